@@ -1,0 +1,37 @@
+// Every read of "now" and every pause goes through here, so tests can fix
+// time and record pauses instead of waiting. Production reads the real clock.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace plat::clock {
+// Milliseconds since 1970-01-01 UTC.
+int64_t nowMillis();
+
+// Test seam: a fixed clock that moves only when told to (or by a step per read).
+void setFixed(int64_t epochMillis);
+void setStepPerRead(int64_t millis);  // each read after this advances the fixed clock
+void advance(int64_t millis);
+void useReal();
+bool isFixed();
+
+// Local wall-clock fields (DST left to the C library) to epoch milliseconds.
+int64_t localMillis(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+}  // namespace plat::clock
+
+namespace plat::sleeps {
+// Test seam: while recording, Sleep returns at once, remembers its argument
+// and moves a fixed clock on by that much.
+void setRecording(bool on);
+bool isRecording();
+std::vector<DWORD> recorded();
+void clear();
+}  // namespace plat::sleeps
+
+void Sleep(DWORD millis);
+DWORD GetTickCount();
+ULONGLONG GetTickCount64();
+void GetLocalTime(SYSTEMTIME* st);
+void GetSystemTime(SYSTEMTIME* st);

@@ -1,0 +1,21 @@
+// Numbers as the system reads and prints them.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// The one grammar for typed amounts: optional blanks, an optional sign, then
+// digits[.digits], digits. or .digits (at least one digit), optional blanks.
+// On success gives the value and whether a decimal point was present.
+bool parseNumber(std::string_view text, double* value = nullptr, bool* hasPoint = nullptr);
+
+// Fixed-point text with `decimals` places, rounding the exact binary value of
+// v with exact halves away from zero (2.675 -> "2.67", 0.125 -> "0.13",
+// -2.5 -> "-3"). Never prints "-0". Every formatter of the system uses this.
+std::string formatFixed(double v, int decimals);
+
+// The double nearest to formatFixed(v, decimals).
+double roundTo(double v, int decimals);
+
+}  // namespace plat

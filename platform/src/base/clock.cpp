@@ -1,0 +1,118 @@
+#include "platform/clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+namespace {
+std::atomic<bool> g_fixed{false};
+std::atomic<int64_t> g_fixedNow{0};
+std::atomic<int64_t> g_step{0};
+std::atomic<bool> g_recordSleeps{false};
+std::mutex g_sleepMutex;
+std::vector<DWORD> g_sleeps;
+
+int64_t realMillis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+const int64_t g_processStart = realMillis();
+}  // namespace
+
+namespace plat::clock {
+
+int64_t nowMillis() {
+    if (!g_fixed.load(std::memory_order_relaxed)) return realMillis();
+    int64_t step = g_step.load();
+    return step ? g_fixedNow.fetch_add(step) : g_fixedNow.load();
+}
+
+void setFixed(int64_t epochMillis) {
+    g_fixedNow = epochMillis;
+    g_fixed = true;
+}
+
+void setStepPerRead(int64_t millis) { g_step = millis; }
+void advance(int64_t millis) { g_fixedNow += millis; }
+
+void useReal() {
+    g_fixed = false;
+    g_step = 0;
+}
+
+bool isFixed() { return g_fixed; }
+
+int64_t localMillis(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return static_cast<int64_t>(std::mktime(&t)) * 1000;
+}
+
+}  // namespace plat::clock
+
+namespace plat::sleeps {
+void setRecording(bool on) { g_recordSleeps = on; }
+bool isRecording() { return g_recordSleeps; }
+std::vector<DWORD> recorded() {
+    std::lock_guard<std::mutex> lock(g_sleepMutex);
+    return g_sleeps;
+}
+void clear() {
+    std::lock_guard<std::mutex> lock(g_sleepMutex);
+    g_sleeps.clear();
+}
+}  // namespace plat::sleeps
+
+void Sleep(DWORD millis) {
+    if (g_recordSleeps.load(std::memory_order_relaxed)) {
+        {
+            std::lock_guard<std::mutex> lock(g_sleepMutex);
+            g_sleeps.push_back(millis);
+        }
+        if (g_fixed) g_fixedNow += millis;
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(millis));
+}
+
+ULONGLONG GetTickCount64() {
+    return static_cast<ULONGLONG>(plat::clock::nowMillis() - g_processStart);
+}
+
+DWORD GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
+
+static void fill(SYSTEMTIME* st, const std::tm& t, int64_t ms) {
+    st->wYear = static_cast<WORD>(t.tm_year + 1900);
+    st->wMonth = static_cast<WORD>(t.tm_mon + 1);
+    st->wDayOfWeek = static_cast<WORD>(t.tm_wday);
+    st->wDay = static_cast<WORD>(t.tm_mday);
+    st->wHour = static_cast<WORD>(t.tm_hour);
+    st->wMinute = static_cast<WORD>(t.tm_min);
+    st->wSecond = static_cast<WORD>(t.tm_sec);
+    st->wMilliseconds = static_cast<WORD>(((ms % 1000) + 1000) % 1000);
+}
+
+void GetLocalTime(SYSTEMTIME* st) {
+    int64_t ms = plat::clock::nowMillis();
+    std::time_t s = static_cast<std::time_t>(ms / 1000);
+    std::tm t{};
+    localtime_r(&s, &t);
+    fill(st, t, ms);
+}
+
+void GetSystemTime(SYSTEMTIME* st) {
+    int64_t ms = plat::clock::nowMillis();
+    std::time_t s = static_cast<std::time_t>(ms / 1000);
+    std::tm t{};
+    gmtime_r(&s, &t);
+    fill(st, t, ms);
+}

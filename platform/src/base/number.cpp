@@ -1,0 +1,95 @@
+#include "platform/number.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
+
+namespace plat {
+
+namespace {
+locale_t cLocale() {
+    static locale_t loc = newlocale(LC_ALL_MASK, "C", nullptr);
+    return loc;
+}
+
+// Adds one unit in the last place of a string of decimal digits (and '.').
+void incrementDigits(std::string& s) {
+    for (size_t i = s.size(); i-- > 0;) {
+        if (s[i] == '.') continue;
+        if (s[i] < '9') {
+            ++s[i];
+            return;
+        }
+        s[i] = '0';
+    }
+    s.insert(s.begin(), '1');
+}
+}  // namespace
+
+bool parseNumber(std::string_view text, double* value, bool* hasPoint) {
+    size_t i = 0, n = text.size();
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (i < n && blank(text[i])) ++i;
+    while (n > i && blank(text[n - 1])) --n;
+    size_t start = i;
+    if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t intDigits = 0, fracDigits = 0;
+    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) { ++i; ++intDigits; }
+    bool point = false;
+    if (i < n && text[i] == '.') {
+        point = true;
+        ++i;
+        while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) { ++i; ++fracDigits; }
+    }
+    if (i != n || intDigits + fracDigits == 0) return false;
+    if (hasPoint) *hasPoint = point;
+    if (value) {
+        std::string s(text.substr(start, n - start));
+        *value = strtod_l(s.c_str(), nullptr, cLocale());
+    }
+    return true;
+}
+
+std::string formatFixed(double v, int decimals) {
+    if (decimals < 0) decimals = 0;
+    if (!std::isfinite(v)) return std::string(std::isnan(v) ? "0" : (v > 0 ? "inf" : "-inf"));
+    bool negative = std::signbit(v);
+    double a = std::fabs(v);
+
+    // Print 20 extra digits; only when the tail past the rounding place is
+    // ambiguous (all zeros or all nines) print the exact binary expansion.
+    const int extra = 20;
+    char fmt[16];
+    std::snprintf(fmt, sizeof fmt, "%%.%df", decimals + extra);
+    std::string s(64 + 400, '\0');
+    int len = std::snprintf(s.data(), s.size(), fmt, a);
+    s.resize(static_cast<size_t>(len));
+    std::string tail = s.substr(s.size() - extra);
+    bool ambiguous = tail.find_first_not_of('0', 1) == std::string::npos ||
+                     tail.find_first_not_of('9', 1) == std::string::npos;
+    if (ambiguous) {
+        std::string exact(2000, '\0');
+        len = std::snprintf(exact.data(), exact.size(), "%.1100f", a);
+        exact.resize(static_cast<size_t>(len));
+        size_t point = exact.find('.');
+        s = exact.substr(0, point + 1 + static_cast<size_t>(decimals) + 1);
+        tail = exact.substr(point + 1 + static_cast<size_t>(decimals));
+    }
+    // Keep the rounding digit position: drop everything after `decimals`.
+    size_t point = s.find('.');
+    std::string kept = s.substr(0, point + (decimals ? 1 + static_cast<size_t>(decimals) : 0));
+    if (tail[0] >= '5') incrementDigits(kept);
+
+    bool allZero = kept.find_first_not_of("0.") == std::string::npos;
+    if (negative && !allZero) kept.insert(kept.begin(), '-');
+    return kept;
+}
+
+double roundTo(double v, int decimals) {
+    std::string s = formatFixed(v, decimals);
+    return strtod_l(s.c_str(), nullptr, cLocale());
+}
+
+}  // namespace plat

@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+
+#include "platform/number.h"
+
+TEST(NumberGrammar, AcceptsTypedAmountsAndRejectsTheRest) {
+    struct Case { const char* text; bool ok; double value; bool point; };
+    const Case cases[] = {
+        {"5", true, 5, false},       {"-5", true, -5, false},     {"+5", true, 5, false},
+        {"5.", true, 5, true},       {".5", true, 0.5, true},     {" 5.25 ", true, 5.25, true},
+        {"-12", true, -12, false},   {"0012.50", true, 12.5, true}, {"\t7\t", true, 7, false},
+        {"5-", false, 0, false},     {"-+1", false, 0, false},    {"++1", false, 0, false},
+        {".", false, 0, false},      {"-", false, 0, false},      {"", false, 0, false},
+        {"   ", false, 0, false},    {"1.2.3", false, 0, false},  {"1e5", false, 0, false},
+        {"12-", false, 0, false},    {"1 2", false, 0, false},    {"0x10", false, 0, false},
+        {"- 5", false, 0, false},    {"$5", false, 0, false},
+    };
+    for (const auto& c : cases) {
+        double v = -999;
+        bool point = false;
+        EXPECT_EQ(plat::parseNumber(c.text, &v, &point), c.ok) << '"' << c.text << '"';
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+            EXPECT_EQ(point, c.point) << c.text;
+        }
+    }
+}
+
+TEST(Rounding, RoundsTheExactBinaryValueWithHalvesAwayFromZero) {
+    struct Case { double v; int decimals; const char* text; };
+    const Case cases[] = {
+        {2.675, 2, "2.67"},   // binary value lies just below the half
+        {0.125, 2, "0.13"},   // exact half: away from zero
+        {12.5, 0, "13"},      {2.5, 0, "3"},        {-2.5, 0, "-3"},
+        {0.5, 0, "1"},        {1.005, 2, "1.00"},   {1.015, 2, "1.01"},
+        {-0.125, 2, "-0.13"}, {1234.5, 2, "1234.50"}, {0, 2, "0.00"},
+        {-0.001, 2, "0.00"},  {9.995, 2, "9.99"},   {9.9951, 2, "10.00"},
+        {99.5, 0, "100"},     {1e15 + 0.5, 0, "1000000000000001"},
+        {20.5, 4, "20.5000"}, {1.0 / 3, 6, "0.333333"}, {2.0 / 3, 3, "0.667"},
+        {0.045, 2, "0.04"},   {0.375, 2, "0.38"},   {-1.375, 2, "-1.38"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(plat::formatFixed(c.v, c.decimals), c.text) << c.v << " @" << c.decimals;
+    }
+    EXPECT_DOUBLE_EQ(plat::roundTo(0.125, 2), 0.13);
+    EXPECT_DOUBLE_EQ(plat::roundTo(-2.5, 0), -3.0);
+}
