@@ -23,12 +23,13 @@ std::string xdgFolder(const char* var, const char* homeSuffix) {
     return std::string(home && *home ? home : "/tmp") + homeSuffix;
 }
 
-namespace {
-std::string_view trim(std::string_view s) {
+std::string_view trimBlanks(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
     return s;
 }
+
+namespace {
 
 bool readFile(const std::string& path, std::string& out) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -73,11 +74,11 @@ IniFile parseIni(std::string_view text) {
         std::string_view line = text.substr(pos, eol == std::string_view::npos ? text.npos : eol - pos);
         pos = eol == std::string_view::npos ? text.size() : eol + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        std::string_view t = trim(line);
+        std::string_view t = trimBlanks(line);
         if (!t.empty() && t.front() == '[') {
             size_t close = t.find(']');
             std::string_view name = t.substr(1, close == t.npos ? t.npos : close - 1);
-            ini.sections.push_back(IniSection{std::string(trim(name)), {}});
+            ini.sections.push_back(IniSection{std::string(trimBlanks(name)), {}});
             continue;
         }
         if (ini.sections.empty()) {
@@ -85,7 +86,7 @@ IniFile parseIni(std::string_view text) {
             continue;
         }
         size_t eq = line.find('=');
-        std::string_view key = eq == line.npos ? std::string_view() : trim(line.substr(0, eq));
+        std::string_view key = eq == line.npos ? std::string_view() : trimBlanks(line.substr(0, eq));
         if (key.empty() || key.front() == ';')
             ini.sections.back().lines.push_back(IniLine{{}, std::string(line)});
         else

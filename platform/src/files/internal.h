@@ -14,6 +14,9 @@ namespace plat::filesimpl {
 // $VAR, else $HOME + homeSuffix, else /tmp + homeSuffix; read at every call.
 std::string xdgFolder(const char* var, const char* homeSuffix);
 
+// Without the blanks and tabs at either end, as INI keys are compared.
+std::string_view trimBlanks(std::string_view s);
+
 struct IniLine {
     std::string key;    // empty for a line kept as it stands (comment, blank)
     std::string value;  // or the whole raw line

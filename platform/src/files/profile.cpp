@@ -30,9 +30,7 @@ std::optional<std::string> read(const std::string& file, std::string_view sectio
     auto ini = loadIni(file);
     const IniSection* s = ini->find(section);
     if (!s) return std::nullopt;
-    std::string_view k = key;
-    while (!k.empty() && (k.front() == ' ' || k.front() == '\t')) k.remove_prefix(1);
-    while (!k.empty() && (k.back() == ' ' || k.back() == '\t')) k.remove_suffix(1);
+    std::string_view k = trimBlanks(key);
     for (const auto& l : s->lines)
         if (!l.key.empty() && plat::equalsNoCase(l.key, k)) return l.value;
     return std::nullopt;
@@ -41,8 +39,7 @@ std::optional<std::string> read(const std::string& file, std::string_view sectio
 namespace {
 bool storable(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
     auto bad = [](std::string_view t) { return t.find_first_of(std::string_view("\r\n\0", 3)) != t.npos; };
-    std::string_view k = key;
-    while (!k.empty() && (k.front() == ' ' || k.front() == '\t')) k.remove_prefix(1);
+    std::string_view k = trimBlanks(key);
     bool ok = !bad(section) && section.find(']') == section.npos && !k.empty() && !bad(key) &&
               key.find('=') == key.npos && k.front() != ';' && k.front() != '[' && !(value && bad(*value));
     if (!ok) {
@@ -53,18 +50,12 @@ bool storable(std::string_view section, std::string_view key, std::optional<std:
     }
     return ok;
 }
-
-std::string trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return std::string(s);
-}
 }  // namespace
 
 bool write(const std::string& file, std::string_view section, std::string_view key,
            std::optional<std::string_view> value) {
     if (!storable(section, key, value)) return false;
-    std::string k = trimmed(key);
+    std::string k(trimBlanks(key));
     return modifyIni(file, [&](IniFile& ini) {
         IniSection* s = ini.find(section);
         if (!s) {
@@ -81,7 +72,7 @@ bool write(const std::string& file, std::string_view section, std::string_view k
         } else {
             // After the last key, before trailing blank lines.
             auto at = s->lines.end();
-            while (at != s->lines.begin() && std::prev(at)->key.empty() && trimmed(std::prev(at)->value).empty()) --at;
+            while (at != s->lines.begin() && std::prev(at)->key.empty() && trimBlanks(std::prev(at)->value).empty()) --at;
             s->lines.insert(at, IniLine{k, std::string(*value)});
         }
         return true;
