@@ -1,5 +1,7 @@
 #include "kdb/schema.h"
 
+#include "kdb/postgres.h"
+
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -48,6 +50,7 @@ std::string createIndexSql(Dialect d, const Index& i) {
 
 std::vector<std::string> stepSql(Dialect d, const Step& step) {
     std::vector<std::string> out;
+    if (step.version == 1 && d == Dialect::PostgreSQL) out = postgresSetupSql();  // citext, the Access functions
     if (step.version == 1) out.push_back("create table schema_version (version INTEGER)");
     for (const auto& t : step.tables) out.push_back(createTableSql(d, t));
     for (const auto& i : step.indexes) out.push_back(createIndexSql(d, i));
