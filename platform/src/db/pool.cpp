@@ -10,6 +10,7 @@
 #include "platform/database.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
+#include "platform/paths.h"
 
 namespace plat::db {
 
@@ -178,7 +179,7 @@ std::string fileOf(const ConnectString& cs, const Driver& d) {
     // Stored connect strings keep the Windows form; an absolute Linux path is
     // taken as it is.
     if (value.front() == '/') return value;
-    return {};
+    return plat::paths::toLinux(value);
 }
 
 bool fileExists(const std::string& path) {
