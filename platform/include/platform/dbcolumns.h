@@ -36,7 +36,10 @@ int odbc2TypeOf(ColumnKind kind);
 // The driver's description, corrected by what the select-list item says:
 // aggregates and expressions over known columns get the kind of those columns
 // whether or not rows came back (SQLite types an expression by its first
-// value), and a date aggregate is a date-time. item may be null ("select *").
+// value), and a date aggregate is a date-time. The title is the alias, the
+// column's name or the expression as the SQL writes them. item may be null
+// ("select *"): the driver's answer stands. The item's tokens must view the
+// statement's text.
 ColumnDesc normaliseColumn(const DriverColumn& raw, const SelectItem* item);
 
 }  // namespace plat::db

@@ -191,9 +191,24 @@ int odbc2TypeOf(ColumnKind kind) {
     return kVarChar;
 }
 
+// The title as the SQL writes it: the alias, else the column's name, else the
+// expression's own text. (The SQLite driver cuts an unaliased name at its last
+// ".", so "sum( b.waterShares )" would come back as "waterShares )".)
+static std::string titleOf(const SelectItem& item) {
+    if (!item.alias.empty()) return item.alias;
+    const Token& last = item.expr.back();
+    if (columnRef(item.expr)) {
+        std::string_view name = last.text;
+        if (last.kind == TokenKind::Name && name.size() >= 2) name = name.substr(1, name.size() - 2);
+        return std::string(name);
+    }
+    const char* begin = item.expr.front().text.data();
+    return std::string(begin, static_cast<size_t>(last.text.data() + last.text.size() - begin));
+}
+
 ColumnDesc normaliseColumn(const DriverColumn& raw, const SelectItem* item) {
     ColumnDesc d;
-    d.title = raw.name;
+    d.title = item ? titleOf(*item) : raw.name;
     std::optional<std::string> ref;
     if (item) ref = columnRef(item->expr);
     if (!item || ref) {
