@@ -249,3 +249,17 @@ TEST(Schema, ADatabaseNotMadeByThisSystemIsLeftAsItIs) {
     EXPECT_EQ(n, "0");
     EXPECT_NE(plat::diag::text().find("no schema version"), std::string::npos);
 }
+
+TEST(Statements, TheAccessDialectGivesAccessAnswers) {
+    TestDatabase db = TestDatabase::fresh();
+    db.exec("insert into WaterOrder (waterOrder, end_dt) values (1.5, '2026-07-31 23:59:59')");
+    db.exec("insert into WaterOrder (waterOrder, end_dt) values (2.5, '2026-08-01 00:00:00')");
+    db.exec("insert into WaterOrder (waterOrder, end_dt) values (3.5, '2027-01-02 08:00:00')");
+    EXPECT_EQ(db.count("WaterOrder", "end_dt >= CDate( '08/01/26 00:00:00' )"), 2);
+    EXPECT_EQ(db.count("WaterOrder", "end_dt < CDate( '8/1/2026' )"), 1);
+    EXPECT_EQ(db.scalarText("select top 1 waterOrder from WaterOrder order by end_dt desc"), "3.5");
+    EXPECT_EQ(db.scalarLong("select Int(-2.5)"), -3);
+    EXPECT_EQ(db.scalarLong("select Int( waterOrder ) from WaterOrder where waterorderID = 3"), 3);
+    EXPECT_EQ(db.rows("select Year( end_dt ), Month( end_dt ), Day( end_dt ) from WaterOrder order by end_dt"),
+              (testsupport::Rows{{"2026", "7", "31"}, {"2026", "8", "1"}, {"2027", "1", "2"}}));
+}
