@@ -20,7 +20,9 @@ const Table* findTable(const std::string& name) {
 
 static std::string columnSql(Dialect d, const Column& c) {
     const bool pg = d == Dialect::PostgreSQL;
-    std::string q = pg ? "\"" + c.name + "\"" : c.name;
+    // Unquoted on PostgreSQL too: the system's SQL spells one column in
+    // several ways (waterTypeID, watertypeID), and unquoted names fold to one.
+    const std::string& q = c.name;
     switch (c.kind) {
         case Kind::Key:
             return q + (pg ? " SERIAL PRIMARY KEY" : " INTEGER PRIMARY KEY AUTOINCREMENT");
@@ -44,8 +46,7 @@ std::string createTableSql(Dialect d, const Table& t) {
 }
 
 std::string createIndexSql(Dialect d, const Index& i) {
-    std::string column = d == Dialect::PostgreSQL ? "\"" + i.column + "\"" : i.column;
-    return "create index " + i.table + "_" + i.column + " on " + i.table + " (" + column + ")";
+    return "create index " + i.table + "_" + i.column + " on " + i.table + " (" + i.column + ")";
 }
 
 std::vector<std::string> stepSql(Dialect d, const Step& step) {

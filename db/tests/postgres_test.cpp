@@ -99,8 +99,8 @@ TEST_F(Postgres, FreshDatabaseHasEveryTableWithItsColumnsInOrder) {
             PGresult* r = PQexec(pg, ("select * from " + table.name).c_str());
             ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << table.name << ": " << PQerrorMessage(pg);
             ASSERT_EQ(PQnfields(r), static_cast<int>(table.columns.size())) << table.name;
-            for (size_t i = 0; i < table.columns.size(); ++i)
-                EXPECT_STREQ(PQfname(r, static_cast<int>(i)), table.columns[i].name.c_str()) << table.name;
+            for (size_t i = 0; i < table.columns.size(); ++i)  // unquoted names fold to lower case
+                EXPECT_STRCASEEQ(PQfname(r, static_cast<int>(i)), table.columns[i].name.c_str()) << table.name;
             PQclear(r);
         }
     }
@@ -119,38 +119,38 @@ TEST_F(Postgres, KindsKeepTheirStoredForms) {
     // Keys are numbered by the database; a bool left out is 0, never NULL; a
     // date-time reads back in the stored form; other columns take NULL and
     // the -1 "none" markers.
-    exec("insert into WaterLease (\"watertypeuserID\", strt_dt, end_dt, updt_dt, certificate) values "
+    exec("insert into WaterLease (watertypeuserID, strt_dt, end_dt, updt_dt, certificate) values "
          "(7, '2026-01-01 00:00:00', '2026-12-31 23:59:59', '2026-01-07 09:00:00', 'C-1')");
-    exec("insert into WaterLease (\"watertypeuserID\", \"bValid\") values (8, 1)");
-    EXPECT_EQ(rows("select \"waterleaseID\", \"bValid\" from WaterLease order by 1"),
+    exec("insert into WaterLease (watertypeuserID, bValid) values (8, 1)");
+    EXPECT_EQ(rows("select waterleaseID, bValid from WaterLease order by 1"),
               (Rows{{"1", "0"}, {"2", "1"}}));
-    EXPECT_EQ(value("select end_dt from WaterLease where \"waterleaseID\" = 1"), "2026-12-31 23:59:59");
-    EXPECT_EQ(value("select \"waterleaseID\" from WaterLease where end_dt = CDate( '12/31/26 23:59:59' )"), "1");
-    EXPECT_EQ(value("select \"waterleaseID\" from WaterLease where strt_dt <= CDate( '01/07/26 00:00:00' ) "
+    EXPECT_EQ(value("select end_dt from WaterLease where waterleaseID = 1"), "2026-12-31 23:59:59");
+    EXPECT_EQ(value("select waterleaseID from WaterLease where end_dt = CDate( '12/31/26 23:59:59' )"), "1");
+    EXPECT_EQ(value("select waterleaseID from WaterLease where strt_dt <= CDate( '01/07/26 00:00:00' ) "
                     "and end_dt >= CDate( '01/07/26 23:59:59' )"),
               "1");
-    EXPECT_EQ(value("select \"userID\" from WaterLease where \"waterleaseID\" = 1"), Cell());
-    exec("insert into WaterOrder (\"userID\", \"waterleaseID\", \"inventoryID\") values (-1, -1, -1)");
-    EXPECT_EQ(value("select \"userID\" || ' ' || \"waterleaseID\" from WaterOrder"), "-1 -1");
+    EXPECT_EQ(value("select userID from WaterLease where waterleaseID = 1"), Cell());
+    exec("insert into WaterOrder (userID, waterleaseID, inventoryID) values (-1, -1, -1)");
+    EXPECT_EQ(value("select userID || ' ' || waterleaseID from WaterOrder"), "-1 -1");
 }
 
 TEST_F(Postgres, TextsCompareWithoutCaseAndKeepEveryByte) {
-    exec("insert into users (\"nameL\", \"nameF\") values ('smith', 'Ann'), ('Adams', 'bob'), ('SMITH', 'Cy')");
-    EXPECT_EQ(rows("select \"nameF\" from users where \"nameL\" = 'Smith' order by \"nameF\""), (Rows{{"Ann"}, {"Cy"}}));
-    EXPECT_EQ(rows("select \"nameL\" from users order by \"nameL\", \"nameF\""),
+    exec("insert into users (nameL, nameF) values ('smith', 'Ann'), ('Adams', 'bob'), ('SMITH', 'Cy')");
+    EXPECT_EQ(rows("select nameF from users where nameL = 'Smith' order by nameF"), (Rows{{"Ann"}, {"Cy"}}));
+    EXPECT_EQ(rows("select nameL from users order by nameL, nameF"),
               (Rows{{"Adams"}, {"smith"}, {"SMITH"}}));
-    EXPECT_EQ(value("select count(*) from users where \"nameF\" in ('ANN', 'BOB')"), "2");
-    EXPECT_EQ(value("select count(distinct \"nameL\") from users"), "2");
-    EXPECT_EQ(value("select count(*) from users where \"nameL\" like 'smi%'"), "2");
+    EXPECT_EQ(value("select count(*) from users where nameF in ('ANN', 'BOB')"), "2");
+    EXPECT_EQ(value("select count(distinct nameL) from users"), "2");
+    EXPECT_EQ(value("select count(*) from users where nameL like 'smi%'"), "2");
 
     // Windows-1252 end to end: every byte but NUL comes back as written,
     // 0x81 (no character in Windows-1252) and 0xFF (the line break of
     // certificate comments) too.
     std::string all;
     for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
-    exec("insert into users (\"nameL\", \"nameF\") values (" + literal(all) + ", 'bytes')");
-    EXPECT_EQ(value("select \"nameL\" from users where \"nameF\" = 'bytes'"), all);
-    EXPECT_EQ(value("select length(\"nameL\") from users where \"nameF\" = 'bytes'"), "255");
+    exec("insert into users (nameL, nameF) values (" + literal(all) + ", 'bytes')");
+    EXPECT_EQ(value("select nameL from users where nameF = 'bytes'"), all);
+    EXPECT_EQ(value("select length(nameL) from users where nameF = 'bytes'"), "255");
 }
 
 TEST_F(Postgres, AccessFunctionsGiveTheAnswersOfTheSqliteExtension) {
@@ -161,8 +161,8 @@ TEST_F(Postgres, AccessFunctionsGiveTheAnswersOfTheSqliteExtension) {
     exec(access_cases::kLeaseRows);
     check(access_cases::kConditions);
     // Texts and numbers of the system's tables reach the functions as well as literals do.
-    exec("insert into users (\"nameL\", zip) values ('Ash', '05/03/07')");
-    check({{"select Year( zip ) from users", "2007"}, {"select UCase( \"nameL\" ) from users", "ASH"}});
+    exec("insert into users (nameL, zip) values ('Ash', '05/03/07')");
+    check({{"select Year( zip ) from users", "2007"}, {"select UCase( nameL ) from users", "ASH"}});
 }
 
 namespace {
