@@ -7,6 +7,11 @@
 #include "kdb/postgres.h"
 
 namespace kdb {
+
+const char* const kPasswordFileHint =
+    "The password is read from the password file: ~/.pgpass, or the file PGPASSFILE names, readable by its "
+    "owner only (lines host:port:database:user:password).";
+
 namespace {
 
 using Conn = std::unique_ptr<PGconn, decltype(&PQfinish)>;
@@ -28,7 +33,9 @@ Conn connect(const PostgresServer& server, const std::string& database, std::str
     const char* values[] = {server.conninfo.c_str(), database.c_str(), "WIN1252", nullptr};
     Conn c(PQconnectdbParams(keys, values, 1), &PQfinish);
     if (PQstatus(c.get()) != CONNECTION_OK) {
-        fail(error, "Cannot connect to the PostgreSQL server: " + lastError(c.get()));
+        std::string why = lastError(c.get());
+        if (why.find("password") != std::string::npos) why += "\n" + std::string(kPasswordFileHint);
+        fail(error, "Cannot connect to the PostgreSQL server: " + why);
         c.reset();
         return c;
     }

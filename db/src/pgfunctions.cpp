@@ -88,6 +88,13 @@ select case
   then make_timestamp(y, mo, d, h, mi, s) end
 )"},
 
+    // The hour of h[:mm[:ss]] followed by AM or PM (mark), 1-12; NULL when
+    // the hour does not fit the mark.
+    {"access_hour(h int, mark text) returns int language sql",
+     R"(
+select case when mark is null then h when h between 1 and 12 then h % 12 + case when upper(mark) = 'PM' then 12 else 0 end end
+)"},
+
     // An Access date serial: whole days since 1899-12-30, the fraction the
     // time of day (counted forward also for negative serials), to the
     // nearest second with halves up.
@@ -131,9 +138,6 @@ declare
   y int;
   mo int;
   d int;
-  h int := 0;
-  mi int := 0;
-  sec int := 0;
   time_re constant text :=
     '^([0-9]{1,2}):([0-9]{1,2})(?::([0-9]{1,2})(?:[.][0-9]*)?)?[[:blank:]]*(AM|PM)?[[:blank:]]*$';
 begin
@@ -176,34 +180,16 @@ begin
         return null;
       end if;
     end if;
-    if rest <> '' then
-      tm := regexp_match(rest, time_re, 'i');
-      if tm is null then
-        return null;
-      end if;
-      h := tm[1]::int;
-      mi := tm[2]::int;
-      sec := coalesce(tm[3]::int, 0);
-      if tm[4] is not null then
-        if h < 1 or h > 12 then
-          return null;
-        end if;
-        h := h % 12 + case when upper(tm[4]) = 'PM' then 12 else 0 end;
-      end if;
+    if rest = '' then
+      return access_make(y, mo, d, 0, 0, 0);
     end if;
-    return access_make(y, mo, d, h, mi, sec);
+    tm := regexp_match(rest, time_re, 'i');
+    return access_make(y, mo, d, access_hour(tm[1]::int, tm[4]), tm[2]::int, coalesce(tm[3]::int, 0));
   end if;
   if s ~ '^[0-9]' then
     tm := regexp_match(s, time_re, 'i');
     if tm is not null then
-      h := tm[1]::int;
-      if tm[4] is not null then
-        if h < 1 or h > 12 then
-          return null;
-        end if;
-        h := h % 12 + case when upper(tm[4]) = 'PM' then 12 else 0 end;
-      end if;
-      return access_make(1899, 12, 30, h, tm[2]::int, coalesce(tm[3]::int, 0));
+      return access_make(1899, 12, 30, access_hour(tm[1]::int, tm[4]), tm[2]::int, coalesce(tm[3]::int, 0));
     end if;
   end if;
   return access_date(access_number(t, true));

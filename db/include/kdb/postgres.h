@@ -39,6 +39,9 @@ struct PostgresServer {
 // drops its half-made database on failure.
 bool createFreshPostgres(const PostgresServer& server, const std::string& database, std::string* error = nullptr);
 
+// Said with a refused connection that wanted a password.
+extern const char* const kPasswordFileHint;
+
 // Drops a database made by createFreshPostgres (tests, failed setups).
 bool dropPostgres(const PostgresServer& server, const std::string& database, std::string* error = nullptr);
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "kdb/postgres.h"
 #include "odbc.h"
 #include "platform/database.h"
 #include "platform/dbconnection.h"
@@ -381,8 +382,7 @@ std::unique_ptr<Connection> Entry::connect() {
         DbError err = readError(SQL_HANDLE_DBC, h, rc);
         SQLFreeHandle(SQL_HANDLE_DBC, h);
         if (!driver->fileKey && err.message.find("password") != std::string::npos)
-            err.message += "\nThe password is read from the password file: ~/.pgpass, or the file PGPASSFILE "
-                           "names, readable by its owner only (host:port:database:user:password).";
+            err.message += std::string("\n") + kdb::kPasswordFileHint;
         plat::diag::log("database: connect failed: %s: [%s] %s", shown.c_str(), err.sqlState.c_str(),
                         err.message.c_str());
         throw err.exception();
