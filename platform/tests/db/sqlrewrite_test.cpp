@@ -123,3 +123,10 @@ TEST(SqlSelectItems, StarAndNonSelectGiveNothing) {
     EXPECT_TRUE(selectItems("delete from t").empty());
     EXPECT_EQ(selectItems("select distinct top 1 a, b from t").size(), 2u);
 }
+
+TEST(SqlRewrite, TheSchemaStatementsPassUntouched) {
+    // Schema steps run through the same path as every statement; function
+    // bodies are literals and the DDL has nothing to rewrite.
+    for (auto dialect : {kdb::Dialect::SQLite, kdb::Dialect::PostgreSQL})
+        for (const auto& sql : kdb::upgradeSql(dialect, 0)) EXPECT_EQ(rewriteSql(sql, dialect), sql);
+}
