@@ -220,6 +220,7 @@ private:
 
     std::string text_;
     std::vector<Cell> cells_;
+    LONG crCount_ = 0;               // line ends in text_, kept as it changes
     uint32_t endPf_;                 // format of the last paragraph (no CR ends it)
     std::vector<CharFormat> charFormats_;
     std::vector<ParaFormat> paraFormats_;

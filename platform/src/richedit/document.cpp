@@ -186,6 +186,7 @@ bool Document::allowed(LONG cpMin, LONG cpMax, bool insertion, UINT defaultMsg, 
 // Edits ----------------------------------------------------------------------------------
 
 void Document::eraseCells(LONG cpMin, LONG cpMax) {
+    crCount_ -= static_cast<LONG>(std::count(text_.begin() + cpMin, text_.begin() + cpMax, '\r'));
     text_.erase(static_cast<size_t>(cpMin), static_cast<size_t>(cpMax - cpMin));
     cells_.erase(cells_.begin() + cpMin, cells_.begin() + cpMax);
 }
@@ -203,6 +204,7 @@ void Document::insertCells(LONG at, std::string_view text, const std::vector<uin
             ++paragraph;
         }
     }
+    crCount_ += static_cast<LONG>(paragraph);
     text_.insert(static_cast<size_t>(at), text);
     cells_.insert(cells_.begin() + at, cells.begin(), cells.end());
 }
@@ -262,6 +264,7 @@ void Document::setText(std::string_view in) {
 void Document::setContent(const Content& content) {
     text_.clear();
     cells_.clear();
+    crCount_ = 0;
     std::string text;
     std::vector<uint32_t> cfs;
     for (const Run& r : content.runs) {
@@ -414,7 +417,7 @@ DWORD Document::paraFormat(PARAFORMAT2& out) const {
 
 // Lines ------------------------------------------------------------------------------------
 
-LONG Document::lineCount() const { return static_cast<LONG>(std::count(text_.begin(), text_.end(), '\r')) + 1; }
+LONG Document::lineCount() const { return crCount_ + 1; }
 
 LONG Document::lineFromChar(LONG cp) const {
     if (cp < 0) cp = sel_.cpMin;
