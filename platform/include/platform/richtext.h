@@ -235,4 +235,13 @@ private:
     DWORD eventMask_ = 0;
 };
 
+// The control's answer to one window message on its model (what the
+// RichEdit20A window procedure does, apart from the window): handled is false
+// for the messages it leaves to the window's default handling.
+struct Answer {
+    bool handled;
+    LRESULT result;
+};
+Answer handleMessage(Document& doc, UINT msg, WPARAM wParam, LPARAM lParam);
+
 }  // namespace plat::rich
