@@ -114,6 +114,19 @@ constexpr DWORD kStreamBadFormat = 0x80070057; // E_INVALIDARG: neither SF_TEXT 
 // The LOGFONT that draws a format on a device of `dpi`.
 LOGFONT logFontOf(const CharFormat& format, int dpi);
 
+// Where a laid-out page is drawn: a device context, or a test's recorder.
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    virtual int dpi() const = 0;
+    // (x, y) is the top left of the text's cell, in the canvas's device units.
+    virtual void text(LONG x, LONG y, const LOGFONT& font, COLORREF color, std::string_view text) = 0;
+};
+// Draws a page laid out by `request` (its rectangle and resolution) on the
+// canvas: runs keep their place at the canvas's resolution and stand on their
+// line's common baseline; automatic colour is black.
+void drawPage(const Page& page, const PageRequest& request, Canvas& canvas);
+
 class Document {
 public:
     Document();
