@@ -148,6 +148,9 @@ public:
     // Replaces the selection by `text` in the insertion format; the caret ends
     // after it. False when protection refused; the text limit cuts what goes in.
     bool replaceSelection(std::string_view text, const Request& why = {});
+    // The same with formatted text (paste, stream-in of a selection): its own
+    // formats, and its paragraph formats on the line ends it brings.
+    bool replaceSelection(const Content& content, const Request& why = {});
     // The user's own keys: refused while read-only as well.
     bool type(std::string_view text);
     bool deleteKey(bool backward);
@@ -220,6 +223,7 @@ private:
     uint32_t intern(const CharFormat& f);
     uint32_t intern(const ParaFormat& f);
     bool allowed(LONG cpMin, LONG cpMax, bool insertion, UINT defaultMsg, const Request& why);
+    bool insertContent(const Content& content, const Request& why, bool* truncated);
     bool replaceRange(LONG cpMin, LONG cpMax, std::string_view text, uint32_t cf, const Request& why,
                       UINT defaultMsg);
     void insertCells(LONG at, std::string_view text, const std::vector<uint32_t>& cfs,
@@ -247,6 +251,10 @@ private:
     DWORD options_ = 0;
     DWORD eventMask_ = 0;
 };
+
+// What copy and cut put aside and paste brings back: formatted text, shared
+// by the rich edit controls of the process.
+Content& clipboard();
 
 // The control's answer to one window message on its model (what the
 // RichEdit20A window procedure does, apart from the window): handled is false

@@ -536,6 +536,7 @@ LONG Document::streamIn(UINT format, EDITSTREAM& es) {
     }
 
     bool selection = (format & SFF_SELECTION) != 0;
+    LONG before = sel_.cpMin;
     Content in;
     size_t lead = data.find_first_not_of(" \t\r\n");
     bool isRtf = kind != SF_TEXT && lead != std::string::npos && data.compare(lead, 5, "{\\rtf") == 0;
@@ -552,11 +553,20 @@ LONG Document::streamIn(UINT format, EDITSTREAM& es) {
         return length();
     }
 
-    CHARRANGE r = sel_;
-    if (!allowed(r.cpMin, r.cpMax, true, EM_STREAMIN, Request{EM_STREAMIN, format, 0})) {
+    bool cut = false;
+    if (!insertContent(in, Request{EM_STREAMIN, format, 0}, &cut)) {
         es.dwError = kStreamRefused;
         return 0;
     }
+    if (cut) es.dwError = kStreamTooLong;
+    return sel_.cpMin - before;
+}
+
+bool Document::replaceSelection(const Content& in, const Request& why) { return insertContent(in, why, nullptr); }
+
+bool Document::insertContent(const Content& in, const Request& why, bool* truncated) {
+    CHARRANGE r = sel_;
+    if (!allowed(r.cpMin, r.cpMax, true, kReplaceSel, why)) return false;
     std::string text;
     std::vector<uint32_t> cfs;
     for (const Run& run : in.runs) {
@@ -569,8 +579,8 @@ LONG Document::streamIn(UINT format, EDITSTREAM& es) {
     if (cut) {
         text.resize(static_cast<size_t>(room));
         cfs.resize(text.size());
-        es.dwError = kStreamTooLong;
     }
+    if (truncated) *truncated = cut;
     std::vector<uint32_t> pfs;
     for (const ParaFormat& p : in.paras) pfs.push_back(intern(p));
     eraseCells(r.cpMin, r.cpMax);
@@ -578,9 +588,9 @@ LONG Document::streamIn(UINT format, EDITSTREAM& es) {
     LONG caret = r.cpMin + static_cast<LONG>(text.size());
     sel_ = {caret, caret};
     caretMoved();
-    changed();
+    if (!text.empty() || r.cpMin != r.cpMax) changed();
     if (cut && onMaxText) onMaxText();
-    return static_cast<LONG>(text.size());
+    return true;
 }
 
 }  // namespace plat::rich

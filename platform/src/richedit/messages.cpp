@@ -14,6 +14,9 @@ constexpr UINT kGetText = 0x000D;
 constexpr UINT kGetTextLength = 0x000E;
 constexpr UINT kKeyDown = 0x0100;
 constexpr UINT kChar = 0x0102;
+constexpr UINT kCut = 0x0300;
+constexpr UINT kCopy = 0x0301;
+constexpr UINT kPaste = 0x0302;
 constexpr UINT kClear = 0x0303;
 constexpr UINT kGetSel = 0x00B0;
 constexpr UINT kSetSel = 0x00B1;
@@ -43,6 +46,11 @@ LRESULT copyOut(const std::string& text, char* buffer) {
     return static_cast<LRESULT>(text.size());
 }
 }  // namespace
+
+Content& clipboard() {
+    static Content shared;
+    return shared;
+}
 
 Answer handleMessage(Document& doc, UINT msg, WPARAM wParam, LPARAM lParam) {
     Request why{msg, wParam, lParam};
@@ -93,6 +101,20 @@ Answer handleMessage(Document& doc, UINT msg, WPARAM wParam, LPARAM lParam) {
         case kClear:
             doc.replaceSelection("", why);
             return yes(0);
+        case kCopy:
+        case kCut: {
+            CHARRANGE r = doc.selection();
+            if (r.cpMin == r.cpMax) return yes(0);
+            Content taken = doc.content(r.cpMin, r.cpMax);
+            if (msg == kCut && !doc.replaceSelection("", why)) return yes(0);  // protected: nothing taken
+            clipboard() = std::move(taken);
+            return yes(0);
+        }
+        case kPaste:
+            if (!(doc.options() & ECO_READONLY)) doc.replaceSelection(clipboard(), why);
+            return yes(0);
+        case EM_CANPASTE:
+            return yes(!clipboard().runs.empty());
         case kChar: {
             char c = static_cast<char>(wParam);
             if (c == '\b') doc.deleteKey(true);

@@ -98,3 +98,38 @@ TEST(RichMessages, LimitsOptionsAndEventMask) {
     EXPECT_TRUE(d.options() & ECO_READONLY);
     EXPECT_FALSE(handleMessage(d, 0x0007, 0, 0).handled);  // WM_SETFOCUS: the window's own
 }
+
+TEST(RichMessages, CopyCutAndPasteCarryFormats) {
+    constexpr UINT kCut = 0x0300, kCopy = 0x0301, kPaste = 0x0302;
+    Document d;
+    send(d, kSetText, 0, ptr("[-[7]-] bold plain"));
+    CHARFORMAT2 cf{};
+    cf.cbSize = sizeof cf;
+    cf.dwMask = CFM_BOLD | CFM_PROTECTED;
+    cf.dwEffects = CFE_BOLD;
+    send(d, kSetSel, 8, 12);
+    send(d, EM_SETCHARFORMAT, SCF_SELECTION, ptr(&cf));
+    cf.dwEffects = CFE_PROTECTED;
+    send(d, kSetSel, 0, 7);
+    send(d, EM_SETCHARFORMAT, SCF_SELECTION, ptr(&cf));
+    send(d, EM_SETEVENTMASK, 0, ENM_PROTECTED);
+    d.onProtected = [](const plat::rich::ProtectedChange&) { return LRESULT{1}; };
+
+    send(d, kSetSel, 8, 12);
+    send(d, kCopy);
+    EXPECT_EQ(send(d, EM_CANPASTE), TRUE);
+    send(d, kSetSel, d.length(), d.length());
+    send(d, kPaste);
+    EXPECT_EQ(d.text(), "[-[7]-] bold plainbold");
+    EXPECT_TRUE(d.formatAt(d.length() - 1).effects & CFE_BOLD);
+
+    send(d, kSetSel, 0, 9);  // takes in the protected marker: nothing is cut or taken
+    send(d, kCut);
+    EXPECT_EQ(d.text(), "[-[7]-] bold plainbold");
+    EXPECT_EQ(plat::rich::clipboard().text(), "bold");
+
+    send(d, kSetSel, 13, 18);
+    send(d, kCut);
+    EXPECT_EQ(d.text(), "[-[7]-] bold bold");
+    EXPECT_EQ(plat::rich::clipboard().text(), "plain");
+}
