@@ -207,6 +207,9 @@ public:
     // Page starts of chrg in pages of rc; the same answer every time.
     std::vector<LONG> paginate(const PageRequest& request) const;
 
+    // Counts every change of text, format or selection, so a view knows when to refresh.
+    uint64_t revision() const { return revision_; }
+
     // Events -------------------------------------------------------------------------
     // Asked (with ENM_PROTECTED in the event mask) before a change touches
     // protected text; non-zero refuses.
@@ -250,6 +253,7 @@ private:
     LONG limit_ = 32767;
     DWORD options_ = 0;
     DWORD eventMask_ = 0;
+    uint64_t revision_ = 0;
 };
 
 // What copy and cut put aside and paste brings back: formatted text, shared

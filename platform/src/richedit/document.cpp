@@ -138,6 +138,7 @@ uint32_t Document::paraIndexAt(LONG cp) const {
 ParaFormat Document::paraFormatAt(LONG cp) const { return paraFormats_[paraIndexAt(cp)]; }
 
 void Document::caretMoved() {
+    ++revision_;
     LONG a = sel_.cpMin;
     if (sel_.cpMin != sel_.cpMax) {
         insertionCf_ = cells_[static_cast<size_t>(a)].cf;
@@ -149,6 +150,7 @@ void Document::caretMoved() {
 }
 
 void Document::changed() {
+    ++revision_;
     firstVisible_ = std::min(firstVisible_, lineCount() - 1);
     if ((eventMask_ & ENM_CHANGE) && onChange) onChange();
 }
@@ -310,6 +312,7 @@ Content Document::content(LONG cpMin, LONG cpMax) const {
 // Character formats --------------------------------------------------------------------
 
 void Document::applyCharFormat(LONG cpMin, LONG cpMax, DWORD mask, const CHARFORMAT2& cf) {
+    ++revision_;
     // Runs share a format, so each distinct format is merged once.
     uint32_t lastFrom = UINT32_MAX, lastTo = 0;
     for (LONG cp = cpMin; cp < cpMax; ++cp) {
@@ -386,6 +389,7 @@ bool Document::setParaFormat(const PARAFORMAT& pf) {
     WORD align = pf.wAlignment ? pf.wAlignment : PFA_LEFT;  // 0 (none chosen) reads as left
     if (align > PFA_JUSTIFY) return false;
     uint32_t idx = intern(ParaFormat{align});
+    ++revision_;
     LONG last = sel_.cpMin == sel_.cpMax ? sel_.cpMin : sel_.cpMax - 1;
     size_t pos = static_cast<size_t>(sel_.cpMin);
     for (;;) {
