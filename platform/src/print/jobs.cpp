@@ -15,6 +15,7 @@
 #include "../gdi/gdi_internal.h"
 #include "platform/ctime.h"
 #include "platform/diaglog.h"
+#include "platform/paths.h"
 
 namespace fs = std::filesystem;
 
@@ -178,7 +179,8 @@ int copiesOf(const DEVMODE& dm) { return (dm.dmFields & DM_COPIES) && dm.dmCopie
 
 bool isBuiltIn(const std::string& printer) { return plat::equalsNoCase(printer, kBuiltInPrinter); }
 
-std::string linuxPathOf(const std::string& output) { return output; }
+// DOCINFO's output file is a Windows path, as everything the system stores.
+std::string linuxPathOf(const std::string& output) { return plat::paths::toLinux(output); }
 
 }  // namespace
 
@@ -300,17 +302,23 @@ std::unique_ptr<PageSink> openSink(DeviceContextRecord& dc, Job& job, std::strin
         return std::make_unique<PreviewSink>(dc.preview);
     }
     static std::atomic<int> counter{0};
-    std::string folder = !job.output.empty() ? fs::path(linuxPathOf(job.output)).parent_path().string()
-                         : isBuiltIn(dc.printer) ? pdfFolder()
-                                                 : cacheFolder();
+    std::string folder = isBuiltIn(dc.printer) ? pdfFolder() : cacheFolder();
+    if (!job.output.empty()) {
+        std::string file = linuxPathOf(job.output);
+        if (file.empty()) {
+            error = job.output + ": no such drive";
+            return nullptr;
+        }
+        folder = fs::path(file).parent_path().string();
+    }
     std::error_code ec;
-    if (!folder.empty()) fs::create_directories(folder, ec);
+    fs::create_directories(folder, ec);
     if (ec) {
         error = folder + ": " + ec.message();
         return nullptr;
     }
     // Written under a passing name, moved into place when the job ends well.
-    std::string temp = (folder.empty() ? std::string(".") : folder) + "/.job-" + std::to_string(getpid()) + "-" +
+    std::string temp = folder + "/.job-" + std::to_string(getpid()) + "-" +
                        std::to_string(++counter) + ".pdf.part";
     return std::make_unique<PdfSink>(temp, job.docName);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/diaglog.h"
 #include "platform/gdi.h"
+#include "platform/paths.h"
 #include "platform/printing.h"
 #include "testsupport/printers.h"
 #include "testsupport/testhome.h"
@@ -136,7 +137,8 @@ TEST(PdfPrinting, PrintToFileWritesThatFile) {
     testsupport::PrintedJobs printed;
     std::string out = testsupport::tempDir() + "/out/report.pdf";
     HDC dc = CreateDC(nullptr, kBuiltInPrinter, nullptr, nullptr);
-    ASSERT_GT(printPages(dc, "Report", {{{{0, "to a file"}}}}, out.c_str()), 0);
+    std::string windowsForm = plat::paths::toWindows(out);
+    ASSERT_GT(printPages(dc, "Report", {{{{0, "to a file"}}}}, windowsForm.c_str()), 0);
     DeleteDC(dc);
     EXPECT_EQ(printed.last().file, out);
     EXPECT_NE(testsupport::pdfPages(out).at(0).find("to a file"), std::string::npos);
@@ -187,7 +189,7 @@ TEST(PdfPrinting, EmptyDocumentWritesNothing) {
 TEST(PdfPrinting, UnwritableFolderFailsTheJobAndSaysWhy) {
     std::string blocker = testsupport::tempDir() + "/file";
     { FILE* f = std::fopen(blocker.c_str(), "w"); std::fclose(f); }
-    std::string out = blocker + "/report.pdf";  // a folder inside a file
+    std::string out = plat::paths::toWindows(blocker + "/report.pdf");  // a folder inside a file
     HDC dc = CreateDC(nullptr, kBuiltInPrinter, nullptr, nullptr);
     DOCINFO doc{sizeof(DOCINFO), "Blocked", out.c_str(), nullptr, 0};
     EXPECT_EQ(StartDoc(dc, &doc), SP_ERROR);
