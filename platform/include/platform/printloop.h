@@ -11,6 +11,8 @@
 // A document whose length is unknown (maximum page 0xFFFF) prints one page
 // unless OnPrepareDC says to go on.
 #pragma once
+#include <string_view>
+
 #include "platform/commondialogs.h"
 #include "platform/geometry.h"
 
@@ -80,6 +82,15 @@ public:
     bool OnFilePrint(bool direct = false);
     bool OnFilePrintPreview();
 };
+
+// Plain text into a rectangle, as an edit view prints it: line by line from
+// `start` (CR, LF or CR LF end a line; tabs stop every 8 average characters),
+// one line height (height + external leading) apart, while a whole line still
+// fits. With `wordWrap` a line too wide breaks after its last blank that fits
+// (inside a word when none does); without it the rest is cut off. Returns
+// where the next page starts; rect.bottom becomes the bottom of the last line.
+// With `draw` false nothing is drawn (pagination only).
+size_t printTextInRect(CDC& dc, CRect& rect, std::string_view text, size_t start, bool wordWrap, bool draw = true);
 
 // File > Print Setup: the setup form of the print dialog on the application's
 // printer; OK makes the choice the application's printer.
