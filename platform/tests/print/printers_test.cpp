@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/app.h"
 #include "platform/diaglog.h"
 #include "platform/gdi.h"
 #include "platform/printing.h"
@@ -101,4 +102,22 @@ TEST(Printers, ApplicationPrinterFallsBackWhenItsPrinterGoes) {
     EXPECT_EQ(plat::print::applicationPrinter().printer, kBuiltInPrinter);
     plat::print::resetApplicationPrinter();
     EXPECT_EQ(plat::print::applicationPrinter().devMode.dmOrientation, DMORIENT_PORTRAIT);
+}
+
+TEST(Printers, StoredDefaultPrinterNameIsTakenAsItStands) {
+    CWinApp app("Brastow40");
+    app.SetRegistryKey("Vantorel 40");
+    // Nothing stored: the name "none", which no printer has.
+    CString name = app.GetProfileString("windows", "device", "none");
+    EXPECT_EQ(name, "none");
+    EXPECT_EQ(CreateDC(nullptr, name, nullptr, nullptr), nullptr);
+    // A stored name is the whole printer name.
+    ASSERT_TRUE(app.WriteProfileString("windows", "device", kBuiltInPrinter));
+    name = app.GetProfileString("windows", "device", "none");
+    HDC dc = CreateDC(nullptr, name, nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    DeleteDC(dc);
+    // The Windows form "name,driver,port" is not a printer name here.
+    app.WriteProfileString("windows", "device", "Print to PDF,winspool,Ne00:");
+    EXPECT_EQ(CreateDC(nullptr, app.GetProfileString("windows", "device", "none"), nullptr, nullptr), nullptr);
 }
