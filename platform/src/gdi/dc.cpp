@@ -340,89 +340,65 @@ BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
     return TRUE;
 }
 
-COLORREF SetTextColor(HDC dc, COLORREF color) {
+namespace {
+// One attribute of a context: set (giving the old value) or read.
+template <class T>
+T setAttribute(HDC dc, T DeviceContextRecord::*field, T value, T failed) {
     DeviceContextRecord* rec = dcOf(dc);
-    if (!rec) return CLR_INVALID;
-    return std::exchange(rec->textColor, color);
+    return rec ? std::exchange(rec->*field, value) : failed;
 }
-COLORREF GetTextColor(HDC dc) {
+template <class T>
+T getAttribute(HDC dc, T DeviceContextRecord::*field, T failed) {
     DeviceContextRecord* rec = dcOf(dc);
-    return rec ? rec->textColor : CLR_INVALID;
+    return rec ? rec->*field : failed;
 }
-COLORREF SetBkColor(HDC dc, COLORREF color) {
+BOOL setOrigin(HDC dc, POINT DeviceContextRecord::*field, int x, int y, POINT* old) {
     DeviceContextRecord* rec = dcOf(dc);
-    if (!rec) return CLR_INVALID;
-    return std::exchange(rec->bkColor, color);
+    if (!rec) return FALSE;
+    POINT was = std::exchange(rec->*field, POINT{x, y});
+    if (old) *old = was;
+    return TRUE;
 }
-COLORREF GetBkColor(HDC dc) {
+BOOL getOrigin(HDC dc, POINT DeviceContextRecord::*field, POINT* org) {
     DeviceContextRecord* rec = dcOf(dc);
-    return rec ? rec->bkColor : CLR_INVALID;
+    if (!rec || !org) return FALSE;
+    *org = rec->*field;
+    return TRUE;
 }
+}  // namespace
+
+COLORREF SetTextColor(HDC dc, COLORREF color) { return setAttribute(dc, &DeviceContextRecord::textColor, color, CLR_INVALID); }
+COLORREF GetTextColor(HDC dc) { return getAttribute(dc, &DeviceContextRecord::textColor, CLR_INVALID); }
+COLORREF SetBkColor(HDC dc, COLORREF color) { return setAttribute(dc, &DeviceContextRecord::bkColor, color, CLR_INVALID); }
+COLORREF GetBkColor(HDC dc) { return getAttribute(dc, &DeviceContextRecord::bkColor, CLR_INVALID); }
 int SetBkMode(HDC dc, int mode) {
-    DeviceContextRecord* rec = dcOf(dc);
-    if (!rec || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-    return std::exchange(rec->bkMode, mode);
+    if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+    return setAttribute(dc, &DeviceContextRecord::bkMode, mode, 0);
 }
-int GetBkMode(HDC dc) {
-    DeviceContextRecord* rec = dcOf(dc);
-    return rec ? rec->bkMode : 0;
-}
-UINT SetTextAlign(HDC dc, UINT align) {
-    DeviceContextRecord* rec = dcOf(dc);
-    if (!rec) return GDI_ERROR;
-    return std::exchange(rec->textAlign, align);
-}
-UINT GetTextAlign(HDC dc) {
-    DeviceContextRecord* rec = dcOf(dc);
-    return rec ? rec->textAlign : GDI_ERROR;
-}
+int GetBkMode(HDC dc) { return getAttribute(dc, &DeviceContextRecord::bkMode, 0); }
+UINT SetTextAlign(HDC dc, UINT align) { return setAttribute(dc, &DeviceContextRecord::textAlign, align, GDI_ERROR); }
+UINT GetTextAlign(HDC dc) { return getAttribute(dc, &DeviceContextRecord::textAlign, GDI_ERROR); }
 int SetMapMode(HDC dc, int mode) { return dcOf(dc) && mode == MM_TEXT ? MM_TEXT : 0; }
 int GetMapMode(HDC dc) { return dcOf(dc) ? MM_TEXT : 0; }
+BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old) { return setOrigin(dc, &DeviceContextRecord::viewportOrg, x, y, old); }
+BOOL GetViewportOrgEx(HDC dc, POINT* org) { return getOrigin(dc, &DeviceContextRecord::viewportOrg, org); }
+BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old) { return setOrigin(dc, &DeviceContextRecord::windowOrg, x, y, old); }
+BOOL GetWindowOrgEx(HDC dc, POINT* org) { return getOrigin(dc, &DeviceContextRecord::windowOrg, org); }
+namespace {
+// Logical to device units moves by (viewport - window origin); back the other way.
+BOOL shift(HDC dc, POINT* points, int count, int sign) {
+    DeviceContextRecord* rec = dcOf(dc);
+    if (!rec || (!points && count > 0)) return FALSE;
+    for (int i = 0; i < count; ++i) {
+        points[i].x += sign * (rec->viewportOrg.x - rec->windowOrg.x);
+        points[i].y += sign * (rec->viewportOrg.y - rec->windowOrg.y);
+    }
+    return TRUE;
+}
+}  // namespace
 
-BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old) {
-    DeviceContextRecord* rec = dcOf(dc);
-    if (!rec) return FALSE;
-    if (old) *old = rec->viewportOrg;
-    rec->viewportOrg = POINT{x, y};
-    return TRUE;
-}
-BOOL GetViewportOrgEx(HDC dc, POINT* org) {
-    DeviceContextRecord* rec = dcOf(dc);
-    if (!rec || !org) return FALSE;
-    *org = rec->viewportOrg;
-    return TRUE;
-}
-BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old) {
-    DeviceContextRecord* rec = dcOf(dc);
-    if (!rec) return FALSE;
-    if (old) *old = rec->windowOrg;
-    rec->windowOrg = POINT{x, y};
-    return TRUE;
-}
-BOOL GetWindowOrgEx(HDC dc, POINT* org) {
-    DeviceContextRecord* rec = dcOf(dc);
-    if (!rec || !org) return FALSE;
-    *org = rec->windowOrg;
-    return TRUE;
-}
-BOOL LPtoDP(HDC dc, POINT* points, int count) {
-    DeviceContextRecord* rec = dcOf(dc);
-    if (!rec || (!points && count > 0)) return FALSE;
-    for (int i = 0; i < count; ++i) {
-        points[i].x += rec->viewportOrg.x - rec->windowOrg.x;
-        points[i].y += rec->viewportOrg.y - rec->windowOrg.y;
-    }
-    return TRUE;
-}
-BOOL DPtoLP(HDC dc, POINT* points, int count) {
-    DeviceContextRecord* rec = dcOf(dc);
-    if (!rec || (!points && count > 0)) return FALSE;
-    for (int i = 0; i < count; ++i) {
-        points[i].x -= rec->viewportOrg.x - rec->windowOrg.x;
-        points[i].y -= rec->viewportOrg.y - rec->windowOrg.y;
-    }
-    return TRUE;
-}
+BOOL LPtoDP(HDC dc, POINT* points, int count) { return shift(dc, points, count, 1); }
+BOOL DPtoLP(HDC dc, POINT* points, int count) { return shift(dc, points, count, -1); }
 
 // ---- Print jobs ----------------------------------------------------------------------
 

@@ -94,6 +94,9 @@ std::vector<int> advances(const LOGFONT& lf, int dpi, std::string_view text);
 void drawText(cairo_t* cr, const LOGFONT& lf, double x, double baseline, std::string_view text,
               const std::vector<int>& advances, COLORREF color, const plat::text::Metrics& m);
 
+// $<xdgVariable>/kestrane40, else ~/<underHome>/kestrane40.
+std::string userFolder(const char* xdgVariable, const char* underHome);
+
 // The printer's settings with the fields `over` sets (dmFields) on top.
 DEVMODE mergeDevMode(const DEVMODE& base, const DEVMODE* over);
 

@@ -44,13 +44,7 @@ void notify(const JobRecord& rec) {
     if (observer) observer(rec);
 }
 
-std::string cacheFolder() {
-    std::string base;
-    if (const char* s = std::getenv("XDG_CACHE_HOME"); s && *s) base = s;
-    else if (const char* h = std::getenv("HOME"); h && *h) base = std::string(h) + "/.cache";
-    else base = "/tmp";
-    return base + "/kestrane40/spool";
-}
+std::string cacheFolder() { return plat::gdi::userFolder("XDG_CACHE_HOME", ".cache") + "/spool"; }
 
 // A file name from a document name: letters, digits and a few marks.
 std::string safeName(const std::string& doc) {

@@ -109,13 +109,7 @@ Spooler& spooler() {
     return g_spooler ? *g_spooler : cups();
 }
 
-std::string pdfFolder() {
-    std::string base;
-    if (const char* s = std::getenv("XDG_DATA_HOME"); s && *s) base = s;
-    else if (const char* h = std::getenv("HOME"); h && *h) base = std::string(h) + "/.local/share";
-    else base = "/tmp";
-    return base + "/kestrane40/PDF";
-}
+std::string pdfFolder() { return plat::gdi::userFolder("XDG_DATA_HOME", ".local/share") + "/PDF"; }
 
 std::vector<PrinterInfo> printers() {
     std::vector<PrinterInfo> out;
@@ -173,6 +167,14 @@ void resetApplicationPrinter() {
 }  // namespace plat::print
 
 namespace plat::gdi {
+
+std::string userFolder(const char* xdgVariable, const char* underHome) {
+    std::string base;
+    if (const char* s = std::getenv(xdgVariable); s && *s) base = s;
+    else if (const char* h = std::getenv("HOME"); h && *h) base = std::string(h) + "/" + underHome;
+    else base = "/tmp";
+    return base + "/kestrane40";
+}
 
 DEVMODE mergeDevMode(const DEVMODE& base, const DEVMODE* over) {
     DEVMODE dm = base;
