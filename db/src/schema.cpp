@@ -41,15 +41,28 @@ std::string createTableSql(Dialect d, const Table& t) {
     return sql + ")";
 }
 
+std::string createIndexSql(Dialect d, const Index& i) {
+    std::string column = d == Dialect::PostgreSQL ? "\"" + i.column + "\"" : i.column;
+    return "create index " + i.table + "_" + i.column + " on " + i.table + " (" + column + ")";
+}
+
 std::vector<std::string> stepSql(Dialect d, const Step& step) {
     std::vector<std::string> out;
     if (step.version == 1) out.push_back("create table schema_version (version INTEGER)");
     for (const auto& t : step.tables) out.push_back(createTableSql(d, t));
-    for (const auto& i : step.indexes) out.push_back(i);
+    for (const auto& i : step.indexes) out.push_back(createIndexSql(d, i));
     if (step.version == 1)
         out.push_back("insert into schema_version (version) values (1)");
     else
         out.push_back("update schema_version set version = " + std::to_string(step.version));
+    return out;
+}
+
+std::vector<std::string> upgradeSql(Dialect d, int fromVersion) {
+    std::vector<std::string> out;
+    for (const auto& s : steps())
+        if (s.version > fromVersion)
+            for (auto& stmt : stepSql(d, s)) out.push_back(std::move(stmt));
     return out;
 }
 
@@ -67,8 +80,7 @@ bool createFreshSqlite(const std::string& path, std::string* error) {
         return fail(why);
     }
     std::string sql = "PRAGMA journal_mode=WAL; BEGIN;";
-    for (const auto& s : steps())
-        for (const auto& stmt : stepSql(Dialect::SQLite, s)) sql += stmt + ";";
+    for (const auto& stmt : upgradeSql(Dialect::SQLite, 0)) sql += stmt + ";";
     sql += "COMMIT;";
     char* msg = nullptr;
     int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg);

@@ -30,10 +30,17 @@ struct Table {
     std::vector<Column> columns;
 };
 
+// An index on one column, named <table>_<column>; the columns that the
+// system's lookups and reference checks put in their where clauses.
+struct Index {
+    std::string table;
+    std::string column;
+};
+
 struct Step {
     int version;
     std::vector<Table> tables;
-    std::vector<std::string> indexes;  // "create index ..." in a form both databases take
+    std::vector<Index> indexes;
 };
 
 const std::vector<Step>& steps();
@@ -42,8 +49,12 @@ int latestVersion();
 const Table* findTable(const std::string& name);
 
 std::string createTableSql(Dialect dialect, const Table& table);
+std::string createIndexSql(Dialect dialect, const Index& index);
 // Every statement of a step, ending with the update of schema_version.
 std::vector<std::string> stepSql(Dialect dialect, const Step& step);
+// Every statement that brings a database at `fromVersion` (0: no
+// schema_version table yet) to latestVersion(), to be run in one transaction.
+std::vector<std::string> upgradeSql(Dialect dialect, int fromVersion);
 
 // Creates a new SQLite database file with the whole schema. Refuses a file
 // that already exists.
