@@ -2,6 +2,8 @@
 // application object of every library that builds on it, and the exported
 // application object BrastowApp.
 #pragma once
+#include <optional>
+
 #include "platform/app.h"
 #include "platform/cstring.h"
 #include "platform/sync.h"
@@ -14,6 +16,48 @@ public:
 
     BOOL InitInstance() override;  // registry key "Vantorel 40", then CWinApp's
     int ExitInstance() override;
+
+    // Profile settings: section "brastow40" of the profile file, shared by
+    // every application object. Values read back at most 4094 characters;
+    // an absent key gives the default, a key stored empty gives "". A null
+    // pointer (key, default, value or buffer) gives "", FALSE or 0 and the
+    // profile is not touched.
+    CString getProfileString(const CString& key, const CString& defaultValue);
+    CString getProfileString(const char* key, const char* defaultValue);
+    CString getProfileString(const CString& key, const char* defaultValue);
+    CString getProfileString(const char* key, const CString& defaultValue);
+    BOOL writeProfileString(const CString& key, const CString& value);
+    BOOL writeProfileString(const char* key, const char* value);
+    BOOL writeProfileString(const CString& key, const char* value);
+    BOOL writeProfileString(const char* key, const CString& value);
+    // Structures (LOGFONT and the like) in the profile's structure form; a
+    // read succeeds only into exactly the size written.
+    BOOL getPrivateProfileStruct(const CString& key, void* buffer, LONG size);
+    BOOL getPrivateProfileStruct(const char* key, void* buffer, LONG size);
+    BOOL writePrivateProfileStruct(const CString& key, const void* buffer, LONG size);
+    BOOL writePrivateProfileStruct(const char* key, const void* buffer, LONG size);
+    int getProfileInt(const CString& key, int defaultValue);
+    int getProfileInt(const char* key, int defaultValue);
+
+    // Connect strings. Templates are numbered 0 to 9: the first line of that
+    // number in "mfcConnectStrings.txt" (in the current folder, else
+    // "\kestrane\mfcConnectStrings.txt"), else the built-in one.
+    CString GetConnectStrTemplate(int number);
+    // The template of "ConnectStrType"; "" when that setting is stored empty.
+    CString GetConnectStrTemplate();
+    // "ConnectStrType": 0 when absent, its number when it has text, nothing
+    // when it is stored empty (no template).
+    std::optional<int> GetConnectStrType();
+    // The current template made into the connect string of a database; ""
+    // when there is no template.
+    CString GetODBCConnectStr(const CString& databasePath, const CString& defaultFolder);
+    // Splits a path of at most 259 characters into caller buffers of at least
+    // 3, 256, 256 and 256 characters; FALSE for a null argument or a longer path.
+    BOOL GetODBCConnectSplitPath(const char* path, char* drive, char* folder, char* name, char* extension);
+    // save nonzero: remember the current folder ("." when it cannot be read);
+    // zero: make the remembered folder current again, when there is one.
+    // Either way the remembered folder. One folder per process.
+    CString CurrentDir(int save);
 };
 
 // The framework library's own application object.

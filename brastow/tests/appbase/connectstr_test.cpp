@@ -49,7 +49,7 @@ TEST(ConnectTemplates, BuiltInTemplatesNameOurDatabases) {
     EXPECT_FALSE(isOurDriver("DSN=Corlith 4.0;"));
 }
 
-TEST(ConnectStrings, ForOurDriversOnlyTheDatabaseIsSet) {
+TEST(ConnectStringEdits, ForOurDriversOnlyTheDatabaseIsSet) {
     struct Case {
         std::string templ, path, built;
     } cases[] = {
@@ -73,7 +73,7 @@ TEST(ConnectStrings, ForOurDriversOnlyTheDatabaseIsSet) {
     EXPECT_EQ(forDatabase("", "C:\\a.db", "C:\\", std::nullopt), "");
 }
 
-TEST(ConnectStrings, OtherDriversGetTheirFileDataSourceAndFolder) {
+TEST(ConnectStringEdits, OtherDriversGetTheirFileDataSourceAndFolder) {
     EXPECT_EQ(forDatabase(kAccess, "C:\\Kestrane40\\Corlith40.mdb", "C:\\Kestrane40", "C:\\Kestrane40\\"),
               "DSN=Corlith 4.0;DBQ=C:\\Kestrane40\\Corlith40.mdb;DefaultDir=C:\\Kestrane40;"
               "Driver={Microsoft Access Driver (*.mdb)};DriverId=25;FIL=MS Access;"
