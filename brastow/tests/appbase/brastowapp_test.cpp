@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "brastow/brastowapp.h"
+#include "platform/profile.h"
 
 namespace {
 std::vector<std::string> g_events;
@@ -39,6 +40,9 @@ TEST(ApplicationBase, FrameworkObjectIsStartedWhenTheLibraryLoads) {
     EXPECT_EQ(BrastowApp.m_strAppName, "Brastow40");
     EXPECT_EQ(BrastowApp.m_strRegistryKey, "Vantorel 40");
     EXPECT_EQ(BrastowApp.InitInstance(), CWinApp().InitInstance());
+    // so the application profile lives in the registry under the key
+    EXPECT_TRUE(BrastowApp.WriteProfileString("windows", "device", "PDF"));
+    EXPECT_EQ(plat::registry::readString("Software\\Vantorel 40\\Brastow40\\windows", "device"), "PDF");
     EXPECT_EQ(brastow::stateOwners(), 1);
     for (auto* m : locks()) EXPECT_NE(m, nullptr);
 }
