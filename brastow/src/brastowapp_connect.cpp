@@ -5,6 +5,7 @@
 
 #include "brastow/brastowapp.h"
 #include "brastow/connectstr.h"
+#include "platform/dbconnection.h"
 #include "platform/files.h"
 
 namespace {
@@ -34,6 +35,15 @@ CString CBrastowApp::GetConnectStrTemplate() {
     CSingleLock templates(brastow::connectTemplateLock());
     std::optional<int> number = GetConnectStrType();
     return number ? GetConnectStrTemplate(*number) : CString();
+}
+
+CString CBrastowApp::ConnectGetConnectStr() {
+    CString stored = getProfileString("ConnectStr", "");
+    if (stored.IsEmpty()) return CString();
+    if (plat::db::isOurDatabase(stored.str())) return CString(plat::db::storedForm(stored.str()));
+    CString installed = getProfileString("ConnectStrInstalled", "");
+    if (plat::db::isOurDatabase(installed.str())) return CString(plat::db::storedForm(installed.str()));
+    return CString();
 }
 
 CString CBrastowApp::GetODBCConnectStr(const CString& databasePath, const CString& defaultFolder) {

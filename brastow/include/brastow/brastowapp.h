@@ -48,6 +48,11 @@ public:
     // "ConnectStrType": 0 when absent, its number when it has text, nothing
     // when it is stored empty (no template).
     std::optional<int> GetConnectStrType();
+    // "ConnectStr" when it names our database (the platform's recognition:
+    // SQLite3 with an existing file, or our PostgreSQL database), else
+    // "ConnectStrInstalled" when that does, else "". "" at once when
+    // "ConnectStr" is empty. In stored form; nothing is written back.
+    CString ConnectGetConnectStr();
     // The current template made into the connect string of a database; ""
     // when there is no template.
     CString GetODBCConnectStr(const CString& databasePath, const CString& defaultFolder);

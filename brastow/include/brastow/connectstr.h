@@ -1,6 +1,7 @@
 // Connect-string templates and the editing of a connect string for a chosen
 // database: the text side of CBrastowApp's connect-string operations, kept
 // apart so every program that builds connect strings builds them this way.
+// Connect strings are read and written with the platform's ConnectString.
 #pragma once
 #include <optional>
 #include <string>
@@ -18,23 +19,16 @@ std::optional<std::string> templateInText(std::string_view text, int number);
 // 1 and every other number our PostgreSQL database.
 std::string builtInTemplate(int number);
 
-// The value of an attribute ("Database", any letter case), braces removed;
-// nullopt when the string has no such attribute.
-std::optional<std::string> value(std::string_view connect, std::string_view key);
-
-// Sets an attribute's value, appending the attribute when it is missing.
-// A value holding ";" or braces is written in braces.
-void setValue(std::string& connect, std::string_view key, std::string_view newValue);
+// True when the connect string names one of our drivers: SQLite3 or PostgreSQL.
+bool isOurDriver(std::string_view connect);
 
 // The connect string of `databasePath` built on a template. For our drivers
-// (SQLite3, PostgreSQL) only "Database" is set. For other drivers "DBQ" is set,
+// only "Database" is set (appended when missing), and the keys the platform
+// adds at connect time are left out. For other drivers "DBQ" is set,
 // "FILEDSN" becomes the path plus ".dsn" (when missing, the path's drive root
-// is appended), "DefaultDir" the default folder (when missing, the path's
+// is appended) and "DefaultDir" the default folder (when missing, the path's
 // folder `pathFolder` when it could be split, else the default folder is
 // appended). An empty template stays empty.
 std::string forDatabase(std::string_view templ, std::string_view databasePath, std::string_view defaultFolder,
                         const std::optional<std::string>& pathFolder);
-
-// True when the connect string names one of our drivers: SQLite3 or PostgreSQL.
-bool isOurDriver(std::string_view connect);
 }  // namespace brastow::connectstr

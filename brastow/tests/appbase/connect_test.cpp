@@ -5,6 +5,8 @@
 #include <string>
 
 #include "brastow/brastowapp.h"
+#include "kdb/schema.h"
+#include "platform/database.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -117,4 +119,40 @@ TEST(CurrentFolder, SavedOnceAndRestored) {
     SetCurrentDirectory("C:\\kestrane40");
     EXPECT_EQ(app.CurrentDir(0), "C:\\");
     EXPECT_EQ(currentFolder(), "C:\\");
+}
+
+TEST_F(ConnectStrings, TheStoredConnectStringIsUsedWhileItsDatabaseExists) {
+    CreateDirectory("C:\\kestrane40", nullptr);
+    CreateDirectory("C:\\water", nullptr);
+    ASSERT_TRUE(kdb::createFreshSqlite(plat::paths::toLinux("C:\\kestrane40\\Corlith40.db")));
+    ASSERT_TRUE(kdb::createFreshSqlite(plat::paths::toLinux("C:\\water\\Water2026.db")));  // any name will do
+    const CString installed = "Driver=SQLite3;Database=C:\\kestrane40\\Corlith40.db;";
+    const CString chosen = "Driver=SQLite3;Database=C:\\water\\Water2026.db;";
+    const CString moved = "Driver=SQLite3;Database=C:\\moved\\Corlith40.db;";
+    struct Case {
+        const char* note;
+        CString connectStr, installed, expected;
+    } cases[] = {
+        {"its database exists", chosen, installed, chosen},
+        {"its database is missing", moved, installed, installed},
+        {"both are missing", moved, "Driver=SQLite3;Database=C:\\gone.db;", ""},
+        {"nothing stored, nothing tried", "", installed, ""},
+        {"another driver's file", "DSN=Corlith 4.0;DBQ=C:\\kestrane40\\Corlith40.db;", installed, installed},
+        {"connect-time keys are not kept", "Driver=SQLite3;Database=C:\\water\\Water2026.db;NoCreat=1;Timeout=5000;",
+         "", chosen},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        app.writeProfileString("ConnectStr", c.connectStr);
+        app.writeProfileString("ConnectStrInstalled", c.installed);
+        EXPECT_EQ(app.ConnectGetConnectStr(), c.expected);
+        EXPECT_EQ(app.getProfileString("ConnectStr", "?"), c.connectStr);  // nothing written back
+    }
+
+    // what it accepts is what the database layer opens
+    app.writeProfileString("ConnectStr", moved);
+    app.writeProfileString("ConnectStrInstalled", installed);
+    CDatabase db;
+    EXPECT_TRUE(db.OpenEx(app.ConnectGetConnectStr()));
+    EXPECT_EQ(db.GetConnect(), installed);
 }
