@@ -4,8 +4,10 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "gdi_internal.h"
+#include "platform/ui.h"
 
 namespace plat::gdi {
 
@@ -63,6 +65,19 @@ LOGFONT makeLogFont(LONG height, LONG weight, const char* face, BYTE pitch = DEF
     return lf;
 }
 
+// The window layer keeps fonts as handles and asks here what they are.
+HFONT createForWindows(const LOGFONT& lf) { return addFont(lf, false); }
+bool describeForWindows(HFONT font, LOGFONT* out) {
+    FontRecord* f = fontOf(font);
+    if (!f || !out) return false;
+    *out = f->lf;
+    return true;
+}
+const bool g_servingWindows = [] {
+    plat::ui::setFontServices({&createForWindows, &describeForWindows});
+    return true;
+}();
+
 HFONT stockFont(int which) {
     static std::unordered_map<int, HFONT> made;
     std::lock_guard lock(g_mutex);
@@ -102,14 +117,22 @@ HFONT defaultFont(const DeviceContextRecord& dc) {
     return h;
 }
 
-void selectFont(DeviceContextRecord& dc, HFONT font) {
+void holdFont(HFONT font) {
     std::lock_guard lock(g_mutex);
-    if (FontRecord* old = fontOf(dc.font)) {
-        old->selections--;
-        if (old->selections <= 0 && old->deletePending) freeFont(dc.font);
+    if (FontRecord* f = fontOf(font)) f->selections++;
+}
+
+void releaseFont(HFONT font) {
+    std::lock_guard lock(g_mutex);
+    if (FontRecord* f = fontOf(font)) {
+        f->selections--;
+        if (f->selections <= 0 && f->deletePending) freeFont(font);
     }
-    dc.font = font;
-    if (FontRecord* now = fontOf(font)) now->selections++;
+}
+
+void selectFont(DeviceContextRecord& dc, HFONT font) {
+    holdFont(font);
+    releaseFont(std::exchange(dc.font, font));
 }
 
 LOGFONT pointFont(int tenths, const char* face, int dpiY) {

@@ -22,7 +22,6 @@ CPrintInfo::~CPrintInfo() {
 namespace plat::print {
 
 namespace {
-constexpr INT_PTR kIdOk = 1;
 
 // The pages from the first asked for to the last, as MFC walks them.
 bool printPages(PrintSteps& steps, CDC& dc, CPrintInfo& info) {
@@ -67,7 +66,7 @@ BOOL PrintSteps::DoPreparePrinting(CPrintInfo* info) {
     } else {
         plat::dialogs::usePrinter(pd.m_pd, applicationPrinter());
         pd.m_pd.hwndOwner = printOwner();
-        if (pd.DoModal() != kIdOk) return FALSE;
+        if (pd.DoModal() != IDOK) return FALSE;
         if (pd.GetDevMode()) setApplicationPrinter(Selection{pd.GetDeviceName().str(), *pd.GetDevMode()});
     }
     return pd.m_pd.hDC != nullptr;
@@ -126,7 +125,7 @@ bool printSetup(HWND owner) {
     CPrintDialog dlg(TRUE);
     plat::dialogs::usePrinter(dlg.m_pd, applicationPrinter());
     dlg.m_pd.hwndOwner = owner;
-    if (dlg.DoModal() != kIdOk || !dlg.GetDevMode()) return false;
+    if (dlg.DoModal() != IDOK || !dlg.GetDevMode()) return false;
     setApplicationPrinter(Selection{dlg.GetDeviceName().str(), *dlg.GetDevMode()});
     return true;
 }
