@@ -1,0 +1,237 @@
+// MfcSQL: the engine's own output of titles and cells into the list, edit
+// and rich-text outputs, and the column settings and totals tables.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "brastow/mfcsql.h"
+#include "brastow/mfcsqleditoutput.h"
+#include "brastow/mfcsqllistoutput.h"
+#include "brastow/mfcsqlreportrunner.h"
+#include "brastow/mfcsqlrichoutput.h"
+
+namespace {
+
+// text cut to width characters, padded with blanks on the right (left
+// aligned) or on the left.
+CString fitted(std::string_view text, size_t width, bool leftAligned) {
+    if (text.size() > width) text = text.substr(0, width);
+    std::string out;
+    out.reserve(width);
+    if (!leftAligned) out.append(width - text.size(), ' ');
+    out.append(text);
+    if (leftAligned) out.append(width - text.size(), ' ');
+    return CString(std::move(out));
+}
+
+LONG leadingLineBreaks(const char* name) {
+    LONG n = 0;
+    while (name && (name[n] == '\r' || name[n] == '\n')) ++n;
+    return n;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- cells
+
+LONG MfcSQL::MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
+    if (!binding || !row) return 0;
+    const size_t width = static_cast<size_t>(std::max<SHORT>(binding->siDisplaySize, 0));
+    const bool isNull = binding->lIndicator == STR_BINDING_NULL_DATA || !binding->pBuffer;
+    const CString cell = isNull ? CString(' ', static_cast<int>(width))
+                                : fitted(binding->pBuffer, width, binding->bIsChar != FALSE);
+    if (pOutputList) {
+        if (*row == m_lOutputRow) {
+            pOutputList->listSetItemText(*row, column, cell);
+        } else {
+            // The first cell of a row is the item's own text, whatever its column.
+            LONG position = pOutputList->listInsertItem(*row, cell, static_cast<LPARAM>(*row));
+            if (position >= 0) {
+                m_lOutputRow = *row = position;
+                pOutputList->listSetItemData(position, 1);
+            }
+        }
+    }
+    if (pOutputEdit || pOutputRichEdit) {
+        CString piece;
+        if (*row != m_lOutputRow) {
+            piece = "\r\n";
+            m_lOutputRow = *row;
+        }
+        piece += cell;
+        piece += ' ';
+        if (pOutputEdit) pOutputEdit->outputAppend(piece, FALSE);
+        if (pOutputRichEdit) pOutputRichEdit->outputAppend(piece, FALSE);
+    }
+    if (!binding->pNext) m_lOutputRow = -1;
+    return 0;
+}
+
+// ---------------------------------------------------------------- titles
+
+// One column's title text: the name padded to the column's width (plus its
+// leading line breaks), left-aligned, or by type when alignByType, and a blank.
+CString MfcSQL::titlePiece(const char* name, const STR_BINDING* binding, bool alignByType, bool* last) {
+    const LONG w = binding->siDisplaySize + leadingLineBreaks(name);
+    *last = binding->pNext == nullptr;
+    return fitted(name ? name : "", static_cast<size_t>(std::max<LONG>(w, 0)), !alignByType || binding->bIsChar) + " ";
+}
+
+CString MfcSQL::MfcSQLOutputTitle(char* name, STR_BINDING* binding, LONG column) {
+    if (!binding) return m_strTitleLine;
+    const LONG leading = leadingLineBreaks(name);
+    const LONG w = binding->siDisplaySize + leading;
+    bool last = false;
+    if (pOutputList) {
+        const LONG width = MfcSQLColumnShown(column)
+                               ? pOutputList->listStringWidth(CString('X', binding->siDisplaySize))
+                               : 0;
+        pOutputList->listInsertColumn(column, name ? name : "", !binding->bIsChar, width);
+    }
+    if (pOutputEdit) {
+        CString piece = titlePiece(name, binding, false, &last);
+        m_lTitleWidth += w + 1;
+        if (last) {
+            piece += "\r\n";
+            piece += CString(cTitleSeperator, std::max<LONG>(m_lTitleWidth - 2 - leading, 0));
+            m_lTitleWidth = 0;
+            MfcSQLOutputTitleString(m_strTitleLine + piece + "\r\n");
+            m_strTitleLine.Empty();
+        } else {
+            m_strTitleLine += piece;
+        }
+        pOutputEdit->outputAppend(piece, FALSE);
+    }
+    if (pOutputRichEdit) {
+        m_strTitleLine += titlePiece(name, binding, true, &last);
+        m_lTitleWidth += w + 1;
+        if (last) {
+            // The view writes the block's marker and the title line.
+            pOutputRichEdit->ReportIDInsert(pBookReport ? pBookReport->lReportID : -1, m_strTitleLine);
+            m_strTitleLine.Empty();
+            m_lTitleWidth = 0;
+        }
+    }
+    if (!pOutputEdit && !pOutputRichEdit) {
+        m_strTitleLine += titlePiece(name, binding, false, &last);
+        m_lTitleWidth += w + 1;
+        if (last) {
+            m_strTitleLine.Empty();
+            m_lTitleWidth = 0;
+        }
+    }
+    return m_strTitleLine;
+}
+
+CString MfcSQL::MfcSQLBuildTitle(char* name, STR_BINDING* binding, LONG column, int reset) {
+    if (reset) m_strBuildLine.Empty();
+    if (!binding) return m_strBuildLine;
+    const LONG leading = leadingLineBreaks(name);
+    const LONG w = binding->siDisplaySize + leading;
+    bool last = false;
+    if (pOutputEdit) {
+        CString piece = titlePiece(name, binding, false, &last);
+        m_lBuildWidth += w + 1;
+        if (last) {
+            piece += "\r\n";
+            piece += CString(cTitleSeperator, std::max<LONG>(m_lBuildWidth - 2 - leading, 0));
+            piece += "\r\n";
+            m_lBuildWidth = 0;
+        }
+        m_strBuildLine += piece;
+    }
+    if (pOutputRichEdit) {
+        m_strBuildLine += titlePiece(name, binding, true, &last);
+        m_lBuildWidth += w + 1;
+    }
+    return m_strBuildLine;
+}
+
+void MfcSQL::MfcSQLOutputTitleString(CString title) {
+    if (pOutputEdit) pOutputEdit->bookEditOutputTitleString(title);
+    if (pOutputRichEdit) pOutputRichEdit->bookEditOutputTitleString(title);
+}
+
+CString MfcSQL::MfcSQLGetTitleString() {
+    if (pOutputRichEdit) {
+        if (!pBookReport || pBookReport->lReportID < 0) return pOutputRichEdit->outputTitle();
+        return pOutputRichEdit->ReportIDSupplyTitles(pBookReport->lReportID);
+    }
+    if (pOutputEdit) return pOutputEdit->outputTitle();
+    return CString();
+}
+
+CString MfcSQL::MfcSQLOutputTitle(LONG) {
+    CString title = MfcSQLGetTitleString();
+    if (title.IsEmpty()) return title;
+    if (pOutputEdit) pOutputEdit->outputAppend(title, FALSE);
+    if (pOutputRichEdit) pOutputRichEdit->outputAppendEmphasised("\r\n" + title + "\r\n");
+    return title;
+}
+
+void MfcSQL::MfcSQLReportIDInsert(LONG id, CString text) {
+    if (pOutputRichEdit) pOutputRichEdit->ReportIDInsert(id, text);
+}
+
+void MfcSQL::MfcSQLReportIDDelete() {
+    if (pOutputRichEdit) pOutputRichEdit->ReportIDDelete();
+}
+
+LONG MfcSQL::MfcSQLOutputReset() {
+    if (pOutputList) {
+        pOutputList->listDeleteAllItems();
+        for (LONG n = pOutputList->listColumnCount(); n > 0; --n) pOutputList->listDeleteColumn(0);
+        lListColumns = pOutputList->listColumnCount();
+    }
+    if (pOutputEdit) pOutputEdit->outputClear();
+    if (pOutputRichEdit) {
+        pOutputRichEdit->outputClear();
+        pOutputRichEdit->ReportIDFree();
+    }
+    return S_OK;
+}
+
+void MfcSQL::listColAutoWidth() {
+    if (!pOutputList) return;
+    pOutputList->listColAutoWidth();
+    const LONG columns = std::min(pOutputList->listColumnCount(), MFCSQL_COLUMNS);
+    for (LONG c = 0; c < columns; ++c)
+        if (!columnSettings[c].bShown) pOutputList->listSetColumnWidth(c, 0);
+}
+
+// ---------------------------------------------------------------- bindings made by callers, runner, tables
+
+LONG MfcSQL::reportAdjustBindingSize(STR_BINDING* binding, LONG size, LONG) {
+    if (!binding || size < 1 || size > 257) return E_FAIL;
+    if (binding->pBuffer) return S_OK;
+    binding->pBuffer = static_cast<char*>(std::calloc(258, 1));
+    if (!binding->pBuffer) return E_FAIL;
+    binding->lBufferSize = 258;
+    binding->siDisplaySize = static_cast<SHORT>(size);
+    binding->lIndicator = size;
+    return S_OK;
+}
+
+void MfcSQL::MfcSQLSetBookReport(MfcSQLReportRunner* report) {
+    if (pBookReport) pBookReport->lReportID = -1;
+    if (report) report->lReportID = -1;
+    pBookReport = report;
+}
+
+void MfcSQL::MfcSQLTotalsClear() {
+    std::memset(longTotals, 0, sizeof longTotals);
+    std::memset(doubleTotals, 0, sizeof doubleTotals);
+    for (LONG c = 0; c < MFCSQL_COLUMNS; ++c) {
+        longTotals[c].lColumn = -1;
+        doubleTotals[c].lColumn = -1;
+        doubleTotals[c].lDecimalPlaces = static_cast<LONG>(uDecimalPlaces);
+    }
+}
+
+BOOL MfcSQL::MfcSQLColumnShown(LONG column) const {
+    return column < 0 || column >= MFCSQL_COLUMNS ? TRUE : columnSettings[column].bShown;
+}
+
+BOOL MfcSQL::MfcSQLColumnTotal(LONG column) const {
+    return column < 0 || column >= MFCSQL_COLUMNS ? TRUE : columnSettings[column].bTotal;
+}
