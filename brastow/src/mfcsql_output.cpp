@@ -14,14 +14,18 @@ namespace {
 
 // text cut to width characters, padded with blanks on the right (left
 // aligned) or on the left.
-CString fitted(std::string_view text, size_t width, bool leftAligned) {
-    if (text.size() > width) text = text.substr(0, width);
-    std::string out;
-    out.reserve(width);
-    if (!leftAligned) out.append(width - text.size(), ' ');
-    out.append(text);
-    if (leftAligned) out.append(width - text.size(), ' ');
-    return CString(std::move(out));
+void fitInto(std::string& out, const char* text, size_t width, bool leftAligned) {
+    const size_t length = strnlen(text, width);
+    out.clear();
+    if (!leftAligned) out.append(width - length, ' ');
+    out.append(text, length);
+    if (leftAligned) out.append(width - length, ' ');
+}
+
+CString fitted(const char* text, size_t width, bool leftAligned) {
+    CString out;
+    fitInto(out.str(), text, width, leftAligned);
+    return out;
 }
 
 LONG leadingLineBreaks(const char* name) {
@@ -36,16 +40,20 @@ LONG leadingLineBreaks(const char* name) {
 
 LONG MfcSQL::MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
     if (!binding || !row) return 0;
+    // Built in members reused from cell to cell: a long result makes no
+    // allocation per cell here.
     const size_t width = static_cast<size_t>(std::max<SHORT>(binding->siDisplaySize, 0));
-    const bool isNull = binding->lIndicator == STR_BINDING_NULL_DATA || !binding->pBuffer;
-    const CString cell = isNull ? CString(' ', static_cast<int>(width))
-                                : fitted(binding->pBuffer, width, binding->bIsChar != FALSE);
+    std::string& cell = m_cellText;
+    if (binding->lIndicator == STR_BINDING_NULL_DATA || !binding->pBuffer)
+        cell.assign(width, ' ');
+    else
+        fitInto(cell, binding->pBuffer, width, binding->bIsChar != FALSE);
     if (pOutputList) {
         if (*row == m_lOutputRow) {
-            pOutputList->listSetItemText(*row, column, cell);
+            pOutputList->listSetItemText(*row, column, cell.c_str());
         } else {
             // The first cell of a row is the item's own text, whatever its column.
-            LONG position = pOutputList->listInsertItem(*row, cell, static_cast<LPARAM>(*row));
+            LONG position = pOutputList->listInsertItem(*row, cell.c_str(), static_cast<LPARAM>(*row));
             if (position >= 0) {
                 m_lOutputRow = *row = position;
                 pOutputList->listSetItemData(position, 1);
@@ -53,15 +61,16 @@ LONG MfcSQL::MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG colu
         }
     }
     if (pOutputEdit || pOutputRichEdit) {
-        CString piece;
+        std::string& piece = m_piece.str();
+        piece.clear();
         if (*row != m_lOutputRow) {
             piece = "\r\n";
             m_lOutputRow = *row;
         }
         piece += cell;
         piece += ' ';
-        if (pOutputEdit) pOutputEdit->outputAppend(piece, FALSE);
-        if (pOutputRichEdit) pOutputRichEdit->outputAppend(piece, FALSE);
+        if (pOutputEdit) pOutputEdit->outputAppend(m_piece, FALSE);
+        if (pOutputRichEdit) pOutputRichEdit->outputAppend(m_piece, FALSE);
     }
     if (!binding->pNext) m_lOutputRow = -1;
     return 0;

@@ -2,7 +2,9 @@
 // window (tests, batch runs): the columns and rows a list view would show.
 // Widths are in characters.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "brastow/mfcsqllistoutput.h"
@@ -13,10 +15,6 @@ public:
         std::string title;
         BOOL rightAligned;
         LONG width;
-    };
-    struct Row {
-        std::vector<std::string> cells;
-        LPARAM data;
     };
 
     LONG listColumnCount() override { return static_cast<LONG>(m_columns.size()); }
@@ -31,9 +29,22 @@ public:
     void listColAutoWidth() override;
 
     const std::vector<Column>& columns() const { return m_columns; }
-    const std::vector<Row>& rows() const { return m_rows; }
+    size_t rowCount() const { return m_rows.size(); }
+    std::vector<std::string> cells(size_t row) const;
+    LPARAM data(size_t row) const { return m_rows.at(row).data; }
 
 private:
+    // A row's cells one after the other in one text, each ending at its end
+    // offset: two allocations a row, whatever its width.
+    struct Row {
+        std::string text;
+        std::vector<uint32_t> ends;
+        LPARAM data;
+        std::string_view cell(size_t c) const {
+            const uint32_t b = c ? ends[c - 1] : 0;
+            return std::string_view(text).substr(b, ends[c] - b);
+        }
+    };
     std::vector<Column> m_columns;
     std::vector<Row> m_rows;
 };

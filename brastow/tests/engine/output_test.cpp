@@ -91,10 +91,11 @@ TEST_F(Output, ListOutputGetsColumnsAndOneItemPerRowWithItemDataOne) {
     EXPECT_TRUE(list.columns()[0].rightAligned);
     EXPECT_EQ(list.columns()[0].width, 11) << "the width of 11 letters X";
     EXPECT_EQ(list.columns()[1].width, 0) << "a hidden column";
-    ASSERT_EQ(list.rows().size(), 2u);
-    for (const auto& r : list.rows()) EXPECT_EQ(r.data, 1);
-    EXPECT_EQ(list.rows()[0].cells, (std::vector<std::string>{right("1", 11), "2026-05-01 06:00:00", right("2.5", 24)}));
-    EXPECT_EQ(list.rows()[1].cells[2], blanks(24));
+    ASSERT_EQ(list.rowCount(), 2u);
+    EXPECT_EQ(list.data(0), 1);
+    EXPECT_EQ(list.data(1), 1);
+    EXPECT_EQ(list.cells(0), (std::vector<std::string>{right("1", 11), "2026-05-01 06:00:00", right("2.5", 24)}));
+    EXPECT_EQ(list.cells(1).at(2), blanks(24));
 
     engine->listColAutoWidth();
     EXPECT_EQ(list.columns()[0].width, 11);
@@ -103,7 +104,7 @@ TEST_F(Output, ListOutputGetsColumnsAndOneItemPerRowWithItemDataOne) {
     // A second run replaces columns and rows.
     ASSERT_EQ(run(*engine, "select 'a' as Only;"), S_OK);
     ASSERT_EQ(list.columns().size(), 1u);
-    EXPECT_EQ(list.rows().size(), 1u);
+    EXPECT_EQ(list.rowCount(), 1u);
     EXPECT_EQ(engine->lListColumns, 0) << "counted after the reset, before the new columns";
 }
 
@@ -149,7 +150,7 @@ TEST_F(Output, DiagnosticsGoToTheEditOutputFirstThenTheRichOneAndNeverToTheList)
     MfcSQLListSink list;
     engine->MfcSQLSetOutput(&list);
     ASSERT_EQ(run(*engine, "bad;"), E_FAIL);
-    EXPECT_TRUE(list.rows().empty());
+    EXPECT_TRUE(list.rowCount() == 0);
 
     engine->MfcSQLSetOutput(&rich);
     ASSERT_EQ(run(*engine, "bad;"), E_FAIL);
@@ -169,7 +170,7 @@ TEST_F(Output, WithAListAndATextOutputTheListMovesTheRowAndTheTextSeesNoNewRow) 
     engine->MfcSQLSetOutput(&list);
     engine->MfcSQLSetOutput(&out);
     ASSERT_EQ(run(*engine, "select 1 as A, 2 as B;"), S_OK);
-    EXPECT_EQ(list.rows().size(), 1u);
+    EXPECT_EQ(list.rowCount(), 1u);
     EXPECT_EQ(out.text().str(),
               left("A", 11) + " " + left("B", 11) + " \r\n" + std::string(22, '-') + right("1", 11) + " " + right("2", 11) + " ");
 }
