@@ -6,17 +6,15 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "brastow/mfcsqleditoutput.h"
 #include "brastow/mfcsqlrichoutput.h"
-#include "engineprofile.h"
+#include "brastow/brastowapp.h"
 #include "odbcdiag.h"
 #include "platform/dbcolumns.h"
 #include "platform/diaglog.h"
 #include "platform/files.h"
 #include "platform/memory.h"
-#include "platform/paths.h"
 #include "platform/sqlrewrite.h"
 
 namespace {
@@ -25,23 +23,10 @@ CString diagnosticLine(const std::string& sqlState, const std::string& message, 
     return CString(plat::format("[%5.5s] %s (%ld)\n", sqlState.c_str(), message.c_str(), native));
 }
 
-bool fileExists(const std::string& linuxPath) {
-    std::error_code ec;
-    return !linuxPath.empty() && std::filesystem::is_regular_file(linuxPath, ec);
-}
-
-// A connect string whose database file is known not to exist: our SQLite
-// database (Database=) or an Access one (DBQ=...Corlith40.mdb).
-bool databaseFileMissing(const std::string& connectStr) {
-    std::string file = plat::db::databaseFile(connectStr);
-    if (file.empty()) {
-        size_t dbq = connectStr.find("DBQ=");
-        size_t name = dbq == std::string::npos ? std::string::npos : connectStr.find("Corlith40.mdb", dbq);
-        if (name == std::string::npos) return false;
-        std::string windowsPath = connectStr.substr(dbq + 4, name + 13 - (dbq + 4));
-        return !fileExists(plat::paths::toLinux(windowsPath));
-    }
-    return !fileExists(file);
+// "DecimalPlaces" as a decimal integer, default 2.
+unsigned int profileDecimalPlaces() {
+    const int places = std::atoi(BrastowApp.getProfileString("DecimalPlaces", "2"));
+    return places < 0 ? 0u : static_cast<unsigned int>(places);
 }
 
 // Runs on leaving a scope.
@@ -59,7 +44,7 @@ OnExit(F) -> OnExit<F>;
 
 MfcSQL::MfcSQL() {
     setDefaults();
-    uDecimalPlaces = brastow::engine::decimalPlaces();
+    uDecimalPlaces = profileDecimalPlaces();
 }
 
 MfcSQL::MfcSQL(LONG* phr) {
@@ -80,7 +65,7 @@ LONG MfcSQL::connectOnConstruction(LONG result, LONG* phr) {
         if (phr) *phr = result;
         return result;
     }
-    uDecimalPlaces = brastow::engine::decimalPlaces();
+    uDecimalPlaces = profileDecimalPlaces();
     return result;
 }
 
@@ -139,14 +124,10 @@ LONG MfcSQL::MfcSQLInit(const char* connectStr) {
 }
 
 LONG MfcSQL::MfcSQLInit() {
-    std::string connectStr = brastow::engine::profileText("ConnectStr", "");
-    if (!connectStr.empty() && !ConnectCDatabaseGetConnectStrGetDrive(connectStr).IsEmpty() &&
-        databaseFileMissing(connectStr)) {
-        std::string installed = brastow::engine::profileText("ConnectStrInstalled", "");
-        if (installed.empty() || databaseFileMissing(installed)) return E_FAIL;
-        connectStr = installed;
-    }
-    return MfcSQLInit(connectStr.c_str());
+    // The framework's one rule for the database of the profile.
+    CString connectStr = BrastowApp.ConnectGetConnectStr();
+    if (connectStr.IsEmpty()) return E_FAIL;
+    return MfcSQLInit(connectStr);
 }
 
 LONG MfcSQL::MfcSQLDeInit() {

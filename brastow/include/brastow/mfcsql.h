@@ -76,9 +76,10 @@ public:
     // Takes a connection to the database of the connect string from the pool:
     // 0, or the failure's ODBC return code (-1) or E_FAIL.
     virtual LONG MfcSQLInit(const char* connectStr);
-    // Connects with the profile's "ConnectStr"; when that names a database
-    // file that does not exist, with "ConnectStrInstalled" when its file
-    // exists; E_FAIL without connecting when neither does.
+    // Connects with the profile's "ConnectStr" when it names our database,
+    // else with "ConnectStrInstalled" when that does (the framework's one rule,
+    // CBrastowApp::ConnectGetConnectStr); E_FAIL without connecting when
+    // neither does.
     virtual LONG MfcSQLInit();
     // Gives the connection back and puts the engine back to its state after
     // MfcSQL(): no outputs, no runner, default column settings.
