@@ -78,19 +78,27 @@ LONG MfcSQL::MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG colu
 
 // ---------------------------------------------------------------- titles
 
-// One column's title text: the name padded to the column's width (plus its
-// leading line breaks), left-aligned, or by type when alignByType, and a blank.
-CString MfcSQL::titlePiece(const char* name, const STR_BINDING* binding, bool alignByType, bool* last) {
-    const LONG w = binding->siDisplaySize + leadingLineBreaks(name);
-    *last = binding->pNext == nullptr;
-    return fitted(name ? name : "", static_cast<size_t>(std::max<LONG>(w, 0)), !alignByType || binding->bIsChar) + " ";
+// One column's title text: the name padded to the column's width plus its
+// leading line breaks, left-aligned or, for rich text, by type; then a blank.
+// The width of the line grows by it. In the edit form the last column also
+// gets the separator line under the titles, and the width starts again.
+CString MfcSQL::titlePiece(const char* name, const STR_BINDING* binding, bool rich, LONG& lineWidth) {
+    const LONG leading = leadingLineBreaks(name);
+    const LONG w = binding->siDisplaySize + leading;
+    CString piece = fitted(name ? name : "", static_cast<size_t>(std::max<LONG>(w, 0)), !rich || binding->bIsChar);
+    piece += ' ';
+    lineWidth += w + 1;
+    if (!rich && !binding->pNext) {
+        piece += "\r\n";
+        piece += CString(cTitleSeperator, std::max<LONG>(lineWidth - 2 - leading, 0));
+        lineWidth = 0;
+    }
+    return piece;
 }
 
 CString MfcSQL::MfcSQLOutputTitle(char* name, STR_BINDING* binding, LONG column) {
     if (!binding) return m_strTitleLine;
-    const LONG leading = leadingLineBreaks(name);
-    const LONG w = binding->siDisplaySize + leading;
-    bool last = false;
+    const bool last = binding->pNext == nullptr;
     if (pOutputList) {
         const LONG width = MfcSQLColumnShown(column)
                                ? pOutputList->listStringWidth(CString('X', binding->siDisplaySize))
@@ -98,12 +106,8 @@ CString MfcSQL::MfcSQLOutputTitle(char* name, STR_BINDING* binding, LONG column)
         pOutputList->listInsertColumn(column, name ? name : "", !binding->bIsChar, width);
     }
     if (pOutputEdit) {
-        CString piece = titlePiece(name, binding, false, &last);
-        m_lTitleWidth += w + 1;
+        const CString piece = titlePiece(name, binding, false, m_lTitleWidth);
         if (last) {
-            piece += "\r\n";
-            piece += CString(cTitleSeperator, std::max<LONG>(m_lTitleWidth - 2 - leading, 0));
-            m_lTitleWidth = 0;
             MfcSQLOutputTitleString(m_strTitleLine + piece + "\r\n");
             m_strTitleLine.Empty();
         } else {
@@ -112,8 +116,7 @@ CString MfcSQL::MfcSQLOutputTitle(char* name, STR_BINDING* binding, LONG column)
         pOutputEdit->outputAppend(piece, FALSE);
     }
     if (pOutputRichEdit) {
-        m_strTitleLine += titlePiece(name, binding, true, &last);
-        m_lTitleWidth += w + 1;
+        m_strTitleLine += titlePiece(name, binding, true, m_lTitleWidth);
         if (last) {
             // The view writes the block's marker and the title line.
             pOutputRichEdit->ReportIDInsert(pBookReport ? pBookReport->lReportID : -1, m_strTitleLine);
@@ -122,12 +125,8 @@ CString MfcSQL::MfcSQLOutputTitle(char* name, STR_BINDING* binding, LONG column)
         }
     }
     if (!pOutputEdit && !pOutputRichEdit) {
-        m_strTitleLine += titlePiece(name, binding, false, &last);
-        m_lTitleWidth += w + 1;
-        if (last) {
-            m_strTitleLine.Empty();
-            m_lTitleWidth = 0;
-        }
+        m_strTitleLine += titlePiece(name, binding, false, m_lTitleWidth);
+        if (last) m_strTitleLine.Empty();
     }
     return m_strTitleLine;
 }
@@ -135,24 +134,11 @@ CString MfcSQL::MfcSQLOutputTitle(char* name, STR_BINDING* binding, LONG column)
 CString MfcSQL::MfcSQLBuildTitle(char* name, STR_BINDING* binding, LONG column, int reset) {
     if (reset) m_strBuildLine.Empty();
     if (!binding) return m_strBuildLine;
-    const LONG leading = leadingLineBreaks(name);
-    const LONG w = binding->siDisplaySize + leading;
-    bool last = false;
     if (pOutputEdit) {
-        CString piece = titlePiece(name, binding, false, &last);
-        m_lBuildWidth += w + 1;
-        if (last) {
-            piece += "\r\n";
-            piece += CString(cTitleSeperator, std::max<LONG>(m_lBuildWidth - 2 - leading, 0));
-            piece += "\r\n";
-            m_lBuildWidth = 0;
-        }
-        m_strBuildLine += piece;
+        m_strBuildLine += titlePiece(name, binding, false, m_lBuildWidth);
+        if (!binding->pNext) m_strBuildLine += "\r\n";
     }
-    if (pOutputRichEdit) {
-        m_strBuildLine += titlePiece(name, binding, true, &last);
-        m_lBuildWidth += w + 1;
-    }
+    if (pOutputRichEdit) m_strBuildLine += titlePiece(name, binding, true, m_lBuildWidth);
     return m_strBuildLine;
 }
 

@@ -186,7 +186,7 @@ protected:
 private:
     void setDefaults();
     LONG connectOnConstruction(LONG result, LONG* phr);
-    CString titlePiece(const char* name, const STR_BINDING* binding, bool alignByType, bool* last);
+    CString titlePiece(const char* name, const STR_BINDING* binding, bool rich, LONG& lineWidth);
 
     plat::db::Lease m_lease;
     plat::db::Statement* m_statement = nullptr;  // the statement running now

@@ -5,9 +5,14 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <memory>
+
 #include "brastow/mfcsql.h"
 #include "brastow/mfcsqlrichoutput.h"
 #include "brastow/mfcsqltextsink.h"
+#include "testsupport/testdatabase.h"
 
 namespace enginetest {
 
@@ -18,6 +23,18 @@ inline LONG run(MfcSQL& engine, const char* sql, LONG* rows = nullptr) {
     engine.MfcSQLFreeSQLBuff(buffer);
     return hr;
 }
+
+// A fresh database and an engine connected to it.
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LONG hr = S_OK;
+        engine = std::make_unique<MfcSQL>(db.connectStr().c_str(), &hr);
+        ASSERT_EQ(hr, S_OK);
+    }
+    testsupport::TestDatabase db = testsupport::TestDatabase::fresh();
+    std::unique_ptr<MfcSQL> engine;
+};
 
 inline std::string blanks(size_t n) { return std::string(n, ' '); }
 inline std::string left(const std::string& s, size_t width) { return s + blanks(width - s.size()); }

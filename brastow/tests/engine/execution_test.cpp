@@ -11,16 +11,13 @@
 
 using enginetest::run;
 using testsupport::Rows;
-using testsupport::TestDatabase;
 
 namespace {
 
-class Execution : public ::testing::Test {
+class Execution : public enginetest::EngineTest {
 protected:
     void SetUp() override {
-        LONG hr = S_OK;
-        engine = std::make_unique<MfcSQL>(db.connectStr().c_str(), &hr);
-        ASSERT_EQ(hr, S_OK);
+        EngineTest::SetUp();
         engine->MfcSQLSetOutput(&out);
     }
     // The lines the engine wrote for diagnostics.
@@ -32,9 +29,7 @@ protected:
         return lines;
     }
 
-    TestDatabase db = TestDatabase::fresh();
     MfcSQLTextSink out;
-    std::unique_ptr<MfcSQL> engine;
 };
 
 TEST_F(Execution, RunsEveryStatementAndKeepsASemicolonInsideAQuotedValue) {

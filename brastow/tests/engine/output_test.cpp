@@ -13,25 +13,19 @@ using enginetest::blanks;
 using enginetest::left;
 using enginetest::right;
 using enginetest::run;
-using testsupport::TestDatabase;
 
 namespace {
 
-class Output : public ::testing::Test {
+class Output : public enginetest::EngineTest {
 protected:
     void SetUp() override {
-        LONG hr = S_OK;
-        engine = std::make_unique<MfcSQL>(db.connectStr().c_str(), &hr);
-        ASSERT_EQ(hr, S_OK);
+        EngineTest::SetUp();
         db.exec("insert into WaterOrder (waterOrder, strt_dt) values (2.5, '2026-05-01 06:00:00')");
         db.exec("insert into WaterOrder (waterOrder, strt_dt) values (NULL, '2026-05-02 00:00:00')");
     }
     // Widths: long 11, date-time 19, double 24.
     static constexpr const char* kSelect =
         "select waterorderID as Id, strt_dt as Start, waterOrder as Amount from WaterOrder order by waterorderID;";
-
-    TestDatabase db = TestDatabase::fresh();
-    std::unique_ptr<MfcSQL> engine;
 };
 
 TEST_F(Output, EditOutputShowsTitlesASeparatorLineAndOneLinePerRow) {
@@ -126,6 +120,21 @@ TEST_F(Output, RichOutputMarksEachBlockWithTheRunnersReportIdAndAlignsTitlesByTy
     EXPECT_EQ(engine->MfcSQLGetTitleString().str(), right("N", 11) + " ");
     engine->MfcSQLSetBookReport(nullptr);
     EXPECT_EQ(runner.lReportID, -1) << "a detached runner has no report";
+}
+
+TEST_F(Output, ATitleLineIsBuiltWithoutWritingIt) {
+    MfcSQLTextSink out;
+    engine->MfcSQLSetOutput(&out);
+    char text[] = "12345678";
+    STR_BINDING second{8, text, 8, TRUE, 12, nullptr, 9};
+    STR_BINDING first{6, text, 8, FALSE, 4, &second, 9};
+    char a[] = "Ab", b[] = "Cd";
+    engine->MfcSQLBuildTitle(a, &first, 0, 1);
+    // Widths 6 and 8: the title width 16, less 2, separators.
+    EXPECT_EQ(engine->MfcSQLBuildTitle(b, &second, 1, 0).str(),
+              left("Ab", 6) + " " + left("Cd", 8) + " \r\n" + std::string(14, '-') + "\r\n");
+    EXPECT_EQ(engine->MfcSQLBuildTitle(a, &first, 0, 1).str(), left("Ab", 6) + " ") << "reset starts a new line";
+    EXPECT_TRUE(out.text().IsEmpty());
 }
 
 TEST_F(Output, TheStoredTitleLineIsWrittenAgainOnRequest) {
