@@ -2,6 +2,8 @@
 // rich-text outputs, and where diagnostics go.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "brastow/mfcsql.h"
 #include "brastow/mfcsqllistsink.h"
 #include "brastow/mfcsqlreportrunner.h"
@@ -135,6 +137,22 @@ TEST_F(Output, ATitleLineIsBuiltWithoutWritingIt) {
               left("Ab", 6) + " " + left("Cd", 8) + " \r\n" + std::string(14, '-') + "\r\n");
     EXPECT_EQ(engine->MfcSQLBuildTitle(a, &first, 0, 1).str(), left("Ab", 6) + " ") << "reset starts a new line";
     EXPECT_TRUE(out.text().IsEmpty());
+}
+
+TEST_F(Output, ACallerMayGiveABindingOfItsOwnABuffer) {
+    STR_BINDING made{};
+    EXPECT_EQ(engine->reportAdjustBindingSize(nullptr, 5, 0), E_FAIL);
+    EXPECT_EQ(engine->reportAdjustBindingSize(&made, 0, 0), E_FAIL);
+    EXPECT_EQ(engine->reportAdjustBindingSize(&made, 258, 0), E_FAIL);
+    EXPECT_EQ(engine->reportAdjustBindingSize(&made, 12, 0), S_OK);
+    ASSERT_NE(made.pBuffer, nullptr);
+    EXPECT_EQ(made.lBufferSize, 258);
+    EXPECT_EQ(made.siDisplaySize, 12);
+    EXPECT_EQ(made.lIndicator, 12);
+    EXPECT_EQ(engine->reportAdjustBindingSize(&made, 40, 0), S_OK);
+    EXPECT_EQ(made.siDisplaySize, 12) << "a binding with a buffer is left as it is";
+    EXPECT_EQ(engine->SQLFreeBindings(nullptr, 1, nullptr), E_UNEXPECTED);
+    std::free(made.pBuffer);
 }
 
 TEST_F(Output, TheStoredTitleLineIsWrittenAgainOnRequest) {

@@ -2,6 +2,7 @@
 // the row callback, SQLQueryExec's results, connections and units of work.
 #include <gtest/gtest.h>
 
+#include "brastow/mfcsqltextsink.h"
 #include "brastow/sqlquery.h"
 #include "platform/dbconnection.h"
 #include "platform/profile.h"
@@ -158,6 +159,43 @@ TEST_F(Queries, TheConnectStringKeptIsTheStoredForm) {
     ASSERT_EQ(hr, S_OK);
     EXPECT_EQ(q.szConnectStr.str(), db.connectStr()) << "the keys added at connect time are not kept";
     EXPECT_EQ(q.strConnect.str(), given);
+}
+
+TEST_F(Queries, AccessStyleKeysInAConnectStringDoNotStopTheConnection) {
+    LONG hr = S_OK;
+    const std::string withAccessKeys = db.connectStr() + "DriverId=25;FIL=MS Access;MaxBufferSize=2048;PageTimeout=5;";
+    SQLQuery q(withAccessKeys.c_str(), &hr);
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_TRUE(q.MfcSQLIsConnected());
+}
+
+TEST_F(Queries, TheDriveOfTheDatabaseAConnectStringNames) {
+    MfcSQL engine;
+    EXPECT_EQ(engine.ConnectCDatabaseGetConnectStrGetDrive("Driver=SQLite3;Database=D:\\kestrane40\\Corlith40.db;"), "D:");
+    EXPECT_EQ(engine.ConnectCDatabaseGetConnectStrGetDrive("DSN=x;DBQ=e:\\Corlith40.mdb;"), "e:");
+    EXPECT_EQ(engine.ConnectCDatabaseGetConnectStrGetDrive("Driver=SQLite3;Database=\\kestrane40\\Corlith40.db;"), "C:")
+        << "the current folder's drive";
+    EXPECT_EQ(engine.ConnectCDatabaseGetConnectStrGetDrive("DSN=Corlith 4.0;"), "");
+    EXPECT_EQ(engine.ConnectCDatabaseGetConnectStrGetDrive(""), "");
+}
+
+TEST_F(Queries, DeInitGivesTheConnectionBackAndRestoresTheDefaults) {
+    LONG hr = S_OK;
+    MfcSQL engine(connect(), &hr);
+    ASSERT_TRUE(engine.MfcSQLIsConnected());
+    MfcSQLTextSink out;
+    engine.MfcSQLSetOutput(&out);
+    engine.columnSettings[3].bShown = FALSE;
+    engine.MfcSQLSetTitleSeperatorLineChar('=');
+    EXPECT_EQ(engine.MfcSQLDeInit(), S_OK);
+    EXPECT_EQ(engine.MfcSQLDeInit(), S_OK);
+    EXPECT_FALSE(engine.MfcSQLIsConnected());
+    EXPECT_EQ(engine.pOutputEdit, nullptr);
+    EXPECT_TRUE(engine.columnSettings[3].bShown) << "a reconnected engine shows its columns";
+    EXPECT_EQ(engine.cTitleSeperator, '-');
+    EXPECT_TRUE(engine.szConnectStr.IsEmpty());
+    EXPECT_EQ(engine.MfcSQLInit(connect()), S_OK);
+    EXPECT_TRUE(engine.MfcSQLIsConnected());
 }
 
 TEST_F(Queries, TheProfileConnectStringFallsBackToTheInstalledOneWhenItsFileIsMissing) {
