@@ -1,9 +1,12 @@
 // The shared query connection and its single-value queries.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "brastow/brastowappinterface.h"
 #include "platform/dbconnection.h"
 #include "platform/profile.h"
+#include "platform/sqlrewrite.h"
 #include "testsupport/testdatabase.h"
 
 using testsupport::TestDatabase;
@@ -145,6 +148,51 @@ TEST(SharedQueryConnection, InitFromTheProfileDeinitAndNoSharedObject) {
     ASSERT_TRUE(WriteProfileString("brastow40", "ConnectStr", "Driver=SQLite3;Database=/nonexistent/Corlith40.db;"));
     EXPECT_FALSE(app.InitDB());
     EXPECT_EQ(app.GetDB(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A query class whose callback runs further queries for each row, as the
+// billing operations do: a lookup on the shared connection and an insert
+// through a query object of its own.
+class CopyToCities : public SQLQuery {
+public:
+    CopyToCities(LONG* phr, const char* connect, CBrastowAppInterface* app)
+        : SQLQuery(phr, connect, "select stateID from state order by stateID", nullptr, static_cast<UINT>(-1), nullptr,
+                   0),
+          pApp(app) {}
+    LONG MfcSQLOutput(char*, STR_BINDING* b, LONG*, LONG column, void*) override {
+        if (column != 0 || b->lIndicator == STR_BINDING_NULL_DATA) return 0;
+        const CString name = pApp->GetTableCString(CString("select name from state where stateID = ") + b->pBuffer);
+        LONG hr = S_OK;
+        const std::string sql =
+            "insert into city (name, stateID) values (" + plat::db::quote(name.str()) + ", " + b->pBuffer + ")";
+        SQLQuery insert(&hr, strConnect, sql.c_str(), nullptr, static_cast<UINT>(-1), nullptr, 0);
+        if (hr == S_OK) hr = insert.SQLQueryExec();
+        if (hr != S_OK) ++failures;
+        return 0;
+    }
+    CBrastowAppInterface* pApp;
+    int failures = 0;
+};
+
+TEST_F(SharedQueries, ACallbackMayRunFurtherQueriesWhileItsRowsAreFetched) {
+    for (bool inUnit : {false, true}) {
+        db.exec("delete from city");
+        std::optional<plat::db::UnitOfWork> unit;
+        if (inUnit) unit.emplace(db.connectStr());
+        LONG hr = S_OK;
+        CopyToCities copy(&hr, db.connectStr().c_str(), &app);
+        ASSERT_EQ(hr, S_OK);
+        EXPECT_EQ(copy.SQLQueryExec(), S_OK) << inUnit;
+        EXPECT_EQ(copy.failures, 0) << inUnit;
+        if (unit) EXPECT_TRUE(unit->commit());
+        EXPECT_EQ(db.rows("select name, stateID from city order by cityID"),
+                  (testsupport::Rows{{"Utah", "1"}, {"Idaho", "2"}, {"Nevada", "3"}}))
+            << inUnit;
+    }
 }
 
 }  // namespace
