@@ -16,7 +16,7 @@ SQLQuery::SQLQuery(LONG* phr, const char* connectStr, const char* sql, HWND dial
       pDatabase(database) {
     if (!bResetCtl || !hDlg || uCtlID == static_cast<UINT>(-1)) bResetCtl = 0;
     // Emptying the dialog's list box or combo box (LB_RESETCONTENT and
-    // CB_RESETCONTENT) needs the window layer, which this build does not have yet.
+    // CB_RESETCONTENT) waits for the window layer; the flag is kept.
     if (sql) strSQL = sql;
 }
 
