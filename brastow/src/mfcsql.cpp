@@ -19,8 +19,18 @@
 
 namespace {
 
+// One line, whatever line breaks the driver put into its message.
 CString diagnosticLine(const std::string& sqlState, const std::string& message, long native) {
-    return CString(plat::format("[%5.5s] %s (%ld)\n", sqlState.c_str(), message.c_str(), native));
+    std::string text;
+    for (char c : message) {
+        const bool lineEnd = c == '\r' || c == '\n';
+        if (!lineEnd)
+            text += c;
+        else if (!text.empty() && text.back() != ' ')
+            text += ' ';
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return CString(plat::format("[%5.5s] %s (%ld)\n", sqlState.c_str(), text.c_str(), native));
 }
 
 // "DecimalPlaces" as a decimal integer, default 2.

@@ -7,27 +7,29 @@
 #include "platform/dbconnection.h"
 #include "platform/profile.h"
 #include "platform/sqlrewrite.h"
+#include "enginetest.h"
 #include "testsupport/testdatabase.h"
 
 using testsupport::TestDatabase;
 
 namespace {
 
-class SharedQueries : public ::testing::Test {
+class SharedQueries : public enginetest::OnEachDatabase {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(app.InitDB(db.connectStr().c_str()));
-        db.exec("insert into state (name, abbrv) values ('Utah', 'UT')");
-        db.exec("insert into state (name, abbrv) values ('Idaho', NULL)");
-        db.exec("insert into state (name, abbrv) values ('Nevada', 'NV')");
+        OnEachDatabase::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(app.InitDB(db->connectStr().c_str()));
+        db->exec("insert into state (name, abbrv) values ('Utah', 'UT')");
+        db->exec("insert into state (name, abbrv) values ('Idaho', NULL)");
+        db->exec("insert into state (name, abbrv) values ('Nevada', 'NV')");
     }
     void TearDown() override { app.DeinitDB(); }
 
-    TestDatabase db = TestDatabase::fresh();
     CBrastowAppInterface app;
 };
 
-TEST_F(SharedQueries, EachOperationGivesTheLastNonNullCellOrItsCount) {
+TEST_P(SharedQueries, EachOperationGivesTheLastNonNullCellOrItsCount) {
     HRESULT status = E_FAIL;
     EXPECT_EQ(app.GetTableID("select stateID from state where name = 'Idaho'", &status), 2);
     EXPECT_EQ(status, S_OK);
@@ -43,7 +45,7 @@ TEST_F(SharedQueries, EachOperationGivesTheLastNonNullCellOrItsCount) {
     EXPECT_EQ(app.GetTableCountDistinct1Field("select count(*) from state"), 1);
 }
 
-TEST_F(SharedQueries, NoRowAndOnlyNullsGiveTheNoValueWithStatusFalse) {
+TEST_P(SharedQueries, NoRowAndOnlyNullsGiveTheNoValueWithStatusFalse) {
     for (const char* sql : {"select stateID from state where name = 'Ohio'", "select max( waterOrderID ) from WaterOrder",
                             "select abbrv from state where stateID = 2"}) {
         HRESULT id = E_FAIL, amount = E_FAIL, text = E_FAIL, time = E_FAIL, count = E_FAIL;
@@ -56,7 +58,7 @@ TEST_F(SharedQueries, NoRowAndOnlyNullsGiveTheNoValueWithStatusFalse) {
     }
 }
 
-TEST_F(SharedQueries, AFailingStatementIsToldApartFromNoRow) {
+TEST_P(SharedQueries, AFailingStatementIsToldApartFromNoRow) {
     HRESULT status = S_OK;
     EXPECT_EQ(app.GetTableID("select stateID from nosuchtable", &status), -1);
     EXPECT_EQ(status, E_FAIL);
@@ -67,11 +69,11 @@ TEST_F(SharedQueries, AFailingStatementIsToldApartFromNoRow) {
     EXPECT_EQ(app.ExecSQLNoQuery("insert into state (nosuchcolumn) values (1)"), E_FAIL);
     EXPECT_EQ(app.ExecSQLNoQuery(""), E_UNEXPECTED);
     EXPECT_EQ(app.ExecSQLNoQuery("update state set abbrv = 'X' where stateID = 2"), S_OK);
-    EXPECT_EQ(db.scalarText("select abbrv from state where stateID = 2"), "X");
+    EXPECT_EQ(db->scalarText("select abbrv from state where stateID = 2"), "X");
 }
 
-TEST_F(SharedQueries, ADateCellIsReadAsLocalTime) {
-    db.exec("insert into WaterOrder (userID, strt_dt, end_dt) values (1, '2026-01-07 09:00:00', '2026-07-04 18:30:05')");
+TEST_P(SharedQueries, ADateCellIsReadAsLocalTime) {
+    db->exec("insert into WaterOrder (userID, strt_dt, end_dt) values (1, '2026-01-07 09:00:00', '2026-07-04 18:30:05')");
     EXPECT_EQ(app.GetTableCTime("select strt_dt from WaterOrder"), CTime(2026, 1, 7, 9, 0, 0));
     const CTime summer = app.GetTableCTime("select end_dt from WaterOrder");
     EXPECT_EQ(summer, CTime(2026, 7, 4, 18, 30, 5));
@@ -79,9 +81,9 @@ TEST_F(SharedQueries, ADateCellIsReadAsLocalTime) {
     EXPECT_EQ(app.GetTableCTime("select CDate( '5/1/26' ) from state where stateID = 1"), CTime(2026, 5, 1, 0, 0, 0));
 }
 
-TEST_F(SharedQueries, SelectTopAndCDateRunThroughTheSharedConnection) {
+TEST_P(SharedQueries, SelectTopAndCDateRunThroughTheSharedConnection) {
     for (int i = 1; i <= 4; ++i)
-        db.exec("insert into WaterOrder (userID, strt_dt) values (" + std::to_string(i * 10) + ", '2026-05-0" +
+        db->exec("insert into WaterOrder (userID, strt_dt) values (" + std::to_string(i * 10) + ", '2026-05-0" +
                 std::to_string(i) + " 00:00:00')");
     EXPECT_EQ(app.GetTableCountDistinct1Field(
                   "select top 2 userID from WaterOrder where strt_dt >= CDate( '05/02/2026' ) order by userID"),
@@ -91,33 +93,33 @@ TEST_F(SharedQueries, SelectTopAndCDateRunThroughTheSharedConnection) {
               20);
 }
 
-TEST_F(SharedQueries, LongTextsComeBackWhole) {
+TEST_P(SharedQueries, LongTextsComeBackWhole) {
     const std::string name(2000, 'w');
-    db.exec("update state set name = '" + name + "' where stateID = 1");
+    db->exec("update state set name = '" + name + "' where stateID = 1");
     EXPECT_EQ(app.GetTableCString("select name from state where stateID = 1").str(), name);
 }
 
-TEST_F(SharedQueries, WritesInsideAnOpenUnitOfWorkRollBackWithIt) {
+TEST_P(SharedQueries, WritesInsideAnOpenUnitOfWorkRollBackWithIt) {
     {
-        plat::db::UnitOfWork unit(db.connectStr());
+        plat::db::UnitOfWork unit(db->connectStr());
         EXPECT_EQ(app.ExecSQLNoQuery("delete from state where stateID = 1"), S_OK);
         EXPECT_EQ(app.GetTableCountDistinct1Field("select stateID from state"), 2) << "the unit's own change is seen";
         unit.rollback();
     }
-    EXPECT_EQ(db.count("state"), 3);
+    EXPECT_EQ(db->count("state"), 3);
     EXPECT_EQ(app.GetTableCountDistinct1Field("select stateID from state"), 3);
 }
 
-TEST_F(SharedQueries, TheSharedConnectionFollowsTheDatabaseTheCallerOpened) {
+TEST_P(SharedQueries, TheSharedConnectionFollowsTheDatabaseTheCallerOpened) {
     SQLQueryCommon* first = app.GetDB();
     ASSERT_NE(first, nullptr);
-    EXPECT_FALSE(app.InitDB(db.connectStr().c_str())) << "already on that database";
+    EXPECT_FALSE(app.InitDB(db->connectStr().c_str())) << "already on that database";
     EXPECT_EQ(app.GetDB(), first);
     EXPECT_FALSE(app.InitDB()) << "one exists";
     EXPECT_FALSE(app.InitDB(""));
     EXPECT_EQ(app.GetDB(), first);
 
-    TestDatabase other = TestDatabase::fresh();
+    TestDatabase other = fresh();
     EXPECT_TRUE(app.InitDB(other.connectStr().c_str()));
     EXPECT_EQ(app.GetTableCountDistinct1Field("select stateID from state"), 0) << "now on the other database";
 
@@ -178,21 +180,23 @@ public:
     int failures = 0;
 };
 
-TEST_F(SharedQueries, ACallbackMayRunFurtherQueriesWhileItsRowsAreFetched) {
+TEST_P(SharedQueries, ACallbackMayRunFurtherQueriesWhileItsRowsAreFetched) {
     for (bool inUnit : {false, true}) {
-        db.exec("delete from city");
+        db->exec("delete from city");
         std::optional<plat::db::UnitOfWork> unit;
-        if (inUnit) unit.emplace(db.connectStr());
+        if (inUnit) unit.emplace(db->connectStr());
         LONG hr = S_OK;
-        CopyToCities copy(&hr, db.connectStr().c_str(), &app);
+        CopyToCities copy(&hr, db->connectStr().c_str(), &app);
         ASSERT_EQ(hr, S_OK);
         EXPECT_EQ(copy.SQLQueryExec(), S_OK) << inUnit;
         EXPECT_EQ(copy.failures, 0) << inUnit;
         if (unit) EXPECT_TRUE(unit->commit());
-        EXPECT_EQ(db.rows("select name, stateID from city order by cityID"),
+        EXPECT_EQ(db->rows("select name, stateID from city order by cityID"),
                   (testsupport::Rows{{"Utah", "1"}, {"Idaho", "2"}, {"Nevada", "3"}}))
             << inUnit;
     }
 }
+
+KESTRANE_ON_EACH_DATABASE(SharedQueries);
 
 }  // namespace

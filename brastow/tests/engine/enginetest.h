@@ -8,10 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <regex>
 
 #include "brastow/mfcsql.h"
 #include "brastow/mfcsqlrichoutput.h"
 #include "brastow/mfcsqltextsink.h"
+#include "testsupport/eachdatabase.h"
 #include "testsupport/testdatabase.h"
 
 namespace enginetest {
@@ -24,17 +27,37 @@ inline LONG run(MfcSQL& engine, const char* sql, LONG* rows = nullptr) {
     return hr;
 }
 
-// A fresh database and an engine connected to it.
-class EngineTest : public ::testing::Test {
+// A fresh database of the test's kind: each test runs on SQLite and, when the
+// tests are given a PostgreSQL cluster, on PostgreSQL.
+class OnEachDatabase : public testsupport::EachDatabase {
 protected:
     void SetUp() override {
+        EachDatabase::SetUp();
+        if (!IsSkipped()) db.emplace(fresh());
+    }
+    std::optional<testsupport::TestDatabase> db;
+};
+
+// And an engine connected to it.
+class EngineTest : public OnEachDatabase {
+protected:
+    void SetUp() override {
+        OnEachDatabase::SetUp();
+        if (IsSkipped()) return;
         LONG hr = S_OK;
-        engine = std::make_unique<MfcSQL>(db.connectStr().c_str(), &hr);
+        engine = std::make_unique<MfcSQL>(db->connectStr().c_str(), &hr);
         ASSERT_EQ(hr, S_OK);
     }
-    testsupport::TestDatabase db = testsupport::TestDatabase::fresh();
     std::unique_ptr<MfcSQL> engine;
 };
+
+// The diagnostic lines "[SQLSTATE] message (native code)\n" in a text.
+inline std::vector<std::string> diagnosticLines(const std::string& text) {
+    static const std::regex line(R"(\[[0-9A-Z]{5}\] [^\n]* \(-?\d+\)\n)");
+    std::vector<std::string> lines;
+    for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) lines.push_back(it->str());
+    return lines;
+}
 
 inline std::string blanks(size_t n) { return std::string(n, ' '); }
 inline std::string left(const std::string& s, size_t width) { return s + blanks(width - s.size()); }

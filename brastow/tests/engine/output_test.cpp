@@ -22,15 +22,16 @@ class Output : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        db.exec("insert into WaterOrder (waterOrder, strt_dt) values (2.5, '2026-05-01 06:00:00')");
-        db.exec("insert into WaterOrder (waterOrder, strt_dt) values (NULL, '2026-05-02 00:00:00')");
+        if (IsSkipped()) return;
+        db->exec("insert into WaterOrder (waterOrder, strt_dt) values (2.5, '2026-05-01 06:00:00')");
+        db->exec("insert into WaterOrder (waterOrder, strt_dt) values (NULL, '2026-05-02 00:00:00')");
     }
     // Widths: long 11, date-time 19, double 24.
     static constexpr const char* kSelect =
         "select waterorderID as Id, strt_dt as Start, waterOrder as Amount from WaterOrder order by waterorderID;";
 };
 
-TEST_F(Output, EditOutputShowsTitlesASeparatorLineAndOneLinePerRow) {
+TEST_P(Output, EditOutputShowsTitlesASeparatorLineAndOneLinePerRow) {
     MfcSQLTextSink out;
     engine->MfcSQLSetOutput(&out);
     engine->MfcSQLSetTitleSeperatorLineChar('=');
@@ -47,8 +48,8 @@ TEST_F(Output, EditOutputShowsTitlesASeparatorLineAndOneLinePerRow) {
     EXPECT_EQ(out.outputTitle().str(), titles + separator + "\r\n") << "the title line heads printed pages";
 }
 
-TEST_F(Output, TextColumnsAreLeftAlignedAndANameStartingWithALineBreakWidensItsTitle) {
-    db.exec("insert into state (name, abbrv) values ('Utah', 'UT')");
+TEST_P(Output, TextColumnsAreLeftAlignedAndANameStartingWithALineBreakWidensItsTitle) {
+    db->exec("insert into state (name, abbrv) values ('Utah', 'UT')");
     MfcSQLTextSink out;
     engine->MfcSQLSetOutput(&out);
     ASSERT_EQ(run(*engine, "select abbrv as \"\r\nSt\", stateID from state;"), S_OK);
@@ -60,7 +61,7 @@ TEST_F(Output, TextColumnsAreLeftAlignedAndANameStartingWithALineBreakWidensItsT
     EXPECT_EQ(out.text().str(), titles + separator + row);
 }
 
-TEST_F(Output, EachResultStartsAfreshSoOnlyTheLastOneShows) {
+TEST_P(Output, EachResultStartsAfreshSoOnlyTheLastOneShows) {
     MfcSQLTextSink out;
     engine->MfcSQLSetOutput(&out);
     ASSERT_EQ(run(*engine, "select waterorderID as Id from WaterOrder; bad statement; select 1 as One;"), E_FAIL);
@@ -68,7 +69,7 @@ TEST_F(Output, EachResultStartsAfreshSoOnlyTheLastOneShows) {
         << "the title pass of the last result empties the output, diagnostics before it included";
 }
 
-TEST_F(Output, ASelectWithoutRowsStillShowsItsTitles) {
+TEST_P(Output, ASelectWithoutRowsStillShowsItsTitles) {
     MfcSQLTextSink out;
     engine->MfcSQLSetOutput(&out);
     LONG rows = 9;
@@ -77,7 +78,7 @@ TEST_F(Output, ASelectWithoutRowsStillShowsItsTitles) {
     EXPECT_EQ(out.text().str(), left("name", 255) + " \r\n" + std::string(254, '-'));
 }
 
-TEST_F(Output, ListOutputGetsColumnsAndOneItemPerRowWithItemDataOne) {
+TEST_P(Output, ListOutputGetsColumnsAndOneItemPerRowWithItemDataOne) {
     MfcSQLListSink list;
     engine->MfcSQLSetOutput(&list);
     engine->columnSettings[1].bShown = FALSE;
@@ -104,7 +105,7 @@ TEST_F(Output, ListOutputGetsColumnsAndOneItemPerRowWithItemDataOne) {
     EXPECT_EQ(engine->lListColumns, 0) << "counted after the reset, before the new columns";
 }
 
-TEST_F(Output, RichOutputMarksEachBlockWithTheRunnersReportIdAndAlignsTitlesByType) {
+TEST_P(Output, RichOutputMarksEachBlockWithTheRunnersReportIdAndAlignsTitlesByType) {
     enginetest::RichRecorder rich;
     engine->MfcSQLSetOutput(&rich);
     ASSERT_EQ(run(*engine, kSelect), S_OK);
@@ -124,7 +125,7 @@ TEST_F(Output, RichOutputMarksEachBlockWithTheRunnersReportIdAndAlignsTitlesByTy
     EXPECT_EQ(runner.lReportID, -1) << "a detached runner has no report";
 }
 
-TEST_F(Output, ATitleLineIsBuiltWithoutWritingIt) {
+TEST_P(Output, ATitleLineIsBuiltWithoutWritingIt) {
     MfcSQLTextSink out;
     engine->MfcSQLSetOutput(&out);
     char text[] = "12345678";
@@ -139,7 +140,7 @@ TEST_F(Output, ATitleLineIsBuiltWithoutWritingIt) {
     EXPECT_TRUE(out.text().IsEmpty());
 }
 
-TEST_F(Output, ACallerMayGiveABindingOfItsOwnABuffer) {
+TEST_P(Output, ACallerMayGiveABindingOfItsOwnABuffer) {
     STR_BINDING made{};
     EXPECT_EQ(engine->reportAdjustBindingSize(nullptr, 5, 0), E_FAIL);
     EXPECT_EQ(engine->reportAdjustBindingSize(&made, 0, 0), E_FAIL);
@@ -155,7 +156,7 @@ TEST_F(Output, ACallerMayGiveABindingOfItsOwnABuffer) {
     std::free(made.pBuffer);
 }
 
-TEST_F(Output, TheStoredTitleLineIsWrittenAgainOnRequest) {
+TEST_P(Output, TheStoredTitleLineIsWrittenAgainOnRequest) {
     MfcSQLTextSink out;
     engine->MfcSQLSetOutput(&out);
     ASSERT_EQ(run(*engine, "select 1 as N;"), S_OK);
@@ -171,7 +172,7 @@ TEST_F(Output, TheStoredTitleLineIsWrittenAgainOnRequest) {
     EXPECT_EQ(rich.emphasised_, "\r\nTitle\r\n");
 }
 
-TEST_F(Output, DiagnosticsGoToTheEditOutputFirstThenTheRichOneAndNeverToTheList) {
+TEST_P(Output, DiagnosticsGoToTheEditOutputFirstThenTheRichOneAndNeverToTheList) {
     MfcSQLTextSink edit;
     enginetest::RichRecorder rich;
     MfcSQLListSink list;
@@ -181,17 +182,17 @@ TEST_F(Output, DiagnosticsGoToTheEditOutputFirstThenTheRichOneAndNeverToTheList)
 
     engine->MfcSQLSetOutput(&rich);
     ASSERT_EQ(run(*engine, "bad;"), E_FAIL);
-    EXPECT_EQ(rich.text_.substr(0, 8), "[HY000] ");
+    EXPECT_EQ(enginetest::diagnosticLines(rich.text_).size(), 1u) << rich.text_;
     EXPECT_EQ(rich.caretAfter_.back(), TRUE) << "the caret stays after the line";
 
     rich.text_.clear();
     engine->MfcSQLSetOutput(&edit);
     ASSERT_EQ(run(*engine, "bad;"), E_FAIL);
-    EXPECT_EQ(edit.text().Left(8), "[HY000] ");
+    EXPECT_EQ(enginetest::diagnosticLines(edit.text().str()).size(), 1u) << edit.text().str();
     EXPECT_TRUE(rich.text_.empty()) << "one view at most";
 }
 
-TEST_F(Output, WithAListAndATextOutputTheListMovesTheRowAndTheTextSeesNoNewRow) {
+TEST_P(Output, WithAListAndATextOutputTheListMovesTheRowAndTheTextSeesNoNewRow) {
     MfcSQLTextSink out;
     MfcSQLListSink list;
     engine->MfcSQLSetOutput(&list);
@@ -201,5 +202,7 @@ TEST_F(Output, WithAListAndATextOutputTheListMovesTheRowAndTheTextSeesNoNewRow) 
     EXPECT_EQ(out.text().str(),
               left("A", 11) + " " + left("B", 11) + " \r\n" + std::string(22, '-') + right("1", 11) + " " + right("2", 11) + " ");
 }
+
+KESTRANE_ON_EACH_DATABASE(Output);
 
 }  // namespace

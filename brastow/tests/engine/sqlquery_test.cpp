@@ -6,6 +6,7 @@
 #include "brastow/sqlquery.h"
 #include "platform/dbconnection.h"
 #include "platform/profile.h"
+#include "enginetest.h"
 #include "testsupport/testdatabase.h"
 
 using testsupport::TestDatabase;
@@ -37,17 +38,18 @@ public:
     std::vector<Cell>* pCells;
 };
 
-class Queries : public ::testing::Test {
+class Queries : public enginetest::OnEachDatabase {
 protected:
     void SetUp() override {
-        db.exec("insert into state (name, abbrv) values ('Utah', 'UT')");
-        db.exec("insert into state (name, abbrv) values ('Idaho', NULL)");
+        OnEachDatabase::SetUp();
+        if (IsSkipped()) return;
+        db->exec("insert into state (name, abbrv) values ('Utah', 'UT')");
+        db->exec("insert into state (name, abbrv) values ('Idaho', NULL)");
     }
-    TestDatabase db = TestDatabase::fresh();
-    const char* connect() const { return db.connectStr().c_str(); }
+    const char* connect() const { return db->connectStr().c_str(); }
 };
 
-TEST_F(Queries, ALocalQueryClassReceivesEveryCellOfEveryRowInColumnOrder) {
+TEST_P(Queries, ALocalQueryClassReceivesEveryCellOfEveryRowInColumnOrder) {
     std::vector<Cell> cells;
     LONG hr = S_OK;
     auto* q = new CollectCells(&hr, connect(), "select stateID, name, abbrv from state order by stateID", &cells);
@@ -68,9 +70,9 @@ TEST_F(Queries, ALocalQueryClassReceivesEveryCellOfEveryRowInColumnOrder) {
     }
 }
 
-TEST_F(Queries, LongTextsReachTheCallbackWhole) {
+TEST_P(Queries, LongTextsReachTheCallbackWhole) {
     const std::string longName(3000, 'n');
-    db.exec("update state set name = '" + longName + "x' where stateID = 1");
+    db->exec("update state set name = '" + longName + "x' where stateID = 1");
     std::vector<Cell> cells;
     LONG hr = S_OK;
     CollectCells q(&hr, connect(), "select name from state where stateID = 1", &cells);
@@ -79,7 +81,7 @@ TEST_F(Queries, LongTextsReachTheCallbackWhole) {
     EXPECT_EQ(cells[0].text, longName + "x");
 }
 
-TEST_F(Queries, ResultsOfMoreThanFiftyColumnsAreDeliveredWhole) {
+TEST_P(Queries, ResultsOfMoreThanFiftyColumnsAreDeliveredWhole) {
     std::string sql = "select 0 as c0";
     for (int i = 1; i < 60; ++i) sql += ", " + std::to_string(i) + " as c" + std::to_string(i);
     std::vector<Cell> cells;
@@ -94,7 +96,7 @@ TEST_F(Queries, ResultsOfMoreThanFiftyColumnsAreDeliveredWhole) {
     EXPECT_TRUE(q.MfcSQLColumnTotal(MFCSQL_COLUMNS));
 }
 
-TEST_F(Queries, ACallbackThatReturnsNonZeroGetsTheNextFieldWithTheSameColumnIndex) {
+TEST_P(Queries, ACallbackThatReturnsNonZeroGetsTheNextFieldWithTheSameColumnIndex) {
     class SkipFirst : public SQLQuery {
     public:
         using SQLQuery::SQLQuery;
@@ -110,7 +112,7 @@ TEST_F(Queries, ACallbackThatReturnsNonZeroGetsTheNextFieldWithTheSameColumnInde
     EXPECT_EQ(q.seen, (std::vector<std::pair<LONG, std::string>>{{0, "a"}, {0, "b"}, {1, "c"}}));
 }
 
-TEST_F(Queries, SQLQueryExecAddsOneSemicolonAndCountsTheLastStatement) {
+TEST_P(Queries, SQLQueryExecAddsOneSemicolonAndCountsTheLastStatement) {
     LONG hr = S_OK;
     SQLQuery q(&hr, connect(), "update state set abbrv = 'X';", nullptr, static_cast<UINT>(-1), nullptr, 1);
     ASSERT_EQ(hr, S_OK);
@@ -126,7 +128,7 @@ TEST_F(Queries, SQLQueryExecAddsOneSemicolonAndCountsTheLastStatement) {
     EXPECT_EQ(q.SQLQueryExec(), E_UNEXPECTED);
 }
 
-TEST_F(Queries, AFailingStatementIsReportedAndDeliversNothing) {
+TEST_P(Queries, AFailingStatementIsReportedAndDeliversNothing) {
     std::vector<Cell> cells;
     LONG hr = S_OK;
     CollectCells q(&hr, connect(), "select nosuchcolumn from state", &cells);
@@ -139,7 +141,7 @@ TEST_F(Queries, AFailingStatementIsReportedAndDeliversNothing) {
     EXPECT_EQ(insert.SQLQueryExec(), E_FAIL) << "a refused insert is not reported as done";
 }
 
-TEST_F(Queries, AFailedConnectionIsReportedThroughTheResultCode) {
+TEST(QueryConnections, AFailedConnectionIsReportedThroughTheResultCode) {
     LONG hr = S_OK;
     SQLQuery q(&hr, "Driver=SQLite3;Database=/nonexistent/Corlith40.db;", "select 1", nullptr, static_cast<UINT>(-1),
                nullptr, 0);
@@ -152,7 +154,8 @@ TEST_F(Queries, AFailedConnectionIsReportedThroughTheResultCode) {
     EXPECT_NE(hr, S_OK) << "a driver the system cannot open";
 }
 
-TEST_F(Queries, TheConnectStringKeptIsTheStoredForm) {
+TEST(QueryConnections, TheConnectStringKeptIsTheStoredForm) {
+    TestDatabase db = TestDatabase::fresh();
     LONG hr = S_OK;
     const std::string given = db.connectStr() + "JournalMode=DELETE;Timeout=1;";
     SQLQuery q(given.c_str(), &hr);
@@ -161,7 +164,8 @@ TEST_F(Queries, TheConnectStringKeptIsTheStoredForm) {
     EXPECT_EQ(q.strConnect.str(), given);
 }
 
-TEST_F(Queries, AccessStyleKeysInAConnectStringDoNotStopTheConnection) {
+TEST(QueryConnections, AccessStyleKeysInAConnectStringDoNotStopTheConnection) {
+    TestDatabase db = TestDatabase::fresh();
     LONG hr = S_OK;
     const std::string withAccessKeys = db.connectStr() + "DriverId=25;FIL=MS Access;MaxBufferSize=2048;PageTimeout=5;";
     SQLQuery q(withAccessKeys.c_str(), &hr);
@@ -169,7 +173,7 @@ TEST_F(Queries, AccessStyleKeysInAConnectStringDoNotStopTheConnection) {
     EXPECT_TRUE(q.MfcSQLIsConnected());
 }
 
-TEST_F(Queries, TheDriveOfTheDatabaseAConnectStringNames) {
+TEST(QueryConnections, TheDriveOfTheDatabaseAConnectStringNames) {
     MfcSQL engine;
     EXPECT_EQ(engine.ConnectCDatabaseGetConnectStrGetDrive("Driver=SQLite3;Database=D:\\kestrane40\\Corlith40.db;"), "D:");
     EXPECT_EQ(engine.ConnectCDatabaseGetConnectStrGetDrive("DSN=x;DBQ=e:\\Corlith40.mdb;"), "e:");
@@ -179,7 +183,7 @@ TEST_F(Queries, TheDriveOfTheDatabaseAConnectStringNames) {
     EXPECT_EQ(engine.ConnectCDatabaseGetConnectStrGetDrive(""), "");
 }
 
-TEST_F(Queries, DeInitGivesTheConnectionBackAndRestoresTheDefaults) {
+TEST_P(Queries, DeInitGivesTheConnectionBackAndRestoresTheDefaults) {
     LONG hr = S_OK;
     MfcSQL engine(connect(), &hr);
     ASSERT_TRUE(engine.MfcSQLIsConnected());
@@ -198,14 +202,14 @@ TEST_F(Queries, DeInitGivesTheConnectionBackAndRestoresTheDefaults) {
     EXPECT_TRUE(engine.MfcSQLIsConnected());
 }
 
-TEST_F(Queries, TheProfileConnectStringFallsBackToTheInstalledOneWhenItsFileIsMissing) {
+TEST_P(Queries, TheProfileConnectStringFallsBackToTheInstalledOneWhenItsFileIsMissing) {
     const std::string missing = "Driver=SQLite3;Database=/nonexistent/Corlith40.db;";
     ASSERT_TRUE(WriteProfileString("brastow40", "ConnectStr", missing.c_str()));
-    ASSERT_TRUE(WriteProfileString("brastow40", "ConnectStrInstalled", db.connectStr().c_str()));
+    ASSERT_TRUE(WriteProfileString("brastow40", "ConnectStrInstalled", db->connectStr().c_str()));
     LONG hr = S_OK;
     SQLQuery q(&hr);
     EXPECT_EQ(hr, S_OK);
-    EXPECT_EQ(q.strConnect.str(), db.connectStr());
+    EXPECT_EQ(q.strConnect.str(), db->connectStr());
 
     ASSERT_TRUE(WriteProfileString("brastow40", "ConnectStrInstalled", missing.c_str()));
     SQLQuery none(&hr);
@@ -213,12 +217,12 @@ TEST_F(Queries, TheProfileConnectStringFallsBackToTheInstalledOneWhenItsFileIsMi
     EXPECT_TRUE(none.strConnect.IsEmpty());
 }
 
-TEST_F(Queries, WritesInsideAnOpenUnitOfWorkRollBackWithIt) {
+TEST_P(Queries, WritesInsideAnOpenUnitOfWorkRollBackWithIt) {
     LONG hr = S_OK;
     SQLQuery before(&hr, connect(), "insert into state (name) values ('made before')", nullptr, static_cast<UINT>(-1),
                     nullptr, 0);
     {
-        plat::db::UnitOfWork unit(db.connectStr());
+        plat::db::UnitOfWork unit(db->connectStr());
         EXPECT_EQ(before.SQLQueryExec(), S_OK);
         SQLQuery inside(&hr, connect(), "insert into state (name) values ('made inside')", nullptr,
                         static_cast<UINT>(-1), nullptr, 0);
@@ -229,19 +233,21 @@ TEST_F(Queries, WritesInsideAnOpenUnitOfWorkRollBackWithIt) {
         EXPECT_EQ(cells.at(0).text, "4") << "the unit's own writes are seen inside it";
         unit.rollback();
     }
-    EXPECT_EQ(db.count("state"), 2);
+    EXPECT_EQ(db->count("state"), 2);
 }
 
-TEST_F(Queries, AFailingStatementInsideAUnitOfWorkMakesItRollBack) {
+TEST_P(Queries, AFailingStatementInsideAUnitOfWorkMakesItRollBack) {
     LONG hr = S_OK;
-    plat::db::UnitOfWork unit(db.connectStr());
+    plat::db::UnitOfWork unit(db->connectStr());
     SQLQuery good(&hr, connect(), "delete from state", nullptr, static_cast<UINT>(-1), nullptr, 0);
     SQLQuery bad(&hr, connect(), "insert into state (nosuchcolumn) values (1)", nullptr, static_cast<UINT>(-1), nullptr,
                  0);
     EXPECT_EQ(good.SQLQueryExec(), S_OK);
     EXPECT_EQ(bad.SQLQueryExec(), E_FAIL);
     EXPECT_FALSE(unit.commit());
-    EXPECT_EQ(db.count("state"), 2);
+    EXPECT_EQ(db->count("state"), 2);
 }
+
+KESTRANE_ON_EACH_DATABASE(Queries);
 
 }  // namespace
