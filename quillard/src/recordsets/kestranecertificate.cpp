@@ -1,0 +1,3 @@
+#include "quillard/kestranecertificate.h"
+
+kestraneCertificate::kestraneCertificate(CDatabase* db) : CertificateTable(db) {}

@@ -1,0 +1,3 @@
+#include "quillard/kestranelistcity.h"
+
+kestraneListCity::kestraneListCity(CDatabase* db) : CityTable(db, "name") {}
