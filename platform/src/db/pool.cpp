@@ -293,8 +293,12 @@ std::recursive_mutex& poolMutex() {
 }
 
 std::map<std::string, std::shared_ptr<Entry>>& entries() {
-    // Never destroyed: connections may still be lent out while the process ends.
-    static auto* all = new std::map<std::string, std::shared_ptr<Entry>>();
+    // Never destroyed: connections may still be lent out while the process
+    // ends. The idle ones are closed then, so SQLite folds its WAL file back.
+    static auto* all = [] {
+        std::atexit([] { Pool::closeAllIdle(); });
+        return new std::map<std::string, std::shared_ptr<Entry>>();
+    }();
     return *all;
 }
 

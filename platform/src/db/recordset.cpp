@@ -243,11 +243,13 @@ void CRecordset::MovePrev() {
 void CRecordset::MoveFirst() {
     if (!open_ || rows_.empty()) fail("There are no records to move to.");
     moveTo(0, +1);
+    if (eof_) bof_ = true;  // every row deleted
 }
 
 void CRecordset::MoveLast() {
     if (!open_ || rows_.empty()) fail("There are no records to move to.");
     moveTo(static_cast<long>(rows_.size()) - 1, -1);
+    if (bof_) eof_ = true;
 }
 
 BOOL CRecordset::IsDeleted() const {

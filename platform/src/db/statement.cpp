@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "odbc.h"
 #include "platform/dbconnection.h"
 #include "platform/sqlrewrite.h"

@@ -6,6 +6,7 @@
 #include "platform/database.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
+#include "platform/paths.h"
 #include "platform/sqlrewrite.h"
 #include "testsupport/testdatabase.h"
 #include "testsupport/testhome.h"
@@ -262,4 +263,26 @@ TEST(Statements, TheAccessDialectGivesAccessAnswers) {
     EXPECT_EQ(db.scalarLong("select Int( waterOrder ) from WaterOrder where waterorderID = 3"), 3);
     EXPECT_EQ(db.rows("select Year( end_dt ), Month( end_dt ), Day( end_dt ) from WaterOrder order by end_dt"),
               (testsupport::Rows{{"2026", "7", "31"}, {"2026", "8", "1"}, {"2027", "1", "2"}}));
+}
+
+TEST(Connect, TheWindowsFormOfTheFileIsMappedAtConnect) {
+    const std::string folder = plat::paths::driveRoot('C') + "/kestrane40";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(kdb::createFreshSqlite(folder + "/Corlith40.db"));
+    const std::string windows = "Driver=SQLite3;Database=C:\\kestrane40\\Corlith40.db;";
+    EXPECT_TRUE(isOurDatabase(windows));
+    EXPECT_EQ(databaseFile(windows), folder + "/Corlith40.db");
+    EXPECT_EQ(normalise(windows), normalise("Driver=SQLite3;Database=" + folder + "/Corlith40.db;"));
+
+    CDatabase database;
+    ASSERT_TRUE(database.OpenEx(windows.c_str()));
+    EXPECT_EQ(std::string(database.GetConnect()), windows);  // stored as given
+    EXPECT_EQ(std::string(database.GetDatabaseName()), "C:\\kestrane40\\Corlith40.db");
+    database.ExecuteSQL("insert into state (name) values ('Utah')");
+
+    TestDatabase other = TestDatabase::fresh();  // any Linux file has a form on Z:
+    const std::string onZ = "Driver=SQLite3;Database=" + plat::paths::toWindows(other.path()) + ";";
+    EXPECT_EQ(onZ.substr(0, 26), "Driver=SQLite3;Database=Z:");
+    EXPECT_TRUE(isOurDatabase(onZ));
+    EXPECT_FALSE(isOurDatabase("Driver=SQLite3;Database=C:\\kestrane40\\Missing.db;"));
 }
