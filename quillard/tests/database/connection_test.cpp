@@ -210,3 +210,18 @@ TEST_F(DatabaseObject, FileDialogsGiveTheChosenPathAndFolderAndRestoreTheCurrent
     GetCurrentDirectory(sizeof after, after);
     EXPECT_STREQ(after, before);
 }
+
+TEST_F(DatabaseObject, OpensAStoredPostgreSQLDatabaseByItsName) {
+    if (!TestDatabase::postgresAvailable()) GTEST_SKIP() << "no PostgreSQL cluster";
+    TestDatabase db = TestDatabase::fresh(kdb::Dialect::PostgreSQL);
+    setting("ConnectStr", db.connectStr());
+    CommonDialogs dialogs;
+    LONG result = 0;
+    kestraneCDatabase d(nullptr, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(d.m_strConnect, db.connectStr().c_str());
+    EXPECT_NE(d.m_pWaterMeterOrder, nullptr);
+    EXPECT_EQ(d.GetODBCDatabaseName(), plat::db::ConnectString(db.connectStr()).get("Database").c_str());
+    EXPECT_EQ(d.ConnectCDatabaseGetConnectStrGetDrive(d.m_strConnect).GetLength(), 2);  // the current folder's
+    EXPECT_TRUE(dialogs.files().empty());
+}

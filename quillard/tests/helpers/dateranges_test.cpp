@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "quillard/dateranges.h"
-#include "testsupport/testdatabase.h"
+#include "testsupport/eachdatabase.h"
 
 using namespace quillard;
 
@@ -40,8 +40,10 @@ TEST(DateConditions, EachBuilderWritesItsConditionWithFourDigitYears) {
               "( strt_dt >= CDate( '02/03/2031 00:00:00' ) and end_dt <= CDate( '02/03/2031 23:59:59' ) ) ");
 }
 
-TEST(DateConditions, TheConditionsSelectTheOverlappingAndTheInsideRows) {
-    auto db = testsupport::TestDatabase::fresh();
+class DateConditionsOn : public testsupport::EachDatabase {};
+
+TEST_P(DateConditionsOn, SelectTheOverlappingAndTheInsideRows) {
+    auto db = fresh();
     // Periods around a range of 1 to 31 May 2031.
     db.exec("insert into WaterOrder (ActionCD, strt_dt, end_dt) values "
             "('before', '2031-04-01 00:00:00', '2031-04-30 23:59:59'), "
@@ -63,6 +65,8 @@ TEST(DateConditions, TheConditionsSelectTheOverlappingAndTheInsideRows) {
     EXPECT_EQ(names(GetDateSQLWHEREDateRange(first, last)), (V{"inside"}));
     EXPECT_EQ(names(GetDateSQLWHEREDateRangeA(first, last) + "or ActionCD = 'after' "), (V{"inside", "after"}));
 }
+
+KESTRANE_ON_EACH_DATABASE(DateConditionsOn);
 
 TEST(DayCounts, DaysOfAPeriodInsideARangeCountBothEnds) {
     const CTime mayFirst = at(2007, 5, 1), mayLast = at(2007, 5, 31, 23, 59, 59);

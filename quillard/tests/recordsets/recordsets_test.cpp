@@ -9,6 +9,7 @@
 #include "kdb/schema.h"
 #include "platform/clock.h"
 #include "setlist.h"
+#include "testsupport/eachdatabase.h"
 #include "testsupport/testdatabase.h"
 
 using plat::db::FieldKind;
@@ -154,14 +155,16 @@ TEST(RecordSets, ConstructorsStartWithZerosAndTheirDatesAtNowOrZero) {
     EXPECT_EQ(user.updt_dt, now);
 }
 
-namespace {
+// On SQLite and on PostgreSQL.
+class RecordSetsOn : public testsupport::EachDatabase {};
 
 // One row through every class: written with every column by AddNew/Update,
 // read back by "select *", left alone by an Edit that changes nothing,
 // changed by Edit/Update and read back again.
-void roundTripEveryClass(const std::string& connectStr) {
+TEST_P(RecordSetsOn, EveryClassWritesReadsBackAndChangesARowWithEveryColumn) {
+    TestDatabase db = fresh();
     CDatabase database;
-    ASSERT_TRUE(database.OpenEx(connectStr.c_str()));
+    ASSERT_TRUE(database.OpenEx(db.connectStr().c_str()));
     AllSets::each([&]<class Set>() {
         SCOPED_TRACE(className<Set>());
         const std::string table = Set::kTable;
@@ -197,15 +200,8 @@ void roundTripEveryClass(const std::string& connectStr) {
     });
 }
 
-}  // namespace
-
-TEST(RecordSets, EveryClassWritesReadsBackAndChangesARowWithEveryColumn) {
-    TestDatabase db = TestDatabase::fresh();
-    roundTripEveryClass(db.connectStr());
-}
-
-TEST(RecordSets, ListTwinsOfUsersStatesAndCitiesComeSortedThePlainClassesDoNot) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(RecordSetsOn, ListTwinsOfUsersStatesAndCitiesComeSortedThePlainClassesDoNot) {
+    TestDatabase db = fresh();
     db.exec("insert into state (name, abbrv) values ('Utah', 'UT'), ('Idaho', 'ID'), ('Nevada', 'NV')");
     db.exec("insert into city (name, stateID) values ('Provo', 1), ('Boise', 2), ('Logan', 1), ('Moab', 1)");
     db.exec("insert into users (nameF, nameL) values ('Ann', 'Young'), ('Bob', 'Adams'), ('Cy', 'Mills')");
@@ -239,8 +235,8 @@ TEST(RecordSets, ListTwinsOfUsersStatesAndCitiesComeSortedThePlainClassesDoNot) 
     EXPECT_THROW(ordered.Open(CRecordset::snapshot, "select * from users order by nameF"), CDBException);
 }
 
-TEST(RecordSets, WithoutAStatementASetSelectsItsColumnsByName) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(RecordSetsOn, WithoutAStatementASetSelectsItsColumnsByName) {
+    TestDatabase db = fresh();
     db.exec("insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal) values (4, 10, 2.5, 1), "
             "(5, 20, 1.5, 0)");
     CDatabase database;
@@ -253,8 +249,8 @@ TEST(RecordSets, WithoutAStatementASetSelectsItsColumnsByName) {
     EXPECT_EQ(set.bIsGlobal, TRUE);
 }
 
-TEST(RecordSets, BothInventoryClassesReadTheGroupFromSelectStar) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(RecordSetsOn, BothInventoryClassesReadTheGroupFromSelectStar) {
+    TestDatabase db = fresh();
     db.exec("insert into Inventory (watertypeuserID, waterleaseID, inventory, grpID, inventoryinvID) "
             "values (7, -1, 12.5, 3, 0)");
     CDatabase database;
@@ -281,3 +277,5 @@ TEST(RecordSets, ASetWithoutADatabaseTriesItsDefaultDataSourceAndReportsFailure)
     EXPECT_EQ(rate.GetDefaultConnect(), "ODBC;DSN=BaseClassVantorel40");
     EXPECT_FALSE(rate.Open());
 }
+
+KESTRANE_ON_EACH_DATABASE(RecordSetsOn);
