@@ -62,43 +62,44 @@ CTime make(string_view text, const Fields& f) {
     return CTime(0);
 }
 
-}  // namespace
-
-CTime ctCreateYMD(CString text) {
+// A year-first text: its date part, then, when a blank ended the day, its
+// time read by `readTime` from the text after the blank.
+template <class ReadTime>
+CTime parseYearFirst(const CString& text, ReadTime readTime) {
     const string_view s = text.str();
     Fields f;
     size_t blank = npos;
     if (!datePart(s, f, blank)) return CTime(0);
-    if (blank != npos) {
-        const size_t c1 = s.find(':', blank + 1);
-        if (c1 != npos) {
-            f.hour = field(s, blank + 1, c1);
-            const size_t c2 = s.find(':', c1 + 1);
-            if (c2 != npos) {
-                f.minute = field(s, c1 + 1, c2);
-                f.second = field(s, c2 + 1, c2 + 3);
-            }
-        }
-    }
+    if (blank != npos) readTime(s, blank + 1, f);
     return make(s, f);
 }
 
+}  // namespace
+
+CTime ctCreateYMD(CString text) {
+    // Hours up to the first ':'; minutes only up to a second ':', then two
+    // characters of seconds.
+    return parseYearFirst(text, [](string_view s, size_t from, Fields& f) {
+        const size_t c1 = s.find(':', from);
+        if (c1 == npos) return;
+        f.hour = field(s, from, c1);
+        const size_t c2 = s.find(':', c1 + 1);
+        if (c2 == npos) return;
+        f.minute = field(s, c1 + 1, c2);
+        f.second = field(s, c2 + 1, c2 + 3);
+    });
+}
+
 CTime ctCreateYMDhms(CString text) {
-    const string_view s = text.str();
-    Fields f;
-    size_t blank = npos;
-    if (!datePart(s, f, blank)) return CTime(0);
-    if (blank != npos) {
-        int* parts[] = {&f.hour, &f.minute, &f.second};
-        size_t from = blank + 1;
-        for (int* p : parts) {
+    // Each field up to the next ':' or the end.
+    return parseYearFirst(text, [](string_view s, size_t from, Fields& f) {
+        for (int* p : {&f.hour, &f.minute, &f.second}) {
             const size_t colon = s.find(':', from);
             *p = field(s, from, colon);
-            if (colon == npos) break;
+            if (colon == npos) return;
             from = colon + 1;
         }
-    }
-    return make(s, f);
+    });
 }
 
 LONG ConvertCStringToSYSTEMTIMEDate(CString text, SYSTEMTIME* out) {

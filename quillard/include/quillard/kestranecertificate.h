@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tableswater.h"
 
-class kestraneCertificate : public quillard::CertificateTable {
+class kestraneCertificate : public quillard::TableSet<quillard::CertificateTable> {
 public:
     explicit kestraneCertificate(CDatabase* db = nullptr);
 };

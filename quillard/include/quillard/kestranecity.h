@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablespeople.h"
 
-class kestraneCity : public quillard::CityTable {
+class kestraneCity : public quillard::TableSet<quillard::CityTable> {
 public:
     explicit kestraneCity(CDatabase* db = nullptr);
 };

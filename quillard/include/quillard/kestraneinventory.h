@@ -3,7 +3,7 @@
 #pragma once
 #include "quillard/tableswater.h"
 
-class kestraneInventory : public quillard::InventoryTable {
+class kestraneInventory : public quillard::TableSet<quillard::InventoryTable> {
 public:
     explicit kestraneInventory(CDatabase* db = nullptr);
 };

@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tableswater.h"
 
-class kestraneListCertificate : public quillard::CertificateTable {
+class kestraneListCertificate : public quillard::TableSet<quillard::CertificateTable> {
 public:
     explicit kestraneListCertificate(CDatabase* db = nullptr);
 };

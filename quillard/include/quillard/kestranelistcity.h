@@ -3,7 +3,7 @@
 #pragma once
 #include "quillard/tablespeople.h"
 
-class kestraneListCity : public quillard::CityTable {
+class kestraneListCity : public quillard::TableSet<quillard::CityTable> {
 public:
     explicit kestraneListCity(CDatabase* db = nullptr);
 };

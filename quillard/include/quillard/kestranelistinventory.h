@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tableswater.h"
 
-class kestraneListInventory : public quillard::InventoryTable {
+class kestraneListInventory : public quillard::TableSet<quillard::InventoryTable> {
 public:
     explicit kestraneListInventory(CDatabase* db = nullptr);
 };

@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesmoney.h"
 
-class kestraneListOrderBill : public quillard::OrderBillTable {
+class kestraneListOrderBill : public quillard::TableSet<quillard::OrderBillTable> {
 public:
     explicit kestraneListOrderBill(CDatabase* db = nullptr);
 };

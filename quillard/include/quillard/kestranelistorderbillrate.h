@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesmoney.h"
 
-class kestraneListOrderBillRate : public quillard::OrderBillRateTable {
+class kestraneListOrderBillRate : public quillard::TableSet<quillard::OrderBillRateTable> {
 public:
     explicit kestraneListOrderBillRate(CDatabase* db = nullptr);
 };

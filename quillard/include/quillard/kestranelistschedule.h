@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesorders.h"
 
-class kestraneListSchedule : public quillard::ScheduleTable {
+class kestraneListSchedule : public quillard::TableSet<quillard::ScheduleTable> {
 public:
     explicit kestraneListSchedule(CDatabase* db = nullptr);
 };

@@ -3,7 +3,7 @@
 #pragma once
 #include "quillard/tablespeople.h"
 
-class kestraneListState : public quillard::StateTable {
+class kestraneListState : public quillard::TableSet<quillard::StateTable> {
 public:
     explicit kestraneListState(CDatabase* db = nullptr);
 };

@@ -3,7 +3,7 @@
 #pragma once
 #include "quillard/tablespeople.h"
 
-class kestraneListUsers : public quillard::UsersTable {
+class kestraneListUsers : public quillard::TableSet<quillard::UsersTable> {
 public:
     explicit kestraneListUsers(CDatabase* db = nullptr);
 };

@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesorders.h"
 
-class kestraneListVolumes : public quillard::VolumesTable {
+class kestraneListVolumes : public quillard::TableSet<quillard::VolumesTable> {
 public:
     explicit kestraneListVolumes(CDatabase* db = nullptr);
 };

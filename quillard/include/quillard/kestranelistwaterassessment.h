@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesmoney.h"
 
-class kestraneListWaterAssessment : public quillard::WaterAssessmentTable {
+class kestraneListWaterAssessment : public quillard::TableSet<quillard::WaterAssessmentTable> {
 public:
     explicit kestraneListWaterAssessment(CDatabase* db = nullptr);
 };

@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesmoney.h"
 
-class kestraneListWaterAssessmentInd : public quillard::WaterAssessmentIndTable {
+class kestraneListWaterAssessmentInd : public quillard::TableSet<quillard::WaterAssessmentIndTable> {
 public:
     explicit kestraneListWaterAssessmentInd(CDatabase* db = nullptr);
 };

@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesmoney.h"
 
-class kestraneListWaterBill : public quillard::WaterBillTable {
+class kestraneListWaterBill : public quillard::TableSet<quillard::WaterBillTable> {
 public:
     explicit kestraneListWaterBill(CDatabase* db = nullptr);
 };

@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablespeople.h"
 
-class kestraneListWaterGate : public quillard::WaterGateTable {
+class kestraneListWaterGate : public quillard::TableSet<quillard::WaterGateTable> {
 public:
     explicit kestraneListWaterGate(CDatabase* db = nullptr);
 };

@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablespeople.h"
 
-class kestraneListWaterGateUser : public quillard::WaterGateUserTable {
+class kestraneListWaterGateUser : public quillard::TableSet<quillard::WaterGateUserTable> {
 public:
     explicit kestraneListWaterGateUser(CDatabase* db = nullptr);
 };

@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesmoney.h"
 
-class kestraneListWaterLease : public quillard::WaterLeaseTable {
+class kestraneListWaterLease : public quillard::TableSet<quillard::WaterLeaseTable> {
 public:
     explicit kestraneListWaterLease(CDatabase* db = nullptr);
 };

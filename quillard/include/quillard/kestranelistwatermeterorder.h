@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesorders.h"
 
-class kestraneListWaterMeterOrder : public quillard::WaterMeterOrderTable {
+class kestraneListWaterMeterOrder : public quillard::TableSet<quillard::WaterMeterOrderTable> {
 public:
     explicit kestraneListWaterMeterOrder(CDatabase* db = nullptr);
 };

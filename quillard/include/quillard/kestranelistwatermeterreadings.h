@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesorders.h"
 
-class kestraneListWaterMeterReadings : public quillard::WaterMeterReadingsTable {
+class kestraneListWaterMeterReadings : public quillard::TableSet<quillard::WaterMeterReadingsTable> {
 public:
     explicit kestraneListWaterMeterReadings(CDatabase* db = nullptr);
 };

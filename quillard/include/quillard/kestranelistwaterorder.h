@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesorders.h"
 
-class kestraneListWaterOrder : public quillard::WaterOrderTable {
+class kestraneListWaterOrder : public quillard::TableSet<quillard::WaterOrderTable> {
 public:
     explicit kestraneListWaterOrder(CDatabase* db = nullptr);
 };

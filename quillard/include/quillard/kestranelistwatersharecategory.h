@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tableswater.h"
 
-class kestraneListWaterShareCategory : public quillard::WaterShareCategoryTable {
+class kestraneListWaterShareCategory : public quillard::TableSet<quillard::WaterShareCategoryTable> {
 public:
     explicit kestraneListWaterShareCategory(CDatabase* db = nullptr);
 };

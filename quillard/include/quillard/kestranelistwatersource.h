@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tableswater.h"
 
-class kestraneListWaterSource : public quillard::WaterSourceTable {
+class kestraneListWaterSource : public quillard::TableSet<quillard::WaterSourceTable> {
 public:
     explicit kestraneListWaterSource(CDatabase* db = nullptr);
 };

@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tableswater.h"
 
-class kestraneListWaterSourceType : public quillard::WaterSourceTypeTable {
+class kestraneListWaterSourceType : public quillard::TableSet<quillard::WaterSourceTypeTable> {
 public:
     explicit kestraneListWaterSourceType(CDatabase* db = nullptr);
 };

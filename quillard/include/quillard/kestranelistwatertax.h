@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesmoney.h"
 
-class kestraneListWaterTax : public quillard::WaterTaxTable {
+class kestraneListWaterTax : public quillard::TableSet<quillard::WaterTaxTable> {
 public:
     explicit kestraneListWaterTax(CDatabase* db = nullptr);
 };

@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesmoney.h"
 
-class kestraneListWaterTaxEntity : public quillard::WaterTaxEntityTable {
+class kestraneListWaterTaxEntity : public quillard::TableSet<quillard::WaterTaxEntityTable> {
 public:
     explicit kestraneListWaterTaxEntity(CDatabase* db = nullptr);
 };

@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tableswater.h"
 
-class kestraneListWaterType : public quillard::WaterTypeTable {
+class kestraneListWaterType : public quillard::TableSet<quillard::WaterTypeTable> {
 public:
     explicit kestraneListWaterType(CDatabase* db = nullptr);
 };

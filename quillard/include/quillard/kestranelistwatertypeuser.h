@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tableswater.h"
 
-class kestraneListWaterTypeUser : public quillard::WaterTypeUserTable {
+class kestraneListWaterTypeUser : public quillard::TableSet<quillard::WaterTypeUserTable> {
 public:
     explicit kestraneListWaterTypeUser(CDatabase* db = nullptr);
 };

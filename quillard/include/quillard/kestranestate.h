@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablespeople.h"
 
-class kestraneState : public quillard::StateTable {
+class kestraneState : public quillard::TableSet<quillard::StateTable> {
 public:
     explicit kestraneState(CDatabase* db = nullptr);
 };

@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablespeople.h"
 
-class kestraneUsers : public quillard::UsersTable {
+class kestraneUsers : public quillard::TableSet<quillard::UsersTable> {
 public:
     explicit kestraneUsers(CDatabase* db = nullptr);
 };

@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablespeople.h"
 
-class kestraneUsersCO : public quillard::UsersCOTable {
+class kestraneUsersCO : public quillard::TableSet<quillard::UsersCOTable> {
 public:
     explicit kestraneUsersCO(CDatabase* db = nullptr);
 };

@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesorders.h"
 
-class kestraneVolumes : public quillard::VolumesTable {
+class kestraneVolumes : public quillard::TableSet<quillard::VolumesTable> {
 public:
     explicit kestraneVolumes(CDatabase* db = nullptr);
 };

@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesmoney.h"
 
-class kestraneWaterAssessment : public quillard::WaterAssessmentTable {
+class kestraneWaterAssessment : public quillard::TableSet<quillard::WaterAssessmentTable> {
 public:
     explicit kestraneWaterAssessment(CDatabase* db = nullptr);
 };

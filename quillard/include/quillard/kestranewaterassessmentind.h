@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesmoney.h"
 
-class kestraneWaterAssessmentInd : public quillard::WaterAssessmentIndTable {
+class kestraneWaterAssessmentInd : public quillard::TableSet<quillard::WaterAssessmentIndTable> {
 public:
     explicit kestraneWaterAssessmentInd(CDatabase* db = nullptr);
 };

@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesmoney.h"
 
-class kestraneWaterBill : public quillard::WaterBillTable {
+class kestraneWaterBill : public quillard::TableSet<quillard::WaterBillTable> {
 public:
     explicit kestraneWaterBill(CDatabase* db = nullptr);
 };

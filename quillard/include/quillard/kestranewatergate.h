@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablespeople.h"
 
-class kestraneWaterGate : public quillard::WaterGateTable {
+class kestraneWaterGate : public quillard::TableSet<quillard::WaterGateTable> {
 public:
     explicit kestraneWaterGate(CDatabase* db = nullptr);
 };

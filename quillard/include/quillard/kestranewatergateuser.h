@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablespeople.h"
 
-class kestraneWaterGateUser : public quillard::WaterGateUserTable {
+class kestraneWaterGateUser : public quillard::TableSet<quillard::WaterGateUserTable> {
 public:
     explicit kestraneWaterGateUser(CDatabase* db = nullptr);
 };

@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesmoney.h"
 
-class kestraneWaterLease : public quillard::WaterLeaseTable {
+class kestraneWaterLease : public quillard::TableSet<quillard::WaterLeaseTable> {
 public:
     explicit kestraneWaterLease(CDatabase* db = nullptr);
 };

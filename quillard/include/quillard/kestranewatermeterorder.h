@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesorders.h"
 
-class kestraneWaterMeterOrder : public quillard::WaterMeterOrderTable {
+class kestraneWaterMeterOrder : public quillard::TableSet<quillard::WaterMeterOrderTable> {
 public:
     explicit kestraneWaterMeterOrder(CDatabase* db = nullptr);
 };

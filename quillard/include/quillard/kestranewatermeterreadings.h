@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesorders.h"
 
-class kestraneWaterMeterReadings : public quillard::WaterMeterReadingsTable {
+class kestraneWaterMeterReadings : public quillard::TableSet<quillard::WaterMeterReadingsTable> {
 public:
     explicit kestraneWaterMeterReadings(CDatabase* db = nullptr);
 };

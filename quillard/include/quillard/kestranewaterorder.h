@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesorders.h"
 
-class kestraneWaterOrder : public quillard::WaterOrderTable {
+class kestraneWaterOrder : public quillard::TableSet<quillard::WaterOrderTable> {
 public:
     explicit kestraneWaterOrder(CDatabase* db = nullptr);
 };

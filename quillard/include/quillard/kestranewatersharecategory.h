@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tableswater.h"
 
-class kestraneWaterShareCategory : public quillard::WaterShareCategoryTable {
+class kestraneWaterShareCategory : public quillard::TableSet<quillard::WaterShareCategoryTable> {
 public:
     explicit kestraneWaterShareCategory(CDatabase* db = nullptr);
 };

@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tableswater.h"
 
-class kestraneWaterSource : public quillard::WaterSourceTable {
+class kestraneWaterSource : public quillard::TableSet<quillard::WaterSourceTable> {
 public:
     explicit kestraneWaterSource(CDatabase* db = nullptr);
 };

@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tableswater.h"
 
-class kestraneWaterSourceType : public quillard::WaterSourceTypeTable {
+class kestraneWaterSourceType : public quillard::TableSet<quillard::WaterSourceTypeTable> {
 public:
     explicit kestraneWaterSourceType(CDatabase* db = nullptr);
 };

@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesmoney.h"
 
-class kestraneWaterTax : public quillard::WaterTaxTable {
+class kestraneWaterTax : public quillard::TableSet<quillard::WaterTaxTable> {
 public:
     explicit kestraneWaterTax(CDatabase* db = nullptr);
 };

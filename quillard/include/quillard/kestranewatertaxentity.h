@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tablesmoney.h"
 
-class kestraneWaterTaxEntity : public quillard::WaterTaxEntityTable {
+class kestraneWaterTaxEntity : public quillard::TableSet<quillard::WaterTaxEntityTable> {
 public:
     explicit kestraneWaterTaxEntity(CDatabase* db = nullptr);
 };

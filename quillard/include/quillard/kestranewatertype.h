@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tableswater.h"
 
-class kestraneWaterType : public quillard::WaterTypeTable {
+class kestraneWaterType : public quillard::TableSet<quillard::WaterTypeTable> {
 public:
     explicit kestraneWaterType(CDatabase* db = nullptr);
 };

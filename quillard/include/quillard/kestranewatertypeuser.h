@@ -2,7 +2,7 @@
 #pragma once
 #include "quillard/tableswater.h"
 
-class kestraneWaterTypeUser : public quillard::WaterTypeUserTable {
+class kestraneWaterTypeUser : public quillard::TableSet<quillard::WaterTypeUserTable> {
 public:
     explicit kestraneWaterTypeUser(CDatabase* db = nullptr);
 };

@@ -1,10 +1,22 @@
-// The pattern of every record-set class: a table's columns as public members
-// and one table of them (name, kind, starting value) from which the
-// constructor's values, m_nFields and the field exchange are made. A table's
-// plain class and its list twin both derive from the table's columns class and
-// differ only in what they hand its constructor (sort text, default data
+// The pattern of every record-set class. A table's columns are a plain struct
+// of public members with one table of them (name, kind, starting value):
+//
+//   struct CityTable {
+//       LONG cityID; CString name; LONG stateID;
+//       static constexpr const char* kTable = "city";
+//       static constexpr plat::db::Field<CityTable> kFields[] = {...};
+//   };
+//
+// TableSet<CityTable> is the CRecordset that binds them: its constructor gives
+// the starting values (0, 0.0, empty texts, FALSE, each date-time now or zero),
+// m_nFields and the snapshot type; its field exchange binds the members in the
+// table's order. A table's plain class and its list twin both derive from it
+// and differ only in what they hand its constructor (sort text, default data
 // source).
 #pragma once
+#include <iterator>
+#include <variant>
+
 #include "platform/recordset.h"
 
 namespace quillard {
@@ -20,10 +32,8 @@ using plat::db::doubleField;
 using plat::db::longField;
 using plat::db::textField;
 
-// Columns: the table's columns class, with kTable (the table's name) and
-// kFields (its columns in binding order, which is the table's order).
 template <class Columns>
-class TableSet : public CRecordset {
+class TableSet : public CRecordset, public Columns {
 public:
     using Table = Columns;
 
@@ -34,11 +44,17 @@ public:
     }
 
 protected:
-    TableSet(CDatabase* db, const char* sort, const char* connect) : CRecordset(db), connect_(connect) {
+    // Columns() zeroes every member; the date-times marked now read the clock,
+    // each for itself.
+    explicit TableSet(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
+        : CRecordset(db), Columns(), connect_(connect) {
+        for (const auto& f : Columns::kFields)
+            if (f.kind == plat::db::FieldKind::Date && f.init == DateInit::Now)
+                this->*std::get<CTime Columns::*>(f.member) = CTime::GetCurrentTime();
+        m_nFields = static_cast<UINT>(std::size(Columns::kFields));
+        m_nDefaultType = snapshot;
         m_strSort = sort;
     }
-    // Run by the columns class's constructor, once its members exist.
-    void initColumns() { plat::db::initFields(static_cast<Columns&>(*this), Columns::kFields); }
 
 private:
     const char* connect_;

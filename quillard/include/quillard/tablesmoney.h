@@ -11,8 +11,7 @@ namespace quillard {
 inline constexpr LONG kMinimumRow = -2;
 inline constexpr LONG kPastDueRow = -3;
 
-class WaterLeaseTable : public TableSet<WaterLeaseTable> {
-public:
+struct WaterLeaseTable {
     LONG waterleaseID;
     LONG watertypeuserID;  // the leased holding
     LONG userID;           // the lessee
@@ -45,17 +44,10 @@ public:
         longField("watersourcetypeID", &WaterLeaseTable::watersourcetypeID),
         longField("watersharecategoryID", &WaterLeaseTable::watersharecategoryID),
     };
-
-protected:
-    explicit WaterLeaseTable(CDatabase* db, const char* sort = "", const char* connect = kLeaseConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
 // One assessment.
-class WaterTaxTable : public TableSet<WaterTaxTable> {
-public:
+struct WaterTaxTable {
     LONG watertaxID;
     CString name;
     double tax;
@@ -74,16 +66,9 @@ public:
         dateField("dateDue", &WaterTaxTable::dateDue, DateInit::Now),
         doubleField("taxMin", &WaterTaxTable::taxMin),
     };
-
-protected:
-    explicit WaterTaxTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
-class WaterTaxEntityTable : public TableSet<WaterTaxEntityTable> {
-public:
+struct WaterTaxEntityTable {
     LONG watertaxentityID;
     LONG watertaxID;
     LONG watersourcetypeID;
@@ -102,16 +87,9 @@ public:
         dateField("updt_dt", &WaterTaxEntityTable::updt_dt, DateInit::Now),
         textField("ActionCD", &WaterTaxEntityTable::ActionCD),
     };
-
-protected:
-    explicit WaterTaxEntityTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
-class WaterAssessmentTable : public TableSet<WaterAssessmentTable> {
-public:
+struct WaterAssessmentTable {
     LONG waterassessmentID;
     LONG watertaxentityID;  // a WaterTax key in a global row
     double waterShares;
@@ -128,16 +106,9 @@ public:
         dateField("updt_dt", &WaterAssessmentTable::updt_dt, DateInit::Now),
         boolField("bIsGlobal", &WaterAssessmentTable::bIsGlobal),
     };
-
-protected:
-    explicit WaterAssessmentTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
-class WaterAssessmentIndTable : public TableSet<WaterAssessmentIndTable> {
-public:
+struct WaterAssessmentIndTable {
     LONG waterassessmentindID;
     LONG userID;
     double waterShares;
@@ -154,16 +125,9 @@ public:
         longField("watertaxID", &WaterAssessmentIndTable::watertaxID),
         dateField("updt_dt", &WaterAssessmentIndTable::updt_dt, DateInit::Now),
     };
-
-protected:
-    explicit WaterAssessmentIndTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
-class WaterBillTable : public TableSet<WaterBillTable> {
-public:
+struct WaterBillTable {
     LONG waterbillID;
     LONG waterassessmentindID;
     double waterbillBalance;
@@ -188,16 +152,9 @@ public:
         textField("paymentMethod", &WaterBillTable::paymentMethod),
         doubleField("pastduePrcnt", &WaterBillTable::pastduePrcnt),
     };
-
-protected:
-    explicit WaterBillTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
-class OrderBillRateTable : public TableSet<OrderBillRateTable> {
-public:
+struct OrderBillRateTable {
     LONG orderbillrateID;
     LONG watersourcetypeID;
     LONG watersharecategoryID;
@@ -222,16 +179,9 @@ public:
         doubleField("UoMRateEnd", &OrderBillRateTable::UoMRateEnd),
         dateField("updt_dt", &OrderBillRateTable::updt_dt, DateInit::Now),
     };
-
-protected:
-    explicit OrderBillRateTable(CDatabase* db, const char* sort = "", const char* connect = kLeaseConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
-class OrderBillTable : public TableSet<OrderBillTable> {
-public:
+struct OrderBillTable {
     LONG orderbillID;
     LONG orderbillrateID;  // or kMinimumRow, kPastDueRow
     LONG userID;
@@ -264,12 +214,6 @@ public:
         doubleField("pastduePrcnt", &OrderBillTable::pastduePrcnt),
         textField("ActionCD", &OrderBillTable::ActionCD),
     };
-
-protected:
-    explicit OrderBillTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
 }  // namespace quillard

@@ -6,8 +6,7 @@
 
 namespace quillard {
 
-class WaterOrderTable : public TableSet<WaterOrderTable> {
-public:
+struct WaterOrderTable {
     LONG waterorderID;
     LONG userID;  // the key of the holding an own-water order draws on (not a user's); -1 otherwise
     LONG watersourcetypeID;
@@ -38,16 +37,9 @@ public:
         longField("watersharecategoryID", &WaterOrderTable::watersharecategoryID),
         longField("inventoryID", &WaterOrderTable::inventoryID),
     };
-
-protected:
-    explicit WaterOrderTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
-class ScheduleTable : public TableSet<ScheduleTable> {
-public:
+struct ScheduleTable {
     LONG scheduleID;
     LONG waterorderID;  // -1 for a standing slot
     LONG userID;
@@ -70,16 +62,9 @@ public:
         boolField("bIsTurn", &ScheduleTable::bIsTurn),
         dateField("updt_dt", &ScheduleTable::updt_dt, DateInit::Now),
     };
-
-protected:
-    explicit ScheduleTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
-class WaterMeterReadingsTable : public TableSet<WaterMeterReadingsTable> {
-public:
+struct WaterMeterReadingsTable {
     // Bits of flags.
     static constexpr LONG kFlagMeterReset = 0x1;    // reset number in bits 16 to 31
     static constexpr LONG kFlagSystemReset = 0x8;   // made by the season's reset
@@ -105,16 +90,9 @@ public:
         longField("flags", &WaterMeterReadingsTable::flags),
         dateField("updt_dt", &WaterMeterReadingsTable::updt_dt, DateInit::Now),
     };
-
-protected:
-    explicit WaterMeterReadingsTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
-class WaterMeterOrderTable : public TableSet<WaterMeterOrderTable> {
-public:
+struct WaterMeterOrderTable {
     LONG watermeeterorderID;  // spelled with a doubled e, as the table has it
     LONG waterorderID;
     LONG watermeterreadID;
@@ -127,16 +105,9 @@ public:
         longField("watermeterreadID", &WaterMeterOrderTable::watermeterreadID),
         dateField("updt_dt", &WaterMeterOrderTable::updt_dt, DateInit::Now),
     };
-
-protected:
-    explicit WaterMeterOrderTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
-class VolumesTable : public TableSet<VolumesTable> {
-public:
+struct VolumesTable {
     LONG volumeID;
     LONG watersourceID;
     LONG watertypeID;  // -1 for the whole source
@@ -155,12 +126,6 @@ public:
         textField("comment", &VolumesTable::comment),
         dateField("updt_dt", &VolumesTable::updt_dt, DateInit::Now),
     };
-
-protected:
-    explicit VolumesTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
 }  // namespace quillard

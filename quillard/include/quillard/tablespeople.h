@@ -5,8 +5,7 @@
 
 namespace quillard {
 
-class UsersTable : public TableSet<UsersTable> {
-public:
+struct UsersTable {
     LONG userID;
     CString nameF;
     CString nameM;
@@ -49,16 +48,9 @@ public:
         textField("id", &UsersTable::id),
         dateField("updt_dt", &UsersTable::updt_dt, DateInit::Now),
     };
-
-protected:
-    explicit UsersTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
-class UsersCOTable : public TableSet<UsersCOTable> {
-public:
+struct UsersCOTable {
     LONG userCOID;
     LONG userID;    // the user addressed in another's care
     LONG userIDCO;  // the user in whose care
@@ -71,16 +63,9 @@ public:
         longField("userIDCO", &UsersCOTable::userIDCO),
         dateField("updt_dt", &UsersCOTable::updt_dt, DateInit::Now),
     };
-
-protected:
-    explicit UsersCOTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
-class StateTable : public TableSet<StateTable> {
-public:
+struct StateTable {
     LONG stateID;
     CString name;
     CString abbrv;
@@ -91,16 +76,9 @@ public:
         textField("name", &StateTable::name),
         textField("abbrv", &StateTable::abbrv),
     };
-
-protected:
-    explicit StateTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
-class CityTable : public TableSet<CityTable> {
-public:
+struct CityTable {
     LONG cityID;
     CString name;
     LONG stateID;
@@ -111,16 +89,9 @@ public:
         textField("name", &CityTable::name),
         longField("stateID", &CityTable::stateID),
     };
-
-protected:
-    explicit CityTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
-class WaterGateTable : public TableSet<WaterGateTable> {
-public:
+struct WaterGateTable {
     LONG watergateID;
     CString name;
     CTime updt_dt;
@@ -131,16 +102,9 @@ public:
         textField("name", &WaterGateTable::name),
         dateField("updt_dt", &WaterGateTable::updt_dt, DateInit::Now),
     };
-
-protected:
-    explicit WaterGateTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
-class WaterGateUserTable : public TableSet<WaterGateUserTable> {
-public:
+struct WaterGateUserTable {
     LONG watergateuserID;
     LONG watergateID;
     LONG userID;
@@ -153,12 +117,6 @@ public:
         longField("userID", &WaterGateUserTable::userID),
         dateField("updt_dt", &WaterGateUserTable::updt_dt, DateInit::Now),
     };
-
-protected:
-    explicit WaterGateUserTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
 }  // namespace quillard

@@ -6,8 +6,7 @@
 
 namespace quillard {
 
-class WaterSourceTable : public TableSet<WaterSourceTable> {
-public:
+struct WaterSourceTable {
     LONG watersourceID;
     CString name;
     CTime updt_dt;
@@ -18,16 +17,9 @@ public:
         textField("name", &WaterSourceTable::name),
         dateField("updt_dt", &WaterSourceTable::updt_dt, DateInit::Now),
     };
-
-protected:
-    explicit WaterSourceTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
-class WaterTypeTable : public TableSet<WaterTypeTable> {
-public:
+struct WaterTypeTable {
     LONG waterTypeID;  // spelled with a capital T
     CString name;
     double sharesAcreFt;
@@ -44,16 +36,9 @@ public:
         doubleField("shareAllocation", &WaterTypeTable::shareAllocation),
         dateField("updt_dt", &WaterTypeTable::updt_dt, DateInit::Now),
     };
-
-protected:
-    explicit WaterTypeTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
-class WaterSourceTypeTable : public TableSet<WaterSourceTypeTable> {
-public:
+struct WaterSourceTypeTable {
     LONG watersourcetypeID;
     LONG watersourceID;
     LONG watertypeID;
@@ -72,16 +57,9 @@ public:
         doubleField("shareAllocation", &WaterSourceTypeTable::shareAllocation),
         dateField("updt_dt", &WaterSourceTypeTable::updt_dt, DateInit::Now),
     };
-
-protected:
-    explicit WaterSourceTypeTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
-class WaterShareCategoryTable : public TableSet<WaterShareCategoryTable> {
-public:
+struct WaterShareCategoryTable {
     LONG watersharecategoryID;
     CString name;
     CString abbrv;
@@ -94,17 +72,10 @@ public:
         textField("abbrv", &WaterShareCategoryTable::abbrv),
         dateField("updt_dt", &WaterShareCategoryTable::updt_dt, DateInit::Now),
     };
-
-protected:
-    explicit WaterShareCategoryTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
 // One share holding.
-class WaterTypeUserTable : public TableSet<WaterTypeUserTable> {
-public:
+struct WaterTypeUserTable {
     LONG watertypeuserID;
     LONG userID;  // the holder
     LONG watersourcetypeID;
@@ -127,18 +98,11 @@ public:
         textField("ActionCD", &WaterTypeUserTable::ActionCD),
         longField("watersharecategoryID", &WaterTypeUserTable::watersharecategoryID),
     };
-
-protected:
-    explicit WaterTypeUserTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
 // A certificate name of a holding. Only the first four columns are written;
 // the others are carried with the row.
-class CertificateTable : public TableSet<CertificateTable> {
-public:
+struct CertificateTable {
     LONG certificateID;
     LONG watertypeuserID;
     CString name;
@@ -199,19 +163,12 @@ public:
         longField("watersourceID", &CertificateTable::watersourceID),
         longField("watertypeID", &CertificateTable::watertypeID),
     };
-
-protected:
-    explicit CertificateTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
 // One extra inventory of a holding (waterleaseID -1) or a lease
 // (watertypeuserID -1). Both classes bind the table's order, so that a set
 // opened on "select *" receives every column in its member.
-class InventoryTable : public TableSet<InventoryTable> {
-public:
+struct InventoryTable {
     LONG inventoryID;
     LONG watertypeuserID;
     LONG waterleaseID;
@@ -244,12 +201,6 @@ public:
         longField("grpID", &InventoryTable::grpID),
         longField("inventoryinvID", &InventoryTable::inventoryinvID),
     };
-
-protected:
-    explicit InventoryTable(CDatabase* db, const char* sort = "", const char* connect = kDefaultConnect)
-        : TableSet(db, sort, connect) {
-        initColumns();
-    }
 };
 
 }  // namespace quillard

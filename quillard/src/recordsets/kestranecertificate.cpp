@@ -1,3 +1,3 @@
 #include "quillard/kestranecertificate.h"
 
-kestraneCertificate::kestraneCertificate(CDatabase* db) : CertificateTable(db) {}
+kestraneCertificate::kestraneCertificate(CDatabase* db) : TableSet(db) {}

@@ -1,3 +1,3 @@
 #include "quillard/kestranecity.h"
 
-kestraneCity::kestraneCity(CDatabase* db) : CityTable(db) {}
+kestraneCity::kestraneCity(CDatabase* db) : TableSet(db) {}

@@ -1,3 +1,3 @@
 #include "quillard/kestranelistcertificate.h"
 
-kestraneListCertificate::kestraneListCertificate(CDatabase* db) : CertificateTable(db) {}
+kestraneListCertificate::kestraneListCertificate(CDatabase* db) : TableSet(db) {}

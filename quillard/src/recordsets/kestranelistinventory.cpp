@@ -1,3 +1,3 @@
 #include "quillard/kestranelistinventory.h"
 
-kestraneListInventory::kestraneListInventory(CDatabase* db) : InventoryTable(db) {}
+kestraneListInventory::kestraneListInventory(CDatabase* db) : TableSet(db) {}

@@ -1,3 +1,3 @@
 #include "quillard/kestranelistorderbill.h"
 
-kestraneListOrderBill::kestraneListOrderBill(CDatabase* db) : OrderBillTable(db) {}
+kestraneListOrderBill::kestraneListOrderBill(CDatabase* db) : TableSet(db) {}

@@ -1,3 +1,3 @@
 #include "quillard/kestranelistorderbillrate.h"
 
-kestraneListOrderBillRate::kestraneListOrderBillRate(CDatabase* db) : OrderBillRateTable(db) {}
+kestraneListOrderBillRate::kestraneListOrderBillRate(CDatabase* db) : TableSet(db, "", quillard::kLeaseConnect) {}

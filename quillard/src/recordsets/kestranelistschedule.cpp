@@ -1,3 +1,3 @@
 #include "quillard/kestranelistschedule.h"
 
-kestraneListSchedule::kestraneListSchedule(CDatabase* db) : ScheduleTable(db) {}
+kestraneListSchedule::kestraneListSchedule(CDatabase* db) : TableSet(db) {}

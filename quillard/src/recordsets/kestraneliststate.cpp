@@ -1,3 +1,3 @@
 #include "quillard/kestraneliststate.h"
 
-kestraneListState::kestraneListState(CDatabase* db) : StateTable(db, "name") {}
+kestraneListState::kestraneListState(CDatabase* db) : TableSet(db, "name") {}

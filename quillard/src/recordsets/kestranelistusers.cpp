@@ -1,3 +1,3 @@
 #include "quillard/kestranelistusers.h"
 
-kestraneListUsers::kestraneListUsers(CDatabase* db) : UsersTable(db, "nameL") {}
+kestraneListUsers::kestraneListUsers(CDatabase* db) : TableSet(db, "nameL") {}

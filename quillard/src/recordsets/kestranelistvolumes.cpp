@@ -1,3 +1,3 @@
 #include "quillard/kestranelistvolumes.h"
 
-kestraneListVolumes::kestraneListVolumes(CDatabase* db) : VolumesTable(db) {}
+kestraneListVolumes::kestraneListVolumes(CDatabase* db) : TableSet(db) {}

@@ -1,3 +1,3 @@
 #include "quillard/kestranelistwaterassessment.h"
 
-kestraneListWaterAssessment::kestraneListWaterAssessment(CDatabase* db) : WaterAssessmentTable(db) {}
+kestraneListWaterAssessment::kestraneListWaterAssessment(CDatabase* db) : TableSet(db) {}

@@ -1,3 +1,3 @@
 #include "quillard/kestranelistwaterassessmentind.h"
 
-kestraneListWaterAssessmentInd::kestraneListWaterAssessmentInd(CDatabase* db) : WaterAssessmentIndTable(db) {}
+kestraneListWaterAssessmentInd::kestraneListWaterAssessmentInd(CDatabase* db) : TableSet(db) {}

@@ -1,3 +1,3 @@
 #include "quillard/kestranelistwaterbill.h"
 
-kestraneListWaterBill::kestraneListWaterBill(CDatabase* db) : WaterBillTable(db) {}
+kestraneListWaterBill::kestraneListWaterBill(CDatabase* db) : TableSet(db) {}

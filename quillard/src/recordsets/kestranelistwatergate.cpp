@@ -1,3 +1,3 @@
 #include "quillard/kestranelistwatergate.h"
 
-kestraneListWaterGate::kestraneListWaterGate(CDatabase* db) : WaterGateTable(db) {}
+kestraneListWaterGate::kestraneListWaterGate(CDatabase* db) : TableSet(db) {}

@@ -1,3 +1,3 @@
 #include "quillard/kestranelistwatergateuser.h"
 
-kestraneListWaterGateUser::kestraneListWaterGateUser(CDatabase* db) : WaterGateUserTable(db) {}
+kestraneListWaterGateUser::kestraneListWaterGateUser(CDatabase* db) : TableSet(db) {}

@@ -1,3 +1,3 @@
 #include "quillard/kestranelistwatermeterorder.h"
 
-kestraneListWaterMeterOrder::kestraneListWaterMeterOrder(CDatabase* db) : WaterMeterOrderTable(db) {}
+kestraneListWaterMeterOrder::kestraneListWaterMeterOrder(CDatabase* db) : TableSet(db) {}

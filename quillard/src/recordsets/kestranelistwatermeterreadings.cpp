@@ -1,3 +1,3 @@
 #include "quillard/kestranelistwatermeterreadings.h"
 
-kestraneListWaterMeterReadings::kestraneListWaterMeterReadings(CDatabase* db) : WaterMeterReadingsTable(db) {}
+kestraneListWaterMeterReadings::kestraneListWaterMeterReadings(CDatabase* db) : TableSet(db) {}

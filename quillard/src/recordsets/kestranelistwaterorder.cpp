@@ -1,3 +1,3 @@
 #include "quillard/kestranelistwaterorder.h"
 
-kestraneListWaterOrder::kestraneListWaterOrder(CDatabase* db) : WaterOrderTable(db) {}
+kestraneListWaterOrder::kestraneListWaterOrder(CDatabase* db) : TableSet(db) {}

@@ -1,3 +1,3 @@
 #include "quillard/kestranelistwatersharecategory.h"
 
-kestraneListWaterShareCategory::kestraneListWaterShareCategory(CDatabase* db) : WaterShareCategoryTable(db) {}
+kestraneListWaterShareCategory::kestraneListWaterShareCategory(CDatabase* db) : TableSet(db) {}

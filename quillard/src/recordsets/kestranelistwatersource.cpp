@@ -1,3 +1,3 @@
 #include "quillard/kestranelistwatersource.h"
 
-kestraneListWaterSource::kestraneListWaterSource(CDatabase* db) : WaterSourceTable(db) {}
+kestraneListWaterSource::kestraneListWaterSource(CDatabase* db) : TableSet(db) {}

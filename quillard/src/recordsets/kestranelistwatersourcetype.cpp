@@ -1,3 +1,3 @@
 #include "quillard/kestranelistwatersourcetype.h"
 
-kestraneListWaterSourceType::kestraneListWaterSourceType(CDatabase* db) : WaterSourceTypeTable(db) {}
+kestraneListWaterSourceType::kestraneListWaterSourceType(CDatabase* db) : TableSet(db) {}

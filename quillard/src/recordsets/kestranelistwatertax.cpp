@@ -1,3 +1,3 @@
 #include "quillard/kestranelistwatertax.h"
 
-kestraneListWaterTax::kestraneListWaterTax(CDatabase* db) : WaterTaxTable(db) {}
+kestraneListWaterTax::kestraneListWaterTax(CDatabase* db) : TableSet(db) {}

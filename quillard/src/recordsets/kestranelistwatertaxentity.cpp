@@ -1,3 +1,3 @@
 #include "quillard/kestranelistwatertaxentity.h"
 
-kestraneListWaterTaxEntity::kestraneListWaterTaxEntity(CDatabase* db) : WaterTaxEntityTable(db) {}
+kestraneListWaterTaxEntity::kestraneListWaterTaxEntity(CDatabase* db) : TableSet(db) {}

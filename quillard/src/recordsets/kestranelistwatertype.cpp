@@ -1,3 +1,3 @@
 #include "quillard/kestranelistwatertype.h"
 
-kestraneListWaterType::kestraneListWaterType(CDatabase* db) : WaterTypeTable(db) {}
+kestraneListWaterType::kestraneListWaterType(CDatabase* db) : TableSet(db) {}

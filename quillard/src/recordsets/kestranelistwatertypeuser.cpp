@@ -1,3 +1,3 @@
 #include "quillard/kestranelistwatertypeuser.h"
 
-kestraneListWaterTypeUser::kestraneListWaterTypeUser(CDatabase* db) : WaterTypeUserTable(db) {}
+kestraneListWaterTypeUser::kestraneListWaterTypeUser(CDatabase* db) : TableSet(db) {}

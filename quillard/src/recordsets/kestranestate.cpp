@@ -1,3 +1,3 @@
 #include "quillard/kestranestate.h"
 
-kestraneState::kestraneState(CDatabase* db) : StateTable(db) {}
+kestraneState::kestraneState(CDatabase* db) : TableSet(db) {}

@@ -1,3 +1,3 @@
 #include "quillard/kestraneusers.h"
 
-kestraneUsers::kestraneUsers(CDatabase* db) : UsersTable(db) {}
+kestraneUsers::kestraneUsers(CDatabase* db) : TableSet(db) {}

@@ -1,3 +1,3 @@
 #include "quillard/kestraneusersco.h"
 
-kestraneUsersCO::kestraneUsersCO(CDatabase* db) : UsersCOTable(db) {}
+kestraneUsersCO::kestraneUsersCO(CDatabase* db) : TableSet(db) {}

@@ -1,3 +1,3 @@
 #include "quillard/kestranevolumes.h"
 
-kestraneVolumes::kestraneVolumes(CDatabase* db) : VolumesTable(db) {}
+kestraneVolumes::kestraneVolumes(CDatabase* db) : TableSet(db) {}

@@ -1,3 +1,3 @@
 #include "quillard/kestranewaterassessment.h"
 
-kestraneWaterAssessment::kestraneWaterAssessment(CDatabase* db) : WaterAssessmentTable(db) {}
+kestraneWaterAssessment::kestraneWaterAssessment(CDatabase* db) : TableSet(db) {}

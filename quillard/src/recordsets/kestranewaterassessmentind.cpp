@@ -1,3 +1,3 @@
 #include "quillard/kestranewaterassessmentind.h"
 
-kestraneWaterAssessmentInd::kestraneWaterAssessmentInd(CDatabase* db) : WaterAssessmentIndTable(db) {}
+kestraneWaterAssessmentInd::kestraneWaterAssessmentInd(CDatabase* db) : TableSet(db) {}

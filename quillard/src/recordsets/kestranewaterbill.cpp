@@ -1,3 +1,3 @@
 #include "quillard/kestranewaterbill.h"
 
-kestraneWaterBill::kestraneWaterBill(CDatabase* db) : WaterBillTable(db) {}
+kestraneWaterBill::kestraneWaterBill(CDatabase* db) : TableSet(db) {}

@@ -1,3 +1,3 @@
 #include "quillard/kestranewatergate.h"
 
-kestraneWaterGate::kestraneWaterGate(CDatabase* db) : WaterGateTable(db) {}
+kestraneWaterGate::kestraneWaterGate(CDatabase* db) : TableSet(db) {}

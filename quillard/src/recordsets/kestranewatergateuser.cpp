@@ -1,3 +1,3 @@
 #include "quillard/kestranewatergateuser.h"
 
-kestraneWaterGateUser::kestraneWaterGateUser(CDatabase* db) : WaterGateUserTable(db) {}
+kestraneWaterGateUser::kestraneWaterGateUser(CDatabase* db) : TableSet(db) {}

@@ -1,3 +1,3 @@
 #include "quillard/kestranewatermeterorder.h"
 
-kestraneWaterMeterOrder::kestraneWaterMeterOrder(CDatabase* db) : WaterMeterOrderTable(db) {}
+kestraneWaterMeterOrder::kestraneWaterMeterOrder(CDatabase* db) : TableSet(db) {}

@@ -1,3 +1,3 @@
 #include "quillard/kestranewatermeterreadings.h"
 
-kestraneWaterMeterReadings::kestraneWaterMeterReadings(CDatabase* db) : WaterMeterReadingsTable(db) {}
+kestraneWaterMeterReadings::kestraneWaterMeterReadings(CDatabase* db) : TableSet(db) {}

@@ -1,3 +1,3 @@
 #include "quillard/kestranewaterorder.h"
 
-kestraneWaterOrder::kestraneWaterOrder(CDatabase* db) : WaterOrderTable(db) {}
+kestraneWaterOrder::kestraneWaterOrder(CDatabase* db) : TableSet(db) {}

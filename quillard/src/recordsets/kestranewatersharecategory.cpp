@@ -1,3 +1,3 @@
 #include "quillard/kestranewatersharecategory.h"
 
-kestraneWaterShareCategory::kestraneWaterShareCategory(CDatabase* db) : WaterShareCategoryTable(db) {}
+kestraneWaterShareCategory::kestraneWaterShareCategory(CDatabase* db) : TableSet(db) {}

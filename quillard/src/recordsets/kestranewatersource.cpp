@@ -1,3 +1,3 @@
 #include "quillard/kestranewatersource.h"
 
-kestraneWaterSource::kestraneWaterSource(CDatabase* db) : WaterSourceTable(db) {}
+kestraneWaterSource::kestraneWaterSource(CDatabase* db) : TableSet(db) {}

@@ -1,3 +1,3 @@
 #include "quillard/kestranewatersourcetype.h"
 
-kestraneWaterSourceType::kestraneWaterSourceType(CDatabase* db) : WaterSourceTypeTable(db) {}
+kestraneWaterSourceType::kestraneWaterSourceType(CDatabase* db) : TableSet(db) {}

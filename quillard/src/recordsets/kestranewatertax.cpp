@@ -1,3 +1,3 @@
 #include "quillard/kestranewatertax.h"
 
-kestraneWaterTax::kestraneWaterTax(CDatabase* db) : WaterTaxTable(db) {}
+kestraneWaterTax::kestraneWaterTax(CDatabase* db) : TableSet(db) {}

@@ -1,3 +1,3 @@
 #include "quillard/kestranewatertaxentity.h"
 
-kestraneWaterTaxEntity::kestraneWaterTaxEntity(CDatabase* db) : WaterTaxEntityTable(db) {}
+kestraneWaterTaxEntity::kestraneWaterTaxEntity(CDatabase* db) : TableSet(db) {}

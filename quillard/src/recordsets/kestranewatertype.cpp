@@ -1,3 +1,3 @@
 #include "quillard/kestranewatertype.h"
 
-kestraneWaterType::kestraneWaterType(CDatabase* db) : WaterTypeTable(db) {}
+kestraneWaterType::kestraneWaterType(CDatabase* db) : TableSet(db) {}

@@ -1,3 +1,3 @@
 #include "quillard/kestranewatertypeuser.h"
 
-kestraneWaterTypeUser::kestraneWaterTypeUser(CDatabase* db) : WaterTypeUserTable(db) {}
+kestraneWaterTypeUser::kestraneWaterTypeUser(CDatabase* db) : TableSet(db) {}
