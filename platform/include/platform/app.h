@@ -34,7 +34,17 @@ public:
     virtual int ExitInstance() { return 0; }
     void SetRegistryKey(const char* key);
 
+    // The application profile: with a registry key, the registry store under
+    // HKEY_CURRENT_USER\Software\<key>\<profile name>\<section> (an empty
+    // section names the key itself); without one, the file "<profile name>.ini"
+    // beside the profile file.
+    CString GetProfileString(const char* section, const char* entry, const char* defaultValue = nullptr);
+    BOOL WriteProfileString(const char* section, const char* entry, const char* value);
+    UINT GetProfileInt(const char* section, const char* entry, int defaultValue);
+    BOOL WriteProfileInt(const char* section, const char* entry, int value);
+
     CString m_strAppName;
     CString m_strRegistryKey;
+    CString m_strProfileName;  // the application's name when empty
     HINSTANCE m_hInstance = nullptr;
 };

@@ -76,6 +76,12 @@ struct SYSTEMTIME {
     WORD wMilliseconds;
 };
 
+// 100-nanosecond intervals since 1601-01-01 UTC, low word first.
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+
 struct POINT { LONG x; LONG y; };
 struct SIZE { LONG cx; LONG cy; };
 struct RECT { LONG left; LONG top; LONG right; LONG bottom; };

@@ -1,6 +1,10 @@
 #include "platform/app.h"
 
+#include "platform/profile.h"
+
 #include <dlfcn.h>
+
+#include <cstdlib>
 
 #include <memory>
 #include <mutex>
@@ -67,3 +71,77 @@ CWinApp::CWinApp(const char* appName) : m_strAppName(appName ? appName : "") {}
 CWinApp::~CWinApp() = default;
 
 void CWinApp::SetRegistryKey(const char* key) { m_strRegistryKey = key ? key : ""; }
+
+namespace {
+// Where a CWinApp keeps a section of its profile: a registry key path, or a
+// file and section.
+struct AppProfileSpot {
+    bool registry;
+    std::string where;  // key path or Linux file
+    std::string section;
+};
+
+AppProfileSpot spotOf(const CWinApp& app, const char* section) {
+    std::string name = (app.m_strProfileName.IsEmpty() ? app.m_strAppName : app.m_strProfileName).str();
+    std::string s = section ? section : "";
+    if (!app.m_strRegistryKey.IsEmpty()) {
+        std::string path = "Software\\" + app.m_strRegistryKey.str() + "\\" + name;
+        return {true, s.empty() ? path : path + "\\" + s, ""};
+    }
+    return {false, plat::profile::fileFor((name + ".ini").c_str()), s.empty() ? name : s};
+}
+}  // namespace
+
+CString CWinApp::GetProfileString(const char* section, const char* entry, const char* defaultValue) {
+    if (!entry) return CString();
+    AppProfileSpot spot = spotOf(*this, section);
+    auto v = spot.registry ? plat::registry::readString(spot.where, entry) : plat::profile::read(spot.where, spot.section, entry);
+    return v ? CString(*v) : CString(defaultValue);
+}
+
+BOOL CWinApp::WriteProfileString(const char* section, const char* entry, const char* value) {
+    if (!entry) return FALSE;
+    AppProfileSpot spot = spotOf(*this, section);
+    if (spot.registry) {
+        if (!value) {
+            HKEY key = nullptr;
+            if (RegOpenKeyEx(HKEY_CURRENT_USER, spot.where.c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS) return TRUE;
+            RegDeleteValue(key, entry);
+            RegCloseKey(key);
+            return TRUE;
+        }
+        return plat::registry::writeString(spot.where, entry, value);
+    }
+    return plat::profile::write(spot.where, spot.section, entry,
+                                value ? std::optional<std::string_view>(value) : std::nullopt);
+}
+
+UINT CWinApp::GetProfileInt(const char* section, const char* entry, int defaultValue) {
+    if (!entry) return static_cast<UINT>(defaultValue);
+    AppProfileSpot spot = spotOf(*this, section);
+    if (spot.registry) {
+        HKEY key = nullptr;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, spot.where.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return static_cast<UINT>(defaultValue);
+        DWORD type = 0, value = 0, size = sizeof value;
+        LONG rc = RegQueryValueEx(key, entry, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+        RegCloseKey(key);
+        if (rc == ERROR_SUCCESS && type == REG_DWORD) return value;
+    }
+    // A number written as text (by hand, or by WriteProfileString) reads too.
+    auto text = spot.registry ? plat::registry::readString(spot.where, entry) : plat::profile::read(spot.where, spot.section, entry);
+    return text && !text->empty() ? static_cast<UINT>(std::strtol(text->c_str(), nullptr, 10)) : static_cast<UINT>(defaultValue);
+}
+
+BOOL CWinApp::WriteProfileInt(const char* section, const char* entry, int value) {
+    if (!entry) return FALSE;
+    AppProfileSpot spot = spotOf(*this, section);
+    if (!spot.registry) return plat::profile::write(spot.where, spot.section, entry, std::to_string(value));
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, spot.where.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        return FALSE;
+    DWORD v = static_cast<DWORD>(value);
+    LONG rc = RegSetValueEx(key, entry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v);
+    RegCloseKey(key);
+    return rc == ERROR_SUCCESS;
+}

@@ -1,0 +1,52 @@
+// A fresh database for a test, made from the schema and reached through the
+// platform's connections (so the SQL runs as the system's does): an empty
+// "Corlith40.db" in a folder of its own under the test's temporary folder, or
+// a database of its own on the throw-away PostgreSQL cluster that
+// KESTRANE_PG_PORT names (scripts/pg-cluster), dropped at the end.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kdb/schema.h"
+#include "platform/types.h"
+
+namespace testsupport {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class TestDatabase {
+public:
+    // Throws std::runtime_error when the database cannot be made.
+    static TestDatabase fresh(kdb::Dialect dialect = kdb::Dialect::SQLite);
+    // Whether the tests are given a PostgreSQL cluster (KESTRANE_PG_PORT).
+    static bool postgresAvailable();
+    TestDatabase(TestDatabase&& other) noexcept;
+    TestDatabase& operator=(TestDatabase&&) = delete;
+    ~TestDatabase();
+
+    kdb::Dialect dialect() const { return dialect_; }
+    const std::string& path() const { return path_; }  // SQLite: the file
+    // As a profile would store it: "Driver=SQLite3;Database=<path>;", or
+    // "Driver=PostgreSQL ANSI;Servername=...;Port=...;Database=...;Username=...;".
+    const std::string& connectStr() const { return connectStr_; }
+
+    // Each throws CDBException when the statement fails.
+    void exec(const std::string& sql) const;
+    LONG count(const std::string& table, const std::string& where = {}) const;
+    // The first column of the first row; nullopt when no row came back or it is NULL.
+    std::optional<std::string> scalarText(const std::string& sql) const;
+    LONG scalarLong(const std::string& sql) const;      // 0 for none
+    double scalarDouble(const std::string& sql) const;  // 0.0 for none
+    // Every row as texts, NULL as "NULL".
+    Rows rows(const std::string& sql) const;
+
+private:
+    TestDatabase(kdb::Dialect dialect, std::string path, std::string name, std::string connectStr);
+    kdb::Dialect dialect_;
+    std::string path_;
+    std::string name_;  // PostgreSQL: the database to drop
+    std::string connectStr_;
+};
+
+}  // namespace testsupport

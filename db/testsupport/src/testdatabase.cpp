@@ -1,0 +1,115 @@
+#include "testsupport/testdatabase.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "kdb/postgres.h"
+#include "kdb/schema.h"
+#include "platform/dbconnection.h"
+#include "testsupport/testhome.h"
+
+namespace testsupport {
+
+namespace {
+
+std::string env(const char* name, const char* otherwise = "") {
+    const char* v = std::getenv(name);
+    return v && *v ? v : otherwise;
+}
+
+kdb::PostgresServer postgresServer() {
+    return {"host=127.0.0.1 port=" + env("KESTRANE_PG_PORT") + " user=" + env("KESTRANE_PG_USER", "kestrane")};
+}
+
+}  // namespace
+
+bool TestDatabase::postgresAvailable() { return !env("KESTRANE_PG_PORT").empty(); }
+
+TestDatabase TestDatabase::fresh(kdb::Dialect dialect) {
+    static int made = 0;
+    ++made;
+    std::string error;
+    if (dialect == kdb::Dialect::PostgreSQL) {
+        if (!postgresAvailable()) throw std::runtime_error("fresh test database: no PostgreSQL cluster given");
+        const std::string name = "kt_" + std::to_string(getpid()) + "_" + std::to_string(made);
+        if (!kdb::createFreshPostgres(postgresServer(), name, &error))
+            throw std::runtime_error("fresh test database: " + error);
+        return TestDatabase(dialect, "", name,
+                            "Driver=PostgreSQL ANSI;Servername=127.0.0.1;Port=" + env("KESTRANE_PG_PORT") +
+                                ";Database=" + name + ";Username=" + env("KESTRANE_PG_USER", "kestrane") + ";");
+    }
+    std::filesystem::path dir = std::filesystem::path(tempDir()) / ("db-" + std::to_string(made));
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "Corlith40.db").string();
+    if (!kdb::createFreshSqlite(path, &error)) throw std::runtime_error("fresh test database: " + error);
+    return TestDatabase(dialect, path, "", "Driver=SQLite3;Database=" + path + ";");
+}
+
+TestDatabase::TestDatabase(kdb::Dialect dialect, std::string path, std::string name, std::string connectStr)
+    : dialect_(dialect), path_(std::move(path)), name_(std::move(name)), connectStr_(std::move(connectStr)) {}
+
+TestDatabase::TestDatabase(TestDatabase&& other) noexcept
+    : dialect_(other.dialect_),
+      path_(std::move(other.path_)),
+      name_(std::move(other.name_)),
+      connectStr_(std::move(other.connectStr_)) {
+    other.connectStr_.clear();
+    other.name_.clear();
+}
+
+TestDatabase::~TestDatabase() {
+    if (!connectStr_.empty()) plat::db::Pool::closeIdle(connectStr_);
+    if (!name_.empty()) kdb::dropPostgres(postgresServer(), name_);
+}
+
+void TestDatabase::exec(const std::string& sql) const {
+    plat::db::Lease lease = plat::db::Pool::checkout(connectStr_);
+    lease.connection().execute(sql);
+}
+
+LONG TestDatabase::count(const std::string& table, const std::string& where) const {
+    return scalarLong("select count(*) from " + table + (where.empty() ? "" : " where " + where));
+}
+
+std::optional<std::string> TestDatabase::scalarText(const std::string& sql) const {
+    plat::db::Lease lease = plat::db::Pool::checkout(connectStr_);
+    plat::db::Statement st(lease);
+    st.executeOrThrow(sql);
+    std::string text;
+    if (!st.fetch()) {
+        if (!st.error().message.empty()) throw st.error().exception();
+        return std::nullopt;
+    }
+    if (!st.text(1, text)) return std::nullopt;
+    return text;
+}
+
+LONG TestDatabase::scalarLong(const std::string& sql) const {
+    auto t = scalarText(sql);
+    return t ? static_cast<LONG>(std::strtoll(t->c_str(), nullptr, 10)) : 0;
+}
+
+double TestDatabase::scalarDouble(const std::string& sql) const {
+    auto t = scalarText(sql);
+    return t ? std::strtod(t->c_str(), nullptr) : 0.0;
+}
+
+Rows TestDatabase::rows(const std::string& sql) const {
+    plat::db::Lease lease = plat::db::Pool::checkout(connectStr_);
+    plat::db::Statement st(lease);
+    st.executeOrThrow(sql);
+    Rows out;
+    const int n = st.columnCount();
+    std::string text;
+    while (st.fetch()) {
+        auto& row = out.emplace_back();
+        for (int c = 1; c <= n; ++c) row.push_back(st.text(c, text) ? text : "NULL");
+    }
+    if (!st.error().message.empty()) throw st.error().exception();
+    return out;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,237 @@
+// Connections to the database over ODBC: connect strings, the one pool of
+// connections, units of work and statements.
+//
+//   Lease lease = Pool::checkout("Driver=SQLite3;Database=/data/Corlith40.db;");
+//   Statement st(lease.connection());
+//   st.execute("select name from state");      // rewritten for the database
+//   std::string name;
+//   while (st.fetch()) st.text(1, name);
+//
+// The stored connect string is "Driver=SQLite3;Database=<file>;". The keys the
+// driver needs besides (our SQLite extension, WAL journal, busy timeout, never
+// create a file) are added at connect time and never stored. A missing file is
+// refused, never created. On a PostgreSQL server it is "Driver=PostgreSQL
+// ANSI;Servername=<host>;Port=<port>;Database=<name>;Username=<user>;"; the
+// client encoding WIN1252 is added at connect time, and the password comes
+// from libpq's password file: a PWD= is never stored, shown or used.
+// Driver-specific behaviour sits in one table in pool.cpp.
+#pragma once
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "kdb/schema.h"
+#include "platform/dbcolumns.h"
+#include "platform/dbexception.h"
+
+class CDatabase;
+
+namespace plat::db {
+
+// "key=value;key=value;" text. Keys compare without case; a leading "ODBC;"
+// is dropped; values may be braced ("{...}") to hold ";".
+class ConnectString {
+public:
+    ConnectString() = default;
+    explicit ConnectString(std::string_view text);
+
+    std::string get(std::string_view key) const;  // empty when absent
+    bool has(std::string_view key) const;
+    void set(std::string_view key, std::string value);
+    void remove(std::string_view key);
+    std::string str() const;       // "Key=Value;" for each, in order
+    std::string redacted() const;  // the same with passwords blanked, for logs
+    const std::vector<std::pair<std::string, std::string>>& items() const { return items_; }
+
+private:
+    std::vector<std::pair<std::string, std::string>> items_;
+};
+
+// "Our database": for SQLite, Driver=SQLite3 with Database= naming an existing
+// file, whatever its name; for PostgreSQL, its ANSI driver with Database=
+// naming a database (the probe at connect confirms it).
+bool isOurDatabase(std::string_view connectStr);
+// The Linux path of the database file a connect string names (Windows form
+// mapped, absolute Linux path as it is); empty when it names none.
+std::string databaseFile(std::string_view connectStr);
+// The form to store and show: without the keys added at connect time, any
+// password and a leading "ODBC;".
+std::string storedForm(std::string_view connectStr);
+// The pool's key: one text for every spelling of the same database.
+std::string normalise(std::string_view connectStr);
+
+struct DbError {
+    short retCode = 0;
+    std::string sqlState;
+    LONG nativeError = 0;
+    std::string message;
+    CDBException exception() const { return CDBException(retCode, sqlState, nativeError, message); }
+};
+
+struct Entry;  // the pool's record of one database
+struct Driver;
+
+// One open ODBC connection. Lent out by the pool; never shared between two
+// leases except as the connection of an open unit of work.
+class Connection {
+public:
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    void* handle() const { return hdbc_; }  // the HDBC
+    kdb::Dialect dialect() const;
+    // Whether the Access functions (CDate, Int, ...) answered the probe.
+    bool hasAccessFunctions() const { return accessFunctions_; }
+    // The key given to the last row inserted on this connection.
+    LONG lastInsertId();
+    // Runs one statement, throwing CDBException when it fails.
+    void execute(std::string_view sql);
+    // A failed statement on the connection of an open unit makes it roll back.
+    void noteFailure() { failed_ = true; }
+
+private:
+    friend struct Entry;
+    friend class Pool;
+    friend class UnitOfWork;
+    friend bool applyMissingSteps(Connection&, const std::vector<kdb::Step>&);
+    Connection(void* hdbc, const Driver* driver) : hdbc_(hdbc), driver_(driver) {}
+    void* hdbc_;
+    const Driver* driver_;
+    bool accessFunctions_ = false;
+    bool failed_ = false;
+};
+
+// A connection lent by the pool; it goes back to the pool's idle list when the
+// lease ends. While a unit of work is open on the database, connection()
+// answers the unit's connection, whenever the lease was taken.
+class Lease {
+public:
+    Lease() = default;
+    Lease(Lease&&) noexcept;
+    Lease& operator=(Lease&&) noexcept;
+    ~Lease();
+
+    explicit operator bool() const { return entry_ != nullptr; }
+    Connection& connection();
+    void* hdbc() { return connection().handle(); }
+    const std::string& key() const;
+
+private:
+    friend class Pool;
+    void release();
+    std::shared_ptr<Entry> entry_;
+    std::unique_ptr<Connection> own_;
+};
+
+// The one pool, keyed by the normalised connect string.
+class Pool {
+public:
+    // Lends a connection to the database of the connect string: the open
+    // unit's, an idle one, or a new one. A new connection is probed for the
+    // Access functions and brings the schema up to date. Throws CDBException
+    // when the database cannot be reached (a missing file is refused).
+    static Lease checkout(std::string_view connectStr);
+    // Closes the idle connections of one database, or of all.
+    static void closeIdle(std::string_view connectStr);
+    static void closeAllIdle();
+    static size_t idleCount(std::string_view connectStr);
+};
+
+// Many statements that must not stop half way: one transaction. While it is
+// open, every checkout for its database answers the unit's connection. It
+// commits only when no statement on that connection failed and fail() was not
+// called; otherwise, and when it ends without commit, it rolls back. A unit
+// opened while another is open on the same database joins it: the outer one
+// decides.
+class UnitOfWork {
+public:
+    explicit UnitOfWork(std::string_view connectStr);
+    explicit UnitOfWork(CDatabase& database);
+    ~UnitOfWork();
+    UnitOfWork(const UnitOfWork&) = delete;
+    UnitOfWork& operator=(const UnitOfWork&) = delete;
+
+    Connection& connection();
+    // Marks a refused step: the unit will roll back.
+    void fail();
+    bool failed() const;
+    // Commits (true) or rolls back (false). Nothing more may run in the unit.
+    bool commit();
+    void rollback();
+
+private:
+    void finish(bool wantCommit);
+    std::shared_ptr<Entry> entry_;
+    bool done_ = false;
+    bool outer_ = false;
+    bool lastCommitted_ = false;
+};
+
+// Applies the steps a database lacks (versions above its schema_version) in
+// one transaction. A database without schema_version was not made by this
+// system and is left alone (false). Throws CDBException when a step fails.
+bool applyMissingSteps(Connection& connection, const std::vector<kdb::Step>& steps);
+
+// One statement handle on a connection. execute() runs the rewritten SQL;
+// SQL_NO_DATA (an update or delete that matched nothing) is success with 0
+// rows. Every failure is noted on the connection (see UnitOfWork).
+class Statement {
+public:
+    explicit Statement(Connection& connection);
+    explicit Statement(Lease& lease) : Statement(lease.connection()) {}
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Parameters, numbered from 1, bound before execute(). Texts go in as they
+    // are (date-times as "YYYY-MM-DD HH:MM:SS" text).
+    void bindText(int index, std::string value);
+    void bindLong(int index, LONG value);
+    void bindDouble(int index, double value);
+
+    bool execute(std::string_view sql);        // false on failure: see error()
+    void executeOrThrow(std::string_view sql);  // CDBException on failure
+    const std::string& sql() const { return sql_; }  // as executed, after the rewrite
+    long long rowCount() const { return rowCount_; }
+
+    int columnCount();
+    const std::vector<ColumnDesc>& columns();  // normalised descriptions
+    DriverColumn driverColumn(int column);     // as the driver describes it, from 1
+
+    // Next row; false at the end or on failure (then error() is set).
+    bool fetch();
+    // The whole text of a column of the current row, from 1; false for NULL.
+    bool text(int column, std::string& out);
+
+    void* handle() const { return hstmt_; }  // the HSTMT
+    const DbError& error() const { return error_; }
+
+private:
+    void takeError(short rc);
+    Connection& connection_;
+    void* hstmt_ = nullptr;
+    std::string given_;  // as the caller wrote it
+    std::string sql_;
+    long long rowCount_ = 0;
+    int columnCount_ = -1;
+    std::optional<std::vector<ColumnDesc>> columns_;
+    struct Param {
+        short cType;
+        short sqlType;
+        std::string text;
+        long indicator;  // SQLLEN
+        union {
+            LONG l;
+            double d;
+        };
+    };
+    std::deque<Param> params_;  // stable addresses until execute()
+    DbError error_;
+};
+
+}  // namespace plat::db

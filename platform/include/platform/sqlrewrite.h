@@ -1,0 +1,58 @@
+// The system's SQL is written in the Access dialect. It is made to run on the
+// database in use here, in one place, on tokens: quoted literals, quoted names
+// and comments are never touched. Every path that executes SQL (record sets,
+// the query engine, the shared query connection) runs its text through
+// rewriteSql first.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kdb/schema.h"
+
+namespace plat::db {
+
+enum class TokenKind {
+    Space,    // blanks, tabs, line ends
+    Comment,  // -- to the end of the line, or /* ... */
+    Literal,  // '...' with '' inside
+    Name,     // "...", [...] or `...`
+    Word,     // keyword or bare name
+    Number,
+    Punct,    // one character of anything else
+};
+
+struct Token {
+    TokenKind kind;
+    std::string_view text;
+    bool unterminated = false;  // a literal, name or comment that runs to the end
+};
+
+std::vector<Token> tokenize(std::string_view sql);
+
+// Rewrites the plain syntax the database does not take:
+//   both:   "select [distinct] top N ..." -> "select [distinct] ... limit N"
+//   SQLite: "delete from T a where ..."   -> "delete from T as a where ..."
+//   PostgreSQL: [name] -> "name" in lower case; top-level aliases quoted as
+//           written ("Last"), with the ORDER BY names that refer to them;
+//           Int( Format( Left( Right( -> access_int( ... (kdb::callName);
+//           TRUE/FALSE -> 1/0 where they are values.
+// Text with an unterminated literal is left as it is, for the database to refuse.
+// The other functions of the Access dialect (CDate, Year, ...) are not
+// rewritten: the database has them as functions of its own.
+std::string rewriteSql(std::string_view sql, kdb::Dialect dialect);
+
+// The one way a text value goes into SQL: in single quotes, each quote doubled.
+std::string quote(std::string_view text);
+
+// One item of the top-level select list of a statement.
+struct SelectItem {
+    std::vector<Token> expr;  // without blanks, comments and the alias
+    std::string alias;        // empty when none
+};
+
+// The items of the first statement's select list; empty when the statement is
+// not a select or lists "*" (then columns cannot be matched to items).
+std::vector<SelectItem> selectItems(std::string_view sql);
+
+}  // namespace plat::db

@@ -1,0 +1,634 @@
+// Connect strings, the drivers this system knows, the pool and units of work.
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "kdb/postgres.h"
+#include "odbc.h"
+#include "platform/database.h"
+#include "platform/dbconnection.h"
+#include "platform/diaglog.h"
+#include "platform/paths.h"
+
+namespace plat::db {
+
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string trimmed(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- connect strings
+
+ConnectString::ConnectString(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+        size_t eq = text.find('=', i);
+        size_t semi = text.find(';', i);
+        if (eq == std::string_view::npos || (semi != std::string_view::npos && semi < eq)) {
+            // A part without "=": the "ODBC" prefix, or stray text.
+            if (semi == std::string_view::npos) break;
+            i = semi + 1;
+            continue;
+        }
+        std::string key = trimmed(text.substr(i, eq - i));
+        size_t v = eq + 1;
+        while (v < text.size() && text[v] == ' ') ++v;
+        std::string value;
+        if (v < text.size() && text[v] == '{') {
+            size_t close = text.find('}', v + 1);
+            if (close == std::string_view::npos) close = text.size();
+            value = std::string(text.substr(v + 1, close - v - 1));
+            semi = text.find(';', close);
+        } else {
+            semi = text.find(';', v);
+            value = trimmed(text.substr(v, (semi == std::string_view::npos ? text.size() : semi) - v));
+        }
+        if (!key.empty()) set(key, value);
+        if (semi == std::string_view::npos) break;
+        i = semi + 1;
+    }
+}
+
+std::string ConnectString::get(std::string_view key) const {
+    for (const auto& [k, v] : items_)
+        if (plat::equalsNoCase(k, key)) return v;
+    return {};
+}
+
+bool ConnectString::has(std::string_view key) const {
+    return std::any_of(items_.begin(), items_.end(), [&](const auto& kv) { return plat::equalsNoCase(kv.first, key); });
+}
+
+void ConnectString::set(std::string_view key, std::string value) {
+    for (auto& [k, v] : items_)
+        if (plat::equalsNoCase(k, key)) {
+            v = std::move(value);
+            return;
+        }
+    items_.emplace_back(std::string(key), std::move(value));
+}
+
+void ConnectString::remove(std::string_view key) {
+    std::erase_if(items_, [&](const auto& kv) { return plat::equalsNoCase(kv.first, key); });
+}
+
+std::string ConnectString::str() const {
+    std::string out;
+    for (const auto& [k, v] : items_) {
+        bool brace = v.find(';') != std::string::npos || (!v.empty() && (v.front() == ' ' || v.back() == ' '));
+        out += k + "=" + (brace ? "{" + v + "}" : v) + ";";
+    }
+    return out;
+}
+
+std::string ConnectString::redacted() const {
+    ConnectString copy = *this;
+    for (auto& [k, v] : copy.items_)
+        if (plat::equalsNoCase(k, "PWD") || plat::equalsNoCase(k, "Password")) v = "***";
+    return copy.str();
+}
+
+// ---------------------------------------------------------------- drivers
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+constexpr size_t kMaxIdle = 8;
+
+// Our SQLite extension with the Access functions, beside libplatform.so.
+std::string sqliteExtension() {
+    static const std::string path = [] {
+        Dl_info info{};
+        if (!dladdr(reinterpret_cast<void*>(&sqliteExtension), &info) || !info.dli_fname) return std::string();
+        std::filesystem::path dir = std::filesystem::path(info.dli_fname).parent_path();
+        for (const char* name : {"kestrane_sqlext.so", "libkestrane_sqlext.so"}) {
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(dir / name, ec)) return (dir / name).string();
+        }
+        return std::string();
+    }();
+    return path;
+}
+
+std::vector<std::pair<std::string, std::string>> sqliteKeys() {
+    std::vector<std::pair<std::string, std::string>> keys;
+    // The driver reads LoadExt as a list split at ","; a path with one cannot be given.
+    std::string ext = sqliteExtension();
+    if (!ext.empty() && ext.find_first_of(",;{}") == std::string::npos) keys.emplace_back("LoadExt", ext);
+    keys.emplace_back("JournalMode", "WAL");
+    keys.emplace_back("Timeout", std::to_string(kBusyTimeoutMs));
+    keys.emplace_back("NoCreat", "1");
+    return keys;
+}
+
+// psqlODBC: texts in Windows-1252 both ways (the ANSI driver would choose
+// UTF8). The password never comes from here: libpq reads its password file.
+std::vector<std::pair<std::string, std::string>> postgresKeys() {
+    return {{"ConnSettings", "set client_encoding to 'WIN1252'"}};
+}
+
+// Keys that hold a password: never stored, shown, logged or given to a driver.
+bool isSecretKey(std::string_view key) {
+    return plat::equalsNoCase(key, "PWD") || plat::equalsNoCase(key, "Password");
+}
+
+}  // namespace
+
+// What differs between the drivers the system runs on.
+struct Driver {
+    const char* name;  // the value of Driver=
+    kdb::Dialect dialect;
+    const char* fileKey;  // the key naming the database file; nullptr for a server
+    std::vector<std::pair<std::string, std::string>> (*connectKeys)();
+    std::vector<const char*> connectKeyNames;  // never stored, never taken from a stored string
+    const char* begin;
+    const char* commit;
+    const char* rollback;
+    const char* lastInsertId;
+    const char* probe;       // answers only when the Access functions are there
+    const char* schemaLock;  // after begin, before the schema steps; nullptr: begin locks
+};
+
+namespace {
+
+const std::vector<Driver>& drivers() {
+    static const std::vector<Driver> all = {
+        {"SQLite3", kdb::Dialect::SQLite, "Database", &sqliteKeys, {"LoadExt", "JournalMode", "Timeout", "NoCreat"},
+         // IMMEDIATE takes the write lock at once, so a unit never fails half
+         // way for a writer that came between its read and its write.
+         "BEGIN IMMEDIATE", "COMMIT", "ROLLBACK", "select last_insert_rowid()", "select CDate('1/1/2000')", nullptr},
+        // A server: no file; the keys' values name the database. Two
+        // workstations bringing one database up to date wait for each other.
+        {"PostgreSQL ANSI", kdb::Dialect::PostgreSQL, nullptr, &postgresKeys, {"ConnSettings"}, "BEGIN", "COMMIT",
+         "ROLLBACK", "select lastval()", "select CDate('1/1/2000')", "lock table schema_version in exclusive mode"},
+    };
+    return all;
+}
+
+const Driver* driverOf(const ConnectString& cs) {
+    std::string name = trimmed(cs.get("Driver"));
+    if (name.size() >= 2 && name.front() == '{' && name.back() == '}') name = name.substr(1, name.size() - 2);
+    for (const auto& d : drivers())
+        if (plat::equalsNoCase(d.name, name)) return &d;
+    return nullptr;
+}
+
+std::string fileOf(const ConnectString& cs, const Driver& d) {
+    if (!d.fileKey) return {};
+    std::string value = trimmed(cs.get(d.fileKey));
+    if (value.empty()) return {};
+    // Stored connect strings keep the Windows form; an absolute Linux path is
+    // taken as it is.
+    if (value.front() == '/') return value;
+    return plat::paths::toLinux(value);
+}
+
+bool fileExists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+bool isOurDatabase(std::string_view connectStr) {
+    ConnectString cs(connectStr);
+    const Driver* d = driverOf(cs);
+    if (!d) return false;
+    if (d->fileKey) return fileExists(fileOf(cs, *d));
+    return !trimmed(cs.get("Database")).empty();
+}
+
+std::string databaseFile(std::string_view connectStr) {
+    ConnectString cs(connectStr);
+    const Driver* d = driverOf(cs);
+    return d ? fileOf(cs, *d) : std::string();
+}
+
+std::string storedForm(std::string_view connectStr) {
+    ConnectString cs(connectStr);
+    if (const Driver* d = driverOf(cs))
+        for (const char* k : d->connectKeyNames) cs.remove(k);
+    for (const char* k : {"PWD", "Password"}) cs.remove(k);
+    return cs.str();
+}
+
+std::string normalise(std::string_view connectStr) {
+    ConnectString cs(connectStr);
+    const Driver* d = driverOf(cs);
+    if (!d) return lower(cs.str());
+    std::string key = lower(d->name) + ";";
+    if (d->fileKey) {
+        std::error_code ec;
+        std::string file = fileOf(cs, *d);
+        std::filesystem::path canon = std::filesystem::weakly_canonical(file, ec);
+        key += "file=" + (ec ? file : canon.string()) + ";";
+        cs.remove(d->fileKey);
+    }
+    cs.remove("Driver");
+    for (const char* k : d->connectKeyNames) cs.remove(k);
+    // The remaining keys in a fixed order, keys without case and under one
+    // name where the driver takes two (psqlODBC: Server or Servername, UID or
+    // Username).
+    static const std::pair<const char*, const char*> kSynonyms[] = {
+        {"server", "servername"}, {"uid", "username"}, {"user", "username"}};
+    std::vector<std::string> rest;
+    for (const auto& [k, v] : cs.items()) {
+        if (isSecretKey(k)) continue;
+        std::string key = lower(k);
+        for (const auto& [from, to] : kSynonyms)
+            if (key == from) key = to;
+        rest.push_back(key + "=" + v);
+    }
+    std::sort(rest.begin(), rest.end());
+    for (const auto& r : rest) key += r + ";";
+    return key;
+}
+
+// ---------------------------------------------------------------- environment and errors
+
+SQLHENV environment() {
+    static SQLHENV env = [] {
+        SQLHENV e = SQL_NULL_HENV;
+        SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &e);
+        SQLSetEnvAttr(e, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+        return e;
+    }();
+    return env;
+}
+
+DbError readError(SQLSMALLINT handleType, SQLHANDLE handle, SQLRETURN rc) {
+    DbError e;
+    e.retCode = rc;
+    SQLCHAR state[6] = {};
+    SQLINTEGER native = 0;
+    SQLCHAR msg[4096];
+    SQLSMALLINT len = 0;
+    for (SQLSMALLINT i = 1; handle; ++i) {
+        SQLRETURN r = SQLGetDiagRec(handleType, handle, i, state, &native, msg, sizeof msg, &len);
+        if (!SQL_SUCCEEDED(r)) break;
+        if (i == 1) {
+            e.sqlState = reinterpret_cast<const char*>(state);
+            e.nativeError = native;
+        }
+        if (!e.message.empty()) e.message += "\n";
+        e.message += reinterpret_cast<const char*>(msg);
+    }
+    if (e.sqlState.empty()) e.sqlState = "HY000";
+    if (e.message.empty()) e.message = plat::format("The database call failed (return code %d).", rc);
+    return e;
+}
+
+// ---------------------------------------------------------------- the pool
+
+struct Entry {
+    std::string key;
+    std::string connectText;  // what the driver is given, with the added keys
+    std::string shown;        // for the diagnostic log: passwords blanked
+    std::string file;         // file-based drivers: the Linux path
+    const Driver* driver = nullptr;
+    std::vector<std::unique_ptr<Connection>> idle;
+    std::unique_ptr<Connection> unit;
+    int unitDepth = 0;
+    bool schemaChecked = false;
+    bool probeReported = false;
+
+    std::unique_ptr<Connection> take();
+    std::unique_ptr<Connection> connect();
+    void giveBack(std::unique_ptr<Connection> c);
+};
+
+namespace {
+
+std::recursive_mutex& poolMutex() {
+    static std::recursive_mutex m;
+    return m;
+}
+
+std::map<std::string, std::shared_ptr<Entry>>& entries() {
+    // Never destroyed: connections may still be lent out while the process
+    // ends. The idle ones are closed then, so SQLite folds its WAL file back.
+    static auto* all = [] {
+        std::atexit([] { Pool::closeAllIdle(); });
+        return new std::map<std::string, std::shared_ptr<Entry>>();
+    }();
+    return *all;
+}
+
+[[noreturn]] void refuse(const std::string& message) {
+    plat::diag::log("database: %s", message.c_str());
+    throw CDBException(SQL_ERROR, "HY000", 0, message);
+}
+
+std::shared_ptr<Entry> entryFor(std::string_view connectStr) {
+    ConnectString cs(connectStr);
+    const Driver* d = driverOf(cs);
+    if (!d)
+        refuse("The connect string names no database this system can open: " + cs.redacted());
+    std::string key = normalise(connectStr);
+    std::lock_guard lock(poolMutex());
+    auto& e = entries()[key];
+    if (!e) {
+        e = std::make_shared<Entry>();
+        e->key = key;
+        e->driver = d;
+        e->file = fileOf(cs, *d);
+        if (std::any_of(cs.items().begin(), cs.items().end(), [](const auto& kv) { return isSecretKey(kv.first); }))
+            plat::diag::log("database: the password in the connect string is not used; the password file "
+                            "(~/.pgpass or PGPASSFILE, readable by its owner only) holds it");
+        ConnectString given(storedForm(connectStr));
+        if (d->fileKey) given.set(d->fileKey, e->file);
+        for (auto& [k, v] : d->connectKeys()) given.set(k, v);
+        e->connectText = given.str();
+        e->shown = ConnectString(storedForm(connectStr)).redacted();
+    }
+    return e;
+}
+
+void checkFile(Entry& e) {
+    if (!e.driver->fileKey || fileExists(e.file)) return;
+    e.idle.clear();
+    if (e.file.empty()) refuse("The connect string names no database file: " + e.shown);
+    refuse("The database file \"" + e.file + "\" does not exist.");
+}
+
+}  // namespace
+
+std::unique_ptr<Connection> Entry::connect() {
+    SQLHDBC h = SQL_NULL_HDBC;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &h)))
+        refuse("No ODBC connection handle could be made.");
+    SQLSetConnectAttr(h, SQL_ATTR_ODBC_CURSORS, reinterpret_cast<SQLPOINTER>(SQL_CUR_USE_DRIVER), 0);
+    SQLCHAR out[1024];
+    SQLSMALLINT outLen = 0;
+    SQLRETURN rc = SQLDriverConnect(h, nullptr, reinterpret_cast<SQLCHAR*>(connectText.data()), SQL_NTS, out,
+                                    sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
+    // SQL_SUCCESS_WITH_INFO is a connection like any other.
+    if (!SQL_SUCCEEDED(rc)) {
+        DbError err = readError(SQL_HANDLE_DBC, h, rc);
+        SQLFreeHandle(SQL_HANDLE_DBC, h);
+        if (!driver->fileKey && err.message.find("password") != std::string::npos)
+            err.message += std::string("\n") + kdb::kPasswordFileHint;
+        plat::diag::log("database: connect failed: %s: [%s] %s", shown.c_str(), err.sqlState.c_str(),
+                        err.message.c_str());
+        throw err.exception();
+    }
+    std::unique_ptr<Connection> c(new Connection(h, driver));
+    {
+        Statement probe(*c);
+        c->accessFunctions_ = probe.execute(driver->probe);
+        if (!c->accessFunctions_ && !probeReported) {
+            probeReported = true;
+            const std::string where = !driver->fileKey          ? "the schema's first step installs them"
+                                      : sqliteExtension().empty() ? "no extension beside libplatform.so"
+                                                                  : sqliteExtension();
+            plat::diag::log("database: the Access functions are missing on %s (%s): %s", shown.c_str(), where.c_str(),
+                            probe.error().message.c_str());
+        }
+    }
+    if (!schemaChecked) {
+        if (!applyMissingSteps(*c, kdb::steps()))
+            plat::diag::log("database: %s has no schema version: not made by this system, left as it is", shown.c_str());
+        schemaChecked = true;
+    }
+    c->failed_ = false;
+    return c;
+}
+
+std::unique_ptr<Connection> Entry::take() {
+    checkFile(*this);
+    if (!idle.empty()) {
+        auto c = std::move(idle.back());
+        idle.pop_back();
+        return c;
+    }
+    return connect();
+}
+
+void Entry::giveBack(std::unique_ptr<Connection> c) {
+    if (c && idle.size() < kMaxIdle) {
+        c->failed_ = false;
+        idle.push_back(std::move(c));
+    }
+}
+
+Connection::~Connection() {
+    if (hdbc_) {
+        SQLDisconnect(hdbc_);
+        SQLFreeHandle(SQL_HANDLE_DBC, hdbc_);
+    }
+}
+
+kdb::Dialect Connection::dialect() const { return driver_->dialect; }
+
+void Connection::execute(std::string_view sql) {
+    Statement st(*this);
+    st.executeOrThrow(sql);
+}
+
+LONG Connection::lastInsertId() {
+    Statement st(*this);
+    st.executeOrThrow(driver_->lastInsertId);
+    std::string text;
+    if (!st.fetch() || !st.text(1, text)) throw st.error().exception();
+    return static_cast<LONG>(std::strtoll(text.c_str(), nullptr, 10));
+}
+
+Lease::Lease(Lease&& o) noexcept : entry_(std::move(o.entry_)), own_(std::move(o.own_)) {}
+
+Lease& Lease::operator=(Lease&& o) noexcept {
+    if (this != &o) {
+        release();
+        entry_ = std::move(o.entry_);
+        own_ = std::move(o.own_);
+    }
+    return *this;
+}
+
+Lease::~Lease() { release(); }
+
+void Lease::release() {
+    if (!entry_) return;
+    std::lock_guard lock(poolMutex());
+    entry_->giveBack(std::move(own_));
+    entry_.reset();
+}
+
+const std::string& Lease::key() const {
+    static const std::string none;
+    return entry_ ? entry_->key : none;
+}
+
+Connection& Lease::connection() {
+    if (!entry_) throw CDBException(SQL_ERROR, "08003", 0, "The database is not open.");
+    std::lock_guard lock(poolMutex());
+    if (entry_->unit) return *entry_->unit;
+    if (!own_) own_ = entry_->take();
+    return *own_;
+}
+
+Lease Pool::checkout(std::string_view connectStr) {
+    Lease lease;
+    lease.entry_ = entryFor(connectStr);
+    std::lock_guard lock(poolMutex());
+    if (lease.entry_->unit)
+        checkFile(*lease.entry_);
+    else
+        lease.own_ = lease.entry_->take();
+    return lease;
+}
+
+void Pool::closeIdle(std::string_view connectStr) {
+    std::lock_guard lock(poolMutex());
+    auto it = entries().find(normalise(connectStr));
+    if (it != entries().end()) it->second->idle.clear();
+}
+
+void Pool::closeAllIdle() {
+    std::lock_guard lock(poolMutex());
+    for (auto& [k, e] : entries()) e->idle.clear();
+}
+
+size_t Pool::idleCount(std::string_view connectStr) {
+    std::lock_guard lock(poolMutex());
+    auto it = entries().find(normalise(connectStr));
+    return it == entries().end() ? 0 : it->second->idle.size();
+}
+
+// ---------------------------------------------------------------- schema steps
+
+bool applyMissingSteps(Connection& c, const std::vector<kdb::Step>& steps) {
+    auto currentVersion = [&]() -> std::optional<int> {
+        Statement st(c);
+        std::string v;
+        if (!st.execute("select version from schema_version") || !st.fetch() || !st.text(1, v)) return std::nullopt;
+        return std::atoi(v.c_str());
+    };
+    std::optional<int> version = currentVersion();
+    if (!version) return false;
+    int latest = 0;
+    for (const auto& s : steps) latest = std::max(latest, s.version);
+    if (*version >= latest) return true;
+
+    c.execute(c.driver_->begin);
+    try {
+        if (c.driver_->schemaLock) c.execute(c.driver_->schemaLock);
+        version = currentVersion();  // another connection may have done it meanwhile
+        for (const auto& s : steps)
+            if (version && s.version > *version)
+                for (const auto& sql : kdb::stepSql(c.dialect(), s)) c.execute(sql);
+        c.execute(c.driver_->commit);
+    } catch (const CDBException& e) {
+        Statement(c).execute(c.driver_->rollback);
+        plat::diag::log("database: the schema could not be brought to version %d: %s", latest, e.what());
+        throw;
+    }
+    plat::diag::log("database: schema brought from version %d to %d", version.value_or(0), latest);
+    return true;
+}
+
+// ---------------------------------------------------------------- units of work
+
+UnitOfWork::UnitOfWork(std::string_view connectStr) : entry_(entryFor(connectStr)) {
+    std::lock_guard lock(poolMutex());
+    if (entry_->unitDepth > 0) {
+        checkFile(*entry_);
+        ++entry_->unitDepth;
+        return;
+    }
+    std::unique_ptr<Connection> c = entry_->take();
+    c->execute(c->driver_->begin);
+    c->failed_ = false;
+    entry_->unit = std::move(c);
+    entry_->unitDepth = 1;
+    outer_ = true;
+}
+
+UnitOfWork::UnitOfWork(CDatabase& database)
+    : UnitOfWork(database.IsOpen() ? std::string_view(database.GetConnect().str())
+                                   : throw CDBException(SQL_ERROR, "08003", 0, "The database is not open.")) {}
+
+UnitOfWork::~UnitOfWork() {
+    try {
+        finish(false);
+    } catch (...) {
+        // A destructor reports nothing; finish() logs what went wrong.
+    }
+}
+
+Connection& UnitOfWork::connection() {
+    if (done_ || !entry_->unit) throw CDBException(SQL_ERROR, "25000", 0, "The unit of work has ended.");
+    return *entry_->unit;
+}
+
+void UnitOfWork::fail() {
+    std::lock_guard lock(poolMutex());
+    if (!done_ && entry_->unit) entry_->unit->failed_ = true;
+}
+
+bool UnitOfWork::failed() const {
+    std::lock_guard lock(poolMutex());
+    return entry_->unit && entry_->unit->failed_;
+}
+
+bool UnitOfWork::commit() {
+    bool wasFailed = failed();
+    if (done_) return false;
+    finish(true);
+    if (!outer_) return !wasFailed;
+    return lastCommitted_;
+}
+
+void UnitOfWork::rollback() { finish(false); }
+
+void UnitOfWork::finish(bool wantCommit) {
+    if (done_) return;
+    done_ = true;
+    std::lock_guard lock(poolMutex());
+    Entry& e = *entry_;
+    if (!e.unit) return;
+    if (!outer_) {
+        if (!wantCommit) e.unit->failed_ = true;
+        --e.unitDepth;
+        return;
+    }
+    std::unique_ptr<Connection> c = std::move(e.unit);
+    e.unitDepth = 0;
+    const Driver& d = *c->driver_;
+    bool committed = false;
+    if (wantCommit && !c->failed_) {
+        Statement st(*c);
+        committed = st.execute(d.commit);
+        if (!committed)
+            plat::diag::log("database: a unit of work could not commit on %s: %s", e.shown.c_str(),
+                            st.error().message.c_str());
+    }
+    if (!committed) {
+        Statement st(*c);
+        if (!st.execute(d.rollback)) {
+            // A connection whose transaction state is unknown is not lent again.
+            plat::diag::log("database: a unit of work could not roll back on %s: %s", e.shown.c_str(),
+                            st.error().message.c_str());
+            lastCommitted_ = false;
+            return;
+        }
+    }
+    lastCommitted_ = committed;
+    e.giveBack(std::move(c));
+}
+
+}  // namespace plat::db

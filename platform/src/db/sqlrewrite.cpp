@@ -1,0 +1,462 @@
+#include "platform/sqlrewrite.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "kdb/postgres.h"
+#include "platform/cstring.h"
+
+namespace plat::db {
+
+namespace {
+
+bool isWordStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
+bool isWordChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80; }
+bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// End of a quoted run starting at i (the opening character), where a doubled
+// closing character stands for itself; npos when it is not closed.
+size_t quotedEnd(std::string_view s, size_t i, char close) {
+    size_t j = i + 1;
+    while (j < s.size()) {
+        if (s[j] == close) {
+            if (close != ']' && j + 1 < s.size() && s[j + 1] == close) {
+                j += 2;
+                continue;
+            }
+            return j + 1;
+        }
+        ++j;
+    }
+    return std::string_view::npos;
+}
+
+bool is(const Token& t, std::string_view word) {
+    return t.kind == TokenKind::Word && plat::equalsNoCase(t.text, word);
+}
+
+bool significant(const Token& t) { return t.kind != TokenKind::Space && t.kind != TokenKind::Comment; }
+
+// Index of the next significant token at or after i; tokens.size() when none.
+size_t nextSignificant(const std::vector<Token>& tokens, size_t i) {
+    while (i < tokens.size() && !significant(tokens[i])) ++i;
+    return i;
+}
+
+bool containsNoCase(std::string_view hay, std::string_view needle) {
+    if (needle.size() > hay.size()) return false;
+    for (size_t i = 0; i + needle.size() <= hay.size(); ++i)
+        if (plat::equalsNoCase(hay.substr(i, needle.size()), needle)) return true;
+    return false;
+}
+
+// Words that may follow "delete from T" and are not an alias.
+bool endsDeleteTarget(const Token& t) {
+    static const char* const words[] = {"where", "as", "order", "limit", "returning", "indexed", "not"};
+    for (const char* w : words)
+        if (is(t, w)) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<Token> tokenize(std::string_view s) {
+    std::vector<Token> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t j = i + 1;
+        TokenKind kind = TokenKind::Punct;
+        bool unterminated = false;
+        if (std::isspace(c)) {
+            kind = TokenKind::Space;
+            while (j < s.size() && std::isspace(static_cast<unsigned char>(s[j]))) ++j;
+        } else if (c == '-' && j < s.size() && s[j] == '-') {
+            kind = TokenKind::Comment;
+            while (j < s.size() && s[j] != '\n') ++j;
+        } else if (c == '/' && j < s.size() && s[j] == '*') {
+            kind = TokenKind::Comment;
+            size_t end = s.find("*/", j + 1);
+            unterminated = end == std::string_view::npos;
+            j = unterminated ? s.size() : end + 2;
+        } else if (c == '\'') {
+            kind = TokenKind::Literal;
+            j = quotedEnd(s, i, '\'');
+        } else if (c == '"' || c == '`' || c == '[') {
+            kind = TokenKind::Name;
+            j = quotedEnd(s, i, c == '[' ? ']' : static_cast<char>(c));
+        }
+        if (j == std::string_view::npos) {
+            unterminated = true;
+            j = s.size();
+        } else if (isDigit(c) || (c == '.' && j < s.size() && isDigit(static_cast<unsigned char>(s[j])))) {
+            kind = TokenKind::Number;
+            while (j < s.size() && (isDigit(static_cast<unsigned char>(s[j])) || s[j] == '.')) ++j;
+            if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
+                size_t k = j + 1;
+                if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+                if (k < s.size() && isDigit(static_cast<unsigned char>(s[k]))) {
+                    j = k;
+                    while (j < s.size() && isDigit(static_cast<unsigned char>(s[j]))) ++j;
+                }
+            }
+        } else if (isWordStart(c)) {
+            kind = TokenKind::Word;
+            while (j < s.size() && isWordChar(static_cast<unsigned char>(s[j]))) ++j;
+        }
+        out.push_back({kind, s.substr(i, j - i), unterminated});
+        i = j;
+    }
+    return out;
+}
+
+static std::string rewriteForPostgres(std::string_view sql);
+
+// "top N" for both, "delete from T a" for SQLite.
+static std::string plainSyntax(std::string_view sql, kdb::Dialect dialect) {
+    // Most statements need nothing: skip the tokenizing then.
+    if (!containsNoCase(sql, "top") && !containsNoCase(sql, "delete")) return std::string(sql);
+
+    const std::vector<Token> tokens = tokenize(sql);
+    for (const auto& t : tokens)
+        if (t.unterminated) return std::string(sql);
+    std::string out;
+    out.reserve(sql.size() + 16);
+    size_t lastSignificantEnd = 0;  // end of the last significant token written to out
+    int depth = 0;
+    struct PendingLimit {
+        int depth;
+        std::string count;
+    };
+    std::vector<PendingLimit> limits;
+
+    // Closes the "top N" of the select at the given depth: "limit N" goes
+    // after its last significant token, before any trailing blanks or comments.
+    auto closeLimits = [&](int atDepth) {
+        while (!limits.empty() && limits.back().depth >= atDepth) {
+            out.insert(lastSignificantEnd, " limit " + limits.back().count);
+            lastSignificantEnd += 7 + limits.back().count.size();
+            limits.pop_back();
+        }
+    };
+    auto emit = [&](const Token& t) {
+        out.append(t.text);
+        if (significant(t)) lastSignificantEnd = out.size();
+    };
+
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (t.kind == TokenKind::Punct && t.text == "(") {
+            ++depth;
+        } else if (t.kind == TokenKind::Punct && t.text == ")") {
+            closeLimits(depth);
+            if (depth > 0) --depth;
+        } else if (t.kind == TokenKind::Punct && t.text == ";") {
+            closeLimits(0);
+            depth = 0;
+        } else if (is(t, "select")) {
+            // select [distinct|all] top N
+            emit(t);
+            size_t k = nextSignificant(tokens, i + 1);
+            size_t afterQualifier = i + 1;
+            if (k < tokens.size() && (is(tokens[k], "distinct") || is(tokens[k], "all"))) {
+                afterQualifier = k + 1;
+                k = nextSignificant(tokens, k + 1);
+            }
+            size_t n = k < tokens.size() ? nextSignificant(tokens, k + 1) : tokens.size();
+            if (k < tokens.size() && is(tokens[k], "top") && n < tokens.size() &&
+                tokens[n].kind == TokenKind::Number && tokens[n].text.find_first_not_of("0123456789") == std::string_view::npos) {
+                for (size_t m = i + 1; m < afterQualifier; ++m) emit(tokens[m]);
+                limits.push_back({depth, std::string(tokens[n].text)});
+                // Drop "top N" and the blanks after it; the blanks before it stay.
+                size_t resume = n + 1;
+                while (resume < tokens.size() && tokens[resume].kind == TokenKind::Space) ++resume;
+                for (size_t m = afterQualifier; m < k; ++m) emit(tokens[m]);
+                i = resume - 1;
+            }
+            continue;
+        } else if (dialect == kdb::Dialect::SQLite && is(t, "delete")) {
+            // delete from T a  ->  delete from T as a
+            size_t f = nextSignificant(tokens, i + 1);
+            size_t name = f < tokens.size() ? nextSignificant(tokens, f + 1) : tokens.size();
+            if (f < tokens.size() && is(tokens[f], "from") && name < tokens.size() &&
+                (tokens[name].kind == TokenKind::Word || tokens[name].kind == TokenKind::Name)) {
+                size_t last = name;  // a schema-qualified name: s.T
+                while (last + 2 < tokens.size() && tokens[last + 1].text == "." &&
+                       (tokens[last + 2].kind == TokenKind::Word || tokens[last + 2].kind == TokenKind::Name))
+                    last += 2;
+                size_t alias = nextSignificant(tokens, last + 1);
+                if (alias < tokens.size() && alias > last + 1 && tokens[alias].kind == TokenKind::Word &&
+                    !endsDeleteTarget(tokens[alias])) {
+                    for (size_t m = i; m < alias; ++m) emit(tokens[m]);
+                    out += "as ";
+                    i = alias - 1;
+                    continue;
+                }
+            }
+        }
+        emit(t);
+    }
+    closeLimits(0);
+    return out;
+}
+
+namespace {
+
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The text inside [name], "name", `name` or 'text'.
+std::string inner(const Token& t) {
+    if (t.kind != TokenKind::Name && t.kind != TokenKind::Literal) return std::string(t.text);
+    std::string_view s = t.text.substr(1, t.text.size() - 2);
+    std::string out;
+    const char close = t.text.back();
+    for (size_t i = 0; i < s.size(); ++i) {
+        out += s[i];
+        if (close != ']' && s[i] == close && i + 1 < s.size() && s[i + 1] == close) ++i;
+    }
+    return out;
+}
+
+std::string quotedName(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+bool isNamed(const Token& t) { return t.kind == TokenKind::Word || t.kind == TokenKind::Name; }
+
+// Words after which TRUE or FALSE stands as a condition of its own.
+bool startsCondition(const Token& t) {
+    static const char* const words[] = {"where", "and", "or", "not", "on", "having", "when", "is"};
+    for (const char* w : words)
+        if (is(t, w)) return true;
+    return false;
+}
+
+// The aliases of the top-level select lists of one statement, and the names
+// its ORDER BY, GROUP BY and HAVING give bare.
+struct Aliases {
+    std::vector<size_t> defined;    // token indices of the aliases
+    std::vector<size_t> orderRefs;  // token indices of bare names in ORDER BY
+    std::vector<std::string> grouped;  // lower-case names given bare in GROUP BY or HAVING
+};
+
+// One pass over the significant tokens: the aliases of each statement's
+// top-level select lists (the rule of selectItems) and the bare names of its
+// ORDER BY, GROUP BY and HAVING.
+std::vector<Aliases> findAliases(const std::vector<Token>& tokens, const std::vector<size_t>& sig) {
+    std::vector<Aliases> out(1);
+    enum class Clause { Other, List, Group, Order } clause = Clause::Other;
+    int depth = 0;
+    std::vector<size_t> item;
+    auto closeItem = [&] {
+        const size_t n = item.size();
+        if (n >= 2) {
+            const Token& last = tokens[item[n - 1]];
+            const Token& before = tokens[item[n - 2]];
+            const bool viaAs = is(before, "as");
+            const bool endsExpr = isNamed(before) || before.kind == TokenKind::Number ||
+                                  before.kind == TokenKind::Literal || before.text == ")";
+            if ((viaAs && (isNamed(last) || last.kind == TokenKind::Literal)) ||
+                (isNamed(last) && endsExpr && !is(last, "end") && !is(before, "distinct") && !is(before, "all")))
+                out.back().defined.push_back(item[n - 1]);
+        }
+        item.clear();
+    };
+    for (size_t k = 0; k < sig.size(); ++k) {
+        const Token& t = tokens[sig[k]];
+        const Token* next = k + 1 < sig.size() ? &tokens[sig[k + 1]] : nullptr;
+        const Token* prev = k > 0 ? &tokens[sig[k - 1]] : nullptr;
+        if (t.text == "(") ++depth;
+        if (t.text == ")") --depth;
+        if (depth == 0 && t.text == ";") {
+            if (clause == Clause::List) closeItem();
+            clause = Clause::Other;
+            out.emplace_back();
+            continue;
+        }
+        if (depth == 0 && t.kind == TokenKind::Word) {
+            const bool ends = is(t, "from") || is(t, "where") || is(t, "group") || is(t, "order") ||
+                              is(t, "having") || is(t, "limit") || is(t, "union") || is(t, "except") ||
+                              is(t, "intersect");
+            if (clause == Clause::List && ends) closeItem();
+            if (is(t, "select")) {
+                clause = Clause::List;
+                item.clear();
+                continue;
+            }
+            if ((is(t, "group") || is(t, "order")) && next && is(*next, "by")) {
+                clause = is(t, "group") ? Clause::Group : Clause::Order;
+                ++k;
+                continue;
+            }
+            if (is(t, "having")) {
+                clause = Clause::Group;
+                continue;
+            }
+            if (ends) {
+                clause = Clause::Other;
+                continue;
+            }
+        }
+        if (clause == Clause::List && depth == 0 && t.text == ",") {
+            closeItem();
+            continue;
+        }
+        if (clause == Clause::List && depth >= 0) {
+            item.push_back(sig[k]);
+            continue;
+        }
+        const bool bare = isNamed(t) && !(prev && prev->text == ".") && !(next && (next->text == "." || next->text == "("));
+        if (bare && clause == Clause::Group) out.back().grouped.push_back(lowerAscii(inner(t)));
+        if (bare && clause == Clause::Order && depth == 0) out.back().orderRefs.push_back(sig[k]);
+    }
+    if (clause == Clause::List) closeItem();
+    return out;
+}
+
+}  // namespace
+
+// PostgreSQL takes the Access dialect with these changes:
+//  - [name], "name" and `name` become "name" in lower case: the schema's names
+//    are unquoted, so they fold to lower case, and the SQL spells them freely;
+//  - the aliases of the top-level select lists keep their case as quoted
+//    names ("Last"), with the bare ORDER BY names that refer to them, so the
+//    driver's column names are the SQL's; an alias the GROUP BY or HAVING
+//    names is left to fold, as its references do;
+//  - the Access functions PostgreSQL calls otherwise (Int is a keyword there;
+//    Format, Left and Right are its own functions) get the names of ours;
+//  - TRUE and FALSE become 1 and 0 (booleans are integer columns), except
+//    where one stands as a condition of its own.
+static std::string rewriteForPostgres(std::string_view sql) {
+    const std::vector<Token> tokens = tokenize(sql);
+    std::vector<size_t> sig;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].unterminated) return std::string(sql);
+        if (significant(tokens[i])) sig.push_back(i);
+    }
+    // What each significant token becomes, where it changes.
+    std::vector<std::optional<std::string>> replaced(tokens.size());
+    for (const Aliases& a : findAliases(tokens, sig)) {
+        std::vector<std::string> quoted;  // lower-case spellings of the quoted aliases
+        std::vector<std::string> spelled;
+        for (size_t i : a.defined) {
+            const std::string name = inner(tokens[i]);
+            const bool grouped = std::find(a.grouped.begin(), a.grouped.end(), lowerAscii(name)) != a.grouped.end();
+            if (grouped && tokens[i].kind != TokenKind::Literal) {
+                replaced[i] = tokens[i].kind == TokenKind::Word ? name : quotedName(lowerAscii(name));
+                continue;
+            }
+            replaced[i] = quotedName(name);
+            quoted.push_back(lowerAscii(name));
+            spelled.push_back(name);
+        }
+        for (size_t i : a.orderRefs) {
+            auto it = std::find(quoted.begin(), quoted.end(), lowerAscii(inner(tokens[i])));
+            if (it != quoted.end()) replaced[i] = quotedName(spelled[static_cast<size_t>(it - quoted.begin())]);
+        }
+    }
+    for (size_t k = 0; k < sig.size(); ++k) {
+        const size_t i = sig[k];
+        const Token& t = tokens[i];
+        if (replaced[i] || !isNamed(t)) continue;
+        const Token* next = k + 1 < sig.size() ? &tokens[sig[k + 1]] : nullptr;
+        const Token* prev = k > 0 ? &tokens[sig[k - 1]] : nullptr;
+        const bool call = next && next->text == "(" && !(prev && prev->text == ".");
+        const std::string name = inner(t);
+        if (call) {
+            std::string called = kdb::callName(kdb::Dialect::PostgreSQL, name);
+            if (called != name) {
+                replaced[i] = called;
+                continue;
+            }
+        }
+        if (t.kind == TokenKind::Name) {
+            replaced[i] = quotedName(lowerAscii(name));
+        } else if (is(t, "true") || is(t, "false")) {
+            const bool compared = prev && (prev->text == "=" || prev->text == "<" || prev->text == ">");
+            const bool condition = (prev && startsCondition(*prev)) ||
+                                   (!compared && next && (is(*next, "and") || is(*next, "or") || is(*next, "then")));
+            if (!condition) replaced[i] = is(t, "true") ? "1" : "0";
+        }
+    }
+    std::string out;
+    out.reserve(sql.size() + 16);
+    for (size_t i = 0; i < tokens.size(); ++i) out += replaced[i] ? *replaced[i] : std::string(tokens[i].text);
+    return out;
+}
+
+std::string rewriteSql(std::string_view sql, kdb::Dialect dialect) {
+    std::string out = plainSyntax(sql, dialect);
+    return dialect == kdb::Dialect::PostgreSQL ? rewriteForPostgres(out) : out;
+}
+
+std::string quote(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '\'';
+    for (char c : text) {
+        if (c == '\'') out += '\'';
+        out += c;
+    }
+    out += '\'';
+    return out;
+}
+
+std::vector<SelectItem> selectItems(std::string_view sql) {
+    const std::vector<Token> tokens = tokenize(sql);
+    size_t i = nextSignificant(tokens, 0);
+    if (i >= tokens.size() || !is(tokens[i], "select")) return {};
+    i = nextSignificant(tokens, i + 1);
+    if (i < tokens.size() && (is(tokens[i], "distinct") || is(tokens[i], "all"))) i = nextSignificant(tokens, i + 1);
+    if (i < tokens.size() && is(tokens[i], "top")) i = nextSignificant(tokens, nextSignificant(tokens, i + 1) + 1);
+
+    std::vector<SelectItem> items(1);
+    int depth = 0;
+    for (; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (!significant(t)) continue;
+        if (depth == 0 && (is(t, "from") || t.text == ";")) break;
+        if (t.text == "(") ++depth;
+        if (t.text == ")") --depth;
+        if (depth == 0 && t.text == ",") {
+            items.emplace_back();
+            continue;
+        }
+        items.back().expr.push_back(t);
+    }
+    for (auto& item : items) {
+        auto& e = item.expr;
+        if (e.empty()) return {};
+        if (e.back().text == "*") return {};
+        // "expr as Alias", or "expr Alias" where expr ends in something that
+        // can end an expression (not an operator or the dot of "a.b").
+        if (e.size() >= 2) {
+            const Token& last = e.back();
+            const Token& before = e[e.size() - 2];
+            const bool viaAs = is(before, "as");
+            const bool nameLike = last.kind == TokenKind::Word || last.kind == TokenKind::Name;
+            const bool endsExpr = before.kind == TokenKind::Word || before.kind == TokenKind::Name ||
+                                  before.kind == TokenKind::Number || before.kind == TokenKind::Literal ||
+                                  before.text == ")";
+            if ((viaAs && (nameLike || last.kind == TokenKind::Literal)) ||
+                (nameLike && endsExpr && !is(last, "end"))) {
+                std::string_view a = last.text;
+                if (last.kind != TokenKind::Word && a.size() >= 2) a = a.substr(1, a.size() - 2);
+                item.alias = std::string(a);
+                e.pop_back();
+                if (viaAs) e.pop_back();
+            }
+        }
+        if (e.empty()) return {};
+    }
+    return items;
+}
+
+}  // namespace plat::db

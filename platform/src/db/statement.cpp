@@ -1,0 +1,168 @@
+#include <algorithm>
+
+#include "odbc.h"
+#include "platform/dbconnection.h"
+#include "platform/sqlrewrite.h"
+
+namespace plat::db {
+
+static_assert(sizeof(SQLLEN) == sizeof(long), "Statement::Param keeps its indicator as a long");
+
+Statement::Statement(Connection& connection) : connection_(connection) {
+    SQLHSTMT h = SQL_NULL_HSTMT;
+    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, connection.handle(), &h);
+    if (!SQL_SUCCEEDED(rc)) {
+        connection_.noteFailure();
+        throw readError(SQL_HANDLE_DBC, connection.handle(), rc).exception();
+    }
+    hstmt_ = h;
+}
+
+Statement::~Statement() {
+    if (hstmt_) SQLFreeHandle(SQL_HANDLE_STMT, hstmt_);
+}
+
+void Statement::takeError(short rc) {
+    error_ = readError(SQL_HANDLE_STMT, hstmt_, rc);
+    connection_.noteFailure();
+}
+
+void Statement::bindText(int index, std::string value) {
+    if (static_cast<size_t>(index) > params_.size()) params_.resize(index);
+    Param& p = params_[index - 1];
+    p.cType = SQL_C_CHAR;
+    p.sqlType = SQL_VARCHAR;
+    p.text = std::move(value);
+    p.indicator = static_cast<long>(p.text.size());
+}
+
+void Statement::bindLong(int index, LONG value) {
+    if (static_cast<size_t>(index) > params_.size()) params_.resize(index);
+    Param& p = params_[index - 1];
+    p.cType = SQL_C_SLONG;
+    p.sqlType = SQL_INTEGER;
+    p.l = value;
+    p.indicator = 0;
+}
+
+void Statement::bindDouble(int index, double value) {
+    if (static_cast<size_t>(index) > params_.size()) params_.resize(index);
+    Param& p = params_[index - 1];
+    p.cType = SQL_C_DOUBLE;
+    p.sqlType = SQL_DOUBLE;
+    p.d = value;
+    p.indicator = 0;
+}
+
+bool Statement::execute(std::string_view sql) {
+    given_ = std::string(sql);
+    sql_ = rewriteSql(given_, connection_.dialect());
+    rowCount_ = 0;
+    columnCount_ = -1;
+    columns_.reset();
+    error_ = {};
+    SQLFreeStmt(hstmt_, SQL_CLOSE);
+    SQLFreeStmt(hstmt_, SQL_RESET_PARAMS);
+    for (size_t i = 0; i < params_.size(); ++i) {
+        Param& p = params_[i];
+        SQLPOINTER value = p.cType == SQL_C_CHAR ? static_cast<SQLPOINTER>(p.text.data())
+                           : p.cType == SQL_C_SLONG ? static_cast<SQLPOINTER>(&p.l)
+                                                    : static_cast<SQLPOINTER>(&p.d);
+        SQLULEN size = p.cType == SQL_C_CHAR ? std::max<SQLULEN>(p.text.size(), 1) : 0;
+        SQLRETURN rc = SQLBindParameter(hstmt_, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, p.cType,
+                                        p.sqlType, size, 0, value, static_cast<SQLLEN>(p.text.size()),
+                                        reinterpret_cast<SQLLEN*>(&p.indicator));
+        if (!SQL_SUCCEEDED(rc)) {
+            takeError(rc);
+            params_.clear();
+            return false;
+        }
+    }
+    SQLRETURN rc = SQLExecDirect(hstmt_, reinterpret_cast<SQLCHAR*>(sql_.data()), static_cast<SQLINTEGER>(sql_.size()));
+    params_.clear();
+    if (rc == SQL_NO_DATA) return true;  // an update or delete that matched no row
+    if (!SQL_SUCCEEDED(rc)) {
+        takeError(rc);
+        return false;
+    }
+    SQLLEN rows = 0;
+    if (SQL_SUCCEEDED(SQLRowCount(hstmt_, &rows)) && rows > 0) rowCount_ = rows;
+    return true;
+}
+
+void Statement::executeOrThrow(std::string_view sql) {
+    if (!execute(sql)) throw error_.exception();
+}
+
+int Statement::columnCount() {
+    if (columnCount_ < 0) {
+        SQLSMALLINT n = 0;
+        SQLNumResultCols(hstmt_, &n);
+        columnCount_ = n;
+    }
+    return columnCount_;
+}
+
+DriverColumn Statement::driverColumn(int column) {
+    SQLCHAR name[512];
+    SQLSMALLINT nameLen = 0, type = 0, digits = 0, nullable = 0;
+    SQLULEN size = 0;
+    DriverColumn c;
+    if (SQL_SUCCEEDED(SQLDescribeCol(hstmt_, static_cast<SQLUSMALLINT>(column), name, sizeof name, &nameLen, &type,
+                                     &size, &digits, &nullable))) {
+        c.name = reinterpret_cast<const char*>(name);
+        c.sqlType = type;
+        c.size = static_cast<long long>(size);
+    }
+    return c;
+}
+
+const std::vector<ColumnDesc>& Statement::columns() {
+    if (!columns_) {
+        const int n = columnCount();
+        // Titles and kinds come from the SQL as written, before the rewrite
+        // (which renames functions and quotes names for the database).
+        const std::vector<SelectItem> items = selectItems(given_);
+        const bool matched = static_cast<int>(items.size()) == n;
+        const std::vector<std::string> star = matched ? std::vector<std::string>() : schemaTitles(given_, n);
+        columns_.emplace();
+        for (int i = 1; i <= n; ++i) {
+            DriverColumn raw = driverColumn(i);
+            if (!star.empty()) raw.name = star[i - 1];
+            columns_->push_back(normaliseColumn(raw, matched ? &items[i - 1] : nullptr));
+        }
+    }
+    return *columns_;
+}
+
+bool Statement::fetch() {
+    SQLRETURN rc = SQLFetch(hstmt_);
+    if (SQL_SUCCEEDED(rc)) return true;
+    if (rc != SQL_NO_DATA) takeError(rc);
+    return false;
+}
+
+bool Statement::text(int column, std::string& out) {
+    out.clear();
+    char buf[512];
+    for (;;) {
+        SQLLEN ind = 0;
+        SQLRETURN rc = SQLGetData(hstmt_, static_cast<SQLUSMALLINT>(column), SQL_C_CHAR, buf, sizeof buf, &ind);
+        if (rc == SQL_NO_DATA) return true;  // the rest of a long text was read by the call before
+        if (!SQL_SUCCEEDED(rc)) {
+            takeError(rc);
+            throw error_.exception();
+        }
+        if (ind == SQL_NULL_DATA) return false;
+        // A text longer than the buffer comes in pieces, each ending with a
+        // terminating zero that is not part of it.
+        if (ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(sizeof buf)) {
+            out.append(buf, sizeof buf - 1);
+            continue;
+        }
+        out.append(buf, static_cast<size_t>(ind));
+        return true;
+    }
+}
+
+}  // namespace plat::db

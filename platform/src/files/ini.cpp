@@ -1,0 +1,243 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "internal.h"
+#include "platform/cstring.h"
+#include "platform/diaglog.h"
+#include "platform/files.h"
+
+namespace plat::filesimpl {
+
+std::string xdgFolder(const char* var, const char* homeSuffix) {
+    if (const char* s = std::getenv(var); s && *s) return s;
+    const char* home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/tmp") + homeSuffix;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+namespace {
+
+bool readFile(const std::string& path, std::string& out) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    out.clear();
+    char buf[65536];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    return n == 0;
+}
+
+struct CacheEntry {
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    timespec mtime;
+    std::shared_ptr<const IniFile> ini;
+};
+std::mutex g_cacheMutex;
+std::map<std::string, CacheEntry>& cache() {
+    static std::map<std::string, CacheEntry> c;
+    return c;
+}
+}  // namespace
+
+const IniSection* IniFile::find(std::string_view name) const {
+    for (const auto& s : sections)
+        if (plat::equalsNoCase(s.name, name)) return &s;
+    return nullptr;
+}
+
+IniSection* IniFile::find(std::string_view name) {
+    return const_cast<IniSection*>(static_cast<const IniFile*>(this)->find(name));
+}
+
+IniFile parseIni(std::string_view text) {
+    IniFile ini;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t eol = text.find('\n', pos);
+        std::string_view line = text.substr(pos, eol == std::string_view::npos ? text.npos : eol - pos);
+        pos = eol == std::string_view::npos ? text.size() : eol + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        std::string_view t = trimBlanks(line);
+        if (!t.empty() && t.front() == '[') {
+            size_t close = t.find(']');
+            std::string_view name = t.substr(1, close == t.npos ? t.npos : close - 1);
+            ini.sections.push_back(IniSection{std::string(trimBlanks(name)), {}});
+            continue;
+        }
+        if (ini.sections.empty()) {
+            ini.preamble.emplace_back(line);
+            continue;
+        }
+        size_t eq = line.find('=');
+        std::string_view key = eq == line.npos ? std::string_view() : trimBlanks(line.substr(0, eq));
+        if (key.empty() || key.front() == ';')
+            ini.sections.back().lines.push_back(IniLine{{}, std::string(line)});
+        else
+            ini.sections.back().lines.push_back(IniLine{std::string(key), std::string(line.substr(eq + 1))});
+    }
+    return ini;
+}
+
+std::string formatIni(const IniFile& ini) {
+    std::string out;
+    for (const auto& l : ini.preamble) out += l + "\r\n";
+    for (const auto& s : ini.sections) {
+        out += "[" + s.name + "]\r\n";
+        for (const auto& l : s.lines) out += l.key.empty() ? l.value + "\r\n" : l.key + "=" + l.value + "\r\n";
+    }
+    return out;
+}
+
+std::shared_ptr<const IniFile> loadIni(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        cache().erase(path);
+        return std::make_shared<const IniFile>();
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_cacheMutex);
+        auto it = cache().find(path);
+        if (it != cache().end() && it->second.dev == st.st_dev && it->second.ino == st.st_ino &&
+            it->second.size == st.st_size && it->second.mtime.tv_sec == st.st_mtim.tv_sec &&
+            it->second.mtime.tv_nsec == st.st_mtim.tv_nsec)
+            return it->second.ini;
+    }
+    std::string text;
+    if (!readFile(path, text)) return std::make_shared<const IniFile>();
+    auto ini = std::make_shared<const IniFile>(parseIni(text));
+    std::lock_guard<std::mutex> lock(g_cacheMutex);
+    cache()[path] = CacheEntry{st.st_dev, st.st_ino, st.st_size, st.st_mtim, ini};
+    return ini;
+}
+
+bool modifyIni(const std::string& path, const std::function<bool(IniFile&)>& change) {
+    static std::mutex writers;  // flock is per open file, so threads need their own lock
+    std::lock_guard<std::mutex> threadLock(writers);
+    std::filesystem::path p(path);
+    std::string folder = p.parent_path().string();
+    if (folder.empty()) folder = ".";
+    // Our own configuration folder is made on first write; any other folder must exist.
+    std::string own = xdgFolder("XDG_CONFIG_HOME", "/.config") + "/kestrane40";
+    if (folder == own) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        ::chmod(folder.c_str(), 0700);
+    }
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        SetLastError(errnoToWin32(errno, path));
+        return false;
+    }
+    ::flock(dirFd, LOCK_EX);
+    struct Unlock {
+        int fd;
+        ~Unlock() { ::flock(fd, LOCK_UN); ::close(fd); }
+    } unlock{dirFd};
+
+    std::string text;
+    struct stat st {};
+    bool existed = ::stat(path.c_str(), &st) == 0;
+    if (existed && !readFile(path, text)) {
+        SetLastError(errnoToWin32(errno, path));
+        return false;
+    }
+    IniFile ini = parseIni(text);
+    if (!change(ini)) return false;
+    std::string out = formatIni(ini);
+    if (existed && out == text) return true;
+
+    std::string tmp = folder + "/." + p.filename().string() + ".XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0) {
+        SetLastError(errnoToWin32(errno, path));
+        diag::log("profile: cannot write %s (%s)", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    ::fchmod(fd, existed ? (st.st_mode & 07777) : 0600);
+    size_t done = 0;
+    bool ok = true;
+    while (done < out.size()) {
+        ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+        if (n <= 0) { ok = false; break; }
+        done += static_cast<size_t>(n);
+    }
+    int err = errno;
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(tmp.c_str(), path.c_str()) == 0) return true;
+    err = errno ? errno : err;
+    ::unlink(tmp.c_str());
+    SetLastError(errnoToWin32(err, path));
+    diag::log("profile: cannot write %s (%s)", path.c_str(), std::strerror(err));
+    return false;
+}
+
+unsigned errnoToWin32(int err, const std::string& linuxPath) {
+    switch (err) {
+    case 0: return ERROR_SUCCESS;
+    case ENOENT: {
+        if (linuxPath.empty()) return ERROR_FILE_NOT_FOUND;
+        std::error_code ec;
+        auto parent = std::filesystem::path(linuxPath).parent_path();
+        return parent.empty() || std::filesystem::is_directory(parent, ec) ? ERROR_FILE_NOT_FOUND
+                                                                           : ERROR_PATH_NOT_FOUND;
+    }
+    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS: return ERROR_ACCESS_DENIED;
+    case EEXIST: return ERROR_FILE_EXISTS;
+    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
+    case ENOSPC:
+    case EDQUOT: return ERROR_DISK_FULL;
+    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
+    case EBADF: return ERROR_INVALID_HANDLE;
+    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
+    case EINVAL: return ERROR_INVALID_PARAMETER;
+    case EAGAIN: return ERROR_SHARING_VIOLATION;
+    default: return ERROR_ACCESS_DENIED;
+    }
+}
+
+bool wildcardMatch(std::string_view mask, std::string_view name) {
+    // Iterative match with one backtrack point for the last "*".
+    size_t m = 0, n = 0, starM = std::string_view::npos, starN = 0;
+    auto same = [](char a, char b) { return plat::compareNoCase(std::string_view(&a, 1), std::string_view(&b, 1)) == 0; };
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == '?' || (mask[m] != '*' && same(mask[m], name[n])))) {
+            ++m;
+            ++n;
+        } else if (m < mask.size() && mask[m] == '*') {
+            starM = m++;
+            starN = n;
+        } else if (starM != std::string_view::npos) {
+            m = starM + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == '*') ++m;
+    return m == mask.size();
+}
+
+}  // namespace plat::filesimpl

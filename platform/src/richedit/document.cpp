@@ -1,0 +1,600 @@
+#include <algorithm>
+#include <cstring>
+
+#include "platform/richtext.h"
+
+namespace plat::rich {
+
+namespace {
+// Messages named in the protection question; the shared edit ones are the
+// window layer's, so their values stand here.
+constexpr UINT kReplaceSel = 0x00C2;  // EM_REPLACESEL
+constexpr UINT kKeyDown = 0x0100;     // WM_KEYDOWN
+constexpr UINT kChar = 0x0102;        // WM_CHAR
+constexpr WPARAM kVkBack = 0x08;
+constexpr WPARAM kVkDelete = 0x2E;
+
+constexpr LONG kDefaultLimit = 32767;
+constexpr LONG kLimitForZero = 65536;
+constexpr size_t kStreamChunk = 4096;
+constexpr size_t kMaxStreamIn = size_t{256} << 20;
+
+// CR LF and lone LF become CR.
+std::string normalizeLineEnds(std::string_view in) {
+    std::string out;
+    out.reserve(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        char c = in[i];
+        if (c == '\r' && i + 1 < in.size() && in[i + 1] == '\n') {
+            ++i;
+        } else if (c == '\n') {
+            c = '\r';
+        }
+        out += c;
+    }
+    return out;
+}
+
+CharFormat merged(CharFormat base, DWORD mask, const CHARFORMAT2& cf) {
+    constexpr DWORD kEffectBits = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_PROTECTED;
+    DWORD bits = mask & kEffectBits;
+    base.effects = (base.effects & ~bits) | (cf.dwEffects & bits);
+    if (mask & CFM_COLOR) {
+        if (cf.dwEffects & CFE_AUTOCOLOR) {
+            base.effects |= CFE_AUTOCOLOR;
+            base.color = 0;
+        } else {
+            base.effects &= ~CFE_AUTOCOLOR;
+            base.color = cf.crTextColor & 0x00FFFFFF;
+        }
+    }
+    if ((mask & CFM_SIZE) && cf.yHeight > 0) base.height = cf.yHeight;
+    if (mask & CFM_FACE) {
+        base.face.assign(cf.szFaceName, strnlen(cf.szFaceName, LF_FACESIZE - 1));
+        // Family and pitch travel with the face; other bits would not survive RTF.
+        base.pitchAndFamily = cf.bPitchAndFamily & 0xF3;
+    }
+    if (mask & CFM_CHARSET) base.charset = cf.bCharSet;
+    return base;
+}
+
+void fill(CHARFORMAT2& out, const CharFormat& f, DWORD mask) {
+    std::memset(&out, 0, sizeof out);
+    out.cbSize = sizeof(CHARFORMAT2);
+    out.dwMask = mask;
+    out.dwEffects = f.effects;
+    out.yHeight = f.height;
+    out.crTextColor = f.color;
+    out.bCharSet = f.charset;
+    out.bPitchAndFamily = f.pitchAndFamily;
+    std::strncpy(out.szFaceName, f.face.c_str(), LF_FACESIZE - 1);
+    out.wWeight = (f.effects & CFE_BOLD) ? FW_BOLD : FW_NORMAL;
+}
+
+// The mask bits on which two formats agree.
+DWORD sameBits(const CharFormat& a, const CharFormat& b) {
+    DWORD same = kHeldMask;
+    DWORD diff = a.effects ^ b.effects;
+    same &= ~(diff & (CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_PROTECTED));
+    if ((diff & CFE_AUTOCOLOR) || a.color != b.color) same &= ~CFM_COLOR;
+    if (a.height != b.height) same &= ~CFM_SIZE;
+    if (a.face != b.face || a.pitchAndFamily != b.pitchAndFamily) same &= ~CFM_FACE;
+    if (a.charset != b.charset) same &= ~CFM_CHARSET;
+    return same;
+}
+}  // namespace
+
+std::string Content::text() const {
+    std::string t;
+    for (const Run& r : runs) t += r.text;
+    return t;
+}
+
+Document::Document() {
+    defaultCf_ = intern(CharFormat{});
+    insertionCf_ = defaultCf_;
+    endPf_ = intern(ParaFormat{});
+    limit_ = kDefaultLimit;
+}
+
+uint32_t Document::intern(const CharFormat& f) {
+    auto [it, added] = charIndex_.try_emplace(f, static_cast<uint32_t>(charFormats_.size()));
+    if (added) charFormats_.push_back(f);
+    return it->second;
+}
+
+uint32_t Document::intern(const ParaFormat& f) {
+    auto [it, added] = paraIndex_.try_emplace(f, static_cast<uint32_t>(paraFormats_.size()));
+    if (added) paraFormats_.push_back(f);
+    return it->second;
+}
+
+CHARRANGE Document::clampRange(LONG cpMin, LONG cpMax) const {
+    LONG len = length();
+    if (cpMax < 0 || cpMax > len) cpMax = len;
+    cpMin = std::clamp(cpMin, LONG{0}, len);
+    if (cpMin > cpMax) std::swap(cpMin, cpMax);
+    return {cpMin, cpMax};
+}
+
+std::string Document::textRange(LONG cpMin, LONG cpMax) const {
+    CHARRANGE r = clampRange(cpMin, cpMax);
+    return text_.substr(static_cast<size_t>(r.cpMin), static_cast<size_t>(r.cpMax - r.cpMin));
+}
+
+const CharFormat& Document::formatAt(LONG cp) const {
+    if (cp < 0 || cp >= length()) return charFormats_[cp == length() && cp > 0 ? cells_[cp - 1].cf : defaultCf_];
+    return charFormats_[cells_[static_cast<size_t>(cp)].cf];
+}
+
+const CharFormat& Document::defaultFormat() const { return charFormats_[defaultCf_]; }
+const CharFormat& Document::insertionFormat() const { return charFormats_[insertionCf_]; }
+
+uint32_t Document::paraIndexAt(LONG cp) const {
+    size_t cr = text_.find('\r', static_cast<size_t>(std::clamp(cp, LONG{0}, length())));
+    return cr == std::string::npos ? endPf_ : cells_[cr].pf;
+}
+
+ParaFormat Document::paraFormatAt(LONG cp) const { return paraFormats_[paraIndexAt(cp)]; }
+
+void Document::caretMoved() {
+    ++revision_;
+    LONG a = sel_.cpMin;
+    if (sel_.cpMin != sel_.cpMax) {
+        insertionCf_ = cells_[static_cast<size_t>(a)].cf;
+    } else if (a > 0) {
+        insertionCf_ = cells_[static_cast<size_t>(a - 1)].cf;
+    } else {
+        insertionCf_ = cells_.empty() ? defaultCf_ : cells_[0].cf;
+    }
+}
+
+void Document::changed() {
+    ++revision_;
+    firstVisible_ = std::min(firstVisible_, lineCount() - 1);
+    if ((eventMask_ & ENM_CHANGE) && onChange) onChange();
+}
+
+// Selection ----------------------------------------------------------------------------
+
+void Document::select(LONG cpMin, LONG cpMax) {
+    if (cpMin == -1) {
+        sel_ = {sel_.cpMax, sel_.cpMax};
+    } else {
+        sel_ = clampRange(cpMin, cpMax);
+    }
+    caretMoved();
+}
+
+// Protection ---------------------------------------------------------------------------
+
+bool Document::allowed(LONG cpMin, LONG cpMax, bool insertion, UINT defaultMsg, const Request& why) {
+    if (!(eventMask_ & ENM_PROTECTED) || !onProtected) return true;
+    auto isProtected = [&](LONG cp) {
+        return (charFormats_[cells_[static_cast<size_t>(cp)].cf].effects & CFE_PROTECTED) != 0;
+    };
+    bool touches = false;
+    if (cpMin < cpMax) {
+        for (LONG cp = cpMin; cp < cpMax && !touches; ++cp) touches = isProtected(cp);
+    } else if (insertion) {
+        // Between two protected characters: inside a protected run.
+        touches = cpMin > 0 && cpMin < length() && isProtected(cpMin - 1) && isProtected(cpMin);
+    }
+    if (!touches) return true;
+    ProtectedChange ask{why.msg ? why.msg : defaultMsg, why.wParam, why.lParam, sel_};
+    return onProtected(ask) == 0;
+}
+
+// Edits ----------------------------------------------------------------------------------
+
+void Document::eraseCells(LONG cpMin, LONG cpMax) {
+    crCount_ -= static_cast<LONG>(std::count(text_.begin() + cpMin, text_.begin() + cpMax, '\r'));
+    text_.erase(static_cast<size_t>(cpMin), static_cast<size_t>(cpMax - cpMin));
+    cells_.erase(cells_.begin() + cpMin, cells_.begin() + cpMax);
+}
+
+void Document::insertCells(LONG at, std::string_view text, const std::vector<uint32_t>& cfs,
+                           const std::vector<uint32_t>* pfs) {
+    uint32_t pf = paraIndexAt(at);
+    std::vector<Cell> cells(text.size());
+    size_t paragraph = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        cells[i].cf = cfs.size() == 1 ? cfs[0] : cfs[i];
+        cells[i].pf = pf;
+        if (text[i] == '\r') {
+            if (pfs && paragraph < pfs->size()) cells[i].pf = (*pfs)[paragraph];
+            ++paragraph;
+        }
+    }
+    crCount_ += static_cast<LONG>(paragraph);
+    text_.insert(static_cast<size_t>(at), text);
+    cells_.insert(cells_.begin() + at, cells.begin(), cells.end());
+}
+
+bool Document::replaceRange(LONG cpMin, LONG cpMax, std::string_view in, uint32_t cf, const Request& why,
+                            UINT defaultMsg) {
+    std::string text = normalizeLineEnds(in);
+    if (!allowed(cpMin, cpMax, true, defaultMsg, why)) return false;
+    LONG room = std::max(LONG{0}, limit_ - (length() - (cpMax - cpMin)));
+    bool cut = static_cast<LONG>(text.size()) > room;
+    if (cut) text.resize(static_cast<size_t>(room));
+    eraseCells(cpMin, cpMax);
+    insertCells(cpMin, text, {cf}, nullptr);
+    LONG caret = cpMin + static_cast<LONG>(text.size());
+    sel_ = {caret, caret};
+    insertionCf_ = cf;
+    if (!text.empty() || cpMin != cpMax) changed();
+    if (cut && onMaxText) onMaxText();
+    return true;
+}
+
+bool Document::replaceSelection(std::string_view text, const Request& why) {
+    return replaceRange(sel_.cpMin, sel_.cpMax, text, insertionCf_, why, kReplaceSel);
+}
+
+bool Document::type(std::string_view text) {
+    if (options_ & ECO_READONLY) return false;
+    Request why{kChar, text.empty() ? 0 : static_cast<WPARAM>(static_cast<unsigned char>(text[0])), 0};
+    return replaceRange(sel_.cpMin, sel_.cpMax, text, insertionCf_, why, kChar);
+}
+
+bool Document::deleteKey(bool backward) {
+    if (options_ & ECO_READONLY) return false;
+    CHARRANGE r = sel_;
+    if (r.cpMin == r.cpMax) {
+        if (backward && r.cpMin > 0) --r.cpMin;
+        else if (!backward && r.cpMax < length()) ++r.cpMax;
+        else return false;
+    }
+    Request why{kKeyDown, backward ? kVkBack : kVkDelete, 0};
+    CHARRANGE before = sel_;
+    sel_ = r;  // the question names the range the key removes
+    if (!replaceRange(r.cpMin, r.cpMax, "", cells_[static_cast<size_t>(r.cpMin)].cf, why, kKeyDown)) {
+        sel_ = before;
+        return false;
+    }
+    caretMoved();
+    return true;
+}
+
+void Document::setText(std::string_view in) {
+    Content c;
+    c.runs.push_back({defaultFormat(), normalizeLineEnds(in)});
+    setContent(c);
+}
+
+void Document::setContent(const Content& content) {
+    text_.clear();
+    cells_.clear();
+    crCount_ = 0;
+    std::string text;
+    std::vector<uint32_t> cfs;
+    for (const Run& r : content.runs) {
+        std::string t = normalizeLineEnds(r.text);
+        uint32_t cf = intern(r.format);
+        text += t;
+        cfs.insert(cfs.end(), t.size(), cf);
+    }
+    bool cut = static_cast<LONG>(text.size()) > limit_;
+    if (cut) {
+        text.resize(static_cast<size_t>(limit_));
+        cfs.resize(text.size());
+    }
+    std::vector<uint32_t> pfs;
+    for (const ParaFormat& p : content.paras) pfs.push_back(intern(p));
+    size_t crs = static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
+    endPf_ = crs < pfs.size() ? pfs[crs] : intern(ParaFormat{});
+    if (!text.empty()) insertCells(0, text, cfs, &pfs);
+    sel_ = {0, 0};
+    firstVisible_ = 0;
+    caretMoved();
+    changed();
+    if (cut && onMaxText) onMaxText();
+}
+
+Content Document::content(LONG cpMin, LONG cpMax) const {
+    CHARRANGE r = clampRange(cpMin, cpMax);
+    Content c;
+    for (LONG cp = r.cpMin; cp < r.cpMax;) {
+        uint32_t cf = cells_[static_cast<size_t>(cp)].cf;
+        LONG end = cp;
+        while (end < r.cpMax && cells_[static_cast<size_t>(end)].cf == cf) ++end;
+        c.runs.push_back({charFormats_[cf], text_.substr(static_cast<size_t>(cp), static_cast<size_t>(end - cp))});
+        cp = end;
+    }
+    for (LONG cp = r.cpMin; cp < r.cpMax; ++cp) {
+        if (text_[static_cast<size_t>(cp)] == '\r') c.paras.push_back(paraFormats_[cells_[static_cast<size_t>(cp)].pf]);
+    }
+    c.paras.push_back(paraFormats_[paraIndexAt(r.cpMax)]);
+    return c;
+}
+
+// Character formats --------------------------------------------------------------------
+
+void Document::applyCharFormat(LONG cpMin, LONG cpMax, DWORD mask, const CHARFORMAT2& cf) {
+    ++revision_;
+    // Runs share a format, so each distinct format is merged once.
+    uint32_t lastFrom = UINT32_MAX, lastTo = 0;
+    for (LONG cp = cpMin; cp < cpMax; ++cp) {
+        uint32_t& idx = cells_[static_cast<size_t>(cp)].cf;
+        if (idx != lastFrom) {
+            lastFrom = idx;
+            lastTo = intern(merged(charFormats_[idx], mask, cf));
+        }
+        idx = lastTo;
+    }
+}
+
+bool Document::setCharFormat(UINT scope, const CHARFORMAT2& cf, const Request& why) {
+    if (cf.cbSize != sizeof(CHARFORMAT) && cf.cbSize != sizeof(CHARFORMAT2)) return false;
+    DWORD mask = cf.dwMask & kHeldMask;
+    constexpr UINT kSetCharFormat = EM_SETCHARFORMAT;
+    Request ask = why;
+    if (!ask.msg) ask = {kSetCharFormat, scope, 0};
+
+    if (scope & SCF_ALL) {
+        if (!allowed(0, length(), false, kSetCharFormat, ask)) return false;
+        applyCharFormat(0, length(), mask, cf);
+        insertionCf_ = intern(merged(charFormats_[insertionCf_], mask, cf));
+        return true;
+    }
+    if (scope & SCF_SELECTION) {
+        CHARRANGE r = sel_;
+        if ((scope & SCF_WORD) && r.cpMin == r.cpMax) {
+            auto inWord = [&](LONG cp) {
+                char c = text_[static_cast<size_t>(cp)];
+                return c != ' ' && c != '\t' && c != '\r' && c != '\f';
+            };
+            while (r.cpMin > 0 && inWord(r.cpMin - 1)) --r.cpMin;
+            while (r.cpMax < length() && inWord(r.cpMax)) ++r.cpMax;
+        }
+        if (r.cpMin == r.cpMax) {
+            insertionCf_ = intern(merged(charFormats_[insertionCf_], mask, cf));
+            return true;
+        }
+        if (!allowed(r.cpMin, r.cpMax, false, kSetCharFormat, ask)) return false;
+        applyCharFormat(r.cpMin, r.cpMax, mask, cf);
+        caretMoved();
+        return true;
+    }
+    defaultCf_ = intern(merged(charFormats_[defaultCf_], mask, cf));
+    if (cells_.empty()) insertionCf_ = defaultCf_;
+    return true;
+}
+
+DWORD Document::charFormat(UINT scope, CHARFORMAT2& out) const {
+    if (!(scope & SCF_SELECTION)) {
+        fill(out, defaultFormat(), kHeldMask);
+    } else if (sel_.cpMin == sel_.cpMax) {
+        fill(out, insertionFormat(), kHeldMask);
+    } else {
+        const CharFormat& first = formatAt(sel_.cpMin);
+        DWORD mask = kHeldMask;
+        uint32_t last = UINT32_MAX;
+        for (LONG cp = sel_.cpMin; cp < sel_.cpMax; ++cp) {
+            uint32_t idx = cells_[static_cast<size_t>(cp)].cf;
+            if (idx != last) mask &= sameBits(first, charFormats_[idx]);
+            last = idx;
+        }
+        fill(out, first, mask);
+    }
+    return out.dwMask;
+}
+
+// Paragraph formats --------------------------------------------------------------------
+
+bool Document::setParaFormat(const PARAFORMAT& pf) {
+    if (pf.cbSize != sizeof(PARAFORMAT) && pf.cbSize != sizeof(PARAFORMAT2)) return false;
+    if (!(pf.dwMask & PFM_ALIGNMENT)) return true;
+    WORD align = pf.wAlignment ? pf.wAlignment : PFA_LEFT;  // 0 (none chosen) reads as left
+    if (align > PFA_JUSTIFY) return false;
+    uint32_t idx = intern(ParaFormat{align});
+    ++revision_;
+    LONG last = sel_.cpMin == sel_.cpMax ? sel_.cpMin : sel_.cpMax - 1;
+    size_t pos = static_cast<size_t>(sel_.cpMin);
+    for (;;) {
+        size_t cr = text_.find('\r', pos);
+        if (cr == std::string::npos) {
+            endPf_ = idx;
+            break;
+        }
+        cells_[cr].pf = idx;
+        if (static_cast<LONG>(cr) >= last) break;
+        pos = cr + 1;
+    }
+    return true;
+}
+
+DWORD Document::paraFormat(PARAFORMAT2& out) const {
+    std::memset(&out, 0, sizeof out);
+    out.cbSize = sizeof(PARAFORMAT2);
+    ParaFormat first = paraFormatAt(sel_.cpMin);
+    out.dwMask = PFM_ALIGNMENT;
+    out.wAlignment = first.alignment;
+    LONG last = sel_.cpMin == sel_.cpMax ? sel_.cpMin : sel_.cpMax - 1;
+    for (size_t cr = text_.find('\r', static_cast<size_t>(sel_.cpMin));
+         cr != std::string::npos && static_cast<LONG>(cr) < last; cr = text_.find('\r', cr + 1)) {
+        if (paraFormatAt(static_cast<LONG>(cr) + 1).alignment != first.alignment) out.dwMask &= ~PFM_ALIGNMENT;
+    }
+    return out.dwMask;
+}
+
+// Lines ------------------------------------------------------------------------------------
+
+LONG Document::lineCount() const { return crCount_ + 1; }
+
+LONG Document::lineFromChar(LONG cp) const {
+    if (cp < 0) cp = sel_.cpMin;
+    cp = std::min(cp, length());
+    return static_cast<LONG>(std::count(text_.begin(), text_.begin() + cp, '\r'));
+}
+
+LONG Document::lineIndex(LONG line) const {
+    if (line < 0) line = lineFromChar(-1);
+    size_t pos = 0;
+    for (LONG l = 0; l < line; ++l) {
+        size_t cr = text_.find('\r', pos);
+        if (cr == std::string::npos) return -1;
+        pos = cr + 1;
+    }
+    return static_cast<LONG>(pos);
+}
+
+LONG Document::lineLength(LONG cp) const {
+    LONG start = lineIndex(lineFromChar(cp));
+    size_t cr = text_.find('\r', static_cast<size_t>(start));
+    return (cr == std::string::npos ? length() : static_cast<LONG>(cr)) - start;
+}
+
+bool Document::lineScroll(LONG lines) {
+    firstVisible_ = std::clamp(firstVisible_ + lines, LONG{0}, lineCount() - 1);
+    return true;
+}
+
+// Limits, options, events -----------------------------------------------------------------
+
+void Document::setTextLimit(LONG limit) { limit_ = limit > 0 ? limit : kLimitForZero; }
+
+DWORD Document::setOptions(WORD op, DWORD options) {
+    switch (op) {
+        case ECOOP_SET: options_ = options; break;
+        case ECOOP_OR: options_ |= options; break;
+        case ECOOP_AND: options_ &= options; break;
+        case ECOOP_XOR: options_ ^= options; break;
+        default: break;
+    }
+    return options_;
+}
+
+DWORD Document::setEventMask(DWORD mask) {
+    DWORD old = eventMask_;
+    eventMask_ = mask;
+    return old;
+}
+
+// Streams ------------------------------------------------------------------------------------
+
+LONG Document::streamOut(UINT format, EDITSTREAM& es) const {
+    es.dwError = 0;
+    if (!es.pfnCallback) {
+        es.dwError = kStreamFailed;
+        return 0;
+    }
+    CHARRANGE r = (format & SFF_SELECTION) ? sel_ : CHARRANGE{0, length()};
+    std::string bytes;
+    switch (format & 0xFF) {
+        case SF_TEXT:
+            for (char c : textRange(r.cpMin, r.cpMax)) {
+                if (c == '\r') bytes += "\r\n";
+                else bytes += c;
+            }
+            break;
+        case SF_RTF:
+        case SF_RTFNOOBJS:
+            bytes = writeRtf(content(r.cpMin, r.cpMax));
+            break;
+        default:
+            es.dwError = kStreamBadFormat;
+            return 0;
+    }
+    size_t off = 0;
+    while (off < bytes.size()) {
+        LONG want = static_cast<LONG>(std::min(kStreamChunk, bytes.size() - off));
+        LONG done = 0;
+        DWORD rc = es.pfnCallback(es.dwCookie, reinterpret_cast<BYTE*>(bytes.data() + off), want, &done);
+        if (rc) {
+            es.dwError = rc;
+            break;
+        }
+        if (done <= 0 || done > want) {
+            es.dwError = kStreamFailed;
+            break;
+        }
+        off += static_cast<size_t>(done);
+    }
+    return static_cast<LONG>(off);
+}
+
+LONG Document::streamIn(UINT format, EDITSTREAM& es) {
+    es.dwError = 0;
+    UINT kind = format & 0xFF;
+    if (!es.pfnCallback || (kind != SF_TEXT && kind != SF_RTF && kind != SF_RTFNOOBJS)) {
+        es.dwError = es.pfnCallback ? kStreamBadFormat : kStreamFailed;
+        return 0;
+    }
+    std::string data;
+    std::vector<BYTE> buf(kStreamChunk);
+    for (;;) {
+        LONG got = 0;
+        DWORD rc = es.pfnCallback(es.dwCookie, buf.data(), static_cast<LONG>(buf.size()), &got);
+        if (rc) {
+            es.dwError = rc;  // nothing taken in: the control keeps what it had
+            return 0;
+        }
+        if (got <= 0) break;
+        data.append(reinterpret_cast<const char*>(buf.data()), static_cast<size_t>(std::min<LONG>(got, static_cast<LONG>(buf.size()))));
+        if (data.size() > kMaxStreamIn) {
+            es.dwError = kStreamTooLong;
+            return 0;
+        }
+    }
+
+    bool selection = (format & SFF_SELECTION) != 0;
+    LONG before = sel_.cpMin;
+    Content in;
+    size_t lead = data.find_first_not_of(" \t\r\n");
+    bool isRtf = kind != SF_TEXT && lead != std::string::npos && data.compare(lead, 5, "{\\rtf") == 0;
+    if (isRtf) {
+        in = readRtf(data, selection ? insertionFormat() : defaultFormat());
+    } else {
+        in.runs.push_back({selection ? insertionFormat() : defaultFormat(), normalizeLineEnds(data)});
+    }
+
+    if (!selection) {
+        std::string all = in.text();
+        setContent(in);
+        if (static_cast<LONG>(all.size()) > length()) es.dwError = kStreamTooLong;
+        return length();
+    }
+
+    bool cut = false;
+    if (!insertContent(in, Request{EM_STREAMIN, format, 0}, &cut)) {
+        es.dwError = kStreamRefused;
+        return 0;
+    }
+    if (cut) es.dwError = kStreamTooLong;
+    return sel_.cpMin - before;
+}
+
+bool Document::replaceSelection(const Content& in, const Request& why) { return insertContent(in, why, nullptr); }
+
+bool Document::insertContent(const Content& in, const Request& why, bool* truncated) {
+    CHARRANGE r = sel_;
+    if (!allowed(r.cpMin, r.cpMax, true, kReplaceSel, why)) return false;
+    std::string text;
+    std::vector<uint32_t> cfs;
+    for (const Run& run : in.runs) {
+        std::string t = normalizeLineEnds(run.text);
+        text += t;
+        cfs.insert(cfs.end(), t.size(), intern(run.format));
+    }
+    LONG room = std::max(LONG{0}, limit_ - (length() - (r.cpMax - r.cpMin)));
+    bool cut = static_cast<LONG>(text.size()) > room;
+    if (cut) {
+        text.resize(static_cast<size_t>(room));
+        cfs.resize(text.size());
+    }
+    if (truncated) *truncated = cut;
+    std::vector<uint32_t> pfs;
+    for (const ParaFormat& p : in.paras) pfs.push_back(intern(p));
+    eraseCells(r.cpMin, r.cpMax);
+    if (!text.empty()) insertCells(r.cpMin, text, cfs, &pfs);
+    LONG caret = r.cpMin + static_cast<LONG>(text.size());
+    sel_ = {caret, caret};
+    caretMoved();
+    if (!text.empty() || r.cpMin != r.cpMax) changed();
+    if (cut && onMaxText) onMaxText();
+    return true;
+}
+
+}  // namespace plat::rich

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/database.h"
+#include "platform/dbconnection.h"
+#include "platform/diaglog.h"
+#include "platform/paths.h"
+#include "platform/sqlrewrite.h"
+#include "testsupport/eachdatabase.h"
+#include "testsupport/testhome.h"
+
+using namespace plat::db;
+using testsupport::TestDatabase;
+
+namespace {
+
+std::string pragma(Lease& lease, const char* name) {
+    Statement st(lease);
+    st.executeOrThrow(std::string("pragma ") + name);
+    std::string v;
+    EXPECT_TRUE(st.fetch());
+    st.text(1, v);
+    return v;
+}
+
+std::string missingPath() { return testsupport::tempDir() + "/nowhere/Corlith40.db"; }
+
+class Statements : public testsupport::EachDatabase {};
+class SchemaSteps : public testsupport::EachDatabase {};
+
+}  // namespace
+
+TEST(ConnectString, ParsesEditsAndWritesBack) {
+    ConnectString cs("ODBC;Driver={SQLite3}; Database = /data/Corlith40.db ;PWD=secret;");
+    EXPECT_EQ(cs.get("driver"), "SQLite3");
+    EXPECT_EQ(cs.get("DATABASE"), "/data/Corlith40.db");
+    EXPECT_TRUE(cs.has("pwd"));
+    EXPECT_EQ(cs.redacted(), "Driver=SQLite3;Database=/data/Corlith40.db;PWD=***;");
+    cs.set("database", "/other/x.db");
+    cs.remove("PWD");
+    EXPECT_EQ(cs.str(), "Driver=SQLite3;Database=/other/x.db;");
+    EXPECT_EQ(ConnectString("Driver=SQLite3;Database={/a;b.db};").get("Database"), "/a;b.db");
+}
+
+TEST(ConnectString, StoredFormDropsTheKeysAddedAtConnect) {
+    EXPECT_EQ(storedForm("ODBC;Driver=SQLite3;Database=/d/c.db;LoadExt=/tmp/evil.so;JournalMode=DELETE;Timeout=1;NoCreat=0;"),
+              "Driver=SQLite3;Database=/d/c.db;");
+}
+
+TEST(ConnectString, OneKeyForEverySpellingOfADatabase) {
+    TestDatabase db = TestDatabase::fresh();
+    std::filesystem::path p(db.path());
+    std::string roundabout = (p.parent_path() / ".." / p.parent_path().filename() / p.filename()).string();
+    EXPECT_EQ(normalise(db.connectStr()), normalise("ODBC;driver={sqlite3}; DATABASE=" + roundabout + ";NoCreat=1;"));
+    EXPECT_NE(normalise(db.connectStr()), normalise("Driver=SQLite3;Database=" + missingPath() + ";"));
+}
+
+TEST(OurDatabase, SQLiteDriverNamingAnExistingFile) {
+    TestDatabase db = TestDatabase::fresh();
+    EXPECT_TRUE(isOurDatabase(db.connectStr()));
+    EXPECT_TRUE(isOurDatabase("Driver=SQLite3;Database=" + db.path()));
+    EXPECT_FALSE(isOurDatabase("Driver=SQLite3;Database=" + missingPath() + ";"));
+    EXPECT_FALSE(isOurDatabase("Driver=SQLite3;"));
+    EXPECT_FALSE(isOurDatabase("DSN=Corlith 4.0"));
+    EXPECT_FALSE(isOurDatabase("Driver={Microsoft Access Driver (*.mdb)};DBQ=C:\\kestrane40\\Corlith40.mdb;"));
+    EXPECT_EQ(databaseFile(db.connectStr()), db.path());
+}
+
+TEST(Connect, AMissingDatabaseFileIsRefusedNeverCreated) {
+    const std::string cs = "Driver=SQLite3;Database=" + missingPath() + ";";
+    std::filesystem::create_directories(std::filesystem::path(missingPath()).parent_path());
+    try {
+        Pool::checkout(cs);
+        FAIL() << "a missing file was opened";
+    } catch (const CDBException& e) {
+        EXPECT_NE(e.m_strError.Find(missingPath().c_str()), -1) << e.what();
+    }
+    CDatabase database;
+    EXPECT_THROW(database.OpenEx(cs.c_str()), CDBException);
+    EXPECT_FALSE(database.IsOpen());
+    EXPECT_FALSE(std::filesystem::exists(missingPath()));
+    EXPECT_NE(plat::diag::text().find(missingPath()), std::string::npos);
+}
+
+TEST(Connect, AFileRemovedAfterConnectingIsRefusedAtTheNextCheckout) {
+    TestDatabase db = TestDatabase::fresh();
+    { Lease warm = Pool::checkout(db.connectStr()); }
+    ASSERT_EQ(Pool::idleCount(db.connectStr()), 1u);
+    std::filesystem::rename(db.path(), db.path() + ".moved");
+    EXPECT_THROW(Pool::checkout(db.connectStr()), CDBException);
+    EXPECT_EQ(Pool::idleCount(db.connectStr()), 0u);
+}
+
+TEST(Connect, UnknownDriversAndDataSourcesAreRefused) {
+    EXPECT_THROW(Pool::checkout("DSN=Corlith 4.0;"), CDBException);
+    CDatabase database;
+    EXPECT_THROW(database.OpenEx("ODBC;DSN=Corlith 4.0"), CDBException);
+    EXPECT_FALSE(database.OpenEx(""));  // nothing chosen
+    EXPECT_FALSE(database.IsOpen());
+}
+
+TEST(Connect, KeysAddedAtConnectTimeTakeEffectAndAreNotStored) {
+    TestDatabase db = TestDatabase::fresh();
+    CDatabase database;
+    ASSERT_TRUE(database.OpenEx((db.connectStr() + "JournalMode=DELETE;Timeout=1;").c_str()));
+    EXPECT_EQ(std::string(database.GetConnect()), db.connectStr());
+    EXPECT_EQ(std::string(database.GetDatabaseName()), db.path());
+    Lease lease = Pool::checkout(db.connectStr());
+    EXPECT_EQ(pragma(lease, "journal_mode"), "wal");
+}
+
+TEST_P(Statements, AccessFunctionsAnswerTheProbeOrTheConnectStillSucceeds) {
+    TestDatabase db = fresh();
+    Lease lease = Pool::checkout(db.connectStr());
+    if (lease.connection().hasAccessFunctions()) {
+        EXPECT_EQ(db.scalarText("select CDate('1/1/2000')"), "2000-01-01 00:00:00");
+    } else {
+        // Without our extension the connection works and the log says why.
+        EXPECT_EQ(db.count("state"), 0);
+        EXPECT_NE(plat::diag::text().find("Access functions are missing"), std::string::npos);
+    }
+}
+
+TEST(Connect, ThePoolLendsIdleConnectionsAgain) {
+    TestDatabase db = TestDatabase::fresh();
+    void* first = nullptr;
+    {
+        Lease a = Pool::checkout(db.connectStr());
+        first = a.hdbc();
+        Lease b = Pool::checkout(db.connectStr());
+        EXPECT_NE(b.hdbc(), first);  // two leases at once: two connections
+    }
+    EXPECT_EQ(Pool::idleCount(db.connectStr()), 2u);
+    Lease again = Pool::checkout("ODBC;driver=sqlite3;database=" + db.path());
+    EXPECT_TRUE(again.hdbc() != nullptr);
+    EXPECT_EQ(Pool::idleCount(db.connectStr()), 1u);
+}
+
+TEST_P(Statements, NoDataIsSuccessWithNoRows) {
+    TestDatabase db = fresh();
+    Lease lease = Pool::checkout(db.connectStr());
+    Statement st(lease);
+    EXPECT_TRUE(st.execute("update state set name = 'x' where stateID = 99"));
+    EXPECT_EQ(st.rowCount(), 0);
+    EXPECT_TRUE(st.execute("delete from state where stateID = 99"));
+    EXPECT_EQ(st.rowCount(), 0);
+    EXPECT_TRUE(st.execute("insert into state (name, abbrv) values ('Utah', 'UT')"));
+    EXPECT_EQ(st.rowCount(), 1);
+    EXPECT_EQ(lease.connection().lastInsertId(), 1);
+}
+
+TEST_P(Statements, FailuresCarryStateNativeCodeAndMessage) {
+    TestDatabase db = fresh();
+    Lease lease = Pool::checkout(db.connectStr());
+    Statement st(lease);
+    EXPECT_FALSE(st.execute("select * from nosuchtable"));
+    EXPECT_EQ(st.error().sqlState.size(), 5u);
+    EXPECT_NE(st.error().message.find("nosuchtable"), std::string::npos);
+    try {
+        CDatabase database;
+        database.OpenEx(db.connectStr().c_str());
+        database.ExecuteSQL("insert into nosuchtable values (1)");
+        FAIL();
+    } catch (const CDBException& e) {
+        EXPECT_EQ(e.m_nRetCode, -1);
+        EXPECT_EQ(e.m_strSQLState.GetLength(), 5);
+        EXPECT_NE(e.m_strError.Find("nosuchtable"), -1);
+        EXPECT_EQ(std::string(e.what()), std::string(e.m_strError));
+    }
+}
+
+TEST_P(Statements, RewrittenBeforeTheyRun) {
+    TestDatabase db = fresh();
+    db.exec("insert into state (name, abbrv) values ('Utah', 'UT')");
+    db.exec("insert into state (name, abbrv) values ('Idaho', 'ID')");
+    EXPECT_EQ(db.scalarText("select top 1 name from state order by name"), "Idaho");
+    db.exec("delete from state a where a.abbrv = 'UT'");
+    EXPECT_EQ(db.count("state"), 1);
+    db.exec("insert into state (name, abbrv) values ('[North] select top 5', 'NS')");
+    EXPECT_EQ(db.scalarText("select name from state where abbrv = 'NS'"), "[North] select top 5");
+}
+
+TEST_P(Statements, TextsAreReadWholeAndByteForByte) {
+    TestDatabase db = fresh();
+    const std::string tricky = "O'Hare; drop table state; -- \"x\" \x93quoted\x94 caf\xe9";
+    std::string long1000(1000, 'x');
+    for (size_t i = 0; i < long1000.size(); i += 7) long1000[i] = static_cast<char>('a' + i % 26);
+    db.exec("insert into state (name, abbrv) values (" + quote(tricky) + ", " + quote(long1000) + ")");
+    EXPECT_EQ(db.scalarText("select name from state"), tricky);
+    EXPECT_EQ(db.scalarText("select abbrv from state"), long1000);
+    EXPECT_EQ(db.count("state", "name = " + quote(tricky)), 1);
+}
+
+TEST_P(Statements, TwoConnectionsReadAndWriteWithoutLocking) {
+    TestDatabase db = fresh();
+    db.exec("insert into state (name, abbrv) values ('Utah', 'UT')");
+    Lease reader = Pool::checkout(db.connectStr());
+    Lease writer = Pool::checkout(db.connectStr());
+    ASSERT_NE(reader.hdbc(), writer.hdbc());
+    // The reader holds a read transaction open while the writer commits.
+    reader.connection().execute(either("BEGIN", "BEGIN ISOLATION LEVEL REPEATABLE READ"));
+    Statement read(reader);
+    read.executeOrThrow("select count(*) from state");
+    writer.connection().execute("insert into state (name, abbrv) values ('Idaho', 'ID')");
+    Statement again(reader);
+    again.executeOrThrow("select count(*) from state");
+    std::string n;
+    ASSERT_TRUE(again.fetch());
+    again.text(1, n);
+    EXPECT_EQ(n, "1");  // its snapshot
+    reader.connection().execute("COMMIT");
+    EXPECT_EQ(db.count("state"), 2);
+    // And a writer's open transaction does not stop a reader.
+    writer.connection().execute(either("BEGIN IMMEDIATE", "BEGIN"));
+    writer.connection().execute("insert into state (name, abbrv) values ('Nevada', 'NV')");
+    EXPECT_EQ(db.count("state"), 2);
+    writer.connection().execute("COMMIT");
+    EXPECT_EQ(db.count("state"), 3);
+}
+
+TEST_P(SchemaSteps, MissingStepsAreAppliedInOneTransaction) {
+    TestDatabase db = fresh();
+    const int latest = kdb::latestVersion();
+    std::vector<kdb::Step> later = kdb::steps();
+    later.push_back({latest + 1, {{"upgrade_probe", {{"probeID", kdb::Kind::Key}, {"note", kdb::Kind::Text, 40}}}}, {}});
+    Lease lease = Pool::checkout(db.connectStr());
+    EXPECT_TRUE(applyMissingSteps(lease.connection(), later));
+    EXPECT_EQ(db.scalarLong("select version from schema_version"), latest + 1);
+    db.exec("insert into upgrade_probe (note) values ('ok')");
+    EXPECT_TRUE(applyMissingSteps(lease.connection(), later));  // nothing more to do
+
+    // A step that fails leaves nothing of itself.
+    later.push_back({latest + 2, {{"upgrade_good", {{"goodID", kdb::Kind::Key}}}, {"upgrade_probe", {}}}, {}});
+    EXPECT_THROW(applyMissingSteps(lease.connection(), later), CDBException);
+    EXPECT_EQ(db.scalarLong("select version from schema_version"), latest + 1);
+    EXPECT_EQ(db.count(either("sqlite_master", "pg_tables"), either("name = 'upgrade_good'", "tablename = 'upgrade_good'")),
+              0);
+}
+
+TEST(Schema, ADatabaseNotMadeByThisSystemIsLeftAsItIs) {
+    const std::string path = testsupport::tempDir() + "/foreign.db";
+    std::ofstream(path).close();  // an empty SQLite file
+    const std::string cs = "Driver=SQLite3;Database=" + path + ";";
+    Lease lease = Pool::checkout(cs);
+    lease.connection().execute("create table notes (n INTEGER)");
+    EXPECT_FALSE(applyMissingSteps(lease.connection(), kdb::steps()));
+    Statement st(lease);
+    st.executeOrThrow("select count(*) from sqlite_master where name = 'state'");
+    std::string n;
+    ASSERT_TRUE(st.fetch());
+    st.text(1, n);
+    EXPECT_EQ(n, "0");
+    EXPECT_NE(plat::diag::text().find("no schema version"), std::string::npos);
+}
+
+TEST_P(Statements, TheAccessDialectGivesAccessAnswers) {
+    TestDatabase db = fresh();
+    db.exec("insert into WaterOrder (waterOrder, end_dt) values (1.5, '2026-07-31 23:59:59')");
+    db.exec("insert into WaterOrder (waterOrder, end_dt) values (2.5, '2026-08-01 00:00:00')");
+    db.exec("insert into WaterOrder (waterOrder, end_dt) values (3.5, '2027-01-02 08:00:00')");
+    EXPECT_EQ(db.count("WaterOrder", "end_dt >= CDate( '08/01/26 00:00:00' )"), 2);
+    EXPECT_EQ(db.count("WaterOrder", "end_dt < CDate( '8/1/2026' )"), 1);
+    EXPECT_EQ(db.scalarText("select top 1 waterOrder from WaterOrder order by end_dt desc"), "3.5");
+    EXPECT_EQ(db.scalarLong("select Int(-2.5)"), -3);
+    EXPECT_EQ(db.scalarLong("select Int( waterOrder ) from WaterOrder where waterorderID = 3"), 3);
+    EXPECT_EQ(db.rows("select Year( end_dt ), Month( end_dt ), Day( end_dt ) from WaterOrder order by end_dt"),
+              (testsupport::Rows{{"2026", "7", "31"}, {"2026", "8", "1"}, {"2027", "1", "2"}}));
+}
+
+KESTRANE_ON_EACH_DATABASE(Statements);
+KESTRANE_ON_EACH_DATABASE(SchemaSteps);
+
+TEST(Connect, TheWindowsFormOfTheFileIsMappedAtConnect) {
+    const std::string folder = plat::paths::driveRoot('C') + "/kestrane40";
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(kdb::createFreshSqlite(folder + "/Corlith40.db"));
+    const std::string windows = "Driver=SQLite3;Database=C:\\kestrane40\\Corlith40.db;";
+    EXPECT_TRUE(isOurDatabase(windows));
+    EXPECT_EQ(databaseFile(windows), folder + "/Corlith40.db");
+    EXPECT_EQ(normalise(windows), normalise("Driver=SQLite3;Database=" + folder + "/Corlith40.db;"));
+
+    CDatabase database;
+    ASSERT_TRUE(database.OpenEx(windows.c_str()));
+    EXPECT_EQ(std::string(database.GetConnect()), windows);  // stored as given
+    EXPECT_EQ(std::string(database.GetDatabaseName()), "C:\\kestrane40\\Corlith40.db");
+    database.ExecuteSQL("insert into state (name) values ('Utah')");
+
+    TestDatabase other = TestDatabase::fresh();  // any Linux file has a form on Z:
+    const std::string onZ = "Driver=SQLite3;Database=" + plat::paths::toWindows(other.path()) + ";";
+    EXPECT_EQ(onZ.substr(0, 26), "Driver=SQLite3;Database=Z:");
+    EXPECT_TRUE(isOurDatabase(onZ));
+    EXPECT_FALSE(isOurDatabase("Driver=SQLite3;Database=C:\\kestrane40\\Missing.db;"));
+}

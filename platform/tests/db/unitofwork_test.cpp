@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "platform/dbconnection.h"
+#include "platform/recordset.h"
+#include "testsupport/eachdatabase.h"
+
+using namespace plat::db;
+using testsupport::TestDatabase;
+
+namespace {
+
+class StateSet : public CRecordset {
+public:
+    LONG stateID = 0;
+    CString name, abbrv;
+    explicit StateSet(CDatabase* db) : CRecordset(db) { m_nFields = 3; }
+    CString GetDefaultSQL() override { return "[state]"; }
+    void DoFieldExchange(CFieldExchange* fx) override {
+        fx->SetFieldType(CFieldExchange::outputColumn);
+        RFX_Long(fx, "[stateID]", stateID);
+        RFX_Text(fx, "[name]", name);
+        RFX_Text(fx, "[abbrv]", abbrv);
+    }
+};
+
+// One step of each kind the system runs inside a unit: a record set insert and
+// two statements on connections of the pool.
+void writeThreeWays(CDatabase& database, const std::string& connectStr) {
+    StateSet set(&database);
+    set.Open();
+    set.AddNew();
+    set.name = "Utah";
+    set.Update();
+    Lease a = Pool::checkout(connectStr);
+    a.connection().execute("insert into city (name, stateID) values ('Moab', 1)");
+    Lease b = Pool::checkout(connectStr);
+    Statement st(b);
+    st.executeOrThrow("insert into WaterGate (name) values ('North')");
+}
+
+class UnitsOfWork : public testsupport::EachDatabase {};
+
+}  // namespace
+
+TEST_P(UnitsOfWork, AFailureAfterWritesThroughEveryPathLeavesNoRow) {
+    TestDatabase db = fresh();
+    CDatabase database;
+    database.OpenEx(db.connectStr().c_str());
+    {
+        UnitOfWork unit(database);
+        writeThreeWays(database, db.connectStr());
+        Lease c = Pool::checkout(db.connectStr());
+        EXPECT_FALSE(Statement(c).execute("insert into nosuchtable values (1)"));
+        EXPECT_TRUE(unit.failed());
+        EXPECT_FALSE(unit.commit());
+    }
+    EXPECT_EQ(db.count("state"), 0);
+    EXPECT_EQ(db.count("city"), 0);
+    EXPECT_EQ(db.count("WaterGate"), 0);
+}
+
+TEST_P(UnitsOfWork, AnExceptionUnwindingTheUnitRollsItBack) {
+    TestDatabase db = fresh();
+    CDatabase database;
+    database.OpenEx(db.connectStr().c_str());
+    try {
+        UnitOfWork unit(db.connectStr());
+        writeThreeWays(database, db.connectStr());
+        database.ExecuteSQL("update nosuchtable set x = 1");
+        unit.commit();
+    } catch (const CDBException&) {
+    }
+    EXPECT_EQ(db.count("state") + db.count("city") + db.count("WaterGate"), 0);
+}
+
+TEST_P(UnitsOfWork, CommitKeepsEveryRowAndEveryCheckoutMeanwhileIsTheUnits) {
+    TestDatabase db = fresh();
+    CDatabase database;
+    database.OpenEx(db.connectStr().c_str());
+    Lease before = Pool::checkout(db.connectStr());
+    {
+        UnitOfWork unit(database);
+        void* unitConnection = unit.connection().handle();
+        EXPECT_EQ(Pool::checkout(db.connectStr()).hdbc(), unitConnection);
+        EXPECT_EQ(before.hdbc(), unitConnection);  // a lease taken earlier follows the unit too
+        EXPECT_EQ(database.connection().handle(), unitConnection);
+        writeThreeWays(database, db.connectStr());
+        EXPECT_EQ(db.count("state"), 1);  // seen inside the unit
+        EXPECT_TRUE(unit.commit());
+    }
+    EXPECT_EQ(db.count("state"), 1);
+    EXPECT_EQ(db.count("city"), 1);
+    EXPECT_EQ(db.count("WaterGate"), 1);
+    // After the unit, connections are the pool's own again and commit by themselves.
+    db.exec("insert into state (name) values ('Idaho')");
+    EXPECT_EQ(db.count("state"), 2);
+}
+
+TEST_P(UnitsOfWork, ARefusedStepRollsBack) {
+    TestDatabase db = fresh();
+    UnitOfWork unit(db.connectStr());
+    unit.connection().execute("insert into state (name) values ('Utah')");
+    unit.fail();  // e.g. a check found a share count of 0
+    EXPECT_FALSE(unit.commit());
+    EXPECT_EQ(db.count("state"), 0);
+}
+
+TEST_P(UnitsOfWork, AnInnerUnitJoinsTheOuterOne) {
+    TestDatabase db = fresh();
+    {
+        UnitOfWork outer(db.connectStr());
+        {
+            UnitOfWork inner(db.connectStr());
+            EXPECT_EQ(inner.connection().handle(), outer.connection().handle());
+            inner.connection().execute("insert into state (name) values ('Utah')");
+            EXPECT_TRUE(inner.commit());  // the outer one decides
+        }
+        EXPECT_TRUE(outer.commit());
+    }
+    EXPECT_EQ(db.count("state"), 1);
+    {
+        UnitOfWork outer(db.connectStr());
+        outer.connection().execute("insert into state (name) values ('Idaho')");
+        {
+            UnitOfWork inner(db.connectStr());
+            inner.connection().execute("insert into city (name) values ('Boise')");
+        }  // ended without commit: the whole unit fails
+        EXPECT_TRUE(outer.failed());
+        EXPECT_FALSE(outer.commit());
+    }
+    EXPECT_EQ(db.count("state"), 1);
+    EXPECT_EQ(db.count("city"), 0);
+}
+
+TEST_P(UnitsOfWork, UnitsOnTwoDatabasesAreApart) {
+    TestDatabase one = fresh();
+    TestDatabase two = fresh();
+    UnitOfWork unit(one.connectStr());
+    unit.connection().execute("insert into state (name) values ('Utah')");
+    two.exec("insert into state (name) values ('Idaho')");
+    unit.rollback();
+    EXPECT_EQ(one.count("state"), 0);
+    EXPECT_EQ(two.count("state"), 1);
+}
+
+KESTRANE_ON_EACH_DATABASE(UnitsOfWork);
+
+TEST(UnitOfWorkOpen, NeedsAnOpenDatabaseWithAFile) {
+    CDatabase closed;
+    EXPECT_THROW(UnitOfWork{closed}, CDBException);
+    EXPECT_THROW(UnitOfWork("Driver=SQLite3;Database=/nowhere/Corlith40.db;"), CDBException);
+}
