@@ -471,6 +471,7 @@ int StartDoc(HDC dc, const DOCINFO* info) {
     if (info && info->lpszOutput && *info->lpszOutput) job->output = info->lpszOutput;
     std::string error;
     job->sink = openSink(*rec, *job, error);
+    setJobError(error);
     if (!job->sink) {
         plat::diag::log("print: cannot start \"%s\" on \"%s\": %s", job->docName.c_str(), rec->printer.c_str(),
                         error.c_str());

@@ -116,6 +116,7 @@ DEVMODE mergeDevMode(const DEVMODE& base, const DEVMODE* over);
 // moved into place or handed to the spooler; the observer told).
 std::unique_ptr<PageSink> openSink(DeviceContextRecord& dc, Job& job, std::string& error);
 bool finishJob(DeviceContextRecord& dc, Job& job, bool ok);
+void setJobError(std::string error);
 void abortJob(DeviceContextRecord& dc, Job& job);
 
 }  // namespace plat::gdi

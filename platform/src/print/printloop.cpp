@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/diaglog.h"
+#include "platform/mfc.h"
 
 CPrintInfo::CPrintInfo() : m_pPD(new CPrintDialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION)) {
     SetMinPage(1);
@@ -86,13 +87,17 @@ bool PrintSteps::OnFilePrint(bool direct) {
     if (info.m_nJobNumber == SP_ERROR) {
         OnEndPrinting(&dc, &info);
         dc.Detach();  // the print information deletes it
+        AfxMessageBox("Failed to start print job.", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     bool ok = printPages(*this, dc, info);
-    ok = (ok ? dc.EndDoc() : dc.AbortDoc()) > 0 && ok;
+    bool ended = (ok ? dc.EndDoc() : dc.AbortDoc()) > 0;
     OnEndPrinting(&dc, &info);
     dc.Detach();
-    return ok;
+    // A job the printer would not take must not pass for printed.
+    if (ok && !ended)
+        AfxMessageBox(("\"" + title.str() + "\" was not printed.\n" + lastJobError()).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return ok && ended;
 }
 
 bool PrintSteps::OnFilePrintPreview() {
