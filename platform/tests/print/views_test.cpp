@@ -137,6 +137,10 @@ TEST(Views, DrawingPrintsAndAViewGoesWithItsWindow) {
     frame.CreateEx(0, "#32770", "Frame", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0);
     auto* view = new Drawn;
     ASSERT_TRUE(view->CreateEx(0, "#32770", "", WS_CHILD, CRect(0, 0, 100, 100), &frame, 1));
+    CDC* screen = view->GetDC();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->GetDeviceCaps(LOGPIXELSX), 96);
+    EXPECT_EQ(view->ReleaseDC(screen), 1);
     ASSERT_TRUE(view->OnFilePrint(true));
     EXPECT_EQ(printed.last().pages, 1);
     EXPECT_EQ(printed.last().texts[0].runs.front().text, "drawn");
