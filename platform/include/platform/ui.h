@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/commoncontrols.h"
+#include "platform/textmetrics.h"
 #include "platform/winapi.h"
 
 namespace plat::ui {
@@ -153,6 +154,8 @@ void selectAll(HWND hwnd);
 void pickComboItem(HWND combo, int index);
 // A month calendar or date-time picker: the user picks a day (the time of day stays).
 void pickDate(HWND control, const SYSTEMTIME& day);
+// A date-time picker: the user sets the time of day (the date stays).
+void pickTime(HWND picker, int hour, int minute, int second);
 // A list view: the user starts editing the label of an item (a slow second
 // click); the label editor (LVM_GETEDITCONTROL) then takes typing, Enter or Escape.
 void beginLabelEdit(HWND listView, int item);
@@ -185,6 +188,7 @@ LOGFONT dialogLogFont();  // "MS Sans Serif" 8 at the screen's 96 dpi
 // Text measured in a window's font with the current text-metrics provider.
 SIZE textExtent(HWND hwnd, std::string_view text);
 LONG lineHeight(HWND hwnd);
+plat::text::Metrics textMetrics(HWND hwnd);
 
 // ---------------------------------------------------------------------------
 // For controls made by other areas (rich edit): per-window state that the

@@ -151,9 +151,10 @@ SIZE textExtent(HWND hwnd, std::string_view text) {
     return SIZE{provider.textWidth(lf, kScreenDpi, text), m.height};
 }
 
+plat::text::Metrics textMetrics(HWND hwnd) { return plat::text::current().metrics(windowLogFont(hwnd), kScreenDpi); }
+
 LONG lineHeight(HWND hwnd) {
-    LOGFONT lf = windowLogFont(hwnd);
-    plat::text::Metrics m = plat::text::current().metrics(lf, kScreenDpi);
+    plat::text::Metrics m = textMetrics(hwnd);
     return m.height + m.externalLeading;
 }
 

@@ -4,7 +4,9 @@
 
 #include "platform/resources.h"
 #include "platform/ui.h"
-#include "spy.h"
+#include "testsupport/spy.h"
+
+namespace spy = testsupport::spy;
 #include "testsupport/desktop.h"
 
 using testsupport::Dialog;
