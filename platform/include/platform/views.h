@@ -36,10 +36,6 @@ public:
 
     CString printTitle() const override;
     HWND printOwner() const override { return m_hWnd; }
-
-    // The view's screen context, to measure with; give it back with ReleaseDC.
-    CDC* GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
-    int ReleaseDC(CDC* dc) { return dc ? ::ReleaseDC(m_hWnd, dc->m_hDC) : 0; }
 };
 
 // A view that is a control of a window class: created with that class, and

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "gdi_internal.h"
-#include "platform/ui.h"
 
 namespace plat::gdi {
 
@@ -25,9 +24,11 @@ std::unordered_map<const void*, CGdiObject*>& attached() {
     static std::unordered_map<const void*, CGdiObject*> m;
     return m;
 }
+// Kept for the whole process: destroying a temporary wrapper at exit would
+// delete its font and come back into this map while it is being destroyed.
 std::unordered_map<const void*, std::unique_ptr<CGdiObject>>& temporaries() {
-    static std::unordered_map<const void*, std::unique_ptr<CGdiObject>> m;
-    return m;
+    static auto* m = new std::unordered_map<const void*, std::unique_ptr<CGdiObject>>;
+    return *m;
 }
 
 HFONT addFont(const LOGFONT& lf, bool stock) {
@@ -64,19 +65,6 @@ LOGFONT makeLogFont(LONG height, LONG weight, const char* face, BYTE pitch = DEF
     std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
     return lf;
 }
-
-// The window layer keeps fonts as handles and asks here what they are.
-HFONT createForWindows(const LOGFONT& lf) { return addFont(lf, false); }
-bool describeForWindows(HFONT font, LOGFONT* out) {
-    FontRecord* f = fontOf(font);
-    if (!f || !out) return false;
-    *out = f->lf;
-    return true;
-}
-const bool g_servingWindows = [] {
-    plat::ui::setFontServices({&createForWindows, &describeForWindows});
-    return true;
-}();
 
 HFONT stockFont(int which) {
     static std::unordered_map<int, HFONT> made;

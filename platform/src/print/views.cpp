@@ -53,8 +53,8 @@ void CEditView::OnBeginPrinting(CDC* dc, CPrintInfo*) {
     m_aPageStart.assign(1, 0);
     if (m_hPrinterFont) return;
     LOGFONT lf{}, system{};
-    HFONT viewFont = GetFont();
-    if (!::GetObject(viewFont ? viewFont : ::GetStockObject(SYSTEM_FONT), sizeof lf, &lf)) return;
+    CFont* viewFont = GetFont();
+    if (!::GetObject(viewFont ? viewFont->m_hObject : ::GetStockObject(SYSTEM_FONT), sizeof lf, &lf)) return;
     ::GetObject(::GetStockObject(SYSTEM_FONT), sizeof system, &system);
     if (plat::equalsNoCase(lf.lfFaceName, system.lfFaceName)) return;
     // From the screen's units to the printer's.
