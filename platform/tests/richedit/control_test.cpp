@@ -117,6 +117,9 @@ TEST_F(RichControl, SetFontFormatsAllTheTextInWholePointsAndAsksForProtectedText
     CRichEditCtrl& c = ctrl(report);
     c.SetWindowText("[-[REPORTID]-] title");
     CHARFORMAT2 cf{};
+    c.GetDefaultCharFormat(cf);  // the dialog's font came first
+    EXPECT_STREQ(cf.szFaceName, "MS Sans Serif");
+    EXPECT_EQ(cf.yHeight, 160);
     // Screen fonts in whole points: 8 points is 11 pixels, 10 is 13 and 10.5 is 14.
     for (auto [tenths, twips] : {std::pair{80, 160}, {100, 200}, {105, 200}, {120, 240}}) {
         CFont size;
@@ -130,7 +133,7 @@ TEST_F(RichControl, SetFontFormatsAllTheTextInWholePointsAndAsksForProtectedText
     CFont courier;
     courier.CreatePointFont(105, "Courier New");
     c.SetFont(&courier);
-    EXPECT_EQ(c.GetFont(), static_cast<HFONT>(courier));
+    EXPECT_EQ(c.GetFont(), &courier);
     c.SetSel(0, -1);
     DWORD mask = c.GetSelectionCharFormat(cf);
     EXPECT_TRUE(mask & CFM_FACE);
@@ -150,7 +153,7 @@ TEST_F(RichControl, SetFontFormatsAllTheTextInWholePointsAndAsksForProtectedText
     std::strcpy(lf.lfFaceName, "Arial");
     bold.CreateFontIndirect(&lf);
     c.SetFont(&bold);
-    EXPECT_EQ(c.GetFont(), static_cast<HFONT>(courier));
+    EXPECT_EQ(c.GetFont(), &courier);
     c.SetSel(20, 20);
     c.GetSelectionCharFormat(cf);
     EXPECT_STREQ(cf.szFaceName, "Courier New");
