@@ -171,6 +171,11 @@ kestraneCDatabase::~kestraneCDatabase() {
         delete m_pDatabase;
         m_pDatabase = nullptr;
     }
+    if (m_pInterface) {
+        m_pInterface->DeinitDB();
+        delete m_pInterface;
+        m_pInterface = nullptr;
+    }
 }
 
 int kestraneCDatabase::DecimalPlaces() { return std::atoi(QuillardApp.getProfileString("DecimalPlaces", "2")); }
@@ -223,7 +228,15 @@ LONG kestraneCDatabase::ConnectCDatabase() {
         QuillardApp.writeProfileString("ConnectStr", connect);
     }
     m_strConnect = connect;
+    startSharedQueries();
     return 0;
+}
+
+// The shared query connection answers on the database this object opened
+// (a fallback or a choice included), never on another.
+void kestraneCDatabase::startSharedQueries() {
+    if (!m_pInterface) m_pInterface = new CBrastowAppInterface;
+    m_pInterface->InitDB(m_strConnect);
 }
 
 CString kestraneCDatabase::ConnectCDatabaseGetConnectStrGetDrive(CString connect) {
