@@ -83,7 +83,7 @@ constexpr const char* kDatabaseTitle = "Select Database Location and Name";
 kestraneCDatabase::kestraneCDatabase(book* owner, LONG* result) : m_pBook(owner) {
     LONG code = 0;
     connect(&code);
-    if (code == 0) makeMemberSets(&code);
+    if (code == 0) makeMemberSets();
     if (code != 0 && result) *result = code;
 }
 
@@ -97,7 +97,7 @@ void kestraneCDatabase::connect(LONG* result) {
     *result = kestraneCDatabase::ConnectCDatabase();
 }
 
-void kestraneCDatabase::makeMemberSets(LONG* result) {
+void kestraneCDatabase::makeMemberSets() {
     CDatabase* db = m_pDatabase;
     m_pWaterShareCategory = new kestraneWaterShareCategory(db);
     m_pWaterAssessment = new kestraneWaterAssessment(db);

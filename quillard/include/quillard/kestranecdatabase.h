@@ -182,7 +182,7 @@ public:
 private:
     void connect(LONG* result);
     void startSharedQueries();
-    void makeMemberSets(LONG* result);
+    void makeMemberSets();
     LONG memberOpen(CRecordset* set, const char* sql);
     LONG memberClose(CRecordset* set);
     LONG memberAdd(CRecordset* set);
