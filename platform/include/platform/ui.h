@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/commoncontrols.h"
+#include "platform/textmetrics.h"
 #include "platform/winapi.h"
 
 namespace plat::ui {
@@ -153,6 +154,8 @@ void selectAll(HWND hwnd);
 void pickComboItem(HWND combo, int index);
 // A month calendar or date-time picker: the user picks a day (the time of day stays).
 void pickDate(HWND control, const SYSTEMTIME& day);
+// A date-time picker: the user sets the time of day (the date stays).
+void pickTime(HWND picker, int hour, int minute, int second);
 // A list view: the user starts editing the label of an item (a slow second
 // click); the label editor (LVM_GETEDITCONTROL) then takes typing, Enter or Escape.
 void beginLabelEdit(HWND listView, int item);
@@ -172,19 +175,22 @@ constexpr int kScreenHeight = 1080;
 constexpr int kScreenDpi = 96;
 
 // ---------------------------------------------------------------------------
-// Fonts: the drawing layer makes fonts; the window layer keeps them as opaque
-// values and asks the drawing layer for their LOGFONT to measure text.
+// Fonts: the drawing layer makes fonts (it is installed when the library
+// loads); the window layer keeps them as opaque values and asks the drawing
+// layer for their LOGFONT to measure text.
 struct FontServices {
     HFONT (*create)(const LOGFONT& font) = nullptr;
     bool (*describe)(HFONT font, LOGFONT* out) = nullptr;
 };
 void setFontServices(const FontServices& services);
+FontServices fontServices();  // those in use (the drawing layer's unless replaced)
 // The LOGFONT of a window's font (WM_GETFONT), or of the dialog font when it has none.
 LOGFONT windowLogFont(HWND hwnd);
 LOGFONT dialogLogFont();  // "MS Sans Serif" 8 at the screen's 96 dpi
 // Text measured in a window's font with the current text-metrics provider.
 SIZE textExtent(HWND hwnd, std::string_view text);
 LONG lineHeight(HWND hwnd);
+plat::text::Metrics textMetrics(HWND hwnd);
 
 // ---------------------------------------------------------------------------
 // For controls made by other areas (rich edit): per-window state that the

@@ -19,6 +19,13 @@ LRESULT staticProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT editProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT listBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT comboBoxProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT tabProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT listViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT headerProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT treeViewProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT monthCalendarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT dateTimePickerProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT progressProc(HWND, UINT, WPARAM, LPARAM);
 
 // WM_COMMAND to the parent with the control's id and a notification code.
 inline LRESULT notifyCommand(Window& w, WORD code) { return plat::ui::commandParent(w.handle, code); }

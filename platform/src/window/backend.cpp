@@ -124,7 +124,11 @@ void setAppName(const std::string& name) { ui().appName = name; }
 std::string appName() { return ui().appName; }
 
 // ---------------------------------------------------------------------------
-void setFontServices(const FontServices& services) { ui().fonts = services; }
+void setFontServices(const FontServices& services) {
+    ui().fonts = services;
+    ui().dialogFonts.clear();  // fonts of the services replaced stay with their windows
+}
+FontServices fontServices() { return ui().fonts; }
 
 LOGFONT dialogLogFont() {
     LOGFONT lf{};
@@ -151,9 +155,10 @@ SIZE textExtent(HWND hwnd, std::string_view text) {
     return SIZE{provider.textWidth(lf, kScreenDpi, text), m.height};
 }
 
+plat::text::Metrics textMetrics(HWND hwnd) { return plat::text::current().metrics(windowLogFont(hwnd), kScreenDpi); }
+
 LONG lineHeight(HWND hwnd) {
-    LOGFONT lf = windowLogFont(hwnd);
-    plat::text::Metrics m = plat::text::current().metrics(lf, kScreenDpi);
+    plat::text::Metrics m = textMetrics(hwnd);
     return m.height + m.externalLeading;
 }
 

@@ -676,6 +676,12 @@ void pickDate(HWND control, const SYSTEMTIME& day) {
     if (find(control)) postInput(control, UIM_PICKDATE, MAKEWPARAM(day.wYear, day.wMonth), day.wDay);
 }
 
+void pickTime(HWND picker, int hour, int minute, int second) {
+    if (find(picker))
+        postInput(picker, UIM_PICKTIME, MAKEWPARAM(static_cast<WORD>(hour), static_cast<WORD>(minute)),
+                  static_cast<LPARAM>(second));
+}
+
 void beginLabelEdit(HWND listView, int item) {
     if (find(listView)) postInput(listView, UIM_EDITLABEL, static_cast<WPARAM>(item), 0);
 }

@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 
-#include "spy.h"
+#include "testsupport/spy.h"
+
+namespace spy = testsupport::spy;
 
 using testsupport::Dialog;
 using testsupport::Items;
@@ -24,7 +26,7 @@ protected:
 };
 
 TEST_F(Controls, SortedComboBoxFillsSelectsAndNotifies) {
-    Dialog d(spy::open(1007));
+    Dialog d(spy::open("windowtests", 1007));
     HWND states = d.control(1010);
     for (auto [name, id] : {std::pair{"utah", 4}, {"Arizona", 7}, {"<<None>>", -1}, {"nevada", 2}, {"Colorado", 9}})
         add(states, CB_ADDSTRING, name, id);
@@ -56,7 +58,7 @@ TEST_F(Controls, SortedComboBoxFillsSelectsAndNotifies) {
 }
 
 TEST_F(Controls, ComboBoxErrorsAndDeletion) {
-    Dialog d(spy::open(1007));
+    Dialog d(spy::open("windowtests", 1007));
     HWND states = d.control(1010);
     EXPECT_EQ(SendMessage(states, CB_GETCURSEL, 0, 0), CB_ERR);
     EXPECT_EQ(SendMessage(states, CB_GETITEMDATA, 0, 0), CB_ERR);
@@ -82,7 +84,7 @@ TEST_F(Controls, ComboBoxErrorsAndDeletion) {
 }
 
 TEST_F(Controls, DropDownComboRefillsWhenOpenedAndTypingDropsTheChoice) {
-    Dialog d(spy::open(1007));
+    Dialog d(spy::open("windowtests", 1007));
     HWND users = d.control(1020);
     // The user search of the order page: opening the list fills it from the typed text.
     spy::handler() = [&](HWND, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
@@ -110,7 +112,7 @@ TEST_F(Controls, DropDownComboRefillsWhenOpenedAndTypingDropsTheChoice) {
 }
 
 TEST_F(Controls, ListBoxSortedWithItemDataAndErrors) {
-    Dialog d(spy::open(1007));
+    Dialog d(spy::open("windowtests", 1007));
     HWND cities = d.control(1061);
     EXPECT_EQ(add(cities, LB_ADDSTRING, "Moab", 11), 0);
     EXPECT_EQ(add(cities, LB_ADDSTRING, "cedar city", 12), 0);
@@ -135,7 +137,7 @@ TEST_F(Controls, ListBoxSortedWithItemDataAndErrors) {
 }
 
 TEST_F(Controls, ListBoxNotifiesOnlyTheUsersSelection) {
-    Dialog d(spy::open(1007));
+    Dialog d(spy::open("windowtests", 1007));
     HWND cities = d.control(1061);
     for (const char* s : {"Bluff", "Moab"}) add(cities, LB_ADDSTRING, s, 0);
     SendMessage(cities, LB_SETCURSEL, 0, 0);
@@ -158,7 +160,7 @@ TEST_F(Controls, ListBoxNotifiesOnlyTheUsersSelection) {
 }
 
 TEST_F(Controls, ExtendedSelectionListBox) {
-    Dialog d(spy::open(1007));
+    Dialog d(spy::open("windowtests", 1007));
     HWND orders = d.control(1081);
     for (const char* s : {"one", "two", "three"}) add(orders, LB_ADDSTRING, s, 0);
     EXPECT_EQ(SendMessage(orders, LB_SETCURSEL, 0, 0), LB_ERR);
@@ -176,7 +178,7 @@ TEST_F(Controls, ExtendedSelectionListBox) {
 }
 
 TEST_F(Controls, EditLimitBoundsTypingButNotSetText) {
-    Dialog d(spy::open(1007));
+    Dialog d(spy::open("windowtests", 1007));
     HWND name = d.control(1060);
     SendMessage(name, EM_LIMITTEXT, 20, 0);
     d.type(1060, "Saint George of the Desert");
@@ -192,7 +194,7 @@ TEST_F(Controls, EditLimitBoundsTypingButNotSetText) {
 }
 
 TEST_F(Controls, NumberEditTakesTypedDigitsOnly) {
-    Dialog d(spy::open(1000));
+    Dialog d(spy::open("windowtests", 1000));
     d.type(1030, "1a2.5-");
     EXPECT_EQ(d.text(1030), "125");
     SetDlgItemText(d.hwnd(), 1030, "x7");  // not typed: taken as it is
@@ -202,7 +204,7 @@ TEST_F(Controls, NumberEditTakesTypedDigitsOnly) {
 TEST_F(Controls, EditChangeComesForTypingAndForSetText) {
     // The log-size field corrects itself inside its own change notice and
     // keeps a guard against the notice that its correction sends.
-    Dialog d(spy::open(1000));
+    Dialog d(spy::open("windowtests", 1000));
     bool busy = false;
     int notices = 0;
     spy::handler() = [&](HWND h, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
@@ -231,7 +233,7 @@ TEST_F(Controls, EditChangeComesForTypingAndForSetText) {
 }
 
 TEST_F(Controls, EditFocusNoticesAndTheAppendIdiom) {
-    Dialog d(spy::open(1000));
+    Dialog d(spy::open("windowtests", 1000));
     d.type(1016, "x");
     EXPECT_EQ(spy::only("command 1016").front(), spy::command(1016, EN_SETFOCUS));
     d.type(1030, "2");
@@ -253,7 +255,7 @@ TEST_F(Controls, EditFocusNoticesAndTheAppendIdiom) {
 }
 
 TEST_F(Controls, ReadOnlyEditRefusesTypingNotMessages) {
-    Dialog d(spy::open(1000));
+    Dialog d(spy::open("windowtests", 1000));
     d.type(1003, "typed");
     EXPECT_EQ(d.text(1003), "");
     SendMessage(d.control(1003), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>("Driver=SQLite3;"));
@@ -264,7 +266,7 @@ TEST_F(Controls, ReadOnlyEditRefusesTypingNotMessages) {
 }
 
 TEST_F(Controls, MultiLineEditLinesEndInCrLf) {
-    Dialog d(spy::open(1000));
+    Dialog d(spy::open("windowtests", 1000));
     d.type(1004, "LetterHead\nMain Street\n");
     EXPECT_EQ(d.text(1004), "LetterHead\r\nMain Street\r\n");
     HWND e = d.control(1004);
@@ -285,7 +287,7 @@ TEST_F(Controls, MultiLineEditLinesEndInCrLf) {
 }
 
 TEST_F(Controls, ButtonClickReachesTheDialogProcedure) {
-    Dialog d(spy::open(1007));
+    Dialog d(spy::open("windowtests", 1007));
     d.click(1024);
     EXPECT_EQ(spy::log(), (Log{spy::command(1024, BN_CLICKED)}));
     // A hidden button cannot be clicked, but still takes commands sent by code.
@@ -297,7 +299,7 @@ TEST_F(Controls, ButtonClickReachesTheDialogProcedure) {
 }
 
 TEST_F(Controls, CheckStatesChangeBeforeTheClickArrives) {
-    Dialog d(spy::open(1000));
+    Dialog d(spy::open("windowtests", 1000));
     std::vector<UINT> seen;
     spy::handler() = [&](HWND h, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
         if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) seen.push_back(IsDlgButtonChecked(h, LOWORD(wp)));

@@ -5,9 +5,12 @@
 
 #include <stdexcept>
 
+#include "platform/commondialogs.h"
 #include "platform/exception.h"
 #include "platform/mfc.h"
-#include "spy.h"
+#include "testsupport/spy.h"
+
+namespace spy = testsupport::spy;
 
 using testsupport::Box;
 using testsupport::Dialog;
@@ -22,7 +25,7 @@ protected:
 };
 
 TEST_F(Dialogs, EnterPressesTheDefaultButton) {
-    Dialog d(spy::open(1007));
+    Dialog d(spy::open("windowtests", 1007));
     EXPECT_EQ(d.defaultButton(), 1024);
     d.type(1060, "Moab").enter();
     EXPECT_EQ(spy::only("command 1024"), (Log{spy::command(1024, BN_CLICKED)}));
@@ -50,14 +53,14 @@ TEST_F(Dialogs, EnterPressesTheDefaultButton) {
 }
 
 TEST_F(Dialogs, EscapeSendsCancelWhetherOrNotThereIsACancelButton) {
-    Dialog settings(spy::open(1000));
+    Dialog settings(spy::open("windowtests", 1000));
     settings.key(1016, VK_ESCAPE);
     EXPECT_EQ(spy::only("command 2"), (Log{spy::command(IDCANCEL, BN_CLICKED)}));
     EXPECT_TRUE(settings.shown());  // a modeless dialog ends only when its procedure says so
 }
 
 TEST_F(Dialogs, EnterInMultiLineFields) {
-    Dialog d(spy::open(1000));
+    Dialog d(spy::open("windowtests", 1000));
     // The letterhead takes Enter as a new line; the read-only field does not.
     d.key(1004, VK_RETURN);
     EXPECT_EQ(d.text(1004), "\r\n");
@@ -68,15 +71,15 @@ TEST_F(Dialogs, EnterInMultiLineFields) {
 }
 
 TEST_F(Dialogs, EnterWithoutDefaultButtonSendsIdOk) {
-    Dialog frame(spy::open(1007));
-    Dialog page(spy::open(1006, frame.hwnd()));
+    Dialog frame(spy::open("windowtests", 1007));
+    Dialog page(spy::open("windowtests", 1006, frame.hwnd()));
     ShowWindow(page.hwnd(), SW_SHOW);
     page.key(1053, VK_RETURN);
     EXPECT_EQ(spy::only("command 1/"), (Log{spy::command(IDOK, BN_CLICKED)}));
 }
 
 TEST_F(Dialogs, TabMovesToTheNextStopAndSelectsItsText) {
-    Dialog d(spy::open(1007));
+    Dialog d(spy::open("windowtests", 1007));
     SetDlgItemText(d.hwnd(), 1060, "Moab");
     SetFocus(d.control(1010));
     d.tab();
@@ -87,7 +90,7 @@ TEST_F(Dialogs, TabMovesToTheNextStopAndSelectsItsText) {
 }
 
 TEST_F(Dialogs, ModalDialogIsDrivenByItsResponderAndReturnsItsCode) {
-    Dialog owner(spy::open(1007));
+    Dialog owner(spy::open("windowtests", 1007));
     spy::handler() = [](HWND h, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
         if (msg == WM_INITDIALOG) {
             for (const char* n : {"Smith, Bob", "Jones, Al", "Brown, Cy"})
@@ -130,7 +133,7 @@ TEST_F(Dialogs, UnansweredModalDialogFailsTheTestAndIsCancelled) {
 }
 
 TEST_F(Dialogs, EndDialogHidesAModelessDialog) {
-    Dialog d(spy::open(1007));
+    Dialog d(spy::open("windowtests", 1007));
     spy::handler() = [](HWND h, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
         if (msg == WM_COMMAND && LOWORD(wp) == IDCANCEL) EndDialog(h, IDCANCEL);
         return TRUE;
@@ -144,7 +147,7 @@ TEST_F(Dialogs, EndDialogHidesAModelessDialog) {
 }
 
 TEST_F(Dialogs, MessageBoxIsRecordedAndAnsweredAsScripted) {
-    Dialog d(spy::open(1000));
+    Dialog d(spy::open("windowtests", 1000));
     desk.answer(IDNO);
     EXPECT_EQ(MessageBox(d.hwnd(), "You are Requesting to Change the current Database.\n\n",
                          "WARNING : Changing Database.", MB_YESNO),
@@ -172,7 +175,7 @@ TEST_F(Dialogs, UnscriptedQuestionFailsTheTest) {
 }
 
 TEST_F(Dialogs, ExceptionInADialogProcedureShowsOneBoxAndTheDialogGoesOn) {
-    Dialog d(spy::open(1007));
+    Dialog d(spy::open("windowtests", 1007));
     spy::handler() = [](HWND, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
         if (msg != WM_COMMAND) return FALSE;
         if (LOWORD(wp) == 1024) throw CFileException(CFileException::sharingViolation, "Log.log is in use.");
@@ -189,6 +192,30 @@ TEST_F(Dialogs, ExceptionInADialogProcedureShowsOneBoxAndTheDialogGoesOn) {
     d.click(1028);
     EXPECT_EQ(spy::log().back(), spy::command(1028, BN_CLICKED));
     EXPECT_EQ(desk.boxes().size(), 2u);
+}
+
+TEST_F(Dialogs, CommonDialogsGoThroughTheBackend) {
+    std::string title;
+    desk.onCommonDialog("file", [&](plat::ui::CommonDialogRequest& r) {
+        auto& file = static_cast<plat::dialogs::FileRequest&>(r);
+        title = file.title;
+        file.path = "C:\\kestrane40\\Corlith40.db";
+        return true;
+    });
+    char path[MAX_PATH] = "";
+    OPENFILENAME ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = sizeof path;
+    ofn.lpstrTitle = "Select Database Location and Name";
+    ofn.Flags = OFN_NOCHANGEDIR;
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_EQ(title, "Select Database Location and Name");
+    EXPECT_STREQ(path, "C:\\kestrane40\\Corlith40.db");
+    // Without a responder the headless backend cancels.
+    plat::ui::headless().clearResponders();
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
 }
 
 TEST_F(Dialogs, CursorsAreRecorded) {

@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "platform/ui.h"
-#include "spy.h"
+#include "testsupport/spy.h"
+
+namespace spy = testsupport::spy;
 
 using testsupport::Dialog;
 using testsupport::TestDesktop;
@@ -19,7 +21,7 @@ protected:
 };
 
 TEST_F(Messages, PostedCommandArrivesAfterTheSentOnesWhenPumped) {
-    HWND h = spy::open(1007);
+    HWND h = spy::open("windowtests", 1007);
     spy::handler() = [](HWND dlg, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
         if (msg == WM_COMMAND && LOWORD(wp) == 1024) {
             PostMessage(dlg, WM_COMMAND, 1092, 0);   // Refresh, after this command
@@ -36,7 +38,7 @@ TEST_F(Messages, PostedCommandArrivesAfterTheSentOnesWhenPumped) {
 }
 
 TEST_F(Messages, SentMessagesNestAndSeeWhatTheInnerHandlerDid) {
-    HWND h = spy::open(1007);
+    HWND h = spy::open("windowtests", 1007);
     long chosen = -1;
     long seenAfterSelect = 0;
     spy::handler() = [&](HWND dlg, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
@@ -53,7 +55,7 @@ TEST_F(Messages, SentMessagesNestAndSeeWhatTheInnerHandlerDid) {
 }
 
 TEST_F(Messages, PostedMessagesOfDestroyedWindowsAreDropped) {
-    HWND h = spy::open(1007);
+    HWND h = spy::open("windowtests", 1007);
     EXPECT_TRUE(PostMessage(h, WM_COMMAND, 1092, 0));
     DestroyWindow(h);
     EXPECT_FALSE(PostMessage(h, WM_COMMAND, 1092, 0));
@@ -62,14 +64,14 @@ TEST_F(Messages, PostedMessagesOfDestroyedWindowsAreDropped) {
 }
 
 TEST_F(Messages, OtherThreadsMayPost) {
-    HWND h = spy::open(1007);
+    HWND h = spy::open("windowtests", 1007);
     std::thread([h] { PostMessage(h, WM_COMMAND, 1092, 0); }).join();
     desk.pump();
     EXPECT_EQ(spy::log(), (Log{spy::command(1092, 0)}));
 }
 
 TEST_F(Messages, QuitEndsTheMessageLoop) {
-    HWND h = spy::open(1007);
+    HWND h = spy::open("windowtests", 1007);
     PostMessage(h, WM_COMMAND, 1092, 0);
     PostQuitMessage(3);
     MSG m{};
@@ -151,7 +153,7 @@ TEST_F(Messages, MovingAndSizingTellTheWindow) {
 }
 
 TEST_F(Messages, VisibilityEnablingAndFocus) {
-    Dialog d(spy::open(1007));
+    Dialog d(spy::open("windowtests", 1007));
     HWND name = d.control(1060);
     EXPECT_TRUE(ShowWindow(name, SW_HIDE));  // it was visible
     EXPECT_FALSE(ShowWindow(name, SW_HIDE));
@@ -175,7 +177,7 @@ TEST_F(Messages, VisibilityEnablingAndFocus) {
 }
 
 TEST_F(Messages, GetDlgItemIntReadsAsWindowsDoes) {
-    HWND h = spy::open(1000);
+    HWND h = spy::open("windowtests", 1000);
     struct Case {
         const char* text;
         BOOL isSigned;
@@ -199,7 +201,7 @@ TEST_F(Messages, GetDlgItemIntReadsAsWindowsDoes) {
 }
 
 TEST_F(Messages, TextReadsAreBoundedByTheBuffer) {
-    HWND h = spy::open(1007);
+    HWND h = spy::open("windowtests", 1007);
     SetDlgItemText(h, 1060, "Saint George of the Desert");
     char buf[25];
     std::fill(std::begin(buf), std::end(buf), 'x');
@@ -211,7 +213,7 @@ TEST_F(Messages, TextReadsAreBoundedByTheBuffer) {
 }
 
 TEST_F(Messages, FontsAreKeptAsGiven) {
-    HWND h = spy::open(1007);
+    HWND h = spy::open("windowtests", 1007);
     auto font = reinterpret_cast<HFONT>(static_cast<uintptr_t>(0x1234));
     SendDlgItemMessage(h, 1061, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     EXPECT_EQ(reinterpret_cast<HFONT>(SendDlgItemMessage(h, 1061, WM_GETFONT, 0, 0)), font);

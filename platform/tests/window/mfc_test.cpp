@@ -6,7 +6,9 @@
 
 #include "platform/exception.h"
 #include "platform/mfc.h"
-#include "spy.h"
+#include "testsupport/spy.h"
+
+namespace spy = testsupport::spy;
 
 using testsupport::Dialog;
 using testsupport::Items;

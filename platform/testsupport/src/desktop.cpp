@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/cstring.h"
+#include "platform/mfc.h"
 #include "platform/resources.h"
 
 namespace testsupport {
@@ -44,24 +45,11 @@ std::string listText(HWND h, UINT lenMsg, UINT textMsg, int i) {
 }
 
 std::string listViewText(HWND h, int row, int column) {
-    std::vector<char> buf(4096);
-    LVITEM item{};
-    item.iSubItem = column;
-    item.pszText = buf.data();
-    item.cchTextMax = static_cast<int>(buf.size());
-    SendMessage(h, LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return buf.data();
+    return static_cast<CListCtrl*>(CWnd::FromHandle(h))->GetItemText(row, column).str();
 }
 
 std::string treeText(HWND h, HTREEITEM item) {
-    std::vector<char> buf(4096);
-    TVITEM tv{};
-    tv.mask = TVIF_TEXT | TVIF_HANDLE;
-    tv.hItem = item;
-    tv.pszText = buf.data();
-    tv.cchTextMax = static_cast<int>(buf.size());
-    SendMessage(h, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv));
-    return buf.data();
+    return static_cast<CTreeCtrl*>(CWnd::FromHandle(h))->GetItemText(item).str();
 }
 
 // Tree items in display order: each item, then its children.
@@ -464,6 +452,39 @@ Dialog& Dialog::pickDate(int id, int year, int month, int day) {
     st.wMonth = static_cast<WORD>(month);
     st.wDay = static_cast<WORD>(day);
     plat::ui::input::pickDate(c, st);
+    pump();
+    return *this;
+}
+
+Dialog& Dialog::pickTime(int id, int hour, int minute, int second) {
+    HWND c = reachable(id, "pick a time in");
+    if (!c) return *this;
+    plat::ui::input::pickTime(c, hour, minute, second);
+    pump();
+    return *this;
+}
+
+Dialog& Dialog::clickColumn(int id, int column) {
+    HWND c = reachable(id, "click a column title of");
+    if (!c) return *this;
+    auto header = reinterpret_cast<HWND>(SendMessage(c, LVM_GETHEADER, 0, 0));
+    int x = 2;
+    for (int i = 0; i < column; ++i) x += static_cast<int>(SendMessage(c, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(i), 0));
+    if (!header || column >= static_cast<int>(columns(id).size())) {
+        ADD_FAILURE() << "list view " << id << " has no column " << column;
+        return *this;
+    }
+    plat::ui::input::click(header, POINT{x, 5});
+    pump();
+    return *this;
+}
+
+Dialog& Dialog::expand(int id, std::string_view item) {
+    HWND c = reachable(id, "expand an item of");
+    if (!c) return *this;
+    int index = indexOf(c, item, "expand");
+    if (index < 0) return *this;
+    plat::ui::input::toggleExpand(c, allTreeItems(c)[static_cast<size_t>(index)]);
     pump();
     return *this;
 }

@@ -57,6 +57,9 @@ public:
     Dialog& escape();
     Dialog& tab();
     Dialog& pickDate(int id, int year, int month, int day);  // month calendar or date-time picker
+    Dialog& pickTime(int id, int hour, int minute, int second);  // date-time picker
+    Dialog& clickColumn(int id, int column);                 // a list view's column title
+    Dialog& expand(int id, std::string_view item);           // a tree item's button: open or close it
     Dialog& editLabel(int id, std::string_view row, std::string_view text);  // list view label edit, Enter
 
     // What a person sees

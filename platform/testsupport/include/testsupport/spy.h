@@ -1,5 +1,5 @@
-// A dialog procedure for tests that records what reaches it, in order, and
-// lets a test answer messages of its choice.
+// A dialog procedure for tests of the platform that records what reaches it,
+// in order, and lets a test answer messages of its choice.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "platform/commoncontrols.h"
 #include "testsupport/desktop.h"
 
-namespace spy {
+namespace testsupport::spy {
 
 using Handler = std::function<INT_PTR(HWND, UINT, WPARAM, LPARAM)>;
 
@@ -42,9 +42,9 @@ inline INT_PTR proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return msg == WM_COMMAND ? TRUE : FALSE;
 }
 
-// A dialog of the tests' templates with this procedure; the log starts empty.
-inline HWND open(int id, HWND parent = nullptr) {
-    HWND h = CreateDialogParam(GetModuleHandle("windowtests"), MAKEINTRESOURCE(id), parent, proc, 0);
+// A dialog from a module's template with this procedure; the log starts empty.
+inline HWND open(const char* module, int id, HWND parent = nullptr) {
+    HWND h = CreateDialogParam(GetModuleHandle(module), MAKEINTRESOURCE(id), parent, proc, 0);
     log().clear();
     return h;
 }
@@ -64,4 +64,4 @@ protected:
     testsupport::TestDesktop desk;
 };
 
-}  // namespace spy
+}  // namespace testsupport::spy
