@@ -13,6 +13,7 @@
 #include "platform/memory.h"
 #include "platform/mfc.h"
 #include "platform/number.h"
+#include "platform/richedit.h"
 
 // ---- Printers -------------------------------------------------------------------------------------
 
@@ -161,11 +162,7 @@ HRESULT readFile(const char* path, std::string& text) {
     return hr;
 }
 
-HRESULT putFile(char* fileName, HWND control, bool rich) {
-    if (!fileName || !control) return E_UNEXPECTED;
-    KeepCurrentFolder keep;
-    HRESULT hr = chooseFile(fileName, nullptr, true, rich);
-    if (hr != S_OK) return hr;
+HRESULT putText(const char* fileName, HWND control, bool rich) {
     if (!rich) {
         CString text;
         CWnd::FromHandle(control)->GetWindowText(text);
@@ -176,18 +173,14 @@ HRESULT putFile(char* fileName, HWND control, bool rich) {
         CoTaskMemFree(out.buffer);
         return E_FAIL;
     }
-    hr = writeFile(fileName, out.buffer, static_cast<size_t>(out.length));
+    HRESULT hr = writeFile(fileName, out.buffer, static_cast<size_t>(out.length));
     CoTaskMemFree(out.buffer);
     return hr;
 }
 
-HRESULT getFile(char* fileName, HWND control, bool rich) {
-    if (!fileName || !control) return E_UNEXPECTED;
-    KeepCurrentFolder keep;
-    HRESULT hr = chooseFile(fileName, control, false, rich);
-    if (hr != S_OK) return hr;
+HRESULT getText(const char* fileName, HWND control, bool rich) {
     std::string text;
-    if ((hr = readFile(fileName, text)) != S_OK) return hr;
+    if (HRESULT hr = readFile(fileName, text); hr != S_OK) return hr;
     if (!rich) {
         SetWindowText(control, text.c_str());
         return S_OK;
@@ -201,9 +194,19 @@ HRESULT getFile(char* fileName, HWND control, bool rich) {
     return S_OK;
 }
 
-HWND windowOf(const CWnd* control) { return control ? control->m_hWnd : nullptr; }
+// Saves (save) or loads the control's text through the file dialog.
+HRESULT moveText(char* fileName, const CWnd* control, bool save, bool rich) {
+    HWND hwnd = control ? control->m_hWnd : nullptr;
+    if (!fileName || !hwnd) return E_UNEXPECTED;
+    KeepCurrentFolder keep;
+    HRESULT hr = chooseFile(fileName, hwnd, save, rich);
+    if (hr != S_OK) return hr;
+    return save ? putText(fileName, hwnd, rich) : getText(fileName, hwnd, rich);
+}
 
 }  // namespace
 
-HRESULT CBrastowApp::FilePut(char* fileName, CEdit* edit) { return putFile(fileName, windowOf(edit), false); }
-HRESULT CBrastowApp::FileGet(char* fileName, CEdit* edit) { return getFile(fileName, windowOf(edit), false); }
+HRESULT CBrastowApp::FilePut(char* fileName, CEdit* edit) { return moveText(fileName, edit, true, false); }
+HRESULT CBrastowApp::FileGet(char* fileName, CEdit* edit) { return moveText(fileName, edit, false, false); }
+HRESULT CBrastowApp::FilePut(char* fileName, CRichEditCtrl* richEdit) { return moveText(fileName, richEdit, true, true); }
+HRESULT CBrastowApp::FileGet(char* fileName, CRichEditCtrl* richEdit) { return moveText(fileName, richEdit, false, true); }

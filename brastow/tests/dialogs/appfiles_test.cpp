@@ -12,6 +12,7 @@
 #include "platform/gdi.h"
 #include "platform/memory.h"
 #include "platform/mfc.h"
+#include "platform/richedit.h"
 #include "testsupport/commondialogs.h"
 #include "testsupport/desktop.h"
 #include "testsupport/printers.h"
@@ -209,6 +210,80 @@ TEST_F(TextFiles, NoControlOrBufferAsksNothing) {
     EXPECT_EQ(BrastowApp.FileGet(path, static_cast<CEdit*>(nullptr)), E_UNEXPECTED);
     EXPECT_EQ(BrastowApp.FilePut(nullptr, &edit), E_UNEXPECTED);
     EXPECT_TRUE(dialogs.files().empty());
+}
+
+namespace {
+// The control's whole content as RTF, through the stream helper.
+std::string rtfOf(CRichEditCtrl& rich) {
+    _richEditStreamOut out{nullptr, 0};
+    EXPECT_TRUE(brastow::richstream::streamOut(rich.m_hWnd, &out));
+    std::string s(out.buffer ? out.buffer : "", static_cast<size_t>(out.length));
+    CoTaskMemFree(out.buffer);
+    return s;
+}
+
+void format(CRichEditCtrl& rich, long from, long to, DWORD mask, DWORD effects) {
+    rich.SetSel(from, to);
+    CHARFORMAT2 cf{};
+    cf.cbSize = sizeof cf;
+    cf.dwMask = mask;
+    cf.dwEffects = effects;
+    rich.SetSelectionCharFormat(cf);
+}
+}  // namespace
+
+TEST_F(TextFiles, RichReportSavedAsRtfLoadsBackIdentical) {
+    CRichEditCtrl report, loaded;
+    report.Create(ES_MULTILINE | WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &page, 2035);
+    loaded.Create(ES_MULTILINE | WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &page, 2036);
+    report.SetWindowText("[-[12]-]Water Report\rHolder    Shares\rSmith, Al  12.50\r");
+    format(report, 0, 8, CFM_PROTECTED, CFE_PROTECTED);
+    format(report, 8, 20, CFM_BOLD, CFE_BOLD);
+    const std::string rtf = rtfOf(report);
+    ASSERT_EQ(rtf.rfind("{\\rtf", 0), 0u);
+
+    dialogs.chooseFile("C:\\files\\report.rtf");
+    EXPECT_EQ(BrastowApp.FilePut(path, &report), S_OK);
+    EXPECT_EQ(fileBytes(path), rtf);  // exactly the control's stream
+    const auto& save = dialogs.files().at(0);
+    ASSERT_EQ(save.filters.size(), 1u);
+    EXPECT_EQ(save.filters[0].name, "Rtf Files");
+    EXPECT_EQ(save.filters[0].pattern, "*.rtf");
+
+    loaded.SetWindowText("to be replaced");
+    dialogs.chooseFile("C:\\files\\report.rtf");
+    EXPECT_EQ(BrastowApp.FileGet(path, &loaded), S_OK);
+    EXPECT_EQ(rtfOf(loaded), rtf);
+    CString text;
+    loaded.GetWindowText(text);
+    EXPECT_EQ(std::string(text), "[-[12]-]Water Report\rHolder    Shares\rSmith, Al  12.50\r");
+    long start = -1, end = -1;
+    loaded.GetSel(start, end);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 0);
+    EXPECT_EQ(dialogs.files().at(1).owner, loaded.m_hWnd);
+    EXPECT_EQ(currentFolder(), "C:\\");
+
+    // A plain text file comes in as text.
+    writeBytes("C:\\files\\plain.txt", "just text");
+    dialogs.chooseFile("C:\\files\\plain.txt");
+    EXPECT_EQ(BrastowApp.FileGet(path, &loaded), S_OK);
+    loaded.GetWindowText(text);
+    EXPECT_EQ(std::string(text), "just text");
+}
+
+TEST_F(TextFiles, FailedRichStreamIsReportedAndLosesNothing) {
+    // A control that does not stream (not a rich edit) fails both ways.
+    auto* notRich = static_cast<CRichEditCtrl*>(static_cast<CWnd*>(&edit));
+    edit.SetWindowText("kept");
+    writeBytes("C:\\files\\old.rtf", "{\\rtf1 old}");
+    dialogs.chooseFile("C:\\files\\old.rtf").chooseFile("C:\\files\\old.rtf");
+    EXPECT_EQ(BrastowApp.FilePut(path, notRich), E_FAIL);
+    EXPECT_EQ(fileBytes("C:\\files\\old.rtf"), "{\\rtf1 old}");
+    EXPECT_EQ(BrastowApp.FileGet(path, notRich), E_FAIL);
+    CString text;
+    edit.GetWindowText(text);
+    EXPECT_EQ(std::string(text), "kept");
 }
 
 // ---- Stream records ------------------------------------------------------------------------------------
