@@ -114,6 +114,19 @@ constexpr DWORD kStreamBadFormat = 0x80070057; // E_INVALIDARG: neither SF_TEXT 
 // The LOGFONT that draws a format on a device of `dpi`.
 LOGFONT logFontOf(const CharFormat& format, int dpi);
 
+// Where a laid-out page is drawn: a device context, or a test's recorder.
+class Canvas {
+public:
+    virtual ~Canvas() = default;
+    virtual int dpi() const = 0;
+    // (x, y) is the top left of the text's cell, in the canvas's device units.
+    virtual void text(LONG x, LONG y, const LOGFONT& font, COLORREF color, std::string_view text) = 0;
+};
+// Draws a page laid out by `request` (its rectangle and resolution) on the
+// canvas: runs keep their place at the canvas's resolution and stand on their
+// line's common baseline; automatic colour is black.
+void drawPage(const Page& page, const PageRequest& request, Canvas& canvas);
+
 class Document {
 public:
     Document();
@@ -135,6 +148,9 @@ public:
     // Replaces the selection by `text` in the insertion format; the caret ends
     // after it. False when protection refused; the text limit cuts what goes in.
     bool replaceSelection(std::string_view text, const Request& why = {});
+    // The same with formatted text (paste, stream-in of a selection): its own
+    // formats, and its paragraph formats on the line ends it brings.
+    bool replaceSelection(const Content& content, const Request& why = {});
     // The user's own keys: refused while read-only as well.
     bool type(std::string_view text);
     bool deleteKey(bool backward);
@@ -191,6 +207,9 @@ public:
     // Page starts of chrg in pages of rc; the same answer every time.
     std::vector<LONG> paginate(const PageRequest& request) const;
 
+    // Counts every change of text, format or selection, so a view knows when to refresh.
+    uint64_t revision() const { return revision_; }
+
     // Events -------------------------------------------------------------------------
     // Asked (with ENM_PROTECTED in the event mask) before a change touches
     // protected text; non-zero refuses.
@@ -207,6 +226,7 @@ private:
     uint32_t intern(const CharFormat& f);
     uint32_t intern(const ParaFormat& f);
     bool allowed(LONG cpMin, LONG cpMax, bool insertion, UINT defaultMsg, const Request& why);
+    bool insertContent(const Content& content, const Request& why, bool* truncated);
     bool replaceRange(LONG cpMin, LONG cpMax, std::string_view text, uint32_t cf, const Request& why,
                       UINT defaultMsg);
     void insertCells(LONG at, std::string_view text, const std::vector<uint32_t>& cfs,
@@ -220,6 +240,7 @@ private:
 
     std::string text_;
     std::vector<Cell> cells_;
+    LONG crCount_ = 0;               // line ends in text_, kept as it changes
     uint32_t endPf_;                 // format of the last paragraph (no CR ends it)
     std::vector<CharFormat> charFormats_;
     std::vector<ParaFormat> paraFormats_;
@@ -232,6 +253,20 @@ private:
     LONG limit_ = 32767;
     DWORD options_ = 0;
     DWORD eventMask_ = 0;
+    uint64_t revision_ = 0;
 };
+
+// What copy and cut put aside and paste brings back: formatted text, shared
+// by the rich edit controls of the process.
+Content& clipboard();
+
+// The control's answer to one window message on its model (what the
+// RichEdit20A window procedure does, apart from the window): handled is false
+// for the messages it leaves to the window's default handling.
+struct Answer {
+    bool handled;
+    LRESULT result;
+};
+Answer handleMessage(Document& doc, UINT msg, WPARAM wParam, LPARAM lParam);
 
 }  // namespace plat::rich

@@ -138,6 +138,7 @@ uint32_t Document::paraIndexAt(LONG cp) const {
 ParaFormat Document::paraFormatAt(LONG cp) const { return paraFormats_[paraIndexAt(cp)]; }
 
 void Document::caretMoved() {
+    ++revision_;
     LONG a = sel_.cpMin;
     if (sel_.cpMin != sel_.cpMax) {
         insertionCf_ = cells_[static_cast<size_t>(a)].cf;
@@ -149,6 +150,7 @@ void Document::caretMoved() {
 }
 
 void Document::changed() {
+    ++revision_;
     firstVisible_ = std::min(firstVisible_, lineCount() - 1);
     if ((eventMask_ & ENM_CHANGE) && onChange) onChange();
 }
@@ -186,6 +188,7 @@ bool Document::allowed(LONG cpMin, LONG cpMax, bool insertion, UINT defaultMsg, 
 // Edits ----------------------------------------------------------------------------------
 
 void Document::eraseCells(LONG cpMin, LONG cpMax) {
+    crCount_ -= static_cast<LONG>(std::count(text_.begin() + cpMin, text_.begin() + cpMax, '\r'));
     text_.erase(static_cast<size_t>(cpMin), static_cast<size_t>(cpMax - cpMin));
     cells_.erase(cells_.begin() + cpMin, cells_.begin() + cpMax);
 }
@@ -203,6 +206,7 @@ void Document::insertCells(LONG at, std::string_view text, const std::vector<uin
             ++paragraph;
         }
     }
+    crCount_ += static_cast<LONG>(paragraph);
     text_.insert(static_cast<size_t>(at), text);
     cells_.insert(cells_.begin() + at, cells.begin(), cells.end());
 }
@@ -262,6 +266,7 @@ void Document::setText(std::string_view in) {
 void Document::setContent(const Content& content) {
     text_.clear();
     cells_.clear();
+    crCount_ = 0;
     std::string text;
     std::vector<uint32_t> cfs;
     for (const Run& r : content.runs) {
@@ -307,6 +312,7 @@ Content Document::content(LONG cpMin, LONG cpMax) const {
 // Character formats --------------------------------------------------------------------
 
 void Document::applyCharFormat(LONG cpMin, LONG cpMax, DWORD mask, const CHARFORMAT2& cf) {
+    ++revision_;
     // Runs share a format, so each distinct format is merged once.
     uint32_t lastFrom = UINT32_MAX, lastTo = 0;
     for (LONG cp = cpMin; cp < cpMax; ++cp) {
@@ -383,6 +389,7 @@ bool Document::setParaFormat(const PARAFORMAT& pf) {
     WORD align = pf.wAlignment ? pf.wAlignment : PFA_LEFT;  // 0 (none chosen) reads as left
     if (align > PFA_JUSTIFY) return false;
     uint32_t idx = intern(ParaFormat{align});
+    ++revision_;
     LONG last = sel_.cpMin == sel_.cpMax ? sel_.cpMin : sel_.cpMax - 1;
     size_t pos = static_cast<size_t>(sel_.cpMin);
     for (;;) {
@@ -414,7 +421,7 @@ DWORD Document::paraFormat(PARAFORMAT2& out) const {
 
 // Lines ------------------------------------------------------------------------------------
 
-LONG Document::lineCount() const { return static_cast<LONG>(std::count(text_.begin(), text_.end(), '\r')) + 1; }
+LONG Document::lineCount() const { return crCount_ + 1; }
 
 LONG Document::lineFromChar(LONG cp) const {
     if (cp < 0) cp = sel_.cpMin;
@@ -533,6 +540,7 @@ LONG Document::streamIn(UINT format, EDITSTREAM& es) {
     }
 
     bool selection = (format & SFF_SELECTION) != 0;
+    LONG before = sel_.cpMin;
     Content in;
     size_t lead = data.find_first_not_of(" \t\r\n");
     bool isRtf = kind != SF_TEXT && lead != std::string::npos && data.compare(lead, 5, "{\\rtf") == 0;
@@ -549,11 +557,20 @@ LONG Document::streamIn(UINT format, EDITSTREAM& es) {
         return length();
     }
 
-    CHARRANGE r = sel_;
-    if (!allowed(r.cpMin, r.cpMax, true, EM_STREAMIN, Request{EM_STREAMIN, format, 0})) {
+    bool cut = false;
+    if (!insertContent(in, Request{EM_STREAMIN, format, 0}, &cut)) {
         es.dwError = kStreamRefused;
         return 0;
     }
+    if (cut) es.dwError = kStreamTooLong;
+    return sel_.cpMin - before;
+}
+
+bool Document::replaceSelection(const Content& in, const Request& why) { return insertContent(in, why, nullptr); }
+
+bool Document::insertContent(const Content& in, const Request& why, bool* truncated) {
+    CHARRANGE r = sel_;
+    if (!allowed(r.cpMin, r.cpMax, true, kReplaceSel, why)) return false;
     std::string text;
     std::vector<uint32_t> cfs;
     for (const Run& run : in.runs) {
@@ -566,8 +583,8 @@ LONG Document::streamIn(UINT format, EDITSTREAM& es) {
     if (cut) {
         text.resize(static_cast<size_t>(room));
         cfs.resize(text.size());
-        es.dwError = kStreamTooLong;
     }
+    if (truncated) *truncated = cut;
     std::vector<uint32_t> pfs;
     for (const ParaFormat& p : in.paras) pfs.push_back(intern(p));
     eraseCells(r.cpMin, r.cpMax);
@@ -575,9 +592,9 @@ LONG Document::streamIn(UINT format, EDITSTREAM& es) {
     LONG caret = r.cpMin + static_cast<LONG>(text.size());
     sel_ = {caret, caret};
     caretMoved();
-    changed();
+    if (!text.empty() || r.cpMin != r.cpMax) changed();
     if (cut && onMaxText) onMaxText();
-    return static_cast<LONG>(text.size());
+    return true;
 }
 
 }  // namespace plat::rich

@@ -188,6 +188,22 @@ Page Document::layoutPage(const PageRequest& rq) const {
     return page;
 }
 
+void drawPage(const Page& page, const PageRequest& rq, Canvas& canvas) {
+    plat::text::Provider& provider = rq.metrics ? *rq.metrics : plat::text::current();
+    int from = rq.dpi > 0 ? rq.dpi : 1440;
+    int to = canvas.dpi() > 0 ? canvas.dpi() : from;
+    auto scale = [&](LONG v) { return static_cast<LONG>(std::lround(static_cast<double>(v) * to / from)); };
+    LONG left = toDevice(rq.rc.left, to), top = toDevice(rq.rc.top, to);
+    for (const PlacedLine& line : page.lines) {
+        for (const PlacedRun& run : line.runs) {
+            LONG ascent = provider.metrics(logFontOf(run.format, from), from).ascent;
+            COLORREF color = (run.format.effects & CFE_AUTOCOLOR) ? RGB(0, 0, 0) : run.format.color;
+            canvas.text(left + scale(run.x), top + scale(line.y + line.ascent - ascent), logFontOf(run.format, to),
+                        color, run.text);
+        }
+    }
+}
+
 std::vector<LONG> Document::paginate(const PageRequest& rq) const {
     CHARRANGE r = clampRange(rq.chrg.cpMin, rq.chrg.cpMax);
     std::vector<LONG> starts{r.cpMin};

@@ -1,6 +1,7 @@
 // RTF of the rich-text model. The writer states every property at the start
 // and then only what changes, so our own streams read back exactly; the reader
 // also takes what other writers commonly produce and skips what it does not hold.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -197,7 +198,10 @@ public:
             char ch = in_[pos_++];
             switch (ch) {
                 case '{': stack_.push_back(stack_.back()); break;
-                case '}': closeGroup(); break;
+                case '}':
+                    closeGroup();
+                    if (stack_.size() == 1) pos_ = in_.size();  // the document's group has ended
+                    break;
                 case '\\': control(); break;
                 case '\r':
                 case '\n': break;
@@ -327,6 +331,7 @@ private:
             case '\'': {
                 if (pos_ + 2 > in_.size()) return;
                 char hex[3] = {in_[pos_], in_[pos_ + 1], 0};
+                if (!isxdigit(static_cast<unsigned char>(hex[0])) || !isxdigit(static_cast<unsigned char>(hex[1]))) return;
                 pos_ += 2;
                 auto byte = static_cast<char>(std::strtol(hex, nullptr, 16));
                 if (st().dest == Dest::FontTable) pendingFont_.face += byte;  // an escaped ';' is part of the name
@@ -393,7 +398,7 @@ private:
         }
         else if (w == "f") s.font = static_cast<int>(param);
         else if (w == "deff") deff_ = static_cast<int>(param);
-        else if (w == "fs") { if (param > 0) s.height = static_cast<LONG>(param * 10); }
+        else if (w == "fs") { if (param > 0) s.height = static_cast<LONG>(std::min(param, kMaxHalfPoints) * 10); }
         else if (w == "b") toggle(CFE_BOLD);
         else if (w == "i") toggle(CFE_ITALIC);
         else if (w == "strike") toggle(CFE_STRIKEOUT);
@@ -410,7 +415,7 @@ private:
                 s.color = colors_[n];
             }
         }
-        else if (w == "uc") s.uc = static_cast<int>(param);
+        else if (w == "uc") s.uc = static_cast<int>(std::clamp(param, 0L, 8L));
         else if (w == "u") { emit(fromUnicode(param)); skip_ = s.uc; }
         else if (w == "lquote") emit('\x91');
         else if (w == "rquote") emit('\x92');
@@ -422,6 +427,7 @@ private:
     }
 
     static constexpr COLORREF kAuto = 0xFF000000;
+    static constexpr long kMaxHalfPoints = 3276;  // 1638 points, as large as a font gets
 
     std::string_view in_;
     size_t pos_ = 0;

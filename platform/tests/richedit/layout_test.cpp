@@ -154,3 +154,54 @@ TEST(RichLayout, LineHeightFollowsTheLargestFontAndEveryPageTakesALine) {
     tiny.rc.bottom = tiny.rc.top + 50;
     EXPECT_EQ(d.paginate(tiny), (std::vector<LONG>{0, 16}));
 }
+
+namespace {
+struct Recorder : plat::rich::Canvas {
+    struct Text { LONG x, y; LOGFONT font; COLORREF color; std::string text; };
+    int resolution = 600;
+    std::vector<Text> texts;
+    int dpi() const override { return resolution; }
+    void text(LONG x, LONG y, const LOGFONT& font, COLORREF color, std::string_view t) override {
+        texts.push_back({x, y, font, color, std::string(t)});
+    }
+};
+}  // namespace
+
+TEST(RichLayout, DrawsRunsOnTheBaselineAtTheCanvasResolution) {
+    Document d;
+    courier(d);
+    d.setText("small BIG\rnext");
+    CHARFORMAT2 cf{};
+    cf.cbSize = sizeof cf;
+    cf.dwMask = CFM_SIZE | CFM_COLOR | CFM_BOLD;
+    cf.dwEffects = CFE_BOLD;
+    cf.yHeight = 480;
+    cf.crTextColor = RGB(200, 0, 0);
+    d.select(6, 9);
+    d.setCharFormat(SCF_SELECTION, cf);
+
+    PageRequest rq = letter();
+    Page page = d.layoutPage(rq);
+    Recorder same;
+    plat::rich::drawPage(page, rq, same);
+    ASSERT_EQ(same.texts.size(), 3u);
+    // Margins of one inch: 600 units. The 24-point run sets the baseline at 160.
+    EXPECT_EQ(same.texts[0].x, 600);
+    EXPECT_EQ(same.texts[0].y, 600 + 160 - 66);
+    EXPECT_EQ(same.texts[0].color, RGB(0, 0, 0));
+    EXPECT_EQ(same.texts[1].text, "BIG");
+    EXPECT_EQ(same.texts[1].y, 600);
+    EXPECT_EQ(same.texts[1].color, RGB(200, 0, 0));
+    EXPECT_EQ(same.texts[1].font.lfWeight, FW_BOLD);
+    EXPECT_EQ(same.texts[1].font.lfHeight, -200);
+    EXPECT_EQ(same.texts[2].y, 600 + 200);
+
+    // A preview at 300 dpi draws the same page at half the scale.
+    Recorder half;
+    half.resolution = 300;
+    plat::rich::drawPage(page, rq, half);
+    EXPECT_EQ(same.texts[1].x, 600 + 299);  // "small " is 299 units wide
+    EXPECT_EQ(half.texts[1].x, 300 + 150);
+    EXPECT_EQ(half.texts[2].y, 300 + 100);
+    EXPECT_EQ(half.texts[1].font.lfHeight, -100);
+}

@@ -275,3 +275,23 @@ TEST(RichStream, ReadsOtherWritersRtf) {
     EXPECT_TRUE(d.formatAt(17).effects & CFE_UNDERLINE);
     EXPECT_EQ(d.paraFormatAt(6).alignment, PFA_LEFT);
 }
+
+TEST(RichStream, MalformedRtfReadsWhatItCanAndNeverFails) {
+    struct Case { const char* rtf; const char* text; };
+    const Case cases[] = {
+        {"{\\rtf1 unclosed {\\b group", "unclosed group"},
+        {"{\\rtf1 extra}} closing}", "extra"},
+        {"{\\rtf1 bad \\'zz hex\\'4", "bad zz hex4"},
+        {"{\\rtf1\\fs999999999999 huge\\cf99 colour\\f77 font}", "hugecolourfont"},
+        {"{\\rtf1\\uc999\\u65 A then text}", "Aext"},  // \uc is held to 8
+        {"{\\rtf1 \\", ""},
+    };
+    for (const Case& c : cases) {
+        Document d;
+        DWORD error = 1;
+        in(d, SF_RTF, c.rtf, &error);
+        EXPECT_EQ(error, 0u) << c.rtf;
+        EXPECT_EQ(d.text(), c.text) << c.rtf;
+        EXPECT_LE(d.formatAt(0).height, 32760) << c.rtf;
+    }
+}

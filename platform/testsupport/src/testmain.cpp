@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/clock.h"
+#include "testsupport/printers.h"
 #include "testsupport/testhome.h"
 
 namespace testsupport {
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     }
     testsupport::setNow(2026, 1, 7, 9, 0, 0);
     plat::sleeps::setRecording(true);
+    testsupport::isolatePrinters();
 
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
