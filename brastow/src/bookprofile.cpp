@@ -1,15 +1,11 @@
 #include "bookprofile.h"
 
-#include "platform/profile.h"
+#include "brastow/brastowapp.h"
 
 namespace brastow::bookprofile {
-CString get(const char* key, const char* defaultValue) {
-    char buf[4096];
-    GetProfileString("brastow40", key, defaultValue, buf, sizeof buf);
-    return CString(buf);
-}
+CString get(const char* key, const char* defaultValue) { return BrastowApp.getProfileString(key, defaultValue); }
 
-void put(const char* key, const char* value) { WriteProfileString("brastow40", key, value); }
+void put(const char* key, const char* value) { BrastowApp.writeProfileString(key, value); }
 
 CString getKept(const char* key, const char* defaultValue) {
     CString text = get(key, defaultValue);
