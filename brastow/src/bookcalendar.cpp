@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "bookprofile.h"
+#include "platform/commoncontrols.h"
+#include "platform/winapi.h"
 
 namespace {
 // A calendar day `days` after t's, at a time of day. The fields go through
@@ -112,4 +114,102 @@ void bookCalendar::snapMonth(CTime base, CTime* start, CTime* end) {
 
 void bookCalendar::snapYear(CTime base, CTime* start, CTime* end) {
     wholeWeeksTo(base, CTime(base.GetYear() + 1, base.GetMonth(), base.GetDay(), 23, 59, 59), start, end);
+}
+
+// ---- The controls --------------------------------------------------------------------------
+
+namespace {
+// Month calendars and date-time pickers share these messages.
+constexpr UINT kGetDate = 0x1001;  // MCM_GETCURSEL, DTM_GETSYSTEMTIME
+constexpr UINT kSetDate = 0x1002;  // MCM_SETCURSEL, DTM_SETSYSTEMTIME with GDT_VALID
+constexpr UINT kSetToday = 0x100C;  // MCM_SETTODAY
+
+void sendTime(HWND control, UINT message, const CTime& t) {
+    if (!control) return;
+    SYSTEMTIME st{};
+    t.GetAsSystemTime(st);
+    SendMessage(control, message, 0, reinterpret_cast<LPARAM>(&st));
+}
+
+bool readDay(HWND control, int hour, int minute, int second, CTime* out) {
+    if (!control || !out) return false;
+    SYSTEMTIME st{};
+    SendMessage(control, kGetDate, 0, reinterpret_cast<LPARAM>(&st));
+    if (st.wYear == 0) return false;  // not a date control
+    *out = CTime(st.wYear, st.wMonth, st.wDay, hour, minute, second);
+    return true;
+}
+
+// The date the snaps work from: the changed control's, else now.
+CTime snapBase(HWND from, HWND to, HWND changed) {
+    CTime start = CTime::GetCurrentTime(), end = start;
+    bookCalendar::bookSQLCalendarsGet(from, to, &start, &end);
+    if (changed == from) return start;
+    if (changed == to) return end;
+    return CTime::GetCurrentTime();
+}
+
+void snapControls(HWND from, HWND to, HWND changed, void (*period)(CTime, CTime*, CTime*)) {
+    if (!from || !to || !changed) return;
+    CTime start, end;
+    period(snapBase(from, to, changed), &start, &end);
+    bookCalendar::bookSQLCalendarsSet(from, to, start, end);
+}
+
+bool switchedOn(const char* key) {
+    CString text = brastow::bookprofile::get(key, "0");
+    return !text.IsEmpty() && std::atol(text) > 0;
+}
+
+void setPeriod(HWND from, HWND to, void (*period)(CTime*, CTime*)) {
+    CTime start, end;
+    period(&start, &end);
+    bookCalendar::bookSQLCalendarsSet(from, to, start, end);
+}
+}  // namespace
+
+void bookCalendar::bookSQLCalendarsSet(HWND from, HWND to, CTime start, CTime end) {
+    sendTime(from, kSetDate, dayAt(start, 0, 0, 0, 0));
+    sendTime(to, kSetDate, dayAt(end, 0, 23, 59, 59));
+}
+
+void bookCalendar::bookSQLCalendarsGet(HWND from, HWND to, CTime* start, CTime* end) {
+    readDay(from, 0, 0, 0, start);
+    readDay(to, 23, 59, 59, end);
+}
+
+void bookCalendar::bookSQLCalendarsSetStartToday(HWND control) {
+    CTime start, end;
+    bookCalendarsGetCurrentWeek(&start, &end);
+    sendTime(control, kSetDate, start);
+}
+
+void bookCalendar::bookCalendarsSetCurrentWeek(HWND from, HWND to) { setPeriod(from, to, bookCalendarsGetCurrentWeek); }
+void bookCalendar::bookCalendarsSetNextWeek(HWND from, HWND to) { setPeriod(from, to, bookCalendarsGetNextWeek); }
+void bookCalendar::bookCalendarsSetPreviousWeek(HWND from, HWND to) { setPeriod(from, to, bookCalendarsGetPreviousWeek); }
+void bookCalendar::bookCalendarsSetCurrentMonth(HWND from, HWND to) { setPeriod(from, to, bookCalendarsGetCurrentMonth); }
+void bookCalendar::bookCalendarsSetCurrentYear(HWND from, HWND to) { setPeriod(from, to, bookCalendarsGetCurrentYear); }
+
+void bookCalendar::bookCalendarsSnapToWeek(HWND from, HWND to, HWND changed) { snapControls(from, to, changed, snapWeek); }
+void bookCalendar::bookCalendarsSnapToMonth(HWND from, HWND to, HWND changed) { snapControls(from, to, changed, snapMonth); }
+void bookCalendar::bookCalendarsSnapToYear(HWND from, HWND to, HWND changed) { snapControls(from, to, changed, snapYear); }
+
+void bookCalendar::bookCalendarsSyncCalendars(HWND from, HWND to, HWND changed) {
+    if (switchedOn("CalUsingWeek"))
+        bookCalendarsSnapToWeek(from, to, changed);
+    else if (switchedOn("CalUsingMonth"))
+        bookCalendarsSnapToMonth(from, to, changed);
+    else if (switchedOn("CalUsingYear"))
+        bookCalendarsSnapToYear(from, to, changed);
+}
+
+void bookCalendar::bookCalendarsSnapToUoMWeek(HWND from, HWND to, UINT which) {
+    CTime start = CTime::GetCurrentTime(), end = start;
+    if (which == 1) bookCalendarsGetCurrentWeek(&start, &end);
+    if (which == 2) bookCalendarsGetNextWeek(&start, &end);
+    if (which == 3) bookCalendarsGetPreviousWeek(&start, &end);
+    bookSQLCalendarsSet(from, to, start, end);
+    sendTime(from, kSetToday, start);
+    sendTime(to, kSetToday, end);
+    bookCalendarsSyncCalendars(from, to, from);
 }

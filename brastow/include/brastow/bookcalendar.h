@@ -29,6 +29,35 @@ public:
     // day with it at 00:00:00.
     static CTime bookCalendarsBackToWaterWeekDayEnd(int day, CTime time);
 
+    // The controls. Each takes the from-control and the to-control; a null
+    // window is skipped. The Set operations write the matching period.
+    static void bookCalendarsSetCurrentWeek(HWND from, HWND to);
+    static void bookCalendarsSetNextWeek(HWND from, HWND to);
+    static void bookCalendarsSetPreviousWeek(HWND from, HWND to);
+    static void bookCalendarsSetCurrentMonth(HWND from, HWND to);
+    static void bookCalendarsSetCurrentYear(HWND from, HWND to);
+    // Snaps by the first of "CalUsingWeek", "CalUsingMonth" and
+    // "CalUsingYear" (default "0") above 0; none: nothing changes.
+    static void bookCalendarsSyncCalendars(HWND from, HWND to, HWND changed);
+    // Both controls to the period around the changed control's date (today's
+    // when `changed` is neither): the water week holding it, or whole weeks
+    // from it to just before the same day a month or a year later.
+    static void bookCalendarsSnapToWeek(HWND from, HWND to, HWND changed);
+    static void bookCalendarsSnapToMonth(HWND from, HWND to, HWND changed);
+    static void bookCalendarsSnapToYear(HWND from, HWND to, HWND changed);
+    // 1 the current, 2 the next, 3 the previous water week (else today),
+    // also marked as the calendars' today; then kept in step.
+    static void bookCalendarsSnapToUoMWeek(HWND from, HWND to, UINT which);
+    static void bookCalendarsSnapToUoMMonth(HWND, HWND, UINT) {}
+    static void bookCalendarsSnapToUoMYear(HWND, HWND, UINT) {}
+    // The start's day at 00:00:00 into `from`, the end's at 23:59:59 into `to`.
+    static void bookSQLCalendarsSet(HWND from, HWND to, CTime start, CTime end);
+    // The controls' days, the start at 00:00:00 and the end at 23:59:59; a
+    // missing window or pointer, or a control that gives no date, leaves that side.
+    static void bookSQLCalendarsGet(HWND from, HWND to, CTime* start, CTime* end);
+    // The current water week's first day into the control.
+    static void bookSQLCalendarsSetStartToday(HWND control);
+
     // The periods around a date that the snaps set.
     static void snapWeek(CTime base, CTime* start, CTime* end);
     static void snapMonth(CTime base, CTime* start, CTime* end);
