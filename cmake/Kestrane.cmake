@@ -12,6 +12,12 @@ function(kestrane_tests name)
   endif()
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${KT_LIBS} platform_testsupport GTest::gtest)
+  # A test folder's own dialog templates form a module named after the file.
+  file(GLOB _rcs CONFIGURE_DEPENDS ${KT_DIR}/*.rc)
+  foreach(_rc ${_rcs})
+    get_filename_component(_module ${_rc} NAME_WE)
+    kestrane_resources(${name} ${_rc} MODULE ${_module})
+  endforeach()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "LC_ALL=C;TZ=America/Denver")
 endfunction()
@@ -28,4 +34,28 @@ function(kestrane_test_dirs prefix root)
       kestrane_tests(${prefix}_${_n}_tests DIR ${_c} LIBS ${KT_LIBS})
     endif()
   endforeach()
+endfunction()
+
+# kestrane_resources(<target> <file.rc> [MODULE <name>])
+# Embeds a library's dialog templates (one .rc-like text file beside its code,
+# see platform/include/platform/resources.h) into the target, registered under
+# the module named <name> (default: the target's name, as plat::registerModule
+# knows it) when the library loads.
+set(KESTRANE_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake)
+function(kestrane_resources target rcfile)
+  cmake_parse_arguments(KR "" "MODULE" "" ${ARGN})
+  if(NOT KR_MODULE)
+    set(KR_MODULE ${target})
+  endif()
+  get_filename_component(_rc ${rcfile} ABSOLUTE)
+  get_filename_component(_file ${_rc} NAME)
+  get_filename_component(_stem ${_rc} NAME_WE)
+  set(_out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${_stem}_rc.cpp)
+  add_custom_command(OUTPUT ${_out}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${_rc} -DOUTPUT=${_out} -DMODULE=${KR_MODULE} -DNAME=${_file}
+            -P ${KESTRANE_EMBED_SCRIPT}
+    DEPENDS ${_rc} ${KESTRANE_EMBED_SCRIPT}
+    COMMENT "Embedding ${_file} into ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${_out})
 endfunction()

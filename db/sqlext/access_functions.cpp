@@ -670,6 +670,7 @@ void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_value* v = argv[0];
     if (sqlite3_value_type(v) == SQLITE_NULL) return sqlite3_result_null(ctx);
     std::string_view f = argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL ? argText(argv[1]) : std::string_view();
+    std::string given(argText(v));  // before numeric_type turns a numeric text into a number
     int numType = sqlite3_value_numeric_type(v);
     bool isNumber = numType == SQLITE_INTEGER || numType == SQLITE_FLOAT;
     const Named* named = nullptr;
@@ -682,14 +683,14 @@ void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         if (isNumber) return resultText(ctx, generalNumber(sqlite3_value_double(v)));
         DateTime d;
         if (argDate(v, &d)) return resultText(ctx, generalDate(d));
-        return resultText(ctx, std::string(argText(v)));
+        return resultText(ctx, given);
     }
     if (dateFormat) {
         DateTime d;
-        if (!argDate(v, &d)) return resultText(ctx, std::string(argText(v)));  // Access leaves such text alone
+        if (!argDate(v, &d)) return resultText(ctx, given);  // Access leaves such text alone
         return resultText(ctx, pattern.empty() ? generalDate(d) : formatDate(d, pattern));
     }
-    if (!isNumber) return resultText(ctx, std::string(argText(v)));
+    if (!isNumber) return resultText(ctx, given);
     double x = sqlite3_value_double(v);
     if (!std::isfinite(x)) return sqlite3_result_null(ctx);
     resultText(ctx, pattern.empty() ? generalNumber(x) : formatNumber(x, pattern));

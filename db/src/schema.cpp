@@ -1,5 +1,7 @@
 #include "kdb/schema.h"
 
+#include "kdb/postgres.h"
+
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -18,7 +20,9 @@ const Table* findTable(const std::string& name) {
 
 static std::string columnSql(Dialect d, const Column& c) {
     const bool pg = d == Dialect::PostgreSQL;
-    std::string q = pg ? "\"" + c.name + "\"" : c.name;
+    // Unquoted on PostgreSQL too: the system's SQL spells one column in
+    // several ways (waterTypeID, watertypeID), and unquoted names fold to one.
+    const std::string& q = c.name;
     switch (c.kind) {
         case Kind::Key:
             return q + (pg ? " SERIAL PRIMARY KEY" : " INTEGER PRIMARY KEY AUTOINCREMENT");
@@ -42,12 +46,12 @@ std::string createTableSql(Dialect d, const Table& t) {
 }
 
 std::string createIndexSql(Dialect d, const Index& i) {
-    std::string column = d == Dialect::PostgreSQL ? "\"" + i.column + "\"" : i.column;
-    return "create index " + i.table + "_" + i.column + " on " + i.table + " (" + column + ")";
+    return "create index " + i.table + "_" + i.column + " on " + i.table + " (" + i.column + ")";
 }
 
 std::vector<std::string> stepSql(Dialect d, const Step& step) {
     std::vector<std::string> out;
+    if (step.version == 1 && d == Dialect::PostgreSQL) out = postgresSetupSql();  // citext, the Access functions
     if (step.version == 1) out.push_back("create table schema_version (version INTEGER)");
     for (const auto& t : step.tables) out.push_back(createTableSql(d, t));
     for (const auto& i : step.indexes) out.push_back(createIndexSql(d, i));

@@ -227,13 +227,14 @@ TEST(Schema, UpgradeAppliesTheMissingStepsOnly) {
     sqlite3_close(db);
 }
 
-TEST(Schema, PostgreSqlStatementsKeepTheNamesCase) {
+TEST(Schema, PostgreSqlStatementsLeaveNamesUnquoted) {
+    // Every spelling of a name in the system's SQL reaches the column.
     const kdb::Table* city = kdb::findTable("city");
     ASSERT_NE(city, nullptr);
     EXPECT_EQ(kdb::createTableSql(kdb::Dialect::PostgreSQL, *city),
-              "create table city (\"cityID\" SERIAL PRIMARY KEY, \"name\" CITEXT, \"stateID\" INTEGER)");
+              "create table city (cityID SERIAL PRIMARY KEY, name CITEXT, stateID INTEGER)");
     EXPECT_EQ(kdb::createIndexSql(kdb::Dialect::PostgreSQL, {"city", "stateID"}),
-              "create index city_stateID on city (\"stateID\")");
+              "create index city_stateID on city (stateID)");
     EXPECT_EQ(kdb::createIndexSql(kdb::Dialect::SQLite, {"city", "stateID"}),
               "create index city_stateID on city (stateID)");
 }

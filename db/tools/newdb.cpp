@@ -1,19 +1,28 @@
 // kestrane-newdb <file>: makes a fresh, empty database with the whole schema.
-// It never overwrites: an existing file is refused.
+// kestrane-newdb --postgres <name> ["host=... port=... user=..."]: the same on
+// a PostgreSQL server (the password from ~/.pgpass or PGPASSFILE).
+// It never overwrites: an existing file or database is refused.
 #include <cstdio>
+#include <cstring>
 
+#include "kdb/postgres.h"
 #include "kdb/schema.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kestrane-newdb <file>\n");
+    const bool postgres = argc >= 2 && std::strcmp(argv[1], "--postgres") == 0;
+    if (postgres ? (argc < 3 || argc > 4) : argc != 2) {
+        std::fprintf(stderr,
+                     "usage: kestrane-newdb <file>\n"
+                     "       kestrane-newdb --postgres <database> [\"host=... port=... user=...\"]\n");
         return 2;
     }
     std::string error;
-    if (!kdb::createFreshSqlite(argv[1], &error)) {
+    const bool made = postgres ? kdb::createFreshPostgres({argc == 4 ? argv[3] : ""}, argv[2], &error)
+                               : kdb::createFreshSqlite(argv[1], &error);
+    if (!made) {
         std::fprintf(stderr, "kestrane-newdb: %s\n", error.c_str());
         return 1;
     }
-    std::printf("Created %s (schema version %d)\n", argv[1], kdb::latestVersion());
+    std::printf("Created %s (schema version %d)\n", postgres ? argv[2] : argv[1], kdb::latestVersion());
     return 0;
 }

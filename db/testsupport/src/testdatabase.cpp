@@ -1,34 +1,68 @@
 #include "testsupport/testdatabase.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
+#include "kdb/postgres.h"
 #include "kdb/schema.h"
 #include "platform/dbconnection.h"
 #include "testsupport/testhome.h"
 
 namespace testsupport {
 
-TestDatabase TestDatabase::fresh() {
-    static int made = 0;
-    std::filesystem::path dir = std::filesystem::path(tempDir()) / ("db-" + std::to_string(++made));
-    std::filesystem::create_directories(dir);
-    std::string path = (dir / "Corlith40.db").string();
-    std::string error;
-    if (!kdb::createFreshSqlite(path, &error)) throw std::runtime_error("fresh test database: " + error);
-    return TestDatabase(path);
+namespace {
+
+std::string env(const char* name, const char* otherwise = "") {
+    const char* v = std::getenv(name);
+    return v && *v ? v : otherwise;
 }
 
-TestDatabase::TestDatabase(std::string path)
-    : path_(std::move(path)), connectStr_("Driver=SQLite3;Database=" + path_ + ";") {}
+kdb::PostgresServer postgresServer() {
+    return {"host=127.0.0.1 port=" + env("KESTRANE_PG_PORT") + " user=" + env("KESTRANE_PG_USER", "kestrane")};
+}
+
+}  // namespace
+
+bool TestDatabase::postgresAvailable() { return !env("KESTRANE_PG_PORT").empty(); }
+
+TestDatabase TestDatabase::fresh(kdb::Dialect dialect) {
+    static int made = 0;
+    ++made;
+    std::string error;
+    if (dialect == kdb::Dialect::PostgreSQL) {
+        if (!postgresAvailable()) throw std::runtime_error("fresh test database: no PostgreSQL cluster given");
+        const std::string name = "kt_" + std::to_string(getpid()) + "_" + std::to_string(made);
+        if (!kdb::createFreshPostgres(postgresServer(), name, &error))
+            throw std::runtime_error("fresh test database: " + error);
+        return TestDatabase(dialect, "", name,
+                            "Driver=PostgreSQL ANSI;Servername=127.0.0.1;Port=" + env("KESTRANE_PG_PORT") +
+                                ";Database=" + name + ";Username=" + env("KESTRANE_PG_USER", "kestrane") + ";");
+    }
+    std::filesystem::path dir = std::filesystem::path(tempDir()) / ("db-" + std::to_string(made));
+    std::filesystem::create_directories(dir);
+    std::string path = (dir / "Corlith40.db").string();
+    if (!kdb::createFreshSqlite(path, &error)) throw std::runtime_error("fresh test database: " + error);
+    return TestDatabase(dialect, path, "", "Driver=SQLite3;Database=" + path + ";");
+}
+
+TestDatabase::TestDatabase(kdb::Dialect dialect, std::string path, std::string name, std::string connectStr)
+    : dialect_(dialect), path_(std::move(path)), name_(std::move(name)), connectStr_(std::move(connectStr)) {}
 
 TestDatabase::TestDatabase(TestDatabase&& other) noexcept
-    : path_(std::move(other.path_)), connectStr_(std::move(other.connectStr_)) {
+    : dialect_(other.dialect_),
+      path_(std::move(other.path_)),
+      name_(std::move(other.name_)),
+      connectStr_(std::move(other.connectStr_)) {
     other.connectStr_.clear();
+    other.name_.clear();
 }
 
 TestDatabase::~TestDatabase() {
     if (!connectStr_.empty()) plat::db::Pool::closeIdle(connectStr_);
+    if (!name_.empty()) kdb::dropPostgres(postgresServer(), name_);
 }
 
 void TestDatabase::exec(const std::string& sql) const {

@@ -20,6 +20,7 @@
 #include "platform/gdi.h"
 #include "platform/printing.h"
 #include "platform/types.h"
+#include "platform/ui.h"
 
 class CWnd;
 using HGLOBAL = void*;
@@ -205,13 +206,8 @@ BOOL PrintDlg(PRINTDLG* pd);
 // ---- What the backend is asked ----------------------------------------------------------------
 namespace plat::dialogs {
 
-// Stand-in for the window layer's base of common-dialog requests.
-class RequestBase {
-public:
-    virtual ~RequestBase() = default;
-    virtual const char* kind() const = 0;
-    HWND owner = nullptr;
-};
+// A request to the window layer's backend (kind and owner are its).
+class RequestBase : public plat::ui::CommonDialogRequest {};
 
 struct FileFilter {
     std::string name;     // "Databases"
@@ -288,7 +284,7 @@ public:
 
 // Asks the backend; true when the user confirmed.
 bool ask(RequestBase& request);
-// Test seam until the window layer's backend takes the requests.
+// Test seam: answers in place of the backend while set.
 using Answerer = std::function<bool(RequestBase&)>;
 void setAnswerer(Answerer answerer);
 

@@ -3,6 +3,8 @@
 // titles as written in the SQL or the schema.
 #pragma once
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/sqlrewrite.h"
 
@@ -41,5 +43,10 @@ int odbc2TypeOf(ColumnKind kind);
 // ("select *"): the driver's answer stands. The item's tokens must view the
 // statement's text.
 ColumnDesc normaliseColumn(const DriverColumn& raw, const SelectItem* item);
+
+// The titles of "select * from T ..." (one table of the schema, its columns
+// as many as the result's): the names as the schema declares them, which
+// PostgreSQL would give folded to lower case. Empty for any other statement.
+std::vector<std::string> schemaTitles(std::string_view sql, size_t columns);
 
 }  // namespace plat::db

@@ -10,8 +10,11 @@
 // The stored connect string is "Driver=SQLite3;Database=<file>;". The keys the
 // driver needs besides (our SQLite extension, WAL journal, busy timeout, never
 // create a file) are added at connect time and never stored. A missing file is
-// refused, never created. Driver-specific behaviour sits in one table in
-// pool.cpp.
+// refused, never created. On a PostgreSQL server it is "Driver=PostgreSQL
+// ANSI;Servername=<host>;Port=<port>;Database=<name>;Username=<user>;"; the
+// client encoding WIN1252 is added at connect time, and the password comes
+// from libpq's password file: a PWD= is never stored, shown or used.
+// Driver-specific behaviour sits in one table in pool.cpp.
 #pragma once
 #include <deque>
 #include <memory>
@@ -49,13 +52,14 @@ private:
 };
 
 // "Our database": for SQLite, Driver=SQLite3 with Database= naming an existing
-// file, whatever its name.
+// file, whatever its name; for PostgreSQL, its ANSI driver with Database=
+// naming a database (the probe at connect confirms it).
 bool isOurDatabase(std::string_view connectStr);
 // The Linux path of the database file a connect string names (Windows form
 // mapped, absolute Linux path as it is); empty when it names none.
 std::string databaseFile(std::string_view connectStr);
-// The form to store and show: without the keys added at connect time and
-// without a leading "ODBC;".
+// The form to store and show: without the keys added at connect time, any
+// password and a leading "ODBC;".
 std::string storedForm(std::string_view connectStr);
 // The pool's key: one text for every spelling of the same database.
 std::string normalise(std::string_view connectStr);
@@ -211,6 +215,7 @@ private:
     void takeError(short rc);
     Connection& connection_;
     void* hstmt_ = nullptr;
+    std::string given_;  // as the caller wrote it
     std::string sql_;
     long long rowCount_ = 0;
     int columnCount_ = -1;

@@ -115,6 +115,8 @@ public:
     // changed, or when the edited row is no longer in the table.
     virtual BOOL Update();
     virtual void CancelUpdate();
+    // Whether an AddNew or Edit is waiting for its Update.
+    BOOL IsUpdatePending() const { return mode_ != Mode::None; }
     // Deletes the current row at once.
     virtual void Delete();
 

@@ -33,9 +33,13 @@ std::vector<Token> tokenize(std::string_view sql);
 // Rewrites the plain syntax the database does not take:
 //   both:   "select [distinct] top N ..." -> "select [distinct] ... limit N"
 //   SQLite: "delete from T a where ..."   -> "delete from T as a where ..."
+//   PostgreSQL: [name] -> "name" in lower case; top-level aliases quoted as
+//           written ("Last"), with the ORDER BY names that refer to them;
+//           Int( Format( Left( Right( -> access_int( ... (kdb::callName);
+//           TRUE/FALSE -> 1/0 where they are values.
 // Text with an unterminated literal is left as it is, for the database to refuse.
-// Functions of the Access dialect (CDate, Int, Year, ...) are not rewritten;
-// the database has them as functions of its own.
+// The other functions of the Access dialect (CDate, Year, ...) are not
+// rewritten: the database has them as functions of its own.
 std::string rewriteSql(std::string_view sql, kdb::Dialect dialect);
 
 // The one way a text value goes into SQL: in single quotes, each quote doubled.

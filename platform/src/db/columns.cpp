@@ -1,5 +1,7 @@
 #include "platform/dbcolumns.h"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
 #include <span>
@@ -34,7 +36,8 @@ ColumnKind kindOfSqlType(int t) {
 
 struct SchemaColumn {
     ColumnKind kind;
-    int size;  // texts only
+    int size;          // texts only
+    std::string name;  // as declared; empty when tables spell it differently
 };
 
 // Every column name of the schema with its kind; a name that two tables use
@@ -45,18 +48,20 @@ const std::map<std::string, SchemaColumn>& schemaColumns() {
         for (const auto& step : kdb::steps())
             for (const auto& table : step.tables)
                 for (const auto& c : table.columns) {
-                    SchemaColumn sc{ColumnKind::Long, 0};
+                    SchemaColumn sc{ColumnKind::Long, 0, c.name};
                     switch (c.kind) {
                         case kdb::Kind::Key: case kdb::Kind::Long: case kdb::Kind::Bool: sc.kind = ColumnKind::Long; break;
                         case kdb::Kind::Double: sc.kind = ColumnKind::Double; break;
                         case kdb::Kind::DateTime: sc.kind = ColumnKind::DateTime; break;
-                        case kdb::Kind::Text: sc = {ColumnKind::Text, c.size}; break;
+                        case kdb::Kind::Text: sc = {ColumnKind::Text, c.size, c.name}; break;
                     }
                     std::string key = c.name;
                     for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
                     auto [it, fresh] = seen.emplace(key, sc);
                     if (!fresh && it->second && (it->second->kind != sc.kind || it->second->size != sc.size))
                         it->second.reset();
+                    else if (!fresh && it->second && it->second->name != sc.name)
+                        it->second->name.clear();
                 }
         std::map<std::string, SchemaColumn> out;
         for (auto& [k, v] : seen)
@@ -206,9 +211,35 @@ static std::string titleOf(const SelectItem& item) {
     return std::string(begin, static_cast<size_t>(last.text.data() + last.text.size() - begin));
 }
 
+std::vector<std::string> schemaTitles(std::string_view sql, size_t columns) {
+    const std::vector<Token> all = tokenize(sql);
+    std::vector<Token> t;
+    for (const auto& tok : all)
+        if (tok.kind != TokenKind::Space && tok.kind != TokenKind::Comment) t.push_back(tok);
+    if (t.size() < 4 || !plat::equalsNoCase(t[0].text, "select") || t[1].text != "*" ||
+        !plat::equalsNoCase(t[2].text, "from") || !isNameToken(t[3]))
+        return {};
+    // One table: nothing but an alias before the clauses that follow FROM.
+    for (size_t i = 4; i < t.size(); ++i) {
+        static const char* const ends[] = {"where", "order", "group", "having", "limit", ";"};
+        if (std::any_of(std::begin(ends), std::end(ends), [&](const char* e) { return plat::equalsNoCase(t[i].text, e); }))
+            break;
+        if (i > 5 || !isNameToken(t[i]) || plat::equalsNoCase(t[i].text, "join")) return {};
+    }
+    std::string_view name = t[3].text;
+    if (t[3].kind == TokenKind::Name) name = name.substr(1, name.size() - 2);
+    const kdb::Table* table = kdb::findTable(std::string(name));
+    if (!table || table->columns.size() != columns) return {};
+    std::vector<std::string> out;
+    for (const auto& c : table->columns) out.push_back(c.name);
+    return out;
+}
+
 ColumnDesc normaliseColumn(const DriverColumn& raw, const SelectItem* item) {
     ColumnDesc d;
     d.title = item ? titleOf(*item) : raw.name;
+    if (!item && std::none_of(raw.name.begin(), raw.name.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); }))
+        if (const SchemaColumn* c = schemaColumn(raw.name); c && !c->name.empty()) d.title = c->name;  // folded by the database
     std::optional<std::string> ref;
     if (item) ref = columnRef(item->expr);
     if (!item || ref) {

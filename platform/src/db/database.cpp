@@ -14,7 +14,7 @@ BOOL CDatabase::OpenEx(LPCTSTR connect, DWORD options) {
         plat::diag::log("database: no connect string given, nothing opened");
         return FALSE;
     }
-    lease_ = plat::db::Pool::checkout(text);
+    lease_ = plat::db::Pool::checkout(connect);  // the pool notes a password it leaves out
     m_strConnect = text;
     return TRUE;
 }

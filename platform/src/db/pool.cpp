@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 
+#include "kdb/postgres.h"
 #include "odbc.h"
 #include "platform/database.h"
 #include "platform/dbconnection.h"
@@ -135,10 +136,20 @@ std::vector<std::pair<std::string, std::string>> sqliteKeys() {
     return keys;
 }
 
+// psqlODBC: texts in Windows-1252 both ways (the ANSI driver would choose
+// UTF8). The password never comes from here: libpq reads its password file.
+std::vector<std::pair<std::string, std::string>> postgresKeys() {
+    return {{"ConnSettings", "set client_encoding to 'WIN1252'"}};
+}
+
+// Keys that hold a password: never stored, shown, logged or given to a driver.
+bool isSecretKey(std::string_view key) {
+    return plat::equalsNoCase(key, "PWD") || plat::equalsNoCase(key, "Password");
+}
+
 }  // namespace
 
-// What differs between the drivers the system runs on. A PostgreSQL row goes
-// here beside SQLite's.
+// What differs between the drivers the system runs on.
 struct Driver {
     const char* name;  // the value of Driver=
     kdb::Dialect dialect;
@@ -149,7 +160,8 @@ struct Driver {
     const char* commit;
     const char* rollback;
     const char* lastInsertId;
-    const char* probe;  // answers only when the Access functions are there
+    const char* probe;       // answers only when the Access functions are there
+    const char* schemaLock;  // after begin, before the schema steps; nullptr: begin locks
 };
 
 namespace {
@@ -159,7 +171,11 @@ const std::vector<Driver>& drivers() {
         {"SQLite3", kdb::Dialect::SQLite, "Database", &sqliteKeys, {"LoadExt", "JournalMode", "Timeout", "NoCreat"},
          // IMMEDIATE takes the write lock at once, so a unit never fails half
          // way for a writer that came between its read and its write.
-         "BEGIN IMMEDIATE", "COMMIT", "ROLLBACK", "select last_insert_rowid()", "select CDate('1/1/2000')"},
+         "BEGIN IMMEDIATE", "COMMIT", "ROLLBACK", "select last_insert_rowid()", "select CDate('1/1/2000')", nullptr},
+        // A server: no file; the keys' values name the database. Two
+        // workstations bringing one database up to date wait for each other.
+        {"PostgreSQL ANSI", kdb::Dialect::PostgreSQL, nullptr, &postgresKeys, {"ConnSettings"}, "BEGIN", "COMMIT",
+         "ROLLBACK", "select lastval()", "select CDate('1/1/2000')", "lock table schema_version in exclusive mode"},
     };
     return all;
 }
@@ -207,6 +223,7 @@ std::string storedForm(std::string_view connectStr) {
     ConnectString cs(connectStr);
     if (const Driver* d = driverOf(cs))
         for (const char* k : d->connectKeyNames) cs.remove(k);
+    for (const char* k : {"PWD", "Password"}) cs.remove(k);
     return cs.str();
 }
 
@@ -224,9 +241,19 @@ std::string normalise(std::string_view connectStr) {
     }
     cs.remove("Driver");
     for (const char* k : d->connectKeyNames) cs.remove(k);
-    // The remaining keys in a fixed order, keys without case.
+    // The remaining keys in a fixed order, keys without case and under one
+    // name where the driver takes two (psqlODBC: Server or Servername, UID or
+    // Username).
+    static const std::pair<const char*, const char*> kSynonyms[] = {
+        {"server", "servername"}, {"uid", "username"}, {"user", "username"}};
     std::vector<std::string> rest;
-    for (const auto& [k, v] : cs.items()) rest.push_back(lower(k) + "=" + v);
+    for (const auto& [k, v] : cs.items()) {
+        if (isSecretKey(k)) continue;
+        std::string key = lower(k);
+        for (const auto& [from, to] : kSynonyms)
+            if (key == from) key = to;
+        rest.push_back(key + "=" + v);
+    }
     std::sort(rest.begin(), rest.end());
     for (const auto& r : rest) key += r + ";";
     return key;
@@ -320,6 +347,9 @@ std::shared_ptr<Entry> entryFor(std::string_view connectStr) {
         e->key = key;
         e->driver = d;
         e->file = fileOf(cs, *d);
+        if (std::any_of(cs.items().begin(), cs.items().end(), [](const auto& kv) { return isSecretKey(kv.first); }))
+            plat::diag::log("database: the password in the connect string is not used; the password file "
+                            "(~/.pgpass or PGPASSFILE, readable by its owner only) holds it");
         ConnectString given(storedForm(connectStr));
         if (d->fileKey) given.set(d->fileKey, e->file);
         for (auto& [k, v] : d->connectKeys()) given.set(k, v);
@@ -351,6 +381,8 @@ std::unique_ptr<Connection> Entry::connect() {
     if (!SQL_SUCCEEDED(rc)) {
         DbError err = readError(SQL_HANDLE_DBC, h, rc);
         SQLFreeHandle(SQL_HANDLE_DBC, h);
+        if (!driver->fileKey && err.message.find("password") != std::string::npos)
+            err.message += std::string("\n") + kdb::kPasswordFileHint;
         plat::diag::log("database: connect failed: %s: [%s] %s", shown.c_str(), err.sqlState.c_str(),
                         err.message.c_str());
         throw err.exception();
@@ -361,8 +393,10 @@ std::unique_ptr<Connection> Entry::connect() {
         c->accessFunctions_ = probe.execute(driver->probe);
         if (!c->accessFunctions_ && !probeReported) {
             probeReported = true;
-            plat::diag::log("database: the Access functions are missing on %s (%s): %s", shown.c_str(),
-                            sqliteExtension().empty() ? "no extension beside libplatform.so" : sqliteExtension().c_str(),
+            const std::string where = !driver->fileKey          ? "the schema's first step installs them"
+                                      : sqliteExtension().empty() ? "no extension beside libplatform.so"
+                                                                  : sqliteExtension();
+            plat::diag::log("database: the Access functions are missing on %s (%s): %s", shown.c_str(), where.c_str(),
                             probe.error().message.c_str());
         }
     }
@@ -492,6 +526,7 @@ bool applyMissingSteps(Connection& c, const std::vector<kdb::Step>& steps) {
 
     c.execute(c.driver_->begin);
     try {
+        if (c.driver_->schemaLock) c.execute(c.driver_->schemaLock);
         version = currentVersion();  // another connection may have done it meanwhile
         for (const auto& s : steps)
             if (version && s.version > *version)

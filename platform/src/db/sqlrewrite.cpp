@@ -1,8 +1,10 @@
 #include "platform/sqlrewrite.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 
+#include "kdb/postgres.h"
 #include "platform/cstring.h"
 
 namespace plat::db {
@@ -109,7 +111,10 @@ std::vector<Token> tokenize(std::string_view s) {
     return out;
 }
 
-std::string rewriteSql(std::string_view sql, kdb::Dialect dialect) {
+static std::string rewriteForPostgres(std::string_view sql);
+
+// "top N" for both, "delete from T a" for SQLite.
+static std::string plainSyntax(std::string_view sql, kdb::Dialect dialect) {
     // Most statements need nothing: skip the tokenizing then.
     if (!containsNoCase(sql, "top") && !containsNoCase(sql, "delete")) return std::string(sql);
 
@@ -195,6 +200,201 @@ std::string rewriteSql(std::string_view sql, kdb::Dialect dialect) {
     }
     closeLimits(0);
     return out;
+}
+
+namespace {
+
+std::string lowerAscii(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// The text inside [name], "name", `name` or 'text'.
+std::string inner(const Token& t) {
+    if (t.kind != TokenKind::Name && t.kind != TokenKind::Literal) return std::string(t.text);
+    std::string_view s = t.text.substr(1, t.text.size() - 2);
+    std::string out;
+    const char close = t.text.back();
+    for (size_t i = 0; i < s.size(); ++i) {
+        out += s[i];
+        if (close != ']' && s[i] == close && i + 1 < s.size() && s[i + 1] == close) ++i;
+    }
+    return out;
+}
+
+std::string quotedName(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+bool isNamed(const Token& t) { return t.kind == TokenKind::Word || t.kind == TokenKind::Name; }
+
+// Words after which TRUE or FALSE stands as a condition of its own.
+bool startsCondition(const Token& t) {
+    static const char* const words[] = {"where", "and", "or", "not", "on", "having", "when", "is"};
+    for (const char* w : words)
+        if (is(t, w)) return true;
+    return false;
+}
+
+// The aliases of the top-level select lists of one statement, and the names
+// its ORDER BY, GROUP BY and HAVING give bare.
+struct Aliases {
+    std::vector<size_t> defined;    // token indices of the aliases
+    std::vector<size_t> orderRefs;  // token indices of bare names in ORDER BY
+    std::vector<std::string> grouped;  // lower-case names given bare in GROUP BY or HAVING
+};
+
+// One pass over the significant tokens: the aliases of each statement's
+// top-level select lists (the rule of selectItems) and the bare names of its
+// ORDER BY, GROUP BY and HAVING.
+std::vector<Aliases> findAliases(const std::vector<Token>& tokens, const std::vector<size_t>& sig) {
+    std::vector<Aliases> out(1);
+    enum class Clause { Other, List, Group, Order } clause = Clause::Other;
+    int depth = 0;
+    std::vector<size_t> item;
+    auto closeItem = [&] {
+        const size_t n = item.size();
+        if (n >= 2) {
+            const Token& last = tokens[item[n - 1]];
+            const Token& before = tokens[item[n - 2]];
+            const bool viaAs = is(before, "as");
+            const bool endsExpr = isNamed(before) || before.kind == TokenKind::Number ||
+                                  before.kind == TokenKind::Literal || before.text == ")";
+            if ((viaAs && (isNamed(last) || last.kind == TokenKind::Literal)) ||
+                (isNamed(last) && endsExpr && !is(last, "end") && !is(before, "distinct") && !is(before, "all")))
+                out.back().defined.push_back(item[n - 1]);
+        }
+        item.clear();
+    };
+    for (size_t k = 0; k < sig.size(); ++k) {
+        const Token& t = tokens[sig[k]];
+        const Token* next = k + 1 < sig.size() ? &tokens[sig[k + 1]] : nullptr;
+        const Token* prev = k > 0 ? &tokens[sig[k - 1]] : nullptr;
+        if (t.text == "(") ++depth;
+        if (t.text == ")") --depth;
+        if (depth == 0 && t.text == ";") {
+            if (clause == Clause::List) closeItem();
+            clause = Clause::Other;
+            out.emplace_back();
+            continue;
+        }
+        if (depth == 0 && t.kind == TokenKind::Word) {
+            const bool ends = is(t, "from") || is(t, "where") || is(t, "group") || is(t, "order") ||
+                              is(t, "having") || is(t, "limit") || is(t, "union") || is(t, "except") ||
+                              is(t, "intersect");
+            if (clause == Clause::List && ends) closeItem();
+            if (is(t, "select")) {
+                clause = Clause::List;
+                item.clear();
+                continue;
+            }
+            if ((is(t, "group") || is(t, "order")) && next && is(*next, "by")) {
+                clause = is(t, "group") ? Clause::Group : Clause::Order;
+                ++k;
+                continue;
+            }
+            if (is(t, "having")) {
+                clause = Clause::Group;
+                continue;
+            }
+            if (ends) {
+                clause = Clause::Other;
+                continue;
+            }
+        }
+        if (clause == Clause::List && depth == 0 && t.text == ",") {
+            closeItem();
+            continue;
+        }
+        if (clause == Clause::List && depth >= 0) {
+            item.push_back(sig[k]);
+            continue;
+        }
+        const bool bare = isNamed(t) && !(prev && prev->text == ".") && !(next && (next->text == "." || next->text == "("));
+        if (bare && clause == Clause::Group) out.back().grouped.push_back(lowerAscii(inner(t)));
+        if (bare && clause == Clause::Order && depth == 0) out.back().orderRefs.push_back(sig[k]);
+    }
+    if (clause == Clause::List) closeItem();
+    return out;
+}
+
+}  // namespace
+
+// PostgreSQL takes the Access dialect with these changes:
+//  - [name], "name" and `name` become "name" in lower case: the schema's names
+//    are unquoted, so they fold to lower case, and the SQL spells them freely;
+//  - the aliases of the top-level select lists keep their case as quoted
+//    names ("Last"), with the bare ORDER BY names that refer to them, so the
+//    driver's column names are the SQL's; an alias the GROUP BY or HAVING
+//    names is left to fold, as its references do;
+//  - the Access functions PostgreSQL calls otherwise (Int is a keyword there;
+//    Format, Left and Right are its own functions) get the names of ours;
+//  - TRUE and FALSE become 1 and 0 (booleans are integer columns), except
+//    where one stands as a condition of its own.
+static std::string rewriteForPostgres(std::string_view sql) {
+    const std::vector<Token> tokens = tokenize(sql);
+    std::vector<size_t> sig;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].unterminated) return std::string(sql);
+        if (significant(tokens[i])) sig.push_back(i);
+    }
+    // What each significant token becomes, where it changes.
+    std::vector<std::optional<std::string>> replaced(tokens.size());
+    for (const Aliases& a : findAliases(tokens, sig)) {
+        std::vector<std::string> quoted;  // lower-case spellings of the quoted aliases
+        std::vector<std::string> spelled;
+        for (size_t i : a.defined) {
+            const std::string name = inner(tokens[i]);
+            const bool grouped = std::find(a.grouped.begin(), a.grouped.end(), lowerAscii(name)) != a.grouped.end();
+            if (grouped && tokens[i].kind != TokenKind::Literal) {
+                replaced[i] = tokens[i].kind == TokenKind::Word ? name : quotedName(lowerAscii(name));
+                continue;
+            }
+            replaced[i] = quotedName(name);
+            quoted.push_back(lowerAscii(name));
+            spelled.push_back(name);
+        }
+        for (size_t i : a.orderRefs) {
+            auto it = std::find(quoted.begin(), quoted.end(), lowerAscii(inner(tokens[i])));
+            if (it != quoted.end()) replaced[i] = quotedName(spelled[static_cast<size_t>(it - quoted.begin())]);
+        }
+    }
+    for (size_t k = 0; k < sig.size(); ++k) {
+        const size_t i = sig[k];
+        const Token& t = tokens[i];
+        if (replaced[i] || !isNamed(t)) continue;
+        const Token* next = k + 1 < sig.size() ? &tokens[sig[k + 1]] : nullptr;
+        const Token* prev = k > 0 ? &tokens[sig[k - 1]] : nullptr;
+        const bool call = next && next->text == "(" && !(prev && prev->text == ".");
+        const std::string name = inner(t);
+        if (call) {
+            std::string called = kdb::callName(kdb::Dialect::PostgreSQL, name);
+            if (called != name) {
+                replaced[i] = called;
+                continue;
+            }
+        }
+        if (t.kind == TokenKind::Name) {
+            replaced[i] = quotedName(lowerAscii(name));
+        } else if (is(t, "true") || is(t, "false")) {
+            const bool compared = prev && (prev->text == "=" || prev->text == "<" || prev->text == ">");
+            const bool condition = (prev && startsCondition(*prev)) ||
+                                   (!compared && next && (is(*next, "and") || is(*next, "or") || is(*next, "then")));
+            if (!condition) replaced[i] = is(t, "true") ? "1" : "0";
+        }
+    }
+    std::string out;
+    out.reserve(sql.size() + 16);
+    for (size_t i = 0; i < tokens.size(); ++i) out += replaced[i] ? *replaced[i] : std::string(tokens[i].text);
+    return out;
+}
+
+std::string rewriteSql(std::string_view sql, kdb::Dialect dialect) {
+    std::string out = plainSyntax(sql, dialect);
+    return dialect == kdb::Dialect::PostgreSQL ? rewriteForPostgres(out) : out;
 }
 
 std::string quote(std::string_view text) {

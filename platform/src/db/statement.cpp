@@ -55,7 +55,8 @@ void Statement::bindDouble(int index, double value) {
 }
 
 bool Statement::execute(std::string_view sql) {
-    sql_ = rewriteSql(sql, connection_.dialect());
+    given_ = std::string(sql);
+    sql_ = rewriteSql(given_, connection_.dialect());
     rowCount_ = 0;
     columnCount_ = -1;
     columns_.reset();
@@ -119,10 +120,17 @@ DriverColumn Statement::driverColumn(int column) {
 const std::vector<ColumnDesc>& Statement::columns() {
     if (!columns_) {
         const int n = columnCount();
-        const std::vector<SelectItem> items = selectItems(sql_);
+        // Titles and kinds come from the SQL as written, before the rewrite
+        // (which renames functions and quotes names for the database).
+        const std::vector<SelectItem> items = selectItems(given_);
         const bool matched = static_cast<int>(items.size()) == n;
+        const std::vector<std::string> star = matched ? std::vector<std::string>() : schemaTitles(given_, n);
         columns_.emplace();
-        for (int i = 1; i <= n; ++i) columns_->push_back(normaliseColumn(driverColumn(i), matched ? &items[i - 1] : nullptr));
+        for (int i = 1; i <= n; ++i) {
+            DriverColumn raw = driverColumn(i);
+            if (!star.empty()) raw.name = star[i - 1];
+            columns_->push_back(normaliseColumn(raw, matched ? &items[i - 1] : nullptr));
+        }
     }
     return *columns_;
 }

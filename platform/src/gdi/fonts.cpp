@@ -23,9 +23,11 @@ std::unordered_map<const void*, CGdiObject*>& attached() {
     static std::unordered_map<const void*, CGdiObject*> m;
     return m;
 }
+// Kept for the whole process: destroying a temporary wrapper at exit would
+// delete its font and come back into this map while it is being destroyed.
 std::unordered_map<const void*, std::unique_ptr<CGdiObject>>& temporaries() {
-    static std::unordered_map<const void*, std::unique_ptr<CGdiObject>> m;
-    return m;
+    static auto* m = new std::unordered_map<const void*, std::unique_ptr<CGdiObject>>;
+    return *m;
 }
 
 HFONT addFont(const LOGFONT& lf, bool stock) {

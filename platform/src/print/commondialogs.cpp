@@ -225,7 +225,9 @@ Answerer& answerer() {
 }
 }  // namespace
 void setAnswerer(Answerer a) { answerer() = std::move(a); }
-bool ask(RequestBase& request) { return answerer() ? answerer()(request) : false; }
+bool ask(RequestBase& request) {
+    return answerer() ? answerer()(request) : plat::ui::backend().commonDialog(request);
+}
 
 void usePrinter(PRINTDLG& pd, const plat::print::Selection& printer) {
     DEVMODE dm = printer.devMode;

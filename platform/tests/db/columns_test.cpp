@@ -2,7 +2,7 @@
 
 #include "platform/dbconnection.h"
 #include "testsupport/columncases.h"
-#include "testsupport/testdatabase.h"
+#include "testsupport/eachdatabase.h"
 
 using namespace plat::db;
 using testsupport::TestDatabase;
@@ -32,17 +32,19 @@ void expectCases(const TestDatabase& db, const char* state) {
     }
 }
 
+class ColumnDescriptions : public testsupport::EachDatabase {};
+
 }  // namespace
 
-TEST(ColumnDescriptions, TheTableOfCasesOnAnEmptyAndAFilledDatabase) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(ColumnDescriptions, TheTableOfCasesOnAnEmptyAndAFilledDatabase) {
+    TestDatabase db = fresh();
     expectCases(db, "empty");
     for (const auto& sql : testsupport::columnCaseRows()) db.exec(sql);
     expectCases(db, "filled");
 }
 
-TEST(ColumnDescriptions, SelectStarGivesEachColumnOfTheTableInItsOrder) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(ColumnDescriptions, SelectStarGivesEachColumnOfTheTableInItsOrder) {
+    TestDatabase db = fresh();
     Lease lease = Pool::checkout(db.connectStr());
     Statement st(lease);
     st.executeOrThrow("select * from WaterMeterReadings");
@@ -57,7 +59,9 @@ TEST(ColumnDescriptions, SelectStarGivesEachColumnOfTheTableInItsOrder) {
     EXPECT_EQ(cols[4].displaySize, 19);
 }
 
-TEST(ColumnDescriptions, TypeCodesForCallersThatSwitchOnThem) {
+KESTRANE_ON_EACH_DATABASE(ColumnDescriptions);
+
+TEST(ColumnTypeCodes, ForCallersThatSwitchOnThem) {
     EXPECT_EQ(odbc2TypeOf(ColumnKind::Long), 4);
     EXPECT_EQ(odbc2TypeOf(ColumnKind::Double), 8);
     EXPECT_EQ(odbc2TypeOf(ColumnKind::DateTime), 11);

@@ -8,7 +8,7 @@
 #include "platform/diaglog.h"
 #include "platform/paths.h"
 #include "platform/sqlrewrite.h"
-#include "testsupport/testdatabase.h"
+#include "testsupport/eachdatabase.h"
 #include "testsupport/testhome.h"
 
 using namespace plat::db;
@@ -26,6 +26,9 @@ std::string pragma(Lease& lease, const char* name) {
 }
 
 std::string missingPath() { return testsupport::tempDir() + "/nowhere/Corlith40.db"; }
+
+class Statements : public testsupport::EachDatabase {};
+class SchemaSteps : public testsupport::EachDatabase {};
 
 }  // namespace
 
@@ -108,8 +111,8 @@ TEST(Connect, KeysAddedAtConnectTimeTakeEffectAndAreNotStored) {
     EXPECT_EQ(pragma(lease, "journal_mode"), "wal");
 }
 
-TEST(Connect, AccessFunctionsAnswerTheProbeOrTheConnectStillSucceeds) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(Statements, AccessFunctionsAnswerTheProbeOrTheConnectStillSucceeds) {
+    TestDatabase db = fresh();
     Lease lease = Pool::checkout(db.connectStr());
     if (lease.connection().hasAccessFunctions()) {
         EXPECT_EQ(db.scalarText("select CDate('1/1/2000')"), "2000-01-01 00:00:00");
@@ -135,8 +138,8 @@ TEST(Connect, ThePoolLendsIdleConnectionsAgain) {
     EXPECT_EQ(Pool::idleCount(db.connectStr()), 1u);
 }
 
-TEST(Statements, NoDataIsSuccessWithNoRows) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(Statements, NoDataIsSuccessWithNoRows) {
+    TestDatabase db = fresh();
     Lease lease = Pool::checkout(db.connectStr());
     Statement st(lease);
     EXPECT_TRUE(st.execute("update state set name = 'x' where stateID = 99"));
@@ -148,8 +151,8 @@ TEST(Statements, NoDataIsSuccessWithNoRows) {
     EXPECT_EQ(lease.connection().lastInsertId(), 1);
 }
 
-TEST(Statements, FailuresCarryStateNativeCodeAndMessage) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(Statements, FailuresCarryStateNativeCodeAndMessage) {
+    TestDatabase db = fresh();
     Lease lease = Pool::checkout(db.connectStr());
     Statement st(lease);
     EXPECT_FALSE(st.execute("select * from nosuchtable"));
@@ -168,8 +171,8 @@ TEST(Statements, FailuresCarryStateNativeCodeAndMessage) {
     }
 }
 
-TEST(Statements, RewrittenBeforeTheyRun) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(Statements, RewrittenBeforeTheyRun) {
+    TestDatabase db = fresh();
     db.exec("insert into state (name, abbrv) values ('Utah', 'UT')");
     db.exec("insert into state (name, abbrv) values ('Idaho', 'ID')");
     EXPECT_EQ(db.scalarText("select top 1 name from state order by name"), "Idaho");
@@ -179,8 +182,8 @@ TEST(Statements, RewrittenBeforeTheyRun) {
     EXPECT_EQ(db.scalarText("select name from state where abbrv = 'NS'"), "[North] select top 5");
 }
 
-TEST(Statements, TextsAreReadWholeAndByteForByte) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(Statements, TextsAreReadWholeAndByteForByte) {
+    TestDatabase db = fresh();
     const std::string tricky = "O'Hare; drop table state; -- \"x\" \x93quoted\x94 caf\xe9";
     std::string long1000(1000, 'x');
     for (size_t i = 0; i < long1000.size(); i += 7) long1000[i] = static_cast<char>('a' + i % 26);
@@ -190,14 +193,14 @@ TEST(Statements, TextsAreReadWholeAndByteForByte) {
     EXPECT_EQ(db.count("state", "name = " + quote(tricky)), 1);
 }
 
-TEST(Statements, TwoConnectionsReadAndWriteWithoutLocking) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(Statements, TwoConnectionsReadAndWriteWithoutLocking) {
+    TestDatabase db = fresh();
     db.exec("insert into state (name, abbrv) values ('Utah', 'UT')");
     Lease reader = Pool::checkout(db.connectStr());
     Lease writer = Pool::checkout(db.connectStr());
     ASSERT_NE(reader.hdbc(), writer.hdbc());
     // The reader holds a read transaction open while the writer commits.
-    reader.connection().execute("BEGIN");
+    reader.connection().execute(either("BEGIN", "BEGIN ISOLATION LEVEL REPEATABLE READ"));
     Statement read(reader);
     read.executeOrThrow("select count(*) from state");
     writer.connection().execute("insert into state (name, abbrv) values ('Idaho', 'ID')");
@@ -210,15 +213,15 @@ TEST(Statements, TwoConnectionsReadAndWriteWithoutLocking) {
     reader.connection().execute("COMMIT");
     EXPECT_EQ(db.count("state"), 2);
     // And a writer's open transaction does not stop a reader.
-    writer.connection().execute("BEGIN IMMEDIATE");
+    writer.connection().execute(either("BEGIN IMMEDIATE", "BEGIN"));
     writer.connection().execute("insert into state (name, abbrv) values ('Nevada', 'NV')");
     EXPECT_EQ(db.count("state"), 2);
     writer.connection().execute("COMMIT");
     EXPECT_EQ(db.count("state"), 3);
 }
 
-TEST(Schema, MissingStepsAreAppliedInOneTransaction) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(SchemaSteps, MissingStepsAreAppliedInOneTransaction) {
+    TestDatabase db = fresh();
     const int latest = kdb::latestVersion();
     std::vector<kdb::Step> later = kdb::steps();
     later.push_back({latest + 1, {{"upgrade_probe", {{"probeID", kdb::Kind::Key}, {"note", kdb::Kind::Text, 40}}}}, {}});
@@ -232,7 +235,8 @@ TEST(Schema, MissingStepsAreAppliedInOneTransaction) {
     later.push_back({latest + 2, {{"upgrade_good", {{"goodID", kdb::Kind::Key}}}, {"upgrade_probe", {}}}, {}});
     EXPECT_THROW(applyMissingSteps(lease.connection(), later), CDBException);
     EXPECT_EQ(db.scalarLong("select version from schema_version"), latest + 1);
-    EXPECT_EQ(db.count("sqlite_master", "name = 'upgrade_good'"), 0);
+    EXPECT_EQ(db.count(either("sqlite_master", "pg_tables"), either("name = 'upgrade_good'", "tablename = 'upgrade_good'")),
+              0);
 }
 
 TEST(Schema, ADatabaseNotMadeByThisSystemIsLeftAsItIs) {
@@ -251,8 +255,8 @@ TEST(Schema, ADatabaseNotMadeByThisSystemIsLeftAsItIs) {
     EXPECT_NE(plat::diag::text().find("no schema version"), std::string::npos);
 }
 
-TEST(Statements, TheAccessDialectGivesAccessAnswers) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(Statements, TheAccessDialectGivesAccessAnswers) {
+    TestDatabase db = fresh();
     db.exec("insert into WaterOrder (waterOrder, end_dt) values (1.5, '2026-07-31 23:59:59')");
     db.exec("insert into WaterOrder (waterOrder, end_dt) values (2.5, '2026-08-01 00:00:00')");
     db.exec("insert into WaterOrder (waterOrder, end_dt) values (3.5, '2027-01-02 08:00:00')");
@@ -264,6 +268,9 @@ TEST(Statements, TheAccessDialectGivesAccessAnswers) {
     EXPECT_EQ(db.rows("select Year( end_dt ), Month( end_dt ), Day( end_dt ) from WaterOrder order by end_dt"),
               (testsupport::Rows{{"2026", "7", "31"}, {"2026", "8", "1"}, {"2027", "1", "2"}}));
 }
+
+KESTRANE_ON_EACH_DATABASE(Statements);
+KESTRANE_ON_EACH_DATABASE(SchemaSteps);
 
 TEST(Connect, TheWindowsFormOfTheFileIsMappedAtConnect) {
     const std::string folder = plat::paths::driveRoot('C') + "/kestrane40";

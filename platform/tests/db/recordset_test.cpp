@@ -4,7 +4,7 @@
 #include "platform/diaglog.h"
 #include "platform/recordset.h"
 #include "platform/sqlrewrite.h"
-#include "testsupport/testdatabase.h"
+#include "testsupport/eachdatabase.h"
 #include "testsupport/testhome.h"
 
 using plat::db::DateInit;
@@ -94,9 +94,9 @@ public:
 };
 
 struct Fixture {
-    TestDatabase db = TestDatabase::fresh();
+    TestDatabase db;
     CDatabase database;
-    Fixture() {
+    explicit Fixture(kdb::Dialect dialect) : db(TestDatabase::fresh(dialect)) {
         database.OpenEx(db.connectStr().c_str());
         db.exec("insert into state (name, abbrv) values ('Utah', 'UT')");
         db.exec("insert into state (name, abbrv) values ('Idaho', 'ID')");
@@ -110,6 +110,13 @@ std::vector<std::string> names(CitySet& set) {
     for (; !set.IsEOF(); set.MoveNext()) out.push_back(set.name.str());
     return out;
 }
+
+class RecordsetOpen : public testsupport::EachDatabase {};
+class RecordsetMoves : public testsupport::EachDatabase {};
+class RecordsetRead : public testsupport::EachDatabase {};
+class RecordsetAdd : public testsupport::EachDatabase {};
+class RecordsetEdit : public testsupport::EachDatabase {};
+class RecordsetDelete : public testsupport::EachDatabase {};
 
 }  // namespace
 
@@ -127,8 +134,8 @@ TEST(RecordsetClass, ConstructorValuesFromTheTableOfMembers) {
     EXPECT_FALSE(set.IsOpen());
 }
 
-TEST(RecordsetOpen, StatementSortFilterAndDefault) {
-    Fixture f;
+TEST_P(RecordsetOpen, StatementSortFilterAndDefault) {
+    Fixture f(GetParam());
     CitySet sorted(&f.database, "name");
     ASSERT_TRUE(sorted.Open(CRecordset::snapshot, "select * from city where stateID = 1", CRecordset::skipDeletedRecords));
     EXPECT_EQ(std::string(sorted.GetSQL()), "select * from city where stateID = 1 ORDER BY name");
@@ -149,15 +156,15 @@ TEST(RecordsetOpen, StatementSortFilterAndDefault) {
     EXPECT_EQ(names(plain), (std::vector<std::string>{"Boise"}));
 }
 
-TEST(RecordsetOpen, TwoOrderByClausesAreRefused) {
-    Fixture f;
+TEST_P(RecordsetOpen, TwoOrderByClausesAreRefused) {
+    Fixture f(GetParam());
     CitySet sorted(&f.database, "name");
     EXPECT_THROW(sorted.Open(CRecordset::snapshot, "select * from city order by cityID"), CDBException);
     EXPECT_FALSE(sorted.IsOpen());
 }
 
-TEST(RecordsetOpen, WithoutAStatementColumnsAreFoundByName) {
-    Fixture f;
+TEST_P(RecordsetOpen, WithoutAStatementColumnsAreFoundByName) {
+    Fixture f(GetParam());
     f.db.exec("insert into Inventory (watertypeuserID, waterleaseID, inventory, grpID, inventoryinvID, Reason) "
               "values (7, -1, 12.5, 3, 9, 'ZVP(IT)')");
     InventorySet set(&f.database);
@@ -169,15 +176,15 @@ TEST(RecordsetOpen, WithoutAStatementColumnsAreFoundByName) {
     EXPECT_EQ(std::string(set.Reason), "ZVP(IT)");
 }
 
-TEST(RecordsetOpen, ASetWithoutDatabaseThatCannotConnectGivesFalse) {
+TEST(RecordsetOwnDatabase, ASetWithoutDatabaseThatCannotConnectGivesFalse) {
     CitySet set;  // its default data source is no database of ours
     EXPECT_FALSE(set.Open());
     EXPECT_FALSE(set.IsOpen());
     EXPECT_NE(plat::diag::text().find("could not open its own connection"), std::string::npos);
 }
 
-TEST(RecordsetOpen, DriverAndBindingFailuresThrow) {
-    Fixture f;
+TEST_P(RecordsetOpen, DriverAndBindingFailuresThrow) {
+    Fixture f(GetParam());
     CitySet set(&f.database);
     EXPECT_THROW(set.Open(CRecordset::snapshot, "select * from nosuchtable"), CDBException);
     EXPECT_THROW(set.Open(CRecordset::snapshot, "select cityID, name from city"), CDBException);  // 2 of 3 columns
@@ -185,8 +192,8 @@ TEST(RecordsetOpen, DriverAndBindingFailuresThrow) {
     EXPECT_THROW(set.Open(), CDBException);
 }
 
-TEST(RecordsetMoves, EndsEmptySetsAndRequery) {
-    Fixture f;
+TEST_P(RecordsetMoves, EndsEmptySetsAndRequery) {
+    Fixture f(GetParam());
     CitySet set(&f.database, "name");
     ASSERT_TRUE(set.Open(CRecordset::snapshot, "select * from city where stateID = 1"));
     EXPECT_FALSE(set.IsBOF());
@@ -218,8 +225,8 @@ TEST(RecordsetMoves, EndsEmptySetsAndRequery) {
     EXPECT_THROW(set.Delete(), CDBException);
 }
 
-TEST(RecordsetRead, NullReadsAsZeroEmptyAndTheZeroTime) {
-    Fixture f;
+TEST_P(RecordsetRead, NullReadsAsZeroEmptyAndTheZeroTime) {
+    Fixture f(GetParam());
     f.db.exec("insert into Schedule (waterorderID) values (null)");
     ScheduleSet set(&f.database);
     ASSERT_TRUE(set.Open(CRecordset::snapshot, "select * from Schedule"));
@@ -230,8 +237,8 @@ TEST(RecordsetRead, NullReadsAsZeroEmptyAndTheZeroTime) {
     EXPECT_GT(set.scheduleID, 0);
 }
 
-TEST(RecordsetAdd, WritesOnlyTheAssignedMembersAndGivesTheNewKey) {
-    Fixture f;
+TEST_P(RecordsetAdd, WritesOnlyTheAssignedMembersAndGivesTheNewKey) {
+    Fixture f(GetParam());
     ScheduleSet set(&f.database);
     ASSERT_TRUE(set.Open(CRecordset::snapshot, "select * from Schedule"));
     ASSERT_TRUE(set.CanAppend());
@@ -243,9 +250,10 @@ TEST(RecordsetAdd, WritesOnlyTheAssignedMembersAndGivesTheNewKey) {
     ASSERT_TRUE(set.Update());
     EXPECT_EQ(set.scheduleID, 1);
     EXPECT_EQ(set.watersourcetypeID, 0);
-    EXPECT_EQ(f.db.rows("select scheduleID, waterorderID, userID, watersourcetypeID, strt_time, typeof(strt_time), "
-                        "end_time, bIsTurn, updt_dt from Schedule"),
-              (Rows{{"1", "-1", "0", "NULL", "2026-05-01 06:30:00", "text", "NULL", "1", "NULL"}}));
+    EXPECT_EQ(f.db.rows(std::string("select scheduleID, waterorderID, userID, watersourcetypeID, strt_time, ") +
+                        either("typeof", "pg_typeof") + "(strt_time), end_time, bIsTurn, updt_dt from Schedule"),
+              (Rows{{"1", "-1", "0", "NULL", "2026-05-01 06:30:00", either("text", "timestamp without time zone"),
+                     "NULL", "1", "NULL"}}));
     EXPECT_EQ(f.db.count("Schedule", "bIsTurn = TRUE"), 1);
     EXPECT_EQ(f.db.count("Schedule", "bIsTurn = 1"), 1);
     EXPECT_EQ(f.db.count("Schedule", "strt_time = CDate( '05/01/26 06:30:00' )"), 1);
@@ -263,8 +271,8 @@ TEST(RecordsetAdd, WritesOnlyTheAssignedMembersAndGivesTheNewKey) {
     EXPECT_EQ(f.db.count("Schedule"), 2);
 }
 
-TEST(RecordsetAdd, TextsWithQuotesAndSemicolonsRoundTripWhole) {
-    Fixture f;
+TEST_P(RecordsetAdd, TextsWithQuotesAndSemicolonsRoundTripWhole) {
+    Fixture f(GetParam());
     const CString tricky = "O'Brien's \"farm\"; drop table city; -- \x93yes\x94";
     std::string longText(700, 'w');
     longText += "end";
@@ -286,8 +294,8 @@ TEST(RecordsetAdd, TextsWithQuotesAndSemicolonsRoundTripWhole) {
     EXPECT_EQ(f.db.count("city"), 6);
 }
 
-TEST(RecordsetAdd, AmountsComeBackAsWritten) {
-    Fixture f;
+TEST_P(RecordsetAdd, AmountsComeBackAsWritten) {
+    Fixture f(GetParam());
     InventorySet set(&f.database);
     ASSERT_TRUE(set.Open());
     set.AddNew();
@@ -305,8 +313,8 @@ TEST(RecordsetAdd, AmountsComeBackAsWritten) {
     EXPECT_EQ(set.strt_dt, CTime(2026, 3, 8, 2, 30, 0));
 }
 
-TEST(RecordsetAdd, ADeniedAppendChangesNothing) {
-    Fixture f;
+TEST_P(RecordsetAdd, ADeniedAppendChangesNothing) {
+    Fixture f(GetParam());
     CitySet set(&f.database);
     ASSERT_TRUE(set.Open(CRecordset::snapshot, nullptr, CRecordset::readOnly));
     EXPECT_FALSE(set.CanAppend());
@@ -314,8 +322,8 @@ TEST(RecordsetAdd, ADeniedAppendChangesNothing) {
     EXPECT_EQ(std::string(set.name), "Price");
 }
 
-TEST(RecordsetEdit, WritesTheChangedMembersOfTheCurrentRowByItsKey) {
-    Fixture f;
+TEST_P(RecordsetEdit, WritesTheChangedMembersOfTheCurrentRowByItsKey) {
+    Fixture f(GetParam());
     CitySet set(&f.database);
     ASSERT_TRUE(set.Open(CRecordset::snapshot, "select * from city where cityID = 2"));
     // Someone else changes another column meanwhile: the edit keeps it.
@@ -341,8 +349,8 @@ TEST(RecordsetEdit, WritesTheChangedMembersOfTheCurrentRowByItsKey) {
     EXPECT_EQ(f.db.count("city", "name = 'Gone'"), 0);
 }
 
-TEST(RecordsetEdit, CancelRestoresTheRow) {
-    Fixture f;
+TEST_P(RecordsetEdit, CancelRestoresTheRow) {
+    Fixture f(GetParam());
     CitySet set(&f.database);
     ASSERT_TRUE(set.Open(CRecordset::snapshot, "select * from city where cityID = 1"));
     set.Edit();
@@ -352,8 +360,8 @@ TEST(RecordsetEdit, CancelRestoresTheRow) {
     EXPECT_THROW(set.Update(), CDBException);
 }
 
-TEST(RecordsetDelete, RemovesTheRowAtOnceAndSkipsItAfterwards) {
-    Fixture f;
+TEST_P(RecordsetDelete, RemovesTheRowAtOnceAndSkipsItAfterwards) {
+    Fixture f(GetParam());
     CitySet set(&f.database, "name");
     ASSERT_TRUE(set.Open(CRecordset::snapshot, "select * from city where stateID = 1", CRecordset::skipDeletedRecords));
     set.MoveNext();  // Price
@@ -373,3 +381,10 @@ TEST(RecordsetDelete, RemovesTheRowAtOnceAndSkipsItAfterwards) {
     f.db.exec("delete from city where name = 'Moab'");
     EXPECT_THROW(set.Delete(), CDBException);
 }
+
+KESTRANE_ON_EACH_DATABASE(RecordsetOpen);
+KESTRANE_ON_EACH_DATABASE(RecordsetMoves);
+KESTRANE_ON_EACH_DATABASE(RecordsetRead);
+KESTRANE_ON_EACH_DATABASE(RecordsetAdd);
+KESTRANE_ON_EACH_DATABASE(RecordsetEdit);
+KESTRANE_ON_EACH_DATABASE(RecordsetDelete);

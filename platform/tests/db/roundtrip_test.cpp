@@ -6,7 +6,7 @@
 
 #include "kdb/schema.h"
 #include "platform/recordset.h"
-#include "testsupport/testdatabase.h"
+#include "testsupport/eachdatabase.h"
 
 using testsupport::TestDatabase;
 
@@ -85,10 +85,12 @@ std::vector<const kdb::Table*> allTables() {
     return out;
 }
 
+class RoundTrip : public testsupport::EachDatabase {};
+
 }  // namespace
 
-TEST(RoundTrip, EveryTableWritesReadsChangesAndDeletesOneRow) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(RoundTrip, EveryTableWritesReadsChangesAndDeletesOneRow) {
+    TestDatabase db = fresh();
     CDatabase database;
     ASSERT_TRUE(database.OpenEx(db.connectStr().c_str()));
     const auto tables = allTables();
@@ -109,15 +111,16 @@ TEST(RoundTrip, EveryTableWritesReadsChangesAndDeletesOneRow) {
         ASSERT_EQ(set.GetRecordCount(), 1);
         EXPECT_EQ(set.differences(1), std::vector<std::string>{});
 
-        // Date-times are stored as text in exactly the stored form.
+        // Date-times are stored in exactly the stored form: as text on
+        // SQLite, as a timestamp to the second on PostgreSQL.
         for (const auto& c : t->columns)
             if (c.kind == kdb::Kind::DateTime) {
-                auto stored = db.scalarText("select " + c.name + " || '|' || typeof(" + c.name + ") from " + t->name);
+                const std::string type = either("typeof(", "pg_typeof(") + c.name + ")";
+                auto stored = db.scalarText("select " + c.name + " || '|' || " + type + " from " + t->name);
                 ASSERT_TRUE(stored.has_value());
-                EXPECT_EQ(stored->size(), 19u + 5u) << c.name << ": " << *stored;
                 EXPECT_EQ(stored->substr(4, 1) + stored->substr(7, 1) + stored->substr(10, 1) + stored->substr(13, 1) +
                               stored->substr(16, 1) + stored->substr(19),
-                          "-- ::|text")
+                          std::string("-- ::|") + either("text", "timestamp without time zone"))
                     << c.name << ": " << *stored;
             }
 
@@ -131,3 +134,5 @@ TEST(RoundTrip, EveryTableWritesReadsChangesAndDeletesOneRow) {
         EXPECT_EQ(db.count(t->name), 0);
     }
 }
+
+KESTRANE_ON_EACH_DATABASE(RoundTrip);

@@ -10,7 +10,8 @@ namespace {
 
 struct RewriteCase {
     const char* before;
-    const char* sqlite;  // nullptr: unchanged
+    const char* sqlite;    // nullptr: unchanged
+    const char* postgres;  // nullptr: as on SQLite
 };
 
 const RewriteCase kCases[] = {
@@ -27,13 +28,16 @@ const RewriteCase kCases[] = {
     {"delete from waterleaseHist a where exists ( select 1 from waterlease b where b.waterleaseID = a.waterleaseID "
      "and b.bValid = FALSE ) ",
      "delete from waterleaseHist as a where exists ( select 1 from waterlease b where b.waterleaseID = a.waterleaseID "
-     "and b.bValid = FALSE ) "},
-    {"DELETE FROM [WaterBill] x WHERE x.watertaxID = -3", "DELETE FROM [WaterBill] as x WHERE x.watertaxID = -3"},
+     "and b.bValid = FALSE ) ",
+     "delete from waterleaseHist a where exists ( select 1 from waterlease b where b.waterleaseID = a.waterleaseID "
+     "and b.bValid = 0 ) "},
+    {"DELETE FROM [WaterBill] x WHERE x.watertaxID = -3", "DELETE FROM [WaterBill] as x WHERE x.watertaxID = -3",
+     "DELETE FROM \"waterbill\" x WHERE x.watertaxID = -3"},
     // Literals, quoted names and comments are never touched.
     {"select * from users where nameL = '[North] select top 5'", nullptr},
     {"insert into t (c) values ('delete from a b where')", nullptr},
     {"select \"top\" from t", nullptr},
-    {"select [top] from t", nullptr},
+    {"select [top] from t", nullptr, "select \"top\" from t"},
     {"select a from t /* select top 5 */", nullptr},
     {"select a from t -- delete from x y where\n", nullptr},
     {"select 'it''s top 5' from t", nullptr},
@@ -44,20 +48,47 @@ const RewriteCase kCases[] = {
     {"select stop, top_n from t", nullptr},
     {"select top from t", nullptr},
     {"select * from WaterTax where dateDue > 01/01/90 order by dateDue", nullptr},
+    // PostgreSQL: top-level aliases keep their case, with the ORDER BY names that refer to them.
+    {"select a.nameL as Last, a.nameF First, e.end_dt as End from users a, WaterLease e order by Last, a.nameF",
+     nullptr,
+     "select a.nameL as \"Last\", a.nameF \"First\", e.end_dt as \"End\" from users a, WaterLease e order by \"Last\", "
+     "a.nameF"},
+    {"select sum( b.waterShares ) as Shares, b.userID from watertypeuser b group by b.userID order by Shares desc;",
+     nullptr,
+     "select sum( b.waterShares ) as \"Shares\", b.userID from watertypeuser b group by b.userID order by \"Shares\" "
+     "desc;"},
+    {"select a.name as Name, count(*) as Cnt from city a group by Name", nullptr,
+     "select a.name as Name, count(*) as \"Cnt\" from city a group by Name"},
+    {"select x.Total from ( select sum( waterOrder ) as Total from WaterOrder ) x", nullptr},
+    {"select [name] as [City Name] from [city] order by [City Name]", nullptr,
+     "select \"name\" as \"City Name\" from \"city\" order by \"City Name\""},
+    {"select 'Total' as 'Label', 0.0 as PrimShares from state", nullptr,
+     "select 'Total' as \"Label\", 0.0 as \"PrimShares\" from state"},
+    {"select distinct name from city; select 1 as One", nullptr, "select distinct name from city; select 1 as \"One\""},
+    // PostgreSQL: the Access functions that it would call otherwise, by our names.
+    {"select Int( -2.5 ), Format( 1.5, '0.00' ), [Left]( name, 2 ), \"Right\"( name, 1 ), CDate( '1/1/26' ) from state",
+     nullptr,
+     "select access_int( -2.5 ), access_format( 1.5, '0.00' ), access_left( name, 2 ), access_right( name, 1 ), "
+     "CDate( '1/1/26' ) from state"},
+    {"select cast( waterOrder as int ) from WaterOrder a left join state b on 1 = 1", nullptr},
+    // PostgreSQL: booleans are integer columns.
+    {"update WaterLease set bValid = TRUE where bValid = FALSE and userID = 3", nullptr,
+     "update WaterLease set bValid = 1 where bValid = 0 and userID = 3"},
+    {"insert into Inventory (bIncludeLeases, inventory) values (TRUE, 2.5)", nullptr,
+     "insert into Inventory (bIncludeLeases, inventory) values (1, 2.5)"},
+    {"select * from WaterLease where TRUE and bValid <> FALSE", nullptr,
+     "select * from WaterLease where TRUE and bValid <> 0"},
+    {"select * from users where nameL = 'TRUE Int( [x] as Last'", nullptr},
 };
 
 }  // namespace
 
 TEST(SqlRewrite, TableOfCases) {
     for (const auto& c : kCases) {
-        const std::string expected = c.sqlite ? c.sqlite : c.before;
-        EXPECT_EQ(rewriteSql(c.before, kdb::Dialect::SQLite), expected) << c.before;
+        const std::string sqlite = c.sqlite ? c.sqlite : c.before;
+        EXPECT_EQ(rewriteSql(c.before, kdb::Dialect::SQLite), sqlite) << c.before;
+        EXPECT_EQ(rewriteSql(c.before, kdb::Dialect::PostgreSQL), c.postgres ? c.postgres : sqlite) << c.before;
     }
-}
-
-TEST(SqlRewrite, DeleteAliasIsLeftToPostgreSQL) {
-    EXPECT_EQ(rewriteSql("delete from t a where a.x = 1", kdb::Dialect::PostgreSQL), "delete from t a where a.x = 1");
-    EXPECT_EQ(rewriteSql("select top 1 a from t", kdb::Dialect::PostgreSQL), "select a from t limit 1");
 }
 
 TEST(SqlRewrite, UnterminatedLiteralIsKeptAsItIs) {
@@ -91,4 +122,11 @@ TEST(SqlSelectItems, StarAndNonSelectGiveNothing) {
     EXPECT_TRUE(selectItems("select a.*, b.x from t a, u b").empty());
     EXPECT_TRUE(selectItems("delete from t").empty());
     EXPECT_EQ(selectItems("select distinct top 1 a, b from t").size(), 2u);
+}
+
+TEST(SqlRewrite, TheSchemaStatementsPassUntouched) {
+    // Schema steps run through the same path as every statement; function
+    // bodies are literals and the DDL has nothing to rewrite.
+    for (auto dialect : {kdb::Dialect::SQLite, kdb::Dialect::PostgreSQL})
+        for (const auto& sql : kdb::upgradeSql(dialect, 0)) EXPECT_EQ(rewriteSql(sql, dialect), sql);
 }

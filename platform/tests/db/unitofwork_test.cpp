@@ -2,7 +2,7 @@
 
 #include "platform/dbconnection.h"
 #include "platform/recordset.h"
-#include "testsupport/testdatabase.h"
+#include "testsupport/eachdatabase.h"
 
 using namespace plat::db;
 using testsupport::TestDatabase;
@@ -38,10 +38,12 @@ void writeThreeWays(CDatabase& database, const std::string& connectStr) {
     st.executeOrThrow("insert into WaterGate (name) values ('North')");
 }
 
+class UnitsOfWork : public testsupport::EachDatabase {};
+
 }  // namespace
 
-TEST(UnitOfWork, AFailureAfterWritesThroughEveryPathLeavesNoRow) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(UnitsOfWork, AFailureAfterWritesThroughEveryPathLeavesNoRow) {
+    TestDatabase db = fresh();
     CDatabase database;
     database.OpenEx(db.connectStr().c_str());
     {
@@ -57,8 +59,8 @@ TEST(UnitOfWork, AFailureAfterWritesThroughEveryPathLeavesNoRow) {
     EXPECT_EQ(db.count("WaterGate"), 0);
 }
 
-TEST(UnitOfWork, AnExceptionUnwindingTheUnitRollsItBack) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(UnitsOfWork, AnExceptionUnwindingTheUnitRollsItBack) {
+    TestDatabase db = fresh();
     CDatabase database;
     database.OpenEx(db.connectStr().c_str());
     try {
@@ -71,8 +73,8 @@ TEST(UnitOfWork, AnExceptionUnwindingTheUnitRollsItBack) {
     EXPECT_EQ(db.count("state") + db.count("city") + db.count("WaterGate"), 0);
 }
 
-TEST(UnitOfWork, CommitKeepsEveryRowAndEveryCheckoutMeanwhileIsTheUnits) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(UnitsOfWork, CommitKeepsEveryRowAndEveryCheckoutMeanwhileIsTheUnits) {
+    TestDatabase db = fresh();
     CDatabase database;
     database.OpenEx(db.connectStr().c_str());
     Lease before = Pool::checkout(db.connectStr());
@@ -94,8 +96,8 @@ TEST(UnitOfWork, CommitKeepsEveryRowAndEveryCheckoutMeanwhileIsTheUnits) {
     EXPECT_EQ(db.count("state"), 2);
 }
 
-TEST(UnitOfWork, ARefusedStepRollsBack) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(UnitsOfWork, ARefusedStepRollsBack) {
+    TestDatabase db = fresh();
     UnitOfWork unit(db.connectStr());
     unit.connection().execute("insert into state (name) values ('Utah')");
     unit.fail();  // e.g. a check found a share count of 0
@@ -103,8 +105,8 @@ TEST(UnitOfWork, ARefusedStepRollsBack) {
     EXPECT_EQ(db.count("state"), 0);
 }
 
-TEST(UnitOfWork, AnInnerUnitJoinsTheOuterOne) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(UnitsOfWork, AnInnerUnitJoinsTheOuterOne) {
+    TestDatabase db = fresh();
     {
         UnitOfWork outer(db.connectStr());
         {
@@ -130,9 +132,9 @@ TEST(UnitOfWork, AnInnerUnitJoinsTheOuterOne) {
     EXPECT_EQ(db.count("city"), 0);
 }
 
-TEST(UnitOfWork, UnitsOnTwoDatabasesAreApart) {
-    TestDatabase one = TestDatabase::fresh();
-    TestDatabase two = TestDatabase::fresh();
+TEST_P(UnitsOfWork, UnitsOnTwoDatabasesAreApart) {
+    TestDatabase one = fresh();
+    TestDatabase two = fresh();
     UnitOfWork unit(one.connectStr());
     unit.connection().execute("insert into state (name) values ('Utah')");
     two.exec("insert into state (name) values ('Idaho')");
@@ -141,7 +143,9 @@ TEST(UnitOfWork, UnitsOnTwoDatabasesAreApart) {
     EXPECT_EQ(two.count("state"), 1);
 }
 
-TEST(UnitOfWork, NeedsAnOpenDatabaseWithAFile) {
+KESTRANE_ON_EACH_DATABASE(UnitsOfWork);
+
+TEST(UnitOfWorkOpen, NeedsAnOpenDatabaseWithAFile) {
     CDatabase closed;
     EXPECT_THROW(UnitOfWork{closed}, CDBException);
     EXPECT_THROW(UnitOfWork("Driver=SQLite3;Database=/nowhere/Corlith40.db;"), CDBException);

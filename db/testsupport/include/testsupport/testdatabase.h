@@ -1,11 +1,14 @@
-// A fresh database for a test: an empty "Corlith40.db" made from the schema in
-// a folder of its own under the test's temporary folder, reached through the
-// platform's connections (so the SQL runs as the system's does).
+// A fresh database for a test, made from the schema and reached through the
+// platform's connections (so the SQL runs as the system's does): an empty
+// "Corlith40.db" in a folder of its own under the test's temporary folder, or
+// a database of its own on the throw-away PostgreSQL cluster that
+// KESTRANE_PG_PORT names (scripts/pg-cluster), dropped at the end.
 #pragma once
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "kdb/schema.h"
 #include "platform/types.h"
 
 namespace testsupport {
@@ -14,13 +17,18 @@ using Rows = std::vector<std::vector<std::string>>;
 
 class TestDatabase {
 public:
-    static TestDatabase fresh();
+    // Throws std::runtime_error when the database cannot be made.
+    static TestDatabase fresh(kdb::Dialect dialect = kdb::Dialect::SQLite);
+    // Whether the tests are given a PostgreSQL cluster (KESTRANE_PG_PORT).
+    static bool postgresAvailable();
     TestDatabase(TestDatabase&& other) noexcept;
     TestDatabase& operator=(TestDatabase&&) = delete;
     ~TestDatabase();
 
-    const std::string& path() const { return path_; }
-    // "Driver=SQLite3;Database=<path>;", as a profile would store it.
+    kdb::Dialect dialect() const { return dialect_; }
+    const std::string& path() const { return path_; }  // SQLite: the file
+    // As a profile would store it: "Driver=SQLite3;Database=<path>;", or
+    // "Driver=PostgreSQL ANSI;Servername=...;Port=...;Database=...;Username=...;".
     const std::string& connectStr() const { return connectStr_; }
 
     // Each throws CDBException when the statement fails.
@@ -34,8 +42,10 @@ public:
     Rows rows(const std::string& sql) const;
 
 private:
-    TestDatabase(std::string path);
+    TestDatabase(kdb::Dialect dialect, std::string path, std::string name, std::string connectStr);
+    kdb::Dialect dialect_;
     std::string path_;
+    std::string name_;  // PostgreSQL: the database to drop
     std::string connectStr_;
 };
 

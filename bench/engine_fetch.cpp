@@ -1,0 +1,52 @@
+// Fetches every row of a statement through the query engine into a list
+// output, as the SQL console does with "All Output" off.
+//   bench_engine_fetch <database file> <sql> [print]
+// With "print", the list's cells are printed as the sqlite3 shell prints rows
+// ("|" between columns, blanks of the layout taken off), to check the rows.
+#include <cstdio>
+#include <string>
+
+#include "brastow/mfcsql.h"
+#include "brastow/mfcsqllistsink.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s <database file> <sql> [print]\n", argv[0]);
+        return 2;
+    }
+    const std::string connect = std::string("Driver=SQLite3;Database=") + argv[1] + ";";
+    LONG hr = S_OK;
+    MfcSQL engine(connect.c_str(), &hr);
+    if (hr != S_OK) {
+        std::fprintf(stderr, "connect failed: %d\n", static_cast<int>(hr));
+        return 1;
+    }
+    MfcSQLListSink list;
+    engine.MfcSQLSetOutput(&list);
+    const std::string sql = std::string(argv[2]) + ";";
+    _ODBCItemBuff* buffer = engine.MfcSQLSetSQLBuff(static_cast<unsigned int>(sql.size()));
+    LONG rows = 0;
+    hr = engine.MfcSQLExecStr(sql.c_str(), &rows, buffer);
+    engine.MfcSQLFreeSQLBuff(buffer);
+    if (hr != S_OK) {
+        std::fprintf(stderr, "the statement failed: %d\n", static_cast<int>(hr));
+        return 1;
+    }
+    if (argc == 4) {
+        std::string line;
+        for (size_t r = 0; r < list.rowCount(); ++r) {
+            line.clear();
+            const std::vector<std::string> cells = list.cells(r);
+            for (size_t c = 0; c < cells.size(); ++c) {
+                if (c) line += '|';
+                const std::string& cell = cells[c];
+                size_t b = cell.find_first_not_of(' '), e = cell.find_last_not_of(' ');
+                if (b != std::string::npos) line.append(cell, b, e - b + 1);
+            }
+            line += '\n';
+            std::fwrite(line.data(), 1, line.size(), stdout);
+        }
+    }
+    std::fprintf(stderr, "%d rows\n", static_cast<int>(rows));
+    return 0;
+}

@@ -1,0 +1,26 @@
+// Reading the text of query cells: the one split of a date-time field into
+// its six parts, shared by the engine's date conversions and date forms.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace brastow::celltext {
+
+// "yyyy-mm-dd hh:mm:ss[.fff]" ("/" also between the date parts): year and
+// month end at "/" or "-", the day at a blank, hours and minutes at ":", the
+// seconds at ":" or the end (what follows that ":" is dropped). The part in
+// which the text ends keeps what it has; later parts stay empty.
+struct DateTimeParts {
+    std::string year, month, day, hour, minute, second;
+    bool hasDate = false;  // the day was closed by a blank
+};
+
+DateTimeParts splitDateTime(std::string_view text);
+
+// The leading decimal digits of a part as a number; 0 when it has none.
+int partNumber(std::string_view part);
+
+// "January" to "December" for 1 to 12, "??" for any other number.
+const char* monthName(int month);
+
+}  // namespace brastow::celltext

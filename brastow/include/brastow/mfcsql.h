@@ -1,0 +1,204 @@
+// MfcSQL: the system's query engine. One object holds one connection to the
+// database, lent by the platform's pool (inside an open unit of work, the
+// unit's connection). It takes SQL text of one or more statements separated
+// by ";" (outside quoted literals), runs them one after the other through the
+// platform's rewrite, and hands every field of every result row to its row
+// callback MfcSQLOutput. The engine's own callback writes the fields as text
+// into the attached list, edit and rich-text outputs; query classes derived
+// from it catch them in code (SQLQuery). Diagnostics become text lines
+// "[SQLSTATE] message (native code)" in the edit or rich-text output.
+//
+// Results: a run returns S_OK, or the first failure of its statements
+// (E_FAIL for a statement the database refused); every statement still runs.
+#pragma once
+#include <string>
+
+#include "brastow/odbcitembuff.h"
+#include "brastow/strbinding.h"
+#include "platform/cstring.h"
+#include "platform/dbconnection.h"
+#include "platform/types.h"
+
+class CEdit;
+class MfcSQLListOutput;
+class MfcSQLEditOutput;
+class MfcSQLRichOutput;
+class MfcSQLReportRunner;
+
+// The per-column tables hold this many columns; later columns of a result
+// are delivered and shown with the defaults (shown, totalled).
+constexpr LONG MFCSQL_COLUMNS = 50;
+
+struct _MfcSQLColumnSettings {
+    BOOL bShown;  // clear: the list column gets width 0
+    BOOL bTotal;  // read by the totals output
+};
+
+struct _MfcSQLLongTotals {
+    BOOL bSummed;
+    LONG lTotal;
+    LONG lSubTotal;
+    LONG lColumn;  // -1 when free
+    LONG lWidth;   // characters
+    BOOL bNoTotal;
+    BOOL bSkip;
+};
+
+struct _MfcSQLDoubleTotals {
+    BOOL bSummed;
+    double dTotal;
+    double dSubTotal;
+    LONG lColumn;  // -1 when free
+    LONG lWidth;
+    BOOL bNoTotal;
+    BOOL bParens;
+    BOOL bSkip;
+    LONG lDecimalPlaces;
+};
+
+class MfcSQL {
+public:
+    // Not connected; connect later with MfcSQLInit.
+    MfcSQL();
+    // Connects with the profile's "ConnectStr" (MfcSQLInit()). On failure
+    // *phr takes the code; on success it is left as the caller set it.
+    explicit MfcSQL(LONG* phr);
+    // Connects with the given connect string.
+    MfcSQL(const char* connectStr, LONG* phr);
+    virtual ~MfcSQL();
+    MfcSQL(const MfcSQL&) = delete;
+    MfcSQL& operator=(const MfcSQL&) = delete;
+
+    // ---- virtual operations, in the order derived classes rely on
+    virtual LONG MfcSQLSetOutput(MfcSQLRichOutput* view);
+    virtual LONG MfcSQLSetOutput(MfcSQLEditOutput* view);
+    virtual LONG MfcSQLSetOutput(MfcSQLListOutput* view);
+    // Takes a connection to the database of the connect string from the pool:
+    // 0, or the failure's ODBC return code (-1) or E_FAIL.
+    virtual LONG MfcSQLInit(const char* connectStr);
+    // Connects with the profile's "ConnectStr" when it names our database,
+    // else with "ConnectStrInstalled" when that does (the framework's one rule,
+    // CBrastowApp::ConnectGetConnectStr); E_FAIL without connecting when
+    // neither does.
+    virtual LONG MfcSQLInit();
+    // Gives the connection back and puts the engine back to its state after
+    // MfcSQL(): no outputs, no runner, default column settings.
+    virtual LONG MfcSQLDeInit();
+    // The drive ("C:") of the database a connect string names; the current
+    // folder's drive when the name has none; "" when it names no file.
+    virtual CString ConnectCDatabaseGetConnectStrGetDrive(CString connectStr);
+    // The row callback: one field. text is null from the engine's loops; row
+    // points at the loop's row index (the callback may move it); column counts
+    // from 0. Returning non-zero makes the next field arrive with the same
+    // column index.
+    virtual LONG MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt);
+    // Writes the stored title line again (bold and underlined in rich text).
+    virtual CString MfcSQLOutputTitle(LONG);
+    // Writes one column title; the title line so far (empty after the last).
+    virtual CString MfcSQLOutputTitle(char* name, STR_BINDING* binding, LONG column);
+    // Builds a title line without writing it.
+    virtual CString MfcSQLBuildTitle(char* name, STR_BINDING* binding, LONG column, int reset);
+    virtual void MfcSQLOutputTitleString(CString title);
+    virtual void MfcSQLReportIDInsert(LONG id, CString text);
+    virtual void MfcSQLReportIDDelete();
+    virtual _ODBCItemBuff* MfcSQLSetSQLBuff(unsigned int size);
+    virtual void MfcSQLFreeSQLBuff(_ODBCItemBuff* buffer);
+    // Runs SQL text: copies it into the buffer and runs ParceSQL.
+    virtual LONG MfcSQLExecStr(const char* sql, LONG* rows, _ODBCItemBuff* buffer);
+    virtual LONG MfcSQLExecStrPre(CEdit* edit, LONG* rows);
+    virtual LONG MfcSQLExecStrPost(CEdit* edit, LONG* rows, LONG hr);
+    // Splits the buffer's text at ";" outside quoted literals and comments
+    // and runs each statement; S_OK or the first failure.
+    virtual LONG ParceSQL(LONG* rows, _ODBCItemBuff* buffer);
+    // Runs one statement (without its ";"); *rows takes the rows delivered by
+    // a select or the rows changed by any other statement.
+    virtual LONG ProcessSQL(unsigned char* statement, unsigned int length, LONG* rows);
+    // Binds, titles and fetches every row; the rows delivered.
+    virtual LONG SQLDisplayResults(void* hstmt, short columns);
+    virtual LONG SQLDisplayTitles(void* hstmt, unsigned long width, STR_BINDING* first);
+    // Every diagnostic record of a handle as one line through MfcSQLOutputErr.
+    virtual void SQLHandleError(void* handle, short handleType, short returnCode);
+    virtual LONG SQLAllocateBindings(void* hstmt, short columns, STR_BINDING** first, short* width);
+    virtual LONG SQLFreeBindings(STR_BINDING* first, short columns, void* hstmt);
+
+    // ---- non-virtual operations
+    // Runs text read from an edit control (the console's query page): no ";"
+    // is added, so text after the last ";" is not run. E_UNEXPECTED for an
+    // empty text.
+    LONG MfcSQLExecEditText(CEdit* edit, const CString& text, LONG* rows);
+    void MfcSQLSetBookReport(MfcSQLReportRunner* report);
+    MfcSQLReportRunner* MfcSQLGetBookReport() const { return pBookReport; }
+    void MfcSQLSetDecimalPlaces(unsigned int places) { uDecimalPlaces = places; }
+    void MfcSQLSetTitleSeperatorLineChar(char c) { cTitleSeperator = c; }
+    void MfcSQLTotalsClear();
+    CString MfcSQLGetTitleString();
+    LONG MfcSQLOutputReset();
+    void listColAutoWidth();
+    LONG reportAdjustBindingSize(STR_BINDING* binding, LONG size, LONG);
+    // One diagnostic line to the edit output, else the rich-text output.
+    void MfcSQLOutputErr(CString text);
+    // The settings of a result column; columns past the tables answer the
+    // defaults.
+    BOOL MfcSQLColumnShown(LONG column) const;
+    BOOL MfcSQLColumnTotal(LONG column) const;
+    BOOL MfcSQLIsConnected() const { return static_cast<bool>(m_lease); }
+
+    // For loops of derived classes: reads the next row into the bindings.
+    // 1 for a row, 0 at the end, a failure code when the fetch failed (its
+    // diagnostics written, the statement's result marked).
+    LONG MfcSQLFetch(void* hstmt, STR_BINDING* first);
+    // Marks the running statement as failed (the first failure stands).
+    void MfcSQLNoteFailure(LONG hr);
+
+    // ---- text of query cells
+    // Rounds *value to `decimals` places (exact halves away from zero) and,
+    // when text is given, writes it right-aligned in textWidth characters
+    // with "(" "$" before and ")" after as asked. numberWidth -1: no padding.
+    LONG MfcSQLFormatDecimalPlace(CString* text, int numberWidth, UINT textWidth, double* value, int decimals,
+                                  int dollar, int parens);
+    // Puts blanks in front of a text shorter than width.
+    LONG MfcSQLFormatNumber(CString* text, UINT width);
+    // "yyyy-mm-dd hh:mm:ss[.fff]" ("/" too) into year to second; the day of
+    // the week and the milliseconds are left alone. E_UNEXPECTED for "".
+    LONG ConvertCStringToSYSTEMTIMEDate(CString text, SYSTEMTIME* time);
+
+    // ---- fields
+    CString szConnectStr;  // the stored form of the connect string in use
+    char cTitleSeperator = '-';
+    MfcSQLListOutput* pOutputList = nullptr;
+    LONG lListColumns = 0;
+    MfcSQLEditOutput* pOutputEdit = nullptr;
+    MfcSQLRichOutput* pOutputRichEdit = nullptr;
+    _MfcSQLColumnSettings columnSettings[MFCSQL_COLUMNS];
+    _MfcSQLLongTotals longTotals[MFCSQL_COLUMNS];
+    _MfcSQLDoubleTotals doubleTotals[MFCSQL_COLUMNS];
+    unsigned int uDecimalPlaces = 2;
+    MfcSQLReportRunner* pBookReport = nullptr;
+
+protected:
+    // The statement running now, when hstmt is its handle; else null.
+    plat::db::Statement* statementOf(void* hstmt) const;
+    // The fetch loop of SQLDisplayResults and MfcSQLExec::MfcSQLDisplayResults.
+    LONG displayRows(void* hstmt, short columns, bool titles);
+    // A failure that has no ODBC handle (refused connect, lost statement).
+    void reportError(const std::string& sqlState, const std::string& message, LONG native);
+
+private:
+    void setDefaults();
+    LONG connectOnConstruction(LONG result, LONG* phr);
+    CString titlePiece(const char* name, const STR_BINDING* binding, bool rich, LONG& lineWidth);
+
+    plat::db::Lease m_lease;
+    plat::db::Statement* m_statement = nullptr;  // the statement running now
+    LONG m_hrStatement = S_OK;                   // its first failure
+    std::string m_cell;                          // a field as read
+    std::string m_cellText;                      // a field as shown
+    CString m_piece;                             // a cell's piece of text output
+    // Output state: the row of the last cell written (-1 after the last
+    // column of a row) and the title lines being built.
+    LONG m_lOutputRow = -1;
+    CString m_strTitleLine;
+    LONG m_lTitleWidth = 0;
+    CString m_strBuildLine;
+    LONG m_lBuildWidth = 0;
+};

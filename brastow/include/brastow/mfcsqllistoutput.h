@@ -1,0 +1,26 @@
+// What the query engine needs of a list output: the list view that shows a
+// result as rows and columns (bookListSQL implements it over its list
+// control; MfcSQLListSink keeps the rows in memory).
+#pragma once
+#include "platform/types.h"
+
+class MfcSQLListOutput {
+public:
+    virtual ~MfcSQLListOutput() = default;
+
+    virtual LONG listColumnCount() = 0;
+    // Inserts a column; rightAligned for number columns. Its index, or -1.
+    virtual LONG listInsertColumn(LONG column, const char* title, BOOL rightAligned, LONG width) = 0;
+    virtual BOOL listDeleteColumn(LONG column) = 0;
+    virtual BOOL listSetColumnWidth(LONG column, LONG width) = 0;
+    // The width the list gives a text (for a column of that many "X").
+    virtual LONG listStringWidth(const char* text) = 0;
+    virtual void listDeleteAllItems() = 0;
+    // Inserts a row at position (at the end when past it) with the text of
+    // its first cell; the position the list gave it, or -1.
+    virtual LONG listInsertItem(LONG position, const char* text, LPARAM data) = 0;
+    virtual BOOL listSetItemText(LONG item, LONG subItem, const char* text) = 0;
+    virtual BOOL listSetItemData(LONG item, LPARAM data) = 0;
+    // Sizes every column to its contents.
+    virtual void listColAutoWidth() = 0;
+};

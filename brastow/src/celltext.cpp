@@ -1,0 +1,38 @@
+#include "brastow/celltext.h"
+
+namespace brastow::celltext {
+
+DateTimeParts splitDateTime(std::string_view text) {
+    DateTimeParts p;
+    std::string* parts[] = {&p.year, &p.month, &p.day, &p.hour, &p.minute, &p.second};
+    size_t part = 0;
+    for (char c : text) {
+        if (part >= 6) break;
+        const bool closes = (part <= 1 && (c == '/' || c == '-')) || (part == 2 && c == ' ') || (part >= 3 && c == ':');
+        if (closes) {
+            if (part == 2) p.hasDate = true;
+            ++part;
+        } else {
+            *parts[part] += c;
+        }
+    }
+    return p;
+}
+
+int partNumber(std::string_view part) {
+    int n = 0;
+    for (char c : part) {
+        if (c < '0' || c > '9') break;
+        n = n * 10 + (c - '0');
+        if (n > 100000000) break;  // no part of a date is this long
+    }
+    return n;
+}
+
+const char* monthName(int month) {
+    static const char* const names[] = {"January", "February", "March",     "April",   "May",      "June",
+                                        "July",    "August",   "September", "October", "November", "December"};
+    return month >= 1 && month <= 12 ? names[month - 1] : "??";
+}
+
+}  // namespace brastow::celltext

@@ -1,0 +1,232 @@
+// MfcSQL: the engine's own output of titles and cells into the list, edit
+// and rich-text outputs, and the column settings and totals tables.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "brastow/mfcsql.h"
+#include "brastow/mfcsqleditoutput.h"
+#include "brastow/mfcsqllistoutput.h"
+#include "brastow/mfcsqlreportrunner.h"
+#include "brastow/mfcsqlrichoutput.h"
+
+namespace {
+
+// text cut to width characters, padded with blanks on the right (left
+// aligned) or on the left.
+void fitInto(std::string& out, const char* text, size_t width, bool leftAligned) {
+    const size_t length = strnlen(text, width);
+    out.clear();
+    if (!leftAligned) out.append(width - length, ' ');
+    out.append(text, length);
+    if (leftAligned) out.append(width - length, ' ');
+}
+
+CString fitted(const char* text, size_t width, bool leftAligned) {
+    CString out;
+    fitInto(out.str(), text, width, leftAligned);
+    return out;
+}
+
+LONG leadingLineBreaks(const char* name) {
+    LONG n = 0;
+    while (name && (name[n] == '\r' || name[n] == '\n')) ++n;
+    return n;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- cells
+
+LONG MfcSQL::MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
+    if (!binding || !row) return 0;
+    // Built in members reused from cell to cell: a long result makes no
+    // allocation per cell here.
+    const size_t width = static_cast<size_t>(std::max<SHORT>(binding->siDisplaySize, 0));
+    std::string& cell = m_cellText;
+    if (binding->lIndicator == STR_BINDING_NULL_DATA || !binding->pBuffer)
+        cell.assign(width, ' ');
+    else
+        fitInto(cell, binding->pBuffer, width, binding->bIsChar != FALSE);
+    if (pOutputList) {
+        if (*row == m_lOutputRow) {
+            pOutputList->listSetItemText(*row, column, cell.c_str());
+        } else {
+            // The first cell of a row is the item's own text, whatever its column.
+            LONG position = pOutputList->listInsertItem(*row, cell.c_str(), static_cast<LPARAM>(*row));
+            if (position >= 0) {
+                m_lOutputRow = *row = position;
+                pOutputList->listSetItemData(position, 1);
+            }
+        }
+    }
+    if (pOutputEdit || pOutputRichEdit) {
+        std::string& piece = m_piece.str();
+        piece.clear();
+        if (*row != m_lOutputRow) {
+            piece = "\r\n";
+            m_lOutputRow = *row;
+        }
+        piece += cell;
+        piece += ' ';
+        if (pOutputEdit) pOutputEdit->outputAppend(m_piece, FALSE);
+        if (pOutputRichEdit) pOutputRichEdit->outputAppend(m_piece, FALSE);
+    }
+    if (!binding->pNext) m_lOutputRow = -1;
+    return 0;
+}
+
+// ---------------------------------------------------------------- titles
+
+// One column's title text: the name padded to the column's width plus its
+// leading line breaks, left-aligned or, for rich text, by type; then a blank.
+// The width of the line grows by it. In the edit form the last column also
+// gets the separator line under the titles, and the width starts again.
+CString MfcSQL::titlePiece(const char* name, const STR_BINDING* binding, bool rich, LONG& lineWidth) {
+    const LONG leading = leadingLineBreaks(name);
+    const LONG w = binding->siDisplaySize + leading;
+    CString piece = fitted(name ? name : "", static_cast<size_t>(std::max<LONG>(w, 0)), !rich || binding->bIsChar);
+    piece += ' ';
+    lineWidth += w + 1;
+    if (!rich && !binding->pNext) {
+        piece += "\r\n";
+        piece += CString(cTitleSeperator, std::max<LONG>(lineWidth - 2 - leading, 0));
+        lineWidth = 0;
+    }
+    return piece;
+}
+
+CString MfcSQL::MfcSQLOutputTitle(char* name, STR_BINDING* binding, LONG column) {
+    if (!binding) return m_strTitleLine;
+    const bool last = binding->pNext == nullptr;
+    if (pOutputList) {
+        const LONG width = MfcSQLColumnShown(column)
+                               ? pOutputList->listStringWidth(CString('X', binding->siDisplaySize))
+                               : 0;
+        pOutputList->listInsertColumn(column, name ? name : "", !binding->bIsChar, width);
+    }
+    if (pOutputEdit) {
+        const CString piece = titlePiece(name, binding, false, m_lTitleWidth);
+        if (last) {
+            MfcSQLOutputTitleString(m_strTitleLine + piece + "\r\n");
+            m_strTitleLine.Empty();
+        } else {
+            m_strTitleLine += piece;
+        }
+        pOutputEdit->outputAppend(piece, FALSE);
+    }
+    if (pOutputRichEdit) {
+        m_strTitleLine += titlePiece(name, binding, true, m_lTitleWidth);
+        if (last) {
+            // The view writes the block's marker and the title line.
+            pOutputRichEdit->ReportIDInsert(pBookReport ? pBookReport->lReportID : -1, m_strTitleLine);
+            m_strTitleLine.Empty();
+            m_lTitleWidth = 0;
+        }
+    }
+    if (!pOutputEdit && !pOutputRichEdit) {
+        m_strTitleLine += titlePiece(name, binding, false, m_lTitleWidth);
+        if (last) m_strTitleLine.Empty();
+    }
+    return m_strTitleLine;
+}
+
+CString MfcSQL::MfcSQLBuildTitle(char* name, STR_BINDING* binding, LONG column, int reset) {
+    if (reset) m_strBuildLine.Empty();
+    if (!binding) return m_strBuildLine;
+    if (pOutputEdit) {
+        m_strBuildLine += titlePiece(name, binding, false, m_lBuildWidth);
+        if (!binding->pNext) m_strBuildLine += "\r\n";
+    }
+    if (pOutputRichEdit) m_strBuildLine += titlePiece(name, binding, true, m_lBuildWidth);
+    return m_strBuildLine;
+}
+
+void MfcSQL::MfcSQLOutputTitleString(CString title) {
+    if (pOutputEdit) pOutputEdit->bookEditOutputTitleString(title);
+    if (pOutputRichEdit) pOutputRichEdit->bookEditOutputTitleString(title);
+}
+
+CString MfcSQL::MfcSQLGetTitleString() {
+    if (pOutputRichEdit) {
+        if (!pBookReport || pBookReport->lReportID < 0) return pOutputRichEdit->outputTitle();
+        return pOutputRichEdit->ReportIDSupplyTitles(pBookReport->lReportID);
+    }
+    if (pOutputEdit) return pOutputEdit->outputTitle();
+    return CString();
+}
+
+CString MfcSQL::MfcSQLOutputTitle(LONG) {
+    CString title = MfcSQLGetTitleString();
+    if (title.IsEmpty()) return title;
+    if (pOutputEdit) pOutputEdit->outputAppend(title, FALSE);
+    if (pOutputRichEdit) pOutputRichEdit->outputAppendEmphasised("\r\n" + title + "\r\n");
+    return title;
+}
+
+void MfcSQL::MfcSQLReportIDInsert(LONG id, CString text) {
+    if (pOutputRichEdit) pOutputRichEdit->ReportIDInsert(id, text);
+}
+
+void MfcSQL::MfcSQLReportIDDelete() {
+    if (pOutputRichEdit) pOutputRichEdit->ReportIDDelete();
+}
+
+LONG MfcSQL::MfcSQLOutputReset() {
+    if (pOutputList) {
+        pOutputList->listDeleteAllItems();
+        for (LONG n = pOutputList->listColumnCount(); n > 0; --n) pOutputList->listDeleteColumn(0);
+        lListColumns = pOutputList->listColumnCount();
+    }
+    if (pOutputEdit) pOutputEdit->outputClear();
+    if (pOutputRichEdit) {
+        pOutputRichEdit->outputClear();
+        pOutputRichEdit->ReportIDFree();
+    }
+    return S_OK;
+}
+
+void MfcSQL::listColAutoWidth() {
+    if (!pOutputList) return;
+    pOutputList->listColAutoWidth();
+    const LONG columns = std::min(pOutputList->listColumnCount(), MFCSQL_COLUMNS);
+    for (LONG c = 0; c < columns; ++c)
+        if (!columnSettings[c].bShown) pOutputList->listSetColumnWidth(c, 0);
+}
+
+// ---------------------------------------------------------------- bindings made by callers, runner, tables
+
+LONG MfcSQL::reportAdjustBindingSize(STR_BINDING* binding, LONG size, LONG) {
+    if (!binding || size < 1 || size > 257) return E_FAIL;
+    if (binding->pBuffer) return S_OK;
+    binding->pBuffer = static_cast<char*>(std::calloc(258, 1));
+    if (!binding->pBuffer) return E_FAIL;
+    binding->lBufferSize = 258;
+    binding->siDisplaySize = static_cast<SHORT>(size);
+    binding->lIndicator = size;
+    return S_OK;
+}
+
+void MfcSQL::MfcSQLSetBookReport(MfcSQLReportRunner* report) {
+    if (pBookReport) pBookReport->lReportID = -1;
+    if (report) report->lReportID = -1;
+    pBookReport = report;
+}
+
+void MfcSQL::MfcSQLTotalsClear() {
+    std::memset(longTotals, 0, sizeof longTotals);
+    std::memset(doubleTotals, 0, sizeof doubleTotals);
+    for (LONG c = 0; c < MFCSQL_COLUMNS; ++c) {
+        longTotals[c].lColumn = -1;
+        doubleTotals[c].lColumn = -1;
+        doubleTotals[c].lDecimalPlaces = static_cast<LONG>(uDecimalPlaces);
+    }
+}
+
+BOOL MfcSQL::MfcSQLColumnShown(LONG column) const {
+    return column < 0 || column >= MFCSQL_COLUMNS ? TRUE : columnSettings[column].bShown;
+}
+
+BOOL MfcSQL::MfcSQLColumnTotal(LONG column) const {
+    return column < 0 || column >= MFCSQL_COLUMNS ? TRUE : columnSettings[column].bTotal;
+}

@@ -1,0 +1,23 @@
+// The ODBC diagnostic records of a handle, read apart from the platform's
+// Win32 types (the ODBC headers declare their own).
+#pragma once
+#include <string>
+
+namespace brastow::odbc {
+
+struct DiagRecord {
+    std::string sqlState;  // five characters
+    long nativeError = 0;
+    std::string message;
+};
+
+// Record `number` (from 1) of the handle; false when there is none.
+bool diagRecord(short handleType, void* handle, short number, DiagRecord& out);
+
+constexpr short kHandleEnv = 1;   // SQL_HANDLE_ENV
+constexpr short kHandleDbc = 2;   // SQL_HANDLE_DBC
+constexpr short kHandleStmt = 3;  // SQL_HANDLE_STMT
+constexpr short kError = -1;      // SQL_ERROR
+constexpr short kInvalidHandle = -2;
+
+}  // namespace brastow::odbc

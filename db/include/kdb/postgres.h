@@ -1,0 +1,48 @@
+// The database on a PostgreSQL server: what the schema's first step installs
+// there (citext and the Access functions as SQL functions), the names the
+// Access functions are called by on each database, and the fresh database.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kdb/schema.h"
+
+namespace kdb {
+
+// "create extension if not exists citext" and one "create or replace
+// function" per Access function and helper, in an order that runs. Function
+// bodies are single-quoted literals without backslashes, so any tokenizer
+// that knows '' passes them untouched. The schema's first step begins with
+// these on PostgreSQL.
+std::vector<std::string> postgresSetupSql();
+
+// The name an Access function is called by in SQL sent to the database:
+// `Int` is a keyword of PostgreSQL and `Format`, `Left` and `Right` would
+// reach PostgreSQL's own functions, so they are called access_int,
+// access_format, access_left and access_right there; SQLite takes LEFT and
+// RIGHT only as quoted names. Other names (CDate, Year, ...) stay as they are.
+// accessName is compared without case.
+std::string callName(Dialect dialect, std::string_view accessName);
+
+// A server to reach with libpq: "host=127.0.0.1 port=5432 user=kestrane"
+// (any libpq connection keywords but dbname). The password comes from libpq's
+// password file (~/.pgpass or PGPASSFILE), never from this text.
+struct PostgresServer {
+    std::string conninfo;
+};
+
+// Creates a new database on the server, in Windows-1252 with the "C" locale
+// (texts are 8-bit Windows-1252, compared without case only in ASCII, as on
+// SQLite), and applies the whole schema in one transaction. Refuses a
+// database that already exists or a name that is not a plain identifier;
+// drops its half-made database on failure.
+bool createFreshPostgres(const PostgresServer& server, const std::string& database, std::string* error = nullptr);
+
+// Said with a refused connection that wanted a password.
+extern const char* const kPasswordFileHint;
+
+// Drops a database made by createFreshPostgres (tests, failed setups).
+bool dropPostgres(const PostgresServer& server, const std::string& database, std::string* error = nullptr);
+
+}  // namespace kdb

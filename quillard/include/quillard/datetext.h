@@ -1,0 +1,22 @@
+// Date texts as query cells deliver them, year first ("2007-05-31 14:30:15",
+// also with '/'), made into dates. The database object offers these as its
+// members; they touch no database.
+#pragma once
+#include "platform/cstring.h"
+#include "platform/ctime.h"
+
+namespace quillard {
+
+// Local date-times; the zero time when the text has no complete date part or
+// holds a field a local time cannot hold (month first, for example).
+// ctCreateYMD reads the time as hours, then minutes only when followed by a
+// second ':', then two characters of seconds; ctCreateYMDhms reads each time
+// field up to the next ':' or the end.
+CTime ctCreateYMD(CString text);
+CTime ctCreateYMDhms(CString text);
+// Fills year, month, day, hour, minute and second of the record with the
+// numbers of the text, unchecked ('/' and '-' may be mixed); wDayOfWeek and
+// wMilliseconds are left alone. E_UNEXPECTED for an empty text.
+LONG ConvertCStringToSYSTEMTIMEDate(CString text, SYSTEMTIME* out);
+
+}  // namespace quillard

@@ -1,0 +1,9 @@
+// kestraneListUsers: the list twin of table users; its rows come ordered by last name
+// (the sort text is appended to every statement it opens).
+#pragma once
+#include "quillard/tablespeople.h"
+
+class kestraneListUsers : public quillard::TableSet<quillard::UsersTable> {
+public:
+    explicit kestraneListUsers(CDatabase* db = nullptr);
+};

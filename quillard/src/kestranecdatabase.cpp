@@ -1,0 +1,262 @@
+// The database object: construction, the choice of the connection, the
+// file dialogs and teardown.
+#include "quillard/kestranecdatabase.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/commondialogs.h"
+#include "platform/dbconnection.h"
+#include "platform/diaglog.h"
+#include "platform/files.h"
+#include "quillard/quillard.h"
+
+namespace {
+
+bool isOurs(const CString& connect) { return plat::db::isOurDatabase(connect.str()); }
+
+// Names a database file of ours, whether or not the file is still there.
+bool namesOurFile(const CString& connect) { return !plat::db::databaseFile(connect.str()).empty(); }
+
+// What a connect string names in "Database=", up to its ";".
+CString databaseValue(const CString& connect) { return CString(plat::db::ConnectString(connect.str()).get("Database")); }
+
+void copyOut(char* buffer, size_t size, const std::string& text) {
+    if (!buffer || !size) return;
+    std::strncpy(buffer, text.c_str(), size - 1);
+    buffer[size - 1] = '\0';
+}
+
+struct FileDialog {
+    const char* title;
+    const char* filter;  // name and pattern pairs, each ended by a null, the list by a second
+    const char* defaultExtension;
+    const char* initialFolder;
+    DWORD flags;
+};
+
+// The open-file dialog of the three file operations: the chosen path in
+// `file`, and the folder it was chosen in (or the dialog's initial one) in
+// `folder`; the process's current folder is left as it was.
+LONG runFileDialog(const FileDialog& d, char* file, char* folder) {
+    if (!file) return E_FAIL;
+    QuillardApp.CurrentDir(TRUE);
+    OPENFILENAME ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFilter = d.filter;
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrInitialDir = d.initialFolder;
+    ofn.lpstrTitle = d.title;
+    ofn.lpstrDefExt = d.defaultExtension;
+    ofn.Flags = d.flags;
+    LONG result = 0;
+    if (GetOpenFileName(&ofn)) {
+        if (*file && folder) {
+            if (d.initialFolder) {
+                copyOut(folder, 256, d.initialFolder);
+            } else {
+                char current[256] = "";
+                GetCurrentDirectory(sizeof current, current);
+                copyOut(folder, 256, current);
+            }
+        }
+    } else {
+        // Cancelled, or the dialog could not run: either way nothing was chosen.
+        if (DWORD error = CommDlgExtendedError())
+            plat::diag::log("data: the file dialog \"%s\" failed with error 0x%x", d.title, error);
+        result = E_FAIL;
+    }
+    QuillardApp.CurrentDir(FALSE);
+    return result;
+}
+
+constexpr DWORD kMustExist = OFN_LONGNAMES | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+constexpr const char kDatabaseFilter[] = "Databases\0*.db\0";
+constexpr const char* kDatabaseTitle = "Select Database Location and Name";
+
+}  // namespace
+
+// ---------------------------------------------------------------- construction
+
+kestraneCDatabase::kestraneCDatabase(book* owner, LONG* result) : m_pBook(owner) {
+    LONG code = 0;
+    connect(&code);
+    if (code == 0) makeMemberSets(&code);
+    if (code != 0 && result) *result = code;
+}
+
+kestraneCDatabase::kestraneCDatabase() {
+    LONG code = 0;
+    connect(&code);
+}
+
+void kestraneCDatabase::connect(LONG* result) {
+    m_pDatabase = new CDatabase;
+    *result = kestraneCDatabase::ConnectCDatabase();
+}
+
+void kestraneCDatabase::makeMemberSets(LONG* result) {
+    CDatabase* db = m_pDatabase;
+    m_pWaterShareCategory = new kestraneWaterShareCategory(db);
+    m_pWaterAssessment = new kestraneWaterAssessment(db);
+    m_pWaterAssessmentInd = new kestraneWaterAssessmentInd(db);
+    m_pWaterTax = new kestraneWaterTax(db);
+    m_pWaterTaxEntity = new kestraneWaterTaxEntity(db);
+    m_pWaterLease = new kestraneWaterLease(db);
+    m_pWaterOrder = new kestraneWaterOrder(db);
+    m_pUsers = new kestraneUsers(db);
+    m_pUsersCO = new kestraneUsersCO(db);
+    m_pWaterType = new kestraneWaterType(db);
+    m_pWaterTypeUser = new kestraneWaterTypeUser(db);
+    m_pWaterGate = new kestraneWaterGate(db);
+    m_pWaterGateUser = new kestraneWaterGateUser(db);
+    m_pWaterSource = new kestraneWaterSource(db);
+    m_pWaterSourceType = new kestraneWaterSourceType(db);
+    m_pState = new kestraneState(db);
+    m_pCity = new kestraneCity(db);
+    m_pCertificate = new kestraneCertificate(db);
+    m_pWaterMeterReadings = new kestraneWaterMeterReadings(db);
+    m_pWaterMeterOrder = new kestraneWaterMeterOrder(db);
+}
+
+kestraneCDatabase::~kestraneCDatabase() {
+    // A set closes itself when deleted; an addition or change left without
+    // its Update is reported by the close.
+    auto drop = [this](auto*& set) {
+        memberClose(set);
+        delete set;
+        set = nullptr;
+    };
+    drop(m_pWaterShareCategory);
+    drop(m_pWaterAssessment);
+    drop(m_pWaterAssessmentInd);
+    drop(m_pWaterTax);
+    drop(m_pWaterTaxEntity);
+    drop(m_pWaterGate);
+    drop(m_pWaterGateUser);
+    drop(m_pWaterLease);
+    drop(m_pWaterOrder);
+    drop(m_pUsers);
+    drop(m_pWaterType);
+    drop(m_pWaterTypeUser);
+    drop(m_pWaterSource);
+    drop(m_pWaterSourceType);
+    drop(m_pUsersCO);
+    drop(m_pState);
+    drop(m_pCity);
+    drop(m_pCertificate);
+    drop(m_pWaterMeterReadings);
+    drop(m_pWaterMeterOrder);
+
+    drop(m_pListWaterShareCategory);
+    drop(m_pListWaterAssessment);
+    drop(m_pListWaterAssessmentInd);
+    drop(m_pListWaterTax);
+    drop(m_pListWaterTaxEntity);
+    drop(m_pListWaterLease);
+    drop(m_pListUsers);
+    drop(m_pListCity);
+    drop(m_pListState);
+    drop(m_pListWaterType);
+    drop(m_pListWaterTypeUser);
+    drop(m_pListWaterGate);
+    drop(m_pListWaterSource);
+    drop(m_pListWaterSourceType);
+    drop(m_pListWaterMeterOrder);
+
+    if (m_pDatabase) {
+        m_pDatabase->Close();
+        delete m_pDatabase;
+        m_pDatabase = nullptr;
+    }
+}
+
+int kestraneCDatabase::DecimalPlaces() { return std::atoi(QuillardApp.getProfileString("DecimalPlaces", "2")); }
+
+// ---------------------------------------------------------------- connection
+
+CString kestraneCDatabase::ConnectCDatabaseGetConnectStr() {
+    return QuillardApp.getProfileString("ConnectStr", "Select a Database");
+}
+
+CString kestraneCDatabase::ConnectCDatabaseGetConnectStrInstalled() {
+    return QuillardApp.getProfileString("ConnectStrInstalled", "");
+}
+
+LONG kestraneCDatabase::ConnectCDatabase() {
+    CString connect;
+    if (!m_bSelectDatabase) {
+        connect = ConnectCDatabaseGetConnectStr();
+        if (!connect.IsEmpty() && !isOurs(connect)) {
+            // Only a database of ours whose file has gone falls back to the
+            // installed one; any other text is refused as it stands.
+            const bool fileGone = namesOurFile(connect);
+            plat::diag::log("data: the stored connect string names no database of ours%s",
+                            fileGone ? " that exists" : "");
+            connect.Empty();
+            const CString installed = fileGone ? ConnectCDatabaseGetConnectStrInstalled() : CString();
+            if (installed.IsEmpty() || !isOurs(installed)) return E_FAIL;
+            connect = installed;
+            m_strConnectInstalled = installed;
+        }
+    }
+    const bool interactive = connect.IsEmpty() || m_bSelectDatabase;
+    if (interactive) {
+        char file[MAX_PATH] = "";
+        char folder[256] = "";
+        if (FileGetDB(file, folder) != 0 || !*file) return E_FAIL;
+        plat::db::ConnectString chosen;
+        chosen.set("Driver", "SQLite3");
+        chosen.set("Database", file);
+        connect = CString(chosen.str());
+    }
+    try {
+        if (!m_pDatabase->OpenEx(connect, CDatabase::useCursorLib)) return E_FAIL;
+    } catch (const CDBException& e) {
+        plat::diag::log("data: the database could not be opened: %s", e.what());
+        return E_FAIL;
+    }
+    if (interactive) {
+        connect = GetODBCConnectStr();
+        QuillardApp.writeProfileString("ConnectStr", connect);
+    }
+    m_strConnect = connect;
+    return 0;
+}
+
+CString kestraneCDatabase::ConnectCDatabaseGetConnectStrGetDrive(CString connect) {
+    const CString path = databaseValue(connect);
+    if (path.IsEmpty()) return CString();
+    if (path.GetLength() >= 2 && path[1] == ':') return path.Left(2);
+    char current[MAX_PATH] = "";
+    const DWORD n = GetCurrentDirectory(sizeof current, current);
+    if (n >= 2 && n < sizeof current && current[1] == ':') return CString(current, 2);
+    return CString();
+}
+
+CString kestraneCDatabase::GetODBCDatabaseName() {
+    CString name = databaseValue(GetODBCConnectStr());
+    const int dot = name.Find('.');
+    return dot >= 0 ? name.Left(dot) : name;
+}
+
+CString kestraneCDatabase::GetODBCConnectStr() { return m_pDatabase ? m_pDatabase->GetConnect() : CString(); }
+
+// ---------------------------------------------------------------- file dialogs
+
+LONG kestraneCDatabase::FileGetDB(char* file, char* folder) {
+    return runFileDialog({kDatabaseTitle, kDatabaseFilter, ".db", "\\kestrane40", kMustExist}, file, folder);
+}
+
+LONG kestraneCDatabase::FileGetDBPath(char* file, char* folder) {
+    return runFileDialog({kDatabaseTitle, kDatabaseFilter, ".db", nullptr, OFN_LONGNAMES}, file, folder);
+}
+
+LONG kestraneCDatabase::FileGet(const char* extension, const char* filterName, char* file, char* folder) {
+    // The caller's pattern is the filter itself: name, null, pattern, null, null.
+    std::string filter = std::string(filterName ? filterName : "") + '\0' + (extension ? extension : "") + '\0';
+    return runFileDialog({"Select File Location and Name", filter.c_str(), extension, nullptr, kMustExist}, file,
+                         folder);
+}

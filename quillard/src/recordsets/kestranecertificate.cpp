@@ -1,0 +1,3 @@
+#include "quillard/kestranecertificate.h"
+
+kestraneCertificate::kestraneCertificate(CDatabase* db) : TableSet(db) {}

@@ -1,0 +1,3 @@
+#include "quillard/kestranecity.h"
+
+kestraneCity::kestraneCity(CDatabase* db) : TableSet(db) {}

@@ -1,0 +1,3 @@
+#include "quillard/kestranelistcertificate.h"
+
+kestraneListCertificate::kestraneListCertificate(CDatabase* db) : TableSet(db) {}

@@ -1,0 +1,3 @@
+#include "quillard/kestranelistcity.h"
+
+kestraneListCity::kestraneListCity(CDatabase* db) : TableSet(db, "name") {}

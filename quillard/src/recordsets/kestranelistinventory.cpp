@@ -1,0 +1,3 @@
+#include "quillard/kestranelistinventory.h"
+
+kestraneListInventory::kestraneListInventory(CDatabase* db) : TableSet(db) {}

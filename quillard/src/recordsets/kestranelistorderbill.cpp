@@ -1,0 +1,3 @@
+#include "quillard/kestranelistorderbill.h"
+
+kestraneListOrderBill::kestraneListOrderBill(CDatabase* db) : TableSet(db) {}

@@ -1,0 +1,3 @@
+#include "quillard/kestranelistorderbillrate.h"
+
+kestraneListOrderBillRate::kestraneListOrderBillRate(CDatabase* db) : TableSet(db, "", quillard::kLeaseConnect) {}

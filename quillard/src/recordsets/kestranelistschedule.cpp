@@ -1,0 +1,3 @@
+#include "quillard/kestranelistschedule.h"
+
+kestraneListSchedule::kestraneListSchedule(CDatabase* db) : TableSet(db) {}

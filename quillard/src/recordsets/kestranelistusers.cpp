@@ -1,0 +1,3 @@
+#include "quillard/kestranelistusers.h"
+
+kestraneListUsers::kestraneListUsers(CDatabase* db) : TableSet(db, "nameL") {}

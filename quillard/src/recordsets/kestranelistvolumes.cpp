@@ -1,0 +1,3 @@
+#include "quillard/kestranelistvolumes.h"
+
+kestraneListVolumes::kestraneListVolumes(CDatabase* db) : TableSet(db) {}

@@ -1,0 +1,3 @@
+#include "quillard/kestranelistwaterassessment.h"
+
+kestraneListWaterAssessment::kestraneListWaterAssessment(CDatabase* db) : TableSet(db) {}

@@ -1,0 +1,3 @@
+#include "quillard/kestranelistwaterassessmentind.h"
+
+kestraneListWaterAssessmentInd::kestraneListWaterAssessmentInd(CDatabase* db) : TableSet(db) {}

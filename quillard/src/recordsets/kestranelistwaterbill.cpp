@@ -1,0 +1,3 @@
+#include "quillard/kestranelistwaterbill.h"
+
+kestraneListWaterBill::kestraneListWaterBill(CDatabase* db) : TableSet(db) {}

@@ -1,0 +1,3 @@
+#include "quillard/kestranelistwatergate.h"
+
+kestraneListWaterGate::kestraneListWaterGate(CDatabase* db) : TableSet(db) {}

@@ -1,0 +1,3 @@
+#include "quillard/kestranelistwatergateuser.h"
+
+kestraneListWaterGateUser::kestraneListWaterGateUser(CDatabase* db) : TableSet(db) {}

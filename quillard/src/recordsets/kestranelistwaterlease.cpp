@@ -1,0 +1,3 @@
+#include "quillard/kestranelistwaterlease.h"
+
+kestraneListWaterLease::kestraneListWaterLease(CDatabase* db) : TableSet(db, "", quillard::kLeaseConnect) {}

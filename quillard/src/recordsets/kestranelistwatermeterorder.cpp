@@ -1,0 +1,3 @@
+#include "quillard/kestranelistwatermeterorder.h"
+
+kestraneListWaterMeterOrder::kestraneListWaterMeterOrder(CDatabase* db) : TableSet(db) {}

@@ -1,0 +1,3 @@
+#include "quillard/kestranelistwatermeterreadings.h"
+
+kestraneListWaterMeterReadings::kestraneListWaterMeterReadings(CDatabase* db) : TableSet(db) {}

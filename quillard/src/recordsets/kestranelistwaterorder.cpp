@@ -1,0 +1,3 @@
+#include "quillard/kestranelistwaterorder.h"
+
+kestraneListWaterOrder::kestraneListWaterOrder(CDatabase* db) : TableSet(db) {}

@@ -1,0 +1,3 @@
+#include "quillard/kestranelistwatersharecategory.h"
+
+kestraneListWaterShareCategory::kestraneListWaterShareCategory(CDatabase* db) : TableSet(db) {}

@@ -1,0 +1,3 @@
+#include "quillard/kestranelistwatersource.h"
+
+kestraneListWaterSource::kestraneListWaterSource(CDatabase* db) : TableSet(db) {}

@@ -1,0 +1,3 @@
+#include "quillard/kestranelistwatersourcetype.h"
+
+kestraneListWaterSourceType::kestraneListWaterSourceType(CDatabase* db) : TableSet(db) {}

@@ -1,0 +1,3 @@
+#include "quillard/kestranelistwatertax.h"
+
+kestraneListWaterTax::kestraneListWaterTax(CDatabase* db) : TableSet(db) {}

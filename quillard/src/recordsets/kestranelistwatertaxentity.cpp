@@ -1,0 +1,3 @@
+#include "quillard/kestranelistwatertaxentity.h"
+
+kestraneListWaterTaxEntity::kestraneListWaterTaxEntity(CDatabase* db) : TableSet(db) {}

@@ -1,0 +1,3 @@
+#include "quillard/kestranelistwatertype.h"
+
+kestraneListWaterType::kestraneListWaterType(CDatabase* db) : TableSet(db) {}

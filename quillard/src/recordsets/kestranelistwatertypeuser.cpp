@@ -1,0 +1,3 @@
+#include "quillard/kestranelistwatertypeuser.h"
+
+kestraneListWaterTypeUser::kestraneListWaterTypeUser(CDatabase* db) : TableSet(db) {}

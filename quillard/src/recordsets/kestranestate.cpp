@@ -1,0 +1,3 @@
+#include "quillard/kestranestate.h"
+
+kestraneState::kestraneState(CDatabase* db) : TableSet(db) {}

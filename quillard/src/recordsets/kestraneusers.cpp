@@ -1,0 +1,3 @@
+#include "quillard/kestraneusers.h"
+
+kestraneUsers::kestraneUsers(CDatabase* db) : TableSet(db) {}

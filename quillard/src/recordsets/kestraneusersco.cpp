@@ -1,0 +1,3 @@
+#include "quillard/kestraneusersco.h"
+
+kestraneUsersCO::kestraneUsersCO(CDatabase* db) : TableSet(db) {}

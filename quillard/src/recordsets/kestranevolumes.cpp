@@ -1,0 +1,3 @@
+#include "quillard/kestranevolumes.h"
+
+kestraneVolumes::kestraneVolumes(CDatabase* db) : TableSet(db) {}

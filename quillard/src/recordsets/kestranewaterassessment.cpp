@@ -1,0 +1,3 @@
+#include "quillard/kestranewaterassessment.h"
+
+kestraneWaterAssessment::kestraneWaterAssessment(CDatabase* db) : TableSet(db) {}

@@ -1,0 +1,3 @@
+#include "quillard/kestranewaterassessmentind.h"
+
+kestraneWaterAssessmentInd::kestraneWaterAssessmentInd(CDatabase* db) : TableSet(db) {}

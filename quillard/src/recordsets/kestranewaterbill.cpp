@@ -1,0 +1,3 @@
+#include "quillard/kestranewaterbill.h"
+
+kestraneWaterBill::kestraneWaterBill(CDatabase* db) : TableSet(db) {}

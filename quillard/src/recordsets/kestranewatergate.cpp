@@ -1,0 +1,3 @@
+#include "quillard/kestranewatergate.h"
+
+kestraneWaterGate::kestraneWaterGate(CDatabase* db) : TableSet(db) {}

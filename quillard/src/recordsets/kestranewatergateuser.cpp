@@ -1,0 +1,3 @@
+#include "quillard/kestranewatergateuser.h"
+
+kestraneWaterGateUser::kestraneWaterGateUser(CDatabase* db) : TableSet(db) {}

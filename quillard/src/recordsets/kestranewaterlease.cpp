@@ -1,0 +1,3 @@
+#include "quillard/kestranewaterlease.h"
+
+kestraneWaterLease::kestraneWaterLease(CDatabase* db) : TableSet(db, "", quillard::kLeaseConnect) {}

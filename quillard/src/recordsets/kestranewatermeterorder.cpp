@@ -1,0 +1,3 @@
+#include "quillard/kestranewatermeterorder.h"
+
+kestraneWaterMeterOrder::kestraneWaterMeterOrder(CDatabase* db) : TableSet(db) {}

@@ -1,0 +1,3 @@
+#include "quillard/kestranewatermeterreadings.h"
+
+kestraneWaterMeterReadings::kestraneWaterMeterReadings(CDatabase* db) : TableSet(db) {}

@@ -1,0 +1,3 @@
+#include "quillard/kestranewaterorder.h"
+
+kestraneWaterOrder::kestraneWaterOrder(CDatabase* db) : TableSet(db) {}

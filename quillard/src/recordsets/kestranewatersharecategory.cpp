@@ -1,0 +1,3 @@
+#include "quillard/kestranewatersharecategory.h"
+
+kestraneWaterShareCategory::kestraneWaterShareCategory(CDatabase* db) : TableSet(db) {}

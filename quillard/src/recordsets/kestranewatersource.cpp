@@ -1,0 +1,3 @@
+#include "quillard/kestranewatersource.h"
+
+kestraneWaterSource::kestraneWaterSource(CDatabase* db) : TableSet(db) {}

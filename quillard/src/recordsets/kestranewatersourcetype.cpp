@@ -1,0 +1,3 @@
+#include "quillard/kestranewatersourcetype.h"
+
+kestraneWaterSourceType::kestraneWaterSourceType(CDatabase* db) : TableSet(db) {}

@@ -1,0 +1,3 @@
+#include "quillard/kestranewatertax.h"
+
+kestraneWaterTax::kestraneWaterTax(CDatabase* db) : TableSet(db) {}

@@ -1,0 +1,3 @@
+#include "quillard/kestranewatertaxentity.h"
+
+kestraneWaterTaxEntity::kestraneWaterTaxEntity(CDatabase* db) : TableSet(db) {}

@@ -1,0 +1,3 @@
+#include "quillard/kestranewatertype.h"
+
+kestraneWaterType::kestraneWaterType(CDatabase* db) : TableSet(db) {}

@@ -1,0 +1,3 @@
+#include "quillard/kestranewatertypeuser.h"
+
+kestraneWaterTypeUser::kestraneWaterTypeUser(CDatabase* db) : TableSet(db) {}
