@@ -44,9 +44,9 @@ INT_PTR book::messageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         SetWindowLongPtr(dialog, DWLP_USER, lParam);
         if (auto* owner = reinterpret_cast<book*>(lParam)) {
             for (int id : buttonsOf(owner->m_messageBox.type)) {
-                HWND button = GetDlgItem(dialog, id);
-                EnableWindow(button, TRUE);
-                ShowWindow(button, SW_SHOW);
+                HWND button = ::GetDlgItem(dialog, id);
+                ::EnableWindow(button, TRUE);
+                ::ShowWindow(button, SW_SHOW);
             }
         }
         return FALSE;
@@ -86,8 +86,8 @@ HWND book::bookMessageBox(HWND, CString text, CString title, int type, LONG* res
 void book::bookMessageBoxSet(CString text, CString title) {
     if (!m_hMessageBox) return;
     ::SetWindowText(m_hMessageBox, title);
-    SendDlgItemMessage(m_hMessageBox, kText, EM_SETSEL, 0, -1);
-    SendDlgItemMessage(m_hMessageBox, kText, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.GetString()));
+    ::SendDlgItemMessage(m_hMessageBox, kText, EM_SETSEL, 0, -1);
+    ::SendDlgItemMessage(m_hMessageBox, kText, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.GetString()));
 }
 
 void book::bookMessageBoxDestroy() {
