@@ -98,6 +98,15 @@ TEST(RichEditView, ALaterPageAloneIsLaidOutFromTheStartAndPreviewShowsEveryPage)
     EXPECT_EQ(printed.all().size(), 1u);
 }
 
+TEST(RichEditView, AnEmptyTextPrintsOneEmptyPage) {
+    testsupport::TestDesktop desk;
+    testsupport::PrintedJobs printed;
+    Book book(0);
+    ASSERT_TRUE(book.view.OnFilePrint(true));
+    EXPECT_EQ(printed.last().pages, 1);
+    EXPECT_TRUE(printed.last().texts[0].runs.empty());
+}
+
 TEST(RichEditView, PagesStandWithinThePaperLessItsMargins) {
     testsupport::TestDesktop desk;
     testsupport::PrintedJobs printed;
