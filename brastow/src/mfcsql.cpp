@@ -15,6 +15,7 @@
 #include "platform/diaglog.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "platform/mfc.h"
 #include "platform/sqlrewrite.h"
 
 namespace {
@@ -192,6 +193,12 @@ LONG MfcSQL::MfcSQLExecStr(const char* sql, LONG* rows, _ODBCItemBuff* buffer) {
     std::memset(buffer->pText, 0, buffer->uSize);
     std::memcpy(buffer->pText, sql, length);
     return ParceSQL(rows, buffer);
+}
+
+LONG MfcSQL::MfcSQLExecStr(CEdit* edit, LONG* rows) {
+    CString text;
+    if (edit) edit->GetWindowText(text);
+    return MfcSQLExecEditText(edit, text, rows);
 }
 
 LONG MfcSQL::MfcSQLExecEditText(CEdit* edit, const CString& text, LONG* rows) {

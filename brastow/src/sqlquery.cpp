@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/winapi.h"
+
 SQLQuery::SQLQuery(LONG* phr) : MfcSQLExec(phr), strConnect(szConnectStr) {}
 
 SQLQuery::SQLQuery(const char* connectStr, LONG* phr) : MfcSQLExec(connectStr, phr), strConnect(connectStr) {}
@@ -14,9 +16,13 @@ SQLQuery::SQLQuery(LONG* phr, const char* connectStr, const char* sql, HWND dial
       uCtlID(controlID),
       bResetCtl(resetControl),
       pDatabase(database) {
-    if (!bResetCtl || !hDlg || uCtlID == static_cast<UINT>(-1)) bResetCtl = 0;
-    // Emptying the dialog's list box or combo box (LB_RESETCONTENT and
-    // CB_RESETCONTENT) waits for the window layer; the flag is kept.
+    if (!bResetCtl || !hDlg || uCtlID == static_cast<UINT>(-1)) {
+        bResetCtl = 0;
+    } else {
+        // Both, so that the control is emptied whether it is a list box or a combo box.
+        SendDlgItemMessage(hDlg, static_cast<int>(uCtlID), LB_RESETCONTENT, 0, 0);
+        SendDlgItemMessage(hDlg, static_cast<int>(uCtlID), CB_RESETCONTENT, 0, 0);
+    }
     if (sql) strSQL = sql;
 }
 

@@ -122,9 +122,11 @@ public:
     virtual LONG SQLFreeBindings(STR_BINDING* first, short columns, void* hstmt);
 
     // ---- non-virtual operations
-    // Runs text read from an edit control (the console's query page): no ";"
-    // is added, so text after the last ";" is not run. E_UNEXPECTED for an
-    // empty text.
+    // Runs the text of an edit control (the console's query page) between
+    // MfcSQLExecStrPre and MfcSQLExecStrPost: no ";" is added, so text after
+    // the last ";" is not run. E_UNEXPECTED for an empty text.
+    LONG MfcSQLExecStr(CEdit* edit, LONG* rows);
+    // The same with the control's text given.
     LONG MfcSQLExecEditText(CEdit* edit, const CString& text, LONG* rows);
     void MfcSQLSetBookReport(MfcSQLReportRunner* report);
     MfcSQLReportRunner* MfcSQLGetBookReport() const { return pBookReport; }

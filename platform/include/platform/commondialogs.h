@@ -12,7 +12,6 @@
 // hDevMode and hDevNames are fixed blocks (the handle is the pointer) from the
 // COM task allocator; PrintDlg's caller frees them with CoTaskMemFree.
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +22,6 @@
 #include "platform/ui.h"
 
 class CWnd;
-using HGLOBAL = void*;
 
 // ---- Errors (CommDlgExtendedError) ----------------------------------------------------
 constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
@@ -206,8 +204,7 @@ BOOL PrintDlg(PRINTDLG* pd);
 // ---- What the backend is asked ----------------------------------------------------------------
 namespace plat::dialogs {
 
-// A request to the window layer's backend (kind and owner are its).
-class RequestBase : public plat::ui::CommonDialogRequest {};
+using RequestBase = plat::ui::CommonDialogRequest;
 
 struct FileFilter {
     std::string name;     // "Databases"
@@ -282,11 +279,9 @@ public:
     bool print = false;
 };
 
-// Asks the backend; true when the user confirmed.
+// Asks the backend of blocking calls (plat::ui::backend()); true when the
+// user confirmed.
 bool ask(RequestBase& request);
-// Test seam: answers in place of the backend while set.
-using Answerer = std::function<bool(RequestBase&)>;
-void setAnswerer(Answerer answerer);
 
 // Puts a printer and its settings into a PRINTDLG's device mode and names
 // (new blocks in place of the old), so a dialog starts there or a DC can be made.
