@@ -5,8 +5,11 @@
 
 #include "brastow/brastowapp.h"
 #include "brastow/cfsqlexecsql.h"
+#include "brastow/mfcsqllistcontrol.h"
 #include "brastow/mfcsqllistsink.h"
 #include "outputtest.h"
+#include "platform/mfc.h"
+#include "testsupport/desktop.h"
 
 using namespace outputtest;
 
@@ -102,6 +105,28 @@ TEST_P(StatementRunner, SQLExecDefaultsAndItsFullConstructor) {
     full.MfcSQLSetOutput(&out);
     EXPECT_EQ(full.SQLExecute(), S_OK);
     EXPECT_EQ(out.rowCount(), 1u);
+}
+
+TEST_P(StatementRunner, FillsAListViewControlWithItsRowsTotalsAndSizedColumns) {
+    HWND host = CreateWindowEx(0, "Static", "Host", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr,
+                               nullptr, nullptr);
+    HWND view = CreateWindowEx(0, WC_LISTVIEW, "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 300, 200, host,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(101)), nullptr, nullptr);
+    ASSERT_TRUE(view);
+    MfcSQLListControl control(view);
+    runner->MfcSQLSetOutput(&control);
+    runner->strSQL = "select userID as Users, waterOrder as Amount, ActionCD as Note from WaterOrder order by waterorderID";
+    ASSERT_EQ(runner->SQLExecute(), S_OK);
+    CListCtrl* list = static_cast<CListCtrl*>(CWnd::FromHandle(view));
+    ASSERT_EQ(list->GetItemCount(), 5);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(list->GetItemData(r), 1u) << r;
+    EXPECT_EQ(list->GetItemData(3), 0u);
+    EXPECT_EQ(list->GetItemData(4), 0u);
+    EXPECT_EQ(list->GetItemText(3, 2).str(), std::string(255, '-'));
+    EXPECT_EQ(list->GetItemText(4, 0).str(), right("12", 11));
+    EXPECT_EQ(list->GetItemText(4, 1).str(), right("1234.50", 24));
+    EXPECT_EQ(list->GetColumnWidth(2), control.listStringWidth("aaaaaaaaaaa")) << "its widest cell, North ditch";
+    DestroyWindow(host);
 }
 
 }  // namespace
