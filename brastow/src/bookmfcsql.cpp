@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "brastow/bookreport.h"
+#include "brastow/celltext.h"
 #include "brastow/mfcsqleditoutput.h"
 #include "brastow/mfcsqllistoutput.h"
 #include "brastow/mfcsqlrichoutput.h"
@@ -19,15 +20,7 @@ namespace reportdates = brastow::reportdates;
 
 namespace {
 
-// text cut to width characters and padded with blanks on the right (left
-// aligned) or on the left.
-void fitInto(std::string& out, const char* text, size_t width, bool leftAligned) {
-    const size_t length = strnlen(text, width);
-    out.clear();
-    if (!leftAligned) out.append(width - length, ' ');
-    out.append(text, length);
-    if (leftAligned) out.append(width - length, ' ');
-}
+using brastow::celltext::fitInto;
 
 void trimRight(std::string& s) {
     s.erase(s.find_last_not_of(' ') + 1);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../engine/enginetest.h"
 #include "brastow/bookmfcsql.h"
 #include "brastow/mfcsqlrichoutput.h"
 #include "brastow/mfcsqltextsink.h"
@@ -18,16 +19,11 @@
 
 namespace outputtest {
 
-inline LONG run(MfcSQL& engine, const char* sql, LONG* rows = nullptr) {
-    _ODBCItemBuff* buffer = engine.MfcSQLSetSQLBuff(static_cast<unsigned int>(std::strlen(sql)));
-    LONG hr = engine.MfcSQLExecStr(sql, rows, buffer);
-    engine.MfcSQLFreeSQLBuff(buffer);
-    return hr;
-}
-
-inline std::string blanks(size_t n) { return std::string(n, ' '); }
-inline std::string left(const std::string& s, size_t width) { return s + blanks(width - s.size()); }
-inline std::string right(const std::string& s, size_t width) { return blanks(width - s.size()) + s; }
+// Running text and the blanks of the expected layouts, as in the engine's tests.
+using enginetest::blanks;
+using enginetest::left;
+using enginetest::right;
+using enginetest::run;
 
 // The test programs' clock stands at Wed 2026-01-07 09:00:00.
 inline const std::string kDateLine = "January 7,2026\r\n\r\n";
