@@ -43,6 +43,18 @@ LONG bookListSQL::listInsertColumn(LONG column, const char* title, BOOL rightAli
     return addColumn(column, &col);
 }
 
+BOOL bookListSQL::listGetColumn(LONG column, CString* title, LONG* width) {
+    char text[512] = "";
+    LVCOLUMN col{};
+    col.mask = LVCF_TEXT | LVCF_WIDTH;
+    col.pszText = text;
+    col.cchTextMax = sizeof text;
+    if (column < 0 || !GetListCtrl().GetColumn(column, &col)) return FALSE;
+    if (title) *title = text;
+    if (width) *width = col.cx;
+    return TRUE;
+}
+
 BOOL bookListSQL::listDeleteColumn(LONG column) { return column >= 0 && removeColumn(column); }
 
 BOOL bookListSQL::listSetColumnWidth(LONG column, LONG width) { return GetListCtrl().SetColumnWidth(column, width); }

@@ -37,7 +37,7 @@ public:
     virtual void bookEditSupplyHeaderLine(CString* line, CPrintInfo* info);
     virtual void bookEditSupplyFooterLine(CString* line, CPrintInfo* info);
     // Asked of the owner page; left alone without one.
-    virtual void bookEditSupplyLetterHead(CString* text, CPrintInfo* info);
+    void bookEditSupplyLetterHead(CString* text, CPrintInfo* info) override;
     virtual void bookEditSupplyLetterHeadFont(LOGFONT* font, LONG* size);
     virtual void bookEditSupplyAlignment(UINT* alignment);
 

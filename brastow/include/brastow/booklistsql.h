@@ -32,13 +32,17 @@ public:
 
     // The engine's list output
     LONG listColumnCount() override { return m_nColumns; }
+    BOOL listGetColumn(LONG column, CString* title, LONG* width) override;
     LONG listInsertColumn(LONG column, const char* title, BOOL rightAligned, LONG width) override;
     BOOL listDeleteColumn(LONG column) override;
     BOOL listSetColumnWidth(LONG column, LONG width) override;
     LONG listStringWidth(const char* text) override;
     void listDeleteAllItems() override;
+    LONG listItemCount() override { return GetListCtrl().GetItemCount(); }
     LONG listInsertItem(LONG position, const char* text, LPARAM data) override;
     BOOL listSetItemText(LONG item, LONG subItem, const char* text) override;
     BOOL listSetItemData(LONG item, LPARAM data) override;
+    CString listGetItemText(LONG item, LONG subItem) override { return GetListCtrl().GetItemText(item, subItem); }
+    char listRuleChar() override { return m_cRule; }
     void listColAutoWidth() override { bookList::listColAutoWidth(); }
 };
