@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bookfont.h"
 #include "bookprofile.h"
 #include "brastow/bookpage.h"
 #include "brastow/brastowapp.h"
@@ -289,17 +290,11 @@ LONG book::bookCreateFont(CWnd*, int points, const char* face, int, LOGFONT* log
     delete m_pFont;
     m_pFont = nullptr;
     m_nFontSize = -1;
-    if (!face) return S_OK;
-    CFont pointFont;
-    LOGFONT lf{};
-    if (!pointFont.CreatePointFont(points * 10, face) || !pointFont.GetLogFont(&lf)) return S_OK;
+    LOGFONT lf;
+    if (!brastow::bookfont::pointLogFont(points * 10, face, &lf)) return S_OK;
     if (points < 10) lf.lfHeight -= 1;  // the height is negative: one unit larger
-    auto* font = new CFont;
-    if (!font->CreateFontIndirect(&lf)) {
-        delete font;
-        return S_OK;
-    }
-    m_pFont = font;
+    m_pFont = brastow::bookfont::create(lf);
+    if (!m_pFont) return S_OK;
     m_nFontSize = points;
     if (logFont) *logFont = lf;
     return S_OK;

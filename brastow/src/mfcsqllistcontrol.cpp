@@ -8,6 +8,18 @@ LONG MfcSQLListControl::listColumnCount() {
     return header ? static_cast<LONG>(SendMessage(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
 }
 
+BOOL MfcSQLListControl::listGetColumn(LONG column, CString* title, LONG* width) {
+    char text[256] = {};
+    LVCOLUMN c{};
+    c.mask = LVCF_TEXT | LVCF_WIDTH;
+    c.pszText = text;
+    c.cchTextMax = sizeof text;
+    if (!SendMessage(m_hWnd, LVM_GETCOLUMN, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&c))) return FALSE;
+    if (title) *title = text;
+    if (width) *width = c.cx;
+    return TRUE;
+}
+
 LONG MfcSQLListControl::listInsertColumn(LONG column, const char* title, BOOL rightAligned, LONG width) {
     LVCOLUMN c{};
     c.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_ORDER;
@@ -35,6 +47,8 @@ LONG MfcSQLListControl::listStringWidth(const char* text) {
 
 void MfcSQLListControl::listDeleteAllItems() { SendMessage(m_hWnd, LVM_DELETEALLITEMS, 0, 0); }
 
+LONG MfcSQLListControl::listItemCount() { return static_cast<LONG>(SendMessage(m_hWnd, LVM_GETITEMCOUNT, 0, 0)); }
+
 LONG MfcSQLListControl::listInsertItem(LONG position, const char* text, LPARAM data) {
     LVITEM item{};
     item.mask = LVIF_TEXT | LVIF_PARAM;
@@ -58,6 +72,21 @@ BOOL MfcSQLListControl::listSetItemData(LONG item, LPARAM data) {
     row.iItem = item;
     row.lParam = data;
     return SendMessage(m_hWnd, LVM_SETITEM, 0, reinterpret_cast<LPARAM>(&row)) ? TRUE : FALSE;
+}
+
+CString MfcSQLListControl::listGetItemText(LONG item, LONG subItem) {
+    // Grown until the text fits: a cell may be longer than any fixed buffer.
+    for (int size = 264;; size *= 4) {
+        CString text;
+        LVITEM cell{};
+        cell.iSubItem = subItem;
+        cell.pszText = text.GetBuffer(size);
+        cell.cchTextMax = size;
+        const LONG length = static_cast<LONG>(
+            SendMessage(m_hWnd, LVM_GETITEMTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell)));
+        text.ReleaseBuffer(length < 0 ? 0 : length);
+        if (length < size - 1 || size > (1 << 20)) return text;
+    }
 }
 
 void MfcSQLListControl::listColAutoWidth() {

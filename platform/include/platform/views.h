@@ -8,6 +8,7 @@
 // OnFilePrintPreview. As in MFC, a view deletes itself when its window is
 // destroyed (PostNcDestroy); a view that its owner deletes overrides that.
 #pragma once
+#include <functional>
 #include <vector>
 
 #include "platform/mfc.h"
@@ -36,6 +37,13 @@ public:
 
     CString printTitle() const override;
     HWND printOwner() const override { return m_hWnd; }
+
+protected:
+    // For views that cut their pages as they print them, from OnPrepareDC:
+    // the page goes on while it has a start (`laidOut` pages have one); a
+    // page further on is first reached by printing the pages before it with
+    // nothing drawn.
+    void continueWhileLaidOut(CDC* dc, CPrintInfo* info, const std::function<size_t()>& laidOut);
 };
 
 // A view that is a control of a window class: created with that class, and
@@ -95,9 +103,6 @@ protected:
     std::vector<UINT> m_aPageStart;
     HFONT m_hPrinterFont = nullptr;
     HFONT m_hMirrorFont = nullptr;  // made for one print run from the view's font
-
-private:
-    bool paginateTo(CDC* dc, CPrintInfo* info);
 };
 
 // A list view control as a view. CListCtrl derives from CWnd and adds no data.

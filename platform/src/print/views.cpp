@@ -22,6 +22,40 @@ CString CView::printTitle() const {
     return title.IsEmpty() ? CString("Document") : title;
 }
 
+namespace {
+// Prints the pages from the last one laid out up to the asked one, drawing nothing.
+bool layOutTo(CView& view, CDC* dc, CPrintInfo* info, const std::function<size_t()>& laidOut) {
+    CRect saveRect = info->m_rectDraw;
+    UINT savePage = info->m_nCurPage;
+    dc->SaveDC();
+    dc->IntersectClipRect(0, 0, 0, 0);
+    info->m_nCurPage = static_cast<UINT>(laidOut());
+    while (info->m_nCurPage < savePage) {
+        info->m_rectDraw.SetRect(0, 0, dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES));
+        dc->DPtoLP(&info->m_rectDraw);
+        view.OnPrepareDC(dc, info);
+        view.OnPrint(dc, info);
+        if (info->m_nCurPage == laidOut()) break;  // the text ended on this page
+        ++info->m_nCurPage;
+    }
+    bool reached = info->m_nCurPage == savePage;
+    dc->RestoreDC(-1);
+    info->m_nCurPage = savePage;
+    info->m_rectDraw = saveRect;
+    return reached;
+}
+}  // namespace
+
+void CView::continueWhileLaidOut(CDC* dc, CPrintInfo* info, const std::function<size_t()>& laidOut) {
+    UINT page = info->m_nCurPage;
+    if (page > laidOut() && !layOutTo(*this, dc, info, laidOut)) {
+        info->m_bContinuePrinting = FALSE;
+        return;
+    }
+    // The text knows where it ends, whatever the page count says.
+    info->m_bContinuePrinting = page >= 1 && page <= laidOut();
+}
+
 // ---- CCtrlView ------------------------------------------------------------------------
 
 BOOL CCtrlView::Create(LPCSTR, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
@@ -69,35 +103,7 @@ void CEditView::OnBeginPrinting(CDC* dc, CPrintInfo*) {
 
 void CEditView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
     CCtrlView::OnPrepareDC(dc, info);
-    if (!info) return;
-    UINT page = info->m_nCurPage;
-    if (page > m_aPageStart.size() && !paginateTo(dc, info)) {
-        info->m_bContinuePrinting = FALSE;
-        return;
-    }
-    // The text knows where it ends, whatever the page count says.
-    info->m_bContinuePrinting = page >= 1 && page <= m_aPageStart.size();
-}
-
-bool CEditView::paginateTo(CDC* dc, CPrintInfo* info) {
-    CRect saveRect = info->m_rectDraw;
-    UINT savePage = info->m_nCurPage;
-    dc->SaveDC();
-    dc->IntersectClipRect(0, 0, 0, 0);  // lay out, draw nothing
-    info->m_nCurPage = static_cast<UINT>(m_aPageStart.size());
-    while (info->m_nCurPage < savePage) {
-        info->m_rectDraw.SetRect(0, 0, dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES));
-        dc->DPtoLP(&info->m_rectDraw);
-        OnPrepareDC(dc, info);
-        OnPrint(dc, info);
-        if (info->m_nCurPage == m_aPageStart.size()) break;  // the text ended on this page
-        ++info->m_nCurPage;
-    }
-    bool reached = info->m_nCurPage == savePage;
-    dc->RestoreDC(-1);
-    info->m_nCurPage = savePage;
-    info->m_rectDraw = saveRect;
-    return reached;
+    if (info) continueWhileLaidOut(dc, info, [this] { return m_aPageStart.size(); });
 }
 
 void CEditView::OnPrint(CDC* dc, CPrintInfo* info) {
