@@ -13,15 +13,6 @@
 #include "brastow/bookpage.h"
 #include "quillard/kestranecdatabase.h"
 
-namespace quillard {
-
-// The database object of a book; pages reach the data only through it.
-kestraneCDatabase* bookDatabase(book* owner);
-// Tells the pages of a book which database object to use (null: none).
-void setBookDatabase(book* owner, kestraneCDatabase* database);
-
-}  // namespace quillard
-
 // A message box of the frame's commands; no text: nothing is shown.
 struct PageMessage {
     const char* text = nullptr;

@@ -2,18 +2,12 @@
 // mode and the shared commands of every reference page.
 #include "quillard/bookpagereference.h"
 
-#include <map>
-
 #include "brastow/book.h"
 #include "platform/clock.h"
 #include "quillard/quillard.h"
+#include "quillard/quillardbook.h"
 
 namespace {
-
-std::map<book*, kestraneCDatabase*>& databases() {
-    static std::map<book*, kestraneCDatabase*> map;
-    return map;
-}
 
 void show(const PageMessage& message, HWND owner = nullptr) {
     if (message.text) MessageBox(owner, message.text, message.caption, MB_OK);
@@ -21,25 +15,17 @@ void show(const PageMessage& message, HWND owner = nullptr) {
 
 void setCursor(LPCSTR cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
 
+// The data book's database object; pages reach the data only through it.
+kestraneCDatabase* databaseOf(book* owner) {
+    auto* data = dynamic_cast<quillardbook*>(owner);
+    return data ? data->m_pDatabase : nullptr;
+}
+
 }  // namespace
-
-namespace quillard {
-
-kestraneCDatabase* bookDatabase(book* owner) {
-    const auto found = databases().find(owner);
-    return found == databases().end() ? nullptr : found->second;
-}
-
-void setBookDatabase(book* owner, kestraneCDatabase* database) {
-    if (database) databases()[owner] = database;
-    else databases().erase(owner);
-}
-
-}  // namespace quillard
 
 bookpageReference::bookpageReference(book* owner, const char* caption, UINT index, LONG* result,
                                      const ReferencePageTable& table, DLGPROC proc)
-    : bookpage(owner, caption, index, result), m_table(table), m_pDatabase(quillard::bookDatabase(owner)) {
+    : bookpage(owner, caption, index, result), m_table(table), m_pDatabase(databaseOf(owner)) {
     *result = bookpageInit(caption, index);
     if (*result != S_OK) return;
     // WM_INITDIALOG runs inside the call, before the handle is kept here: the

@@ -105,7 +105,7 @@ TEST_F(CitiesPage, ACityThatAUserRefersToStays) {
     EXPECT_EQ(box.caption, "City Exists in other tables");
     EXPECT_EQ(box.text, "* Users\nYou MUST delete the City from the above listed tables first.");
     EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
-    EXPECT_EQ(box.owner, book_->GetSafeHwnd());
+    EXPECT_EQ(box.owner, bookWindow());
     EXPECT_EQ(db().count("city"), 1);
     EXPECT_TRUE(desk.sleeps().empty());
     // The page clears and refills as after a deletion.
@@ -204,7 +204,7 @@ TEST_F(CitiesPage, ResetAndLeavingDropTheCityInHand) {
     Dialog states = this->page("States");
     EXPECT_FALSE(page.shown());
     EXPECT_TRUE(states.shown());
-    EXPECT_FALSE(database->m_pCity->IsOpen());
+    EXPECT_FALSE(database().m_pCity->IsOpen());
     page = this->page("Cities");
     EXPECT_EQ(buttons(page), kNothingInHand);
     EXPECT_EQ(page.text(1060), "");

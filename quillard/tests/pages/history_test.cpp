@@ -11,7 +11,8 @@ using namespace pagetest;
 
 namespace {
 
-constexpr const char* kNow = "2026-01-07 09:00:00";
+// The time of the copies, as the database stores it.
+std::string now() { return CTime::GetCurrentTime().Format("%Y-%m-%d %H:%M:%S").str(); }
 
 using Writer = int (kestraneCDatabase::*)(LONG);
 
@@ -81,7 +82,7 @@ TEST_F(History, EachCopyWriterCopiesTheRowStampedWithTheTimeOfTheCopy) {
 
         EXPECT_EQ((d().*c.change)(1), 1);
         EXPECT_EQ(db().rows(hist), db().rows(source));
-        EXPECT_EQ(db().rows(std::string("select updt_dt from ") + c.hist), (Rows{{kNow}}));
+        EXPECT_EQ(db().rows(std::string("select updt_dt from ") + c.hist), (Rows{{now()}}));
 
         // The deletion copy carries its mark where the table has one; the
         // rest is the row again.
@@ -152,10 +153,10 @@ TEST_F(History, CertificateHistoryRowsHoldTheCallersValues) {
                         "order by watercertificatehist"),
               (Rows{{"7", "2", "3", "4", "5", "11", "2025-05-17 00:00:00", "12", "2026-01-02 00:00:00", "22", "21", "23",
                      "O'Neill; No. 7", "100.46", "0.0", "10.0", "8.0", "1250.5", "0.8", "Primary", "1",
-                     "2026-01-01 00:00:00", "2026-12-31 00:00:00", kNow, "-1", "9"},
+                     "2026-01-01 00:00:00", "2026-12-31 00:00:00", now(), "-1", "9"},
                     {"7", "2", "3", "4", "5", "11", "2025-05-17 00:00:00", "12", "2026-01-02 00:00:00", "22", "21", "23",
                      "O'Neill; No. 7", "100.46", "0.0", "10.0", "8.0", "1250.5", "0.8", "Primary", "0",
-                     "2026-01-01 00:00:00", "2026-12-31 00:00:00", kNow, "-1", "9"}}));
+                     "2026-01-01 00:00:00", "2026-12-31 00:00:00", now(), "-1", "9"}}));
     c.watercertificateID = 0;
     EXPECT_EQ(d().watercertificateHistAdd(&c), 0);
     EXPECT_EQ(d().watercertificateHistAdd(nullptr), 0);
@@ -163,13 +164,13 @@ TEST_F(History, CertificateHistoryRowsHoldTheCallersValues) {
 }
 
 TEST_F(History, InventoryHistoryIsWrittenFoundAndDeleted) {
-    const CTime start(2026, 1, 1, 0, 0, 0), end(2026, 6, 30, 23, 59, 59), now = CTime::GetCurrentTime();
-    EXPECT_EQ(d().inventoryHist(3, 9, 2, -1, 12.345, start, end, now, 0.8, 1, "Late 'snow'", 4, 10), 1);
-    EXPECT_EQ(d().inventoryHist(3, 10, 2, -1, 5, start, end, now, 0.8, 1, "ZVP(IT)", 4, 5), 1);
+    const CTime start(2026, 1, 1, 0, 0, 0), end(2026, 6, 30, 23, 59, 59), written = CTime::GetCurrentTime();
+    EXPECT_EQ(d().inventoryHist(3, 9, 2, -1, 12.345, start, end, written, 0.8, 1, "Late 'snow'", 4, 10), 1);
+    EXPECT_EQ(d().inventoryHist(3, 10, 2, -1, 5, start, end, written, 0.8, 1, "ZVP(IT)", 4, 5), 1);
     EXPECT_EQ(db().rows("select grpID, inventoryID, watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, "
                         "shareAllocation, updt_dt, bIncludeLeases, Reason, watersourcetypeID, waterShares "
                         "from Inventoryhist where inventoryID = 9"),
-              (Rows{{"3", "9", "2", "-1", "12.35", "2026-01-01 00:00:00", "2026-06-30 23:59:59", "0.8", kNow, "1",
+              (Rows{{"3", "9", "2", "-1", "12.35", "2026-01-01 00:00:00", "2026-06-30 23:59:59", "0.8", now(), "1",
                      "Late 'snow'", "4", "10.0"}}));
 
     LONG inventory = -1;
@@ -191,10 +192,10 @@ TEST_F(History, AHoldingsOriginalAllocationIsRecordedAndRemoved) {
     const CTime written = CTime::GetCurrentTime();
     // Shares with more decimals than two are found all the same.
     exec("insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares, waterAcreFt, "
-         "ActionCD, updt_dt) values (3, 1, 2, 12.3456, 9.87648, 'C', '2026-01-07 09:00:00')");
+         "ActionCD, updt_dt) values (3, 1, 2, 12.3456, 9.87648, 'C', '" + now() + "')");
     EXPECT_EQ(d().waterTypeUserOriginalAdd(3, 1, 2, 12.3456, 9.87648, "", "C", written), 1);
     EXPECT_EQ(db().rows("select watertypeuserID, shareAllocation, updt_dt from watertypeuseroriginal"),
-              (Rows{{"1", "0.8", kNow}}));
+              (Rows{{"1", "0.8", now()}}));
     // No holding with these values: nothing recorded.
     EXPECT_EQ(d().waterTypeUserOriginalAdd(3, 1, 2, 11, 9.87648, "", "C", written), 0);
     EXPECT_EQ(d().waterTypeUserOriginalAdd(9, written), 0);

@@ -1,6 +1,5 @@
-// A book of the reference pages on a fresh test database, in a frame window
-// of the headless desktop: the "Cities" page at tab 12 and "States" at 13,
-// over a database object made as the data book makes it.
+// The data book on a fresh test database, in a frame window of the headless
+// desktop, for the tests of its reference pages.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -8,10 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "brastow/book.h"
+#include "databook.h"
 #include "platform/profile.h"
-#include "quillard/bookpagecity.h"
-#include "quillard/bookpagestate.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
 #include "testsupport/desktop.h"
@@ -27,7 +24,6 @@ using testsupport::Sleeps;
 using testsupport::TestDatabase;
 
 constexpr int kAdd = 1024, kSave = 1029, kDelete = 1028, kReset = 2;
-constexpr UINT kBookId = 500;
 
 // The database of a test: fresh, and the one "ConnectStr" names.
 inline TestDatabase freshDatabase() {
@@ -42,43 +38,21 @@ protected:
     void SetUp() override {
         db_.emplace(freshDatabase());
         if (readOnly_) QuillardApp.writeProfileString("mfcLabelRO", "1");
-        ASSERT_TRUE(frame.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 900, 600), nullptr, 0));
-        LONG hr = 0;
-        book_ = std::make_unique<book>(&frame, kBookId, &hr);
-        ASSERT_EQ(hr, S_OK);
-        database = std::make_unique<kestraneCDatabase>(book_.get(), &hr);
-        ASSERT_EQ(hr, 0);
-        quillard::setBookDatabase(book_.get(), database.get());
-        cities = std::make_unique<bookpageCity>(book_.get(), "Cities", 12, &hr);
-        ASSERT_EQ(hr, S_OK);
-        states = std::make_unique<bookpageState>(book_.get(), "States", 13, &hr);
-        ASSERT_EQ(hr, S_OK);
+        book_ = std::make_unique<quillardtest::DataBook>(*db_);
+        ASSERT_EQ(book_->result(), 0);
     }
-    void TearDown() override {
-        cities.reset();
-        states.reset();
-        quillard::setBookDatabase(book_.get(), nullptr);
-        database.reset();
-        book_.reset();
-    }
+    void TearDown() override { book_.reset(); }
 
-    // The page with this tab caption, after the book changed to it.
-    Dialog page(const std::string& caption) {
-        bookpageReference* p = caption == "Cities" ? static_cast<bookpageReference*>(cities.get()) : states.get();
-        book_->bookToPage(p->bookpageGetIndex());
-        desk.pump();
-        return desk.dialog(p->bookpageDialog());
-    }
+    // Clicks the tab with this caption: the page then on view.
+    Dialog page(const std::string& caption) { return book_->page(caption); }
     TestDatabase& db() { return *db_; }
     LONG id(const std::string& sql) { return db_->scalarLong(sql); }
+    HWND bookWindow() { return book_->book().GetSafeHwnd(); }
+    kestraneCDatabase& database() { return book_->database(); }
 
     testsupport::TestDesktop desk;
-    CWnd frame;
     std::optional<TestDatabase> db_;
-    std::unique_ptr<book> book_;
-    std::unique_ptr<kestraneCDatabase> database;
-    std::unique_ptr<bookpageCity> cities;
-    std::unique_ptr<bookpageState> states;
+    std::unique_ptr<quillardtest::DataBook> book_;
     bool readOnly_ = false;
 };
 

@@ -66,7 +66,7 @@ TEST_F(StatesPage, MissingEntriesAndCutTexts) {
     // A name and an abbreviation longer than the fields are stored cut: 23 and 3 characters.
     db().exec("insert into state (name, abbrv) values ('The State of Deseret in the West', 'DSRT')");
     desk.clearBoxes();
-    page = this->page("States");
+    page.click(kReset);  // the list again from the table
     page.select(1058, "DSRT  The State of Deseret in the West");
     EXPECT_EQ(page.text(1053), "The State of Deseret in ");  // the field keeps 24
     EXPECT_EQ(page.text(1054), "DSRT");
@@ -76,7 +76,7 @@ TEST_F(StatesPage, MissingEntriesAndCutTexts) {
 
     // A state without an abbreviation: the name alone comes back.
     db().exec("update state set abbrv = ''");
-    page = this->page("States");
+    page.click(kReset);
     page.select(1058, "  The State of Deseret in");
     EXPECT_EQ(page.text(1053), "The State of Deseret in");
     EXPECT_EQ(page.text(1054), "");
