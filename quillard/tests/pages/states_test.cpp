@@ -1,6 +1,7 @@
 // The "States" page as a person uses it, and the reference page frame's
 // read-only mode.
 #include "pagebook.h"
+#include "quillard/bookpagestate.h"
 
 using namespace pagetest;
 
@@ -112,4 +113,23 @@ TEST_F(ReadOnlyPages, HideTheEditingButtonsButStillShowRecords) {
     Dialog page = this->page("States");
     page.select(1058, "UT  Utah");
     EXPECT_EQ(page.text(1053), "Utah");
+}
+
+TEST_F(StatesPage, APageWhoseSlotIsTakenGetsTheBooksRefusalAndNoWindow) {
+    LONG hr = S_OK;
+    {
+        bookpageState again(&book_->book(), "States", 13, &hr);
+        EXPECT_EQ(hr, E_UNEXPECTED);
+        EXPECT_EQ(again.bookpageDialog(), nullptr);
+        MSG msg{};
+        EXPECT_FALSE(again.bookpagePreTranslateMessage(&msg));
+        EXPECT_EQ(again.bookpageChange(), S_OK);
+        EXPECT_EQ(again.bookpageChanging(), S_OK);
+        again.bookpageButtonProcessReadOnly();
+    }
+    // The page in the slot is untouched.
+    EXPECT_EQ(book_->book().bookGetPage(13), book_->book().m_pPageState);
+    Dialog page = this->page("States");
+    page.type(1053, "Utah").type(1054, "UT").click(kAdd);
+    EXPECT_EQ(page.items(1058), Items{"UT  Utah"});
 }
