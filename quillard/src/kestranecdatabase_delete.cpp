@@ -145,7 +145,8 @@ LONG kestraneCDatabase::UsersDelete(LONG id) {
         {{&rowsOf<kestraneUsersCO>, "select * from usersCO where userID = %d", "* Users in Care Of"},
          {&rowsOf<kestraneWaterTypeUser>, "select * from WaterTypeUser where userID = %d", " * Water Type User"},
          {&rowsOf<kestraneWaterLease>, "select * from WaterLease where userID = %d", "* Water Lease"},
-         {nullptr, "select userIDTo from watercertificate where ( userIDTo = %d ) or ( userIDFrom = %d )",
+         // Any certificate the user received or gave, also one given to nobody.
+         {nullptr, "select count(*) from watercertificate where ( userIDTo = %d ) or ( userIDFrom = %d )",
           " * Water Certificate"}});
 }
 

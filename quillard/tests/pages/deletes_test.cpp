@@ -167,3 +167,15 @@ TEST_F(Deletes, AWaterTypeIsCopiedToItsHistoryOnlyWhenItGoes) {
     EXPECT_EQ(db().rows("select watertypeID, name, shareAllocation from watertypehist"),
               (Rows{{"1", "Irrigation", "0.8"}}));
 }
+
+TEST_F(Deletes, AUserWhoGaveACertificateStays) {
+    exec("insert into users (nameL) values ('Dale')");
+    exec("insert into watercertificate (userIDFrom, userIDTo) values (1, -1)");  // given to nobody
+    ASSERT_EQ(d().UsersOpen("select * from users"), 0);
+    EXPECT_EQ(d().UsersDelete(1), 0);
+    EXPECT_EQ(shown(desk.boxes()), (std::vector<std::pair<std::string, std::string>>{
+                                       {"User Exists in other tables",
+                                        " * Water Certificate\nYou MUST delete the User from the above listed tables "
+                                        "first."}}));
+    EXPECT_EQ(db().count("users"), 1);
+}
