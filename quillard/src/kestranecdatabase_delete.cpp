@@ -8,8 +8,8 @@
 // removed is always the one whose id was checked.
 #include <string>
 
-#include "kestranecdatabase_detail.h"
 #include "brastow/book.h"
+#include "kestranecdatabase_detail.h"
 #include "platform/clock.h"
 #include "platform/dbconnection.h"
 
@@ -74,8 +74,10 @@ LONG deleteCurrent(kestraneCDatabase& d, CRecordset* set, int (*history)(kestran
     try {
         if (history) {
             plat::db::UnitOfWork unit(*d.m_pDatabase);
-            if (history(d, id)) set->Delete();
-            else unit.fail();
+            if (history(d, id))
+                set->Delete();
+            else
+                unit.fail();
             if (!unit.commit()) return E_FAIL;
         } else {
             set->Delete();
@@ -95,9 +97,9 @@ LONG guardedDelete(kestraneCDatabase& d, Set* set, LONG id, const char* kind, st
     CString lines;
     for (const Check& check : checks) {
         switch (run(d, check, id)) {
-        case Found::Failed: return E_FAIL;
-        case Found::Rows: lines += CString(check.line) + "\n"; break;
-        case Found::Nothing: break;
+            case Found::Failed: return E_FAIL;
+            case Found::Rows: lines += CString(check.line) + "\n"; break;
+            case Found::Nothing: break;
         }
     }
     if (!lines.IsEmpty()) {
@@ -122,8 +124,8 @@ int typeHistory(kestraneCDatabase& d, LONG id) { return d.waterTypeHistDelete(id
 
 LONG kestraneCDatabase::WaterShareCategoryDelete(LONG id) {
     return guardedDelete(*this, m_pWaterShareCategory, id, "Share Category",
-                         {{&rowsOf<kestraneWaterTypeUser>, "select * from WaterTypeUser where watersharecategoryID = %d",
-                           " * Water Type User"},
+                         {{&rowsOf<kestraneWaterTypeUser>,
+                           "select * from WaterTypeUser where watersharecategoryID = %d", " * Water Type User"},
                           {nullptr, "select watersharecategoryID from watercertificate where watersharecategoryID = %d",
                            " * Water Certificate"}});
 }
@@ -135,8 +137,9 @@ LONG kestraneCDatabase::TaxDelete(LONG id) {
 }
 
 LONG kestraneCDatabase::OrderDelete(LONG id) {
-    return guardedDelete(*this, m_pWaterOrder, id, "Water Order",
-                         {{&rowsOf<kestraneListSchedule>, "select * from Schedule where waterorderID = %d", "* Schedule"}});
+    return guardedDelete(
+        *this, m_pWaterOrder, id, "Water Order",
+        {{&rowsOf<kestraneListSchedule>, "select * from Schedule where waterorderID = %d", "* Schedule"}});
 }
 
 LONG kestraneCDatabase::UsersDelete(LONG id) {
@@ -153,7 +156,8 @@ LONG kestraneCDatabase::UsersDelete(LONG id) {
 LONG kestraneCDatabase::WaterTypeDelete(LONG id) {
     return guardedDelete(
         *this, m_pWaterType, id, "Water Type",
-        {{&rowsOf<kestraneWaterSourceType>, "select * from WaterSourceType where watertypeID = %d", "* Water Source Type"},
+        {{&rowsOf<kestraneWaterSourceType>, "select * from WaterSourceType where watertypeID = %d",
+          "* Water Source Type"},
          {nullptr, "select watertypeID from watercertificate where watertypeID = %d", " * Water Certificate"}},
         &typeHistory);
 }
@@ -166,11 +170,11 @@ LONG kestraneCDatabase::WaterGateDelete(LONG id) {
 }
 
 LONG kestraneCDatabase::WaterSourceDelete(LONG id) {
-    return guardedDelete(*this, m_pWaterSource, id, "Water Source",
-                         {{&rowsOf<kestraneWaterSourceType>, "select * from WaterSourceType where watersourceID = %d",
-                           "* Water Source Type"},
-                          {nullptr, "select watersourceID from watercertificate where watersourceID = %d",
-                           " * Water Certificate"}});
+    return guardedDelete(
+        *this, m_pWaterSource, id, "Water Source",
+        {{&rowsOf<kestraneWaterSourceType>, "select * from WaterSourceType where watersourceID = %d",
+          "* Water Source Type"},
+         {nullptr, "select watersourceID from watercertificate where watersourceID = %d", " * Water Certificate"}});
 }
 
 LONG kestraneCDatabase::WaterSourceTypeDelete(LONG id) {

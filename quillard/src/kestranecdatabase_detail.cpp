@@ -31,8 +31,10 @@ public:
         : SQLQuery(phr, connect, sql, nullptr, static_cast<UINT>(-1), nullptr, 0), rows_(rows) {}
     LONG MfcSQLOutput(char*, STR_BINDING* b, LONG*, LONG column, void*) override {
         if (column == 0) rows_->emplace_back();
-        if (b->lIndicator == STR_BINDING_NULL_DATA) rows_->back().emplace_back();
-        else rows_->back().emplace_back(std::string(b->pBuffer));
+        if (b->lIndicator == STR_BINDING_NULL_DATA)
+            rows_->back().emplace_back();
+        else
+            rows_->back().emplace_back(std::string(b->pBuffer));
         return 0;
     }
 

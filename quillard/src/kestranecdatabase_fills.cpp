@@ -28,12 +28,12 @@ enum class Clear {
 };
 
 struct FillSpec {
-    bool list;              // a list box (LB_ messages), else a combo box (CB_)
+    bool list;  // a list box (LB_ messages), else a combo box (CB_)
     Clear clear;
-    bool selectFirst;       // the first entry becomes the combo box's selection
-    bool none;              // "<<None>>" (item data -1) after the rows, when there were rows
-    bool needsControl;      // nothing happens when the dialog has no such control
-    const char* defaultSql; // the select when the caller gives none (null: the set's own)
+    bool selectFirst;        // the first entry becomes the combo box's selection
+    bool none;               // "<<None>>" (item data -1) after the rows, when there were rows
+    bool needsControl;       // nothing happens when the dialog has no such control
+    const char* defaultSql;  // the select when the caller gives none (null: the set's own)
 };
 
 constexpr FillSpec kCombo{false, Clear::AfterOpen, false, false, false, nullptr};
@@ -121,9 +121,8 @@ void kestraneCDatabase::bookpageShowState(HWND dialog, UINT id, const char* sql)
 }
 
 LONG kestraneCDatabase::bookpageShowUsers(HWND dialog, UINT id, const char* sql) {
-    return fill(m_pListUsers, m_pDatabase, dialog, id, sql, kCombo, [](const kestraneListUsers& u) {
-        return quillard::detail::displayName(u.nameL, u.nameF, u.nameM);
-    });
+    return fill(m_pListUsers, m_pDatabase, dialog, id, sql, kCombo,
+                [](const kestraneListUsers& u) { return quillard::detail::displayName(u.nameL, u.nameF, u.nameM); });
 }
 
 void kestraneCDatabase::bookpageShowWaterType(HWND dialog, UINT id, const char* sql) {
@@ -136,8 +135,7 @@ void kestraneCDatabase::bookpageShowWaterSource(HWND dialog, UINT id, const char
 
 void kestraneCDatabase::bookpageShowWaterShareCategory(HWND dialog, UINT id, const char* sql, int clear) {
     constexpr FillSpec spec{false, Clear::AfterOpenWithFlag, false, true, false, nullptr};
-    fill(m_pListWaterShareCategory, m_pDatabase, dialog, id, sql, spec, nameOf<kestraneListWaterShareCategory>,
-         clear);
+    fill(m_pListWaterShareCategory, m_pDatabase, dialog, id, sql, spec, nameOf<kestraneListWaterShareCategory>, clear);
 }
 
 void kestraneCDatabase::bookpageShowWaterGate(HWND dialog, UINT id, const char* sql) {
@@ -186,9 +184,8 @@ void kestraneCDatabase::bookpageShowWaterTypeFind(HWND dialog, UINT id, const ch
 }
 
 void kestraneCDatabase::bookpageShowStateFind(HWND dialog, UINT id, const char* sql, int abbreviations) {
-    fill(m_pListState, m_pDatabase, dialog, id, sql, kFind, [abbreviations](const kestraneListState& s) {
-        return abbreviations ? s.abbrv + "  " + s.name : s.name;
-    });
+    fill(m_pListState, m_pDatabase, dialog, id, sql, kFind,
+         [abbreviations](const kestraneListState& s) { return abbreviations ? s.abbrv + "  " + s.name : s.name; });
 }
 
 void kestraneCDatabase::bookpageShowCityFind(HWND dialog, UINT id, const char* sql) {
@@ -201,8 +198,7 @@ void kestraneCDatabase::bookpageShowWaterSourceFind(HWND dialog, UINT id, const 
 
 void kestraneCDatabase::bookpageShowWaterShareCategoryFind(HWND dialog, UINT id, const char* sql, int clear) {
     constexpr FillSpec spec{true, Clear::AfterOpenWithFlag, false, false, false, nullptr};
-    fill(m_pListWaterShareCategory, m_pDatabase, dialog, id, sql, spec, nameOf<kestraneListWaterShareCategory>,
-         clear);
+    fill(m_pListWaterShareCategory, m_pDatabase, dialog, id, sql, spec, nameOf<kestraneListWaterShareCategory>, clear);
 }
 
 void kestraneCDatabase::bookpageShowWaterSourceTypeFind(HWND dialog, UINT id, const char* sql, int clear,
@@ -307,8 +303,7 @@ LONG kestraneCDatabase::bookpageShowWaterSourceTypeFindItemDataFind(HWND dialog,
     return found;
 }
 
-LONG kestraneCDatabase::bookpageShowWaterSourceTypeFindItemDataFindDeliver(HWND dialog, LONG id,
-                                                                           LONG watersourcetypeID,
+LONG kestraneCDatabase::bookpageShowWaterSourceTypeFindItemDataFindDeliver(HWND dialog, LONG id, LONG watersourcetypeID,
                                                                            LONG watersharecategoryID) {
     if (watersharecategoryID == 0) return -1;
     LONG found = -1;

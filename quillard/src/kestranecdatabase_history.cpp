@@ -32,21 +32,21 @@ struct HistCopy {
     const char* mark = nullptr;
 };
 
-const HistCopy kOrder{"waterorderhist",
-                      "waterorder",
-                      "waterorderID",
-                      {"waterorderID", "userID", "watersourcetypeID", "waterOrder", "strt_dt", "end_dt",
-                       "shareAllocation", "updt_dt", "watergateID", "waterleaseID", "ActionCD", "watersharecategoryID",
-                       "inventoryID"},
-                      "ActionCD",
-                      "'D'"};
-const HistCopy kMeterReadings{"watermeterreadingshist",
-                              "watermeterreadings",
-                              "watermeterreadID",
-                              {"watermeterreadID", "watergateID", "watermeterreading", "waterUoMVolume", "strt_dt",
-                               "end_dt", "flags", "updt_dt"},
-                              "flags",
-                              "-1"};
+const HistCopy kOrder{
+    "waterorderhist",
+    "waterorder",
+    "waterorderID",
+    {"waterorderID", "userID", "watersourcetypeID", "waterOrder", "strt_dt", "end_dt", "shareAllocation", "updt_dt",
+     "watergateID", "waterleaseID", "ActionCD", "watersharecategoryID", "inventoryID"},
+    "ActionCD",
+    "'D'"};
+const HistCopy kMeterReadings{
+    "watermeterreadingshist",
+    "watermeterreadings",
+    "watermeterreadID",
+    {"watermeterreadID", "watergateID", "watermeterreading", "waterUoMVolume", "strt_dt", "end_dt", "flags", "updt_dt"},
+    "flags",
+    "-1"};
 const HistCopy kTypeUser{"watertypeuserhist",
                          "watertypeuser",
                          "watertypeuserID",
@@ -54,23 +54,23 @@ const HistCopy kTypeUser{"watertypeuserhist",
                           "certificate", "ActionCD", "watersharecategoryID"},
                          "ActionCD",
                          "'D'"};
-const HistCopy kSourceType{"watersourcetypehist",
-                           "watersourcetype",
-                           "watersourcetypeID",
-                           {"watersourcetypeID", "watersourceID", "watertypeID", "sharesAcreFt", "acreftShare",
-                            "shareAllocation", "updt_dt"}};
+const HistCopy kSourceType{
+    "watersourcetypehist",
+    "watersourcetype",
+    "watersourcetypeID",
+    {"watersourcetypeID", "watersourceID", "watertypeID", "sharesAcreFt", "acreftShare", "shareAllocation", "updt_dt"}};
 const HistCopy kType{"watertypehist",
                      "watertype",
                      "watertypeID",
                      {"watertypeID", "name", "sharesAcreFt", "acreftShare", "shareAllocation", "updt_dt"}};
-const HistCopy kLease{"waterleasehist",
-                      "waterlease",
-                      "waterleaseID",
-                      {"waterleaseID", "watertypeuserID", "userID", "waterShares", "waterAcreFt", "shareAllocation",
-                       "strt_dt", "end_dt", "updt_dt", "bValid", "certificate", "ActionCD", "watersourcetypeID",
-                       "watersharecategoryID"},
-                      "ActionCD",
-                      "'D'"};
+const HistCopy kLease{
+    "waterleasehist",
+    "waterlease",
+    "waterleaseID",
+    {"waterleaseID", "watertypeuserID", "userID", "waterShares", "waterAcreFt", "shareAllocation", "strt_dt", "end_dt",
+     "updt_dt", "bValid", "certificate", "ActionCD", "watersourcetypeID", "watersharecategoryID"},
+    "ActionCD",
+    "'D'"};
 
 // "insert into H ( c1, ... ) select c1, ... from S where K = id", updt_dt the
 // time of the copy and, in a deletion copy, the marked column its mark.
@@ -85,12 +85,15 @@ int copyRow(kestraneCDatabase& d, const HistCopy& copy, LONG id, bool deletion) 
             values += ", ";
         }
         names += name;
-        if (name == "updt_dt") values += now;
-        else if (deletion && copy.marked && name == copy.marked) values += copy.mark;
-        else values += name;
+        if (name == "updt_dt")
+            values += now;
+        else if (deletion && copy.marked && name == copy.marked)
+            values += copy.mark;
+        else
+            values += name;
     }
-    return d.Hist(CString("insert into ") + copy.hist + " ( " + names + " ) select " + values + " from " +
-                  copy.source + " where " + copy.key + " = " + number(id));
+    return d.Hist(CString("insert into ") + copy.hist + " ( " + names + " ) select " + values + " from " + copy.source +
+                  " where " + copy.key + " = " + number(id));
 }
 
 }  // namespace
@@ -124,10 +127,10 @@ int kestraneCDatabase::waterTypeUserOriginalAdd(LONG userID, LONG watersourcetyp
                                                 CTime updt_dt) {
     const CString sql = "select max( watertypeuserID ) from watertypeuser where userID = " + number(userID) +
                         " and watersourcetypeID = " + number(watersourcetypeID) +
-                        " and watersharecategoryID = " + number(watersharecategoryID) +
-                        " and abs( waterShares - " + twoDecimals(waterShares) + " ) < 0.005" +
-                        " and abs( waterAcreFt - " + twoDecimals(waterAcreFt) + " ) < 0.005" +
-                        " and ActionCD = " + quoted(ActionCD) + " and updt_dt = " + cdate(updt_dt);
+                        " and watersharecategoryID = " + number(watersharecategoryID) + " and abs( waterShares - " +
+                        twoDecimals(waterShares) + " ) < 0.005" + " and abs( waterAcreFt - " +
+                        twoDecimals(waterAcreFt) + " ) < 0.005" + " and ActionCD = " + quoted(ActionCD) +
+                        " and updt_dt = " + cdate(updt_dt);
     HRESULT status = S_OK;
     const LONG holding = GetTableID(sql, &status);
     if (status != S_OK || holding <= 0) return 0;
@@ -150,24 +153,25 @@ int kestraneCDatabase::waterTypeUserOriginalDelete(LONG watertypeuserID) {
 
 int kestraneCDatabase::inventoryHist(LONG grpID, LONG inventoryID, LONG watertypeuserID, LONG waterleaseID,
                                      double inventory, CTime strt_dt, CTime end_dt, CTime updt_dt,
-                                     double shareAllocation, int bIncludeLeases, CString Reason,
-                                     LONG watersourcetypeID, double waterShares) {
-    return Hist("insert into Inventoryhist ( grpID, inventoryID, watertypeuserID, waterleaseID, inventory, strt_dt, "
-                "end_dt, shareAllocation, updt_dt, bIncludeLeases, Reason, watersourcetypeID, waterShares ) values( " +
-                number(grpID) + ", " + number(inventoryID) + ", " + number(watertypeuserID) + ", " +
-                number(waterleaseID) + ", " + twoDecimals(inventory) + ", " + cdate(strt_dt) + ", " + cdate(end_dt) +
-                ", " + twoDecimals(shareAllocation) + ", " + cdate(updt_dt) + ", " + number(bIncludeLeases) + ", " +
-                quoted(Reason) + ", " + number(watersourcetypeID) + ", " + twoDecimals(waterShares) + " ) ");
+                                     double shareAllocation, int bIncludeLeases, CString Reason, LONG watersourcetypeID,
+                                     double waterShares) {
+    return Hist(
+        "insert into Inventoryhist ( grpID, inventoryID, watertypeuserID, waterleaseID, inventory, strt_dt, "
+        "end_dt, shareAllocation, updt_dt, bIncludeLeases, Reason, watersourcetypeID, waterShares ) values( " +
+        number(grpID) + ", " + number(inventoryID) + ", " + number(watertypeuserID) + ", " + number(waterleaseID) +
+        ", " + twoDecimals(inventory) + ", " + cdate(strt_dt) + ", " + cdate(end_dt) + ", " +
+        twoDecimals(shareAllocation) + ", " + cdate(updt_dt) + ", " + number(bIncludeLeases) + ", " + quoted(Reason) +
+        ", " + number(watersourcetypeID) + ", " + twoDecimals(waterShares) + " ) ");
 }
 
-LONG kestraneCDatabase::inventoryHistFind(LONG, LONG, LONG, double, CTime strt_dt, CTime end_dt,
-                                          double shareAllocation, int bIncludeLeases, CString Reason,
-                                          LONG watersourcetypeID, double, LONG* inventoryID) {
-    const LONG id = GetTableID("select inventoryhistID from inventoryHist where strt_dt = " + cdate(strt_dt) +
-                               " and end_dt = " + cdate(end_dt) + " and shareAllocation = " +
-                               twoDecimals(shareAllocation) + " and bIncludeLeases = " + number(bIncludeLeases) +
-                               " and Reason = " + quoted(Reason) + " and watersourcetypeID = " +
-                               number(watersourcetypeID) + " and Reason not like '%ZVP(IT)%' ");
+LONG kestraneCDatabase::inventoryHistFind(LONG, LONG, LONG, double, CTime strt_dt, CTime end_dt, double shareAllocation,
+                                          int bIncludeLeases, CString Reason, LONG watersourcetypeID, double,
+                                          LONG* inventoryID) {
+    const LONG id =
+        GetTableID("select inventoryhistID from inventoryHist where strt_dt = " + cdate(strt_dt) +
+                   " and end_dt = " + cdate(end_dt) + " and shareAllocation = " + twoDecimals(shareAllocation) +
+                   " and bIncludeLeases = " + number(bIncludeLeases) + " and Reason = " + quoted(Reason) +
+                   " and watersourcetypeID = " + number(watersourcetypeID) + " and Reason not like '%ZVP(IT)%' ");
     if (inventoryID && id > 0)
         *inventoryID = GetTableID("select inventoryID from inventoryHist where inventoryhistID = " + number(id));
     return id;
@@ -183,14 +187,32 @@ namespace {
 
 CString certificateValues(kestraneCDatabase& d, const _WaterCertificate& c, LONG active) {
     const char* day = "%m/%d/%Y";
-    const CString values[] = {
-        number(c.watercertificateID), number(c.watertypeuserID), number(c.waterleaseID), number(c.inventoryID),
-        number(c.waterinventorytransferID), number(c.userIDFrom), cdate(c.dtFrom, day), number(c.userIDTo),
-        cdate(c.dtTo, day), number(c.watertypeID), number(c.watersourceID), number(c.watersharecategoryID),
-        quoted(c.certificateName), d.dbToCstr(c.amtBuy), d.dbToCstr(c.amtSell), d.dbToCstr(c.amtShares),
-        d.dbToCstr(c.amtUoM), d.dbToCstr(c.amtVal), d.dbToCstr(c.amtShareAllocation), quoted(c.certificateType),
-        number(active), cdate(c.strt_dt, day), cdate(c.end_dt, day), cdate(CTime::GetCurrentTime()),
-        number(c.watercertificateIDSplitFrom), number(c.watercertificateIDCombineTo)};
+    const CString values[] = {number(c.watercertificateID),
+                              number(c.watertypeuserID),
+                              number(c.waterleaseID),
+                              number(c.inventoryID),
+                              number(c.waterinventorytransferID),
+                              number(c.userIDFrom),
+                              cdate(c.dtFrom, day),
+                              number(c.userIDTo),
+                              cdate(c.dtTo, day),
+                              number(c.watertypeID),
+                              number(c.watersourceID),
+                              number(c.watersharecategoryID),
+                              quoted(c.certificateName),
+                              d.dbToCstr(c.amtBuy),
+                              d.dbToCstr(c.amtSell),
+                              d.dbToCstr(c.amtShares),
+                              d.dbToCstr(c.amtUoM),
+                              d.dbToCstr(c.amtVal),
+                              d.dbToCstr(c.amtShareAllocation),
+                              quoted(c.certificateType),
+                              number(active),
+                              cdate(c.strt_dt, day),
+                              cdate(c.end_dt, day),
+                              cdate(CTime::GetCurrentTime()),
+                              number(c.watercertificateIDSplitFrom),
+                              number(c.watercertificateIDCombineTo)};
     CString text;
     for (const CString& v : values) text += (text.IsEmpty() ? "" : ", ") + v;
     return text;

@@ -110,12 +110,14 @@ CString kestraneCDatabase::GetWaterSource(LONG watersourceID) {
 }
 
 CString kestraneCDatabase::GetWaterType(LONG watertypeID) {
-    OneRow<kestraneWaterType> type(m_pDatabase, withNumber("select * from WaterType where watertypeID = ", watertypeID));
+    OneRow<kestraneWaterType> type(m_pDatabase,
+                                   withNumber("select * from WaterType where watertypeID = ", watertypeID));
     return type.found ? type->name : CString();
 }
 
 CString kestraneCDatabase::GetGateName(LONG watergateID) {
-    OneRow<kestraneWaterGate> gate(m_pDatabase, withNumber("select * from WaterGate where watergateID = ", watergateID));
+    OneRow<kestraneWaterGate> gate(m_pDatabase,
+                                   withNumber("select * from WaterGate where watergateID = ", watergateID));
     return gate.found ? gate->name : CString();
 }
 
@@ -138,9 +140,9 @@ CString kestraneCDatabase::GetWaterSourceType(LONG watersourcetypeID, LONG* wate
 }
 
 CString kestraneCDatabase::GetWaterSourceType(LONG watersourceID, LONG watertypeID, LONG* watersourcetypeID) {
-    OneRow<kestraneWaterSourceType> row(m_pDatabase,
-                                        withNumber("select * from WaterSourceType where watersourceID = ", watersourceID) +
-                                            withNumber(" and watertypeID = ", watertypeID));
+    OneRow<kestraneWaterSourceType> row(
+        m_pDatabase, withNumber("select * from WaterSourceType where watersourceID = ", watersourceID) +
+                         withNumber(" and watertypeID = ", watertypeID));
     if (!row.found) return CString();
     put(watersourcetypeID, row->watersourcetypeID);
     return GetWaterSource(row->watersourceID) + " " + GetWaterType(row->watertypeID);
@@ -170,7 +172,8 @@ LONG kestraneCDatabase::GetWaterTypeUser(LONG watertypeuserID, LONG* userID, LON
     put(watersourcetypeID, holding->watersourcetypeID);
     put(waterShares, holding->waterShares);
     put(waterAcreFt, holding->waterAcreFt);
-    if (holding->watersourcetypeID > 0 && shareAllocation) GetShareAllocation(holding->watersourcetypeID, shareAllocation);
+    if (holding->watersourcetypeID > 0 && shareAllocation)
+        GetShareAllocation(holding->watersourcetypeID, shareAllocation);
     put(certificate, holding->certificate);
     if (holding->watersharecategoryID > 0) {
         const CString name = GetWaterShareCategoryName(holding->watersharecategoryID, categoryAbbreviation);
@@ -186,9 +189,9 @@ LONG kestraneCDatabase::GetWaterTypeUser(LONG watertypeuserID, LONG* userID, LON
                                          CString* cityStateZip, LONG* watersourceID, LONG* watertypeID,
                                          CString* certificate, CString* categoryName, CString* categoryAbbreviation,
                                          LONG* watersharecategoryID) {
-    const LONG result = GetWaterTypeUser(watertypeuserID, userID, watersourcetypeID, waterShares, waterAcreFt,
-                                         shareAllocation, certificate, categoryName, categoryAbbreviation,
-                                         watersharecategoryID);
+    const LONG result =
+        GetWaterTypeUser(watertypeuserID, userID, watersourcetypeID, waterShares, waterAcreFt, shareAllocation,
+                         certificate, categoryName, categoryAbbreviation, watersharecategoryID);
     if (watersourcetypeID && *watersourcetypeID > 0) {
         LONG source = -1, type = -1;
         put(sourceType, GetWaterSourceType(*watersourcetypeID, &source, &type));
@@ -216,9 +219,10 @@ CString kestraneCDatabase::GetWaterTypeUserSourceName(LONG watertypeuserID, int 
         "from WaterTypeUser a, WaterSourceType b, WaterSource c, WaterType d "
         "where a.watertypeuserID = ",
         watertypeuserID);
-    sql += " and b.watersourcetypeID = a.watersourcetypeID "
-           "and c.watersourceID = b.watersourceID "
-           "and d.waterTypeID = b.watertypeID ";
+    sql +=
+        " and b.watersourcetypeID = a.watersourcetypeID "
+        "and c.watersourceID = b.watersourceID "
+        "and d.waterTypeID = b.watertypeID ";
     std::vector<quillard::detail::Cells> rows;
     quillard::detail::queryRows(m_strConnect, sql, &rows);
     CString text;

@@ -97,12 +97,13 @@ double kestraneCDatabase::GetWaterTypeUserOriginalShareAllocation(LONG watertype
 
 double kestraneCDatabase::GetWaterTypeOriginalShareAllocation(LONG watertypeID) {
     const CString id = withNumber("", watertypeID);
-    double allocation = firstValue(m_strConnect, "select a.shareAllocation from watertypeHist a "
-                                                 "where a.watertypeID = " +
-                                                     id +
-                                                     " and a.watertypehistID = ( select min( b.watertypehistID ) "
-                                                     "from watertypeHist b where b.watertypeID = " +
-                                                     id + " ) ");
+    double allocation = firstValue(m_strConnect,
+                                   "select a.shareAllocation from watertypeHist a "
+                                   "where a.watertypeID = " +
+                                       id +
+                                       " and a.watertypehistID = ( select min( b.watertypehistID ) "
+                                       "from watertypeHist b where b.watertypeID = " +
+                                       id + " ) ");
     if (allocation <= 0.0)
         allocation = firstValue(m_strConnect, "select a.shareAllocation from watertype a where a.watertypeID = " + id);
     return allocation;

@@ -25,16 +25,16 @@ struct ReferencePageTable {
         int chars;
     };
     int templateId;
-    int list;        // the records; a selection change there is command 1050
-    int firstField;  // takes the focus when the page is changed anew
-    int initFocus;   // the focus the dialog sets up with; 0 for none
+    int list;                   // the records; a selection change there is command 1050
+    int firstField;             // takes the focus when the page is changed anew
+    int initFocus;              // the focus the dialog sets up with; 0 for none
     std::vector<Limit> limits;  // edit fields and the characters they take
     // The member record-set family of the page's table.
     LONG (kestraneCDatabase::*open)(const char*);
     LONG (kestraneCDatabase::*close)();
     LONG (kestraneCDatabase::*edit)();
     LONG (kestraneCDatabase::*remove)(LONG);
-    const char* keySelect;    // the select of one record, its id following
+    const char* keySelect;      // the select of one record, its id following
     PageMessage addOpenFailed;  // none: Add stops there, the page unchanged
     PageMessage addRefused;
     PageMessage saveOpenFailed;
@@ -79,12 +79,12 @@ protected:
                       DLGPROC proc);
 
     // The page's own parts of the shared commands.
-    virtual void bookpageFill(HWND dialog) = 0;         // the lists, when the page is changed anew
-    virtual void bookpageListRefill(HWND dialog) = 0;   // the record list, after a change
+    virtual void bookpageFill(HWND dialog) = 0;                         // the lists, when the page is changed anew
+    virtual void bookpageListRefill(HWND dialog) = 0;                   // the record list, after a change
     virtual void bookpageSelect(HWND dialog, const CString& text) = 0;  // the selected record into the fields
-    virtual LONG bookpageRecordInitNew(HWND dialog) = 0;  // a new row in the record set
-    virtual LONG bookpageRecordUpdate(HWND dialog) = 0;   // validate the fields and store the row
-    virtual void bookpageRecordInit(HWND dialog) = 0;     // the fields after a row was added
+    virtual LONG bookpageRecordInitNew(HWND dialog) = 0;                // a new row in the record set
+    virtual LONG bookpageRecordUpdate(HWND dialog) = 0;                 // validate the fields and store the row
+    virtual void bookpageRecordInit(HWND dialog) = 0;                   // the fields after a row was added
 
     // The page of a dialog (set at WM_INITDIALOG), or null.
     static bookpageReference* fromDialog(HWND dialog);
@@ -107,8 +107,8 @@ protected:
     const ReferencePageTable& m_table;
     kestraneCDatabase* m_pDatabase = nullptr;
     HWND m_hDlg = nullptr;
-    LONG m_nRecordID = -1;  // the record in hand
-    BOOL m_bLoaded = FALSE; // a record was selected into the fields
+    LONG m_nRecordID = -1;   // the record in hand
+    BOOL m_bLoaded = FALSE;  // a record was selected into the fields
 
 private:
     void initDialog(HWND dialog);

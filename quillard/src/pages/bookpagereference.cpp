@@ -78,9 +78,7 @@ void bookpageReference::bookpageButtonProcessReadOnly() {
         if (HWND button = GetDlgItem(m_hDlg, id)) ShowWindow(button, SW_HIDE);
 }
 
-BOOL bookpageReference::bookpagePreTranslateMessage(MSG* msg) {
-    return m_hDlg ? IsDialogMessage(m_hDlg, msg) : FALSE;
-}
+BOOL bookpageReference::bookpagePreTranslateMessage(MSG* msg) { return m_hDlg ? IsDialogMessage(m_hDlg, msg) : FALSE; }
 
 // ---- the dialog procedure's shared part
 
@@ -113,13 +111,13 @@ BOOL bookpageReference::command(HWND dialog, int id, int code) {
         return TRUE;
     }
     switch (id) {
-    case kSelect: select(dialog); return TRUE;
-    case kAdd: add(dialog); return TRUE;
-    case kSave: save(dialog); return TRUE;
-    case kDelete: remove(dialog); return TRUE;
-    case kReset: reset(dialog); return TRUE;
-    case kOK: return TRUE;
-    default: return FALSE;
+        case kSelect: select(dialog); return TRUE;
+        case kAdd: add(dialog); return TRUE;
+        case kSave: save(dialog); return TRUE;
+        case kDelete: remove(dialog); return TRUE;
+        case kReset: reset(dialog); return TRUE;
+        case kOK: return TRUE;
+        default: return FALSE;
     }
 }
 

@@ -40,9 +40,7 @@ LONG bookpageState::bookpageFieldsClear(HWND dialog) {
 
 void bookpageState::bookpageFill(HWND dialog) { bookpageListRefill(dialog); }
 
-void bookpageState::bookpageListRefill(HWND dialog) {
-    m_pDatabase->bookpageShowStateFind(dialog, kList, nullptr, 1);
-}
+void bookpageState::bookpageListRefill(HWND dialog) { m_pDatabase->bookpageShowStateFind(dialog, kList, nullptr, 1); }
 
 // The list shows "UT  Utah": the abbreviation before the first blank, the
 // name after the blanks that follow it.

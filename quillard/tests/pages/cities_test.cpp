@@ -121,8 +121,8 @@ TEST_F(CitiesPage, AReferenceCheckThatCannotRunRefusesTheDelete) {
     page.choose(1010, "Utah");
     page.select(1061, "Moab");
     page.click(kDelete);
-    EXPECT_EQ(shown(desk.boxes()), (std::vector<std::pair<std::string, std::string>>{
-                                       {"Update failed", "Unable to delete City."}}));
+    EXPECT_EQ(shown(desk.boxes()),
+              (std::vector<std::pair<std::string, std::string>>{{"Update failed", "Unable to delete City."}}));
     EXPECT_EQ(db().count("city"), 1);
     EXPECT_TRUE(desk.sleeps().empty());
 }
@@ -145,8 +145,8 @@ TEST_F(CitiesPage, MissingEntriesStoreNothing) {
     page.select(1061, "Moab");
     page.type(1060, "");
     page.click(kSave);
-    EXPECT_EQ(shown(desk.boxes()), (std::vector<std::pair<std::string, std::string>>{
-                                       {"Missing entries", "Must enter City name."}}));
+    EXPECT_EQ(shown(desk.boxes()),
+              (std::vector<std::pair<std::string, std::string>>{{"Missing entries", "Must enter City name."}}));
     EXPECT_EQ(cityRows(), (Rows{{"Moab", std::to_string(utah)}}));
 }
 
@@ -156,8 +156,8 @@ TEST_F(CitiesPage, WithoutStatesAddAsksForTheName) {
     EXPECT_EQ(page.items(1010), Items{});
     page.type(1060, "Moab");
     page.click(kAdd);
-    EXPECT_EQ(shown(desk.boxes()), (std::vector<std::pair<std::string, std::string>>{
-                                       {"Missing entries", "Must enter City name."}}));
+    EXPECT_EQ(shown(desk.boxes()),
+              (std::vector<std::pair<std::string, std::string>>{{"Missing entries", "Must enter City name."}}));
     EXPECT_EQ(db().count("city"), 0);
 }
 

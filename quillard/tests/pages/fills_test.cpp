@@ -156,8 +156,8 @@ TEST_F(Fills, SourceTypesCarryTheirItemData) {
 
     // An empty suffix still adds its blank; the refill frees the copies first.
     CString none;
-    d().bookpageShowWaterSourceTypeFind(hwnd(), kList, "select * from WaterSourceType where watersourcetypeID = 1",
-                                        1, &none, -1);
+    d().bookpageShowWaterSourceTypeFind(hwnd(), kList, "select * from WaterSourceType where watersourcetypeID = 1", 1,
+                                        &none, -1);
     EXPECT_EQ(dialog().items(kList), Items{"North Canal  Irrigation "});
     EXPECT_EQ(d().bookpageShowWaterSourceTypeFindItemDataFree(hwnd(), kList), 0);
     EXPECT_EQ(SendDlgItemMessage(hwnd(), kList, LB_GETITEMDATA, 0, 0), 0);

@@ -56,8 +56,8 @@ std::vector<CopyCase> copyCases() {
         {"watertypehist", "WaterType", "waterTypeID",
          "insert into WaterType (name, sharesAcreFt, acreftShare, shareAllocation, updt_dt) values "
          "('O''Neill Flow', 1.25, 0.8, 0.8, '2025-12-31 10:00:00')",
-         "watertypeID, name, sharesAcreFt, acreftShare, shareAllocation",
-         &K::waterTypeHist, &K::waterTypeHistDelete, nullptr},
+         "watertypeID, name, sharesAcreFt, acreftShare, shareAllocation", &K::waterTypeHist, &K::waterTypeHistDelete,
+         nullptr},
         {"waterleasehist", "WaterLease", "waterleaseID",
          "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, end_dt, "
          "updt_dt, bValid, certificate, ActionCD, watersourcetypeID, watersharecategoryID) values (2, 3, 4, 3.2, 0.8, "
@@ -151,12 +151,58 @@ TEST_F(History, CertificateHistoryRowsHoldTheCallersValues) {
                         "amtShareAllocation, certificateType, active, strt_dt, end_dt, updt_dt, "
                         "watercertificateIDSplitFrom, watercertificateIDCombineTo from watercertificatehist "
                         "order by watercertificatehist"),
-              (Rows{{"7", "2", "3", "4", "5", "11", "2025-05-17 00:00:00", "12", "2026-01-02 00:00:00", "22", "21", "23",
-                     "O'Neill; No. 7", "100.46", "0.0", "10.0", "8.0", "1250.5", "0.8", "Primary", "1",
-                     "2026-01-01 00:00:00", "2026-12-31 00:00:00", now(), "-1", "9"},
-                    {"7", "2", "3", "4", "5", "11", "2025-05-17 00:00:00", "12", "2026-01-02 00:00:00", "22", "21", "23",
-                     "O'Neill; No. 7", "100.46", "0.0", "10.0", "8.0", "1250.5", "0.8", "Primary", "0",
-                     "2026-01-01 00:00:00", "2026-12-31 00:00:00", now(), "-1", "9"}}));
+              (Rows{{"7",
+                     "2",
+                     "3",
+                     "4",
+                     "5",
+                     "11",
+                     "2025-05-17 00:00:00",
+                     "12",
+                     "2026-01-02 00:00:00",
+                     "22",
+                     "21",
+                     "23",
+                     "O'Neill; No. 7",
+                     "100.46",
+                     "0.0",
+                     "10.0",
+                     "8.0",
+                     "1250.5",
+                     "0.8",
+                     "Primary",
+                     "1",
+                     "2026-01-01 00:00:00",
+                     "2026-12-31 00:00:00",
+                     now(),
+                     "-1",
+                     "9"},
+                    {"7",
+                     "2",
+                     "3",
+                     "4",
+                     "5",
+                     "11",
+                     "2025-05-17 00:00:00",
+                     "12",
+                     "2026-01-02 00:00:00",
+                     "22",
+                     "21",
+                     "23",
+                     "O'Neill; No. 7",
+                     "100.46",
+                     "0.0",
+                     "10.0",
+                     "8.0",
+                     "1250.5",
+                     "0.8",
+                     "Primary",
+                     "0",
+                     "2026-01-01 00:00:00",
+                     "2026-12-31 00:00:00",
+                     now(),
+                     "-1",
+                     "9"}}));
     c.watercertificateID = 0;
     EXPECT_EQ(d().watercertificateHistAdd(&c), 0);
     EXPECT_EQ(d().watercertificateHistAdd(nullptr), 0);
@@ -191,8 +237,10 @@ TEST_F(History, AHoldingsOriginalAllocationIsRecordedAndRemoved) {
     exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1)");
     const CTime written = CTime::GetCurrentTime();
     // Shares with more decimals than two are found all the same.
-    exec("insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares, waterAcreFt, "
-         "ActionCD, updt_dt) values (3, 1, 2, 12.3456, 9.87648, 'C', '" + now() + "')");
+    exec(
+        "insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares, waterAcreFt, "
+        "ActionCD, updt_dt) values (3, 1, 2, 12.3456, 9.87648, 'C', '" +
+        now() + "')");
     EXPECT_EQ(d().waterTypeUserOriginalAdd(3, 1, 2, 12.3456, 9.87648, "", "C", written), 1);
     EXPECT_EQ(db().rows("select watertypeuserID, shareAllocation, updt_dt from watertypeuseroriginal"),
               (Rows{{"1", "0.8", now()}}));

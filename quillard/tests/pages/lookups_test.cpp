@@ -13,14 +13,16 @@ protected:
         DataFixture::SetUp();
         exec("insert into state (name, abbrv) values ('Utah', 'UT')");
         exec("insert into city (name, stateID) values ('Moab', 1)");
-        exec("insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID, phoneArea, phone, id, pw) "
-             "values ('Dale  ', 'Ann', 'R', '12 Main St', '84532', 1, 1, '435', '5551234', 'D-17', 'secret')");
+        exec(
+            "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID, phoneArea, phone, id, pw) "
+            "values ('Dale  ', 'Ann', 'R', '12 Main St', '84532', 1, 1, '435', '5551234', 'D-17', 'secret')");
         exec("insert into WaterSource (name) values ('North Canal')");
         exec("insert into WaterType (name, shareAllocation) values ('Irrigation', 0.8)");
         exec("insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 2.5)");
         exec("insert into WaterShareCategory (name, abbrv) values ('Class A', 'A')");
-        exec("insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, certificate, "
-             "watersharecategoryID) values (1, 1, 10, 8, 'C-1', 1)");
+        exec(
+            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, certificate, "
+            "watersharecategoryID) values (1, 1, 10, 8, 'C-1', 1)");
     }
 };
 
@@ -80,8 +82,8 @@ TEST_F(Lookups, HoldingsWithTheirHolderAndCategory) {
     LONG user = 0, sourceType = 0, source = 0, type = 0, category = 0;
     double shares = 0, acreFt = 0, allocation = 0;
     CString holder, sourceText, address, cityStateZip, certificate, name, abbrv;
-    EXPECT_EQ(d().GetWaterTypeUser(1, &user, &sourceType, &shares, &acreFt, &allocation, &holder, &sourceText,
-                                   &address, &cityStateZip, &source, &type, &certificate, &name, &abbrv, &category),
+    EXPECT_EQ(d().GetWaterTypeUser(1, &user, &sourceType, &shares, &acreFt, &allocation, &holder, &sourceText, &address,
+                                   &cityStateZip, &source, &type, &certificate, &name, &abbrv, &category),
               0);
     EXPECT_EQ(holder, "Dale, Ann R");
     EXPECT_EQ(sourceText, "North Canal Irrigation");
@@ -101,8 +103,7 @@ TEST_F(Lookups, HoldingsWithTheirHolderAndCategory) {
     exec("update WaterTypeUser set watersharecategoryID = 0");
     name = "kept";
     category = 5;
-    EXPECT_EQ(d().GetWaterTypeUser(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &name, nullptr,
-                                   &category),
+    EXPECT_EQ(d().GetWaterTypeUser(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &name, nullptr, &category),
               0);
     EXPECT_EQ(name, "kept");
     EXPECT_EQ(category, 0);

@@ -42,9 +42,9 @@ TEST_F(StatesPage, AStateThatUsersAndCitiesNameStays) {
     db().exec("insert into city (name, stateID) values ('Moab', " + utah + ")");
     Dialog page = this->page("States");
     page.select(1058, "UT  Utah").click(kDelete);
-    EXPECT_EQ(shown(desk.boxes()),
-              (std::vector<std::pair<std::string, std::string>>{
-                  {"State Exists in other tables", "* City\nYou MUST delete the State from the above listed tables first."}}));
+    EXPECT_EQ(shown(desk.boxes()), (std::vector<std::pair<std::string, std::string>>{
+                                       {"State Exists in other tables",
+                                        "* City\nYou MUST delete the State from the above listed tables first."}}));
     db().exec("insert into users (nameL, stateID) values ('Dale', " + utah + ")");
     desk.clearBoxes();
     page.select(1058, "UT  Utah").click(kDelete);
@@ -87,8 +87,9 @@ TEST_F(StatesPage, SavingAnUnchangedStateSaysNoDataWasAffected) {
     db().exec("insert into state (name, abbrv) values ('Utah', 'UT')");
     Dialog page = this->page("States");
     page.select(1058, "UT  Utah").click(kSave);
-    EXPECT_EQ(shown(desk.boxes()), (std::vector<std::pair<std::string, std::string>>{
-                                       {"Update failed.", "Unable to update, no data affected."}}));
+    EXPECT_EQ(
+        shown(desk.boxes()),
+        (std::vector<std::pair<std::string, std::string>>{{"Update failed.", "Unable to update, no data affected."}}));
     EXPECT_TRUE(desk.sleeps().empty());
     EXPECT_EQ(buttons(page), kNothingInHand);
 }
