@@ -285,23 +285,25 @@ BOOL book::PreTranslateMessage(MSG* msg) {
 
 // ---- Fonts ------------------------------------------------------------------------------------
 
-LONG book::bookCreateFont(CWnd*, int points, const char* face, int, LOGFONT* logFont) {
-    delete m_pFont;
-    m_pFont = nullptr;
-    m_nFontSize = -1;
-    if (!face) return S_OK;
+CFont* book::bookMakeFont(int points, const char* face, LOGFONT* logFont) {
+    if (!face) return nullptr;
     CFont pointFont;
     LOGFONT lf{};
-    if (!pointFont.CreatePointFont(points * 10, face) || !pointFont.GetLogFont(&lf)) return S_OK;
+    if (!pointFont.CreatePointFont(points * 10, face) || !pointFont.GetLogFont(&lf)) return nullptr;
     if (points < 10) lf.lfHeight -= 1;  // the height is negative: one unit larger
     auto* font = new CFont;
     if (!font->CreateFontIndirect(&lf)) {
         delete font;
-        return S_OK;
+        return nullptr;
     }
-    m_pFont = font;
-    m_nFontSize = points;
     if (logFont) *logFont = lf;
+    return font;
+}
+
+LONG book::bookCreateFont(CWnd*, int points, const char* face, int, LOGFONT* logFont) {
+    delete m_pFont;
+    m_pFont = bookMakeFont(points, face, logFont);
+    m_nFontSize = m_pFont ? points : -1;
     return S_OK;
 }
 
