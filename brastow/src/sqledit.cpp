@@ -4,7 +4,6 @@
 
 SQLEdit::SQLEdit(MfcControlSQL* frame, UINT id, RECT rectangle, LONG* result) : SQLGridControl(frame, id, rectangle) {
     const BOOL made = Create(kStyle, rectangle, frame, id);
-    if (made) m_output.editControlAttach(m_hWnd);
     if (result) *result = made ? S_OK : E_FAIL;
     makeRunner();
 }

@@ -17,10 +17,7 @@ END_MESSAGE_MAP()
 SQLList::SQLList(MfcControlSQL* frame, UINT id, RECT rectangle, LONG* result)
     : SQLGridControl(frame, id, rectangle) {
     const BOOL made = Create(kStyle, rectangle, frame, id);
-    if (made) {
-        SetExtendedStyle(kExStyle);
-        m_output.listControlAttach(m_hWnd);
-    }
+    if (made) SetExtendedStyle(kExStyle);
     if (result) *result = made ? S_OK : E_FAIL;
     makeRunner();
     CreateFontA(this, 8, "Courier New", 1, nullptr);
@@ -50,6 +47,13 @@ LONG SQLList::CreateFontA(CWnd*, int points, const char* face, int, LOGFONT* log
 
 HFONT SQLList::AllocFont(HWND window, int points, const char* face, int flag, LOGFONT* logFont) {
     return book::bookAllocFont(window, points, face, flag, logFont);
+}
+
+// A derived list may make its window after construction: the output takes
+// the window it has when a runner is attached.
+void SQLList::attach(cfSQLExecSQL* runner) {
+    m_output.listControlAttach(m_hWnd);
+    runner->MfcSQLSetOutput(static_cast<MfcSQLListOutput*>(&m_output));
 }
 
 // ---- Running ----------------------------------------------------------------------------------
@@ -232,6 +236,13 @@ LONG SQLList::SelCellEditAcceptUpdate(SQLEditCell* editor) {
 
 void SQLList::OnKillFocus(CWnd* next) {
     if (m_bEditLostFocus && m_pEditor) {
+        m_bEditLostFocus = FALSE;
+        // A press on the frame's OK or Done takes the focus before the button
+        // is clicked: the edit is left for the button to take or drop.
+        const HWND focus = ::GetFocus();
+        if (m_pFrame && focus &&
+            (focus == ::GetDlgItem(m_pFrame->m_hWnd, IDOK) || focus == ::GetDlgItem(m_pFrame->m_hWnd, IDCANCEL)))
+            return;
         deleteEditor();
         // Back to the list only when the focus went nowhere: a window the
         // user clicked keeps it.

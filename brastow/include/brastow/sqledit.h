@@ -21,7 +21,10 @@ public:
     CWnd* GetControlWnd() override { return this; }
 
 protected:
-    void attach(cfSQLExecSQL* runner) override { runner->MfcSQLSetOutput(static_cast<MfcSQLEditOutput*>(&m_output)); }
+    void attach(cfSQLExecSQL* runner) override {
+        m_output.editControlAttach(m_hWnd);
+        runner->MfcSQLSetOutput(static_cast<MfcSQLEditOutput*>(&m_output));
+    }
 
 private:
     MfcSQLEditControl m_output;

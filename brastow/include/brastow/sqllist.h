@@ -113,7 +113,7 @@ protected:
 
     DECLARE_MESSAGE_MAP()
 
-    void attach(cfSQLExecSQL* runner) override { runner->MfcSQLSetOutput(static_cast<MfcSQLListOutput*>(&m_output)); }
+    void attach(cfSQLExecSQL* runner) override;
 
 private:
     struct ColumnEdit {
