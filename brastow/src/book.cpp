@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bookfont.h"
 #include "bookprofile.h"
 #include "brastow/bookpage.h"
 #include "brastow/brastowapp.h"
@@ -285,25 +286,17 @@ BOOL book::PreTranslateMessage(MSG* msg) {
 
 // ---- Fonts ------------------------------------------------------------------------------------
 
-CFont* book::bookMakeFont(int points, const char* face, LOGFONT* logFont) {
-    if (!face) return nullptr;
-    CFont pointFont;
-    LOGFONT lf{};
-    if (!pointFont.CreatePointFont(points * 10, face) || !pointFont.GetLogFont(&lf)) return nullptr;
-    if (points < 10) lf.lfHeight -= 1;  // the height is negative: one unit larger
-    auto* font = new CFont;
-    if (!font->CreateFontIndirect(&lf)) {
-        delete font;
-        return nullptr;
-    }
-    if (logFont) *logFont = lf;
-    return font;
-}
-
 LONG book::bookCreateFont(CWnd*, int points, const char* face, int, LOGFONT* logFont) {
     delete m_pFont;
-    m_pFont = bookMakeFont(points, face, logFont);
-    m_nFontSize = m_pFont ? points : -1;
+    m_pFont = nullptr;
+    m_nFontSize = -1;
+    LOGFONT lf;
+    if (!brastow::bookfont::pointLogFont(points * 10, face, &lf)) return S_OK;
+    if (points < 10) lf.lfHeight -= 1;  // the height is negative: one unit larger
+    m_pFont = brastow::bookfont::create(lf);
+    if (!m_pFont) return S_OK;
+    m_nFontSize = points;
+    if (logFont) *logFont = lf;
     return S_OK;
 }
 

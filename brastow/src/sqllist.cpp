@@ -5,6 +5,7 @@
 #include "brastow/book.h"
 #include "brastow/mfccontrolframe.h"
 #include "brastow/sqleditcell.h"
+#include "bookfont.h"
 
 BEGIN_MESSAGE_MAP(SQLList, CListCtrl)
 ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, &SQLList::OnColumnclick)
@@ -38,10 +39,17 @@ void SQLList::SetCoordinateWindow(HWND window, LONG kind) {
 
 // ---- Fonts ----------------------------------------------------------------------------------
 
+// Made as the book makes its font.
 LONG SQLList::CreateFontA(CWnd*, int points, const char* face, int, LOGFONT* logFont) {
     delete m_pGridFont;
-    m_pGridFont = book::bookMakeFont(points, face, logFont);
-    m_nGridFontSize = m_pGridFont ? points : -1;
+    m_pGridFont = nullptr;
+    m_nGridFontSize = -1;
+    LOGFONT lf;
+    if (!brastow::bookfont::pointLogFont(points * 10, face, &lf)) return S_OK;
+    if (points < 10) lf.lfHeight -= 1;  // the height is negative: one unit larger
+    if (!(m_pGridFont = brastow::bookfont::create(lf))) return S_OK;
+    m_nGridFontSize = points;
+    if (logFont) *logFont = lf;
     return S_OK;
 }
 

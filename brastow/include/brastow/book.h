@@ -104,9 +104,6 @@ public:
     // one), and a font for a control made from the control's own.
     LONG bookCreateFont(CWnd* window, int points, const char* face, int unused, LOGFONT* logFont);
     static HFONT bookAllocFont(HWND window, int size, const char* face, int unused, LOGFONT* logFont);
-    // A font of that many points in that face, one unit taller under 10
-    // points (the caller owns it, and gets its LOGFONT); null when it cannot be made.
-    static CFont* bookMakeFont(int points, const char* face, LOGFONT* logFont);
     CFont* bookGetFont() const { return m_pFont; }
     int bookGetFontSize() const { return m_nFontSize; }
 
