@@ -42,14 +42,8 @@ void SQLList::SetCoordinateWindow(HWND window, LONG kind) {
 // Made as the book makes its font.
 LONG SQLList::CreateFontA(CWnd*, int points, const char* face, int, LOGFONT* logFont) {
     delete m_pGridFont;
-    m_pGridFont = nullptr;
-    m_nGridFontSize = -1;
-    LOGFONT lf;
-    if (!brastow::bookfont::pointLogFont(points * 10, face, &lf)) return S_OK;
-    if (points < 10) lf.lfHeight -= 1;  // the height is negative: one unit larger
-    if (!(m_pGridFont = brastow::bookfont::create(lf))) return S_OK;
-    m_nGridFontSize = points;
-    if (logFont) *logFont = lf;
+    m_pGridFont = brastow::bookfont::bookFont(points, face, logFont);
+    m_nGridFontSize = m_pGridFont ? points : -1;
     return S_OK;
 }
 
