@@ -95,6 +95,11 @@ public:
     }
     QPoint clientOrigin() const override { return QPoint(0, window_->barHeight()); }
     bool showsDisabled() const override { return false; }
+    // The menu bar is Qt's to run; its choices reach the model as commands.
+    bool mapMouse(QWidget* child, QPoint pos, HWND* target, POINT* point, bool press) override {
+        if (window_->bar && (child == window_->bar || window_->bar->isAncestorOf(child))) return false;
+        return View::mapMouse(child, pos, target, point, press);
+    }
     void refresh(unsigned changes) override {
         if (changes & plat::ui::Text) window_->setWindowTitle(withoutMnemonics(toQt(windowText(hwnd_))));
         if (changes & plat::ui::State) {
