@@ -5,12 +5,14 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <climits>
 #include <cstdio>
+#include <algorithm>
 #include <map>
 
 #include "menubar.h"
@@ -112,6 +114,19 @@ QMessageBox::Icon iconOf(UINT type) {
     default: return QMessageBox::NoIcon;
     }
 }
+// A box with several buttons and no Cancel cannot be escaped or closed: the
+// user must answer (an OK box answers OK to Escape, as in Windows).
+class MustAnswer : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) return true;
+        if (e->type() == QEvent::Close) {
+            e->ignore();
+            return true;
+        }
+        return false;
+    }
+};
 }  // namespace
 
 int QtBackend::messageBox(const plat::ui::MessageBoxRequest& request) {
@@ -134,14 +149,14 @@ int QtBackend::messageBox(const plat::ui::MessageBoxRequest& request) {
         if (answer == request.defaultAnswer()) box.setDefaultButton(b);
         if (answer == IDCANCEL || request.buttons().size() == 1) box.setEscapeButton(b);
     }
+    auto buttons = request.buttons();
+    MustAnswer mustAnswer;
+    bool cancel = std::find(buttons.begin(), buttons.end(), IDCANCEL) != buttons.end();
+    if (!cancel && buttons.size() > 1) box.installEventFilter(&mustAnswer);
     box.exec();
     auto it = answers.find(box.clickedButton());
     if (it != answers.end()) return it->second;
-    // Closed without a button (only boxes that Escape may close): Cancel, or the one button.
-    auto buttons = request.buttons();
-    for (int b : buttons)
-        if (b == IDCANCEL) return IDCANCEL;
-    return buttons.size() == 1 ? buttons.front() : request.defaultAnswer();
+    return cancel ? IDCANCEL : buttons.front();
 }
 
 bool QtBackend::commonDialog(plat::ui::CommonDialogRequest& request) {

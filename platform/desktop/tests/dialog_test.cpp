@@ -3,7 +3,10 @@
 // loops run by Qt, and a picture of it all.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QMessageBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -289,4 +292,28 @@ TEST(ModalDialog, RunsInQtsLoopUntilTheUserEndsIt) {
     spy::handler() = endOnCancel;
     INT_PTR r = DialogBoxParam(GetModuleHandle("desktoptests"), MAKEINTRESOURCE(1000), nullptr, spy::proc, 0);
     EXPECT_EQ(r, 42);
+}
+
+TEST_F(CitiesDialog, EscapeAnswersCancelButAYesNoQuestionMustBeAnswered) {
+    // Escape, then, when the box is still open, a click on No.
+    bool stillOpen = false;
+    std::function<void()> escapeThenNo = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(5, escapeThenNo);
+            return;
+        }
+        QTest::keyClick(box, Qt::Key_Escape);
+        QApplication::processEvents();
+        stillOpen = box == QApplication::activeModalWidget() && box->isVisible();
+        if (stillOpen)
+            for (QAbstractButton* b : box->buttons())
+                if (b->text().remove(u'&') == "No") QTest::mouseClick(b, Qt::LeftButton);
+    };
+    QTimer::singleShot(0, escapeThenNo);
+    EXPECT_EQ(MessageBox(dlg, "Keep the changes?", "Cities", MB_YESNO), IDNO);
+    EXPECT_TRUE(stillOpen);
+    QTimer::singleShot(0, escapeThenNo);
+    EXPECT_EQ(MessageBox(dlg, "Save the city?", "Cities", MB_OKCANCEL), IDCANCEL);
+    EXPECT_FALSE(stillOpen);
 }
