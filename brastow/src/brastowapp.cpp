@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/commoncontrols.h"
 #include "platform/moduleapp.h"
 
 namespace {
@@ -49,7 +50,18 @@ int stateOwners() {
 }
 }  // namespace brastow
 
-CBrastowApp::CBrastowApp() : CWinApp(nullptr) { brastow::addStateOwner(); }
+CBrastowApp::CBrastowApp() : CWinApp(nullptr) {
+    // Every common control class the framework's dialogs use, all but the
+    // internet address control.
+    INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX),
+                             ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES |
+                                 ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS | ICC_HOTKEY_CLASS | ICC_ANIMATE_CLASS |
+                                 ICC_DATE_CLASSES | ICC_USEREX_CLASSES | ICC_COOL_CLASSES |
+                                 ICC_PAGESCROLLER_CLASS};
+    static_assert(sizeof(INITCOMMONCONTROLSEX) == 8);
+    InitCommonControlsEx(&icc);
+    brastow::addStateOwner();
+}
 
 CBrastowApp::~CBrastowApp() { brastow::releaseStateOwner(); }
 

@@ -1,5 +1,7 @@
 #include "brastow/celltext.h"
 
+#include <cstring>
+
 namespace brastow::celltext {
 
 DateTimeParts splitDateTime(std::string_view text) {
@@ -27,6 +29,14 @@ int partNumber(std::string_view part) {
         if (n > 100000000) break;  // no part of a date is this long
     }
     return n;
+}
+
+void fitInto(std::string& out, const char* text, size_t width, bool leftAligned) {
+    const size_t length = strnlen(text, width);
+    out.clear();
+    if (!leftAligned) out.append(width - length, ' ');
+    out.append(text, length);
+    if (leftAligned) out.append(width - length, ' ');
 }
 
 const char* monthName(int month) {

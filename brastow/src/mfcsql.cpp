@@ -15,7 +15,9 @@
 #include "platform/diaglog.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "platform/mfc.h"
 #include "platform/sqlrewrite.h"
+#include "platform/winapi.h"
 
 namespace {
 
@@ -192,6 +194,35 @@ LONG MfcSQL::MfcSQLExecStr(const char* sql, LONG* rows, _ODBCItemBuff* buffer) {
     std::memset(buffer->pText, 0, buffer->uSize);
     std::memcpy(buffer->pText, sql, length);
     return ParceSQL(rows, buffer);
+}
+
+LONG MfcSQL::MfcSQLExecStr(CEdit* edit, LONG* rows) {
+    CString text;
+    if (edit) edit->GetWindowText(text);
+    return MfcSQLExecEditText(edit, text, rows);
+}
+
+LONG MfcSQL::MfcSQLExecOwnText(CString& sql, LONG* rows, LONG noBuffer) {
+    if (sql.IsEmpty()) return E_UNEXPECTED;
+    if (sql[sql.GetLength() - 1] != ';') sql += ';';
+    _ODBCItemBuff* buffer = MfcSQLSetSQLBuff(static_cast<unsigned int>(sql.GetLength()) + 5);
+    if (!buffer || !buffer->pText) {
+        MfcSQLFreeSQLBuff(buffer);
+        return noBuffer;
+    }
+    const LONG hr = MfcSQLExecStr(sql, rows, buffer);
+    MfcSQLFreeSQLBuff(buffer);
+    return hr;
+}
+
+void MfcSQL::MfcSQLResetControl(HWND dialog, UINT control, int& reset) {
+    if (!reset || !dialog || control == static_cast<UINT>(-1)) {
+        reset = 0;
+        return;
+    }
+    // Both, so that the control is emptied whether it is a list box or a combo box.
+    SendDlgItemMessage(dialog, static_cast<int>(control), LB_RESETCONTENT, 0, 0);
+    SendDlgItemMessage(dialog, static_cast<int>(control), CB_RESETCONTENT, 0, 0);
 }
 
 LONG MfcSQL::MfcSQLExecEditText(CEdit* edit, const CString& text, LONG* rows) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "brastow/celltext.h"
 #include "brastow/mfcsql.h"
 #include "brastow/mfcsqleditoutput.h"
 #include "brastow/mfcsqllistoutput.h"
@@ -12,15 +13,7 @@
 
 namespace {
 
-// text cut to width characters, padded with blanks on the right (left
-// aligned) or on the left.
-void fitInto(std::string& out, const char* text, size_t width, bool leftAligned) {
-    const size_t length = strnlen(text, width);
-    out.clear();
-    if (!leftAligned) out.append(width - length, ' ');
-    out.append(text, length);
-    if (leftAligned) out.append(width - length, ' ');
-}
+using brastow::celltext::fitInto;
 
 CString fitted(const char* text, size_t width, bool leftAligned) {
     CString out;

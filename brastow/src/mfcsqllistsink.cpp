@@ -28,6 +28,14 @@ BOOL MfcSQLListSink::listDeleteColumn(LONG column) {
     return TRUE;
 }
 
+BOOL MfcSQLListSink::listGetColumn(LONG column, CString* title, LONG* width) {
+    if (column < 0 || static_cast<size_t>(column) >= m_columns.size()) return FALSE;
+    const Column& c = m_columns[static_cast<size_t>(column)];
+    if (title) *title = c.title;
+    if (width) *width = c.width;
+    return TRUE;
+}
+
 BOOL MfcSQLListSink::listSetColumnWidth(LONG column, LONG width) {
     if (column < 0 || static_cast<size_t>(column) >= m_columns.size()) return FALSE;
     m_columns[static_cast<size_t>(column)].width = width;
@@ -68,6 +76,13 @@ BOOL MfcSQLListSink::listSetItemData(LONG item, LPARAM data) {
     if (item < 0 || static_cast<size_t>(item) >= m_rows.size()) return FALSE;
     m_rows[static_cast<size_t>(item)].data = data;
     return TRUE;
+}
+
+CString MfcSQLListSink::listGetItemText(LONG item, LONG subItem) {
+    if (item < 0 || static_cast<size_t>(item) >= m_rows.size() || subItem < 0) return CString();
+    const Row& r = m_rows[static_cast<size_t>(item)];
+    if (static_cast<size_t>(subItem) >= r.ends.size()) return CString();
+    return CString(r.cell(static_cast<size_t>(subItem)));
 }
 
 void MfcSQLListSink::listColAutoWidth() {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "brastow/book.h"
 #include "platform/commondialogs.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
@@ -83,7 +84,7 @@ constexpr const char* kDatabaseTitle = "Select Database Location and Name";
 kestraneCDatabase::kestraneCDatabase(book* owner, LONG* result) : m_pBook(owner) {
     LONG code = 0;
     connect(&code);
-    if (code == 0) makeMemberSets(&code);
+    if (code == 0) makeMemberSets();
     if (code != 0 && result) *result = code;
 }
 
@@ -97,7 +98,7 @@ void kestraneCDatabase::connect(LONG* result) {
     *result = kestraneCDatabase::ConnectCDatabase();
 }
 
-void kestraneCDatabase::makeMemberSets(LONG* result) {
+void kestraneCDatabase::makeMemberSets() {
     CDatabase* db = m_pDatabase;
     m_pWaterShareCategory = new kestraneWaterShareCategory(db);
     m_pWaterAssessment = new kestraneWaterAssessment(db);
@@ -171,9 +172,16 @@ kestraneCDatabase::~kestraneCDatabase() {
         delete m_pDatabase;
         m_pDatabase = nullptr;
     }
+    if (m_pInterface) {
+        m_pInterface->DeinitDB();
+        delete m_pInterface;
+        m_pInterface = nullptr;
+    }
 }
 
-int kestraneCDatabase::DecimalPlaces() { return std::atoi(QuillardApp.getProfileString("DecimalPlaces", "2")); }
+int kestraneCDatabase::DecimalPlaces() {
+    return m_pBook ? m_pBook->bookGetDecimalPlaces() : std::atoi(QuillardApp.getProfileString("DecimalPlaces", "2"));
+}
 
 // ---------------------------------------------------------------- connection
 
@@ -223,7 +231,15 @@ LONG kestraneCDatabase::ConnectCDatabase() {
         QuillardApp.writeProfileString("ConnectStr", connect);
     }
     m_strConnect = connect;
+    startSharedQueries();
     return 0;
+}
+
+// The shared query connection answers on the database this object opened
+// (a fallback or a choice included), never on another.
+void kestraneCDatabase::startSharedQueries() {
+    if (!m_pInterface) m_pInterface = new CBrastowAppInterface;
+    m_pInterface->InitDB(m_strConnect);
 }
 
 CString kestraneCDatabase::ConnectCDatabaseGetConnectStrGetDrive(CString connect) {

@@ -6,8 +6,13 @@
 
 #include "platform/app.h"
 #include "platform/cstring.h"
+#include "platform/handles.h"
 #include "platform/sync.h"
 #include "platform/types.h"
+
+class CEdit;
+class CRichEditCtrl;
+struct DEVMODE;
 
 class CBrastowApp : public CWinApp {
 public:
@@ -63,6 +68,42 @@ public:
     // zero: make the remembered folder current again, when there is one.
     // Either way the remembered folder. One folder per process.
     CString CurrentDir(int save);
+
+    // Printers. Names and device modes come in COM task-allocator memory,
+    // which the caller frees; device contexts are the caller's to delete.
+    // The print-setup dialog's printer; null when cancelled or failed.
+    HDC SelectPrinter(HWND owner);
+    // Null for a null name or a printer that cannot be opened.
+    HDC GetPrinterDC(const char* printerName);
+    // The printer's current settings; null when the driver gives none.
+    DEVMODE* GetDefaultPrinterDevMode(const char* printerName);
+    HDC GetDefaultPrinterDC();
+    // "windows"/"device" of the application profile, default "none"; null
+    // when it is stored empty.
+    char* GetDefaultPrinterName();
+
+    // Drives: bit 0 for A:.
+    DWORD GetDrives();
+    // TRUE when a drive present has the letter (either case) that `drive`
+    // starts with and the drive type `type`.
+    BOOL IsDriveType(const char* drive, UINT type);
+    // 0 not a number (the platform's number grammar), 1 a number without a
+    // decimal point, 2 one with a point.
+    int IsNumber(CString text);
+
+    // Text files through the file dialogs. fileName is the caller's buffer of
+    // at least 260 characters: the name proposed, then the path chosen.
+    // FilePut saves the edit's text, or the rich edit's content as RTF
+    // (stream first, so a failed stream leaves the file as it was); FileGet
+    // loads a file (up to a null byte) as the control's whole text, RTF
+    // taken as rich text. The current folder is kept. Results: S_OK done;
+    // S_FALSE the user cancelled; E_UNEXPECTED no control or buffer, or the
+    // file cannot be opened; E_FAIL the dialog failed, memory, a failed
+    // write, read or stream (the control keeps its content).
+    HRESULT FilePut(char* fileName, CEdit* edit);
+    HRESULT FilePut(char* fileName, CRichEditCtrl* richEdit);
+    HRESULT FileGet(char* fileName, CEdit* edit);
+    HRESULT FileGet(char* fileName, CRichEditCtrl* richEdit);
 };
 
 // The framework library's own application object.

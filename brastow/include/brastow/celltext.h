@@ -20,6 +20,10 @@ DateTimeParts splitDateTime(std::string_view text);
 // The leading decimal digits of a part as a number; 0 when it has none.
 int partNumber(std::string_view part);
 
+// text cut to width characters and padded with blanks to it, on the right
+// (left-aligned) or on the left.
+void fitInto(std::string& out, const char* text, size_t width, bool leftAligned);
+
 // "January" to "December" for 1 to 12, "??" for any other number.
 const char* monthName(int month);
 

@@ -17,6 +17,7 @@
 #include "brastow/strbinding.h"
 #include "platform/cstring.h"
 #include "platform/dbconnection.h"
+#include "platform/handles.h"
 #include "platform/types.h"
 
 class CEdit;
@@ -122,9 +123,11 @@ public:
     virtual LONG SQLFreeBindings(STR_BINDING* first, short columns, void* hstmt);
 
     // ---- non-virtual operations
-    // Runs text read from an edit control (the console's query page): no ";"
-    // is added, so text after the last ";" is not run. E_UNEXPECTED for an
-    // empty text.
+    // Runs the text of an edit control (the console's query page) between
+    // MfcSQLExecStrPre and MfcSQLExecStrPost: no ";" is added, so text after
+    // the last ";" is not run. E_UNEXPECTED for an empty text.
+    LONG MfcSQLExecStr(CEdit* edit, LONG* rows);
+    // The same with the control's text given.
     LONG MfcSQLExecEditText(CEdit* edit, const CString& text, LONG* rows);
     void MfcSQLSetBookReport(MfcSQLReportRunner* report);
     MfcSQLReportRunner* MfcSQLGetBookReport() const { return pBookReport; }
@@ -149,6 +152,14 @@ public:
     LONG MfcSQLFetch(void* hstmt, STR_BINDING* first);
     // Marks the running statement as failed (the first failure stands).
     void MfcSQLNoteFailure(LONG hr);
+
+    // For objects that hold their own SQL text (SQLQuery, SQLExec): adds a
+    // closing ";" when it has none and runs it; noBuffer when no statement
+    // buffer could be had.
+    LONG MfcSQLExecOwnText(CString& sql, LONG* rows, LONG noBuffer);
+    // Empties a dialog's list box or combo box when the flag is set and a
+    // dialog and control are given; the flag is cleared otherwise.
+    static void MfcSQLResetControl(HWND dialog, UINT control, int& reset);
 
     // ---- text of query cells
     // Rounds *value to `decimals` places (exact halves away from zero) and,

@@ -5,6 +5,8 @@
 #include "platform/cstring.h"
 #include "platform/types.h"
 
+class CPrintInfo;
+
 class MfcSQLEditOutput {
 public:
     virtual ~MfcSQLEditOutput() = default;
@@ -18,4 +20,7 @@ public:
     virtual void bookEditOutputTitleString(CString title) = 0;
     // The title line stored.
     virtual CString outputTitle() = 0;
+    // The letterhead the view's owner keeps for its reports; left as it
+    // comes (empty) when there is none.
+    virtual void bookEditSupplyLetterHead(CString* text, CPrintInfo* info) {}
 };

@@ -2,6 +2,7 @@
 // result as rows and columns (bookListSQL implements it over its list
 // control; MfcSQLListSink keeps the rows in memory).
 #pragma once
+#include "platform/cstring.h"
 #include "platform/types.h"
 
 class MfcSQLListOutput {
@@ -9,6 +10,8 @@ public:
     virtual ~MfcSQLListOutput() = default;
 
     virtual LONG listColumnCount() = 0;
+    // A column's title and width; FALSE when there is no such column.
+    virtual BOOL listGetColumn(LONG column, CString* title, LONG* width) = 0;
     // Inserts a column; rightAligned for number columns. Its index, or -1.
     virtual LONG listInsertColumn(LONG column, const char* title, BOOL rightAligned, LONG width) = 0;
     virtual BOOL listDeleteColumn(LONG column) = 0;
@@ -16,11 +19,16 @@ public:
     // The width the list gives a text (for a column of that many "X").
     virtual LONG listStringWidth(const char* text) = 0;
     virtual void listDeleteAllItems() = 0;
+    virtual LONG listItemCount() = 0;
     // Inserts a row at position (at the end when past it) with the text of
     // its first cell; the position the list gave it, or -1.
     virtual LONG listInsertItem(LONG position, const char* text, LPARAM data) = 0;
     virtual BOOL listSetItemText(LONG item, LONG subItem, const char* text) = 0;
     virtual BOOL listSetItemData(LONG item, LPARAM data) = 0;
+    // A cell's text; "" when there is no such cell.
+    virtual CString listGetItemText(LONG item, LONG subItem) = 0;
+    // The character of the rule cells of totals rows.
+    virtual char listRuleChar() { return '-'; }
     // Sizes every column to its contents.
     virtual void listColAutoWidth() = 0;
 };

@@ -18,14 +18,17 @@ public:
     };
 
     LONG listColumnCount() override { return static_cast<LONG>(m_columns.size()); }
+    BOOL listGetColumn(LONG column, CString* title, LONG* width) override;
     LONG listInsertColumn(LONG column, const char* title, BOOL rightAligned, LONG width) override;
     BOOL listDeleteColumn(LONG column) override;
     BOOL listSetColumnWidth(LONG column, LONG width) override;
     LONG listStringWidth(const char* text) override;
     void listDeleteAllItems() override { m_rows.clear(); }
+    LONG listItemCount() override { return static_cast<LONG>(m_rows.size()); }
     LONG listInsertItem(LONG position, const char* text, LPARAM data) override;
     BOOL listSetItemText(LONG item, LONG subItem, const char* text) override;
     BOOL listSetItemData(LONG item, LPARAM data) override;
+    CString listGetItemText(LONG item, LONG subItem) override;
     void listColAutoWidth() override;
 
     const std::vector<Column>& columns() const { return m_columns; }

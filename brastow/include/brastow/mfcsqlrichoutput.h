@@ -3,6 +3,7 @@
 // output it marks each result block with its report id and titles.
 #pragma once
 #include "brastow/mfcsqleditoutput.h"
+#include "platform/richformat.h"
 
 class CEdit;
 class MfcSQL;
@@ -12,6 +13,28 @@ public:
     // Adds text at the end in bold and underlined, then goes on in the format
     // that stood at the end before; the selection ends up empty at the end.
     virtual void outputAppendEmphasised(const CString& text) = 0;
+    // Adds text at the end in bold, not underlined, and leaves the caret at
+    // the end; staysBold TRUE: the text that follows is bold too, FALSE: it
+    // is neither bold nor underlined.
+    virtual void outputAppendBold(const CString& text, BOOL staysBold) { outputAppend(text, TRUE); }
+    // Adds a totals block as outputAppendBold(text, FALSE) does. reportEnd
+    // TRUE: the block closes the report being written, so the report's titles
+    // end here (a page after it carries none).
+    virtual void outputAppendTotals(const CString& text, BOOL reportEnd) { outputAppendBold(text, FALSE); }
+    // Adds the letterhead at the end: its paragraphs get the alignment
+    // (PFA_LEFT, PFA_CENTER, PFA_RIGHT), its characters the format; the
+    // paragraphs after it keep the alignment they had and the text after it
+    // is neither bold nor underlined.
+    virtual void outputAppendLetterHead(const CString& text, WORD alignment, const CHARFORMAT& format) {
+        outputAppend(text, TRUE);
+    }
+    // The whole text.
+    virtual CString outputText() { return CString(); }
+    // The letterhead's alignment (0 left, 1 centre, 2 right) and font with
+    // its size in points, as the view's owner keeps them; left alone when
+    // none is chosen.
+    virtual void bookEditSupplyAlignment(UINT* alignment) {}
+    virtual void bookEditSupplyLetterHeadFont(LOGFONT* font, LONG* pitch) {}
 
     // Writes the marker of a block and its title line; the marker written.
     virtual CString ReportIDInsert(LONG id, CString titles) = 0;

@@ -137,6 +137,7 @@ TEST_F(ConnectStrings, TheStoredConnectStringIsUsedWhileItsDatabaseExists) {
         {"its database is missing", moved, installed, installed},
         {"both are missing", moved, "Driver=SQLite3;Database=C:\\gone.db;", ""},
         {"nothing stored, nothing tried", "", installed, ""},
+        {"our PostgreSQL database has no file to check", kPostgres, installed, kPostgres},
         {"another driver's file", "DSN=Corlith 4.0;DBQ=C:\\kestrane40\\Corlith40.db;", installed, installed},
         {"connect-time keys are not kept", "Driver=SQLite3;Database=C:\\water\\Water2026.db;NoCreat=1;Timeout=5000;",
          "", chosen},

@@ -12,7 +12,6 @@
 // hDevMode and hDevNames are fixed blocks (the handle is the pointer) from the
 // COM task allocator; PrintDlg's caller frees them with CoTaskMemFree.
 #pragma once
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,9 +19,9 @@
 #include "platform/gdi.h"
 #include "platform/printing.h"
 #include "platform/types.h"
+#include "platform/ui.h"
 
 class CWnd;
-using HGLOBAL = void*;
 
 // ---- Errors (CommDlgExtendedError) ----------------------------------------------------
 constexpr DWORD CDERR_STRUCTSIZE = 0x0001;
@@ -205,13 +204,7 @@ BOOL PrintDlg(PRINTDLG* pd);
 // ---- What the backend is asked ----------------------------------------------------------------
 namespace plat::dialogs {
 
-// Stand-in for the window layer's base of common-dialog requests.
-class RequestBase {
-public:
-    virtual ~RequestBase() = default;
-    virtual const char* kind() const = 0;
-    HWND owner = nullptr;
-};
+using RequestBase = plat::ui::CommonDialogRequest;
 
 struct FileFilter {
     std::string name;     // "Databases"
@@ -286,11 +279,9 @@ public:
     bool print = false;
 };
 
-// Asks the backend; true when the user confirmed.
+// Asks the backend of blocking calls (plat::ui::backend()); true when the
+// user confirmed.
 bool ask(RequestBase& request);
-// Test seam until the window layer's backend takes the requests.
-using Answerer = std::function<bool(RequestBase&)>;
-void setAnswerer(Answerer answerer);
 
 // Puts a printer and its settings into a PRINTDLG's device mode and names
 // (new blocks in place of the old), so a dialog starts there or a DC can be made.

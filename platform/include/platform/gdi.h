@@ -235,6 +235,17 @@ BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old);
 BOOL GetWindowOrgEx(HDC dc, POINT* org);
 BOOL LPtoDP(HDC dc, POINT* points, int count);
 BOOL DPtoLP(HDC dc, POINT* points, int count);
+// The drawing state (font, colours, alignment, origins, clipping) kept and
+// given back. SaveDC returns the new level; RestoreDC takes a level, or -n
+// for the n-th last one.
+int SaveDC(HDC dc);
+BOOL RestoreDC(HDC dc, int level);
+// Text is drawn only inside the clipping rectangle (logical units); an empty
+// one draws nothing, as pagination passes use it.
+constexpr int NULLREGION = 1;
+constexpr int SIMPLEREGION = 2;
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
+int SelectClipRgn(HDC dc, void* region);  // null region: no clipping
 
 // Print jobs: StartDoc returns a job number above 0, or SP_ERROR.
 int StartDoc(HDC dc, const DOCINFO* info);
@@ -357,6 +368,10 @@ public:
     void LPtoDP(LPRECT rect) const;
     void DPtoLP(LPPOINT points, int count = 1) const;
     void DPtoLP(LPRECT rect) const;
+    int SaveDC();
+    BOOL RestoreDC(int level);
+    int IntersectClipRect(int left, int top, int right, int bottom);
+    int IntersectClipRect(LPCRECT rect);
 
     int StartDoc(LPCSTR docName);
     int StartDoc(const DOCINFO* info);

@@ -16,6 +16,8 @@
 #include "platform/winapi.h"
 
 class CWnd;
+class CFont;
+class CDC;
 struct AFX_CMDHANDLERINFO;
 struct PositionRecord;
 using POSITION = PositionRecord*;
@@ -335,12 +337,14 @@ public:
     BOOL ModifyStyle(DWORD remove, DWORD add, UINT flags = 0);
     BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
     void SetFont(HFONT font, BOOL redraw = TRUE);
-    // For the drawing layer's font objects (anything that converts to HFONT).
+    // The drawing layer's font objects (CFont, anything that converts to HFONT).
     template <class Font>
     void SetFont(Font* font, BOOL redraw = TRUE) {
         SetFont(font ? static_cast<HFONT>(*font) : HFONT{}, redraw);
     }
-    HFONT GetFont() const;
+    CFont* GetFont() const;  // null when the window uses the system font
+    CDC* GetDC();
+    int ReleaseDC(CDC* dc);
     void SetRedraw(BOOL redraw = TRUE);
     void Invalidate(BOOL erase = TRUE);
     void UpdateWindow();

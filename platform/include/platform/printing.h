@@ -104,6 +104,8 @@ struct JobRecord {
     std::vector<PageText> texts;
 };
 using JobObserver = std::function<void(const JobRecord&)>;
+// Why the last job of this thread could not start or finish; empty when it went well.
+std::string lastJobError();
 // One observer (tests, the desktop's "printed to ..." note); null removes it.
 void setJobObserver(JobObserver observer);
 

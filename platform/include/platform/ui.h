@@ -180,13 +180,15 @@ constexpr int kScreenHeight = 1080;
 constexpr int kScreenDpi = 96;
 
 // ---------------------------------------------------------------------------
-// Fonts: the drawing layer makes fonts; the window layer keeps them as opaque
-// values and asks the drawing layer for their LOGFONT to measure text.
+// Fonts: the drawing layer makes fonts (it is installed when the library
+// loads); the window layer keeps them as opaque values and asks the drawing
+// layer for their LOGFONT to measure text.
 struct FontServices {
     HFONT (*create)(const LOGFONT& font) = nullptr;
     bool (*describe)(HFONT font, LOGFONT* out) = nullptr;
 };
 void setFontServices(const FontServices& services);
+FontServices fontServices();  // those in use (the drawing layer's unless replaced)
 // The LOGFONT of a window's font (WM_GETFONT), or of the dialog font when it has none.
 LOGFONT windowLogFont(HWND hwnd);
 LOGFONT dialogLogFont();  // "MS Sans Serif" 8 at the screen's 96 dpi

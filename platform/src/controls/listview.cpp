@@ -48,6 +48,8 @@ struct ListViewState : plat::ui::ControlState {
     bool ending = false;
     COLORREF colors[3] = {0xFFFFFF, 0, 0xFFFFFF};
     WNDPROC editorProc = nullptr;
+    bool leftDown = false;   // NM_CLICK comes with the release of a press, not of a double click
+    bool rightDown = false;
 };
 
 ListViewState* stateOfList(HWND hwnd) {
@@ -695,11 +697,20 @@ LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             for (int j = 0; j < static_cast<int>(s->items.size()) && alive(*w); ++j)
                 if (s->items[static_cast<size_t>(j)].state & LVIS_SELECTED) changeItem(w, *s, j, 0, LVIS_SELECTED);
         }
-        if (alive(*w) && msg == WM_LBUTTONDBLCLK) clickNotice(w, NM_DBLCLK, item, column, pt);
+        if (!alive(*w)) return 0;
+        if (msg == WM_LBUTTONDBLCLK)
+            clickNotice(w, NM_DBLCLK, item, column, pt);
+        else if (msg == WM_LBUTTONDOWN)
+            s->leftDown = true;
+        else
+            s->rightDown = true;
         return 0;
     }
     case WM_LBUTTONUP:
     case WM_RBUTTONUP: {
+        bool& down = msg == WM_LBUTTONUP ? s->leftDown : s->rightDown;
+        if (!down) return 0;
+        down = false;
         POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
         int item = -1, column = -1;
         UINT flags = 0;

@@ -149,6 +149,7 @@ void forgetDc(HDC h) {
         }
     }
     if (temp) temp->m_hDC = temp->m_hAttribDC = nullptr;
+    for (const DrawingState& state : rec->saved) releaseFont(state.font);
     selectFont(*rec, nullptr);
 }
 
@@ -325,7 +326,18 @@ BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
     UINT v = rec->textAlign & TA_BASELINE;
     int baseline = v == TA_BASELINE ? dy : v == TA_BOTTOM ? dy - m.descent : dy + m.ascent;
     int top = baseline - m.ascent;
+    if (rec->clipped) {
+        const RECT& c = rec->clip;
+        bool outside = dx >= c.right || dx + width <= c.left || top >= c.bottom || top + m.height <= c.top;
+        if (c.right <= c.left || c.bottom <= c.top || outside) return TRUE;  // nothing of it shows
+    }
     cairo_t* cr = rec->job->page;
+    cairo_save(cr);
+    if (rec->clipped) {
+        cairo_rectangle(cr, rec->clip.left, rec->clip.top, rec->clip.right - rec->clip.left,
+                        rec->clip.bottom - rec->clip.top);
+        cairo_clip(cr);
+    }
     // Paper is white: an opaque white background changes nothing.
     if (rec->bkMode == OPAQUE && (rec->bkColor & 0xFFFFFF) != 0xFFFFFF) {
         cairo_save(cr);
@@ -336,6 +348,7 @@ BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
         cairo_restore(cr);
     }
     drawText(cr, lf, dx, baseline, s, adv, rec->textColor, m);
+    cairo_restore(cr);
     rec->job->texts.back().runs.push_back(plat::print::TextRun{dx, top, std::string(s), lf, rec->textColor});
     return TRUE;
 }
@@ -343,23 +356,23 @@ BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
 namespace {
 // One attribute of a context: set (giving the old value) or read.
 template <class T>
-T setAttribute(HDC dc, T DeviceContextRecord::*field, T value, T failed) {
+T setAttribute(HDC dc, T DrawingState::*field, T value, T failed) {
     DeviceContextRecord* rec = dcOf(dc);
     return rec ? std::exchange(rec->*field, value) : failed;
 }
 template <class T>
-T getAttribute(HDC dc, T DeviceContextRecord::*field, T failed) {
+T getAttribute(HDC dc, T DrawingState::*field, T failed) {
     DeviceContextRecord* rec = dcOf(dc);
     return rec ? rec->*field : failed;
 }
-BOOL setOrigin(HDC dc, POINT DeviceContextRecord::*field, int x, int y, POINT* old) {
+BOOL setOrigin(HDC dc, POINT DrawingState::*field, int x, int y, POINT* old) {
     DeviceContextRecord* rec = dcOf(dc);
     if (!rec) return FALSE;
     POINT was = std::exchange(rec->*field, POINT{x, y});
     if (old) *old = was;
     return TRUE;
 }
-BOOL getOrigin(HDC dc, POINT DeviceContextRecord::*field, POINT* org) {
+BOOL getOrigin(HDC dc, POINT DrawingState::*field, POINT* org) {
     DeviceContextRecord* rec = dcOf(dc);
     if (!rec || !org) return FALSE;
     *org = rec->*field;
@@ -400,6 +413,54 @@ BOOL shift(HDC dc, POINT* points, int count, int sign) {
 BOOL LPtoDP(HDC dc, POINT* points, int count) { return shift(dc, points, count, 1); }
 BOOL DPtoLP(HDC dc, POINT* points, int count) { return shift(dc, points, count, -1); }
 
+int SaveDC(HDC dc) {
+    DeviceContextRecord* rec = dcOf(dc);
+    if (!rec) return 0;
+    holdFont(rec->font);
+    rec->saved.push_back(static_cast<const DrawingState&>(*rec));
+    return static_cast<int>(rec->saved.size());
+}
+
+BOOL RestoreDC(HDC dc, int level) {
+    DeviceContextRecord* rec = dcOf(dc);
+    if (!rec) return FALSE;
+    int depth = static_cast<int>(rec->saved.size());
+    int target = level < 0 ? depth + level + 1 : level;
+    if (target < 1 || target > depth) return FALSE;
+    DrawingState state = rec->saved[static_cast<size_t>(target - 1)];
+    selectFont(*rec, state.font);
+    static_cast<DrawingState&>(*rec) = state;
+    while (static_cast<int>(rec->saved.size()) >= target) {
+        releaseFont(rec->saved.back().font);
+        rec->saved.pop_back();
+    }
+    return TRUE;
+}
+
+int IntersectClipRect(HDC dc, int left, int top, int right, int bottom) {
+    DeviceContextRecord* rec = dcOf(dc);
+    if (!rec) return 0;
+    POINT corners[2] = {{left, top}, {right, bottom}};
+    LPtoDP(dc, corners, 2);
+    RECT r{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    if (rec->clipped) {
+        r.left = std::max(r.left, rec->clip.left);
+        r.top = std::max(r.top, rec->clip.top);
+        r.right = std::min(r.right, rec->clip.right);
+        r.bottom = std::min(r.bottom, rec->clip.bottom);
+    }
+    rec->clipped = true;
+    rec->clip = r;
+    return r.right <= r.left || r.bottom <= r.top ? NULLREGION : SIMPLEREGION;
+}
+
+int SelectClipRgn(HDC dc, void* region) {
+    DeviceContextRecord* rec = dcOf(dc);
+    if (!rec || region) return 0;
+    rec->clipped = false;
+    return SIMPLEREGION;
+}
+
 // ---- Print jobs ----------------------------------------------------------------------
 
 int StartDoc(HDC dc, const DOCINFO* info) {
@@ -410,6 +471,7 @@ int StartDoc(HDC dc, const DOCINFO* info) {
     if (info && info->lpszOutput && *info->lpszOutput) job->output = info->lpszOutput;
     std::string error;
     job->sink = openSink(*rec, *job, error);
+    setJobError(error);
     if (!job->sink) {
         plat::diag::log("print: cannot start \"%s\" on \"%s\": %s", job->docName.c_str(), rec->printer.c_str(),
                         error.c_str());
@@ -573,6 +635,12 @@ void CDC::LPtoDP(LPPOINT points, int count) const { ::LPtoDP(m_hAttribDC, points
 void CDC::LPtoDP(LPRECT rect) const { ::LPtoDP(m_hAttribDC, reinterpret_cast<POINT*>(rect), 2); }
 void CDC::DPtoLP(LPPOINT points, int count) const { ::DPtoLP(m_hAttribDC, points, count); }
 void CDC::DPtoLP(LPRECT rect) const { ::DPtoLP(m_hAttribDC, reinterpret_cast<POINT*>(rect), 2); }
+int CDC::SaveDC() { return ::SaveDC(m_hDC); }
+BOOL CDC::RestoreDC(int level) { return ::RestoreDC(m_hDC, level); }
+int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
+    return ::IntersectClipRect(m_hDC, left, top, right, bottom);
+}
+int CDC::IntersectClipRect(LPCRECT rect) { return ::IntersectClipRect(m_hDC, rect->left, rect->top, rect->right, rect->bottom); }
 
 int CDC::StartDoc(LPCSTR docName) {
     DOCINFO info{};

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "gdi_internal.h"
 
@@ -23,9 +24,11 @@ std::unordered_map<const void*, CGdiObject*>& attached() {
     static std::unordered_map<const void*, CGdiObject*> m;
     return m;
 }
+// Kept for the whole process: destroying a temporary wrapper at exit would
+// delete its font and come back into this map while it is being destroyed.
 std::unordered_map<const void*, std::unique_ptr<CGdiObject>>& temporaries() {
-    static std::unordered_map<const void*, std::unique_ptr<CGdiObject>> m;
-    return m;
+    static auto* m = new std::unordered_map<const void*, std::unique_ptr<CGdiObject>>;
+    return *m;
 }
 
 HFONT addFont(const LOGFONT& lf, bool stock) {
@@ -102,14 +105,22 @@ HFONT defaultFont(const DeviceContextRecord& dc) {
     return h;
 }
 
-void selectFont(DeviceContextRecord& dc, HFONT font) {
+void holdFont(HFONT font) {
     std::lock_guard lock(g_mutex);
-    if (FontRecord* old = fontOf(dc.font)) {
-        old->selections--;
-        if (old->selections <= 0 && old->deletePending) freeFont(dc.font);
+    if (FontRecord* f = fontOf(font)) f->selections++;
+}
+
+void releaseFont(HFONT font) {
+    std::lock_guard lock(g_mutex);
+    if (FontRecord* f = fontOf(font)) {
+        f->selections--;
+        if (f->selections <= 0 && f->deletePending) freeFont(font);
     }
-    dc.font = font;
-    if (FontRecord* now = fontOf(font)) now->selections++;
+}
+
+void selectFont(DeviceContextRecord& dc, HFONT font) {
+    holdFont(font);
+    releaseFont(std::exchange(dc.font, font));
 }
 
 LOGFONT pointFont(int tenths, const char* face, int dpiY) {

@@ -55,12 +55,9 @@ struct Job {
 
 }  // namespace plat::gdi
 
-struct DeviceContextRecord {
-    plat::gdi::DcKind kind = plat::gdi::DcKind::Screen;
-    plat::gdi::Geometry geo;
-    std::string printer;   // printer contexts: the printer's name
-    DEVMODE devMode{};     // printer contexts: the settings in use
-    HWND window = nullptr; // from GetDC
+namespace plat::gdi {
+// What SaveDC keeps.
+struct DrawingState {
     HFONT font = nullptr;
     COLORREF textColor = 0;
     COLORREF bkColor = 0xFFFFFF;
@@ -68,6 +65,18 @@ struct DeviceContextRecord {
     UINT textAlign = TA_LEFT | TA_TOP;
     POINT viewportOrg{0, 0};
     POINT windowOrg{0, 0};
+    bool clipped = false;
+    RECT clip{0, 0, 0, 0};  // device units, when clipped
+};
+}  // namespace plat::gdi
+
+struct DeviceContextRecord : plat::gdi::DrawingState {
+    plat::gdi::DcKind kind = plat::gdi::DcKind::Screen;
+    plat::gdi::Geometry geo;
+    std::string printer;   // printer contexts: the printer's name
+    DEVMODE devMode{};     // printer contexts: the settings in use
+    HWND window = nullptr; // from GetDC
+    std::vector<plat::gdi::DrawingState> saved;
     std::unique_ptr<plat::gdi::Job> job;
     std::shared_ptr<plat::print::PreviewDocument> preview;  // preview contexts
 };
@@ -81,6 +90,9 @@ HDC registerDc(std::unique_ptr<DeviceContextRecord> rec);
 // The font a fresh context of this kind starts with.
 HFONT defaultFont(const DeviceContextRecord& dc);
 void selectFont(DeviceContextRecord& dc, HFONT font);
+// A reference to a font that keeps a deleted one alive (a saved drawing state).
+void holdFont(HFONT font);
+void releaseFont(HFONT font);
 
 Geometry screenGeometry();
 // A printer's sheet from its settings (paper, orientation, resolution).
@@ -104,6 +116,7 @@ DEVMODE mergeDevMode(const DEVMODE& base, const DEVMODE* over);
 // moved into place or handed to the spooler; the observer told).
 std::unique_ptr<PageSink> openSink(DeviceContextRecord& dc, Job& job, std::string& error);
 bool finishJob(DeviceContextRecord& dc, Job& job, bool ok);
+void setJobError(std::string error);
 void abortJob(DeviceContextRecord& dc, Job& job);
 
 }  // namespace plat::gdi

@@ -12,12 +12,11 @@
 #include "../gdi/gdi_internal.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "platform/mfc.h"
 #include "platform/paths.h"
 
 namespace {
 
-constexpr INT_PTR kIdOk = 1;
-constexpr INT_PTR kIdCancel = 2;
 // A backend that keeps giving answers the dialog cannot take is cancelled.
 constexpr int kMaxRounds = 50;
 
@@ -218,14 +217,7 @@ std::string printComplaint(const plat::dialogs::PrintRequest& req) {
 // ---- The backend ------------------------------------------------------------------------------
 
 namespace plat::dialogs {
-namespace {
-Answerer& answerer() {
-    static Answerer a;
-    return a;
-}
-}  // namespace
-void setAnswerer(Answerer a) { answerer() = std::move(a); }
-bool ask(RequestBase& request) { return answerer() ? answerer()(request) : false; }
+bool ask(RequestBase& request) { return plat::ui::backend().commonDialog(request); }
 
 void usePrinter(PRINTDLG& pd, const plat::print::Selection& printer) {
     DEVMODE dm = printer.devMode;
@@ -391,9 +383,10 @@ CFontDialog::CFontDialog(LOGFONT* initial, DWORD flags, CDC* printer, CWnd* pare
 }
 
 INT_PTR CFontDialog::DoModal() {
+    m_cf.hwndOwner = parent_ ? parent_->GetSafeHwnd() : nullptr;
     BOOL ok = ::ChooseFont(&m_cf);
     if (ok && m_cf.lpLogFont) m_lf = *m_cf.lpLogFont;
-    return ok ? kIdOk : kIdCancel;
+    return ok ? IDOK : IDCANCEL;
 }
 
 void CFontDialog::GetCurrentFont(LOGFONT* lf) const {
@@ -419,7 +412,10 @@ CPrintDialog::~CPrintDialog() {
     CoTaskMemFree(m_pd.hDevNames);
 }
 
-INT_PTR CPrintDialog::DoModal() { return ::PrintDlg(&m_pd) ? kIdOk : kIdCancel; }
+INT_PTR CPrintDialog::DoModal() {
+    if (parent_) m_pd.hwndOwner = parent_->GetSafeHwnd();
+    return ::PrintDlg(&m_pd) ? IDOK : IDCANCEL;
+}
 
 BOOL CPrintDialog::GetDefaults() {
     m_pd.Flags |= PD_RETURNDEFAULT;

@@ -34,6 +34,7 @@ namespace plat::print {
 namespace {
 std::mutex g_observerMutex;
 JobObserver g_observer;
+thread_local std::string g_jobError;
 
 void notify(const JobRecord& rec) {
     JobObserver observer;
@@ -262,6 +263,8 @@ std::vector<std::string> PageText::lines(int columnWidth) const {
     return out;
 }
 
+std::string lastJobError() { return g_jobError; }
+
 void setJobObserver(JobObserver observer) {
     std::lock_guard lock(g_observerMutex);
     g_observer = std::move(observer);
@@ -346,12 +349,15 @@ bool finishJob(DeviceContextRecord& dc, Job& job, bool ok) {
     }
     fs::remove(pdf->path(), ec);
     rec.ok = ok;
+    setJobError(ok ? std::string() : rec.error);
     if (!ok)
         plat::diag::log("print: \"%s\" on \"%s\" failed: %s", rec.document.c_str(), rec.printer.c_str(),
                         rec.error.c_str());
     notify(rec);
     return ok;
 }
+
+void setJobError(std::string error) { g_jobError = std::move(error); }
 
 void abortJob(DeviceContextRecord& dc, Job& job) {
     if (!dynamic_cast<PdfSink*>(job.sink.get())) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/diaglog.h"
+#include "platform/mfc.h"
 
 CPrintInfo::CPrintInfo() : m_pPD(new CPrintDialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION)) {
     SetMinPage(1);
@@ -22,7 +23,6 @@ CPrintInfo::~CPrintInfo() {
 namespace plat::print {
 
 namespace {
-constexpr INT_PTR kIdOk = 1;
 
 // The pages from the first asked for to the last, as MFC walks them.
 bool printPages(PrintSteps& steps, CDC& dc, CPrintInfo& info) {
@@ -67,7 +67,7 @@ BOOL PrintSteps::DoPreparePrinting(CPrintInfo* info) {
     } else {
         plat::dialogs::usePrinter(pd.m_pd, applicationPrinter());
         pd.m_pd.hwndOwner = printOwner();
-        if (pd.DoModal() != kIdOk) return FALSE;
+        if (pd.DoModal() != IDOK) return FALSE;
         if (pd.GetDevMode()) setApplicationPrinter(Selection{pd.GetDeviceName().str(), *pd.GetDevMode()});
     }
     return pd.m_pd.hDC != nullptr;
@@ -87,13 +87,17 @@ bool PrintSteps::OnFilePrint(bool direct) {
     if (info.m_nJobNumber == SP_ERROR) {
         OnEndPrinting(&dc, &info);
         dc.Detach();  // the print information deletes it
+        AfxMessageBox("Failed to start print job.", MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     bool ok = printPages(*this, dc, info);
-    ok = (ok ? dc.EndDoc() : dc.AbortDoc()) > 0 && ok;
+    bool ended = (ok ? dc.EndDoc() : dc.AbortDoc()) > 0;
     OnEndPrinting(&dc, &info);
     dc.Detach();
-    return ok;
+    // A job the printer would not take must not pass for printed.
+    if (ok && !ended)
+        AfxMessageBox(("\"" + title.str() + "\" was not printed.\n" + lastJobError()).c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return ok && ended;
 }
 
 bool PrintSteps::OnFilePrintPreview() {
@@ -126,7 +130,7 @@ bool printSetup(HWND owner) {
     CPrintDialog dlg(TRUE);
     plat::dialogs::usePrinter(dlg.m_pd, applicationPrinter());
     dlg.m_pd.hwndOwner = owner;
-    if (dlg.DoModal() != kIdOk || !dlg.GetDevMode()) return false;
+    if (dlg.DoModal() != IDOK || !dlg.GetDevMode()) return false;
     setApplicationPrinter(Selection{dlg.GetDeviceName().str(), *dlg.GetDevMode()});
     return true;
 }

@@ -2,18 +2,11 @@
 #include <cstring>
 
 #include "platform/richtext.h"
+#include "platform/winapi.h"
 
 namespace plat::rich {
 
 namespace {
-// Messages named in the protection question; the shared edit ones are the
-// window layer's, so their values stand here.
-constexpr UINT kReplaceSel = 0x00C2;  // EM_REPLACESEL
-constexpr UINT kKeyDown = 0x0100;     // WM_KEYDOWN
-constexpr UINT kChar = 0x0102;        // WM_CHAR
-constexpr WPARAM kVkBack = 0x08;
-constexpr WPARAM kVkDelete = 0x2E;
-
 constexpr LONG kDefaultLimit = 32767;
 constexpr LONG kLimitForZero = 65536;
 constexpr size_t kStreamChunk = 4096;
@@ -229,13 +222,13 @@ bool Document::replaceRange(LONG cpMin, LONG cpMax, std::string_view in, uint32_
 }
 
 bool Document::replaceSelection(std::string_view text, const Request& why) {
-    return replaceRange(sel_.cpMin, sel_.cpMax, text, insertionCf_, why, kReplaceSel);
+    return replaceRange(sel_.cpMin, sel_.cpMax, text, insertionCf_, why, EM_REPLACESEL);
 }
 
 bool Document::type(std::string_view text) {
     if (options_ & ECO_READONLY) return false;
-    Request why{kChar, text.empty() ? 0 : static_cast<WPARAM>(static_cast<unsigned char>(text[0])), 0};
-    return replaceRange(sel_.cpMin, sel_.cpMax, text, insertionCf_, why, kChar);
+    Request why{WM_CHAR, text.empty() ? 0 : static_cast<WPARAM>(static_cast<unsigned char>(text[0])), 0};
+    return replaceRange(sel_.cpMin, sel_.cpMax, text, insertionCf_, why, WM_CHAR);
 }
 
 bool Document::deleteKey(bool backward) {
@@ -246,10 +239,10 @@ bool Document::deleteKey(bool backward) {
         else if (!backward && r.cpMax < length()) ++r.cpMax;
         else return false;
     }
-    Request why{kKeyDown, backward ? kVkBack : kVkDelete, 0};
+    Request why{WM_KEYDOWN, backward ? VK_BACK : VK_DELETE, 0};
     CHARRANGE before = sel_;
     sel_ = r;  // the question names the range the key removes
-    if (!replaceRange(r.cpMin, r.cpMax, "", cells_[static_cast<size_t>(r.cpMin)].cf, why, kKeyDown)) {
+    if (!replaceRange(r.cpMin, r.cpMax, "", cells_[static_cast<size_t>(r.cpMin)].cf, why, WM_KEYDOWN)) {
         sel_ = before;
         return false;
     }
@@ -570,7 +563,7 @@ bool Document::replaceSelection(const Content& in, const Request& why) { return 
 
 bool Document::insertContent(const Content& in, const Request& why, bool* truncated) {
     CHARRANGE r = sel_;
-    if (!allowed(r.cpMin, r.cpMax, true, kReplaceSel, why)) return false;
+    if (!allowed(r.cpMin, r.cpMax, true, EM_REPLACESEL, why)) return false;
     std::string text;
     std::vector<uint32_t> cfs;
     for (const Run& run : in.runs) {

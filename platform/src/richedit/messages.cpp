@@ -4,38 +4,11 @@
 #include <cstring>
 
 #include "platform/richtext.h"
+#include "platform/winapi.h"
 
 namespace plat::rich {
 
 namespace {
-// Messages the rich edit shares with the plain edit control and the window.
-constexpr UINT kSetText = 0x000C;
-constexpr UINT kGetText = 0x000D;
-constexpr UINT kGetTextLength = 0x000E;
-constexpr UINT kKeyDown = 0x0100;
-constexpr UINT kChar = 0x0102;
-constexpr UINT kCut = 0x0300;
-constexpr UINT kCopy = 0x0301;
-constexpr UINT kPaste = 0x0302;
-constexpr UINT kClear = 0x0303;
-constexpr UINT kGetSel = 0x00B0;
-constexpr UINT kSetSel = 0x00B1;
-constexpr UINT kLineScroll = 0x00B6;
-constexpr UINT kScrollCaret = 0x00B7;
-constexpr UINT kGetLineCount = 0x00BA;
-constexpr UINT kLineIndex = 0x00BB;
-constexpr UINT kLineLength = 0x00C1;
-constexpr UINT kReplaceSel = 0x00C2;
-constexpr UINT kLimitText = 0x00C5;
-constexpr UINT kCanUndo = 0x00C6;
-constexpr UINT kUndo = 0x00C7;
-constexpr UINT kLineFromChar = 0x00C9;
-constexpr UINT kEmptyUndoBuffer = 0x00CD;
-constexpr UINT kGetFirstVisibleLine = 0x00CE;
-constexpr UINT kSetReadOnly = 0x00CF;
-constexpr UINT kGetLimitText = 0x00D5;
-constexpr WPARAM kVkDelete = 0x2E;
-
 LONG asLong(uintptr_t v) { return static_cast<LONG>(static_cast<intptr_t>(v)); }
 
 // Copies text and a terminating zero into a caller's buffer.
@@ -57,12 +30,12 @@ Answer handleMessage(Document& doc, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto yes = [](LRESULT r) { return Answer{true, r}; };
     switch (msg) {
         // Text
-        case kSetText:
+        case WM_SETTEXT:
             doc.setText(lParam ? reinterpret_cast<const char*>(lParam) : "");
             return yes(TRUE);
-        case kGetTextLength:
+        case WM_GETTEXTLENGTH:
             return yes(doc.length());
-        case kGetText: {
+        case WM_GETTEXT: {
             if (!lParam || wParam == 0) return yes(0);
             std::string t = doc.text().substr(0, static_cast<size_t>(wParam - 1));
             return yes(copyOut(t, reinterpret_cast<char*>(lParam)));
@@ -76,14 +49,14 @@ Answer handleMessage(Document& doc, UINT msg, WPARAM wParam, LPARAM lParam) {
             return yes(copyOut(doc.selectedText(), reinterpret_cast<char*>(lParam)));
 
         // Selection and changes
-        case kGetSel: {
+        case EM_GETSEL: {
             CHARRANGE r = doc.selection();
             if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(r.cpMin);
             if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(r.cpMax);
             return yes(static_cast<LRESULT>(MAKELONG(static_cast<WORD>(std::min<LONG>(r.cpMin, 0xFFFF)),
                                                      static_cast<WORD>(std::min<LONG>(r.cpMax, 0xFFFF)))));
         }
-        case kSetSel:
+        case EM_SETSEL:
             doc.select(asLong(wParam), asLong(static_cast<uintptr_t>(lParam)));
             return yes(0);
         case EM_EXGETSEL:
@@ -95,34 +68,34 @@ Answer handleMessage(Document& doc, UINT msg, WPARAM wParam, LPARAM lParam) {
             doc.select(r->cpMin, r->cpMax);
             return yes(doc.selection().cpMax);
         }
-        case kReplaceSel:
+        case EM_REPLACESEL:
             doc.replaceSelection(lParam ? reinterpret_cast<const char*>(lParam) : "", why);
             return yes(0);
-        case kClear:
+        case WM_CLEAR:
             doc.replaceSelection("", why);
             return yes(0);
-        case kCopy:
-        case kCut: {
+        case WM_COPY:
+        case WM_CUT: {
             CHARRANGE r = doc.selection();
             if (r.cpMin == r.cpMax) return yes(0);
             Content taken = doc.content(r.cpMin, r.cpMax);
-            if (msg == kCut && !doc.replaceSelection("", why)) return yes(0);  // protected: nothing taken
+            if (msg == WM_CUT && !doc.replaceSelection("", why)) return yes(0);  // protected: nothing taken
             clipboard() = std::move(taken);
             return yes(0);
         }
-        case kPaste:
+        case WM_PASTE:
             if (!(doc.options() & ECO_READONLY)) doc.replaceSelection(clipboard(), why);
             return yes(0);
         case EM_CANPASTE:
             return yes(!clipboard().runs.empty());
-        case kChar: {
+        case WM_CHAR: {
             char c = static_cast<char>(wParam);
             if (c == '\b') doc.deleteKey(true);
             else doc.type(std::string(1, c));
             return yes(0);
         }
-        case kKeyDown:
-            if (wParam == kVkDelete) {
+        case WM_KEYDOWN:
+            if (wParam == VK_DELETE) {
                 doc.deleteKey(false);
                 return yes(0);
             }
@@ -157,37 +130,47 @@ Answer handleMessage(Document& doc, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
 
         // Lines and scrolling
-        case kGetLineCount:
+        case EM_GETLINECOUNT:
             return yes(doc.lineCount());
-        case kLineIndex:
+        case EM_LINEINDEX:
             return yes(doc.lineIndex(asLong(wParam)));
-        case kLineLength:
+        case EM_LINELENGTH:
             return yes(doc.lineLength(asLong(wParam)));
-        case kLineFromChar:
+        case EM_GETLINE: {
+            // The buffer's first WORD is its room; no terminating zero, as the edit writes it.
+            LONG start = doc.lineIndex(asLong(wParam));
+            if (start < 0 || !lParam) return yes(0);
+            WORD room = 0;
+            std::memcpy(&room, reinterpret_cast<void*>(lParam), sizeof room);
+            std::string line = doc.textRange(start, start + std::min<LONG>(doc.lineLength(start), room));
+            std::memcpy(reinterpret_cast<char*>(lParam), line.data(), line.size());
+            return yes(static_cast<LRESULT>(line.size()));
+        }
+        case EM_LINEFROMCHAR:
             return yes(doc.lineFromChar(asLong(wParam)));
         case EM_EXLINEFROMCHAR:
             return yes(doc.lineFromChar(asLong(static_cast<uintptr_t>(lParam))));
-        case kGetFirstVisibleLine:
+        case EM_GETFIRSTVISIBLELINE:
             return yes(doc.firstVisibleLine());
-        case kLineScroll:
+        case EM_LINESCROLL:
             return yes(doc.lineScroll(asLong(static_cast<uintptr_t>(lParam))));
-        case kScrollCaret:
+        case EM_SCROLLCARET:
             return yes(0);
 
         // Limits, options, events
-        case kLimitText:
+        case EM_LIMITTEXT:
             doc.setTextLimit(asLong(wParam));
             return yes(0);
         case EM_EXLIMITTEXT:
             doc.setTextLimit(asLong(static_cast<uintptr_t>(lParam)));
             return yes(0);
-        case kGetLimitText:
+        case EM_GETLIMITTEXT:
             return yes(doc.textLimit());
         case EM_SETOPTIONS:
             return yes(doc.setOptions(static_cast<WORD>(wParam), static_cast<DWORD>(lParam)));
         case EM_GETOPTIONS:
             return yes(doc.options());
-        case kSetReadOnly:
+        case EM_SETREADONLY:
             doc.setOptions(wParam ? ECOOP_OR : ECOOP_AND, wParam ? ECO_READONLY : ~ECO_READONLY);
             return yes(TRUE);
         case EM_SETEVENTMASK:
@@ -204,10 +187,11 @@ Answer handleMessage(Document& doc, UINT msg, WPARAM wParam, LPARAM lParam) {
             return yes(doc.streamOut(static_cast<UINT>(wParam), *reinterpret_cast<EDITSTREAM*>(lParam)));
 
         // No undo is kept: the system replaces text without undo throughout.
-        case kCanUndo:
-        case kUndo:
+        case EM_CANUNDO:
+        case EM_UNDO:
+        case WM_UNDO:
             return yes(FALSE);
-        case kEmptyUndoBuffer:
+        case EM_EMPTYUNDOBUFFER:
         case EM_HIDESELECTION:
         case EM_SETBKGNDCOLOR:
             return yes(0);

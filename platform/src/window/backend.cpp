@@ -124,7 +124,11 @@ void setAppName(const std::string& name) { ui().appName = name; }
 std::string appName() { return ui().appName; }
 
 // ---------------------------------------------------------------------------
-void setFontServices(const FontServices& services) { ui().fonts = services; }
+void setFontServices(const FontServices& services) {
+    ui().fonts = services;
+    ui().dialogFonts.clear();  // fonts of the services replaced stay with their windows
+}
+FontServices fontServices() { return ui().fonts; }
 
 LOGFONT dialogLogFont() {
     LOGFONT lf{};

@@ -177,6 +177,7 @@ bool describeFont(HFONT font, LOGFONT* out) {
 TEST_F(Input, TextIsMeasuredInTheWindowsFont) {
     HWND list = dialog.control(1641);
     EXPECT_EQ(SendMessage(list, LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>("XXXX")), 26);  // the dialog font
+    auto drawing = plat::ui::fontServices();
     plat::ui::setFontServices({createFont, describeFont});
     g_courier.lf.lfHeight = -20;
     std::strcpy(g_courier.lf.lfFaceName, "Courier New");
@@ -192,7 +193,7 @@ TEST_F(Input, TextIsMeasuredInTheWindowsFont) {
     EXPECT_EQ(reinterpret_cast<FakeFont*>(font)->lf.lfHeight, -11);
     Dialog third(spy::open("controltests", 2000));
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(third.control(1), WM_GETFONT, 0, 0)), font);
-    plat::ui::setFontServices({});
+    plat::ui::setFontServices(drawing);
 }
 
 }  // namespace

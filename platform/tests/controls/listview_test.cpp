@@ -119,6 +119,9 @@ TEST_F(ListView, ClickMovesTheSelectionWithNoticesInWindowsOrder) {
     notices.clear();
     dialog.select(kList, "D");
     EXPECT_EQ(notices, (Log{"click 3"}));
+    notices.clear();
+    dialog.doubleClick(kList, "D");
+    EXPECT_EQ(notices, (Log{"click 3", "dblclick 3"}));
 }
 
 TEST_F(ListView, TheOwnerMayRefuseAChange) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "platform/commondialogs.h"
+#include "platform/diaglog.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/paths.h"
@@ -82,11 +83,17 @@ TEST(FileDialogs, CancelReturnsFalseAndNoError) {
     EXPECT_EQ(CommDlgExtendedError(), 0u);
     EXPECT_STREQ(file, "keep.txt");
     EXPECT_EQ(currentDirectory(), "C:\\");
-    // No answer at all is a cancel too.
+    EXPECT_EQ(dialogs.files().size(), 1u);
+    EXPECT_TRUE(dialogs.files()[0].save);
+}
+
+TEST(FileDialogs, WithoutAResponderTheDialogIsCancelled) {
+    char file[MAX_PATH] = "keep.txt";
+    OPENFILENAME ofn = openFile(file, 0x201800);
     EXPECT_FALSE(GetOpenFileName(&ofn));
     EXPECT_EQ(CommDlgExtendedError(), 0u);
-    EXPECT_EQ(dialogs.files().size(), 2u);
-    EXPECT_TRUE(dialogs.files()[0].save);
+    EXPECT_STREQ(file, "keep.txt");
+    EXPECT_NE(plat::diag::text().find("file dialog without a responder: cancelled"), std::string::npos);
 }
 
 TEST(FileDialogs, MissingFileIsSentBackUntilOneExists) {

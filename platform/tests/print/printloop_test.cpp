@@ -5,6 +5,7 @@
 
 #include "platform/printloop.h"
 #include "testsupport/commondialogs.h"
+#include "testsupport/desktop.h"
 #include "testsupport/printers.h"
 
 namespace {
@@ -183,11 +184,31 @@ TEST(PrintLoop, PrintSetupTurnsLaterPrintsToLandscape) {
     EXPECT_EQ(plat::print::applicationPrinter().devMode.dmOrientation, DMORIENT_LANDSCAPE);
 }
 
-TEST(PrintLoop, JobThatCannotStartStillEnds) {
+TEST(PrintLoop, JobThatCannotStartStillEndsAndSaysSo) {
+    testsupport::TestDesktop desk;
     // The PDF folder cannot be made: a file stands where it would go.
     std::filesystem::create_directories(std::filesystem::path(plat::print::pdfFolder()).parent_path());
     std::ofstream(plat::print::pdfFolder()) << "in the way";
     Ledger doc(5);
     EXPECT_FALSE(doc.OnFilePrint(true));
     EXPECT_EQ(doc.calls, (std::vector<std::string>{"prepare", "begin", "end"}));
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(desk.boxes()[0].text, "Failed to start print job.");
+}
+
+TEST(PrintLoop, JobThePrinterRefusesIsNotPrinted) {
+    testsupport::TestDesktop desk;
+    testsupport::TestPrinters spooler({"Front Office"});
+    spooler.failNext("printer is stopped");
+    Ledger doc(5);
+    EXPECT_FALSE(doc.OnFilePrint(true));
+    EXPECT_EQ(doc.calls, expectedCalls(1));
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(desk.boxes()[0].text, "\"Ledger\" was not printed.\nprinter is stopped");
+    EXPECT_TRUE(spooler.jobs().empty());
+    // The next job goes through, and says nothing.
+    Ledger again(5);
+    EXPECT_TRUE(again.OnFilePrint(true));
+    EXPECT_EQ(plat::print::lastJobError(), "");
+    EXPECT_EQ(desk.boxes().size(), 1u);
 }

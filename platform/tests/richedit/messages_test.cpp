@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/richtext.h"
+#include "platform/winapi.h"
 
 using plat::rich::Document;
 using plat::rich::handleMessage;
@@ -17,15 +18,13 @@ LRESULT send(Document& d, UINT msg, WPARAM w = 0, LPARAM l = 0) {
 }
 template <class T>
 LPARAM ptr(T* p) { return reinterpret_cast<LPARAM>(p); }
-constexpr UINT kSetText = 0x000C, kGetText = 0x000D, kGetTextLength = 0x000E;
-constexpr UINT kGetSel = 0x00B0, kSetSel = 0x00B1, kReplaceSel = 0x00C2, kGetLineCount = 0x00BA;
 }  // namespace
 
 TEST(RichMessages, SelectionAndTextReadBackWithCarriageReturns) {
     Document d;
-    EXPECT_EQ(send(d, kSetText, 0, ptr("Totals\r\n 12.50\r\n")), TRUE);
-    EXPECT_EQ(send(d, kGetTextLength), 14);
-    EXPECT_EQ(send(d, kGetLineCount), 3);
+    EXPECT_EQ(send(d, WM_SETTEXT, 0, ptr("Totals\r\n 12.50\r\n")), TRUE);
+    EXPECT_EQ(send(d, WM_GETTEXTLENGTH), 14);
+    EXPECT_EQ(send(d, EM_GETLINECOUNT), 3);
 
     CHARRANGE all{0, -1};
     EXPECT_EQ(send(d, EM_EXSETSEL, 0, ptr(&all)), 14);
@@ -38,20 +37,20 @@ TEST(RichMessages, SelectionAndTextReadBackWithCarriageReturns) {
     EXPECT_EQ(send(d, EM_GETTEXTRANGE, 0, ptr(&tr)), 6);
     EXPECT_STREQ(buf, " 12.50");
 
-    send(d, kSetSel, static_cast<WPARAM>(-1), 0);  // drop to a caret at the end
+    send(d, EM_SETSEL, static_cast<WPARAM>(-1), 0);  // drop to a caret at the end
     DWORD a = 0, b = 0;
-    send(d, kGetSel, reinterpret_cast<WPARAM>(&a), ptr(&b));
+    send(d, EM_GETSEL, reinterpret_cast<WPARAM>(&a), ptr(&b));
     EXPECT_EQ(a, 14u);
     EXPECT_EQ(b, 14u);
-    send(d, kReplaceSel, FALSE, ptr("end"));
-    EXPECT_EQ(send(d, kGetText, 5, ptr(buf)), 4);  // room for 4 and the zero
+    send(d, EM_REPLACESEL, FALSE, ptr("end"));
+    EXPECT_EQ(send(d, WM_GETTEXT, 5, ptr(buf)), 4);  // room for 4 and the zero
     EXPECT_STREQ(buf, "Tota");
 }
 
 TEST(RichMessages, FormatRecordsAreFilledToTheirOwnSize) {
     Document d;
-    send(d, kSetText, 0, ptr("abc"));
-    send(d, kSetSel, 0, 3);
+    send(d, WM_SETTEXT, 0, ptr("abc"));
+    send(d, EM_SETSEL, 0, 3);
     CHARFORMAT2 set{};
     set.cbSize = sizeof set;
     set.dwMask = CFM_BOLD | CFM_FACE;
@@ -86,50 +85,49 @@ TEST(RichMessages, FormatRecordsAreFilledToTheirOwnSize) {
 TEST(RichMessages, LimitsOptionsAndEventMask) {
     Document d;
     send(d, EM_EXLIMITTEXT, 0, 0x100000);
-    EXPECT_EQ(send(d, 0x00D5), 0x100000);  // EM_GETLIMITTEXT
+    EXPECT_EQ(send(d, EM_GETLIMITTEXT), 0x100000);
     EXPECT_EQ(send(d, EM_SETOPTIONS, ECOOP_SET, 0x90C1), 0x90C1);
     EXPECT_EQ(send(d, EM_GETOPTIONS), 0x90C1);
     EXPECT_EQ(send(d, EM_SETEVENTMASK, 0, ENM_PROTECTED), 0);
     EXPECT_EQ(send(d, EM_GETEVENTMASK), static_cast<LRESULT>(ENM_PROTECTED));
-    send(d, kSetText, 0, ptr("1\r2\r3\r4"));
-    EXPECT_EQ(send(d, 0x00B6, 0, 2), TRUE);  // EM_LINESCROLL
-    EXPECT_EQ(send(d, 0x00CE), 2);          // EM_GETFIRSTVISIBLELINE
-    EXPECT_EQ(send(d, 0x00CF, TRUE), TRUE); // EM_SETREADONLY
+    send(d, WM_SETTEXT, 0, ptr("1\r2\r3\r4"));
+    EXPECT_EQ(send(d, EM_LINESCROLL, 0, 2), TRUE);
+    EXPECT_EQ(send(d, EM_GETFIRSTVISIBLELINE), 2);
+    EXPECT_EQ(send(d, EM_SETREADONLY, TRUE), TRUE);
     EXPECT_TRUE(d.options() & ECO_READONLY);
-    EXPECT_FALSE(handleMessage(d, 0x0007, 0, 0).handled);  // WM_SETFOCUS: the window's own
+    EXPECT_FALSE(handleMessage(d, WM_SETFOCUS, 0, 0).handled);  // the window's own
 }
 
 TEST(RichMessages, CopyCutAndPasteCarryFormats) {
-    constexpr UINT kCut = 0x0300, kCopy = 0x0301, kPaste = 0x0302;
     Document d;
-    send(d, kSetText, 0, ptr("[-[7]-] bold plain"));
+    send(d, WM_SETTEXT, 0, ptr("[-[7]-] bold plain"));
     CHARFORMAT2 cf{};
     cf.cbSize = sizeof cf;
     cf.dwMask = CFM_BOLD | CFM_PROTECTED;
     cf.dwEffects = CFE_BOLD;
-    send(d, kSetSel, 8, 12);
+    send(d, EM_SETSEL, 8, 12);
     send(d, EM_SETCHARFORMAT, SCF_SELECTION, ptr(&cf));
     cf.dwEffects = CFE_PROTECTED;
-    send(d, kSetSel, 0, 7);
+    send(d, EM_SETSEL, 0, 7);
     send(d, EM_SETCHARFORMAT, SCF_SELECTION, ptr(&cf));
     send(d, EM_SETEVENTMASK, 0, ENM_PROTECTED);
     d.onProtected = [](const plat::rich::ProtectedChange&) { return LRESULT{1}; };
 
-    send(d, kSetSel, 8, 12);
-    send(d, kCopy);
+    send(d, EM_SETSEL, 8, 12);
+    send(d, WM_COPY);
     EXPECT_EQ(send(d, EM_CANPASTE), TRUE);
-    send(d, kSetSel, d.length(), d.length());
-    send(d, kPaste);
+    send(d, EM_SETSEL, d.length(), d.length());
+    send(d, WM_PASTE);
     EXPECT_EQ(d.text(), "[-[7]-] bold plainbold");
     EXPECT_TRUE(d.formatAt(d.length() - 1).effects & CFE_BOLD);
 
-    send(d, kSetSel, 0, 9);  // takes in the protected marker: nothing is cut or taken
-    send(d, kCut);
+    send(d, EM_SETSEL, 0, 9);  // takes in the protected marker: nothing is cut or taken
+    send(d, WM_CUT);
     EXPECT_EQ(d.text(), "[-[7]-] bold plainbold");
     EXPECT_EQ(plat::rich::clipboard().text(), "bold");
 
-    send(d, kSetSel, 13, 18);
-    send(d, kCut);
+    send(d, EM_SETSEL, 13, 18);
+    send(d, WM_CUT);
     EXPECT_EQ(d.text(), "[-[7]-] bold bold");
     EXPECT_EQ(plat::rich::clipboard().text(), "plain");
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/richtext.h"
+#include "platform/winapi.h"
 
 using plat::rich::Document;
 using plat::rich::ProtectedChange;
@@ -313,7 +314,7 @@ TEST_F(Protection, RefusesChangesThatTouchProtectedText) {
         EXPECT_EQ(asked.size(), c.asks ? 1u : 0u) << c.a << "," << c.b;
         if (c.asks) {
             EXPECT_EQ(copy.text(), original);
-            EXPECT_EQ(asked[0].msg, 0x00C2u);  // EM_REPLACESEL
+            EXPECT_EQ(asked[0].msg, EM_REPLACESEL);
             EXPECT_EQ(asked[0].chrg.cpMin, c.a);
             EXPECT_EQ(asked[0].chrg.cpMax, c.b);
         }
@@ -332,8 +333,8 @@ TEST_F(Protection, UserKeysAndFormatChangesAskToo) {
     EXPECT_FALSE(d.setCharFormat(SCF_SELECTION, effects(CFM_ITALIC, CFE_ITALIC)));
     EXPECT_FALSE(d.formatAt(0).effects & CFE_ITALIC);
     ASSERT_EQ(asked.size(), 4u);
-    EXPECT_EQ(asked[0].msg, 0x0102u);  // WM_CHAR
-    EXPECT_EQ(asked[1].msg, 0x0100u);  // WM_KEYDOWN
+    EXPECT_EQ(asked[0].msg, WM_CHAR);
+    EXPECT_EQ(asked[1].msg, WM_KEYDOWN);
     EXPECT_EQ(asked[3].msg, EM_SETCHARFORMAT);
     EXPECT_EQ(d.text(), "before [-[12]-]\rTitles after");
     // Typing at the end gives plain text.

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "platform/commondialogs.h"
 #include "platform/exception.h"
 #include "platform/mfc.h"
 #include "testsupport/spy.h"
@@ -191,6 +192,30 @@ TEST_F(Dialogs, ExceptionInADialogProcedureShowsOneBoxAndTheDialogGoesOn) {
     d.click(1028);
     EXPECT_EQ(spy::log().back(), spy::command(1028, BN_CLICKED));
     EXPECT_EQ(desk.boxes().size(), 2u);
+}
+
+TEST_F(Dialogs, CommonDialogsGoThroughTheBackend) {
+    std::string title;
+    desk.onCommonDialog("file", [&](plat::ui::CommonDialogRequest& r) {
+        auto& file = static_cast<plat::dialogs::FileRequest&>(r);
+        title = file.title;
+        file.path = "C:\\kestrane40\\Corlith40.db";
+        return true;
+    });
+    char path[MAX_PATH] = "";
+    OPENFILENAME ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = sizeof path;
+    ofn.lpstrTitle = "Select Database Location and Name";
+    ofn.Flags = OFN_NOCHANGEDIR;
+    ASSERT_TRUE(GetOpenFileName(&ofn));
+    EXPECT_EQ(title, "Select Database Location and Name");
+    EXPECT_STREQ(path, "C:\\kestrane40\\Corlith40.db");
+    // Without a responder the headless backend cancels.
+    plat::ui::headless().clearResponders();
+    EXPECT_FALSE(GetOpenFileName(&ofn));
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
 }
 
 TEST_F(Dialogs, CursorsAreRecorded) {

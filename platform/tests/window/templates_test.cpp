@@ -2,6 +2,8 @@
 // a template looks like.
 #include <gtest/gtest.h>
 
+#include "platform/gdi.h"
+#include "platform/mfc.h"
 #include "platform/resources.h"
 #include "platform/ui.h"
 #include "testsupport/spy.h"
@@ -111,6 +113,19 @@ TEST(Templates, ControlsOfEveryKindAndUnknownClasses) {
     EXPECT_EQ(d.text(IDOK), "OK");
     EXPECT_EQ(d.text(IDCANCEL), "Done");
     EXPECT_EQ(GetDlgCtrlID(GetDlgItem(open(1007), -1)), 0xFFFF);  // static labels without an id
+}
+
+TEST(Templates, ControlsGetTheDialogFontOfTheDrawingLayer) {
+    TestDesktop desk;
+    HWND h = open(1007);
+    auto font = reinterpret_cast<HFONT>(SendDlgItemMessage(h, 1060, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    LOGFONT lf{};
+    ASSERT_EQ(GetObject(font, sizeof lf, &lf), static_cast<int>(sizeof lf));
+    EXPECT_STREQ(lf.lfFaceName, "MS Sans Serif");
+    EXPECT_EQ(lf.lfHeight, -11);  // 8 points at 96 dpi
+    EXPECT_EQ(static_cast<HFONT>(*CWnd::FromHandle(GetDlgItem(h, 1024))->GetFont()), font);  // one font for all
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(h, WM_GETFONT, 0, 0)), font);
 }
 
 TEST(Templates, ModelessDialogInitialisesInsideCreate) {

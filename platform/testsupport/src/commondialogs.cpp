@@ -1,14 +1,26 @@
 #include "testsupport/commondialogs.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 
 namespace testsupport {
 
-CommonDialogs::CommonDialogs() {
-    plat::dialogs::setAnswerer([this](plat::dialogs::RequestBase& r) { return answer(r); });
+namespace {
+constexpr const char* kKinds[] = {"file", "font", "print", "preview"};
 }
 
-CommonDialogs::~CommonDialogs() { plat::dialogs::setAnswerer(nullptr); }
+CommonDialogs::CommonDialogs() {
+    for (const char* kind : kKinds)
+        plat::ui::headless().setCommonResponder(kind, [this](plat::ui::CommonDialogRequest& r) { return answer(r); });
+}
+
+CommonDialogs::~CommonDialogs() {
+    auto unused = fileAnswers_.size() + fontAnswers_.size() + printAnswers_.size() + previewAnswers_.size();
+    if (unused) ADD_FAILURE() << unused << " scripted dialog answer(s) never used";
+    for (const char* kind : kKinds)
+        plat::ui::headless().setCommonResponder(kind, [](plat::ui::CommonDialogRequest&) { return false; });
+}
 
 CommonDialogs& CommonDialogs::chooseFile(std::string path, int filter) {
     fileAnswers_.push_back({true, std::move(path), filter});
@@ -49,7 +61,10 @@ CommonDialogs& CommonDialogs::closePreview(bool print) {
 bool CommonDialogs::answer(plat::dialogs::RequestBase& request) {
     if (auto* r = dynamic_cast<plat::dialogs::FileRequest*>(&request)) {
         files_.push_back(*r);
-        if (fileAnswers_.empty()) return false;
+        if (fileAnswers_.empty()) {
+            ADD_FAILURE() << "file dialog \"" << r->title << "\" without a scripted answer: cancelled";
+            return false;
+        }
         FileAnswer a = fileAnswers_.front();
         fileAnswers_.pop_front();
         r->path = a.path;
@@ -58,7 +73,10 @@ bool CommonDialogs::answer(plat::dialogs::RequestBase& request) {
     }
     if (auto* r = dynamic_cast<plat::dialogs::FontRequest*>(&request)) {
         fonts_.push_back(*r);
-        if (fontAnswers_.empty()) return false;
+        if (fontAnswers_.empty()) {
+            ADD_FAILURE() << "font dialog without a scripted answer: cancelled";
+            return false;
+        }
         FontAnswer a = fontAnswers_.front();
         fontAnswers_.pop_front();
         r->font = a.font;
@@ -68,7 +86,10 @@ bool CommonDialogs::answer(plat::dialogs::RequestBase& request) {
     }
     if (auto* r = dynamic_cast<plat::dialogs::PrintRequest*>(&request)) {
         prints_.push_back(*r);
-        if (printAnswers_.empty()) return false;
+        if (printAnswers_.empty()) {
+            ADD_FAILURE() << "print dialog without a scripted answer: cancelled";
+            return false;
+        }
         PrintAnswer a = printAnswers_.front();
         printAnswers_.pop_front();
         if (!a.choice.printer.empty()) r->printer = a.choice.printer;

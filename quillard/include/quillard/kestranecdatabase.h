@@ -5,6 +5,7 @@
 // Database errors never leave its operations as exceptions: an operation
 // that meets one logs it (platform diagnostic log) and returns E_FAIL.
 #pragma once
+#include "brastow/brastowappinterface.h"
 #include "platform/database.h"
 #include "quillard/datetext.h"
 #include "quillard/dateranges.h"
@@ -68,6 +69,21 @@ public:
     LONG FileGetDBPath(char* file, char* folder);
     LONG FileGet(const char* extension, const char* filterName, char* file, char* folder);
 
+    // ---- single values, on the shared query connection of the database opened
+    // The status (see CBrastowAppInterface): S_OK a value came back, S_FALSE
+    // the statement gave no row or only NULLs (the result is the no-value),
+    // FAILED nothing is known (refused, or not connected: E_UNEXPECTED).
+    LONG GetTableID(CString sql, HRESULT* status = nullptr);               // -1 for no value
+    double GetTableDouble(CString sql, HRESULT* status = nullptr);         // 0.0
+    CString GetTableCString(CString sql, HRESULT* status = nullptr);       // ""
+    CTime GetTableCTime(CString sql, HRESULT* status = nullptr);           // CTime(-1)
+    LONG GetTableCountDistinct1Field(CString sql, HRESULT* status = nullptr);  // non-NULL cells
+    LONG SQLSQL(CString sql, HRESULT* status = nullptr);                   // the same count
+    // Runs insert, update and delete statements: S_OK or the first failure.
+    LONG ExecSQLNoQuery(CString sql);
+    // A number as SQL text with the decimal places: "3.14", "-2.00".
+    CString dbToCstr(double value);
+
     // ---- member record sets (see the families above)
 #define KESTRANE_FAMILY_OPERATIONS(Family, Class, member)                \
     LONG Family##Open(const char* sql) { return memberOpen(member, sql); } \
@@ -114,7 +130,8 @@ public:
     int DecimalPlaces();
 
     // ---- members
-    book* m_pBook = nullptr;           // the owner, not owned
+    book* m_pBook = nullptr;                      // the owner, not owned
+    CBrastowAppInterface* m_pInterface = nullptr;  // the shared query connection, once connected
     CDatabase* m_pDatabase = nullptr;  // every record set is made on it
     CString m_strConnectInstalled;     // the installed connect string, when it was the one opened
     CString m_strConnect;              // the connect string in use; empty until connected
@@ -164,7 +181,8 @@ public:
 
 private:
     void connect(LONG* result);
-    void makeMemberSets(LONG* result);
+    void startSharedQueries();
+    void makeMemberSets();
     LONG memberOpen(CRecordset* set, const char* sql);
     LONG memberClose(CRecordset* set);
     LONG memberAdd(CRecordset* set);

@@ -145,7 +145,8 @@ TEST_P(MemberSets, TeardownClosesTheSetsAndGivesTheConnectionBack) {
     d_->m_pCity->name = "Moab";
     const size_t idle = plat::db::Pool::idleCount(db_->connectStr());
     d_.reset();
-    EXPECT_EQ(plat::db::Pool::idleCount(db_->connectStr()), idle + 1);
+    // Its own connection and the shared query connection.
+    EXPECT_EQ(plat::db::Pool::idleCount(db_->connectStr()), idle + 2);
     EXPECT_EQ(db_->count("city"), 0);
     EXPECT_NE(plat::diag::text().find("an addition or change to [city] was never saved"), std::string::npos);
 }

@@ -1,7 +1,10 @@
-// Scripted answers to the common dialogs (file, font, print, preview). Each
-// kind has its queue of answers, taken in order; a dialog that finds none is
-// cancelled. Every request is kept, as the dialog asked it, for the test to
-// look at (title, filters, flags, the complaint about a refused answer).
+// Scripted answers to the common dialogs (file, font, print, preview), given
+// through the headless backend's responders. Each kind has its queue of
+// answers, taken in order; a file, font or print dialog that finds none fails
+// the test and is cancelled, a preview without one is closed. Answers never
+// used fail the test too. Every request is kept, as the dialog asked it, for
+// the test to look at (title, filters, flags, the complaint about a refused
+// answer). Make it after a TestDesktop, which clears the responders.
 #pragma once
 #include <deque>
 #include <optional>

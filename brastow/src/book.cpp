@@ -1,0 +1,335 @@
+#include "brastow/book.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "bookfont.h"
+#include "bookprofile.h"
+#include "brastow/bookpage.h"
+#include "brastow/brastowapp.h"
+
+namespace {
+// The books being shown, in the order they were shown: the last receives
+// right clicks. One mouse hook serves them all, so a click reaches one page
+// once however many books are shown.
+std::vector<book*> g_shown;
+HHOOK g_mouseHook = nullptr;
+
+constexpr DWORD kHoverMillis = 100;
+}  // namespace
+
+BEGIN_MESSAGE_MAP(book, CTabCtrl)
+    ON_NOTIFY_REFLECT(TCN_SELCHANGE, &book::OnSelchange)
+    ON_NOTIFY_REFLECT(TCN_SELCHANGING, &book::OnSelchanging)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+book::book(CWnd* owner) : m_pOwner(owner) { bookCreateFont(this, 8, "Courier New", 1, nullptr); }
+
+book::book(CWnd* owner, UINT id, LONG* result) : m_pOwner(owner), m_nID(id) {
+    LONG hr = bookInit(id);
+    if (result) *result = hr;
+    bookCreateFont(this, 8, "Courier New", 1, nullptr);
+}
+
+book::~book() { Destroy(); }
+
+LONG book::bookInit(UINT id) {
+    m_nID = id;
+    CRect rect;
+    if (m_pOwner) m_pOwner->GetClientRect(&rect);
+    if (!Create(kStyle, rect, m_pOwner, id)) return E_FAIL;
+    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    readDecimalPlaces();
+    bookGetReadOnly();
+    return S_OK;
+}
+
+void book::Destroy() {
+    bookMessageBoxDestroy();
+    for (UINT i = kPages; i-- > 0;) {
+        if (!m_pages[i]) continue;
+        bookUnRegisterPage(m_pages[i], i);
+        if (m_hWnd) DeleteItem(static_cast<int>(i));
+    }
+    delete m_pFont;
+    m_pFont = nullptr;
+    m_nFontSize = -1;
+    stopMouse();
+}
+
+void book::readDecimalPlaces() {
+    m_nDecimalPlaces = std::atoi(brastow::bookprofile::get("DecimalPlaces", "2"));
+}
+
+BOOL book::bookGetReadOnly() {
+    bookSetReadOnly(std::atoi(brastow::bookprofile::getKept("mfcLabelRO", "0")));
+    return m_bReadOnly;
+}
+
+// ---- The page table ----------------------------------------------------------------------
+
+LONG book::bookRegisterPage(bookpage* page, UINT index) {
+    if (index >= kPages) return S_OK;
+    if (m_pages[index]) return E_UNEXPECTED;
+    m_pages[index] = page;
+    if (page) page->bookpageSetReadOnly(m_bReadOnly);
+    return S_OK;
+}
+
+LONG book::bookUnRegisterPage(bookpage* page, UINT index) {
+    if (index >= kPages) return S_OK;
+    if (!m_pages[index] || m_pages[index] != page) return E_UNEXPECTED;
+    m_pages[index] = nullptr;
+    return S_OK;
+}
+
+bookpage* book::bookGetPage(LONG index) const {
+    return index >= 0 && index < static_cast<LONG>(kPages) ? m_pages[static_cast<size_t>(index)] : nullptr;
+}
+
+LONG book::bookSetTabSize(LONG cx, LONG cy) {
+    SetItemSize(CSize(cx, cy));
+    return S_OK;
+}
+
+// ---- Pages in view -------------------------------------------------------------------------
+
+void book::bookSelchanging(NMHDR*, LRESULT* result) {
+    if (result) *result = 0;
+    HighlightItem(m_nPageCurrent, FALSE);
+    if (bookpage* page = current()) page->bookpageChanging();
+}
+
+void book::bookSelchange(NMHDR*, LRESULT* result) {
+    if (result) *result = 0;
+    m_nPageCurrent = GetCurSel();
+    HighlightItem(m_nPageCurrent, TRUE);
+    if (bookpage* page = current()) {
+        readDecimalPlaces();
+        page->bookpageChange();
+        page->bookpageButtonProcess();
+    }
+}
+
+LONG book::bookToPage(UINT index) {
+    LONG old = m_nPageCurrent;
+    m_nPageCurrent = static_cast<LONG>(index);
+    bookpage* page = current();
+    if (!page) return E_FAIL;
+    readDecimalPlaces();
+    if (bookpage* left = bookGetPage(old)) {
+        HighlightItem(old, FALSE);
+        left->bookpageChanging();
+    }
+    SetCurSel(static_cast<int>(index));
+    SetCurFocus(static_cast<int>(index));
+    HighlightItem(static_cast<int>(index), TRUE);
+    page->bookpageChange();
+    page->bookpageButtonProcess();
+    return S_OK;
+}
+
+void book::bookShow(BOOL show) {
+    if (bookpage* page = current()) page->bookpageShow(show);
+    if (m_hWnd) ShowWindow(show);
+    g_shown.erase(std::remove(g_shown.begin(), g_shown.end(), this), g_shown.end());
+    if (show) {
+        // Shown last, so it receives the right clicks, also when it was
+        // shown before and another book has been shown since.
+        g_shown.push_back(this);
+        if (!g_mouseHook)
+            g_mouseHook = SetWindowsHookEx(WH_MOUSE, bookMouseProc, brastow::moduleHandle(), GetCurrentThreadId());
+        setHovering(true);
+    } else {
+        stopMouse();
+    }
+}
+
+void book::stopMouse() {
+    g_shown.erase(std::remove(g_shown.begin(), g_shown.end(), this), g_shown.end());
+    setHovering(false);
+    if (g_shown.empty() && g_mouseHook) {
+        UnhookWindowsHookEx(g_mouseHook);
+        g_mouseHook = nullptr;
+    }
+}
+
+void book::setHovering(bool on) {
+    if (!m_hWnd) return;
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE | (on ? 0 : TME_CANCEL), m_hWnd,
+                          kHoverMillis};
+    TrackMouseEvent(&track);
+}
+
+book* book::bookGetActive() { return g_shown.empty() ? nullptr : g_shown.back(); }
+
+LRESULT book::bookMouseProc(int code, WPARAM wParam, LPARAM lParam) {
+    book* active = bookGetActive();
+    if (code == HC_ACTION && active && lParam) {
+        const auto* mouse = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+        active->m_ptMouse = mouse->pt;
+        if (wParam == WM_RBUTTONDOWN || wParam == WM_NCRBUTTONDOWN)
+            active->MouseRButtonDown(mouse->wHitTestCode, CPoint(mouse->pt));
+    }
+    return CallNextHookEx(g_mouseHook, code, wParam, lParam);
+}
+
+void book::bookMouseGetPos(POINT* point) const {
+    if (point) *point = m_ptMouse;
+}
+
+// ---- Forwarding to the page on view ------------------------------------------------------------
+
+void book::OnSize(UINT type, int cx, int cy) {
+    CTabCtrl::OnSize(type, cx, cy);
+    // bookSize sizes this window again; the nested WM_SIZE stops here.
+    static bool sizing = false;
+    if (!m_hWnd || sizing) return;
+    sizing = true;
+    bookSize(type, cx, cy);
+    sizing = false;
+}
+
+void book::bookSize(UINT type, int cx, int cy) {
+    CRect rect;
+    if (m_pOwner) m_pOwner->GetClientRect(&rect);
+    if (m_hWnd) SetWindowPos(nullptr, 0, 0, rect.Width(), rect.Height(), SWP_NOMOVE | SWP_SHOWWINDOW);
+    if (bookpage* page = current()) page->bookpageSize(type, cx, cy);
+}
+
+void book::bookMove(int x, int y) {
+    if (bookpage* page = current()) page->bookpageMove(x, y);
+}
+
+BOOL book::bookCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
+    bookpage* page = current();
+    return page ? page->bookpageCmdMsg(id, code, extra, info) : FALSE;
+}
+
+BOOL book::bookPreTranslateMessage(MSG* msg) {
+    bookpage* page = current();
+    return page ? page->bookpagePreTranslateMessage(msg) : FALSE;
+}
+
+LONG book::bookEditCopy() {
+    if (bookpage* page = current()) page->bookpageEditCopy();
+    return S_OK;
+}
+
+LONG book::bookEditCut() {
+    if (bookpage* page = current()) page->bookpageEditCut();
+    return S_OK;
+}
+
+LONG book::bookEditPaste() {
+    if (bookpage* page = current()) page->bookpageEditPaste();
+    return S_OK;
+}
+
+LONG book::bookPrint() {
+    if (bookpage* page = current()) page->bookpagePrint();
+    return S_OK;
+}
+
+LONG book::bookPrintPreview() {
+    if (bookpage* page = current()) page->bookpagePrintPreview();
+    return S_OK;
+}
+
+LONG book::bookSetFont(HWND window, LOGFONT* logFont) {
+    if (bookpage* page = current()) page->bookpageSetFont(window, logFont);
+    return S_OK;
+}
+
+LONG book::bookSetFont(HWND window) {
+    if (bookpage* page = current()) page->bookpageSetFont(window);
+    return S_OK;
+}
+
+LONG book::bookFileOpen() {
+    if (bookpage* page = current()) page->bookpageFileOpen();
+    return S_OK;
+}
+
+LONG book::bookFileSave() {
+    if (bookpage* page = current()) page->bookpageFileSave();
+    return S_OK;
+}
+
+void book::bookMessageBoxCatch(_bookMessageBox* record) {
+    bookpage* page = current();
+    if (page && record) page->bookpageMessageBoxCatch(record);
+}
+
+void book::MouseRButtonDown(UINT hitTest, CPoint point) {
+    if (bookpage* page = current()) page->MouseRButtonDown(hitTest, point);
+}
+
+BOOL book::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
+    if (bookCmdMsg(id, code, extra, info)) return TRUE;
+    return CTabCtrl::OnCmdMsg(id, code, extra, info);
+}
+
+BOOL book::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (bookpage* page = current()) return page->bookpageDoNotify(wParam, lParam, result);
+    return CTabCtrl::OnNotify(wParam, lParam, result);
+}
+
+BOOL book::PreTranslateMessage(MSG* msg) {
+    if (msg && msg->message == WM_MOUSEHOVER) bookMouseHoverMsg(msg);
+    if (msg && msg->message == WM_MOUSELEAVE) bookMouseLeaveMsg(msg);
+    return CTabCtrl::PreTranslateMessage(msg);
+}
+
+// ---- Fonts ------------------------------------------------------------------------------------
+
+LONG book::bookCreateFont(CWnd*, int points, const char* face, int, LOGFONT* logFont) {
+    delete m_pFont;
+    m_pFont = nullptr;
+    m_nFontSize = -1;
+    LOGFONT lf;
+    if (!brastow::bookfont::pointLogFont(points * 10, face, &lf)) return S_OK;
+    if (points < 10) lf.lfHeight -= 1;  // the height is negative: one unit larger
+    m_pFont = brastow::bookfont::create(lf);
+    if (!m_pFont) return S_OK;
+    m_nFontSize = points;
+    if (logFont) *logFont = lf;
+    return S_OK;
+}
+
+HFONT book::bookAllocFont(HWND window, int size, const char* face, int, LOGFONT*) {
+    if (!window) return nullptr;
+    HFONT current = reinterpret_cast<HFONT>(::SendMessage(window, WM_GETFONT, 0, 0));
+    if (!current) return nullptr;
+    LOGFONT lf{};
+    if (!GetObject(current, sizeof lf, &lf)) return nullptr;
+    if (face) {
+        std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+        lf.lfFaceName[LF_FACESIZE - 1] = '\0';
+    }
+    lf.lfCharSet = ANSI_CHARSET;
+    lf.lfHeight = size < 10 ? -(size + 3) : size;
+    lf.lfWidth = size - 1 < 10 ? -(size - 1) : size - 1;
+    return CreateFontIndirect(&lf);
+}
+
+LONG book::bookSetFont() {
+    CFontDialog dialog(nullptr, CF_EFFECTS | CF_SCREENFONTS, nullptr, nullptr);
+    CFont* font = nullptr;
+    LOGFONT lf{};
+    HDC printer = nullptr;
+    bookpage* page = current();
+    if (page) {
+        printer = page->bookpageGetFontCfd(&dialog, &font, &lf);
+        if (font && (dialog.m_cf.Flags & CF_INITTOLOGFONTSTRUCT)) dialog.m_cf.lpLogFont = &lf;
+    }
+    bool ok = dialog.DoModal() == IDOK;
+    if (printer) DeleteDC(printer);
+    if (!ok) return IDCANCEL;
+    if (page && page->bookpageSetFont(&dialog) != S_OK)
+        page->bookpageSetFont(dialog.GetSize() / 10, dialog.GetFaceName());
+    return S_OK;
+}

@@ -1,0 +1,190 @@
+// bookReport: construction, settings, the hooks as the runner answers them,
+// the column table and the report lines.
+#include "brastow/bookreport.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "brastow/bookmfcsql.h"
+#include "brastow/mfcsqlrichoutput.h"
+#include "platform/gdi.h"
+#include "platform/memory.h"
+#include "reportdates.h"
+
+bookReport::bookReport(BookSQL* book, bookMfcSQL* output, LONG* phr) : pBookSQL(book), pMfcSQL(output) {
+    lReportID = -1;
+    if (output) strConnectStr = output->szConnectStr;
+    reportSetFieldWrapping(FALSE);
+    reportSetFile(nullptr);
+    if ((!book || !output) && phr) *phr = E_UNEXPECTED;
+}
+
+bookReport::~bookReport() { bookReport::Destroy(); }
+
+void bookReport::Destroy() {
+    reportLineDestroy();
+    reportSetExecStr(nullptr, 0);
+    // Only this runner is detached; another one attached since stays.
+    if (pMfcSQL && pMfcSQL->MfcSQLGetBookReport() == this) pMfcSQL->MfcSQLSetBookReport(nullptr);
+    delete pFont;
+    pFont = nullptr;
+}
+
+void bookReport::reportReset() {
+    std::memset(reportColumns, 0, sizeof reportColumns);
+    reportSetFile(nullptr);
+    reportSetExecStr(nullptr, 0);
+}
+
+// ---------------------------------------------------------------- settings
+
+void bookReport::reportSetFile(const char* name) {
+    std::memset(szReportFile, 0, sizeof szReportFile);
+    if (name && std::strlen(name) < sizeof szReportFile) std::strcpy(szReportFile, name);
+}
+
+void bookReport::reportSetFieldWrapping(BOOL on) {
+    bFieldWrapping = on;
+    if (pMfcSQL) pMfcSQL->MfcSQLWantFieldWrapping(on);
+}
+
+LONG bookReport::reportSetExecStr(const char* text, LONG length) {
+    if (pszExecStr) CoTaskMemFree(pszExecStr);
+    pszExecStr = nullptr;
+    lExecStrLength = 0;
+    if (!text) return E_UNEXPECTED;
+    if (length < 0) return E_INVALIDARG;
+    pszExecStr = static_cast<char*>(CoTaskMemAlloc(static_cast<size_t>(length) + 10));
+    if (!pszExecStr) return E_FAIL;
+    std::memset(pszExecStr, 0, static_cast<size_t>(length) + 10);
+    std::memcpy(pszExecStr, text, static_cast<size_t>(length));
+    lExecStrLength = length;
+    return S_OK;
+}
+
+LONG bookReport::reportAdjustBindingSize(STR_BINDING* binding, LONG size, LONG column) {
+    return pMfcSQL ? pMfcSQL->reportAdjustBindingSize(binding, size, column) : E_UNEXPECTED;
+}
+
+// ---------------------------------------------------------------- hooks
+
+LONG bookReport::reportSupplyTitle(STR_BINDING* first, void* hstmt) {
+    LONG column = 0;
+    LONG sum = 0;
+    for (STR_BINDING* b = first; b; b = b->pNext, ++column) {
+        CString name = pMfcSQL ? pMfcSQL->MfcSQLColumnName(hstmt, column) : CString();
+        if (_bookReportColumn* c = reportColumn(column)) {
+            c->bWrap = 0;
+            c->lWidth = c->lFirstWidth = b->siDisplaySize;
+            c->lDecimalPlaces = pMfcSQL ? static_cast<LONG>(pMfcSQL->uDecimalPlaces) : 0;
+            c->bCurrency = 0;
+            sum += c->lWidth;
+        }
+        if (pMfcSQL && pMfcSQL->bOutputTitles) pMfcSQL->MfcSQLOutputTitle(name.GetBuffer(), b, column);
+    }
+    for (LONG c = 0; c < std::min(column, BOOKREPORT_COLUMNS); ++c)
+        reportColumns[c].dShare = sum > 0 ? static_cast<double>(reportColumns[c].lWidth) / sum : 0.0;
+    return column;
+}
+
+LONG bookReport::reportOutput(char*, STR_BINDING* binding, LONG*, LONG column, void*) {
+    _bookReportColumn* c = reportColumn(column);
+    if (c && binding && !binding->bIsChar) c->bTotal = 1;
+    return S_OK;
+}
+
+// ---------------------------------------------------------------- report lines
+
+LONG bookReport::reportLineCreate(LONG count, LONG width, BOOL renew) {
+    width = std::max<LONG>(width, 0);
+    _bookReportLine** link = &pReportLines;
+    for (LONG n = 0; n < count; ++n) {
+        if (!*link) {
+            auto* line = static_cast<_bookReportLine*>(CoTaskMemAlloc(sizeof(_bookReportLine)));
+            if (!line) break;  // the lines made so far stay usable
+            std::memset(line, 0, sizeof *line);
+            line->lNumber = ++lReportLinesMade;
+            *link = line;
+        }
+        _bookReportLine* line = *link;
+        if (line->pszText && (renew || line->lWidth != width)) {
+            CoTaskMemFree(line->pszText);
+            line->pszText = nullptr;
+        }
+        if (!line->pszText) {
+            line->pszText = static_cast<char*>(CoTaskMemAlloc(static_cast<size_t>(width) + 1));
+            line->lWidth = line->pszText ? width : 0;
+            line->bWritten = FALSE;
+        }
+        link = &line->pNext;
+    }
+    reportLineClear();
+    return S_OK;
+}
+
+void bookReport::reportLineDestroy() {
+    while (pReportLines) {
+        _bookReportLine* next = pReportLines->pNext;
+        if (pReportLines->pszText) CoTaskMemFree(pReportLines->pszText);
+        CoTaskMemFree(pReportLines);
+        pReportLines = next;
+    }
+    lReportLinesMade = 0;
+}
+
+LONG bookReport::reportLineClear() {
+    if (!pReportLines) return E_FAIL;
+    for (_bookReportLine* line = pReportLines; line; line = line->pNext) {
+        if (!line->pszText) continue;
+        std::memset(line->pszText, ' ', static_cast<size_t>(line->lWidth));
+        line->pszText[line->lWidth] = '\0';
+    }
+    return S_OK;
+}
+
+BOOL bookReport::reportLineIsClear(const _bookReportLine* line) {
+    if (!line || !line->pszText) return TRUE;
+    for (LONG i = 0; i < line->lWidth; ++i)
+        if (line->pszText[i] != ' ') return FALSE;
+    return TRUE;
+}
+
+LONG bookReport::reportColumnInsert(LONG column) {
+    _bookReportColumn* c = reportColumn(column);
+    if (!pReportLines || !c || !c->pszRest) return E_FAIL;
+    const char* rest = c->pszRest;
+    LONG length = static_cast<LONG>(strnlen(rest, static_cast<size_t>(std::max<LONG>(c->lRestLength, 0))));
+    while (length > 0 && rest[length - 1] == ' ') --length;
+    const LONG width = std::max<LONG>(c->lWidth, 1);
+    for (_bookReportLine* line = pReportLines; line && length > 0; line = line->pNext) {
+        const LONG piece = std::min(length, width);
+        // Never past the end of the line.
+        const LONG room = line->pszText ? std::max<LONG>(line->lWidth - c->lStart, 0) : 0;
+        if (c->lStart >= 0 && room > 0) std::memcpy(line->pszText + c->lStart, rest, static_cast<size_t>(std::min(piece, room)));
+        rest += piece;
+        length -= piece;
+        line->bUsed = TRUE;
+    }
+    c->pszRest = nullptr;
+    c->lRestLength = 0;
+    return S_OK;
+}
+
+void bookReport::reportLineInsert(MfcSQLRichOutput* output) {
+    for (_bookReportLine* line = pReportLines; line && line->bUsed; line = line->pNext) {
+        if (output && !reportLineIsClear(line)) output->outputAppend(CString("\r\n") + line->pszText, FALSE);
+        line->bWritten = TRUE;
+    }
+}
+
+// ---------------------------------------------------------------- date texts
+
+LONG bookReport::reportFormatDate(const char* text, CString* out) {
+    brastow::reportdates::format(text, brastow::reportdates::kReportLong, out);
+    return S_OK;
+}
+
+LONG bookReport::reportFormatDateShort(const char* text, CString* out) {
+    brastow::reportdates::format(text, brastow::reportdates::kReportShort, out);
+    return S_OK;
+}

@@ -1,0 +1,254 @@
+#include "brastow/bookrichedit.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "bookfont.h"
+
+BEGIN_MESSAGE_MAP(bookRichEdit, CRichEditView)
+    ON_NOTIFY_REFLECT_EX(EN_PROTECTED, &bookRichEdit::OnProtected)
+END_MESSAGE_MAP()
+
+bookRichEdit::bookRichEdit() : bookRichEdit(nullptr, nullptr) {}
+
+bookRichEdit::bookRichEdit(CWnd* owner, bookLetterHeadSource* page) : m_pOwner(owner), m_pPage(page) {
+    bookEditCreateFont(8, "Courier New", 1, nullptr);
+    m_strPageBreak = "[-[PAGE-BREAK]-]";
+    m_strPageBreak += '\f';
+    m_strPageBreak += '\r';
+    m_strPageBreak += '\n';
+    m_strReportIDMarker = "[-[REPORTID]-]";
+}
+
+bookRichEdit::~bookRichEdit() {
+    bookEditCreateFont(0, nullptr, 0, nullptr);
+    delete m_pPrinterFont;
+}
+
+BOOL bookRichEdit::Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                          void* context) {
+    if (!CRichEditView::Create(className, windowName, style, rect, parent, id, context)) return FALSE;
+    CRichEditCtrl& edit = GetRichEditCtrl();
+    edit.SetEventMask(edit.GetEventMask() | ENM_PROTECTED);
+    return TRUE;
+}
+
+// ---- Protection --------------------------------------------------------------------------
+
+BOOL bookRichEdit::OnProtected(NMHDR*, LRESULT* result) {
+    *result = m_bProtectedChange ? 0 : 1;
+    return TRUE;  // answered here; the host need not know
+}
+
+BOOL bookRichEdit::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (!header) return CRichEditView::OnNotify(wParam, lParam, result);
+    if (header->code == EN_PROTECTED) return OnProtected(header, result);
+    return FALSE;
+}
+
+// ---- Settings ----------------------------------------------------------------------------
+
+void bookRichEdit::bookEditSetPageNumbering(BOOL on) {
+    m_bPageNumbering = on;
+    if (on)
+        ++m_nFooterLines;
+    else if (m_nFooterLines > 0)
+        --m_nFooterLines;
+}
+
+void bookRichEdit::bookEditSetMargins(double top, double bottom, double left, double right) {
+    auto twips = [](double inches) { return static_cast<double>(static_cast<LONG>(inches * 1440.0)); };
+    m_dMarginTop = twips(top);
+    m_dMarginBottom = twips(bottom);
+    m_dMarginLeft = twips(left);
+    m_dMarginRight = twips(right);
+    m_rectMargins = CRect(static_cast<LONG>(m_dMarginLeft), static_cast<LONG>(m_dMarginTop),
+                          static_cast<LONG>(m_dMarginRight), static_cast<LONG>(m_dMarginBottom));
+    SetMargins(m_rectMargins);
+}
+
+void bookRichEdit::bookEditGetMargins(double* top, double* bottom, double* left, double* right) const {
+    if (top) *top = m_dMarginTop;
+    if (bottom) *bottom = m_dMarginBottom;
+    if (left) *left = m_dMarginLeft;
+    if (right) *right = m_dMarginRight;
+}
+
+// ---- Fonts ---------------------------------------------------------------------------------
+
+LONG bookRichEdit::bookEditCreateFont(int points, const char* face, int, LOGFONT* logFont) {
+    delete m_pFont;
+    m_pFont = nullptr;
+    LOGFONT lf;
+    if (!brastow::bookfont::pointLogFont(points * 10, face, &lf)) return S_OK;
+    m_pFont = brastow::bookfont::create(lf);
+    if (!m_pFont) return S_OK;
+    m_nFontSize = points;
+    if (logFont) *logFont = lf;
+    return S_OK;
+}
+
+LONG bookRichEdit::bookEditSetFont() {
+    if (!m_pFont) return E_UNEXPECTED;
+    // The font becomes the format of all the text, markers included: the
+    // view's own change.
+    ProtectedChange own(*this);
+    SetRedraw(FALSE);
+    SetFont(m_pFont, TRUE);
+    SetRedraw(TRUE);
+    return S_OK;
+}
+
+LONG bookRichEdit::bookEditSetFont(CFontDialog* dialog) {
+    if (!dialog || !dialog->m_cf.lpLogFont) return E_UNEXPECTED;
+    CRichEditCtrl& edit = GetRichEditCtrl();
+    CHARRANGE kept{};
+    edit.GetSel(kept);
+    const bool caretOnly = kept.cpMin == kept.cpMax;
+    if (caretOnly) edit.SetSel(0, -1);
+
+    LOGFONT lf;
+    if (brastow::bookfont::pointLogFont(dialog->GetSize(), dialog->GetFaceName(), &lf)) {
+        CHARFORMAT2 cf = GetCharFormatSelection();
+        cf.cbSize = sizeof cf;
+        cf.dwMask = CFM_SIZE | CFM_COLOR | CFM_FACE | CFM_CHARSET | CFM_PROTECTED | CFM_BOLD | CFM_ITALIC |
+                    CFM_STRIKEOUT | CFM_UNDERLINE;
+        cf.dwEffects = (dialog->IsBold() ? CFE_BOLD : 0) | (dialog->IsItalic() ? CFE_ITALIC : 0) |
+                       (dialog->IsStrikeOut() ? CFE_STRIKEOUT : 0) | (dialog->IsUnderline() ? CFE_UNDERLINE : 0);
+        cf.crTextColor = dialog->GetColor();
+        cf.yHeight = dialog->GetSize() / 10 * 20;
+        cf.bCharSet = lf.lfCharSet;
+        cf.bPitchAndFamily = lf.lfPitchAndFamily;
+        std::memcpy(cf.szFaceName, lf.lfFaceName, sizeof cf.szFaceName);
+        if (!caretOnly) {
+            ProtectedChange own(*this);
+            edit.SetSelectionCharFormat(cf);
+        } else if (m_pFont) {
+            // A caret only: the choice becomes the font of the whole view.
+            lf.lfWeight = dialog->GetWeight();
+            lf.lfItalic = static_cast<BYTE>(dialog->IsItalic());
+            lf.lfUnderline = static_cast<BYTE>(dialog->IsUnderline());
+            lf.lfStrikeOut = static_cast<BYTE>(dialog->IsStrikeOut());
+            delete m_pFont;
+            m_pFont = brastow::bookfont::create(lf);
+            if (m_pFont) {
+                m_nFontSize = dialog->GetSize() / 10;
+                bookEditSetFont();
+            }
+        }
+    }
+    if (caretOnly) edit.SetSel(kept);
+    return S_OK;
+}
+
+// ---- What the printed page says --------------------------------------------------------------
+
+void bookRichEdit::bookEditSupplyHeaderLine(CString* line, CPrintInfo* info) {
+    if (line && info) line->Format("Header %u", info->m_nCurPage);
+}
+
+void bookRichEdit::bookEditSupplyFooterLine(CString* line, CPrintInfo* info) {
+    if (line && info) line->Format("Footer %u", info->m_nCurPage);
+}
+
+void bookRichEdit::bookEditSupplyLetterHead(CString* text, CPrintInfo*) {
+    if (m_pPage) m_pPage->bookpageSupplyLetterHead(text);
+}
+
+void bookRichEdit::bookEditSupplyLetterHeadFont(LOGFONT* font, LONG* pitch) {
+    if (m_pPage) m_pPage->bookpageSupplyLetterHeadFont(font, pitch);
+}
+
+void bookRichEdit::bookEditSupplyAlignment(UINT* alignment) {
+    if (m_pPage) m_pPage->bookpageSupplyAlignment(alignment);
+}
+
+// ---- The engine's output ----------------------------------------------------------------------
+
+// A caret already at the end stays, so the format set for what follows
+// (after emphasised or bold text) is the one the next text takes.
+void bookRichEdit::atEnd() {
+    CRichEditCtrl& edit = GetRichEditCtrl();
+    long length = edit.GetTextLength();
+    CHARRANGE sel{};
+    edit.GetSel(sel);
+    if (sel.cpMin != length || sel.cpMax != length) edit.SetSel(length, length);
+}
+
+// The format that the next typed text takes at the caret.
+void bookRichEdit::setInsertionFormat(DWORD mask, DWORD effects) {
+    CHARFORMAT2 cf{};
+    cf.cbSize = sizeof cf;
+    cf.dwMask = mask;
+    cf.dwEffects = effects;
+    GetRichEditCtrl().SetSelectionCharFormat(cf);
+}
+
+void bookRichEdit::outputAppend(const CString& text, BOOL caretAfter) {
+    CRichEditCtrl& edit = GetRichEditCtrl();
+    CHARRANGE kept{};
+    edit.GetSel(kept);
+    atEnd();
+    edit.ReplaceSel(text, FALSE);
+    if (!caretAfter) edit.SetSel(kept);
+}
+
+void bookRichEdit::outputClear() {
+    ProtectedChange own(*this);
+    SetWindowText("");
+}
+
+void bookRichEdit::outputAppendEmphasised(const CString& text) {
+    CRichEditCtrl& edit = GetRichEditCtrl();
+    atEnd();
+    CHARFORMAT2 before{};
+    before.cbSize = sizeof before;
+    edit.GetSelectionCharFormat(before);
+    setInsertionFormat(CFM_BOLD | CFM_UNDERLINE, CFE_BOLD | CFE_UNDERLINE);
+    edit.ReplaceSel(text, FALSE);
+    atEnd();
+    edit.SetSelectionCharFormat(before);
+}
+
+void bookRichEdit::outputAppendBold(const CString& text, BOOL staysBold) {
+    CRichEditCtrl& edit = GetRichEditCtrl();
+    atEnd();
+    setInsertionFormat(CFM_BOLD | CFM_UNDERLINE, CFE_BOLD);
+    edit.ReplaceSel(text, FALSE);
+    atEnd();
+    if (!staysBold) setInsertionFormat(CFM_BOLD | CFM_UNDERLINE, 0);
+}
+
+void bookRichEdit::outputAppendLetterHead(const CString& text, WORD alignment, const CHARFORMAT& format) {
+    CRichEditCtrl& edit = GetRichEditCtrl();
+    atEnd();
+    PARAFORMAT before{};
+    before.cbSize = sizeof before;
+    edit.GetParaFormat(before);
+    long start = edit.GetTextLength();
+    CHARFORMAT cf = format;
+    cf.cbSize = sizeof cf;
+    edit.SetSelectionCharFormat(cf);
+    edit.ReplaceSel(text, FALSE);
+    long end = edit.GetTextLength();
+    edit.SetSel(start, end);
+    PARAFORMAT aligned{};
+    aligned.cbSize = sizeof aligned;
+    aligned.dwMask = PFM_ALIGNMENT;
+    aligned.wAlignment = alignment;
+    edit.SetParaFormat(aligned);
+    // The paragraph after the letterhead keeps the alignment it had.
+    edit.SetSel(end, end);
+    if (end > start && text.GetLength() && (text[text.GetLength() - 1] == '\n' || text[text.GetLength() - 1] == '\r')) {
+        before.dwMask = PFM_ALIGNMENT;
+        edit.SetParaFormat(before);
+    }
+    setInsertionFormat(CFM_BOLD | CFM_UNDERLINE, 0);
+}
+
+CString bookRichEdit::outputText() {
+    CString text;
+    GetWindowText(text);
+    return text;
+}

@@ -1,0 +1,161 @@
+// The book: its page table, the tab-change protocol, forwarding to the page
+// on view, right clicks through the mouse hook, the read-only flag and fonts.
+#include "testpage.h"
+
+using namespace booktest;
+using testsupport::Dialog;
+
+using BookTabs = BookFixture;
+
+TEST_F(BookTabs, ATabChangeLeavesTheOldPageAndShowsTheNewOne) {
+    ASSERT_EQ(b->bookToPage(0), S_OK);
+    // Index 0 is current from the start, so its page is left first.
+    EXPECT_EQ(log, (Log{"One: changing", "One: change", "One: buttons"}));
+    log.clear();
+
+    window().select(kBookId, "Three");  // the user clicks the third tab
+    EXPECT_EQ(log, (Log{"One: changing", "Three: change", "Three: buttons"}));
+    EXPECT_EQ(b->bookGetPageCurrentIdx(), 2);
+    EXPECT_EQ(window().selected(kBookId), "Three");
+
+    log.clear();
+    EXPECT_EQ(b->bookToPage(1), S_OK);
+    EXPECT_EQ(log, (Log{"Three: changing", "Two: change", "Two: buttons"}));
+    EXPECT_EQ(window().selected(kBookId), "Two");
+
+    // The page on view is left and entered again.
+    log.clear();
+    EXPECT_EQ(b->bookToPage(1), S_OK);
+    EXPECT_EQ(log, (Log{"Two: changing", "Two: change", "Two: buttons"}));
+}
+
+TEST_F(BookTabs, APageOnViewTracksTheMouseUntilItIsLeft) {
+    b->bookToPage(0);
+    EXPECT_EQ(b->bookMouseTrackingGet(), b->GetSafeHwnd());
+    pages[0]->bookpageChanging();
+    EXPECT_EQ(b->bookMouseTrackingGet(), nullptr);
+}
+
+TEST_F(BookTabs, ToAnEmptySlotLeavesNoPageOnView) {
+    b->bookToPage(1);
+    log.clear();
+    EXPECT_EQ(b->bookToPage(7), E_FAIL);
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(b->bookCmdMsg(32771, 0, nullptr, nullptr));
+    EXPECT_EQ(b->bookPrint(), S_OK);
+    b->MouseRButtonDown(1, CPoint(5, 5));
+    EXPECT_TRUE(log.empty());
+    // A later change leaves nothing, and shows the new page.
+    EXPECT_EQ(b->bookToPage(0), S_OK);
+    EXPECT_EQ(log, (Log{"One: change", "One: buttons"}));
+}
+
+TEST_F(BookTabs, ForwardsToThePageOnViewWithItsResultsWhereTheyCount) {
+    b->bookToPage(2);
+    log.clear();
+    b->bookMove(10, 20);
+    EXPECT_TRUE(b->bookCmdMsg(32771, 0, nullptr, nullptr));
+    EXPECT_FALSE(b->bookCmdMsg(32772, 0, nullptr, nullptr));
+    EXPECT_EQ(b->bookPrint(), S_OK);  // whatever the page answers
+    EXPECT_EQ(b->bookEditCopy(), S_OK);
+    EXPECT_EQ(b->bookFileOpen(), S_OK);
+    NMHDR header{nullptr, 7, 1234};
+    LRESULT result = 0;
+    EXPECT_TRUE(b->OnNotify(7, reinterpret_cast<LPARAM>(&header), &result));
+    EXPECT_EQ(result, 9);
+    // A command routed to the book reaches the page through OnCmdMsg.
+    EXPECT_TRUE(b->OnCmdMsg(32771, 0, nullptr, nullptr));
+    EXPECT_EQ(log, (Log{"Three: move 10,20", "Three: command 32771", "Three: command 32772", "Three: print",
+                        "Three: copy", "Three: notify 1234", "Three: command 32771"}));
+}
+
+TEST_F(BookTabs, SizingFollowsTheOwnerAndReachesThePage) {
+    b->bookToPage(0);
+    log.clear();
+    frame.SetWindowPos(nullptr, 0, 0, 640, 480, SWP_NOMOVE | SWP_NOZORDER);
+    b->bookSize(0, 640, 480);
+    CRect owner, tabs;
+    frame.GetClientRect(&owner);
+    b->GetClientRect(&tabs);
+    EXPECT_EQ(tabs.Size(), owner.Size());
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "One: size 640x480");
+}
+
+TEST_F(BookTabs, DecimalPlacesAreReadAgainOnlyAtATabChange) {
+    EXPECT_EQ(b->bookGetDecimalPlaces(), 2);
+    setting("DecimalPlaces", "4");
+    EXPECT_EQ(b->bookGetDecimalPlaces(), 2);
+    window().select(kBookId, "Two");
+    EXPECT_EQ(b->bookGetDecimalPlaces(), 4);
+    setting("DecimalPlaces", "3");
+    b->bookToPage(0);
+    EXPECT_EQ(b->bookGetDecimalPlaces(), 3);
+}
+
+using PageTable = BookFixture;
+
+TEST_F(PageTable, SlotsHoldOnePageEachAndOnlyTwentyFive) {
+    LONG hr = S_OK;
+    // Past the table: the page and its tab are made, the book keeps no slot.
+    TestPage far(b.get(), "Far", 25, &hr, &log);
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_EQ(b->bookGetPage(25), nullptr);
+    EXPECT_EQ(b->GetItemCount(), 4);
+    EXPECT_EQ(b->bookToPage(25), E_FAIL);
+
+    // A taken slot: the newcomer fails, leaves no tab, the first page stays.
+    TestPage twin(b.get(), "Twin", 1, &hr, &log);
+    EXPECT_EQ(hr, E_UNEXPECTED);
+    EXPECT_EQ(b->bookGetPage(1), pages[1].get());
+    EXPECT_EQ(window().items(kBookId), (testsupport::Items{"One", "Two", "Three", "Far"}));
+    EXPECT_EQ(twin.bookpageGetIndex(), bookpage::kNoIndex);
+
+    EXPECT_EQ(b->bookRegisterPage(&twin, 1), E_UNEXPECTED);
+    EXPECT_EQ(b->bookUnRegisterPage(&twin, 1), E_UNEXPECTED);
+    EXPECT_EQ(b->bookGetPage(1), pages[1].get());
+    EXPECT_EQ(b->bookUnRegisterPage(&twin, 30), S_OK);
+    EXPECT_EQ(b->bookGetPage(-1), nullptr);
+}
+
+TEST_F(PageTable, APageThatCannotBeMadeLeavesNoTabAndNoSlot) {
+    struct Broken : bookpage {
+        int destroyed = 0;
+        Broken(book* owner, LONG* hr) : bookpage(owner, "Broken", 3, hr) { *hr = bookpageInit("Broken", 3); }
+        LONG bookpageCreate() override { return E_FAIL; }
+        LONG bookpageDestroy() override {
+            ++destroyed;
+            return S_OK;
+        }
+    };
+    LONG hr = S_OK;
+    Broken broken(b.get(), &hr);
+    EXPECT_EQ(hr, E_FAIL);
+    EXPECT_EQ(broken.destroyed, 1);
+    EXPECT_EQ(broken.bookpageGetIndex(), bookpage::kNoIndex);
+    EXPECT_EQ(b->bookGetPage(3), nullptr);
+    EXPECT_EQ(window().items(kBookId), (testsupport::Items{"One", "Two", "Three"}));
+}
+
+TEST_F(PageTable, DeletingThePagesEmptiesTheTable) {
+    pages.clear();
+    for (LONG i = 0; i < 25; ++i) EXPECT_EQ(b->bookGetPage(i), nullptr);
+    b->Destroy();
+    EXPECT_EQ(b->GetItemCount(), 3);  // the tabs of pages deleted before stay until the book goes
+}
+
+TEST_F(PageTable, DestroyUnregistersEveryPageAndRemovesItsTab) {
+    b->Destroy();
+    EXPECT_EQ(b->GetItemCount(), 0);
+    for (LONG i = 0; i < 3; ++i) EXPECT_EQ(b->bookGetPage(i), nullptr);
+    EXPECT_EQ(b->bookGetFont(), nullptr);
+    EXPECT_EQ(b->bookGetFontSize(), -1);
+}
+
+TEST(PageTableWithoutWindow, APageWithoutBookIsRefused) {
+    bookpage orphan;
+    EXPECT_EQ(orphan.bookpageInit("Lost", 0), E_UNEXPECTED);
+    EXPECT_EQ(orphan.bookpageDeInit(), E_UNEXPECTED);
+    EXPECT_EQ(orphan.bookpageGetOwner(), nullptr);
+    EXPECT_EQ(orphan.bookpageGetIndex(), bookpage::kNoIndex);
+}

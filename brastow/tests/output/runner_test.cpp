@@ -1,0 +1,276 @@
+// A report writer on the query output: its column layout narrows, marks and
+// wraps the cells, its hooks are called in the output's order, and the
+// report lines carry the rest of long fields.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "brastow/bookreport.h"
+#include "outputtest.h"
+
+using namespace outputtest;
+
+namespace {
+
+// A writer as the other libraries derive them: its title hook lays the
+// columns out and makes the report lines; it records the calls it gets and
+// may write a line of its own in the closing pass.
+class TestWriter : public bookReport {
+public:
+    TestWriter(bookMfcSQL* output, LONG* phr) : bookReport(nullptr, output, phr) {}
+
+    LONG reportSupplyTitle(STR_BINDING* first, void* hstmt) override {
+        calls.push_back("titles");
+        const LONG columns = bookReport::reportSupplyTitle(first, hstmt);
+        LONG start = 0;
+        for (LONG c = 0; c < columns && c < BOOKREPORT_COLUMNS; ++c) {
+            _bookReportColumn& col = reportColumns[c];
+            col.lDateStyle = dateStyle;
+            if (c < static_cast<LONG>(widths.size()) && widths[c] > 0) {
+                col.lWidth = widths[c];
+                col.bWrap = TRUE;
+                col.bCurrency = currency;
+            }
+            col.lStart = start;
+            start += col.lWidth + 1;
+        }
+        reportLineDestroy();
+        reportLineCreate(3, start, TRUE);
+        return columns;
+    }
+    LONG reportOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) override {
+        calls.push_back("cell " + std::to_string(*row) + "," + std::to_string(column));
+        return bookReport::reportOutput(text, binding, row, column, hstmt);
+    }
+    LONG reportOutputLast(char*, STR_BINDING* binding, LONG* row, LONG column, void*) override {
+        calls.push_back("last " + std::to_string(*row) + "," + std::to_string(column));
+        if (ownLine && !binding->pNext) {
+            // A line of the writer's own, through the output's cell output.
+            char text[] = "Grand total";
+            STR_BINDING cell{11, text, 11, TRUE, 12, nullptr, 12};
+            pMfcSQL->MfcSQLOutput(nullptr, &cell, row, 0, nullptr);
+        }
+        return S_OK;
+    }
+
+    std::vector<LONG> widths;
+    LONG dateStyle = 0;
+    BOOL currency = TRUE;
+    bool ownLine = false;
+    std::vector<std::string> calls;
+};
+
+class Runner : public OutputTest {
+protected:
+    void SetUp() override {
+        OutputTest::SetUp();
+        if (IsSkipped()) return;
+        LONG hr = S_OK;
+        writer = std::make_unique<TestWriter>(output.get(), &hr);
+        EXPECT_EQ(hr, E_UNEXPECTED) << "no console book here; the output is all these tests need";
+        output->MfcSQLSetBookReport(writer.get());
+        output->MfcSQLSetOutput(&rich);
+        output->MfcSQLWantDate(FALSE);
+    }
+    void TearDown() override {
+        writer.reset();
+        OutputTest::TearDown();
+    }
+    RichRecorder rich;
+    std::unique_ptr<TestWriter> writer;
+};
+
+TEST_P(Runner, ACurrencyColumnOfWidthEightShowsTheAmountWithItsDollarMark) {
+    db->exec("insert into WaterOrder (userID, waterOrder) values (9, 1234.5)");
+    writer->widths = {8};
+    output->MfcSQLWantTotals(TRUE);
+    ASSERT_EQ(run(*output, "select waterOrder as Amount from WaterOrder where userID = 9;"), S_OK);
+    const std::string cells = rich.of(RichRecorder::Plain);
+    EXPECT_EQ(cells, "\r\n$1234.50 ");
+    EXPECT_EQ(output->doubleTotals[0].lWidth, 8) << "the totals take the report column's width";
+    EXPECT_TRUE(output->doubleTotals[0].bSummed) << "the runner marked the number column for totals";
+}
+
+TEST_P(Runner, ANarrowNumberWithoutCurrencyIsRightAlignedAndAWideOneIsKeptWhole) {
+    db->exec("insert into WaterOrder (userID, waterOrder) values (9, 1234.5)");
+    writer->currency = FALSE;
+    writer->widths = {8};
+    output->MfcSQLWantTotals(TRUE);
+    ASSERT_EQ(run(*output, "select waterOrder as Amount from WaterOrder where userID = 9;"), S_OK);
+    EXPECT_EQ(rich.of(RichRecorder::Plain), "\r\n 1234.50 ");
+    rich.outputClear();
+    writer->widths = {5};
+    ASSERT_EQ(run(*output, "select waterOrder as Amount from WaterOrder where userID = 9;"), S_OK);
+    EXPECT_EQ(rich.of(RichRecorder::Plain), "\r\n1234. ") << "the rich text is cut to the column";
+}
+
+TEST_P(Runner, ALongTextFieldWrapsOntoReportLinesBelowItsRow) {
+    db->exec("insert into WaterOrder (userID, ActionCD) values (9, 'Upper west gate and the long ditch')");
+    writer->widths = {10, 0};
+    output->MfcSQLWantFieldWrapping(TRUE);
+    ASSERT_EQ(run(*output, "select ActionCD as Place, userID as Users from WaterOrder where userID = 9;"), S_OK);
+    // Place is 10 wide at 0, Users 11 wide at 11: the lines are 23 wide.
+    const std::string expected = "\r\nUpper west " + right("9", 11) + " " + "\r\n" + left(" gate and ", 23) + "\r\n" +
+                                 left("the long d", 23) + "\r\n" + left("itch", 23);
+    EXPECT_EQ(rich.of(RichRecorder::Plain), expected);
+}
+
+TEST_P(Runner, WithoutFieldWrappingTheTextIsCutAndNothingFollows) {
+    db->exec("insert into WaterOrder (userID, ActionCD) values (9, 'Upper west gate')");
+    writer->widths = {10, 0};
+    ASSERT_EQ(run(*output, "select ActionCD as Place, userID as Users from WaterOrder where userID = 9;"), S_OK);
+    EXPECT_EQ(rich.of(RichRecorder::Plain), "\r\nUpper west " + right("9", 11) + " ");
+}
+
+TEST_P(Runner, DatesFollowTheColumnsDateStyle) {
+    for (LONG style : {0, 1}) {
+        rich.outputClear();
+        writer->dateStyle = style;
+        ASSERT_EQ(run(*output, "select strt_dt as Started from WaterOrder where userID = 5;"), S_OK);
+        EXPECT_EQ(rich.of(RichRecorder::Plain), "\r\n" + left(style ? "04/01/06" : "April 01,2006", 19) + " ");
+    }
+}
+
+TEST_P(Runner, HooksComeInTheOutputsOrderAndTheWritersOwnLineInTheClosingPassIsWrittenDirectly) {
+    MfcSQLTextSink edit;
+    output->MfcSQLSetOutput(static_cast<MfcSQLRichOutput*>(nullptr));
+    output->MfcSQLSetOutput(&edit);
+    output->MfcSQLWantTotals(TRUE);
+    writer->ownLine = true;
+    LONG rows = 0;
+    ASSERT_EQ(run(*output, "select userID as Users, waterOrder as Amount from WaterOrder where userID = 5 or userID = 7 "
+                           "order by waterorderID;",
+                  &rows),
+              S_OK);
+    EXPECT_EQ(writer->calls, (std::vector<std::string>{"titles", "cell 0,0", "cell 0,1", "cell 1,0", "cell 1,1",
+                                                       "last 2,0", "last 2,1"}))
+        << "the writer's own line in the closing pass does not come back to it";
+    const std::string text = edit.text().str();
+    const size_t own = text.find("\r\n" + left("Grand total", 11) + " ");
+    const size_t totals = text.find(" Totals ");
+    ASSERT_NE(own, std::string::npos);
+    ASSERT_NE(totals, std::string::npos);
+    EXPECT_LT(text.find(right("34.25", 24)), own);
+    EXPECT_LT(own, totals) << "rows, then the writer's line, then the totals";
+    EXPECT_EQ(rows, 4) << "two rows, the closing line, the totals";
+}
+
+TEST_P(Runner, AWriterThatTakesAFieldLeavesItUnwritten) {
+    struct Taker : TestWriter {
+        using TestWriter::TestWriter;
+        LONG reportOutput(char*, STR_BINDING*, LONG*, LONG column, void*) override { return column == 1; }
+    };
+    LONG hr = S_OK;
+    Taker taker(output.get(), &hr);
+    output->MfcSQLSetBookReport(&taker);
+    ASSERT_EQ(run(*output, "select userID as Users, ActionCD as Place from WaterOrder where userID = 5;"), S_OK);
+    EXPECT_EQ(rich.of(RichRecorder::Plain), "\r\n" + right("5", 11) + " ");
+    output->MfcSQLSetBookReport(writer.get());
+}
+
+TEST_P(Runner, ResultsOfMoreThanFiftyColumnsAreWrittenWholeWithoutTouchingTheTables) {
+    std::string sql = "select ";
+    for (int c = 0; c < 55; ++c) sql += std::string(c ? ", " : "") + "userID as u" + std::to_string(c);
+    sql += " from WaterOrder where userID = 5;";
+    writer->widths = std::vector<LONG>(55, 3);
+    output->MfcSQLWantTotals(TRUE);
+    ASSERT_EQ(run(*output, sql.c_str()), S_OK);
+    const std::string cells = rich.of(RichRecorder::Plain);
+    EXPECT_EQ(cells.substr(cells.size() - 12), right("5", 11) + " ") << "the 55th column, in its own width";
+    EXPECT_EQ(output->longTotals[49].lTotal, 5);
+}
+
+// ---------------------------------------------------------------- the runner's own parts
+
+TEST(ReportRunner, ColumnRestGoesOntoTheLinesAtTheColumnsStart) {
+    LONG hr = S_OK;
+    bookMfcSQL output(&hr);
+    bookReport runner(nullptr, &output, &hr);
+    runner.reportLineCreate(3, 30, TRUE);
+    char rest[] = "abcdefghijklmnopqrstuvwxy   ";  // 25 characters and blanks
+    _bookReportColumn& c = runner.reportColumns[2];
+    c.lWidth = 10;
+    c.lStart = 5;
+    c.pszRest = rest;
+    c.lRestLength = static_cast<LONG>(sizeof rest - 1);
+    EXPECT_EQ(runner.reportColumnInsert(2), S_OK);
+    std::vector<std::string> lines;
+    for (_bookReportLine* l = runner.pReportLines; l; l = l->pNext) {
+        lines.push_back(l->pszText);
+        EXPECT_TRUE(l->bUsed);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{left("     abcdefghij", 30), left("     klmnopqrst", 30),
+                                               left("     uvwxy", 30)}));
+    EXPECT_EQ(c.pszRest, nullptr);
+    EXPECT_EQ(runner.reportColumnInsert(2), E_FAIL) << "no rest left";
+
+    // A column placed past the lines' end writes nothing past them.
+    c.lStart = 28;
+    c.pszRest = rest;
+    c.lRestLength = 25;
+    EXPECT_EQ(runner.reportColumnInsert(2), S_OK);
+    EXPECT_EQ(std::string(runner.pReportLines->pszText).size(), 30u);
+}
+
+TEST(ReportRunner, LinesAreNumberedFromOneAgainAfterTheyAreDestroyed) {
+    LONG hr = S_OK;
+    bookMfcSQL output(&hr);
+    bookReport runner(nullptr, &output, &hr);
+    EXPECT_EQ(runner.reportLineClear(), E_FAIL);
+    runner.reportLineCreate(2, 5, TRUE);
+    runner.reportLineCreate(3, 5, TRUE);
+    EXPECT_EQ(runner.lReportLinesMade, 3);
+    EXPECT_TRUE(bookReport::reportLineIsClear(nullptr));
+    EXPECT_TRUE(bookReport::reportLineIsClear(runner.pReportLines));
+    runner.reportLineDestroy();
+    runner.reportLineCreate(1, 5, TRUE);
+    EXPECT_EQ(runner.pReportLines->lNumber, 1);
+}
+
+TEST(ReportRunner, SettingsAndReset) {
+    LONG hr = S_OK;
+    bookMfcSQL output(&hr);
+    hr = S_OK;
+    // Any book will do: the runner only keeps it.
+    bookReport runner(reinterpret_cast<BookSQL*>(&output), &output, &hr);
+    EXPECT_EQ(hr, S_OK) << "with a book and an output the code is left alone";
+    EXPECT_EQ(runner.lReportID, -1);
+    runner.reportSetFieldWrapping(TRUE);
+    EXPECT_TRUE(output.bWantFieldWrapping);
+    EXPECT_EQ(runner.reportSetExecStr("select 1;", 9), S_OK);
+    EXPECT_STREQ(runner.pszExecStr, "select 1;");
+    EXPECT_EQ(runner.reportSetExecStr(nullptr, 0), E_UNEXPECTED);
+    EXPECT_EQ(runner.pszExecStr, nullptr);
+    runner.reportSetFile("\\Reports\\A.sql");
+    EXPECT_STREQ(runner.szReportFile, "\\Reports\\A.sql");
+    runner.reportSetFile(std::string(300, 'x').c_str());
+    EXPECT_STREQ(runner.szReportFile, "") << "a name that does not fit is not cut into another";
+    runner.reportColumns[3].lWidth = 9;
+    runner.reportSetFile("A.sql");
+    runner.reportReset();
+    EXPECT_EQ(runner.reportColumns[3].lWidth, 0);
+    EXPECT_STREQ(runner.szReportFile, "");
+    output.MfcSQLSetBookReport(&runner);
+    runner.Destroy();
+    EXPECT_EQ(output.MfcSQLGetBookReport(), nullptr);
+}
+
+TEST(ReportRunner, DateTextsForWriters) {
+    LONG hr = S_OK;
+    bookMfcSQL output(&hr);
+    bookReport runner(nullptr, &output, &hr);
+    CString date("kept"), shortDate("kept");
+    runner.reportFormatDate("2006-04-01 00:00:00", &date);
+    runner.reportFormatDateShort("2006-04-01 00:00:00", &shortDate);
+    EXPECT_EQ(date.str(), "April 01,2006");
+    EXPECT_EQ(shortDate.str(), "04/01/2006");
+    runner.reportFormatDate("2006-12-31", &date);
+    EXPECT_EQ(date.str(), "April 01,2006") << "no time part: left alone";
+    runner.reportFormatDate("2006-13-01 00:00:00", &date);
+    EXPECT_EQ(date.str(), "?? 01,2006");
+}
+
+}  // namespace
+
+KESTRANE_ON_EACH_DATABASE(Runner);
