@@ -2,7 +2,6 @@
 // the first opens when the program starts. A library's book joins with a line
 // such as:
 //
-//   hostBook<quillardbook>("&Data"),
 //   hostBook<BookSQL>("&SQL Console"),
 //   hostBook<quillardReport>("&Reports", [](BookContext& c, LONG* r) {
 //       return new quillardReport(c.owner, c.id, c.find<quillardbook>(), r);
@@ -11,11 +10,14 @@
 // (32800 is what the report book's "Remote File Management" dialog posts to
 // the main window when it is done.)
 #include "host/books.h"
+#include "quillard/quillardbook.h"
 
 namespace host {
 
 const std::vector<BookEntry>& libraryBooks() {
-    static const std::vector<BookEntry> books{};
+    static const std::vector<BookEntry> books{
+        hostBook<quillardbook>("&Data"),
+    };
     return books;
 }
 

@@ -47,3 +47,16 @@ TEST(MainWindowOnScreen, ExitFromTheFileMenuEndsTheProgram) {
     MSG m{};
     EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));
 }
+
+TEST(MainWindowOnScreen, OnANewMachineTheProgramStartsOnItsDataBookWithoutAQuestion) {
+    HostOnScreen host;  // the program's own books
+    QStringList tabs;
+    for (QTabBar* bar : host.screen.widget(*host.frame)->findChildren<QTabBar*>())
+        if (bar->isVisible())
+            for (int i = 0; i < bar->count(); ++i) tabs << bar->tabText(i);
+    EXPECT_EQ(tabs.size(), 14);
+    EXPECT_EQ(tabs.value(0), "Meter");
+    EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
+    host.clickTab("States");
+    host.screen.grab(*host.frame, "databook.png");
+}

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <map>
 
+#include "dialogs.h"
 #include "menubar.h"
 #include "platform/clock.h"
 #include "platform/diaglog.h"
@@ -165,8 +166,7 @@ bool QtBackend::commonDialog(plat::ui::CommonDialogRequest& request) {
         popup->chosen = runPopup(popup->menu, popup->owner, toGlobal(popup->owner, popup->screen));
         return popup->chosen != 0;
     }
-    plat::diag::log("%s dialog: the desktop has none; cancelled", request.kind());
-    return false;
+    return askCommonDialog(request);
 }
 
 }  // namespace plat::desktop

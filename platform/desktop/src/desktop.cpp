@@ -6,9 +6,7 @@
 #include <clocale>
 
 #include "backend.h"
-#include "dialogs.h"
 #include "input.h"
-#include "platform/commondialogs.h"
 #include "views.h"
 
 namespace plat::desktop {
@@ -50,12 +48,10 @@ Desktop::Desktop(int& argc, char** argv) {
     qApp->installEventFilter(&g_state->filter);
     plat::ui::addObserver(&views());
     plat::ui::setBackend(&g_state->backend);
-    plat::dialogs::setAnswerer(askCommonDialog);
     views().adoptExisting();
 }
 
 Desktop::~Desktop() {
-    plat::dialogs::setAnswerer(nullptr);
     plat::ui::setBackend(nullptr);
     plat::ui::removeObserver(&views());
     views().setWakeUp(nullptr);

@@ -22,6 +22,7 @@
 
 #include "backend.h"
 #include "platform/commondialogs.h"
+#include "platform/diaglog.h"
 #include "platform/gdi.h"
 #include "platform/paths.h"
 #include "text.h"
@@ -161,11 +162,12 @@ bool showPreview(plat::dialogs::PreviewRequest& req) {
 
 }  // namespace
 
-bool askCommonDialog(plat::dialogs::RequestBase& request) {
+bool askCommonDialog(plat::ui::CommonDialogRequest& request) {
     if (auto* r = dynamic_cast<plat::dialogs::FileRequest*>(&request)) return askFile(*r);
     if (auto* r = dynamic_cast<plat::dialogs::FontRequest*>(&request)) return askFont(*r);
     if (auto* r = dynamic_cast<plat::dialogs::PrintRequest*>(&request)) return askPrint(*r);
     if (auto* r = dynamic_cast<plat::dialogs::PreviewRequest*>(&request)) return showPreview(*r);
+    plat::diag::log("%s dialog: the desktop has none; cancelled", request.kind());
     return false;
 }
 

@@ -1,10 +1,9 @@
-// The printing layer's common-dialog requests answered with Qt dialogs.
+// The common dialogs of the printing layer (file, font, print, preview)
+// answered with Qt dialogs.
 #pragma once
-
-namespace plat::dialogs {
-class RequestBase;
-}
+#include "platform/ui.h"
 
 namespace plat::desktop {
-bool askCommonDialog(plat::dialogs::RequestBase& request);
+// False when cancelled, or for a kind the desktop has no dialog for.
+bool askCommonDialog(plat::ui::CommonDialogRequest& request);
 }
