@@ -8,30 +8,38 @@ MainFrame::MainFrame(std::vector<BookEntry> books) : entries_(std::move(books)) 
 
 MainFrame::~MainFrame() { closeBooks(); }
 
+namespace {
+// A menu's items in order; id 0 is a separator.
+struct MenuItem {
+    UINT id;
+    const char* text;
+};
+constexpr MenuItem kFileMenu[] = {
+    {kFileOpen, "&Open..."},           {kFileSave, "&Save"},  {0, nullptr},
+    {kFilePrint, "&Print..."},         {kFilePrintPreview, "Print Pre&view"},
+    {kFilePrintSetup, "P&rint Setup..."}, {0, nullptr},     {kAppExit, "E&xit"},
+};
+constexpr MenuItem kEditMenu[] = {
+    {kEditCut, "Cu&t"}, {kEditCopy, "&Copy"}, {kEditPaste, "&Paste"}, {kEditSelectAll, "Select &All"},
+    {0, nullptr},       {kEditFont, "&Font..."},
+};
+
+template <size_t N>
+HMENU popupOf(const MenuItem (&items)[N]) {
+    HMENU menu = CreatePopupMenu();
+    for (const auto& item : items) AppendMenu(menu, item.id ? MF_STRING : MF_SEPARATOR, item.id, item.text);
+    return menu;
+}
+}  // namespace
+
 HMENU MainFrame::buildMenu() const {
-    HMENU file = CreatePopupMenu();
-    AppendMenu(file, MF_STRING, kFileOpen, "&Open...");
-    AppendMenu(file, MF_STRING, kFileSave, "&Save");
-    AppendMenu(file, MF_SEPARATOR, 0, nullptr);
-    AppendMenu(file, MF_STRING, kFilePrint, "&Print...");
-    AppendMenu(file, MF_STRING, kFilePrintPreview, "Print Pre&view");
-    AppendMenu(file, MF_STRING, kFilePrintSetup, "P&rint Setup...");
-    AppendMenu(file, MF_SEPARATOR, 0, nullptr);
-    AppendMenu(file, MF_STRING, kAppExit, "E&xit");
-    HMENU edit = CreatePopupMenu();
-    AppendMenu(edit, MF_STRING, kEditCut, "Cu&t");
-    AppendMenu(edit, MF_STRING, kEditCopy, "&Copy");
-    AppendMenu(edit, MF_STRING, kEditPaste, "&Paste");
-    AppendMenu(edit, MF_STRING, kEditSelectAll, "Select &All");
-    AppendMenu(edit, MF_SEPARATOR, 0, nullptr);
-    AppendMenu(edit, MF_STRING, kEditFont, "&Font...");
     HMENU books = CreatePopupMenu();
     for (size_t i = 0; i < entries_.size(); ++i)
         AppendMenu(books, MF_STRING, kFirstBook + i, entries_[i].caption.c_str());
     if (entries_.empty()) AppendMenu(books, MF_STRING | MF_GRAYED, kFirstBook, "No books are available");
     HMENU bar = CreateMenu();
-    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file), "&File");
-    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), "&Edit");
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popupOf(kFileMenu)), "&File");
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popupOf(kEditMenu)), "&Edit");
     AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(books), "&Books");
     return bar;
 }

@@ -26,6 +26,7 @@ void makeApplication(int& argc, char** argv) {
     static int keptArgc = 0;
     keptArgc = argc;
     new QApplication(keptArgc, argv);
+    argc = keptArgc;  // Qt took its own options out of argv
     // Qt set the locale from the environment; the system's figures are "C".
     std::setlocale(LC_NUMERIC, "C");
 }

@@ -101,7 +101,7 @@ public:
         return View::mapMouse(child, pos, target, point, press);
     }
     void refresh(unsigned changes) override {
-        if (changes & plat::ui::Text) window_->setWindowTitle(withoutMnemonics(toQt(windowText(hwnd_))));
+        if (changes & plat::ui::Text) window_->setWindowTitle(toQt(windowText(hwnd_)));
         if (changes & plat::ui::State) {
             HMENU menu = GetMenu(hwnd_);
             if (menu && !window_->bar) {

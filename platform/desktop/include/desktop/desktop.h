@@ -15,9 +15,10 @@ namespace plat::desktop {
 
 class Desktop {
 public:
-    // Makes the Qt application unless one exists (and puts LC_NUMERIC back
-    // to "C" after Qt set the locale), installs the backend, the views and
-    // the input filter, and shows the windows that exist already.
+    // Makes the Qt application unless one exists (it takes Qt's options out
+    // of argc and argv, and LC_NUMERIC goes back to "C" after Qt set the
+    // locale), installs the backend, the views and the input filter, and
+    // shows the windows that exist already.
     Desktop(int& argc, char** argv);
     // Back to the headless backend; the views go.
     ~Desktop();
