@@ -45,8 +45,7 @@ public:
     void settle();
     // The widget of a window (the test fails when it has none).
     QWidget* widget(HWND hwnd);
-    // The widget of a window's view, or the named child widget inside it
-    // (a list view's viewport: "viewport").
+    // The widget of a window as the widget class it should be (null otherwise).
     template <class W>
     W* widgetAs(HWND hwnd) {
         return dynamic_cast<W*>(widget(hwnd));
