@@ -80,13 +80,8 @@ CString bookRichEdit::textRange(LONG start, LONG end) {
 }
 
 void bookRichEdit::applyFormat(LONG from, LONG to, DWORD mask, DWORD effects) {
-    CRichEditCtrl& edit = GetRichEditCtrl();
-    edit.SetSel(from, to);
-    CHARFORMAT2 cf{};
-    cf.cbSize = sizeof cf;
-    cf.dwMask = mask;
-    cf.dwEffects = effects;
-    edit.SetSelectionCharFormat(cf);
+    GetRichEditCtrl().SetSel(from, to);
+    setInsertionFormat(mask, effects);
 }
 
 // The markers' protection works only while the control asks about changes
@@ -123,11 +118,7 @@ CString bookRichEdit::ReportIDInsert(LONG id, CString titles) {
     record.end = titlesStart + heldText(titles).GetLength();
     applyFormat(record.start, record.end, CFM_PROTECTED, CFE_PROTECTED);
     LONG length = GetRichEditCtrl().GetTextLength();
-    GetRichEditCtrl().SetSel(length, length);
-    CHARFORMAT2 plain{};
-    plain.cbSize = sizeof plain;
-    plain.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_PROTECTED;
-    GetRichEditCtrl().SetSelectionCharFormat(plain);
+    applyFormat(length, length, CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_PROTECTED, 0);
     return m_strReportIDMarker;
 }
 
@@ -139,28 +130,18 @@ LONG bookRichEdit::ReportIDInsert() {
     edit.ReplaceSel(m_strReportIDMarker, FALSE);
     applyFormat(start, edit.GetTextLength(), CFM_BOLD | CFM_ITALIC, CFE_BOLD | CFE_ITALIC);
     LONG end = edit.GetTextLength();
-    edit.SetSel(end, end);
-    CHARFORMAT2 plain{};
-    plain.cbSize = sizeof plain;
-    plain.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE;
-    edit.SetSelectionCharFormat(plain);
+    applyFormat(end, end, CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE, 0);
     return start;
 }
 
 LONG bookRichEdit::ReportIDInsertTitles(LONG, CString titles) {
     CRichEditCtrl& edit = GetRichEditCtrl();
     LONG start = edit.GetTextLength();
-    edit.SetSel(start, start);
-    CHARFORMAT2 cf{};
-    cf.cbSize = sizeof cf;
-    cf.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE;
-    cf.dwEffects = CFE_BOLD | CFE_UNDERLINE;
-    edit.SetSelectionCharFormat(cf);
+    applyFormat(start, start, CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE, CFE_BOLD | CFE_UNDERLINE);
     edit.ReplaceSel(titles, FALSE);
     // The closing line end is plain, so what is written or typed after the
     // block starts plain wherever the caret is put.
-    cf.dwEffects = 0;
-    edit.SetSelectionCharFormat(cf);
+    setInsertionFormat(CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE, 0);
     edit.ReplaceSel("\r\n", FALSE);
     return start;
 }
