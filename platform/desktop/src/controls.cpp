@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 
 #include "platform/commoncontrols.h"
+#include "moreviews.h"
 #include "text.h"
 #include "views.h"
 
@@ -637,6 +638,11 @@ std::unique_ptr<View> makeControlView(HWND hwnd, Kind kind, QWidget* parent) {
     case Kind::ComboBox: return std::make_unique<ComboBoxView>(hwnd, parent);
     case Kind::Tab: return std::make_unique<TabView>(hwnd, parent);
     case Kind::ListView: return std::make_unique<ListViewView>(hwnd, parent);
+    case Kind::TreeView: return makeTreeView(hwnd, parent);
+    case Kind::MonthCalendar: return makeCalendarView(hwnd, parent);
+    case Kind::DatePicker: return makePickerView(hwnd, parent);
+    case Kind::Progress: return makeProgressView(hwnd, parent);
+    case Kind::RichEdit: return makeRichView(hwnd, parent);
     default: return nullptr;
     }
 }

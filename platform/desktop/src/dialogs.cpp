@@ -15,12 +15,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <cstring>
 
 #include "backend.h"
+#include "moreviews.h"
 #include "platform/commondialogs.h"
 #include "platform/diaglog.h"
 #include "platform/gdi.h"
@@ -129,44 +129,13 @@ bool askPrint(plat::dialogs::PrintRequest& req) {
     return true;
 }
 
-bool showPreview(plat::dialogs::PreviewRequest& req) {
-    if (!req.document) return false;
-    QDialog dlg(ownerWidget(req.owner));
-    dlg.setWindowTitle(toQt(req.title.empty() ? "Print Preview" : req.title));
-    auto* pages = new QWidget;
-    auto* column = new QVBoxLayout(pages);
-    for (int i = 0; i < req.document->pageCount(); ++i) {
-        plat::print::Image img = req.document->render(i, 72.0);
-        QImage image(reinterpret_cast<const uchar*>(img.pixels.data()), img.width, img.height,
-                     QImage::Format_ARGB32_Premultiplied);
-        auto* label = new QLabel;
-        label->setPixmap(QPixmap::fromImage(image.copy()));
-        label->setFrameStyle(QFrame::Box | QFrame::Plain);
-        column->addWidget(label, 0, Qt::AlignHCenter);
-    }
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(pages);
-    auto* buttons = new QDialogButtonBox;
-    QPushButton* print = buttons->addButton(QStringLiteral("&Print..."), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("&Close"), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    auto* layout = new QVBoxLayout(&dlg);
-    layout->addWidget(scroll);
-    layout->addWidget(buttons);
-    dlg.resize(700, 800);
-    print->setDefault(false);
-    req.print = dlg.exec() == QDialog::Accepted;
-    return true;
-}
-
 }  // namespace
 
 bool askCommonDialog(plat::ui::CommonDialogRequest& request) {
     if (auto* r = dynamic_cast<plat::dialogs::FileRequest*>(&request)) return askFile(*r);
     if (auto* r = dynamic_cast<plat::dialogs::FontRequest*>(&request)) return askFont(*r);
     if (auto* r = dynamic_cast<plat::dialogs::PrintRequest*>(&request)) return askPrint(*r);
-    if (auto* r = dynamic_cast<plat::dialogs::PreviewRequest*>(&request)) return showPreview(*r);
+    if (auto* r = dynamic_cast<plat::dialogs::PreviewRequest*>(&request)) return showPreviewWindow(*r);
     plat::diag::log("%s dialog: the desktop has none; cancelled", request.kind());
     return false;
 }

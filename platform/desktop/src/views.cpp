@@ -171,11 +171,15 @@ Kind kindOf(HWND hwnd) {
         }
     }
     if (isClass(cls, "Edit")) return (style & ES_MULTILINE) ? Kind::MultiLineEdit : Kind::Edit;
-    if (cls.rfind("RichEdit", 0) == 0 || cls.rfind("RICHEDIT", 0) == 0) return Kind::MultiLineEdit;
+    if (cls.rfind("RichEdit", 0) == 0 || cls.rfind("RICHEDIT", 0) == 0) return Kind::RichEdit;
     if (isClass(cls, "ListBox")) return Kind::ListBox;
     if (isClass(cls, "ComboBox")) return Kind::ComboBox;
     if (isClass(cls, WC_TABCONTROL)) return Kind::Tab;
     if (isClass(cls, WC_LISTVIEW)) return Kind::ListView;
+    if (isClass(cls, WC_TREEVIEW)) return Kind::TreeView;
+    if (isClass(cls, MONTHCAL_CLASS)) return Kind::MonthCalendar;
+    if (isClass(cls, DATETIMEPICK_CLASS)) return Kind::DatePicker;
+    if (isClass(cls, PROGRESS_CLASS)) return Kind::Progress;
     return Kind::Panel;
 }
 

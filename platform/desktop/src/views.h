@@ -30,6 +30,11 @@ enum class Kind {
     ComboBox,
     Tab,
     ListView,
+    TreeView,
+    MonthCalendar,
+    DatePicker,
+    Progress,
+    RichEdit,
     Hidden,  // windows a parent view draws itself (a list view's header)
 };
 Kind kindOf(HWND hwnd);
