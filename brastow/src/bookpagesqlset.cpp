@@ -17,6 +17,7 @@
 namespace {
 constexpr LONG kMegabyte = 1048576;
 constexpr int kLetterHeadBuffer = 16384;
+constexpr int kLetterHeadStored = 4094;  // the longest value the profile reads back
 
 // The controls of template 1000.
 enum : int {
@@ -148,6 +149,8 @@ void openDialog(HWND dialog, DialogState& state) {
         if (box.kept) store(box.key, text);
     }
     SetDlgItemText(dialog, kLetterHead, decodeLetterHead(setting("LetterHead", "LetterHead")));
+    // No more than a profile value gives back, so a saved letterhead is never cut.
+    SendDlgItemMessage(dialog, kLetterHead, EM_LIMITTEXT, kLetterHeadStored, 0);
     SetDlgItemText(dialog, kFontLabel, setting("LetterHeadFont", "Font"));
 
     LONG places = std::atol(setting("DecimalPlaces", "2"));
@@ -159,8 +162,8 @@ void openDialog(HWND dialog, DialogState& state) {
     SendDlgItemMessage(dialog, kTitleTotalChar, EM_LIMITTEXT, 1, 0);
     SetDlgItemText(dialog, kTitleTotalChar, setting("TitleTotalChar", "-"));
 
-    const CString align = setting("AlignHeader", "1");
-    for (int i = 0; i < 3; ++i) check(dialog, kLeft + i, align == kAlignments[i]);
+    const LONG align = std::atol(setting("AlignHeader", "1"));
+    for (int i = 0; i < 3; ++i) check(dialog, kLeft + i, align == i);
 
     // The entry keeps the dialog's font until a letterhead font is stored.
     LOGFONT font{};

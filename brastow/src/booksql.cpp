@@ -66,7 +66,10 @@ void BookSQL::clearConsole() {
 }
 
 LONG BookSQL::bookInit(UINT, int query, int result, int settings, int fourth) {
-    clearConsole();
+    // The constructors start from a cleared console; pages or an engine that
+    // exist already are kept, never dropped unreleased.
+    nConnectStrType = 1;
+    bNoStoredConnection = FALSE;
     LONG hr = Connect();
     if (hr == S_OK) bookSQLSetPageNumbers(query, result, settings, fourth);
     return hr;

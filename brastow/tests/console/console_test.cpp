@@ -160,6 +160,18 @@ TEST_F(Console, WithoutADatabaseThereIsNoConsole) {
     EXPECT_EQ(console.pPageQuery, nullptr);
 }
 
+TEST_F(Console, AnEngineThatFindsItsDatabaseStoresItWithoutThePassword) {
+    setting("ConnectStr", (db->connectStr() + "PWD=secret;").c_str());
+    BookSQL ownerOnly(&frame);
+    ownerOnly.bNoStoredConnection = TRUE;  // the engine finds the database itself
+    ASSERT_EQ(ownerOnly.Connect(), S_OK);
+    EXPECT_EQ(stored("ConnectStr").find("secret"), std::string::npos);
+    EXPECT_NE(stored("ConnectStr").find("Database="), std::string::npos);
+    EXPECT_EQ(ownerOnly.GetODBCConnectStr().str().find("secret"), std::string::npos);
+    // It runs the console's statements all the same.
+    EXPECT_EQ(ownerOnly.pMfcSQL->pBookSQL, &ownerOnly);
+}
+
 TEST_F(Console, TheMainProgramMakesItThroughItsFactory) {
     LONG hr = E_FAIL;
     std::unique_ptr<book> made(BookSQL::bookCreate(&frame, kBookId, &hr));

@@ -34,6 +34,8 @@ TEST_F(Settings, ShowsTheStoredSettingsWithTheLetterheadDecoded) {
     EXPECT_TRUE(d.shown());
     EXPECT_EQ(d.caption(), "Database Settings");
     EXPECT_EQ(d.text(kLetterHead), "Canal Company\r\nMain Street 1");
+    // No longer than the profile gives back.
+    EXPECT_EQ(SendMessage(d.control(kLetterHead), EM_GETLIMITTEXT, 0, 0), 4094);
     EXPECT_TRUE(d.checked(kUseLetterHead));
     EXPECT_FALSE(d.checked(kFieldWrapping));
     EXPECT_EQ(d.text(kDecimals), "3");
