@@ -8,6 +8,7 @@
 #include "brastow/brastowapp.h"
 #include "consoletest.h"
 #include "platform/paths.h"
+#include "testsupport/printers.h"
 #include "testsupport/testhome.h"
 
 using namespace consoletest;
@@ -260,6 +261,33 @@ TEST_F(Console, TheResultIsSavedAsRichTextAndLoadedAgain) {
     // The list of the last run stays beside the loaded text.
     EXPECT_NE(result().pList, nullptr);
     EXPECT_NE(richText().find("Utah"), std::string::npos);
+}
+
+TEST_F(Console, TheResultIsPrintedPreviewedAndCopied) {
+    testsupport::PrintedJobs printed;
+    open();
+    execute("select name from state where name = 'Utah';");
+    dialogs.choosePrint();
+    EXPECT_EQ(console->bookPrint(), S_OK);
+    ASSERT_EQ(printed.all().size(), 1u);
+    std::string printedText;
+    for (const auto& run : printed.last().texts.at(0).runs) printedText += run.text;
+    EXPECT_NE(printedText.find("Utah"), std::string::npos);
+    // A cancelled print is told as what it is.
+    dialogs.cancelPrint();
+    EXPECT_EQ(result().bookpagePrint(), E_FAIL);
+    EXPECT_EQ(printed.all().size(), 1u);
+    dialogs.closePreview();
+    EXPECT_EQ(result().bookpagePrintPreview(), S_OK);
+    EXPECT_EQ(dialogs.previews().size(), 1u);
+    // The book's copy and paste reach the output view.
+    CRichEditCtrl& control = result().pRichEdit->GetRichEditCtrl();
+    control.SetSel(0, -1);
+    EXPECT_EQ(console->bookEditCopy(), S_OK);
+    control.SetSel(-1, -1);
+    EXPECT_EQ(console->bookEditPaste(), S_OK);
+    const std::string text = richText();
+    EXPECT_NE(text.find("Utah", text.find("Utah") + 1), std::string::npos);
 }
 
 TEST_F(Console, TheQueryEntryIsSavedAndLoadedAsPlainText) {
