@@ -4,6 +4,7 @@
 #include "platform/dbconnection.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "quillard/bookpages.h"
 #include "quillard/placeholderpage.h"
 
 const quillardbook::PageSlot quillardbook::kPages[14] = {
@@ -51,7 +52,9 @@ void quillardbook::makePages(LONG* result) {
         // Each page answers into a code of its own, so that a page made after a
         // failing one cannot clear the failure.
         LONG code = 0;
-        this->*slot.page = new quillardPlaceholderPage(this, slot.caption, slot.index, &code);
+        const quillard::PageMaker make = quillard::pageMaker(slot.index);
+        this->*slot.page = make ? make(this, slot.caption, slot.index, &code)
+                                : new quillardPlaceholderPage(this, slot.caption, slot.index, &code);
         if (code != 0) {
             *result = code;
             // The Meter page comes first; when it fails no further page is made.

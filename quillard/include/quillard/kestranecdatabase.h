@@ -13,6 +13,11 @@
 
 class book;
 
+// ---- reference operations (deletes, fills, lookups, allocations, history): records they pass
+struct _WaterCertificate;
+struct _WaterSourceTypeListItem;
+// ---- end of the reference operations' records
+
 // The member record-set families: the operation prefix, the member's class
 // and the member. Each family has <prefix>Open, Close, Add and Edit.
 #define KESTRANE_MEMBER_FAMILIES(X)                                         \
@@ -128,6 +133,175 @@ public:
     // The decimal places amounts are written with: the owner book's, or the
     // "DecimalPlaces" setting (default 2) without one.
     int DecimalPlaces();
+
+    // ==== reference operations: deletes with reference checks, list and combo
+    // fills, find lists, lookups, share allocations, history ====
+    // Every text value goes into SQL through plat::db::quote.
+
+    // -- deletes. Call <Family>Open on the row, the delete with the row's id,
+    // <Family>Close. A delete removes the member set's current row only when
+    // it is the row of `id`, after every check found nothing referring to it,
+    // then pauses 1.5 seconds. A refusal shows one box over the data book (a
+    // line per referring table, "You MUST delete the <kind> from the above
+    // listed tables first." under "<kind> Exists in other tables") and
+    // returns 0 with the row in place. E_FAIL, with nothing deleted and no
+    // box, when a check could not run or the set stands on another row.
+    LONG WaterShareCategoryDelete(LONG watersharecategoryID);
+    LONG TaxDelete(LONG watertaxID);
+    LONG OrderDelete(LONG waterorderID);
+    LONG UsersDelete(LONG userID);
+    LONG WaterTypeDelete(LONG waterTypeID);  // copies the row into watertypehist just before it goes
+    LONG WaterGateDelete(LONG watergateID);
+    LONG WaterSourceDelete(LONG watersourceID);
+    LONG WaterSourceTypeDelete(LONG watersourcetypeID);
+    LONG StateDelete(LONG stateID);
+    LONG CityDelete(LONG cityID);
+    // Nothing refers to these rows: the current row goes (the row of `id`
+    // when it is above 0).
+    LONG AssessmentDelete(LONG id);
+    LONG TaxEntityDelete(LONG id);
+    LONG UsersCODelete(LONG id);
+    LONG WaterGateUserDelete(LONG id);
+    LONG CertificateDelete(LONG id);
+    LONG WaterMeterReadingsDelete(LONG id);
+    LONG WaterMeterOrderDelete(LONG id);
+
+    // -- combo and list fills: one entry per row of the select (null: every
+    // row), the row's id as item data.
+    void bookpageShowCity(HWND dialog, UINT id, const char* sql);   // selects the first entry
+    void bookpageShowState(HWND dialog, UINT id, const char* sql);  // selects the first entry
+    // Entries are display names; returns how many were added.
+    LONG bookpageShowUsers(HWND dialog, UINT id, const char* sql);
+    // These three end with "<<None>>" (item data -1) when the select gave rows.
+    void bookpageShowWaterType(HWND dialog, UINT id, const char* sql);
+    void bookpageShowWaterSource(HWND dialog, UINT id, const char* sql);
+    void bookpageShowWaterShareCategory(HWND dialog, UINT id, const char* sql, int clear);
+    void bookpageShowWaterGate(HWND dialog, UINT id, const char* sql);      // combo box; emptied only for rows
+    void bookpageShowWaterGateFind(HWND dialog, UINT id, const char* sql);  // list box
+    // The select of bookpageShowUsers for a typed "last[, first[ middle]]";
+    // empty for nothing typed.
+    CString bookpageUsersQueryFormat(const char* typed);
+    CDatabase* GetDatabase() { return m_pDatabase; }
+    void bookpageShowCerticate(HWND, UINT, const char*) {}
+
+    // -- find lists (list boxes)
+    void bookpageShowWaterTypeFind(HWND dialog, UINT id, const char* sql);
+    // "abbrv  name" with `abbreviations`, else the name.
+    void bookpageShowStateFind(HWND dialog, UINT id, const char* sql, int abbreviations);
+    void bookpageShowCityFind(HWND dialog, UINT id, const char* sql);
+    void bookpageShowWaterSourceFind(HWND dialog, UINT id, const char* sql);
+    void bookpageShowWaterShareCategoryFind(HWND dialog, UINT id, const char* sql, int clear);
+    // "source  type[ suffix]", each entry carrying a _WaterSourceTypeListItem
+    // {-1, source type, watersharecategoryID}.
+    void bookpageShowWaterSourceTypeFind(HWND dialog, UINT id, const char* sql, int clear, CString* suffix,
+                                         LONG watersharecategoryID);
+    // Attach a copy of the item to an entry (list box; CB: combo box): 0,
+    // E_FAIL for no item, an id not above 0 or no memory, E_UNEXPECTED when
+    // the control refuses it.
+    LONG bookpageShowWaterSourceTypeFindItemDataAlloc(HWND dialog, LONG id, LONG index,
+                                                      _WaterSourceTypeListItem* item);
+    LONG bookpageShowWaterSourceTypeFindItemDataAllocCB(HWND dialog, LONG id, LONG index,
+                                                        _WaterSourceTypeListItem* item);
+    // Release every entry's copy (the entries stay): 0, E_UNEXPECTED when the
+    // control cannot count its entries.
+    LONG bookpageShowWaterSourceTypeFindItemDataFree(HWND dialog, LONG id);
+    LONG bookpageShowWaterSourceTypeFindItemDataFreeCB(HWND dialog, LONG id);
+    // The index of the first entry of the holding, or -1.
+    LONG bookpageShowWaterSourceTypeFindItemDataFind(HWND dialog, LONG id, LONG watertypeuserID);
+    // The first entry of the source type in the category (any category when
+    // it is negative, none when 0), or -1.
+    LONG bookpageShowWaterSourceTypeFindItemDataFindDeliver(HWND dialog, LONG id, LONG watersourcetypeID,
+                                                            LONG watersharecategoryID);
+
+    // -- lookups by id. A missing row gives empty text with the outs untouched.
+    // The display name: "last, first middle", empty parts left out.
+    CString GetName(LONG userID, CString* addr_ln_1, LONG* cityID, LONG* stateID, CString* zip);
+    CString GetName(LONG userID, CString* addr_ln_1, CString* city, CString* state, int abbreviation, CString* zip);
+    CString GetName(LONG userID, CString* addr_ln_1, CString* city, CString* state, int abbreviation, CString* zip,
+                    CString* phoneArea, CString* phone, CString* phoneExt, CString* phoneAreaAlt, CString* phoneAlt,
+                    CString* phoneExtAlt, CString* id, CString* pw);
+    // The three names as stored into buffers of 256 bytes; E_UNEXPECTED for
+    // an id below 1 or no such user.
+    LONG GetUserNames(LONG userID, char* nameL, char* nameF, char* nameM);
+    CString GetCity(LONG cityID);
+    CString GetState(LONG stateID, int abbreviation);
+    CString GetWaterSource(LONG watersourceID);
+    CString GetWaterType(LONG watertypeID);
+    CString GetGateName(LONG watergateID);
+    CString GetWaterShareCategoryName(LONG watersharecategoryID, CString* abbreviation);
+    // "source type": the source's name, a blank, the type's name.
+    CString GetWaterSourceType(LONG watersourcetypeID, LONG* watersourceID, LONG* watertypeID);
+    CString GetWaterSourceType(LONG watersourceID, LONG watertypeID, LONG* watersourcetypeID);
+    // The user's holdings added to the outs; E_FAIL when there is none.
+    LONG GetWaterTypeUser(LONG userID, double* waterShares, double* waterAcreFt);
+    // One holding into the outs; E_UNEXPECTED when there is no such holding.
+    LONG GetWaterTypeUser(LONG watertypeuserID, LONG* userID, LONG* watersourcetypeID, double* waterShares,
+                          double* waterAcreFt, double* shareAllocation, CString* certificate, CString* categoryName,
+                          CString* categoryAbbreviation, LONG* watersharecategoryID);
+    // The same with the holder's block: name, source type text, address line,
+    // "city, state zip", and the source's and type's ids.
+    LONG GetWaterTypeUser(LONG watertypeuserID, LONG* userID, LONG* watersourcetypeID, double* waterShares,
+                          double* waterAcreFt, double* shareAllocation, CString* holder, CString* sourceType,
+                          CString* addr_ln_1, CString* cityStateZip, LONG* watersourceID, LONG* watertypeID,
+                          CString* certificate, CString* categoryName, CString* categoryAbbreviation,
+                          LONG* watersharecategoryID);
+    // "source type category" (the category's abbreviation with `abbreviation`).
+    CString GetWaterTypeUserSourceName(LONG watertypeuserID, int abbreviation);
+    CString GetLeaseWaterShareCategoryName(LONG waterleaseID, LONG* watersharecategoryID, CString* abbreviation);
+
+    // -- share allocations (acre-feet per share). The outs are written only
+    // with an allocation above 0. "WaterTypeFlow" (default "1") nonzero: a
+    // source type has its water type's allocation, else its own.
+    LONG GetShareAllocation(LONG watersourcetypeID, double* shareAllocation);
+    LONG GetShareAllocationWaterTypeUser(LONG watertypeuserID, double* shareAllocation);  // E_FAIL: no holding
+    LONG GetLeaseShareAllocation(LONG waterleaseID, double* shareAllocation);
+    // The allocation recorded when the holding was made; 0.0 for none.
+    double GetWaterTypeUserOriginalShareAllocation(LONG watertypeuserID);
+    // The water type's first recorded allocation, else its current one; 0.0.
+    double GetWaterTypeOriginalShareAllocation(LONG watertypeID);
+    // Shares times the original allocation (which goes to the out); 0.0.
+    double GetWaterTypeUserOriginalInventory(LONG watertypeuserID, double* shareAllocation);
+    double GetWaterLeaseOriginalInventory(LONG waterleaseID, double* shareAllocation);
+
+    // -- history. 1 when the statement ran and succeeded, 0 otherwise.
+    int Hist(CString sql);
+    // A copy of the row as the database holds it, stamped with the time of the
+    // copy; the Delete forms mark orders, holdings and leases "D" and meter
+    // readings' flags -1.
+    int waterOrderHist(LONG waterorderID);
+    int waterOrderHistDelete(LONG waterorderID);
+    int waterMeterReadingsHist(LONG watermeterreadID);
+    int waterMeterReadingsHistDelete(LONG watermeterreadID);
+    int waterTypeUserHist(LONG watertypeuserID);
+    int waterTypeUserHistDelete(LONG watertypeuserID);
+    int waterSourceTypeHist(LONG watersourcetypeID);
+    int waterSourceTypeHistDelete(LONG watersourcetypeID);
+    int waterTypeHist(LONG watertypeID);
+    int waterTypeHistDelete(LONG watertypeID);
+    int waterLeaseHist(LONG waterleaseID);
+    int waterLeaseHistDelete(LONG waterleaseID);
+    // Records the allocation of the holding just written with these values
+    // (the newest such holding); the certificate text is not used.
+    int waterTypeUserOriginalAdd(LONG userID, LONG watersourcetypeID, LONG watersharecategoryID, double waterShares,
+                                 double waterAcreFt, CString certificate, CString ActionCD, CTime updt_dt);
+    // The same for a holding known by its key.
+    int waterTypeUserOriginalAdd(LONG watertypeuserID, CTime updt_dt);
+    int waterTypeUserOriginalDelete(LONG watertypeuserID);
+    int inventoryHist(LONG grpID, LONG inventoryID, LONG watertypeuserID, LONG waterleaseID, double inventory,
+                      CTime strt_dt, CTime end_dt, CTime updt_dt, double shareAllocation, int bIncludeLeases,
+                      CString Reason, LONG watersourcetypeID, double waterShares);
+    int inventoryHist(LONG) { return 0; }
+    // The inventoryhistID of a row with these dates, allocation, flag, reason
+    // and source type (never a transfer's), or -1; its inventoryID to the out.
+    LONG inventoryHistFind(LONG, LONG, LONG, double, CTime strt_dt, CTime end_dt, double shareAllocation,
+                           int bIncludeLeases, CString Reason, LONG watersourcetypeID, double, LONG* inventoryID);
+    int inventoryHistDelete(LONG id);
+    int watercertificateHistAdd(_WaterCertificate* certificate);
+    int watercertificateHistDelete(_WaterCertificate* certificate);  // active 0
+    // The trace file "c:\VantorelDebug.debug".
+    void DebugInit();
+    void Debug(CString text);
+    // ==== end of the reference operations ====
 
     // ---- members
     book* m_pBook = nullptr;                      // the owner, not owned

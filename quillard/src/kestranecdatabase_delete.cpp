@@ -1,0 +1,203 @@
+// Deletes of the database object with their reference checks: before a row
+// that other tables name goes, each check looks for rows that still name it;
+// any found gives one refusal box listing the tables, and the row stays.
+//
+// A check that cannot run (a table it reads is missing, the database refuses
+// the select) refuses the delete too: it fails with E_FAIL and no box, so that
+// the caller reports the failure, and nothing is deleted on a guess. The row
+// removed is always the one whose id was checked.
+#include <string>
+
+#include "brastow/book.h"
+#include "kestranecdatabase_detail.h"
+#include "platform/clock.h"
+#include "platform/dbconnection.h"
+
+using quillard::detail::keyOf;
+using quillard::detail::onLiveRow;
+using quillard::detail::openSnapshot;
+
+namespace {
+
+enum class Found { Nothing, Rows, Failed };
+
+using RowCheck = Found (*)(CDatabase*, const CString&);
+
+// Row check: a temporary record set of the referring table on the select.
+template <class Set>
+Found rowsOf(CDatabase* db, const CString& sql) {
+    Set set(db);
+    if (!openSnapshot(set, sql)) return Found::Failed;
+    return set.GetRecordCount() > 0 ? Found::Rows : Found::Nothing;
+}
+
+struct Check {
+    RowCheck rows;     // a row check; null for a value check (a single value above 0)
+    const char* sql;   // every "%d" stands for the id
+    const char* line;  // the refusal's line for this table
+};
+
+CString withId(const char* sql, LONG id) {
+    std::string text = sql;
+    const std::string number = std::to_string(id);
+    for (size_t at = text.find("%d"); at != std::string::npos; at = text.find("%d", at + number.size()))
+        text.replace(at, 2, number);
+    return CString(text);
+}
+
+Found run(kestraneCDatabase& d, const Check& check, LONG id) {
+    const CString sql = withId(check.sql, id);
+    if (check.rows) return check.rows(d.m_pDatabase, sql);
+    HRESULT status = S_OK;
+    const LONG value = d.GetTableID(sql, &status);
+    if (FAILED(status)) {
+        plat::diag::log("data: the reference check \"%s\" could not run", sql.GetString());
+        return Found::Failed;
+    }
+    return value > 0 ? Found::Rows : Found::Nothing;
+}
+
+HWND bookWindow(const kestraneCDatabase& d) { return d.m_pBook ? d.m_pBook->GetSafeHwnd() : nullptr; }
+
+// The member set must stand on the row of `id` (or on no row at all).
+template <class Set>
+bool standsOn(const Set* set, LONG id, const char* kind) {
+    if (!set || !onLiveRow(*set) || keyOf(*set) == id) return true;
+    plat::diag::log("data: %s delete of %d refused: the record set stands on %d", kind, id, keyOf(*set));
+    return false;
+}
+
+// Deletes the current row and pauses; with `history`, the history copy and
+// the delete are one unit of work, so neither stays without the other.
+LONG deleteCurrent(kestraneCDatabase& d, CRecordset* set, int (*history)(kestraneCDatabase&, LONG), LONG id) {
+    if (!set || !onLiveRow(*set)) return 0;
+    try {
+        if (history) {
+            plat::db::UnitOfWork unit(*d.m_pDatabase);
+            if (history(d, id))
+                set->Delete();
+            else
+                unit.fail();
+            if (!unit.commit()) return E_FAIL;
+        } else {
+            set->Delete();
+        }
+    } catch (const CException& e) {
+        plat::diag::log("data: deleting from %s failed: %s", set->GetDefaultSQL().GetString(), e.what());
+        return E_FAIL;
+    }
+    Sleep(1500);
+    return 0;
+}
+
+template <class Set>
+LONG guardedDelete(kestraneCDatabase& d, Set* set, LONG id, const char* kind, std::initializer_list<Check> checks,
+                   int (*history)(kestraneCDatabase&, LONG) = nullptr) {
+    if (!standsOn(set, id, kind)) return E_FAIL;
+    CString lines;
+    for (const Check& check : checks) {
+        switch (run(d, check, id)) {
+            case Found::Failed: return E_FAIL;
+            case Found::Rows: lines += CString(check.line) + "\n"; break;
+            case Found::Nothing: break;
+        }
+    }
+    if (!lines.IsEmpty()) {
+        const CString kindText(kind);
+        MessageBox(bookWindow(d), lines + "You MUST delete the " + kindText + " from the above listed tables first.",
+                   kindText + " Exists in other tables", MB_OK);
+        return 0;
+    }
+    return deleteCurrent(d, set, history, id);
+}
+
+// Deletes that check nothing: the id, when above 0, must still be the row's.
+template <class Set>
+LONG plainDelete(kestraneCDatabase& d, Set* set, LONG id) {
+    if (id > 0 && !standsOn(set, id, set ? set->GetDefaultSQL().GetString() : "")) return E_FAIL;
+    return deleteCurrent(d, set, nullptr, id);
+}
+
+int typeHistory(kestraneCDatabase& d, LONG id) { return d.waterTypeHistDelete(id); }
+
+}  // namespace
+
+LONG kestraneCDatabase::WaterShareCategoryDelete(LONG id) {
+    return guardedDelete(*this, m_pWaterShareCategory, id, "Share Category",
+                         {{&rowsOf<kestraneWaterTypeUser>,
+                           "select * from WaterTypeUser where watersharecategoryID = %d", " * Water Type User"},
+                          {nullptr, "select watersharecategoryID from watercertificate where watersharecategoryID = %d",
+                           " * Water Certificate"}});
+}
+
+LONG kestraneCDatabase::TaxDelete(LONG id) {
+    return guardedDelete(*this, m_pWaterTax, id, "Assessment Entity",
+                         {{&rowsOf<kestraneWaterTaxEntity>, "select * from WaterTaxEntity where watertaxID = %d",
+                           "* Water Share Category Allocations ( "}});
+}
+
+LONG kestraneCDatabase::OrderDelete(LONG id) {
+    return guardedDelete(
+        *this, m_pWaterOrder, id, "Water Order",
+        {{&rowsOf<kestraneListSchedule>, "select * from Schedule where waterorderID = %d", "* Schedule"}});
+}
+
+LONG kestraneCDatabase::UsersDelete(LONG id) {
+    return guardedDelete(
+        *this, m_pUsers, id, "User",
+        {{&rowsOf<kestraneUsersCO>, "select * from usersCO where userID = %d", "* Users in Care Of"},
+         {&rowsOf<kestraneWaterTypeUser>, "select * from WaterTypeUser where userID = %d", " * Water Type User"},
+         {&rowsOf<kestraneWaterLease>, "select * from WaterLease where userID = %d", "* Water Lease"},
+         // Any certificate the user received or gave, also one given to nobody.
+         {nullptr, "select count(*) from watercertificate where ( userIDTo = %d ) or ( userIDFrom = %d )",
+          " * Water Certificate"}});
+}
+
+LONG kestraneCDatabase::WaterTypeDelete(LONG id) {
+    return guardedDelete(
+        *this, m_pWaterType, id, "Water Type",
+        {{&rowsOf<kestraneWaterSourceType>, "select * from WaterSourceType where watertypeID = %d",
+          "* Water Source Type"},
+         {nullptr, "select watertypeID from watercertificate where watertypeID = %d", " * Water Certificate"}},
+        &typeHistory);
+}
+
+LONG kestraneCDatabase::WaterGateDelete(LONG id) {
+    return guardedDelete(
+        *this, m_pWaterGate, id, "Gate",
+        {{&rowsOf<kestraneWaterOrder>, "select * from WaterOrder where watergateID = %d", "* Water Orders"},
+         {&rowsOf<kestraneWaterGateUser>, "select * from WaterGateUser where watergateID = %d", "* User's Gates"}});
+}
+
+LONG kestraneCDatabase::WaterSourceDelete(LONG id) {
+    return guardedDelete(
+        *this, m_pWaterSource, id, "Water Source",
+        {{&rowsOf<kestraneWaterSourceType>, "select * from WaterSourceType where watersourceID = %d",
+          "* Water Source Type"},
+         {nullptr, "select watersourceID from watercertificate where watersourceID = %d", " * Water Certificate"}});
+}
+
+LONG kestraneCDatabase::WaterSourceTypeDelete(LONG id) {
+    return guardedDelete(*this, m_pWaterSourceType, id, "Water Source/Type",
+                         {{&rowsOf<kestraneWaterTypeUser>, "select * from WaterTypeUser where watersourcetypeID = %d",
+                           "* Water Type User"}});
+}
+
+LONG kestraneCDatabase::StateDelete(LONG id) {
+    return guardedDelete(*this, m_pState, id, "State",
+                         {{&rowsOf<kestraneUsers>, "select * from users where stateID = %d", "* Users"},
+                          {&rowsOf<kestraneCity>, "select * from city where stateID = %d", "* City"}});
+}
+
+LONG kestraneCDatabase::CityDelete(LONG id) {
+    return guardedDelete(*this, m_pCity, id, "City",
+                         {{&rowsOf<kestraneUsers>, "select * from users where cityID = %d", "* Users"}});
+}
+
+LONG kestraneCDatabase::AssessmentDelete(LONG id) { return plainDelete(*this, m_pWaterAssessment, id); }
+LONG kestraneCDatabase::TaxEntityDelete(LONG id) { return plainDelete(*this, m_pWaterTaxEntity, id); }
+LONG kestraneCDatabase::UsersCODelete(LONG id) { return plainDelete(*this, m_pUsersCO, id); }
+LONG kestraneCDatabase::WaterGateUserDelete(LONG id) { return plainDelete(*this, m_pWaterGateUser, id); }
+LONG kestraneCDatabase::CertificateDelete(LONG id) { return plainDelete(*this, m_pCertificate, id); }
+LONG kestraneCDatabase::WaterMeterReadingsDelete(LONG id) { return plainDelete(*this, m_pWaterMeterReadings, id); }
+LONG kestraneCDatabase::WaterMeterOrderDelete(LONG id) { return plainDelete(*this, m_pWaterMeterOrder, id); }

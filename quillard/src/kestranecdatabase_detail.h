@@ -1,0 +1,75 @@
+// What the database object's reference operations share: opening a record set
+// on one call's select, the key of a record set's current row, holding a list
+// slot for one call, and reading the rows of a select on a query connection
+// of its own.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/diaglog.h"
+#include "quillard/kestranecdatabase.h"
+
+namespace quillard::detail {
+
+// Opens the set as a snapshot skipping deleted rows on `sql` (null: its
+// default select) and stands on its first row. False when it did not open;
+// a database error is logged, never thrown.
+bool openSnapshot(CRecordset& set, const char* sql);
+
+// Whether the set stands on a row that is still there.
+bool onLiveRow(const CRecordset& set);
+
+// The key (first column) of the set's current row.
+template <class Set>
+LONG keyOf(const Set& set) {
+    using Table = typename Set::Table;
+    return static_cast<const Table&>(set).*std::get<LONG Table::*>(Table::kFields[0].member);
+}
+
+// A list record set made for one call, held in the database object's list
+// slot for its table meanwhile; deleted and the slot emptied at the end.
+template <class Set>
+class ListSlot {
+public:
+    ListSlot(Set*& slot, CDatabase* db) : slot_(slot), set_(std::make_unique<Set>(db)) { slot_ = set_.get(); }
+    ~ListSlot() {
+        if (set_->IsOpen()) set_->Close();
+        slot_ = nullptr;
+    }
+    ListSlot(const ListSlot&) = delete;
+    ListSlot& operator=(const ListSlot&) = delete;
+    Set& operator*() const { return *set_; }
+    Set* operator->() const { return set_.get(); }
+
+private:
+    Set*& slot_;
+    std::unique_ptr<Set> set_;
+};
+
+// The rows of a select run on a query connection of its own (the connect
+// string in use), each cell as text or nullopt for NULL. The status of the
+// run: S_OK, or E_UNEXPECTED without a connect string, or the engine's failure.
+using Cells = std::vector<std::optional<std::string>>;
+LONG queryRows(const CString& connect, const CString& sql, std::vector<Cells>* rows);
+
+// The first cell of a result as a number, when there is one and it is not NULL.
+std::optional<double> firstNumber(const std::vector<Cells>& rows);
+
+// A time as Access reads it in SQL text, with four-digit years:
+// "CDate( '01/07/2026 09:00:00' )".
+CString cdate(const CTime& time, const char* format = "%m/%d/%Y %H:%M:%S");
+
+// A select's fixed text followed by an id in decimal.
+inline CString withNumber(const char* text, LONG id) { return CString(text) + CString(std::to_string(id)); }
+
+// A user's display name: "last, first middle", each part without its
+// trailing blanks, an empty part left out with its separator.
+CString displayName(const CString& nameL, const CString& nameF, const CString& nameM);
+
+// A number with exactly two decimals, no blanks ("12.35", "-0.50").
+CString twoDecimals(double value);
+
+}  // namespace quillard::detail

@@ -1,0 +1,93 @@
+// The "Cities" page: what it differs in from the reference page frame, and
+// the choice of the state whose cities are listed.
+#include "quillard/bookpagecity.h"
+
+namespace {
+
+const ReferencePageTable kCities{
+    bookpageCity::kTemplate,
+    bookpageCity::kList,
+    bookpageCity::kName,
+    bookpageCity::kState,
+    {{bookpageCity::kName, 20}},
+    &kestraneCDatabase::CityOpen,
+    &kestraneCDatabase::CityClose,
+    &kestraneCDatabase::CityEdit,
+    &kestraneCDatabase::CityDelete,
+    "select * from city where cityID = ",
+    {},
+    {"Unable to Add City.\nEnsure State is selected.", "Add New City"},
+    {"Unable to open and update City table.", "Update failed"},
+    {"Unable to open and update City table.", "Update failed"},
+    {"Unable to delete City.", "Update failed"},
+    false,
+    true,
+};
+
+}  // namespace
+
+bookpageCity::bookpageCity(book* owner, const char* caption, UINT index, LONG* result)
+    : bookpageReference(owner, caption, index, result, kCities, &dlgbookpageCity) {}
+
+INT_PTR bookpageCity::dlgbookpageCity(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND && LOWORD(wParam) == kState) {
+        if (HIWORD(wParam) != CBN_SELCHANGE) return FALSE;
+        if (auto* page = static_cast<bookpageCity*>(fromDialog(dialog))) page->stateChosen(dialog);
+        return TRUE;
+    }
+    return bookpageProc(dialog, message, wParam, lParam);
+}
+
+// A state chosen: its cities are listed and the name emptied; a city in hand
+// stays in hand, so that Save moves it to this state.
+void bookpageCity::stateChosen(HWND dialog) {
+    const LRESULT index = SendDlgItemMessage(dialog, kState, CB_GETCURSEL, 0, 0);
+    m_nStateID = static_cast<LONG>(SendDlgItemMessage(dialog, kState, CB_GETITEMDATA, index, 0));
+    if (m_nStateID > 0) {
+        SetDlgItemText(dialog, kName, "");
+        bookpageListRefill(dialog);
+    }
+    bookpageSetDefault(dialog, kAdd);
+    bookpageFocus(dialog, kName);
+}
+
+LONG bookpageCity::bookpageFieldsClear(HWND dialog) {
+    SendDlgItemMessage(dialog, kList, LB_RESETCONTENT, 0, 0);
+    SetDlgItemText(dialog, kName, "");
+    return S_OK;
+}
+
+// Every state, the first chosen, and its cities.
+void bookpageCity::bookpageFill(HWND dialog) {
+    m_pDatabase->bookpageShowState(dialog, kState, nullptr);
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(kState, CBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(GetDlgItem(dialog, kState)));
+}
+
+void bookpageCity::bookpageListRefill(HWND dialog) {
+    CString sql;
+    sql.Format("select * from city where stateID = %d", m_nStateID);
+    m_pDatabase->bookpageShowCityFind(dialog, kList, sql);
+}
+
+void bookpageCity::bookpageSelect(HWND dialog, const CString& text) { SetDlgItemText(dialog, kName, text); }
+
+LONG bookpageCity::CityInit(HWND dialog, LONG) {
+    bookpageButtons(dialog, false);
+    return S_OK;
+}
+
+LONG bookpageCity::CityInitNew(HWND) { return m_pDatabase->CityAdd(); }
+
+LONG bookpageCity::CityUpdate(HWND dialog, LONG stateID) {
+    const CString name = bookpageFieldText(dialog, kName, 24);
+    if (name.IsEmpty() || stateID <= 0) {
+        MessageBox(dialog, "Must enter City name.", "Missing entries", MB_OK);
+        return E_FAIL;
+    }
+    kestraneCity* city = m_pDatabase->m_pCity;
+    city->name = name;
+    city->stateID = stateID;
+    if (FAILED(bookpageStoreRow(city))) return E_FAIL;
+    return bookpageStored(dialog);
+}

@@ -1,0 +1,34 @@
+// The data book's built pages, by tab.
+#include "quillard/bookpages.h"
+
+#include "quillard/bookpagecity.h"
+#include "quillard/bookpagestate.h"
+
+namespace {
+
+template <class Page>
+bookpage* make(book* owner, const char* caption, UINT index, LONG* result) {
+    return new Page(owner, caption, index, result);
+}
+
+struct Built {
+    UINT index;
+    quillard::PageMaker maker;
+};
+
+constexpr Built kBuilt[] = {
+    {12, &make<bookpageCity>},
+    {13, &make<bookpageState>},
+};
+
+}  // namespace
+
+namespace quillard {
+
+PageMaker pageMaker(UINT index) {
+    for (const Built& b : kBuilt)
+        if (b.index == index) return b.maker;
+    return nullptr;
+}
+
+}  // namespace quillard

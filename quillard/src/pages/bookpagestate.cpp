@@ -1,0 +1,79 @@
+// The "States" page: what it differs in from the reference page frame.
+#include "quillard/bookpagestate.h"
+
+namespace {
+
+const ReferencePageTable kStates{
+    bookpageState::kTemplate,
+    bookpageState::kList,
+    bookpageState::kName,
+    0,
+    {{bookpageState::kName, 20}, {bookpageState::kAbbreviation, 2}},
+    &kestraneCDatabase::StateOpen,
+    &kestraneCDatabase::StateClose,
+    &kestraneCDatabase::StateEdit,
+    &kestraneCDatabase::StateDelete,
+    "select * from state where stateID = ",
+    {"Unable to open and Add State table.", "Add New State"},
+    {"Unable to Add State.", "Add New State"},
+    {"Unable to open and update State table.", "Update failed"},
+    {"Unable to open and delete State.", "Update failed"},
+    {"Unable to delete State.", "Update failed"},
+    true,
+    false,
+};
+
+}  // namespace
+
+bookpageState::bookpageState(book* owner, const char* caption, UINT index, LONG* result)
+    : bookpageReference(owner, caption, index, result, kStates, &dlgbookpageState) {}
+
+INT_PTR bookpageState::dlgbookpageState(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    return bookpageProc(dialog, message, wParam, lParam);
+}
+
+LONG bookpageState::bookpageFieldsClear(HWND dialog) {
+    SetDlgItemText(dialog, kName, "");
+    SetDlgItemText(dialog, kAbbreviation, "");
+    return S_OK;
+}
+
+void bookpageState::bookpageFill(HWND dialog) { bookpageListRefill(dialog); }
+
+void bookpageState::bookpageListRefill(HWND dialog) { m_pDatabase->bookpageShowStateFind(dialog, kList, nullptr, 1); }
+
+// The list shows "UT  Utah": the abbreviation before the first blank, the
+// name after the blanks that follow it.
+void bookpageState::bookpageSelect(HWND dialog, const CString& text) {
+    CString name, abbreviation;
+    const int blank = text.Find(' ');
+    if (blank >= 0) {
+        abbreviation = text.Left(blank).Left(4);
+        name = text.Mid(blank + 1);
+        name.TrimLeft(' ');
+        name = name.Left(24);
+    }
+    SetDlgItemText(dialog, kName, name);
+    SetDlgItemText(dialog, kAbbreviation, abbreviation);
+}
+
+LONG bookpageState::StateInit(HWND dialog, LONG) {
+    bookpageButtons(dialog, false);
+    return S_OK;
+}
+
+LONG bookpageState::StateInitNew(HWND) { return m_pDatabase->StateAdd(); }
+
+LONG bookpageState::StateUpdate(HWND dialog) {
+    const CString name = bookpageFieldText(dialog, kName, 24);
+    const CString abbreviation = bookpageFieldText(dialog, kAbbreviation, 4);
+    if (name.IsEmpty() || abbreviation.IsEmpty()) {
+        MessageBox(dialog, "Must select State name and Abbreviation.", "Missing entries", MB_OK);
+        return E_FAIL;
+    }
+    kestraneState* state = m_pDatabase->m_pState;
+    state->name = name;
+    state->abbrv = abbreviation;
+    if (FAILED(bookpageStoreRow(state))) return E_FAIL;
+    return bookpageStored(dialog);
+}

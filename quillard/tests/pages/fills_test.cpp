@@ -1,0 +1,194 @@
+// The database object's list and combo fills, find lists and source-type
+// item data.
+#include "datafixture.h"
+#include "quillard/watersourcetypelistitem.h"
+
+using namespace pagetest;
+
+using Fills = DataFixture;
+
+TEST_F(Fills, ReferenceCombosListTheRowsWithTheirIds) {
+    exec("insert into WaterType (name) values ('Irrigation'), ('Stock'), ('Domestic')");
+    d().bookpageShowWaterType(hwnd(), kCombo, "select * from WaterType order by waterTypeID");
+    EXPECT_EQ(entries(kCombo), (Entries{{"Irrigation", 1}, {"Stock", 2}, {"Domestic", 3}, {"<<None>>", -1}}));
+    // A select without rows empties the box and adds no "<<None>>".
+    d().bookpageShowWaterType(hwnd(), kCombo, "select * from WaterType where waterTypeID = 0");
+    EXPECT_EQ(entries(kCombo), Entries{});
+
+    exec("insert into WaterSource (name) values ('North Canal')");
+    d().bookpageShowWaterSource(hwnd(), kCombo, nullptr);
+    EXPECT_EQ(entries(kCombo), (Entries{{"North Canal", 1}, {"<<None>>", -1}}));
+
+    // Share categories add to the box without the clear flag.
+    exec("insert into WaterShareCategory (name, abbrv) values ('Class A', 'A')");
+    d().bookpageShowWaterShareCategory(hwnd(), kCombo, nullptr, 0);
+    EXPECT_EQ(dialog().items(kCombo), (Items{"North Canal", "<<None>>", "Class A", "<<None>>"}));
+    d().bookpageShowWaterShareCategory(hwnd(), kCombo, nullptr, 1);
+    EXPECT_EQ(entries(kCombo), (Entries{{"Class A", 1}, {"<<None>>", -1}}));
+    EXPECT_EQ(d().m_pListWaterShareCategory, nullptr);  // the list slot is free again
+}
+
+TEST_F(Fills, CityAndStateCombosSelectTheirFirstEntry) {
+    exec("insert into state (name, abbrv) values ('Utah', 'UT'), ('Idaho', 'ID')");
+    exec("insert into city (name, stateID) values ('Moab', 1), ('Logan', 1), ('Boise', 2)");
+    d().bookpageShowState(hwnd(), kCombo, nullptr);
+    EXPECT_EQ(entries(kCombo), (Entries{{"Idaho", 2}, {"Utah", 1}}));  // the list set's order: by name
+    EXPECT_EQ(dialog().selected(kCombo), "Idaho");
+    d().bookpageShowCity(hwnd(), kCombo, "select * from city where stateID = 1");
+    EXPECT_EQ(entries(kCombo), (Entries{{"Logan", 2}, {"Moab", 1}}));
+    EXPECT_EQ(dialog().selected(kCombo), "Logan");
+    d().bookpageShowCity(hwnd(), kCombo, "select * from city where stateID = 2");
+    EXPECT_EQ(dialog().items(kCombo), Items{"Boise"});
+    EXPECT_EQ(dialog().selected(kCombo), "Boise");
+}
+
+TEST_F(Fills, UsersAreListedByDisplayName) {
+    struct Case {
+        const char *nameL, *nameF, *nameM, *shown;
+    };
+    const Case cases[] = {
+        {"Smith", "John ", "Q", "Smith, John Q"},
+        {"Dale  ", "Ann", "R", "Dale, Ann R"},
+        {"", "John", "", "John"},
+        {"", "Ann", "R", "Ann R"},
+        {"Dale", "", "", "Dale, "},
+        {"Dale", "", "R", "Dale,  R"},
+        {"   ", "Ann", "", "Ann"},  // a last name of blanks is no last name
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        exec("delete from users");
+        exec(std::string("insert into users (nameL, nameF, nameM) values ('") + c.nameL + "', '" + c.nameF + "', '" +
+             c.nameM + "')");
+        EXPECT_EQ(d().bookpageShowUsers(hwnd(), kCombo, nullptr), 1);
+        EXPECT_EQ(dialog().items(kCombo), Items{c.shown});
+        EXPECT_EQ(d().GetName(db().scalarLong("select userID from users"), nullptr, nullptr, nullptr, nullptr),
+                  c.shown);
+    }
+    EXPECT_EQ(d().bookpageShowUsers(hwnd(), kCombo, "select * from users where userID = 0"), 0);
+}
+
+TEST_F(Fills, TypedNamesBecomeAUserSelect) {
+    struct Case {
+        const char *typed, *sql;
+    };
+    const Case cases[] = {
+        {"Smith", "select * from users where nameL like 'Smith%'"},
+        {"Smith, John", "select * from users where nameL like 'Smith%'and nameF like 'John%' "},
+        {"Smith, John Quincy",
+         "select * from users where nameL like 'Smith%'and nameF like 'John%' and nameM like '%Quincy%' "},
+        {"Smith ,John", "select * from users where nameL like 'Smith%'and nameF like 'John%' "},
+        {"Smith,", "select * from users where nameL like 'Smith%'"},
+        {", John", "select * from users where nameL like '%'"},
+        {"Smith John", "select * from users where nameL like 'Smith John%'"},
+        {"O'Neill", "select * from users where nameL like 'O''Neill%'"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(d().bookpageUsersQueryFormat(c.typed), c.sql) << c.typed;
+    EXPECT_EQ(d().bookpageUsersQueryFormat(nullptr), "");
+
+    exec("insert into users (nameL, nameF) values ('O''Neill', 'Pat'), ('Smith', 'John')");
+    EXPECT_EQ(d().bookpageShowUsers(hwnd(), kCombo, d().bookpageUsersQueryFormat("O'Neill, P")), 1);
+    EXPECT_EQ(dialog().items(kCombo), Items{"O'Neill, Pat"});
+}
+
+TEST_F(Fills, GateFillsShowEveryGateWithoutASelect) {
+    exec("insert into WaterGate (name) values ('North'), ('South')");
+    d().bookpageShowWaterGate(hwnd(), kCombo, nullptr);
+    EXPECT_EQ(entries(kCombo), (Entries{{"North", 1}, {"South", 2}}));
+    // An empty result leaves the combo box as it was, and empties the list box.
+    d().bookpageShowWaterGate(hwnd(), kCombo, "select * from WaterGate where watergateID = 0");
+    EXPECT_EQ(dialog().items(kCombo), (Items{"North", "South"}));
+    d().bookpageShowWaterGateFind(hwnd(), kList, nullptr);
+    EXPECT_EQ(entries(kList), (Entries{{"North", 1}, {"South", 2}}));
+    d().bookpageShowWaterGateFind(hwnd(), kList, "select * from WaterGate where watergateID = 0");
+    EXPECT_EQ(entries(kList), Entries{});
+}
+
+TEST_F(Fills, FindListsEmptyOnlyOnceTheirSelectRuns) {
+    exec("insert into state (name, abbrv) values ('Utah', 'UT')");
+    d().bookpageShowStateFind(hwnd(), kList, nullptr, 1);
+    EXPECT_EQ(entries(kList), (Entries{{"UT  Utah", 1}}));
+    d().bookpageShowStateFind(hwnd(), kList, nullptr, 0);
+    EXPECT_EQ(entries(kList), (Entries{{"Utah", 1}}));
+    // A select that does not run leaves the list as it was.
+    d().bookpageShowStateFind(hwnd(), kList, "select * from nowhere", 0);
+    EXPECT_EQ(dialog().items(kList), Items{"Utah"});
+
+    exec("insert into WaterShareCategory (name) values ('Class A')");
+    d().bookpageShowWaterShareCategoryFind(hwnd(), kList, nullptr, 0);
+    EXPECT_EQ(dialog().items(kList), (Items{"Utah", "Class A"}));
+    d().bookpageShowWaterShareCategoryFind(hwnd(), kList, "select * from WaterShareCategory where 1 = 0", 1);
+    EXPECT_EQ(dialog().items(kList), Items{});
+
+    exec("insert into WaterSource (name) values ('North Canal')");
+    exec("insert into WaterType (name) values ('Irrigation')");
+    exec("insert into city (name, stateID) values ('Moab', 1)");
+    d().bookpageShowWaterSourceFind(hwnd(), kList, nullptr);
+    EXPECT_EQ(entries(kList), (Entries{{"North Canal", 1}}));
+    d().bookpageShowWaterTypeFind(hwnd(), kList, nullptr);
+    EXPECT_EQ(entries(kList), (Entries{{"Irrigation", 1}}));
+    d().bookpageShowCityFind(hwnd(), kList, "select * from city where stateID = 1");
+    EXPECT_EQ(entries(kList), (Entries{{"Moab", 1}}));
+}
+
+namespace {
+_WaterSourceTypeListItem itemAt(HWND dialog, int id, int index, bool list = true) {
+    return *reinterpret_cast<_WaterSourceTypeListItem*>(
+        SendDlgItemMessage(dialog, id, list ? LB_GETITEMDATA : CB_GETITEMDATA, index, 0));
+}
+bool operator==(const _WaterSourceTypeListItem& a, const _WaterSourceTypeListItem& b) {
+    return a.watertypeuserID == b.watertypeuserID && a.watersourcetypeID == b.watersourcetypeID &&
+           a.watersharecategoryID == b.watersharecategoryID;
+}
+}  // namespace
+
+TEST_F(Fills, SourceTypesCarryTheirItemData) {
+    exec("insert into WaterSource (name) values ('North Canal  '), ('South Ditch')");
+    exec("insert into WaterType (name) values ('Irrigation'), ('Stock')");
+    exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1), (2, 9), (2, 2)");
+    CString suffix = "(2)";
+    d().bookpageShowWaterSourceTypeFind(hwnd(), kList, nullptr, 1, &suffix, 17);
+    // The source type of a missing water type (9) is left out.
+    EXPECT_EQ(dialog().items(kList), (Items{"North Canal  Irrigation (2)", "South Ditch  Stock (2)"}));
+    EXPECT_TRUE(itemAt(hwnd(), kList, 0) == (_WaterSourceTypeListItem{-1, 1, 17}));
+    EXPECT_TRUE(itemAt(hwnd(), kList, 1) == (_WaterSourceTypeListItem{-1, 3, 17}));
+
+    // An empty suffix still adds its blank; the refill frees the copies first.
+    CString none;
+    d().bookpageShowWaterSourceTypeFind(hwnd(), kList, "select * from WaterSourceType where watersourcetypeID = 1", 1,
+                                        &none, -1);
+    EXPECT_EQ(dialog().items(kList), Items{"North Canal  Irrigation "});
+    EXPECT_EQ(d().bookpageShowWaterSourceTypeFindItemDataFree(hwnd(), kList), 0);
+    EXPECT_EQ(SendDlgItemMessage(hwnd(), kList, LB_GETITEMDATA, 0, 0), 0);
+    EXPECT_EQ(d().bookpageShowWaterSourceTypeFindItemDataFree(hwnd(), kList), 0);  // nothing left to free
+}
+
+TEST_F(Fills, ItemDataIsAttachedFoundAndReleased) {
+    _WaterSourceTypeListItem holding{42, 5, 3};
+    EXPECT_EQ(d().bookpageShowWaterSourceTypeFindItemDataAlloc(hwnd(), 0, 0, &holding), E_FAIL);
+    EXPECT_EQ(d().bookpageShowWaterSourceTypeFindItemDataAlloc(hwnd(), kList, 0, nullptr), E_FAIL);
+    EXPECT_EQ(d().bookpageShowWaterSourceTypeFindItemDataAlloc(hwnd(), kList, 0, &holding), E_UNEXPECTED);  // no entry
+
+    for (const char* text : {"plain", "holding"}) SendDlgItemMessage(hwnd(), kList, LB_ADDSTRING, 0, (LPARAM)text);
+    EXPECT_EQ(d().bookpageShowWaterSourceTypeFindItemDataAlloc(hwnd(), kList, 1, &holding), 0);
+    holding.watertypeuserID = 7;  // the entry keeps its own copy
+    EXPECT_EQ(d().bookpageShowWaterSourceTypeFindItemDataFind(hwnd(), kList, 42), 1);
+    EXPECT_EQ(d().bookpageShowWaterSourceTypeFindItemDataFind(hwnd(), kList, 7), -1);
+
+    const _WaterSourceTypeListItem deliveries[] = {{-1, 5, -1}, {-1, 5, 2}, {-1, 6, 3}};
+    for (int i = 0; i < 3; ++i) {
+        SendDlgItemMessage(hwnd(), kCombo, CB_ADDSTRING, 0, (LPARAM) "entry");
+        auto item = deliveries[i];
+        EXPECT_EQ(d().bookpageShowWaterSourceTypeFindItemDataAllocCB(hwnd(), kCombo, i, &item), 0);
+    }
+    EXPECT_EQ(d().bookpageShowWaterSourceTypeFindItemDataFindDeliver(hwnd(), kCombo, 5, -1), 0);
+    EXPECT_EQ(d().bookpageShowWaterSourceTypeFindItemDataFindDeliver(hwnd(), kCombo, 5, 2), 1);
+    EXPECT_EQ(d().bookpageShowWaterSourceTypeFindItemDataFindDeliver(hwnd(), kCombo, 5, 0), -1);
+    EXPECT_EQ(d().bookpageShowWaterSourceTypeFindItemDataFindDeliver(hwnd(), kCombo, 6, 4), -1);
+
+    EXPECT_EQ(d().bookpageShowWaterSourceTypeFindItemDataFreeCB(hwnd(), kCombo), 0);
+    EXPECT_EQ(d().bookpageShowWaterSourceTypeFindItemDataFree(hwnd(), kList), 0);
+    EXPECT_EQ(dialog().items(kCombo).size(), 3u);  // the entries stay
+    EXPECT_EQ(d().bookpageShowWaterSourceTypeFindItemDataFindDeliver(hwnd(), kCombo, 5, -1), -1);
+}
