@@ -140,6 +140,11 @@ enum class Button { Left, Right };
 // A click at a point of the window's client area (down and up).
 void click(HWND hwnd, POINT client, Button button = Button::Left, UINT keys = 0);  // MK_CONTROL, MK_SHIFT
 void doubleClick(HWND hwnd, POINT client);
+// One press or release of a real mouse, for views that see them apart. A
+// second press within the double-click time is WM_xBUTTONDBLCLK for windows
+// whose class asks for double clicks, else a plain press.
+enum class Press { Down, Up, Second };
+void mouseButton(HWND hwnd, POINT client, Button button, Press what, UINT keys = 0);
 // A right click in the non-client area (WM_NCRBUTTONDOWN) at a screen point.
 void nonClientRightClick(HWND hwnd, POINT screen);
 void mouseMove(HWND hwnd, POINT client);

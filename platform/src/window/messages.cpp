@@ -637,6 +637,17 @@ void doubleClick(HWND hwnd, POINT client) {
     }
 }
 
+void mouseButton(HWND hwnd, POINT client, Button button, Press what, UINT keys) {
+    if (!find(hwnd)) return;
+    mouseMove(hwnd, client);
+    bool left = button == Button::Left;
+    UINT msg = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
+    if (what == Press::Up) msg = left ? WM_LBUTTONUP : WM_RBUTTONUP;
+    if (what == Press::Second && wantsDoubleClicks(hwnd)) msg = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
+    if (what != Press::Up) keys |= left ? MK_LBUTTON : MK_RBUTTON;
+    postInput(hwnd, msg, keys, pack(client));
+}
+
 void nonClientRightClick(HWND hwnd, POINT screen) {
     if (!find(hwnd)) return;
     mouseEntered(hwnd, screen);

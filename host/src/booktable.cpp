@@ -1,0 +1,24 @@
+// The books of the libraries, one line each, in the order of the Books menu;
+// the first opens when the program starts. A library's book joins with a line
+// such as:
+//
+//   hostBook<BookSQL>("&SQL Console"),
+//   hostBook<quillardReport>("&Reports", [](BookContext& c, LONG* r) {
+//       return new quillardReport(c.owner, c.id, c.find<quillardbook>(), r);
+//   }).on<quillardReport>(32800, [](quillardReport& b) { b.remoteDestroy(); }),
+//
+// (32800 is what the report book's "Remote File Management" dialog posts to
+// the main window when it is done.)
+#include "host/books.h"
+#include "quillard/quillardbook.h"
+
+namespace host {
+
+const std::vector<BookEntry>& libraryBooks() {
+    static const std::vector<BookEntry> books{
+        hostBook<quillardbook>("&Data"),
+    };
+    return books;
+}
+
+}  // namespace host

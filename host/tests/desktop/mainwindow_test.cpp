@@ -1,0 +1,62 @@
+// kestrane40's main window on the desktop: its menus as Qt shows them, books
+// opened from the Books menu with the mouse, commands reaching the book on
+// view, and a picture of the window.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QMenuBar>
+#include <QTabBar>
+
+#include "../support/fakebook.h"
+#include "support/hostscreen.h"
+
+using hosttest::calls;
+using hosttest::HostOnScreen;
+
+TEST(MainWindowOnScreen, OpensBooksFromTheMenuAndHandsTheBookOnViewItsCommands) {
+    calls().clear();
+    HostOnScreen host(hosttest::table());
+    QWidget* window = host.screen.widget(*host.frame);
+    EXPECT_EQ(window->windowTitle(), "Vantorel");
+    auto* bar = window->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QStringList titles;
+    for (QAction* a : bar->actions()) titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Books"}));
+
+    host.chooseMenu("Books", "Reports");
+    host.chooseMenu("Edit", "Copy");
+    EXPECT_EQ(calls().back(), "report copy");
+    // The report book's tab window is on view; the data book's is not.
+    QStringList visibleTabs;
+    for (QTabBar* tabs : window->findChildren<QTabBar*>())
+        if (tabs->isVisible()) visibleTabs << tabs->tabText(0);
+    EXPECT_EQ(visibleTabs, QStringList{"report"});
+
+    std::string png = host.screen.grab(*host.frame, "mainwindow.png");
+    QImage image(QString::fromStdString(png));
+    EXPECT_EQ(image.size(), window->size());
+}
+
+TEST(MainWindowOnScreen, ExitFromTheFileMenuEndsTheProgram) {
+    calls().clear();
+    HostOnScreen host(hosttest::table());
+    host.chooseMenu("File", "Exit");
+    EXPECT_FALSE(IsWindow(*host.frame));
+    EXPECT_EQ(calls().back(), "data deleted");
+    MSG m{};
+    EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));
+}
+
+TEST(MainWindowOnScreen, OnANewMachineTheProgramStartsOnItsDataBookWithoutAQuestion) {
+    HostOnScreen host;  // the program's own books
+    QStringList tabs;
+    for (QTabBar* bar : host.screen.widget(*host.frame)->findChildren<QTabBar*>())
+        if (bar->isVisible())
+            for (int i = 0; i < bar->count(); ++i) tabs << bar->tabText(i);
+    EXPECT_EQ(tabs.size(), 14);
+    EXPECT_EQ(tabs.value(0), "Meter");
+    EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
+    host.clickTab("States");
+    host.screen.grab(*host.frame, "databook.png");
+}

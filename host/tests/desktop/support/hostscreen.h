@@ -1,0 +1,108 @@
+// kestrane40's main window on the offscreen desktop, driven as a person does:
+// menus chosen and tabs clicked with the mouse, fields typed into with keys.
+//
+//   hosttest::HostOnScreen host;                 // the program's own books
+//   host.chooseMenu("Books", "SQL Console");
+//   host.clickTab("Query");
+//   host.screen.type(host.control(1300), "select name from state");
+//   host.screen.click(host.control(1301));
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QString>
+#include <QTabBar>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "desktoptest/screen.h"
+#include "host/books.h"
+#include "host/mainframe.h"
+#include "host/startup.h"
+
+namespace hosttest {
+
+class HostOnScreen {
+public:
+    explicit HostOnScreen(std::vector<host::BookEntry> books = host::libraryBooks(), std::vector<std::string> args = {});
+    ~HostOnScreen();
+
+    desktoptest::Screen screen;
+    host::MainFrame* frame = nullptr;
+
+    // A click on the menu's title in the menu bar, then on the item (texts without "&").
+    void chooseMenu(const QString& title, const QString& item);
+    // A click on the tab with this caption among the tabs on view.
+    void clickTab(const QString& caption);
+    // The visible window with this control id inside the main window (the test fails when none).
+    HWND control(int id);
+};
+
+namespace detail {
+inline QString plain(QString s) { return s.remove(u'&'); }
+inline QAction* actionNamed(QWidget* w, const QString& text) {
+    for (QAction* a : w->actions())
+        if (plain(a->text()) == text) return a;
+    ADD_FAILURE() << "no menu item " << text.toStdString();
+    return nullptr;
+}
+inline HWND visibleWithId(HWND parent, int id) {
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c)) continue;
+        if (GetDlgCtrlID(c) == id) return c;
+        if (HWND found = visibleWithId(c, id)) return found;
+    }
+    return nullptr;
+}
+}  // namespace detail
+
+inline HostOnScreen::HostOnScreen(std::vector<host::BookEntry> books, std::vector<std::string> args) {
+    std::vector<char*> argv{const_cast<char*>("kestrane40")};
+    for (auto& a : args) argv.push_back(a.data());
+    frame = host::start(host::parseOptions(static_cast<int>(argv.size()), argv.data()), std::move(books));
+    if (!frame) ADD_FAILURE() << "the main window could not be made";
+    screen.settle();
+}
+
+inline HostOnScreen::~HostOnScreen() {
+    if (frame && IsWindow(*frame)) frame->DestroyWindow();
+    screen.settle();
+}
+
+inline void HostOnScreen::chooseMenu(const QString& title, const QString& item) {
+    auto* bar = screen.widget(*frame)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QAction* top = detail::actionNamed(bar, title);
+    ASSERT_NE(top, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
+    screen.settle();
+    QMenu* menu = top->menu();
+    ASSERT_TRUE(menu && menu->isVisible());
+    QAction* chosen = detail::actionNamed(menu, item);
+    ASSERT_NE(chosen, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(chosen).center());
+    screen.settle();
+}
+
+inline void HostOnScreen::clickTab(const QString& caption) {
+    for (QTabBar* bar : screen.widget(*frame)->findChildren<QTabBar*>()) {
+        if (!bar->isVisible()) continue;
+        for (int i = 0; i < bar->count(); ++i) {
+            if (bar->tabText(i) == caption) {
+                screen.clickAt(bar, bar->tabRect(i).center());
+                return;
+            }
+        }
+    }
+    ADD_FAILURE() << "no tab " << caption.toStdString() << " on view";
+}
+
+inline HWND HostOnScreen::control(int id) {
+    HWND found = detail::visibleWithId(*frame, id);
+    if (!found) ADD_FAILURE() << "no visible control " << id << " in the main window";
+    return found;
+}
+
+}  // namespace hosttest

@@ -1,0 +1,172 @@
+// The backend: waiting for the model's messages runs Qt's event loop until a
+// message is posted or a timer of the model falls due; modal dialogs run the
+// model's modal loop on top of it; message boxes are Qt message boxes.
+#include "backend.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <climits>
+#include <cstdio>
+#include <algorithm>
+#include <map>
+
+#include "dialogs.h"
+#include "menubar.h"
+#include "platform/clock.h"
+#include "platform/diaglog.h"
+#include "text.h"
+#include "views.h"
+
+namespace plat::desktop {
+
+QWidget* ownerWidget(HWND owner) {
+    if (!owner) owner = GetActiveWindow();
+    QWidget* w = owner ? views().topWidget(owner) : nullptr;
+    return w && w->isVisible() ? w : nullptr;
+}
+
+QPoint toGlobal(HWND hwnd, POINT screen) {
+    HWND root = GetAncestor(hwnd, GA_ROOT);
+    View* v = root ? views().find(root) : nullptr;
+    if (!v || !v->widget()) return QPoint(screen.x, screen.y);
+    POINT o{0, 0};
+    ClientToScreen(root, &o);
+    return v->widget()->mapToGlobal(QPoint(screen.x - o.x, screen.y - o.y) + v->clientOrigin());
+}
+
+bool QtBackend::waitForMessage() {
+    views().flush();
+    if (posted_.exchange(false)) return true;
+    int64_t due = plat::ui::nextDueMillis();
+    // A fixed clock (tests) never moves by itself: only what is due now can come.
+    bool fixed = plat::clock::isFixed();
+    if (due >= 0 && due <= plat::clock::nowMillis()) return true;
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    if (due >= 0 && !fixed) {
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(static_cast<int>(std::min<int64_t>(due - plat::clock::nowMillis(), INT_MAX)));
+    }
+    waiting_.push_back(&loop);
+    loop.exec();
+    waiting_.pop_back();
+    posted_ = false;
+    return true;
+}
+
+void QtBackend::wake() {
+    if (!waiting_.empty()) waiting_.back()->quit();
+}
+
+void QtBackend::messagePosted() {
+    posted_ = true;
+    if (QThread::currentThread() == thread())
+        wake();
+    else
+        QMetaObject::invokeMethod(this, [this]() { wake(); }, Qt::QueuedConnection);
+}
+
+void QtBackend::runModal(const plat::ui::ModalInfo& info) {
+    views().flush();
+    if (QWidget* w = views().topWidget(info.dialog)) {
+        w->raise();
+        w->activateWindow();
+    }
+    plat::ui::runModalLoop(info.dialog);
+}
+
+namespace {
+QString buttonText(int answer) {
+    switch (answer) {
+    case IDOK: return QStringLiteral("OK");
+    case IDCANCEL: return QStringLiteral("Cancel");
+    case IDABORT: return QStringLiteral("&Abort");
+    case IDRETRY: return QStringLiteral("&Retry");
+    case IDIGNORE: return QStringLiteral("&Ignore");
+    case IDYES: return QStringLiteral("&Yes");
+    case IDNO: return QStringLiteral("&No");
+    default: return QString::number(answer);
+    }
+}
+
+QMessageBox::ButtonRole buttonRole(int answer) {
+    switch (answer) {
+    case IDOK: return QMessageBox::AcceptRole;
+    case IDCANCEL:
+    case IDABORT: return QMessageBox::RejectRole;
+    case IDYES: return QMessageBox::YesRole;
+    case IDNO: return QMessageBox::NoRole;
+    default: return QMessageBox::ActionRole;
+    }
+}
+
+QMessageBox::Icon iconOf(UINT type) {
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: return QMessageBox::Critical;
+    case MB_ICONQUESTION: return QMessageBox::Question;
+    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+    case MB_ICONASTERISK: return QMessageBox::Information;
+    default: return QMessageBox::NoIcon;
+    }
+}
+// A box with several buttons and no Cancel cannot be escaped or closed: the
+// user must answer (an OK box answers OK to Escape, as in Windows).
+class MustAnswer : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) return true;
+        if (e->type() == QEvent::Close) {
+            e->ignore();
+            return true;
+        }
+        return false;
+    }
+};
+}  // namespace
+
+int QtBackend::messageBox(const plat::ui::MessageBoxRequest& request) {
+    views().flush();
+    ++asked;
+    if (unattended) {
+        plat::diag::log("message box \"%s\" not shown (unattended): %s", request.caption.c_str(), request.text.c_str());
+        std::fprintf(stderr, "message box \"%s\": %s\n", request.caption.c_str(), request.text.c_str());
+        return request.defaultAnswer();
+    }
+    QMessageBox box(ownerWidget(request.owner));
+    box.setIcon(iconOf(request.type));
+    box.setWindowTitle(toQt(request.caption));
+    box.setText(toQt(request.text));
+    box.setTextFormat(Qt::PlainText);
+    std::map<QAbstractButton*, int> answers;
+    for (int answer : request.buttons()) {
+        QPushButton* b = box.addButton(buttonText(answer), buttonRole(answer));
+        answers[b] = answer;
+        if (answer == request.defaultAnswer()) box.setDefaultButton(b);
+        if (answer == IDCANCEL || request.buttons().size() == 1) box.setEscapeButton(b);
+    }
+    auto buttons = request.buttons();
+    MustAnswer mustAnswer;
+    bool cancel = std::find(buttons.begin(), buttons.end(), IDCANCEL) != buttons.end();
+    if (!cancel && buttons.size() > 1) box.installEventFilter(&mustAnswer);
+    box.exec();
+    auto it = answers.find(box.clickedButton());
+    if (it != answers.end()) return it->second;
+    return cancel ? IDCANCEL : buttons.front();
+}
+
+bool QtBackend::commonDialog(plat::ui::CommonDialogRequest& request) {
+    views().flush();
+    if (auto* popup = dynamic_cast<plat::menus::PopupRequest*>(&request)) {
+        popup->chosen = runPopup(popup->menu, popup->owner, toGlobal(popup->owner, popup->screen));
+        return popup->chosen != 0;
+    }
+    return askCommonDialog(request);
+}
+
+}  // namespace plat::desktop

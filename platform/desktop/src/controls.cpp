@@ -1,0 +1,644 @@
+// Views of the controls. Each reads what it shows from the model with the
+// control's own messages, and maps a click on one of its items to the point
+// of that item in the model, so the model decides what the click does.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "platform/commoncontrols.h"
+#include "text.h"
+#include "views.h"
+
+namespace plat::desktop {
+
+namespace {
+
+DWORD styleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
+DWORD exStyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE)); }
+LRESULT send(HWND hwnd, UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessage(hwnd, msg, wp, lp); }
+
+// An item's text read with a length message and a text message (list and combo boxes).
+QString itemText(HWND hwnd, UINT lengthMsg, UINT textMsg, int index) {
+    LRESULT n = send(hwnd, lengthMsg, static_cast<WPARAM>(index));
+    if (n <= 0) return {};
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    send(hwnd, textMsg, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(s.data()));
+    s.resize(static_cast<size_t>(n));
+    return toQt(s);
+}
+
+bool insideScrollBar(QWidget* w, QWidget* stop) {
+    for (QWidget* p = w; p && p != stop; p = p->parentWidget())
+        if (qobject_cast<QScrollBar*>(p)) return true;
+    return false;
+}
+
+POINT centerOf(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// Multi-line text ends lines in CR LF (edits) or CR (rich edits); Qt in LF.
+// Offsets differ by the CRs before them.
+QString linesToQt(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r') {
+            out += '\n';
+            if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return toQt(out);
+}
+int qtOffset(const std::string& s, int modelOffset) {
+    int crlf = 0;
+    for (int i = 0; i + 1 < modelOffset && i + 1 < static_cast<int>(s.size()); ++i)
+        if (s[static_cast<size_t>(i)] == '\r' && s[static_cast<size_t>(i) + 1] == '\n') ++crlf;
+    return modelOffset - crlf;
+}
+
+void selection(HWND hwnd, UINT msg, int* start, int* end) {
+    DWORD a = 0, b = 0;
+    send(hwnd, msg, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    *start = static_cast<int>(a);
+    *end = static_cast<int>(b);
+}
+
+// ---------------------------------------------------------------------------
+class StaticView : public View {
+public:
+    StaticView(HWND hwnd, QWidget* parent) : View(hwnd, Kind::Static), label_(new QLabel(parent)) {
+        widget_ = label_;
+        label_->setTextFormat(Qt::PlainText);
+    }
+    void refresh(unsigned changes) override {
+        if (!(changes & (plat::ui::Text | plat::ui::Style))) return;
+        DWORD style = styleOf(hwnd_);
+        DWORD type = style & SS_TYPEMASK;
+        int frame = QFrame::NoFrame;
+        switch (type) {
+        case SS_BLACKFRAME:
+        case SS_GRAYFRAME:
+        case SS_WHITEFRAME: frame = QFrame::Box | QFrame::Plain; break;
+        case SS_ETCHEDFRAME: frame = QFrame::Box | QFrame::Sunken; break;
+        case SS_ETCHEDHORZ: frame = QFrame::HLine | QFrame::Sunken; break;
+        case SS_ETCHEDVERT: frame = QFrame::VLine | QFrame::Sunken; break;
+        default: break;
+        }
+        if ((style & SS_SUNKEN) || (exStyleOf(hwnd_) & WS_EX_STATICEDGE)) frame = QFrame::Panel | QFrame::Sunken;
+        label_->setFrameStyle(frame);
+        bool rect = type == SS_BLACKRECT || type == SS_GRAYRECT || type == SS_WHITERECT;
+        label_->setAutoFillBackground(rect);
+        if (rect) {
+            QPalette p = label_->palette();
+            p.setColor(QPalette::Window, type == SS_BLACKRECT ? Qt::black : type == SS_GRAYRECT ? Qt::gray : Qt::white);
+            label_->setPalette(p);
+        }
+        bool textual = type <= SS_RIGHT || type == SS_SIMPLE || type == SS_LEFTNOWORDWRAP;
+        Qt::Alignment h = type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
+        label_->setAlignment(h | ((style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop));
+        label_->setWordWrap(type <= SS_RIGHT);
+        QString text = textual ? toQt(windowText(hwnd_)) : QString();
+        label_->setText((style & SS_NOPREFIX) ? text : withoutMnemonics(text));
+    }
+
+private:
+    QLabel* label_;
+};
+
+// ---------------------------------------------------------------------------
+class GroupBoxView : public View {
+public:
+    GroupBoxView(HWND hwnd, QWidget* parent) : View(hwnd, Kind::GroupBox), box_(new QGroupBox(parent)) {
+        widget_ = box_;
+        // The controls inside lie beside it in the model: clicks pass through.
+        box_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void refresh(unsigned changes) override {
+        if (changes & plat::ui::Text) box_->setTitle(withoutMnemonics(toQt(windowText(hwnd_))));
+    }
+
+private:
+    QGroupBox* box_;
+};
+
+// Push buttons, check boxes and radio buttons show the model's check and
+// push states; Qt never toggles them itself, as every click goes to the model.
+template <class Button, Kind K>
+class ButtonView : public View {
+public:
+    ButtonView(HWND hwnd, QWidget* parent) : View(hwnd, K), button_(new Button(parent)) {
+        widget_ = button_;
+        if constexpr (K == Kind::RadioButton) button_->setAutoExclusive(false);
+    }
+    void refresh(unsigned changes) override {
+        if (changes & plat::ui::Text) button_->setText(withoutMnemonics(toQt(windowText(hwnd_))));
+        if (!(changes & (plat::ui::Selection | plat::ui::State | plat::ui::Style))) return;
+        auto state = static_cast<UINT>(send(hwnd_, BM_GETSTATE));
+        if constexpr (K == Kind::PushButton) {
+            button_->setDefault((styleOf(hwnd_) & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+            button_->setDown((state & BST_PUSHED) != 0);
+        } else if constexpr (K == Kind::CheckBox) {
+            DWORD type = styleOf(hwnd_) & BS_TYPEMASK;
+            button_->setTristate(type == BS_3STATE || type == BS_AUTO3STATE);
+            auto check = static_cast<UINT>(send(hwnd_, BM_GETCHECK));
+            button_->setCheckState(check == BST_CHECKED         ? Qt::Checked
+                                   : check == BST_INDETERMINATE ? Qt::PartiallyChecked
+                                                                : Qt::Unchecked);
+        } else {
+            button_->setChecked(send(hwnd_, BM_GETCHECK) == BST_CHECKED);
+        }
+    }
+
+private:
+    Button* button_;
+};
+
+// ---------------------------------------------------------------------------
+class LineEditView : public View {
+public:
+    LineEditView(HWND hwnd, QWidget* parent) : View(hwnd, Kind::Edit), edit_(new QLineEdit(parent)) {
+        widget_ = edit_;
+        edit_->setContextMenuPolicy(Qt::NoContextMenu);
+    }
+    void refresh(unsigned changes) override {
+        if (changes & plat::ui::Style) {
+            DWORD style = styleOf(hwnd_);
+            edit_->setReadOnly(style & ES_READONLY);
+            edit_->setEchoMode((style & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
+            edit_->setAlignment((style & ES_RIGHT) ? Qt::AlignRight : (style & ES_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft);
+            edit_->setFrame((style & WS_BORDER) || (exStyleOf(hwnd_) & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)));
+        }
+        if (changes & plat::ui::Text) {
+            QString text = toQt(windowText(hwnd_));
+            if (edit_->text() != text) edit_->setText(text);
+        }
+        if (changes & (plat::ui::Text | plat::ui::Selection)) {
+            int start = 0, end = 0;
+            selection(hwnd_, EM_GETSEL, &start, &end);
+            if (start == end)
+                edit_->setCursorPosition(end);
+            else
+                edit_->setSelection(start, end - start);
+        }
+    }
+
+private:
+    QLineEdit* edit_;
+};
+
+// Multi-line edits and rich edits (shown as plain text).
+class TextView : public View {
+public:
+    TextView(HWND hwnd, QWidget* parent) : View(hwnd, Kind::MultiLineEdit), edit_(new QPlainTextEdit(parent)) {
+        widget_ = edit_;
+        edit_->setContextMenuPolicy(Qt::NoContextMenu);
+        edit_->setUndoRedoEnabled(false);
+    }
+    QWidget* focusWidget() const override { return edit_; }
+    bool mapMouse(QWidget* child, QPoint pos, HWND* target, POINT* point, bool press) override {
+        if (insideScrollBar(child, edit_)) return false;
+        return View::mapMouse(child, pos, target, point, press);
+    }
+    void refresh(unsigned changes) override {
+        if (changes & plat::ui::Style) {
+            DWORD style = styleOf(hwnd_);
+            edit_->setReadOnly(style & ES_READONLY);
+            edit_->setLineWrapMode((style & (ES_AUTOHSCROLL | WS_HSCROLL)) ? QPlainTextEdit::NoWrap
+                                                                           : QPlainTextEdit::WidgetWidth);
+            edit_->setFrameStyle((style & WS_BORDER) || (exStyleOf(hwnd_) & WS_EX_CLIENTEDGE)
+                                     ? QFrame::StyledPanel | QFrame::Sunken
+                                     : QFrame::NoFrame);
+            edit_->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        }
+        if (changes & plat::ui::Text) {
+            text_ = windowText(hwnd_);
+            QString qt = linesToQt(text_);
+            if (edit_->toPlainText() != qt) edit_->setPlainText(qt);
+        }
+        if (changes & (plat::ui::Text | plat::ui::Selection)) {
+            int start = 0, end = 0;
+            selection(hwnd_, EM_GETSEL, &start, &end);
+            QTextCursor c = edit_->textCursor();
+            c.setPosition(qtOffset(text_, start));
+            c.setPosition(qtOffset(text_, end), QTextCursor::KeepAnchor);
+            edit_->setTextCursor(c);
+        }
+    }
+
+private:
+    QPlainTextEdit* edit_;
+    std::string text_;
+};
+
+// ---------------------------------------------------------------------------
+// List boxes: rows as high as the model's, the model's top row kept in step
+// with Qt's scrolling, so a click lands on the row it hits in both.
+class ListBoxView : public View {
+public:
+    ListBoxView(HWND hwnd, QWidget* parent) : View(hwnd, Kind::ListBox), list_(new QListWidget(parent)) {
+        widget_ = list_;
+        list_->setUniformItemSizes(true);
+        list_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+        QObject::connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, list_, [this](int top) {
+            if (!refreshing_ && IsWindow(hwnd_) && send(hwnd_, LB_GETTOPINDEX) != top)
+                send(hwnd_, LB_SETTOPINDEX, static_cast<WPARAM>(top));
+        });
+    }
+    bool mapMouse(QWidget* child, QPoint pos, HWND* target, POINT* point, bool press) override {
+        if (insideScrollBar(child, list_)) return false;
+        *target = hwnd_;
+        QPoint at = child == list_->viewport() ? pos : list_->viewport()->mapFrom(child, pos);
+        QModelIndex index = list_->indexAt(at);
+        if (!index.isValid()) {
+            *point = clientPoint(*this, child, pos);
+            return true;
+        }
+        int row = index.row();
+        if (press && row < send(hwnd_, LB_GETTOPINDEX)) send(hwnd_, LB_SETTOPINDEX, static_cast<WPARAM>(row));
+        RECT r{};
+        send(hwnd_, LB_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        *point = centerOf(r);
+        return true;
+    }
+    void refresh(unsigned changes) override {
+        refreshing_ = true;
+        DWORD style = styleOf(hwnd_);
+        bool multi = style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL);
+        list_->setSelectionMode(multi ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+        if (changes & (plat::ui::Contents | plat::ui::Font)) {
+            int count = static_cast<int>(send(hwnd_, LB_GETCOUNT));
+            int height = static_cast<int>(send(hwnd_, LB_GETITEMHEIGHT));
+            QStringList texts;
+            for (int i = 0; i < count; ++i) texts << itemText(hwnd_, LB_GETTEXTLEN, LB_GETTEXT, i).replace(QChar(u'\t'), QStringLiteral("    "));
+            bool same = list_->count() == count;
+            for (int i = 0; same && i < count; ++i) same = list_->item(i)->text() == texts[i];
+            if (!same) {
+                list_->clear();
+                list_->addItems(texts);
+            }
+            for (int i = 0; i < count; ++i) list_->item(i)->setSizeHint(QSize(0, height > 0 ? height : 13));
+        }
+        if (changes & (plat::ui::Contents | plat::ui::Selection)) {
+            if (multi) {
+                for (int i = 0; i < list_->count(); ++i) list_->item(i)->setSelected(send(hwnd_, LB_GETSEL, static_cast<WPARAM>(i)) > 0);
+            } else {
+                auto cur = static_cast<int>(send(hwnd_, LB_GETCURSEL));
+                if (cur >= 0 && cur < list_->count())
+                    list_->setCurrentRow(cur);
+                else
+                    list_->clearSelection();
+            }
+        }
+        if (changes & (plat::ui::Contents | plat::ui::Geometry | plat::ui::Selection)) {
+            auto top = static_cast<int>(send(hwnd_, LB_GETTOPINDEX));
+            if (top >= 0 && top < list_->count() && list_->verticalScrollBar()->value() != top)
+                list_->verticalScrollBar()->setValue(top);
+        }
+        refreshing_ = false;
+    }
+
+private:
+    QListWidget* list_;
+    bool refreshing_ = false;
+};
+
+// ---------------------------------------------------------------------------
+// Combo boxes: the list opens when the model's box drops down; the user's pick
+// (or closing the list without one) goes back as the model's pick.
+class Combo : public QComboBox {
+public:
+    Combo(HWND hwnd, QWidget* parent) : QComboBox(parent), hwnd_(hwnd) {
+        QObject::connect(this, qOverload<int>(&QComboBox::activated), this, [this](int index) { picked_ = index; });
+    }
+    bool syncing = false;
+    void hidePopup() override {
+        QComboBox::hidePopup();
+        if (syncing) return;
+        // The pick is known once Qt has finished closing the list.
+        QTimer::singleShot(0, this, [this]() {
+            int pick = picked_;
+            picked_ = -1;
+            if (IsWindow(hwnd_) && SendMessage(hwnd_, CB_GETDROPPEDSTATE, 0, 0))
+                plat::ui::input::pickComboItem(hwnd_, pick);
+        });
+    }
+
+private:
+    HWND hwnd_;
+    int picked_ = -1;
+};
+
+class ComboBoxView : public View {
+public:
+    ComboBoxView(HWND hwnd, QWidget* parent) : View(hwnd, Kind::ComboBox), combo_(new Combo(hwnd, parent)) {
+        widget_ = combo_;
+        combo_->setInsertPolicy(QComboBox::NoInsert);
+    }
+    QWidget* focusWidget() const override { return combo_->lineEdit() ? static_cast<QWidget*>(combo_->lineEdit()) : combo_; }
+    // The template's height holds the open list; the box shows its closed part.
+    QRect placement(QRect rect) const override {
+        if ((styleOf(hwnd_) & 0x3) == CBS_SIMPLE) return rect;
+        auto closed = static_cast<int>(send(hwnd_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1)));
+        rect.setHeight(std::min(rect.height(), closed > 0 ? closed : rect.height()));
+        return rect;
+    }
+    bool mapMouse(QWidget* child, QPoint pos, HWND* target, POINT* point, bool) override {
+        *target = hwnd_;
+        // The model decides by where the click falls: on the button or on the edit part.
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo_);
+        opt.editable = combo_->isEditable();
+        QRect arrow = combo_->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo_);
+        QPoint at = child == combo_ ? pos : child->mapTo(combo_, pos);
+        RECT c{};
+        GetClientRect(hwnd_, &c);
+        *point = arrow.contains(at) || !combo_->isEditable() ? POINT{c.right - 2, c.bottom / 2} : POINT{2, c.bottom / 2};
+        return true;
+    }
+    void refresh(unsigned changes) override {
+        DWORD type = styleOf(hwnd_) & 0x3;
+        bool editable = type == CBS_DROPDOWN || type == CBS_SIMPLE;
+        combo_->syncing = true;
+        QSignalBlocker block(combo_);
+        if (combo_->isEditable() != editable) {
+            combo_->setEditable(editable);
+            if (combo_->lineEdit()) combo_->lineEdit()->setContextMenuPolicy(Qt::NoContextMenu);
+        }
+        if (changes & plat::ui::Contents) {
+            int count = static_cast<int>(send(hwnd_, CB_GETCOUNT));
+            QStringList texts;
+            for (int i = 0; i < count; ++i) texts << itemText(hwnd_, CB_GETLBTEXTLEN, CB_GETLBTEXT, i);
+            bool same = combo_->count() == count;
+            for (int i = 0; same && i < count; ++i) same = combo_->itemText(i) == texts[i];
+            if (!same) {
+                combo_->clear();
+                combo_->addItems(texts);
+            }
+        }
+        if (changes & (plat::ui::Contents | plat::ui::Selection | plat::ui::Text)) {
+            auto cur = static_cast<int>(send(hwnd_, CB_GETCURSEL));
+            combo_->setCurrentIndex(cur >= 0 && cur < combo_->count() ? cur : -1);
+            if (editable) {
+                QString text = toQt(windowText(hwnd_));
+                if (combo_->currentText() != text) combo_->setEditText(text);
+                int start = 0, end = 0;
+                selection(hwnd_, CB_GETEDITSEL, &start, &end);
+                if (start == end)
+                    combo_->lineEdit()->setCursorPosition(end);
+                else
+                    combo_->lineEdit()->setSelection(start, end - start);
+            }
+        }
+        bool dropped = send(hwnd_, CB_GETDROPPEDSTATE) != 0;
+        bool shown = combo_->view()->isVisible();
+        if (dropped && !shown && combo_->isVisible()) combo_->showPopup();
+        if (!dropped && shown) combo_->hidePopup();
+        combo_->syncing = false;
+    }
+
+private:
+    Combo* combo_;
+};
+
+// ---------------------------------------------------------------------------
+// The tab control draws its tabs and the frame of its pages; the pages are
+// windows of their own over it.
+class TabWidget : public QWidget {
+public:
+    explicit TabWidget(QWidget* parent) : QWidget(parent), bar(new QTabBar(this)), pane(new QFrame(this)) {
+        bar->setDrawBase(false);
+        bar->setExpanding(false);
+        pane->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+        pane->lower();
+    }
+    QTabBar* bar;
+    QFrame* pane;
+    int barHeight = 0;
+    void layout() {
+        int h = barHeight > 0 ? barHeight : bar->sizeHint().height();
+        bar->setGeometry(0, 0, width(), h);
+        pane->setGeometry(0, h - 1, width(), std::max(0, height() - h + 1));
+        pane->lower();
+        bar->raise();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        layout();
+    }
+};
+
+class TabView : public View {
+public:
+    TabView(HWND hwnd, QWidget* parent) : View(hwnd, Kind::Tab), tabs_(new TabWidget(parent)) { widget_ = tabs_; }
+    bool showsDisabled() const override { return false; }
+    bool mapMouse(QWidget* child, QPoint pos, HWND* target, POINT* point, bool press) override {
+        *target = hwnd_;
+        if (child == tabs_->bar) {
+            int index = tabs_->bar->tabAt(pos);
+            if (index >= 0) {
+                RECT r{};
+                send(hwnd_, TCM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+                *point = centerOf(r);
+                return true;
+            }
+        }
+        *point = clientPoint(*this, child, pos);
+        return true;
+    }
+    void refresh(unsigned changes) override {
+        QSignalBlocker block(tabs_->bar);
+        if (changes & (plat::ui::Contents | plat::ui::Font)) {
+            int count = static_cast<int>(send(hwnd_, TCM_GETITEMCOUNT));
+            while (tabs_->bar->count() > count) tabs_->bar->removeTab(tabs_->bar->count() - 1);
+            for (int i = 0; i < count; ++i) {
+                char buf[256] = {};
+                TCITEM item{};
+                item.mask = TCIF_TEXT;
+                item.pszText = buf;
+                item.cchTextMax = sizeof buf;
+                send(hwnd_, TCM_GETITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+                QString text = withoutMnemonics(toQt(buf));
+                if (i < tabs_->bar->count()) {
+                    if (tabs_->bar->tabText(i) != text) tabs_->bar->setTabText(i, text);
+                } else {
+                    tabs_->bar->addTab(text);
+                }
+            }
+            RECT r{};
+            tabs_->barHeight = count > 0 && send(hwnd_, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r)) ? r.bottom + 2 : 0;
+            tabs_->layout();
+        }
+        if (changes & (plat::ui::Contents | plat::ui::Selection))
+            tabs_->bar->setCurrentIndex(static_cast<int>(send(hwnd_, TCM_GETCURSEL)));
+    }
+
+private:
+    TabWidget* tabs_;
+};
+
+// ---------------------------------------------------------------------------
+// Report list views: columns as wide and rows as high as the model's.
+class ListViewView : public View {
+public:
+    ListViewView(HWND hwnd, QWidget* parent) : View(hwnd, Kind::ListView), tree_(new QTreeWidget(parent)) {
+        widget_ = tree_;
+        tree_->setRootIsDecorated(false);
+        tree_->setUniformRowHeights(true);
+        tree_->setItemsExpandable(false);
+        tree_->setSelectionMode(QAbstractItemView::MultiSelection);
+        tree_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+        tree_->header()->setStretchLastSection(false);
+        tree_->header()->setSectionsClickable(true);
+        tree_->header()->setSectionResizeMode(QHeaderView::Fixed);
+        QObject::connect(tree_->verticalScrollBar(), &QScrollBar::valueChanged, tree_, [this](int top) {
+            if (refreshing_ || !IsWindow(hwnd_)) return;
+            auto modelTop = static_cast<int>(send(hwnd_, LVM_GETTOPINDEX));
+            if (modelTop != top) send(hwnd_, LVM_SCROLL, 0, static_cast<LPARAM>((top - modelTop) * rowHeight()));
+        });
+    }
+    bool mapMouse(QWidget* child, QPoint pos, HWND* target, POINT* point, bool press) override {
+        if (insideScrollBar(child, tree_)) return false;
+        if (child == tree_->header() || child == tree_->header()->viewport()) {
+            auto header = reinterpret_cast<HWND>(send(hwnd_, LVM_GETHEADER));
+            int section = tree_->header()->logicalIndexAt(pos.x());
+            if (!header || section < 0) return false;
+            int x = 2;
+            for (int c = 0; c < section; ++c) x += static_cast<int>(send(hwnd_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c)));
+            *target = header;
+            *point = POINT{x, 5};
+            return true;
+        }
+        *target = hwnd_;
+        QPoint at = child == tree_->viewport() ? pos : tree_->viewport()->mapFrom(child, pos);
+        QModelIndex index = tree_->indexAt(at);
+        if (!index.isValid()) {
+            // Below the rows in Qt: below them in the model too.
+            *point = clientPoint(*this, child, pos);
+            auto count = static_cast<int>(send(hwnd_, LVM_GETITEMCOUNT));
+            RECT last{};
+            last.left = LVIR_BOUNDS;
+            if (count > 0 && send(hwnd_, LVM_GETITEMRECT, static_cast<WPARAM>(count - 1), reinterpret_cast<LPARAM>(&last)))
+                point->y = std::max<LONG>(point->y, last.bottom + 1);
+            return true;
+        }
+        int row = index.row();
+        if (press) send(hwnd_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+        RECT r{};
+        r.left = LVIR_BOUNDS;
+        send(hwnd_, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        int x = 2;
+        for (int c = 0; c < index.column(); ++c) x += static_cast<int>(send(hwnd_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c)));
+        *point = POINT{x, (r.top + r.bottom) / 2};
+        return true;
+    }
+    void refresh(unsigned changes) override {
+        refreshing_ = true;
+        if (changes & (plat::ui::Contents | plat::ui::Style | plat::ui::Font)) rebuild();
+        if (changes & (plat::ui::Contents | plat::ui::Selection)) {
+            for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+                auto state = static_cast<UINT>(send(hwnd_, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED));
+                tree_->topLevelItem(i)->setSelected((state & LVIS_SELECTED) != 0);
+            }
+        }
+        if (changes & (plat::ui::Contents | plat::ui::Geometry)) {
+            auto top = static_cast<int>(send(hwnd_, LVM_GETTOPINDEX));
+            if (tree_->verticalScrollBar()->value() != top) tree_->verticalScrollBar()->setValue(top);
+        }
+        refreshing_ = false;
+    }
+
+private:
+    int rowHeight() const {
+        RECT r{};
+        r.left = LVIR_BOUNDS;
+        if (send(hwnd_, LVM_GETITEMCOUNT) > 0 && send(hwnd_, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r)))
+            return std::max<int>(1, r.bottom - r.top);
+        return 16;
+    }
+    void rebuild() {
+        auto header = reinterpret_cast<HWND>(send(hwnd_, LVM_GETHEADER));
+        int columns = header ? static_cast<int>(send(header, HDM_GETITEMCOUNT)) : 0;
+        tree_->setHeaderHidden((styleOf(hwnd_) & LVS_NOCOLUMNHEADER) != 0);
+        tree_->setColumnCount(std::max(1, columns));
+        QStringList titles;
+        for (int c = 0; c < columns; ++c) {
+            char buf[260] = {};
+            LVCOLUMN col{};
+            col.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+            col.pszText = buf;
+            col.cchTextMax = sizeof buf;
+            send(hwnd_, LVM_GETCOLUMN, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
+            titles << toQt(buf);
+            tree_->setColumnWidth(c, col.cx);
+            align_.resize(static_cast<size_t>(columns));
+            align_[static_cast<size_t>(c)] = (col.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT    ? Qt::AlignRight
+                                             : (col.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER ? Qt::AlignHCenter
+                                                                                               : Qt::AlignLeft;
+        }
+        tree_->setHeaderLabels(columns ? titles : QStringList{QString()});
+        int rows = static_cast<int>(send(hwnd_, LVM_GETITEMCOUNT));
+        int height = rowHeight();
+        tree_->clear();
+        QList<QTreeWidgetItem*> items;
+        items.reserve(rows);
+        std::vector<char> buf(4096);
+        for (int r = 0; r < rows; ++r) {
+            auto* item = new QTreeWidgetItem;
+            for (int c = 0; c < std::max(1, columns); ++c) {
+                LVITEM li{};
+                li.iSubItem = c;
+                li.pszText = buf.data();
+                li.cchTextMax = static_cast<int>(buf.size());
+                buf[0] = '\0';
+                send(hwnd_, LVM_GETITEMTEXT, static_cast<WPARAM>(r), reinterpret_cast<LPARAM>(&li));
+                item->setText(c, toQt(buf.data()));
+                if (static_cast<size_t>(c) < align_.size()) item->setTextAlignment(c, align_[static_cast<size_t>(c)] | Qt::AlignVCenter);
+            }
+            item->setSizeHint(0, QSize(0, height));
+            items << item;
+        }
+        tree_->addTopLevelItems(items);
+    }
+
+    QTreeWidget* tree_;
+    std::vector<Qt::Alignment> align_;
+    bool refreshing_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<View> makeControlView(HWND hwnd, Kind kind, QWidget* parent) {
+    switch (kind) {
+    case Kind::Static: return std::make_unique<StaticView>(hwnd, parent);
+    case Kind::GroupBox: return std::make_unique<GroupBoxView>(hwnd, parent);
+    case Kind::PushButton: return std::make_unique<ButtonView<QPushButton, Kind::PushButton>>(hwnd, parent);
+    case Kind::CheckBox: return std::make_unique<ButtonView<QCheckBox, Kind::CheckBox>>(hwnd, parent);
+    case Kind::RadioButton: return std::make_unique<ButtonView<QRadioButton, Kind::RadioButton>>(hwnd, parent);
+    case Kind::Edit: return std::make_unique<LineEditView>(hwnd, parent);
+    case Kind::MultiLineEdit: return std::make_unique<TextView>(hwnd, parent);
+    case Kind::ListBox: return std::make_unique<ListBoxView>(hwnd, parent);
+    case Kind::ComboBox: return std::make_unique<ComboBoxView>(hwnd, parent);
+    case Kind::Tab: return std::make_unique<TabView>(hwnd, parent);
+    case Kind::ListView: return std::make_unique<ListViewView>(hwnd, parent);
+    default: return nullptr;
+    }
+}
+
+}  // namespace plat::desktop

@@ -1,0 +1,98 @@
+// The desktop view's start and end, and the program's message loop.
+#include "desktop/desktop.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <clocale>
+
+#include "backend.h"
+#include "input.h"
+#include "views.h"
+
+namespace plat::desktop {
+
+namespace {
+
+struct State {
+    QtBackend backend;
+    InputFilter filter;
+    QTimer flushSoon;
+};
+State* g_state = nullptr;
+
+void makeApplication(int& argc, char** argv) {
+    if (QApplication::instance()) return;
+    // Qt keeps argc by reference: the application lives for the process.
+    static int keptArgc = 0;
+    keptArgc = argc;
+    new QApplication(keptArgc, argv);
+    argc = keptArgc;  // Qt took its own options out of argv
+    // Qt set the locale from the environment; the system's figures are "C".
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+}  // namespace
+
+Desktop::Desktop(int& argc, char** argv) {
+    makeApplication(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setFont(dialogFont());
+    g_state = new State;
+    g_state->flushSoon.setSingleShot(true);
+    QObject::connect(&g_state->flushSoon, &QTimer::timeout, [] { views().flush(); });
+    // Changes that arrive while Qt's loop runs (a handler called from a Qt
+    // event) are shown as soon as the loop is free.
+    views().setWakeUp([] {
+        if (g_state && !g_state->flushSoon.isActive()) g_state->flushSoon.start(0);
+    });
+    qApp->installEventFilter(&g_state->filter);
+    plat::ui::addObserver(&views());
+    plat::ui::setBackend(&g_state->backend);
+    views().adoptExisting();
+}
+
+Desktop::~Desktop() {
+    plat::ui::setBackend(nullptr);
+    plat::ui::removeObserver(&views());
+    views().setWakeUp(nullptr);
+    views().clear();
+    qApp->removeEventFilter(&g_state->filter);
+    delete g_state;
+    g_state = nullptr;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void Desktop::sync() {
+    views().flush();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    views().flush();
+}
+
+int Desktop::run() {
+    MSG m{};
+    while (GetMessage(&m, nullptr, 0, 0)) {
+        if (plat::ui::preTranslate(m)) continue;
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    views().flush();
+    return static_cast<int>(m.wParam);
+}
+
+QWidget* Desktop::widget(HWND hwnd) const {
+    views().flush();
+    View* v = views().find(hwnd);
+    return v ? v->widget() : nullptr;
+}
+
+HWND Desktop::window(QWidget* widget) const {
+    View* v = views().owning(widget);
+    return v ? v->hwnd() : nullptr;
+}
+
+void Desktop::setUnattended(bool on) { g_state->backend.unattended = on; }
+int Desktop::questionsAsked() const { return g_state->backend.asked; }
+
+}  // namespace plat::desktop

@@ -1,0 +1,148 @@
+// The user's mouse and keyboard on the views become the model's input: a
+// press, release or double click at the model's point of what was hit, keys
+// and typed characters to the window with the model's focus. Qt's widgets
+// never act on them themselves. Scroll bars, popups and Qt's own dialogs are
+// left to Qt.
+#include "input.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "platform/ui.h"
+#include "text.h"
+#include "views.h"
+
+namespace plat::desktop {
+
+namespace {
+
+// A click on a disabled control reaches the window beneath it: the parent of
+// the outermost disabled one, as Windows finds the window under the mouse.
+HWND enabledTarget(HWND hwnd, POINT* pt) {
+    HWND outermost = nullptr;
+    for (HWND h = hwnd; h && (GetWindowLong(h, GWL_STYLE) & WS_CHILD); h = GetParent(h))
+        if (!IsWindowEnabled(h)) outermost = h;
+    if (!outermost) return hwnd;
+    HWND parent = GetParent(outermost);
+    MapWindowPoints(hwnd, parent, pt, 1);
+    return parent;
+}
+
+UINT keysOf(Qt::KeyboardModifiers m) {
+    UINT keys = 0;
+    if (m & Qt::ShiftModifier) keys |= MK_SHIFT;
+    if (m & Qt::ControlModifier) keys |= MK_CONTROL;
+    return keys;
+}
+
+UINT virtualKey(int key) {
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return VK_TAB;
+    case Qt::Key_Backspace: return VK_BACK;
+    case Qt::Key_Delete: return VK_DELETE;
+    case Qt::Key_Insert: return VK_INSERT;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_End: return VK_END;
+    case Qt::Key_Left: return VK_LEFT;
+    case Qt::Key_Right: return VK_RIGHT;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_Space: return VK_SPACE;
+    case Qt::Key_F1: return VK_F1;
+    case Qt::Key_F2: return VK_F2;
+    default: return 0;
+    }
+}
+
+bool mouse(View& view, QWidget* w, QMouseEvent* me) {
+    plat::ui::input::Button button;
+    if (me->button() == Qt::LeftButton)
+        button = plat::ui::input::Button::Left;
+    else if (me->button() == Qt::RightButton)
+        button = plat::ui::input::Button::Right;
+    else
+        return true;  // other buttons mean nothing to the system
+    bool press = me->type() != QEvent::MouseButtonRelease;
+    HWND target = nullptr;
+    POINT pt{};
+    if (!view.mapMouse(w, me->position().toPoint(), &target, &pt, press)) return false;
+    target = enabledTarget(target, &pt);
+    auto what = me->type() == QEvent::MouseButtonPress     ? plat::ui::input::Press::Down
+                : me->type() == QEvent::MouseButtonRelease ? plat::ui::input::Press::Up
+                                                           : plat::ui::input::Press::Second;
+    plat::ui::input::mouseButton(target, pt, button, what, keysOf(me->modifiers()));
+    return true;
+}
+
+bool moved(View& view, QWidget* w, QMouseEvent* me) {
+    HWND target = nullptr;
+    POINT pt{};
+    if (!view.mapMouse(w, me->position().toPoint(), &target, &pt, false)) return false;
+    target = enabledTarget(target, &pt);
+    static HWND lastWindow = nullptr;
+    static POINT last{-1, -1};
+    if (target != lastWindow || pt.x != last.x || pt.y != last.y) plat::ui::input::mouseMove(target, pt);
+    lastWindow = target;
+    last = pt;
+    return true;
+}
+
+bool key(View& view, QKeyEvent* k) {
+    HWND root = GetAncestor(view.hwnd(), GA_ROOT);
+    HWND target = GetFocus();
+    if (!target || GetAncestor(target, GA_ROOT) != root) target = view.hwnd();
+    Qt::KeyboardModifiers mods = k->modifiers();
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
+        switch (k->key()) {
+        case Qt::Key_C: PostMessage(target, WM_COPY, 0, 0); return true;
+        case Qt::Key_X: PostMessage(target, WM_CUT, 0, 0); return true;
+        case Qt::Key_V: PostMessage(target, WM_PASTE, 0, 0); return true;
+        case Qt::Key_Z: PostMessage(target, WM_UNDO, 0, 0); return true;
+        case Qt::Key_A: plat::ui::input::selectAll(target); return true;
+        default: return false;
+        }
+    }
+    if (UINT vk = virtualKey(k->key())) {
+        plat::ui::input::key(target, vk);
+        return true;
+    }
+    QString text = k->text();
+    if (text.isEmpty() || text[0] < u' ' || text[0] == QChar(0x7F)) return false;
+    plat::ui::input::type(target, fromQt(text));
+    return true;
+}
+
+}  // namespace
+
+bool InputFilter::eventFilter(QObject* obj, QEvent* e) {
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::ContextMenu:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: break;
+    default: return false;
+    }
+    if (!obj->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(obj);
+    View* view = views().owning(w);
+    if (!view || !view->widget() || w->window() != view->widget()->window()) return false;
+    switch (e->type()) {
+    case QEvent::MouseMove: return moved(*view, w, static_cast<QMouseEvent*>(e));
+    case QEvent::ContextMenu: return true;  // the model's right click makes its own
+    case QEvent::KeyPress: return key(*view, static_cast<QKeyEvent*>(e));
+    case QEvent::KeyRelease: return virtualKey(static_cast<QKeyEvent*>(e)->key()) || !static_cast<QKeyEvent*>(e)->text().isEmpty();
+    default: return mouse(*view, w, static_cast<QMouseEvent*>(e));
+    }
+}
+
+}  // namespace plat::desktop

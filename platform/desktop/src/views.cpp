@@ -1,0 +1,440 @@
+// The registry of views, their placement and stacking, the top-level and
+// panel views, and fonts.
+#include "views.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QMenuBar>
+#include <QWindow>
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "menubar.h"
+#include "platform/commoncontrols.h"
+#include "platform/gdi.h"
+#include "text.h"
+
+namespace plat::desktop {
+
+std::unique_ptr<View> makeControlView(HWND hwnd, Kind kind, QWidget* parent);
+
+namespace {
+
+std::string classOf(HWND hwnd) {
+    char name[64] = {};
+    GetClassName(hwnd, name, sizeof name);
+    return name;
+}
+
+DWORD styleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
+
+bool isClass(const std::string& name, const char* cls) { return plat::equalsNoCase(name, cls); }
+
+// The client area's corner inside the window rect (frames, caption).
+QPoint nonClientOffset(HWND hwnd) {
+    RECT wr{};
+    GetWindowRect(hwnd, &wr);
+    POINT o{0, 0};
+    ClientToScreen(hwnd, &o);
+    return QPoint(o.x - wr.left, o.y - wr.top);
+}
+
+// ---------------------------------------------------------------------------
+// Top-level windows: a Qt window showing the client area, with the menu bar
+// above it. Closing it asks the model (WM_SYSCOMMAND SC_CLOSE); a resize by
+// the user resizes the model's window.
+class TopWindow : public QWidget {
+public:
+    TopWindow(HWND hwnd, Qt::WindowFlags flags) : QWidget(nullptr, flags), hwnd_(hwnd) {}
+    QMenuBar* bar = nullptr;
+    bool applying = false;
+
+    int barHeight() const { return bar && !bar->isHidden() ? bar->sizeHint().height() : 0; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        if (IsWindow(hwnd_) && IsWindowEnabled(hwnd_)) PostMessage(hwnd_, WM_SYSCOMMAND, 0xF060, 0);
+    }
+    void resizeEvent(QResizeEvent* e) override {
+        QWidget::resizeEvent(e);
+        if (bar) bar->setGeometry(0, 0, width(), bar->sizeHint().height());
+        if (applying || !IsWindow(hwnd_)) return;
+        RECT wr{}, cr{};
+        GetWindowRect(hwnd_, &wr);
+        GetClientRect(hwnd_, &cr);
+        int cw = width(), ch = height() - barHeight();
+        if (cw == cr.right && ch == cr.bottom) return;
+        int frameW = (wr.right - wr.left) - cr.right, frameH = (wr.bottom - wr.top) - cr.bottom;
+        SetWindowPos(hwnd_, nullptr, 0, 0, cw + frameW, ch + frameH, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+private:
+    HWND hwnd_;
+};
+
+class TopView : public View {
+public:
+    TopView(HWND hwnd) : View(hwnd, Kind::TopLevel) {
+        DWORD style = styleOf(hwnd);
+        bool dialog = isClass(classOf(hwnd), "#32770") || GetWindow(hwnd, GW_OWNER);
+        Qt::WindowFlags flags = dialog ? Qt::Dialog : Qt::Window;
+        if ((style & WS_CAPTION) != WS_CAPTION) flags |= Qt::FramelessWindowHint;
+        window_ = new TopWindow(hwnd, flags);
+        widget_ = window_;
+        window_->setAttribute(Qt::WA_DeleteOnClose, false);
+        if (HWND owner = GetWindow(hwnd, GW_OWNER)) {
+            if (QWidget* o = views().topWidget(owner)) {
+                window_->winId();
+                o->winId();
+                if (window_->windowHandle() && o->windowHandle())
+                    window_->windowHandle()->setTransientParent(o->windowHandle());
+            }
+        }
+    }
+    QPoint clientOrigin() const override { return QPoint(0, window_->barHeight()); }
+    bool showsDisabled() const override { return false; }
+    // The menu bar is Qt's to run; its choices reach the model as commands.
+    bool mapMouse(QWidget* child, QPoint pos, HWND* target, POINT* point, bool press) override {
+        if (window_->bar && (child == window_->bar || window_->bar->isAncestorOf(child))) return false;
+        return View::mapMouse(child, pos, target, point, press);
+    }
+    void refresh(unsigned changes) override {
+        if (changes & plat::ui::Text) window_->setWindowTitle(toQt(windowText(hwnd_)));
+        if (changes & plat::ui::State) {
+            HMENU menu = GetMenu(hwnd_);
+            if (menu && !window_->bar) {
+                window_->bar = new QMenuBar(window_);
+                window_->bar->show();
+            }
+            if (window_->bar) {
+                window_->bar->setVisible(menu != nullptr);
+                syncMenuBar(window_->bar, hwnd_, menu);
+                window_->bar->setGeometry(0, 0, window_->width(), window_->bar->sizeHint().height());
+            }
+        }
+    }
+    TopWindow* window() const { return window_; }
+
+private:
+    TopWindow* window_;
+};
+
+// Child dialogs and windows of classes without a view of their own: a panel
+// with the window's frame.
+class PanelView : public View {
+public:
+    PanelView(HWND hwnd, QWidget* parent) : View(hwnd, Kind::Panel) {
+        auto* f = new QFrame(parent);
+        widget_ = f;
+        DWORD style = styleOf(hwnd), ex = static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE));
+        if (ex & WS_EX_CLIENTEDGE)
+            f->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        else if (ex & WS_EX_STATICEDGE)
+            f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        else if (style & (WS_BORDER | WS_DLGFRAME))
+            f->setFrameStyle(QFrame::Box | QFrame::Plain);
+        // Dialogs paint their own background over what lies beneath them.
+        if (isClass(classOf(hwnd), "#32770")) f->setAutoFillBackground(true);
+    }
+    bool showsDisabled() const override { return false; }
+};
+
+class HiddenView : public View {
+public:
+    HiddenView(HWND hwnd, QWidget* parent) : View(hwnd, Kind::Hidden) {
+        widget_ = new QWidget(parent);
+        widget_->hide();
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+Kind kindOf(HWND hwnd) {
+    DWORD style = styleOf(hwnd);
+    if (!(style & WS_CHILD)) return Kind::TopLevel;
+    std::string cls = classOf(hwnd);
+    if (isClass(cls, WC_HEADER)) return Kind::Hidden;  // the list view draws its titles
+    if (isClass(cls, "Static")) return Kind::Static;
+    if (isClass(cls, "Button")) {
+        switch (style & BS_TYPEMASK) {
+        case BS_GROUPBOX: return Kind::GroupBox;
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+        case BS_3STATE:
+        case BS_AUTO3STATE: return Kind::CheckBox;
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON: return Kind::RadioButton;
+        default: return Kind::PushButton;
+        }
+    }
+    if (isClass(cls, "Edit")) return (style & ES_MULTILINE) ? Kind::MultiLineEdit : Kind::Edit;
+    if (cls.rfind("RichEdit", 0) == 0 || cls.rfind("RICHEDIT", 0) == 0) return Kind::MultiLineEdit;
+    if (isClass(cls, "ListBox")) return Kind::ListBox;
+    if (isClass(cls, "ComboBox")) return Kind::ComboBox;
+    if (isClass(cls, WC_TABCONTROL)) return Kind::Tab;
+    if (isClass(cls, WC_LISTVIEW)) return Kind::ListView;
+    return Kind::Panel;
+}
+
+View::~View() {
+    if (widget_) {
+        widget_->hide();
+        widget_->deleteLater();
+    }
+}
+
+QPoint View::clientOrigin() const { return nonClientOffset(hwnd_); }
+
+bool View::mapMouse(QWidget* child, QPoint pos, HWND* target, POINT* point, bool) {
+    *target = hwnd_;
+    *point = clientPoint(*this, child, pos);
+    return true;
+}
+
+POINT clientPoint(const View& view, QWidget* child, QPoint pos) {
+    QPoint p = child == view.widget() ? pos : child->mapTo(view.widget(), pos);
+    p -= view.clientOrigin();
+    return POINT{p.x(), p.y()};
+}
+
+std::unique_ptr<View> makeView(HWND hwnd, Kind kind, QWidget* parent) {
+    switch (kind) {
+    case Kind::TopLevel: return std::make_unique<TopView>(hwnd);
+    case Kind::Panel: return std::make_unique<PanelView>(hwnd, parent);
+    case Kind::Hidden: return std::make_unique<HiddenView>(hwnd, parent);
+    default: return makeControlView(hwnd, kind, parent);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Fonts
+namespace {
+QFont toQFont(const LOGFONT& lf) {
+    QFont f(QString::fromStdString(plat::gdi::resolvedFamily(lf)));
+    int px = lf.lfHeight < 0 ? -lf.lfHeight : (lf.lfHeight > 0 ? lf.lfHeight * 4 / 5 : 11);
+    f.setPixelSize(std::max(1, px));
+    f.setWeight(static_cast<QFont::Weight>(std::clamp<LONG>(lf.lfWeight ? lf.lfWeight : FW_NORMAL, 100, 900)));
+    f.setItalic(lf.lfItalic != 0);
+    f.setUnderline(lf.lfUnderline != 0);
+    f.setStrikeOut(lf.lfStrikeOut != 0);
+    return f;
+}
+}  // namespace
+
+QFont dialogFont() {
+    static const QFont f = toQFont(plat::ui::dialogLogFont());
+    return f;
+}
+
+QFont fontOf(HWND hwnd) {
+    auto font = reinterpret_cast<HFONT>(SendMessage(hwnd, WM_GETFONT, 0, 0));
+    LOGFONT lf{};
+    if (!font || GetObject(font, sizeof lf, &lf) != static_cast<int>(sizeof lf)) {
+        lf = plat::ui::windowLogFont(hwnd);
+        if (std::strcmp(lf.lfFaceName, "MS Sans Serif") == 0 && lf.lfHeight == -11 && lf.lfWeight == FW_NORMAL)
+            return dialogFont();
+    }
+    return toQFont(lf);
+}
+
+// ---------------------------------------------------------------------------
+// The registry
+Views& views() {
+    static Views* v = new Views;
+    return *v;
+}
+
+Views::Views() = default;
+Views::~Views() = default;
+
+void Views::windowCreated(HWND hwnd) {
+    created_.push_back(hwnd);
+    if (!flushing_ && wakeUp_) wakeUp_();
+}
+
+void Views::windowDestroyed(HWND hwnd) {
+    created_.erase(std::remove(created_.begin(), created_.end(), hwnd), created_.end());
+    dirty_.erase(std::remove_if(dirty_.begin(), dirty_.end(), [&](const auto& d) { return d.first == hwnd; }),
+                 dirty_.end());
+    views_.erase(hwnd);
+}
+
+void Views::windowChanged(HWND hwnd, unsigned changes) {
+    for (auto& d : dirty_) {
+        if (d.first == hwnd) {
+            d.second |= changes;
+            return;
+        }
+    }
+    dirty_.emplace_back(hwnd, changes);
+    if (!flushing_ && wakeUp_) wakeUp_();
+}
+
+View* Views::find(HWND hwnd) const {
+    auto it = views_.find(hwnd);
+    return it == views_.end() ? nullptr : it->second.get();
+}
+
+View* Views::owning(QWidget* w) const {
+    // Widgets know their window through a property set when the view is made.
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        QVariant v = p->property("kestraneHwnd");
+        if (v.isValid()) {
+            View* view = find(reinterpret_cast<HWND>(v.value<quintptr>()));
+            if (view && view->widget() == p) return view;
+        }
+        if (p->isWindow()) break;
+    }
+    return nullptr;
+}
+
+QWidget* Views::topWidget(HWND hwnd) const {
+    View* v = find(GetAncestor(hwnd, GA_ROOT));
+    return v ? v->widget() : nullptr;
+}
+
+QWidget* Views::parentWidget(HWND hwnd) const {
+    if (!(styleOf(hwnd) & WS_CHILD)) return nullptr;
+    View* p = find(GetParent(hwnd));
+    return p ? p->widget() : nullptr;
+}
+
+void Views::create(HWND hwnd) {
+    if (!IsWindow(hwnd) || find(hwnd)) return;
+    Kind kind = kindOf(hwnd);
+    QWidget* parent = parentWidget(hwnd);
+    if (kind != Kind::TopLevel && !parent) return;  // its parent has no view (or is going)
+    auto view = makeView(hwnd, kind, parent);
+    if (!view || !view->widget()) return;
+    QWidget* w = view->widget();
+    w->setProperty("kestraneHwnd", QVariant::fromValue(reinterpret_cast<quintptr>(hwnd)));
+    w->setMouseTracking(true);  // moves without a button, for hover tracking
+    w->setFocusPolicy(Qt::NoFocus);  // the model moves the focus
+    View& v = *view;
+    views_[hwnd] = std::move(view);
+    apply(v, ~0u);
+}
+
+void Views::place(View& view) {
+    HWND hwnd = view.hwnd();
+    QWidget* w = view.widget();
+    RECT wr{};
+    GetWindowRect(hwnd, &wr);
+    if (view.kind() == Kind::TopLevel) {
+        auto* top = static_cast<TopWindow*>(w);
+        RECT cr{};
+        GetClientRect(hwnd, &cr);
+        POINT o{0, 0};
+        ClientToScreen(hwnd, &o);
+        top->applying = true;
+        top->setGeometry(o.x, o.y, cr.right, cr.bottom + top->barHeight());
+        top->applying = false;
+        return;
+    }
+    View* parent = find(GetParent(hwnd));
+    POINT o{wr.left, wr.top};
+    ScreenToClient(GetParent(hwnd), &o);
+    QPoint at = QPoint(o.x, o.y) + (parent ? parent->clientOrigin() : QPoint());
+    w->setGeometry(view.placement(QRect(at.x(), at.y(), wr.right - wr.left, wr.bottom - wr.top)));
+}
+
+// Windows' z-order, top first, becomes Qt's stacking; group boxes stay at
+// the bottom, as their frames are drawn behind the controls they hold.
+void Views::restack(HWND parent) {
+    std::vector<View*> order;
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (View* v = find(c)) order.push_back(v);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) (*it)->widget()->raise();
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        if ((*it)->kind() == Kind::GroupBox) (*it)->widget()->lower();
+}
+
+void Views::recreate(HWND hwnd) {
+    std::vector<HWND> children;
+    for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
+    views_.erase(hwnd);
+    create(hwnd);
+    View* v = find(hwnd);
+    for (HWND c : children) {
+        View* cv = find(c);
+        if (!cv || !v) continue;
+        cv->widget()->setParent(v->widget());
+        place(*cv);
+        cv->widget()->setVisible((styleOf(c) & WS_VISIBLE) != 0);
+    }
+    if (v) restack(hwnd);
+}
+
+void Views::apply(View& view, unsigned changes) {
+    HWND hwnd = view.hwnd();
+    QWidget* w = view.widget();
+    if (!w) return;
+    if ((changes & plat::ui::Style) && changes != ~0u && kindOf(hwnd) != view.kind()) {
+        recreate(hwnd);
+        return;
+    }
+    if (changes & plat::ui::Parent) {
+        QWidget* parent = parentWidget(hwnd);
+        if (view.kind() != Kind::TopLevel && parent && w->parentWidget() != parent) w->setParent(parent);
+    }
+    if (changes & plat::ui::Font) w->setFont(fontOf(hwnd));
+    view.refresh(changes);
+    if (changes & (plat::ui::Geometry | plat::ui::State | plat::ui::Parent)) {
+        place(view);
+        if (view.kind() != Kind::TopLevel) restack(GetParent(hwnd));
+    }
+    if (changes & (plat::ui::Enabled | plat::ui::Style)) {
+        if (view.showsDisabled()) w->setEnabled(IsWindowEnabled(hwnd));
+    }
+    if (changes & (plat::ui::Visibility | plat::ui::Parent)) {
+        w->setVisible((styleOf(hwnd) & WS_VISIBLE) != 0 && view.kind() != Kind::Hidden);
+    }
+    if ((changes & plat::ui::Focus) && GetFocus() == hwnd) {
+        QWidget* f = view.focusWidget();
+        if (f && f->isVisible()) {
+            if (!f->window()->isActiveWindow()) f->window()->activateWindow();
+            f->setFocus(Qt::OtherFocusReason);
+        }
+    }
+}
+
+void Views::flush() {
+    if (flushing_) return;
+    flushing_ = true;
+    // Views read the model through messages, which may change it again:
+    // go on until nothing is left.
+    for (int round = 0; round < 8 && pending(); ++round) {
+        std::vector<HWND> created;
+        created.swap(created_);
+        for (HWND h : created) create(h);
+        auto dirty = std::move(dirty_);
+        dirty_.clear();
+        for (auto& [h, bits] : dirty)
+            if (View* v = find(h)) apply(*v, bits);
+    }
+    flushing_ = false;
+}
+
+void Views::adoptExisting() {
+    std::vector<HWND> order;
+    for (HWND t = GetTopWindow(nullptr); t; t = GetWindow(t, GW_HWNDNEXT)) order.push_back(t);
+    std::reverse(order.begin(), order.end());  // bottom first: later ones end up on top
+    for (size_t i = 0; i < order.size(); ++i) {
+        created_.push_back(order[i]);
+        std::vector<HWND> kids;
+        for (HWND c = GetWindow(order[i], GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) kids.push_back(c);
+        order.insert(order.end(), kids.begin(), kids.end());
+    }
+    flush();
+}
+
+void Views::clear() {
+    created_.clear();
+    dirty_.clear();
+    views_.clear();
+}
+
+}  // namespace plat::desktop

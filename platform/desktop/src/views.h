@@ -1,0 +1,119 @@
+// Views: one widget per window of the model, placed from the model's rects
+// and refreshed from its change notices. A view never changes the model by
+// itself; what the user does reaches the model through the input filter.
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui.h"
+
+class QMenuBar;
+
+namespace plat::desktop {
+
+enum class Kind {
+    TopLevel,
+    Panel,  // child dialogs and windows of other classes
+    Static,
+    GroupBox,
+    PushButton,
+    CheckBox,
+    RadioButton,
+    Edit,
+    MultiLineEdit,
+    ListBox,
+    ComboBox,
+    Tab,
+    ListView,
+    Hidden,  // windows a parent view draws itself (a list view's header)
+};
+Kind kindOf(HWND hwnd);
+
+class View {
+public:
+    View(HWND hwnd, Kind kind) : hwnd_(hwnd), kind_(kind) {}
+    virtual ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    HWND hwnd() const { return hwnd_; }
+    Kind kind() const { return kind_; }
+    QWidget* widget() const { return widget_; }
+    // Where the window's client area starts inside widget() (borders, a menu bar).
+    virtual QPoint clientOrigin() const;
+    // The widget that takes the keyboard focus for this window.
+    virtual QWidget* focusWidget() const { return widget_; }
+    // Shows what the model holds; `changes` are plat::ui::Change bits.
+    virtual void refresh(unsigned changes) {}
+    // The window and client point of a mouse event at `pos` of `child` (a
+    // widget inside this view); false to leave the event to Qt (scroll bars).
+    virtual bool mapMouse(QWidget* child, QPoint pos, HWND* target, POINT* point, bool press);
+    // Where the widget goes, given the window's rect in its parent's widget.
+    virtual QRect placement(QRect rect) const { return rect; }
+    // Leaf controls look disabled; containers never do (Windows does not grey
+    // the children of a disabled window).
+    virtual bool showsDisabled() const { return true; }
+
+protected:
+    HWND hwnd_;
+    Kind kind_;
+    QPointer<QWidget> widget_;
+};
+
+// A window's client point for a position inside the view's widget.
+POINT clientPoint(const View& view, QWidget* child, QPoint pos);
+
+// Makes the view of a window as a child of `parent` (null for a top-level window).
+std::unique_ptr<View> makeView(HWND hwnd, Kind kind, QWidget* parent);
+
+// The registry of views, fed by the model's observer.
+class Views : public plat::ui::Observer {
+public:
+    Views();
+    ~Views() override;
+
+    void windowCreated(HWND hwnd) override;
+    void windowDestroyed(HWND hwnd) override;
+    void windowChanged(HWND hwnd, unsigned changes) override;
+
+    // Makes the views of new windows and applies pending changes.
+    void flush();
+    bool pending() const { return !created_.empty() || !dirty_.empty(); }
+    // Views of the windows that exist now (the desktop view starting late).
+    void adoptExisting();
+    void clear();
+
+    View* find(HWND hwnd) const;
+    // The view whose widget holds `w` (the nearest one walking up).
+    View* owning(QWidget* w) const;
+    QWidget* topWidget(HWND hwnd) const;  // the Qt window of the window's top-level ancestor
+    // Called when changes arrive outside a flush, so that Qt's loop flushes soon.
+    void setWakeUp(std::function<void()> wakeUp) { wakeUp_ = std::move(wakeUp); }
+
+private:
+    void create(HWND hwnd);
+    void apply(View& view, unsigned changes);
+    void place(View& view);
+    void restack(HWND parent);
+    void recreate(HWND hwnd);
+    QWidget* parentWidget(HWND hwnd) const;
+
+    std::map<HWND, std::unique_ptr<View>> views_;
+    std::vector<HWND> created_;
+    std::vector<std::pair<HWND, unsigned>> dirty_;
+    std::function<void()> wakeUp_;
+    bool flushing_ = false;
+};
+
+Views& views();
+
+// Fonts: the QFont of a window's font (the dialog font when it has none).
+QFont fontOf(HWND hwnd);
+QFont dialogFont();
+
+}  // namespace plat::desktop

@@ -1,0 +1,319 @@
+// A dialog from a template on the desktop: its controls as widgets, typing
+// and clicks with real Qt events reaching the model, message boxes and modal
+// loops run by Qt, and a picture of it all.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMessageBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QTabBar>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "desktoptest/screen.h"
+#include "platform/commoncontrols.h"
+#include "testsupport/spy.h"
+
+namespace spy = testsupport::spy;
+using desktoptest::Screen;
+
+namespace {
+
+struct CitiesDialog : ::testing::Test {
+    Screen screen;
+    HWND dlg = nullptr;
+    void SetUp() override {
+        spy::reset();
+        dlg = spy::open("desktoptests", 1000);
+        ASSERT_NE(dlg, nullptr);
+        screen.settle();
+    }
+    HWND item(int id) const { return GetDlgItem(dlg, id); }
+    std::string modelText(int id) const {
+        char buf[256] = {};
+        GetDlgItemText(dlg, id, buf, sizeof buf);
+        return buf;
+    }
+};
+
+}  // namespace
+
+TEST_F(CitiesDialog, ShowsEachControlAsAWidgetWhereTheModelPlacedIt) {
+    EXPECT_EQ(screen.text(dlg), "Cities");
+    EXPECT_TRUE(screen.shown(dlg));
+    EXPECT_NE(screen.widgetAs<QComboBox>(item(1010)), nullptr);
+    EXPECT_NE(screen.widgetAs<QListWidget>(item(1061)), nullptr);
+    EXPECT_NE(screen.widgetAs<QCheckBox>(item(1070)), nullptr);
+    EXPECT_NE(screen.widgetAs<QTreeWidget>(item(1200)), nullptr);
+    auto* edit = screen.widgetAs<QLineEdit>(item(1060));
+    ASSERT_NE(edit, nullptr);
+    // 50, 25, 100 x 12 dialog units in the dialog font.
+    EXPECT_EQ(edit->geometry(), QRect(75, 41, 150, 20));
+    auto* add = screen.widgetAs<QPushButton>(item(1024));
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->text(), "Add");
+    EXPECT_TRUE(add->isDefault());
+    EXPECT_FALSE(screen.widget(item(1028))->isEnabled());
+    EXPECT_EQ(screen.text(GetWindow(dlg, GW_CHILD)), "State :");  // the mnemonic mark is not shown
+    HWND options = nullptr;
+    for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (screen.text(c) == "Options") options = c;
+    auto* group = screen.widgetAs<QGroupBox>(options);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title(), "Options");
+}
+
+TEST_F(CitiesDialog, FollowsTheModelsChangesInWindows1252) {
+    SetDlgItemText(dlg, 1060, "Caf\xE9 \x80 5");
+    SendDlgItemMessage(dlg, 1061, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Moab"));
+    SendDlgItemMessage(dlg, 1061, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Price \x93Ogden\x94"));
+    SendDlgItemMessage(dlg, 1061, LB_SETCURSEL, 1, 0);
+    CheckDlgButton(dlg, 1070, BST_CHECKED);
+    EnableWindow(item(1028), TRUE);
+    ShowWindow(item(2), SW_HIDE);
+    screen.settle();
+    EXPECT_EQ(screen.text(item(1060)), QString::fromUtf8("Café € 5"));
+    EXPECT_EQ(screen.items(item(1061)), (QStringList{"Moab", QString::fromUtf8("Price “Ogden”")}));
+    EXPECT_EQ(screen.widgetAs<QListWidget>(item(1061))->currentRow(), 1);
+    EXPECT_TRUE(screen.checked(item(1070)));
+    EXPECT_TRUE(screen.widget(item(1028))->isEnabled());
+    EXPECT_FALSE(screen.shown(item(2)));
+    DestroyWindow(item(1061));
+    screen.settle();
+    EXPECT_EQ(screen.desktop().widget(item(1061)), nullptr);
+}
+
+TEST_F(CitiesDialog, TypingWithRealKeysReachesTheModelsEdit) {
+    screen.type(item(1060), QString::fromUtf8("Moab Café"));
+    EXPECT_EQ(modelText(1060), "Moab Caf\xE9");
+    EXPECT_EQ(GetFocus(), item(1060));
+    EXPECT_EQ(screen.text(item(1060)), QString::fromUtf8("Moab Café"));
+    auto changes = spy::only("command 1060/768");  // EN_CHANGE, once per character
+    EXPECT_EQ(changes.size(), 9u);
+    screen.key(item(1060), Qt::Key_Backspace);
+    EXPECT_EQ(modelText(1060), "Moab Caf");
+}
+
+TEST_F(CitiesDialog, AClickWithARealMouseReachesTheDialogProcedureAsBnClicked) {
+    screen.click(item(1024));
+    EXPECT_EQ(spy::only("command 1024"), std::vector<std::string>{spy::command(1024, BN_CLICKED)});
+    // A disabled button is not clicked: the click goes to the dialog beneath.
+    screen.click(item(1028));
+    EXPECT_TRUE(spy::only("command 1028").empty());
+    // A check box changes in the model first; the widget follows.
+    screen.click(item(1070));
+    EXPECT_EQ(IsDlgButtonChecked(dlg, 1070), BST_CHECKED);
+    EXPECT_TRUE(screen.checked(item(1070)));
+}
+
+TEST_F(CitiesDialog, ListBoxClicksSelectTheRowUnderTheMouse) {
+    for (const char* s : {"Moab", "Ogden", "Price", "Provo"})
+        SendDlgItemMessage(dlg, 1061, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    screen.settle();
+    auto* list = screen.widgetAs<QListWidget>(item(1061));
+    ASSERT_NE(list, nullptr);
+    QRect third = list->visualItemRect(list->item(2));
+    screen.clickAt(list->viewport(), third.center());
+    EXPECT_EQ(SendDlgItemMessage(dlg, 1061, LB_GETCURSEL, 0, 0), 2);
+    EXPECT_EQ(spy::only("command 1061"),
+              (std::vector<std::string>{spy::command(1061, LBN_SETFOCUS), spy::command(1061, LBN_SELCHANGE)}));
+    spy::log().clear();
+    screen.doubleClickAt(list->viewport(), list->visualItemRect(list->item(3)).center());
+    EXPECT_EQ(spy::only("command 1061"),
+              (std::vector<std::string>{spy::command(1061, LBN_SELCHANGE), spy::command(1061, LBN_DBLCLK)}));
+}
+
+TEST_F(CitiesDialog, AComboBoxOpensWhenTheModelDropsItAndTakesTheUsersPick) {
+    for (const char* s : {"Utah", "Arizona", "Nevada"})
+        SendDlgItemMessage(dlg, 1010, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    screen.settle();
+    auto* combo = screen.widgetAs<QComboBox>(item(1010));
+    ASSERT_NE(combo, nullptr);
+    screen.click(item(1010));
+    EXPECT_TRUE(SendDlgItemMessage(dlg, 1010, CB_GETDROPPEDSTATE, 0, 0));
+    ASSERT_TRUE(combo->view()->isVisible());
+    QModelIndex nevada = combo->model()->index(1, 0);  // sorted: Arizona, Nevada, Utah
+    screen.clickAt(combo->view()->viewport(), combo->view()->visualRect(nevada).center());
+    EXPECT_EQ(SendDlgItemMessage(dlg, 1010, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_FALSE(SendDlgItemMessage(dlg, 1010, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(spy::only("command 1010"),
+              (std::vector<std::string>{spy::command(1010, CBN_SETFOCUS), spy::command(1010, CBN_DROPDOWN),
+                                        spy::command(1010, CBN_SELCHANGE),
+                                        spy::command(1010, CBN_CLOSEUP), spy::command(1010, CBN_SELENDOK)}));
+    EXPECT_EQ(screen.text(item(1010)), "Nevada");
+}
+
+TEST_F(CitiesDialog, RealRightClicksPassTheMouseHook) {
+    static std::vector<std::pair<WPARAM, HWND>> seen;
+    seen.clear();
+    HHOOK hook = SetWindowsHookEx(
+        WH_MOUSE,
+        [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (wp == WM_RBUTTONDOWN || wp == WM_RBUTTONUP) seen.emplace_back(wp, reinterpret_cast<MOUSEHOOKSTRUCT*>(lp)->hwnd);
+            return CallNextHookEx(nullptr, code, wp, lp);
+        },
+        nullptr, GetCurrentThreadId());
+    screen.click(item(1061), true);
+    UnhookWindowsHookEx(hook);
+    std::vector<std::pair<WPARAM, HWND>> expected{{WM_RBUTTONDOWN, item(1061)}, {WM_RBUTTONUP, item(1061)}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(CitiesDialog, TabsAndListViewColumnsAndRowsFollowTheModelAndTakeClicks) {
+    HWND tab = item(1100), list = item(1200);
+    for (const char* t : {"Query", "Result"}) {
+        TCITEM ti{};
+        ti.mask = TCIF_TEXT;
+        ti.pszText = const_cast<char*>(t);
+        SendMessage(tab, TCM_INSERTITEM, static_cast<WPARAM>(SendMessage(tab, TCM_GETITEMCOUNT, 0, 0)), reinterpret_cast<LPARAM>(&ti));
+    }
+    LVCOLUMN col{};
+    col.mask = LVCF_TEXT | LVCF_WIDTH;
+    col.cx = 90;
+    col.pszText = const_cast<char*>("City");
+    SendMessage(list, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&col));
+    col.pszText = const_cast<char*>("Zip");
+    col.cx = 60;
+    SendMessage(list, LVM_INSERTCOLUMN, 1, reinterpret_cast<LPARAM>(&col));
+    const char* rows[][2] = {{"Moab", "84532"}, {"Ogden", "84401"}, {"Price", "84501"}};
+    for (int r = 0; r < 3; ++r) {
+        LVITEM it{};
+        it.mask = LVIF_TEXT;
+        it.iItem = r;
+        it.pszText = const_cast<char*>(rows[r][0]);
+        SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&it));
+        it.iSubItem = 1;
+        it.pszText = const_cast<char*>(rows[r][1]);
+        SendMessage(list, LVM_SETITEMTEXT, static_cast<WPARAM>(r), reinterpret_cast<LPARAM>(&it));
+    }
+    screen.settle();
+    EXPECT_EQ(screen.items(tab), (QStringList{"Query", "Result"}));
+    EXPECT_EQ(screen.columns(list), (QStringList{"City", "Zip"}));
+    EXPECT_EQ(screen.rows(list), (std::vector<QStringList>{{"Moab", "84532"}, {"Ogden", "84401"}, {"Price", "84501"}}));
+
+    // The second tab: the model selects it and tells the dialog.
+    auto* bar = screen.widget(tab)->findChild<QTabBar*>();
+    ASSERT_NE(bar, nullptr);
+    screen.clickAt(bar, bar->tabRect(1).center());
+    EXPECT_EQ(SendMessage(tab, TCM_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(spy::only("notify 1100"), (std::vector<std::string>{spy::notify(1100, static_cast<int>(TCN_SELCHANGING)),
+                                                                    spy::notify(1100, static_cast<int>(TCN_SELCHANGE)),
+                                                                    spy::notify(1100, static_cast<int>(NM_CLICK))}));
+    EXPECT_EQ(bar->currentIndex(), 1);
+
+    // The row under the mouse is selected in the model, and the widget follows.
+    auto* tree = screen.widgetAs<QTreeWidget>(list);
+    screen.clickAt(tree->viewport(), tree->visualItemRect(tree->topLevelItem(1)).center());
+    EXPECT_EQ(SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1);
+    EXPECT_TRUE(tree->topLevelItem(1)->isSelected());
+    spy::log().clear();
+    QHeaderView* header = tree->header();
+    screen.clickAt(header->viewport(), QPoint(header->sectionPosition(1) + 5, header->height() / 2));
+    EXPECT_EQ(spy::only("notify 1200/" + std::to_string(static_cast<int>(LVN_COLUMNCLICK))).size(), 1u);
+}
+
+TEST_F(CitiesDialog, AModelMessageBoxIsAQtMessageBoxWhoseButtonAnswersTheModel) {
+    struct Case {
+        UINT type;
+        QString button;
+        int answer;
+        QStringList buttons;
+    };
+    const Case cases[] = {
+        {MB_YESNO | MB_ICONQUESTION, "No", IDNO, {"Yes", "No"}},
+        {MB_YESNO | MB_DEFBUTTON2, "Yes", IDYES, {"Yes", "No"}},
+        {MB_OKCANCEL, "Cancel", IDCANCEL, {"OK", "Cancel"}},
+        {MB_OK | MB_ICONEXCLAMATION, "OK", IDOK, {"OK"}},
+    };
+    for (const auto& c : cases) {
+        int answer = 0;
+        auto box = screen.answerBox(c.button, [&] {
+            answer = MessageBox(dlg, "You are requesting to delete a City.\n\nAre you sure ?", "Delete C\xE9sar", c.type);
+        });
+        EXPECT_EQ(answer, c.answer) << c.button.toStdString();
+        EXPECT_EQ(box.title, QString::fromUtf8("Delete César"));
+        EXPECT_EQ(box.text, "You are requesting to delete a City.\n\nAre you sure ?");
+        EXPECT_EQ(box.buttons, c.buttons);
+    }
+}
+
+TEST_F(CitiesDialog, ClosingTheWindowAsksTheModelWhichCancelsTheDialog) {
+    screen.widget(dlg)->close();
+    screen.settle();
+    EXPECT_EQ(spy::only("command 2"), std::vector<std::string>{spy::command(IDCANCEL, BN_CLICKED)});
+    EXPECT_TRUE(IsWindow(dlg));  // the dialog procedure decides what Cancel does
+}
+
+TEST_F(CitiesDialog, APictureOfTheDialogIsAPngOfItsWidgets) {
+    SetDlgItemText(dlg, 1060, "Moab");
+    std::string path = screen.grab(dlg, "cities.png");
+    QImage image(QString::fromStdString(path));
+    ASSERT_FALSE(image.isNull());
+    RECT client{};
+    GetClientRect(dlg, &client);
+    EXPECT_EQ(image.size(), QSize(client.right, client.bottom));
+    // The edit's white field and the dialog's face both show.
+    QLineEdit* edit = screen.widgetAs<QLineEdit>(item(1060));
+    QColor inside = image.pixelColor(edit->geometry().center() + QPoint(50, 0));
+    QColor face = image.pixelColor(3, 3);
+    EXPECT_NE(inside, face);
+}
+
+TEST(ModalDialog, RunsInQtsLoopUntilTheUserEndsIt) {
+    Screen screen;
+    spy::reset();
+    QTimer::singleShot(0, [&] {
+        HWND dlg = FindWindow("#32770", "Cities");
+        ASSERT_NE(dlg, nullptr);
+        screen.type(GetDlgItem(dlg, 1060), "Moab");
+        QWidget* cancel = screen.widget(GetDlgItem(dlg, IDCANCEL));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    auto endOnCancel = [](HWND h, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
+        if (msg == WM_COMMAND && LOWORD(wp) == IDCANCEL) {
+            char buf[32] = {};
+            GetDlgItemText(h, 1060, buf, sizeof buf);
+            EndDialog(h, std::string(buf) == "Moab" ? 42 : 1);
+            return TRUE;
+        }
+        return FALSE;
+    };
+    spy::handler() = endOnCancel;
+    INT_PTR r = DialogBoxParam(GetModuleHandle("desktoptests"), MAKEINTRESOURCE(1000), nullptr, spy::proc, 0);
+    EXPECT_EQ(r, 42);
+}
+
+TEST_F(CitiesDialog, EscapeAnswersCancelButAYesNoQuestionMustBeAnswered) {
+    // Escape, then, when the box is still open, a click on No.
+    bool stillOpen = false;
+    std::function<void()> escapeThenNo = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(5, escapeThenNo);
+            return;
+        }
+        QTest::keyClick(box, Qt::Key_Escape);
+        QApplication::processEvents();
+        stillOpen = box == QApplication::activeModalWidget() && box->isVisible();
+        if (stillOpen)
+            for (QAbstractButton* b : box->buttons())
+                if (b->text().remove(u'&') == "No") QTest::mouseClick(b, Qt::LeftButton);
+    };
+    QTimer::singleShot(0, escapeThenNo);
+    EXPECT_EQ(MessageBox(dlg, "Keep the changes?", "Cities", MB_YESNO), IDNO);
+    EXPECT_TRUE(stillOpen);
+    QTimer::singleShot(0, escapeThenNo);
+    EXPECT_EQ(MessageBox(dlg, "Save the city?", "Cities", MB_OKCANCEL), IDCANCEL);
+    EXPECT_FALSE(stillOpen);
+}
