@@ -288,15 +288,8 @@ BOOL book::PreTranslateMessage(MSG* msg) {
 
 LONG book::bookCreateFont(CWnd*, int points, const char* face, int, LOGFONT* logFont) {
     delete m_pFont;
-    m_pFont = nullptr;
-    m_nFontSize = -1;
-    LOGFONT lf;
-    if (!brastow::bookfont::pointLogFont(points * 10, face, &lf)) return S_OK;
-    if (points < 10) lf.lfHeight -= 1;  // the height is negative: one unit larger
-    m_pFont = brastow::bookfont::create(lf);
-    if (!m_pFont) return S_OK;
-    m_nFontSize = points;
-    if (logFont) *logFont = lf;
+    m_pFont = brastow::bookfont::bookFont(points, face, logFont);
+    m_nFontSize = m_pFont ? points : -1;
     return S_OK;
 }
 

@@ -14,4 +14,13 @@ CFont* create(const LOGFONT& lf) {
     delete font;
     return nullptr;
 }
+
+CFont* bookFont(int points, const char* face, LOGFONT* logFont) {
+    LOGFONT lf;
+    if (!pointLogFont(points * 10, face, &lf)) return nullptr;
+    if (points < 10) lf.lfHeight -= 1;  // the height is negative: one unit larger
+    CFont* font = create(lf);
+    if (font && logFont) *logFont = lf;
+    return font;
+}
 }  // namespace brastow::bookfont

@@ -9,4 +9,7 @@ namespace brastow::bookfont {
 bool pointLogFont(int tenths, const char* face, LOGFONT* out);
 // A new font of that LOGFONT, or null when it cannot be made.
 CFont* create(const LOGFONT& lf);
+// The book's font: `points` in `face`, one unit taller under 10 points; its
+// LOGFONT goes to `logFont` (when given) once made. Null when it cannot be made.
+CFont* bookFont(int points, const char* face, LOGFONT* logFont);
 }  // namespace brastow::bookfont

@@ -103,7 +103,7 @@ public:
     // Fonts: the book font (S_OK always; a null face leaves the book without
     // one), and a font for a control made from the control's own.
     LONG bookCreateFont(CWnd* window, int points, const char* face, int unused, LOGFONT* logFont);
-    HFONT bookAllocFont(HWND window, int size, const char* face, int unused, LOGFONT* logFont);
+    static HFONT bookAllocFont(HWND window, int size, const char* face, int unused, LOGFONT* logFont);
     CFont* bookGetFont() const { return m_pFont; }
     int bookGetFontSize() const { return m_nFontSize; }
 
