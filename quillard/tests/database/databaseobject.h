@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "platform/profile.h"
+#include "databook.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
 #include "testsupport/eachdatabase.h"
@@ -17,9 +17,7 @@ protected:
     void SetUp() override {
         EachDatabase::SetUp();
         if (IsSkipped()) return;
-        db_.emplace(fresh());
-        WriteProfileString("brastow40", nullptr, nullptr);
-        QuillardApp.writeProfileString("ConnectStr", db_->connectStr().c_str());
+        db_.emplace(quillardtest::freshDatabase(GetParam()));
         LONG result = 0;
         d_ = std::make_unique<kestraneCDatabase>(nullptr, &result);
         ASSERT_EQ(result, 0);
