@@ -9,15 +9,19 @@
 // underlined), bold, and letterhead text at the end. Whoever makes the view
 // creates its window and deletes it after the window is gone.
 #pragma once
+#include <memory>
+#include <vector>
+
 #include "brastow/bookletterhead.h"
-#include "brastow/mfcsqleditoutput.h"
+#include "brastow/mfcsqlrichoutput.h"
+#include "brastow/reportmarkers.h"
 #include "platform/commondialogs.h"
 #include "platform/richeditview.h"
 
 class CEdit;
 class MfcSQL;
 
-class bookRichEdit : public CRichEditView, public MfcSQLEditOutput {
+class bookRichEdit : public CRichEditView, public MfcSQLRichOutput {
 public:
     bookRichEdit();
     // `page` supplies the letterhead while printing (may be null).
@@ -152,6 +156,119 @@ protected:
     CString m_strReportIDMarker;
     LONG m_nReportID = -1;
     LONG m_nReportIDSaved = -1;
+
+
+    // ==== Report markers and printing (bookrichedit_markers.cpp, bookrichedit_print.cpp) ====
+public:
+    // Every block of output begins with its report-id marker "[-[id]-]" and
+    // its titles; a page-break marker line forces a new page. Both are
+    // protected: the user cannot change them, only the operations below.
+    // Positions are the control's (its line ends are one CR).
+    CString ReportIDCreate(LONG id);
+    // The marker and titles of a block at the end of the text; the marker.
+    CString ReportIDInsert(LONG id, CString titles) override;
+    LONG ReportIDInsert();                              // the marker alone; its start
+    LONG ReportIDInsertTitles(LONG id, CString titles); // the titles line; its start
+    LONG ReportIDAlloc(LONG id, CString titles);        // a record; its index, -1 when short of memory
+    static void ReportIDAllocInit(_ReportID* records, LONG count);
+    void ReportIDFree() override;
+    LONG ReportIDCount() const { return static_cast<LONG>(m_reports.size()); }
+    // The first record of that id (null, "" when none).
+    _ReportID* ReportIDSupplyTitlesStruct(LONG id);
+    CString ReportIDSupplyTitles(LONG id) override;
+    // Writes the block's titles again as recorded and makes them bold and
+    // underlined (titles switch on only).
+    void ReportIDApplyFormatTitles(LONG id, BOOL replace);
+    // A report-id marker at the caret: its id.
+    BOOL IsReportID(LONG* id);
+    // Deletes the block whose marker is at the caret.
+    void ReportIDDelete() override;
+    // The report whose titles head a page after the span: the id of the first
+    // (last) marker in it, else the current one; -1 when that report closed
+    // in the span. The marker's position goes to `position`.
+    LONG ReportIDFind(LONG start, LONG end, LONG* position);
+    LONG ReportIDFindLast(LONG start, LONG end, LONG* position);
+    // The engine's totals block; one that closes a report ends its titles.
+    void outputAppendTotals(const CString& text, BOOL reportEnd) override;
+
+    void PageBreakInsert();   // in place of the selection
+    void PageBreakDelete();   // the marker at the caret
+    BOOL IsPageBreak();
+    // The first marker from `start` to *end (-1: the end of the text), or -1.
+    // Finding changes nothing.
+    LONG PageBreakFind(LONG start, LONG* end);
+    LONG PageBreakCount(LONG start, LONG end);
+    // The page-break table: every marker's position, for the print run.
+    void PageBreaksReplaceInit();
+    void PageBreaksReplaceInsert(LONG position);
+    const std::vector<LONG>& PageBreakTable() const { return m_pageBreaks; }
+
+    LONG ColsInsert(LONG id, CString name);
+    LONG ColsAlloc(LONG id, CString name);
+    static void ColsAllocInit(_bookRichEditColumn* records, LONG count);
+    _bookRichEditColumn* ColsSupplyStruct(LONG id);
+    void ColsFree();
+    LONG ColsDelete(LONG id) { return -1; }  // columns are never removed
+
+    // Printing: the print dialog, or the application's printer without it
+    // under direct print; then a pause for the spooler. E_FAIL (and the
+    // cancelled flag) when nothing was printed.
+    virtual LONG bookpagePrint();
+    virtual LONG bookpagePrintPreview();
+    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+    void OnPrint(CDC* dc, CPrintInfo* info) override;
+    void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+    virtual LONG bookpagePrintTitle(CDC* dc, CPrintInfo* info);
+    virtual LONG bookpagePrintPageNumber(CDC* dc, CPrintInfo* info);
+    virtual LONG bookpagePrintHeader(CDC* dc, CPrintInfo* info) { return S_OK; }
+    virtual LONG bookpagePrintFooter(CDC* dc, CPrintInfo* info) { return S_OK; }
+    // The view font scaled to the printer (plain, bold, bold underlined),
+    // selected into it; the font it had, or null when none is made (a face
+    // of the system font).
+    virtual CFont* bookEditSetPrinterFont(CFont* font, CDC* printer);
+    virtual CFont* bookEditSetPrinterFontBold(CFont* font, CDC* printer);
+    virtual CFont* bookEditSetPrinterFontBoldUnderline(CFont* font, CDC* printer);
+    // The printer's offsets and the margins for the run.
+    void bookEditSetMargins(CDC* printer);
+    // start to end (-1: the end) into the page's text area; the first
+    // character not printed.
+    long PrintPage(CDC* dc, CPrintInfo* info, long start, long end);
+    // A line at the top (1) or the bottom (2) of the text area, which it narrows.
+    long PrintLine(CDC* dc, CPrintInfo* info, CString text, int position);
+    int bookEditGetPrinterLineHeight() const { return m_nPrinterLineHeight; }  // twips
+    BOOL bookEditIsLandscape() const { return m_bLandscape; }
+
+private:
+    struct ReportEnd {  // a totals block that closed a report, as written
+        LONG start, end;
+        CString text;
+    };
+    struct PrintedPage {  // where a page starts and whose titles head it
+        LONG start;
+        LONG reportID;
+        CString title;
+    };
+    LONG findReport(LONG start, LONG end, LONG* position, bool last);
+    bool reportEndsIn(LONG from, LONG to);
+    void applyFormat(LONG from, LONG to, DWORD mask, DWORD effects);
+    void reportProtectedChanges();
+    CString textRange(LONG start, LONG end);
+    // Plain (weight 0) or for a title or page-number line.
+    CFont* setPrinterFont(CFont* font, CDC* dc, LONG weight, BOOL underline);
+    // The text as the control holds it (CR LF and LF become CR).
+    static CString heldText(const CString& text);
+    void textArea(CDC* dc);
+
+    std::vector<_ReportID> m_reports;
+    std::vector<_bookRichEditColumn> m_columns;
+    std::vector<LONG> m_pageBreaks;
+    std::vector<ReportEnd> m_reportEnds;
+    std::vector<PrintedPage> m_pages;           // laid out when the run begins
+    std::unique_ptr<CFont> m_pPrinterLineFont;  // the title's or the page number's
+    CRect m_rectText;                           // the page's text area, twips from the sheet's edge
+    BOOL m_bLayingOut = FALSE;                  // laying out pages: nothing is drawn
+    // ==== end of report markers and printing ====
 
 private:
     void atEnd();

@@ -1,0 +1,292 @@
+// Printing and preview of the report view: pages end at page breaks or when
+// full, later pages carry the report's titles and every page its number, and
+// the text with its markers is the same afterwards, however the run ended.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/printloop.h"
+#include "reportview.h"
+#include "testsupport/commondialogs.h"
+#include "testsupport/printers.h"
+
+using markerstest::ReportView;
+
+namespace {
+
+std::string line(int n) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "Line %03d", n);
+    return buffer;
+}
+
+// Report 4 with its titles, 130 lines and page breaks after lines 10 and 120,
+// in 10-point Courier New (a character a column of the PDF's text grid).
+struct Report130 : ReportView {
+    explicit Report130(bool pageBreaks = true) {
+        view.bookEditCreateFont(10, "Courier New", 1, nullptr);
+        view.bookEditSetFont();
+        view.bookEditSetPageNumbering(TRUE);
+        view.ReportIDInsert(4, "Name Shares Amount");
+        for (int n = 1; n <= 130; ++n) {
+            view.outputAppend((line(n) + "\r\n").c_str(), TRUE);
+            if (pageBreaks && (n == 10 || n == 120)) view.PageBreakInsert();
+        }
+    }
+};
+
+// The page's lines without blanks around them, empty ones left out.
+std::vector<std::string> linesOf(const std::string& page) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= page.size()) {
+        size_t nl = page.find('\n', start);
+        std::string text = page.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+        size_t a = text.find_first_not_of(" \f"), b = text.find_last_not_of(' ');
+        if (a != std::string::npos) out.push_back(text.substr(a, b - a + 1));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return out;
+}
+
+// A page's body: its lines less the title line at the top and "Page n" at the bottom.
+struct Page {
+    std::vector<std::string> lines;
+    std::string first() const { return lines.size() > 1 ? lines[1] : ""; }
+};
+
+// What a text looks like with all its formats, to compare before and after.
+struct Snapshot {
+    std::string text, rtf;
+    explicit Snapshot(ReportView& r) : text(r.text()), rtf(r.rtf()) {}
+    bool operator==(const Snapshot&) const = default;
+};
+
+}  // namespace
+
+TEST(ReportPrinting, A130LineReportPrintsOnItsPagesWithTitlesAndNumbersAndStaysAsItWas) {
+    testsupport::TestDesktop desk;
+    testsupport::PrintedJobs printed;
+    Report130 r;
+    const Snapshot before(r);
+    r.view.bookEditDirectPrint(TRUE);
+    ASSERT_EQ(r.view.bookpagePrint(), S_OK);
+    EXPECT_FALSE(r.view.bookEditPrintIsCancelled());
+    EXPECT_EQ(desk.sleeps(), testsupport::Sleeps{1500});
+    EXPECT_EQ(Snapshot(r), before) << "the text and its markers are as they were";
+    EXPECT_EQ(r.view.bookEditGetReportID(), 4);
+    EXPECT_EQ(r.view.outputTitle(), "\r\nName Shares Amount");
+
+    const plat::print::JobRecord& job = printed.last();
+    EXPECT_EQ(job.document, "Water Report");
+    std::vector<std::string> pdf = testsupport::pdfPages(job.file);
+    // Page 1 stops at the first page break, page 2 when full, page 3 at the
+    // second page break, page 4 holds the rest.
+    ASSERT_EQ(pdf.size(), 4u);
+    EXPECT_EQ(job.pages, 4);
+    std::vector<std::vector<std::string>> pages;
+    for (const std::string& p : pdf) pages.push_back(linesOf(p));
+    for (size_t p = 0; p < pages.size(); ++p) {
+        ASSERT_GE(pages[p].size(), 3u);
+        EXPECT_EQ(pages[p].back(), "Page " + std::to_string(p + 1));
+        for (const std::string& l : pages[p]) EXPECT_EQ(l.find("PAGE-BREAK"), std::string::npos) << l;
+        if (p > 0) EXPECT_EQ(pages[p].front(), "Name Shares Amount") << "the titles head page " << p + 1;
+    }
+    EXPECT_EQ(pages[0], (std::vector<std::string>{"[-[4]-]", "Name Shares Amount", line(1), line(2), line(3), line(4),
+                                                  line(5), line(6), line(7), line(8), line(9), line(10), "Page 1"}));
+    EXPECT_EQ(pages[1][1], line(11));
+    const std::string lastOf2 = pages[1][pages[1].size() - 2];
+    const int filled = std::stoi(lastOf2.substr(5));
+    EXPECT_GT(filled, 40);
+    EXPECT_LT(filled, 120);
+    EXPECT_EQ(pages[2][1], line(filled + 1)) << "a full page is followed by one that still stops at the break";
+    EXPECT_EQ(pages[2][pages[2].size() - 2], line(120));
+    EXPECT_EQ(pages[3][1], line(121));
+    EXPECT_EQ(pages[3][pages[3].size() - 2], line(130));
+
+    // The title stands half a line into the text area, the number at its bottom left.
+    const auto& runs = job.texts[1].runs;
+    EXPECT_EQ(runs.front().text, "Name Shares Amount");
+    EXPECT_EQ(runs.front().font.lfWeight, FW_BOLD);
+    EXPECT_TRUE(runs.front().font.lfUnderline);
+    auto number = std::find_if(runs.begin(), runs.end(), [](const auto& run) { return run.text == "Page 2"; });
+    ASSERT_NE(number, runs.end());
+    EXPECT_EQ(number->x, runs.front().x);
+    EXPECT_EQ(number->font.lfWeight, FW_BOLD);
+    for (const auto& run : runs) EXPECT_LE(run.y, number->y) << run.text;
+    EXPECT_GT(runs[1].y, runs.front().y);
+    // Printing twice gives the same pages.
+    ASSERT_EQ(r.view.bookpagePrint(), S_OK);
+    EXPECT_EQ(testsupport::pdfPages(printed.last().file), pdf);
+}
+
+TEST(ReportPrinting, PageOneHoldsNoTitlesAndAPageAfterTheReportsTotalsNone) {
+    testsupport::TestDesktop desk;
+    testsupport::PrintedJobs printed;
+    ReportView r;
+    r.view.bookEditCreateFont(10, "Courier New", 1, nullptr);
+    r.view.bookEditSetFont();
+    r.view.ReportIDInsert(4, "Name Shares Amount");
+    for (int n = 1; n <= 5; ++n) r.view.outputAppend((line(n) + "\r\n").c_str(), TRUE);
+    r.view.outputAppendTotals("\r\n-------- Totals --------\r\n   15\r\n", TRUE);
+    for (int n = 6; n <= 100; ++n) r.view.outputAppend((line(n) + "\r\n").c_str(), TRUE);
+    ASSERT_TRUE(r.view.OnFilePrint(true));
+    std::vector<std::string> pdf = testsupport::pdfPages(printed.last().file);
+    ASSERT_EQ(pdf.size(), 2u);
+    EXPECT_EQ(linesOf(pdf[0]).front(), "[-[4]-]");
+    EXPECT_EQ(linesOf(pdf[1]).front().substr(0, 5), "Line ") << "the report ended on page 1";
+
+    // With the titles switch off no page has a title line.
+    r.view.outputClear();
+    r.view.ReportIDFree();
+    r.view.ReportIDInsert(4, "Name Shares Amount");
+    for (int n = 1; n <= 100; ++n) r.view.outputAppend((line(n) + "\r\n").c_str(), TRUE);
+    r.view.bookEditSetTitles(FALSE);
+    ASSERT_TRUE(r.view.OnFilePrint(true));
+    pdf = testsupport::pdfPages(printed.last().file);
+    ASSERT_EQ(pdf.size(), 2u);
+    EXPECT_EQ(linesOf(pdf[1]).front().substr(0, 5), "Line ");
+    r.view.bookEditSetTitles(TRUE);
+    ASSERT_TRUE(r.view.OnFilePrint(true));
+    EXPECT_EQ(linesOf(testsupport::pdfPages(printed.last().file)[1]).front(), "Name Shares Amount");
+}
+
+TEST(ReportPrinting, ACancelledPrintIsReportedAndChangesNothing) {
+    testsupport::TestDesktop desk;
+    testsupport::CommonDialogs dialogs;
+    testsupport::PrintedJobs printed;
+    Report130 r;
+    const Snapshot before(r);
+    dialogs.cancelPrint();
+    EXPECT_EQ(r.view.bookpagePrint(), E_FAIL);
+    EXPECT_TRUE(r.view.bookEditPrintIsCancelled());
+    EXPECT_TRUE(printed.all().empty());
+    EXPECT_TRUE(desk.sleeps().empty());
+    EXPECT_EQ(Snapshot(r), before);
+
+    // A printer that refuses the job: nothing printed, reported the same way.
+    testsupport::TestPrinters spooler({"Office"});
+    spooler.failNext("out of paper");
+    dialogs.choosePrint();
+    EXPECT_EQ(r.view.bookpagePrint(), E_FAIL);
+    EXPECT_TRUE(r.view.bookEditPrintIsCancelled());
+    ASSERT_EQ(desk.boxes().size(), 1u);  // the printing layer says why
+    EXPECT_EQ(Snapshot(r), before);
+
+    // The next run that goes through clears the flag.
+    dialogs.choosePrint();
+    EXPECT_EQ(r.view.bookpagePrint(), S_OK);
+    EXPECT_FALSE(r.view.bookEditPrintIsCancelled());
+    EXPECT_EQ(spooler.jobs().size(), 1u);
+    EXPECT_EQ(Snapshot(r), before);
+}
+
+TEST(ReportPrinting, PreviewAndAPageAloneShowThePagesOfTheWholeRun) {
+    testsupport::TestDesktop desk;
+    testsupport::CommonDialogs dialogs;
+    testsupport::PrintedJobs printed;
+    Report130 r;
+    const Snapshot before(r);
+    ASSERT_TRUE(r.view.OnFilePrint(true));
+    const plat::print::JobRecord whole = printed.last();
+
+    dialogs.closePreview();
+    EXPECT_EQ(r.view.bookpagePrintPreview(), S_OK);
+    ASSERT_EQ(dialogs.previews().size(), 1u);
+    const auto& preview = *dialogs.previews()[0].document;
+    ASSERT_EQ(preview.pageCount(), 4);
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(preview.text(p).lines(50), whole.texts[p].lines(50)) << "page " << p + 1;
+    EXPECT_EQ(Snapshot(r), before);
+
+    dialogs.choosePrint({"", 0, 1, PD_PAGENUMS, 3, 3});
+    ASSERT_EQ(r.view.bookpagePrint(), S_OK);
+    ASSERT_EQ(printed.last().pages, 1);
+    EXPECT_EQ(printed.last().texts[0].lines(50), whole.texts[2].lines(50)) << "page 3 with its title and number";
+    EXPECT_EQ(Snapshot(r), before);
+}
+
+TEST(ReportPrinting, DirectPrintTakesThePrinterWithoutTheDialogAndLeavesTheFlagsAsTheyWere) {
+    testsupport::TestDesktop desk;
+    testsupport::CommonDialogs dialogs;  // a print dialog would fail the test
+    Report130 r;
+    r.view.bookEditDirectPrint(TRUE);
+    CPrintInfo info;
+    EXPECT_TRUE(r.view.OnPreparePrinting(&info));
+    EXPECT_NE(info.m_pPD->m_pd.hDC, nullptr);
+    EXPECT_FALSE(info.m_bDirect);
+    EXPECT_FALSE(info.m_bPreview);
+    EXPECT_TRUE(dialogs.prints().empty());
+}
+
+TEST(ReportPrinting, ALandscapePrinterTurnsThePaperForTheRunOnly) {
+    testsupport::TestDesktop desk;
+    testsupport::CommonDialogs dialogs;
+    testsupport::PrintedJobs printed;
+    Report130 r(false);
+    const CSize paper = r.view.GetPaperSize();
+    dialogs.choosePrint({"", DMORIENT_LANDSCAPE});
+    ASSERT_EQ(r.view.bookpagePrint(), S_OK);
+    EXPECT_EQ(testsupport::pdfPageSize(printed.last().file).substr(0, 9), "792 x 612");
+    EXPECT_EQ(r.view.GetPaperSize(), paper);
+    EXPECT_FALSE(r.view.bookEditIsLandscape());
+    // Fewer lines a page than upright: 130 lines take three pages, not two.
+    EXPECT_EQ(printed.last().pages, 3);
+    dialogs.choosePrint({"", DMORIENT_PORTRAIT});
+    ASSERT_EQ(r.view.bookpagePrint(), S_OK);
+    EXPECT_EQ(printed.last().pages, 2);
+}
+
+TEST(ReportPrinting, PrinterFontsAreTheViewFontAtThePrintersResolution) {
+    testsupport::TestDesktop desk;
+    bookRichEdit view;
+    CDC printer;
+    ASSERT_TRUE(printer.CreateDC(nullptr, plat::print::applicationPrinter().printer.c_str(), nullptr, nullptr));
+    CFont* before = printer.GetCurrentFont();
+    LOGFONT screen{};
+    view.bookEditGetFont()->GetLogFont(&screen);
+    EXPECT_EQ(screen.lfHeight, -11);  // 8 points at 96 dots an inch
+
+    struct Case {
+        CFont* (bookRichEdit::*set)(CFont*, CDC*);
+        LONG weight;
+        BYTE underline;
+    } cases[] = {{&bookRichEdit::bookEditSetPrinterFont, screen.lfWeight, 0},
+                 {&bookRichEdit::bookEditSetPrinterFontBold, FW_BOLD, 0},
+                 {&bookRichEdit::bookEditSetPrinterFontBoldUnderline, FW_BOLD, 1}};
+    for (const Case& c : cases) {
+        CFont* was = (view.*c.set)(view.bookEditGetFont(), &printer);
+        ASSERT_NE(was, nullptr);
+        LOGFONT lf{};
+        printer.GetCurrentFont()->GetLogFont(&lf);
+        EXPECT_EQ(lf.lfHeight, -69);  // -11 × 600 ÷ 96
+        EXPECT_STREQ(lf.lfFaceName, "Courier New");
+        EXPECT_EQ(lf.lfWeight, c.weight);
+        EXPECT_EQ(lf.lfUnderline, c.underline);
+        EXPECT_GT(view.bookEditGetPrinterLineHeight(), 0);
+        printer.SelectObject(was);
+    }
+    EXPECT_EQ(printer.GetCurrentFont()->m_hObject, before->m_hObject);
+
+    // The system font's face: the printer keeps its own font.
+    view.bookEditCreateFont(10, "System", 1, nullptr);
+    const int step = view.bookEditGetPrinterLineHeight();
+    EXPECT_EQ(view.bookEditSetPrinterFont(view.bookEditGetFont(), &printer), nullptr);
+    EXPECT_EQ(printer.GetCurrentFont()->m_hObject, before->m_hObject);
+    EXPECT_EQ(view.bookEditGetPrinterLineHeight(), step);
+    EXPECT_EQ(view.bookEditSetPrinterFont(nullptr, &printer), nullptr);
+}
+
+TEST(ReportPrinting, AViewInTheSystemFontStillPrintsItsPages) {
+    testsupport::TestDesktop desk;
+    testsupport::PrintedJobs printed;
+    Report130 r;
+    r.view.bookEditCreateFont(10, "System", 1, nullptr);
+    EXPECT_EQ(r.view.bookEditGetPrinterLineHeight(), 0);
+    ASSERT_TRUE(r.view.OnFilePrint(true));
+    EXPECT_EQ(printed.last().pages, 4);
+    EXPECT_EQ(linesOf(printed.last().texts[1].lines(50).back()), std::vector<std::string>{"Page 2"});
+}
