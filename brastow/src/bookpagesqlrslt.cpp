@@ -316,7 +316,7 @@ LONG BookPageSQLRslt::bookpagePrint() {
     LONG hr = S_OK;
     if (pList) pList->bookpagePrint();
     if (pEdit) hr = pEdit->bookpagePrint();
-    if (pRichEdit) hr = pRichEdit->OnFilePrint() ? S_OK : E_FAIL;
+    if (pRichEdit) hr = pRichEdit->bookpagePrint();
     return hr;
 }
 
@@ -324,7 +324,7 @@ LONG BookPageSQLRslt::bookpagePrintPreview() {
     LONG hr = S_OK;
     if (pList) pList->bookpagePrintPreview();
     if (pEdit) hr = pEdit->bookpagePrintPreview();
-    if (pRichEdit) hr = pRichEdit->OnFilePrintPreview() ? S_OK : E_FAIL;
+    if (pRichEdit) hr = pRichEdit->bookpagePrintPreview();
     return hr;
 }
 

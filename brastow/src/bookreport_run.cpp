@@ -109,6 +109,11 @@ LONG bookReport::reportCreateFont(int points, const char* face) {
         pFont = nullptr;
         return E_FAIL;
     }
-    if (pRichEdit && pRichEdit->GetSafeHwnd()) pRichEdit->SetFont(pFont, TRUE);
+    // Through the view's own font, which may change the format of its
+    // protected markers too.
+    if (pRichEdit && pRichEdit->GetSafeHwnd()) {
+        pRichEdit->bookEditCreateFont(points, face, 0, nullptr);
+        pRichEdit->bookEditSetFont();
+    }
     return S_OK;
 }

@@ -102,8 +102,6 @@ TEST_F(Runner, TheWriterGetsTheTitlesEveryFieldAndTheClosingLine) {
 }
 
 TEST_F(Runner, AWrappedFieldContinuesOnTheLinesBelowItsRow) {
-    writer->reportExecFromSQL("select 1 as One;", nullptr);
-    if (!engine().pOutputRichEdit) GTEST_SKIP() << "the report view does not take report lines yet";
     db->exec("update state set name = 'Deseret Territory of the Great Basin' where name = 'Utah'");
     writer->wrapColumn = 0;
     writer->wrapWidth = 10;
@@ -176,9 +174,13 @@ TEST_F(Runner, WithoutAFileNameOrAConsoleNothingRuns) {
 TEST_F(Runner, TheReportFontGoesToTheReportView) {
     writer->reportExecFromSQL("select name from state;", nullptr);
     writer->reportSetRichEdit(result().pRichEdit);
-    EXPECT_EQ(writer->reportCreateFont(12, "Courier New"), S_OK);
+    EXPECT_EQ(writer->reportCreateFont(12, "Arial"), S_OK);
     ASSERT_NE(writer->pFont, nullptr);
-    EXPECT_EQ(result().pRichEdit->GetFont()->GetSafeHandle(), writer->pFont->GetSafeHandle());
+    CHARFORMAT2 format{};
+    format.cbSize = sizeof format;
+    result().pRichEdit->GetRichEditCtrl().GetDefaultCharFormat(format);
+    EXPECT_STREQ(format.szFaceName, "Arial");
+    EXPECT_EQ(format.yHeight, 240);  // twips
     EXPECT_EQ(writer->reportCreateFont(12, nullptr), S_OK);
     EXPECT_EQ(writer->pFont, nullptr);
 }
