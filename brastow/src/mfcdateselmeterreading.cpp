@@ -1,5 +1,7 @@
 #include "brastow/mfcdateselmeterreading.h"
 
+#include "brastow/booknumber.h"
+
 #include <string>
 
 #include "platform/number.h"
@@ -109,19 +111,10 @@ void mfcDateSelMeterReading::OnCheckEditstartmeterreading() {
     field->SetSel(0, -1);
 }
 
-LONG mfcDateSelMeterReading::FormatDecimalPlace(CString* text, int width, int, int decimals, UINT fieldWidth,
-                                                double* value) {
-    if (fieldWidth == 0) return S_OK;
-    if (text && text->IsEmpty()) *text = "0.0";
-    if (!value) return S_OK;
-    std::string digits = plat::formatFixed(*value, decimals);
-    plat::parseNumber(digits, value);
-    if (text) {
-        CString number;
-        number.Format("%*s", width, digits.c_str());
-        text->Format("%*s", static_cast<int>(fieldWidth), number.GetString());
-    }
-    return S_OK;
+// The dialog formats as every book does.
+LONG mfcDateSelMeterReading::FormatDecimalPlace(CString* text, int width, int sign, int decimals,
+                                                UINT fieldWidth, double* value) {
+    return bookNumber::FormatDecimalPlace(text, width, sign, decimals, fieldWidth, value);
 }
 
 double mfcDateSelMeterReading::mfcMeterReadingCalcVolumeGet() {

@@ -9,6 +9,7 @@
 //
 // (32800 is what the report book's "Remote File Management" dialog posts to
 // the main window when it is done.)
+#include "brastow/booksql.h"
 #include "host/books.h"
 #include "quillard/quillardbook.h"
 
@@ -17,6 +18,7 @@ namespace host {
 const std::vector<BookEntry>& libraryBooks() {
     static const std::vector<BookEntry> books{
         hostBook<quillardbook>("&Data"),
+        hostBook<BookSQL>("&SQL Console"),
     };
     return books;
 }

@@ -63,27 +63,27 @@ LRESULT addEntry(HWND dialog, UINT id, const Messages& m, const CString& text, L
 // One entry per row that is not deleted, the row's key as item data; the
 // number of entries added.
 template <class Set, class Text>
-LONG fill(Set*& slot, CDatabase* db, HWND dialog, UINT id, const char* sql, const FillSpec& spec, Text text,
+LONG fill(Set*& slot, CDatabase* db, HWND dialog, UINT id, const char* sql, const FillSpec& rule, Text text,
           int clearFlag = 1) {
-    if (spec.needsControl && !GetDlgItem(dialog, static_cast<int>(id))) return 0;
-    const Messages& m = messages(spec.list);
+    if (rule.needsControl && !GetDlgItem(dialog, static_cast<int>(id))) return 0;
+    const Messages& m = messages(rule.list);
     ListSlot<Set> set(slot, db);
-    if (!openSnapshot(*set, sql ? sql : spec.defaultSql)) return 0;
+    if (!openSnapshot(*set, sql ? sql : rule.defaultSql)) return 0;
     const bool rows = set->GetRecordCount() > 0;
-    if ((spec.clear == Clear::AfterOpen) || (spec.clear == Clear::AfterOpenWithFlag && clearFlag) ||
-        (spec.clear == Clear::WhenRows && rows))
+    if ((rule.clear == Clear::AfterOpen) || (rule.clear == Clear::AfterOpenWithFlag && clearFlag) ||
+        (rule.clear == Clear::WhenRows && rows))
         send(dialog, id, m.reset);
     LONG added = 0;
     for (; rows && !set->IsEOF(); set->MoveNext()) {
         if (set->IsDeleted()) continue;
         const CString entry = text(*set);
         if (addEntry(dialog, id, m, entry, keyOf(*set)) < 0) continue;
-        if (spec.selectFirst && added == 0)
+        if (rule.selectFirst && added == 0)
             send(dialog, id, CB_SELECTSTRING, 0, reinterpret_cast<LPARAM>(entry.GetString()));
         ++added;
     }
     set->Close();
-    if (spec.none && rows) addEntry(dialog, id, m, "<<None>>", -1);
+    if (rule.none && rows) addEntry(dialog, id, m, "<<None>>", -1);
     return added;
 }
 
@@ -134,20 +134,20 @@ void kestraneCDatabase::bookpageShowWaterSource(HWND dialog, UINT id, const char
 }
 
 void kestraneCDatabase::bookpageShowWaterShareCategory(HWND dialog, UINT id, const char* sql, int clear) {
-    constexpr FillSpec spec{false, Clear::AfterOpenWithFlag, false, true, false, nullptr};
-    fill(m_pListWaterShareCategory, m_pDatabase, dialog, id, sql, spec, nameOf<kestraneListWaterShareCategory>, clear);
+    constexpr FillSpec rule{false, Clear::AfterOpenWithFlag, false, true, false, nullptr};
+    fill(m_pListWaterShareCategory, m_pDatabase, dialog, id, sql, rule, nameOf<kestraneListWaterShareCategory>, clear);
 }
 
 void kestraneCDatabase::bookpageShowWaterGate(HWND dialog, UINT id, const char* sql) {
-    constexpr FillSpec spec{false, Clear::WhenRows, false, false, false, "select * from WaterGate"};
-    fill(m_pListWaterGate, m_pDatabase, dialog, id, sql, spec, nameOf<kestraneListWaterGate>);
+    constexpr FillSpec rule{false, Clear::WhenRows, false, false, false, "select * from WaterGate"};
+    fill(m_pListWaterGate, m_pDatabase, dialog, id, sql, rule, nameOf<kestraneListWaterGate>);
 }
 
 void kestraneCDatabase::bookpageShowWaterGateFind(HWND dialog, UINT id, const char* sql) {
     // The list is emptied before the select runs, whatever it gives.
     send(dialog, id, LB_RESETCONTENT);
-    constexpr FillSpec spec{true, Clear::WhenRows, false, false, false, "select * from WaterGate"};
-    fill(m_pListWaterGate, m_pDatabase, dialog, id, sql, spec, nameOf<kestraneListWaterGate>);
+    constexpr FillSpec rule{true, Clear::WhenRows, false, false, false, "select * from WaterGate"};
+    fill(m_pListWaterGate, m_pDatabase, dialog, id, sql, rule, nameOf<kestraneListWaterGate>);
 }
 
 // The typed text is a last name, optionally followed by a comma, a first name
@@ -197,8 +197,8 @@ void kestraneCDatabase::bookpageShowWaterSourceFind(HWND dialog, UINT id, const 
 }
 
 void kestraneCDatabase::bookpageShowWaterShareCategoryFind(HWND dialog, UINT id, const char* sql, int clear) {
-    constexpr FillSpec spec{true, Clear::AfterOpenWithFlag, false, false, false, nullptr};
-    fill(m_pListWaterShareCategory, m_pDatabase, dialog, id, sql, spec, nameOf<kestraneListWaterShareCategory>, clear);
+    constexpr FillSpec rule{true, Clear::AfterOpenWithFlag, false, false, false, nullptr};
+    fill(m_pListWaterShareCategory, m_pDatabase, dialog, id, sql, rule, nameOf<kestraneListWaterShareCategory>, clear);
 }
 
 void kestraneCDatabase::bookpageShowWaterSourceTypeFind(HWND dialog, UINT id, const char* sql, int clear,

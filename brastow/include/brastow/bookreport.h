@@ -89,6 +89,21 @@ public:
     LONG reportSetExecStr(const char* text, LONG length);
     LONG reportAdjustBindingSize(STR_BINDING* binding, LONG size, LONG column);
 
+    // The report font, points and face, given to the rich-text view when one
+    // is set; no face: no font. E_FAIL when it cannot be made.
+    LONG reportCreateFont(int points, const char* face);
+
+    // ---- running, through the console's "Query" page
+    // The page's run of its entry; rows takes the rows of the last
+    // statement. E_UNEXPECTED without a console or output to run on.
+    LONG reportExec(LONG* rows);
+    // Runs the statement text as the "Query" page runs its entry.
+    LONG reportExecFromSQL(CString sql, LONG* rows);
+    // Runs the report SQL file set by reportSetFile, taken from the Reports
+    // folder of the install drive. E_UNEXPECTED without a file name; E_FAIL,
+    // told to the user, for a file that cannot be read or lies elsewhere.
+    LONG reportExecFromFile(LONG* rows);
+
     // ---- report lines and columns
     // Makes sure count lines of width characters exist, then blanks them.
     LONG reportLineCreate(LONG count, LONG width, BOOL renew);
@@ -127,4 +142,7 @@ public:
     _bookReportColumn* reportColumn(LONG column) {
         return column >= 0 && column < BOOKREPORT_COLUMNS ? &reportColumns[column] : nullptr;
     }
+
+private:
+    LONG reportRun(const char* text, LONG length, LONG* rows);
 };

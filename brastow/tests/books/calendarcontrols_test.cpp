@@ -10,7 +10,7 @@ namespace {
 INT_PTR CALLBACK quiet(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 std::string day(const SYSTEMTIME& st) {
-    char buf[16];
+    char buf[32];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", st.wYear, st.wMonth, st.wDay);
     return buf;
 }

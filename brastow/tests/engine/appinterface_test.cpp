@@ -190,7 +190,9 @@ TEST_P(SharedQueries, ACallbackMayRunFurtherQueriesWhileItsRowsAreFetched) {
         ASSERT_EQ(hr, S_OK);
         EXPECT_EQ(copy.SQLQueryExec(), S_OK) << inUnit;
         EXPECT_EQ(copy.failures, 0) << inUnit;
-        if (unit) EXPECT_TRUE(unit->commit());
+        if (unit) {
+            EXPECT_TRUE(unit->commit());
+        }
         EXPECT_EQ(db->rows("select name, stateID from city order by cityID"),
                   (testsupport::Rows{{"Utah", "1"}, {"Idaho", "2"}, {"Nevada", "3"}}))
             << inUnit;

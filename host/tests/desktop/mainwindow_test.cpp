@@ -8,6 +8,7 @@
 #include <QTabBar>
 
 #include "../support/fakebook.h"
+#include "platform/dbconnection.h"
 #include "support/hostscreen.h"
 
 using hosttest::calls;
@@ -59,4 +60,48 @@ TEST(MainWindowOnScreen, OnANewMachineTheProgramStartsOnItsDataBookWithoutAQuest
     EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
     host.clickTab("States");
     host.screen.grab(*host.frame, "databook.png");
+}
+
+TEST(MainWindowOnScreen, AStateTypedAndAddedWithRealKeysAndClicksIsStored) {
+    HostOnScreen host;
+    host.clickTab("States");
+    host.screen.type(host.control(1053), "Utah");
+    host.screen.type(host.control(1054), "UT");
+    host.screen.click(host.control(1024));  // Add
+    EXPECT_EQ(host.screen.items(host.control(1058)), QStringList{"UT  Utah"});
+    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
+    plat::db::Statement st(lease.connection());
+    ASSERT_TRUE(st.execute("select name, abbrv from state"));
+    ASSERT_TRUE(st.fetch());
+    std::string name, abbrv;
+    st.text(1, name);
+    st.text(2, abbrv);
+    EXPECT_EQ(name + " " + abbrv, "Utah UT");
+    EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
+    host.screen.grab(*host.frame, "states.png");
+}
+
+TEST(MainWindowOnScreen, TypedSqlRunsInTheConsoleAndItsRowsShowOnTheResultPage) {
+    HostOnScreen host;
+    {
+        auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
+        plat::db::Statement st(lease.connection());
+        ASSERT_TRUE(st.execute("insert into state (name, abbrv) values ('Utah', 'UT')"));
+        ASSERT_TRUE(st.execute("insert into state (name, abbrv) values ('Idaho', 'ID')"));
+    }
+    host.chooseMenu("Books", "SQL Console");
+    host.clickTab("Query");
+    host.screen.click(host.control(2030));  // All Output off: the result is a list
+    // A statement runs when its ";" closes it.
+    host.screen.type(host.control(2026), "select name, abbrv from state order by name;");
+    host.screen.click(host.control(2028));  // Execute
+    // The console turns to its Result page by itself.
+    std::vector<QStringList> rows = host.screen.rows(host.control(2035));
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[0].value(0).trimmed(), "Idaho");
+    EXPECT_EQ(rows[0].value(1).trimmed(), "ID");
+    EXPECT_EQ(rows[1].value(0).trimmed(), "Utah");
+    EXPECT_EQ(rows[1].value(1).trimmed(), "UT");
+    EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
+    host.screen.grab(*host.frame, "console.png");
 }

@@ -60,7 +60,9 @@ TEST(CreateFile, CreationModesAndTheirErrors) {
         EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens) << c.path << " " << c.creation;
         EXPECT_EQ(GetLastError(), c.error) << c.path << " " << c.creation;
         if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-        if (c.after) EXPECT_EQ(content(c.path), c.after) << c.path << " " << c.creation;
+        if (c.after) {
+            EXPECT_EQ(content(c.path), c.after) << c.path << " " << c.creation;
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 // and reading one water order.
 #include <gtest/gtest.h>
 
+#include "databaseobject.h"
+
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
 #include "platform/profile.h"
@@ -13,24 +15,7 @@
 using testsupport::TestDatabase;
 
 namespace {
-
-class MemberSets : public testsupport::EachDatabase {
-protected:
-    void SetUp() override {
-        EachDatabase::SetUp();
-        if (IsSkipped()) return;
-        db_.emplace(fresh());
-        WriteProfileString("brastow40", nullptr, nullptr);
-        QuillardApp.writeProfileString("ConnectStr", db_->connectStr().c_str());
-        LONG result = 0;
-        d_ = std::make_unique<kestraneCDatabase>(nullptr, &result);
-        ASSERT_EQ(result, 0);
-    }
-    void TearDown() override { d_.reset(); }
-    std::optional<TestDatabase> db_;
-    std::unique_ptr<kestraneCDatabase> d_;
-};
-
+class MemberSets : public DatabaseObjectTest {};
 }  // namespace
 
 TEST_P(MemberSets, AddChangeAndReadRowsThroughTheFamilies) {

@@ -2,6 +2,8 @@
 // numbers written as SQL text.
 #include <gtest/gtest.h>
 
+#include "databaseobject.h"
+
 #include <limits>
 
 #include "platform/profile.h"
@@ -12,24 +14,7 @@
 using testsupport::TestDatabase;
 
 namespace {
-
-class SingleValues : public testsupport::EachDatabase {
-protected:
-    void SetUp() override {
-        EachDatabase::SetUp();
-        if (IsSkipped()) return;
-        db_.emplace(fresh());
-        WriteProfileString("brastow40", nullptr, nullptr);
-        QuillardApp.writeProfileString("ConnectStr", db_->connectStr().c_str());
-        LONG result = 0;
-        d_ = std::make_unique<kestraneCDatabase>(nullptr, &result);
-        ASSERT_EQ(result, 0);
-    }
-    void TearDown() override { d_.reset(); }
-    std::optional<TestDatabase> db_;
-    std::unique_ptr<kestraneCDatabase> d_;
-};
-
+class SingleValues : public DatabaseObjectTest {};
 }  // namespace
 
 TEST_P(SingleValues, AnswerWithTheValueOrTellNoRowFromFailure) {

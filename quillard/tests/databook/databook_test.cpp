@@ -11,9 +11,11 @@
 #include "quillard/placeholderpage.h"
 #include "quillard/quillard.h"
 #include "testsupport/commondialogs.h"
+#include "testsupport/eachdatabase.h"
 #include "testsupport/testhome.h"
 
 using quillardtest::DataBook;
+using quillardtest::freshDatabase;
 using quillardtest::openDataBook;
 using testsupport::TestDatabase;
 using testsupport::TestDesktop;
@@ -25,7 +27,13 @@ const std::vector<std::string> kTabs = {"Meter",         "Order",   "User Shares
                                         "Sources/Types", "Types",   "Sources",       "In Care Of",
                                         "User",          "Cities",  "States"};
 
-class DataBookTest : public ::testing::Test {
+class DataBookTest : public testsupport::EachDatabase {
+protected:
+    TestDesktop desk;
+};
+
+// What only a database in a file has: a drive.
+class DataBookFile : public ::testing::Test {
 protected:
     void SetUp() override { WriteProfileString("brastow40", nullptr, nullptr); }
     TestDesktop desk;
@@ -33,8 +41,8 @@ protected:
 
 }  // namespace
 
-TEST_F(DataBookTest, OnAGoodDatabaseItMakesTheDatabaseObjectAndFourteenTabsWithTheFirstOnView) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(DataBookTest, OnAGoodDatabaseItMakesTheDatabaseObjectAndFourteenTabsWithTheFirstOnView) {
+    TestDatabase db = freshDatabase(GetParam());
     auto book = openDataBook(desk, db);
     EXPECT_EQ(book.result(), 0);
     ASSERT_NE(book.book().m_pDatabase, nullptr);
@@ -50,8 +58,8 @@ TEST_F(DataBookTest, OnAGoodDatabaseItMakesTheDatabaseObjectAndFourteenTabsWithT
     }
 }
 
-TEST_F(DataBookTest, ClickingATabShowsThatTabsPage) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(DataBookTest, ClickingATabShowsThatTabsPage) {
+    TestDatabase db = freshDatabase(GetParam());
     auto book = openDataBook(desk, db);
     for (size_t i = kTabs.size(); i-- > 0;) {
         SCOPED_TRACE(kTabs[i]);
@@ -64,12 +72,16 @@ TEST_F(DataBookTest, ClickingATabShowsThatTabsPage) {
     }
 }
 
-TEST_F(DataBookTest, OnABadDatabaseItReportsFailureAndMakesNoPageAndNoDialog) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(DataBookTest, OnABadDatabaseItReportsFailureAndMakesNoPageAndNoDialog) {
+    TestDatabase db = freshDatabase(GetParam());
     testsupport::CommonDialogs dialogs;
     CWnd frame;
     ASSERT_TRUE(frame.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0));
-    QuillardApp.writeProfileString("ConnectStr", "Driver=SQLite3;Database=/nowhere/Corlith40.db;");
+    // A file that is not there; a database the server does not have.
+    std::string bad = db.connectStr();
+    const size_t name = bad.find("Database=") + 9;
+    bad.replace(name, bad.find(';', name) - name, either("/nowhere/Corlith40.db", "nowhere"));
+    QuillardApp.writeProfileString("ConnectStr", bad.c_str());
     LONG result = 0;
     auto book = std::make_unique<quillardbook>(&frame, DataBook::kBookId, &result);
     EXPECT_EQ(result, E_FAIL);
@@ -82,9 +94,8 @@ TEST_F(DataBookTest, OnABadDatabaseItReportsFailureAndMakesNoPageAndNoDialog) {
     book.reset();
 }
 
-TEST_F(DataBookTest, TheShortConstructorsMakeOnlyTheDatabaseObjectOrNothing) {
-    TestDatabase db = TestDatabase::fresh();
-    QuillardApp.writeProfileString("ConnectStr", db.connectStr().c_str());
+TEST_P(DataBookTest, TheShortConstructorsMakeOnlyTheDatabaseObjectOrNothing) {
+    TestDatabase db = freshDatabase(GetParam());
     LONG result = 0;
     quillardbook withDatabase(nullptr, &result);
     EXPECT_EQ(result, 0);
@@ -100,8 +111,8 @@ TEST_F(DataBookTest, TheShortConstructorsMakeOnlyTheDatabaseObjectOrNothing) {
     EXPECT_EQ(bare.m_pPageMeter, nullptr);
 }
 
-TEST_F(DataBookTest, TeardownDeletesThePagesAndTheDatabaseAndMayRunTwice) {
-    TestDatabase db = TestDatabase::fresh();
+TEST_P(DataBookTest, TeardownDeletesThePagesAndTheDatabaseAndMayRunTwice) {
+    TestDatabase db = freshDatabase(GetParam());
     auto book = openDataBook(desk, db);
     const HWND meter = book.pageOnView().hwnd();
     ASSERT_TRUE(IsWindow(meter));
@@ -113,7 +124,7 @@ TEST_F(DataBookTest, TeardownDeletesThePagesAndTheDatabaseAndMayRunTwice) {
     book.book().Destroy();
 }
 
-TEST_F(DataBookTest, FreeDiskSpaceIsThatOfTheDatabasesDrive) {
+TEST_F(DataBookFile, FreeDiskSpaceIsThatOfTheDatabasesDrive) {
     plat::drives::setFreeBytes('C', 111);
     plat::drives::setFreeBytes('D', 222);
     const std::string dFolder = testsupport::tempDir() + "/driveD";
@@ -132,9 +143,9 @@ TEST_F(DataBookTest, FreeDiskSpaceIsThatOfTheDatabasesDrive) {
     EXPECT_EQ(none.bookGetDiskSpaceFree(), 111u);  // no database object: "C:"
 }
 
-TEST_F(DataBookTest, RoundsWithTheBooksDecimalPlaces) {
+TEST_P(DataBookTest, RoundsWithTheBooksDecimalPlaces) {
+    TestDatabase db = freshDatabase(GetParam());
     WriteProfileString("brastow40", "DecimalPlaces", "3");
-    TestDatabase db = TestDatabase::fresh();
     auto book = openDataBook(desk, db);
     EXPECT_EQ(book.book().bookGetDecimalPlaces(), 3);
     EXPECT_EQ(book.database().dbToCstr(2.0), "2.000");
@@ -143,3 +154,5 @@ TEST_F(DataBookTest, RoundsWithTheBooksDecimalPlaces) {
     EXPECT_EQ(text, "3.14");
     EXPECT_EQ(book.book().dbSharesToAcreFt(10, 0.5), 5.0);
 }
+
+KESTRANE_ON_EACH_DATABASE(DataBookTest);

@@ -10,6 +10,7 @@ class CitiesPage : public PageBook {
 protected:
     void SetUp() override {
         PageBook::SetUp();
+        if (IsSkipped()) return;
         db().exec("insert into state (name, abbrv) values ('Utah', 'UT'), ('Idaho', 'ID')");
         utah = id("select stateID from state where name = 'Utah'");
         idaho = id("select stateID from state where name = 'Idaho'");
@@ -20,7 +21,7 @@ protected:
 
 }  // namespace
 
-TEST_F(CitiesPage, AStateIsChosenACityAddedRenamedAndDeleted) {
+TEST_P(CitiesPage, AStateIsChosenACityAddedRenamedAndDeleted) {
     Dialog page = this->page("Cities");
     // Entering: every state, the first (alphabetically) chosen with its cities.
     EXPECT_TRUE(page.shown());
@@ -76,7 +77,7 @@ TEST_F(CitiesPage, AStateIsChosenACityAddedRenamedAndDeleted) {
     EXPECT_EQ(desk.cursor(), 32512);
 }
 
-TEST_F(CitiesPage, NamesGoIntoTheDatabaseAsTyped) {
+TEST_P(CitiesPage, NamesGoIntoTheDatabaseAsTyped) {
     Dialog page = this->page("Cities");
     page.choose(1010, "Utah");
     page.type(1060, "O'Neill; Bend");
@@ -91,7 +92,7 @@ TEST_F(CitiesPage, NamesGoIntoTheDatabaseAsTyped) {
     EXPECT_EQ(cityRows(), (Rows{{"O'Neill's Bend", std::to_string(utah)}}));
 }
 
-TEST_F(CitiesPage, ACityThatAUserRefersToStays) {
+TEST_P(CitiesPage, ACityThatAUserRefersToStays) {
     db().exec("insert into city (name, stateID) values ('Moab', " + std::to_string(utah) + ")");
     const LONG moab = id("select cityID from city");
     db().exec("insert into users (nameL, cityID, stateID) values ('Dale', " + std::to_string(moab) + ", " +
@@ -114,7 +115,7 @@ TEST_F(CitiesPage, ACityThatAUserRefersToStays) {
     EXPECT_EQ(page.items(1061), Items{"Moab"});
 }
 
-TEST_F(CitiesPage, AReferenceCheckThatCannotRunRefusesTheDelete) {
+TEST_P(CitiesPage, AReferenceCheckThatCannotRunRefusesTheDelete) {
     db().exec("insert into city (name, stateID) values ('Moab', " + std::to_string(utah) + ")");
     db().exec("drop table users");
     Dialog page = this->page("Cities");
@@ -127,7 +128,7 @@ TEST_F(CitiesPage, AReferenceCheckThatCannotRunRefusesTheDelete) {
     EXPECT_TRUE(desk.sleeps().empty());
 }
 
-TEST_F(CitiesPage, MissingEntriesStoreNothing) {
+TEST_P(CitiesPage, MissingEntriesStoreNothing) {
     Dialog page = this->page("Cities");
     page.choose(1010, "Utah");
     page.click(kAdd);  // no name typed
@@ -150,7 +151,7 @@ TEST_F(CitiesPage, MissingEntriesStoreNothing) {
     EXPECT_EQ(cityRows(), (Rows{{"Moab", std::to_string(utah)}}));
 }
 
-TEST_F(CitiesPage, WithoutStatesAddAsksForTheName) {
+TEST_P(CitiesPage, WithoutStatesAddAsksForTheName) {
     db().exec("delete from state");
     Dialog page = this->page("Cities");
     EXPECT_EQ(page.items(1010), Items{});
@@ -161,7 +162,7 @@ TEST_F(CitiesPage, WithoutStatesAddAsksForTheName) {
     EXPECT_EQ(db().count("city"), 0);
 }
 
-TEST_F(CitiesPage, ALongNameIsStoredCutToTwentyThreeCharacters) {
+TEST_P(CitiesPage, ALongNameIsStoredCutToTwentyThreeCharacters) {
     const std::string longName = "Saint George by the Red Cliffs";  // 30 characters
     db().exec("insert into city (name, stateID) values ('" + longName + "', " + std::to_string(utah) + ")");
     Dialog page = this->page("Cities");
@@ -176,7 +177,7 @@ TEST_F(CitiesPage, ALongNameIsStoredCutToTwentyThreeCharacters) {
     EXPECT_EQ(page.text(1060), "Twenty-one character");
 }
 
-TEST_F(CitiesPage, ChoosingAnotherStateMovesTheCityInHandWhenSaved) {
+TEST_P(CitiesPage, ChoosingAnotherStateMovesTheCityInHandWhenSaved) {
     db().exec("insert into city (name, stateID) values ('Moab', " + std::to_string(utah) + ")");
     Dialog page = this->page("Cities");
     page.choose(1010, "Utah");
@@ -189,7 +190,7 @@ TEST_F(CitiesPage, ChoosingAnotherStateMovesTheCityInHandWhenSaved) {
     EXPECT_EQ(cityRows(), (Rows{{"Boise", std::to_string(idaho)}}));
 }
 
-TEST_F(CitiesPage, ResetAndLeavingDropTheCityInHand) {
+TEST_P(CitiesPage, ResetAndLeavingDropTheCityInHand) {
     db().exec("insert into city (name, stateID) values ('Moab', " + std::to_string(utah) + ")");
     Dialog page = this->page("Cities");
     page.choose(1010, "Utah");
@@ -210,10 +211,12 @@ TEST_F(CitiesPage, ResetAndLeavingDropTheCityInHand) {
     EXPECT_EQ(page.text(1060), "");
 }
 
-TEST_F(CitiesPage, EnterClicksTheDefaultButton) {
+TEST_P(CitiesPage, EnterClicksTheDefaultButton) {
     Dialog page = this->page("Cities");
     page.choose(1010, "Utah");
     page.type(1060, "Moab");
     page.enter();
     EXPECT_EQ(cityRows(), (Rows{{"Moab", std::to_string(utah)}}));
 }
+
+KESTRANE_ON_EACH_DATABASE(CitiesPage);

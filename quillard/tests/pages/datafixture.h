@@ -1,4 +1,4 @@
-// The database object on a fresh test database, with a dialog whose combo box
+// The database object on a fresh test database of each kind, with a dialog whose combo box
 // (10) and list box (20) the fills write into, in the order they add.
 #pragma once
 #include "pagebook.h"
@@ -7,10 +7,12 @@ namespace pagetest {
 
 constexpr int kCombo = 10, kList = 20;
 
-class DataFixture : public ::testing::Test {
+class DataFixture : public testsupport::EachDatabase {
 protected:
     void SetUp() override {
-        db_.emplace(freshDatabase());
+        EachDatabase::SetUp();
+        if (IsSkipped()) return;
+        db_.emplace(quillardtest::freshDatabase(GetParam()));
         LONG hr = 0;
         d_ = std::make_unique<kestraneCDatabase>(nullptr, &hr);
         ASSERT_EQ(hr, 0);
@@ -18,7 +20,7 @@ protected:
         ASSERT_NE(dialog_, nullptr);
     }
     void TearDown() override {
-        DestroyWindow(dialog_);
+        if (dialog_) DestroyWindow(dialog_);
         d_.reset();
     }
 

@@ -114,7 +114,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Deletes, EachRefusesWhileItsRowIsNamedListingTheTablesThenDeletes) {
+TEST_P(Deletes, EachRefusesWhileItsRowIsNamedListingTheTablesThenDeletes) {
     for (const DeleteCase& c : deleteCases()) {
         SCOPED_TRACE(c.kind);
         exec(std::string("insert into ") + c.table + " (" + c.key + ") values (1)");
@@ -149,7 +149,7 @@ TEST_F(Deletes, EachRefusesWhileItsRowIsNamedListingTheTablesThenDeletes) {
     }
 }
 
-TEST_F(Deletes, ACheckThatCannotRunRefusesWithoutABox) {
+TEST_P(Deletes, ACheckThatCannotRunRefusesWithoutABox) {
     exec("insert into WaterSource (name) values ('North Canal')");
     exec("drop table watercertificate");  // the value check's table
     ASSERT_EQ(d().WaterSourceOpen("select * from WaterSource"), 0);
@@ -159,7 +159,7 @@ TEST_F(Deletes, ACheckThatCannotRunRefusesWithoutABox) {
     EXPECT_EQ(db().count("WaterSource"), 1);
 }
 
-TEST_F(Deletes, OnlyTheRowWhoseIdWasCheckedGoes) {
+TEST_P(Deletes, OnlyTheRowWhoseIdWasCheckedGoes) {
     exec("insert into city (name, stateID) values ('Moab', 1), ('Boise', 2)");
     exec("insert into users (cityID) values (2)");
     // The set stands on Moab, the caller names Boise (which a user names):
@@ -179,7 +179,7 @@ TEST_F(Deletes, OnlyTheRowWhoseIdWasCheckedGoes) {
     EXPECT_EQ(db().rows("select userID from WaterGateUser"), (Rows{{"2"}}));
 }
 
-TEST_F(Deletes, ASecondDeleteOfTheSameRowNeitherDeletesNorPauses) {
+TEST_P(Deletes, ASecondDeleteOfTheSameRowNeitherDeletesNorPauses) {
     exec("insert into state (name) values ('Utah')");
     ASSERT_EQ(d().StateOpen("select * from state"), 0);
     EXPECT_EQ(d().StateDelete(1), 0);
@@ -191,7 +191,7 @@ TEST_F(Deletes, ASecondDeleteOfTheSameRowNeitherDeletesNorPauses) {
     EXPECT_EQ(desk.sleeps(), Sleeps{1500});
 }
 
-TEST_F(Deletes, AWaterTypeIsCopiedToItsHistoryOnlyWhenItGoes) {
+TEST_P(Deletes, AWaterTypeIsCopiedToItsHistoryOnlyWhenItGoes) {
     exec("insert into WaterType (name, shareAllocation) values ('Irrigation', 0.8)");
     exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1)");
     ASSERT_EQ(d().WaterTypeOpen("select * from WaterType"), 0);
@@ -206,7 +206,7 @@ TEST_F(Deletes, AWaterTypeIsCopiedToItsHistoryOnlyWhenItGoes) {
               (Rows{{"1", "Irrigation", "0.8"}}));
 }
 
-TEST_F(Deletes, AUserWhoGaveACertificateStays) {
+TEST_P(Deletes, AUserWhoGaveACertificateStays) {
     exec("insert into users (nameL) values ('Dale')");
     exec("insert into watercertificate (userIDFrom, userIDTo) values (1, -1)");  // given to nobody
     ASSERT_EQ(d().UsersOpen("select * from users"), 0);
@@ -217,3 +217,5 @@ TEST_F(Deletes, AUserWhoGaveACertificateStays) {
                                         "first."}}));
     EXPECT_EQ(db().count("users"), 1);
 }
+
+KESTRANE_ON_EACH_DATABASE(Deletes);

@@ -7,7 +7,7 @@ using namespace pagetest;
 
 using Fills = DataFixture;
 
-TEST_F(Fills, ReferenceCombosListTheRowsWithTheirIds) {
+TEST_P(Fills, ReferenceCombosListTheRowsWithTheirIds) {
     exec("insert into WaterType (name) values ('Irrigation'), ('Stock'), ('Domestic')");
     d().bookpageShowWaterType(hwnd(), kCombo, "select * from WaterType order by waterTypeID");
     EXPECT_EQ(entries(kCombo), (Entries{{"Irrigation", 1}, {"Stock", 2}, {"Domestic", 3}, {"<<None>>", -1}}));
@@ -28,7 +28,7 @@ TEST_F(Fills, ReferenceCombosListTheRowsWithTheirIds) {
     EXPECT_EQ(d().m_pListWaterShareCategory, nullptr);  // the list slot is free again
 }
 
-TEST_F(Fills, CityAndStateCombosSelectTheirFirstEntry) {
+TEST_P(Fills, CityAndStateCombosSelectTheirFirstEntry) {
     exec("insert into state (name, abbrv) values ('Utah', 'UT'), ('Idaho', 'ID')");
     exec("insert into city (name, stateID) values ('Moab', 1), ('Logan', 1), ('Boise', 2)");
     d().bookpageShowState(hwnd(), kCombo, nullptr);
@@ -42,7 +42,7 @@ TEST_F(Fills, CityAndStateCombosSelectTheirFirstEntry) {
     EXPECT_EQ(dialog().selected(kCombo), "Boise");
 }
 
-TEST_F(Fills, UsersAreListedByDisplayName) {
+TEST_P(Fills, UsersAreListedByDisplayName) {
     struct Case {
         const char *nameL, *nameF, *nameM, *shown;
     };
@@ -68,7 +68,7 @@ TEST_F(Fills, UsersAreListedByDisplayName) {
     EXPECT_EQ(d().bookpageShowUsers(hwnd(), kCombo, "select * from users where userID = 0"), 0);
 }
 
-TEST_F(Fills, TypedNamesBecomeAUserSelect) {
+TEST_P(Fills, TypedNamesBecomeAUserSelect) {
     struct Case {
         const char *typed, *sql;
     };
@@ -92,7 +92,7 @@ TEST_F(Fills, TypedNamesBecomeAUserSelect) {
     EXPECT_EQ(dialog().items(kCombo), Items{"O'Neill, Pat"});
 }
 
-TEST_F(Fills, GateFillsShowEveryGateWithoutASelect) {
+TEST_P(Fills, GateFillsShowEveryGateWithoutASelect) {
     exec("insert into WaterGate (name) values ('North'), ('South')");
     d().bookpageShowWaterGate(hwnd(), kCombo, nullptr);
     EXPECT_EQ(entries(kCombo), (Entries{{"North", 1}, {"South", 2}}));
@@ -105,7 +105,7 @@ TEST_F(Fills, GateFillsShowEveryGateWithoutASelect) {
     EXPECT_EQ(entries(kList), Entries{});
 }
 
-TEST_F(Fills, FindListsEmptyOnlyOnceTheirSelectRuns) {
+TEST_P(Fills, FindListsEmptyOnlyOnceTheirSelectRuns) {
     exec("insert into state (name, abbrv) values ('Utah', 'UT')");
     d().bookpageShowStateFind(hwnd(), kList, nullptr, 1);
     EXPECT_EQ(entries(kList), (Entries{{"UT  Utah", 1}}));
@@ -143,7 +143,7 @@ bool operator==(const _WaterSourceTypeListItem& a, const _WaterSourceTypeListIte
 }
 }  // namespace
 
-TEST_F(Fills, SourceTypesCarryTheirItemData) {
+TEST_P(Fills, SourceTypesCarryTheirItemData) {
     exec("insert into WaterSource (name) values ('North Canal  '), ('South Ditch')");
     exec("insert into WaterType (name) values ('Irrigation'), ('Stock')");
     exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1), (2, 9), (2, 2)");
@@ -164,7 +164,7 @@ TEST_F(Fills, SourceTypesCarryTheirItemData) {
     EXPECT_EQ(d().bookpageShowWaterSourceTypeFindItemDataFree(hwnd(), kList), 0);  // nothing left to free
 }
 
-TEST_F(Fills, ItemDataIsAttachedFoundAndReleased) {
+TEST_P(Fills, ItemDataIsAttachedFoundAndReleased) {
     _WaterSourceTypeListItem holding{42, 5, 3};
     EXPECT_EQ(d().bookpageShowWaterSourceTypeFindItemDataAlloc(hwnd(), 0, 0, &holding), E_FAIL);
     EXPECT_EQ(d().bookpageShowWaterSourceTypeFindItemDataAlloc(hwnd(), kList, 0, nullptr), E_FAIL);
@@ -192,3 +192,5 @@ TEST_F(Fills, ItemDataIsAttachedFoundAndReleased) {
     EXPECT_EQ(dialog().items(kCombo).size(), 3u);  // the entries stay
     EXPECT_EQ(d().bookpageShowWaterSourceTypeFindItemDataFindDeliver(hwnd(), kCombo, 5, -1), -1);
 }
+
+KESTRANE_ON_EACH_DATABASE(Fills);

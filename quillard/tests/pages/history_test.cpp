@@ -72,7 +72,7 @@ using History = DataFixture;
 
 }  // namespace
 
-TEST_F(History, EachCopyWriterCopiesTheRowStampedWithTheTimeOfTheCopy) {
+TEST_P(History, EachCopyWriterCopiesTheRowStampedWithTheTimeOfTheCopy) {
     for (const CopyCase& c : copyCases()) {
         SCOPED_TRACE(c.hist);
         exec(c.insert);
@@ -105,7 +105,7 @@ TEST_F(History, EachCopyWriterCopiesTheRowStampedWithTheTimeOfTheCopy) {
     }
 }
 
-TEST_F(History, NothingIsWrittenWithoutAConnectionOrWhenTheDatabaseRefuses) {
+TEST_P(History, NothingIsWrittenWithoutAConnectionOrWhenTheDatabaseRefuses) {
     exec("insert into WaterType (name) values ('Irrigation')");
     exec("drop table watertypehist");
     EXPECT_EQ(d().waterTypeHist(1), 0);  // the insert failed: not reported as written
@@ -115,7 +115,7 @@ TEST_F(History, NothingIsWrittenWithoutAConnectionOrWhenTheDatabaseRefuses) {
     EXPECT_EQ(db().count("WaterType"), 1);
 }
 
-TEST_F(History, CertificateHistoryRowsHoldTheCallersValues) {
+TEST_P(History, CertificateHistoryRowsHoldTheCallersValues) {
     _WaterCertificate c;
     c.watercertificateID = 7;
     c.watertypeuserID = 2;
@@ -143,6 +143,8 @@ TEST_F(History, CertificateHistoryRowsHoldTheCallersValues) {
     c.watercertificateIDSplitFrom = -1;
     c.watercertificateIDCombineTo = 9;
 
+    // A whole double reads "10.0" from SQLite, "10" from PostgreSQL.
+    const char *zero = either("0.0", "0"), *ten = either("10.0", "10"), *eight = either("8.0", "8");
     EXPECT_EQ(d().watercertificateHistAdd(&c), 1);
     EXPECT_EQ(d().watercertificateHistDelete(&c), 1);
     EXPECT_EQ(db().rows("select watercertificateID, watertypeuserID, waterleaseID, inventoryID, "
@@ -165,9 +167,9 @@ TEST_F(History, CertificateHistoryRowsHoldTheCallersValues) {
                      "23",
                      "O'Neill; No. 7",
                      "100.46",
-                     "0.0",
-                     "10.0",
-                     "8.0",
+                     zero,
+                     ten,
+                     eight,
                      "1250.5",
                      "0.8",
                      "Primary",
@@ -191,9 +193,9 @@ TEST_F(History, CertificateHistoryRowsHoldTheCallersValues) {
                      "23",
                      "O'Neill; No. 7",
                      "100.46",
-                     "0.0",
-                     "10.0",
-                     "8.0",
+                     zero,
+                     ten,
+                     eight,
                      "1250.5",
                      "0.8",
                      "Primary",
@@ -209,7 +211,7 @@ TEST_F(History, CertificateHistoryRowsHoldTheCallersValues) {
     EXPECT_EQ(db().count("watercertificatehist"), 2);
 }
 
-TEST_F(History, InventoryHistoryIsWrittenFoundAndDeleted) {
+TEST_P(History, InventoryHistoryIsWrittenFoundAndDeleted) {
     const CTime start(2026, 1, 1, 0, 0, 0), end(2026, 6, 30, 23, 59, 59), written = CTime::GetCurrentTime();
     EXPECT_EQ(d().inventoryHist(3, 9, 2, -1, 12.345, start, end, written, 0.8, 1, "Late 'snow'", 4, 10), 1);
     EXPECT_EQ(d().inventoryHist(3, 10, 2, -1, 5, start, end, written, 0.8, 1, "ZVP(IT)", 4, 5), 1);
@@ -217,7 +219,7 @@ TEST_F(History, InventoryHistoryIsWrittenFoundAndDeleted) {
                         "shareAllocation, updt_dt, bIncludeLeases, Reason, watersourcetypeID, waterShares "
                         "from Inventoryhist where inventoryID = 9"),
               (Rows{{"3", "9", "2", "-1", "12.35", "2026-01-01 00:00:00", "2026-06-30 23:59:59", "0.8", now(), "1",
-                     "Late 'snow'", "4", "10.0"}}));
+                     "Late 'snow'", "4", either("10.0", "10")}}));
 
     LONG inventory = -1;
     EXPECT_EQ(d().inventoryHistFind(0, 0, 0, 0, start, end, 0.8, 1, "Late 'snow'", 4, 0, &inventory), 1);
@@ -232,7 +234,7 @@ TEST_F(History, InventoryHistoryIsWrittenFoundAndDeleted) {
     EXPECT_EQ(db().rows("select Reason from Inventoryhist"), (Rows{{"ZVP(IT)"}}));
 }
 
-TEST_F(History, AHoldingsOriginalAllocationIsRecordedAndRemoved) {
+TEST_P(History, AHoldingsOriginalAllocationIsRecordedAndRemoved) {
     exec("insert into WaterType (name, shareAllocation) values ('Irrigation', 0.8)");
     exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1)");
     const CTime written = CTime::GetCurrentTime();
@@ -254,7 +256,7 @@ TEST_F(History, AHoldingsOriginalAllocationIsRecordedAndRemoved) {
     EXPECT_EQ(db().count("watertypeuseroriginal"), 0);
 }
 
-TEST_F(History, TheDebugTraceHasOneLinePerText) {
+TEST_P(History, TheDebugTraceHasOneLinePerText) {
     d().DebugInit();
     d().Debug("first");
     d().Debug("second");
@@ -268,3 +270,5 @@ TEST_F(History, TheDebugTraceHasOneLinePerText) {
     emptied << again.rdbuf();
     EXPECT_EQ(emptied.str(), "\r\nDebug initialized\r\n\r\n");
 }
+
+KESTRANE_ON_EACH_DATABASE(History);

@@ -11,6 +11,7 @@ class Lookups : public DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
+        if (IsSkipped()) return;
         exec("insert into state (name, abbrv) values ('Utah', 'UT')");
         exec("insert into city (name, stateID) values ('Moab', 1)");
         exec(
@@ -28,7 +29,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Lookups, UsersByIdWithTheirAddressBlock) {
+TEST_P(Lookups, UsersByIdWithTheirAddressBlock) {
     CString address, city, state, zip, area, phone, ext, areaAlt, phoneAlt, extAlt, ident, pw;
     EXPECT_EQ(d().GetName(1, &address, &city, &state, 1, &zip, &area, &phone, &ext, &areaAlt, &phoneAlt, &extAlt,
                           &ident, &pw),
@@ -57,7 +58,7 @@ TEST_F(Lookups, UsersByIdWithTheirAddressBlock) {
     EXPECT_STREQ(last, "Dale  ");
 }
 
-TEST_F(Lookups, NamesOfSourcesTypesGatesAndCategories) {
+TEST_P(Lookups, NamesOfSourcesTypesGatesAndCategories) {
     exec("insert into WaterGate (name) values ('North Gate')");
     EXPECT_EQ(d().GetWaterSource(1), "North Canal");
     EXPECT_EQ(d().GetWaterSource(0), "");
@@ -78,7 +79,7 @@ TEST_F(Lookups, NamesOfSourcesTypesGatesAndCategories) {
     EXPECT_EQ(d().GetWaterSourceType(1, nullptr, nullptr), " Irrigation");
 }
 
-TEST_F(Lookups, HoldingsWithTheirHolderAndCategory) {
+TEST_P(Lookups, HoldingsWithTheirHolderAndCategory) {
     LONG user = 0, sourceType = 0, source = 0, type = 0, category = 0;
     double shares = 0, acreFt = 0, allocation = 0;
     CString holder, sourceText, address, cityStateZip, certificate, name, abbrv;
@@ -111,7 +112,7 @@ TEST_F(Lookups, HoldingsWithTheirHolderAndCategory) {
               E_UNEXPECTED);
 }
 
-TEST_F(Lookups, HoldingSourceNamesAndLeaseCategories) {
+TEST_P(Lookups, HoldingSourceNamesAndLeaseCategories) {
     EXPECT_EQ(d().GetWaterTypeUserSourceName(1, 0), "North Canal Irrigation Class A");
     EXPECT_EQ(d().GetWaterTypeUserSourceName(1, 1), "North Canal Irrigation A");
     exec("update WaterTypeUser set watersharecategoryID = -1");
@@ -132,7 +133,7 @@ TEST_F(Lookups, HoldingSourceNamesAndLeaseCategories) {
     EXPECT_EQ(abbrv, "A");
 }
 
-TEST_F(Lookups, ShareAllocationsFollowTheTypeFlowSetting) {
+TEST_P(Lookups, ShareAllocationsFollowTheTypeFlowSetting) {
     double allocation = -1;
     EXPECT_EQ(d().GetShareAllocation(1, &allocation), 0);  // no setting: the water type's
     EXPECT_EQ(allocation, 0.8);
@@ -160,7 +161,7 @@ TEST_F(Lookups, ShareAllocationsFollowTheTypeFlowSetting) {
     EXPECT_EQ(allocation, 1.25);
 }
 
-TEST_F(Lookups, OriginalAllocationsAndInventories) {
+TEST_P(Lookups, OriginalAllocationsAndInventories) {
     // Nothing recorded: the water type's current allocation.
     EXPECT_EQ(d().GetWaterTypeUserOriginalShareAllocation(1), 0.0);
     EXPECT_EQ(d().GetWaterTypeOriginalShareAllocation(1), 0.8);
@@ -200,3 +201,5 @@ TEST_F(Lookups, OriginalAllocationsAndInventories) {
     EXPECT_EQ(d().GetWaterTypeOriginalShareAllocation(1), 0.0);
     EXPECT_EQ(d().GetWaterTypeUserSourceName(1, 0), "");
 }
+
+KESTRANE_ON_EACH_DATABASE(Lookups);

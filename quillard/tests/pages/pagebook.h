@@ -1,5 +1,5 @@
-// The data book on a fresh test database, in a frame window of the headless
-// desktop, for the tests of its reference pages.
+// The data book on a fresh test database of each kind, in a frame window of
+// the headless desktop, for the tests of its reference pages.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
 #include "testsupport/desktop.h"
+#include "testsupport/eachdatabase.h"
 #include "testsupport/testdatabase.h"
 
 namespace pagetest {
@@ -25,18 +26,12 @@ using testsupport::TestDatabase;
 
 constexpr int kAdd = 1024, kSave = 1029, kDelete = 1028, kReset = 2;
 
-// The database of a test: fresh, and the one "ConnectStr" names.
-inline TestDatabase freshDatabase() {
-    TestDatabase db = TestDatabase::fresh();
-    WriteProfileString("brastow40", nullptr, nullptr);
-    QuillardApp.writeProfileString("ConnectStr", db.connectStr().c_str());
-    return db;
-}
-
-class PageBook : public ::testing::Test {
+class PageBook : public testsupport::EachDatabase {
 protected:
     void SetUp() override {
-        db_.emplace(freshDatabase());
+        EachDatabase::SetUp();
+        if (IsSkipped()) return;
+        db_.emplace(quillardtest::freshDatabase(GetParam()));
         if (readOnly_) QuillardApp.writeProfileString("mfcLabelRO", "1");
         book_ = std::make_unique<quillardtest::DataBook>(*db_);
         ASSERT_EQ(book_->result(), 0);

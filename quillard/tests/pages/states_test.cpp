@@ -7,7 +7,7 @@ using namespace pagetest;
 
 using StatesPage = PageBook;
 
-TEST_F(StatesPage, AStateIsAddedChangedAndDeleted) {
+TEST_P(StatesPage, AStateIsAddedChangedAndDeleted) {
     Dialog page = this->page("States");
     EXPECT_EQ(page.items(1058), Items{});
     EXPECT_EQ(buttons(page), kNothingInHand);
@@ -36,7 +36,7 @@ TEST_F(StatesPage, AStateIsAddedChangedAndDeleted) {
     EXPECT_TRUE(desk.boxes().empty());
 }
 
-TEST_F(StatesPage, AStateThatUsersAndCitiesNameStays) {
+TEST_P(StatesPage, AStateThatUsersAndCitiesNameStays) {
     db().exec("insert into state (name, abbrv) values ('Utah', 'UT')");
     const std::string utah = std::to_string(id("select stateID from state"));
     db().exec("insert into city (name, stateID) values ('Moab', " + utah + ")");
@@ -57,7 +57,7 @@ TEST_F(StatesPage, AStateThatUsersAndCitiesNameStays) {
     EXPECT_EQ(page.items(1058), Items{"UT  Utah"});
 }
 
-TEST_F(StatesPage, MissingEntriesAndCutTexts) {
+TEST_P(StatesPage, MissingEntriesAndCutTexts) {
     Dialog page = this->page("States");
     page.type(1053, "Utah").click(kAdd);
     EXPECT_EQ(shown(desk.boxes()), (std::vector<std::pair<std::string, std::string>>{
@@ -83,7 +83,7 @@ TEST_F(StatesPage, MissingEntriesAndCutTexts) {
     EXPECT_EQ(page.text(1054), "");
 }
 
-TEST_F(StatesPage, SavingAnUnchangedStateSaysNoDataWasAffected) {
+TEST_P(StatesPage, SavingAnUnchangedStateSaysNoDataWasAffected) {
     db().exec("insert into state (name, abbrv) values ('Utah', 'UT')");
     Dialog page = this->page("States");
     page.select(1058, "UT  Utah").click(kSave);
@@ -104,7 +104,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(ReadOnlyPages, HideTheEditingButtonsButStillShowRecords) {
+TEST_P(ReadOnlyPages, HideTheEditingButtonsButStillShowRecords) {
     db().exec("insert into state (name, abbrv) values ('Utah', 'UT')");
     for (const char* caption : {"States", "Cities"}) {
         Dialog page = this->page(caption);
@@ -116,7 +116,7 @@ TEST_F(ReadOnlyPages, HideTheEditingButtonsButStillShowRecords) {
     EXPECT_EQ(page.text(1053), "Utah");
 }
 
-TEST_F(StatesPage, APageWhoseSlotIsTakenGetsTheBooksRefusalAndNoWindow) {
+TEST_P(StatesPage, APageWhoseSlotIsTakenGetsTheBooksRefusalAndNoWindow) {
     LONG hr = S_OK;
     {
         bookpageState again(&book_->book(), "States", 13, &hr);
@@ -134,3 +134,6 @@ TEST_F(StatesPage, APageWhoseSlotIsTakenGetsTheBooksRefusalAndNoWindow) {
     page.type(1053, "Utah").type(1054, "UT").click(kAdd);
     EXPECT_EQ(page.items(1058), Items{"UT  Utah"});
 }
+
+KESTRANE_ON_EACH_DATABASE(StatesPage);
+KESTRANE_ON_EACH_DATABASE(ReadOnlyPages);

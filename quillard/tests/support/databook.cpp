@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/profile.h"
 #include "quillard/quillard.h"
 
 namespace quillardtest {
+
+testsupport::TestDatabase freshDatabase(kdb::Dialect dialect) {
+    testsupport::TestDatabase db = testsupport::TestDatabase::fresh(dialect);
+    WriteProfileString("brastow40", nullptr, nullptr);
+    QuillardApp.writeProfileString("ConnectStr", db.connectStr().c_str());
+    return db;
+}
 
 DataBook::DataBook(const testsupport::TestDatabase& db) {
     QuillardApp.writeProfileString("ConnectStr", db.connectStr().c_str());

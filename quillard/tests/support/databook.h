@@ -1,8 +1,8 @@
 // A data book for page tests: a frame window holding the library's data book
-// on a test database, which the profile's "ConnectStr" names.
+// on a test database of either kind, which the profile's "ConnectStr" names.
 //
 //   TestDesktop desk;
-//   TestDatabase db = TestDatabase::fresh();
+//   TestDatabase db = quillardtest::freshDatabase(GetParam());  // or a dialect
 //   auto book = quillardtest::openDataBook(desk, db);
 //   auto page = book.page("Cities");     // clicks the tab
 //   page.type(1060, "Moab").click(1024);
@@ -12,11 +12,16 @@
 #include <string_view>
 #include <vector>
 
+#include "kdb/schema.h"
 #include "quillard/quillardbook.h"
 #include "testsupport/desktop.h"
 #include "testsupport/testdatabase.h"
 
 namespace quillardtest {
+
+// A fresh database of this kind, named by the profile's "ConnectStr", the
+// other settings of the library cleared: the database of a test.
+testsupport::TestDatabase freshDatabase(kdb::Dialect dialect = kdb::Dialect::SQLite);
 
 class DataBook {
 public:

@@ -1,0 +1,105 @@
+// BookPageSQLRslt: the "Result" page of the SQL console (and of every book
+// derived from it). It makes one output view as a child of the book, a list
+// of rows (kind 0), plain text (kind 1) or rich text (kind 2), with control
+// id 2035, and attaches it to the console's engine, which writes every title,
+// row, total and error into it. The "Query" page remakes the view before each
+// run. The page applies the options of the "Settings" page to its view and
+// the engine, and carries out the book's edit, print, font and file commands
+// on its view.
+#pragma once
+#include "brastow/bookletterhead.h"
+#include "brastow/bookpage.h"
+#include "platform/cstring.h"
+
+class BookSQL;
+class bookEdit;
+class bookListSQL;
+class bookMfcSQLBookSQL;
+class bookRichEdit;
+class CFont;
+class CFontDialog;
+
+class BookPageSQLRslt : public bookpage, public bookLetterHeadSource {
+public:
+    static constexpr UINT kView = 2035;
+    static constexpr int kViewLimit = 0x100000;
+    enum Kind { kNone = -1, kList = 0, kText = 1, kRich = 2 };
+
+    BookPageSQLRslt();
+    // With an index: the tab and the page's slot in the book, no view yet.
+    // With index 0xFFFFFFFF: no tab, a rich-text view at once.
+    // *result: E_UNEXPECTED without a book, else the registration's result.
+    BookPageSQLRslt(book* owner, const char* caption, UINT index, LONG* result);
+    ~BookPageSQLRslt() override;
+
+    // Kind 0, 1 or 2 becomes the view kind (others leave it); then the view
+    // of that kind is made. Callers destroy the current views first.
+    LONG bookpageCreate(int kind);
+    LONG bookpageCreate() override;
+    // Detaches, destroys and deletes every view. S_OK.
+    LONG bookpageDestroy() override;
+    LONG bookpageChanging() override;
+    LONG bookpageChange() override;
+    LONG bookpageSize(UINT type, int cx, int cy) override;
+    BOOL bookpageCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
+    BOOL bookpagePreTranslateMessage(MSG* msg) override { return FALSE; }
+    LONG bookpageEditCopy() override;
+    LONG bookpageEditCut() override;
+    LONG bookpageEditPaste() override;
+    LONG bookpagePrint() override;
+    LONG bookpagePrintPreview() override;
+    HWND bookpageGetFontWindow(CFont** font, LOGFONT* logFont) override;
+    LONG bookpageSetFont(CFontDialog* dialog) override;
+    LONG bookpageSetFont(int points, const char* face) override;
+    using bookpage::bookpageSetFont;
+    // A rich-text file into a new rich-text view; the rich text to a file.
+    // E_FAIL: the book takes no result from them.
+    LONG bookpageFileOpen() override;
+    LONG bookpageFileSave() override;
+    BOOL bookpageDoNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+    // ---- its own operations
+    // The rich-text view's font from a LOGFONT of that pitch; without one,
+    // the font goes to the window as the page's font.
+    virtual LONG bookpageSetFont(HWND window, LONG pitch, LOGFONT* font);
+    // The font-request dialog for a new rich-text view: S_OK, or 2 when
+    // cancelled.
+    virtual LONG bookpageSetFont();
+    // The letterhead text of the "Settings" page, ended by CR LF.
+    void bookpageSupplyLetterHead(CString* text) override;
+    // The stored letterhead font and its pitch (rich-text view only); a
+    // font never stored leaves *font as it was.
+    void bookpageSupplyLetterHeadFont(LOGFONT* font, LONG* pitch) override;
+    // The rich-text view's letterhead alignment (0 left, 1 center, 2 right,
+    // 0xFFFFFFFF none).
+    void bookpageSupplyAlignment(UINT* alignment) override;
+
+    // Command 2035: nothing. E_FAIL.
+    LONG PageRsltSet(int code) { return E_FAIL; }
+    // Reads the "Settings" page's options into the views and the engine.
+    LONG bookpageSetSettings();
+
+    // The options, for the views that take them and for the engine.
+    void bookpageSetTitles(BOOL on);
+    void bookpageSetTotals(BOOL on);
+    void bookpageSetDate(BOOL on);
+    void bookpageSetDecimalPlaces(UINT places);
+    void bookpageSetLetterHead(BOOL on);
+    void bookpageSetHeaders(BOOL on);
+    void bookpageSetFooters(BOOL on);
+    void bookpageSetPageNumbering(BOOL on);
+    void bookpageSetLetterHeadAlign(UINT alignment);
+
+    int nViewKind = kNone;
+    bookListSQL* pList = nullptr;      // owned, kind 0
+    bookEdit* pEdit = nullptr;         // owned, kind 1
+    bookRichEdit* pRichEdit = nullptr;  // owned, kind 2
+    HFONT hFont = nullptr;             // owned: a font given to a window by bookpageSetFont(HWND, LONG, LOGFONT*)
+
+    BookSQL* console() const;
+    bookMfcSQLBookSQL* engine() const;
+
+private:
+    CRect viewRect() const;
+    void applyFontRequest();
+};

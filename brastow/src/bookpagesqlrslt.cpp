@@ -1,0 +1,464 @@
+#include "brastow/bookpagesqlrslt.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "brastow/book.h"
+#include "brastow/bookedit.h"
+#include "brastow/booklistsql.h"
+#include "brastow/bookmfcsqlbooksql.h"
+#include "brastow/bookpagesqlset.h"
+#include "brastow/bookrichedit.h"
+#include "brastow/booksql.h"
+#include "brastow/brastowapp.h"
+#include "platform/commondialogs.h"
+#include "platform/gdi.h"
+
+namespace {
+// The style of the text and rich-text views: child, border, both scroll
+// bars, tab stop, multi-line; shown by bookpageSize and bookpageChange.
+constexpr DWORD kViewStyle = 0x40B10004;
+
+LONG profileNumber(const char* key, const char* defaultValue) {
+    return std::atol(BrastowApp.getProfileString(key, defaultValue));
+}
+
+template <class View>
+void dropView(View*& view) {
+    if (!view) return;
+    if (view->GetSafeHwnd()) view->DestroyWindow();
+    delete view;
+    view = nullptr;
+}
+
+// The views' windows, for what is done to each alike.
+template <class Fn>
+void eachView(bookListSQL* list, bookEdit* edit, bookRichEdit* rich, Fn fn) {
+    if (list) fn(static_cast<CWnd&>(*list));
+    if (edit) fn(static_cast<CWnd&>(*edit));
+    if (rich) fn(static_cast<CWnd&>(*rich));
+}
+}  // namespace
+
+BookPageSQLRslt::BookPageSQLRslt() = default;
+
+BookPageSQLRslt::BookPageSQLRslt(book* owner, const char* caption, UINT index, LONG* result)
+    : bookpage(owner, caption, index, result) {
+    LONG hr = S_OK;
+    if (!owner)
+        hr = E_UNEXPECTED;
+    else if (index == kNoIndex)
+        bookpageCreate(kRich);
+    else
+        hr = bookpageInit(caption, index);  // no view yet: the first run makes it
+    if (result) *result = hr;
+}
+
+BookPageSQLRslt::~BookPageSQLRslt() {
+    if (hFont) DeleteObject(hFont);
+    hFont = nullptr;
+    bookpageDestroy();
+}
+
+BookSQL* BookPageSQLRslt::console() const { return dynamic_cast<BookSQL*>(m_pBook); }
+
+bookMfcSQLBookSQL* BookPageSQLRslt::engine() const {
+    BookSQL* c = console();
+    return c ? c->pMfcSQL : nullptr;
+}
+
+CRect BookPageSQLRslt::viewRect() const {
+    CRect client;
+    if (m_pBook && m_pBook->bookGetOwner()) m_pBook->bookGetOwner()->GetClientRect(&client);
+    return CRect(10, 52, client.right - 10, client.bottom - 105);
+}
+
+// ---- The views ---------------------------------------------------------------------------------------
+
+LONG BookPageSQLRslt::bookpageCreate(int kind) {
+    if (kind >= kList && kind <= kRich) nViewKind = kind;
+    return bookpageCreate();
+}
+
+LONG BookPageSQLRslt::bookpageCreate() {
+    LONG hr = S_OK;
+    const CRect rect = viewRect();
+    CWnd* owner = m_pBook ? m_pBook->bookGetOwner() : nullptr;
+    bookMfcSQLBookSQL* e = engine();
+    switch (nViewKind) {
+    case kList:
+        pList = new bookListSQL();
+        pList->bookListSQLCreate(m_pBook, kView, rect);
+        if (e) {
+            e->MfcSQLSetOutput(pList);
+            nViewKind = kList;
+        }
+        pList->bookListSetFont();
+        bookpageSetSettings();
+        break;
+    case kText:
+        pEdit = new bookEdit(owner, this);
+        if (!pEdit->Create(nullptr, "", kViewStyle, rect, m_pBook, kView)) {
+            hr = E_FAIL;
+            break;
+        }
+        pEdit->GetEditCtrl().LimitText(kViewLimit);
+        if (e) {
+            e->MfcSQLSetOutput(pEdit);
+            nViewKind = kText;
+        }
+        pEdit->bookEditSetFont();
+        pEdit->bookEditSetMargins(100, 100, 100, 100);
+        bookpageSetSettings();
+        break;
+    case kRich: {
+        pRichEdit = new bookRichEdit(owner, this);
+        if (!pRichEdit->Create(nullptr, "", kViewStyle, rect, m_pBook, kView)) {
+            hr = E_FAIL;
+            break;
+        }
+        CRichEditCtrl& control = pRichEdit->GetRichEditCtrl();
+        control.LimitText(kViewLimit);
+        control.SetOptions(ECOOP_SET, ECO_AUTOWORDSELECTION | ECO_AUTOVSCROLL | ECO_AUTOHSCROLL | ECO_WANTRETURN |
+                                          ECO_SAVESEL);
+        if (e) {
+            e->MfcSQLSetOutput(pRichEdit);
+            nViewKind = kRich;
+        }
+        pRichEdit->bookEditSetFont();
+        applyFontRequest();
+        pRichEdit->bookEditSetMargins(0.5, 0.5, 0.5, 0.5);
+        bookpageSetSettings();
+        control.SetEventMask(ENM_PROTECTED);
+        break;
+    }
+    default:
+        break;
+    }
+    if ((pList || pEdit || pRichEdit) && m_pBook && m_pBook->bookGetPageCurrentIdx() == static_cast<LONG>(m_nPageIndex))
+        bookpageSize(0, 0, 0);
+    return hr;
+}
+
+// A new rich-text view takes the requested font: the saved one without
+// asking, or the dialog's choice each time.
+void BookPageSQLRslt::applyFontRequest() {
+    if (profileNumber("FontRequestUse", "0") <= 0) return;
+    const LONG request = profileNumber("FontRequest", "0");
+    LOGFONT saved{};
+    const bool haveSaved = BrastowApp.getPrivateProfileStruct("FontRequestLetterHeadFontLog", &saved, sizeof saved);
+    const LONG pitch = haveSaved ? profileNumber("FontRequestLetterHeadFontLogPitch", "8") : 0;
+    if (request <= 0 && haveSaved)
+        bookpageSetFont(pRichEdit->GetSafeHwnd(), pitch, &saved);
+    else
+        bookpageSetFont();
+}
+
+LONG BookPageSQLRslt::bookpageDestroy() {
+    if (bookMfcSQLBookSQL* e = engine()) {
+        e->MfcSQLSetOutput(static_cast<MfcSQLListOutput*>(nullptr));
+        e->MfcSQLSetOutput(static_cast<MfcSQLEditOutput*>(nullptr));
+        e->MfcSQLSetOutput(static_cast<MfcSQLRichOutput*>(nullptr));
+    }
+    // The views outlive their windows: the page deletes them.
+    dropView(pList);
+    dropView(pEdit);
+    dropView(pRichEdit);
+    nViewKind = kNone;
+    return S_OK;
+}
+
+LONG BookPageSQLRslt::bookpageSize(UINT, int, int) {
+    CRect client;
+    if (m_pBook && m_pBook->bookGetOwner()) m_pBook->bookGetOwner()->GetClientRect(&client);
+    eachView(pList, pEdit, pRichEdit, [&](CWnd& view) {
+        if (view.GetSafeHwnd())
+            view.SetWindowPos(nullptr, 10, 52, client.right - 20, client.bottom - 105, SWP_SHOWWINDOW);
+    });
+    return S_OK;
+}
+
+LONG BookPageSQLRslt::bookpageChanging() {
+    eachView(pList, pEdit, pRichEdit, [](CWnd& view) {
+        if (view.GetSafeHwnd()) view.ShowWindow(SW_HIDE);
+    });
+    return S_OK;
+}
+
+LONG BookPageSQLRslt::bookpageChange() {
+    bookpageSize(0, 0, 0);
+    eachView(pList, pEdit, pRichEdit, [](CWnd& view) {
+        if (!view.GetSafeHwnd()) return;
+        view.ShowWindow(SW_SHOWNORMAL);
+        view.SetFocus();
+    });
+    if (m_pBook && m_pBook->bookMessageBoxWindow() && IsWindow(m_pBook->bookMessageBoxWindow()))
+        ::SetFocus(m_pBook->bookMessageBoxWindow());
+    return S_OK;
+}
+
+BOOL BookPageSQLRslt::bookpageCmdMsg(UINT id, int code, void*, AFX_CMDHANDLERINFO*) {
+    return id == kView && PageRsltSet(code) == S_OK;
+}
+
+// ---- The "Settings" page's options ----------------------------------------------------------------------
+
+LONG BookPageSQLRslt::bookpageSetSettings() {
+    BookSQL* c = console();
+    HWND settings = c && c->pPageSet ? c->pPageSet->hDialog : nullptr;
+    if (!settings) return S_OK;
+    auto checked = [settings](int id) -> BOOL { return IsDlgButtonChecked(settings, id) == BST_CHECKED; };
+    BOOL number = FALSE;
+    UINT places = GetDlgItemInt(settings, 1015, &number, FALSE);
+    if (!number) places = 2;
+    char ruleText[5] = {};
+    GetDlgItemText(settings, 1016, ruleText, sizeof ruleText);
+    const char rule = ruleText[0];
+    const UINT alignment = checked(1007) ? 0 : checked(1008) ? 1 : checked(1009) ? 2 : 0xFFFFFFFFu;
+    bookMfcSQLBookSQL* e = engine();
+
+    if (pList) {
+        bookpageSetDecimalPlaces(places);
+        bookpageSetTitles(checked(1018));
+        bookpageSetTotals(checked(1019));
+        pList->bookListSetRuleChar(rule);
+    }
+    // The text and rich-text views take the same settings.
+    auto applyTo = [&](auto* view) {
+        if (!view) return;
+        view->bookEditSetHeaders(checked(1011));
+        view->bookEditSetFooters(checked(1012));
+        view->bookEditSetPageNumbering(checked(1013));
+        view->bookEditSetLetterHead(checked(1010));
+        bookpageSetDate(checked(1020));
+        bookpageSetDecimalPlaces(places);
+        view->bookEditSetLetterHeadAlign(alignment);
+        bookpageSetTitles(checked(1018));
+        bookpageSetTotals(checked(1019));
+        if (e) {
+            e->MfcSQLWantLetterHead(checked(1010));
+            e->MfcSQLSetTitleSeperatorLineChar(rule);
+        }
+    };
+    applyTo(pEdit);
+    applyTo(pRichEdit);
+    if (pEdit) pEdit->bookEditSetTitleTotalChar(rule);
+    return S_OK;
+}
+
+void BookPageSQLRslt::bookpageSetTitles(BOOL on) {
+    if (pEdit) pEdit->bookEditSetTitles(on);
+    if (pRichEdit) pRichEdit->bookEditSetTitles(on);
+    if (bookMfcSQLBookSQL* e = engine()) e->MfcSQLWantTitles(on);
+}
+
+void BookPageSQLRslt::bookpageSetTotals(BOOL on) {
+    if (bookMfcSQLBookSQL* e = engine()) e->MfcSQLWantTotals(on);
+}
+
+void BookPageSQLRslt::bookpageSetDate(BOOL on) {
+    if (bookMfcSQLBookSQL* e = engine()) e->MfcSQLWantDate(on);
+}
+
+void BookPageSQLRslt::bookpageSetDecimalPlaces(UINT places) {
+    if (pEdit) pEdit->bookEditSetDecimalPlaces(places);
+    if (pRichEdit) pRichEdit->bookEditSetDecimalPlaces(places);
+    if (bookMfcSQLBookSQL* e = engine()) e->MfcSQLSetDecimalPlaces(places);
+}
+
+void BookPageSQLRslt::bookpageSetLetterHead(BOOL on) {
+    if (pEdit) pEdit->bookEditSetLetterHead(on);
+    if (pRichEdit) pRichEdit->bookEditSetLetterHead(on);
+    if (bookMfcSQLBookSQL* e = engine()) e->MfcSQLWantLetterHead(on);
+}
+
+void BookPageSQLRslt::bookpageSetHeaders(BOOL on) {
+    if (pEdit) pEdit->bookEditSetHeaders(on);
+    if (pRichEdit) pRichEdit->bookEditSetHeaders(on);
+}
+
+void BookPageSQLRslt::bookpageSetFooters(BOOL on) {
+    if (pEdit) pEdit->bookEditSetFooters(on);
+    if (pRichEdit) pRichEdit->bookEditSetFooters(on);
+}
+
+void BookPageSQLRslt::bookpageSetPageNumbering(BOOL on) {
+    if (pEdit) pEdit->bookEditSetPageNumbering(on);
+    if (pRichEdit) pRichEdit->bookEditSetPageNumbering(on);
+}
+
+void BookPageSQLRslt::bookpageSetLetterHeadAlign(UINT alignment) {
+    if (pEdit) pEdit->bookEditSetLetterHeadAlign(alignment);
+    if (pRichEdit) pRichEdit->bookEditSetLetterHeadAlign(alignment);
+}
+
+// ---- Edit and print ------------------------------------------------------------------------------------
+
+LONG BookPageSQLRslt::bookpageEditCopy() {
+    if (pEdit) pEdit->GetEditCtrl().Copy();
+    if (pRichEdit) pRichEdit->GetRichEditCtrl().Copy();
+    return S_OK;
+}
+
+LONG BookPageSQLRslt::bookpageEditCut() {
+    if (pEdit) pEdit->GetEditCtrl().Cut();
+    if (pRichEdit) pRichEdit->GetRichEditCtrl().Cut();
+    return S_OK;
+}
+
+LONG BookPageSQLRslt::bookpageEditPaste() {
+    if (pEdit) pEdit->GetEditCtrl().Paste();
+    if (pRichEdit) pRichEdit->GetRichEditCtrl().Paste();
+    return S_OK;
+}
+
+LONG BookPageSQLRslt::bookpagePrint() {
+    LONG hr = S_OK;
+    if (pList) pList->bookpagePrint();
+    if (pEdit) hr = pEdit->bookpagePrint();
+    if (pRichEdit) hr = pRichEdit->bookpagePrint();
+    return hr;
+}
+
+LONG BookPageSQLRslt::bookpagePrintPreview() {
+    LONG hr = S_OK;
+    if (pList) pList->bookpagePrintPreview();
+    if (pEdit) hr = pEdit->bookpagePrintPreview();
+    if (pRichEdit) hr = pRichEdit->bookpagePrintPreview();
+    return hr;
+}
+
+// ---- Fonts --------------------------------------------------------------------------------------------
+
+HWND BookPageSQLRslt::bookpageGetFontWindow(CFont** font, LOGFONT* logFont) {
+    if (pEdit) {
+        if (font) *font = pEdit->GetEditCtrl().GetFont();
+        return pEdit->GetEditCtrl().GetSafeHwnd();
+    }
+    if (pRichEdit) {
+        CRichEditCtrl& control = pRichEdit->GetRichEditCtrl();
+        CHARFORMAT2 format{};
+        format.cbSize = sizeof format;
+        control.GetSelectionCharFormat(format);
+        pRichEdit->bookEditCreateFont(static_cast<int>(pRichEdit->bookEditGetFontSize()), format.szFaceName, 0, logFont);
+        if (font) *font = pRichEdit->bookEditGetFont();
+        return control.GetSafeHwnd();
+    }
+    return nullptr;
+}
+
+LONG BookPageSQLRslt::bookpageSetFont(CFontDialog* dialog) {
+    LONG hr = E_FAIL;
+    if (pEdit) hr = pEdit->bookEditSetFont(dialog);
+    if (pRichEdit) hr = pRichEdit->bookEditSetFont(dialog);
+    return hr;
+}
+
+LONG BookPageSQLRslt::bookpageSetFont(int points, const char* face) {
+    LONG hr = S_OK;
+    char* faceName = const_cast<char*>(face);
+    if (pList) {
+        pList->bookListCreateFont(points, faceName);
+        hr = pList->bookListSetFont();
+    }
+    if (pEdit) {
+        pEdit->bookEditCreateFont(points, faceName);
+        hr = pEdit->bookEditSetFont();
+    }
+    if (pRichEdit) {
+        pRichEdit->bookEditCreateFont(points, faceName, 1, nullptr);
+        hr = pRichEdit->bookEditSetFont();
+    }
+    return hr;
+}
+
+LONG BookPageSQLRslt::bookpageSetFont(HWND window, LONG pitch, LOGFONT* font) {
+    if (pRichEdit && pitch >= 1 && font && font->lfFaceName[0]) {
+        pRichEdit->bookEditCreateFont(0, nullptr, 0, nullptr);
+        pRichEdit->bookEditCreateFont(static_cast<int>(pitch), font->lfFaceName, 0, nullptr);
+        pRichEdit->bookEditSetFont();
+        return S_OK;
+    }
+    if (hFont) DeleteObject(hFont);
+    hFont = font ? CreateFontIndirect(font) : nullptr;
+    if (window && hFont) ::SendMessage(window, WM_SETFONT, reinterpret_cast<WPARAM>(hFont), TRUE);
+    return S_OK;
+}
+
+LONG BookPageSQLRslt::bookpageSetFont() {
+    LOGFONT chosen{};
+    CFontDialog dialog(nullptr, CF_SCREENFONTS | CF_EFFECTS, nullptr, nullptr);
+    CFont* windowFont = nullptr;
+    HDC printer = bookpageGetFontCfd(&dialog, &windowFont, &chosen);
+    if (windowFont && (dialog.m_cf.Flags & CF_INITTOLOGFONTSTRUCT)) dialog.m_cf.lpLogFont = &chosen;
+    if (BrastowApp.getPrivateProfileStruct("FontRequestLetterHeadFontLog", &chosen, sizeof chosen))
+        dialog.m_cf.iPointSize = 10 * static_cast<int>(profileNumber("FontRequestLetterHeadFontLogPitch", "8"));
+    else
+        chosen = LOGFONT{};
+    LONG hr = 2;  // cancelled
+    if (dialog.DoModal() == IDOK) {
+        dialog.GetCurrentFont(&chosen);
+        if (bookpageSetFont(&dialog) != S_OK) bookpageSetFont(dialog.GetSize() / 10, dialog.GetFaceName());
+        if (pRichEdit && pRichEdit->bookEditGetFont()) {
+            BrastowApp.writePrivateProfileStruct("FontRequestLetterHeadFontLog", &chosen, sizeof chosen);
+            CString points;
+            points.Format("%d", dialog.GetSize() / 10);
+            BrastowApp.writeProfileString("FontRequestLetterHeadFontLogPitch", points);
+        }
+        hr = S_OK;
+    }
+    if (printer) DeleteDC(printer);
+    return hr;
+}
+
+// ---- What the views ask while printing ----------------------------------------------------------------
+
+void BookPageSQLRslt::bookpageSupplyLetterHead(CString* text) {
+    BookSQL* c = console();
+    HWND settings = c && c->pPageSet ? c->pPageSet->hDialog : nullptr;
+    if (!text) return;
+    char buffer[16384] = {};
+    if (settings) GetDlgItemText(settings, 1004, buffer, sizeof buffer);
+    *text = buffer;
+    *text += "\r\n";
+}
+
+void BookPageSQLRslt::bookpageSupplyLetterHeadFont(LOGFONT* font, LONG* pitch) {
+    if (!pRichEdit) return;
+    LOGFONT stored{};
+    if (font && BrastowApp.getPrivateProfileStruct("LetterHeadFontLog", &stored, sizeof stored)) *font = stored;
+    const CString text = BrastowApp.getProfileString("LetterHeadFontLogPitch", "16");
+    if (pitch) *pitch = text.IsEmpty() ? 0 : std::atol(text);
+}
+
+void BookPageSQLRslt::bookpageSupplyAlignment(UINT* alignment) {
+    if (pRichEdit && alignment) *alignment = pRichEdit->bookEditGetLetterHeadAlign();
+}
+
+// ---- Files and notifications ------------------------------------------------------------------------------
+
+LONG BookPageSQLRslt::bookpageFileOpen() {
+    if (pRichEdit) bookpageDestroy();
+    bookpageCreate(kRich);
+    if (pRichEdit) {
+        BrastowApp.CurrentDir(TRUE);
+        char path[MAX_PATH] = {};
+        BrastowApp.FileGet(path, &pRichEdit->GetRichEditCtrl());
+        BrastowApp.CurrentDir(FALSE);
+    }
+    return E_FAIL;
+}
+
+LONG BookPageSQLRslt::bookpageFileSave() {
+    if (pRichEdit) {
+        BrastowApp.CurrentDir(TRUE);
+        char path[MAX_PATH] = {};
+        BrastowApp.FilePut(path, &pRichEdit->GetRichEditCtrl());
+        BrastowApp.CurrentDir(FALSE);
+    }
+    return E_FAIL;
+}
+
+BOOL BookPageSQLRslt::bookpageDoNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    return pRichEdit ? pRichEdit->OnNotify(wParam, lParam, result) : FALSE;
+}

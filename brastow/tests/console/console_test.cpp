@@ -1,0 +1,320 @@
+// The SQL console: connecting, running typed SQL from the "Query" page into
+// the "Result" page, Reset, the read-only mode, the log, files, and the
+// console's page numbers and database name.
+#include <filesystem>
+#include <fstream>
+
+#include "brastow/booklistsql.h"
+#include "brastow/brastowapp.h"
+#include "consoletest.h"
+#include "platform/paths.h"
+#include "testsupport/printers.h"
+#include "testsupport/testhome.h"
+
+using namespace consoletest;
+
+namespace {
+class Console : public ConsoleTest {
+protected:
+    void SetUp() override {
+        ConsoleTest::SetUp();
+        db->exec("insert into state (name, abbrv) values ('Utah', 'UT')");
+        db->exec("insert into state (name, abbrv) values ('Idaho', 'ID')");
+    }
+};
+
+// A list as a person reads it: the cells without the blanks that pad them.
+testsupport::Rows trimmed(testsupport::Rows rows) {
+    for (auto& row : rows)
+        for (auto& cell : row) cell.erase(cell.find_last_not_of(' ') + 1);
+    return rows;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+TEST_F(Console, OpensConnectedWithItsThreePagesAndTheQueryPageInView) {
+    open();
+    EXPECT_EQ(window().items(kBookId), (testsupport::Items{"Query", "Result", "Settings"}));
+    EXPECT_EQ(page(), "Query");
+    EXPECT_TRUE(engine().MfcSQLIsConnected());
+    EXPECT_EQ(engine().pBookSQL, console.get());
+    EXPECT_TRUE(window().visible(kEntry));
+    EXPECT_TRUE(window().checked(kAllOutput));
+    EXPECT_EQ(window().focus(), kEntry);
+}
+
+TEST_F(Console, ExecuteWithAllOutputShowsEverythingAsRichTextOnTheResultPage) {
+    open();
+    execute("select name, abbrv from state order by name;");
+    EXPECT_EQ(page(), "Result");
+    ASSERT_NE(result().pRichEdit, nullptr);
+    EXPECT_EQ(result().pList, nullptr);
+    EXPECT_EQ(result().pRichEdit->GetDlgCtrlID(), kView);
+    const std::string text = richText();
+    EXPECT_NE(text.find("Idaho"), std::string::npos);
+    EXPECT_LT(text.find("Idaho"), text.find("Utah"));
+    EXPECT_TRUE(window().enabled(kView));
+}
+
+TEST_F(Console, ExecuteWithoutAllOutputShowsTheRowsInAList) {
+    open();
+    window().setChecked(kAllOutput, false);
+    execute("select name, abbrv from state order by name;");
+    EXPECT_EQ(page(), "Result");
+    ASSERT_NE(result().pList, nullptr);
+    EXPECT_EQ(result().pRichEdit, nullptr);
+    EXPECT_EQ(window().columns(kView), (testsupport::Items{"name", "abbrv"}));
+    EXPECT_EQ(trimmed(window().rows(kView)), (testsupport::Rows{{"Idaho", "ID"}, {"Utah", "UT"}}));
+}
+
+TEST_F(Console, EachRunStartsOnAFreshView) {
+    open();
+    execute("select name from state where name = 'Utah';");
+    HWND first = result().pRichEdit->GetSafeHwnd();
+    toPage("Query");
+    execute("select abbrv from state where name = 'Idaho';");
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_EQ(richText().find("Utah"), std::string::npos);
+    EXPECT_NE(richText().find("ID"), std::string::npos);
+}
+
+TEST_F(Console, SQLErrorsAreShownOnTheResultPageAndEveryStatementRuns) {
+    open();
+    execute("select nosuchcolumn from state; insert into state (name) values ('Nevada');");
+    EXPECT_EQ(page(), "Result");
+    EXPECT_NE(richText().find("nosuchcolumn"), std::string::npos);
+    EXPECT_EQ(db->count("state", "name = 'Nevada'"), 1);
+    // The run's result says so; its rows are counted apart.
+    toPage("Query");
+    LONG rows = -1;
+    EXPECT_EQ(console->pPageQuery->PageQueryOk(0, &rows), E_FAIL);
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(page(), "Result");
+}
+
+TEST_F(Console, AnEmptyEntryRunsNothingAndStaysOnTheQueryPage) {
+    open();
+    window().type(kEntry, "");
+    window().click(kExecute);
+    EXPECT_EQ(page(), "Query");
+    ASSERT_NE(result().pRichEdit, nullptr);  // made for the run all the same
+    EXPECT_EQ(richText(), "");
+    // A failed run started from elsewhere (a report) turns to the query.
+    toPage("Settings");
+    EXPECT_EQ(console->pPageQuery->PageQueryOk(0, nullptr), E_UNEXPECTED);
+    EXPECT_EQ(page(), "Query");
+}
+
+TEST_F(Console, ResetEmptiesTheEntryAndTheOutputButKeepsTheViewKind) {
+    open();
+    execute("select name from state;");
+    toPage("Query");
+    window().click(kReset);
+    EXPECT_EQ(window().text(kEntry), "");
+    ASSERT_NE(result().pRichEdit, nullptr);
+    EXPECT_EQ(richText(), "");
+}
+
+TEST_F(Console, TheEngineSwitchesKeepTheViewAndThePageInView) {
+    open();
+    execute("select name from state where name = 'Utah';");
+    HWND view = result().pRichEdit->GetSafeHwnd();
+    engine().bResultRecreate = FALSE;
+    engine().bResultShow = FALSE;
+    toPage("Query");
+    execute("select name from state where name = 'Idaho';");
+    EXPECT_EQ(page(), "Query");
+    EXPECT_EQ(result().pRichEdit->GetSafeHwnd(), view);
+    EXPECT_NE(richText().find("Idaho"), std::string::npos);
+    // A list is wanted now: there is none, so one is made.
+    window().setChecked(kAllOutput, false);
+    execute("select name from state;");
+    EXPECT_NE(result().pList, nullptr);
+}
+
+TEST_F(Console, AReadOnlyConsoleShowsTheQueryEntryAlone) {
+    setting("mfcLabelRO", "1");
+    open();
+    toPage("Result");
+    toPage("Query");
+    EXPECT_TRUE(window().visible(kEntry));
+    for (int id : {kExecute, kReset, kAllOutput}) EXPECT_FALSE(window().visible(id)) << id;
+}
+
+TEST_F(Console, TheEntryTakesAtMost65535Characters) {
+    open();
+    EXPECT_EQ(console->pPageQuery->m_edit.GetEditCtrl().GetLimitText(), 65535u);
+}
+
+TEST_F(Console, WithoutADatabaseThereIsNoConsole) {
+    setting("ConnectStr", "Driver=SQLite3;Database=C:\\gone\\Corlith40.db;");
+    LONG hr = S_OK;
+    EXPECT_EQ(BookSQL::bookCreate(&frame, kBookId, &hr), nullptr);
+    EXPECT_EQ(hr, E_FAIL);
+    BookSQL console(&frame, kBookId + 1, &hr);
+    EXPECT_EQ(hr, E_FAIL);
+    EXPECT_EQ(console.pMfcSQL, nullptr);
+    EXPECT_EQ(console.pPageQuery, nullptr);
+}
+
+TEST_F(Console, AnEngineThatFindsItsDatabaseStoresItWithoutThePassword) {
+    setting("ConnectStr", (db->connectStr() + "PWD=secret;").c_str());
+    BookSQL ownerOnly(&frame);
+    ownerOnly.bNoStoredConnection = TRUE;  // the engine finds the database itself
+    ASSERT_EQ(ownerOnly.Connect(), S_OK);
+    EXPECT_EQ(stored("ConnectStr").find("secret"), std::string::npos);
+    EXPECT_NE(stored("ConnectStr").find("Database="), std::string::npos);
+    EXPECT_EQ(ownerOnly.GetODBCConnectStr().str().find("secret"), std::string::npos);
+    // It runs the console's statements all the same.
+    EXPECT_EQ(ownerOnly.pMfcSQL->pBookSQL, &ownerOnly);
+}
+
+TEST_F(Console, TheMainProgramMakesItThroughItsFactory) {
+    LONG hr = E_FAIL;
+    std::unique_ptr<book> made(BookSQL::bookCreate(&frame, kBookId, &hr));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_NE(dynamic_cast<BookSQL*>(made.get())->pPageSet, nullptr);
+}
+
+TEST_F(Console, PagesAreMadeInTheOrderOfTheirNumbers) {
+    LONG hr = E_FAIL;
+    BookSQL derived(&frame, kBookId, &hr, 2, 0, 1, 3);
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_EQ(derived.pPageQuery, nullptr);  // a derived book makes them
+    derived.bookSQLSetBookPages(&hr);
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_EQ(Dialog(frame.m_hWnd).items(kBookId), (testsupport::Items{"Result", "Settings", "Query"}));
+    // Numbers of pages that exist stay.
+    derived.bookSQLSetPageNumbers(0, 1, 2, 5);
+    EXPECT_EQ(derived.nPageQuery, 2);
+    EXPECT_EQ(derived.nPage4, 5);
+    EXPECT_EQ(derived.nPages, 4u);
+}
+
+TEST_F(Console, TheConnectStringTypeComesFromTheProfile) {
+    struct Case {
+        const char* stored;
+        int type;
+    } cases[] = {{nullptr, 0}, {"", 1}, {"3", 3}};
+    for (const Case& c : cases) {
+        if (c.stored) setting("ConnectStrType", c.stored);
+        else forget("ConnectStrType");
+        BookSQL ownerOnly(&frame);
+        EXPECT_EQ(ownerOnly.nConnectStrType, c.type) << (c.stored ? c.stored : "absent");
+        EXPECT_EQ(ownerOnly.nPages, 4u);
+        EXPECT_EQ(ownerOnly.GetODBCConnectStr(), "");
+    }
+}
+
+TEST_F(Console, TheDatabaseNameIsTheFileWithoutItsExtension) {
+    open();
+    const std::string file = db->path();
+    EXPECT_EQ(console->GetODBCDatabaseName().str(), file.substr(0, file.rfind('.')));
+    struct Case {
+        const char* connect;
+        const char* name;
+    } cases[] = {
+        {"DBQ=C:\\kestrane40\\Corlith40.mdb;DriverId=25;", "C:\\kestrane40\\Corlith40"},
+        {"Driver=x;DBQ=C:\\data.v2\\Corlith40.mdb", "C:\\data.v2\\Corlith40"},  // the last item, a point in a folder
+        {"Driver=PostgreSQL ANSI;Database=corlith40;", "corlith40"},
+    };
+    for (const Case& c : cases) {
+        engine().szConnectStr = c.connect;
+        EXPECT_EQ(console->GetODBCDatabaseName().str(), c.name) << c.connect;
+    }
+}
+
+TEST_F(Console, TheLogIsShownOnTheResultPageWhateverTheAllOutputBox) {
+    setting("Log", "\\kestrane40\\Log\\Console.log");
+    open();
+    std::string lines;
+    for (int i = 1; i <= 40; ++i) lines += "line " + std::to_string(i) + "\r\n";
+    const std::string log = plat::paths::toLinux("\\kestrane40\\Log\\Console.log");
+    std::filesystem::create_directories(std::filesystem::path(log).parent_path());
+    std::ofstream(log, std::ios::binary) << lines;
+    window().setChecked(kAllOutput, false);
+    console->bookViewLog();
+    EXPECT_EQ(page(), "Result");
+    ASSERT_NE(result().pRichEdit, nullptr);
+    EXPECT_NE(richText().find("line 40"), std::string::npos);
+    EXPECT_GT(result().pRichEdit->GetRichEditCtrl().GetFirstVisibleLine(), 0);
+}
+
+TEST_F(Console, TheResultIsSavedAsRichTextAndLoadedAgain) {
+    open();
+    execute("select name from state where name = 'Utah';");
+    const std::string path = testsupport::tempDir() + "/result.rtf";
+    dialogs.chooseFile(path);
+    console->bookFileSave();
+    EXPECT_EQ(readFile(path).rfind("{\\rtf", 0), 0u);
+    toPage("Query");
+    window().setChecked(kAllOutput, false);
+    execute("select abbrv from state;");
+    ASSERT_NE(result().pList, nullptr);
+    dialogs.chooseFile(path);
+    console->bookFileOpen();
+    // The list of the last run stays beside the loaded text.
+    EXPECT_NE(result().pList, nullptr);
+    EXPECT_NE(richText().find("Utah"), std::string::npos);
+}
+
+TEST_F(Console, TheResultIsPrintedPreviewedAndCopied) {
+    testsupport::PrintedJobs printed;
+    open();
+    execute("select name from state where name = 'Utah';");
+    dialogs.choosePrint();
+    EXPECT_EQ(console->bookPrint(), S_OK);
+    ASSERT_EQ(printed.all().size(), 1u);
+    std::string printedText;
+    for (const auto& run : printed.last().texts.at(0).runs) printedText += run.text;
+    EXPECT_NE(printedText.find("Utah"), std::string::npos);
+    // A cancelled print is told as what it is.
+    dialogs.cancelPrint();
+    EXPECT_EQ(result().bookpagePrint(), E_FAIL);
+    EXPECT_EQ(printed.all().size(), 1u);
+    dialogs.closePreview();
+    EXPECT_EQ(result().bookpagePrintPreview(), S_OK);
+    EXPECT_EQ(dialogs.previews().size(), 1u);
+    // The book's copy and paste reach the output view.
+    CRichEditCtrl& control = result().pRichEdit->GetRichEditCtrl();
+    control.SetSel(0, -1);
+    EXPECT_EQ(console->bookEditCopy(), S_OK);
+    control.SetSel(-1, -1);
+    EXPECT_EQ(console->bookEditPaste(), S_OK);
+    const std::string text = richText();
+    EXPECT_NE(text.find("Utah", text.find("Utah") + 1), std::string::npos);
+}
+
+TEST_F(Console, TheQueryEntryIsSavedAndLoadedAsPlainText) {
+    open();
+    window().type(kEntry, "select name from state;");
+    const std::string path = testsupport::tempDir() + "/query.sql";
+    dialogs.chooseFile(path);
+    console->bookFileSave();
+    EXPECT_EQ(readFile(path), "select name from state;");
+    window().click(kReset);
+    dialogs.chooseFile(path);
+    console->bookFileOpen();
+    EXPECT_EQ(window().text(kEntry), "select name from state;");
+}
+
+TEST_F(Console, ADatabaseFileIsChosenWithItsFolder) {
+    open();
+    char path[MAX_PATH] = {};
+    char folder[256] = {};
+    dialogs.chooseFile(db->path());
+    EXPECT_EQ(console->FileGetDB(path, folder), S_OK);
+    const std::string chosen = plat::paths::toWindows(db->path());
+    EXPECT_EQ(std::string(path), chosen);
+    EXPECT_EQ(std::string(folder), chosen.substr(0, chosen.rfind('\\')));
+    ASSERT_FALSE(dialogs.files().empty());
+    EXPECT_EQ(dialogs.files().back().title, "Select Database Location and Name");
+    EXPECT_EQ(dialogs.files().back().filters.at(0).pattern, "*.db");
+    dialogs.cancelFile();
+    EXPECT_EQ(console->FileGetDBPath(path, folder), E_FAIL);
+}

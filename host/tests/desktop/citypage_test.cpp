@@ -1,0 +1,55 @@
+// The "Cities" page of the data book on the desktop: a state picked from the
+// combo box with the mouse, a city typed with real keys and added with a
+// click, then found in the page's list and in the database.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
+
+#include "platform/dbconnection.h"
+#include "support/hostscreen.h"
+
+using hosttest::HostOnScreen;
+
+namespace {
+// Opens the combo box with a click and clicks the entry in its list.
+void pick(HostOnScreen& host, HWND comboBox, const QString& entry) {
+    auto* combo = host.screen.widgetAs<QComboBox>(comboBox);
+    ASSERT_NE(combo, nullptr);
+    host.screen.click(comboBox);
+    ASSERT_TRUE(combo->view()->isVisible());
+    int row = combo->findText(entry);
+    ASSERT_GE(row, 0) << entry.toStdString();
+    QModelIndex index = combo->model()->index(row, 0);
+    host.screen.clickAt(combo->view()->viewport(), combo->view()->visualRect(index).center());
+}
+}  // namespace
+
+TEST(CitiesPageOnScreen, ACityTypedAndAddedWithRealKeysAndClicksIsListedAndStored) {
+    HostOnScreen host;
+    {
+        auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
+        plat::db::Statement st(lease.connection());
+        ASSERT_TRUE(st.execute("insert into state (name, abbrv) values ('Utah', 'UT')"));
+        ASSERT_TRUE(st.execute("insert into state (name, abbrv) values ('Idaho', 'ID')"));
+    }
+    host.clickTab("Cities");
+    pick(host, host.control(1010), "Utah");
+    host.screen.type(host.control(1060), "O'Neill; Bend");
+    host.screen.click(host.control(1024));  // Add: the page then starts over
+    EXPECT_EQ(host.screen.text(host.control(1060)), "");
+    pick(host, host.control(1010), "Utah");
+    EXPECT_EQ(host.screen.items(host.control(1061)), QStringList{"O'Neill; Bend"});
+
+    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
+    plat::db::Statement st(lease.connection());
+    ASSERT_TRUE(st.execute("select c.name, s.name from city c, state s where c.stateID = s.stateID"));
+    ASSERT_TRUE(st.fetch());
+    std::string city, state;
+    st.text(1, city);
+    st.text(2, state);
+    EXPECT_EQ(city, "O'Neill; Bend");
+    EXPECT_EQ(state, "Utah");
+    EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
+    host.screen.grab(*host.frame, "cities.png");
+}
