@@ -1,0 +1,58 @@
+// The SQL console's Result page on the desktop with a letterhead: the rich
+// report shows the letterhead in bold, and typing inside the protected report
+// marker with real keys changes nothing.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <cstring>
+
+#include "brastow/brastowapp.h"
+#include "platform/dbconnection.h"
+#include "support/hostscreen.h"
+
+using hosttest::HostOnScreen;
+
+TEST(ConsoleReportOnScreen, TheLetterheadIsBoldAndTheMarkerRefusesTyping) {
+    BrastowApp.writeProfileString("UseLetterHead", "1");
+    BrastowApp.writeProfileString("LetterHead", "Kestrane Water Co.");
+    LOGFONT lf{};
+    lf.lfHeight = -16;
+    lf.lfWeight = FW_BOLD;
+    std::strcpy(lf.lfFaceName, "Arial");
+    BrastowApp.writePrivateProfileStruct("LetterHeadFontLog", &lf, sizeof lf);
+
+    HostOnScreen host;
+    {
+        auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
+        plat::db::Statement st(lease.connection());
+        ASSERT_TRUE(st.execute("insert into state (name, abbrv) values ('Utah', 'UT')"));
+    }
+    host.chooseMenu("Books", "SQL Console");
+    host.clickTab("Query");
+    host.screen.type(host.control(2026), "select name, abbrv from state;");
+    host.screen.click(host.control(2028));  // Execute, All Output on: a rich report
+
+    HWND view = host.control(2035);
+    auto* edit = host.screen.widgetAs<QTextEdit>(view);
+    ASSERT_NE(edit, nullptr);
+    const QString shown = edit->toPlainText();
+    const int head = shown.indexOf("Kestrane Water Co.");
+    ASSERT_GE(head, 0) << shown.toStdString();
+    QTextCursor c(edit->document());
+    c.setPosition(head + 1);
+    EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold);
+    EXPECT_NE(shown.indexOf("Utah"), -1);
+
+    const int marker = shown.indexOf("[-[");
+    ASSERT_GE(marker, 0) << shown.toStdString();
+    const QString before = edit->toPlainText();
+    c.setPosition(marker + 2);
+    host.screen.clickAt(edit->viewport(), edit->cursorRect(c).center());
+    QTest::keyClicks(edit, "xy");
+    host.screen.settle();
+    EXPECT_EQ(edit->toPlainText(), before);
+    EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
+    host.screen.grab(*host.frame, "consolereport.png");
+}
