@@ -227,6 +227,10 @@ void bookRichEdit::outputAppendLetterHead(const CString& text, WORD alignment, c
     before.cbSize = sizeof before;
     edit.GetParaFormat(before);
     long start = edit.GetTextLength();
+    // The text after the letterhead goes on in the format it had before.
+    CHARFORMAT2 kept{};
+    kept.cbSize = sizeof kept;
+    edit.GetSelectionCharFormat(kept);
     CHARFORMAT cf = format;
     cf.cbSize = sizeof cf;
     edit.SetSelectionCharFormat(cf);
@@ -244,7 +248,9 @@ void bookRichEdit::outputAppendLetterHead(const CString& text, WORD alignment, c
         before.dwMask = PFM_ALIGNMENT;
         edit.SetParaFormat(before);
     }
-    setInsertionFormat(CFM_BOLD | CFM_UNDERLINE, 0);
+    kept.dwMask |= CFM_BOLD | CFM_UNDERLINE;
+    kept.dwEffects &= ~static_cast<DWORD>(CFE_BOLD | CFE_UNDERLINE);
+    edit.SetSelectionCharFormat(kept);
 }
 
 CString bookRichEdit::outputText() {

@@ -10,6 +10,8 @@
 
 #include "brastow/brastowapp.h"
 #include "platform/dbconnection.h"
+#include "platform/richedit.h"
+#include "platform/richtext.h"
 #include "support/hostscreen.h"
 
 using hosttest::HostOnScreen;
@@ -44,6 +46,15 @@ TEST(ConsoleReportOnScreen, TheLetterheadIsBoldAndTheMarkerRefusesTyping) {
     c.setPosition(head + 1);
     EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold);
     EXPECT_NE(shown.indexOf("Utah"), -1);
+    // The rows go on in the view's own font, not the letterhead's.
+    auto* doc = plat::rich::documentOf(view);
+    ASSERT_NE(doc, nullptr);
+    const std::string text = doc->text();
+    const auto& dateFormat = doc->formatAt(static_cast<LONG>(text.find("January")));
+    const auto& rowFormat = doc->formatAt(static_cast<LONG>(text.find("Utah")));
+    EXPECT_EQ(rowFormat.face, dateFormat.face);
+    EXPECT_EQ(rowFormat.height, dateFormat.height);
+    EXPECT_NE(doc->formatAt(static_cast<LONG>(text.find("Kestrane"))).face, rowFormat.face);
 
     const int marker = shown.indexOf("[-[");
     ASSERT_GE(marker, 0) << shown.toStdString();

@@ -151,12 +151,15 @@ void Document::changed() {
 // Selection ----------------------------------------------------------------------------
 
 void Document::select(LONG cpMin, LONG cpMax) {
+    const CHARRANGE before = sel_;
     if (cpMin == -1) {
         sel_ = {sel_.cpMax, sel_.cpMax};
     } else {
         sel_ = clampRange(cpMin, cpMax);
     }
-    caretMoved();
+    // Selecting where the caret already is keeps the format set for the next
+    // text, as the control does; only a move takes the format of the text.
+    if (sel_.cpMin != before.cpMin || sel_.cpMax != before.cpMax) caretMoved();
 }
 
 // Protection ---------------------------------------------------------------------------
