@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "brastow/book.h"
 #include "platform/commondialogs.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
@@ -178,7 +179,9 @@ kestraneCDatabase::~kestraneCDatabase() {
     }
 }
 
-int kestraneCDatabase::DecimalPlaces() { return std::atoi(QuillardApp.getProfileString("DecimalPlaces", "2")); }
+int kestraneCDatabase::DecimalPlaces() {
+    return m_pBook ? m_pBook->bookGetDecimalPlaces() : std::atoi(QuillardApp.getProfileString("DecimalPlaces", "2"));
+}
 
 // ---------------------------------------------------------------- connection
 

@@ -1,0 +1,34 @@
+#include "databook.h"
+
+#include <gtest/gtest.h>
+
+#include "quillard/quillard.h"
+
+namespace quillardtest {
+
+DataBook::DataBook(const testsupport::TestDatabase& db) {
+    QuillardApp.writeProfileString("ConnectStr", db.connectStr().c_str());
+    EXPECT_TRUE(frame_.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0));
+    book_ = std::make_unique<quillardbook>(&frame_, kBookId, &result_);
+}
+
+DataBook::~DataBook() {
+    book_.reset();
+    frame_.DestroyWindow();
+}
+
+std::vector<std::string> DataBook::tabs() const { return frame().items(kBookId); }
+
+testsupport::Dialog DataBook::page(std::string_view caption) {
+    frame().select(kBookId, caption);
+    return pageOnView();
+}
+
+testsupport::Dialog DataBook::pageOnView() const {
+    // A page's window is a child of the book; only the one on view is shown.
+    for (HWND w = GetWindow(book_->GetSafeHwnd(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+        if (IsWindowVisible(w)) return testsupport::Dialog(w);
+    return testsupport::Dialog();
+}
+
+}  // namespace quillardtest
