@@ -186,11 +186,10 @@ void book::bookMouseGetPos(POINT* point) const {
 void book::OnSize(UINT type, int cx, int cy) {
     CTabCtrl::OnSize(type, cx, cy);
     // bookSize sizes this window again; the nested WM_SIZE stops here.
-    static bool sizing = false;
-    if (!m_hWnd || sizing) return;
-    sizing = true;
+    if (!m_hWnd || m_bSizing) return;
+    m_bSizing = true;
     bookSize(type, cx, cy);
-    sizing = false;
+    m_bSizing = false;
 }
 
 void book::bookSize(UINT type, int cx, int cy) {

@@ -8,9 +8,10 @@ BEGIN_MESSAGE_MAP(bookEdit, CEditView)
     ON_CONTROL_REFLECT(EN_CHANGE, &bookEdit::OnChange)
 END_MESSAGE_MAP()
 
-bookEdit::bookEdit() { bookEditCreateFont(8, "Courier New"); }
+bookEdit::bookEdit() : bookEdit(nullptr, nullptr) {}
 
-bookEdit::bookEdit(CWnd* parent, bookLetterHeadSource* page) : m_pParent(parent), m_pPage(page) {
+bookEdit::bookEdit(CWnd* parent, bookLetterHeadSource* page)
+    : bookPrintSettings(page, FALSE, 0), m_pParent(parent) {
     bookEditCreateFont(8, "Courier New");
 }
 
@@ -23,15 +24,6 @@ void bookEdit::bookEditSetMargins(UINT top, UINT bottom, UINT left, UINT right) 
     m_margins[1] = bottom;
     m_margins[2] = left;
     m_margins[3] = right;
-}
-
-void bookEdit::bookEditSetPageNumbering(int on) {
-    m_bPageNumbering = on;
-    // Never below 0: a negative count would print below the page.
-    if (on)
-        ++m_nFooterLines;
-    else if (m_nFooterLines > 0)
-        --m_nFooterLines;
 }
 
 // ---- Fonts ---------------------------------------------------------------------------------
@@ -87,28 +79,6 @@ LONG bookEdit::bookEditSetPrinterFont(CFont* font, CDC* printer) {
     ::ReleaseDC(nullptr, screen);
     m_printerFont.DeleteObject();
     return m_printerFont.CreateFontIndirect(&lf) ? S_OK : E_FAIL;
-}
-
-// ---- What the printed page says -------------------------------------------------------------
-
-void bookEdit::bookEditSupplyHeaderLine(CString* line, CPrintInfo* info) {
-    if (line && info) line->Format("Header %u", info->m_nCurPage);
-}
-
-void bookEdit::bookEditSupplyFooterLine(CString* line, CPrintInfo* info) {
-    if (line && info) line->Format("Footer %u", info->m_nCurPage);
-}
-
-void bookEdit::bookEditSupplyLetterHead(CString* text, CPrintInfo*) {
-    if (m_pPage) m_pPage->bookpageSupplyLetterHead(text);
-}
-
-void bookEdit::bookEditSupplyLetterHeadFont(LOGFONT* font, LONG* size) {
-    if (m_pPage) m_pPage->bookpageSupplyLetterHeadFont(font, size);
-}
-
-void bookEdit::bookEditSupplyAlignment(UINT* alignment) {
-    if (m_pPage) m_pPage->bookpageSupplyAlignment(alignment);
 }
 
 // ---- The engine's output --------------------------------------------------------------------

@@ -11,7 +11,8 @@ END_MESSAGE_MAP()
 
 bookRichEdit::bookRichEdit() : bookRichEdit(nullptr, nullptr) {}
 
-bookRichEdit::bookRichEdit(CWnd* owner, bookLetterHeadSource* page) : m_pOwner(owner), m_pPage(page) {
+bookRichEdit::bookRichEdit(CWnd* owner, bookLetterHeadSource* page)
+    : bookPrintSettings(page, TRUE, 0xFFFFFFFFu), m_pOwner(owner) {
     bookEditCreateFont(8, "Courier New", 1, nullptr);
     m_strPageBreak = "[-[PAGE-BREAK]-]";
     m_strPageBreak += '\f';
@@ -48,14 +49,6 @@ BOOL bookRichEdit::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 }
 
 // ---- Settings ----------------------------------------------------------------------------
-
-void bookRichEdit::bookEditSetPageNumbering(BOOL on) {
-    m_bPageNumbering = on;
-    if (on)
-        ++m_nFooterLines;
-    else if (m_nFooterLines > 0)
-        --m_nFooterLines;
-}
 
 void bookRichEdit::bookEditSetMargins(double top, double bottom, double left, double right) {
     auto twips = [](double inches) { return static_cast<double>(static_cast<LONG>(inches * 1440.0)); };
@@ -140,28 +133,6 @@ LONG bookRichEdit::bookEditSetFont(CFontDialog* dialog) {
     }
     if (caretOnly) edit.SetSel(kept);
     return S_OK;
-}
-
-// ---- What the printed page says --------------------------------------------------------------
-
-void bookRichEdit::bookEditSupplyHeaderLine(CString* line, CPrintInfo* info) {
-    if (line && info) line->Format("Header %u", info->m_nCurPage);
-}
-
-void bookRichEdit::bookEditSupplyFooterLine(CString* line, CPrintInfo* info) {
-    if (line && info) line->Format("Footer %u", info->m_nCurPage);
-}
-
-void bookRichEdit::bookEditSupplyLetterHead(CString* text, CPrintInfo*) {
-    if (m_pPage) m_pPage->bookpageSupplyLetterHead(text);
-}
-
-void bookRichEdit::bookEditSupplyLetterHeadFont(LOGFONT* font, LONG* pitch) {
-    if (m_pPage) m_pPage->bookpageSupplyLetterHeadFont(font, pitch);
-}
-
-void bookRichEdit::bookEditSupplyAlignment(UINT* alignment) {
-    if (m_pPage) m_pPage->bookpageSupplyAlignment(alignment);
 }
 
 // ---- The engine's output ----------------------------------------------------------------------

@@ -159,4 +159,5 @@ private:
     HWND m_hMessageBox = nullptr;
     _bookMessageBox m_messageBox;
     BOOL m_bReadOnly = FALSE;
+    bool m_bSizing = false;
 };

@@ -4,12 +4,12 @@
 // number and a footer line. Whoever makes the view creates its window and
 // deletes it after the window is gone.
 #pragma once
-#include "brastow/bookletterhead.h"
+#include "brastow/bookprintsettings.h"
 #include "brastow/mfcsqleditoutput.h"
 #include "platform/commondialogs.h"
 #include "platform/views.h"
 
-class bookEdit : public CEditView, public MfcSQLEditOutput {
+class bookEdit : public CEditView, public MfcSQLEditOutput, public bookPrintSettings {
 public:
     bookEdit();
     // `page` supplies the letterhead while printing (may be null).
@@ -34,36 +34,20 @@ public:
     // without a font or for the system font.
     virtual LONG bookEditSetPrinterFont(CFont* font, CDC* printer);
     // "Header n" and "Footer n"; derived views supply their own.
-    virtual void bookEditSupplyHeaderLine(CString* line, CPrintInfo* info);
-    virtual void bookEditSupplyFooterLine(CString* line, CPrintInfo* info);
+    virtual void bookEditSupplyHeaderLine(CString* line, CPrintInfo* info) { pageLine("Header", line, info); }
+    virtual void bookEditSupplyFooterLine(CString* line, CPrintInfo* info) { pageLine("Footer", line, info); }
     // Asked of the owner page; left alone without one.
-    void bookEditSupplyLetterHead(CString* text, CPrintInfo* info) override;
-    virtual void bookEditSupplyLetterHeadFont(LOGFONT* font, LONG* size);
-    virtual void bookEditSupplyAlignment(UINT* alignment);
+    void bookEditSupplyLetterHead(CString* text, CPrintInfo*) override { supplyLetterHead(text); }
+    virtual void bookEditSupplyLetterHeadFont(LOGFONT* font, LONG* size) { supplyLetterHeadFont(font, size); }
+    virtual void bookEditSupplyAlignment(UINT* alignment) { supplyAlignment(alignment); }
 
-    // Settings
-    void bookEditSetHeaders(int on) { m_bHeaders = on; }
-    void bookEditSetFooters(int on) { m_bFooters = on; }
-    void bookEditSetLetterHead(int on) { m_bLetterHead = on; }
-    void bookEditSetLetterHeadAlign(UINT align) { m_nLetterHeadAlign = align; }
-    void bookEditSetDecimalPlaces(UINT places) { m_nDecimalPlaces = places; }
-    void bookEditSetTitles(int on) { m_bTitles = on; }
-    void bookEditSetHeaderLines(LONG lines) { m_nHeaderLines = lines; }
-    void bookEditSetFooterLines(LONG lines) { m_nFooterLines = lines; }
+    // Settings (the page decorations are bookPrintSettings')
     // Top, bottom, left and right, taken off the page's drawing rectangle.
     void bookEditSetMargins(UINT top, UINT bottom, UINT left, UINT right);
-    // Each call counts: on adds a footer line for the number, off takes one away.
-    void bookEditSetPageNumbering(int on);
     void bookEditSetTitleTotalChar(char c) { m_cTitleTotal = c; }
+    char bookEditGetTitleTotalChar() const { return m_cTitleTotal; }
     LONG bookEditGetFontSize() const { return m_nFontSize; }
     CFont* bookEditGetFont() const { return m_pFont; }
-
-    LONG bookEditGetHeaderLines() const { return m_nHeaderLines; }
-    LONG bookEditGetFooterLines() const { return m_nFooterLines; }
-    BOOL bookEditGetLetterHead() const { return m_bLetterHead; }
-    UINT bookEditGetLetterHeadAlign() const { return m_nLetterHeadAlign; }
-    UINT bookEditGetDecimalPlaces() const { return m_nDecimalPlaces; }
-    char bookEditGetTitleTotalChar() const { return m_cTitleTotal; }
 
     // The engine's text output
     void outputAppend(const CString& text, BOOL caretAfter) override;
@@ -86,20 +70,9 @@ protected:
     CFont m_printerFont;
     UINT m_nTotalLines = 0;
     UINT m_nLinesPerPage = 0;
-    LONG m_nHeaderLines = 0;
-    LONG m_nFooterLines = 0;
-    BOOL m_bPageNumbering = FALSE;
-    BOOL m_bHeaders = FALSE;
-    BOOL m_bFooters = FALSE;
-    BOOL m_bLetterHead = FALSE;
-    UINT m_nLetterHeadAlign = 0;
-    UINT m_nDecimalPlaces = 2;
-    BOOL m_bTitles = FALSE;
     char m_cTitleTotal = '-';
     UINT m_margins[4] = {0, 0, 0, 0};
     CWnd* m_pParent = nullptr;
-    bookLetterHeadSource* m_pPage = nullptr;
     CFont* m_pFont = nullptr;
     LONG m_nFontSize = 8;
-    CString m_strTitle;
 };

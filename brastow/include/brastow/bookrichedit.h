@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "brastow/bookletterhead.h"
+#include "brastow/bookprintsettings.h"
 #include "brastow/mfcsqlrichoutput.h"
 #include "brastow/reportmarkers.h"
 #include "platform/commondialogs.h"
@@ -21,7 +21,7 @@
 class CEdit;
 class MfcSQL;
 
-class bookRichEdit : public CRichEditView, public MfcSQLRichOutput {
+class bookRichEdit : public CRichEditView, public MfcSQLRichOutput, public bookPrintSettings {
 public:
     bookRichEdit();
     // `page` supplies the letterhead while printing (may be null).
@@ -45,25 +45,15 @@ public:
     // E_UNEXPECTED without a view font.
     virtual LONG bookEditSetFont();
     // "Header n" and "Footer n"; derived views supply their own.
-    virtual void bookEditSupplyHeaderLine(CString* line, CPrintInfo* info);
-    virtual void bookEditSupplyFooterLine(CString* line, CPrintInfo* info);
+    virtual void bookEditSupplyHeaderLine(CString* line, CPrintInfo* info) { pageLine("Header", line, info); }
+    virtual void bookEditSupplyFooterLine(CString* line, CPrintInfo* info) { pageLine("Footer", line, info); }
     // Asked of the result page; left alone without one.
-    void bookEditSupplyLetterHead(CString* text, CPrintInfo* info) override;
-    virtual void bookEditSupplyLetterHeadFont(LOGFONT* font, LONG* pitch);
-    virtual void bookEditSupplyAlignment(UINT* alignment);
+    void bookEditSupplyLetterHead(CString* text, CPrintInfo*) override { supplyLetterHead(text); }
+    virtual void bookEditSupplyLetterHeadFont(LOGFONT* font, LONG* pitch) { supplyLetterHeadFont(font, pitch); }
+    virtual void bookEditSupplyAlignment(UINT* alignment) { supplyAlignment(alignment); }
 
-    // Settings, stored for the view's users (its own printing reads the
-    // titles and page numbering)
-    void bookEditSetDecimalPlaces(UINT places) { m_nDecimalPlaces = places; }
-    void bookEditSetTitles(BOOL on) { m_bTitles = on; }
-    void bookEditSetHeaders(BOOL on) { m_bHeaders = on; }
-    void bookEditSetFooters(BOOL on) { m_bFooters = on; }
-    void bookEditSetLetterHead(BOOL on) { m_bLetterHead = on; }
-    void bookEditSetLetterHeadAlign(UINT align) { m_nLetterHeadAlign = align; }
-    void bookEditSetHeaderLines(LONG lines) { m_nHeaderLines = lines; }
-    void bookEditSetFooterLines(LONG lines) { m_nFooterLines = lines; }
-    // On adds a footer line for the number; off takes one away, not below none.
-    void bookEditSetPageNumbering(BOOL on);
+    // Settings (the page decorations, stored for the view's users, are
+    // bookPrintSettings'; its own printing reads the titles and page numbering)
     void bookEditDirectPrint(BOOL on) { m_bDirectPrint = on; }
     void bookEditPrintCancelled(BOOL cancelled) { m_bPrintCancelled = cancelled; }
     BOOL bookEditPrintIsCancelled() const { return m_bPrintCancelled; }
@@ -74,16 +64,7 @@ public:
     void bookEditSetMargins(double top, double bottom, double left, double right);
     void bookEditGetMargins(double* top, double* bottom, double* left, double* right) const;
 
-    BOOL bookEditGetTitles() const { return m_bTitles; }
-    BOOL bookEditGetHeaders() const { return m_bHeaders; }
-    BOOL bookEditGetFooters() const { return m_bFooters; }
-    BOOL bookEditGetLetterHead() const { return m_bLetterHead; }
-    BOOL bookEditGetPageNumbering() const { return m_bPageNumbering; }
     BOOL bookEditGetDirectPrint() const { return m_bDirectPrint; }
-    UINT bookEditGetLetterHeadAlign() const { return m_nLetterHeadAlign; }
-    UINT bookEditGetDecimalPlaces() const { return m_nDecimalPlaces; }
-    LONG bookEditGetHeaderLines() const { return m_nHeaderLines; }
-    LONG bookEditGetFooterLines() const { return m_nFooterLines; }
     LONG bookEditGetReportID() const { return m_nReportID; }
     // Set while the view's own operations change protected text.
     BOOL bookEditGetProtectedChange() const { return m_bProtectedChange; }
@@ -127,23 +108,12 @@ protected:
     };
 
     CWnd* m_pOwner = nullptr;
-    bookLetterHeadSource* m_pPage = nullptr;
     CFont* m_pFont = nullptr;
     CFont* m_pPrinterFont = nullptr;      // made while printing
     CFont* m_pFontBeforePrinting = nullptr;
     int m_nFontSize = 8;
-    CString m_strTitle;
     CString m_strTitleSaved;
     int m_nPrinterLineHeight = 0;
-    LONG m_nHeaderLines = 0;
-    LONG m_nFooterLines = 0;
-    BOOL m_bPageNumbering = FALSE;
-    BOOL m_bHeaders = FALSE;
-    BOOL m_bFooters = FALSE;
-    BOOL m_bLetterHead = FALSE;
-    UINT m_nLetterHeadAlign = 0xFFFFFFFFu;
-    UINT m_nDecimalPlaces = 2;
-    BOOL m_bTitles = TRUE;
     double m_dMarginTop = 0, m_dMarginBottom = 0, m_dMarginLeft = 0, m_dMarginRight = 0;  // twips
     int m_nPhysicalOffsetY = 0;
     int m_nPhysicalOffsetX = 0;

@@ -64,16 +64,32 @@ TEST_F(BookMouse, ARightClickReachesThePageOnViewWhileTheBookIsShown) {
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(BookMouse, ShowAndHideTellThePageAndTheWindow) {
+TEST_F(BookMouse, ShowAndHideTellThePageAndTheWindowAndTrackHover) {
+    auto hover = [&] {
+        TRACKMOUSEEVENT query{sizeof(TRACKMOUSEEVENT), TME_QUERY, b->GetSafeHwnd(), 0};
+        TrackMouseEvent(&query);
+        return std::make_pair(query.dwFlags, query.dwHoverTime);
+    };
     b->bookToPage(0);
     log.clear();
     b->bookShow(FALSE);
     EXPECT_EQ(log, (Log{"One: changing"}));
     EXPECT_FALSE(b->IsWindowVisible());
+    EXPECT_EQ(hover().first, 0u);
     log.clear();
     b->bookShow(TRUE);
     EXPECT_EQ(log, (Log{"One: change", "One: buttons"}));
     EXPECT_TRUE(b->IsWindowVisible());
+    // Hover is tracked while the mouse is over the book (off it, it has left).
+    plat::ui::input::mouseMove(b->GetSafeHwnd(), POINT{300, 10});
+    desk.pump();
+    b->bookShow(TRUE);
+    EXPECT_EQ(hover(), std::make_pair(DWORD(TME_HOVER | TME_LEAVE), DWORD(100)));
+    b->bookShow(FALSE);
+    EXPECT_EQ(hover().first, 0u);
+    b->bookShow(TRUE);
+    b->Destroy();
+    EXPECT_EQ(hover().first, 0u);
 }
 
 TEST_F(BookMouse, TheBookShownLastReceivesRightClicks) {
