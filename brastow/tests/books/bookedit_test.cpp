@@ -7,6 +7,7 @@
 #include "platform/gdi.h"
 #include "testsupport/desktop.h"
 #include "testsupport/printers.h"
+#include "letterheadsource.h"
 
 namespace {
 std::string numberedLines(int count) {
@@ -15,19 +16,10 @@ std::string numberedLines(int count) {
     return text;
 }
 
-struct LetterHead : bookLetterHeadSource {
-    void bookpageSupplyLetterHead(CString* text) override { *text = "Kestrane Irrigation\r\n"; }
-    void bookpageSupplyLetterHeadFont(LOGFONT* font, LONG* pitch) override {
-        std::strcpy(font->lfFaceName, "Arial");
-        *pitch = 16;
-    }
-    void bookpageSupplyAlignment(UINT* alignment) override { *alignment = 1; }
-};
-
 // The console's "Result" page makes its text view like this.
 struct ResultView {
     CWnd frame;
-    LetterHead page;
+    TestLetterHead page{1};
     bookEdit view{&frame, &page};
     ResultView() {
         frame.CreateEx(0, "#32770", "Water Ledger", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0);

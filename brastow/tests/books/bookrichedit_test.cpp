@@ -7,21 +7,13 @@
 #include "brastow/bookrichedit.h"
 #include "platform/gdi.h"
 #include "testsupport/desktop.h"
+#include "letterheadsource.h"
 
 namespace {
-struct LetterHead : bookLetterHeadSource {
-    void bookpageSupplyLetterHead(CString* text) override { *text = "Kestrane Irrigation\r\n"; }
-    void bookpageSupplyLetterHeadFont(LOGFONT* font, LONG* pitch) override {
-        std::strcpy(font->lfFaceName, "Arial");
-        *pitch = 16;
-    }
-    void bookpageSupplyAlignment(UINT* alignment) override { *alignment = 2; }
-};
-
 // The view as the console's "Result" page makes it, in a plain frame.
 struct ReportView {
     CWnd frame;
-    LetterHead page;
+    TestLetterHead page{2};
     bookRichEdit view{&frame, &page};
     ReportView() {
         frame.CreateEx(0, "#32770", "Reports", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600), nullptr, 0);
