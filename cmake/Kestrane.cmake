@@ -59,3 +59,13 @@ function(kestrane_resources target rcfile)
     VERBATIM)
   target_sources(${target} PRIVATE ${_out})
 endfunction()
+
+# kestrane_library_resources(<target> <folder>)
+# Every .rc file under <folder> (a page's or dialog's templates kept beside its
+# source), embedded into the target and registered under its module.
+function(kestrane_library_resources target folder)
+  file(GLOB_RECURSE _rcs CONFIGURE_DEPENDS ${folder}/*.rc)
+  foreach(_rc ${_rcs})
+    kestrane_resources(${target} ${_rc})
+  endforeach()
+endfunction()
