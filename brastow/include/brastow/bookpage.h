@@ -82,6 +82,13 @@ public:
     virtual void MouseRButtonDown(UINT hitTest, CPoint point) {}
 
     book* bookpageGetOwner() const { return m_pBook; }
+    // The owner as the kind of book the page belongs to (the data book for its
+    // pages), or null when it is another kind or there is none. Where it is
+    // used, that kind's header is included.
+    template <class T>
+    T* ownerAs() const {
+        return dynamic_cast<T*>(m_pBook);
+    }
     // The tab position and table slot; kNoIndex outside bookpageInit..bookpageDeInit.
     UINT bookpageGetIndex() const { return m_nPageIndex; }
 
