@@ -10,11 +10,16 @@
 // whose result is not S_OK. Its destructor calls its own bookpageDestroy
 // before this one runs.
 #pragma once
-#include "platform/commondialogs.h"
-#include "platform/gdi.h"
-#include "platform/mfc.h"
+#include "platform/geometry.h"
+#include "platform/handles.h"
+#include "platform/types.h"
+#include "platform/winapi.h"
 
 class book;
+class CFont;
+class CFontDialog;
+struct AFX_CMDHANDLERINFO;
+struct MSG;
 struct _bookMessageBox;
 
 class bookpage {
