@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "brastow/book.h"
 #include "platform/clock.h"
 #include "platform/recordset.h"
 #include "quillard/quillard.h"
@@ -92,7 +93,8 @@ void bookpageReference::bookpageButtonProcessReadOnly() {
 
 std::vector<int> bookpageReference::bookpageReadOnlyButtons() const {
     std::vector<int> ids{kAdd, kDelete, kSave};
-    if (const RecordList* second = bookpageSecondList()) ids.insert(ids.end(), {second->add, second->remove, second->save});
+    if (const RecordList* second = bookpageSecondList())
+        ids.insert(ids.end(), {second->add, second->remove, second->save});
     return ids;
 }
 

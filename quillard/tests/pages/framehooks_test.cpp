@@ -155,7 +155,8 @@ protected:
     }
     // Highlights an entry of the record list without the list telling the page.
     static void highlight(const Dialog& page, const char* text) {
-        SendDlgItemMessage(page.hwnd(), kList, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+        const auto all = static_cast<WPARAM>(-1);
+        SendDlgItemMessage(page.hwnd(), kList, LB_SELECTSTRING, all, reinterpret_cast<LPARAM>(text));
     }
     Rows states() { return db().rows("select name from state order by name"); }
 
