@@ -1,11 +1,12 @@
 // The data book: its database object, its pages and their teardown.
 #include "quillard/quillardbook.h"
 
+#include "pages/bookpages.h"
+#include "pages/placeholderpage.h"
 #include "platform/dbconnection.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "quillard/bookpages.h"
-#include "quillard/placeholderpage.h"
+#include "quillard/kestranecdatabase.h"
 
 const quillardbook::PageSlot quillardbook::kPages[14] = {
     {0, "Meter", &quillardbook::m_pPageMeter},

@@ -10,11 +10,16 @@
 // whose result is not S_OK. Its destructor calls its own bookpageDestroy
 // before this one runs.
 #pragma once
-#include "platform/commondialogs.h"
-#include "platform/gdi.h"
-#include "platform/mfc.h"
+#include "platform/geometry.h"
+#include "platform/handles.h"
+#include "platform/types.h"
+#include "platform/winapi.h"
 
 class book;
+class CFont;
+class CFontDialog;
+struct AFX_CMDHANDLERINFO;
+struct MSG;
 struct _bookMessageBox;
 
 class bookpage {
@@ -82,6 +87,13 @@ public:
     virtual void MouseRButtonDown(UINT hitTest, CPoint point) {}
 
     book* bookpageGetOwner() const { return m_pBook; }
+    // The owner as the kind of book the page belongs to (the data book for its
+    // pages), or null when it is another kind or there is none. Where it is
+    // used, that kind's header is included.
+    template <class T>
+    T* ownerAs() const {
+        return dynamic_cast<T*>(m_pBook);
+    }
     // The tab position and table slot; kNoIndex outside bookpageInit..bookpageDeInit.
     UINT bookpageGetIndex() const { return m_nPageIndex; }
 

@@ -4,14 +4,24 @@
 //
 // Database errors never leave its operations as exceptions: an operation
 // that meets one logs it (platform diagnostic log) and returns E_FAIL.
+//
+// The header holds the record sets by pointer and only declares them: a
+// source that reads a member set's columns includes that set's header
+// (quillard/kestranecity.h for m_pCity). The operations live in
+// quillard/src/database/, one file per area.
 #pragma once
-#include "brastow/brastowappinterface.h"
-#include "platform/database.h"
-#include "quillard/datetext.h"
+#include "platform/cstring.h"
+#include "platform/ctime.h"
+#include "platform/handles.h"
+#include "platform/types.h"
 #include "quillard/dateranges.h"
-#include "quillard/recordsets.h"
+#include "quillard/datetext.h"
+#include "quillard/recordsetsfwd.h"
 
 class book;
+class CBrastowAppInterface;
+class CDatabase;
+class CRecordset;
 
 // ---- reference operations (deletes, fills, lookups, allocations, history): records they pass
 struct _WaterCertificate;
@@ -89,12 +99,16 @@ public:
     // A number as SQL text with the decimal places: "3.14", "-2.00".
     CString dbToCstr(double value);
 
-    // ---- member record sets (see the families above)
-#define KESTRANE_FAMILY_OPERATIONS(Family, Class, member)                \
-    LONG Family##Open(const char* sql) { return memberOpen(member, sql); } \
-    LONG Family##Close() { return memberClose(member); }                 \
-    LONG Family##Add() { return memberAdd(member); }                     \
-    LONG Family##Edit() { return memberEdit(member); }
+    // ---- member record sets (see the families above): Open closes the set,
+    // opens it as a snapshot skipping deleted rows on `sql` (null: the whole
+    // table) and stands on the first row; Add and Edit start an addition or a
+    // change of the current row. 0, or E_FAIL (Add: E_UNEXPECTED when the set
+    // cannot append).
+#define KESTRANE_FAMILY_OPERATIONS(Family, Class, member) \
+    LONG Family##Open(const char* sql);                   \
+    LONG Family##Close();                                 \
+    LONG Family##Add();                                   \
+    LONG Family##Edit();
     KESTRANE_MEMBER_FAMILIES(KESTRANE_FAMILY_OPERATIONS)
 #undef KESTRANE_FAMILY_OPERATIONS
 

@@ -4,8 +4,9 @@
 // and share / acre-foot conversions.
 #pragma once
 #include "brastow/book.h"
-#include "quillard/kestranecdatabase.h"
 #include "quillard/rounding.h"
+
+class kestraneCDatabase;
 
 class quillardbook : public book {
 public:

@@ -1,27 +1,25 @@
 // The "Cities" page: what it differs in from the reference page frame, and
 // the choice of the state whose cities are listed.
-#include "quillard/bookpagecity.h"
+#include "bookpagecity.h"
+
+#include "quillard/kestranecity.h"
 
 namespace {
 
 const ReferencePageTable kCities{
-    bookpageCity::kTemplate,
-    bookpageCity::kList,
-    bookpageCity::kName,
-    bookpageCity::kState,
-    {{bookpageCity::kName, 20}},
-    &kestraneCDatabase::CityOpen,
-    &kestraneCDatabase::CityClose,
-    &kestraneCDatabase::CityEdit,
-    &kestraneCDatabase::CityDelete,
-    "select * from city where cityID = ",
-    {},
-    {"Unable to Add City.\nEnsure State is selected.", "Add New City"},
-    {"Unable to open and update City table.", "Update failed"},
-    {"Unable to open and update City table.", "Update failed"},
-    {"Unable to delete City.", "Update failed"},
-    false,
-    true,
+    .templateId = bookpageCity::kTemplate,
+    .list = bookpageCity::kList,
+    .firstField = bookpageCity::kName,
+    .initFocus = bookpageCity::kState,
+    .limits = {{bookpageCity::kName, 20}},
+    .family = KESTRANE_PAGE_FAMILY(City),
+    .keySelect = "select * from city where cityID = ",
+    .addOpenFailed = kNoMessage,
+    .addRefused = {"Unable to Add City.\nEnsure State is selected.", "Add New City"},
+    .saveOpenFailed = {"Unable to open and update City table.", "Update failed"},
+    .deleteOpenFailed = {"Unable to open and update City table.", "Update failed"},
+    .deleteFailed = {"Unable to delete City.", "Update failed"},
+    .reset = ResetList::Refilled,
 };
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The reference page frame: construction, entering and leaving, read-only
 // mode and the shared commands of every reference page.
-#include "quillard/bookpagereference.h"
+#include "bookpagereference.h"
+
+#include <vector>
 
 #include "brastow/book.h"
 #include "platform/clock.h"
+#include "platform/recordset.h"
 #include "quillard/quillard.h"
 #include "quillard/quillardbook.h"
 
@@ -15,33 +18,40 @@ void show(const PageMessage& message, HWND owner = nullptr) {
 
 void setCursor(LPCSTR cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
 
-// The data book's database object; pages reach the data only through it.
-kestraneCDatabase* databaseOf(book* owner) {
-    auto* data = dynamic_cast<quillardbook*>(owner);
-    return data ? data->m_pDatabase : nullptr;
+void hide(HWND dialog, int id) {
+    if (HWND control = GetDlgItem(dialog, id)) ShowWindow(control, SW_HIDE);
 }
 
 }  // namespace
 
 bookpageReference::bookpageReference(book* owner, const char* caption, UINT index, LONG* result,
                                      const ReferencePageTable& table, DLGPROC proc)
-    : bookpage(owner, caption, index, result), m_table(table), m_pDatabase(databaseOf(owner)) {
+    : bookpageReference(owner, caption, index, result, table, proc, quillard::moduleHandle()) {}
+
+bookpageReference::bookpageReference(book* owner, const char* caption, UINT index, LONG* result,
+                                     const ReferencePageTable& table, DLGPROC proc, HINSTANCE module)
+    : bookpage(owner, caption, index, result), m_table(table) {
+    // The data book's database object; pages reach the data only through it.
+    if (auto* data = ownerAs<quillardbook>()) m_pDatabase = data->m_pDatabase;
     *result = bookpageInit(caption, index);
     if (*result != S_OK) return;
     // WM_INITDIALOG runs inside the call, before the handle is kept here: the
     // page stays hidden and empty until its book first changes to it.
-    m_hDlg = CreateDialogParam(quillard::moduleHandle(), MAKEINTRESOURCE(table.templateId),
-                               owner ? owner->GetSafeHwnd() : nullptr, proc, reinterpret_cast<LPARAM>(this));
+    m_hDlg = CreateDialogParam(module, MAKEINTRESOURCE(table.templateId), owner ? owner->GetSafeHwnd() : nullptr, proc,
+                               reinterpret_cast<LPARAM>(this));
     if (!m_hDlg) *result = E_FAIL;
 }
 
-// The dialog goes with its page, so that no window is left that names it.
-bookpageReference::~bookpageReference() {
+bookpageReference::~bookpageReference() { bookpageReference::bookpageDestroy(); }
+
+LONG bookpageReference::bookpageDestroy() {
     if (m_hDlg && IsWindow(m_hDlg)) {
+        bookpageRelease(m_hDlg);
         SetWindowLongPtr(m_hDlg, DWLP_USER, 0);
         DestroyWindow(m_hDlg);
     }
     m_hDlg = nullptr;
+    return bookpage::bookpageDestroy();
 }
 
 bookpageReference* bookpageReference::fromDialog(HWND dialog) {
@@ -50,11 +60,15 @@ bookpageReference* bookpageReference::fromDialog(HWND dialog) {
 
 LONG bookpageReference::bookpageChanging() {
     if (!m_hDlg) return S_OK;
-    if (m_pDatabase) (m_pDatabase->*m_table.close)();
-    SendMessage(m_hDlg, WM_COMMAND, kReset, 0);
-    SendMessage(m_hDlg, WM_COMMAND, kOK, 0);
+    bookpageLeave(m_hDlg);
     ShowWindow(m_hDlg, SW_HIDE);
     return S_OK;
+}
+
+void bookpageReference::bookpageLeave(HWND dialog) {
+    if (m_pDatabase) close();
+    SendMessage(dialog, WM_COMMAND, kReset, 0);
+    SendMessage(dialog, WM_COMMAND, kOK, 0);
 }
 
 LONG bookpageReference::bookpageChange() {
@@ -74,8 +88,14 @@ LONG bookpageReference::bookpageChange() {
 
 void bookpageReference::bookpageButtonProcessReadOnly() {
     if (!m_hDlg) return;
-    for (int id : {kAdd, kDelete, kSave})
-        if (HWND button = GetDlgItem(m_hDlg, id)) ShowWindow(button, SW_HIDE);
+    for (int id : bookpageReadOnlyButtons()) hide(m_hDlg, id);
+}
+
+std::vector<int> bookpageReference::bookpageReadOnlyButtons() const {
+    std::vector<int> ids{kAdd, kDelete, kSave};
+    if (const RecordList* second = bookpageSecondList())
+        ids.insert(ids.end(), {second->add, second->remove, second->save});
+    return ids;
 }
 
 BOOL bookpageReference::bookpagePreTranslateMessage(MSG* msg) { return m_hDlg ? IsDialogMessage(m_hDlg, msg) : FALSE; }
@@ -110,15 +130,40 @@ BOOL bookpageReference::command(HWND dialog, int id, int code) {
         SendMessage(dialog, WM_COMMAND, kSelect, 0);
         return TRUE;
     }
+    if (const RecordList* second = bookpageSecondList())
+        if (id == second->list || id == second->add || id == second->save || id == second->remove)
+            return secondCommand(dialog, *second, id, code);
     switch (id) {
         case kSelect: select(dialog); return TRUE;
         case kAdd: add(dialog); return TRUE;
-        case kSave: save(dialog); return TRUE;
+        case kSave:
+            if (!bookpageHasSave()) return FALSE;
+            save(dialog);
+            return TRUE;
         case kDelete: remove(dialog); return TRUE;
         case kReset: reset(dialog); return TRUE;
         case kOK: return TRUE;
         default: return FALSE;
     }
+}
+
+BOOL bookpageReference::secondCommand(HWND dialog, const RecordList& second, int id, int code) {
+    if (id == second.list) {
+        if (code != LBN_SELCHANGE) return FALSE;
+        if (bookpageSecondSelect(dialog)) {
+            EnableWindow(GetDlgItem(dialog, second.add), FALSE);
+            EnableWindow(GetDlgItem(dialog, second.save), TRUE);
+            EnableWindow(GetDlgItem(dialog, second.remove), TRUE);
+            bookpageSetDefault(dialog, second.save);
+        }
+    } else if (id == second.add) {
+        bookpageSecondAdd(dialog);
+    } else if (id == second.save) {
+        bookpageSecondSave(dialog);
+    } else {
+        bookpageSecondDelete(dialog);
+    }
+    return TRUE;
 }
 
 void bookpageReference::select(HWND dialog) {
@@ -136,13 +181,13 @@ void bookpageReference::select(HWND dialog) {
     bookpageSelect(dialog, text);
     m_bLoaded = TRUE;
     bookpageButtons(dialog, true);
-    bookpageSetDefault(dialog, kSave);
+    bookpageSetDefault(dialog, bookpageHasSave() ? kSave : kDelete);
     bookpageFocus(dialog, m_table.firstField);
 }
 
 void bookpageReference::add(HWND dialog) {
     if (!m_pDatabase) return;
-    if (FAILED((m_pDatabase->*m_table.open)(nullptr))) {
+    if (FAILED(open(nullptr))) {
         if (!m_table.addOpenFailed.text) return;
         show(m_table.addOpenFailed);
         bookpageChange();
@@ -157,7 +202,7 @@ void bookpageReference::add(HWND dialog) {
         bookpageButtons(dialog, false);
     }
     // Closing drops a row that was not stored.
-    (m_pDatabase->*m_table.close)();
+    close();
     bookpageListRefill(dialog);
     bookpageChange();
 }
@@ -165,41 +210,41 @@ void bookpageReference::add(HWND dialog) {
 void bookpageReference::save(HWND dialog) {
     if (!m_pDatabase) return;
     if (!m_bLoaded) {
-        if (m_table.idleSaveChanges) bookpageChange();
+        if (m_table.idleSave == IdleSave::ChangesPage) bookpageChange();
         return;
     }
-    if (FAILED((m_pDatabase->*m_table.open)(keySelect(m_nRecordID)))) {
+    if (FAILED(open(keySelect(m_nRecordID)))) {
         show(m_table.saveOpenFailed);
         bookpageChange();
         return;
     }
     // The record may have gone since it was listed: no row to edit, nothing stored.
-    if (FAILED((m_pDatabase->*m_table.edit)())) {
+    if (FAILED((m_pDatabase->*m_table.family.edit)())) {
         show(m_table.saveOpenFailed);
     } else if (SUCCEEDED(bookpageRecordUpdate(dialog))) {
         bookpageFieldsClear(dialog);
         forgetRecord();
         bookpageButtons(dialog, false);
     }
-    (m_pDatabase->*m_table.close)();
+    close();
     m_bLoaded = FALSE;
     bookpageListRefill(dialog);
     bookpageChange();
 }
 
-// The row deleted is the one whose id the list gives and the delete checks.
+// The row deleted is the one whose id the target gives and the delete checks.
 void bookpageReference::remove(HWND dialog) {
     if (!m_pDatabase) return;
-    const LRESULT index = SendDlgItemMessage(dialog, m_table.list, LB_GETCURSEL, 0, 0);
-    if (index < 0) return;
-    m_nRecordID = static_cast<LONG>(SendDlgItemMessage(dialog, m_table.list, LB_GETITEMDATA, index, 0));
+    LONG target = -1;
+    if (!bookpageDeleteTarget(dialog, &target)) return;
+    m_nRecordID = target;
     if (m_nRecordID > 0) {
-        if (FAILED((m_pDatabase->*m_table.open)(keySelect(m_nRecordID)))) {
+        if (FAILED(open(keySelect(m_nRecordID)))) {
             show(m_table.deleteOpenFailed);
         } else {
             // A refusal is the database object's own box; only a failure is reported here.
-            if ((m_pDatabase->*m_table.remove)(m_nRecordID) != 0) show(m_table.deleteFailed);
-            (m_pDatabase->*m_table.close)();
+            if ((m_pDatabase->*m_table.family.remove)(m_nRecordID) != 0) show(m_table.deleteFailed);
+            close();
             forgetRecord();
             bookpageFieldsClear(dialog);
             bookpageListRefill(dialog);
@@ -209,10 +254,23 @@ void bookpageReference::remove(HWND dialog) {
     bookpageChange();
 }
 
+bool bookpageReference::bookpageDeleteTarget(HWND dialog, LONG* id) {
+    const LRESULT index = SendDlgItemMessage(dialog, m_table.list, LB_GETCURSEL, 0, 0);
+    if (index < 0) return false;
+    *id = static_cast<LONG>(SendDlgItemMessage(dialog, m_table.list, LB_GETITEMDATA, index, 0));
+    return true;
+}
+
+bool bookpageReference::bookpageLoadedRecord(LONG* id) const {
+    if (!m_bLoaded) return false;
+    *id = m_nRecordID;
+    return true;
+}
+
 void bookpageReference::reset(HWND dialog) {
     bookpageFieldsClear(dialog);
     forgetRecord();
-    if (m_table.resetRefills && m_pDatabase) bookpageListRefill(dialog);
+    if (m_table.reset == ResetList::Refilled && m_pDatabase) bookpageListRefill(dialog);
     bookpageButtons(dialog, false);
     bookpageChange();
 }

@@ -1,8 +1,8 @@
 // The data book's built pages, by tab.
-#include "quillard/bookpages.h"
+#include "bookpages.h"
 
-#include "quillard/bookpagecity.h"
-#include "quillard/bookpagestate.h"
+#include "bookpagecity.h"
+#include "bookpagestate.h"
 
 namespace {
 

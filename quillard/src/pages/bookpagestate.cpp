@@ -1,26 +1,23 @@
 // The "States" page: what it differs in from the reference page frame.
-#include "quillard/bookpagestate.h"
+#include "bookpagestate.h"
+
+#include "quillard/kestranestate.h"
 
 namespace {
 
 const ReferencePageTable kStates{
-    bookpageState::kTemplate,
-    bookpageState::kList,
-    bookpageState::kName,
-    0,
-    {{bookpageState::kName, 20}, {bookpageState::kAbbreviation, 2}},
-    &kestraneCDatabase::StateOpen,
-    &kestraneCDatabase::StateClose,
-    &kestraneCDatabase::StateEdit,
-    &kestraneCDatabase::StateDelete,
-    "select * from state where stateID = ",
-    {"Unable to open and Add State table.", "Add New State"},
-    {"Unable to Add State.", "Add New State"},
-    {"Unable to open and update State table.", "Update failed"},
-    {"Unable to open and delete State.", "Update failed"},
-    {"Unable to delete State.", "Update failed"},
-    true,
-    false,
+    .templateId = bookpageState::kTemplate,
+    .list = bookpageState::kList,
+    .firstField = bookpageState::kName,
+    .limits = {{bookpageState::kName, 20}, {bookpageState::kAbbreviation, 2}},
+    .family = KESTRANE_PAGE_FAMILY(State),
+    .keySelect = "select * from state where stateID = ",
+    .addOpenFailed = {"Unable to open and Add State table.", "Add New State"},
+    .addRefused = {"Unable to Add State.", "Add New State"},
+    .saveOpenFailed = {"Unable to open and update State table.", "Update failed"},
+    .deleteOpenFailed = {"Unable to open and delete State.", "Update failed"},
+    .deleteFailed = {"Unable to delete State.", "Update failed"},
+    .idleSave = IdleSave::ChangesPage,
 };
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/database.h"
+#include "platform/dbconnection.h"
 #include "platform/diaglog.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
+#include "quillard/recordsets.h"
 #include "testsupport/commondialogs.h"
 #include "testsupport/testdatabase.h"
 

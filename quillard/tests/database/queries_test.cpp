@@ -6,6 +6,7 @@
 
 #include <limits>
 
+#include "brastow/brastowappinterface.h"
 #include "platform/profile.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"

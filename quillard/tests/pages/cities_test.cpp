@@ -1,6 +1,7 @@
 // The "Cities" page as a person uses it: choose a state, type a city and add
 // it, rename it, delete it; and what the page refuses.
 #include "pagebook.h"
+#include "quillard/kestranecity.h"
 
 using namespace pagetest;
 

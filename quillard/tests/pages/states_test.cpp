@@ -1,7 +1,7 @@
 // The "States" page as a person uses it, and the reference page frame's
 // read-only mode.
 #include "pagebook.h"
-#include "quillard/bookpagestate.h"
+#include "bookpagestate.h"
 
 using namespace pagetest;
 

@@ -1,4 +1,4 @@
-#include "quillard/placeholderpage.h"
+#include "placeholderpage.h"
 
 #include "brastow/book.h"
 #include "quillard/quillard.h"

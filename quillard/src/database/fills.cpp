@@ -8,10 +8,20 @@
 // differs: the control, when it is emptied, the entry text and the extras.
 #include <cstring>
 
-#include "kestranecdatabase_detail.h"
+#include "detail.h"
 #include "platform/memory.h"
 #include "platform/sqlrewrite.h"
 #include "platform/winapi.h"
+#include "quillard/kestranelistcity.h"
+#include "quillard/kestraneliststate.h"
+#include "quillard/kestranelistusers.h"
+#include "quillard/kestranelistwatergate.h"
+#include "quillard/kestranelistwatersharecategory.h"
+#include "quillard/kestranelistwatersource.h"
+#include "quillard/kestranelistwatersourcetype.h"
+#include "quillard/kestranelistwatertype.h"
+#include "quillard/kestranewatersource.h"
+#include "quillard/kestranewatertype.h"
 #include "quillard/watersourcetypelistitem.h"
 
 using quillard::detail::keyOf;
@@ -21,32 +31,55 @@ using quillard::detail::withNumber;
 
 namespace {
 
+enum class Control {
+    ListBox,   // LB_ messages
+    ComboBox,  // CB_ messages
+};
+
 enum class Clear {
     AfterOpen,          // once the set has opened
     AfterOpenWithFlag,  // the same, only with the caller's clear flag
     WhenRows,           // only when the select gave rows
 };
 
-struct FillSpec {
-    bool list;  // a list box (LB_ messages), else a combo box (CB_)
-    Clear clear;
-    bool selectFirst;        // the first entry becomes the combo box's selection
-    bool none;               // "<<None>>" (item data -1) after the rows, when there were rows
-    bool needsControl;       // nothing happens when the dialog has no such control
-    const char* defaultSql;  // the select when the caller gives none (null: the set's own)
+// The first entry added.
+enum class FirstEntry {
+    AsAdded,
+    Selected,  // becomes the combo box's selection
 };
 
-constexpr FillSpec kCombo{false, Clear::AfterOpen, false, false, false, nullptr};
-constexpr FillSpec kComboFirst{false, Clear::AfterOpen, true, false, false, nullptr};
-constexpr FillSpec kComboNone{false, Clear::AfterOpen, false, true, false, nullptr};
-constexpr FillSpec kFind{true, Clear::AfterOpen, false, false, true, nullptr};
+// "<<None>>" (item data -1) after the rows.
+enum class NoneEntry {
+    Omitted,
+    Appended,  // when the select gave rows
+};
+
+// A dialog without the control.
+enum class MissingControl {
+    Filled,   // the select runs all the same
+    Skipped,  // nothing happens
+};
+
+struct FillSpec {
+    Control control;
+    Clear clear = Clear::AfterOpen;
+    FirstEntry first = FirstEntry::AsAdded;
+    NoneEntry none = NoneEntry::Omitted;
+    MissingControl missing = MissingControl::Filled;
+    const char* defaultSql = nullptr;  // the select when the caller gives none (null: the set's own)
+};
+
+constexpr FillSpec kCombo{.control = Control::ComboBox};
+constexpr FillSpec kComboFirst{.control = Control::ComboBox, .first = FirstEntry::Selected};
+constexpr FillSpec kComboNone{.control = Control::ComboBox, .none = NoneEntry::Appended};
+constexpr FillSpec kFind{.control = Control::ListBox, .missing = MissingControl::Skipped};
 
 struct Messages {
     UINT reset, add, setData, count, getData;
 };
 constexpr Messages kListMessages{LB_RESETCONTENT, LB_ADDSTRING, LB_SETITEMDATA, LB_GETCOUNT, LB_GETITEMDATA};
 constexpr Messages kComboMessages{CB_RESETCONTENT, CB_ADDSTRING, CB_SETITEMDATA, CB_GETCOUNT, CB_GETITEMDATA};
-const Messages& messages(bool list) { return list ? kListMessages : kComboMessages; }
+const Messages& messages(Control control) { return control == Control::ListBox ? kListMessages : kComboMessages; }
 
 LRESULT send(HWND dialog, UINT id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return SendDlgItemMessage(dialog, static_cast<int>(id), message, wParam, lParam);
@@ -65,8 +98,8 @@ LRESULT addEntry(HWND dialog, UINT id, const Messages& m, const CString& text, L
 template <class Set, class Text>
 LONG fill(Set*& slot, CDatabase* db, HWND dialog, UINT id, const char* sql, const FillSpec& rule, Text text,
           int clearFlag = 1) {
-    if (rule.needsControl && !GetDlgItem(dialog, static_cast<int>(id))) return 0;
-    const Messages& m = messages(rule.list);
+    if (rule.missing == MissingControl::Skipped && !GetDlgItem(dialog, static_cast<int>(id))) return 0;
+    const Messages& m = messages(rule.control);
     ListSlot<Set> set(slot, db);
     if (!openSnapshot(*set, sql ? sql : rule.defaultSql)) return 0;
     const bool rows = set->GetRecordCount() > 0;
@@ -78,12 +111,12 @@ LONG fill(Set*& slot, CDatabase* db, HWND dialog, UINT id, const char* sql, cons
         if (set->IsDeleted()) continue;
         const CString entry = text(*set);
         if (addEntry(dialog, id, m, entry, keyOf(*set)) < 0) continue;
-        if (rule.selectFirst && added == 0)
+        if (rule.first == FirstEntry::Selected && added == 0)
             send(dialog, id, CB_SELECTSTRING, 0, reinterpret_cast<LPARAM>(entry.GetString()));
         ++added;
     }
     set->Close();
-    if (rule.none && rows) addEntry(dialog, id, m, "<<None>>", -1);
+    if (rule.none == NoneEntry::Appended && rows) addEntry(dialog, id, m, "<<None>>", -1);
     return added;
 }
 
@@ -134,19 +167,22 @@ void kestraneCDatabase::bookpageShowWaterSource(HWND dialog, UINT id, const char
 }
 
 void kestraneCDatabase::bookpageShowWaterShareCategory(HWND dialog, UINT id, const char* sql, int clear) {
-    constexpr FillSpec rule{false, Clear::AfterOpenWithFlag, false, true, false, nullptr};
+    constexpr FillSpec rule{
+        .control = Control::ComboBox, .clear = Clear::AfterOpenWithFlag, .none = NoneEntry::Appended};
     fill(m_pListWaterShareCategory, m_pDatabase, dialog, id, sql, rule, nameOf<kestraneListWaterShareCategory>, clear);
 }
 
 void kestraneCDatabase::bookpageShowWaterGate(HWND dialog, UINT id, const char* sql) {
-    constexpr FillSpec rule{false, Clear::WhenRows, false, false, false, "select * from WaterGate"};
+    constexpr FillSpec rule{
+        .control = Control::ComboBox, .clear = Clear::WhenRows, .defaultSql = "select * from WaterGate"};
     fill(m_pListWaterGate, m_pDatabase, dialog, id, sql, rule, nameOf<kestraneListWaterGate>);
 }
 
 void kestraneCDatabase::bookpageShowWaterGateFind(HWND dialog, UINT id, const char* sql) {
     // The list is emptied before the select runs, whatever it gives.
     send(dialog, id, LB_RESETCONTENT);
-    constexpr FillSpec rule{true, Clear::WhenRows, false, false, false, "select * from WaterGate"};
+    constexpr FillSpec rule{
+        .control = Control::ListBox, .clear = Clear::WhenRows, .defaultSql = "select * from WaterGate"};
     fill(m_pListWaterGate, m_pDatabase, dialog, id, sql, rule, nameOf<kestraneListWaterGate>);
 }
 
@@ -197,7 +233,7 @@ void kestraneCDatabase::bookpageShowWaterSourceFind(HWND dialog, UINT id, const 
 }
 
 void kestraneCDatabase::bookpageShowWaterShareCategoryFind(HWND dialog, UINT id, const char* sql, int clear) {
-    constexpr FillSpec rule{true, Clear::AfterOpenWithFlag, false, false, false, nullptr};
+    constexpr FillSpec rule{.control = Control::ListBox, .clear = Clear::AfterOpenWithFlag};
     fill(m_pListWaterShareCategory, m_pDatabase, dialog, id, sql, rule, nameOf<kestraneListWaterShareCategory>, clear);
 }
 
@@ -236,12 +272,12 @@ void kestraneCDatabase::bookpageShowWaterSourceTypeFind(HWND dialog, UINT id, co
 
 namespace {
 
-LONG attach(HWND dialog, LONG id, LONG index, const _WaterSourceTypeListItem* item, bool list) {
+LONG attach(HWND dialog, LONG id, LONG index, const _WaterSourceTypeListItem* item, Control control) {
     if (!item || id <= 0) return E_FAIL;
     auto* copy = static_cast<_WaterSourceTypeListItem*>(CoTaskMemAlloc(sizeof *item));
     if (!copy) return E_FAIL;
     *copy = *item;
-    if (send(dialog, static_cast<UINT>(id), messages(list).setData, static_cast<WPARAM>(index),
+    if (send(dialog, static_cast<UINT>(id), messages(control).setData, static_cast<WPARAM>(index),
              reinterpret_cast<LPARAM>(copy)) == -1) {
         CoTaskMemFree(copy);
         return E_UNEXPECTED;
@@ -252,8 +288,8 @@ LONG attach(HWND dialog, LONG id, LONG index, const _WaterSourceTypeListItem* it
 // The item of each entry that carries one, with its index; stops when
 // `visit` answers true. False when the control cannot count its entries.
 template <class Visit>
-bool eachItem(HWND dialog, LONG id, bool list, Visit visit) {
-    const Messages& m = messages(list);
+bool eachItem(HWND dialog, LONG id, Control control, Visit visit) {
+    const Messages& m = messages(control);
     const LRESULT count = send(dialog, static_cast<UINT>(id), m.count);
     if (count < 0) return false;
     for (LRESULT i = 0; i < count; ++i) {
@@ -264,10 +300,10 @@ bool eachItem(HWND dialog, LONG id, bool list, Visit visit) {
     return true;
 }
 
-LONG release(HWND dialog, LONG id, bool list) {
-    const bool counted = eachItem(dialog, id, list, [&](LONG i, _WaterSourceTypeListItem* item) {
+LONG release(HWND dialog, LONG id, Control control) {
+    const bool counted = eachItem(dialog, id, control, [&](LONG i, _WaterSourceTypeListItem* item) {
         CoTaskMemFree(item);
-        send(dialog, static_cast<UINT>(id), messages(list).setData, static_cast<WPARAM>(i), 0);
+        send(dialog, static_cast<UINT>(id), messages(control).setData, static_cast<WPARAM>(i), 0);
         return false;
     });
     return counted ? 0 : E_UNEXPECTED;
@@ -277,25 +313,25 @@ LONG release(HWND dialog, LONG id, bool list) {
 
 LONG kestraneCDatabase::bookpageShowWaterSourceTypeFindItemDataAlloc(HWND dialog, LONG id, LONG index,
                                                                      _WaterSourceTypeListItem* item) {
-    return attach(dialog, id, index, item, true);
+    return attach(dialog, id, index, item, Control::ListBox);
 }
 
 LONG kestraneCDatabase::bookpageShowWaterSourceTypeFindItemDataAllocCB(HWND dialog, LONG id, LONG index,
                                                                        _WaterSourceTypeListItem* item) {
-    return attach(dialog, id, index, item, false);
+    return attach(dialog, id, index, item, Control::ComboBox);
 }
 
 LONG kestraneCDatabase::bookpageShowWaterSourceTypeFindItemDataFree(HWND dialog, LONG id) {
-    return release(dialog, id, true);
+    return release(dialog, id, Control::ListBox);
 }
 
 LONG kestraneCDatabase::bookpageShowWaterSourceTypeFindItemDataFreeCB(HWND dialog, LONG id) {
-    return release(dialog, id, false);
+    return release(dialog, id, Control::ComboBox);
 }
 
 LONG kestraneCDatabase::bookpageShowWaterSourceTypeFindItemDataFind(HWND dialog, LONG id, LONG watertypeuserID) {
     LONG found = -1;
-    eachItem(dialog, id, true, [&](LONG i, const _WaterSourceTypeListItem* item) {
+    eachItem(dialog, id, Control::ListBox, [&](LONG i, const _WaterSourceTypeListItem* item) {
         if (item->watertypeuserID != watertypeuserID) return false;
         found = i;
         return true;
@@ -307,7 +343,7 @@ LONG kestraneCDatabase::bookpageShowWaterSourceTypeFindItemDataFindDeliver(HWND 
                                                                            LONG watersharecategoryID) {
     if (watersharecategoryID == 0) return -1;
     LONG found = -1;
-    eachItem(dialog, id, false, [&](LONG i, const _WaterSourceTypeListItem* item) {
+    eachItem(dialog, id, Control::ComboBox, [&](LONG i, const _WaterSourceTypeListItem* item) {
         if (item->watersourcetypeID != watersourcetypeID) return false;
         if (watersharecategoryID > 0 && item->watersharecategoryID != watersharecategoryID) return false;
         found = i;

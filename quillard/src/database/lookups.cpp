@@ -3,7 +3,18 @@
 // source name, a query on a connection of its own); nothing is cached.
 #include <cstring>
 
-#include "kestranecdatabase_detail.h"
+#include "detail.h"
+#include "quillard/kestranecity.h"
+#include "quillard/kestranelistusers.h"
+#include "quillard/kestranelistwaterlease.h"
+#include "quillard/kestranestate.h"
+#include "quillard/kestraneusers.h"
+#include "quillard/kestranewatergate.h"
+#include "quillard/kestranewatersharecategory.h"
+#include "quillard/kestranewatersource.h"
+#include "quillard/kestranewatersourcetype.h"
+#include "quillard/kestranewatertype.h"
+#include "quillard/kestranewatertypeuser.h"
 
 using quillard::detail::displayName;
 using quillard::detail::onLiveRow;

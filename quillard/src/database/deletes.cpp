@@ -9,9 +9,30 @@
 #include <string>
 
 #include "brastow/book.h"
-#include "kestranecdatabase_detail.h"
+#include "detail.h"
 #include "platform/clock.h"
 #include "platform/dbconnection.h"
+#include "platform/winapi.h"
+#include "quillard/kestranecertificate.h"
+#include "quillard/kestranecity.h"
+#include "quillard/kestranelistschedule.h"
+#include "quillard/kestranestate.h"
+#include "quillard/kestraneusers.h"
+#include "quillard/kestraneusersco.h"
+#include "quillard/kestranewaterassessment.h"
+#include "quillard/kestranewatergate.h"
+#include "quillard/kestranewatergateuser.h"
+#include "quillard/kestranewaterlease.h"
+#include "quillard/kestranewatermeterorder.h"
+#include "quillard/kestranewatermeterreadings.h"
+#include "quillard/kestranewaterorder.h"
+#include "quillard/kestranewatersharecategory.h"
+#include "quillard/kestranewatersource.h"
+#include "quillard/kestranewatersourcetype.h"
+#include "quillard/kestranewatertax.h"
+#include "quillard/kestranewatertaxentity.h"
+#include "quillard/kestranewatertype.h"
+#include "quillard/kestranewatertypeuser.h"
 
 using quillard::detail::keyOf;
 using quillard::detail::onLiveRow;

@@ -2,7 +2,7 @@
 // chooses a state, sees its cities, renames or deletes one, or adds a new one
 // to the state.
 #pragma once
-#include "quillard/bookpagereference.h"
+#include "bookpagereference.h"
 
 class bookpageCity : public bookpageReference {
 public:

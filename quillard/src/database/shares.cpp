@@ -7,7 +7,11 @@
 // source type has its water type's allocation; "0", its own.
 #include <cstdlib>
 
-#include "kestranecdatabase_detail.h"
+#include "detail.h"
+#include "quillard/kestranewaterlease.h"
+#include "quillard/kestranewatersourcetype.h"
+#include "quillard/kestranewatertype.h"
+#include "quillard/kestranewatertypeuser.h"
 #include "quillard/quillard.h"
 
 using quillard::detail::Cells;

@@ -1,15 +1,16 @@
-// The database object: construction, the choice of the connection, the
-// file dialogs and teardown.
-#include "quillard/kestranecdatabase.h"
-
+// The database object's connection: construction, the choice of the
+// connection, the shared query connection and the file dialogs.
 #include <cstdlib>
 #include <cstring>
 
 #include "brastow/book.h"
+#include "brastow/brastowappinterface.h"
 #include "platform/commondialogs.h"
+#include "platform/database.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
 #include "platform/files.h"
+#include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
 
 namespace {
@@ -96,87 +97,6 @@ kestraneCDatabase::kestraneCDatabase() {
 void kestraneCDatabase::connect(LONG* result) {
     m_pDatabase = new CDatabase;
     *result = kestraneCDatabase::ConnectCDatabase();
-}
-
-void kestraneCDatabase::makeMemberSets() {
-    CDatabase* db = m_pDatabase;
-    m_pWaterShareCategory = new kestraneWaterShareCategory(db);
-    m_pWaterAssessment = new kestraneWaterAssessment(db);
-    m_pWaterAssessmentInd = new kestraneWaterAssessmentInd(db);
-    m_pWaterTax = new kestraneWaterTax(db);
-    m_pWaterTaxEntity = new kestraneWaterTaxEntity(db);
-    m_pWaterLease = new kestraneWaterLease(db);
-    m_pWaterOrder = new kestraneWaterOrder(db);
-    m_pUsers = new kestraneUsers(db);
-    m_pUsersCO = new kestraneUsersCO(db);
-    m_pWaterType = new kestraneWaterType(db);
-    m_pWaterTypeUser = new kestraneWaterTypeUser(db);
-    m_pWaterGate = new kestraneWaterGate(db);
-    m_pWaterGateUser = new kestraneWaterGateUser(db);
-    m_pWaterSource = new kestraneWaterSource(db);
-    m_pWaterSourceType = new kestraneWaterSourceType(db);
-    m_pState = new kestraneState(db);
-    m_pCity = new kestraneCity(db);
-    m_pCertificate = new kestraneCertificate(db);
-    m_pWaterMeterReadings = new kestraneWaterMeterReadings(db);
-    m_pWaterMeterOrder = new kestraneWaterMeterOrder(db);
-}
-
-kestraneCDatabase::~kestraneCDatabase() {
-    // A set closes itself when deleted; an addition or change left without
-    // its Update is reported by the close.
-    auto drop = [this](auto*& set) {
-        memberClose(set);
-        delete set;
-        set = nullptr;
-    };
-    drop(m_pWaterShareCategory);
-    drop(m_pWaterAssessment);
-    drop(m_pWaterAssessmentInd);
-    drop(m_pWaterTax);
-    drop(m_pWaterTaxEntity);
-    drop(m_pWaterGate);
-    drop(m_pWaterGateUser);
-    drop(m_pWaterLease);
-    drop(m_pWaterOrder);
-    drop(m_pUsers);
-    drop(m_pWaterType);
-    drop(m_pWaterTypeUser);
-    drop(m_pWaterSource);
-    drop(m_pWaterSourceType);
-    drop(m_pUsersCO);
-    drop(m_pState);
-    drop(m_pCity);
-    drop(m_pCertificate);
-    drop(m_pWaterMeterReadings);
-    drop(m_pWaterMeterOrder);
-
-    drop(m_pListWaterShareCategory);
-    drop(m_pListWaterAssessment);
-    drop(m_pListWaterAssessmentInd);
-    drop(m_pListWaterTax);
-    drop(m_pListWaterTaxEntity);
-    drop(m_pListWaterLease);
-    drop(m_pListUsers);
-    drop(m_pListCity);
-    drop(m_pListState);
-    drop(m_pListWaterType);
-    drop(m_pListWaterTypeUser);
-    drop(m_pListWaterGate);
-    drop(m_pListWaterSource);
-    drop(m_pListWaterSourceType);
-    drop(m_pListWaterMeterOrder);
-
-    if (m_pDatabase) {
-        m_pDatabase->Close();
-        delete m_pDatabase;
-        m_pDatabase = nullptr;
-    }
-    if (m_pInterface) {
-        m_pInterface->DeinitDB();
-        delete m_pInterface;
-        m_pInterface = nullptr;
-    }
 }
 
 int kestraneCDatabase::DecimalPlaces() {

@@ -1,7 +1,7 @@
 // bookpageState: the "States" page of the data book (table state): each
 // state's name and abbreviation, listed as "UT  Utah".
 #pragma once
-#include "quillard/bookpagereference.h"
+#include "bookpagereference.h"
 
 class bookpageState : public bookpageReference {
 public:

@@ -8,7 +8,7 @@
 // into SQL with four-digit years; texts through plat::db::quote.
 #include <cstdio>
 
-#include "kestranecdatabase_detail.h"
+#include "detail.h"
 #include "platform/paths.h"
 #include "platform/sqlrewrite.h"
 #include "quillard/watercertificate.h"

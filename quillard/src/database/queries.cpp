@@ -1,5 +1,6 @@
 // Single values and plain statements of the database object, on the shared
 // query connection; numbers as SQL text.
+#include "brastow/brastowappinterface.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/rounding.h"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/diaglog.h"
+#include "platform/recordset.h"
 #include "quillard/kestranecdatabase.h"
 
 namespace quillard::detail {

@@ -1,5 +1,5 @@
 // The shared steps of the database object's reference operations.
-#include "kestranecdatabase_detail.h"
+#include "detail.h"
 
 #include "brastow/sqlquery.h"
 #include "quillard/rounding.h"

@@ -1,0 +1,215 @@
+// bookpageReference: the frame of the data book's reference pages (States,
+// Cities, and the pages that follow their pattern). A page is a modeless
+// dialog from a template of its library over one member record set of the
+// database object, with a list of its records and the buttons 1024 "Add",
+// 1029 "Save", 1028 "Delete" and 2 "Reset". The frame holds the shared shape:
+// entering and leaving the page, read-only mode, and the commands select,
+// add, save, delete and reset. Each page gives its table of differences
+// (ReferencePageTable) and its own operations: what its fields are, how its
+// lists are filled, how a row is validated and stored. Where a page departs
+// from the shared shape it overrides one of the frame's variant hooks below.
+#pragma once
+#include <vector>
+
+#include "brastow/bookpage.h"
+#include "quillard/kestranecdatabase.h"
+
+class CRecordset;
+
+// A message box of the frame's commands: text and caption.
+struct PageMessage {
+    const char* text = nullptr;
+    const char* caption = nullptr;
+};
+
+// No box: the command stops there without a word.
+inline constexpr PageMessage kNoMessage{};
+
+// The member record-set family of a page's table, as operations of the database object.
+struct PageFamily {
+    LONG (kestraneCDatabase::*open)(const char*);
+    LONG (kestraneCDatabase::*close)();
+    LONG (kestraneCDatabase::*edit)();
+    LONG (kestraneCDatabase::*remove)(LONG);
+};
+
+// The family of a table by its operations' prefix: KESTRANE_PAGE_FAMILY(City)
+// is CityOpen, CityClose, CityEdit and CityDelete.
+#define KESTRANE_PAGE_FAMILY(Family)                                                                  \
+    PageFamily {                                                                                      \
+        &kestraneCDatabase::Family##Open, &kestraneCDatabase::Family##Close,                          \
+            &kestraneCDatabase::Family##Edit, &kestraneCDatabase::Family##Delete                      \
+    }
+
+// Save pressed while no record is in hand.
+enum class IdleSave {
+    Ignored,      // nothing happens
+    ChangesPage,  // the page is changed anew (fields cleared, lists filled)
+};
+
+// What Reset does with the record list.
+enum class ResetList {
+    Kept,
+    Refilled,
+};
+
+// A page's table of differences, written with designated initializers:
+//
+//   const ReferencePageTable kCities{
+//       .templateId = 1007, .list = 1061, .firstField = 1060, ...,
+//       .family = KESTRANE_PAGE_FAMILY(City),
+//       .addOpenFailed = kNoMessage, ...};
+struct ReferencePageTable {
+    struct Limit {
+        int id;
+        int chars;
+    };
+    int templateId;
+    int list;                   // the records; a selection change there is command 1050
+    int firstField;             // takes the focus when the page is changed anew
+    int initFocus = 0;          // the focus the dialog sets up with; 0 for none
+    std::vector<Limit> limits;  // edit fields and the characters they take
+    PageFamily family;          // the member record set of the page's table
+    const char* keySelect;      // the select of one record, its id following
+    PageMessage addOpenFailed;  // kNoMessage: Add stops there, the page unchanged
+    PageMessage addRefused;
+    PageMessage saveOpenFailed;
+    PageMessage deleteOpenFailed;
+    PageMessage deleteFailed;
+    IdleSave idleSave = IdleSave::Ignored;
+    ResetList reset = ResetList::Kept;
+};
+
+class bookpageReference : public bookpage {
+public:
+    static constexpr int kAdd = 1024;
+    static constexpr int kSave = 1029;
+    static constexpr int kDelete = 1028;
+    static constexpr int kReset = IDCANCEL;
+    static constexpr int kOK = IDOK;
+    static constexpr int kSelect = 1050;
+
+    // The dialog goes with its page, so that no window is left that names it.
+    ~bookpageReference() override;
+
+    // Leaving: bookpageLeave, then the dialog is hidden.
+    LONG bookpageChanging() override;
+    // Entering: fields cleared, lists filled, "Add" the default button, shown
+    // at (2, 27) with the focus on the first field.
+    LONG bookpageChange() override;
+    // Read-only: the buttons of bookpageReadOnlyButtons are hidden.
+    void bookpageButtonProcessReadOnly() override;
+    // The dialog's keys (Tab, Enter for the default button, Escape).
+    BOOL bookpagePreTranslateMessage(MSG* msg) override;
+    // Teardown while the page is whole: bookpageRelease, then the dialog is
+    // destroyed. A page's destructor calls it (bookpage's rule); it may run
+    // more than once.
+    LONG bookpageDestroy() override;
+
+    virtual LONG bookpageFieldsClear(HWND dialog) = 0;
+    // The page's dialog; null while it is being made, and for good when it
+    // could not be made.
+    HWND bookpageDialog() const { return m_hDlg; }
+
+protected:
+    // A second list of records beside the page's own, with buttons of its own
+    // (a source's deliveries, a holding group's extra inventories).
+    struct RecordList {
+        int list;
+        int add;
+        int save;
+        int remove;
+    };
+
+    // Makes the page (registered at `index` with its tab) and its dialog from
+    // the template table.templateId of `module` (this library's when not
+    // given) on `proc`, the page's own procedure, which hands what it does not
+    // handle itself to bookpageProc. *result: S_OK, the book's refusal, or
+    // E_FAIL when the dialog cannot be made.
+    bookpageReference(book* owner, const char* caption, UINT index, LONG* result, const ReferencePageTable& table,
+                      DLGPROC proc);
+    bookpageReference(book* owner, const char* caption, UINT index, LONG* result, const ReferencePageTable& table,
+                      DLGPROC proc, HINSTANCE module);
+
+    // The page's own parts of the shared commands.
+    virtual void bookpageFill(HWND dialog) = 0;                         // the lists, when the page is changed anew
+    virtual void bookpageListRefill(HWND dialog) = 0;                   // the record list, after a change
+    virtual void bookpageSelect(HWND dialog, const CString& text) = 0;  // the selected record into the fields
+    virtual LONG bookpageRecordInitNew(HWND dialog) = 0;                // a new row in the record set
+    virtual LONG bookpageRecordUpdate(HWND dialog) = 0;                 // validate the fields and store the row
+    virtual void bookpageRecordInit(HWND dialog) = 0;                   // the fields after a row was added
+
+    // ---- variant hooks: the default is the shape most pages share; a page
+    // overrides the ones it departs in.
+
+    // Whether the page stores changes to the record in hand (1029 "Save").
+    // Without Save, a selected record makes "Delete" the default button and
+    // 1029 is no command of the page.
+    virtual bool bookpageHasSave() const { return true; }
+    // The record Delete acts on. True with its id in *id (deleted when above
+    // 0, the page changed anew after), false when Delete does nothing at all.
+    // Default: the list's selected entry, loaded or not; a page that deletes
+    // only the record it loaded answers bookpageLoadedRecord.
+    virtual bool bookpageDeleteTarget(HWND dialog, LONG* id);
+    // The second record list, or null (the default). Its selection change runs
+    // bookpageSecondSelect; its three buttons run the three operations below.
+    virtual const RecordList* bookpageSecondList() const { return nullptr; }
+    // The selected entry of the second list into the page's fields; true when
+    // one was loaded: its Save and Delete go on, its Add off, Save the default.
+    virtual bool bookpageSecondSelect(HWND dialog) { return false; }
+    virtual void bookpageSecondAdd(HWND dialog) {}
+    virtual void bookpageSecondSave(HWND dialog) {}
+    virtual void bookpageSecondDelete(HWND dialog) {}
+    // The buttons read-only mode hides (hidden, not disabled; a missing one is
+    // skipped). Default: "Add", "Delete", "Save" and the second list's three.
+    virtual std::vector<int> bookpageReadOnlyButtons() const;
+    // What leaving the page does before its dialog is hidden. Default: the
+    // record set closed, the page reset (Reset, then OK). A page that keeps
+    // its record in hand while away overrides it with nothing. (Showing and
+    // hiding the whole book is bookpageShow, bookpage's, for a page to override.)
+    virtual void bookpageLeave(HWND dialog);
+    // What the page frees while its dialog is still there (item data of its
+    // lists, windows it made); nothing by default.
+    virtual void bookpageRelease(HWND dialog) {}
+
+    // For bookpageDeleteTarget: the record in hand when one was loaded.
+    bool bookpageLoadedRecord(LONG* id) const;
+
+    // The page of a dialog (set at WM_INITDIALOG), or null.
+    static bookpageReference* fromDialog(HWND dialog);
+    // WM_INITDIALOG and the shared commands; FALSE for what it does not handle.
+    static INT_PTR CALLBACK bookpageProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // The buttons for a record in hand: "Delete" and "Save" on, "Add" off; or the reverse.
+    static void bookpageButtons(HWND dialog, bool recordInHand);
+    // Updates the record set's row. A row that did not change, or a database
+    // that refused it, is reported; E_FAIL then.
+    static LONG bookpageStoreRow(CRecordset* set);
+    // After a stored row: the three buttons off and the 1.5-second pause under
+    // the wait cursor.
+    static LONG bookpageStored(HWND dialog);
+    // A field's text as the page reads it: at most `size` - 1 characters.
+    static CString bookpageFieldText(HWND dialog, int id, int size);
+    static void bookpageSetDefault(HWND dialog, int id);
+    static void bookpageFocus(HWND dialog, int id);
+
+    const ReferencePageTable& m_table;
+    kestraneCDatabase* m_pDatabase = nullptr;
+    HWND m_hDlg = nullptr;
+    LONG m_nRecordID = -1;   // the record in hand
+    BOOL m_bLoaded = FALSE;  // a record was selected into the fields
+
+private:
+    void initDialog(HWND dialog);
+    BOOL command(HWND dialog, int id, int code);
+    BOOL secondCommand(HWND dialog, const RecordList& second, int id, int code);
+    void select(HWND dialog);
+    void add(HWND dialog);
+    void save(HWND dialog);
+    void remove(HWND dialog);
+    void reset(HWND dialog);
+    void forgetRecord();
+    CString keySelect(LONG id) const;
+    LONG open(const char* sql) { return (m_pDatabase->*m_table.family.open)(sql); }
+    LONG close() { return (m_pDatabase->*m_table.family.close)(); }
+};
