@@ -74,7 +74,9 @@ public:
     virtual LONG MfcSQLExecStrPre(CEdit* edit, LONG* rows) { return S_OK; }
     virtual LONG MfcSQLExecStrPost(CEdit* edit, LONG* rows, LONG hr) { return S_OK; }
     // The field hook: non-zero when the writer wrote the field itself. Here:
-    // a column that is not text is marked for totals; 0.
+    // a column that is not text is marked for totals (bTotal), whatever its
+    // layout says; 0. A writer whose table leaves numbers unsummed answers
+    // the field hook itself.
     LONG reportOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) override;
     // The closing-line hook, once per column after the last row: nothing here.
     LONG reportOutputLast(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) override {
