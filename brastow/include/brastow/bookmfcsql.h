@@ -13,7 +13,7 @@
 
 #include "brastow/mfcsql.h"
 
-class bookReport;
+struct _bookReportColumn;
 
 class bookMfcSQL : public MfcSQL {
 public:
@@ -88,13 +88,22 @@ public:
     BOOL bInLastRow = FALSE;
 
 protected:
-    // The attached runner when it is a bookReport.
-    bookReport* runner() const;
     // Items of the list output that hold the rows of the last result (the
     // totals rows come after them).
     LONG lListDataRows = 0;
 
 private:
+    // The steps of one cell, in order: its text (blanks for NULL, else the
+    // field fitted to its width), its totals, its text by type (dates, the
+    // decimal places of floating numbers), the runner's layout (with a
+    // rich-text output), the outputs.
+    void cellText(const STR_BINDING& binding, size_t size, bool isNull);
+    void cellTotals(const STR_BINDING& binding, LONG column, size_t size, bool isNull,
+                    const _bookReportColumn* layout);
+    void cellByType(const STR_BINDING& binding, LONG column, size_t size, const _bookReportColumn* layout);
+    void cellLayout(STR_BINDING& binding, LONG column, size_t size, _bookReportColumn& layout);
+    void cellWrite(STR_BINDING& binding, LONG* row, LONG column, SHORT displaySize, const _bookReportColumn* laidOut);
+
     enum class Block { Totals, SubTotals, SubTotalsOfSubTotals };
     void writeTotals(LONG* row, Block block);
     // A column's total as the blocks write it; "" when it has none.

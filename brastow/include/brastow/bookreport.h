@@ -4,7 +4,12 @@
 // it, and called once per column for the closing line. It keeps the layout
 // of the report's columns, which the output consults while it writes, and
 // the report lines that carry the rest of over-long fields below their row.
+// A writer lays its columns out from a table (reportLayOut), so a report's
+// layout is data.
 #pragma once
+#include <optional>
+#include <span>
+
 #include "brastow/mfcsql.h"
 #include "brastow/mfcsqlreportrunner.h"
 #include "brastow/strbinding.h"
@@ -20,20 +25,21 @@ class CFont;
 class CPrintInfo;
 class MfcSQLRichOutput;
 
-// One result column of a report; all zero after reportReset.
-struct _bookReportColumn {
-    LONG bWrap;           // cut a field longer than the width; its rest goes to the report lines
-    LONG bTotal;          // the column's numbers are added into the totals
-    LONG lWidth;          // print width in characters
-    LONG lFirstWidth;     // the width as first set from the binding
-    double dShare;        // width / sum of all widths
-    LONG lStart;          // character position within a report line
-    char* pszRest;        // the part of the current field not printed yet; points into
-                          // the output's cell text and lives only while that cell is written
-    LONG lRestLength;     // characters in pszRest
-    LONG lDateStyle;      // 0: long dates (month name); else short
-    LONG lDecimalPlaces;  // places of the column's numbers
-    LONG bCurrency;       // a narrowed number gets "$" just before it
+// One column of a report layout, as a report writer's table gives it for the
+// result column at its position. What an entry leaves unset stays as the
+// title pass left it.
+//   {.width = 10, .summed = false, .shortDates = true}   10 wide, not summed, short dates
+//   {.width = 0, .summed = false}                        hidden
+//   {.narrowest = 20}                                    the binding's width, down to 20 when too wide
+struct bookReportLayout {
+    const char* title = nullptr;     // the column's title in the report; null: the name the SQL gives it
+    std::optional<LONG> width;       // printed width in characters; 0 hides the column
+    std::optional<LONG> narrowest;   // the narrowest width when the line is too wide; unset: the width
+    std::optional<bool> summed;      // the column's numbers are added into the totals
+    bool blankTotal = false;         // summed, but the totals and sub-totals lines leave its total blank
+    bool shortDates = false;         // "04/01/06" rather than "April 01,2006"
+    std::optional<LONG> decimals;    // places of its numbers and of its total
+    bool dollar = false;             // a narrowed number gets "$", when the report shows dollar signs
 };
 
 // One report line; the lines form a list in order of creation.
@@ -57,21 +63,23 @@ public:
     bookReport(const bookReport&) = delete;
     bookReport& operator=(const bookReport&) = delete;
 
-    // ---- virtual operations, in the order the writers rely on
+    // ---- the hooks and the writers' virtual operations
     // Frees lines and statement, detaches the runner, deletes the font.
     virtual void Destroy();
     // The title hook: sets up the column table from the bindings and writes
     // the titles through the output; the number of columns.
-    virtual LONG reportSupplyTitle(STR_BINDING* first, void* hstmt);
+    LONG reportSupplyTitle(STR_BINDING* first, void* hstmt) override;
     // The print hook; nothing here.
     virtual void reportSupplyTitle(CDC* dc, CPrintInfo* info, LONG page) {}
     virtual LONG MfcSQLExecStrPre(CEdit* edit, LONG* rows) { return S_OK; }
     virtual LONG MfcSQLExecStrPost(CEdit* edit, LONG* rows, LONG hr) { return S_OK; }
     // The field hook: non-zero when the writer wrote the field itself. Here:
-    // a column that is not text is marked for totals; 0.
-    virtual LONG reportOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt);
-    // The closing-line hook, once per column after the last row.
-    virtual LONG reportOutputLast(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
+    // a column that is not text is marked for totals (bTotal), whatever its
+    // layout says; 0. A writer whose table leaves numbers unsummed answers
+    // the field hook itself.
+    LONG reportOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) override;
+    // The closing-line hook, once per column after the last row: nothing here.
+    LONG reportOutputLast(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) override {
         return S_OK;
     }
     // Zeroes the column table, clears the file name, frees the statement.
@@ -105,17 +113,26 @@ public:
     LONG reportExecFromFile(LONG* rows);
 
     // ---- report lines and columns
+    // Lays the first `columns` columns of the result out from a table, entry
+    // i for column i (entries past the result, and columns past the table,
+    // are left as they are), marking each laid-out column bWrap, so the
+    // output narrows, marks and wraps its cells. dollarSigns: whether this
+    // report shows the dollar signs its table asks for. A table's decimals
+    // and blank totals reach the output's totals of the column too. Then
+    // places the result's columns one after the other with a blank between
+    // (lStart) and returns the width of a report line.
+    LONG reportLayOut(std::span<const bookReportLayout> table, LONG columns, BOOL dollarSigns = TRUE);
     // Makes sure count lines of width characters exist, then blanks them.
     LONG reportLineCreate(LONG count, LONG width, BOOL renew);
     void reportLineDestroy();
     // Blanks every line; E_FAIL when there are none.
-    LONG reportLineClear();
+    LONG reportLineClear() override;
     static BOOL reportLineIsClear(const _bookReportLine* line);
     // Spreads the column's rest over the lines at the column's start.
-    LONG reportColumnInsert(LONG column);
+    LONG reportColumnInsert(LONG column) override;
     // Appends the used, non-blank lines to the output, each after a line
     // break, keeping the user's selection.
-    void reportLineInsert(MfcSQLRichOutput* output);
+    void reportLineInsert(MfcSQLRichOutput* output) override;
 
     // ---- date texts for writers: "April 01,2006" and "04/01/2006";
     // out is left alone when the text has no date.
@@ -139,7 +156,7 @@ public:
     // lReportID (from MfcSQLReportRunner): -1 when none.
 
     // The column record of a column; null past the table.
-    _bookReportColumn* reportColumn(LONG column) {
+    _bookReportColumn* reportColumn(LONG column) override {
         return column >= 0 && column < BOOKREPORT_COLUMNS ? &reportColumns[column] : nullptr;
     }
 

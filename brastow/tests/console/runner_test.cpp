@@ -22,18 +22,13 @@ public:
     LONG reportSupplyTitle(STR_BINDING* first, void* hstmt) override {
         const LONG columns = bookReport::reportSupplyTitle(first, hstmt);
         titles.push_back(columns);
-        LONG start = 0;
-        for (LONG c = 0; c < columns; ++c) {
-            _bookReportColumn& column = reportColumns[c];
-            if (c == wrapColumn) {
-                column.lWidth = wrapWidth;
-                column.bWrap = TRUE;
-            }
-            column.lStart = start;
-            start += column.lWidth + 1;
+        std::vector<bookReportLayout> layout;
+        if (wrapColumn >= 0) {
+            layout.resize(static_cast<size_t>(wrapColumn) + 1);
+            layout.back().width = wrapWidth;
         }
         reportLineDestroy();
-        reportLineCreate(3, start, TRUE);
+        reportLineCreate(3, reportLayOut(layout, columns), TRUE);
         return columns;
     }
     LONG reportOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) override {

@@ -23,20 +23,19 @@ public:
     LONG reportSupplyTitle(STR_BINDING* first, void* hstmt) override {
         calls.push_back("titles");
         const LONG columns = bookReport::reportSupplyTitle(first, hstmt);
-        LONG start = 0;
-        for (LONG c = 0; c < columns && c < BOOKREPORT_COLUMNS; ++c) {
-            _bookReportColumn& col = reportColumns[c];
-            col.lDateStyle = dateStyle;
-            if (c < static_cast<LONG>(widths.size()) && widths[c] > 0) {
-                col.lWidth = widths[c];
-                col.bWrap = TRUE;
-                col.bCurrency = currency;
-            }
-            col.lStart = start;
-            start += col.lWidth + 1;
+        std::vector<bookReportLayout> layout = table;
+        if (layout.empty()) {
+            // Every column in the date style asked for; those given a width
+            // narrowed to it, with a dollar sign.
+            layout.assign(static_cast<size_t>(std::max<LONG>(columns, 0)), {.shortDates = dateStyle != 0});
+            for (size_t c = 0; c < widths.size() && c < layout.size(); ++c)
+                if (widths[c] > 0) {
+                    layout[c].width = widths[c];
+                    layout[c].dollar = true;
+                }
         }
         reportLineDestroy();
-        reportLineCreate(3, start, TRUE);
+        reportLineCreate(3, reportLayOut(layout, columns, currency), TRUE);
         return columns;
     }
     LONG reportOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) override {
@@ -54,6 +53,7 @@ public:
         return S_OK;
     }
 
+    std::vector<bookReportLayout> table;  // the layout as a report gives it; else from the three below
     std::vector<LONG> widths;
     LONG dateStyle = 0;
     BOOL currency = TRUE;
@@ -181,7 +181,78 @@ TEST_P(Runner, ResultsOfMoreThanFiftyColumnsAreWrittenWholeWithoutTouchingTheTab
     EXPECT_EQ(output->longTotals[49].lTotal, 5);
 }
 
+TEST_P(Runner, AReportLaidOutFromATableShowsItsColumnsAndTotalsAsTheTableSays) {
+    writer->table = {
+        {.width = 12, .decimals = 3, .dollar = true},
+        {.width = 10, .shortDates = true},
+        {.blankTotal = true},
+    };
+    output->MfcSQLWantTotals(TRUE);
+    ASSERT_EQ(run(*output, "select waterOrder as Amount, strt_dt as Started, userID as Users from WaterOrder "
+                           "where userID = 5 or userID = 7 order by waterorderID;"),
+              S_OK);
+    EXPECT_EQ(rich.of(RichRecorder::Plain), "\r\n   $1000.250 " + right("04/01/06", 10) + " " + right("5", 11) + " " +
+                                                "\r\n     $34.250 " + blanks(10) + " " + right("7", 11) + " ");
+    const std::string totals = rich.of(RichRecorder::TotalsEnd);
+    EXPECT_NE(totals.find("$" + right("1034.500", 12)), std::string::npos) << totals;
+    EXPECT_EQ(totals.find("12"), std::string::npos) << "the users' total is left blank:\n" << totals;
+}
+
 // ---------------------------------------------------------------- the runner's own parts
+
+TEST(ReportRunner, ALayoutTableSetsTheColumnsItCoversAndPlacesEveryColumn) {
+    LONG hr = S_OK;
+    bookMfcSQL output(&hr);
+    bookReport runner(nullptr, &output, &hr);
+    // The output's totals as a result starts them, and five columns as the
+    // title pass leaves them.
+    output.MfcSQLTotalsClear();
+    for (_bookReportColumn& c : runner.reportColumns) {
+        c.lWidth = c.lFirstWidth = 20;
+        c.lDecimalPlaces = 2;
+    }
+    const bookReportLayout table[] = {
+        {.title = "User", .width = 0, .summed = false},
+        {.width = 10, .narrowest = 8, .summed = true, .decimals = 4, .dollar = true},
+        {.narrowest = 12},
+        {.width = 9, .narrowest = 15, .blankTotal = true, .shortDates = true},
+        {},
+        {.width = 7},  // past the result
+    };
+    // Widths 0, 10, 20, 9, 20, each with its blank.
+    EXPECT_EQ(runner.reportLayOut(table, 5, TRUE), 64);
+
+    struct Expected {
+        LONG wrap, width, narrowest, total, dateStyle, places, currency, start;
+        const char* title;
+    };
+    const Expected expected[] = {
+        {1, 0, 0, 0, 0, 2, 0, 0, "User"},  {1, 10, 8, 1, 0, 4, 1, 1, nullptr}, {1, 20, 12, 0, 0, 2, 0, 12, nullptr},
+        {1, 9, 9, 0, 1, 2, 0, 33, nullptr}, {1, 20, 20, 0, 0, 2, 0, 43, nullptr}, {0, 20, 20, 0, 0, 2, 0, 0, nullptr},
+    };
+    for (LONG c = 0; c < 6; ++c) {
+        SCOPED_TRACE("column " + std::to_string(c));
+        const _bookReportColumn& got = runner.reportColumns[c];
+        const Expected& want = expected[c];
+        EXPECT_EQ(got.bWrap, want.wrap);
+        EXPECT_EQ(got.lWidth, want.width);
+        EXPECT_EQ(got.lFirstWidth, want.narrowest) << "never wider than the column";
+        EXPECT_EQ(got.bTotal, want.total);
+        EXPECT_EQ(got.lDateStyle, want.dateStyle);
+        EXPECT_EQ(got.lDecimalPlaces, want.places);
+        EXPECT_EQ(got.bCurrency, want.currency);
+        EXPECT_EQ(got.lStart, want.start);
+        EXPECT_STREQ(got.pszTitle, want.title);
+    }
+    EXPECT_EQ(output.doubleTotals[1].lDecimalPlaces, 4) << "the column's total takes its places";
+    EXPECT_EQ(output.doubleTotals[0].lDecimalPlaces, 2);
+    EXPECT_TRUE(output.longTotals[3].bNoTotal && output.doubleTotals[3].bNoTotal);
+    EXPECT_FALSE(output.longTotals[1].bNoTotal);
+
+    runner.reportLayOut(table, 5, FALSE);
+    EXPECT_EQ(runner.reportColumns[1].bCurrency, 0) << "a report without dollar signs";
+}
+
 
 TEST(ReportRunner, ColumnRestGoesOntoTheLinesAtTheColumnsStart) {
     LONG hr = S_OK;

@@ -8,15 +8,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "brastow/bookreport.h"
 #include "brastow/celltext.h"
 #include "brastow/mfcsqleditoutput.h"
 #include "brastow/mfcsqllistoutput.h"
+#include "brastow/mfcsqlreportrunner.h"
 #include "brastow/mfcsqlrichoutput.h"
+#include "celltotals.h"
 #include "platform/dbcolumns.h"
 #include "reportdates.h"
 
 namespace reportdates = brastow::reportdates;
+namespace sqltype = brastow::sqltype;
 
 namespace {
 
@@ -59,8 +61,6 @@ void bookMfcSQL::setDefaults() {
     lRowStart = -1;
     bInLastRow = FALSE;
 }
-
-bookReport* bookMfcSQL::runner() const { return dynamic_cast<bookReport*>(pBookReport); }
 
 // ---------------------------------------------------------------- the display loop
 
@@ -116,7 +116,7 @@ LONG bookMfcSQL::SQLDisplayResults(void* hstmt, short columns) {
 LONG bookMfcSQL::SQLDisplayResultsLastRow(STR_BINDING* first, LONG* row, void* hstmt) {
     if (!row) return 0;
     LONG copy = *row;
-    if (bookReport* report = runner()) {
+    if (MfcSQLReportRunner* report = pBookReport) {
         LONG column = 0;
         for (STR_BINDING* b = first; b; b = b->pNext, ++column) report->reportOutputLast(nullptr, b, &copy, column, hstmt);
     }
@@ -126,8 +126,7 @@ LONG bookMfcSQL::SQLDisplayResultsLastRow(STR_BINDING* first, LONG* row, void* h
 
 LONG bookMfcSQL::SQLDisplayTitles(void* hstmt, unsigned long, STR_BINDING* first) {
     if (pOutputList) MfcSQLOutputReset();
-    bookReport* report = runner();
-    if (report && report->reportSupplyTitle(first, hstmt) != 0) return S_OK;
+    if (pBookReport && pBookReport->reportSupplyTitle(first, hstmt) != 0) return S_OK;
     LONG titleIndex = 0;
     LONG column = 0;
     for (STR_BINDING* b = first; b; b = b->pNext, ++column) {
@@ -152,104 +151,108 @@ CString bookMfcSQL::MfcSQLColumnName(void* hstmt, LONG column) {
 
 LONG bookMfcSQL::MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
     if (!binding || !row) return 0;
-    bookReport* report = runner();
+    MfcSQLReportRunner* report = pBookReport;
     if (report && !bInLastRow && report->reportOutput(text, binding, row, column, hstmt) != 0) return 0;
 
-    // Columns past the tables are written but neither recorded nor summed,
-    // nor looked up in the runner's table.
-    const bool inTables = column >= 0 && column < MFCSQL_COLUMNS;
     _bookReportColumn* layout = report ? report->reportColumn(column) : nullptr;
-    _MfcSQLLongTotals* lt = inTables ? &longTotals[column] : nullptr;
-    _MfcSQLDoubleTotals* dt = inTables ? &doubleTotals[column] : nullptr;
     const SHORT displaySize = binding->siDisplaySize;
     const size_t size = static_cast<size_t>(std::max<SHORT>(displaySize, 0));
-    auto recordWidth = [&](LONG width) {
-        if (!inTables) return;
-        lt->lWidth = dt->lWidth = width;
-        lt->lColumn = dt->lColumn = column;
-    };
-
-    std::string& cell = m_cell;
     const bool isNull = binding->lIndicator == STR_BINDING_NULL_DATA || !binding->pBuffer;
-    if (isNull) {
-        cell.assign(size, ' ');
-        recordWidth(static_cast<LONG>(size));
-    } else {
-        fitInto(cell, binding->pBuffer, size, binding->bIsChar != FALSE);
-        const SHORT type = binding->siSqlType;
-        const bool isDate = type == 9 || type == 11;
-        if (isDate) {
-            CString date;
-            const reportdates::Form& form =
-                layout ? (layout->lDateStyle == 0 ? reportdates::kLong : reportdates::kShort)
-                       : (bWantTotals && !bDateShort ? reportdates::kRawNumeric : reportdates::kShort);
-            reportdates::format(cell.c_str(), form, &date);
-            if (!date.IsEmpty() && static_cast<size_t>(date.GetLength()) < size + 5) cell = date.str();
-        } else if (bWantTotals && (type == 4 || type == 5)) {
-            const LONG value = std::atol(cell.c_str());
-            if (inTables) {
-                if (!lt->bSkip) {
-                    lt->lTotal += value;
-                    lt->lSubTotal += value;
-                }
-                lt->lWidth = static_cast<LONG>(size);
-                lt->lColumn = column;
-                lt->bSummed = layout ? layout->bTotal : TRUE;
-            }
-        } else if (bWantTotals && (type == 6 || type == 7 || type == 8)) {
-            double value = std::atof(cell.c_str());
-            const LONG places = layout ? layout->lDecimalPlaces
-                                       : (inTables ? dt->lDecimalPlaces : static_cast<LONG>(uDecimalPlaces));
-            if (inTables) {
-                if (!dt->bSkip) {
-                    dt->dTotal += value;
-                    dt->dSubTotal += value;
-                }
-                dt->lColumn = column;
-            }
-            CString formatted;
-            MfcSQLFormatDecimalPlace(&formatted, -1, static_cast<UINT>(size), &value, static_cast<int>(places), 0, 0);
-            cell = formatted.str();
-            if (inTables) {
-                dt->lWidth = static_cast<LONG>(size);
-                dt->bSummed = layout ? layout->bTotal : TRUE;
-            }
-        } else {
-            recordWidth(static_cast<LONG>(size));
-        }
-    }
 
-    // The runner's layout: narrowed cells, "$" marks, wrapped text.
+    cellText(*binding, size, isNull);
+    // Columns past the tables are written but neither recorded nor summed.
+    if (column >= 0 && column < MFCSQL_COLUMNS) cellTotals(*binding, column, size, isNull, layout);
+    if (!isNull) cellByType(*binding, column, size, layout);
     const bool laidOut = layout && pOutputRichEdit;
-    if (laidOut) {
+    if (laidOut) cellLayout(*binding, column, size, *layout);
+    cellWrite(*binding, row, column, displaySize, laidOut ? layout : nullptr);
+
+    binding->siDisplaySize = displaySize;
+    if (layout) {
+        // The rest pointed into this cell's text.
         layout->pszRest = nullptr;
         layout->lRestLength = 0;
-        const size_t width = static_cast<size_t>(std::max<LONG>(layout->lWidth, 0));
-        if (layout->bWrap && size > width) {
-            if (binding->bIsChar) {
-                std::string shown = cell;
-                trimRight(shown);
-                if (shown.size() > width && bWantFieldWrapping) {
-                    layout->pszRest = cell.data() + width;
-                    layout->lRestLength = static_cast<LONG>(size - width);
-                }
+    }
+    if (!binding->pNext) m_lRowMarker = -1;
+    return 0;
+}
+
+void bookMfcSQL::cellText(const STR_BINDING& binding, size_t size, bool isNull) {
+    if (isNull)
+        m_cell.assign(size, ' ');
+    else
+        fitInto(m_cell, binding.pBuffer, size, binding.bIsChar != FALSE);
+}
+
+void bookMfcSQL::cellTotals(const STR_BINDING& binding, LONG column, size_t size, bool isNull,
+                            const _bookReportColumn* layout) {
+    _MfcSQLLongTotals& longTotal = longTotals[column];
+    _MfcSQLDoubleTotals& doubleTotal = doubleTotals[column];
+    const LONG width = static_cast<LONG>(size);
+    if (isNull)
+        brastow::totals::recordColumn(longTotal, doubleTotal, column, width);
+    else if (bWantTotals)
+        brastow::totals::addCell(longTotal, doubleTotal, binding.siSqlType, m_cell.c_str(), column, width,
+                                 layout ? layout->bTotal : TRUE);
+    else if (!sqltype::isDate(binding.siSqlType))
+        brastow::totals::recordColumn(longTotal, doubleTotal, column, width);
+}
+
+void bookMfcSQL::cellByType(const STR_BINDING& binding, LONG column, size_t size, const _bookReportColumn* layout) {
+    if (sqltype::isDate(binding.siSqlType)) {
+        // The runner's column picks the form; else the short one, or with
+        // totals on the numeric full form when bDateShort is off.
+        const reportdates::Form& form =
+            layout ? (layout->lDateStyle == 0 ? reportdates::kLong : reportdates::kShort)
+                   : (bWantTotals && !bDateShort ? reportdates::kRawNumeric : reportdates::kShort);
+        CString date;
+        reportdates::format(m_cell.c_str(), form, &date);
+        if (!date.IsEmpty() && static_cast<size_t>(date.GetLength()) < size + 5) m_cell = date.str();
+    } else if (bWantTotals && sqltype::isFloating(binding.siSqlType)) {
+        double value = std::atof(m_cell.c_str());
+        const LONG places = layout ? layout->lDecimalPlaces
+                          : column >= 0 && column < MFCSQL_COLUMNS ? doubleTotals[column].lDecimalPlaces
+                                                                    : static_cast<LONG>(uDecimalPlaces);
+        CString formatted;
+        MfcSQLFormatDecimalPlace(&formatted, -1, static_cast<UINT>(size), &value, static_cast<int>(places), 0, 0);
+        m_cell = formatted.str();
+    }
+}
+
+void bookMfcSQL::cellLayout(STR_BINDING& binding, LONG column, size_t size, _bookReportColumn& layout) {
+    // Narrowed cells, "$" marks, wrapped text.
+    layout.pszRest = nullptr;
+    layout.lRestLength = 0;
+    const size_t width = static_cast<size_t>(std::max<LONG>(layout.lWidth, 0));
+    if (layout.bWrap && size > width) {
+        if (binding.bIsChar) {
+            std::string shown = m_cell;
+            trimRight(shown);
+            if (shown.size() > width && bWantFieldWrapping) {
+                layout.pszRest = m_cell.data() + width;
+                layout.lRestLength = static_cast<LONG>(size - width);
+            }
+        } else {
+            std::string t = m_cell;
+            trim(t);
+            if (t.size() < width) {
+                std::string fill(width - t.size(), ' ');
+                if (layout.bCurrency) fill.back() = '$';
+                m_cell = fill + t;
             } else {
-                std::string t = cell;
-                trim(t);
-                if (t.size() < width) {
-                    std::string fill(width - t.size(), ' ');
-                    if (layout->bCurrency) fill.back() = '$';
-                    cell = fill + t;
-                } else {
-                    cell = t;
-                }
+                m_cell = t;
             }
         }
-        recordWidth(layout->lWidth);
-        binding->siDisplaySize = static_cast<SHORT>(std::clamp<LONG>(layout->lWidth, 0, SHRT_MAX));
     }
-    const size_t shownSize = static_cast<size_t>(std::max<SHORT>(binding->siDisplaySize, 0));
+    if (column >= 0 && column < MFCSQL_COLUMNS)
+        brastow::totals::recordColumn(longTotals[column], doubleTotals[column], column, layout.lWidth);
+    binding.siDisplaySize = static_cast<SHORT>(std::clamp<LONG>(layout.lWidth, 0, SHRT_MAX));
+}
 
+void bookMfcSQL::cellWrite(STR_BINDING& binding, LONG* row, LONG column, SHORT displaySize,
+                           const _bookReportColumn* laidOut) {
+    const std::string& cell = m_cell;
+    const size_t shownSize = static_cast<size_t>(std::max<SHORT>(binding.siDisplaySize, 0));
     if (pOutputList) {
         if (*row == m_lRowMarker) {
             std::string trimmed = cell;
@@ -293,23 +296,16 @@ LONG bookMfcSQL::MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG 
         }
         m_piece += ' ';
         pOutputRichEdit->outputAppend(CString(m_piece), TRUE);
-        if (report) {
-            binding->siDisplaySize = displaySize;
-            if (layout && layout->pszRest) report->reportColumnInsert(column);
-            if (!binding->pNext) {
+        if (MfcSQLReportRunner* report = pBookReport) {
+            // The runner sees the binding as it was bound.
+            binding.siDisplaySize = displaySize;
+            if (laidOut && laidOut->pszRest) report->reportColumnInsert(column);
+            if (!binding.pNext) {
                 report->reportLineInsert(pOutputRichEdit);
                 report->reportLineClear();
             }
         }
     }
-    binding->siDisplaySize = displaySize;
-    if (layout) {
-        // The rest pointed into this cell's text.
-        layout->pszRest = nullptr;
-        layout->lRestLength = 0;
-    }
-    if (!binding->pNext) m_lRowMarker = -1;
-    return 0;
 }
 
 CString bookMfcSQL::MfcSQLOutputGetText() { return pOutputRichEdit ? pOutputRichEdit->outputText() : CString(); }

@@ -93,6 +93,35 @@ LONG bookReport::reportOutput(char*, STR_BINDING* binding, LONG*, LONG column, v
     return S_OK;
 }
 
+// ---------------------------------------------------------------- layout
+
+LONG bookReport::reportLayOut(std::span<const bookReportLayout> table, LONG columns, BOOL dollarSigns) {
+    columns = std::clamp<LONG>(columns, 0, BOOKREPORT_COLUMNS);
+    const LONG laidOut = std::min(columns, static_cast<LONG>(std::min<size_t>(table.size(), BOOKREPORT_COLUMNS)));
+    for (LONG c = 0; c < laidOut; ++c) {
+        const bookReportLayout& entry = table[static_cast<size_t>(c)];
+        _bookReportColumn& column = reportColumns[c];
+        column.bWrap = TRUE;
+        if (entry.title) column.pszTitle = entry.title;
+        if (entry.width) column.lWidth = std::max<LONG>(*entry.width, 0);
+        column.lFirstWidth = std::clamp<LONG>(entry.narrowest.value_or(column.lWidth), 0, column.lWidth);
+        if (entry.summed) column.bTotal = *entry.summed;
+        column.lDateStyle = entry.shortDates;
+        column.bCurrency = entry.dollar && dollarSigns;
+        if (entry.decimals) {
+            column.lDecimalPlaces = std::max<LONG>(*entry.decimals, 0);
+            if (pMfcSQL) pMfcSQL->doubleTotals[c].lDecimalPlaces = column.lDecimalPlaces;
+        }
+        if (entry.blankTotal && pMfcSQL) pMfcSQL->longTotals[c].bNoTotal = pMfcSQL->doubleTotals[c].bNoTotal = TRUE;
+    }
+    LONG start = 0;
+    for (LONG c = 0; c < columns; ++c) {
+        reportColumns[c].lStart = start;
+        start += reportColumns[c].lWidth + 1;
+    }
+    return start;
+}
+
 // ---------------------------------------------------------------- report lines
 
 LONG bookReport::reportLineCreate(LONG count, LONG width, BOOL renew) {

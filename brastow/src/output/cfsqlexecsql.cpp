@@ -1,12 +1,12 @@
 #include "brastow/cfsqlexecsql.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "brastow/mfcsqllistoutput.h"
+#include "celltotals.h"
 
 cfSQLExecSQL::cfSQLExecSQL(LONG* phr) : SQLExec(phr) {
     std::memset(longTotals, 0, sizeof longTotals);
@@ -29,43 +29,11 @@ LONG cfSQLExecSQL::MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LON
     const LONG r = SQLExec::MfcSQLOutput(text, binding, row, column, hstmt);
     if (!binding || !bTotalsOn || column < 0 || column >= MFCSQL_COLUMNS) return r;
     if (binding->lIndicator == STR_BINDING_NULL_DATA || !binding->pBuffer) return r;
-    _MfcSQLLongTotals& l = longTotals[column];
-    _MfcSQLDoubleTotals& d = doubleTotals[column];
     const LONG width = binding->siDisplaySize;
     // The cell as shown: cut to the column's width.
     const std::string cell(binding->pBuffer, strnlen(binding->pBuffer, static_cast<size_t>(std::max<LONG>(width, 0))));
-    switch (binding->siSqlType) {
-        case 4:
-        case 5:
-            if (!l.bSkip) {
-                const LONG value = std::atol(cell.c_str());
-                l.lTotal += value;
-                l.lSubTotal += value;
-            }
-            l.lWidth = width;
-            l.lColumn = column;
-            l.bSummed = TRUE;
-            break;
-        case 6:
-        case 7:
-        case 8:
-            if (!d.bSkip) {
-                const double value = std::atof(cell.c_str());
-                d.dTotal += value;
-                d.dSubTotal += value;
-            }
-            d.lColumn = column;
-            d.lWidth = width;
-            d.bSummed = TRUE;
-            break;
-        case 9:
-        case 11:
-            break;
-        default:
-            l.lWidth = d.lWidth = width;
-            l.lColumn = d.lColumn = column;
-            break;
-    }
+    brastow::totals::addCell(longTotals[column], doubleTotals[column], binding->siSqlType, cell.c_str(), column, width,
+                             TRUE);
     return r;
 }
 

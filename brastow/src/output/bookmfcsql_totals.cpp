@@ -5,9 +5,9 @@
 #include <string>
 
 #include "brastow/bookmfcsql.h"
-#include "brastow/bookreport.h"
 #include "brastow/mfcsqleditoutput.h"
 #include "brastow/mfcsqllistoutput.h"
+#include "brastow/mfcsqlreportrunner.h"
 #include "brastow/mfcsqlrichoutput.h"
 #include "platform/number.h"
 
@@ -59,8 +59,7 @@ CString bookMfcSQL::columnTotal(LONG c, bool sub, bool honourNoTotal, bool* isLo
         const std::string rounded = plat::formatFixed(value, static_cast<int>(std::max<LONG>(d.lDecimalPlaces, 0)));
         const size_t point = rounded.find('.');
         const int digits = static_cast<int>(point == std::string::npos ? rounded.size() : point);
-        bookReport* report = runner();
-        const _bookReportColumn* layout = report ? report->reportColumn(c) : nullptr;
+        const _bookReportColumn* layout = pBookReport ? pBookReport->reportColumn(c) : nullptr;
         // A width of 0 would leave the text as it is: a total always shows.
         MfcSQLFormatDecimalPlace(&text, digits, static_cast<UINT>(std::max<LONG>(d.lWidth, 1)), &value,
                                  static_cast<int>(std::max<LONG>(d.lDecimalPlaces, 0)), layout && layout->bCurrency,

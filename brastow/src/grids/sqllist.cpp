@@ -5,7 +5,7 @@
 #include "brastow/book.h"
 #include "brastow/mfccontrolframe.h"
 #include "brastow/sqleditcell.h"
-#include "bookfont.h"
+#include "books/bookfont.h"
 
 BEGIN_MESSAGE_MAP(SQLList, CListCtrl)
 ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, &SQLList::OnColumnclick)
