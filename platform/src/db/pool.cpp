@@ -12,6 +12,7 @@
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
 #include "platform/paths.h"
+#include "sqlitefile.h"
 
 namespace plat::db {
 
@@ -172,6 +173,11 @@ struct Driver {
     const char* lastInsertId;
     const char* probe;       // answers only when the Access functions are there
     const char* schemaLock;  // after begin, before the schema steps; nullptr: begin locks
+    // File-based drivers: what keeps the file from being opened, read before
+    // the driver touches it, and the damage the database finds on the first
+    // connection of the process, before anything else runs. Empty: none.
+    std::string (*fileProblem)(const std::string& file);
+    std::string (*damage)(Connection& connection, const std::string& file);
 };
 
 namespace {
@@ -182,7 +188,7 @@ const std::vector<Driver>& drivers() {
          // IMMEDIATE takes the write lock at once, so a unit never fails half
          // way for a writer that came between its read and its write.
          "BEGIN IMMEDIATE", {}, "COMMIT", "ROLLBACK", "select last_insert_rowid()", "select CDate('1/1/2000')",
-         nullptr},
+         nullptr, &sqliteFileProblem, &sqliteDamage},
         // A server: no file; the keys' values name the database. Units take
         // the database's one writer lock (a transaction-level advisory lock,
         // released at commit or rollback, also when the process dies), waiting
@@ -192,7 +198,7 @@ const std::vector<Driver>& drivers() {
          {"set local lock_timeout = " + std::to_string(kBusyTimeoutMs),
           "select pg_advisory_xact_lock(" + std::to_string(kUnitLockKey) + ")"},
          "COMMIT", "ROLLBACK", "select lastval()", "select CDate('1/1/2000')",
-         "lock table schema_version in exclusive mode"},
+         "lock table schema_version in exclusive mode", nullptr, nullptr},
     };
     return all;
 }
@@ -389,6 +395,8 @@ void checkFile(Entry& e) {
 }  // namespace
 
 std::unique_ptr<Connection> Entry::connect() {
+    if (driver->fileProblem)
+        if (std::string problem = driver->fileProblem(file); !problem.empty()) refuse(problem);
     SQLHDBC h = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &h)))
         refuse("No ODBC connection handle could be made.");
@@ -408,6 +416,8 @@ std::unique_ptr<Connection> Entry::connect() {
         throw err.exception();
     }
     std::unique_ptr<Connection> c(new Connection(h, driver));
+    if (!schemaChecked && driver->damage)
+        if (std::string problem = driver->damage(*c, file); !problem.empty()) refuse(problem);
     {
         Statement probe(*c);
         c->accessFunctions_ = probe.execute(driver->probe);
