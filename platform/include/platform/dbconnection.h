@@ -154,11 +154,10 @@ public:
 // at a time on the database (SQLite: BEGIN IMMEDIATE; PostgreSQL: the
 // database's advisory writer lock), so a unit's reads still hold when it
 // writes. While it is open, every checkout for its database answers the
-// unit's connection. It
-// commits only when no statement on that connection failed and fail() was not
-// called; otherwise, and when it ends without commit, it rolls back. A unit
-// opened while another is open on the same database joins it: the outer one
-// decides.
+// unit's connection. It commits only when no statement on that connection
+// failed and fail() was not called; otherwise, and when it ends without
+// commit, it rolls back. A unit opened while another is open on the same
+// database joins it: the outer one decides.
 class UnitOfWork {
 public:
     explicit UnitOfWork(std::string_view connectStr);
