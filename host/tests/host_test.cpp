@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "support/fakebook.h"
 #include "testsupport/desktop.h"
+#include "testsupport/permissions.h"
 #include "testsupport/testhome.h"
 
 namespace fs = std::filesystem;
@@ -161,6 +162,55 @@ TEST_F(Host, ADatabaseThatCannotBeMadeIsToldAndNothingIsStored) {
               std::string::npos);
     EXPECT_EQ(profile("ConnectStr"), "(absent)");
     EXPECT_TRUE(IsWindowVisible(*frame));  // the program goes on; the data book will ask for a database
+}
+
+TEST_F(Host, ADamagedDatabaseIsToldAtStartWithWhatIsWrongAndNothingIsWrittenToIt) {
+    const std::string file = plat::paths::toLinux("C:\\kestrane40\\Corlith40.db");
+    const std::string folder = fs::path(file).parent_path().string();
+    auto bytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    struct Case {
+        const char* name;
+        void (*damage)(const std::string& file);
+        std::string says;
+    };
+    const Case cases[] = {
+        {"pages overwritten",
+         [](const std::string& f) {
+             std::fstream(f, std::ios::binary | std::ios::in | std::ios::out).seekp(5 * 4096) << std::string(8192, 'x');
+         },
+         "The database file \"" + file + "\" is damaged: "},
+        {"cut short", [](const std::string& f) { fs::resize_file(f, fs::file_size(f) / 2); },
+         "The database file \"" + file + "\" is cut short: "},
+        {"a read-only folder", [](const std::string&) {},
+         "The folder \"" + folder + "\" of the database file \"" + file + "\" is read-only"},
+    };
+    BrastowApp.writeProfileString("ConnectStr", host::kDefaultConnect);
+    fs::create_directories(folder);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        ASSERT_TRUE(kdb::createFreshSqlite(file));
+        c.damage(file);
+        const std::string before = bytes();
+        const bool readOnly = std::string(c.name) == "a read-only folder";
+        if (readOnly) fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
+        {
+            testsupport::PermissionsApply asAUser;
+            start({}, host::libraryBooks());
+        }
+        fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+        ASSERT_EQ(desk.boxes().size(), 2u);
+        EXPECT_EQ(desk.boxes()[0].caption, "Database");
+        EXPECT_EQ(desk.boxes()[0].text.rfind(c.says, 0), 0u) << desk.boxes()[0].text;
+        EXPECT_EQ(desk.boxes()[1].text, "Unable to open the Data book.");
+        EXPECT_EQ(frame->openCount(), 0u);
+        EXPECT_TRUE(bytes() == before);
+        frame->DestroyWindow();
+        desk.clearBoxes();
+    }
 }
 
 TEST_F(Host, TheMenusAndTheBooksOfTheTable) {

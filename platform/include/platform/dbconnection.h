@@ -92,7 +92,10 @@ public:
     // Runs one statement, throwing CDBException when it fails.
     void execute(std::string_view sql);
     // A failed statement on the connection of an open unit makes it roll back.
-    void noteFailure() { failed_ = true; }
+    // A connection error (SQLSTATE class 08, or the server ending the session)
+    // marks the connection lost: the pool never lends it again.
+    void noteFailure(const DbError& error);
+    bool lost() const { return lost_; }
 
 private:
     friend struct Entry;
@@ -104,11 +107,13 @@ private:
     const Driver* driver_;
     bool accessFunctions_ = false;
     bool failed_ = false;
+    bool lost_ = false;
 };
 
 // A connection lent by the pool; it goes back to the pool's idle list when the
 // lease ends. While a unit of work is open on the database, connection()
-// answers the unit's connection, whenever the lease was taken.
+// answers the unit's connection, whenever the lease was taken. A connection
+// found lost is replaced by a new one at the next connection().
 class Lease {
 public:
     Lease() = default;
@@ -126,6 +131,9 @@ private:
     void release();
     std::shared_ptr<Entry> entry_;
     std::unique_ptr<Connection> own_;
+    // Lost connections this lease replaced, kept until it ends: statements
+    // made on them may still refer to them.
+    std::vector<std::unique_ptr<Connection>> replaced_;
 };
 
 // The one pool, keyed by the normalised connect string.
@@ -142,12 +150,14 @@ public:
     static size_t idleCount(std::string_view connectStr);
 };
 
-// Many statements that must not stop half way: one transaction. While it is
-// open, every checkout for its database answers the unit's connection. It
-// commits only when no statement on that connection failed and fail() was not
-// called; otherwise, and when it ends without commit, it rolls back. A unit
-// opened while another is open on the same database joins it: the outer one
-// decides.
+// Many statements that must not stop half way: one transaction, and one writer
+// at a time on the database (SQLite: BEGIN IMMEDIATE; PostgreSQL: the
+// database's advisory writer lock), so a unit's reads still hold when it
+// writes. While it is open, every checkout for its database answers the
+// unit's connection. It commits only when no statement on that connection
+// failed and fail() was not called; otherwise, and when it ends without
+// commit, it rolls back. A unit opened while another is open on the same
+// database joins it: the outer one decides.
 class UnitOfWork {
 public:
     explicit UnitOfWork(std::string_view connectStr);

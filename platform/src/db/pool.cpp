@@ -12,6 +12,7 @@
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
 #include "platform/paths.h"
+#include "sqlitefile.h"
 
 namespace plat::db {
 
@@ -109,6 +110,15 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
 constexpr size_t kMaxIdle = 8;
+// The advisory lock units of work take on a PostgreSQL database ("kest").
+constexpr long long kUnitLockKey = 0x6B657374;
+
+// Errors after which the connection is gone: SQLSTATE class 08 (connection
+// exception) and class 57P (the server ended the session: shut down,
+// restarted, the backend terminated).
+bool isConnectionError(const std::string& sqlState) {
+    return sqlState.rfind("08", 0) == 0 || sqlState.rfind("57P", 0) == 0;
+}
 
 // Our SQLite extension with the Access functions, beside libplatform.so.
 std::string sqliteExtension() {
@@ -157,11 +167,17 @@ struct Driver {
     std::vector<std::pair<std::string, std::string>> (*connectKeys)();
     std::vector<const char*> connectKeyNames;  // never stored, never taken from a stored string
     const char* begin;
+    std::vector<std::string> unitStart;  // after begin, in a unit of work only
     const char* commit;
     const char* rollback;
     const char* lastInsertId;
     const char* probe;       // answers only when the Access functions are there
     const char* schemaLock;  // after begin, before the schema steps; nullptr: begin locks
+    // File-based drivers: what keeps the file from being opened, read before
+    // the driver touches it, and the damage the database finds on the first
+    // connection of the process, before anything else runs. Empty: none.
+    std::string (*fileProblem)(const std::string& file);
+    std::string (*damage)(Connection& connection, const std::string& file);
 };
 
 namespace {
@@ -171,11 +187,18 @@ const std::vector<Driver>& drivers() {
         {"SQLite3", kdb::Dialect::SQLite, "Database", &sqliteKeys, {"LoadExt", "JournalMode", "Timeout", "NoCreat"},
          // IMMEDIATE takes the write lock at once, so a unit never fails half
          // way for a writer that came between its read and its write.
-         "BEGIN IMMEDIATE", "COMMIT", "ROLLBACK", "select last_insert_rowid()", "select CDate('1/1/2000')", nullptr},
-        // A server: no file; the keys' values name the database. Two
-        // workstations bringing one database up to date wait for each other.
-        {"PostgreSQL ANSI", kdb::Dialect::PostgreSQL, nullptr, &postgresKeys, {"ConnSettings"}, "BEGIN", "COMMIT",
-         "ROLLBACK", "select lastval()", "select CDate('1/1/2000')", "lock table schema_version in exclusive mode"},
+         "BEGIN IMMEDIATE", {}, "COMMIT", "ROLLBACK", "select last_insert_rowid()", "select CDate('1/1/2000')",
+         nullptr, &sqliteFileProblem, &sqliteDamage},
+        // A server: no file; the keys' values name the database. Units take
+        // the database's one writer lock (a transaction-level advisory lock,
+        // released at commit or rollback, also when the process dies), waiting
+        // for it as long as SQLite waits for its own. Two workstations
+        // bringing one database up to date wait for each other.
+        {"PostgreSQL ANSI", kdb::Dialect::PostgreSQL, nullptr, &postgresKeys, {"ConnSettings"}, "BEGIN",
+         {"set local lock_timeout = " + std::to_string(kBusyTimeoutMs),
+          "select pg_advisory_xact_lock(" + std::to_string(kUnitLockKey) + ")"},
+         "COMMIT", "ROLLBACK", "select lastval()", "select CDate('1/1/2000')",
+         "lock table schema_version in exclusive mode", nullptr, nullptr},
     };
     return all;
 }
@@ -309,7 +332,10 @@ struct Entry {
 
     std::unique_ptr<Connection> take();
     std::unique_ptr<Connection> connect();
+    std::unique_ptr<Connection> startUnit();
     void giveBack(std::unique_ptr<Connection> c);
+    void drop(std::unique_ptr<Connection> c);
+    void connectionLost();
 };
 
 namespace {
@@ -369,6 +395,8 @@ void checkFile(Entry& e) {
 }  // namespace
 
 std::unique_ptr<Connection> Entry::connect() {
+    if (driver->fileProblem)
+        if (std::string problem = driver->fileProblem(file); !problem.empty()) refuse(problem);
     SQLHDBC h = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &h)))
         refuse("No ODBC connection handle could be made.");
@@ -388,6 +416,8 @@ std::unique_ptr<Connection> Entry::connect() {
         throw err.exception();
     }
     std::unique_ptr<Connection> c(new Connection(h, driver));
+    if (!schemaChecked && driver->damage)
+        if (std::string problem = driver->damage(*c, file); !problem.empty()) refuse(problem);
     {
         Statement probe(*c);
         c->accessFunctions_ = probe.execute(driver->probe);
@@ -420,9 +450,41 @@ std::unique_ptr<Connection> Entry::take() {
 }
 
 void Entry::giveBack(std::unique_ptr<Connection> c) {
+    if (c && c->lost_) return drop(std::move(c));
     if (c && idle.size() < kMaxIdle) {
         c->failed_ = false;
         idle.push_back(std::move(c));
+    }
+}
+
+// Closes a connection that is not lent again.
+void Entry::drop(std::unique_ptr<Connection> c) {
+    if (c && c->lost_) connectionLost();
+}
+
+// A lost connection says the server went away or restarted, so the idle ones
+// are closed with it: the next checkout connects again.
+void Entry::connectionLost() {
+    plat::diag::log("database: the connection to %s was lost; the next use connects again", shown.c_str());
+    idle.clear();
+}
+
+// A unit's connection inside its transaction. A pooled connection to a server
+// that went away fails at BEGIN before anything ran, so the unit starts once
+// more on a new connection.
+std::unique_ptr<Connection> Entry::startUnit() {
+    for (int attempt = 0;; ++attempt) {
+        std::unique_ptr<Connection> c = take();
+        try {
+            c->execute(driver->begin);
+            for (const auto& sql : driver->unitStart) c->execute(sql);
+            c->failed_ = false;
+            return c;
+        } catch (const CDBException&) {
+            const bool lost = c->lost_;
+            drop(std::move(c));  // also one whose transaction began: it ends with the connection
+            if (!lost || attempt > 0) throw;
+        }
     }
 }
 
@@ -434,6 +496,11 @@ Connection::~Connection() {
 }
 
 kdb::Dialect Connection::dialect() const { return driver_->dialect; }
+
+void Connection::noteFailure(const DbError& error) {
+    failed_ = true;
+    if (isConnectionError(error.sqlState)) lost_ = true;
+}
 
 void Connection::execute(std::string_view sql) {
     Statement st(*this);
@@ -448,13 +515,15 @@ LONG Connection::lastInsertId() {
     return static_cast<LONG>(std::strtoll(text.c_str(), nullptr, 10));
 }
 
-Lease::Lease(Lease&& o) noexcept : entry_(std::move(o.entry_)), own_(std::move(o.own_)) {}
+Lease::Lease(Lease&& o) noexcept
+    : entry_(std::move(o.entry_)), own_(std::move(o.own_)), replaced_(std::move(o.replaced_)) {}
 
 Lease& Lease::operator=(Lease&& o) noexcept {
     if (this != &o) {
         release();
         entry_ = std::move(o.entry_);
         own_ = std::move(o.own_);
+        replaced_ = std::move(o.replaced_);
     }
     return *this;
 }
@@ -465,6 +534,7 @@ void Lease::release() {
     if (!entry_) return;
     std::lock_guard lock(poolMutex());
     entry_->giveBack(std::move(own_));
+    replaced_.clear();
     entry_.reset();
 }
 
@@ -477,6 +547,10 @@ Connection& Lease::connection() {
     if (!entry_) throw CDBException(SQL_ERROR, "08003", 0, "The database is not open.");
     std::lock_guard lock(poolMutex());
     if (entry_->unit) return *entry_->unit;
+    if (own_ && own_->lost()) {
+        entry_->connectionLost();
+        replaced_.push_back(std::move(own_));
+    }
     if (!own_) own_ = entry_->take();
     return *own_;
 }
@@ -550,10 +624,7 @@ UnitOfWork::UnitOfWork(std::string_view connectStr) : entry_(entryFor(connectStr
         ++entry_->unitDepth;
         return;
     }
-    std::unique_ptr<Connection> c = entry_->take();
-    c->execute(c->driver_->begin);
-    c->failed_ = false;
-    entry_->unit = std::move(c);
+    entry_->unit = entry_->startUnit();
     entry_->unitDepth = 1;
     outer_ = true;
 }
@@ -624,6 +695,7 @@ void UnitOfWork::finish(bool wantCommit) {
             plat::diag::log("database: a unit of work could not roll back on %s: %s", e.shown.c_str(),
                             st.error().message.c_str());
             lastCommitted_ = false;
+            e.drop(std::move(c));
             return;
         }
     }

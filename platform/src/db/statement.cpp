@@ -12,8 +12,9 @@ Statement::Statement(Connection& connection) : connection_(connection) {
     SQLHSTMT h = SQL_NULL_HSTMT;
     SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, connection.handle(), &h);
     if (!SQL_SUCCEEDED(rc)) {
-        connection_.noteFailure();
-        throw readError(SQL_HANDLE_DBC, connection.handle(), rc).exception();
+        DbError error = readError(SQL_HANDLE_DBC, connection.handle(), rc);
+        connection_.noteFailure(error);
+        throw error.exception();
     }
     hstmt_ = h;
 }
@@ -24,7 +25,7 @@ Statement::~Statement() {
 
 void Statement::takeError(short rc) {
     error_ = readError(SQL_HANDLE_STMT, hstmt_, rc);
-    connection_.noteFailure();
+    connection_.noteFailure(error_);
 }
 
 void Statement::bindText(int index, std::string value) {

@@ -240,14 +240,20 @@ TEST_P(SchemaSteps, MissingStepsAreAppliedInOneTransaction) {
 }
 
 TEST(Schema, ADatabaseNotMadeByThisSystemIsLeftAsItIs) {
+    // A SQLite database without schema_version, met for the first time.
     const std::string path = testsupport::tempDir() + "/foreign.db";
-    std::ofstream(path).close();  // an empty SQLite file
+    {
+        TestDatabase made = TestDatabase::fresh();
+        made.exec("drop table schema_version");
+        made.exec("drop table state");
+        Pool::closeIdle(made.connectStr());
+        std::filesystem::copy_file(made.path(), path);
+    }
     const std::string cs = "Driver=SQLite3;Database=" + path + ";";
     Lease lease = Pool::checkout(cs);
-    lease.connection().execute("create table notes (n INTEGER)");
     EXPECT_FALSE(applyMissingSteps(lease.connection(), kdb::steps()));
     Statement st(lease);
-    st.executeOrThrow("select count(*) from sqlite_master where name = 'state'");
+    st.executeOrThrow("select count(*) from sqlite_master where name in ('state', 'schema_version')");
     std::string n;
     ASSERT_TRUE(st.fetch());
     st.text(1, n);

@@ -143,7 +143,10 @@ LONG kestraneCDatabase::ConnectCDatabase() {
     try {
         if (!m_pDatabase->OpenEx(connect, CDatabase::useCursorLib)) return E_FAIL;
     } catch (const CDBException& e) {
+        // What the database layer says names the file or server and why (a
+        // damaged or cut-short file, a read-only folder, a server that is down).
         plat::diag::log("data: the database could not be opened: %s", e.what());
+        MessageBox(m_pBook ? m_pBook->GetSafeHwnd() : nullptr, e.m_strError, "Database", MB_OK | MB_ICONEXCLAMATION);
         return E_FAIL;
     }
     if (interactive) {

@@ -73,7 +73,7 @@ TEST_P(DataBookTest, ClickingATabShowsThatTabsPage) {
     }
 }
 
-TEST_P(DataBookTest, OnABadDatabaseItReportsFailureAndMakesNoPageAndNoDialog) {
+TEST_P(DataBookTest, OnABadDatabaseItReportsFailureMakesNoPageAndAsksForNoFile) {
     TestDatabase db = freshDatabase(GetParam());
     testsupport::CommonDialogs dialogs;
     CWnd frame;
@@ -90,7 +90,14 @@ TEST_P(DataBookTest, OnABadDatabaseItReportsFailureAndMakesNoPageAndNoDialog) {
     for (const auto& slot : quillardbook::kPages) EXPECT_EQ((*book).*slot.page, nullptr);
     EXPECT_TRUE(testsupport::Dialog(frame.m_hWnd).items(DataBook::kBookId).empty());
     EXPECT_TRUE(dialogs.files().empty());
-    EXPECT_TRUE(desk.boxes().empty());
+    if (onPostgres()) {
+        // The server's refusal is told, naming the database.
+        ASSERT_EQ(desk.boxes().size(), 1u);
+        EXPECT_EQ(desk.boxes()[0].caption, "Database");
+        EXPECT_NE(desk.boxes()[0].text.find("\"nowhere\" does not exist"), std::string::npos) << desk.boxes()[0].text;
+    } else {
+        EXPECT_TRUE(desk.boxes().empty());  // a file that is gone is not opened at all
+    }
     book->Destroy();  // harmless, as is the destructor after it
     book.reset();
 }
