@@ -10,8 +10,8 @@
 // One extra-inventory group, or one Inventory row of it.
 struct _InventoryListItem {
     LONG grpID;
-    LONG inventoryID;           // the row; -1 or 0 for a whole group
-    LONG watersourcetypeID;     // -1 for none
+    LONG inventoryID;        // the row; -1 or 0 for a whole group
+    LONG watersourcetypeID;  // -1 for none
     LONG watersharecategoryID;
     CTime strt_dt;
     CTime end_dt;

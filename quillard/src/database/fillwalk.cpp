@@ -7,18 +7,21 @@
 namespace quillard::detail {
 
 namespace {
-constexpr Messages kListMessages{LB_RESETCONTENT, LB_ADDSTRING, LB_SETITEMDATA,
-                                 LB_GETCOUNT,     LB_GETITEMDATA, LB_DELETESTRING};
-constexpr Messages kComboMessages{CB_RESETCONTENT, CB_ADDSTRING, CB_SETITEMDATA,
-                                  CB_GETCOUNT,     CB_GETITEMDATA, CB_DELETESTRING};
+constexpr Messages kListMessages{LB_RESETCONTENT, LB_ADDSTRING, LB_SETITEMDATA, LB_GETCOUNT, LB_GETITEMDATA};
+constexpr Messages kComboMessages{CB_RESETCONTENT, CB_ADDSTRING, CB_SETITEMDATA, CB_GETCOUNT, CB_GETITEMDATA};
 
 bool clears(Clear clear, bool rows, int clearFlag) {
     switch (clear) {
-        case Clear::AfterOpen: return true;
-        case Clear::AfterOpenWithFlag: return clearFlag != 0;
-        case Clear::WhenRows: return rows;
-        case Clear::WhenRowsWithFlag: return rows && clearFlag != 0;
-        case Clear::Never: return false;
+        case Clear::AfterOpen:
+            return true;
+        case Clear::AfterOpenWithFlag:
+            return clearFlag != 0;
+        case Clear::WhenRows:
+            return rows;
+        case Clear::WhenRowsWithFlag:
+            return rows && clearFlag != 0;
+        case Clear::Never:
+            return false;
     }
     return false;
 }
@@ -32,12 +35,11 @@ LRESULT send(HWND dialog, UINT id, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LONG releaseBlocks(HWND dialog, LONG id, Control control) {
     const UINT setData = messages(control).setData;
-    const bool counted =
-        eachEntry(GetDlgItem(dialog, static_cast<int>(id)), control, true, [&](LONG i, LPARAM data) {
-            CoTaskMemFree(reinterpret_cast<void*>(data));
-            send(dialog, static_cast<UINT>(id), setData, static_cast<WPARAM>(i), 0);
-            return false;
-        });
+    const bool counted = eachEntry(GetDlgItem(dialog, static_cast<int>(id)), control, true, [&](LONG i, LPARAM data) {
+        CoTaskMemFree(reinterpret_cast<void*>(data));
+        send(dialog, static_cast<UINT>(id), setData, static_cast<WPARAM>(i), 0);
+        return false;
+    });
     return counted ? 0 : E_UNEXPECTED;
 }
 

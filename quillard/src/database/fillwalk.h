@@ -70,7 +70,7 @@ struct FillSpec {
 };
 
 struct Messages {
-    UINT reset, add, setData, count, getData, remove;
+    UINT reset, add, setData, count, getData;
 };
 const Messages& messages(Control control);
 
@@ -168,8 +168,8 @@ LONG fill(Set*& slot, CDatabase* db, HWND dialog, UINT id, const char* sql, cons
 // own (the connect string in use): `entries(cells, filler)` per row. Nothing
 // happens without a connect string or when the select fails.
 template <class Entries>
-LONG fillRows(const CString& connect, const CString& sql, HWND dialog, UINT id, const FillSpec& rule,
-              Entries entries, int clearFlag = 1) {
+LONG fillRows(const CString& connect, const CString& sql, HWND dialog, UINT id, const FillSpec& rule, Entries entries,
+              int clearFlag = 1) {
     std::vector<Cells> rows;
     if (queryRows(connect, sql, &rows) != S_OK) return 0;
     Filler filler(dialog, id, rule);

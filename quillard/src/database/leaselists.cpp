@@ -55,33 +55,34 @@ void leaseBlock(kestraneCDatabase& d, HWND dialog, UINT id, const char* sql, int
         quillard::dbRoundDoubleRoundFloor(value, places, &text, 1);
         return text;
     };
-    fill(d.m_pListWaterLease, d.m_pDatabase, dialog, id, sql, kLeaseList,
-         [&](const kestraneListWaterLease& lease, Filler& lines) {
-             addValid(lease, sharesTotal, acreFtTotal);
-             const Parties p = partiesOf(d, lease);
-             const bool byHolder = seen == Seen::ByHolder;
-             const LPARAM leaseID = lease.waterleaseID;
-             lines.add(dates(lease, "   ") + "   " +
-                           (byHolder ? p.holder + " to " + p.lessee : p.lessee + " from " + p.holder),
-                       leaseID);
-             const LONG sourceType =
-                 !byHolder && lease.watersourcetypeID > 0 ? lease.watersourcetypeID : p.holdingSourceType;
-             lines.add("          Source Type : " + d.GetWaterSourceType(sourceType, nullptr, nullptr), leaseID);
-             if (!detail) return;
-             const CString category =
-                 byHolder ? p.holdingCategory : d.GetLeaseWaterShareCategoryName(lease.waterleaseID, nullptr, nullptr);
-             const CString texts[] = {
-                 "          Category : " + category,
-                 "          Lease ID : " + CString(std::to_string(lease.waterleaseID)),
-                 "          Shares : " + amount(lease.waterShares),
-                 "          Original Inventory : " + amount(lease.waterShares * lease.shareAllocation),
-                 "          Current Inventory : " + amount(lease.waterAcreFt),
-                 CString("          Valid : ") + (lease.bValid ? "TRUE" : "FALSE"),
-                 CString(),
-             };
-             for (const CString& text : texts) lines.add(text, LPARAM{0});
-         },
-         clear);
+    fill(
+        d.m_pListWaterLease, d.m_pDatabase, dialog, id, sql, kLeaseList,
+        [&](const kestraneListWaterLease& lease, Filler& lines) {
+            addValid(lease, sharesTotal, acreFtTotal);
+            const Parties p = partiesOf(d, lease);
+            const bool byHolder = seen == Seen::ByHolder;
+            const LPARAM leaseID = lease.waterleaseID;
+            lines.add(dates(lease, "   ") + "   " +
+                          (byHolder ? p.holder + " to " + p.lessee : p.lessee + " from " + p.holder),
+                      leaseID);
+            const LONG sourceType =
+                !byHolder && lease.watersourcetypeID > 0 ? lease.watersourcetypeID : p.holdingSourceType;
+            lines.add("          Source Type : " + d.GetWaterSourceType(sourceType, nullptr, nullptr), leaseID);
+            if (!detail) return;
+            const CString category =
+                byHolder ? p.holdingCategory : d.GetLeaseWaterShareCategoryName(lease.waterleaseID, nullptr, nullptr);
+            const CString texts[] = {
+                "          Category : " + category,
+                "          Lease ID : " + CString(std::to_string(lease.waterleaseID)),
+                "          Shares : " + amount(lease.waterShares),
+                "          Original Inventory : " + amount(lease.waterShares * lease.shareAllocation),
+                "          Current Inventory : " + amount(lease.waterAcreFt),
+                CString("          Valid : ") + (lease.bValid ? "TRUE" : "FALSE"),
+                CString(),
+            };
+            for (const CString& text : texts) lines.add(text, LPARAM{0});
+        },
+        clear);
 }
 
 }  // namespace
@@ -98,15 +99,16 @@ void kestraneCDatabase::bookpageShowWaterLeasedFind(HWND dialog, UINT id, const 
 
 void kestraneCDatabase::bookpageShowWaterLeaseFindList(HWND dialog, UINT id, const char* sql, int clear,
                                                        double* sharesTotal, double* acreFtTotal) {
-    fill(m_pListWaterLease, m_pDatabase, dialog, id, sql, kLeaseList,
-         [&](const kestraneListWaterLease& lease, Filler& lines) {
-             addValid(lease, sharesTotal, acreFtTotal);
-             const Parties p = partiesOf(*this, lease);
-             CString lessee = p.lessee;
-             while (lessee.GetLength() < 25) lessee += " ";
-             lines.add(dates(lease, " ") + "  " + lessee + " <- " + p.holder, LPARAM{lease.waterleaseID});
-         },
-         clear);
+    fill(
+        m_pListWaterLease, m_pDatabase, dialog, id, sql, kLeaseList,
+        [&](const kestraneListWaterLease& lease, Filler& lines) {
+            addValid(lease, sharesTotal, acreFtTotal);
+            const Parties p = partiesOf(*this, lease);
+            CString lessee = p.lessee;
+            while (lessee.GetLength() < 25) lessee += " ";
+            lines.add(dates(lease, " ") + "  " + lessee + " <- " + p.holder, LPARAM{lease.waterleaseID});
+        },
+        clear);
 }
 
 void kestraneCDatabase::bookpageShowWaterLeaseFindCertificates(HWND dialog, UINT id, LONG userID, LONG waterleaseID) {

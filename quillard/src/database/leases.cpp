@@ -10,15 +10,17 @@ using namespace quillard::detail;
 
 namespace {
 
-CString leaseSelect(LONG waterleaseID) { return withNumber("select * from WaterLease where waterleaseID = ", waterleaseID); }
+CString leaseSelect(LONG waterleaseID) {
+    return withNumber("select * from WaterLease where waterleaseID = ", waterleaseID);
+}
 
 // The holding's source type, with its category, source and type (each -1
 // when not found), and the lease's acre-feet to the outs.
-LONG holdingSide(kestraneCDatabase& d, const kestraneWaterLease& lease, LONG* watersharecategoryID,
-                 LONG* watersourceID, LONG* watertypeID, double* waterAcreFt) {
+LONG holdingSide(kestraneCDatabase& d, const kestraneWaterLease& lease, LONG* watersharecategoryID, LONG* watersourceID,
+                 LONG* watertypeID, double* waterAcreFt) {
     LONG sourceType = -1, category = -1, source = -1, type = -1;
-    d.GetWaterTypeUser(lease.watertypeuserID, nullptr, &sourceType, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                       nullptr, &source, &type, nullptr, nullptr, nullptr, &category);
+    d.GetWaterTypeUser(lease.watertypeuserID, nullptr, &sourceType, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       nullptr, nullptr, &source, &type, nullptr, nullptr, nullptr, &category);
     put(watersharecategoryID, category);
     put(watersourceID, source);
     put(watertypeID, type);
@@ -151,7 +153,8 @@ LONG kestraneCDatabase::LeaseUpdateProcessActivateCount(CString* ids) {
                                            "order by b.watercertificateinventoryID",
                                        &status);
         if (FAILED(status)) {
-            plat::diag::log("data: the certificate of lease %d could not be read", static_cast<int>(lease.waterleaseID));
+            plat::diag::log("data: the certificate of lease %d could not be read",
+                            static_cast<int>(lease.waterleaseID));
             return false;
         }
         return status == S_FALSE || active != 0;

@@ -18,9 +18,9 @@
 
 using quillard::detail::displayName;
 using quillard::detail::OneRow;
-using quillard::detail::put;
 using quillard::detail::onLiveRow;
 using quillard::detail::openSnapshot;
+using quillard::detail::put;
 using quillard::detail::withNumber;
 
 namespace {

@@ -26,7 +26,8 @@ struct Names {
 
 Names namesOf(CDatabase* db, LONG watersourceID, LONG watertypeID) {
     Names names;
-    OneRow<kestraneWaterSource> source(db, withNumber("select * from WaterSource where watersourceID = ", watersourceID));
+    OneRow<kestraneWaterSource> source(db,
+                                       withNumber("select * from WaterSource where watersourceID = ", watersourceID));
     if (source.found) names.source = trimmed(source->name);
     OneRow<kestraneWaterType> type(db, withNumber("select * from WaterType where waterTypeID = ", watertypeID));
     if (type.found) names.type = trimmed(type->name);
@@ -59,60 +60,64 @@ CString decimal(LONG id) { return CString(std::to_string(id)); }
 void kestraneCDatabase::bookpageShowWaterSourceTypeFind(HWND dialog, UINT id, const char* sql, int clear,
                                                         CString* suffix, LONG watersharecategoryID) {
     constexpr FillSpec rule{.control = Control::ListBox, .clear = Clear::AfterOpenWithFlag, .data = ItemData::Blocks};
-    fill(m_pListWaterSourceType, m_pDatabase, dialog, id, sql, rule,
-         [&](const kestraneListWaterSourceType& row, Filler& entries) {
-             std::optional<CString> text = sourceTypeEntry(m_pDatabase, row.watersourceID, row.watertypeID);
-             if (!text) return;
-             if (suffix) *text += " " + *suffix;
-             entries.add(*text, _WaterSourceTypeListItem{-1, row.watersourcetypeID, watersharecategoryID});
-         },
-         clear);
+    fill(
+        m_pListWaterSourceType, m_pDatabase, dialog, id, sql, rule,
+        [&](const kestraneListWaterSourceType& row, Filler& entries) {
+            std::optional<CString> text = sourceTypeEntry(m_pDatabase, row.watersourceID, row.watertypeID);
+            if (!text) return;
+            if (suffix) *text += " " + *suffix;
+            entries.add(*text, _WaterSourceTypeListItem{-1, row.watersourcetypeID, watersharecategoryID});
+        },
+        clear);
 }
 
 void kestraneCDatabase::bookpageShowWaterSourceType(HWND dialog, UINT id, const char* sql, int clear, CString* text,
                                                     LONG, LONG itemData) {
     constexpr FillSpec rule{.control = Control::ComboBox, .clear = Clear::AfterOpenWithFlag};
-    fill(m_pListWaterSourceType, m_pDatabase, dialog, id, sql, rule,
-         [&](const kestraneListWaterSourceType& row, Filler& entries) {
-             std::optional<CString> entry = sourceTypeEntry(m_pDatabase, row.watersourceID, row.watertypeID);
-             if (!entry) return;
-             if (text && !text->IsEmpty()) *entry += " " + *text;
-             entries.add(*entry, LPARAM{itemData > 0 ? itemData : row.watersourcetypeID});
-         },
-         clear);
+    fill(
+        m_pListWaterSourceType, m_pDatabase, dialog, id, sql, rule,
+        [&](const kestraneListWaterSourceType& row, Filler& entries) {
+            std::optional<CString> entry = sourceTypeEntry(m_pDatabase, row.watersourceID, row.watertypeID);
+            if (!entry) return;
+            if (text && !text->IsEmpty()) *entry += " " + *text;
+            entries.add(*entry, LPARAM{itemData > 0 ? itemData : row.watersourcetypeID});
+        },
+        clear);
 }
 
 void kestraneCDatabase::bookpageShowWaterSourceTypeS(HWND dialog, UINT id, int clear) {
     // By source name, then by water type: one select joined to the source.
     constexpr FillSpec rule{.control = Control::ComboBox, .clear = Clear::AfterOpenWithFlag};
-    fill(m_pListWaterSourceType, m_pDatabase, dialog, id,
-         "select a.* from WaterSourceType a, WaterSource b where b.watersourceID = a.watersourceID "
-         "order by b.name, b.watersourceID, a.watertypeID",
-         rule,
-         [&](const kestraneListWaterSourceType& row, Filler& entries) {
-             if (auto entry = sourceTypeEntry(m_pDatabase, row.watersourceID, row.watertypeID))
-                 entries.add(*entry, LPARAM{row.watersourcetypeID});
-         },
-         clear);
+    fill(
+        m_pListWaterSourceType, m_pDatabase, dialog, id,
+        "select a.* from WaterSourceType a, WaterSource b where b.watersourceID = a.watersourceID "
+        "order by b.name, b.watersourceID, a.watertypeID",
+        rule,
+        [&](const kestraneListWaterSourceType& row, Filler& entries) {
+            if (auto entry = sourceTypeEntry(m_pDatabase, row.watersourceID, row.watertypeID))
+                entries.add(*entry, LPARAM{row.watersourcetypeID});
+        },
+        clear);
 }
 
 void kestraneCDatabase::bookpageShowWaterSourceTypeCat(HWND dialog, UINT id, int clear, LONG) {
     constexpr FillSpec rule{.control = Control::ComboBox, .clear = Clear::WhenRowsWithFlag, .data = ItemData::Blocks};
-    fillRows(m_strConnect,
-             "select distinct a.watersourcetypeID, a.watersharecategoryID, c.name, d.name "
-             "from WaterTypeUser a, WaterSourceType b, WaterSource c, WaterType d "
-             "where b.watersourcetypeID = a.watersourcetypeID "
-             "and c.watersourceID = b.watersourceID "
-             "and d.watertypeID = b.watertypeID "
-             "order by c.name, d.name, a.watersourcetypeID, a.watersharecategoryID",
-             dialog, id, rule,
-             [&](const Cells& row, Filler& entries) {
-                 const LONG sourceType = idOf(row, 0), category = idOf(row, 1);
-                 CString text = sourceType > 0 ? GetWaterSourceType(sourceType, nullptr, nullptr) : CString();
-                 text += categorySuffix(*this, category);
-                 entries.add(text, _InventoryListItemCb{sourceType, category});
-             },
-             clear);
+    fillRows(
+        m_strConnect,
+        "select distinct a.watersourcetypeID, a.watersharecategoryID, c.name, d.name "
+        "from WaterTypeUser a, WaterSourceType b, WaterSource c, WaterType d "
+        "where b.watersourcetypeID = a.watersourcetypeID "
+        "and c.watersourceID = b.watersourceID "
+        "and d.watertypeID = b.watertypeID "
+        "order by c.name, d.name, a.watersourcetypeID, a.watersharecategoryID",
+        dialog, id, rule,
+        [&](const Cells& row, Filler& entries) {
+            const LONG sourceType = idOf(row, 0), category = idOf(row, 1);
+            CString text = sourceType > 0 ? GetWaterSourceType(sourceType, nullptr, nullptr) : CString();
+            text += categorySuffix(*this, category);
+            entries.add(text, _InventoryListItemCb{sourceType, category});
+        },
+        clear);
 }
 
 void kestraneCDatabase::bookpageShowWaterSourceTypeCatDeliver(HWND dialog, UINT id, int clear, LONG watersourcetypeID,
@@ -129,16 +134,17 @@ void kestraneCDatabase::bookpageShowWaterSourceTypeCatDeliver(HWND dialog, UINT 
     }
     sql += "order by b.name, c.name, a.watersourcetypeID";
     constexpr FillSpec rule{.control = Control::ComboBox, .clear = Clear::WhenRowsWithFlag, .data = ItemData::Blocks};
-    fillRows(m_strConnect, sql, dialog, id, rule,
-             [&](const Cells& row, Filler& entries) {
-                 const LONG sourceType = idOf(row, 2);
-                 if (row.size() < 3 || !row[2]) return;
-                 const CString text = CString(row[0].value_or("")) + " " + CString(row[1].value_or(""));
-                 if (entries.add(text, _WaterSourceTypeListItem{-1, sourceType, -1}) < 0) return;
-                 bookpageShowWaterShareCategoryPerWaterSourceType(
-                     dialog, id, "select * from watersharecategory order by name", text, sourceType);
-             },
-             clear);
+    fillRows(
+        m_strConnect, sql, dialog, id, rule,
+        [&](const Cells& row, Filler& entries) {
+            if (row.size() < 3 || !row[2]) return;
+            const LONG sourceType = idOf(row, 2);
+            const CString text = CString(row[0].value_or("")) + " " + CString(row[1].value_or(""));
+            if (entries.add(text, _WaterSourceTypeListItem{-1, sourceType, -1}) < 0) return;
+            bookpageShowWaterShareCategoryPerWaterSourceType(
+                dialog, id, "select * from watersharecategory order by name", text, sourceType);
+        },
+        clear);
 }
 
 void kestraneCDatabase::bookpageShowWaterShareCategoryPerWaterSourceType(HWND dialog, UINT id, const char* sql,
@@ -174,27 +180,28 @@ void kestraneCDatabase::bookpageShowWaterTypeUser(HWND dialog, UINT id, const ch
 void kestraneCDatabase::bookpageShowWaterLease(HWND dialog, UINT id, const char* sql, int clear, int all) {
     CString statement = sql ? CString(sql) : CString();
     if (!sql) {
-        statement =
+        statement =  // the sixteen lease columns
             "select a.waterleaseID, a.watersourcetypeID, a.watersharecategoryID, a.watertypeuserID, a.userID, "
             "a.waterShares, a.waterAcreFt, a.shareAllocation, a.strt_dt, a.end_dt, a.updt_dt, a.bValid, "
             "a.certificate, a.ActionCD, a.watersourcetypeID, a.watersharecategoryID from WaterLease a ";
         if (!all) statement += "where a.bValid = TRUE";
     }
     constexpr FillSpec rule{.control = Control::ComboBox, .clear = Clear::AfterOpenWithFlag};
-    fillRows(m_strConnect, statement, dialog, id, rule,
-             [&](const Cells& row, Filler& entries) {
-                 // The columns up to ActionCD make a lease's entry.
-                 if (row.size() < 14) return;
-                 const LONG lease = idOf(row, 0), sourceType = idOf(row, 1);
-                 const bool valid = row[11] && std::atol(row[11]->c_str()) != 0;
-                 CString text = "<<No Shares>>";
-                 if (valid) {
-                     text = sourceType <= 0 ? GetWaterTypeUserSourceName(idOf(row, 3), 1)
-                                            : GetWaterSourceType(sourceType, nullptr, nullptr) +
-                                                  categorySuffix(*this, idOf(row, 2));
-                     text += "  - ID :" + decimal(lease);
-                 }
-                 entries.add(text, LPARAM{lease});
-             },
-             clear);
+    fillRows(
+        m_strConnect, statement, dialog, id, rule,
+        [&](const Cells& row, Filler& entries) {
+            // The columns up to ActionCD make a lease's entry.
+            if (row.size() < 14) return;
+            const LONG lease = idOf(row, 0), sourceType = idOf(row, 1);
+            const bool valid = row[11] && std::atol(row[11]->c_str()) != 0;
+            CString text = "<<No Shares>>";
+            if (valid) {
+                text = sourceType <= 0
+                           ? GetWaterTypeUserSourceName(idOf(row, 3), 1)
+                           : GetWaterSourceType(sourceType, nullptr, nullptr) + categorySuffix(*this, idOf(row, 2));
+                text += "  - ID :" + decimal(lease);
+            }
+            entries.add(text, LPARAM{lease});
+        },
+        clear);
 }

@@ -33,11 +33,12 @@ double reexpressed(const quillard::WaterOrderTable& order, double allocation) {
                         static_cast<int>(order.waterorderID), order.waterOrder);
         return order.waterOrder;
     }
-    return quillard::dbSharesToAcreFt(quillard::dbAcreFtToShares(order.waterOrder, order.shareAllocation),
-                                      allocation);
+    return quillard::dbSharesToAcreFt(quillard::dbAcreFtToShares(order.waterOrder, order.shareAllocation), allocation);
 }
 
-CString leaseOrders(LONG waterleaseID) { return withNumber("select * from WaterOrder where waterleaseID = ", waterleaseID); }
+CString leaseOrders(LONG waterleaseID) {
+    return withNumber("select * from WaterOrder where waterleaseID = ", waterleaseID);
+}
 CString holdingLeases(LONG watertypeuserID) {
     return withNumber("select * from WaterLease where watertypeuserID = ", watertypeuserID);
 }
@@ -55,17 +56,16 @@ double kestraneCDatabase::WaterTypeUserGetSharesTotal(LONG userID, LONG watersou
     if (userID > 0) sql += withNumber(" AND userID = ", userID);
     if (watersourcetypeID > 0) sql += withNumber(" AND watersourcetypeID = ", watersourcetypeID);
     if (watersharecategoryID > 0) sql += withNumber(" AND watersharecategoryID = ", watersharecategoryID);
-    return sumRows<kestraneListWaterTypeUser>(m_pDatabase, sql,
-                                              [](const kestraneListWaterTypeUser& h) { return positive(h.waterShares); });
+    return sumRows<kestraneListWaterTypeUser>(
+        m_pDatabase, sql, [](const kestraneListWaterTypeUser& h) { return positive(h.waterShares); });
 }
 
 double kestraneCDatabase::WaterTypeUserSharesCategoryCount(LONG watersourcetypeID, LONG watersharecategoryID) {
     if (watersourcetypeID < 1) return 0.0;
-    CString sql = withNumber("select * from WaterTypeUser where waterShares > 0.0  AND watersourcetypeID = ",
-                             watersourcetypeID);
-    sql += watersharecategoryID > 0
-               ? withNumber(" AND watersharecategoryID = ", watersharecategoryID)
-               : CString(" AND ( watersharecategoryID is NULL  or watersharecategoryID <= 0 )");
+    CString sql =
+        withNumber("select * from WaterTypeUser where waterShares > 0.0  AND watersourcetypeID = ", watersourcetypeID);
+    sql += watersharecategoryID > 0 ? withNumber(" AND watersharecategoryID = ", watersharecategoryID)
+                                    : CString(" AND ( watersharecategoryID is NULL  or watersharecategoryID <= 0 )");
     const int places = DecimalPlaces();
     // A certificate that could not be read leaves its holding out.
     return sumRows<kestraneListWaterTypeUser>(m_pDatabase, sql, [&](const kestraneListWaterTypeUser& h) {
@@ -75,10 +75,13 @@ double kestraneCDatabase::WaterTypeUserSharesCategoryCount(LONG watersourcetypeI
     });
 }
 
-LONG kestraneCDatabase::WaterTypeGetCount() { return countRows<kestraneListWaterType>(m_pDatabase, "select * from WaterType"); }
+LONG kestraneCDatabase::WaterTypeGetCount() {
+    return countRows<kestraneListWaterType>(m_pDatabase, "select * from WaterType");
+}
 
 LONG kestraneCDatabase::WaterTypeUserGetCount(LONG userID) {
-    return countRows<kestraneListWaterTypeUser>(m_pDatabase, withNumber("select * from WaterTypeUser where userID = ", userID));
+    return countRows<kestraneListWaterTypeUser>(m_pDatabase,
+                                                withNumber("select * from WaterTypeUser where userID = ", userID));
 }
 
 // ---- leases and orders
@@ -95,22 +98,19 @@ double kestraneCDatabase::GetLeaseOrderTotal(LONG waterleaseID, double shareAllo
 }
 
 double kestraneCDatabase::GetLeaseWaterTypeUserTotal(LONG watertypeuserID, double* runningTotal) {
-    return sumRows<kestraneWaterLease>(m_pDatabase, holdingLeases(watertypeuserID) + kWithShares,
-                                       [&](const kestraneWaterLease& lease) {
-                                           if (!(lease.waterAcreFt > 0.0)) return 0.0;
-                                           if (runningTotal)
-                                               *runningTotal += lease.waterAcreFt + GetLeaseOrderTotal(lease.waterleaseID);
-                                           return lease.waterAcreFt;
-                                       });
+    return sumRows<kestraneWaterLease>(
+        m_pDatabase, holdingLeases(watertypeuserID) + kWithShares, [&](const kestraneWaterLease& lease) {
+            if (!(lease.waterAcreFt > 0.0)) return 0.0;
+            if (runningTotal) *runningTotal += lease.waterAcreFt + GetLeaseOrderTotal(lease.waterleaseID);
+            return lease.waterAcreFt;
+        });
 }
 
 double kestraneCDatabase::GetLeaseWaterTypeUserOrderTotal(LONG watertypeuserID, BOOL withoutAcreFt) {
-    return sumRows<kestraneWaterLease>(m_pDatabase, holdingLeases(watertypeuserID) + kWithShares,
-                                       [&](const kestraneWaterLease& lease) {
-                                           return lease.waterAcreFt > 0.0 || withoutAcreFt
-                                                      ? GetLeaseOrderTotal(lease.waterleaseID)
-                                                      : 0.0;
-                                       });
+    return sumRows<kestraneWaterLease>(
+        m_pDatabase, holdingLeases(watertypeuserID) + kWithShares, [&](const kestraneWaterLease& lease) {
+            return lease.waterAcreFt > 0.0 || withoutAcreFt ? GetLeaseOrderTotal(lease.waterleaseID) : 0.0;
+        });
 }
 
 double kestraneCDatabase::GetLeaseWaterTypeUserOrderTotalInvalid(LONG watertypeuserID) {
@@ -121,15 +121,16 @@ double kestraneCDatabase::GetLeaseWaterTypeUserOrderTotalInvalid(LONG watertypeu
 }
 
 double kestraneCDatabase::GetWaterTypeUserLeaseInvalidOrderTotal(LONG watertypeuserID, double) {
-    return sumRows<kestraneWaterLease>(m_pDatabase, holdingLeases(watertypeuserID), [&](const kestraneWaterLease& lease) {
-        if (lease.bValid) return 0.0;
-        return positive(lease.waterAcreFt) + positive(GetLeaseOrderTotal(lease.waterleaseID, lease.shareAllocation));
-    });
+    return sumRows<kestraneWaterLease>(
+        m_pDatabase, holdingLeases(watertypeuserID), [&](const kestraneWaterLease& lease) {
+            if (lease.bValid) return 0.0;
+            return positive(lease.waterAcreFt) +
+                   positive(GetLeaseOrderTotal(lease.waterleaseID, lease.shareAllocation));
+        });
 }
 
 double kestraneCDatabase::GetLeaseWaterTypeUserTotalShares(LONG watertypeuserID) {
-    return sumRows<kestraneWaterLease>(m_pDatabase,
-                                       holdingLeases(watertypeuserID) + kWithShares + " AND bValid = TRUE",
+    return sumRows<kestraneWaterLease>(m_pDatabase, holdingLeases(watertypeuserID) + kWithShares + " AND bValid = TRUE",
                                        [](const kestraneWaterLease& lease) { return lease.waterShares; });
 }
 

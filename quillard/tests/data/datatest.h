@@ -91,7 +91,8 @@ protected:
         return insert("users", "userID", "nameL, nameF", q(last) + ", " + q(first));
     }
     LONG holding(LONG user, LONG sourceType, double shares, LONG category = 0) {
-        return insert("WaterTypeUser", "watertypeuserID", "userID, watersourcetypeID, waterShares, watersharecategoryID",
+        return insert("WaterTypeUser", "watertypeuserID",
+                      "userID, watersourcetypeID, waterShares, watersharecategoryID",
                       n(user) + ", " + n(sourceType) + ", " + num(shares) + ", " + n(category));
     }
     // A certificate inventory of a holding with its state.

@@ -19,13 +19,17 @@ protected:
         lessee = user("Lind", "Lou");
         holdingID = holding(holder, sourceType(north, irrigation), 10, classB);
         const LONG southStock = sourceType(south, stock);
-        exec("insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, "
-             "end_dt, bValid, certificate) values (" + n(holdingID) + ", " + n(lessee) +
-             ", 2.5, 4.567, 2.0, '2008-03-01 00:00:00', '2008-09-30 00:00:00', 1, 'C-100')");
-        exec("insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, "
-             "end_dt, bValid, certificate, watersourcetypeID, watersharecategoryID) values (" + n(holdingID) + ", " +
-             n(lessee) + ", 1.0, 3.0, 2.0, '2008-04-01 00:00:00', '2008-05-31 00:00:00', 0, 'C-200', " +
-             n(southStock) + ", " + n(classC) + ")");
+        exec(
+            "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, "
+            "end_dt, bValid, certificate) values (" +
+            n(holdingID) + ", " + n(lessee) +
+            ", 2.5, 4.567, 2.0, '2008-03-01 00:00:00', '2008-09-30 00:00:00', 1, 'C-100')");
+        exec(
+            "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, "
+            "end_dt, bValid, certificate, watersourcetypeID, watersharecategoryID) values (" +
+            n(holdingID) + ", " + n(lessee) +
+            ", 1.0, 3.0, 2.0, '2008-04-01 00:00:00', '2008-05-31 00:00:00', 0, 'C-200', " + n(southStock) + ", " +
+            n(classC) + ")");
     }
     LONG holder = 0, lessee = 0, holdingID = 0;
     static constexpr const char* kAll = "select * from WaterLease order by waterleaseID";

@@ -22,16 +22,19 @@ protected:
     }
     // A lease with its id, dates and valid flag.
     void lease(LONG id, const char* start, const char* end, int valid, LONG holding = -1, double acreFt = 1.0) {
-        exec("insert into WaterLease (waterleaseID, watertypeuserID, userID, waterShares, waterAcreFt, strt_dt, end_dt, "
-             "bValid) values (" + n(id) + ", " + n(holding < 0 ? holdingID : holding) + ", " + n(holder) + ", 1, " +
-             num(acreFt) + ", '" + start + "', '" + end + "', " + n(valid) + ")");
+        exec(
+            "insert into WaterLease (waterleaseID, watertypeuserID, userID, waterShares, waterAcreFt, strt_dt, end_dt, "
+            "bValid) values (" +
+            n(id) + ", " + n(holding < 0 ? holdingID : holding) + ", " + n(holder) + ", 1, " + num(acreFt) + ", '" +
+            start + "', '" + end + "', " + n(valid) + ")");
     }
     // A holding with a certificate whose `active` is given.
     LONG certifiedHolding(int active) {
         const LONG h = holding(holder, holdingST, 1.0);
-        const LONG c = insert("watercertificate", "watercertificateID", "watertypeuserID, active", n(h) + ", " + n(active));
-        insert("watercertificateinventory", "watercertificateinventoryID", "watercertificateID, watertypeuserID, bValid",
-               n(c) + ", " + n(h) + ", 1");
+        const LONG c =
+            insert("watercertificate", "watercertificateID", "watertypeuserID, active", n(h) + ", " + n(active));
+        insert("watercertificateinventory", "watercertificateinventoryID",
+               "watercertificateID, watertypeuserID, bValid", n(c) + ", " + n(h) + ", 1");
         return h;
     }
     LONG holdingST = 0, ownST = 0, holder = 0, holdingID = 0;
@@ -44,10 +47,8 @@ TEST_P(Leases, TheWaterWeekStartsOnTheSetWeekDay) {
         const char *first, *last;
     };
     const Case cases[] = {
-        {nullptr, "2008-03-09 00:00:00", "2008-03-15 00:00:00"},
-        {"1", "2008-03-09 00:00:00", "2008-03-15 00:00:00"},
-        {"4", "2008-03-12 00:00:00", "2008-03-18 00:00:00"},
-        {"5", "2008-03-06 00:00:00", "2008-03-12 00:00:00"},
+        {nullptr, "2008-03-09 00:00:00", "2008-03-15 00:00:00"}, {"1", "2008-03-09 00:00:00", "2008-03-15 00:00:00"},
+        {"4", "2008-03-12 00:00:00", "2008-03-18 00:00:00"},     {"5", "2008-03-06 00:00:00", "2008-03-12 00:00:00"},
         {"9", "2008-03-09 00:00:00", "2008-03-15 00:00:00"},  // outside 1 to 7: Sunday
         {"0", "2008-03-09 00:00:00", "2008-03-15 00:00:00"},
     };
@@ -122,9 +123,11 @@ TEST_P(Leases, PaymentsDueTodayOrTomorrow) {
 }
 
 TEST_P(Leases, ALeaseRecordIntoItsOuts) {
-    exec("insert into WaterLease (waterleaseID, watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, "
-         "strt_dt, end_dt, bValid, certificate, watersourcetypeID, watersharecategoryID) values (5, " + n(holdingID) +
-         ", 8, 2.5, 4.25, 1.5, '2008-03-01 00:00:00', '2008-09-30 00:00:00', 1, 'C-5', " + n(ownST) + ", 3)");
+    exec(
+        "insert into WaterLease (waterleaseID, watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, "
+        "strt_dt, end_dt, bValid, certificate, watersourcetypeID, watersharecategoryID) values (5, " +
+        n(holdingID) + ", 8, 2.5, 4.25, 1.5, '2008-03-01 00:00:00', '2008-09-30 00:00:00', 1, 'C-5', " + n(ownST) +
+        ", 3)");
     LONG holding = 0, userID = 0, sourceType = 0, category = 0;
     CTime start, end;
     double shares = 0, acreFt = 0, allocation = 0;
@@ -142,13 +145,13 @@ TEST_P(Leases, ALeaseRecordIntoItsOuts) {
     EXPECT_EQ(sourceType, ownST);
     EXPECT_EQ(category, 3);
     EXPECT_TRUE(valid);
-    EXPECT_EQ(d().WaterLeaseGetLease(5, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                     nullptr, nullptr, nullptr),
+    EXPECT_EQ(d().WaterLeaseGetLease(5, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr, nullptr),
               0);
 
     holding = -1;
-    EXPECT_EQ(d().WaterLeaseGetLease(6, &holding, &userID, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                     nullptr, nullptr),
+    EXPECT_EQ(d().WaterLeaseGetLease(6, &holding, &userID, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr, nullptr, nullptr),
               E_UNEXPECTED);
     EXPECT_EQ(holding, -1);
     EXPECT_EQ(userID, 8);
@@ -156,9 +159,12 @@ TEST_P(Leases, ALeaseRecordIntoItsOuts) {
 
 TEST_P(Leases, TheSourceTypeALeasesWaterCountsUnder) {
     const LONG category = 1;  // the holding's
-    exec("insert into WaterLease (waterleaseID, watertypeuserID, waterAcreFt, watersourcetypeID, watersharecategoryID) "
-         "values (1, " + n(holdingID) + ", 4.5, 0, 0), (2, " + n(holdingID) + ", 3.5, " + n(ownST) + ", 7), (3, 99, "
-         "2.5, 0, 0)");
+    exec(
+        "insert into WaterLease (waterleaseID, watertypeuserID, waterAcreFt, watersourcetypeID, watersharecategoryID) "
+        "values (1, " +
+        n(holdingID) + ", 4.5, 0, 0), (2, " + n(holdingID) + ", 3.5, " + n(ownST) +
+        ", 7), (3, 99, "
+        "2.5, 0, 0)");
     struct Case {
         LONG lease;
         LONG threeArg, deliverFive, holdingFive;  // source types reported
@@ -200,7 +206,8 @@ TEST_P(Leases, FirstAndLastUseByOrdersAndTransfers) {
              end + "')");
     };
     const auto transfer = [&](LONG lease, const char* when) {
-        exec("insert into waterInventoryTransfer (waterleaseID, transfer_dt) values (" + n(lease) + ", '" + when + "')");
+        exec("insert into waterInventoryTransfer (waterleaseID, transfer_dt) values (" + n(lease) + ", '" + when +
+             "')");
     };
     order(1, "2008-05-01 00:00:00", "2008-05-10 00:00:00");
     order(1, "2008-05-11 00:00:00", "2008-05-20 00:00:00");

@@ -68,7 +68,7 @@ TEST_P(SourceTypeFills, HeldPairsShowTheCategorysAbbreviationElseItsName) {
 
     d().bookpageShowWaterSourceTypeCat(hwnd(), kCombo, 1, 0);
     ASSERT_EQ(dialog().items(kCombo), (Items{"North Canal Irrigation A", "North Canal Stock",
-                                              "North Canal Stock Class B", "South Fork Stock"}));
+                                             "North Canal Stock Class B", "South Fork Stock"}));
     EXPECT_EQ(record<_InventoryListItemCb>(kCombo, 0), (_InventoryListItemCb{northIrrigation, a}));
     EXPECT_EQ(record<_InventoryListItemCb>(kCombo, 1), (_InventoryListItemCb{northStock, 0}));
     EXPECT_EQ(record<_InventoryListItemCb>(kCombo, 2), (_InventoryListItemCb{northStock, b}));
@@ -96,7 +96,7 @@ TEST_P(SourceTypeFills, DeliveriesListEachSourceTypeThenItsCategories) {
     const LONG a = category("A", "a"), b = category("B", "b");
     d().bookpageShowWaterSourceTypeCatDeliver(hwnd(), kCombo, 1, northDomestic, 0);
     ASSERT_EQ(dialog().items(kCombo), (Items{"North Canal Domestic", "North Canal Domestic A", "North Canal Domestic B",
-                                              "South Fork Domestic", "South Fork Domestic A", "South Fork Domestic B"}));
+                                             "South Fork Domestic", "South Fork Domestic A", "South Fork Domestic B"}));
     const _WaterSourceTypeListItem expected[] = {{-1, northDomestic, -1}, {-1, northDomestic, a},
                                                  {-1, northDomestic, b},  {-1, southDomestic, -1},
                                                  {-1, southDomestic, a},  {-1, southDomestic, b}};
@@ -116,7 +116,7 @@ TEST_P(SourceTypeFills, HoldingsWithoutAValidCertificateAreLeftOut) {
     struct Case {
         LONG category;
         std::vector<int> certificates;  // the states of its certificate inventories, in order
-        const char* shown;             // nullptr: not listed
+        const char* shown;              // nullptr: not listed
     };
     const Case cases[] = {
         {b, {}, "North Canal  Irrigation  B"},
@@ -138,7 +138,8 @@ TEST_P(SourceTypeFills, HoldingsWithoutAValidCertificateAreLeftOut) {
     EXPECT_EQ(entries(kCombo), expected);
     EXPECT_EQ(d().m_pListWaterTypeUser, nullptr);
 
-    d().bookpageShowWaterTypeUser(hwnd(), kCombo, ("select * from WaterTypeUser where watertypeuserID = " + n(lost)).c_str());
+    d().bookpageShowWaterTypeUser(hwnd(), kCombo,
+                                  ("select * from WaterTypeUser where watertypeuserID = " + n(lost)).c_str());
     EXPECT_EQ(entries(kCombo), Entries{});
 
     // A certificate that cannot be read hides no holding, and is logged.
@@ -151,13 +152,16 @@ TEST_P(SourceTypeFills, HoldingsWithoutAValidCertificateAreLeftOut) {
 TEST_P(SourceTypeFills, LeasesAreNamedByTheirSourceTypeAndId) {
     const LONG a = category("Class A", "A"), b = category("Class B", "B");
     const LONG holder = user("Holt", "Hal"), holding = this->holding(holder, southStock, 10, a);
-    exec("insert into WaterLease (waterleaseID, watertypeuserID, userID, bValid, watersourcetypeID, "
-         "watersharecategoryID) values (42, " + n(holding) + ", 1, 1, " + n(northIrrigation) + ", " + n(b) + ")");
+    exec(
+        "insert into WaterLease (waterleaseID, watertypeuserID, userID, bValid, watersourcetypeID, "
+        "watersharecategoryID) values (42, " +
+        n(holding) + ", 1, 1, " + n(northIrrigation) + ", " + n(b) + ")");
     exec("insert into WaterLease (waterleaseID, watertypeuserID, userID, bValid, watersourcetypeID) values (7, " +
          n(holding) + ", 1, 1, 0)");
     exec("insert into WaterLease (waterleaseID, watertypeuserID, userID, bValid) values (9, " + n(holding) + ", 1, 0)");
 
-    d().bookpageShowWaterLease(hwnd(), kCombo, "select a.waterleaseID, a.watersourcetypeID, a.watersharecategoryID, "
+    d().bookpageShowWaterLease(hwnd(), kCombo,
+                               "select a.waterleaseID, a.watersourcetypeID, a.watersharecategoryID, "
                                "a.watertypeuserID, a.userID, a.waterShares, a.waterAcreFt, a.shareAllocation, "
                                "a.strt_dt, a.end_dt, a.updt_dt, a.bValid, a.certificate, a.ActionCD, "
                                "a.watersourcetypeID, a.watersharecategoryID from WaterLease a where waterleaseID = 42",

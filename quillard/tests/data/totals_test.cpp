@@ -15,7 +15,8 @@ protected:
         bob = user("Bell", "Bob");
     }
     LONG lease(LONG holding, double shares, double acreFt, int valid, double allocation = 2.0) {
-        return insert("WaterLease", "waterleaseID", "watertypeuserID, userID, waterShares, waterAcreFt, bValid, "
+        return insert("WaterLease", "waterleaseID",
+                      "watertypeuserID, userID, waterShares, waterAcreFt, bValid, "
                       "shareAllocation",
                       n(holding) + ", " + n(bob) + ", " + num(shares) + ", " + num(acreFt) + ", " + n(valid) + ", " +
                           num(allocation));
@@ -45,9 +46,9 @@ TEST_P(Totals, SharesOfHoldingsAboveZero) {
 }
 
 TEST_P(Totals, CategoryCountTakesValidOrAbsentCertificatesRounded) {
-    holding(ann, st, 3.456);                                   // no certificate: 3.46
-    certificate(holding(ann, st, 1.0), 1);                     // valid
-    certificate(holding(ann, st, 100.0), 0);                   // not valid
+    holding(ann, st, 3.456);                  // no certificate: 3.46
+    certificate(holding(ann, st, 1.0), 1);    // valid
+    certificate(holding(ann, st, 100.0), 0);  // not valid
     exec("insert into WaterTypeUser (userID, watersourcetypeID, waterShares) values (" + n(ann) + ", " + n(st) +
          ", 0.25)");  // no category at all
     holding(ann, st, 20.0, -1);
@@ -125,9 +126,9 @@ TEST_P(Totals, HoldingTotalsOverItsLeases) {
 TEST_P(Totals, OrdersOnAHoldingAtTodaysAllocation) {
     exec("update WaterType set shareAllocation = 1.5");
     const LONG h = holding(ann, st, 10.0);
-    order(-1, 6.0, 2.0, h, st);   // 3 shares: 4.5 today
-    order(-1, -1.0, 2.0, h, st);  // a return: not counted
-    order(-1, 2.0, 0.0, h, st);   // without an allocation: as stored
+    order(-1, 6.0, 2.0, h, st);       // 3 shares: 4.5 today
+    order(-1, -1.0, 2.0, h, st);      // a return: not counted
+    order(-1, 2.0, 0.0, h, st);       // without an allocation: as stored
     order(-1, 5.0, 2.0, h + 50, st);  // another id
     EXPECT_DOUBLE_EQ(d().GetOrdersWaterTypeUserTotal(h), 4.5 + 2.0);
     EXPECT_DOUBLE_EQ(d().WaterTypeUserOrdersTotal(h), 8.0);
