@@ -24,6 +24,8 @@ class CDatabase;
 class CRecordset;
 
 // ---- reference operations (deletes, fills, lookups, allocations, history): records they pass
+struct _InventoryListItem;
+struct _InventoryListItemCb;
 struct _WaterCertificate;
 struct _WaterSourceTypeListItem;
 // ---- end of the reference operations' records
@@ -259,6 +261,12 @@ public:
                           CString* addr_ln_1, CString* cityStateZip, LONG* watersourceID, LONG* watertypeID,
                           CString* certificate, CString* categoryName, CString* categoryAbbreviation,
                           LONG* watersharecategoryID);
+    // The state of a holding's share certificate: the bValid of its first
+    // certificate inventory (1 valid; 0 or another state not valid), none
+    // when it has no certificate inventory, unread (logged) when the read
+    // failed.
+    enum class Certificate { None, Valid, NotValid, Unread };
+    Certificate WaterTypeUserCertificate(LONG watertypeuserID);
     // "source type category" (the category's abbreviation with `abbreviation`).
     CString GetWaterTypeUserSourceName(LONG watertypeuserID, int abbreviation);
     CString GetLeaseWaterShareCategoryName(LONG waterleaseID, LONG* watersharecategoryID, CString* abbreviation);
@@ -316,6 +324,155 @@ public:
     void DebugInit();
     void Debug(CString text);
     // ==== end of the reference operations ====
+
+    // ==== source types, holdings and leases: fills, find lists, item data,
+    // totals and counts ====
+
+    // -- source-type fills (combo boxes). Entries "source  type" name the
+    // source type by its source's and water type's names; a source type
+    // whose source or type is missing gets no entry.
+    // The source types of a select over WaterSourceType (null: all), each with
+    // " text" behind it when `text` is not empty, and `itemData` as item data
+    // when it is above 0, else its own id. Emptied with `clear` once the
+    // select ran. The category id is not used.
+    void bookpageShowWaterSourceType(HWND dialog, UINT id, const char* sql, int clear, CString* text,
+                                     LONG watersharecategoryID, LONG itemData);
+    // Every source type, by source name, then by water type.
+    void bookpageShowWaterSourceTypeS(HWND dialog, UINT id, int clear);
+    // Every source type and share category pair some holding has: "source
+    // type" and a blank and the category's abbreviation (its name when it has
+    // none), each entry carrying an _InventoryListItemCb. With `clear` the
+    // entries and their records go first, only when pairs were found.
+    void bookpageShowWaterSourceTypeCat(HWND dialog, UINT id, int clear, LONG);
+    // For deliveries: "source type" (one blank) for each source type of the
+    // water type of `watersourcetypeID` (every source type when it is 0 or
+    // less, or has no water type), each followed by its entries per share
+    // category; all carry a _WaterSourceTypeListItem {-1, source type,
+    // category or -1}. `clear` as in the pairs above.
+    void bookpageShowWaterSourceTypeCatDeliver(HWND dialog, UINT id, int clear, LONG watersourcetypeID, LONG);
+    // "prefix name" for each share category of a select over
+    // WaterShareCategory, carrying {-1, watersourcetypeID, category}; never
+    // empties the combo box.
+    void bookpageShowWaterShareCategoryPerWaterSourceType(HWND dialog, UINT id, const char* sql, const char* prefix,
+                                                          LONG watersourcetypeID);
+
+    // -- holding and lease fills (combo boxes)
+    // The holdings of a select over WaterTypeUser whose certificate is not
+    // known to be invalid: "source  type  abbreviation", the holding's id as
+    // item data. Emptied once the select ran.
+    void bookpageShowWaterTypeUser(HWND dialog, UINT id, const char* sql);
+    // The leases of a select of the sixteen lease columns (null: every valid
+    // lease, or every lease with `all`): "source type category  - ID :n", an
+    // invalid lease "<<No Shares>>", the lease's id as item data. Emptied with
+    // `clear` once the select ran.
+    void bookpageShowWaterLease(HWND dialog, UINT id, const char* sql, int clear, int all);
+
+    // -- lease find lists (list boxes) over a select of whole WaterLease rows
+    // (null: every lease). The valid leases' shares and acre-feet are added to
+    // the totals that are not null (never reset). Emptied with `clear` once
+    // the select ran.
+    // Per lease "start   end   holder to lessee" and its source type, with
+    // `detail` seven more lines (category, id, shares, inventories, valid,
+    // an empty line); the first two carry the lease's id.
+    void bookpageShowWaterLeaseFind(HWND dialog, UINT id, const char* sql, int clear, int detail,
+                                    double* sharesTotal, double* acreFtTotal, int);
+    // The same seen from the lessee: "start   end   lessee from holder", the
+    // lease's own source type and category when it has them.
+    void bookpageShowWaterLeasedFind(HWND dialog, UINT id, const char* sql, int clear, int detail,
+                                     double* sharesTotal, double* acreFtTotal);
+    // One line per lease: "start end  lessee <- holder".
+    void bookpageShowWaterLeaseFindList(HWND dialog, UINT id, const char* sql, int clear, double* sharesTotal,
+                                        double* acreFtTotal);
+    // The certificate texts of one lease (`waterleaseID` above 0), else of a
+    // user's leases, the lease's holding as item data; nothing without either.
+    void bookpageShowWaterLeaseFindCertificates(HWND dialog, UINT id, LONG userID, LONG waterleaseID);
+
+    // -- extra-inventory item data of combo boxes: as the source-type item
+    // data above (0; E_FAIL for no record, an id not above 0 or no memory;
+    // E_UNEXPECTED when the control refuses it).
+    LONG bookpageShowInventoryItemDataAlloc(HWND dialog, LONG id, LONG index, _InventoryListItem* item);
+    LONG bookpageShowInventoryItemDataAlloc(HWND dialog, LONG id, LONG index, _InventoryListItemCb* item);
+    LONG bookpageShowInventoryItemDataFree(HWND dialog, LONG id);
+
+    // -- entries found by item data, in the control itself: the index of the
+    // first match, -1 when none. The record searches pass over entries
+    // without a record (0 or -1).
+    LONG bookpageFindItemDataCombo(HWND combo, LONG value);
+    LONG bookpageFindItemDataList(HWND list, LONG value);
+    LONG bookpageFindItemDataCombo(HWND combo, _InventoryListItemCb* item);  // same source type and category
+    LONG bookpageFindItemDataComboInventory(HWND combo, LONG inventoryID);
+    // Deletes every entry but the one at `keep` (all of them when it is not
+    // one); item data is not released. Always -1.
+    LONG bookpageFindItemDataComboDeleteExcept(HWND combo, LONG keep);
+
+    // -- share totals and counts
+    // The shares of the holdings above 0 shares (of the user, source type and
+    // category among the filters above 0).
+    double WaterTypeUserGetSharesTotal();
+    double WaterTypeUserGetSharesTotal(LONG userID, LONG watersourcetypeID, LONG watersharecategoryID);
+    // The shares of a source type in one category (0 or less: none) whose
+    // certificates are valid or absent, each rounded to the decimal places;
+    // 0.0 for a source type below 1.
+    double WaterTypeUserSharesCategoryCount(LONG watersourcetypeID, LONG watersharecategoryID);
+    LONG WaterTypeGetCount();
+    LONG WaterTypeUserGetCount(LONG userID);
+
+    // -- lease updates waiting: the count, each lease's id appended to `ids`
+    // (", " between ids). Activation: invalid leases that start by the end of
+    // the current water week and have not ended, whose holding's certificate
+    // is active or absent. Deactivation: valid leases that ended before today.
+    LONG LeaseUpdateProcessActivateCount(CString* ids);
+    LONG LeaseUpdateProcessDeactivateCount(CString* ids);
+
+    // -- what falls due, the water week, the lease record
+    // "name  mm/dd/yy $amount" for each assessment due today or tomorrow,
+    // lines joined by "\n"; empty when none.
+    CString PaymentsDue();
+    // The first and the last day (00:00:00) of the current water week, which
+    // starts on "WaterWeekDay" (1 Sunday to 7 Saturday; anything else: 1). 0.
+    LONG WaterGetCurrentWaterWeek(CTime* first, CTime* last);
+    // One lease into the outs that are not null: 0, or E_UNEXPECTED when
+    // there is no such lease (outs untouched).
+    LONG WaterLeaseGetLease(LONG waterleaseID, LONG* watertypeuserID, LONG* userID, CTime* strt_dt, CTime* end_dt,
+                            double* waterShares, double* waterAcreFt, double* shareAllocation, CString* certificate,
+                            LONG* watersourcetypeID, LONG* watersharecategoryID, BOOL* bValid);
+
+    // -- lease and order totals (acre-feet; positive orders only). An order
+    // re-expressed at another allocation goes through shares at its own
+    // stored allocation; one stored without an allocation counts as stored.
+    double GetLeaseOrderTotal(LONG waterleaseID);
+    double GetLeaseOrderTotal(LONG waterleaseID, double shareAllocation);
+    // The acre-feet of the holding's leases with shares; each lease's
+    // acre-feet and orders are added to `runningTotal` when it is not null.
+    double GetLeaseWaterTypeUserTotal(LONG watertypeuserID, double* runningTotal);
+    // The orders of the holding's leases with shares and acre-feet (also
+    // those without acre-feet with `withoutAcreFt`), or only those without.
+    double GetLeaseWaterTypeUserOrderTotal(LONG watertypeuserID, BOOL withoutAcreFt);
+    double GetLeaseWaterTypeUserOrderTotalInvalid(LONG watertypeuserID);
+    // The acre-feet and the orders (at each lease's own allocation) of the
+    // holding's invalid leases; the allocation argument is not used.
+    double GetWaterTypeUserLeaseInvalidOrderTotal(LONG watertypeuserID, double shareAllocation);
+    double GetLeaseWaterTypeUserTotalShares(LONG watertypeuserID);  // of the valid leases
+    // The source type a lease's water is counted under (its own, else its
+    // holding's), -1 when the lease or the holding is missing; the holding
+    // and the lease's acre-feet to the outs when the lease is found.
+    LONG GetLeaseWaterSourceType(LONG waterleaseID, LONG* watertypeuserID, double* waterAcreFt);
+    LONG GetLeaseWaterSourceTypeDeliver(LONG waterleaseID, LONG* watertypeuserID, double* waterAcreFt);
+    // Always the holding's source type, with its category, source and type.
+    LONG GetLeaseWaterSourceType(LONG waterleaseID, LONG* watersharecategoryID, LONG* watersourceID,
+                                 LONG* watertypeID, double* waterAcreFt);
+    // The lease's own source type and category when it has one, else as above.
+    LONG GetLeaseWaterSourceTypeDeliver(LONG waterleaseID, LONG* watersharecategoryID, LONG* watersourceID,
+                                        LONG* watertypeID, double* waterAcreFt);
+    // The first and last use of a lease by its orders and transfers, each the
+    // no-value date (CTime(-1)) when neither has one. FALSE for an id below 1.
+    int GetLeaseDateMaxMin(LONG waterleaseID, CTime* first, CTime* last);
+    // The orders whose userID is `id` (a holding's orders on its own water):
+    // re-expressed at today's allocation of each order's source type, or as
+    // entered.
+    double GetOrdersWaterTypeUserTotal(LONG id);
+    double WaterTypeUserOrdersTotal(LONG id);
+    // ==== end of source types, holdings and leases ====
 
     // ---- members
     book* m_pBook = nullptr;                      // the owner, not owned

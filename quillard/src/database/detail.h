@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -28,6 +29,47 @@ template <class Set>
 LONG keyOf(const Set& set) {
     using Table = typename Set::Table;
     return static_cast<const Table&>(set).*std::get<LONG Table::*>(Table::kFields[0].member);
+}
+
+// One row of a table read through a set of its own: `opened` when the
+// select ran, `found` when it gave a row that is still there. Without a row
+// the members keep their starting values (empty texts, 0).
+template <class Set>
+struct OneRow {
+    Set set;
+    bool opened;
+    bool found;
+    OneRow(CDatabase* db, const CString& sql) : set(db) {
+        opened = openSnapshot(set, sql);
+        found = opened && onLiveRow(set);
+    }
+    const Set* operator->() const { return &set; }
+};
+
+// Each row of a select that is still there, through a set of its own; false
+// when the select did not run.
+template <class Set, class Visit>
+bool eachRow(CDatabase* db, const CString& sql, Visit visit) {
+    Set set(db);
+    if (!openSnapshot(set, sql)) return false;
+    for (; set.GetRecordCount() > 0 && !set.IsEOF(); set.MoveNext())
+        if (!set.IsDeleted()) visit(std::as_const(set));
+    set.Close();
+    return true;
+}
+
+// The sum of `weigh(row)` over the rows of a select; 0.0 when it did not run.
+template <class Set, class Weigh>
+double sumRows(CDatabase* db, const CString& sql, Weigh weigh) {
+    double total = 0.0;
+    eachRow<Set>(db, sql, [&](const Set& row) { total += weigh(row); });
+    return total;
+}
+
+// An out that may be null.
+template <class T>
+void put(T* out, const T& value) {
+    if (out) *out = value;
 }
 
 // A list record set made for one call, held in the database object's list

@@ -1,132 +1,33 @@
 // List and combo fills of the database object: the reference lists that pages
 // offer (states, cities, users, water types, sources, share categories,
-// gates), the find lists beside each record page, and the source-type item
-// data that source-type entries carry.
+// gates) and the find lists beside each record page.
 //
-// Every plain fill is one walk over a list record set held in the database
-// object's list slot for the call; the table below each operation gives what
-// differs: the control, when it is emptied, the entry text and the extras.
-#include <cstring>
-
-#include "detail.h"
-#include "platform/memory.h"
+// Every fill is the one walk of fillwalk.h over a list record set held in the
+// database object's list slot for the call; the rule of each operation gives
+// what differs: the control, when it is emptied, the entry text and the extras.
+#include "fillwalk.h"
 #include "platform/sqlrewrite.h"
-#include "platform/winapi.h"
 #include "quillard/kestranelistcity.h"
 #include "quillard/kestraneliststate.h"
 #include "quillard/kestranelistusers.h"
 #include "quillard/kestranelistwatergate.h"
 #include "quillard/kestranelistwatersharecategory.h"
 #include "quillard/kestranelistwatersource.h"
-#include "quillard/kestranelistwatersourcetype.h"
 #include "quillard/kestranelistwatertype.h"
-#include "quillard/kestranewatersource.h"
-#include "quillard/kestranewatertype.h"
-#include "quillard/watersourcetypelistitem.h"
 
-using quillard::detail::keyOf;
-using quillard::detail::ListSlot;
-using quillard::detail::openSnapshot;
-using quillard::detail::withNumber;
+using namespace quillard::detail;
 
 namespace {
-
-enum class Control {
-    ListBox,   // LB_ messages
-    ComboBox,  // CB_ messages
-};
-
-enum class Clear {
-    AfterOpen,          // once the set has opened
-    AfterOpenWithFlag,  // the same, only with the caller's clear flag
-    WhenRows,           // only when the select gave rows
-};
-
-// The first entry added.
-enum class FirstEntry {
-    AsAdded,
-    Selected,  // becomes the combo box's selection
-};
-
-// "<<None>>" (item data -1) after the rows.
-enum class NoneEntry {
-    Omitted,
-    Appended,  // when the select gave rows
-};
-
-// A dialog without the control.
-enum class MissingControl {
-    Filled,   // the select runs all the same
-    Skipped,  // nothing happens
-};
-
-struct FillSpec {
-    Control control;
-    Clear clear = Clear::AfterOpen;
-    FirstEntry first = FirstEntry::AsAdded;
-    NoneEntry none = NoneEntry::Omitted;
-    MissingControl missing = MissingControl::Filled;
-    const char* defaultSql = nullptr;  // the select when the caller gives none (null: the set's own)
-};
 
 constexpr FillSpec kCombo{.control = Control::ComboBox};
 constexpr FillSpec kComboFirst{.control = Control::ComboBox, .first = FirstEntry::Selected};
 constexpr FillSpec kComboNone{.control = Control::ComboBox, .none = NoneEntry::Appended};
 constexpr FillSpec kFind{.control = Control::ListBox, .missing = MissingControl::Skipped};
 
-struct Messages {
-    UINT reset, add, setData, count, getData;
-};
-constexpr Messages kListMessages{LB_RESETCONTENT, LB_ADDSTRING, LB_SETITEMDATA, LB_GETCOUNT, LB_GETITEMDATA};
-constexpr Messages kComboMessages{CB_RESETCONTENT, CB_ADDSTRING, CB_SETITEMDATA, CB_GETCOUNT, CB_GETITEMDATA};
-const Messages& messages(Control control) { return control == Control::ListBox ? kListMessages : kComboMessages; }
-
-LRESULT send(HWND dialog, UINT id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    return SendDlgItemMessage(dialog, static_cast<int>(id), message, wParam, lParam);
-}
-
-// Adds an entry with its item data; the entry's index, or -1.
-LRESULT addEntry(HWND dialog, UINT id, const Messages& m, const CString& text, LPARAM data) {
-    const LRESULT index = send(dialog, id, m.add, 0, reinterpret_cast<LPARAM>(text.GetString()));
-    if (index < 0) return -1;
-    send(dialog, id, m.setData, static_cast<WPARAM>(index), data);
-    return index;
-}
-
-// One entry per row that is not deleted, the row's key as item data; the
-// number of entries added.
-template <class Set, class Text>
-LONG fill(Set*& slot, CDatabase* db, HWND dialog, UINT id, const char* sql, const FillSpec& rule, Text text,
-          int clearFlag = 1) {
-    if (rule.missing == MissingControl::Skipped && !GetDlgItem(dialog, static_cast<int>(id))) return 0;
-    const Messages& m = messages(rule.control);
-    ListSlot<Set> set(slot, db);
-    if (!openSnapshot(*set, sql ? sql : rule.defaultSql)) return 0;
-    const bool rows = set->GetRecordCount() > 0;
-    if ((rule.clear == Clear::AfterOpen) || (rule.clear == Clear::AfterOpenWithFlag && clearFlag) ||
-        (rule.clear == Clear::WhenRows && rows))
-        send(dialog, id, m.reset);
-    LONG added = 0;
-    for (; rows && !set->IsEOF(); set->MoveNext()) {
-        if (set->IsDeleted()) continue;
-        const CString entry = text(*set);
-        if (addEntry(dialog, id, m, entry, keyOf(*set)) < 0) continue;
-        if (rule.first == FirstEntry::Selected && added == 0)
-            send(dialog, id, CB_SELECTSTRING, 0, reinterpret_cast<LPARAM>(entry.GetString()));
-        ++added;
-    }
-    set->Close();
-    if (rule.none == NoneEntry::Appended && rows) addEntry(dialog, id, m, "<<None>>", -1);
-    return added;
-}
-
 template <class Set>
 CString nameOf(const Set& row) {
     return row.name;
 }
-
-// Right-trimmed, for the names that are joined with others.
-CString trimmed(CString text) { return text.TrimRight(' '); }
 
 }  // namespace
 
@@ -235,119 +136,4 @@ void kestraneCDatabase::bookpageShowWaterSourceFind(HWND dialog, UINT id, const 
 void kestraneCDatabase::bookpageShowWaterShareCategoryFind(HWND dialog, UINT id, const char* sql, int clear) {
     constexpr FillSpec rule{.control = Control::ListBox, .clear = Clear::AfterOpenWithFlag};
     fill(m_pListWaterShareCategory, m_pDatabase, dialog, id, sql, rule, nameOf<kestraneListWaterShareCategory>, clear);
-}
-
-void kestraneCDatabase::bookpageShowWaterSourceTypeFind(HWND dialog, UINT id, const char* sql, int clear,
-                                                        CString* suffix, LONG watersharecategoryID) {
-    kestraneWaterSource source(m_pDatabase);
-    kestraneWaterType type(m_pDatabase);
-    ListSlot<kestraneListWaterSourceType> set(m_pListWaterSourceType, m_pDatabase);
-    if (!openSnapshot(*set, sql)) return;
-    if (clear) {
-        bookpageShowWaterSourceTypeFindItemDataFree(dialog, static_cast<LONG>(id));
-        send(dialog, id, LB_RESETCONTENT);
-    }
-    for (; set->GetRecordCount() > 0 && !set->IsEOF(); set->MoveNext()) {
-        if (set->IsDeleted()) continue;
-        CString text;
-        if (openSnapshot(source, withNumber("select * from WaterSource where watersourceID = ", set->watersourceID)) &&
-            quillard::detail::onLiveRow(source) &&
-            openSnapshot(type, withNumber("select * from WaterType where waterTypeID = ", set->watertypeID)) &&
-            quillard::detail::onLiveRow(type)) {
-            text = trimmed(source.name) + "  " + trimmed(type.name);
-            if (suffix) text += " " + *suffix;
-            const LRESULT index = send(dialog, id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetString()));
-            if (index >= 0) {
-                _WaterSourceTypeListItem item{-1, set->watersourcetypeID, watersharecategoryID};
-                bookpageShowWaterSourceTypeFindItemDataAlloc(dialog, static_cast<LONG>(id), static_cast<LONG>(index),
-                                                             &item);
-            }
-        }
-        if (type.IsOpen()) type.Close();
-        if (source.IsOpen()) source.Close();
-    }
-}
-
-// ---- source-type item data
-
-namespace {
-
-LONG attach(HWND dialog, LONG id, LONG index, const _WaterSourceTypeListItem* item, Control control) {
-    if (!item || id <= 0) return E_FAIL;
-    auto* copy = static_cast<_WaterSourceTypeListItem*>(CoTaskMemAlloc(sizeof *item));
-    if (!copy) return E_FAIL;
-    *copy = *item;
-    if (send(dialog, static_cast<UINT>(id), messages(control).setData, static_cast<WPARAM>(index),
-             reinterpret_cast<LPARAM>(copy)) == -1) {
-        CoTaskMemFree(copy);
-        return E_UNEXPECTED;
-    }
-    return 0;
-}
-
-// The item of each entry that carries one, with its index; stops when
-// `visit` answers true. False when the control cannot count its entries.
-template <class Visit>
-bool eachItem(HWND dialog, LONG id, Control control, Visit visit) {
-    const Messages& m = messages(control);
-    const LRESULT count = send(dialog, static_cast<UINT>(id), m.count);
-    if (count < 0) return false;
-    for (LRESULT i = 0; i < count; ++i) {
-        const LRESULT data = send(dialog, static_cast<UINT>(id), m.getData, static_cast<WPARAM>(i));
-        if (data == 0 || data == -1) continue;
-        if (visit(static_cast<LONG>(i), reinterpret_cast<_WaterSourceTypeListItem*>(data))) break;
-    }
-    return true;
-}
-
-LONG release(HWND dialog, LONG id, Control control) {
-    const bool counted = eachItem(dialog, id, control, [&](LONG i, _WaterSourceTypeListItem* item) {
-        CoTaskMemFree(item);
-        send(dialog, static_cast<UINT>(id), messages(control).setData, static_cast<WPARAM>(i), 0);
-        return false;
-    });
-    return counted ? 0 : E_UNEXPECTED;
-}
-
-}  // namespace
-
-LONG kestraneCDatabase::bookpageShowWaterSourceTypeFindItemDataAlloc(HWND dialog, LONG id, LONG index,
-                                                                     _WaterSourceTypeListItem* item) {
-    return attach(dialog, id, index, item, Control::ListBox);
-}
-
-LONG kestraneCDatabase::bookpageShowWaterSourceTypeFindItemDataAllocCB(HWND dialog, LONG id, LONG index,
-                                                                       _WaterSourceTypeListItem* item) {
-    return attach(dialog, id, index, item, Control::ComboBox);
-}
-
-LONG kestraneCDatabase::bookpageShowWaterSourceTypeFindItemDataFree(HWND dialog, LONG id) {
-    return release(dialog, id, Control::ListBox);
-}
-
-LONG kestraneCDatabase::bookpageShowWaterSourceTypeFindItemDataFreeCB(HWND dialog, LONG id) {
-    return release(dialog, id, Control::ComboBox);
-}
-
-LONG kestraneCDatabase::bookpageShowWaterSourceTypeFindItemDataFind(HWND dialog, LONG id, LONG watertypeuserID) {
-    LONG found = -1;
-    eachItem(dialog, id, Control::ListBox, [&](LONG i, const _WaterSourceTypeListItem* item) {
-        if (item->watertypeuserID != watertypeuserID) return false;
-        found = i;
-        return true;
-    });
-    return found;
-}
-
-LONG kestraneCDatabase::bookpageShowWaterSourceTypeFindItemDataFindDeliver(HWND dialog, LONG id, LONG watersourcetypeID,
-                                                                           LONG watersharecategoryID) {
-    if (watersharecategoryID == 0) return -1;
-    LONG found = -1;
-    eachItem(dialog, id, Control::ComboBox, [&](LONG i, const _WaterSourceTypeListItem* item) {
-        if (item->watersourcetypeID != watersourcetypeID) return false;
-        if (watersharecategoryID > 0 && item->watersharecategoryID != watersharecategoryID) return false;
-        found = i;
-        return true;
-    });
-    return found;
 }

@@ -17,31 +17,13 @@
 #include "quillard/kestranewatertypeuser.h"
 
 using quillard::detail::displayName;
+using quillard::detail::OneRow;
 using quillard::detail::onLiveRow;
 using quillard::detail::openSnapshot;
+using quillard::detail::put;
 using quillard::detail::withNumber;
 
 namespace {
-
-// One row of a table: `opened` when the select ran, `found` when it gave a
-// row that is still there. Without a row the members keep their starting
-// values (empty texts, 0).
-template <class Set>
-struct OneRow {
-    Set set;
-    bool opened;
-    bool found;
-    OneRow(CDatabase* db, const CString& sql) : set(db) {
-        opened = openSnapshot(set, sql);
-        found = opened && onLiveRow(set);
-    }
-    const Set* operator->() const { return &set; }
-};
-
-template <class T>
-void put(T* out, const T& value) {
-    if (out) *out = value;
-}
 
 // A stored text into a caller's buffer of 256 bytes.
 void copyName(char* buffer, const CString& text) {
@@ -269,4 +251,21 @@ CString kestraneCDatabase::GetLeaseWaterShareCategoryName(LONG waterleaseID, LON
     put(abbreviation, abbrv);
     put(watersharecategoryID, category);
     return name;
+}
+
+// The first certificate inventory decides, so the read takes that row itself
+// (a plain single value would give the last one).
+kestraneCDatabase::Certificate kestraneCDatabase::WaterTypeUserCertificate(LONG watertypeuserID) {
+    HRESULT status = S_OK;
+    const LONG state = GetTableID(withNumber("select top 1 bValid from watercertificateinventory "
+                                             "where watertypeuserID = ",
+                                             watertypeuserID) +
+                                      " order by watercertificateinventoryID",
+                                  &status);
+    if (FAILED(status)) {
+        plat::diag::log("data: the certificate of holding %d could not be read", static_cast<int>(watertypeuserID));
+        return Certificate::Unread;
+    }
+    if (status == S_FALSE) return Certificate::None;
+    return state == 1 ? Certificate::Valid : Certificate::NotValid;
 }

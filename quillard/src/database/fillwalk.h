@@ -1,0 +1,184 @@
+// The one walk every list and combo fill of the database object runs, and the
+// item data its entries carry. A fill is a rule (a FillSpec written with
+// designated initializers) and a function that gives a row's entries: either
+// the entry's text (the row's key becomes its item data) or, called with the
+// row and the Filler, whatever entries the row makes.
+//
+// The rows come from a list record set held in the database object's list
+// slot for the call (fill), or from a select run on a query connection of its
+// own (fillRows).
+#pragma once
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "detail.h"
+#include "platform/memory.h"
+#include "platform/winapi.h"
+#include "quillard/inventorylistitem.h"
+#include "quillard/watersourcetypelistitem.h"
+
+namespace quillard::detail {
+
+enum class Control {
+    ListBox,   // LB_ messages
+    ComboBox,  // CB_ messages
+};
+
+enum class Clear {
+    AfterOpen,          // once the select has run
+    AfterOpenWithFlag,  // the same, only with the caller's clear flag
+    WhenRows,           // only when the select gave rows
+    WhenRowsWithFlag,   // the same, only with the caller's clear flag
+    Never,
+};
+
+// The first entry added.
+enum class FirstEntry {
+    AsAdded,
+    Selected,  // becomes the combo box's selection
+};
+
+// "<<None>>" (item data -1) after the rows.
+enum class NoneEntry {
+    Omitted,
+    Appended,  // when the select gave rows
+};
+
+// A dialog without the control.
+enum class MissingControl {
+    Filled,   // the select runs all the same
+    Skipped,  // nothing happens
+};
+
+// What the entries' item data are.
+enum class ItemData {
+    Ids,
+    Blocks,  // copies from the task allocator, released before the control is emptied
+};
+
+struct FillSpec {
+    Control control;
+    Clear clear = Clear::AfterOpen;
+    FirstEntry first = FirstEntry::AsAdded;
+    NoneEntry none = NoneEntry::Omitted;
+    MissingControl missing = MissingControl::Filled;
+    const char* defaultSql = nullptr;  // the select when the caller gives none (null: the set's own)
+    ItemData data = ItemData::Ids;
+};
+
+struct Messages {
+    UINT reset, add, setData, count, getData;
+};
+const Messages& messages(Control control);
+
+LRESULT send(HWND dialog, UINT id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+// Without its trailing blanks, for the names that are joined with others.
+inline CString trimmed(CString text) { return text.TrimRight(' '); }
+
+// An entry's item data: an id, or a record the entry gets a copy of.
+using Item = std::variant<LPARAM, _WaterSourceTypeListItem, _InventoryListItemCb>;
+
+// Sets an entry's item data to a copy of the record in a block of the task
+// allocator: 0; E_FAIL for no record, an id not above 0 or no memory;
+// E_UNEXPECTED when the control refuses it (the block is freed again).
+template <class Record>
+LONG attachCopy(HWND dialog, LONG id, Control control, LONG index, const Record* record) {
+    static_assert(std::is_trivially_copyable_v<Record>);
+    if (!record || id <= 0) return E_FAIL;
+    void* block = CoTaskMemAlloc(sizeof(Record));
+    if (!block) return E_FAIL;
+    auto* copy = new (block) Record(*record);
+    if (send(dialog, static_cast<UINT>(id), messages(control).setData, static_cast<WPARAM>(index),
+             reinterpret_cast<LPARAM>(copy)) == -1) {
+        CoTaskMemFree(block);
+        return E_UNEXPECTED;
+    }
+    return 0;
+}
+
+// Each entry's item data with its index, in order, until `visit` answers
+// true; with `recordsOnly` the entries that carry no record (0 or -1) are
+// passed over. False when the control cannot count its entries.
+template <class Visit>
+bool eachEntry(HWND control, Control kind, bool recordsOnly, Visit visit) {
+    const Messages& m = messages(kind);
+    const LRESULT count = SendMessage(control, m.count, 0, 0);
+    if (count < 0) return false;
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT data = SendMessage(control, m.getData, static_cast<WPARAM>(i), 0);
+        if (recordsOnly && (data == 0 || data == -1)) continue;
+        if (visit(static_cast<LONG>(i), data)) break;
+    }
+    return true;
+}
+
+// Frees every entry's block and sets its item data to 0 (the entries stay):
+// 0, or E_UNEXPECTED when the control cannot count its entries.
+LONG releaseBlocks(HWND dialog, LONG id, Control control);
+
+// Adds one fill's entries to its control as the rule says.
+class Filler {
+public:
+    Filler(HWND dialog, UINT id, const FillSpec& rule) : dialog_(dialog), id_(id), rule_(rule) {}
+    // Empties the control when the rule says so, for a select that ran and
+    // gave `rows` or none.
+    void start(bool rows, int clearFlag);
+    // The entry's index, or -1 when the control refused it (then it has no
+    // item data).
+    LRESULT add(const CString& text, const Item& data);
+    // Ends the fill (the "<<None>>" entry); the number of entries added.
+    LONG finish(bool rows);
+
+private:
+    LRESULT put(const CString& text, const Item& data);
+    HWND dialog_;
+    UINT id_;
+    const FillSpec& rule_;
+    LONG added_ = 0;
+};
+
+// One walk over a list record set on `sql`: `entries(row)` gives a row's
+// text, or `entries(row, filler)` adds the row's entries itself. The number
+// of entries added.
+template <class Set, class Entries>
+LONG fill(Set*& slot, CDatabase* db, HWND dialog, UINT id, const char* sql, const FillSpec& rule, Entries entries,
+          int clearFlag = 1) {
+    if (rule.missing == MissingControl::Skipped && !GetDlgItem(dialog, static_cast<int>(id))) return 0;
+    ListSlot<Set> set(slot, db);
+    if (!openSnapshot(*set, sql ? sql : rule.defaultSql)) return 0;
+    const bool rows = set->GetRecordCount() > 0;
+    Filler filler(dialog, id, rule);
+    filler.start(rows, clearFlag);
+    for (; rows && !set->IsEOF(); set->MoveNext()) {
+        if (set->IsDeleted()) continue;
+        if constexpr (std::is_invocable_v<Entries&, const Set&, Filler&>)
+            entries(std::as_const(*set), filler);
+        else
+            filler.add(entries(std::as_const(*set)), keyOf(*set));
+    }
+    set->Close();
+    return filler.finish(rows);
+}
+
+// The same walk over the rows of a select run on a query connection of its
+// own (the connect string in use): `entries(cells, filler)` per row. Nothing
+// happens without a connect string or when the select fails.
+template <class Entries>
+LONG fillRows(const CString& connect, const CString& sql, HWND dialog, UINT id, const FillSpec& rule, Entries entries,
+              int clearFlag = 1) {
+    std::vector<Cells> rows;
+    if (queryRows(connect, sql, &rows) != S_OK) return 0;
+    Filler filler(dialog, id, rule);
+    filler.start(!rows.empty(), clearFlag);
+    for (const Cells& row : rows) entries(row, filler);
+    return filler.finish(!rows.empty());
+}
+
+// A cell as an id: -1 for NULL (or a missing cell).
+LONG idOf(const Cells& row, size_t column);
+
+}  // namespace quillard::detail
