@@ -1,0 +1,38 @@
+// Fendlow40 on the desktop: the frame and the settings dialog as Qt shows
+// them, and a save made with the mouse and keys.
+#include <gtest/gtest.h>
+
+#include <QMenuBar>
+#include <QWidget>
+
+#include "brastow/brastowapp.h"
+#include "desktoptest/screen.h"
+#include "platform/paths.h"
+#include "setup/setup.h"
+
+TEST(SetupOnScreen, ShowsTheFrameAndTheSettingsAndSavesThem) {
+    plat::drives::setFreeBytes('C', 500ull * 1048576);
+    desktoptest::Screen screen;
+    setup::CMainFrame* frame = setup::start("/opt/kestrane/bin/Fendlow40");
+    ASSERT_NE(frame, nullptr);
+    screen.settle();
+    QWidget* window = screen.widget(frame->m_hWnd);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Vantorel Setup");
+    auto* bar = window->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QStringList titles;
+    for (QAction* a : bar->actions()) titles << a->text();
+    EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Help"}));
+
+    HWND dlg = frame->m_hDlgSettings;
+    EXPECT_TRUE(screen.shown(dlg));
+    EXPECT_EQ(screen.text(GetDlgItem(dlg, setup::ctl::ConnectStr)),
+              "Driver=SQLite3;Database=C:\\Kestrane40\\Corlith40.db;");
+    screen.type(GetDlgItem(dlg, setup::ctl::Company), "Kestrane Irrigation");
+    screen.click(GetDlgItem(dlg, setup::ctl::Save));
+    EXPECT_EQ(BrastowApp.getProfileString("Company Name", ""), "Kestrane Irrigation");
+    screen.grab(frame->m_hWnd, "fendlow40.png");
+    frame->DestroyWindow();
+    screen.settle();
+}
