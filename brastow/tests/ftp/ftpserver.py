@@ -1,0 +1,24 @@
+# A loopback FTP server for the tests: root folder, one login, optional TLS.
+# Prints its port on the first line of standard output, then serves.
+import logging
+import sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+root, user, password, certfile = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+authorizer = DummyAuthorizer()
+authorizer.add_user(user, password, root, perm="elradfmwMT")
+handler = FTPHandler
+if certfile != "-":
+    from pyftpdlib.handlers import TLS_FTPHandler
+    handler = TLS_FTPHandler
+    handler.certfile = certfile
+    # A login in the clear is refused, so a login that works went over TLS.
+    handler.tls_control_required = True
+handler.authorizer = authorizer
+handler.banner = "test server ready"
+logging.basicConfig(level=logging.WARNING)
+server = FTPServer(("127.0.0.1", 0), handler)
+print(server.socket.getsockname()[1], flush=True)
+server.serve_forever(timeout=0.2)

@@ -1,0 +1,224 @@
+// FTP and HTTP sessions against loopback servers the tests start.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "brastow/corvaneftp.h"
+#include "servers.h"
+#include "testsupport/testhome.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FtpSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = testsupport::tempDir() + "/ftproot-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(root_);
+        fs::create_directories(root_ + "/one");
+        std::ofstream(root_ + "/one/only.txt") << "hello";
+        server_ = ftptest::startFtp(root_, "tester", "s3cret");
+        url_ = "ftp://127.0.0.1:" + std::to_string(server_->port());
+    }
+    std::string root_, url_;
+    std::unique_ptr<ftptest::Server> server_;
+};
+
+TEST_F(FtpSession, ConnectsListsAndWorksWithFolders) {
+    CCorvaneFtp ftp;
+    HWND status = CreateWindowEx(0, "Static", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ftp.SetStatusWindow(status);
+    unsigned short port = 0;
+    ASSERT_TRUE(ftp.URLConnect(url_.c_str(), &port, "tester", "s3cret")) << ftp.m_FtpSess.m_szMessage;
+    EXPECT_EQ(port, server_->port());
+    EXPECT_STREQ(ftp.m_FtpSess.m_szMessage, "Connected : 127.0.0.1");
+    char text[64] = {};
+    GetWindowText(status, text, sizeof text);
+    EXPECT_STREQ(text, "Connected : 127.0.0.1");
+    EXPECT_EQ(ftp.m_FtpSess.GetDir(), "/");
+
+    CCorvaneFindFile& find = *ftp.m_FtpSess.m_pFileFind;
+    ASSERT_TRUE(find.FindFile("/one/*"));
+    EXPECT_EQ(find.GetFileSize(), 5u);
+    WIN32_FIND_DATA record{};
+    find.GetFileDescriptor(&record);
+    EXPECT_STREQ(record.cFileName, "only.txt");
+    EXPECT_FALSE(find.FindNextFile());
+    EXPECT_EQ(find.GetFileName(), "only.txt");
+    EXPECT_EQ(find.GetFilePath(), "/one/only.txt");
+    EXPECT_FALSE(find.IsDirectory());
+    find.Close();
+
+    CFtpConnection* c = ftp.m_FtpSess.m_pFtpConnection;
+    EXPECT_TRUE(c->CreateDirectory("/made"));
+    EXPECT_TRUE(fs::is_directory(root_ + "/made"));
+    EXPECT_TRUE(ftp.m_FtpSess.SetDir("/made"));
+    EXPECT_EQ(ftp.m_FtpSess.GetDir(), "/made");
+    EXPECT_FALSE(ftp.m_FtpSess.SetDir("/absent"));
+    EXPECT_EQ(ftp.m_FtpSess.GetDir(), "/made");
+    EXPECT_FALSE(c->CreateDirectory("/made"));
+    EXPECT_EQ(c->GetLastResponse().Left(3), "550");
+    EXPECT_TRUE(ftp.URLClose());
+    DestroyWindow(status);
+}
+
+TEST_F(FtpSession, WrongPasswordKeepsTheServersReplyAndNoPassword) {
+    CCorvaneFtp ftp;
+    EXPECT_FALSE(ftp.URLConnect(url_.c_str(), nullptr, "tester", "wrong"));
+    EXPECT_NE(std::string(ftp.m_FtpSess.m_szMessage).find("530"), std::string::npos) << ftp.m_FtpSess.m_szMessage;
+    EXPECT_EQ(std::string(ftp.m_FtpSess.m_szMessage).find("wrong"), std::string::npos);
+    EXPECT_EQ(ftp.m_FtpSess.m_pFtpConnection, nullptr);
+    EXPECT_EQ(ftp.m_FtpSess.GetStatus().str().find("wrong"), std::string::npos);
+}
+
+TEST_F(FtpSession, AFailedSecondConnectLeavesTheSessionDisconnectedWithTheOldUrl) {
+    CCorvaneFtp ftp;
+    ASSERT_TRUE(ftp.URLConnect(url_.c_str(), nullptr, "tester", "s3cret"));
+    // A port nothing listens on: the one of a server just stopped.
+    int deadPort;
+    { auto other = ftptest::startFtp(root_, "x", "y"); deadPort = other->port(); }
+    std::string dead = "ftp://127.0.0.1:" + std::to_string(deadPort) + "/pub";
+    EXPECT_FALSE(ftp.URLConnect(dead.c_str(), nullptr, "tester", "s3cret"));
+    EXPECT_EQ(ftp.m_FtpSess.m_pFtpConnection, nullptr);
+    EXPECT_EQ(ftp.m_FtpSess.m_pFileFind, nullptr);
+    EXPECT_EQ(ftp.m_FtpSess.m_cUrl, url_.c_str());
+    EXPECT_EQ(ftp.m_FtpSess.m_nPort, server_->port());
+    EXPECT_EQ(ftp.m_FtpSess.m_strObject, "/pub");
+    EXPECT_NE(ftp.m_FtpSess.m_szMessage[0], '\0');
+}
+
+TEST_F(FtpSession, StatusLogRestartsWhenTheConnectionExistsAndClearsOnAnUnknownCode) {
+    CCorvaneFtp ftp;
+    ASSERT_TRUE(ftp.URLConnect(url_.c_str(), nullptr, "tester", "s3cret"));
+    // The login's notifications were cleared once the connection came;
+    // the folder change after it was logged.
+    EXPECT_NE(ftp.m_FtpSess.GetStatus().str().find("INTERNET_STATUS_REQUEST_SENT\n\r"), std::string::npos);
+    EXPECT_EQ(ftp.m_FtpSess.GetStatus().str().find("RESOLVING"), std::string::npos);
+    EXPECT_GT(ftp.m_FtpSess.GetStatusCount(), 0);
+    ftp.m_FtpSess.OnStatusCallback(1, 200, nullptr, 0);
+    EXPECT_EQ(ftp.m_FtpSess.GetStatus(), "");
+    EXPECT_EQ(ftp.m_FtpSess.GetStatusCount(), 0);
+
+    char buffer[2048];
+    DWORD capacity = 1024;
+    EXPECT_EQ(ftp.URLReceive(nullptr, nullptr, buffer, &capacity, 0), -1);
+    capacity = 1025;
+    EXPECT_EQ(ftp.URLReceive(nullptr, nullptr, buffer, &capacity, 0), 0);
+    CCorvaneFtp never;
+    EXPECT_TRUE(never.URLClose());
+}
+
+TEST(FtpTls, LoginUsesTlsWhereOfferedAndPlainFtpOnlyWhereNot) {
+    std::string dir = testsupport::tempDir() + "/tls";
+    fs::create_directories(dir + "/root");
+    std::string pem = ftptest::makeCertificate(dir);
+    plat::inet::setExtraCaFile(pem);
+    {
+        // This server refuses a login in the clear.
+        auto server = ftptest::startFtp(dir + "/root", "tester", "s3cret", pem);
+        CCorvaneFtp ftp;
+        std::string url = "ftp://127.0.0.1:" + std::to_string(server->port());
+        EXPECT_TRUE(ftp.URLConnect(url.c_str(), nullptr, "tester", "s3cret")) << ftp.m_FtpSess.m_szMessage;
+        EXPECT_TRUE(ftp.m_FtpSess.m_pFtpConnection->CreateDirectory("/secure"));
+    }
+    plat::inet::setExtraCaFile("");
+    EXPECT_TRUE(fs::is_directory(dir + "/root/secure"));
+}
+
+TEST(FormEncoding, EncodesAndDecodesAsFormsDo) {
+    CCorvaneFtpSess s;
+    struct { const char* plain; const char* coded; } both[] = {
+        {"a b&c/1", "a+b%26c%2f1"}, {"\t", "%09"}, {"\xe9", "%e9"}, {"-_.*", "%2d%5f%2e%2a"}};
+    for (auto& c : both) {
+        EXPECT_EQ(s.EnCodeStr(c.plain), c.coded);
+        EXPECT_EQ(s.DeCodeStr(c.coded), c.plain);
+    }
+    struct { const char* coded; std::string plain; } decode[] = {
+        {"a+b%26c%2F1", "a b&c/1"}, {"100%", "100%"}, {"%zz", "%"}, {"x%4", std::string("x\x04")},
+        {"%41%42", "AB"}};
+    for (auto& c : decode) EXPECT_EQ(s.DeCodeStr(c.coded).str(), c.plain) << c.coded;
+}
+
+class HttpSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server_ = ftptest::startHttp();
+        base_ = "http://127.0.0.1:" + std::to_string(server_->port());
+    }
+    std::string received(CCorvaneHttp& http, DWORD capacity = 4096, int strip = 0) {
+        std::vector<char> buffer(capacity + 1);
+        long n = http.URLReceive(nullptr, nullptr, buffer.data(), &capacity, strip);
+        return n < 0 ? std::string("<refused>") : std::string(buffer.data(), static_cast<size_t>(n));
+    }
+    std::unique_ptr<ftptest::Server> server_;
+    std::string base_;
+};
+
+TEST_F(HttpSession, AnFtpUrlRaisesOne) {
+    CCorvaneHttp http;
+    try {
+        http.URLConnect("ftp://127.0.0.1/x", nullptr);
+        FAIL() << "no exception";
+    } catch (int code) {
+        EXPECT_EQ(code, 1);
+    }
+    EXPECT_EQ(http.m_HttpSess.m_pHttpConnection, nullptr);
+}
+
+TEST_F(HttpSession, RequestsTheObjectWithItsQueryAndSendsOnlyWithHeaders) {
+    CCorvaneHttp http;
+    unsigned short port = 0;
+    ASSERT_TRUE(http.URLConnect((base_ + "/dir/page").c_str(), &port));
+    EXPECT_EQ(port, server_->port());
+    ASSERT_TRUE(http.URLRequest(CHttpConnection::HTTP_VERB_GET, "a=1"));
+    EXPECT_FALSE(http.URLSend(nullptr, 0));  // no headers yet
+    ASSERT_TRUE(http.URLHeaders("X-Test: yes\r\n"));
+    EXPECT_TRUE(http.URLSend(nullptr, 0));
+    std::string text = received(http);
+    EXPECT_EQ(text.rfind("GET /dir/page?a=1\n", 0), 0u) << text;
+    EXPECT_NE(text.find("X-Test: yes"), std::string::npos);
+
+    ASSERT_TRUE(http.URLRequest(CHttpConnection::HTTP_VERB_POST, ""));
+    ASSERT_TRUE(http.URLHeaders("Content-Type: text/plain\r\n"));
+    char body[] = "payload";
+    EXPECT_TRUE(http.URLSend(body, 0));
+    text = received(http, 4096, 1);
+    EXPECT_EQ(text.rfind("POST /dir/page?\n", 0), 0u) << text;
+    EXPECT_NE(text.find("body: payload"), std::string::npos);
+    EXPECT_NE(text.find("bold text"), std::string::npos);
+
+    // With room for one line only, one line is copied.
+    ASSERT_TRUE(http.URLRequest(CHttpConnection::HTTP_VERB_GET, "b"));
+    ASSERT_TRUE(http.URLHeaders("X-Test: 1\r\n"));
+    ASSERT_TRUE(http.URLSend(nullptr, 0));
+    EXPECT_EQ(received(http, 1025), "GET /dir/page?b\n");
+    EXPECT_EQ(received(http, 1024), "<refused>");
+}
+
+TEST_F(HttpSession, RedirectsCountAsNotSentAndErrorPagesAsSent) {
+    struct { const char* object; BOOL sent; } cases[] = {{"/moved", FALSE}, {"/missing", TRUE}, {"/ok", TRUE}};
+    for (auto& c : cases) {
+        CCorvaneHttp http;
+        ASSERT_TRUE(http.URLConnect((base_ + c.object).c_str(), nullptr));
+        ASSERT_TRUE(http.URLRequest(CHttpConnection::HTTP_VERB_GET, ""));
+        ASSERT_TRUE(http.URLHeaders("Accept: */*\r\n"));
+        EXPECT_EQ(http.URLSend(nullptr, 0), c.sent) << c.object;
+    }
+}
+
+TEST(StripTags, RemovesTagsAcrossCalls) {
+    CCorvaneHttpSess s;
+    char a[] = "a<b>c";
+    s.StripTags(a);
+    EXPECT_STREQ(a, "ac");
+    char x[] = "x<y";
+    char z[] = "z>w";
+    s.StripTags(x);
+    s.StripTags(z);
+    EXPECT_STREQ(x, "x");
+    EXPECT_STREQ(z, "w");
+}
+
+}  // namespace

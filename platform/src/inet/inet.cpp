@@ -1,0 +1,958 @@
+// Internet sessions on libcurl: see platform/inet.h.
+#include "platform/inet.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <mutex>
+
+namespace {
+
+std::string g_caFile;
+long g_timeoutSeconds = 30;
+
+void globalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::string trimLineEnd(std::string s) {
+    while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.pop_back();
+    return s;
+}
+
+// Percent-escapes a host path for a URL; "/" stays, a leading "/" becomes
+// "%2F" so the server sees the absolute path.
+std::string escapePath(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < path.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(path[i]);
+        if (c == '/' && i > 0) {
+            out += '/';
+        } else if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// Status notifications and the server's last reply, from libcurl's trace.
+struct Tracer {
+    CInternetSession* session = nullptr;
+    std::string lastReply;
+    bool resolving = false;
+};
+
+int traceCallback(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+    auto* t = static_cast<Tracer*>(user);
+    std::string text(data, size);
+    switch (type) {
+    case CURLINFO_TEXT:
+        if (text.find("Trying") != std::string::npos) {
+            if (t->session) {
+                t->session->notifyStatus(INTERNET_STATUS_RESOLVING_NAME);
+                t->session->notifyStatus(INTERNET_STATUS_NAME_RESOLVED);
+                t->session->notifyStatus(INTERNET_STATUS_CONNECTING_TO_SERVER);
+            }
+        } else if (text.rfind("Connected to", 0) == 0) {
+            if (t->session) t->session->notifyStatus(INTERNET_STATUS_CONNECTED_TO_SERVER);
+        }
+        break;
+    case CURLINFO_HEADER_OUT:
+        // What is sent is never kept: it may carry a password.
+        if (t->session) {
+            t->session->notifyStatus(INTERNET_STATUS_SENDING_REQUEST);
+            t->session->notifyStatus(INTERNET_STATUS_REQUEST_SENT);
+        }
+        break;
+    case CURLINFO_HEADER_IN:
+        if (t->session) {
+            t->session->notifyStatus(INTERNET_STATUS_RECEIVING_RESPONSE);
+            t->session->notifyStatus(INTERNET_STATUS_RESPONSE_RECEIVED);
+        }
+        if (text.size() > 3 && std::isdigit(static_cast<unsigned char>(text[0]))) {
+            t->lastReply = trimLineEnd(text);
+        }
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+DWORD errorOf(CURLcode rc) {
+    switch (rc) {
+    case CURLE_LOGIN_DENIED: return ERROR_INTERNET_INCORRECT_PASSWORD;
+    case CURLE_COULDNT_RESOLVE_HOST: return ERROR_INTERNET_NAME_NOT_RESOLVED;
+    case CURLE_COULDNT_CONNECT: return ERROR_INTERNET_CANNOT_CONNECT;
+    case CURLE_OPERATION_TIMEDOUT: return ERROR_INTERNET_TIMEOUT;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING: return ERROR_INTERNET_CONNECTION_ABORTED;
+    default: return ERROR_INTERNET_EXTENDED_ERROR;
+    }
+}
+
+bool isServerRefusal(const std::string& reply) {
+    return reply.size() > 3 && (reply[0] == '4' || reply[0] == '5');
+}
+
+}  // namespace
+
+namespace plat::inet {
+
+void setExtraCaFile(const std::string& pemPath) { g_caFile = pemPath; }
+void setTimeoutSeconds(long seconds) { g_timeoutSeconds = seconds > 0 ? seconds : 30; }
+
+// One FTP host: a multi handle whose cache keeps the control connection,
+// and the one easy handle every operation runs on.
+struct FtpLink {
+    CURLM* multi = nullptr;
+    CURL* easy = nullptr;
+    std::string base;  // "ftp://host:port"
+    std::string user, password;
+    bool passive = false;
+    Tracer tracer;
+    char errbuf[CURL_ERROR_SIZE] = {};
+    bool busy = false;  // a file is open on the connection
+
+    // A transfer in progress (file read or written chunk by chunk).
+    std::string data;      // received and not yet read, or handed over and not yet sent
+    size_t want = 0;       // receive: pause once this much is waiting
+    bool paused = false;
+    bool started = false;  // upload: the host asked for data, so its file exists
+    bool eof = false;      // upload: no more data follows
+    bool done = false;
+    CURLcode result = CURLE_OK;
+
+    ~FtpLink() {
+        if (easy) {
+            if (multi) curl_multi_remove_handle(multi, easy);
+            curl_easy_cleanup(easy);
+        }
+        if (multi) curl_multi_cleanup(multi);
+    }
+
+    void prepare(const std::string& url) {
+        curl_easy_reset(easy);
+        errbuf[0] = '\0';
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_USERNAME, user.c_str());
+        curl_easy_setopt(easy, CURLOPT_PASSWORD, password.c_str());
+        curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+        if (!g_caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, g_caFile.c_str());
+        if (!passive) curl_easy_setopt(easy, CURLOPT_FTPPORT, "-");
+        curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
+        curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+        curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, traceCallback);
+        curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &tracer);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, g_timeoutSeconds);
+        curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, g_timeoutSeconds);
+        curl_easy_setopt(easy, CURLOPT_ACCEPTTIMEOUT_MS, g_timeoutSeconds * 1000);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        data.clear();
+        want = 0;
+        paused = started = eof = done = false;
+        result = CURLE_OK;
+        tracer.lastReply.clear();
+    }
+
+    // Runs the prepared handle until `stop` says so or the transfer ends.
+    void drive(const std::function<bool()>& stop) {
+        while (!done && !stop()) {
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) {
+                    done = true;
+                    result = msg->data.result;
+                }
+            }
+            if (done || stop()) break;
+            curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        }
+        if (done) curl_multi_remove_handle(multi, easy);
+    }
+
+    void start() {
+        curl_multi_add_handle(multi, easy);
+    }
+
+    CURLcode runToEnd() {
+        start();
+        drive([] { return false; });
+        return result;
+    }
+
+    // Abandons a transfer in progress; libcurl drops its connection and the
+    // next operation logs in again.
+    void abandon() {
+        if (!done) {
+            curl_multi_remove_handle(multi, easy);
+            done = true;
+        }
+    }
+
+    [[noreturn]] void fail(CURLcode rc) const {
+        std::string text;
+        if (isServerRefusal(tracer.lastReply)) text = tracer.lastReply;
+        else if (errbuf[0]) text = errbuf;
+        else text = curl_easy_strerror(rc);
+        throw CInternetException(errorOf(rc), text);
+    }
+
+    void checkIdle() const {
+        if (busy) throw CInternetException(ERROR_FTP_TRANSFER_IN_PROGRESS, "A file transfer is in progress.");
+    }
+
+    std::string urlOf(const std::string& absPath) const { return base + "/" + escapePath(absPath); }
+
+    // One command to the host; FALSE (reply kept) when the host refuses.
+    bool command(const std::string& cmd) {
+        checkIdle();
+        prepare(base + "/");
+        curl_slist* list = curl_slist_append(nullptr, cmd.c_str());
+        curl_easy_setopt(easy, CURLOPT_QUOTE, list);
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        CURLcode rc = runToEnd();
+        curl_easy_setopt(easy, CURLOPT_QUOTE, nullptr);
+        curl_slist_free_all(list);
+        if (rc == CURLE_QUOTE_ERROR) return false;
+        if (rc != CURLE_OK) fail(rc);
+        return true;
+    }
+
+    std::string listing(const std::string& absDir) {
+        checkIdle();
+        std::string dir = absDir;
+        if (dir.empty() || dir.back() != '/') dir += '/';
+        prepare(urlOf(dir));
+        std::string out;
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION,
+                         +[](char* p, size_t s, size_t n, void* u) -> size_t {
+                             static_cast<std::string*>(u)->append(p, s * n);
+                             return s * n;
+                         });
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &out);
+        CURLcode rc = runToEnd();
+        if (rc != CURLE_OK) fail(rc);
+        return out;
+    }
+};
+
+}  // namespace plat::inet
+
+using plat::inet::FtpLink;
+
+// ---- URL parsing ----
+
+BOOL AfxParseURL(LPCSTR url, DWORD& serviceType, CString& server, CString& object, INTERNET_PORT& port) {
+    serviceType = AFX_INET_SERVICE_UNK;
+    server.Empty();
+    object.Empty();
+    port = INTERNET_INVALID_PORT_NUMBER;
+    if (!url) return FALSE;
+    std::string u(url);
+    size_t colon = u.find("://");
+    if (colon == std::string::npos || colon == 0) return FALSE;
+    std::string scheme = u.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    INTERNET_PORT defaultPort = 0;
+    if (scheme == "ftp") { serviceType = AFX_INET_SERVICE_FTP; defaultPort = INTERNET_DEFAULT_FTP_PORT; }
+    else if (scheme == "http") { serviceType = AFX_INET_SERVICE_HTTP; defaultPort = INTERNET_DEFAULT_HTTP_PORT; }
+    else if (scheme == "https") { serviceType = AFX_INET_SERVICE_HTTPS; defaultPort = INTERNET_DEFAULT_HTTPS_PORT; }
+    else if (scheme == "file") { serviceType = AFX_INET_SERVICE_FILE; }
+    std::string rest = u.substr(colon + 3);
+    size_t slash = rest.find('/');
+    std::string authority = rest.substr(0, slash);
+    object = slash == std::string::npos ? std::string("/") : rest.substr(slash);
+    size_t at = authority.rfind('@');
+    if (at != std::string::npos) authority = authority.substr(at + 1);
+    std::string host = authority;
+    port = defaultPort;
+    size_t portColon = authority.rfind(':');
+    if (portColon != std::string::npos && authority.find(']') == std::string::npos) {
+        host = authority.substr(0, portColon);
+        std::string digits = authority.substr(portColon + 1);
+        if (digits.empty() || digits.size() > 5 ||
+            !std::all_of(digits.begin(), digits.end(), [](unsigned char c) { return std::isdigit(c); }))
+            return FALSE;
+        unsigned long value = std::stoul(digits);
+        if (value > 65535) return FALSE;
+        port = static_cast<INTERNET_PORT>(value);
+    }
+    server = host;
+    return !host.empty() && serviceType != AFX_INET_SERVICE_UNK;
+}
+
+// ---- session ----
+
+CInternetSession::CInternetSession(LPCSTR agent, DWORD_PTR context, DWORD, LPCSTR, LPCSTR, DWORD)
+    : m_agent(agent ? agent : ""), m_context(context) {
+    globalInit();
+}
+
+CInternetSession::~CInternetSession() = default;
+
+BOOL CInternetSession::EnableStatusCallback(BOOL enable) {
+    m_callbacks = enable != FALSE;
+    return TRUE;
+}
+
+void CInternetSession::OnStatusCallback(DWORD_PTR, DWORD, LPVOID, DWORD) {}
+
+void CInternetSession::notifyStatus(DWORD status) {
+    if (m_callbacks) OnStatusCallback(m_context, status, nullptr, 0);
+}
+
+CFtpConnection* CInternetSession::GetFtpConnection(LPCSTR server, LPCSTR user, LPCSTR password,
+                                                   INTERNET_PORT port, BOOL passive) {
+    return new CFtpConnection(this, server, user, password, m_context, port, passive);
+}
+
+CHttpConnection* CInternetSession::GetHttpConnection(LPCSTR server, INTERNET_PORT port, LPCSTR user,
+                                                     LPCSTR password) {
+    return new CHttpConnection(this, server, port, user, password);
+}
+
+// ---- FTP connection ----
+
+CFtpConnection::CFtpConnection(CInternetSession* session, LPCSTR server, LPCSTR user, LPCSTR password,
+                               DWORD_PTR, INTERNET_PORT port, BOOL passive)
+    : CInternetConnection(session, server, port ? port : INTERNET_DEFAULT_FTP_PORT),
+      m_link(std::make_unique<FtpLink>()) {
+    globalInit();
+    FtpLink& l = *m_link;
+    l.multi = curl_multi_init();
+    l.easy = curl_easy_init();
+    if (!l.multi || !l.easy) throw CInternetException(ERROR_NOT_ENOUGH_MEMORY, "Out of memory.");
+    std::string host = m_strServerName.str();
+    if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
+    l.base = "ftp://" + host + ":" + std::to_string(m_nPort);
+    l.user = user && *user ? user : "anonymous";
+    l.password = password ? password : "";
+    l.passive = passive != FALSE;
+    l.tracer.session = session;
+    // Logging in: the connection stays in the link's cache from here on.
+    l.prepare(l.base + "/");
+    curl_easy_setopt(l.easy, CURLOPT_NOBODY, 1L);
+    CURLcode rc = l.runToEnd();
+    if (rc != CURLE_OK) l.fail(rc);
+    const char* entry = nullptr;
+    curl_easy_getinfo(l.easy, CURLINFO_FTP_ENTRY_PATH, &entry);
+    m_cwd = entry && *entry == '/' ? entry : "/";
+}
+
+CFtpConnection::~CFtpConnection() { Close(); }
+
+void CFtpConnection::Close() {
+    if (!m_link) return;
+    if (m_pSession) m_pSession->notifyStatus(INTERNET_STATUS_CLOSING_CONNECTION);
+    m_link.reset();
+    if (m_pSession) m_pSession->notifyStatus(INTERNET_STATUS_CONNECTION_CLOSED);
+}
+
+static void requireLink(const std::unique_ptr<FtpLink>& link) {
+    if (!link) throw CInternetException(ERROR_INTERNET_INVALID_OPERATION, "The connection is closed.");
+}
+
+std::string CFtpConnection::absolute(LPCSTR path) const {
+    std::string p = path ? path : "";
+    std::string joined = !p.empty() && p[0] == '/' ? p : (m_cwd == "/" ? "/" : m_cwd + "/") + p;
+    // Normalise "." and ".." and doubled separators.
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i <= joined.size()) {
+        size_t j = joined.find('/', i);
+        if (j == std::string::npos) j = joined.size();
+        std::string part = joined.substr(i, j - i);
+        if (part == "..") { if (!parts.empty()) parts.pop_back(); }
+        else if (!part.empty() && part != ".") parts.push_back(part);
+        i = j + 1;
+    }
+    std::string out;
+    for (const auto& part : parts) out += "/" + part;
+    if (out.empty()) out = "/";
+    if (p.size() > 1 && p.back() == '/' && out != "/") out += '/';
+    return out;
+}
+
+BOOL CFtpConnection::SetCurrentDirectory(LPCSTR directory) {
+    requireLink(m_link);
+    std::string target = absolute(directory);
+    if (target.size() > 1 && target.back() == '/') target.pop_back();
+    if (!m_link->command("CWD " + target)) { SetLastError(ERROR_INTERNET_EXTENDED_ERROR); return FALSE; }
+    m_cwd = target;
+    return TRUE;
+}
+
+BOOL CFtpConnection::GetCurrentDirectory(CString& directory) const {
+    if (!m_link) return FALSE;
+    directory = m_cwd;
+    return TRUE;
+}
+
+BOOL CFtpConnection::CreateDirectory(LPCSTR directory) {
+    requireLink(m_link);
+    if (!m_link->command("MKD " + absolute(directory))) { SetLastError(ERROR_INTERNET_EXTENDED_ERROR); return FALSE; }
+    return TRUE;
+}
+
+BOOL CFtpConnection::RemoveDirectory(LPCSTR directory) {
+    requireLink(m_link);
+    if (!m_link->command("RMD " + absolute(directory))) { SetLastError(ERROR_INTERNET_EXTENDED_ERROR); return FALSE; }
+    return TRUE;
+}
+
+BOOL CFtpConnection::Remove(LPCSTR file) {
+    requireLink(m_link);
+    if (!m_link->command("DELE " + absolute(file))) { SetLastError(ERROR_INTERNET_EXTENDED_ERROR); return FALSE; }
+    return TRUE;
+}
+
+BOOL CFtpConnection::Rename(LPCSTR oldName, LPCSTR newName) {
+    requireLink(m_link);
+    FtpLink& l = *m_link;
+    l.checkIdle();
+    l.prepare(l.base + "/");
+    curl_slist* list = curl_slist_append(nullptr, ("RNFR " + absolute(oldName)).c_str());
+    list = curl_slist_append(list, ("RNTO " + absolute(newName)).c_str());
+    curl_easy_setopt(l.easy, CURLOPT_QUOTE, list);
+    curl_easy_setopt(l.easy, CURLOPT_NOBODY, 1L);
+    CURLcode rc = l.runToEnd();
+    curl_easy_setopt(l.easy, CURLOPT_QUOTE, nullptr);
+    curl_slist_free_all(list);
+    if (rc == CURLE_QUOTE_ERROR) { SetLastError(ERROR_INTERNET_EXTENDED_ERROR); return FALSE; }
+    if (rc != CURLE_OK) l.fail(rc);
+    return TRUE;
+}
+
+CString CFtpConnection::GetLastResponse() const { return m_link ? CString(m_link->tracer.lastReply) : CString(); }
+
+// ---- files ----
+
+namespace {
+
+class CFtpFile : public CInternetFile {
+public:
+    CFtpFile(FtpLink& link, const std::string& absPath, bool write, DWORD type) : m_link(link), m_write(write) {
+        m_strFileName = absPath;
+        link.checkIdle();
+        link.prepare(link.urlOf(absPath));
+        curl_easy_setopt(link.easy, CURLOPT_TRANSFERTEXT, type == FTP_TRANSFER_TYPE_ASCII ? 1L : 0L);
+        if (write) {
+            curl_easy_setopt(link.easy, CURLOPT_UPLOAD, 1L);
+            curl_easy_setopt(link.easy, CURLOPT_READFUNCTION, &CFtpFile::onSend);
+            curl_easy_setopt(link.easy, CURLOPT_READDATA, &link);
+        } else {
+            curl_easy_setopt(link.easy, CURLOPT_WRITEFUNCTION, &CFtpFile::onReceive);
+            curl_easy_setopt(link.easy, CURLOPT_WRITEDATA, &link);
+            link.want = 1;
+        }
+        link.start();
+        // Open means the host has answered: for a write, it asked for the
+        // first data (its file exists now); for a read, data came or it ended.
+        if (write) link.drive([&link] { return link.started; });
+        else link.drive([&link] { return !link.data.empty(); });
+        if (link.done && link.result != CURLE_OK) link.fail(link.result);
+        link.busy = true;
+    }
+    ~CFtpFile() override {
+        if (!m_closed) {
+            try { Close(); } catch (const CInternetException&) {}
+        }
+    }
+
+protected:
+    static size_t onReceive(char* p, size_t s, size_t n, void* u) {
+        auto* l = static_cast<FtpLink*>(u);
+        if (l->data.size() >= l->want) { l->paused = true; return CURL_WRITEFUNC_PAUSE; }
+        l->data.append(p, s * n);
+        return s * n;
+    }
+    static size_t onSend(char* p, size_t s, size_t n, void* u) {
+        auto* l = static_cast<FtpLink*>(u);
+        l->started = true;
+        if (l->data.empty()) {
+            if (l->eof) return 0;
+            l->paused = true;
+            return CURL_READFUNC_PAUSE;
+        }
+        size_t count = std::min(s * n, l->data.size());
+        std::memcpy(p, l->data.data(), count);
+        l->data.erase(0, count);
+        return count;
+    }
+    void resume() {
+        if (m_link.paused && !m_link.done) {
+            m_link.paused = false;
+            curl_easy_pause(m_link.easy, CURLPAUSE_CONT);
+        }
+    }
+    UINT readRaw(void* buffer, UINT count) override {
+        if (m_write || m_closed) throw CInternetException(ERROR_INTERNET_INVALID_OPERATION, "The file is not open for reading.");
+        if (m_link.data.size() < count && !m_link.done) {
+            m_link.want = count;
+            resume();
+            m_link.drive([this, count] { return m_link.data.size() >= count; });
+        }
+        if (m_link.done && m_link.result != CURLE_OK && m_link.data.empty()) m_link.fail(m_link.result);
+        UINT n = static_cast<UINT>(std::min<size_t>(count, m_link.data.size()));
+        std::memcpy(buffer, m_link.data.data(), n);
+        m_link.data.erase(0, n);
+        return n;
+    }
+    void writeRaw(const void* buffer, UINT count) override {
+        if (!m_write || m_closed) throw CInternetException(ERROR_INTERNET_INVALID_OPERATION, "The file is not open for writing.");
+        if (m_link.done) {
+            if (m_link.result != CURLE_OK) m_link.fail(m_link.result);
+            throw CInternetException(ERROR_INTERNET_CONNECTION_ABORTED, "The host ended the transfer.");
+        }
+        m_link.data.append(static_cast<const char*>(buffer), count);
+        resume();
+        m_link.drive([this] { return m_link.data.empty() && m_link.paused; });
+        if (m_link.done && m_link.result != CURLE_OK) m_link.fail(m_link.result);
+    }
+    void closeRaw() override {
+        m_link.busy = false;
+        if (m_write) {
+            m_link.eof = true;
+            resume();
+            m_link.drive([] { return false; });
+            if (m_link.result != CURLE_OK) m_link.fail(m_link.result);
+        } else {
+            m_link.abandon();
+        }
+    }
+
+private:
+    FtpLink& m_link;
+    bool m_write;
+};
+
+}  // namespace
+
+CInternetFile* CFtpConnection::OpenFile(LPCSTR file, DWORD access, DWORD flags, DWORD_PTR) {
+    requireLink(m_link);
+    bool write = (access & GENERIC_WRITE) != 0;
+    DWORD type = flags & 3u;
+    return new CFtpFile(*m_link, absolute(file), write, type);
+}
+
+CInternetFile::~CInternetFile() = default;
+
+UINT CInternetFile::Read(void* buffer, UINT count) {
+    if (!m_lineBuffer.empty()) {
+        UINT n = static_cast<UINT>(std::min<size_t>(count, m_lineBuffer.size()));
+        std::memcpy(buffer, m_lineBuffer.data(), n);
+        m_lineBuffer.erase(0, n);
+        return n;
+    }
+    return readRaw(buffer, count);
+}
+
+void CInternetFile::Write(const void* buffer, UINT count) { writeRaw(buffer, count); }
+
+void CInternetFile::writeRaw(const void*, UINT) {
+    throw CInternetException(ERROR_INTERNET_INVALID_OPERATION, "The file is not open for writing.");
+}
+
+void CInternetFile::WriteString(LPCSTR text) {
+    if (text) Write(text, static_cast<UINT>(std::strlen(text)));
+}
+
+LPSTR CInternetFile::ReadString(LPSTR buffer, UINT max) {
+    if (!buffer || max == 0) return nullptr;
+    size_t limit = max - 1;
+    for (;;) {
+        size_t nl = m_lineBuffer.find('\n');
+        if (nl != std::string::npos || m_lineBuffer.size() >= limit || m_atEnd) {
+            if (m_lineBuffer.empty()) return nullptr;
+            size_t n = std::min(limit, nl == std::string::npos ? m_lineBuffer.size() : nl + 1);
+            std::memcpy(buffer, m_lineBuffer.data(), n);
+            buffer[n] = '\0';
+            m_lineBuffer.erase(0, n);
+            return buffer;
+        }
+        char chunk[4096];
+        UINT got = readRaw(chunk, sizeof chunk);
+        if (got == 0) m_atEnd = true;
+        m_lineBuffer.append(chunk, got);
+    }
+}
+
+BOOL CInternetFile::ReadString(CString& line) {
+    std::string out;
+    char buf[1024];
+    for (;;) {
+        if (!ReadString(buf, sizeof buf)) {
+            line = out;
+            return out.empty() ? FALSE : TRUE;
+        }
+        out += buf;
+        if (!out.empty() && out.back() == '\n') break;
+    }
+    line = trimLineEnd(out);
+    return TRUE;
+}
+
+BOOL CInternetFile::SetReadBufferSize(UINT) { return TRUE; }
+
+void CInternetFile::Close() {
+    if (m_closed) return;
+    m_closed = true;
+    closeRaw();
+}
+
+// ---- FTP finder ----
+
+namespace {
+
+bool wildMatch(const char* pattern, const char* text) {
+    if (!*pattern) return !*text;
+    if (*pattern == '*') return wildMatch(pattern + 1, text) || (*text && wildMatch(pattern, text + 1));
+    if (!*text) return false;
+    if (*pattern == '?' || std::tolower(static_cast<unsigned char>(*pattern)) ==
+                               std::tolower(static_cast<unsigned char>(*text)))
+        return wildMatch(pattern + 1, text + 1);
+    return false;
+}
+
+// One line of a Unix-style listing: "drwxr-xr-x 2 o g 4096 Jan 01 12:00 name".
+bool parseListLine(const std::string& line, WIN32_FIND_DATA& out) {
+    std::string l = trimLineEnd(line);
+    if (l.size() < 10 || l.rfind("total", 0) == 0) return false;
+    size_t pos = 0;
+    auto field = [&l, &pos]() {
+        while (pos < l.size() && l[pos] == ' ') ++pos;
+        size_t start = pos;
+        while (pos < l.size() && l[pos] != ' ') ++pos;
+        return l.substr(start, pos - start);
+    };
+    std::string perms = field();
+    field();  // links
+    field();  // owner
+    field();  // group
+    std::string size = field();
+    std::string month = field(), day = field(), timeOrYear = field();
+    while (pos < l.size() && l[pos] == ' ') ++pos;
+    std::string name = l.substr(pos);
+    if (name.empty() || size.empty() || !std::isdigit(static_cast<unsigned char>(size[0]))) return false;
+    if (perms[0] == 'l') {
+        size_t arrow = name.find(" -> ");
+        if (arrow != std::string::npos) name = name.substr(0, arrow);
+    }
+    std::memset(&out, 0, sizeof out);
+    out.dwFileAttributes = perms[0] == 'd' ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    ULONGLONG bytes = std::stoull(size);
+    out.nFileSizeLow = static_cast<DWORD>(bytes & 0xFFFFFFFFu);
+    out.nFileSizeHigh = static_cast<DWORD>(bytes >> 32);
+    std::strncpy(out.cFileName, name.c_str(), MAX_PATH - 1);
+    static const char* months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    const char* m = std::strstr(months, month.c_str());
+    if (m && month.size() == 3 && !day.empty()) {
+        struct tm t{};
+        t.tm_mon = static_cast<int>((m - months) / 3);
+        t.tm_mday = std::atoi(day.c_str());
+        time_t now = time(nullptr);
+        struct tm nowTm{};
+        gmtime_r(&now, &nowTm);
+        if (timeOrYear.find(':') != std::string::npos) {
+            t.tm_year = nowTm.tm_year;
+            t.tm_hour = std::atoi(timeOrYear.c_str());
+            t.tm_min = std::atoi(timeOrYear.c_str() + timeOrYear.find(':') + 1);
+        } else {
+            t.tm_year = std::atoi(timeOrYear.c_str()) - 1900;
+        }
+        out.ftLastWriteTime = plat::files::fileTimeFromMillis(static_cast<int64_t>(timegm(&t)) * 1000);
+        out.ftCreationTime = out.ftLastAccessTime = out.ftLastWriteTime;
+    }
+    return true;
+}
+
+}  // namespace
+
+CFtpFileFind::CFtpFileFind(CFtpConnection* connection, DWORD_PTR) : m_pConnection(connection) {}
+
+CFtpFileFind::~CFtpFileFind() = default;
+
+BOOL CFtpFileFind::FindFile(LPCSTR name, DWORD) {
+    Close();
+    if (!m_pConnection) return FALSE;
+    std::string given = name ? name : "";
+    std::string path = m_pConnection->absolute(given.c_str());
+    std::string dir, pattern;
+    if (given.empty() || path.back() == '/') {
+        dir = path;
+        pattern = "*";
+    } else {
+        size_t slash = path.rfind('/');
+        dir = path.substr(0, slash + 1);
+        pattern = path.substr(slash + 1);
+    }
+    m_root = dir.size() > 1 ? dir.substr(0, dir.size() - 1) : dir;
+    bool wild = pattern.find_first_of("*?") != std::string::npos;
+    std::string text = m_pConnection->link().listing(dir);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string::npos) nl = text.size();
+        WIN32_FIND_DATA entry;
+        if (parseListLine(text.substr(start, nl - start), entry)) {
+            bool match = wild ? wildMatch(pattern.c_str(), entry.cFileName) : pattern == entry.cFileName;
+            if (match) m_entries.push_back(entry);
+        }
+        start = nl + 1;
+    }
+    if (m_entries.empty()) {
+        SetLastError(ERROR_NO_MORE_FILES);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CFtpFileFind::FindNextFile() {
+    if (m_next >= m_entries.size()) return FALSE;
+    m_current = m_entries[m_next++];
+    m_hasCurrent = true;
+    return m_next < m_entries.size() ? TRUE : FALSE;
+}
+
+void CFtpFileFind::Close() {
+    m_entries.clear();
+    m_next = 0;
+    m_hasCurrent = false;
+    m_root.clear();
+}
+
+const WIN32_FIND_DATA* CFtpFileFind::lastFetched() const {
+    if (m_entries.empty()) return nullptr;
+    // FindFile fetched the first entry; each FindNextFile fetched the one after
+    // the entry it made current.
+    size_t index = m_next < m_entries.size() ? m_next : m_entries.size() - 1;
+    return &m_entries[index];
+}
+
+CString CFtpFileFind::GetFileName() const { return m_hasCurrent ? CString(m_current.cFileName) : CString(); }
+
+CString CFtpFileFind::GetFilePath() const {
+    if (!m_hasCurrent) return CString();
+    std::string root = m_root;
+    if (root.empty() || root.back() != '/') root += '/';
+    return CString(root + m_current.cFileName);
+}
+
+ULONGLONG CFtpFileFind::GetLength() const {
+    if (!m_hasCurrent) return 0;
+    return (static_cast<ULONGLONG>(m_current.nFileSizeHigh) << 32) | m_current.nFileSizeLow;
+}
+
+BOOL CFtpFileFind::IsDirectory() const { return MatchesMask(FILE_ATTRIBUTE_DIRECTORY); }
+
+BOOL CFtpFileFind::IsDots() const {
+    if (!m_hasCurrent) return FALSE;
+    return std::strcmp(m_current.cFileName, ".") == 0 || std::strcmp(m_current.cFileName, "..") == 0;
+}
+
+BOOL CFtpFileFind::MatchesMask(DWORD mask) const {
+    return m_hasCurrent && (m_current.dwFileAttributes & mask) != 0 ? TRUE : FALSE;
+}
+
+// ---- HTTP ----
+
+namespace plat::inet {
+
+struct HttpRequest {
+    CHttpConnection* connection = nullptr;
+    int verb = CHttpConnection::HTTP_VERB_GET;
+    std::string object, version;
+    DWORD flags = 0;
+    std::vector<std::string> headers;
+    std::string body;
+    bool bodyStarted = false;
+    long status = 0;
+    bool sent = false;
+    std::string response;
+    size_t readPos = 0;
+    Tracer tracer;
+};
+
+}  // namespace plat::inet
+
+CHttpConnection::CHttpConnection(CInternetSession* session, LPCSTR server, INTERNET_PORT port, LPCSTR user,
+                                 LPCSTR password, bool secure)
+    : CInternetConnection(session, server, port ? port : (secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT)),
+      m_user(user ? user : ""), m_password(password ? password : ""), m_secure(secure) {
+    globalInit();
+}
+
+CHttpConnection::~CHttpConnection() = default;
+
+CHttpFile* CHttpConnection::OpenRequest(int verb, LPCSTR object, LPCSTR, DWORD_PTR, LPCSTR*, LPCSTR version,
+                                        DWORD flags) {
+    return new CHttpFile(this, verb, object ? object : "/", version ? version : "", flags);
+}
+
+CHttpFile::CHttpFile(CHttpConnection* connection, int verb, std::string object, std::string version, DWORD flags)
+    : m_request(std::make_unique<plat::inet::HttpRequest>()) {
+    m_request->connection = connection;
+    m_request->verb = verb;
+    m_request->object = std::move(object);
+    m_request->version = std::move(version);
+    m_request->flags = flags;
+    m_request->tracer.session = connection->GetSession();
+    m_strFileName = m_request->object;
+}
+
+CHttpFile::~CHttpFile() = default;
+
+BOOL CHttpFile::AddRequestHeaders(LPCSTR headers, DWORD flags, int length) {
+    if (!headers) return FALSE;
+    std::string text = length < 0 ? std::string(headers) : std::string(headers, static_cast<size_t>(length));
+    size_t start = 0;
+    bool any = false;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = trimLineEnd(text.substr(start, end - start));
+        start = end + 1;
+        size_t colon = line.find(':');
+        if (line.empty() || colon == std::string::npos || colon == 0) continue;
+        std::string name = line.substr(0, colon + 1);
+        auto same = [&name](const std::string& h) {
+            return h.size() >= name.size() &&
+                   std::equal(name.begin(), name.end(), h.begin(), [](char a, char b) {
+                       return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                   });
+        };
+        auto it = std::find_if(m_request->headers.begin(), m_request->headers.end(), same);
+        if (it != m_request->headers.end()) {
+            if (flags & HTTP_ADDREQ_FLAG_REPLACE) *it = line;
+            else if (flags & HTTP_ADDREQ_FLAG_ADD_IF_NEW) continue;
+            else m_request->headers.push_back(line);
+        } else {
+            m_request->headers.push_back(line);
+        }
+        any = true;
+    }
+    return any ? TRUE : FALSE;
+}
+
+static size_t appendTo(char* p, size_t s, size_t n, void* u) {
+    static_cast<std::string*>(u)->append(p, s * n);
+    return s * n;
+}
+
+static BOOL performHttp(plat::inet::HttpRequest& r, const std::string& extraHeaders, const std::string& body) {
+    CHttpConnection* c = r.connection;
+    std::string host = c->GetServerName().str();
+    if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
+    CURL* easy = curl_easy_init();
+    if (!easy) throw CInternetException(ERROR_NOT_ENOUGH_MEMORY, "Out of memory.");
+    char errbuf[CURL_ERROR_SIZE] = {};
+    std::string url = std::string("http://") + host + ":" + std::to_string(c->port()) + r.object;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, traceCallback);
+    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &r.tracer);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, g_timeoutSeconds);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, g_timeoutSeconds * 4);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, (r.flags & INTERNET_FLAG_NO_AUTO_REDIRECT) ? 0L : 1L);
+    if (r.version == "1.0" || r.version == "HTTP/1.0")
+        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    std::string agent = c->GetSession() ? c->GetSession()->GetAgent().str() : std::string();
+    if (!agent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
+    switch (r.verb) {
+    case CHttpConnection::HTTP_VERB_POST:
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
+        break;
+    case CHttpConnection::HTTP_VERB_HEAD: curl_easy_setopt(easy, CURLOPT_NOBODY, 1L); break;
+    case CHttpConnection::HTTP_VERB_GET: curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L); break;
+    default: {
+        static const char* names[] = {"POST", "GET", "HEAD", "PUT", "LINK", "DELETE", "UNLINK"};
+        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, names[r.verb >= 0 && r.verb <= 6 ? r.verb : 1]);
+        if (!body.empty()) {
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
+        }
+    }
+    }
+    curl_slist* list = nullptr;
+    for (const auto& h : r.headers) list = curl_slist_append(list, h.c_str());
+    if (!extraHeaders.empty()) list = curl_slist_append(list, trimLineEnd(extraHeaders).c_str());
+    if (list) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+    r.response.clear();
+    r.readPos = 0;
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendTo);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r.response);
+    CURLcode rc = curl_easy_perform(easy);
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
+    std::string text = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+    curl_slist_free_all(list);
+    curl_easy_cleanup(easy);
+    if (rc != CURLE_OK) throw CInternetException(errorOf(rc), text);
+    r.sent = true;
+    return TRUE;
+}
+
+BOOL CHttpFile::SendRequest(LPCSTR headers, DWORD headersLength, LPVOID optional, DWORD optionalLength) {
+    std::string extra = headers ? (headersLength ? std::string(headers, headersLength) : std::string(headers)) : "";
+    std::string body = optional ? std::string(static_cast<const char*>(optional), optionalLength) : "";
+    return performHttp(*m_request, extra, body);
+}
+
+BOOL CHttpFile::SendRequestEx(DWORD, DWORD, DWORD_PTR) {
+    m_request->body.clear();
+    m_request->bodyStarted = true;
+    return TRUE;
+}
+
+BOOL CHttpFile::EndRequest(DWORD, void*, DWORD_PTR) {
+    if (!m_request->bodyStarted) return FALSE;
+    m_request->bodyStarted = false;
+    return performHttp(*m_request, "", m_request->body);
+}
+
+void CHttpFile::writeRaw(const void* buffer, UINT count) {
+    if (!m_request->bodyStarted)
+        throw CInternetException(ERROR_INTERNET_INVALID_OPERATION, "The request was not started for a body.");
+    m_request->body.append(static_cast<const char*>(buffer), count);
+}
+
+UINT CHttpFile::readRaw(void* buffer, UINT count) {
+    auto& r = *m_request;
+    size_t n = std::min<size_t>(count, r.response.size() - r.readPos);
+    std::memcpy(buffer, r.response.data() + r.readPos, n);
+    r.readPos += n;
+    return static_cast<UINT>(n);
+}
+
+BOOL CHttpFile::QueryInfoStatusCode(DWORD& status) const {
+    if (!m_request->sent) return FALSE;
+    status = static_cast<DWORD>(m_request->status);
+    return TRUE;
+}
+
+CString CHttpFile::GetVerb() const {
+    static const char* names[] = {"POST", "GET", "HEAD", "PUT", "LINK", "DELETE", "UNLINK"};
+    int v = m_request->verb;
+    return CString(names[v >= 0 && v <= 6 ? v : 1]);
+}
+
+CString CHttpFile::GetObject() const { return CString(m_request->object); }
