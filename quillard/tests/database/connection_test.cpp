@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/recordset.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
 #include "testsupport/commondialogs.h"
