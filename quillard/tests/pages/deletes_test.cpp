@@ -1,6 +1,6 @@
 // The database object's deletes: each refuses while other tables name its
 // row, listing them, and deletes once nothing does.
-#include "filltest.h"
+#include "databaseobjecttest.h"
 #include "testsupport/faults.h"
 
 using namespace quillardtest;
@@ -105,7 +105,7 @@ std::string tableOf(const std::string& insert) {
     return insert.substr(from, insert.find(' ', from) - from);
 }
 
-class Deletes : public FillTest {
+class Deletes : public DatabaseObjectTest {
 protected:
     LONG openAndDelete(const DeleteCase& c, LONG id) {
         EXPECT_EQ((d().*c.open)(("select * from " + std::string(c.table) + " where " + c.key + " = 1").c_str()), 0);

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "filltest.h"
+#include "databaseobjecttest.h"
 #include "platform/paths.h"
 #include "quillard/watercertificate.h"
 
@@ -68,7 +68,7 @@ std::vector<CopyCase> copyCases() {
     };
 }
 
-using History = FillTest;
+using History = DatabaseObjectTest;
 
 }  // namespace
 
