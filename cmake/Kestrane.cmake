@@ -3,7 +3,8 @@
 
 # kestrane_tests(<name> DIR <folder> LIBS <libs...>)
 # One test program per folder of tests; each GoogleTest case runs as its own
-# ctest test (its own process, so its own temporary home).
+# ctest test (its own process). Run whole, the program gives each test a fresh
+# start of its own (platform/testsupport).
 function(kestrane_tests name)
   cmake_parse_arguments(KT "" "DIR" "LIBS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${KT_DIR}/*.cpp)

@@ -187,6 +187,18 @@ private:
 // system and is left alone (false). Throws CDBException when a step fails.
 bool applyMissingSteps(Connection& connection, const std::vector<kdb::Step>& steps);
 
+// Test seam for units of work: the n-th statement executed from now (1: the
+// next) fails as if the database had refused it, through the same error path
+// (error() set, the connection's unit marked); the ones after it run. Off (0)
+// unless a test sets it; nothing in the system does.
+namespace faults {
+void failStatement(long n);
+void off();
+// Whether the armed statement was reached and failed, and its SQL.
+bool fired();
+std::string firedSql();
+}  // namespace faults
+
 // One statement handle on a connection. execute() runs the rewritten SQL;
 // SQL_NO_DATA (an update or delete that matched nothing) is success with 0
 // rows. Every failure is noted on the connection (see UnitOfWork).

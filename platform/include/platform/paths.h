@@ -56,6 +56,8 @@ std::vector<Drive> list();
 // This process's own mapping of a letter (tests, a chosen media folder).
 void map(char letter, std::string folder, UINT type = DRIVE_FIXED);
 void unmap(char letter);
+// Forgets every mapping and free-space figure this process set (tests start afresh).
+void forgetOwn();
 // Test seam: the free bytes a drive reports instead of the file system's.
 void setFreeBytes(char letter, std::optional<uint64_t> bytes);
 std::optional<uint64_t> freeBytesOverride(char letter);

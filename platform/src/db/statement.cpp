@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 
 #include "odbc.h"
 #include "platform/dbconnection.h"
@@ -7,6 +9,40 @@
 namespace plat::db {
 
 static_assert(sizeof(SQLLEN) == sizeof(long), "Statement::Param keeps its indicator as a long");
+
+namespace {
+std::atomic<long> g_faultIn{0};  // statements until the armed one; 0: off
+std::mutex g_faultMutex;
+bool g_faultFired = false;
+std::string g_faultSql;
+
+// Whether this statement is the armed one.
+bool armedFault(const std::string& sql) {
+    if (g_faultIn.load(std::memory_order_relaxed) <= 0 || --g_faultIn != 0) return false;
+    std::lock_guard lock(g_faultMutex);
+    g_faultFired = true;
+    g_faultSql = sql;
+    return true;
+}
+}  // namespace
+
+namespace faults {
+void failStatement(long n) {
+    std::lock_guard lock(g_faultMutex);
+    g_faultFired = false;
+    g_faultSql.clear();
+    g_faultIn = n > 0 ? n : 0;
+}
+void off() { failStatement(0); }
+bool fired() {
+    std::lock_guard lock(g_faultMutex);
+    return g_faultFired;
+}
+std::string firedSql() {
+    std::lock_guard lock(g_faultMutex);
+    return g_faultSql;
+}
+}  // namespace faults
 
 Statement::Statement(Connection& connection) : connection_(connection) {
     SQLHSTMT h = SQL_NULL_HSTMT;
@@ -78,6 +114,12 @@ bool Statement::execute(std::string_view sql) {
             params_.clear();
             return false;
         }
+    }
+    if (armedFault(sql_)) {
+        params_.clear();
+        error_ = {SQL_ERROR, "HY000", 0, "statement failed on purpose (test fault)"};
+        connection_.noteFailure(error_);
+        return false;
     }
     SQLRETURN rc = SQLExecDirect(hstmt_, reinterpret_cast<SQLCHAR*>(sql_.data()), static_cast<SQLINTEGER>(sql_.size()));
     params_.clear();

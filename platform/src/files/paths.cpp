@@ -199,6 +199,12 @@ void unmap(char letter) {
     ownDrives()[upper(letter)] = std::nullopt;
 }
 
+void forgetOwn() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    ownDrives().clear();
+    freeOverrides().clear();
+}
+
 void setFreeBytes(char letter, std::optional<uint64_t> bytes) {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (bytes) freeOverrides()[upper(letter)] = *bytes;

@@ -1,8 +1,10 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "platform/dbconnection.h"
 #include "platform/recordset.h"
 #include "testsupport/eachdatabase.h"
+#include "testsupport/faults.h"
 
 using namespace plat::db;
 using testsupport::TestDatabase;
@@ -141,6 +143,49 @@ TEST_P(UnitsOfWork, UnitsOnTwoDatabasesAreApart) {
     unit.rollback();
     EXPECT_EQ(one.count("state"), 0);
     EXPECT_EQ(two.count("state"), 1);
+}
+
+TEST_P(UnitsOfWork, TheFaultSeamFailsTheNthStatementAsTheDatabaseWould) {
+    TestDatabase db = fresh();
+    {
+        UnitOfWork unit(db.connectStr());
+        faults::failStatement(2);
+        Lease lease = Pool::checkout(db.connectStr());
+        EXPECT_TRUE(Statement(lease).execute("insert into state (name) values ('Utah')"));
+        Statement second(lease);
+        EXPECT_FALSE(second.execute("insert into state (name) values ('Idaho')"));
+        EXPECT_EQ(second.error().sqlState, "HY000");
+        EXPECT_TRUE(Statement(lease).execute("insert into state (name) values ('Nevada')"));  // armed once
+        EXPECT_TRUE(faults::fired());
+        EXPECT_EQ(faults::firedSql(), second.sql());
+        EXPECT_TRUE(unit.failed());
+        EXPECT_FALSE(unit.commit());
+    }
+    EXPECT_EQ(db.count("state"), 0);
+}
+
+TEST_P(UnitsOfWork, AtEveryFailurePointAUnitLeavesNoRowWhereLoneStepsLeaveSome) {
+    TestDatabase db = fresh();
+    CDatabase database;
+    database.OpenEx(db.connectStr().c_str());
+    auto inUnit = [&] {
+        try {
+            UnitOfWork unit(database);
+            writeThreeWays(database, db.connectStr());
+            unit.commit();
+        } catch (const CDBException&) {
+        }
+    };
+    auto alone = [&] {
+        try {
+            writeThreeWays(database, db.connectStr());
+        } catch (const CDBException&) {
+        }
+    };
+    EXPECT_GE(testsupport::atEachFailurePoint(db, inUnit), 5);  // begin, the three writes, commit
+    EXPECT_EQ(db.count("state") + db.count("city") + db.count("WaterGate"), 3);
+    // The same steps alone: a failure after the first write leaves that row.
+    EXPECT_NONFATAL_FAILURE(testsupport::atEachFailurePoint(db, alone), "left rows changed");
 }
 
 KESTRANE_ON_EACH_DATABASE(UnitsOfWork);

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
+#include "platform/recordset.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
 #include "quillard/recordsets.h"

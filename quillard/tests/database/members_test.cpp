@@ -2,7 +2,7 @@
 // and reading one water order.
 #include <gtest/gtest.h>
 
-#include "databaseobject.h"
+#include "databaseobjecttest.h"
 
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
@@ -21,7 +21,7 @@
 using testsupport::TestDatabase;
 
 namespace {
-class MemberSets : public DatabaseObjectTest {};
+class MemberSets : public quillardtest::DatabaseObjectTest {};
 }  // namespace
 
 TEST_P(MemberSets, AddChangeAndReadRowsThroughTheFamilies) {
@@ -34,7 +34,7 @@ TEST_P(MemberSets, AddChangeAndReadRowsThroughTheFamilies) {
     ASSERT_TRUE(d.m_pState->Update());
     const LONG utah = d.m_pState->stateID;
     EXPECT_EQ(d.StateClose(), 0);
-    EXPECT_EQ(db_->rows("select name, abbrv from state"), (testsupport::Rows{{"Utah", "UT"}}));
+    EXPECT_EQ(db().rows("select name, abbrv from state"), (testsupport::Rows{{"Utah", "UT"}}));
 
     // Change: open on the row, edit, fill, Update, close.
     ASSERT_EQ(d.StateOpen(("select * from state where stateID = " + std::to_string(utah)).c_str()), 0);
@@ -43,15 +43,15 @@ TEST_P(MemberSets, AddChangeAndReadRowsThroughTheFamilies) {
     d.m_pState->name = "Utah State";
     ASSERT_TRUE(d.m_pState->Update());
     EXPECT_EQ(d.StateClose(), 0);
-    EXPECT_EQ(db_->scalarText("select name from state"), "Utah State");
+    EXPECT_EQ(db().scalarText("select name from state"), "Utah State");
 }
 
 TEST_P(MemberSets, OpeningAgainReplacesTheRowsAndOpensNoOtherFamilysSet) {
     kestraneCDatabase& d = *d_;
-    db_->exec("insert into WaterGate (name) values ('North'), ('South')");
-    db_->exec("insert into WaterGateUser (watergateID, userID) values (1, 7)");
-    db_->exec("insert into WaterSource (name) values ('Creek')");
-    db_->exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1)");
+    db().exec("insert into WaterGate (name) values ('North'), ('South')");
+    db().exec("insert into WaterGateUser (watergateID, userID) values (1, 7)");
+    db().exec("insert into WaterSource (name) values ('Creek')");
+    db().exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1)");
 
     ASSERT_EQ(d.WaterGateOpen("select * from WaterGate where name = 'North'"), 0);
     ASSERT_EQ(d.WaterGateOpen("select * from WaterGate where name = 'South'"), 0);
@@ -90,13 +90,13 @@ TEST_P(MemberSets, AnAdditionLeftWithoutItsUpdateIsDroppedAndLogged) {
     ASSERT_EQ(d.UsersAdd(), 0);
     d.m_pUsers->nameL = "Never Saved";
     ASSERT_EQ(d.UsersOpen("select * from users"), 0);  // another page opens the shared set
-    EXPECT_EQ(db_->count("users"), 0);
+    EXPECT_EQ(db().count("users"), 0);
     EXPECT_NE(plat::diag::text().find("an addition or change to [users] was never saved"), std::string::npos);
 }
 
 TEST_P(MemberSets, OrderGetRoundsTheAmountsAndTellsAMissingOrder) {
     kestraneCDatabase& d = *d_;
-    db_->exec("insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, "
+    db().exec("insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, "
              "watergateID, waterleaseID, watersharecategoryID, inventoryID, ActionCD) values "
              "(4, 5, 12.3456, '2026-05-01 00:00:00', '2026-05-04 23:59:59', 2.0049, 6, -1, 8, -1, 'C')");
     LONG user = 0, sourceType = 0, gate = 0, lease = 0, category = 0, inventory = 0;
@@ -115,7 +115,7 @@ TEST_P(MemberSets, OrderGetRoundsTheAmountsAndTellsAMissingOrder) {
     EXPECT_EQ(lease, -1);
     EXPECT_EQ(category, 8);
     EXPECT_EQ(inventory, -1);
-    EXPECT_EQ(db_->scalarDouble("select waterOrder from WaterOrder"), 12.3456);  // the row is not changed
+    EXPECT_EQ(db().scalarDouble("select waterOrder from WaterOrder"), 12.3456);  // the row is not changed
 
     QuillardApp.writeProfileString("DecimalPlaces", "3");
     EXPECT_EQ(d.OrderGet(1, nullptr, nullptr, &amount, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
@@ -131,14 +131,14 @@ TEST_P(MemberSets, OrderGetRoundsTheAmountsAndTellsAMissingOrder) {
 }
 
 TEST_P(MemberSets, TeardownClosesTheSetsAndGivesTheConnectionBack) {
-    ASSERT_EQ(d_->CityOpen("select * from city"), 0);
-    ASSERT_EQ(d_->CityAdd(), 0);
-    d_->m_pCity->name = "Moab";
-    const size_t idle = plat::db::Pool::idleCount(db_->connectStr());
-    d_.reset();
+    ASSERT_EQ(d().CityOpen("select * from city"), 0);
+    ASSERT_EQ(d().CityAdd(), 0);
+    d().m_pCity->name = "Moab";
+    const size_t idle = plat::db::Pool::idleCount(db().connectStr());
+    deleteObject();
     // Its own connection and the shared query connection.
-    EXPECT_EQ(plat::db::Pool::idleCount(db_->connectStr()), idle + 2);
-    EXPECT_EQ(db_->count("city"), 0);
+    EXPECT_EQ(plat::db::Pool::idleCount(db().connectStr()), idle + 2);
+    EXPECT_EQ(db().count("city"), 0);
     EXPECT_NE(plat::diag::text().find("an addition or change to [city] was never saved"), std::string::npos);
 }
 

@@ -2,7 +2,7 @@
 // numbers written as SQL text.
 #include <gtest/gtest.h>
 
-#include "databaseobject.h"
+#include "databaseobjecttest.h"
 
 #include <limits>
 
@@ -15,7 +15,7 @@
 using testsupport::TestDatabase;
 
 namespace {
-class SingleValues : public DatabaseObjectTest {};
+class SingleValues : public quillardtest::DatabaseObjectTest {};
 }  // namespace
 
 TEST_P(SingleValues, AnswerWithTheValueOrTellNoRowFromFailure) {
@@ -35,7 +35,7 @@ TEST_P(SingleValues, AnswerWithTheValueOrTellNoRowFromFailure) {
     EXPECT_EQ(d.GetTableCountDistinct1Field("select stateID from city", &status), 2);  // the NULL is not counted
     EXPECT_EQ(d.SQLSQL("select stateID from city"), 2);
 
-    db_->exec("insert into WaterTypeUser (waterShares, updt_dt) values (10.25, '2031-02-03 04:05:06')");
+    db().exec("insert into WaterTypeUser (waterShares, updt_dt) values (10.25, '2031-02-03 04:05:06')");
     EXPECT_EQ(d.GetTableDouble("select sum( waterShares ) from WaterTypeUser"), 10.25);
     EXPECT_EQ(d.GetTableCTime("select updt_dt from WaterTypeUser"), CTime(2031, 2, 3, 4, 5, 6));
     EXPECT_EQ(d.GetTableCTime("select updt_dt from WaterTypeUser where waterShares < 0", &status), CTime(-1));

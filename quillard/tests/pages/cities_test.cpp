@@ -1,16 +1,16 @@
 // The "Cities" page as a person uses it: choose a state, type a city and add
 // it, rename it, delete it; and what the page refuses.
-#include "pagebook.h"
+#include "pagetest.h"
 #include "quillard/kestranecity.h"
 
-using namespace pagetest;
+using namespace quillardtest;
 
 namespace {
 
-class CitiesPage : public PageBook {
+class CitiesPage : public PageTest {
 protected:
     void SetUp() override {
-        PageBook::SetUp();
+        PageTest::SetUp();
         if (IsSkipped()) return;
         db().exec("insert into state (name, abbrv) values ('Utah', 'UT'), ('Idaho', 'ID')");
         utah = id("select stateID from state where name = 'Utah'");
@@ -206,7 +206,7 @@ TEST_P(CitiesPage, ResetAndLeavingDropTheCityInHand) {
     Dialog states = this->page("States");
     EXPECT_FALSE(page.shown());
     EXPECT_TRUE(states.shown());
-    EXPECT_FALSE(database().m_pCity->IsOpen());
+    EXPECT_FALSE(d().m_pCity->IsOpen());
     page = this->page("Cities");
     EXPECT_EQ(buttons(page), kNothingInHand);
     EXPECT_EQ(page.text(1060), "");

@@ -1,8 +1,9 @@
 // The database object's deletes: each refuses while other tables name its
 // row, listing them, and deletes once nothing does.
-#include "datafixture.h"
+#include "databaseobjecttest.h"
+#include "testsupport/faults.h"
 
-using namespace pagetest;
+using namespace quillardtest;
 
 namespace {
 
@@ -104,7 +105,7 @@ std::string tableOf(const std::string& insert) {
     return insert.substr(from, insert.find(' ', from) - from);
 }
 
-class Deletes : public DataFixture {
+class Deletes : public DatabaseObjectTest {
 protected:
     LONG openAndDelete(const DeleteCase& c, LONG id) {
         EXPECT_EQ((d().*c.open)(("select * from " + std::string(c.table) + " where " + c.key + " = 1").c_str()), 0);
@@ -204,6 +205,16 @@ TEST_P(Deletes, AWaterTypeIsCopiedToItsHistoryOnlyWhenItGoes) {
     EXPECT_EQ(db().count("WaterType"), 0);
     EXPECT_EQ(db().rows("select watertypeID, name, shareAllocation from watertypehist"),
               (Rows{{"1", "Irrigation", "0.8"}}));
+}
+
+TEST_P(Deletes, AWaterTypeAndItsHistoryCopyGoTogetherOrNotAtAll) {
+    exec("insert into WaterType (name, shareAllocation) values ('Irrigation', 0.8)");
+    const int points = testsupport::atEachFailurePoint(db(), [&] {
+        if (d().WaterTypeOpen("select * from WaterType") == 0) d().WaterTypeDelete(1);
+    });
+    EXPECT_GE(points, 7);  // the open, two checks, begin, the copy, the delete, commit
+    EXPECT_EQ(db().count("WaterType"), 0);
+    EXPECT_EQ(db().rows("select watertypeID, name from watertypehist"), (Rows{{"1", "Irrigation"}}));
 }
 
 TEST_P(Deletes, AUserWhoGaveACertificateStays) {

@@ -1,11 +1,11 @@
 // The database object's list and combo fills, find lists and source-type
 // item data.
-#include "datafixture.h"
+#include "filltest.h"
 #include "quillard/watersourcetypelistitem.h"
 
-using namespace pagetest;
+using namespace quillardtest;
 
-using Fills = DataFixture;
+using Fills = FillTest;
 
 TEST_P(Fills, ReferenceCombosListTheRowsWithTheirIds) {
     exec("insert into WaterType (name) values ('Irrigation'), ('Stock'), ('Domestic')");

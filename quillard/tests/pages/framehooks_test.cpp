@@ -6,20 +6,20 @@
 #include <vector>
 
 #include "bookpagereference.h"
-#include "pagebook.h"
+#include "pagetest.h"
 #include "quillard/kestranestate.h"
 #include "quillard/quillardbook.h"
 
-using namespace pagetest;
+using namespace quillardtest;
 
 namespace {
 
-constexpr int kName = 1053, kList = 1058, kSystemReset = 1160;
+constexpr int kName = 1053, kHookList = 1058, kSystemReset = 1160;
 constexpr int kCities = 1245, kCityAdd = 1025, kCitySave = 1031, kCityDelete = 1030;
 
 const ReferencePageTable kHookStates{
     .templateId = 100,
-    .list = kList,
+    .list = kHookList,
     .firstField = kName,
     .family = KESTRANE_PAGE_FAMILY(State),
     .keySelect = "select * from state where stateID = ",
@@ -38,7 +38,7 @@ public:
 
 protected:
     void bookpageFill(HWND dialog) override { bookpageListRefill(dialog); }
-    void bookpageListRefill(HWND dialog) override { m_pDatabase->bookpageShowStateFind(dialog, kList, nullptr, 0); }
+    void bookpageListRefill(HWND dialog) override { m_pDatabase->bookpageShowStateFind(dialog, kHookList, nullptr, 0); }
     void bookpageSelect(HWND dialog, const CString& text) override { SetDlgItemText(dialog, kName, text); }
     LONG bookpageRecordInitNew(HWND) override { return m_pDatabase->StateAdd(); }
     LONG bookpageRecordUpdate(HWND dialog) override {
@@ -138,25 +138,25 @@ private:
     int* freed_;
 };
 
-class FrameHooks : public PageBook {
+class FrameHooks : public PageTest {
 protected:
     void TearDown() override {
         page_.reset();
-        PageBook::TearDown();
+        PageTest::TearDown();
     }
 
     // Makes the page in tab 14 and clicks its tab.
     template <class Page, class... Extra>
-    Dialog open(Extra... extra) {
+    Dialog openHook(Extra... extra) {
         LONG hr = E_FAIL;
-        page_ = std::make_unique<Page>(&book_->book(), &hr, extra...);
+        page_ = std::make_unique<Page>(&book(), &hr, extra...);
         EXPECT_EQ(hr, S_OK);
         return page("Hooks");
     }
     // Highlights an entry of the record list without the list telling the page.
     static void highlight(const Dialog& page, const char* text) {
         const auto all = static_cast<WPARAM>(-1);
-        SendDlgItemMessage(page.hwnd(), kList, LB_SELECTSTRING, all, reinterpret_cast<LPARAM>(text));
+        SendDlgItemMessage(page.hwnd(), kHookList, LB_SELECTSTRING, all, reinterpret_cast<LPARAM>(text));
     }
     Rows states() { return db().rows("select name from state order by name"); }
 
@@ -167,8 +167,8 @@ protected:
 
 TEST_P(FrameHooks, APageWithoutSaveMakesDeleteTheDefaultForTheRecordInHand) {
     db().exec("insert into state (name, abbrv) values ('Utah', 'UT')");
-    Dialog page = open<WithoutSave>();
-    page.select(kList, "Utah");
+    Dialog page = openHook<WithoutSave>();
+    page.select(kHookList, "Utah");
     EXPECT_EQ(buttons(page), kRecordInHand);
     EXPECT_EQ(page.defaultButton(), kDelete);
     // 1029 is no command of such a page: nothing is stored.
@@ -183,12 +183,12 @@ TEST_P(FrameHooks, APageWithoutSaveMakesDeleteTheDefaultForTheRecordInHand) {
 TEST_P(FrameHooks, DeleteCanActOnTheLoadedRecordInsteadOfTheHighlightedEntry) {
     db().exec("insert into state (name, abbrv) values ('Utah', 'UT')");
     db().exec("insert into state (name, abbrv) values ('Nevada', 'NV')");
-    Dialog page = open<DeletesTheLoadedRecord>();
-    page.select(kList, "Utah");
+    Dialog page = openHook<DeletesTheLoadedRecord>();
+    page.select(kHookList, "Utah");
     highlight(page, "Nevada");
     page.click(kDelete);
     EXPECT_EQ(states(), (Rows{{"Nevada"}}));
-    EXPECT_EQ(page.items(kList), Items{"Nevada"});
+    EXPECT_EQ(page.items(kHookList), Items{"Nevada"});
 
     // Nothing loaded: Delete does nothing at all, whatever is highlighted.
     highlight(page, "Nevada");
@@ -201,13 +201,13 @@ TEST_P(FrameHooks, DeleteCanActOnTheLoadedRecordInsteadOfTheHighlightedEntry) {
 TEST_P(FrameHooks, LeavingThePageCanKeepTheRowInHandOpen) {
     db().exec("insert into state (name, abbrv) values ('Utah', 'UT')");
     const LONG utah = id("select stateID from state");
-    Dialog page = open<KeepsItsRowAway>();
-    page.select(kList, "Utah");
+    Dialog page = openHook<KeepsItsRowAway>();
+    page.select(kHookList, "Utah");
     this->page("Cities");
     EXPECT_FALSE(page.shown());
     page = this->page("Hooks");
-    ASSERT_TRUE(database().m_pState->IsOpen());
-    EXPECT_EQ(database().m_pState->stateID, utah);
+    ASSERT_TRUE(d().m_pState->IsOpen());
+    EXPECT_EQ(d().m_pState->stateID, utah);
     // Entering anew clears the fields and the buttons all the same.
     EXPECT_EQ(page.text(kName), "");
     EXPECT_EQ(buttons(page), kNothingInHand);
@@ -218,7 +218,7 @@ TEST_P(FrameHooks, ASecondRecordListHasItsOwnSelectionAndButtons) {
     const std::string utah = std::to_string(id("select stateID from state"));
     db().exec("insert into city (name, stateID) values ('Moab', " + utah + ")");
     db().exec("insert into city (name, stateID) values ('Provo', " + utah + ")");
-    Dialog page = open<WithCities>();
+    Dialog page = openHook<WithCities>();
     auto& cities = static_cast<WithCities&>(*page_);
     EXPECT_EQ(page.items(kCities), (Items{"Moab", "Provo"}));
 
@@ -233,14 +233,14 @@ TEST_P(FrameHooks, ASecondRecordListHasItsOwnSelectionAndButtons) {
     EXPECT_EQ(cities.ran, (std::vector<std::string>{"add", "select 1", "save", "delete"}));
 
     // The page's own list works as before beside it.
-    page.select(kList, "Utah");
+    page.select(kHookList, "Utah");
     EXPECT_EQ(page.text(kName), "Utah");
     EXPECT_EQ(buttons(page), kRecordInHand);
 }
 
 TEST_P(FrameHooks, ReadOnlyHidesTheSecondListsButtonsAndThePagesOwnToo) {
     LONG hr = E_FAIL;
-    page_ = std::make_unique<WithCities>(&book_->book(), &hr);
+    page_ = std::make_unique<WithCities>(&book(), &hr);
     page_->bookpageSetReadOnly(TRUE);  // as a read-only book hands it over
     Dialog page = this->page("Hooks");
     for (int id : {kAdd, kSave, kDelete, kCityAdd, kCitySave, kCityDelete, kSystemReset})
@@ -250,7 +250,7 @@ TEST_P(FrameHooks, ReadOnlyHidesTheSecondListsButtonsAndThePagesOwnToo) {
 
 TEST_P(FrameHooks, APageFreesWhatItAttachedWhileItsDialogIsThere) {
     int freed = 0;
-    Dialog page = open<TagsItsEntries>(&freed);
+    Dialog page = openHook<TagsItsEntries>(&freed);
     EXPECT_EQ(page.items(kCities).size(), 3u);
     page.click(kReset);  // entering anew adds no second set
     const HWND dialog = page.hwnd();

@@ -3,11 +3,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "datafixture.h"
+#include "databaseobjecttest.h"
 #include "platform/paths.h"
 #include "quillard/watercertificate.h"
 
-using namespace pagetest;
+using namespace quillardtest;
 
 namespace {
 
@@ -68,7 +68,7 @@ std::vector<CopyCase> copyCases() {
     };
 }
 
-using History = DataFixture;
+using History = DatabaseObjectTest;
 
 }  // namespace
 

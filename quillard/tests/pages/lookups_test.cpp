@@ -1,16 +1,17 @@
 // Lookups by id and the share allocations they lead to.
-#include "datafixture.h"
+#include "databaseobjecttest.h"
+#include "quillard/quillard.h"
 
-using namespace pagetest;
+using namespace quillardtest;
 
 namespace {
 
 // Moab, Utah; a holder Dale in Moab; North Canal with Irrigation (allocation
 // 0.8) as source type 1; a holding of Dale in category Class A (A).
-class Lookups : public DataFixture {
+class Lookups : public DatabaseObjectTest {
 protected:
     void SetUp() override {
-        DataFixture::SetUp();
+        DatabaseObjectTest::SetUp();
         if (IsSkipped()) return;
         exec("insert into state (name, abbrv) values ('Utah', 'UT')");
         exec("insert into city (name, stateID) values ('Moab', 1)");

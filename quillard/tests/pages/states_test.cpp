@@ -1,11 +1,11 @@
 // The "States" page as a person uses it, and the reference page frame's
 // read-only mode.
-#include "pagebook.h"
+#include "pagetest.h"
 #include "bookpagestate.h"
 
-using namespace pagetest;
+using namespace quillardtest;
 
-using StatesPage = PageBook;
+using StatesPage = PageTest;
 
 TEST_P(StatesPage, AStateIsAddedChangedAndDeleted) {
     Dialog page = this->page("States");
@@ -95,11 +95,11 @@ TEST_P(StatesPage, SavingAnUnchangedStateSaysNoDataWasAffected) {
 }
 
 namespace {
-class ReadOnlyPages : public PageBook {
+class ReadOnlyPages : public PageTest {
 protected:
     void SetUp() override {
         readOnly_ = true;
-        PageBook::SetUp();
+        PageTest::SetUp();
     }
 };
 }  // namespace
@@ -119,7 +119,7 @@ TEST_P(ReadOnlyPages, HideTheEditingButtonsButStillShowRecords) {
 TEST_P(StatesPage, APageWhoseSlotIsTakenGetsTheBooksRefusalAndNoWindow) {
     LONG hr = S_OK;
     {
-        bookpageState again(&book_->book(), "States", 13, &hr);
+        bookpageState again(&book(), "States", 13, &hr);
         EXPECT_EQ(hr, E_UNEXPECTED);
         EXPECT_EQ(again.bookpageDialog(), nullptr);
         MSG msg{};
@@ -129,7 +129,7 @@ TEST_P(StatesPage, APageWhoseSlotIsTakenGetsTheBooksRefusalAndNoWindow) {
         again.bookpageButtonProcessReadOnly();
     }
     // The page in the slot is untouched.
-    EXPECT_EQ(book_->book().bookGetPage(13), book_->book().m_pPageState);
+    EXPECT_EQ(book().bookGetPage(13), book().m_pPageState);
     Dialog page = this->page("States");
     page.type(1053, "Utah").type(1054, "UT").click(kAdd);
     EXPECT_EQ(page.items(1058), Items{"UT  Utah"});

@@ -9,6 +9,7 @@
 
 #include "platform/commoncontrols.h"
 #include "testsupport/desktop.h"
+#include "testsupport/testhome.h"
 
 namespace testsupport::spy {
 
@@ -26,6 +27,8 @@ inline void reset() {
     log().clear();
     handler() = nullptr;
 }
+// Each test starts with an empty log and no handler.
+inline const bool kResetForEachTest = (onFreshStart(reset), true);
 
 inline std::string command(int id, int code) { return "command " + std::to_string(id) + "/" + std::to_string(code); }
 inline std::string notify(int id, int code) { return "notify " + std::to_string(id) + "/" + std::to_string(code); }
