@@ -229,7 +229,7 @@ void setAppName(const std::string& name);
 std::string appName();
 
 // Tests: destroy every window and clear the queue, timers, hooks, focus,
-// capture, cursors and the message filter.
+// capture, cursors, the message filter and the clipboards.
 void resetDesktop();
 
 }  // namespace plat::ui

@@ -26,6 +26,8 @@ LRESULT treeViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT monthCalendarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT dateTimePickerProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT progressProc(HWND, UINT, WPARAM, LPARAM);
+// What copy and cut in edit controls put aside: emptied with the desktop.
+void clearEditClipboard();
 
 // WM_COMMAND to the parent with the control's id and a notification code.
 inline LRESULT notifyCommand(Window& w, WORD code) { return plat::ui::commandParent(w.handle, code); }

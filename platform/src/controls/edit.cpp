@@ -271,4 +271,6 @@ LRESULT editProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+void clearEditClipboard() { clipboard().clear(); }
+
 }  // namespace plat::win

@@ -9,6 +9,7 @@
 
 #include "../controls/controls.h"
 #include "platform/commoncontrols.h"
+#include "platform/richtext.h"
 #include "mfchooks.h"
 
 namespace plat::win {
@@ -1049,6 +1050,8 @@ void resetDesktop() {
     resetQueue();
     clearCursorHistory();
     mfcForgetAll();
+    plat::win::clearEditClipboard();
+    plat::rich::clipboard() = {};
 }
 
 }  // namespace plat::ui

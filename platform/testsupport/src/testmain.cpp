@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/dbconnection.h"
 #include "platform/files.h"
+#include "platform/mfc.h"
 #include "platform/paths.h"
 #include "platform/printing.h"
 #include "platform/ui.h"
@@ -89,6 +90,7 @@ void freshStart() {
     plat::ui::headless().clearResponders();
     plat::ui::setMessageFilter({});
     plat::ui::setAppName({});
+    AfxSetResourceHandle(nullptr);
     isolatePrinters();
     plat::print::resetApplicationPrinter();
     plat::print::setJobObserver(nullptr);

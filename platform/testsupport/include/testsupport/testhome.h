@@ -5,7 +5,9 @@
 // working folder the process started with, the "C" locale, the clock fixed at
 // Wed 2026-01-07 09:00:00 local time, Sleep recording instead of waiting and
 // nothing recorded, no drive mappings of its own, C:\ as the current folder,
-// an empty desktop without responders, and no printers.
+// an empty desktop (no windows, responders, clipboard contents or resource
+// module), no printers, the default application printer and no armed
+// statement failure.
 #pragma once
 #include <functional>
 #include <string>
