@@ -6,10 +6,10 @@
 #include <map>
 #include <mutex>
 
-#include "kdb/postgres.h"
 #include "odbc.h"
 #include "platform/database.h"
 #include "platform/dbconnection.h"
+#include "platform/dbschema.h"
 #include "platform/diaglog.h"
 #include "platform/paths.h"
 
@@ -152,7 +152,7 @@ bool isSecretKey(std::string_view key) {
 // What differs between the drivers the system runs on.
 struct Driver {
     const char* name;  // the value of Driver=
-    kdb::Dialect dialect;
+    Dialect dialect;
     const char* fileKey;  // the key naming the database file; nullptr for a server
     std::vector<std::pair<std::string, std::string>> (*connectKeys)();
     std::vector<const char*> connectKeyNames;  // never stored, never taken from a stored string
@@ -168,13 +168,13 @@ namespace {
 
 const std::vector<Driver>& drivers() {
     static const std::vector<Driver> all = {
-        {"SQLite3", kdb::Dialect::SQLite, "Database", &sqliteKeys, {"LoadExt", "JournalMode", "Timeout", "NoCreat"},
+        {"SQLite3", Dialect::SQLite, "Database", &sqliteKeys, {"LoadExt", "JournalMode", "Timeout", "NoCreat"},
          // IMMEDIATE takes the write lock at once, so a unit never fails half
          // way for a writer that came between its read and its write.
          "BEGIN IMMEDIATE", "COMMIT", "ROLLBACK", "select last_insert_rowid()", "select CDate('1/1/2000')", nullptr},
         // A server: no file; the keys' values name the database. Two
         // workstations bringing one database up to date wait for each other.
-        {"PostgreSQL ANSI", kdb::Dialect::PostgreSQL, nullptr, &postgresKeys, {"ConnSettings"}, "BEGIN", "COMMIT",
+        {"PostgreSQL ANSI", Dialect::PostgreSQL, nullptr, &postgresKeys, {"ConnSettings"}, "BEGIN", "COMMIT",
          "ROLLBACK", "select lastval()", "select CDate('1/1/2000')", "lock table schema_version in exclusive mode"},
     };
     return all;
@@ -369,6 +369,8 @@ void checkFile(Entry& e) {
 }  // namespace
 
 std::unique_ptr<Connection> Entry::connect() {
+    const Schema* schema = registeredSchema();
+    if (!schema) refuse("No schema is registered with the database layer: the program registers it at start.");
     SQLHDBC h = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &h)))
         refuse("No ODBC connection handle could be made.");
@@ -382,7 +384,7 @@ std::unique_ptr<Connection> Entry::connect() {
         DbError err = readError(SQL_HANDLE_DBC, h, rc);
         SQLFreeHandle(SQL_HANDLE_DBC, h);
         if (!driver->fileKey && err.message.find("password") != std::string::npos)
-            err.message += std::string("\n") + kdb::kPasswordFileHint;
+            err.message += std::string("\n") + kPasswordFileHint;
         plat::diag::log("database: connect failed: %s: [%s] %s", shown.c_str(), err.sqlState.c_str(),
                         err.message.c_str());
         throw err.exception();
@@ -401,7 +403,7 @@ std::unique_ptr<Connection> Entry::connect() {
         }
     }
     if (!schemaChecked) {
-        if (!applyMissingSteps(*c, kdb::steps()))
+        if (!applyMissingSteps(*c, *schema))
             plat::diag::log("database: %s has no schema version: not made by this system, left as it is", shown.c_str());
         schemaChecked = true;
     }
@@ -433,7 +435,7 @@ Connection::~Connection() {
     }
 }
 
-kdb::Dialect Connection::dialect() const { return driver_->dialect; }
+Dialect Connection::dialect() const { return driver_->dialect; }
 
 void Connection::execute(std::string_view sql) {
     Statement st(*this);
@@ -511,7 +513,7 @@ size_t Pool::idleCount(std::string_view connectStr) {
 
 // ---------------------------------------------------------------- schema steps
 
-bool applyMissingSteps(Connection& c, const std::vector<kdb::Step>& steps) {
+bool applyMissingSteps(Connection& c, const Schema& schema) {
     auto currentVersion = [&]() -> std::optional<int> {
         Statement st(c);
         std::string v;
@@ -520,17 +522,15 @@ bool applyMissingSteps(Connection& c, const std::vector<kdb::Step>& steps) {
     };
     std::optional<int> version = currentVersion();
     if (!version) return false;
-    int latest = 0;
-    for (const auto& s : steps) latest = std::max(latest, s.version);
+    const int latest = schema.latestVersion;
     if (*version >= latest) return true;
 
     c.execute(c.driver_->begin);
     try {
         if (c.driver_->schemaLock) c.execute(c.driver_->schemaLock);
         version = currentVersion();  // another connection may have done it meanwhile
-        for (const auto& s : steps)
-            if (version && s.version > *version)
-                for (const auto& sql : kdb::stepSql(c.dialect(), s)) c.execute(sql);
+        if (version)
+            for (const auto& sql : schema.upgradeSql(c.dialect(), *version)) c.execute(sql);
         c.execute(c.driver_->commit);
     } catch (const CDBException& e) {
         Statement(c).execute(c.driver_->rollback);

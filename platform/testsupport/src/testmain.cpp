@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "kdb/register.h"
 #include "platform/clock.h"
 #include "testsupport/printers.h"
 #include "testsupport/testhome.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     testsupport::setNow(2026, 1, 7, 9, 0, 0);
     plat::sleeps::setRecording(true);
     testsupport::isolatePrinters();
+    kdb::registerSchema();
 
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
