@@ -501,6 +501,10 @@ begin
     i := i + 1;
   end loop;
   if pct then
+    -- beyond this the percentage overflows the double: no result
+    if abs(v) > 1.7976931348623157e306 then
+      return null;
+    end if;
     v := v * 100.0;
   end if;
   digits := access_fixed(v, dec_zeros + dec_hashes);
