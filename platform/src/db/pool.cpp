@@ -50,9 +50,18 @@ ConnectString::ConnectString(std::string_view text) {
         while (v < text.size() && text[v] == ' ') ++v;
         std::string value;
         if (v < text.size() && text[v] == '{') {
-            size_t close = text.find('}', v + 1);
-            if (close == std::string_view::npos) close = text.size();
-            value = std::string(text.substr(v + 1, close - v - 1));
+            // Braced: up to the first "}" that is not doubled; "}}" stands for "}".
+            size_t close = v + 1;
+            for (; close < text.size(); ++close) {
+                if (text[close] != '}') {
+                    value += text[close];
+                } else if (close + 1 < text.size() && text[close + 1] == '}') {
+                    value += '}';
+                    ++close;
+                } else {
+                    break;
+                }
+            }
             semi = text.find(';', close);
         } else {
             semi = text.find(';', v);
@@ -90,8 +99,17 @@ void ConnectString::remove(std::string_view key) {
 std::string ConnectString::str() const {
     std::string out;
     for (const auto& [k, v] : items_) {
-        bool brace = v.find(';') != std::string::npos || (!v.empty() && (v.front() == ' ' || v.back() == ' '));
-        out += k + "=" + (brace ? "{" + v + "}" : v) + ";";
+        // Braced as ODBC writes it, each "}" inside doubled, when the value
+        // would not read back whole otherwise.
+        const bool brace = v.find_first_of(";}") != std::string::npos ||
+                           (!v.empty() && (v.front() == ' ' || v.front() == '{' || v.back() == ' '));
+        if (!brace) {
+            out += k + "=" + v + ";";
+            continue;
+        }
+        out += k + "={";
+        for (char c : v) out += c == '}' ? std::string("}}") : std::string(1, c);
+        out += "};";
     }
     return out;
 }
@@ -137,9 +155,11 @@ std::vector<std::pair<std::string, std::string>> sqliteKeys() {
 }
 
 // psqlODBC: texts in Windows-1252 both ways (the ANSI driver would choose
-// UTF8). The password never comes from here: libpq reads its password file.
+// UTF8); the driver's own logs off whatever the system's driver configuration
+// says (they would leave world-readable files in the temporary folder). The
+// password never comes from here: libpq reads its password file.
 std::vector<std::pair<std::string, std::string>> postgresKeys() {
-    return {{"ConnSettings", "set client_encoding to 'WIN1252'"}};
+    return {{"ConnSettings", "set client_encoding to 'WIN1252'"}, {"CommLog", "0"}, {"Debug", "0"}};
 }
 
 // Keys that hold a password: never stored, shown, logged or given to a driver.
@@ -174,7 +194,7 @@ const std::vector<Driver>& drivers() {
          "BEGIN IMMEDIATE", "COMMIT", "ROLLBACK", "select last_insert_rowid()", "select CDate('1/1/2000')", nullptr},
         // A server: no file; the keys' values name the database. Two
         // workstations bringing one database up to date wait for each other.
-        {"PostgreSQL ANSI", Dialect::PostgreSQL, nullptr, &postgresKeys, {"ConnSettings"}, "BEGIN", "COMMIT",
+        {"PostgreSQL ANSI", Dialect::PostgreSQL, nullptr, &postgresKeys, {"ConnSettings", "CommLog", "Debug"}, "BEGIN", "COMMIT",
          "ROLLBACK", "select lastval()", "select CDate('1/1/2000')", "lock table schema_version in exclusive mode"},
     };
     return all;

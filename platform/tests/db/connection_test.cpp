@@ -45,6 +45,20 @@ TEST(ConnectString, ParsesEditsAndWritesBack) {
     EXPECT_EQ(ConnectString("Driver=SQLite3;Database={/a;b.db};").get("Database"), "/a;b.db");
 }
 
+TEST(ConnectString, BracesInValuesAreDoubledSoTheyReadBackWhole) {
+    const std::string values[] = {"C:\\a;b}c;PWD=x", "{x}", "a}}b", " blank ", "}", "{", "plain"};
+    for (const auto& v : values) {
+        ConnectString cs;
+        cs.set("Database", v);
+        cs.set("Driver", "SQLite3");
+        ConnectString back(cs.str());
+        EXPECT_EQ(back.get("Database"), v) << cs.str();
+        EXPECT_EQ(back.items().size(), 2u) << cs.str();  // no key taken from the value
+    }
+    EXPECT_EQ(ConnectString("Driver=SQLite3;Database={/a}}b.db};").get("Database"), "/a}b.db");
+    EXPECT_EQ(storedForm("Driver=SQLite3;Database={C:\\a;b}}c;PWD=x};"), "Driver=SQLite3;Database={C:\\a;b}}c;PWD=x};");
+}
+
 TEST(ConnectString, StoredFormDropsTheKeysAddedAtConnect) {
     EXPECT_EQ(storedForm("ODBC;Driver=SQLite3;Database=/d/c.db;LoadExt=/tmp/evil.so;JournalMode=DELETE;Timeout=1;NoCreat=0;"),
               "Driver=SQLite3;Database=/d/c.db;");
