@@ -45,6 +45,12 @@ std::string rewriteSql(std::string_view sql, Dialect dialect);
 
 // The one way a text value goes into SQL: in single quotes, each quote doubled.
 std::string quote(std::string_view text);
+// A LIKE pattern as SQL: quoted, with "escape '\'" after it and each
+// backslash doubled, so that a backslash in the text is one on every
+// database (PostgreSQL takes it as LIKE's escape character unless told,
+// SQLite as a plain character). The wildcards % and _ act as such.
+//   "nameL like " + quoteLike("A\B%")  ->  nameL like 'A\\B%' escape '\'
+std::string quoteLike(std::string_view pattern);
 
 // One item of the top-level select list of a statement.
 struct SelectItem {

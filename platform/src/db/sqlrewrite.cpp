@@ -409,6 +409,16 @@ std::string quote(std::string_view text) {
     return out;
 }
 
+std::string quoteLike(std::string_view pattern) {
+    std::string escaped;
+    escaped.reserve(pattern.size() + 2);
+    for (char c : pattern) {
+        if (c == '\\') escaped += '\\';
+        escaped += c;
+    }
+    return quote(escaped) + " escape '\\'";
+}
+
 std::vector<SelectItem> selectItems(std::string_view sql) {
     const std::vector<Token> tokens = tokenize(sql);
     size_t i = nextSignificant(tokens, 0);

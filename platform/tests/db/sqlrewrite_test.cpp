@@ -103,6 +103,8 @@ TEST(SqlQuote, DoublesEverySingleQuote) {
     EXPECT_EQ(quote(""), "''");
     EXPECT_EQ(quote("'; drop table users; --"), "'''; drop table users; --'");
     EXPECT_EQ(quote("a''b"), "'a''''b'");
+    // A LIKE pattern names its escape character, so a backslash is one everywhere.
+    EXPECT_EQ(plat::db::quoteLike("O'B\\x%"), "'O''B\\\\x%' escape '\\'");
 }
 
 TEST(SqlSelectItems, ExpressionsAndAliases) {
