@@ -10,6 +10,7 @@
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
 #include "platform/files.h"
+#include "platform/number.h"
 #include "quillard/quillard.h"
 
 namespace {
@@ -180,7 +181,8 @@ kestraneCDatabase::~kestraneCDatabase() {
 }
 
 int kestraneCDatabase::DecimalPlaces() {
-    return m_pBook ? m_pBook->bookGetDecimalPlaces() : std::atoi(QuillardApp.getProfileString("DecimalPlaces", "2"));
+    return m_pBook ? m_pBook->bookGetDecimalPlaces()
+                   : plat::decimalPlaces(QuillardApp.getProfileString("DecimalPlaces", "2").str());
 }
 
 // ---------------------------------------------------------------- connection
