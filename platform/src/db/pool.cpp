@@ -101,8 +101,9 @@ std::string ConnectString::str() const {
     for (const auto& [k, v] : items_) {
         // Braced as ODBC writes it, each "}" inside doubled, when the value
         // would not read back whole otherwise.
+        auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
         const bool brace = v.find_first_of(";}") != std::string::npos ||
-                           (!v.empty() && (v.front() == ' ' || v.front() == '{' || v.back() == ' '));
+                           (!v.empty() && (blank(v.front()) || v.front() == '{' || blank(v.back())));
         if (!brace) {
             out += k + "=" + v + ";";
             continue;

@@ -46,7 +46,7 @@ TEST(ConnectString, ParsesEditsAndWritesBack) {
 }
 
 TEST(ConnectString, BracesInValuesAreDoubledSoTheyReadBackWhole) {
-    const std::string values[] = {"C:\\a;b}c;PWD=x", "{x}", "a}}b", " blank ", "}", "{", "plain"};
+    const std::string values[] = {"C:\\a;b}c;PWD=x", "{x}", "a}}b", " blank ", "line end\n", "\ttab", "}", "{", "plain"};
     for (const auto& v : values) {
         ConnectString cs;
         cs.set("Database", v);
