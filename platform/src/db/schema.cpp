@@ -7,32 +7,34 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/cstring.h"
+
 namespace plat::db {
 
 namespace {
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+// Names compare without case.
+struct NoCase {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return plat::compareNoCase(a, b) < 0; }
+};
 
 struct Registered {
     Schema schema;
-    std::map<std::string, const SchemaTable*> tables;
-    std::map<std::string, SchemaColumn> columns;
-    std::map<std::string, std::string> postgresCalls;
+    std::map<std::string, const SchemaTable*, NoCase> tables;
+    std::map<std::string, SchemaColumn, NoCase> columns;
+    std::map<std::string, std::string, NoCase> postgresCalls;
 
     explicit Registered(Schema s) : schema(std::move(s)) {
-        std::map<std::string, std::optional<SchemaColumn>> seen;
+        std::map<std::string, std::optional<SchemaColumn>, NoCase> seen;
         for (const auto& table : schema.tables) {
-            tables.emplace(lower(table.name), &table);
+            tables.emplace(table.name, &table);
             for (const auto& c : table.columns) {
                 // A name that two tables use with different kinds is left out,
                 // so the driver's answer stands for it.
                 SchemaColumn sc = c;
                 if (sc.kind != ColumnKind::Text) sc.size = 0;
-                auto [it, fresh] = seen.emplace(lower(c.name), sc);
+                auto [it, fresh] = seen.emplace(c.name, sc);
                 if (fresh || !it->second) continue;
                 if (it->second->kind != sc.kind || it->second->size != sc.size)
                     it->second.reset();
@@ -42,7 +44,7 @@ struct Registered {
         }
         for (auto& [k, v] : seen)
             if (v) columns.emplace(k, *v);
-        for (const auto& [access, called] : schema.postgresCalls) postgresCalls.emplace(lower(access), called);
+        for (const auto& [access, called] : schema.postgresCalls) postgresCalls.emplace(access, called);
     }
 };
 
@@ -70,21 +72,21 @@ const Schema* registeredSchema() {
 const SchemaTable* schemaTable(std::string_view name) {
     const Registered* r = g_current;
     if (!r) return nullptr;
-    auto it = r->tables.find(lower(name));
+    auto it = r->tables.find(name);
     return it == r->tables.end() ? nullptr : it->second;
 }
 
 const SchemaColumn* schemaColumn(std::string_view name) {
     const Registered* r = g_current;
     if (!r) return nullptr;
-    auto it = r->columns.find(lower(name));
+    auto it = r->columns.find(name);
     return it == r->columns.end() ? nullptr : &it->second;
 }
 
 std::string postgresCallName(std::string_view accessName) {
     const Registered* r = g_current;
     if (r) {
-        auto it = r->postgresCalls.find(lower(accessName));
+        auto it = r->postgresCalls.find(accessName);
         if (it != r->postgresCalls.end()) return it->second;
     }
     return std::string(accessName);
