@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "kdb/register.h"
 #include "platform/dbconnection.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <database file> <sql>\n", argv[0]);
         return 2;
     }
+    kdb::registerSchema();
     try {
         plat::db::Lease lease = plat::db::Pool::checkout(std::string("Driver=SQLite3;Database=") + argv[1] + ";");
         plat::db::Statement st(lease);

@@ -8,12 +8,14 @@
 
 #include "brastow/mfcsql.h"
 #include "brastow/mfcsqllistsink.h"
+#include "kdb/register.h"
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
         std::fprintf(stderr, "usage: %s <database file> <sql> [print]\n", argv[0]);
         return 2;
     }
+    kdb::registerSchema();
     const std::string connect = std::string("Driver=SQLite3;Database=") + argv[1] + ";";
     LONG hr = S_OK;
     MfcSQL engine(connect.c_str(), &hr);

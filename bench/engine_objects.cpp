@@ -9,6 +9,7 @@
 #include <string>
 
 #include "brastow/sqlquery.h"
+#include "kdb/register.h"
 #include "platform/dbconnection.h"
 
 namespace {
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <database file> pooled|fresh <count>\n", argv[0]);
         return 2;
     }
+    kdb::registerSchema();
     const std::string connect = std::string("Driver=SQLite3;Database=") + argv[1] + ";";
     const bool fresh = std::strcmp(argv[2], "fresh") == 0;
     const long count = std::atol(argv[3]);

@@ -14,6 +14,7 @@ SQLITE_EXTENSION_INIT1
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -266,13 +267,19 @@ Interval interval(sqlite3_value* v) {
     return kIBad;
 }
 
-DateTime addMonths(DateTime d, int64_t months) {
-    int64_t m = d.year * 12LL + (d.month - 1) + months;
-    d.year = static_cast<int>(m / 12);
-    d.month = static_cast<int>(m % 12) + 1;
-    d.day = std::min(d.day, daysInMonth(d.year, d.month));  // Jan 31 + 1 month = Feb 28/29
-    return d;
+// Month steps clip the day (Jan 31 + 1 month = Feb 28/29); false when the
+// month falls outside years 100-9999.
+bool addMonths(DateTime* d, int64_t months) {
+    int64_t m = d->year * 12LL + (d->month - 1) + months;
+    if (m < 100 * 12 || m > 9999 * 12 + 11) return false;
+    d->year = static_cast<int>(m / 12);
+    d->month = static_cast<int>(m % 12) + 1;
+    d->day = std::min(d->day, daysInMonth(d->year, d->month));
+    return true;
 }
+
+// More seconds than years 100-9999 span: every count beyond leaves them.
+constexpr double kMaxDateAddCount = 4e11;
 
 void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     DateTime d;
@@ -280,12 +287,14 @@ void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (iv == kIBad || sqlite3_value_type(argv[1]) == SQLITE_NULL || !argDate(argv[2], &d))
         return sqlite3_result_null(ctx);
     // A fractional count loses its fraction.
-    int64_t n = static_cast<int64_t>(std::trunc(sqlite3_value_double(argv[1])));
-    DateTime r;
+    const double count = std::trunc(sqlite3_value_double(argv[1]));
+    if (!(std::fabs(count) <= kMaxDateAddCount)) return sqlite3_result_null(ctx);
+    const int64_t n = static_cast<int64_t>(count);
+    DateTime r = d;
     switch (iv) {
-        case kIYear: r = addMonths(d, n * 12); break;
-        case kIQuarter: r = addMonths(d, n * 3); break;
-        case kIMonth: r = addMonths(d, n); break;
+        case kIYear: if (!addMonths(&r, n * 12)) return sqlite3_result_null(ctx); break;
+        case kIQuarter: if (!addMonths(&r, n * 3)) return sqlite3_result_null(ctx); break;
+        case kIMonth: if (!addMonths(&r, n)) return sqlite3_result_null(ctx); break;
         case kIWeek: r = fromSeconds(toSeconds(d) + n * 7 * 86400); break;
         case kIHour: r = fromSeconds(toSeconds(d) + n * 3600); break;
         case kIMinute: r = fromSeconds(toSeconds(d) + n * 60); break;
@@ -445,16 +454,19 @@ void fnMid(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 // ---------------------------------------------------------------- Format
 
-// Fixed-point text of |v| with `decimals` places, from the exact binary value
-// with exact halves away from zero (Access prints 0.125 as 0.13; glibc would
-// round that half to even).
-std::string fixedAbs(double v, int decimals) {
-    static thread_local char buf[1200];
-    std::snprintf(buf, sizeof buf, "%.1100f", std::fabs(v));
-    std::string s(buf);
-    size_t point = s.find('.');
-    std::string kept = s.substr(0, point + 1 + static_cast<size_t>(decimals));
-    if (s[point + 1 + static_cast<size_t>(decimals)] >= '5') {
+// Fixed-point text of |v| (finite) with `decimals` places, from the exact
+// binary value with exact halves away from zero (Access prints 0.125 as 0.13;
+// glibc would round that half to even).
+std::string fixedAbs(double v, size_t decimals) {
+    // Printed whole (a double has at most 1074 decimals, so nothing is rounded
+    // here), then zeros for the places past those.
+    constexpr size_t kExact = 1100;
+    std::string s(static_cast<size_t>(std::snprintf(nullptr, 0, "%.1100f", std::fabs(v))), '\0');
+    std::snprintf(s.data(), s.size() + 1, "%.1100f", std::fabs(v));
+    if (decimals + 1 > kExact) s.append(decimals + 1 - kExact, '0');
+    const size_t point = s.find('.');
+    std::string kept = s.substr(0, point + 1 + decimals);
+    if (s[point + 1 + decimals] >= '5') {
         int i = static_cast<int>(kept.size()) - 1;
         for (; i >= 0; --i) {
             if (kept[static_cast<size_t>(i)] == '.') continue;
@@ -474,7 +486,10 @@ const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursd
 // One section of a number format: digit placeholders 0 and #, '.', ','
 // (thousands grouping) and '%'; everything else, quoted text and \x are
 // literals kept in place before or after the digits.
-std::string formatNumberSection(double v, std::string_view f) {
+// Beyond this a percentage overflows the double: no result, as on PostgreSQL.
+constexpr double kMaxPercent = 1.7976931348623157e306;
+
+std::optional<std::string> formatNumberSection(double v, std::string_view f) {
     std::string prefix, suffix;
     int intZeros = 0, decZeros = 0, decHashes = 0;
     bool inNumber = false, seenDigits = false, afterPoint = false, group = false, percent = false;
@@ -503,8 +518,11 @@ std::string formatNumberSection(double v, std::string_view f) {
         inNumber = false;
         (seenDigits ? suffix : prefix) += lit;
     }
-    if (percent) v *= 100.0;
-    std::string digits = fixedAbs(v, decZeros + decHashes);
+    if (percent) {
+        if (std::fabs(v) > kMaxPercent) return std::nullopt;
+        v *= 100.0;
+    }
+    std::string digits = fixedAbs(v, static_cast<size_t>(decZeros) + static_cast<size_t>(decHashes));
     size_t point = digits.find('.');
     std::string ip = digits.substr(0, point), dp = point == std::string::npos ? "" : digits.substr(point + 1);
     while (dp.size() > static_cast<size_t>(decZeros) && dp.back() == '0') dp.pop_back();
@@ -515,7 +533,7 @@ std::string formatNumberSection(double v, std::string_view f) {
     return prefix + ip + (afterPoint ? "." : "") + dp + suffix;  // Access writes "1." for Format(1, "#.##")
 }
 
-std::string formatNumber(double v, std::string_view f) {
+std::optional<std::string> formatNumber(double v, std::string_view f) {
     // Sections: positive;negative;zero.
     std::string_view sec[3];
     int n = 0;
@@ -528,8 +546,8 @@ std::string formatNumber(double v, std::string_view f) {
     bool neg = v < 0;
     if (v == 0 && n >= 3 && !sec[2].empty()) return formatNumberSection(0, sec[2]);
     if (neg && n >= 2 && !sec[1].empty()) return formatNumberSection(v, sec[1]);
-    std::string s = formatNumberSection(v, sec[0]);
-    if (neg && s.find_first_of("123456789") != std::string::npos) s.insert(0, "-");
+    std::optional<std::string> s = formatNumberSection(v, sec[0]);
+    if (s && neg && s->find_first_of("123456789") != std::string::npos) s->insert(0, "-");
     return s;
 }
 
@@ -693,7 +711,10 @@ void fnFormat(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (!isNumber) return resultText(ctx, given);
     double x = sqlite3_value_double(v);
     if (!std::isfinite(x)) return sqlite3_result_null(ctx);
-    resultText(ctx, pattern.empty() ? generalNumber(x) : formatNumber(x, pattern));
+    if (pattern.empty()) return resultText(ctx, generalNumber(x));
+    std::optional<std::string> text = formatNumber(x, pattern);
+    if (!text) return sqlite3_result_null(ctx);
+    resultText(ctx, *text);
 }
 
 // ---------------------------------------------------------------- table

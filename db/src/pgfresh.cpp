@@ -5,12 +5,9 @@
 #include <regex>
 
 #include "kdb/postgres.h"
+#include "platform/dbconnection.h"
 
 namespace kdb {
-
-const char* const kPasswordFileHint =
-    "The password is read from the password file: ~/.pgpass, or the file PGPASSFILE names, readable by its "
-    "owner only (lines host:port:database:user:password).";
 
 namespace {
 
@@ -34,7 +31,7 @@ Conn connect(const PostgresServer& server, const std::string& database, std::str
     Conn c(PQconnectdbParams(keys, values, 1), &PQfinish);
     if (PQstatus(c.get()) != CONNECTION_OK) {
         std::string why = lastError(c.get());
-        if (why.find("password") != std::string::npos) why += "\n" + std::string(kPasswordFileHint);
+        if (why.find("password") != std::string::npos) why += "\n" + std::string(plat::db::kPasswordFileHint);
         fail(error, "Cannot connect to the PostgreSQL server: " + why);
         c.reset();
         return c;

@@ -501,6 +501,10 @@ begin
     i := i + 1;
   end loop;
   if pct then
+    -- beyond this the percentage overflows the double: no result
+    if abs(v) > 1.7976931348623157e306 then
+      return null;
+    end if;
     v := v * 100.0;
   end if;
   digits := access_fixed(v, dec_zeros + dec_hashes);
@@ -875,7 +879,7 @@ std::vector<std::string> postgresSetupSql() {
     return out;
 }
 
-std::string callName(Dialect dialect, std::string_view accessName) {
+std::vector<std::pair<std::string, std::string>> renamedCalls(Dialect dialect) {
     // nullptr: called by its own name.
     static const struct { const char* access; const char* sqlite; const char* postgres; } kNames[] = {
         {"int", nullptr, "access_int"},
@@ -883,11 +887,16 @@ std::string callName(Dialect dialect, std::string_view accessName) {
         {"left", "\"Left\"", "access_left"},
         {"right", "\"Right\"", "access_right"},
     };
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& n : kNames)
+        if (const char* name = dialect == Dialect::PostgreSQL ? n.postgres : n.sqlite) out.emplace_back(n.access, name);
+    return out;
+}
+
+std::string callName(Dialect dialect, std::string_view accessName) {
     std::string key = lowerAscii(accessName);
-    for (const auto& n : kNames) {
-        const char* name = dialect == Dialect::PostgreSQL ? n.postgres : n.sqlite;
-        if (key == n.access && name) return name;
-    }
+    for (auto& [access, called] : renamedCalls(dialect))
+        if (key == access) return called;
     return std::string(accessName);
 }
 

@@ -62,9 +62,9 @@ std::vector<std::string> stepSql(Dialect d, const Step& step) {
     return out;
 }
 
-std::vector<std::string> upgradeSql(Dialect d, int fromVersion) {
+std::vector<std::string> upgradeSql(Dialect d, int fromVersion, const std::vector<Step>& steps) {
     std::vector<std::string> out;
-    for (const auto& s : steps())
+    for (const auto& s : steps)
         if (s.version > fromVersion)
             for (auto& stmt : stepSql(d, s)) out.push_back(std::move(stmt));
     return out;

@@ -185,6 +185,26 @@ inline const std::vector<Case> kFormat = {
     {"Format( NULL, '0.00' )", nullptr},
 };
 
+// Counts, places and values beyond what the functions hold give NULL or the
+// whole answer, never a wrapped number or a cut text.
+inline const std::string kManyPlaces(1200, '0');
+inline const std::string kFormatManyPlaces = "Format( 1.5, '0." + kManyPlaces + "' )";
+inline const std::string kManyPlacesAnswer = "1.5" + kManyPlaces.substr(1);
+
+inline const std::vector<Case> kOutOfRange = {
+    {"DateAdd( 'yyyy', -3000, '2008-03-15' )", nullptr},
+    {"DateAdd( 'q', 40000, '2008-03-15' )", nullptr},
+    {"DateAdd( 'yyyy', 7991, '2008-03-15' )", "9999-03-15 00:00:00"},  // the last year held
+    {"DateAdd( 'yyyy', -1908, '2008-03-15' )", "0100-03-15 00:00:00"},  // and the first
+    {"DateAdd( 'd', 213503982334602, '2008-01-01' )", nullptr},         // times 86400 wraps 2^64 to 17 hours
+    {"DateAdd( 'yyyy', 1e300, '2008-01-01' )", nullptr},
+    {"DateAdd( 's', -1e18, '2008-01-01' )", nullptr},
+    {kFormatManyPlaces.c_str(), kManyPlacesAnswer.c_str()},
+    {"Format( 1e308, '0.00%' )", nullptr},
+    {"Format( 1e306, '0%' )", "100000000000000001097906362944045541740492309677311846336810682903157585404911491537163328978494688899061249669721172515611590283743140088328307009198146046031271664502933027185697489699588559043338384466165001178426897626212945177628091195786707458122783970171784415105291802893207873272974885715430223118336%"},
+    {"Format( -1e308, '0.00;(0.00%)' )", nullptr},
+};
+
 // The comparisons the system's SQL makes: a TIMESTAMP column holding the
 // stored form against CDate of an Access date text, on rows of WaterLease.
 inline const char* const kLeaseRows =

@@ -158,6 +158,7 @@ TEST_F(Postgres, AccessFunctionsGiveTheAnswersOfTheSqliteExtension) {
     check(access_cases::kInvalid);
     check(access_cases::kPartsNumbersTexts);
     check(access_cases::kFormat);
+    check(access_cases::kOutOfRange);
     exec(access_cases::kLeaseRows);
     check(access_cases::kConditions);
     // Texts and numbers of the system's tables reach the functions as well as literals do.

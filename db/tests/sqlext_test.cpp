@@ -66,6 +66,8 @@ TEST_F(AccessFunctions, DatePartsNumbersAndTexts) {
 
 TEST_F(AccessFunctions, FormatWritesDatesAndNumbersAsAccessDoes) { check(access_cases::kFormat); }
 
+TEST_F(AccessFunctions, CountsPlacesAndValuesBeyondRangeGiveNullOrTheWholeAnswer) { check(access_cases::kOutOfRange); }
+
 TEST_F(AccessFunctions, ConditionsOnStoredDateTimesMatchAccess) {
     exec("create table WaterLease (waterleaseID INTEGER PRIMARY KEY, end_dt TIMESTAMP, updt_dt TIMESTAMP)");
     exec(access_cases::kLeaseRows);

@@ -5,7 +5,7 @@
 
 #include "brastow/brastowapp.h"
 #include "host/mainframe.h"
-#include "kdb/schema.h"
+#include "kdb/register.h"
 #include "platform/diaglog.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
@@ -96,6 +96,7 @@ void useScreenFonts() {
 }
 
 MainFrame* start(const Options& options, std::vector<BookEntry> books) {
+    kdb::registerSchema();
     applyReadOnly(options);
     std::string error;
     bool haveDatabase = ensureDatabase(&error);

@@ -9,6 +9,7 @@
 #include "brastow/brastowapp.h"
 #include "host/mainframe.h"
 #include "host/startup.h"
+#include "kdb/schema.h"
 #include "platform/dbconnection.h"
 #include "platform/files.h"
 #include "platform/paths.h"

@@ -33,8 +33,8 @@ public:
                 void* context = nullptr) override;
 
     // Around a run of an edit control's text by the engine.
-    virtual LONG MfcSQLExecStrPre(CEdit* edit, LONG* rows, MfcSQL* engine) { return S_OK; }
-    virtual LONG MfcSQLExecStrPost(CEdit* edit, LONG* rows, MfcSQL* engine, LONG hr) { return hr; }
+    LONG MfcSQLExecStrPre(CEdit* edit, LONG* rows, MfcSQL* engine) override { return S_OK; }
+    LONG MfcSQLExecStrPost(CEdit* edit, LONG* rows, MfcSQL* engine, LONG hr) override { return hr; }
 
     // The view font: made here (S_OK always; none without a face), given to
     // the window by bookEditSetFont().
@@ -49,8 +49,8 @@ public:
     virtual void bookEditSupplyFooterLine(CString* line, CPrintInfo* info) { pageLine("Footer", line, info); }
     // Asked of the result page; left alone without one.
     void bookEditSupplyLetterHead(CString* text, CPrintInfo*) override { supplyLetterHead(text); }
-    virtual void bookEditSupplyLetterHeadFont(LOGFONT* font, LONG* pitch) { supplyLetterHeadFont(font, pitch); }
-    virtual void bookEditSupplyAlignment(UINT* alignment) { supplyAlignment(alignment); }
+    void bookEditSupplyLetterHeadFont(LOGFONT* font, LONG* pitch) override { supplyLetterHeadFont(font, pitch); }
+    void bookEditSupplyAlignment(UINT* alignment) override { supplyAlignment(alignment); }
 
     // Settings (the page decorations, stored for the view's users, are
     // bookPrintSettings'; its own printing reads the titles and page numbering)
@@ -75,14 +75,14 @@ public:
     void bookEditOutputTitleString(CString title) override { m_strTitle = title; }
     CString outputTitle() override { return m_strTitle; }
     // Bold and underlined; the text after it goes on in the format before.
-    virtual void outputAppendEmphasised(const CString& text);
+    void outputAppendEmphasised(const CString& text) override;
     // Bold, not underlined; staysBold keeps bold for the text after it.
-    virtual void outputAppendBold(const CString& text, BOOL staysBold);
+    void outputAppendBold(const CString& text, BOOL staysBold) override;
     // The letterhead: its paragraphs aligned (PFA_LEFT, PFA_CENTER,
     // PFA_RIGHT), its characters in `format`; the text after it plain.
-    virtual void outputAppendLetterHead(const CString& text, WORD alignment, const CHARFORMAT& format);
+    void outputAppendLetterHead(const CString& text, WORD alignment, const CHARFORMAT& format) override;
     // The whole text (line ends as the control keeps them: CR).
-    virtual CString outputText();
+    CString outputText() override;
 
     // The view
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;

@@ -9,6 +9,7 @@
 #include "bookprofile.h"
 #include "brastow/bookpage.h"
 #include "brastow/brastowapp.h"
+#include "platform/number.h"
 
 namespace {
 // The books being shown, in the order they were shown: the last receives
@@ -61,7 +62,7 @@ void book::Destroy() {
 }
 
 void book::readDecimalPlaces() {
-    m_nDecimalPlaces = std::atoi(brastow::bookprofile::get("DecimalPlaces", "2"));
+    m_nDecimalPlaces = plat::decimalPlaces(brastow::bookprofile::get("DecimalPlaces", "2").str());
 }
 
 BOOL book::bookGetReadOnly() {

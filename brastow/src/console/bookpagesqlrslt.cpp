@@ -13,6 +13,7 @@
 #include "brastow/brastowapp.h"
 #include "platform/commondialogs.h"
 #include "platform/gdi.h"
+#include "platform/number.h"
 
 namespace {
 // The style of the text and rich-text views: child, border, both scroll
@@ -210,7 +211,7 @@ LONG BookPageSQLRslt::bookpageSetSettings() {
     auto checked = [settings](int id) -> BOOL { return IsDlgButtonChecked(settings, id) == BST_CHECKED; };
     BOOL number = FALSE;
     UINT places = GetDlgItemInt(settings, 1015, &number, FALSE);
-    if (!number) places = 2;
+    places = number ? static_cast<UINT>(plat::boundedDecimalPlaces(places)) : 2;
     char ruleText[5] = {};
     GetDlgItemText(settings, 1016, ruleText, sizeof ruleText);
     const char rule = ruleText[0];

@@ -13,6 +13,7 @@
 #include "platform/commondialogs.h"
 #include "platform/dbconnection.h"
 #include "platform/gdi.h"
+#include "platform/number.h"
 
 namespace {
 constexpr LONG kMegabyte = 1048576;
@@ -153,7 +154,7 @@ void openDialog(HWND dialog, DialogState& state) {
     SendDlgItemMessage(dialog, kLetterHead, EM_LIMITTEXT, kLetterHeadStored, 0);
     SetDlgItemText(dialog, kFontLabel, setting("LetterHeadFont", "Font"));
 
-    LONG places = std::atol(setting("DecimalPlaces", "2"));
+    LONG places = plat::decimalPlaces(setting("DecimalPlaces", "2").str());
     if (places <= 0) {
         places = 2;
         store("DecimalPlaces", "2");
@@ -196,8 +197,8 @@ void saveSettings(HWND dialog) {
 
     BOOL isNumber = FALSE;
     UINT places = GetDlgItemInt(dialog, kDecimalPlaces, &isNumber, FALSE);
-    if (!isNumber || places == 0) {
-        places = 2;
+    if (!isNumber || places == 0 || places > plat::kMaxDecimalPlaces) {
+        places = isNumber && places > plat::kMaxDecimalPlaces ? plat::kMaxDecimalPlaces : 2;
         SetDlgItemInt(dialog, kDecimalPlaces, places, FALSE);
     }
     store("DecimalPlaces", number(static_cast<LONG>(places)));

@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/mfc.h"
+#include "platform/number.h"
 #include "platform/sqlrewrite.h"
 #include "platform/winapi.h"
 
@@ -35,10 +36,9 @@ CString diagnosticLine(const std::string& sqlState, const std::string& message, 
     return CString(plat::format("[%5.5s] %s (%ld)\n", sqlState.c_str(), text.c_str(), native));
 }
 
-// "DecimalPlaces" as a decimal integer, default 2.
+// "DecimalPlaces" as a decimal integer, default 2, bounded.
 unsigned int profileDecimalPlaces() {
-    const int places = std::atoi(BrastowApp.getProfileString("DecimalPlaces", "2"));
-    return places < 0 ? 0u : static_cast<unsigned int>(places);
+    return static_cast<unsigned int>(plat::decimalPlaces(BrastowApp.getProfileString("DecimalPlaces", "2").str()));
 }
 
 // Runs on leaving a scope.

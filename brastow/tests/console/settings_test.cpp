@@ -80,6 +80,21 @@ TEST_F(Settings, LeavingThePageStoresEverySettingWithTheLetterheadEncoded) {
     for (const char* key : {"UseTitles", "UseTotals", "UseDate"}) EXPECT_EQ(stored(key), "1") << key;
 }
 
+TEST_F(Settings, DecimalPlacesAreBoundedWhereReadAndWhereEntered) {
+    setting("DecimalPlaces", "2147483647");
+    open();
+    toSettings();
+    Dialog d = settings();
+    EXPECT_EQ(d.text(kDecimals), "15");  // a double holds no more
+    d.type(kDecimals, "99");
+    d.enter();
+    EXPECT_EQ(stored("DecimalPlaces"), "15");
+    EXPECT_EQ(d.text(kDecimals), "15");
+    d.type(kDecimals, "15");
+    d.enter();
+    EXPECT_EQ(stored("DecimalPlaces"), "15");
+}
+
 TEST_F(Settings, TheLogSizeShowsWholeMegabytesFromOneToFive) {
     struct Case {
         const char* stored;  // nullptr: no setting

@@ -5,6 +5,7 @@
 #include "brastow/bookmfcsql.h"
 #include "brastow/mfcsqllistsink.h"
 #include "outputtest.h"
+#include "platform/profile.h"
 
 using namespace outputtest;
 
@@ -48,6 +49,22 @@ TEST_P(Report, EditOutputIsDateLineLetterHeadTitlesRowsAndTotals) {
     EXPECT_EQ(rows, 5) << "three rows, the closing line and the totals block";
     EXPECT_FALSE(output->bWantDate);
     EXPECT_FALSE(output->bWantLetterHead);
+}
+
+TEST_P(Report, DecimalPlacesPastWhatADoubleHoldsAreBoundedAndNoRowIsLost) {
+    WriteProfileString("brastow40", "DecimalPlaces", "2147483647");
+    LONG hr = S_OK;
+    bookMfcSQL wide(db->connectStr().c_str(), &hr);
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_EQ(wide.uDecimalPlaces, 15u);
+    MfcSQLTextSink out;
+    wide.MfcSQLSetOutput(&out);
+    wide.MfcSQLWantTotals(TRUE);
+    LONG rows = 0;
+    ASSERT_EQ(run(wide, "select waterOrder as Amount from WaterOrder order by waterOrder;", &rows), S_OK);
+    const std::string text = out.text().str();
+    for (const char* amount : {"34.250000000000000", "200.000000000000000", "1000.250000000000000"})
+        EXPECT_NE(text.find(amount), std::string::npos) << amount << " in\n" << text;
 }
 
 TEST_P(Report, DefaultsShowDriverTextNoTotalsAndHeadingsOnlyBeforeTheFirstResult) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kdb/schema.h"
@@ -24,6 +25,9 @@ std::vector<std::string> postgresSetupSql();
 // RIGHT only as quoted names. Other names (CDate, Year, ...) stay as they are.
 // accessName is compared without case.
 std::string callName(Dialect dialect, std::string_view accessName);
+// The functions called by another name on that database, as {Access name in
+// lower case, name called}.
+std::vector<std::pair<std::string, std::string>> renamedCalls(Dialect dialect);
 
 // A server to reach with libpq: "host=127.0.0.1 port=5432 user=kestrane"
 // (any libpq connection keywords but dbname). The password comes from libpq's
@@ -38,9 +42,6 @@ struct PostgresServer {
 // database that already exists or a name that is not a plain identifier;
 // drops its half-made database on failure.
 bool createFreshPostgres(const PostgresServer& server, const std::string& database, std::string* error = nullptr);
-
-// Said with a refused connection that wanted a password.
-extern const char* const kPasswordFileHint;
 
 // Drops a database made by createFreshPostgres (tests, failed setups).
 bool dropPostgres(const PostgresServer& server, const std::string& database, std::string* error = nullptr);

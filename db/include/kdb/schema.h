@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/dbdialect.h"
+
 namespace kdb {
 
-enum class Dialect { SQLite, PostgreSQL };
+using Dialect = plat::db::Dialect;
 
 enum class Kind {
     Key,       // long numbered by the database, always the first column
@@ -53,8 +55,9 @@ std::string createIndexSql(Dialect dialect, const Index& index);
 // Every statement of a step, ending with the update of schema_version.
 std::vector<std::string> stepSql(Dialect dialect, const Step& step);
 // Every statement that brings a database at `fromVersion` (0: no
-// schema_version table yet) to latestVersion(), to be run in one transaction.
-std::vector<std::string> upgradeSql(Dialect dialect, int fromVersion);
+// schema_version table yet) to the last of the steps, to be run in one
+// transaction.
+std::vector<std::string> upgradeSql(Dialect dialect, int fromVersion, const std::vector<Step>& steps = kdb::steps());
 
 // Creates a new SQLite database file with the whole schema. Refuses a file
 // that already exists.

@@ -39,8 +39,8 @@ void enterProgramFolder();
 // Fonts and text measured with the real faces (the screen, not the tests').
 void useScreenFonts();
 
-// The whole start: read-only flag, database, folder, then the main window
-// with the first book of the table. The window, or null when it could not be made.
+// The whole start: the schema registered, read-only flag, database, folder,
+// then the main window with the first book of the table. The window, or null when it could not be made.
 MainFrame* start(const Options& options, std::vector<BookEntry> books);
 
 }  // namespace host

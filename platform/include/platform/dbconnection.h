@@ -24,13 +24,20 @@
 #include <utility>
 #include <vector>
 
-#include "kdb/schema.h"
 #include "platform/dbcolumns.h"
+#include "platform/dbdialect.h"
 #include "platform/dbexception.h"
 
 class CDatabase;
 
 namespace plat::db {
+
+struct Schema;
+
+// Said with a refused connection that wanted a password.
+inline constexpr const char* kPasswordFileHint =
+    "The password is read from the password file: ~/.pgpass, or the file PGPASSFILE names, readable by its "
+    "owner only (lines host:port:database:user:password).";
 
 // "key=value;key=value;" text. Keys compare without case; a leading "ODBC;"
 // is dropped; values may be braced ("{...}") to hold ";".
@@ -84,7 +91,7 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     void* handle() const { return hdbc_; }  // the HDBC
-    kdb::Dialect dialect() const;
+    Dialect dialect() const;
     // Whether the Access functions (CDate, Int, ...) answered the probe.
     bool hasAccessFunctions() const { return accessFunctions_; }
     // The key given to the last row inserted on this connection.
@@ -101,7 +108,7 @@ private:
     friend struct Entry;
     friend class Pool;
     friend class UnitOfWork;
-    friend bool applyMissingSteps(Connection&, const std::vector<kdb::Step>&);
+    friend bool applyMissingSteps(Connection&, const Schema&);
     Connection(void* hdbc, const Driver* driver) : hdbc_(hdbc), driver_(driver) {}
     void* hdbc_;
     const Driver* driver_;
@@ -182,10 +189,11 @@ private:
     bool lastCommitted_ = false;
 };
 
-// Applies the steps a database lacks (versions above its schema_version) in
-// one transaction. A database without schema_version was not made by this
-// system and is left alone (false). Throws CDBException when a step fails.
-bool applyMissingSteps(Connection& connection, const std::vector<kdb::Step>& steps);
+// Applies the steps of the schema a database lacks (versions above its
+// schema_version) in one transaction. A database without schema_version was
+// not made by this system and is left alone (false). Throws CDBException when
+// a step fails.
+bool applyMissingSteps(Connection& connection, const Schema& schema);
 
 // Test seam for units of work: the n-th statement executed from now (1: the
 // next) fails as if the database had refused it, through the same error path

@@ -10,9 +10,19 @@ namespace plat {
 // On success gives the value and whether a decimal point was present.
 bool parseNumber(std::string_view text, double* value = nullptr, bool* hasPoint = nullptr);
 
-// Fixed-point text with `decimals` places, rounding the exact binary value of
-// v with exact halves away from zero (2.675 -> "2.67", 0.125 -> "0.13",
-// -2.5 -> "-3"). Never prints "-0". Every formatter of the system uses this.
+// Decimal places are 0 to kMaxDecimalPlaces: a double holds no more
+// significant digits than that.
+constexpr int kMaxDecimalPlaces = 15;
+// `places` bounded to 0..kMaxDecimalPlaces.
+int boundedDecimalPlaces(long long places);
+// The decimal places a setting's text gives: its leading integer (as atoi
+// reads it, 0 for none), bounded.
+int decimalPlaces(std::string_view text);
+
+// Fixed-point text with `decimals` places (bounded as above), rounding the
+// exact binary value of v with exact halves away from zero (2.675 -> "2.67",
+// 0.125 -> "0.13", -2.5 -> "-3"); every digit of the largest numbers. Never
+// prints "-0". Every formatter of the system uses this.
 std::string formatFixed(double v, int decimals);
 
 // The double nearest to formatFixed(v, decimals).

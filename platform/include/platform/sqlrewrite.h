@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kdb/schema.h"
+#include "platform/dbdialect.h"
 
 namespace plat::db {
 
@@ -35,15 +35,22 @@ std::vector<Token> tokenize(std::string_view sql);
 //   SQLite: "delete from T a where ..."   -> "delete from T as a where ..."
 //   PostgreSQL: [name] -> "name" in lower case; top-level aliases quoted as
 //           written ("Last"), with the ORDER BY names that refer to them;
-//           Int( Format( Left( Right( -> access_int( ... (kdb::callName);
+//           Int( Format( Left( Right( -> access_int( ... (the names the
+//           registered schema gives, see dbschema.h);
 //           TRUE/FALSE -> 1/0 where they are values.
 // Text with an unterminated literal is left as it is, for the database to refuse.
 // The other functions of the Access dialect (CDate, Year, ...) are not
 // rewritten: the database has them as functions of its own.
-std::string rewriteSql(std::string_view sql, kdb::Dialect dialect);
+std::string rewriteSql(std::string_view sql, Dialect dialect);
 
 // The one way a text value goes into SQL: in single quotes, each quote doubled.
 std::string quote(std::string_view text);
+// A LIKE pattern as SQL: quoted, with "escape '\'" after it and each
+// backslash doubled, so that a backslash in the text is one on every
+// database (PostgreSQL takes it as LIKE's escape character unless told,
+// SQLite as a plain character). The wildcards % and _ act as such.
+//   "nameL like " + quoteLike("A\B%")  ->  nameL like 'A\\B%' escape '\'
+std::string quoteLike(std::string_view pattern);
 
 // One item of the top-level select list of a statement.
 struct SelectItem {

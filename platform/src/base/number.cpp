@@ -1,5 +1,6 @@
 #include "platform/number.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -52,27 +53,37 @@ bool parseNumber(std::string_view text, double* value, bool* hasPoint) {
     return true;
 }
 
+int boundedDecimalPlaces(long long places) {
+    return static_cast<int>(std::clamp<long long>(places, 0, kMaxDecimalPlaces));
+}
+
+int decimalPlaces(std::string_view text) {
+    std::string s(text);
+    // strtoll gives its limit for a number too long to hold, so that is bounded too.
+    return boundedDecimalPlaces(std::strtoll(s.c_str(), nullptr, 10));
+}
+
 std::string formatFixed(double v, int decimals) {
-    if (decimals < 0) decimals = 0;
+    decimals = boundedDecimalPlaces(decimals);
     if (!std::isfinite(v)) return std::string(std::isnan(v) ? "0" : (v > 0 ? "inf" : "-inf"));
     bool negative = std::signbit(v);
     double a = std::fabs(v);
+    // The whole text, however long (1e308 has 309 digits before the point).
+    auto printed = [a](int places) {
+        std::string s(static_cast<size_t>(std::snprintf(nullptr, 0, "%.*f", places, a)), '\0');
+        std::snprintf(s.data(), s.size() + 1, "%.*f", places, a);
+        return s;
+    };
 
     // Print 20 extra digits; only when the tail past the rounding place is
     // ambiguous (all zeros or all nines) print the exact binary expansion.
     const int extra = 20;
-    char fmt[16];
-    std::snprintf(fmt, sizeof fmt, "%%.%df", decimals + extra);
-    std::string s(64 + 400, '\0');
-    int len = std::snprintf(s.data(), s.size(), fmt, a);
-    s.resize(static_cast<size_t>(len));
+    std::string s = printed(decimals + extra);
     std::string tail = s.substr(s.size() - extra);
     bool ambiguous = tail.find_first_not_of('0', 1) == std::string::npos ||
                      tail.find_first_not_of('9', 1) == std::string::npos;
     if (ambiguous) {
-        std::string exact(2000, '\0');
-        len = std::snprintf(exact.data(), exact.size(), "%.1100f", a);
-        exact.resize(static_cast<size_t>(len));
+        std::string exact = printed(1100);  // a double has at most 1074 decimals
         size_t point = exact.find('.');
         s = exact.substr(0, point + 1 + static_cast<size_t>(decimals) + 1);
         tail = exact.substr(point + 1 + static_cast<size_t>(decimals));

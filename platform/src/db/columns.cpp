@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
 #include <optional>
 #include <span>
 
 #include "platform/cstring.h"
+#include "platform/dbschema.h"
 
 namespace plat::db {
 
@@ -34,55 +34,12 @@ ColumnKind kindOfSqlType(int t) {
     }
 }
 
-struct SchemaColumn {
-    ColumnKind kind;
-    int size;          // texts only
-    std::string name;  // as declared; empty when tables spell it differently
-};
-
-// Every column name of the schema with its kind; a name that two tables use
-// with different kinds is left out, so the driver's answer stands for it.
-const std::map<std::string, SchemaColumn>& schemaColumns() {
-    static const std::map<std::string, SchemaColumn> all = [] {
-        std::map<std::string, std::optional<SchemaColumn>> seen;
-        for (const auto& step : kdb::steps())
-            for (const auto& table : step.tables)
-                for (const auto& c : table.columns) {
-                    SchemaColumn sc{ColumnKind::Long, 0, c.name};
-                    switch (c.kind) {
-                        case kdb::Kind::Key: case kdb::Kind::Long: case kdb::Kind::Bool: sc.kind = ColumnKind::Long; break;
-                        case kdb::Kind::Double: sc.kind = ColumnKind::Double; break;
-                        case kdb::Kind::DateTime: sc.kind = ColumnKind::DateTime; break;
-                        case kdb::Kind::Text: sc = {ColumnKind::Text, c.size, c.name}; break;
-                    }
-                    std::string key = c.name;
-                    for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-                    auto [it, fresh] = seen.emplace(key, sc);
-                    if (!fresh && it->second && (it->second->kind != sc.kind || it->second->size != sc.size))
-                        it->second.reset();
-                    else if (!fresh && it->second && it->second->name != sc.name)
-                        it->second->name.clear();
-                }
-        std::map<std::string, SchemaColumn> out;
-        for (auto& [k, v] : seen)
-            if (v) out.emplace(k, *v);
-        return out;
-    }();
-    return all;
-}
-
 std::string unquoted(const Token& t) {
     std::string_view s = t.text;
     if (t.kind == TokenKind::Name && s.size() >= 2) s = s.substr(1, s.size() - 2);
     std::string out(s);
     for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return out;
-}
-
-const SchemaColumn* schemaColumn(const std::string& lowerName) {
-    const auto& all = schemaColumns();
-    auto it = all.find(lowerName);
-    return it == all.end() ? nullptr : &it->second;
 }
 
 bool isNameToken(const Token& t) { return t.kind == TokenKind::Word || t.kind == TokenKind::Name; }
@@ -228,7 +185,7 @@ std::vector<std::string> schemaTitles(std::string_view sql, size_t columns) {
     }
     std::string_view name = t[3].text;
     if (t[3].kind == TokenKind::Name) name = name.substr(1, name.size() - 2);
-    const kdb::Table* table = kdb::findTable(std::string(name));
+    const SchemaTable* table = schemaTable(name);
     if (!table || table->columns.size() != columns) return {};
     std::vector<std::string> out;
     for (const auto& c : table->columns) out.push_back(c.name);

@@ -6,10 +6,10 @@
 #include <map>
 #include <mutex>
 
-#include "kdb/postgres.h"
 #include "odbc.h"
 #include "platform/database.h"
 #include "platform/dbconnection.h"
+#include "platform/dbschema.h"
 #include "platform/diaglog.h"
 #include "platform/paths.h"
 #include "sqlitefile.h"
@@ -51,9 +51,18 @@ ConnectString::ConnectString(std::string_view text) {
         while (v < text.size() && text[v] == ' ') ++v;
         std::string value;
         if (v < text.size() && text[v] == '{') {
-            size_t close = text.find('}', v + 1);
-            if (close == std::string_view::npos) close = text.size();
-            value = std::string(text.substr(v + 1, close - v - 1));
+            // Braced: up to the first "}" that is not doubled; "}}" stands for "}".
+            size_t close = v + 1;
+            for (; close < text.size(); ++close) {
+                if (text[close] != '}') {
+                    value += text[close];
+                } else if (close + 1 < text.size() && text[close + 1] == '}') {
+                    value += '}';
+                    ++close;
+                } else {
+                    break;
+                }
+            }
             semi = text.find(';', close);
         } else {
             semi = text.find(';', v);
@@ -91,8 +100,18 @@ void ConnectString::remove(std::string_view key) {
 std::string ConnectString::str() const {
     std::string out;
     for (const auto& [k, v] : items_) {
-        bool brace = v.find(';') != std::string::npos || (!v.empty() && (v.front() == ' ' || v.back() == ' '));
-        out += k + "=" + (brace ? "{" + v + "}" : v) + ";";
+        // Braced as ODBC writes it, each "}" inside doubled, when the value
+        // would not read back whole otherwise.
+        auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+        const bool brace = v.find_first_of(";}") != std::string::npos ||
+                           (!v.empty() && (blank(v.front()) || v.front() == '{' || blank(v.back())));
+        if (!brace) {
+            out += k + "=" + v + ";";
+            continue;
+        }
+        out += k + "={";
+        for (char c : v) out += c == '}' ? std::string("}}") : std::string(1, c);
+        out += "};";
     }
     return out;
 }
@@ -147,9 +166,11 @@ std::vector<std::pair<std::string, std::string>> sqliteKeys() {
 }
 
 // psqlODBC: texts in Windows-1252 both ways (the ANSI driver would choose
-// UTF8). The password never comes from here: libpq reads its password file.
+// UTF8); the driver's own logs off whatever the system's driver configuration
+// says (they would leave world-readable files in the temporary folder). The
+// password never comes from here: libpq reads its password file.
 std::vector<std::pair<std::string, std::string>> postgresKeys() {
-    return {{"ConnSettings", "set client_encoding to 'WIN1252'"}};
+    return {{"ConnSettings", "set client_encoding to 'WIN1252'"}, {"CommLog", "0"}, {"Debug", "0"}};
 }
 
 // Keys that hold a password: never stored, shown, logged or given to a driver.
@@ -162,7 +183,7 @@ bool isSecretKey(std::string_view key) {
 // What differs between the drivers the system runs on.
 struct Driver {
     const char* name;  // the value of Driver=
-    kdb::Dialect dialect;
+    Dialect dialect;
     const char* fileKey;  // the key naming the database file; nullptr for a server
     std::vector<std::pair<std::string, std::string>> (*connectKeys)();
     std::vector<const char*> connectKeyNames;  // never stored, never taken from a stored string
@@ -184,7 +205,7 @@ namespace {
 
 const std::vector<Driver>& drivers() {
     static const std::vector<Driver> all = {
-        {"SQLite3", kdb::Dialect::SQLite, "Database", &sqliteKeys, {"LoadExt", "JournalMode", "Timeout", "NoCreat"},
+        {"SQLite3", Dialect::SQLite, "Database", &sqliteKeys, {"LoadExt", "JournalMode", "Timeout", "NoCreat"},
          // IMMEDIATE takes the write lock at once, so a unit never fails half
          // way for a writer that came between its read and its write.
          "BEGIN IMMEDIATE", {}, "COMMIT", "ROLLBACK", "select last_insert_rowid()", "select CDate('1/1/2000')",
@@ -194,7 +215,7 @@ const std::vector<Driver>& drivers() {
         // released at commit or rollback, also when the process dies), waiting
         // for it as long as SQLite waits for its own. Two workstations
         // bringing one database up to date wait for each other.
-        {"PostgreSQL ANSI", kdb::Dialect::PostgreSQL, nullptr, &postgresKeys, {"ConnSettings"}, "BEGIN",
+        {"PostgreSQL ANSI", Dialect::PostgreSQL, nullptr, &postgresKeys, {"ConnSettings", "CommLog", "Debug"}, "BEGIN",
          {"set local lock_timeout = " + std::to_string(kBusyTimeoutMs),
           "select pg_advisory_xact_lock(" + std::to_string(kUnitLockKey) + ")"},
          "COMMIT", "ROLLBACK", "select lastval()", "select CDate('1/1/2000')",
@@ -395,6 +416,8 @@ void checkFile(Entry& e) {
 }  // namespace
 
 std::unique_ptr<Connection> Entry::connect() {
+    const Schema* schema = registeredSchema();
+    if (!schema) refuse("No schema is registered with the database layer: the program registers it at start.");
     if (driver->fileProblem)
         if (std::string problem = driver->fileProblem(file); !problem.empty()) refuse(problem);
     SQLHDBC h = SQL_NULL_HDBC;
@@ -410,7 +433,7 @@ std::unique_ptr<Connection> Entry::connect() {
         DbError err = readError(SQL_HANDLE_DBC, h, rc);
         SQLFreeHandle(SQL_HANDLE_DBC, h);
         if (!driver->fileKey && err.message.find("password") != std::string::npos)
-            err.message += std::string("\n") + kdb::kPasswordFileHint;
+            err.message += std::string("\n") + kPasswordFileHint;
         plat::diag::log("database: connect failed: %s: [%s] %s", shown.c_str(), err.sqlState.c_str(),
                         err.message.c_str());
         throw err.exception();
@@ -431,7 +454,7 @@ std::unique_ptr<Connection> Entry::connect() {
         }
     }
     if (!schemaChecked) {
-        if (!applyMissingSteps(*c, kdb::steps()))
+        if (!applyMissingSteps(*c, *schema))
             plat::diag::log("database: %s has no schema version: not made by this system, left as it is", shown.c_str());
         schemaChecked = true;
     }
@@ -495,7 +518,7 @@ Connection::~Connection() {
     }
 }
 
-kdb::Dialect Connection::dialect() const { return driver_->dialect; }
+Dialect Connection::dialect() const { return driver_->dialect; }
 
 void Connection::noteFailure(const DbError& error) {
     failed_ = true;
@@ -585,7 +608,7 @@ size_t Pool::idleCount(std::string_view connectStr) {
 
 // ---------------------------------------------------------------- schema steps
 
-bool applyMissingSteps(Connection& c, const std::vector<kdb::Step>& steps) {
+bool applyMissingSteps(Connection& c, const Schema& schema) {
     auto currentVersion = [&]() -> std::optional<int> {
         Statement st(c);
         std::string v;
@@ -594,17 +617,15 @@ bool applyMissingSteps(Connection& c, const std::vector<kdb::Step>& steps) {
     };
     std::optional<int> version = currentVersion();
     if (!version) return false;
-    int latest = 0;
-    for (const auto& s : steps) latest = std::max(latest, s.version);
+    const int latest = schema.latestVersion;
     if (*version >= latest) return true;
 
     c.execute(c.driver_->begin);
     try {
         if (c.driver_->schemaLock) c.execute(c.driver_->schemaLock);
         version = currentVersion();  // another connection may have done it meanwhile
-        for (const auto& s : steps)
-            if (version && s.version > *version)
-                for (const auto& sql : kdb::stepSql(c.dialect(), s)) c.execute(sql);
+        if (version)
+            for (const auto& sql : schema.upgradeSql(c.dialect(), *version)) c.execute(sql);
         c.execute(c.driver_->commit);
     } catch (const CDBException& e) {
         Statement(c).execute(c.driver_->rollback);

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <optional>
 
-#include "kdb/postgres.h"
 #include "platform/cstring.h"
+#include "platform/dbschema.h"
 
 namespace plat::db {
 
@@ -114,7 +114,7 @@ std::vector<Token> tokenize(std::string_view s) {
 static std::string rewriteForPostgres(std::string_view sql);
 
 // "top N" for both, "delete from T a" for SQLite.
-static std::string plainSyntax(std::string_view sql, kdb::Dialect dialect) {
+static std::string plainSyntax(std::string_view sql, Dialect dialect) {
     // Most statements need nothing: skip the tokenizing then.
     if (!containsNoCase(sql, "top") && !containsNoCase(sql, "delete")) return std::string(sql);
 
@@ -176,7 +176,7 @@ static std::string plainSyntax(std::string_view sql, kdb::Dialect dialect) {
                 i = resume - 1;
             }
             continue;
-        } else if (dialect == kdb::Dialect::SQLite && is(t, "delete")) {
+        } else if (dialect == Dialect::SQLite && is(t, "delete")) {
             // delete from T a  ->  delete from T as a
             size_t f = nextSignificant(tokens, i + 1);
             size_t name = f < tokens.size() ? nextSignificant(tokens, f + 1) : tokens.size();
@@ -371,7 +371,7 @@ static std::string rewriteForPostgres(std::string_view sql) {
         const bool call = next && next->text == "(" && !(prev && prev->text == ".");
         const std::string name = inner(t);
         if (call) {
-            std::string called = kdb::callName(kdb::Dialect::PostgreSQL, name);
+            std::string called = postgresCallName(name);
             if (called != name) {
                 replaced[i] = called;
                 continue;
@@ -392,9 +392,9 @@ static std::string rewriteForPostgres(std::string_view sql) {
     return out;
 }
 
-std::string rewriteSql(std::string_view sql, kdb::Dialect dialect) {
+std::string rewriteSql(std::string_view sql, Dialect dialect) {
     std::string out = plainSyntax(sql, dialect);
-    return dialect == kdb::Dialect::PostgreSQL ? rewriteForPostgres(out) : out;
+    return dialect == Dialect::PostgreSQL ? rewriteForPostgres(out) : out;
 }
 
 std::string quote(std::string_view text) {
@@ -407,6 +407,16 @@ std::string quote(std::string_view text) {
     }
     out += '\'';
     return out;
+}
+
+std::string quoteLike(std::string_view pattern) {
+    std::string escaped;
+    escaped.reserve(pattern.size() + 2);
+    for (char c : pattern) {
+        if (c == '\\') escaped += '\\';
+        escaped += c;
+    }
+    return quote(escaped) + " escape '\\'";
 }
 
 std::vector<SelectItem> selectItems(std::string_view sql) {

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -54,9 +56,31 @@ std::map<std::string, CacheEntry>& cache() {
     static std::map<std::string, CacheEntry> c;
     return c;
 }
+
+// The temporary file a write of `name` makes: "." name "." and six letters or
+// digits (mkstemp).
+const char kTempSuffix[] = "XXXXXX";
+bool isTempOf(std::string_view entry, std::string_view name) {
+    const size_t prefix = name.size() + 2, n = sizeof kTempSuffix - 1;
+    if (entry.size() != prefix + n || entry[0] != '.' || entry.substr(1, name.size()) != name || entry[prefix - 1] != '.')
+        return false;
+    return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix), entry.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Under the folder's lock no other write is under way, so a temporary file of
+// `name` is what a killed writer left: removed.
+void removeStaleTemps(const std::string& folder, const std::string& name) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        if (isTempOf(entry.path().filename().string(), name) && entry.is_regular_file(ec))
+            std::filesystem::remove(entry.path(), ec);
+}
 }  // namespace
 
 const IniSection* IniFile::find(std::string_view name) const {
+    // Section names are read without blanks at the ends, so they are found so.
+    name = trimBlanks(name);
     for (const auto& s : sections)
         if (plat::equalsNoCase(s.name, name)) return &s;
     return nullptr;
@@ -151,6 +175,7 @@ bool modifyIni(const std::string& path, const std::function<bool(IniFile&)>& cha
         int fd;
         ~Unlock() { ::flock(fd, LOCK_UN); ::close(fd); }
     } unlock{dirFd};
+    removeStaleTemps(folder, p.filename().string());
 
     std::string text;
     struct stat st {};
@@ -164,7 +189,7 @@ bool modifyIni(const std::string& path, const std::function<bool(IniFile&)>& cha
     std::string out = formatIni(ini);
     if (existed && out == text) return true;
 
-    std::string tmp = folder + "/." + p.filename().string() + ".XXXXXX";
+    std::string tmp = folder + "/." + p.filename().string() + "." + kTempSuffix;
     int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
         SetLastError(errnoToWin32(errno, path));

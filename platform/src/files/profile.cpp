@@ -60,7 +60,8 @@ bool write(const std::string& file, std::string_view section, std::string_view k
         IniSection* s = ini.find(section);
         if (!s) {
             if (!value) return true;
-            ini.sections.push_back(IniSection{std::string(section), {}});
+            // Written as it is read back: without blanks at the ends.
+            ini.sections.push_back(IniSection{std::string(trimBlanks(section)), {}});
             s = &ini.sections.back();
         }
         auto it = std::find_if(s->lines.begin(), s->lines.end(),
@@ -82,7 +83,7 @@ bool write(const std::string& file, std::string_view section, std::string_view k
 bool removeSection(const std::string& file, std::string_view section) {
     return modifyIni(file, [&](IniFile& ini) {
         ini.sections.erase(std::remove_if(ini.sections.begin(), ini.sections.end(),
-                                          [&](const IniSection& s) { return plat::equalsNoCase(s.name, section); }),
+                                          [&](const IniSection& s) { return plat::equalsNoCase(s.name, trimBlanks(section)); }),
                            ini.sections.end());
         return true;
     });
@@ -90,7 +91,8 @@ bool removeSection(const std::string& file, std::string_view section) {
 
 std::vector<std::string> sections(const std::string& file) {
     std::vector<std::string> out;
-    for (const auto& s : loadIni(file)->sections) out.push_back(s.name);
+    auto ini = loadIni(file);  // held while its sections are read: it may be the only holder
+    for (const auto& s : ini->sections) out.push_back(s.name);
     return out;
 }
 

@@ -31,13 +31,15 @@ Root rootOf(HKEY k) {
 
 bool isPredefined(HKEY k) { return reinterpret_cast<ULONG_PTR>(k) >= 0x80000000u && reinterpret_cast<ULONG_PTR>(k) <= 0x800000FFu; }
 
+// A key path is a section name, so it is kept without blanks at the ends.
 std::string join(const std::string& base, const char* sub) {
     std::string s(sub ? sub : "");
     std::replace(s.begin(), s.end(), '/', '\\');
     while (!s.empty() && s.front() == '\\') s.erase(0, 1);
     while (!s.empty() && s.back() == '\\') s.pop_back();
-    if (base.empty()) return s;
-    return s.empty() ? base : base + "\\" + s;
+    if (!base.empty() && !s.empty()) s = base + "\\" + s;
+    else if (s.empty()) s = base;
+    return std::string(plat::filesimpl::trimBlanks(s));
 }
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {

@@ -44,3 +44,21 @@ TEST(Rounding, RoundsTheExactBinaryValueWithHalvesAwayFromZero) {
     EXPECT_DOUBLE_EQ(plat::roundTo(0.125, 2), 0.13);
     EXPECT_DOUBLE_EQ(plat::roundTo(-2.5, 0), -3.0);
 }
+
+TEST(Rounding, DecimalPlacesAreBoundedAndNoDigitIsCut) {
+    // 1e300 is this integer exactly; every digit is written.
+    const std::string big = "1000000000000000052504760255204420248704468581108159154915854115511802457988908195786371375080447864043704443832883878176942523235360430575644792184786706982848387200926575803737830233794788090059368953234970799945081119038967640880074652742780142494579258788820056842838115669472196386865459400540160";
+    EXPECT_EQ(plat::formatFixed(1e300, 15), big + ".000000000000000");
+    EXPECT_EQ(plat::formatFixed(-1e300, 200), "-" + big + ".000000000000000");  // 15 places at most
+    EXPECT_EQ(plat::formatFixed(0.5, 2147483647), "0.500000000000000");
+    EXPECT_EQ(plat::formatFixed(0.1, 15), "0.100000000000000");
+    EXPECT_EQ(plat::formatFixed(1.0 / 3, -4), "0");
+    EXPECT_EQ(plat::formatFixed(1.7976931348623157e308, 2).size(), 309u + 3u);
+
+    struct Case { const char* setting; int places; };
+    const Case cases[] = {
+        {"2", 2},   {"0", 0},   {"15", 15}, {"16", 15}, {"2147483647", 15}, {"99999999999999999999", 15},
+        {"-3", 0},  {"", 0},    {"x", 0},   {" 7x", 7},
+    };
+    for (const auto& c : cases) EXPECT_EQ(plat::decimalPlaces(c.setting), c.places) << '"' << c.setting << '"';
+}

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "kdb/register.h"
 #include "platform/database.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
@@ -42,6 +43,20 @@ TEST(ConnectString, ParsesEditsAndWritesBack) {
     cs.remove("PWD");
     EXPECT_EQ(cs.str(), "Driver=SQLite3;Database=/other/x.db;");
     EXPECT_EQ(ConnectString("Driver=SQLite3;Database={/a;b.db};").get("Database"), "/a;b.db");
+}
+
+TEST(ConnectString, BracesInValuesAreDoubledSoTheyReadBackWhole) {
+    const std::string values[] = {"C:\\a;b}c;PWD=x", "{x}", "a}}b", " blank ", "line end\n", "\ttab", "}", "{", "plain"};
+    for (const auto& v : values) {
+        ConnectString cs;
+        cs.set("Database", v);
+        cs.set("Driver", "SQLite3");
+        ConnectString back(cs.str());
+        EXPECT_EQ(back.get("Database"), v) << cs.str();
+        EXPECT_EQ(back.items().size(), 2u) << cs.str();  // no key taken from the value
+    }
+    EXPECT_EQ(ConnectString("Driver=SQLite3;Database={/a}}b.db};").get("Database"), "/a}b.db");
+    EXPECT_EQ(storedForm("Driver=SQLite3;Database={C:\\a;b}}c;PWD=x};"), "Driver=SQLite3;Database={C:\\a;b}}c;PWD=x};");
 }
 
 TEST(ConnectString, StoredFormDropsTheKeysAddedAtConnect) {
@@ -226,14 +241,14 @@ TEST_P(SchemaSteps, MissingStepsAreAppliedInOneTransaction) {
     std::vector<kdb::Step> later = kdb::steps();
     later.push_back({latest + 1, {{"upgrade_probe", {{"probeID", kdb::Kind::Key}, {"note", kdb::Kind::Text, 40}}}}, {}});
     Lease lease = Pool::checkout(db.connectStr());
-    EXPECT_TRUE(applyMissingSteps(lease.connection(), later));
+    EXPECT_TRUE(applyMissingSteps(lease.connection(), kdb::platformSchema(later)));
     EXPECT_EQ(db.scalarLong("select version from schema_version"), latest + 1);
     db.exec("insert into upgrade_probe (note) values ('ok')");
-    EXPECT_TRUE(applyMissingSteps(lease.connection(), later));  // nothing more to do
+    EXPECT_TRUE(applyMissingSteps(lease.connection(), kdb::platformSchema(later)));  // nothing more to do
 
     // A step that fails leaves nothing of itself.
     later.push_back({latest + 2, {{"upgrade_good", {{"goodID", kdb::Kind::Key}}}, {"upgrade_probe", {}}}, {}});
-    EXPECT_THROW(applyMissingSteps(lease.connection(), later), CDBException);
+    EXPECT_THROW(applyMissingSteps(lease.connection(), kdb::platformSchema(later)), CDBException);
     EXPECT_EQ(db.scalarLong("select version from schema_version"), latest + 1);
     EXPECT_EQ(db.count(either("sqlite_master", "pg_tables"), either("name = 'upgrade_good'", "tablename = 'upgrade_good'")),
               0);
@@ -251,7 +266,8 @@ TEST(Schema, ADatabaseNotMadeByThisSystemIsLeftAsItIs) {
     }
     const std::string cs = "Driver=SQLite3;Database=" + path + ";";
     Lease lease = Pool::checkout(cs);
-    EXPECT_FALSE(applyMissingSteps(lease.connection(), kdb::steps()));
+    lease.connection().execute("create table notes (n INTEGER)");
+    EXPECT_FALSE(applyMissingSteps(lease.connection(), kdb::platformSchema(kdb::steps())));
     Statement st(lease);
     st.executeOrThrow("select count(*) from sqlite_master where name in ('state', 'schema_version')");
     std::string n;

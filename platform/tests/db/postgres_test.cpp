@@ -3,8 +3,12 @@
 // titles in the case the SQL writes them on both databases.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "platform/database.h"
 #include "platform/dbconnection.h"
@@ -21,6 +25,21 @@ namespace {
 const char* const kServer = "Driver=PostgreSQL ANSI;Servername=db1;Port=5432;Database=Corlith40;Username=office;";
 
 class Titles : public testsupport::EachDatabase {};
+
+// The log files psqlODBC writes for this process in the temporary folder,
+// with their sizes.
+std::map<std::string, uintmax_t> driverLogs() {
+    std::map<std::string, uintmax_t> out;
+    const std::string mine = std::to_string(getpid()) + ".log";
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/tmp", ec)) {
+        const std::string name = e.path().filename().string();
+        if ((name.rfind("psqlodbc_", 0) == 0 || name.rfind("mylog_", 0) == 0) && name.size() > mine.size() &&
+            name.compare(name.size() - mine.size(), mine.size(), mine) == 0)
+            out[name] = e.file_size(ec);
+    }
+    return out;
+}
 
 // Runs with PGPASSFILE naming another file, then puts it back.
 class PasswordFile {
@@ -76,6 +95,23 @@ TEST(PostgresConnect, ThePasswordComesFromThePasswordFileOnly) {
     } catch (const CDBException& e) {
         EXPECT_NE(e.m_strError.Find("password file"), -1) << e.what();
     }
+}
+
+TEST(PostgresConnect, TheDriverKeepsNoLogOfItsOwn) {
+    // Debian's driver configuration turns psqlODBC's communication log on; it
+    // would leave world-readable files with every statement in /tmp.
+    if (!TestDatabase::postgresAvailable()) GTEST_SKIP() << "no PostgreSQL cluster";
+    TestDatabase db = TestDatabase::fresh(kdb::Dialect::PostgreSQL);
+    Pool::closeIdle(db.connectStr());
+    const auto before = driverLogs();
+    {
+        Lease lease = Pool::checkout(db.connectStr() + "CommLog=1;Debug=1;");  // a stored string cannot turn them on
+        Statement st(lease);
+        st.executeOrThrow("select count(*) from state");
+    }
+    Pool::closeIdle(db.connectStr());
+    EXPECT_EQ(driverLogs(), before);
+    EXPECT_EQ(storedForm(std::string(kServer) + "CommLog=1;Debug=1;"), kServer);
 }
 
 TEST(PostgresConnect, TextsTravelInWindows1252ByteForByte) {

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "kdb/schema.h"
 #include "platform/sqlrewrite.h"
 
+using plat::db::Dialect;
 using plat::db::quote;
 using plat::db::rewriteSql;
 using plat::db::selectItems;
@@ -86,14 +88,14 @@ const RewriteCase kCases[] = {
 TEST(SqlRewrite, TableOfCases) {
     for (const auto& c : kCases) {
         const std::string sqlite = c.sqlite ? c.sqlite : c.before;
-        EXPECT_EQ(rewriteSql(c.before, kdb::Dialect::SQLite), sqlite) << c.before;
-        EXPECT_EQ(rewriteSql(c.before, kdb::Dialect::PostgreSQL), c.postgres ? c.postgres : sqlite) << c.before;
+        EXPECT_EQ(rewriteSql(c.before, Dialect::SQLite), sqlite) << c.before;
+        EXPECT_EQ(rewriteSql(c.before, Dialect::PostgreSQL), c.postgres ? c.postgres : sqlite) << c.before;
     }
 }
 
 TEST(SqlRewrite, UnterminatedLiteralIsKeptAsItIs) {
     const char* sql = "select top 1 a from t where b = 'open";
-    EXPECT_EQ(rewriteSql(sql, kdb::Dialect::SQLite), sql);
+    EXPECT_EQ(rewriteSql(sql, Dialect::SQLite), sql);
 }
 
 TEST(SqlQuote, DoublesEverySingleQuote) {
@@ -101,6 +103,8 @@ TEST(SqlQuote, DoublesEverySingleQuote) {
     EXPECT_EQ(quote(""), "''");
     EXPECT_EQ(quote("'; drop table users; --"), "'''; drop table users; --'");
     EXPECT_EQ(quote("a''b"), "'a''''b'");
+    // A LIKE pattern names its escape character, so a backslash is one everywhere.
+    EXPECT_EQ(plat::db::quoteLike("O'B\\x%"), "'O''B\\\\x%' escape '\\'");
 }
 
 TEST(SqlSelectItems, ExpressionsAndAliases) {
@@ -127,6 +131,6 @@ TEST(SqlSelectItems, StarAndNonSelectGiveNothing) {
 TEST(SqlRewrite, TheSchemaStatementsPassUntouched) {
     // Schema steps run through the same path as every statement; function
     // bodies are literals and the DDL has nothing to rewrite.
-    for (auto dialect : {kdb::Dialect::SQLite, kdb::Dialect::PostgreSQL})
+    for (auto dialect : {Dialect::SQLite, Dialect::PostgreSQL})
         for (const auto& sql : kdb::upgradeSql(dialect, 0)) EXPECT_EQ(rewriteSql(sql, dialect), sql);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -135,6 +136,39 @@ TEST(Profile, HandEditedFilesKeepTheirCommentsAndOtherSections) {
     EXPECT_EQ(std::string(list, n), std::string("Log\0Flow\0", 9));
 }
 
+TEST(Profile, SectionNamesWithBlanksAtTheEndsAreFoundAsTheyAreWritten) {
+    // The file keeps no blanks around a section name, so neither do reads and writes.
+    ASSERT_TRUE(WritePrivateProfileString(" Cfg ", "Host", "ftp.example", "blanks.ini"));
+    ASSERT_TRUE(WritePrivateProfileString("Cfg", "Port", "21", "blanks.ini"));
+    char buf[32];
+    GetPrivateProfileString(" Cfg ", "Port", "", buf, sizeof buf, "blanks.ini");
+    EXPECT_STREQ(buf, "21");
+    GetPrivateProfileString("cfg", "host", "", buf, sizeof buf, "blanks.ini");
+    EXPECT_STREQ(buf, "ftp.example");
+    EXPECT_EQ(fileText(plat::profile::folder() + "/blanks.ini"), "[Cfg]\r\nHost=ftp.example\r\nPort=21\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("Cfg\t", nullptr, nullptr, "blanks.ini"));  // the whole section
+    EXPECT_EQ(fileText(plat::profile::folder() + "/blanks.ini"), "");
+}
+
+TEST(Profile, AWriteRemovesTheTemporaryFilesAKilledWriterLeft) {
+    ASSERT_TRUE(WriteProfileString("brastow40", "Flow", "1"));
+    const std::string folder = plat::profile::folder();
+    for (const char* name : {"/.win.ini.k1LLed", "/.win.ini.keep", "/.registry.ini.Ab12Cd", "/win.ini.A1b2C3"})
+        std::ofstream(folder + name) << "[half\r\n";
+    ASSERT_TRUE(WriteProfileString("brastow40", "Flow", "2"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/.win.ini.k1LLed"));
+    // Not a temporary file of this write's file: left alone.
+    for (const char* name : {"/.win.ini.keep", "/.registry.ini.Ab12Cd", "/win.ini.A1b2C3"})
+        EXPECT_TRUE(std::filesystem::exists(folder + name)) << name;
+    EXPECT_EQ(get("Flow"), "2");
+}
+
+TEST(Profile, NamesOfAFileNotThereAreNone) {
+    char list[8] = "xxxxxxx";
+    EXPECT_EQ(GetPrivateProfileString(nullptr, nullptr, "", list, sizeof list, "absent.ini"), 0u);
+    EXPECT_EQ(list[0], '\0');
+}
+
 TEST(Profile, WritesFromSeveralProcessesLoseNoKey) {
     const int children = 4, keysEach = 25;
     for (int c = 0; c < children; ++c) {
@@ -258,6 +292,14 @@ TEST(Registry, KeysValuesAndTypesKeepTheirForm) {
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Test", 0, KEY_READ, &key), ERROR_SUCCESS);  // a key above one
     RegCloseKey(key);
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Nothing", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+
+    // A key path is found as it was made, blanks at its ends or not.
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Test\\Blank ", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                             &disposition),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Test\\Blank ", 0, KEY_READ, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
 }
 
 TEST(Registry, TheMachineDriverListIsTheDriverManagersReadOnly) {

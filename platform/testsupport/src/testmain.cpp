@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "kdb/register.h"
 #include "platform/clock.h"
 #include "platform/dbconnection.h"
 #include "platform/files.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
     // The process has a home before the first test too (static objects,
     // test discovery); each test then gets its own.
     freshStart();
+    kdb::registerSchema();
 
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStarts);

@@ -11,6 +11,7 @@
 #include "platform/diaglog.h"
 #include "platform/files.h"
 #include "quillard/kestranecdatabase.h"
+#include "platform/number.h"
 #include "quillard/quillard.h"
 
 namespace {
@@ -100,7 +101,8 @@ void kestraneCDatabase::connect(LONG* result) {
 }
 
 int kestraneCDatabase::DecimalPlaces() {
-    return m_pBook ? m_pBook->bookGetDecimalPlaces() : std::atoi(QuillardApp.getProfileString("DecimalPlaces", "2"));
+    return m_pBook ? m_pBook->bookGetDecimalPlaces()
+                   : plat::decimalPlaces(QuillardApp.getProfileString("DecimalPlaces", "2").str());
 }
 
 // ---------------------------------------------------------------- connection

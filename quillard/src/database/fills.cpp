@@ -89,8 +89,8 @@ void kestraneCDatabase::bookpageShowWaterGateFind(HWND dialog, UINT id, const ch
 
 // The typed text is a last name, optionally followed by a comma, a first name
 // and, after a blank, a middle name. Each part goes into its LIKE pattern as
-// typed (wildcards act as such) and quoted, so a name such as O'Neill finds
-// O'Neill.
+// typed (wildcards act as such) through quoteLike, so a name such as O'Neill
+// or one with a backslash finds itself on every database.
 CString kestraneCDatabase::bookpageUsersQueryFormat(const char* typed) {
     if (!typed || !*typed) return CString();
     const CString text(typed);
@@ -106,10 +106,10 @@ CString kestraneCDatabase::bookpageUsersQueryFormat(const char* typed) {
             first = first.Left(blank);
         }
     }
-    CString sql = "select * from users where nameL like " + CString(plat::db::quote((trimmed(last) + "%").str()));
+    CString sql = "select * from users where nameL like " + CString(plat::db::quoteLike((trimmed(last) + "%").str()));
     if (!last.IsEmpty()) {
-        if (!first.IsEmpty()) sql += "and nameF like " + CString(plat::db::quote((first + "%").str())) + " ";
-        if (!middle.IsEmpty()) sql += "and nameM like " + CString(plat::db::quote(("%" + middle + "%").str())) + " ";
+        if (!first.IsEmpty()) sql += " and nameF like " + CString(plat::db::quoteLike((first + "%").str())) + " ";
+        if (!middle.IsEmpty()) sql += "and nameM like " + CString(plat::db::quoteLike(("%" + middle + "%").str())) + " ";
     }
     return sql;
 }

@@ -73,15 +73,17 @@ TEST_P(Fills, TypedNamesBecomeAUserSelect) {
         const char *typed, *sql;
     };
     const Case cases[] = {
-        {"Smith", "select * from users where nameL like 'Smith%'"},
-        {"Smith, John", "select * from users where nameL like 'Smith%'and nameF like 'John%' "},
+        {"Smith", "select * from users where nameL like 'Smith%' escape '\\'"},
+        {"Smith, John", "select * from users where nameL like 'Smith%' escape '\\' and nameF like 'John%' escape '\\' "},
         {"Smith, John Quincy",
-         "select * from users where nameL like 'Smith%'and nameF like 'John%' and nameM like '%Quincy%' "},
-        {"Smith ,John", "select * from users where nameL like 'Smith%'and nameF like 'John%' "},
-        {"Smith,", "select * from users where nameL like 'Smith%'"},
-        {", John", "select * from users where nameL like '%'"},
-        {"Smith John", "select * from users where nameL like 'Smith John%'"},
-        {"O'Neill", "select * from users where nameL like 'O''Neill%'"},
+         "select * from users where nameL like 'Smith%' escape '\\' and nameF like 'John%' escape '\\' "
+         "and nameM like '%Quincy%' escape '\\' "},
+        {"Smith ,John", "select * from users where nameL like 'Smith%' escape '\\' and nameF like 'John%' escape '\\' "},
+        {"Smith,", "select * from users where nameL like 'Smith%' escape '\\'"},
+        {", John", "select * from users where nameL like '%' escape '\\'"},
+        {"Smith John", "select * from users where nameL like 'Smith John%' escape '\\'"},
+        {"O'Neill", "select * from users where nameL like 'O''Neill%' escape '\\'"},
+        {"C:\\Back", "select * from users where nameL like 'C:\\\\Back%' escape '\\'"},
         {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(d().bookpageUsersQueryFormat(c.typed), c.sql) << c.typed;
@@ -90,6 +92,18 @@ TEST_P(Fills, TypedNamesBecomeAUserSelect) {
     exec("insert into users (nameL, nameF) values ('O''Neill', 'Pat'), ('Smith', 'John')");
     EXPECT_EQ(d().bookpageShowUsers(hwnd(), kCombo, d().bookpageUsersQueryFormat("O'Neill, P")), 1);
     EXPECT_EQ(dialog().items(kCombo), Items{"O'Neill, Pat"});
+}
+
+TEST_P(Fills, TypedNamesWithABackslashFindThemselvesOnEveryDatabase) {
+    // PostgreSQL would take the backslash as LIKE's escape character: "Back\slash" would find "Backslash".
+    exec("insert into users (nameL, nameF) values ('Back\\slash', 'Pat'), ('Backslash', 'Lee'), ('Trail\\', 'Kim')");
+    EXPECT_EQ(d().bookpageShowUsers(hwnd(), kCombo, d().bookpageUsersQueryFormat("Back\\slash")), 1);
+    EXPECT_EQ(dialog().items(kCombo), Items{"Back\\slash, Pat"});
+    EXPECT_EQ(d().bookpageShowUsers(hwnd(), kCombo, d().bookpageUsersQueryFormat("Trail\\, K")), 1);
+    EXPECT_EQ(dialog().items(kCombo), Items{"Trail\\, Kim"});
+    // The wildcards still act as such.
+    EXPECT_EQ(d().bookpageShowUsers(hwnd(), kCombo, d().bookpageUsersQueryFormat("Back_slash")), 1);
+    EXPECT_EQ(dialog().items(kCombo), Items{"Back\\slash, Pat"});
 }
 
 TEST_P(Fills, GateFillsShowEveryGateWithoutASelect) {
