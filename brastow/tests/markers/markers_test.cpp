@@ -150,18 +150,18 @@ TEST(ReportMarkers, FindersNameTheReportOfASpanAndStopAtItsClosingTotals) {
     ReportView r;
     r.view.ReportIDInsert(3, "Three");
     r.view.outputAppend("row 1\r\n", TRUE);
-    const long five = r.edit().GetTextLength();
+    const LONG five = r.edit().GetTextLength();
     r.view.ReportIDInsert(5, "Five");
     r.view.outputAppend("row 2 with --- Totals -- in its text\r\n", TRUE);
-    const long rows = r.edit().GetTextLength();
+    const LONG rows = r.edit().GetTextLength();
     r.edit().SetSel(rows, rows);
     r.view.PageBreakInsert();
     r.view.outputAppend("row 3\r\n", TRUE);
-    const long subTotals = r.edit().GetTextLength();
+    const LONG subTotals = r.edit().GetTextLength();
     r.view.outputAppendTotals("\r\n==== Sub-Totals ====\r\n   12\r\n", FALSE);
-    const long totals = r.edit().GetTextLength();
+    const LONG totals = r.edit().GetTextLength();
     r.view.outputAppendTotals("\r\n====== Totals ======\r\n   12\r\n", TRUE);
-    const long end = r.edit().GetTextLength();
+    const LONG end = r.edit().GetTextLength();
     ASSERT_EQ(r.view.bookEditGetReportID(), 5);
 
     LONG position = -1;

@@ -94,7 +94,9 @@ TEST(ReportPrinting, A130LineReportPrintsOnItsPagesWithTitlesAndNumbersAndStaysA
         ASSERT_GE(pages[p].size(), 3u);
         EXPECT_EQ(pages[p].back(), "Page " + std::to_string(p + 1));
         for (const std::string& l : pages[p]) EXPECT_EQ(l.find("PAGE-BREAK"), std::string::npos) << l;
-        if (p > 0) EXPECT_EQ(pages[p].front(), "Name Shares Amount") << "the titles head page " << p + 1;
+        if (p > 0) {
+            EXPECT_EQ(pages[p].front(), "Name Shares Amount") << "the titles head page " << p + 1;
+        }
     }
     EXPECT_EQ(pages[0], (std::vector<std::string>{"[-[4]-]", "Name Shares Amount", line(1), line(2), line(3), line(4),
                                                   line(5), line(6), line(7), line(8), line(9), line(10), "Page 1"}));

@@ -26,6 +26,7 @@ LRESULT treeViewProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT monthCalendarProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT dateTimePickerProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT progressProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT upDownProc(HWND, UINT, WPARAM, LPARAM);
 
 // WM_COMMAND to the parent with the control's id and a notification code.
 inline LRESULT notifyCommand(Window& w, WORD code) { return plat::ui::commandParent(w.handle, code); }

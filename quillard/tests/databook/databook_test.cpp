@@ -65,8 +65,9 @@ TEST_P(DataBookTest, ClickingATabShowsThatTabsPage) {
         SCOPED_TRACE(kTabs[i]);
         testsupport::Dialog page = book.page(kTabs[i]);
         ASSERT_TRUE(page);
-        if (dynamic_cast<quillardPlaceholderPage*>(book.book().bookGetPage(static_cast<LONG>(i))))
+        if (dynamic_cast<quillardPlaceholderPage*>(book.book().bookGetPage(static_cast<LONG>(i)))) {
             EXPECT_EQ(page.caption(), kTabs[i]);
+        }
         EXPECT_EQ(book.book().bookGetPageCurrentIdx(), static_cast<LONG>(i));
         EXPECT_EQ(book.frame().selected(DataBook::kBookId), kTabs[i]);
     }

@@ -15,12 +15,14 @@
 #include <QTabBar>
 #include <QTest>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "desktoptest/screen.h"
 #include "host/books.h"
 #include "host/mainframe.h"
 #include "host/startup.h"
+#include "platform/commoncontrols.h"
 
 namespace hosttest {
 
@@ -34,8 +36,12 @@ public:
 
     // A click on the menu's title in the menu bar, then on the item (texts without "&").
     void chooseMenu(const QString& title, const QString& item);
-    // A click on the tab with this caption among the tabs on view.
+    // A click on the tab with this caption among the tabs on view, at the
+    // middle of the tab as the model places it (the test fails when the tab is
+    // scrolled out of view or covered).
     void clickTab(const QString& caption);
+    // The tab window on view (the book shown), or null.
+    HWND bookOnView();
     // The visible window with this control id inside the main window (the test fails when none).
     HWND control(int id);
 };
@@ -86,15 +92,32 @@ inline void HostOnScreen::chooseMenu(const QString& title, const QString& item) 
     screen.settle();
 }
 
+inline HWND HostOnScreen::bookOnView() {
+    for (HWND c = GetWindow(*frame, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[32] = {};
+        GetClassName(c, cls, sizeof cls);
+        if (IsWindowVisible(c) && std::string_view(cls) == WC_TABCONTROL) return c;
+    }
+    return nullptr;
+}
+
 inline void HostOnScreen::clickTab(const QString& caption) {
-    for (QTabBar* bar : screen.widget(*frame)->findChildren<QTabBar*>()) {
-        if (!bar->isVisible()) continue;
-        for (int i = 0; i < bar->count(); ++i) {
-            if (bar->tabText(i) == caption) {
-                screen.clickAt(bar, bar->tabRect(i).center());
-                return;
-            }
-        }
+    HWND tabs = bookOnView();
+    ASSERT_NE(tabs, nullptr) << "no book on view";
+    int count = static_cast<int>(SendMessage(tabs, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char text[64] = {};
+        TCITEM item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessage(tabs, TCM_GETITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        if (detail::plain(text) != caption) continue;
+        RECT r{};
+        SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+        screen.clickPoint(tabs, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        EXPECT_EQ(SendMessage(tabs, TCM_GETCURSEL, 0, 0), i) << "the click did not reach the tab " << text;
+        return;
     }
     ADD_FAILURE() << "no tab " << caption.toStdString() << " on view";
 }
