@@ -16,7 +16,9 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QStyleOptionFrame>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <qdrawutil.h>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
@@ -137,13 +139,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         QFontMetrics fm(font());
-        QStyleOptionFrame frame;
-        frame.initFrom(this);
-        frame.rect = rect().adjusted(0, fm.height() / 2, 0, 0);
-        frame.lineWidth = 1;
-        frame.midLineWidth = 0;
-        frame.state |= QStyle::State_Sunken;
-        style()->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &p, this);
+        // An etched line, as Windows draws a group box's frame.
+        qDrawShadeRect(&p, rect().adjusted(0, fm.height() / 2, 0, 0), palette(), true, 1, 0);
         if (title.isEmpty()) return;
         QRect text(kTitleLeft, 0, fm.horizontalAdvance(title) + 2 * kTitlePad, fm.height());
         p.fillRect(text, palette().brush(backgroundRole()));
@@ -480,6 +477,23 @@ protected:
         return QSize(r.right - r.left, height_ > 0 ? height_ : r.bottom + 2);
     }
     QSize minimumTabSizeHint(int index) const override { return tabSizeHint(index); }
+    // Each label centred on its whole tab, which the model made wide enough
+    // for it (the style's own padding would cut it short); the chosen tab last.
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter p(this);
+        auto draw = [&](int i) {
+            QStyleOptionTab tab;
+            initStyleOption(&tab, i);
+            QString text = tab.text;
+            tab.text.clear();
+            p.drawControl(QStyle::CE_TabBarTabShape, tab);
+            p.setPen(tab.palette.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+            p.drawText(tab.rect, Qt::AlignCenter | Qt::TextSingleLine, text);
+        };
+        for (int i = 0; i < count(); ++i)
+            if (i != currentIndex() && isTabVisible(i)) draw(i);
+        if (currentIndex() >= 0 && isTabVisible(currentIndex())) draw(currentIndex());
+    }
 
 private:
     HWND hwnd_;
