@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
-#include <QComboBox>
 
 #include "platform/dbconnection.h"
 #include "support/hostscreen.h"
@@ -31,17 +30,6 @@ std::vector<std::string> cities() {
     return out;
 }
 
-// Opens the combo box with a click and clicks the entry in its list.
-void pick(HostOnScreen& host, HWND comboBox, const QString& entry) {
-    auto* combo = host.screen.widgetAs<QComboBox>(comboBox);
-    ASSERT_NE(combo, nullptr);
-    host.screen.click(comboBox);
-    ASSERT_TRUE(combo->view()->isVisible());
-    int row = combo->findText(entry);
-    ASSERT_GE(row, 0) << entry.toStdString();
-    host.screen.clickAt(combo->view()->viewport(), combo->view()->visualRect(combo->model()->index(row, 0)).center());
-}
-
 }  // namespace
 
 TEST(ReadOnlyOnScreen, EnterOnAFilledCitiesPageStoresNothing) {
@@ -53,7 +41,7 @@ TEST(ReadOnlyOnScreen, EnterOnAFilledCitiesPageStoresNothing) {
     for (int id : {1024, 1028, 1029}) EXPECT_FALSE(IsWindowVisible(GetDlgItem(GetParent(host.control(1060)), id)));
 
     // A new city typed and Enter: Add is hidden, so nothing is added.
-    pick(host, host.control(1010), "Utah");
+    host.pick(host.control(1010), "Utah");
     host.screen.type(host.control(1060), "Ogden");
     host.screen.key(Qt::Key_Return);
     EXPECT_EQ(cities(), std::vector<std::string>{"Moab"});

@@ -44,21 +44,6 @@ std::string describe(HWND hwnd) {
     return classOf(hwnd) + " " + std::to_string(GetDlgCtrlID(hwnd)) + " \"" + text + "\"";
 }
 
-QStringList captionsOf(HWND tabs) {
-    QStringList out;
-    int count = static_cast<int>(SendMessage(tabs, TCM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        char text[64] = {};
-        TCITEM item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = text;
-        item.cchTextMax = sizeof text;
-        SendMessage(tabs, TCM_GETITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-        out << hosttest::detail::plain(text);
-    }
-    return out;
-}
-
 // Each book in turn, each of its pages in turn, in the mode given.
 void sweep(HostOnScreen& host) {
     int checked = 0;
@@ -66,9 +51,8 @@ void sweep(HostOnScreen& host) {
         QString book = hosttest::detail::plain(QString::fromStdString(entry.caption));
         SCOPED_TRACE("book " + book.toStdString());
         host.chooseMenu("Books", book);
-        HWND tabs = host.bookOnView();
-        ASSERT_NE(tabs, nullptr);
-        for (const QString& page : captionsOf(tabs)) {
+        ASSERT_NE(host.bookOnView(), nullptr);
+        for (const QString& page : host.tabs()) {
             SCOPED_TRACE("page " + page.toStdString());
             host.clickTab(page);
             std::vector<HWND> controls;

@@ -16,23 +16,6 @@ using hosttest::HostOnScreen;
 
 namespace {
 
-QStringList tabsOf(HWND tabs) {
-    QStringList out;
-    int count = static_cast<int>(SendMessage(tabs, TCM_GETITEMCOUNT, 0, 0));
-    for (int i = 0; i < count; ++i) {
-        char text[64] = {};
-        TCITEM item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = text;
-        item.cchTextMax = sizeof text;
-        SendMessage(tabs, TCM_GETITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-        out << text;
-    }
-    return out;
-}
-
-QString current(HWND tabs) { return tabsOf(tabs).value(static_cast<int>(SendMessage(tabs, TCM_GETCURSEL, 0, 0))); }
-
 // The up-down arrows of a tab window, when its tabs scroll.
 HWND arrowsOf(HWND tabs) {
     for (HWND c = GetWindow(tabs, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -45,10 +28,9 @@ HWND arrowsOf(HWND tabs) {
 
 // Every tab, clicked in turn where the model shows it, is the one chosen.
 void clickEveryTab(HostOnScreen& host) {
-    for (const QString& caption : tabsOf(host.bookOnView())) {
+    for (const QString& caption : host.tabs()) {
         SCOPED_TRACE(caption.toStdString());
         host.clickTab(caption);
-        EXPECT_EQ(current(host.bookOnView()), caption);
     }
 }
 
@@ -61,7 +43,7 @@ TEST(TabsOnScreen, EveryTabOfTheDataBookIsInViewAtTheFirstSizeOnA1280PixelScreen
         HostOnScreen host;
         HWND data = host.bookOnView();
         ASSERT_NE(data, nullptr);
-        EXPECT_EQ(tabsOf(data).size(), 14);
+        EXPECT_EQ(host.tabs().size(), 14);
         EXPECT_EQ(arrowsOf(data), nullptr);
         RECT last{}, client{};
         SendMessage(data, TCM_GETITEMRECT, 13, reinterpret_cast<LPARAM>(&last));
@@ -80,7 +62,7 @@ TEST(TabsOnScreen, StatesIsReachedByAClickAndByTheKeysThatTurnThePages) {
     HostOnScreen host;
     HWND data = host.bookOnView();
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(current(data), "Meter");
+    EXPECT_EQ(host.currentTab(), "Meter");
     host.clickTab("States");
     EXPECT_TRUE(host.screen.shown(host.control(1053)));
 
@@ -99,7 +81,7 @@ TEST(TabsOnScreen, StatesIsReachedByAClickAndByTheKeysThatTurnThePages) {
     };
     for (const Case& c : cases) {
         host.screen.key(c.key, c.modifiers);
-        EXPECT_EQ(current(data), c.expected) << c.keys;
+        EXPECT_EQ(host.currentTab(), c.expected) << c.keys;
     }
     // The page the keys turned to is the one on view, its fields ready.
     host.screen.type(host.control(1053), "Utah");
@@ -130,10 +112,10 @@ TEST(TabsOnScreen, ANarrowWindowScrollsItsTabsWithTheArrows) {
     }
     EXPECT_LE(r.right, arrowsAt.x);
     host.clickTab("States");
-    EXPECT_EQ(current(data), "States");
+    EXPECT_EQ(host.currentTab(), "States");
     // A tab chosen by keys out of view comes into view.
     host.screen.key(Qt::Key_Tab, Qt::ControlModifier);
-    EXPECT_EQ(current(data), "Meter");
+    EXPECT_EQ(host.currentTab(), "Meter");
     SendMessage(data, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
     EXPECT_EQ(r.left, 2);
     host.screen.grab(*host.frame, "narrow.png");
@@ -159,7 +141,7 @@ TEST(TabsOnScreen, AResizeAfterBothBooksLeavesTheDataBookAsItWasAndEveryTabClick
     EXPECT_EQ(host.bookOnView(), data);
     EXPECT_FALSE(IsWindowVisible(console));
     for (HWND hidden : {console, execute, entry}) EXPECT_FALSE(host.screen.shown(hidden));
-    EXPECT_EQ(current(data), "States");
+    EXPECT_EQ(host.currentTab(), "States");
     EXPECT_TRUE(host.screen.shown(host.control(1053)));
     clickEveryTab(host);
     host.screen.grab(*host.frame, "resized.png");

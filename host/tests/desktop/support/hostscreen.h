@@ -9,6 +9,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QString>
@@ -42,6 +44,11 @@ public:
     void clickTab(const QString& caption);
     // The tab window on view (the book shown), or null.
     HWND bookOnView();
+    // The captions of the tabs on view, and the one chosen.
+    QStringList tabs();
+    QString currentTab();
+    // Opens the combo box with a click and clicks the entry in its list.
+    void pick(HWND comboBox, const QString& entry);
     // The visible window with this control id inside the main window (the test fails when none).
     HWND control(int id);
 };
@@ -101,25 +108,46 @@ inline HWND HostOnScreen::bookOnView() {
     return nullptr;
 }
 
-inline void HostOnScreen::clickTab(const QString& caption) {
-    HWND tabs = bookOnView();
-    ASSERT_NE(tabs, nullptr) << "no book on view";
-    int count = static_cast<int>(SendMessage(tabs, TCM_GETITEMCOUNT, 0, 0));
+inline QStringList HostOnScreen::tabs() {
+    QStringList out;
+    HWND book = bookOnView();
+    int count = book ? static_cast<int>(SendMessage(book, TCM_GETITEMCOUNT, 0, 0)) : 0;
     for (int i = 0; i < count; ++i) {
         char text[64] = {};
         TCITEM item{};
         item.mask = TCIF_TEXT;
         item.pszText = text;
         item.cchTextMax = sizeof text;
-        SendMessage(tabs, TCM_GETITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-        if (detail::plain(text) != caption) continue;
-        RECT r{};
-        SendMessage(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
-        screen.clickPoint(tabs, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-        EXPECT_EQ(SendMessage(tabs, TCM_GETCURSEL, 0, 0), i) << "the click did not reach the tab " << text;
-        return;
+        SendMessage(book, TCM_GETITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        out << detail::plain(text);
     }
-    ADD_FAILURE() << "no tab " << caption.toStdString() << " on view";
+    return out;
+}
+
+inline QString HostOnScreen::currentTab() {
+    HWND book = bookOnView();
+    return book ? tabs().value(static_cast<int>(SendMessage(book, TCM_GETCURSEL, 0, 0))) : QString();
+}
+
+inline void HostOnScreen::clickTab(const QString& caption) {
+    HWND book = bookOnView();
+    ASSERT_NE(book, nullptr) << "no book on view";
+    int i = static_cast<int>(tabs().indexOf(caption));
+    ASSERT_GE(i, 0) << "no tab " << caption.toStdString() << " on view";
+    RECT r{};
+    SendMessage(book, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+    screen.clickPoint(book, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    EXPECT_EQ(currentTab(), caption) << "the click did not reach the tab";
+}
+
+inline void HostOnScreen::pick(HWND comboBox, const QString& entry) {
+    auto* combo = screen.widgetAs<QComboBox>(comboBox);
+    ASSERT_NE(combo, nullptr);
+    screen.click(comboBox);
+    ASSERT_TRUE(combo->view()->isVisible());
+    int row = combo->findText(entry);
+    ASSERT_GE(row, 0) << entry.toStdString();
+    screen.clickAt(combo->view()->viewport(), combo->view()->visualRect(combo->model()->index(row, 0)).center());
 }
 
 inline HWND HostOnScreen::control(int id) {
