@@ -323,7 +323,8 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
         switch (msg->wParam) {
         case VK_TAB:
             if (code & (DLGC_WANTTAB | DLGC_WANTMESSAGE)) break;
-            if (HWND next = GetNextDlgTabItem(dialog, GetFocus(), FALSE)) focusControl(next);
+            // Shift+Tab goes back.
+            if (HWND next = GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0)) focusControl(next);
             return TRUE;
         case VK_RETURN: {
             if (code & DLGC_WANTMESSAGE) break;

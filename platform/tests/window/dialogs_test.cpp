@@ -116,7 +116,7 @@ TEST_F(Dialogs, EnterWithoutDefaultButtonSendsIdOk) {
     EXPECT_EQ(spy::only("command 1/"), (Log{spy::command(IDOK, BN_CLICKED)}));
 }
 
-TEST_F(Dialogs, TabMovesToTheNextStopAndSelectsItsText) {
+TEST_F(Dialogs, TabMovesToTheNextStopAndSelectsItsTextShiftTabBack) {
     Dialog d(spy::open("windowtests", 1007));
     SetDlgItemText(d.hwnd(), 1060, "Moab");
     SetFocus(d.control(1010));
@@ -125,6 +125,9 @@ TEST_F(Dialogs, TabMovesToTheNextStopAndSelectsItsText) {
     EXPECT_EQ(SendMessage(d.control(1060), EM_GETSEL, 0, 0), MAKELONG(0, 4));
     d.tab();
     EXPECT_EQ(d.focus(), 1061);
+    plat::ui::input::key(d.control(1061), VK_TAB, MK_SHIFT);  // Shift+Tab goes back
+    desk.pump();
+    EXPECT_EQ(d.focus(), 1060);
 }
 
 TEST_F(Dialogs, ModalDialogIsDrivenByItsResponderAndReturnsItsCode) {
