@@ -45,8 +45,11 @@ HMENU MainFrame::buildMenu() const {
 }
 
 bool MainFrame::create(const char* title) {
-    // Room for the widest pages and for the lists the meter page puts on this window.
-    return Create(nullptr, title, WS_OVERLAPPEDWINDOW, RECT{40, 40, 1040, 800}, nullptr, buildMenu()) != FALSE;
+    // Room for the widest pages, for the lists the meter page puts on this
+    // window and for every tab of the data book in one row, within a screen
+    // 1,280 pixels wide.
+    RECT at{kWindowLeft, kWindowTop, kWindowLeft + kWindowWidth, kWindowTop + kWindowHeight};
+    return Create(nullptr, title, WS_OVERLAPPEDWINDOW, at, nullptr, buildMenu()) != FALSE;
 }
 
 HostedBook* MainFrame::current() const { return current_; }

@@ -17,6 +17,7 @@
 #include "platform/commondialogs.h"
 #include "platform/gdi.h"
 #include "platform/mfc.h"
+#include "platform/mfccommon.h"
 
 class book;
 class bookpage;

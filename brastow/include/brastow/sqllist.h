@@ -12,6 +12,7 @@
 #include "brastow/mfcsqllistcontrol.h"
 #include "brastow/sqlgridcontrol.h"
 #include "platform/gdi.h"
+#include "platform/mfccommon.h"
 
 class SQLEditCell;
 

@@ -19,6 +19,26 @@ std::vector<book*> g_shown;
 HHOOK g_mouseHook = nullptr;
 
 constexpr DWORD kHoverMillis = 100;
+
+// Ctrl+Tab and Ctrl+PageDown turn to the next page, Ctrl+Shift+Tab and
+// Ctrl+PageUp to the one before, round the ends, for keys anywhere in the
+// book's owner. The tab window asks and tells as for a click on the tab, so
+// the pages hear the same changing, change and button processing.
+bool turnPageByKey(CTabCtrl& tabs, CWnd* owner, const MSG* msg) {
+    if (!msg || msg->message != WM_KEYDOWN || !tabs.m_hWnd || GetKeyState(VK_CONTROL) >= 0) return false;
+    int step = 0;
+    if (msg->wParam == VK_TAB)
+        step = GetKeyState(VK_SHIFT) < 0 ? -1 : 1;
+    else if (msg->wParam == VK_NEXT)
+        step = 1;
+    else if (msg->wParam == VK_PRIOR)
+        step = -1;
+    HWND area = owner ? owner->GetSafeHwnd() : ::GetParent(tabs.m_hWnd);
+    if (!step || !area || (msg->hwnd != area && !::IsChild(area, msg->hwnd))) return false;
+    int count = tabs.GetItemCount();
+    if (count > 0) tabs.SetCurFocus((std::max(tabs.GetCurSel(), 0) + step + count) % count);
+    return true;
+}
 }  // namespace
 
 BEGIN_MESSAGE_MAP(book, CTabCtrl)
@@ -193,10 +213,12 @@ void book::OnSize(UINT type, int cx, int cy) {
     m_bSizing = false;
 }
 
+// Sizing follows the owner's client area; it never shows a hidden book nor
+// changes its place among the owner's windows (bookShow shows it).
 void book::bookSize(UINT type, int cx, int cy) {
     CRect rect;
     if (m_pOwner) m_pOwner->GetClientRect(&rect);
-    if (m_hWnd) SetWindowPos(nullptr, 0, 0, rect.Width(), rect.Height(), SWP_NOMOVE | SWP_SHOWWINDOW);
+    if (m_hWnd) SetWindowPos(nullptr, 0, 0, rect.Width(), rect.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (bookpage* page = current()) page->bookpageSize(type, cx, cy);
 }
 
@@ -210,6 +232,7 @@ BOOL book::bookCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) 
 }
 
 BOOL book::bookPreTranslateMessage(MSG* msg) {
+    if (turnPageByKey(*this, m_pOwner, msg)) return TRUE;
     bookpage* page = current();
     return page ? page->bookpagePreTranslateMessage(msg) : FALSE;
 }

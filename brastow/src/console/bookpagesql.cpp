@@ -15,8 +15,9 @@ namespace {
 // "Result" page; anything else (no engine, nothing to run) ran nothing.
 bool ranStatements(LONG hr) { return hr == S_OK || hr == E_FAIL; }
 
+// Sizing places the controls; only a change to the page shows them.
 void place(CWnd& control, int x, int y) {
-    if (control.GetSafeHwnd()) control.SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    if (control.GetSafeHwnd()) control.SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void show(CWnd& control, int how) {
@@ -73,7 +74,7 @@ LONG BookPageSQL::bookpageSize(UINT, int, int) {
     CRect client;
     if (m_pBook && m_pBook->bookGetOwner()) m_pBook->bookGetOwner()->GetClientRect(&client);
     if (m_edit.GetSafeHwnd())
-        m_edit.SetWindowPos(nullptr, 10, 52, client.right - 20, client.bottom - 105, SWP_NOZORDER | SWP_SHOWWINDOW);
+        m_edit.SetWindowPos(nullptr, 10, 52, client.right - 20, client.bottom - 105, SWP_NOZORDER | SWP_NOACTIVATE);
     place(m_execute, client.right - 224, client.bottom - 50);
     place(m_allOutput, 10, client.bottom - 50);
     place(m_reset, client.right - 119, client.bottom - 50);
@@ -84,6 +85,7 @@ LONG BookPageSQL::bookpageChange() {
     bookpageSize(0, 0, 0);
     show(m_edit, SW_SHOW);
     show(m_execute, SW_SHOW);
+    show(m_allOutput, SW_SHOW);
     show(m_reset, SW_SHOW);
     if (m_edit.GetSafeHwnd()) m_edit.SetFocus();
     return bookpage::bookpageChange();

@@ -174,7 +174,7 @@ LONG BookPageSQLRslt::bookpageSize(UINT, int, int) {
     if (m_pBook && m_pBook->bookGetOwner()) m_pBook->bookGetOwner()->GetClientRect(&client);
     eachView(pList, pEdit, pRichEdit, [&](CWnd& view) {
         if (view.GetSafeHwnd())
-            view.SetWindowPos(nullptr, 10, 52, client.right - 20, client.bottom - 105, SWP_SHOWWINDOW);
+            view.SetWindowPos(nullptr, 10, 52, client.right - 20, client.bottom - 105, SWP_NOZORDER | SWP_NOACTIVATE);
     });
     return S_OK;
 }

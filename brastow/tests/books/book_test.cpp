@@ -82,6 +82,50 @@ TEST_F(BookTabs, SizingFollowsTheOwnerAndReachesThePage) {
     EXPECT_EQ(log.back(), "One: size 640x480");
 }
 
+TEST_F(BookTabs, ControlKeysTurnThePagesAsAClickOnTheirTabDoes) {
+    b->bookToPage(0);
+    // The main window hands its keys to the book on view.
+    plat::ui::setMessageFilter([this](MSG& m) { return b->bookPreTranslateMessage(&m) || plat::ui::defaultPreTranslate(m); });
+    struct Case {
+        const char* what;
+        UINT vk;
+        UINT keys;
+        Log expected;
+    } cases[] = {
+        {"Ctrl+Tab", VK_TAB, MK_CONTROL, {"One: changing", "Two: change", "Two: buttons"}},
+        {"Ctrl+PageDown", VK_NEXT, MK_CONTROL, {"Two: changing", "Three: change", "Three: buttons"}},
+        {"Ctrl+Tab past the last", VK_TAB, MK_CONTROL, {"Three: changing", "One: change", "One: buttons"}},
+        {"Ctrl+Shift+Tab before the first", VK_TAB, MK_CONTROL | MK_SHIFT, {"One: changing", "Three: change", "Three: buttons"}},
+        {"Ctrl+PageUp", VK_PRIOR, MK_CONTROL, {"Three: changing", "Two: change", "Two: buttons"}},
+        {"Tab alone turns nothing", VK_TAB, 0, {}},
+        {"PageDown alone turns nothing", VK_NEXT, 0, {}},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        // Typed in a field of the page on view.
+        HWND field = GetDlgItem(pages[static_cast<size_t>(b->bookGetPageCurrentIdx())]->dialog(), 1060);
+        plat::ui::input::key(field, c.vk, c.keys);
+        desk.pump();
+        EXPECT_EQ(log, c.expected) << c.what;
+    }
+    EXPECT_EQ(window().selected(kBookId), "Two");
+    EXPECT_EQ(b->bookGetPageCurrentIdx(), 1);
+}
+
+TEST_F(BookTabs, SizingNeverShowsAHiddenBookNorRaisesIt) {
+    b->bookToPage(0);
+    b->bookShow(FALSE);
+    HWND other = CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, frame.m_hWnd, nullptr, nullptr, nullptr);
+    SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    frame.SetWindowPos(nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER);
+    b->bookSize(0, 700, 500);
+    EXPECT_FALSE(b->IsWindowVisible());
+    EXPECT_EQ(GetWindow(frame.m_hWnd, GW_CHILD), other) << "the book stays where it was among the frame's windows";
+    CRect tabs;
+    b->GetClientRect(&tabs);
+    EXPECT_EQ(tabs.Width(), 700);
+}
+
 TEST_F(BookTabs, DecimalPlacesAreReadAgainOnlyAtATabChange) {
     EXPECT_EQ(b->bookGetDecimalPlaces(), 2);
     setting("DecimalPlaces", "4");

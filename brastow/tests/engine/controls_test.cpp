@@ -8,6 +8,7 @@
 #include "brastow/sqlquery.h"
 #include "enginetest.h"
 #include "platform/mfc.h"
+#include "platform/mfccommon.h"
 #include "testsupport/desktop.h"
 #include "testsupport/testdatabase.h"
 

@@ -9,6 +9,7 @@
 #include "brastow/mfcsqllistsink.h"
 #include "outputtest.h"
 #include "platform/mfc.h"
+#include "platform/mfccommon.h"
 #include "testsupport/desktop.h"
 
 using namespace outputtest;

@@ -24,6 +24,11 @@ constexpr UINT kEditFont = 0x8010;
 constexpr UINT kFirstBook = 0x8100;  // Books menu: one command per table line
 // The control id of a book's tab window.
 constexpr UINT kFirstBookWindow = 0xE900;
+// Where the main window first opens, and its size.
+constexpr int kWindowLeft = 40;
+constexpr int kWindowTop = 40;
+constexpr int kWindowWidth = 1120;
+constexpr int kWindowHeight = 760;
 
 class MainFrame : public CFrameWnd {
 public:

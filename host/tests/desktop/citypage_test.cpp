@@ -3,27 +3,10 @@
 // click, then found in the page's list and in the database.
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
-#include <QComboBox>
-
 #include "platform/dbconnection.h"
 #include "support/hostscreen.h"
 
 using hosttest::HostOnScreen;
-
-namespace {
-// Opens the combo box with a click and clicks the entry in its list.
-void pick(HostOnScreen& host, HWND comboBox, const QString& entry) {
-    auto* combo = host.screen.widgetAs<QComboBox>(comboBox);
-    ASSERT_NE(combo, nullptr);
-    host.screen.click(comboBox);
-    ASSERT_TRUE(combo->view()->isVisible());
-    int row = combo->findText(entry);
-    ASSERT_GE(row, 0) << entry.toStdString();
-    QModelIndex index = combo->model()->index(row, 0);
-    host.screen.clickAt(combo->view()->viewport(), combo->view()->visualRect(index).center());
-}
-}  // namespace
 
 TEST(CitiesPageOnScreen, ACityTypedAndAddedWithRealKeysAndClicksIsListedAndStored) {
     HostOnScreen host;
@@ -34,11 +17,11 @@ TEST(CitiesPageOnScreen, ACityTypedAndAddedWithRealKeysAndClicksIsListedAndStore
         ASSERT_TRUE(st.execute("insert into state (name, abbrv) values ('Idaho', 'ID')"));
     }
     host.clickTab("Cities");
-    pick(host, host.control(1010), "Utah");
+    host.pick(host.control(1010), "Utah");
     host.screen.type(host.control(1060), "O'Neill; Bend");
     host.screen.click(host.control(1024));  // Add: the page then starts over
     EXPECT_EQ(host.screen.text(host.control(1060)), "");
-    pick(host, host.control(1010), "Utah");
+    host.pick(host.control(1010), "Utah");
     EXPECT_EQ(host.screen.items(host.control(1061)), QStringList{"O'Neill; Bend"});
 
     auto lease = plat::db::Pool::checkout(host::kDefaultConnect);

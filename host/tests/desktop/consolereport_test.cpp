@@ -3,6 +3,7 @@
 // marker with real keys changes nothing.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
@@ -60,6 +61,9 @@ TEST(ConsoleReportOnScreen, TheLetterheadIsBoldAndTheMarkerRefusesTyping) {
     ASSERT_GE(marker, 0) << shown.toStdString();
     const QString before = edit->toPlainText();
     c.setPosition(marker + 2);
+    // Scrolled to the report's start, where the marker is, as a person would.
+    edit->verticalScrollBar()->setValue(0);
+    edit->horizontalScrollBar()->setValue(0);
     host.screen.clickAt(edit->viewport(), edit->cursorRect(c).center());
     QTest::keyClicks(edit, "xy");
     host.screen.settle();

@@ -3,12 +3,23 @@
 // view, and a picture of the window.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "../support/fakebook.h"
 #include "platform/dbconnection.h"
+#include "testsupport/printers.h"
 #include "support/hostscreen.h"
 
 using hosttest::calls;
@@ -104,4 +115,48 @@ TEST(MainWindowOnScreen, TypedSqlRunsInTheConsoleAndItsRowsShowOnTheResultPage) 
     EXPECT_EQ(rows[1].value(1).trimmed(), "UT");
     EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
     host.screen.grab(*host.frame, "console.png");
+}
+
+// The report the console made is printed from the File menu to the built-in
+// PDF printer, and the clerk is told the file's full path.
+TEST(MainWindowOnScreen, TheConsolesResultPrintsToPdfAndTellsWhereTheFileWent) {
+    testsupport::PrintedJobs printed;
+    HostOnScreen host;
+    {
+        auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
+        plat::db::Statement st(lease.connection());
+        ASSERT_TRUE(st.execute("insert into state (name, abbrv) values ('Utah', 'UT')"));
+    }
+    host.chooseMenu("Books", "SQL Console");
+    host.clickTab("Query");
+    host.screen.type(host.control(2026), "select name, abbrv from state;");
+    host.screen.click(host.control(2028));  // Execute, All Output on: a report on the Result page
+    EXPECT_NE(host.screen.text(host.control(2035)).indexOf("Utah"), -1);
+
+    // The print dialog, answered with its OK button once it is open.
+    auto answering = std::make_shared<std::function<void()>>();
+    *answering = [weak = std::weak_ptr<std::function<void()>>(answering)] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dlg = qobject_cast<QDialog*>(w);
+            auto* buttons = dlg && dlg->isVisible() ? dlg->findChild<QDialogButtonBox*>() : nullptr;
+            if (buttons && buttons->button(QDialogButtonBox::Ok)) {
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                return;
+            }
+        }
+        if (auto self = weak.lock()) QTimer::singleShot(5, [self] { (*self)(); });
+    };
+    QTimer::singleShot(0, [answering] { (*answering)(); });
+    desktoptest::ShownBox told = host.screen.answerBox("OK", [&] { host.chooseMenu("File", "Print..."); });
+
+    ASSERT_EQ(printed.all().size(), 1u);
+    const auto& job = printed.last();
+    EXPECT_TRUE(job.ok) << job.error;
+    EXPECT_EQ(job.printer, "Print to PDF");
+    EXPECT_TRUE(std::filesystem::exists(job.file));
+    EXPECT_EQ(told.title, "Print");
+    EXPECT_TRUE(told.text.endsWith(QString::fromStdString(job.file))) << told.text.toStdString();
+    // The built-in printer's folder, a full path a clerk can open.
+    EXPECT_EQ(std::filesystem::path(job.file).parent_path(),
+              std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "kestrane40" / "PDF");
 }

@@ -193,7 +193,8 @@ TEST_F(ReportOnScreen, PreviewShowsBothPagesOfATwoPageReportAndPrintsThemToPdf) 
         seen << number->text();
         QTest::mouseClick(button("print"), Qt::LeftButton);
     });
-    EXPECT_EQ(view.bookpagePrintPreview(), S_OK);
+    // Once printed, the user is told where the file went.
+    desktoptest::ShownBox told = screen.answerBox("OK", [&] { EXPECT_EQ(view.bookpagePrintPreview(), S_OK); });
     EXPECT_EQ(seen, (QStringList{"Page 1 of 2", "Page 2 of 2", "Page 1 of 2"}));
     EXPECT_FALSE(nextEnabledAtEnd);
     EXPECT_GT(large.width(), small.width());
@@ -204,4 +205,6 @@ TEST_F(ReportOnScreen, PreviewShowsBothPagesOfATwoPageReportAndPrintsThemToPdf) 
     EXPECT_EQ(job.printer, "Print to PDF");
     EXPECT_EQ(job.pages, 2);
     EXPECT_TRUE(std::filesystem::exists(job.file));
+    EXPECT_EQ(told.title, "Print");
+    EXPECT_TRUE(told.text.endsWith(QString::fromStdString(job.file))) << told.text.toStdString();
 }

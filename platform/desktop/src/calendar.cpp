@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "moreviews.h"
+#include "controlviews.h"
 #include "platform/commoncontrols.h"
 #include "text.h"
 

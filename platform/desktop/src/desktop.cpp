@@ -7,6 +7,7 @@
 
 #include "backend.h"
 #include "input.h"
+#include "platform/printing.h"
 #include "views.h"
 
 namespace plat::desktop {
@@ -17,8 +18,21 @@ struct State {
     QtBackend backend;
     InputFilter filter;
     QTimer flushSoon;
+    int printNotes = 0;
 };
 State* g_state = nullptr;
+
+// After a print the user learns where a file went, or why the print failed
+// (a job the user cancelled needs no word).
+void tellPrinted(const plat::print::JobRecord& job) {
+    std::string text;
+    if (job.ok && !job.file.empty())
+        text = "\"" + job.document + "\" was printed to\n" + job.file;
+    else if (!job.ok && !job.cancelled)
+        text = "\"" + job.document + "\" could not be printed on " + job.printer + ":\n" + job.error;
+    if (text.empty()) return;
+    MessageBox(GetActiveWindow(), text.c_str(), "Print", MB_OK | (job.ok ? MB_ICONINFORMATION : MB_ICONEXCLAMATION));
+}
 
 void makeApplication(int& argc, char** argv) {
     if (QApplication::instance()) return;
@@ -49,10 +63,12 @@ Desktop::Desktop(int& argc, char** argv) {
     qApp->installEventFilter(&g_state->filter);
     plat::ui::addObserver(&views());
     plat::ui::setBackend(&g_state->backend);
+    g_state->printNotes = plat::print::addJobObserver(tellPrinted);
     views().adoptExisting();
 }
 
 Desktop::~Desktop() {
+    plat::print::removeJobObserver(g_state->printNotes);
     plat::ui::setBackend(nullptr);
     plat::ui::removeObserver(&views());
     views().setWakeUp(nullptr);
@@ -90,6 +106,12 @@ QWidget* Desktop::widget(HWND hwnd) const {
 HWND Desktop::window(QWidget* widget) const {
     View* v = views().owning(widget);
     return v ? v->hwnd() : nullptr;
+}
+
+QPoint Desktop::screenPoint(HWND hwnd, POINT client) const {
+    views().flush();
+    ClientToScreen(hwnd, &client);
+    return toGlobal(hwnd, client);
 }
 
 void Desktop::setUnattended(bool on) { g_state->backend.unattended = on; }

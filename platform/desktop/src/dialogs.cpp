@@ -20,7 +20,6 @@
 #include <cstring>
 
 #include "backend.h"
-#include "moreviews.h"
 #include "platform/commondialogs.h"
 #include "platform/diaglog.h"
 #include "platform/gdi.h"

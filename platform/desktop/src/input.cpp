@@ -17,6 +17,21 @@ namespace plat::desktop {
 
 namespace {
 
+// A window that lets the mouse through at a point (a tab control away from
+// its tabs, a group box, a plain label) passes it to the window beneath it
+// there, by the model's z-order, as Windows finds the window under the mouse.
+HWND throughTransparent(HWND hwnd, POINT* pt) {
+    POINT screen = *pt;
+    ClientToScreen(hwnd, &screen);
+    LPARAM at = MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y));
+    if (SendMessage(hwnd, WM_NCHITTEST, 0, at) != HTTRANSPARENT) return hwnd;
+    HWND beneath = WindowFromPoint(screen);
+    if (!beneath) return hwnd;
+    *pt = screen;
+    ScreenToClient(beneath, pt);
+    return beneath;
+}
+
 // A click on a disabled control reaches the window beneath it: the parent of
 // the outermost disabled one, as Windows finds the window under the mouse.
 HWND enabledTarget(HWND hwnd, POINT* pt) {
@@ -73,7 +88,7 @@ bool mouse(View& view, QWidget* w, QMouseEvent* me) {
     HWND target = nullptr;
     POINT pt{};
     if (!view.mapMouse(w, me->position().toPoint(), &target, &pt, press)) return false;
-    target = enabledTarget(target, &pt);
+    target = enabledTarget(throughTransparent(target, &pt), &pt);
     auto what = me->type() == QEvent::MouseButtonPress     ? plat::ui::input::Press::Down
                 : me->type() == QEvent::MouseButtonRelease ? plat::ui::input::Press::Up
                                                            : plat::ui::input::Press::Second;
@@ -85,7 +100,7 @@ bool moved(View& view, QWidget* w, QMouseEvent* me) {
     HWND target = nullptr;
     POINT pt{};
     if (!view.mapMouse(w, me->position().toPoint(), &target, &pt, false)) return false;
-    target = enabledTarget(target, &pt);
+    target = enabledTarget(throughTransparent(target, &pt), &pt);
     static HWND lastWindow = nullptr;
     static POINT last{-1, -1};
     if (target != lastWindow || pt.x != last.x || pt.y != last.y) plat::ui::input::mouseMove(target, pt);
@@ -106,13 +121,15 @@ bool key(View& view, QKeyEvent* k) {
         case Qt::Key_V: PostMessage(target, WM_PASTE, 0, 0); return true;
         case Qt::Key_Z: PostMessage(target, WM_UNDO, 0, 0); return true;
         case Qt::Key_A: plat::ui::input::selectAll(target); return true;
-        default: return false;
+        default: break;
         }
     }
+    // Named keys go with Control and Shift held (Ctrl+Tab, Ctrl+PageDown...).
     if (UINT vk = virtualKey(k->key())) {
-        plat::ui::input::key(target, vk);
+        plat::ui::input::key(target, vk, keysOf(mods));
         return true;
     }
+    if (mods & Qt::ControlModifier) return false;
     QString text = k->text();
     if (text.isEmpty() || text[0] < u' ' || text[0] == QChar(0x7F)) return false;
     plat::ui::input::type(target, fromQt(text));

@@ -10,7 +10,7 @@
 #include <array>
 
 #include "backend.h"
-#include "moreviews.h"
+#include "dialogs.h"
 #include "platform/printing.h"
 #include "text.h"
 

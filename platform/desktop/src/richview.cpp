@@ -12,7 +12,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
-#include "moreviews.h"
+#include "controlviews.h"
 #include "platform/gdi.h"
 #include "platform/richedit.h"
 #include "text.h"

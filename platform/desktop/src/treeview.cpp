@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
-#include "moreviews.h"
+#include "controlviews.h"
 #include "platform/commoncontrols.h"
 #include "text.h"
 

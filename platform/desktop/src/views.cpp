@@ -2,22 +2,23 @@
 // panel views, and fonts.
 #include "views.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QMenuBar>
+#include <QPainter>
 #include <QWindow>
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
+#include "controlviews.h"
 #include "menubar.h"
 #include "platform/commoncontrols.h"
 #include "platform/gdi.h"
 #include "text.h"
 
 namespace plat::desktop {
-
-std::unique_ptr<View> makeControlView(HWND hwnd, Kind kind, QWidget* parent);
 
 namespace {
 
@@ -122,23 +123,67 @@ private:
 };
 
 // Child dialogs and windows of classes without a view of their own: a panel
-// with the window's frame.
+// with the window's frame, and the caption bar of a child with WS_CAPTION
+// drawn between the frame and the client area, where the model puts it.
+class Panel : public QFrame {
+public:
+    explicit Panel(QWidget* parent) : QFrame(parent) {}
+    QRect caption;
+    QString title;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QFrame::paintEvent(e);
+        if (caption.isEmpty()) return;
+        QPainter p(this);
+        p.fillRect(caption, palette().color(QPalette::Inactive, QPalette::Highlight));
+        QFont f = font();
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(palette().color(QPalette::Inactive, QPalette::HighlightedText));
+        p.drawText(caption.adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+    }
+};
+
 class PanelView : public View {
 public:
-    PanelView(HWND hwnd, QWidget* parent) : View(hwnd, Kind::Panel) {
-        auto* f = new QFrame(parent);
-        widget_ = f;
+    PanelView(HWND hwnd, QWidget* parent) : View(hwnd, Kind::Panel), panel_(new Panel(parent)) {
+        widget_ = panel_;
         DWORD style = styleOf(hwnd), ex = static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE));
         if (ex & WS_EX_CLIENTEDGE)
-            f->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+            panel_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         else if (ex & WS_EX_STATICEDGE)
-            f->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        else if (style & (WS_BORDER | WS_DLGFRAME))
-            f->setFrameStyle(QFrame::Box | QFrame::Plain);
+            panel_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        else if (style & WS_DLGFRAME)
+            panel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        else if (style & WS_BORDER)
+            panel_->setFrameStyle(QFrame::Box | QFrame::Plain);
         // Dialogs paint their own background over what lies beneath them.
-        if (isClass(classOf(hwnd), "#32770")) f->setAutoFillBackground(true);
+        if (isClass(classOf(hwnd), "#32770")) panel_->setAutoFillBackground(true);
     }
     bool showsDisabled() const override { return false; }
+    void refresh(unsigned changes) override {
+        if (!(changes & (plat::ui::Text | plat::ui::Style | plat::ui::Geometry))) return;
+        DWORD style = styleOf(hwnd_);
+        panel_->caption = QRect();
+        if ((style & WS_CAPTION) == WS_CAPTION) {
+            // The caption bar lies inside the window's frame, above the client
+            // area and its edges: the model's frame is as wide at the top as
+            // at the sides, and the caption takes the rest of the top.
+            DWORD ex = static_cast<DWORD>(GetWindowLong(hwnd_, GWL_EXSTYLE));
+            int edges = ((ex & WS_EX_CLIENTEDGE) ? 2 : 0) + ((ex & WS_EX_STATICEDGE) ? 1 : 0);
+            QPoint client = clientOrigin();
+            int side = client.x() - edges;
+            RECT wr{};
+            GetWindowRect(hwnd_, &wr);
+            panel_->caption = QRect(side, side, (wr.right - wr.left) - 2 * side, client.y() - client.x());
+            panel_->title = toQt(windowText(hwnd_));
+        }
+        panel_->update();
+    }
+
+private:
+    Panel* panel_;
 };
 
 class HiddenView : public View {
@@ -175,6 +220,7 @@ Kind kindOf(HWND hwnd) {
     if (isClass(cls, "ListBox")) return Kind::ListBox;
     if (isClass(cls, "ComboBox")) return Kind::ComboBox;
     if (isClass(cls, WC_TABCONTROL)) return Kind::Tab;
+    if (isClass(cls, UPDOWN_CLASS)) return Kind::UpDown;
     if (isClass(cls, WC_LISTVIEW)) return Kind::ListView;
     if (isClass(cls, WC_TREEVIEW)) return Kind::TreeView;
     if (isClass(cls, MONTHCAL_CLASS)) return Kind::MonthCalendar;
@@ -396,13 +442,19 @@ void Views::apply(View& view, unsigned changes) {
     if (changes & (plat::ui::Visibility | plat::ui::Parent)) {
         w->setVisible((styleOf(hwnd) & WS_VISIBLE) != 0 && view.kind() != Kind::Hidden);
     }
-    if ((changes & plat::ui::Focus) && GetFocus() == hwnd) {
-        QWidget* f = view.focusWidget();
-        if (f && f->isVisible()) {
-            if (!f->window()->isActiveWindow()) f->window()->activateWindow();
-            f->setFocus(Qt::OtherFocusReason);
-        }
-    }
+    if ((changes & plat::ui::Focus) && GetFocus() == hwnd) focusPending_ = true;
+}
+
+// Qt's focus goes where the model's is, once the widget there is shown (a
+// field may get the focus before the page it is on is shown).
+void Views::syncFocus() {
+    HWND focus = GetFocus();
+    View* view = focus ? find(focus) : nullptr;
+    QWidget* f = view ? view->focusWidget() : nullptr;
+    if (!f || !f->isVisible()) return;
+    focusPending_ = false;
+    if (!f->window()->isActiveWindow()) f->window()->activateWindow();
+    if (QApplication::focusWidget() != f) f->setFocus(Qt::OtherFocusReason);
 }
 
 void Views::flush() {
@@ -419,6 +471,7 @@ void Views::flush() {
         for (auto& [h, bits] : dirty)
             if (View* v = find(h)) apply(*v, bits);
     }
+    if (focusPending_) syncFocus();
     flushing_ = false;
 }
 

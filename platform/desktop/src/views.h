@@ -29,6 +29,7 @@ enum class Kind {
     ListBox,
     ComboBox,
     Tab,
+    UpDown,
     ListView,
     TreeView,
     MonthCalendar,
@@ -107,12 +108,14 @@ private:
     void restack(HWND parent);
     void recreate(HWND hwnd);
     QWidget* parentWidget(HWND hwnd) const;
+    void syncFocus();
 
     std::map<HWND, std::unique_ptr<View>> views_;
     std::vector<HWND> created_;
     std::vector<std::pair<HWND, unsigned>> dirty_;
     std::function<void()> wakeUp_;
     bool flushing_ = false;
+    bool focusPending_ = false;  // the model's focus moved and Qt's has not followed yet
 };
 
 Views& views();

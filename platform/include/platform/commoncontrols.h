@@ -1,6 +1,6 @@
 // The common controls: tab control, list view (with its header), tree view,
-// month calendar, date-time picker and progress bar. ANSI forms only; the
-// usual Win32 numbers.
+// month calendar, date-time picker, progress bar and up-down arrows. ANSI
+// forms only; the usual Win32 numbers.
 #pragma once
 #include "platform/winapi.h"
 
@@ -34,6 +34,7 @@ void InitCommonControls();
 #define MONTHCAL_CLASS "SysMonthCal32"
 #define DATETIMEPICK_CLASS "SysDateTimePick32"
 #define PROGRESS_CLASS "msctls_progress32"
+#define UPDOWN_CLASS "msctls_updown32"
 
 // Common notification codes
 constexpr UINT NM_FIRST = 0;
@@ -672,3 +673,27 @@ struct PBRANGE {
     int iLow;
     int iHigh;
 };
+
+// ---------------------------------------------------------------------------
+// Up-down arrows (a tab control makes one when its tabs do not fit). A click
+// on an arrow asks UDN_DELTAPOS (non-zero refuses), moves the position within
+// the range and tells the parent WM_HSCROLL (UDS_HORZ) or WM_VSCROLL with
+// SB_THUMBPOSITION and the new position.
+constexpr DWORD UDS_WRAP = 0x0001;
+constexpr DWORD UDS_HORZ = 0x0040;
+constexpr UINT UDM_SETRANGE = WM_USER + 101;
+constexpr UINT UDM_GETRANGE = WM_USER + 102;
+constexpr UINT UDM_SETPOS = WM_USER + 103;
+constexpr UINT UDM_GETPOS = WM_USER + 104;
+constexpr UINT UDM_SETRANGE32 = WM_USER + 111;
+constexpr UINT UDM_GETRANGE32 = WM_USER + 112;
+constexpr UINT UDM_SETPOS32 = WM_USER + 113;
+constexpr UINT UDM_GETPOS32 = WM_USER + 114;
+constexpr UINT UDN_FIRST = 0u - 721u;
+constexpr UINT UDN_DELTAPOS = UDN_FIRST - 1;
+struct NMUPDOWN {
+    NMHDR hdr;
+    int iPos;
+    int iDelta;
+};
+using LPNMUPDOWN = NMUPDOWN*;

@@ -100,14 +100,19 @@ struct JobRecord {
     int copies = 1;
     int spoolerJob = 0;  // the spooler's job id when handed to it
     bool ok = false;
+    bool cancelled = false;  // abandoned by the program or the user (AbortDoc, DeleteDC during the job)
     std::string error;
     std::vector<PageText> texts;
 };
 using JobObserver = std::function<void(const JobRecord&)>;
 // Why the last job of this thread could not start or finish; empty when it went well.
 std::string lastJobError();
-// One observer (tests, the desktop's "printed to ..." note); null removes it.
-void setJobObserver(JobObserver observer);
+// Observers of every job that ends (tests, the desktop's note of where a job
+// went), in the order they were added; the id removes one again.
+int addJobObserver(JobObserver observer);
+void removeJobObserver(int id);
+// Every observer removed (a test's fresh start).
+void clearJobObservers();
 
 // An image of a page: 32-bit premultiplied ARGB, native byte order (cairo's
 // and QImage::Format_ARGB32_Premultiplied's layout).

@@ -72,5 +72,7 @@ bool styleValue(std::string_view name, DWORD* value);
 
 // The template of a module by id, or nullptr.
 const DLGTEMPLATE* findDialog(HMODULE module, int id);
+// Every template registered so far, module by module in the order they registered.
+std::vector<const DLGTEMPLATE*> allDialogs();
 
 }  // namespace plat::res

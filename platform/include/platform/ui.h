@@ -148,8 +148,10 @@ void mouseButton(HWND hwnd, POINT client, Button button, Press what, UINT keys =
 // A right click in the non-client area (WM_NCRBUTTONDOWN) at a screen point.
 void nonClientRightClick(HWND hwnd, POINT screen);
 void mouseMove(HWND hwnd, POINT client);
-// A key pressed and released while `hwnd` has the focus (the focus moves there first).
-void key(HWND hwnd, UINT vk);
+// A key pressed and released while `hwnd` has the focus (the focus moves there
+// first), with MK_CONTROL and MK_SHIFT held as `keys` says (GetKeyState tells
+// them while the key's messages are handled).
+void key(HWND hwnd, UINT vk, UINT keys = 0);
 // Characters typed into the focus window.
 void type(HWND hwnd, std::string_view text);
 // The user selects all text of an edit (or a combo box's edit) with the mouse.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/mfc.h"
+#include "platform/mfccommon.h"
 #include "platform/printloop.h"
 
 constexpr UINT ID_FILE_PRINT_SETUP = 0xE106;

@@ -99,6 +99,13 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         DefWindowProc(hwnd, msg, wParam, lParam);
         if (!hasEdit(*w)) w->text.clear();
         return TRUE;
+    case WM_NCHITTEST: {
+        // A drop-down box is its closed part; its list is not there until it opens.
+        if (kind(*w) == CBS_SIMPLE) return HTCLIENT;
+        POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+        ScreenToClient(hwnd, &pt);
+        return pt.y < kEditHeight ? HTCLIENT : HTTRANSPARENT;
+    }
     case WM_GETDLGCODE: {
         LRESULT code = DLGC_WANTCHARS | DLGC_WANTARROWS | (hasEdit(*w) ? DLGC_HASSETSEL : 0);
         auto* m = reinterpret_cast<const MSG*>(lParam);

@@ -11,6 +11,7 @@ void registerCommonControls() {
     registerBuiltinClass(MONTHCAL_CLASS, monthCalendarProc);
     registerBuiltinClass(DATETIMEPICK_CLASS, dateTimePickerProc);
     registerBuiltinClass(PROGRESS_CLASS, progressProc);
+    registerBuiltinClass(UPDOWN_CLASS, upDownProc);
 }
 }  // namespace plat::win
 

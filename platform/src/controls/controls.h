@@ -28,6 +28,7 @@ LRESULT dateTimePickerProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT progressProc(HWND, UINT, WPARAM, LPARAM);
 // What copy and cut in edit controls put aside: emptied with the desktop.
 void clearEditClipboard();
+LRESULT upDownProc(HWND, UINT, WPARAM, LPARAM);
 
 // WM_COMMAND to the parent with the control's id and a notification code.
 inline LRESULT notifyCommand(Window& w, WORD code) { return plat::ui::commandParent(w.handle, code); }

@@ -2,6 +2,12 @@
 // changes the tab silently; the user's click asks TCN_SELCHANGING (a non-zero
 // answer keeps the tab) and then sends TCN_SELCHANGE. TCM_SETCURFOCUS moves
 // the selection too, with the notifications, when it changes it.
+//
+// Tabs that do not fit the width scroll: up-down arrows (a child window, id 1)
+// take the right end of the row and move the first tab shown; the selected
+// tab is scrolled into view. Only the tabs and the arrows take the mouse:
+// anywhere else the control lets clicks through (HTTRANSPARENT) to the
+// windows beneath it, as the pages lying over a book's display area need.
 #include <algorithm>
 
 #include "controls.h"
@@ -13,6 +19,9 @@ namespace {
 
 constexpr int kTabHeight = 20;
 constexpr int kPadding = 12;
+constexpr int kMargin = 2;         // the row starts and ends this far from the sides
+constexpr int kArrowsWidth = 32;   // the up-down arrows: two buttons of 16
+constexpr int kUpDownId = 1;
 
 struct Tab {
     std::string text;
@@ -28,31 +37,101 @@ struct TabState : plat::ui::ControlState {
     int itemWidth = 0;  // TCM_SETITEMSIZE; 0: as wide as the text
     int itemHeight = 0;
     int minWidth = 0;
+    int first = 0;              // the first tab shown when they scroll
+    HWND upDown = nullptr;      // the arrows, made when the tabs first overflow
+    bool scrolling = false;     // the arrows are shown
 };
 
 bool valid(const TabState& s, long i) { return i >= 0 && i < static_cast<long>(s.tabs.size()); }
 
 int tabHeight(const TabState& s) { return s.itemHeight > 0 ? s.itemHeight : kTabHeight; }
 
+int tabWidth(HWND hwnd, const TabState& s, int index) {
+    int width = s.itemWidth > 0
+                    ? s.itemWidth
+                    : static_cast<int>(plat::ui::textExtent(hwnd, s.tabs[static_cast<size_t>(index)].text).cx) + kPadding;
+    return std::max(width, s.minWidth);
+}
+
+// Where tab `index` would start with no scrolling.
+int unscrolledLeft(HWND hwnd, const TabState& s, int index) {
+    int x = kMargin;
+    for (int i = 0; i < index; ++i) x += tabWidth(hwnd, s, i);
+    return x;
+}
+
 RECT tabRect(HWND hwnd, const TabState& s, int index) {
-    int x = 2;
-    for (int i = 0; i <= index; ++i) {
-        int width = s.itemWidth > 0
-                        ? s.itemWidth
-                        : static_cast<int>(plat::ui::textExtent(hwnd, s.tabs[static_cast<size_t>(i)].text).cx) + kPadding;
-        width = std::max(width, s.minWidth);
-        if (i == index) return RECT{x, 2, x + width, 2 + tabHeight(s)};
-        x += width;
-    }
-    return RECT{};
+    int x = unscrolledLeft(hwnd, s, index) - (unscrolledLeft(hwnd, s, s.first) - kMargin);
+    return RECT{x, kMargin, x + tabWidth(hwnd, s, index), kMargin + tabHeight(s)};
+}
+
+int clientWidth(HWND hwnd) {
+    RECT c{};
+    GetClientRect(hwnd, &c);
+    return c.right;
+}
+
+// The right end of the part of the row that shows tabs.
+int rowRight(HWND hwnd, const TabState& s) {
+    return clientWidth(hwnd) - (s.scrolling ? kArrowsWidth + kMargin : kMargin);
+}
+
+// The furthest the row can scroll: until the last tab is wholly in view.
+int lastFirst(HWND hwnd, const TabState& s) {
+    int n = static_cast<int>(s.tabs.size());
+    int end = unscrolledLeft(hwnd, s, n);
+    for (int f = 0; f < n; ++f)
+        if (end - (unscrolledLeft(hwnd, s, f) - kMargin) <= rowRight(hwnd, s)) return f;
+    return std::max(0, n - 1);
 }
 
 int hitTest(HWND hwnd, const TabState& s, POINT pt) {
-    for (int i = 0; i < static_cast<int>(s.tabs.size()); ++i) {
+    if (pt.x >= rowRight(hwnd, s) && s.scrolling) return -1;  // the arrows lie there
+    for (int i = s.first; i < static_cast<int>(s.tabs.size()); ++i) {
         RECT r = tabRect(hwnd, s, i);
         if (pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom) return i;
     }
     return -1;
+}
+
+// Shows or hides the arrows as the tabs fit or not, and keeps the first tab
+// shown within reach. Tells the views when what they show moved.
+void layout(WindowPtr& w, TabState& s) {
+    HWND hwnd = w->handle;
+    int oldFirst = s.first;
+    bool wasScrolling = s.scrolling;
+    int n = static_cast<int>(s.tabs.size());
+    s.scrolling = n > 0 && unscrolledLeft(hwnd, s, n) > clientWidth(hwnd) - kMargin;
+    if (!s.scrolling) {
+        s.first = 0;
+        if (s.upDown && IsWindow(s.upDown)) ShowWindow(s.upDown, SW_HIDE);
+    } else {
+        if (!s.upDown || !IsWindow(s.upDown))
+            s.upDown = CreateWindowEx(0, UPDOWN_CLASS, "", WS_CHILD | UDS_HORZ, 0, 0, 0, 0, hwnd,
+                                      reinterpret_cast<HMENU>(static_cast<uintptr_t>(kUpDownId)), nullptr, nullptr);
+        if (!alive(*w)) return;
+        s.first = std::clamp(s.first, 0, lastFirst(hwnd, s));
+        if (s.upDown) {
+            SendMessage(s.upDown, UDM_SETRANGE32, 0, lastFirst(hwnd, s));
+            SendMessage(s.upDown, UDM_SETPOS32, 0, s.first);
+            SetWindowPos(s.upDown, HWND_TOP, clientWidth(hwnd) - kArrowsWidth, kMargin, kArrowsWidth, tabHeight(s),
+                         SWP_SHOWWINDOW | SWP_NOACTIVATE);
+        }
+    }
+    if (alive(*w) && (s.first != oldFirst || s.scrolling != wasScrolling)) changed(*w, plat::ui::Contents);
+}
+
+// Scrolls so that tab `index` is wholly in view (as far as it fits).
+void bringIntoView(WindowPtr& w, TabState& s, int index) {
+    if (!valid(s, index) || !s.scrolling) return;
+    HWND hwnd = w->handle;
+    int oldFirst = s.first;
+    if (index < s.first) s.first = index;
+    while (s.first < index && tabRect(hwnd, s, index).right > rowRight(hwnd, s)) ++s.first;
+    s.first = std::min(s.first, lastFirst(hwnd, s));
+    if (s.first == oldFirst) return;
+    if (s.upDown) SendMessage(s.upDown, UDM_SETPOS32, 0, s.first);
+    changed(*w, plat::ui::Contents);
 }
 
 // The user (or TCM_SETCURFOCUS) moves to another tab: the parent may refuse.
@@ -65,6 +144,7 @@ void changeTo(WindowPtr& w, TabState& s, int index) {
     if (plat::ui::notifyParent(w->handle, TCN_SELCHANGING, &hdr)) return;
     if (!alive(*w) || !valid(s, index)) return;
     s.cur = s.focus = index;
+    bringIntoView(w, s, index);
     changed(*w, plat::ui::Selection);
     NMHDR done{};
     plat::ui::notifyParent(w->handle, TCN_SELCHANGE, &done);
@@ -111,6 +191,7 @@ LRESULT tabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (s->cur >= at) ++s->cur;
         if (s->focus >= at) ++s->focus;
         changed(*w, plat::ui::Contents);
+        layout(w, *s);
         return at;
     }
     case TCM_DELETEITEM:
@@ -123,11 +204,13 @@ LRESULT tabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 --*i;
         }
         changed(*w, plat::ui::Contents | plat::ui::Selection);
+        layout(w, *s);
         return TRUE;
     case TCM_DELETEALLITEMS:
         s->tabs.clear();
         s->cur = s->focus = -1;
         changed(*w, plat::ui::Contents | plat::ui::Selection);
+        layout(w, *s);
         return TRUE;
     case TCM_GETITEM:
         if (!valid(*s, index)) return FALSE;
@@ -137,12 +220,14 @@ LRESULT tabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!valid(*s, index)) return FALSE;
         storeItem(s->tabs[static_cast<size_t>(index)], reinterpret_cast<const TCITEM*>(lParam));
         changed(*w, plat::ui::Contents);
+        layout(w, *s);
         return TRUE;
     case TCM_GETCURSEL: return s->cur;
     case TCM_SETCURSEL: {
         if (!valid(*s, index)) return -1;
         int old = s->cur;
         s->cur = s->focus = static_cast<int>(index);
+        bringIntoView(w, *s, s->cur);
         changed(*w, plat::ui::Selection);
         return old;
     }
@@ -170,11 +255,13 @@ LRESULT tabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         s->itemWidth = LOWORD(lParam);
         s->itemHeight = HIWORD(lParam);
         changed(*w, plat::ui::Geometry);
+        layout(w, *s);
         return old;
     }
     case TCM_SETMINTABWIDTH: {
         int old = s->minWidth;
         s->minWidth = std::max(0, static_cast<int>(static_cast<LONG>(lParam)));
+        layout(w, *s);
         return old;
     }
     case TCM_GETITEMRECT:
@@ -214,6 +301,27 @@ LRESULT tabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TCM_GETIMAGELIST:
     case TCM_REMOVEIMAGE: return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_NCHITTEST: {
+        POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+        ScreenToClient(hwnd, &pt);
+        return hitTest(hwnd, *s, pt) >= 0 ? HTCLIENT : HTTRANSPARENT;
+    }
+    case WM_HSCROLL:
+        // The arrows moved: their position is the first tab shown.
+        if (LOWORD(wParam) == SB_THUMBPOSITION && reinterpret_cast<HWND>(lParam) == s->upDown) {
+            int first = std::clamp<int>(static_cast<SHORT>(HIWORD(wParam)), 0, lastFirst(hwnd, *s));
+            if (first != s->first) {
+                s->first = first;
+                changed(*w, plat::ui::Contents);
+            }
+        }
+        return 0;
+    case WM_SIZE:
+    case WM_SETFONT: {
+        LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
+        if (alive(*w)) layout(w, *s);
+        return r;
+    }
     case WM_LBUTTONDOWN: {
         POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
         int hit = hitTest(hwnd, *s, pt);

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "../gdi/gdi_internal.h"
 #include "platform/ctime.h"
@@ -33,16 +35,17 @@ namespace plat::print {
 
 namespace {
 std::mutex g_observerMutex;
-JobObserver g_observer;
+std::vector<std::pair<int, JobObserver>> g_observers;
+int g_nextObserver = 1;
 thread_local std::string g_jobError;
 
 void notify(const JobRecord& rec) {
-    JobObserver observer;
+    std::vector<std::pair<int, JobObserver>> observers;
     {
         std::lock_guard lock(g_observerMutex);
-        observer = g_observer;
+        observers = g_observers;
     }
-    if (observer) observer(rec);
+    for (auto& [id, observer] : observers) observer(rec);
 }
 
 std::string cacheFolder() { return plat::gdi::userFolder("XDG_CACHE_HOME", ".cache") + "/spool"; }
@@ -265,9 +268,20 @@ std::vector<std::string> PageText::lines(int columnWidth) const {
 
 std::string lastJobError() { return g_jobError; }
 
-void setJobObserver(JobObserver observer) {
+int addJobObserver(JobObserver observer) {
     std::lock_guard lock(g_observerMutex);
-    g_observer = std::move(observer);
+    g_observers.emplace_back(g_nextObserver, std::move(observer));
+    return g_nextObserver++;
+}
+
+void removeJobObserver(int id) {
+    std::lock_guard lock(g_observerMutex);
+    std::erase_if(g_observers, [id](const auto& o) { return o.first == id; });
+}
+
+void clearJobObservers() {
+    std::lock_guard lock(g_observerMutex);
+    g_observers.clear();
 }
 
 HDC createPreviewDC(HDC printer) {
@@ -366,6 +380,7 @@ void abortJob(DeviceContextRecord& dc, Job& job) {
     rec.document = job.docName;
     rec.pages = job.pages;
     rec.copies = copiesOf(dc.devMode);
+    rec.cancelled = true;
     rec.error = "cancelled";
     rec.texts = std::move(job.texts);
     notify(rec);

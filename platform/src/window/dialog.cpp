@@ -64,6 +64,11 @@ HWND defaultButtonOf(HWND dialog, int* idOut) {
     return GetDlgItem(dialog, id);
 }
 
+// Enter and Escape press only a button the user could press: shown and enabled.
+bool canBePressed(HWND button) {
+    return (GetWindowLong(button, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(button);
+}
+
 LRESULT pushButtonCode(HWND hwnd) {
     return SendMessage(hwnd, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON);
 }
@@ -95,6 +100,9 @@ HWND createDialog(HINSTANCE instance, const DLGTEMPLATE* tmpl, HWND parent, DLGP
     DWORD exStyle = tmpl->exStyle;
     if (style & DS_MODALFRAME) exStyle |= WS_EX_DLGMODALFRAME;
     if (style & DS_CONTROL) exStyle |= WS_EX_CONTROLPARENT;
+    // A child made to sit inside another window (a page) has no caption of
+    // its own, whatever its template says.
+    if ((style & DS_CONTROL) && (style & WS_CHILD)) style &= ~(WS_CAPTION | WS_SYSMENU);
     if ((style & WS_CHILD) && !find(parent)) return nullptr;
 
     HFONT font = nullptr;
@@ -315,12 +323,13 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
         switch (msg->wParam) {
         case VK_TAB:
             if (code & (DLGC_WANTTAB | DLGC_WANTMESSAGE)) break;
-            if (HWND next = GetNextDlgTabItem(dialog, GetFocus(), FALSE)) focusControl(next);
+            // Shift+Tab goes back.
+            if (HWND next = GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0)) focusControl(next);
             return TRUE;
         case VK_RETURN: {
             if (code & DLGC_WANTMESSAGE) break;
             HWND focus = GetFocus();
-            if (focus && IsChild(dialog, focus) && pushButtonCode(focus) && IsWindowEnabled(focus)) {
+            if (focus && IsChild(dialog, focus) && pushButtonCode(focus) && canBePressed(focus)) {
                 SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(focus)), BN_CLICKED),
                             reinterpret_cast<LPARAM>(focus));
                 return TRUE;
@@ -328,7 +337,7 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
             int id = IDOK;
             HWND button = defaultButtonOf(dialog, &id);
             if (id == IDOK && !button) button = GetDlgItem(dialog, IDOK);
-            if (button && !IsWindowEnabled(button)) {
+            if (button && !canBePressed(button)) {
                 MessageBeep(0);
                 return TRUE;
             }
@@ -336,11 +345,16 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
                         reinterpret_cast<LPARAM>(button));
             return TRUE;
         }
-        case VK_ESCAPE:
+        case VK_ESCAPE: {
             if (code & DLGC_WANTMESSAGE) break;
-            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                        reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDCANCEL)));
+            HWND cancel = GetDlgItem(dialog, IDCANCEL);
+            if (cancel && !canBePressed(cancel)) {
+                MessageBeep(0);
+                return TRUE;
+            }
+            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
             return TRUE;
+        }
         default: break;
         }
     } else if (msg->message == WM_CHAR) {

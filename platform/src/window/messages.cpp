@@ -55,6 +55,8 @@ struct Queue {
     std::mutex mutex;
     std::deque<MSG> posted;
     std::deque<MSG> input;
+    std::deque<UINT> inputKeys;  // MK_CONTROL, MK_SHIFT held with each input message
+    UINT keys = 0;               // those of the input message taken last (GetKeyState)
     bool quit = false;
     int quitCode = 0;
     std::vector<Timer> timers;
@@ -171,9 +173,14 @@ bool peek(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags, bool allowQuit) {
                 for (auto it = dq->begin(); it != dq->end(); ++it) {
                     if (!matches(*it, hwnd, lo, hi)) continue;
                     *out = *it;
-                    if (remove) dq->erase(it);
                     found = true;
                     fromInput = dq == &qq.input;
+                    if (remove && fromInput) {
+                        auto keys = qq.inputKeys.begin() + (it - dq->begin());
+                        qq.keys = *keys;
+                        qq.inputKeys.erase(keys);
+                    }
+                    if (remove) dq->erase(it);
                     break;
                 }
                 if (found) break;
@@ -198,12 +205,13 @@ bool peek(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags, bool allowQuit) {
     }
 }
 
-void postInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+void postInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT keys = 0) {
     Queue& qq = q();
     MSG m{hwnd, msg, wParam, lParam, static_cast<DWORD>(now()), qq.cursor};
     {
         std::lock_guard<std::mutex> lock(qq.mutex);
         qq.input.push_back(m);
+        qq.inputKeys.push_back(keys & (MK_CONTROL | MK_SHIFT));
     }
     plat::ui::backend().messagePosted();
 }
@@ -296,6 +304,12 @@ void forgetWindow(HWND hwnd) {
 }  // namespace plat::win
 
 using namespace plat::win;
+
+// Control and Shift as they were held when the input message taken last was made.
+SHORT GetKeyState(int vk) {
+    UINT mask = vk == static_cast<int>(VK_CONTROL) ? MK_CONTROL : vk == static_cast<int>(VK_SHIFT) ? MK_SHIFT : 0;
+    return (q().keys & mask) ? static_cast<SHORT>(0x8000) : 0;
+}
 
 DWORD GetCurrentThreadId() { return static_cast<DWORD>(::syscall(SYS_gettid)); }
 
@@ -622,8 +636,9 @@ void click(HWND hwnd, POINT client, Button button, UINT keys) {
     if (!find(hwnd)) return;
     mouseMove(hwnd, client);
     bool left = button == Button::Left;
-    postInput(hwnd, left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, keys | (left ? MK_LBUTTON : MK_RBUTTON), pack(client));
-    postInput(hwnd, left ? WM_LBUTTONUP : WM_RBUTTONUP, keys, pack(client));
+    postInput(hwnd, left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, keys | (left ? MK_LBUTTON : MK_RBUTTON), pack(client),
+              keys);
+    postInput(hwnd, left ? WM_LBUTTONUP : WM_RBUTTONUP, keys, pack(client), keys);
 }
 
 void doubleClick(HWND hwnd, POINT client) {
@@ -644,8 +659,9 @@ void mouseButton(HWND hwnd, POINT client, Button button, Press what, UINT keys) 
     UINT msg = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
     if (what == Press::Up) msg = left ? WM_LBUTTONUP : WM_RBUTTONUP;
     if (what == Press::Second && wantsDoubleClicks(hwnd)) msg = left ? WM_LBUTTONDBLCLK : WM_RBUTTONDBLCLK;
+    UINT held = keys;
     if (what != Press::Up) keys |= left ? MK_LBUTTON : MK_RBUTTON;
-    postInput(hwnd, msg, keys, pack(client));
+    postInput(hwnd, msg, keys, pack(client), held);
 }
 
 void nonClientRightClick(HWND hwnd, POINT screen) {
@@ -655,11 +671,11 @@ void nonClientRightClick(HWND hwnd, POINT screen) {
     postInput(hwnd, WM_NCRBUTTONUP, HTCAPTION, pack(screen));
 }
 
-void key(HWND hwnd, UINT vk) {
+void key(HWND hwnd, UINT vk, UINT keys) {
     if (!find(hwnd)) return;
     if (GetFocus() != hwnd) SetFocus(hwnd);
-    postInput(hwnd, WM_KEYDOWN, vk, 1);
-    postInput(hwnd, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
+    postInput(hwnd, WM_KEYDOWN, vk, 1, keys);
+    postInput(hwnd, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u), keys);
 }
 
 void type(HWND hwnd, std::string_view text) {
@@ -710,6 +726,8 @@ void resetQueue() {
     std::lock_guard<std::mutex> lock(qq.mutex);
     qq.posted.clear();
     qq.input.clear();
+    qq.inputKeys.clear();
+    qq.keys = 0;
     qq.quit = false;
     qq.timers.clear();
     qq.tracking.clear();

@@ -599,16 +599,26 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT pts, UINT count) {
 namespace {
 bool contains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
 
+bool transparentAt(HWND h, POINT screen) {
+    return SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y))) ==
+           HTTRANSPARENT;
+}
+
+// The window of h's subtree under the point, top of the z-order first and as
+// deep as it goes; a window that answers HTTRANSPARENT there (a group box, a
+// plain label, a tab control outside its tabs) lets the point through to the
+// windows beneath it. Null when the whole subtree lets it through.
 HWND deepestAt(HWND h, POINT screen) {
     Window* w = find(h);
     if (!w) return nullptr;
-    for (HWND c : w->children) {
+    std::vector<HWND> children = w->children;  // hit tests may run any code
+    for (HWND c : children) {
         Window* cw = find(c);
         if (!cw || !(cw->style & WS_VISIBLE) || !contains(screenRect(*cw), screen)) continue;
         if (cw->style & WS_DISABLED) return h;  // a disabled child gets no mouse input
-        return deepestAt(c, screen);
+        if (HWND hit = deepestAt(c, screen)) return hit;
     }
-    return h;
+    return (w->style & WS_CHILD) && transparentAt(h, screen) ? nullptr : h;
 }
 }  // namespace
 
@@ -927,7 +937,6 @@ BOOL ReleaseCapture() {
 }
 
 HWND GetCapture() { return find(reg().capture) ? reg().capture : nullptr; }
-SHORT GetKeyState(int) { return 0; }
 BOOL MessageBeep(UINT) { return TRUE; }
 
 // ---------------------------------------------------------------------------

@@ -501,6 +501,15 @@ std::vector<std::string> registrationErrors() {
     return r.errors;
 }
 
+std::vector<const DLGTEMPLATE*> allDialogs() {
+    Registry& r = reg();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    std::vector<const DLGTEMPLATE*> out;
+    for (HMODULE m : r.order)
+        for (auto& d : r.dialogs[m]) out.push_back(d.get());
+    return out;
+}
+
 const DLGTEMPLATE* findDialog(HMODULE module, int id) {
     Registry& r = reg();
     std::lock_guard<std::mutex> lock(r.mutex);

@@ -3,6 +3,7 @@
 
 #include "platform/ctime.h"
 #include "platform/mfc.h"
+#include "platform/mfccommon.h"
 #include "testsupport/spy.h"
 
 namespace spy = testsupport::spy;

@@ -1,7 +1,8 @@
-// The tab control (as the book uses it) and the tree view.
+// The tab control (as the book uses it) with its up-down arrows, and the tree view.
 #include <gtest/gtest.h>
 
 #include "platform/mfc.h"
+#include "platform/mfccommon.h"
 #include "testsupport/spy.h"
 
 namespace spy = testsupport::spy;
@@ -89,6 +90,133 @@ TEST_F(Tabs, HighlightSizeAndRemovalFromTheHighestDown) {
     EXPECT_EQ(book.GetItemCount(), 0);
     EXPECT_EQ(book.GetCurSel(), -1);
     EXPECT_FALSE(book.DeleteItem(0));
+}
+
+namespace {
+RECT tabRect(CTabCtrl& tabs, int index) {
+    RECT r{};
+    tabs.GetItemRect(index, &r);
+    return r;
+}
+// The up-down arrows a tab control shows when its tabs do not fit.
+HWND arrowsOf(HWND tabs) {
+    for (HWND c = GetWindow(tabs, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[32] = {};
+        GetClassName(c, cls, sizeof cls);
+        if (std::string(cls) == UPDOWN_CLASS && IsWindowVisible(c)) return c;
+    }
+    return nullptr;
+}
+POINT clientPoint(HWND hwnd, double x, double y) {
+    RECT c{};
+    GetClientRect(hwnd, &c);
+    return POINT{static_cast<LONG>(c.right * x), static_cast<LONG>(c.bottom * y)};
+}
+}  // namespace
+
+TEST_F(Tabs, TabsThatDoNotFitScrollByTheirArrowsAndTheChosenTabComesIntoView) {
+    EXPECT_EQ(arrowsOf(book), nullptr);
+    book.SetWindowPos(nullptr, 0, 0, tabRect(book, 2).right, 180, SWP_NOMOVE | SWP_NOZORDER);
+    HWND arrows = arrowsOf(book);
+    ASSERT_NE(arrows, nullptr);
+    RECT a{};
+    GetWindowRect(arrows, &a);
+    POINT arrowsAt{a.left, a.top};
+    ScreenToClient(book, &arrowsAt);
+    CRect client;
+    book.GetClientRect(&client);
+    EXPECT_EQ(arrowsAt.x + (a.right - a.left), client.right);  // at the right end of the row
+    EXPECT_EQ(tabRect(book, 0).left, 2);
+    // The arrows lie over the tabs beneath them.
+    TCHITTESTINFO hit{};
+    hit.pt = POINT{arrowsAt.x + 2, tabRect(book, 0).top + 5};
+    EXPECT_EQ(book.HitTest(&hit), -1);
+
+    // The right arrow scrolls one tab; nothing is chosen by it.
+    plat::ui::input::click(arrows, clientPoint(arrows, 0.75, 0.5));
+    desk.pump();
+    EXPECT_LT(tabRect(book, 0).right, 3);
+    EXPECT_EQ(tabRect(book, 1).left, 2);
+    EXPECT_TRUE(book.calls.empty());
+    EXPECT_EQ(book.GetCurSel(), -1);
+    // It goes no further than showing the last tab whole.
+    for (int i = 0; i < 5; ++i) plat::ui::input::click(arrows, clientPoint(arrows, 0.75, 0.5));
+    desk.pump();
+    EXPECT_LE(tabRect(book, 3).right, arrowsAt.x);
+    EXPECT_GT(tabRect(book, 3).right + (tabRect(book, 1).right - tabRect(book, 1).left), arrowsAt.x);
+    // The left arrow goes back to the start.
+    for (int i = 0; i < 5; ++i) plat::ui::input::click(arrows, clientPoint(arrows, 0.25, 0.5));
+    desk.pump();
+    EXPECT_EQ(tabRect(book, 0).left, 2);
+
+    // A tab chosen out of view is scrolled into it.
+    book.SetCurSel(3);
+    EXPECT_GE(tabRect(book, 3).left, 2);
+    EXPECT_LE(tabRect(book, 3).right, arrowsAt.x);
+    book.SetCurSel(0);
+    EXPECT_EQ(tabRect(book, 0).left, 2);
+
+    // Room enough again: no arrows, every tab from the start.
+    book.SetWindowPos(nullptr, 0, 0, 600, 180, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(arrowsOf(book), nullptr);
+    EXPECT_EQ(tabRect(book, 0).left, 2);
+}
+
+TEST_F(Tabs, OnlyTheTabsTakeTheMouseClicksElsewhereReachTheWindowBeneath) {
+    // A button of the owner under the display area of the book, which lies on top.
+    HWND beneath = CreateWindowEx(0, "Button", "Under", WS_CHILD | WS_VISIBLE, 240, 380, 80, 24, owner.hwnd(),
+                                  reinterpret_cast<HMENU>(static_cast<uintptr_t>(1601)), nullptr, nullptr);
+    SetWindowPos(book.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ASSERT_EQ(GetWindow(owner.hwnd(), GW_CHILD), book.m_hWnd);
+    auto windowAt = [](HWND hwnd, POINT client) {
+        ClientToScreen(hwnd, &client);
+        return WindowFromPoint(client);
+    };
+    RECT tab = tabRect(book, 1);
+    EXPECT_EQ(windowAt(book, POINT{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2}), book.m_hWnd);
+    EXPECT_EQ(windowAt(beneath, POINT{40, 12}), beneath);
+    // Where nothing lies beneath, the owner gets the point.
+    EXPECT_EQ(windowAt(book, POINT{500, 100}), owner.hwnd());
+    // Past the last tab, in the row, is no tab either.
+    EXPECT_EQ(windowAt(book, POINT{tabRect(book, 3).right + 20, tab.top + 5}), owner.hwnd());
+}
+
+TEST_F(Tabs, UpDownArrowsStepWithinTheirRangeAskingTheParentFirst) {
+    HWND arrows = CreateWindowEx(0, UPDOWN_CLASS, "", WS_CHILD | WS_VISIBLE | UDS_HORZ, 240, 380, 40, 20, owner.hwnd(),
+                                 reinterpret_cast<HMENU>(static_cast<uintptr_t>(1602)), nullptr, nullptr);
+    ASSERT_NE(arrows, nullptr);
+    SendMessage(arrows, UDM_SETRANGE32, 0, 2);
+    EXPECT_EQ(SendMessage(arrows, UDM_SETPOS32, 0, 7), 0);  // kept within the range, silently
+    EXPECT_EQ(SendMessage(arrows, UDM_GETPOS32, 0, 0), 2);
+    SendMessage(arrows, UDM_SETPOS32, 0, 0);
+    bool refuse = false;
+    Log heard;
+    spy::handler() = [&](HWND, UINT msg, WPARAM wp, LPARAM lp) -> INT_PTR {
+        if (msg == WM_HSCROLL && reinterpret_cast<HWND>(lp) == arrows)
+            heard.push_back("scroll to " + std::to_string(HIWORD(wp)));
+        if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lp)->code == UDN_DELTAPOS) {
+            auto* nm = reinterpret_cast<NMUPDOWN*>(lp);
+            heard.push_back("asked " + std::to_string(nm->iPos) + " by " + std::to_string(nm->iDelta));
+            SetWindowLongPtr(owner.hwnd(), DWLP_MSGRESULT, refuse);
+            return TRUE;
+        }
+        return FALSE;
+    };
+    auto clickArrow = [&](double x) {
+        plat::ui::input::click(arrows, clientPoint(arrows, x, 0.5));
+        desk.pump();
+    };
+    clickArrow(0.75);
+    clickArrow(0.75);
+    clickArrow(0.75);  // at the end of the range: asked, but nothing moves
+    clickArrow(0.25);
+    EXPECT_EQ(heard, (Log{"asked 0 by 1", "scroll to 1", "asked 1 by 1", "scroll to 2", "asked 2 by 1", "asked 2 by -1",
+                          "scroll to 1"}));
+    refuse = true;
+    heard.clear();
+    clickArrow(0.25);
+    EXPECT_EQ(heard, (Log{"asked 1 by -1"}));
+    EXPECT_EQ(SendMessage(arrows, UDM_GETPOS32, 0, 0), 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -40,6 +40,29 @@ TEST(Printers, WithoutSpoolerPrintersTheBuiltInOneIsDefaultAndPrints) {
     EXPECT_NE(testsupport::pdfPages(printed.last().file).at(0).find("on the default printer"), std::string::npos);
 }
 
+TEST(Printers, EveryObserverHearsOfEachJobUntilItIsRemovedAndOfACancelledOne) {
+    testsupport::PrintedJobs first;
+    {
+        testsupport::PrintedJobs second;
+        HDC dc = CreateDC(nullptr, kBuiltInPrinter, nullptr, nullptr);
+        ASSERT_GT(printOnePage(dc, "Both", "heard twice"), 0);
+        DeleteDC(dc);
+        EXPECT_EQ(second.all().size(), 1u);
+    }
+    HDC dc = CreateDC(nullptr, kBuiltInPrinter, nullptr, nullptr);
+    DOCINFO doc{sizeof(DOCINFO), "Abandoned", nullptr, nullptr, 0};
+    ASSERT_GT(StartDoc(dc, &doc), 0);
+    StartPage(dc);
+    AbortDoc(dc);
+    DeleteDC(dc);
+    ASSERT_EQ(first.all().size(), 2u);
+    EXPECT_TRUE(first.all()[0].ok);
+    EXPECT_FALSE(first.all()[0].cancelled);
+    EXPECT_FALSE(first.last().ok);
+    EXPECT_TRUE(first.last().cancelled);
+    EXPECT_TRUE(first.last().file.empty());
+}
+
 TEST(Printers, SpoolerDefaultComesFirstAndJobsAreHandedOver) {
     testsupport::TestPrinters spooler({"Front Office", "Plotter"}, "Plotter");
     auto list = plat::print::printers();

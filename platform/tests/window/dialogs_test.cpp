@@ -52,6 +52,44 @@ TEST_F(Dialogs, EnterPressesTheDefaultButton) {
     EXPECT_EQ(spy::only("command"), (Log{spy::command(1028, BN_CLICKED)}));
 }
 
+// A button that a read-only page hides, or that the page disables, is not
+// pressed by a key either.
+TEST_F(Dialogs, EnterAndEscapeNeverPressAHiddenOrDisabledButton) {
+    Dialog d(spy::open("windowtests", 1007));
+    struct Case {
+        const char* what;
+        int button;
+        bool shown, enabled;
+        UINT key;
+        bool pressed;
+    } cases[] = {
+        {"the default button hidden", 1024, false, true, VK_RETURN, false},
+        {"the default button disabled", 1024, true, false, VK_RETURN, false},
+        {"the default button shown and enabled", 1024, true, true, VK_RETURN, true},
+        {"the cancel button hidden", IDCANCEL, false, true, VK_ESCAPE, false},
+        {"the cancel button disabled", IDCANCEL, true, false, VK_ESCAPE, false},
+        {"the cancel button shown and enabled", IDCANCEL, true, true, VK_ESCAPE, true},
+    };
+    for (const Case& c : cases) {
+        ShowWindow(d.control(c.button), c.shown ? SW_SHOW : SW_HIDE);
+        EnableWindow(d.control(c.button), c.enabled);
+        spy::log().clear();
+        d.key(1060, c.key);
+        Log expected;
+        if (c.pressed) expected.push_back(spy::command(c.button, BN_CLICKED));
+        EXPECT_EQ(spy::only("command " + std::to_string(c.button) + "/"), expected) << c.what;
+    }
+    // Without a default button Enter means OK, unless the OK button is there and hidden.
+    SendMessage(d.control(1024), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    EnableWindow(d.control(IDOK), TRUE);
+    spy::log().clear();
+    d.key(1060, VK_RETURN);
+    EXPECT_TRUE(spy::only("command 1/").empty());
+    ShowWindow(d.control(IDOK), SW_SHOW);
+    d.key(1060, VK_RETURN);
+    EXPECT_EQ(spy::only("command 1/"), (Log{spy::command(IDOK, BN_CLICKED)}));
+}
+
 TEST_F(Dialogs, EscapeSendsCancelWhetherOrNotThereIsACancelButton) {
     Dialog settings(spy::open("windowtests", 1000));
     settings.key(1016, VK_ESCAPE);
@@ -78,7 +116,7 @@ TEST_F(Dialogs, EnterWithoutDefaultButtonSendsIdOk) {
     EXPECT_EQ(spy::only("command 1/"), (Log{spy::command(IDOK, BN_CLICKED)}));
 }
 
-TEST_F(Dialogs, TabMovesToTheNextStopAndSelectsItsText) {
+TEST_F(Dialogs, TabMovesToTheNextStopAndSelectsItsTextShiftTabBack) {
     Dialog d(spy::open("windowtests", 1007));
     SetDlgItemText(d.hwnd(), 1060, "Moab");
     SetFocus(d.control(1010));
@@ -87,6 +125,9 @@ TEST_F(Dialogs, TabMovesToTheNextStopAndSelectsItsText) {
     EXPECT_EQ(SendMessage(d.control(1060), EM_GETSEL, 0, 0), MAKELONG(0, 4));
     d.tab();
     EXPECT_EQ(d.focus(), 1061);
+    plat::ui::input::key(d.control(1061), VK_TAB, MK_SHIFT);  // Shift+Tab goes back
+    desk.pump();
+    EXPECT_EQ(d.focus(), 1060);
 }
 
 TEST_F(Dialogs, ModalDialogIsDrivenByItsResponderAndReturnsItsCode) {

@@ -54,6 +54,50 @@ TEST_F(Messages, SentMessagesNestAndSeeWhatTheInnerHandlerDid) {
     EXPECT_EQ(seenAfterSelect, 42);
 }
 
+TEST_F(Messages, ControlAndShiftAreHeldForTheKeysTheyCameWith) {
+    HWND h = spy::open("windowtests", 1007);
+    HWND edit = GetDlgItem(h, 1060);
+    Log held;
+    plat::ui::setMessageFilter([&](MSG& m) {
+        if (m.message == WM_KEYDOWN) {
+            std::string keys;
+            if (GetKeyState(VK_CONTROL) < 0) keys += "ctrl ";
+            if (GetKeyState(VK_SHIFT) < 0) keys += "shift ";
+            held.push_back(keys + std::to_string(m.wParam));
+        }
+        return plat::ui::defaultPreTranslate(m);
+    });
+    plat::ui::input::key(edit, VK_TAB, MK_CONTROL);
+    plat::ui::input::key(edit, VK_NEXT, MK_CONTROL | MK_SHIFT);
+    plat::ui::input::key(edit, VK_END);
+    desk.pump();
+    EXPECT_EQ(held, (Log{"ctrl 9", "ctrl shift 34", "35"}));
+    EXPECT_GE(GetKeyState(VK_CONTROL), 0);  // nothing is held once the keys are gone
+}
+
+TEST_F(Messages, TheWindowUnderAPointPassesOverLabelsGroupBoxesAndTheListOfAClosedComboBox) {
+    HWND h = spy::open("windowtests", 1007);
+    auto under = [](HWND hwnd, POINT client) {
+        ClientToScreen(hwnd, &client);
+        return WindowFromPoint(client);
+    };
+    auto middle = [&](HWND hwnd) {
+        RECT r{};
+        GetClientRect(hwnd, &r);
+        return under(hwnd, POINT{r.right / 2, r.bottom / 2});
+    };
+    HWND states = GetDlgItem(h, 1010), city = GetDlgItem(h, 1060);
+    EXPECT_EQ(under(states, POINT{10, 5}), states);
+    EXPECT_EQ(middle(city), city);  // where the combo box's list would open
+    EXPECT_EQ(middle(GetWindow(h, GW_CHILD)), h) << "a plain label";
+    HWND group = CreateWindowEx(0, "Button", "Group", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 10, 200, 200, 60, h, nullptr,
+                                nullptr, nullptr);
+    HWND inside = CreateWindowEx(0, "Button", "In", WS_CHILD | WS_VISIBLE, 20, 220, 60, 24, h, nullptr, nullptr, nullptr);
+    SetWindowPos(group, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(middle(inside), inside);
+    EXPECT_EQ(under(group, POINT{150, 40}), h);
+}
+
 TEST_F(Messages, PostedMessagesOfDestroyedWindowsAreDropped) {
     HWND h = spy::open("windowtests", 1007);
     EXPECT_TRUE(PostMessage(h, WM_COMMAND, 1092, 0));

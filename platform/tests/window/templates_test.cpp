@@ -102,6 +102,26 @@ TEST(Templates, DialogUnitsBecomePixels) {
     EXPECT_EQ(static_cast<DWORD>(GetWindowLong(h, GWL_STYLE)), 0x00C42644u | WS_CLIPSIBLINGS);
 }
 
+TEST(Templates, APageMadeToSitInsideAnotherHasNoCaptionNorFrame) {
+    TestDesktop desk;
+    HWND frame = open(1007);
+    HWND page = open(1009, frame);
+    ASSERT_NE(page, nullptr);
+    auto style = static_cast<DWORD>(GetWindowLong(page, GWL_STYLE));
+    EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), 0u);
+    EXPECT_TRUE(GetWindowLong(page, GWL_EXSTYLE) & WS_EX_CONTROLPARENT);
+    RECT window{}, client{};
+    GetWindowRect(page, &window);
+    GetClientRect(page, &client);
+    EXPECT_EQ(window.right - window.left, client.right);
+    EXPECT_EQ(window.bottom - window.top, client.bottom);
+    EXPECT_EQ(client.right, 300);  // 200 units
+    // A child without DS_CONTROL keeps the caption its template gives it.
+    HWND settings = open(1010, frame);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLong(settings, GWL_STYLE)) & WS_CAPTION, WS_CAPTION);
+}
+
 TEST(Templates, ControlsOfEveryKindAndUnknownClasses) {
     TestDesktop desk;
     HWND h = open(1005);

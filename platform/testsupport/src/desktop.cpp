@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/cstring.h"
 #include "platform/mfc.h"
+#include "platform/mfccommon.h"
 #include "platform/resources.h"
 
 namespace testsupport {

@@ -77,11 +77,10 @@ int TestPrinters::submit(const std::string& printer, const std::string& pdfFile,
     return static_cast<int>(jobs_.size());
 }
 
-PrintedJobs::PrintedJobs() {
-    plat::print::setJobObserver([this](const plat::print::JobRecord& r) { jobs_.push_back(r); });
-}
+PrintedJobs::PrintedJobs()
+    : observer_(plat::print::addJobObserver([this](const plat::print::JobRecord& r) { jobs_.push_back(r); })) {}
 
-PrintedJobs::~PrintedJobs() { plat::print::setJobObserver(nullptr); }
+PrintedJobs::~PrintedJobs() { plat::print::removeJobObserver(observer_); }
 
 std::vector<std::string> pdfPages(const std::string& pdfFile) {
     std::string text = run("pdftotext -layout -fixed 6 " + quoted(pdfFile) + " - 2>/dev/null");

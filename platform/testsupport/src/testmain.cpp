@@ -94,7 +94,7 @@ void freshStart() {
     AfxSetResourceHandle(nullptr);
     isolatePrinters();
     plat::print::resetApplicationPrinter();
-    plat::print::setJobObserver(nullptr);
+    plat::print::clearJobObservers();
     plat::db::faults::off();
     for (const auto& reset : resets()) reset();
 }

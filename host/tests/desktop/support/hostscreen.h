@@ -9,18 +9,22 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QString>
 #include <QTabBar>
 #include <QTest>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "desktoptest/screen.h"
 #include "host/books.h"
 #include "host/mainframe.h"
 #include "host/startup.h"
+#include "platform/commoncontrols.h"
 
 namespace hosttest {
 
@@ -34,8 +38,17 @@ public:
 
     // A click on the menu's title in the menu bar, then on the item (texts without "&").
     void chooseMenu(const QString& title, const QString& item);
-    // A click on the tab with this caption among the tabs on view.
+    // A click on the tab with this caption among the tabs on view, at the
+    // middle of the tab as the model places it (the test fails when the tab is
+    // scrolled out of view or covered).
     void clickTab(const QString& caption);
+    // The tab window on view (the book shown), or null.
+    HWND bookOnView();
+    // The captions of the tabs on view, and the one chosen.
+    QStringList tabs();
+    QString currentTab();
+    // Opens the combo box with a click and clicks the entry in its list.
+    void pick(HWND comboBox, const QString& entry);
     // The visible window with this control id inside the main window (the test fails when none).
     HWND control(int id);
 };
@@ -86,17 +99,55 @@ inline void HostOnScreen::chooseMenu(const QString& title, const QString& item) 
     screen.settle();
 }
 
-inline void HostOnScreen::clickTab(const QString& caption) {
-    for (QTabBar* bar : screen.widget(*frame)->findChildren<QTabBar*>()) {
-        if (!bar->isVisible()) continue;
-        for (int i = 0; i < bar->count(); ++i) {
-            if (bar->tabText(i) == caption) {
-                screen.clickAt(bar, bar->tabRect(i).center());
-                return;
-            }
-        }
+inline HWND HostOnScreen::bookOnView() {
+    for (HWND c = GetWindow(*frame, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[32] = {};
+        GetClassName(c, cls, sizeof cls);
+        if (IsWindowVisible(c) && std::string_view(cls) == WC_TABCONTROL) return c;
     }
-    ADD_FAILURE() << "no tab " << caption.toStdString() << " on view";
+    return nullptr;
+}
+
+inline QStringList HostOnScreen::tabs() {
+    QStringList out;
+    HWND book = bookOnView();
+    int count = book ? static_cast<int>(SendMessage(book, TCM_GETITEMCOUNT, 0, 0)) : 0;
+    for (int i = 0; i < count; ++i) {
+        char text[64] = {};
+        TCITEM item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessage(book, TCM_GETITEM, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        out << detail::plain(text);
+    }
+    return out;
+}
+
+inline QString HostOnScreen::currentTab() {
+    HWND book = bookOnView();
+    return book ? tabs().value(static_cast<int>(SendMessage(book, TCM_GETCURSEL, 0, 0))) : QString();
+}
+
+inline void HostOnScreen::clickTab(const QString& caption) {
+    HWND book = bookOnView();
+    ASSERT_NE(book, nullptr) << "no book on view";
+    int i = static_cast<int>(tabs().indexOf(caption));
+    ASSERT_GE(i, 0) << "no tab " << caption.toStdString() << " on view";
+    RECT r{};
+    SendMessage(book, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
+    screen.clickPoint(book, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    EXPECT_EQ(currentTab(), caption) << "the click did not reach the tab";
+}
+
+inline void HostOnScreen::pick(HWND comboBox, const QString& entry) {
+    auto* combo = screen.widgetAs<QComboBox>(comboBox);
+    ASSERT_NE(combo, nullptr);
+    screen.click(comboBox);
+    ASSERT_TRUE(combo->view()->isVisible());
+    int row = combo->findText(entry);
+    ASSERT_GE(row, 0) << entry.toStdString();
+    screen.clickAt(combo->view()->viewport(), combo->view()->visualRect(combo->model()->index(row, 0)).center());
 }
 
 inline HWND HostOnScreen::control(int id) {

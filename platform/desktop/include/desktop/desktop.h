@@ -7,6 +7,8 @@
 // The model stays the only state: views read it through the windows' own
 // messages when it tells of a change, and never change it themselves.
 #pragma once
+#include <QPoint>
+
 #include "platform/ui.h"
 
 class QWidget;
@@ -34,6 +36,8 @@ public:
     // The widget that shows a window, and the window a widget belongs to.
     QWidget* widget(HWND hwnd) const;
     HWND window(QWidget* widget) const;
+    // A point of a window's client area as a point of Qt's screen.
+    QPoint screenPoint(HWND hwnd, POINT client) const;
 
     // Unattended (a start-up check with nobody at the screen): message boxes
     // are not shown but written to the diagnostic log and stderr, and get

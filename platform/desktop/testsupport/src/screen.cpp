@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,11 +15,15 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
+#include "platform/commoncontrols.h"
 #include "platform/ui.h"
 #include "testsupport/testhome.h"
 
@@ -32,15 +35,56 @@ char g_arg0[] = "kestrane-test";
 char* g_argv[] = {g_arg0, nullptr};
 int g_argc = 1;
 
-QPoint middle(QWidget* w) { return w->rect().center(); }
-
 QString plain(QString s) { return s.remove(u'&'); }
+
+std::string classOf(HWND hwnd) {
+    char name[64] = {};
+    GetClassName(hwnd, name, sizeof name);
+    return name;
+}
+
+// A window as a test's message names it: class, id and text.
+std::string describe(HWND hwnd) {
+    if (!hwnd) return "no window";
+    char text[64] = {};
+    GetWindowText(hwnd, text, sizeof text);
+    std::string out = classOf(hwnd) + " " + std::to_string(GetDlgCtrlID(hwnd));
+    if (*text) out += " \"" + std::string(text) + "\"";
+    return out;
+}
+
+// What a widget is, for a test's message: its window, or its Qt class.
+std::string describe(plat::desktop::Desktop& desktop, QWidget* w) {
+    if (!w) return "nothing";
+    if (HWND h = desktop.window(w)) return describe(h) + " (" + w->metaObject()->className() + ")";
+    return std::string("a ") + w->metaObject()->className() + " of no window";
+}
+
+bool within(QWidget* w, QWidget* outer) { return w && (w == outer || outer->isAncestorOf(w)); }
+
+// The middle of what a person sees of a window, in its client area: a
+// drop-down combo box shows its closed part (its rect in the model holds the list).
+POINT centreOf(HWND hwnd) {
+    RECT r{};
+    GetClientRect(hwnd, &r);
+    if (plat::equalsNoCase(classOf(hwnd), "ComboBox") && (GetWindowLong(hwnd, GWL_STYLE) & 0x3) != CBS_SIMPLE)
+        r.bottom = std::min<LONG>(r.bottom, static_cast<LONG>(SendMessage(hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0)));
+    return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
 
 }  // namespace
 
 Screen::Screen() {
-    // Tests never need a display.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Tests never need a display: Qt's offscreen platform, with one screen as
+    // large as the model's, so that every window lies on it and a click
+    // anywhere on a window finds it.
+    if (!std::getenv("QT_QPA_PLATFORM")) {
+        std::string config = (std::filesystem::path(testsupport::tempDir()) / "offscreen.json").string();
+        std::ofstream(config) << "{\"screens\": [{\"name\": \"kestrane\", \"x\": 0, \"y\": 0, \"width\": "
+                              << plat::ui::kScreenWidth << ", \"height\": " << plat::ui::kScreenHeight
+                              << ", \"logicalDpiX\": 96, \"logicalDpiY\": 96, \"dpr\": 1}]}\n";
+        setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+    }
     desktop_ = std::make_unique<plat::desktop::Desktop>(g_argc, g_argv);
 }
 
@@ -65,30 +109,88 @@ QWidget* Screen::widget(HWND hwnd) {
     return w;
 }
 
+QPoint Screen::centre(HWND hwnd) {
+    settle();
+    return desktop_->screenPoint(hwnd, centreOf(hwnd));
+}
+
+std::string Screen::missedBy(HWND hwnd) {
+    QPoint at = centre(hwnd);
+    QWidget* hit = QApplication::widgetAt(at);
+    QWidget* own = desktop_->widget(hwnd);
+    if (!own || !own->isVisible()) return describe(hwnd) + " is not on the screen";
+    if (!within(hit, own)) return "Qt gives the click to " + describe(*desktop_, hit);
+    // The model's own idea of the window under that point.
+    POINT model = centreOf(hwnd);
+    ClientToScreen(hwnd, &model);
+    HWND under = WindowFromPoint(model);
+    if (under != hwnd && !IsChild(hwnd, under)) return "the model gives the click to " + describe(under);
+    return {};
+}
+
 void Screen::clickAt(QWidget* w, QPoint at, bool right) {
     if (!w) return;
-    QTest::mouseClick(w, right ? Qt::RightButton : Qt::LeftButton, Qt::NoModifier, at);
+    QPoint global = w->mapToGlobal(at);
+    QWidget* hit = QApplication::widgetAt(global);
+    if (!within(hit, w)) {
+        QRect shown(w->mapToGlobal(QPoint(0, 0)), w->size());
+        ADD_FAILURE() << "a click meant for " << describe(*desktop_, w) << " at " << global.x() << "," << global.y()
+                      << " (it is shown at " << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                      << shown.height() << ") lands on " << describe(*desktop_, hit);
+        if (!hit) return;
+    }
+    QTest::mouseClick(hit, right ? Qt::RightButton : Qt::LeftButton, Qt::NoModifier, hit->mapFromGlobal(global));
     settle();
 }
 
+void Screen::clickPoint(HWND hwnd, POINT client, bool right) {
+    QWidget* own = widget(hwnd);
+    if (!own) return;
+    QPoint global = desktop_->screenPoint(hwnd, client);
+    clickAt(own, own->mapFromGlobal(global), right);
+}
+
 void Screen::click(HWND hwnd, bool right) {
-    QWidget* w = widget(hwnd);
-    if (w) clickAt(w, middle(w), right);
+    QPoint at = centre(hwnd);
+    std::string missed = missedBy(hwnd);
+    if (!missed.empty()) ADD_FAILURE() << "a click on " << describe(hwnd) << " misses it: " << missed;
+    QWidget* hit = QApplication::widgetAt(at);
+    if (!hit) return;
+    QTest::mouseClick(hit, right ? Qt::RightButton : Qt::LeftButton, Qt::NoModifier, hit->mapFromGlobal(at));
+    settle();
 }
 
 void Screen::doubleClickAt(QWidget* w, QPoint at) {
     if (!w) return;
+    QPoint global = w->mapToGlobal(at);
+    QWidget* hit = QApplication::widgetAt(global);
+    if (!within(hit, w)) {
+        ADD_FAILURE() << "a double click meant for " << describe(*desktop_, w) << " lands on " << describe(*desktop_, hit);
+        if (!hit) return;
+    }
     // As the window system gives it: press, release, the second press, release.
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, at);
+    QPoint local = hit->mapFromGlobal(global);
+    QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, local);
+    QTest::mouseDClick(hit, Qt::LeftButton, Qt::NoModifier, local);
     settle();
 }
 
+namespace {
+// Where a keyboard's keys go: the widget with Qt's focus, else the active window.
+QWidget* keyboardTarget() {
+    if (QWidget* focus = QApplication::focusWidget()) return focus;
+    return QApplication::activeWindow();
+}
+}  // namespace
+
 void Screen::type(HWND control, const QString& text) {
     click(control);
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus) focus = widget(control);
-    if (!focus) return;
+    QWidget* focus = keyboardTarget();
+    QWidget* own = desktop_->widget(control);
+    if (!focus || !own || !within(focus, own)) {
+        ADD_FAILURE() << "typing meant for " << describe(control) << " goes to " << describe(*desktop_, focus);
+        if (!focus) return;
+    }
     // QTest knows key codes for ASCII only; other characters come as text.
     for (QChar c : text) {
         if (c.unicode() < 0x80)
@@ -99,11 +201,13 @@ void Screen::type(HWND control, const QString& text) {
     settle();
 }
 
-void Screen::key(HWND hwnd, int qtKey) {
-    QWidget* w = widget(hwnd);
-    if (!w) return;
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus && focus->window() == w->window() ? focus : w, static_cast<Qt::Key>(qtKey));
+void Screen::key(int qtKey, Qt::KeyboardModifiers modifiers) {
+    QWidget* target = keyboardTarget();
+    if (!target) {
+        ADD_FAILURE() << "no window takes the keyboard";
+        return;
+    }
+    QTest::keyClick(target, static_cast<Qt::Key>(qtKey), modifiers);
     settle();
 }
 
@@ -111,10 +215,11 @@ QString Screen::text(HWND hwnd) {
     QWidget* w = widget(hwnd);
     if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
     if (auto* e = qobject_cast<QPlainTextEdit*>(w)) return e->toPlainText();
+    if (auto* e = qobject_cast<QTextEdit*>(w)) return e->toPlainText();
     if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return plain(b->text());
-    if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (w && !w->isWindow() && !w->accessibleName().isEmpty()) return w->accessibleName();  // a group box's title
     return w ? w->windowTitle() : QString();
 }
 
@@ -171,7 +276,7 @@ ShownBox Screen::answerBox(const QString& button, const std::function<void()>& a
     poll = [&]() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) {
-            if (++tries < 200) QTimer::singleShot(5, poll);
+            if (++tries < 4000) QTimer::singleShot(5, poll);  // what comes before it may take a while
             return;
         }
         shown.title = box->windowTitle();

@@ -47,11 +47,14 @@ class PrintedJobs {
 public:
     PrintedJobs();
     ~PrintedJobs();
+    PrintedJobs(const PrintedJobs&) = delete;
+    PrintedJobs& operator=(const PrintedJobs&) = delete;
     const std::vector<plat::print::JobRecord>& all() const { return jobs_; }
     const plat::print::JobRecord& last() const { return jobs_.back(); }
 
 private:
     std::vector<plat::print::JobRecord> jobs_;
+    int observer_;
 };
 
 // The text of a PDF as `pdftotext -layout -fixed 6` reads it, one string per

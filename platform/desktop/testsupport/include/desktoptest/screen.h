@@ -2,15 +2,23 @@
 // real widgets, driven with real Qt mouse and key events (QTest), read back
 // from what the widgets show, and grabbed as PNG files.
 //
+// A click is made where a person would make it: at a point of the screen
+// (a control's centre, found through the model), given to whatever widget Qt
+// finds there (QApplication::widgetAt). A click that lands on anything but
+// what it was meant for fails the test and says what it hit. Keys go to the
+// widget with Qt's focus, as a keyboard's do.
+//
 //   desktoptest::Screen screen;                 // the headless test desktop + the Qt view
 //   HWND dlg = CreateDialogParam(...);
 //   screen.type(GetDlgItem(dlg, 1060), "Moab");  // a click into the field, then key presses
 //   screen.click(GetDlgItem(dlg, 1024));         // press and release of the left button
+//   screen.key(Qt::Key_Tab, Qt::ControlModifier);
 //   EXPECT_EQ(screen.text(GetDlgItem(dlg, 1060)), "Moab");
 //   screen.grab(dlg, "cities.png");
 #pragma once
 #include <QPoint>
 #include <QString>
+#include <Qt>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -51,16 +59,31 @@ public:
         return dynamic_cast<W*>(widget(hwnd));
     }
 
+    // Where a click on the window lands: its centre (of the closed part of a
+    // drop-down combo box) as a point of the screen.
+    QPoint centre(HWND hwnd);
+    // What a click at the window's centre would reach: empty when it reaches
+    // the window, in Qt (the widget there is the window's) and in the model
+    // (the window under the point, by z-order and hit tests); else what it hits.
+    std::string missedBy(HWND hwnd);
+
     // Real mouse and keyboard events, each followed by settle().
-    void click(HWND hwnd, bool right = false);  // the middle of the window's widget
+    void click(HWND hwnd, bool right = false);  // at its centre; fails unless it reaches the window
+    // At a point of a widget (an item of a list, a tab); fails when another
+    // widget lies over that point.
     void clickAt(QWidget* widget, QPoint at, bool right = false);
+    // At a point of a window's client area (a tab of a tab control, found
+    // through the model); fails unless the window's widget is there.
+    void clickPoint(HWND hwnd, POINT client, bool right = false);
     void doubleClickAt(QWidget* widget, QPoint at);
-    // A click into the control, then each character as a key press.
+    // A click into the control, then each character as a key press; fails
+    // when the click leaves Qt's focus elsewhere.
     void type(HWND control, const QString& text);
-    void key(HWND hwnd, int qtKey);  // to the widget that has Qt's focus in the window's Qt window
+    // A key press to the widget with Qt's focus (the active window when none).
+    void key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
     // What the widgets show.
-    QString text(HWND hwnd);  // edit, label, button, combo box, window title
+    QString text(HWND hwnd);  // edit, rich edit, label, button, group box, combo box, window title
     QStringList items(HWND hwnd);  // list box, combo box, tabs, a list view's first column
     std::vector<QStringList> rows(HWND hwnd);  // a list view's rows with their sub-items
     QStringList columns(HWND hwnd);  // a list view's titles
