@@ -195,8 +195,9 @@ const std::vector<Driver>& drivers() {
          "BEGIN IMMEDIATE", "COMMIT", "ROLLBACK", "select last_insert_rowid()", "select CDate('1/1/2000')", nullptr},
         // A server: no file; the keys' values name the database. Two
         // workstations bringing one database up to date wait for each other.
-        {"PostgreSQL ANSI", Dialect::PostgreSQL, nullptr, &postgresKeys, {"ConnSettings", "CommLog", "Debug"}, "BEGIN", "COMMIT",
-         "ROLLBACK", "select lastval()", "select CDate('1/1/2000')", "lock table schema_version in exclusive mode"},
+        {"PostgreSQL ANSI", Dialect::PostgreSQL, nullptr, &postgresKeys, {"ConnSettings", "CommLog", "Debug"},
+         "BEGIN", "COMMIT", "ROLLBACK", "select lastval()", "select CDate('1/1/2000')",
+         "lock table schema_version in exclusive mode"},
     };
     return all;
 }
