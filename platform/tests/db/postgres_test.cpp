@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 #include "platform/database.h"
@@ -98,19 +99,27 @@ TEST(PostgresConnect, ThePasswordComesFromThePasswordFileOnly) {
 }
 
 TEST(PostgresConnect, TheDriverKeepsNoLogOfItsOwn) {
-    // Debian's driver configuration turns psqlODBC's communication log on; it
-    // would leave world-readable files with every statement in /tmp.
+    // The driver's logs are world-readable files in /tmp with every statement.
+    // The system's driver configuration or a stored string could turn them on.
     if (!TestDatabase::postgresAvailable()) GTEST_SKIP() << "no PostgreSQL cluster";
     TestDatabase db = TestDatabase::fresh(kdb::Dialect::PostgreSQL);
     Pool::closeIdle(db.connectStr());
     const auto before = driverLogs();
     {
-        Lease lease = Pool::checkout(db.connectStr() + "CommLog=1;Debug=1;");  // a stored string cannot turn them on
+        Lease lease = Pool::checkout(db.connectStr() + "CommLog=1;Debug=1;");
         Statement st(lease);
-        st.executeOrThrow("select count(*) from state");
+        st.executeOrThrow("select 424242 as marker");
+        EXPECT_EQ(driverLogs(), before) << "nothing is written while connected";
     }
     Pool::closeIdle(db.connectStr());
-    EXPECT_EQ(driverLogs(), before);
+    // At a process's last disconnect the driver may still write one line under
+    // the system's setting; never a statement, never its debug log.
+    for (const auto& [name, size] : driverLogs()) {
+        EXPECT_NE(name.rfind("psqlodbc_", 0), std::string::npos) << name;
+        std::ifstream in("/tmp/" + name);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(text.find("424242"), std::string::npos) << name;
+    }
     EXPECT_EQ(storedForm(std::string(kServer) + "CommLog=1;Debug=1;"), kServer);
 }
 
