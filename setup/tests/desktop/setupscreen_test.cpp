@@ -29,6 +29,11 @@ TEST(SetupOnScreen, ShowsTheFrameAndTheSettingsAndSavesThem) {
     EXPECT_TRUE(screen.shown(dlg));
     EXPECT_EQ(screen.text(GetDlgItem(dlg, setup::ctl::ConnectStr)),
               "Driver=SQLite3;Database=C:\\Kestrane40\\Corlith40.db;");
+    // The whole dialog fits the frame: every control a clerk can use takes a click.
+    for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c) || !IsWindowEnabled(c) || !(GetWindowLong(c, GWL_STYLE) & WS_TABSTOP)) continue;
+        EXPECT_EQ(screen.missedBy(c), "") << GetDlgCtrlID(c);
+    }
     screen.type(GetDlgItem(dlg, setup::ctl::Company), "Kestrane Irrigation");
     screen.click(GetDlgItem(dlg, setup::ctl::Save));
     EXPECT_EQ(BrastowApp.getProfileString("Company Name", ""), "Kestrane Irrigation");

@@ -15,6 +15,7 @@
 #include <iostream>
 #include <string>
 
+#include "kdb/register.h"
 #include "platform/dbconnection.h"
 
 using namespace plat::db;
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <connect string> units <n> | hold\n", argv[0]);
         return 2;
     }
+    kdb::registerSchema();
     try {
         if (std::strcmp(argv[2], "units") == 0 && argc == 4) return units(argv[1], std::atoi(argv[3]));
         if (std::strcmp(argv[2], "hold") == 0) return hold(argv[1]);
