@@ -1,16 +1,11 @@
 // The install on the headless desktop: the setup guide in both modes, the
 // install from a setup media on drive E: onto drive C:, the data source
 // "Corlith 4.0" in a sandbox of the driver manager, and the launchers.
-//
-// The driver manager's files stand in a sandbox folder of this process
-// (ODBCSYSINI, ODBCINI), set before main: the installer library keeps the
-// first folder it was given, so it must never have seen the machine's own.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 
+#include "../support/odbcsandbox.h"
 #include "../support/setuptest.h"
 #include "kdb/schema.h"
 #include "platform/paths.h"
@@ -29,30 +24,7 @@ namespace guide = setup::guide;
 
 namespace {
 
-std::string g_sandbox;
-
-// Before main, so the test main keeps these in the environment it restores.
-const bool g_sandboxed = [] {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/kestrane-odbc-XXXXXX";
-    if (!mkdtemp(tmpl.data())) std::abort();
-    g_sandbox = tmpl;
-    setenv("ODBCSYSINI", g_sandbox.c_str(), 1);
-    setenv("ODBCINSTINI", "odbcinst.ini", 1);
-    setenv("ODBCINI", (g_sandbox + "/odbc.ini").c_str(), 1);
-    std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(g_sandbox, ec);
-    });
-    return true;
-}();
-
-const char kSqliteDriver[] =
-    "[SQLite3]\n"
-    "Description=SQLite3 ODBC Driver\n"
-    "Driver=libsqlite3odbc.so\n"
-    "Setup=libsqlite3odbc.so\n"
-    "UsageCount=1\n";
+const std::string& g_sandbox = odbcSandbox;
 
 using Section = std::vector<std::pair<std::string, std::string>>;
 Section driverEntry() { return setup::odbcInstaller().section(setup::kOwnDriver, "odbcinst.ini"); }
@@ -82,12 +54,7 @@ struct Install : ::testing::Test {
     std::vector<std::string> progress;  // the guide's lines when it closed
 
     void SetUp() override {
-        ASSERT_TRUE(g_sandboxed);
-        for (const auto& e : fs::directory_iterator(g_sandbox)) fs::remove_all(e.path());
-        writeFile(g_sandbox + "/odbcinst.ini", kSqliteDriver);
-        std::string manager;
-        ASSERT_TRUE(setup::odbcInstaller().installDriverManager(&manager));
-        ASSERT_EQ(fs::path(manager), fs::path(g_sandbox)) << "the installer must only see the sandbox";
+        ASSERT_EQ(fs::path(resetOdbcSandbox()), fs::path(g_sandbox)) << "the installer must only see the sandbox";
         desktop = driveFolder("Desktop");
         setenv("XDG_DESKTOP_DIR", desktop.c_str(), 1);
         media = driveFolder("cd");
