@@ -405,3 +405,18 @@ TEST_F(Install, SetLinkWithNoWritableFolderSaysHowToMakeOne) {
     ASSERT_EQ(captions(), std::vector<std::string>{"Vantorel 4.0 Icon failed !"});
     EXPECT_NE(desk.boxes()[0].text.find("C:\\Kestrane40\\kestrane40\n"), std::string::npos) << desk.boxes()[0].text;
 }
+
+TEST_F(Install, AMediaBelowKestraneCDIsInstalledFromThere) {
+    fs::rename(media, testsupport::tempDir() + "/kestraneCD");
+    fs::create_directories(media);
+    fs::rename(testsupport::tempDir() + "/kestraneCD", media + "/kestraneCD");
+    frame = setup::start(media + "/kestraneCD/kestraneSetup/Fendlow40");
+    ASSERT_NE(frame, nullptr);
+    desk.pump();
+    EXPECT_EQ(frame->m_setupPath, "E:\\");
+    desk.answer(IDYES);
+    runSetup();
+    EXPECT_EQ(desk.boxes().back().caption, "Setup Success !");
+    EXPECT_EQ(readFile(c("C:\\Kestrane40\\ODBC\\libsqlite3odbc.so")), "driver");
+    EXPECT_TRUE(fs::is_regular_file(c("C:\\Kestrane40\\Corlith40.db")));
+}
