@@ -66,7 +66,7 @@ HMENU buildMenu() {
     HMENU bar = CreateMenu();
     AppendMenu(bar, MF_POPUP,
                reinterpret_cast<UINT_PTR>(popupOf({{kCmdSetup, "&Setup", 0},
-                                                   {kCmdSetupOdbc, "Setup &ODBC", MF_GRAYED},
+                                                   {kCmdSetupOdbc, "Setup &ODBC", 0},
                                                    {kCmdUpdate, "&Update", MF_GRAYED},
                                                    {0, nullptr, 0},
                                                    {kCmdExit, "E&xit", 0}})),
@@ -90,6 +90,7 @@ bool fileExists(const std::string& windowsPath) {
 CMainFrame::CMainFrame() { m_pSetupApp = &theApp; }
 
 CMainFrame::~CMainFrame() {
+    delete m_pQuickHelp;
     if (m_hFontLetterHead) DeleteObject(m_hFontLetterHead);
 }
 
@@ -136,6 +137,7 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (LOWORD(wParam)) {
     case kCmdSetup: OnFileSetup(); return TRUE;
     case kCmdQuickHelp: OnHelpQuickHelp(); return TRUE;
+    case kCmdSetupOdbc: OnFileSetupODBC(); return TRUE;
     case kCmdAbout: OnAppAbout(); return TRUE;
     case kCmdUpdate: return TRUE;
     case kCmdExit: DestroyWindow(); return TRUE;
@@ -190,9 +192,11 @@ int CMainFrame::CheckExistingInstall(BOOL ask) {
     return MessageBox(text.c_str(), "WARNING", MB_YESNO) == IDYES ? 1 : 0;
 }
 
-// Every start comes here once: the existing-installation question, then the
-// settings as the dialog shows them are saved.
+// Every start comes here once: the existing-installation question, the
+// settings as the dialog shows them saved, then the setup guide.
 void CMainFrame::OnHelpQuickHelp() {
+    delete m_pQuickHelp;
+    m_pQuickHelp = nullptr;
     m_bInstallAccepted = CheckExistingInstall(TRUE);
     if (!m_bInstallAccepted) {
         PostQuitMessage(0);
@@ -200,6 +204,9 @@ void CMainFrame::OnHelpQuickHelp() {
         return;
     }
     if (m_hDlgSettings) SettingsSave(m_hDlgSettings);
+    auto* guide = new setupQuickHelp(this, this, m_bQuickHelpReadMe, m_cstrQuickHelpTitle, m_cstrQuickHelpFrom,
+                                     m_cstrQuickHelpTo, m_bClient);
+    m_pQuickHelp = guide;
 }
 
 void CMainFrame::OnAppAbout() {

@@ -398,6 +398,13 @@ INT_PTR SettingsDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     case ctl::SetDatabase: frame.OnSetDatabase(dlg); return TRUE;
     case ctl::ChangeFont: frame.OnChangeFont(dlg); return TRUE;
     case ctl::Refresh: frame.SettingsRefresh(dlg); return TRUE;
+    case ctl::Setup: frame.OnSettingsSetup(dlg); return TRUE;
+    case ctl::SetLink: {
+        std::string root = frame.m_installRoot;
+        if (root.empty()) root = frame.m_pSetupApp->getProfileString("InstallDrive", "C:\\").str();
+        frame.CreateDesktopShortcuts(dlg, frame.m_setupPath.c_str(), withSlash(root).c_str());
+        return TRUE;
+    }
     case ctl::LogSize:
         if (code == EN_CHANGE && !g_settingLogSize) frame.LogSizeChanged(dlg);
         return TRUE;

@@ -18,6 +18,7 @@
 #include "testsupport/desktop.h"
 #include "testsupport/testdatabase.h"
 #include "testsupport/testhome.h"
+#include "support/setuptest.h"
 
 namespace fs = std::filesystem;
 using testsupport::Dialog;
@@ -26,33 +27,13 @@ namespace ctl = setup::ctl;
 
 namespace {
 
-constexpr uint64_t kMB = 1048576;
-
-std::string profile(const char* key) { return BrastowApp.getProfileString(key, "(absent)").str(); }
-
-void writeFile(const std::string& linuxPath, const std::string& text = "x") {
-    fs::create_directories(fs::path(linuxPath).parent_path());
-    std::ofstream(linuxPath, std::ios::binary) << text;
-}
-
-// A folder under the test's temporary folder that stands for a drive.
-std::string driveFolder(const std::string& name) {
-    std::string f = testsupport::tempDir() + "/" + name;
-    fs::create_directories(f);
-    return f;
-}
+using namespace setuptest;
 
 void makeMedia(const std::string& root, bool marker) {
     writeFile(root + "/kestraneSetup/Fendlow40");
     writeFile(root + "/kestraneShip/kestrane40");
     writeFile(root + "/kestraneDatabase/Corlith40.db");
     if (marker) writeFile(root + "/kestraneShip/Setup.txt");
-}
-
-// drives.ini of the temporary home; Z: is left out so the lists are known.
-void writeDrives(const std::string& lines, bool withZ = false) {
-    writeFile(std::string(getenv("XDG_CONFIG_HOME")) + "/kestrane40/drives.ini",
-              std::string("[drives]\n") + (withZ ? "" : "Z=-\n") + lines);
 }
 
 struct Setup : ::testing::Test {

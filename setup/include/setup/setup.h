@@ -29,6 +29,7 @@ constexpr UINT kCmdExit = 57665;
 // Dialog templates (setup.rc, module "Fendlow40").
 constexpr int kAboutTemplate = 100;
 constexpr int kSettingsTemplate = 130;
+constexpr int kQuickHelpTemplate = 133;
 constexpr const char* kModule = "Fendlow40";
 
 // Controls of the settings dialog.
@@ -42,6 +43,11 @@ constexpr int InstallDrive = 1034, SetupDrive = 1035, FreeMB = 1037, ProgramFold
 constexpr int Uim = 1041, UimAbbrv = 1042, SetLink = 1043, ConnectRequest = 1044, ConnectTypes = 1045;
 }  // namespace ctl
 
+// Controls of the setup guide (template 133).
+namespace guide {
+constexpr int Close = 1, Cancel = 2, ReadMe = 1046, Lines = 1047, DoDialog = 1048, DoSetup = 1049, ResetContent = 1050;
+}  // namespace guide
+
 // The least free space an install drive needs, in megabytes.
 constexpr UINT kMinFreeMB = 30;
 // The setup media: these three files at a drive's root (or below kestraneCD),
@@ -51,8 +57,19 @@ constexpr const char* kMediaFiles[] = {"kestraneSetup\\Fendlow40", "kestraneShip
 constexpr const char* kMediaMarker = "kestraneShip\\Setup.txt";
 constexpr const char* kProgramFolder = "Kestrane40";
 constexpr const char* kDatabaseName = "Corlith40.db";
+constexpr const char* kProgramName = "kestrane40";
+constexpr const char* kHelpName = "Kestrane40.chm";
+
+// The data source of the installed system, and the drivers it may stand on:
+// the platform's SQLite driver, or our own registration of the same library
+// in the program folder's ODBC folder.
+constexpr const char* kDataSource = "Corlith 4.0";
+constexpr const char* kAccessDriver = "SQLite3";
+constexpr const char* kOwnDriver = "Corlith ( Corlith40.mdb )";
+constexpr const char* kDriverLibrary = "libsqlite3odbc.so";
 
 class CMainFrame;
+class setupQuickHelp;
 
 // The application object: the profile wrappers over the framework's object.
 class CSetupApp {
@@ -95,6 +112,12 @@ public:
     int m_bReplaceConnectStr = 0;
     int m_nConnectStrType = 0;
     std::string m_szConnectStr;  // the connect string last shown or tested
+    BOOL m_bODBCInstalled = FALSE;
+    setupQuickHelp* m_pQuickHelp = nullptr;
+    BOOL m_bQuickHelpReadMe = TRUE;
+    CString m_cstrQuickHelpTitle = "QuickHelp";
+    CString m_cstrQuickHelpFrom;
+    CString m_cstrQuickHelpTo;
 
     // Free megabytes of a drive ("C:" when null or empty) as the system reports them.
     UINT GetDiskSpaceFreeMB(const char* drive);
@@ -148,12 +171,94 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
+    // The setup guide: the next one in progress mode from `from` to `to`.
+    void QuickHelpSetup(const char* from, const char* to);
+    // A line for the open guide; E_UNEXPECTED without one.
+    HRESULT QuickHelpAddLine(const CString& line);
+    // The Setup button of the settings dialog: the guide in progress mode.
+    void OnSettingsSetup(HWND dlg);
+
+    // The data source "Corlith 4.0" (odbcsetup.cpp). Results are S_OK or a
+    // failure code; the installer's own error text is not shown.
+    // S_OK when our own driver or the SQLite driver is registered; `found`
+    // gets the one found first.
+    HRESULT CheckODBCManager(HWND dlg, CString* found = nullptr);
+    // The data source on the SQLite driver, else (after asking) on our own.
+    HRESULT SetupODBCDataSource(HWND dlg);
+    HRESULT InstallODBCDrivers(HWND dlg, CString* driver, int* usage);
+    HRESULT RemoveODBCDrivers(HWND dlg, CString* driver, int* usage);
+    HRESULT FindAccessDriver(HWND dlg, CString* driver);
+    HRESULT FindOwnDriver(HWND dlg, CString* driver);
+    // File > Setup ODBC. A failure leaves the entries as they were before.
+    void OnFileSetupODBC();
+    // Every "DIRECTORY" of `list` replaced by `folder`; empty for an empty folder.
+    static std::string ODBCReplaceDirectory(const std::string& folder, const std::string& list);
+    // Our driver's description with its filled attribute pairs, each ended
+    // by a zero byte, for the installer.
+    static std::string ODBCDriverList(const std::string& folder);
+    // The program folder's ODBC folder (Linux form); empty without an install drive.
+    std::string OwnDriverFolder();
+
+    // Desktop launchers (shortcuts.cpp)
+    HRESULT CreateDesktopShortcuts(HWND dlg, const char* from, const char* root);
+    // One launcher file that runs `command` (its Exec line) in `folder`.
+    HRESULT CreateShortcutProgram(const std::string& command, const std::string& link, const std::string& description,
+                                  const std::string& folder);
+    // Reads a launcher back: S_OK when it names a command, a folder and a name.
+    HRESULT ResolveShortcut(HWND wnd, const std::string& link);
+
     void OnHelpQuickHelp();
     void OnAppAbout();
 
 private:
     void layout();
 };
+
+// The setup guide (template 133). Read-me mode: modeless, shows the read-me
+// file; Cancel or Escape ends the program. Progress mode: modal, lists the
+// progress lines, asks "Continue to Setup ?" on Setup and runs the install.
+// Constructing it shows it.
+class setupQuickHelp : public CDialog {
+public:
+    setupQuickHelp(CWnd* parent, CMainFrame* frame, BOOL readMe, const CString& title, const CString& from,
+                   const CString& to, BOOL client);
+    ~setupQuickHelp() override;
+
+    void OnDoDialog();
+    void DoDialog();
+    void AddLine(const CString& line);
+    void OnResetContent();
+    void ConfirmSetup(HWND dlg, const char* from, const char* to);
+    HRESULT LoadTextFile(const char* name, HWND wnd);
+    static BOOL IsCancelled();
+
+    // The install (install.cpp).
+    void OnDoSetup();
+    HRESULT SetupRun(HWND dlg, const char* from, const char* to);
+    // The progress lines in order.
+    std::vector<std::string> Lines() const;
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    CSetupApp* m_pSetupApp = nullptr;
+    CMainFrame* m_pFrame = nullptr;
+    BOOL m_bReadMe = TRUE;
+    CString m_cstrTitle;
+    CString m_cstrFrom;
+    CString m_cstrTo;
+    BOOL m_bClient = FALSE;
+};
+
+// The names of a setup media's list file (Setup.txt): one a line, a line feed
+// or the end of the text ending it, carriage returns dropped, empty lines
+// skipped.
+std::vector<std::string> setupListNames(const std::string& text);
+// Whether a listed name stays inside the folder it is copied to: no "..",
+// no drive, no leading separator.
+bool setupListNameSafe(const std::string& name);
 
 // The dialog procedure of the settings dialog (template 130); the frame comes
 // as the creation parameter.

@@ -1,5 +1,5 @@
-// Fendlow40 on the desktop: the frame and the settings dialog as Qt shows
-// them, and a save made with the mouse and keys.
+// Fendlow40 on the desktop: the frame, the setup guide and the settings
+// dialog as Qt shows them, and a save made with the mouse and keys.
 #include <gtest/gtest.h>
 
 #include <QMenuBar>
@@ -24,6 +24,14 @@ TEST(SetupOnScreen, ShowsTheFrameAndTheSettingsAndSavesThem) {
     QStringList titles;
     for (QAction* a : bar->actions()) titles << a->text();
     EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Help"}));
+
+    // The setup guide opens over the settings at every start; the clerk closes it.
+    ASSERT_NE(frame->m_pQuickHelp, nullptr);
+    HWND guide = frame->m_pQuickHelp->m_hWnd;
+    EXPECT_TRUE(screen.shown(guide));
+    screen.click(GetDlgItem(guide, setup::guide::Close));
+    EXPECT_FALSE(IsWindowVisible(guide));
+    EXPECT_TRUE(IsWindow(frame->m_hWnd));
 
     HWND dlg = frame->m_hDlgSettings;
     EXPECT_TRUE(screen.shown(dlg));

@@ -1,0 +1,33 @@
+// Helpers the setup program's sources share.
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/ui.h"
+
+namespace setup::detail {
+
+// The hourglass while a step runs, the arrow again when it ends.
+class WaitCursor {
+public:
+    WaitCursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
+    ~WaitCursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// A whole file (Windows path, shared for reading), or nothing when it cannot be opened.
+inline std::optional<std::string> readWhole(const std::string& path) {
+    HANDLE file = CreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string text;
+    char buffer[65536];
+    DWORD n = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &n, nullptr) && n > 0) text.append(buffer, n);
+    CloseHandle(file);
+    return text;
+}
+
+}  // namespace setup::detail
