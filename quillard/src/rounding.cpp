@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "brastow/booknumber.h"
 #include "platform/diaglog.h"
 #include "platform/number.h"
 
@@ -16,12 +17,6 @@ double finiteOrZero(double value, const char* what) {
     if (std::isfinite(value)) return value;
     plat::diag::log("rounding: %s of %g is not a number; 0 is used", what, value);
     return 0.0;
-}
-
-double scaleOf(int digits) {
-    double scale = 1.0;
-    for (int i = 0; i < digits; ++i) scale *= 10.0;
-    return scale;
 }
 
 // The rounded value's text with `digits` decimals, right-aligned or trimmed.
@@ -43,26 +38,17 @@ double dbRoundDouble(double value, int digits, CString* text) {
     return roundedWithText(value, digits, text, 1);
 }
 
+// Both round the decimal the value stands for, not a binary product: 1.1
+// stays 1.10 (1.1 x 100 is 110.00000000000001 in binary), and 0.29 floors
+// to 0.29.
 double dbRoundCeil(double value, int digits, double* dropped) {
     value = finiteOrZero(value, "an amount");
-    const double scale = scaleOf(digits);
-    const double y = value * scale;
-    if (!std::isfinite(y)) {  // too large to carry decimals at all
-        if (dropped) *dropped = 0.0;
-        return value;
-    }
-    if (dropped) {
-        double whole;
-        *dropped = std::modf(y, &whole) / scale;
-    }
-    return std::ceil(y) / scale;
+    return bookNumber::dbRoundCeil(value, digits, dropped);
 }
 
 double dbRoundFloor(double value, int digits) {
     value = finiteOrZero(value, "an amount");
-    const double scale = scaleOf(digits);
-    const double y = value * scale;
-    return std::isfinite(y) ? std::floor(y) / scale : value;
+    return -bookNumber::dbRoundCeil(-value, digits, nullptr) + 0.0;
 }
 
 double dbRoundDoubleRoundCeil(double value, int digits, CString* text, int trim) {

@@ -29,6 +29,12 @@ struct _InventoryListItemCb;
 struct _WaterCertificate;
 struct _WaterSourceTypeListItem;
 // ---- end of the reference operations' records
+// ---- assessments and billing lists: records they pass (quillard/billinglistitems.h)
+struct _WaterTaxEntityListItem;
+struct _OrderBillRateListItem;
+struct _OrderBilling;
+struct _BillingPeriods;
+// ---- end of the assessments' records
 
 // The member record-set families: the operation prefix, the member's class
 // and the member. Each family has <prefix>Open, Close, Add and Edit.
@@ -473,6 +479,127 @@ public:
     double GetOrdersWaterTypeUserTotal(LONG id);
     double WaterTypeUserOrdersTotal(LONG id);
     // ==== end of source types, holdings and leases ====
+
+    // ==== assessments, taxes and the billing lists' item data ====
+    // (quillard/src/database/assessments.cpp, taxes.cpp, billingitems.cpp)
+    // Where several rows match a read, the first by key counts.
+
+    // -- the district's assessment arithmetic (no table is read)
+    // Five units of the last kept decimal place: 0.5 for places below 2,
+    // 0.05 for 2, 0.005 for 3.
+    static double WaterAssessmentCalcThreshold(int places);
+    // percent % of base plus the threshold, rounded to `places` decimals; 0
+    // unless base and percent are above 0.
+    static double WaterTaxCalcAmountAssessment(double base, double percent, int places);
+    // The same; with an amount above 0, amount / shares (unrounded) through
+    // perShare when given: 0 for shares not above 0 (logged).
+    static double WaterTaxCalcAmountAssessment(double base, double percent, double shares, double* perShare,
+                                               int places);
+    // shares x rate rounded up to `places` decimals, then raised by a quarter
+    // or a half of the threshold by what lay below the last place (12.3456
+    // gives 12.375 at 2 places); unchanged for places of 0 or fewer.
+    static double WaterAssessmentCalc(double shares, double rate, int places);
+    // The amount as passed; its text with `places` decimals through `text`.
+    static double WaterAssessmentCalcMakeRound(double amount, int places, CString* text);
+
+    // -- company assessment rows (WaterAssessment)
+    // 0; E_FAIL when the row is not stored (the table does not open, the
+    // store fails, or a figure is not finite).
+    LONG WaterAssessmentInsert(LONG watertaxentityID, double waterShares, double perShare, int bIsGlobal);
+    // The first row of the entity (bIsGlobal TRUE: of the tax) into the outs
+    // that are given; no row leaves them. Always 0.
+    LONG WaterAssessmentGet(LONG watertaxentityID, double* waterShares, double* perShare, int bIsGlobal);
+    // WaterAssessmentCalc(shares, the row's perShare, 2); 0 without a row or
+    // with shares or perShare not above 0.
+    double WaterAssessmentGet(LONG watertaxentityID, double shares, int bIsGlobal);
+    LONG WaterAssessmentDelete();  // every row; 0, E_FAIL when the delete failed
+    LONG WaterAssessmentGetCount();  // 0 also while its list slot is in use
+
+    // -- individual assessment rows (WaterAssessmentInd); watertaxID -2 is a
+    // minimum top-up, -3 a past-due charge (shares 0)
+    // The row's amount (0 when not above 0); user, tax and shares to the outs
+    // only when its shares are above 0.
+    double WaterAssessmentIndGet(LONG waterassessmentindID, LONG* userID, LONG* watertaxID, double* waterShares);
+    double WaterAssessmentIndGet(LONG userID, LONG watertaxID, double* waterShares);
+    // The shares assessed under a tax (0 for a tax below 1, without a query).
+    double WaterAssessmentIndGetShares(LONG watertaxID);
+    // Tax first, then user. 0; E_FAIL when nothing was stored.
+    LONG WaterAssessmentIndInsert(LONG watertaxID, LONG userID, double waterShares, double waterAssessment);
+    // The user's first row of the tax gets the shares, amount and now. 0;
+    // E_FAIL for no row, a failed store or a figure that is not finite.
+    LONG WaterAssessmentIndUpdate(LONG watertaxID, LONG userID, double waterShares, double waterAssessment);
+    LONG WaterAssessmentIndDelete();  // every row, special rows too; 0 or E_FAIL
+    LONG WaterAssessmentIndGetCount();  // 0 also while its list slot is in use
+
+    // -- whether the assessments are older than what they were made from
+    // TRUE: company rows written after the newest of the first five
+    // individual rows, or no company rows; with `withBills` also no unpaid
+    // bill, or one of the first five written before that.
+    int WaterAssessmentIndNeedRegenerate(int withBills);
+    // TRUE: company rows, taxes or tax entities changed after the assessments
+    // they lead to were made (see assessments.cpp); FALSE with no rows.
+    BOOL WaterAssessmentNeedRegenerate();
+
+    // -- taxes and their entities
+    // The tax's name ("" for none); only with `tax` given, the amount and the
+    // minimum go to the outs that are given, each when above 0.
+    CString WaterTaxGetName(LONG watertaxID, double* tax, double* taxMin);
+    // The minimum rounded down to the decimal places as text ("" for none);
+    // amount and minimum to the outs that are given.
+    CString WaterTaxGetMin(LONG watertaxID, double* tax, double* taxMin);
+    // The caption of an entity's pair (WaterTaxEntityGetName below); its
+    // percent, the pair's share total and its tax to the outs that are given.
+    CString WaterTaxEntityGetName(LONG watertaxentityID, double* taxPercent, double* shares, LONG* watertaxID,
+                                  int useAbbreviation);
+    // "source type category" (the category's abbreviation with
+    // `abbreviate`); the pair's shares rounded down to the decimal places
+    // through `shares` when given and the source type is above 0.
+    CString WaterTaxEntityGetName(LONG watersourcetypeID, LONG watersharecategoryID, double* shares, int abbreviate);
+    // The positive percents of the entity's row (wholeTax 0 and an id above
+    // 0), else of its tax (with wholeTax 0 only its pair's).
+    double WaterTaxEntityGetTotal(_WaterTaxEntityListItem* entity, int wholeTax);
+    // TRUE when the tax has no entity; FALSE (logged) when that cannot be read.
+    BOOL WaterTaxIsGlobal(LONG watertaxID);
+
+    // -- tax and entity lists
+    // The taxes' names with their ids (emptied with `reset` when the select
+    // gave rows); their amounts added to *taxTotal, *shares the assessed
+    // shares of the last one.
+    void bookpageShowWaterTaxFind(HWND dialog, UINT id, const char* sql, int reset, double* taxTotal,
+                                  double* shares);
+    // "  25.00%  caption" per allocation of the select, each carrying a
+    // _WaterTaxEntityListItem; the total of the positive percents.
+    double bookpageShowWaterTaxEntityFind(HWND dialog, UINT id, const char* sql, int reset, double*);
+    // Every source type and category pair some holding uses, each carrying
+    // a _WaterTaxEntityListItem {-1, -1, pair, 0.0, -1, 0.0}.
+    void bookpageShowWaterTaxEntities(HWND dialog, UINT id, const char*, int reset);
+    void bookpageShowWaterAssessmentFind(HWND, UINT, const char*, int) {}
+
+    // -- billing lists' item data: attach a copy (0; E_FAIL for no record, a
+    // control id below 1 or no memory; E_UNEXPECTED when the control refuses
+    // it), release every copy (0; E_UNEXPECTED when the control cannot count),
+    // find an entry (its index or -1), place a new one (*position: -1 when
+    // the list cannot count; always 0).
+    LONG bookpageShowWaterTaxEntityFindItemDataAlloc(HWND dialog, LONG id, LONG index, _WaterTaxEntityListItem* item);
+    LONG bookpageShowWaterTaxEntityFindItemDataFree(HWND dialog, LONG id);
+    LONG bookpageShowWaterTaxEntitiesItemDataAlloc(HWND dialog, LONG id, LONG index, _WaterTaxEntityListItem* item);
+    LONG bookpageShowWaterTaxEntitiesItemDataFree(HWND dialog, LONG id);
+    LONG billrateShowFindItemDataAlloc(HWND dialog, LONG id, LONG index, _OrderBillRateListItem* item);
+    LONG billrateShowFindItemDataFree(HWND dialog, LONG id);
+    // The copy carries the ids, UoM, bill, balance and period only.
+    LONG orderbillShowFindItemDataAlloc(HWND dialog, LONG id, LONG index, _OrderBilling* item);
+    LONG orderbillShowFindItemDataFree(HWND dialog, LONG id);
+    LONG bookpageShowBillingPeriodsItemDataAlloc(HWND dialog, LONG id, LONG index, _BillingPeriods* item);
+    LONG bookpageShowBillingPeriodsItemDataFree(HWND dialog, LONG id);
+    LONG bookpageFindWaterTaxEntitiesItemData(HWND dialog, LONG id, LONG watersourcetypeID, LONG watersharecategoryID);
+    LONG orderbillFindBillRateItemData(HWND dialog, LONG id, LONG orderbillID);
+    LONG bookpageFindBillingPeriodsItemData(HWND dialog, LONG id, CTime start, CTime end);
+    // After the periods that start by `start`.
+    LONG bookpageBillingPeriodsInsertFind(HWND dialog, LONG id, CTime start, CTime end, LONG* position);
+    // Before the first rate of the pair whose range ends above `UoMRateStart`.
+    LONG bookpageOrderBillRateInsertFind(HWND dialog, LONG id, double UoMRateStart, double UoMRateEnd,
+                                         LONG watersourcetypeID, LONG watersharecategoryID, LONG* position);
+    // ==== end of assessments, taxes and the billing lists ====
 
     // ---- members
     book* m_pBook = nullptr;                      // the owner, not owned

@@ -17,6 +17,7 @@
 #include "detail.h"
 #include "platform/memory.h"
 #include "platform/winapi.h"
+#include "quillard/billinglistitems.h"
 #include "quillard/inventorylistitem.h"
 #include "quillard/watersourcetypelistitem.h"
 
@@ -80,7 +81,7 @@ LRESULT send(HWND dialog, UINT id, UINT message, WPARAM wParam = 0, LPARAM lPara
 inline CString trimmed(CString text) { return text.TrimRight(' '); }
 
 // An entry's item data: an id, or a record the entry gets a copy of.
-using Item = std::variant<LPARAM, _WaterSourceTypeListItem, _InventoryListItemCb>;
+using Item = std::variant<LPARAM, _WaterSourceTypeListItem, _InventoryListItemCb, _WaterTaxEntityListItem>;
 
 // Sets an entry's item data to a copy of the record in a block of the task
 // allocator: 0; E_FAIL for no record, an id not above 0 or no memory;
@@ -114,6 +115,25 @@ bool eachEntry(HWND control, Control kind, bool recordsOnly, Visit visit) {
         if (visit(static_cast<LONG>(i), data)) break;
     }
     return true;
+}
+
+// The index of the first entry whose item data `matches`, or -1 (also when
+// the control cannot count its entries).
+template <class Match>
+LONG firstEntry(HWND control, Control kind, bool recordsOnly, Match matches) {
+    LONG found = -1;
+    eachEntry(control, kind, recordsOnly, [&](LONG i, LPARAM data) {
+        if (!matches(data)) return false;
+        found = i;
+        return true;
+    });
+    return found;
+}
+
+// The record an entry's item data points to.
+template <class Record>
+const Record& record(LPARAM data) {
+    return *reinterpret_cast<const Record*>(data);
 }
 
 // Frees every entry's block and sets its item data to 0 (the entries stay):

@@ -10,23 +10,6 @@ namespace {
 
 HWND controlOf(HWND dialog, LONG id) { return GetDlgItem(dialog, static_cast<int>(id)); }
 
-// The index of the first entry that `matches` (its item data), or -1.
-template <class Match>
-LONG firstEntry(HWND control, Control kind, bool recordsOnly, Match matches) {
-    LONG found = -1;
-    eachEntry(control, kind, recordsOnly, [&](LONG i, LPARAM data) {
-        if (!matches(data)) return false;
-        found = i;
-        return true;
-    });
-    return found;
-}
-
-template <class Record>
-const Record& record(LPARAM data) {
-    return *reinterpret_cast<const Record*>(data);
-}
-
 }  // namespace
 
 // ---- source-type item data

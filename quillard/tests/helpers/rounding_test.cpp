@@ -62,6 +62,23 @@ TEST(Rounding, CeilAndFloorWithTheDroppedPartAndTheirTexts) {
     EXPECT_EQ(text, "1234567.90");
 }
 
+TEST(Rounding, CeilAndFloorRoundTheDecimalAFigureStandsFor) {
+    // Their binary products (110.00000000000001, 28.999999999999996) would
+    // move them a whole place.
+    double dropped = -1;
+    EXPECT_EQ(dbRoundCeil(1.1, 2, &dropped), 1.1);
+    EXPECT_EQ(dropped, 0.0);
+    EXPECT_EQ(dbRoundFloor(0.29, 2), 0.29);
+    EXPECT_EQ(dbRoundFloor(-1.1, 2), -1.1);
+    CString text;
+    dbRoundDoubleRoundFloor(0.29, 2, &text, 1);
+    EXPECT_EQ(text, "0.29");
+    dbRoundDoubleRoundFloor(-0.001, 2, &text, 1);
+    EXPECT_EQ(text, "-0.01");
+    dbRoundDoubleRoundCeil(-0.001, 2, &text, 1);
+    EXPECT_EQ(text, "0.00");  // never "-0.00"
+}
+
 TEST(Rounding, SharesAndAcreFeetConvertByTheShareAllocation) {
     EXPECT_EQ(dbShareAllocationSharesPerAcreFt(0.5), 2.0);
     EXPECT_DOUBLE_EQ(dbShareAllocationAcreFtPerShare(0.5), 0.5);
