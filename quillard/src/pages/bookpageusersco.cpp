@@ -67,7 +67,10 @@ int bookpageUsersCO::UsersCOInit(HWND dialog, LONG userID, LONG* coUserID) {
     if (coUserID && m_pDatabase) {
         *coUserID = -1;
         CString sql;
-        sql.Format("select userIDCO from usersCO where userID = %d order by userCOID", userID);
+        // A single-value read keeps the last row's value: the first link by a select of its own.
+        sql.Format("select userIDCO from usersCO where userCOID = ( select min(userCOID) from usersCO "
+                   "where userID = %d )",
+                   userID);
         HRESULT status = S_OK;
         const LONG linked = m_pDatabase->GetTableID(sql, &status);
         if (status == S_OK) coUser = *coUserID = linked;
@@ -112,8 +115,7 @@ bool bookpageUsersCO::bookpageDeleteTarget(HWND, LONG* id) {
     *id = -1;
     if (m_nPrimary <= 0 || !m_pDatabase) return true;
     CString sql;
-    sql.Format("select userCOID from usersCO where userID = %d AND userIDCO = %d order by userCOID", m_nPrimary,
-               m_nCoUser);
+    sql.Format("select min(userCOID) from usersCO where userID = %d AND userIDCO = %d", m_nPrimary, m_nCoUser);
     HRESULT status = S_OK;
     const LONG link = m_pDatabase->GetTableID(sql, &status);
     if (status == S_OK && link > 0)

@@ -88,6 +88,19 @@ TEST_P(InCareOfPage, DeleteOfAPairThatNoLinkJoinsRemovesNothing) {
     EXPECT_TRUE(desk.sleeps().empty());
 }
 
+TEST_P(InCareOfPage, OfTwoLinksTheFirstIsShownAndOnlyItIsRemoved) {
+    for (LONG co : {obrien, smith})
+        exec("insert into usersCO (userID, userIDCO) values (" + std::to_string(jones) + ", " + std::to_string(co) +
+             ")");
+    Dialog page = this->page("In Care Of");
+    lookUp(page, kPrimary, "Jon", "Jones, Ann");
+    EXPECT_EQ(page.items(kCoUser), Items{"O'Brien, Pat"});
+    page.click(kDelete);
+    EXPECT_EQ(links(), (Rows{{std::to_string(jones), std::to_string(smith)}}));
+    lookUp(page, kPrimary, "Jon", "Jones, Ann");
+    EXPECT_EQ(page.selected(kCoUser), "Smith, John Q");
+}
+
 TEST_P(InCareOfPage, EmptyingThePrimaryUserResetsThePage) {
     exec("insert into usersCO (userID, userIDCO) values (" + std::to_string(jones) + ", " + std::to_string(smith) +
          ")");
