@@ -26,10 +26,6 @@ protected:
         north = id("select watergateID from WaterGate where name = 'North Gate'");
         south = id("select watergateID from WaterGate where name = 'South Meter'");
     }
-    void chooseUser(Dialog& page, const std::string& typed, const std::string& entry) {
-        page.type(kUser, typed);
-        page.choose(kUser, entry);
-    }
     Rows assignments() { return db().rows("select userID, watergateID from WaterGateUser order by watergateuserID"); }
     LONG obrien = 0, north = 0, south = 0;
 };
@@ -142,7 +138,7 @@ TEST_P(UserGatesPage, AGateIsAssignedToAUserAndRemoved) {
     EXPECT_EQ(page.items(kAssigned), Items{});
 
     // The user by the start of the last name: every gate offered, none assigned.
-    chooseUser(page, "O'B", "O'Brien, Pat");
+    lookUpUser(page, kUser, "O'B", "O'Brien, Pat");
     EXPECT_EQ(page.items(kGate), (Items{"North Gate", "South Meter"}));
     EXPECT_EQ(page.items(kAssigned), Items{});
     page.choose(kGate, "North Gate");
@@ -155,7 +151,7 @@ TEST_P(UserGatesPage, AGateIsAssignedToAUserAndRemoved) {
     EXPECT_EQ(page.selected(kUser), "");
     EXPECT_EQ(page.items(kAssigned), Items{});
 
-    chooseUser(page, "O'B", "O'Brien, Pat");
+    lookUpUser(page, kUser, "O'B", "O'Brien, Pat");
     EXPECT_EQ(page.items(kAssigned), Items{"North Gate"});
     // Another gate offers Add; the assigned one offers Delete.
     page.choose(kGate, "South Meter");
@@ -174,7 +170,7 @@ TEST_P(UserGatesPage, SelectingAnAssignedGateInTheListOffersDelete) {
     exec("insert into WaterGateUser (userID, watergateID) values (" + std::to_string(obrien) + ", " +
          std::to_string(south) + ")");
     Dialog page = this->page("User Gates/Meters");
-    chooseUser(page, "O'Brien", "O'Brien, Pat");
+    lookUpUser(page, kUser, "O'Brien", "O'Brien, Pat");
     page.select(kAssigned, "South Meter");
     EXPECT_EQ(page.selected(kGate), "South Meter");
     EXPECT_EQ(buttons(page), (Buttons{false, false, true}));
@@ -189,7 +185,7 @@ TEST_P(UserGatesPage, AddWithoutAUserAndGateStoresNothingAndAnEmptiedUserResets)
                                        {"Invalid Gate name", "Must supply a User and Gate name."}}));
     EXPECT_EQ(db().count("WaterGateUser"), 0);
 
-    chooseUser(page, "Smi", "Smith, John Q");
+    lookUpUser(page, kUser, "Smi", "Smith, John Q");
     EXPECT_EQ(page.items(kGate), (Items{"North Gate", "South Meter"}));
     page.type(kUser, "");
     EXPECT_EQ(page.items(kGate), Items{});

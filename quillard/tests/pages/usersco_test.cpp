@@ -20,11 +20,6 @@ protected:
         obrien = id("select userID from users where nameL = 'O''Brien'");
         jones = id("select userID from users where nameL = 'Jones'");
     }
-    // Types the start of a last name and picks the entry from the list it opens.
-    static void lookUp(Dialog& page, int id, const std::string& typed, const std::string& entry) {
-        page.type(id, typed);
-        page.choose(id, entry);
-    }
     Rows links() { return db().rows("select userID, userIDCO from usersCO order by userCOID"); }
     LONG smith = 0, obrien = 0, jones = 0;
 };
@@ -38,11 +33,11 @@ TEST_P(InCareOfPage, ALinkIsAddedShownForItsPrimaryUserAndRemoved) {
     EXPECT_FALSE(page.exists(kSave));
 
     // Both users looked up by the start of their last names, an apostrophe included.
-    lookUp(page, kPrimary, "O'B", "O'Brien, Pat");
+    lookUpUser(page, kPrimary, "O'B", "O'Brien, Pat");
     EXPECT_EQ(page.items(kPrimary), Items{"O'Brien, Pat"});
     EXPECT_EQ(page.text(kCoUser), "");
     EXPECT_TRUE(page.enabled(kAdd));
-    lookUp(page, kCoUser, "Smi", "Smith, John Q");
+    lookUpUser(page, kCoUser, "Smi", "Smith, John Q");
     page.click(kAdd);
     EXPECT_TRUE(desk.boxes().empty());
     EXPECT_EQ(links(), (Rows{{std::to_string(obrien), std::to_string(smith)}}));
@@ -64,7 +59,7 @@ TEST_P(InCareOfPage, ALinkIsAddedShownForItsPrimaryUserAndRemoved) {
 
 TEST_P(InCareOfPage, WithoutBothUsersNothingIsStored) {
     Dialog page = this->page("In Care Of");
-    lookUp(page, kPrimary, "Jon", "Jones, Ann");
+    lookUpUser(page, kPrimary, "Jon", "Jones, Ann");
     page.click(kAdd);
     EXPECT_EQ(shown(desk.boxes()), (std::vector<std::pair<std::string, std::string>>{
                                        {"Missing entries", "Must select Primary and CO User(s)"}}));
@@ -77,10 +72,10 @@ TEST_P(InCareOfPage, DeleteOfAPairThatNoLinkJoinsRemovesNothing) {
     exec("insert into usersCO (userID, userIDCO) values (" + std::to_string(jones) + ", " + std::to_string(smith) +
          ")");
     Dialog page = this->page("In Care Of");
-    lookUp(page, kPrimary, "Jon", "Jones, Ann");
+    lookUpUser(page, kPrimary, "Jon", "Jones, Ann");
     EXPECT_EQ(page.selected(kCoUser), "Smith, John Q");
     // The co-user changed after the link was shown: no link joins the pair.
-    lookUp(page, kCoUser, "O'", "O'Brien, Pat");
+    lookUpUser(page, kCoUser, "O'", "O'Brien, Pat");
     page.click(kDelete);
     EXPECT_EQ(shown(desk.boxes()), (std::vector<std::pair<std::string, std::string>>{
                                        {"Add New User", "Unable to open and delete User CO."}}));
@@ -93,11 +88,11 @@ TEST_P(InCareOfPage, OfTwoLinksTheFirstIsShownAndOnlyItIsRemoved) {
         exec("insert into usersCO (userID, userIDCO) values (" + std::to_string(jones) + ", " + std::to_string(co) +
              ")");
     Dialog page = this->page("In Care Of");
-    lookUp(page, kPrimary, "Jon", "Jones, Ann");
+    lookUpUser(page, kPrimary, "Jon", "Jones, Ann");
     EXPECT_EQ(page.items(kCoUser), Items{"O'Brien, Pat"});
     page.click(kDelete);
     EXPECT_EQ(links(), (Rows{{std::to_string(jones), std::to_string(smith)}}));
-    lookUp(page, kPrimary, "Jon", "Jones, Ann");
+    lookUpUser(page, kPrimary, "Jon", "Jones, Ann");
     EXPECT_EQ(page.selected(kCoUser), "Smith, John Q");
 }
 
@@ -105,7 +100,7 @@ TEST_P(InCareOfPage, EmptyingThePrimaryUserResetsThePage) {
     exec("insert into usersCO (userID, userIDCO) values (" + std::to_string(jones) + ", " + std::to_string(smith) +
          ")");
     Dialog page = this->page("In Care Of");
-    lookUp(page, kPrimary, "Jon", "Jones, Ann");
+    lookUpUser(page, kPrimary, "Jon", "Jones, Ann");
     EXPECT_EQ(buttons(page), (Buttons{false, false, true}));
     page.type(kPrimary, "");
     EXPECT_EQ(page.selected(kCoUser), "");
