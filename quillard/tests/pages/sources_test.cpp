@@ -94,6 +94,15 @@ TEST_P(ShareCategoriesPage, ACategoryIsAddedRenamedAndDeleted) {
     EXPECT_EQ(page.items(kCategories), Items{});
 }
 
+TEST_P(ShareCategoriesPage, SaveWithoutChangesStampsTheRowAndKeepsItsValues) {
+    exec("insert into WaterShareCategory (name, abbrv, updt_dt) values ('Primary', 'PRI', '2020-05-01 08:00:00')");
+    Dialog page = this->page("Share Categories");
+    page.select(kCategories, "Primary");
+    page.click(kSave);
+    EXPECT_EQ(db().rows("select name, abbrv, updt_dt from WaterShareCategory"),
+              (Rows{{"Primary", "PRI", "2026-01-07 09:00:00"}}));
+}
+
 TEST_P(ShareCategoriesPage, BothFieldsAreRequiredAndTypingIsLimited) {
     Dialog page = this->page("Share Categories");
     const Shown missing{{"Missing entries", "Must specify a Water Share Category Name\nand Abbreviation."}};
