@@ -194,6 +194,10 @@ public:
     void bookpageShowState(HWND dialog, UINT id, const char* sql);  // selects the first entry
     // Entries are display names; returns how many were added.
     LONG bookpageShowUsers(HWND dialog, UINT id, const char* sql);
+    // The distinct company texts (second address lines) of the users into a
+    // combo box, emptied first with `clear`; the select text is not used.
+    // S_OK without a connection, else the query's result.
+    LONG bookpageShowCompany(HWND dialog, UINT id, const char* sql, int clear);
     // These three end with "<<None>>" (item data -1) when the select gave rows.
     void bookpageShowWaterType(HWND dialog, UINT id, const char* sql);
     void bookpageShowWaterSource(HWND dialog, UINT id, const char* sql);

@@ -148,7 +148,13 @@ LONG kestraneCDatabase::WaterShareCategoryDelete(LONG id) {
                          {{&rowsOf<kestraneWaterTypeUser>,
                            "select * from WaterTypeUser where watersharecategoryID = %d", " * Water Type User"},
                           {nullptr, "select watersharecategoryID from watercertificate where watersharecategoryID = %d",
-                           " * Water Certificate"}});
+                           " * Water Certificate"},
+                          {&rowsOf<kestraneWaterOrder>, "select * from WaterOrder where watersharecategoryID = %d",
+                           "* Water Order"},
+                          {&rowsOf<kestraneWaterLease>, "select * from WaterLease where watersharecategoryID = %d",
+                           "* Water Lease"},
+                          {&rowsOf<kestraneListSchedule>, "select * from Schedule where watersharecategoryID = %d",
+                           "* Schedule"}});
 }
 
 LONG kestraneCDatabase::TaxDelete(LONG id) {
@@ -166,12 +172,15 @@ LONG kestraneCDatabase::OrderDelete(LONG id) {
 LONG kestraneCDatabase::UsersDelete(LONG id) {
     return guardedDelete(
         *this, m_pUsers, id, "User",
-        {{&rowsOf<kestraneUsersCO>, "select * from usersCO where userID = %d", "* Users in Care Of"},
+        // A link names the user as the one in care or as the one in whose care.
+        {{&rowsOf<kestraneUsersCO>, "select * from usersCO where userID = %d or userIDCO = %d", "* Users in Care Of"},
          {&rowsOf<kestraneWaterTypeUser>, "select * from WaterTypeUser where userID = %d", " * Water Type User"},
          {&rowsOf<kestraneWaterLease>, "select * from WaterLease where userID = %d", "* Water Lease"},
          // Any certificate the user received or gave, also one given to nobody.
          {nullptr, "select count(*) from watercertificate where ( userIDTo = %d ) or ( userIDFrom = %d )",
-          " * Water Certificate"}});
+          " * Water Certificate"},
+         {&rowsOf<kestraneWaterGateUser>, "select * from WaterGateUser where userID = %d", "* User's Gates"},
+         {&rowsOf<kestraneListSchedule>, "select * from Schedule where userID = %d", "* Schedule"}});
 }
 
 LONG kestraneCDatabase::WaterTypeDelete(LONG id) {
@@ -187,7 +196,9 @@ LONG kestraneCDatabase::WaterGateDelete(LONG id) {
     return guardedDelete(
         *this, m_pWaterGate, id, "Gate",
         {{&rowsOf<kestraneWaterOrder>, "select * from WaterOrder where watergateID = %d", "* Water Orders"},
-         {&rowsOf<kestraneWaterGateUser>, "select * from WaterGateUser where watergateID = %d", "* User's Gates"}});
+         {&rowsOf<kestraneWaterGateUser>, "select * from WaterGateUser where watergateID = %d", "* User's Gates"},
+         {&rowsOf<kestraneWaterMeterReadings>, "select * from WaterMeterReadings where watergateID = %d",
+          "* Water Meter Readings"}});
 }
 
 LONG kestraneCDatabase::WaterSourceDelete(LONG id) {

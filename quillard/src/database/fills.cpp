@@ -5,6 +5,7 @@
 // Every fill is the one walk of fillwalk.h over a list record set held in the
 // database object's list slot for the call; the rule of each operation gives
 // what differs: the control, when it is emptied, the entry text and the extras.
+#include "detail.h"
 #include "fillwalk.h"
 #include "platform/sqlrewrite.h"
 #include "quillard/kestranelistcity.h"
@@ -57,6 +58,21 @@ void kestraneCDatabase::bookpageShowState(HWND dialog, UINT id, const char* sql)
 LONG kestraneCDatabase::bookpageShowUsers(HWND dialog, UINT id, const char* sql) {
     return fill(m_pListUsers, m_pDatabase, dialog, id, sql, kCombo,
                 [](const kestraneListUsers& u) { return quillard::detail::displayName(u.nameL, u.nameF, u.nameM); });
+}
+
+// The companies already stored, on a query connection of its own: each
+// distinct second address line once, in order, without item data.
+LONG kestraneCDatabase::bookpageShowCompany(HWND dialog, UINT id, const char*, int clear) {
+    if (m_strConnect.IsEmpty()) return S_OK;
+    const bool control = dialog && static_cast<int>(id) > 0;
+    if (clear && control) send(dialog, id, CB_RESETCONTENT);
+    std::vector<Cells> rows;
+    const LONG hr = queryRows(m_strConnect, "select distinct a.addr_ln_2 from users a order by a.addr_ln_2", &rows);
+    if (control)
+        for (const Cells& row : rows)
+            if (!row.empty() && row.front())
+                SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.front()->c_str()));
+    return hr;
 }
 
 void kestraneCDatabase::bookpageShowWaterType(HWND dialog, UINT id, const char* sql) {

@@ -6,6 +6,7 @@
 
 #include "brastow/book.h"
 #include "platform/clock.h"
+#include "platform/diaglog.h"
 #include "platform/recordset.h"
 #include "quillard/quillard.h"
 #include "quillard/quillardbook.h"
@@ -76,7 +77,7 @@ LONG bookpageReference::bookpageChange() {
     if (m_hDlg) {
         bookpageFieldsClear(m_hDlg);
         if (m_pDatabase) bookpageFill(m_hDlg);
-        bookpageButtons(m_hDlg, false);
+        if (m_table.change == ChangeButtons::Set) bookpageButtons(m_hDlg, false);
         SetWindowPos(m_hDlg, nullptr, 2, 27, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         ShowWindow(m_hDlg, SW_SHOW);
         bookpageSetDefault(m_hDlg, kAdd);
@@ -84,6 +85,24 @@ LONG bookpageReference::bookpageChange() {
     }
     setCursor(IDC_ARROW);
     return S_OK;
+}
+
+void bookpageReference::bookpageShow(BOOL show) {
+    switch (m_table.bookShown) {
+        case BookShown::Changed: bookpage::bookpageShow(show); break;
+        case BookShown::Refilled:
+            if (show)
+                bookpageChange();
+            else
+                bookpageChanging();
+            break;
+        case BookShown::Kept:
+            if (show)
+                bookpage::bookpageChange();
+            else
+                bookpage::bookpageChanging();
+            break;
+    }
 }
 
 void bookpageReference::bookpageButtonProcessReadOnly() {
@@ -200,6 +219,9 @@ void bookpageReference::add(HWND dialog) {
         bookpageFieldsClear(dialog);
         forgetRecord();
         bookpageButtons(dialog, false);
+    } else if (m_table.refusedUpdate == RefusedUpdate::EntriesKept) {
+        close();  // drops the row that was not stored; the entries stay to be mended
+        return;
     }
     // Closing drops a row that was not stored.
     close();
@@ -225,6 +247,9 @@ void bookpageReference::save(HWND dialog) {
         bookpageFieldsClear(dialog);
         forgetRecord();
         bookpageButtons(dialog, false);
+    } else if (m_table.refusedUpdate == RefusedUpdate::EntriesKept) {
+        close();  // drops the change; the record stays in hand with the entries
+        return;
     }
     close();
     m_bLoaded = FALSE;
@@ -243,7 +268,10 @@ void bookpageReference::remove(HWND dialog) {
             show(m_table.deleteOpenFailed);
         } else {
             // A refusal is the database object's own box; only a failure is reported here.
-            if ((m_pDatabase->*m_table.family.remove)(m_nRecordID) != 0) show(m_table.deleteFailed);
+            if ((m_pDatabase->*m_table.family.remove)(m_nRecordID) != 0)
+                show(m_table.deleteFailed);
+            else
+                bookpageDeleted(dialog);
             close();
             forgetRecord();
             bookpageFieldsClear(dialog);
@@ -304,6 +332,15 @@ LONG bookpageReference::bookpageStoreRow(CRecordset* set) {
     return E_FAIL;
 }
 
+LONG bookpageReference::bookpageStoreRowSilently(CRecordset* set) {
+    try {
+        if (set && set->Update()) return S_OK;
+    } catch (const CException& e) {
+        plat::diag::log("pages: a row was not stored: %s", e.what());
+    }
+    return E_FAIL;
+}
+
 LONG bookpageReference::bookpageStored(HWND dialog) {
     for (int id : {kDelete, kAdd, kSave}) EnableWindow(GetDlgItem(dialog, id), FALSE);
     setCursor(IDC_WAIT);
@@ -319,6 +356,20 @@ CString bookpageReference::bookpageFieldText(HWND dialog, int id, int size) {
 }
 
 void bookpageReference::bookpageSetDefault(HWND dialog, int id) { SendMessage(dialog, DM_SETDEFID, id, 0); }
+
+LONG bookpageReference::bookpageChosenId(HWND dialog, int combo) {
+    const LRESULT index = SendDlgItemMessage(dialog, combo, CB_GETCURSEL, 0, 0);
+    if (index < 0) return -1;
+    return static_cast<LONG>(SendDlgItemMessage(dialog, combo, CB_GETITEMDATA, index, 0));
+}
+
+void bookpageReference::bookpageLookUpUsers(HWND dialog, int combo) {
+    CString typed = bookpageFieldText(dialog, combo, 256);
+    const int comma = typed.Find(',');
+    if (comma >= 0) typed = typed.Left(comma);
+    if (!typed.IsEmpty() && m_pDatabase)
+        m_pDatabase->bookpageShowUsers(dialog, combo, m_pDatabase->bookpageUsersQueryFormat(typed));
+}
 
 void bookpageReference::bookpageFocus(HWND dialog, int id) {
     if (HWND control = GetDlgItem(dialog, id)) SetFocus(control);

@@ -53,6 +53,25 @@ enum class ResetList {
     Refilled,
 };
 
+// What entering the page does with "Add", "Save" and "Delete".
+enum class ChangeButtons {
+    Set,   // "Add" on, "Save" and "Delete" off
+    Kept,  // as the last command left them
+};
+
+// What showing and hiding the whole book does to the page on view.
+enum class BookShown {
+    Changed,   // shown: changed anew, read-only buttons hidden; hidden: left
+    Refilled,  // shown: changed anew; hidden: left
+    Kept,      // fields, lists and the record in hand stay as they are
+};
+
+// What an Add or Save that the page's Update refused leaves.
+enum class RefusedUpdate {
+    PageChanged,  // the page changed anew: the typed entries are gone
+    EntriesKept,  // the typed entries and the record in hand stay, to be mended
+};
+
 // A page's table of differences, written with designated initializers:
 //
 //   const ReferencePageTable kCities{
@@ -78,6 +97,9 @@ struct ReferencePageTable {
     PageMessage deleteFailed;
     IdleSave idleSave = IdleSave::Ignored;
     ResetList reset = ResetList::Kept;
+    ChangeButtons change = ChangeButtons::Set;
+    BookShown bookShown = BookShown::Changed;
+    RefusedUpdate refusedUpdate = RefusedUpdate::PageChanged;
 };
 
 class bookpageReference : public bookpage {
@@ -97,6 +119,8 @@ public:
     // Entering: fields cleared, lists filled, "Add" the default button, shown
     // at (2, 27) with the focus on the first field.
     LONG bookpageChange() override;
+    // The whole book shown or hidden, as the table's bookShown says.
+    void bookpageShow(BOOL show) override;
     // Read-only: the buttons of bookpageReadOnlyButtons are hidden.
     void bookpageButtonProcessReadOnly() override;
     // The dialog's keys (Tab, Enter for the default button, Escape).
@@ -165,12 +189,14 @@ protected:
     virtual std::vector<int> bookpageReadOnlyButtons() const;
     // What leaving the page does before its dialog is hidden. Default: the
     // record set closed, the page reset (Reset, then OK). A page that keeps
-    // its record in hand while away overrides it with nothing. (Showing and
-    // hiding the whole book is bookpageShow, bookpage's, for a page to override.)
+    // its record in hand while away overrides it with nothing.
     virtual void bookpageLeave(HWND dialog);
     // What the page frees while its dialog is still there (item data of its
     // lists, windows it made); nothing by default.
     virtual void bookpageRelease(HWND dialog) {}
+    // After Delete ran on a record (deleted, or refused with the database
+    // object's box); nothing by default.
+    virtual void bookpageDeleted(HWND dialog) {}
 
     // For bookpageDeleteTarget: the record in hand when one was loaded.
     bool bookpageLoadedRecord(LONG* id) const;
@@ -185,12 +211,20 @@ protected:
     // Updates the record set's row. A row that did not change, or a database
     // that refused it, is reported; E_FAIL then.
     static LONG bookpageStoreRow(CRecordset* set);
+    // The same without a box (the database's refusal goes to the diagnostic log).
+    static LONG bookpageStoreRowSilently(CRecordset* set);
     // After a stored row: the three buttons off and the 1.5-second pause under
     // the wait cursor.
     static LONG bookpageStored(HWND dialog);
     // A field's text as the page reads it: at most `size` - 1 characters.
     static CString bookpageFieldText(HWND dialog, int id, int size);
     static void bookpageSetDefault(HWND dialog, int id);
+    // The item data of a combo box's chosen entry, -1 for none.
+    static LONG bookpageChosenId(HWND dialog, int combo);
+    // A users combo box about to open: refilled with the users whose last
+    // name starts with its text up to the first comma (an entry's text thus
+    // searches by its last name); nothing typed keeps its entries.
+    void bookpageLookUpUsers(HWND dialog, int combo);
     static void bookpageFocus(HWND dialog, int id);
 
     const ReferencePageTable& m_table;

@@ -2,7 +2,13 @@
 #include "bookpages.h"
 
 #include "bookpagecity.h"
+#include "bookpagegate.h"
+#include "bookpagegateuser.h"
 #include "bookpagestate.h"
+#include "bookpageusers.h"
+#include "bookpageusersco.h"
+#include "bookpagewatersharecategory.h"
+#include "bookpagewatersource.h"
 
 namespace {
 
@@ -17,6 +23,12 @@ struct Built {
 };
 
 constexpr Built kBuilt[] = {
+    {4, &make<bookpageWaterShareCategory>},
+    {5, &make<bookpageGateUser>},
+    {6, &make<bookpageGate>},
+    {9, &make<bookpageWaterSource>},
+    {10, &make<bookpageUsersCO>},
+    {11, &make<bookpageUsers>},
     {12, &make<bookpageCity>},
     {13, &make<bookpageState>},
 };

@@ -16,7 +16,7 @@ struct DeleteCase {
     const char* key;
     Family open;
     Delete remove;
-    std::vector<std::string> referring;  // rows that name row 1, one per check
+    std::vector<std::string> referring;  // rows that name row 1, at least one per check
     std::string lines;                   // the refusal's lines
 };
 
@@ -29,8 +29,11 @@ std::vector<DeleteCase> deleteCases() {
          &K::WaterShareCategoryOpen,
          &K::WaterShareCategoryDelete,
          {"insert into WaterTypeUser (watersharecategoryID) values (1)",
-          "insert into watercertificate (watersharecategoryID) values (1)"},
-         " * Water Type User\n * Water Certificate\n"},
+          "insert into watercertificate (watersharecategoryID) values (1)",
+          "insert into WaterOrder (watersharecategoryID) values (1)",
+          "insert into WaterLease (watersharecategoryID) values (1)",
+          "insert into Schedule (watersharecategoryID) values (1)"},
+         " * Water Type User\n * Water Certificate\n* Water Order\n* Water Lease\n* Schedule\n"},
         {"Assessment Entity",
          "WaterTax",
          "watertaxID",
@@ -50,9 +53,12 @@ std::vector<DeleteCase> deleteCases() {
          "userID",
          &K::UsersOpen,
          &K::UsersDelete,
-         {"insert into usersCO (userID) values (1)", "insert into WaterTypeUser (userID) values (1)",
-          "insert into WaterLease (userID) values (1)", "insert into watercertificate (userIDTo) values (1)"},
-         "* Users in Care Of\n * Water Type User\n* Water Lease\n * Water Certificate\n"},
+         {"insert into usersCO (userID) values (1)", "insert into usersCO (userIDCO) values (1)",
+          "insert into WaterTypeUser (userID) values (1)", "insert into WaterLease (userID) values (1)",
+          "insert into watercertificate (userIDTo) values (1)", "insert into WaterGateUser (userID) values (1)",
+          "insert into Schedule (userID) values (1)"},
+         "* Users in Care Of\n * Water Type User\n* Water Lease\n * Water Certificate\n* User's Gates\n"
+         "* Schedule\n"},
         {"Water Type",
          "WaterType",
          "waterTypeID",
@@ -66,8 +72,9 @@ std::vector<DeleteCase> deleteCases() {
          "watergateID",
          &K::WaterGateOpen,
          &K::WaterGateDelete,
-         {"insert into WaterOrder (watergateID) values (1)", "insert into WaterGateUser (watergateID) values (1)"},
-         "* Water Orders\n* User's Gates\n"},
+         {"insert into WaterOrder (watergateID) values (1)", "insert into WaterGateUser (watergateID) values (1)",
+          "insert into WaterMeterReadings (watergateID) values (1)"},
+         "* Water Orders\n* User's Gates\n* Water Meter Readings\n"},
         {"Water Source",
          "WaterSource",
          "watersourceID",

@@ -68,6 +68,16 @@ TEST_P(Fills, UsersAreListedByDisplayName) {
     EXPECT_EQ(d().bookpageShowUsers(hwnd(), kCombo, "select * from users where userID = 0"), 0);
 }
 
+TEST_P(Fills, CompaniesAreListedOnceEachWithoutTheEmptyOnes) {
+    exec("insert into users (nameL, addr_ln_2) values ('Smith', 'Smith Farms'), ('Jones', 'Acme Water'), "
+         "('Brown', 'Smith Farms'), ('Gray', NULL)");
+    d().bookpageShowCompany(hwnd(), kCombo, nullptr, 1);
+    EXPECT_EQ(entries(kCombo), (Entries{{"Acme Water", 0}, {"Smith Farms", 0}}));
+    // Without the clear flag the companies are added to what is there.
+    EXPECT_EQ(d().bookpageShowCompany(hwnd(), kCombo, nullptr, 0), S_OK);
+    EXPECT_EQ(dialog().items(kCombo), (Items{"Acme Water", "Smith Farms", "Acme Water", "Smith Farms"}));
+}
+
 TEST_P(Fills, TypedNamesBecomeAUserSelect) {
     struct Case {
         const char *typed, *sql;

@@ -106,9 +106,14 @@ protected:
 
 TEST_P(ReadOnlyPages, HideTheEditingButtonsButStillShowRecords) {
     db().exec("insert into state (name, abbrv) values ('Utah', 'UT')");
-    for (const char* caption : {"States", "Cities"}) {
+    for (const char* caption : {"States", "Cities", "Gates/Meters", "User Gates/Meters", "User", "In Care Of",
+                                "Sources", "Share Categories"}) {
         Dialog page = this->page(caption);
-        for (int id : {kAdd, kSave, kDelete}) EXPECT_FALSE(page.visible(id)) << caption << " " << id;
+        for (int id : {kAdd, kSave, kDelete}) {
+            if (page.exists(id)) {
+                EXPECT_FALSE(page.visible(id)) << caption << " " << id;
+            }
+        }
         EXPECT_TRUE(page.visible(kReset));
     }
     Dialog page = this->page("States");

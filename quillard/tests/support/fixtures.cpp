@@ -73,7 +73,10 @@ void PageTest::TearDown() {
     FillTest::TearDown();
 }
 
-Buttons buttons(const Dialog& page) { return {page.enabled(kAdd), page.enabled(kSave), page.enabled(kDelete)}; }
+// A page without Save shows it as never enabled.
+Buttons buttons(const Dialog& page) {
+    return {page.enabled(kAdd), page.exists(kSave) && page.enabled(kSave), page.enabled(kDelete)};
+}
 
 std::ostream& operator<<(std::ostream& os, const Buttons& b) {
     return os << "{add " << b.add << ", save " << b.save << ", delete " << b.remove << "}";

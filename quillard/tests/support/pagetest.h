@@ -43,4 +43,11 @@ std::ostream& operator<<(std::ostream& os, const Buttons& b);
 constexpr Buttons kNothingInHand{true, false, false};
 constexpr Buttons kRecordInHand{false, true, true};
 
+// A users combo box as a clerk uses it: types the start of a last name and
+// picks the entry from the list that opening the box looks up.
+inline void lookUpUser(Dialog& page, int combo, const std::string& typed, const std::string& entry) {
+    page.type(combo, typed);
+    page.choose(combo, entry);
+}
+
 }  // namespace quillardtest
