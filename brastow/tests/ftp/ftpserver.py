@@ -9,6 +9,9 @@ from pyftpdlib.servers import FTPServer
 root, user, password, certfile = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm="elradfmwMT")
+# Further logins on the same root, as user, password pairs.
+for i in range(5, len(sys.argv) - 1, 2):
+    authorizer.add_user(sys.argv[i], sys.argv[i + 1], root, perm="elradfmwMT")
 handler = FTPHandler
 if certfile != "-":
     from pyftpdlib.handlers import TLS_FTPHandler
