@@ -91,6 +91,15 @@ bool entryRecord(const _DlgFtpItemTransfer& folder, const std::string& name, boo
     return true;
 }
 
+// Every text of the record ends inside its field: a record read from a
+// damaged file is never read past a field.
+bool terminated(const _DlgFtpItemTransfer& r) {
+    auto ends = [](const char* field, size_t size) { return std::memchr(field, 0, size) != nullptr; };
+    return ends(r.szHost, sizeof r.szHost) && ends(r.szUserId, sizeof r.szUserId) &&
+           ends(r.szPassword, sizeof r.szPassword) && ends(r.From.szPath, sizeof r.From.szPath) &&
+           ends(r.To.szPath, sizeof r.To.szPath);
+}
+
 void cutInto(char* field, size_t size, const std::string& text) {
     std::memset(field, 0, size);
     std::strncpy(field, text.c_str(), size - 1);
@@ -249,6 +258,10 @@ bool CDlgFtpList::insertRow(BOOL put, _DlgFtpItemTransfer* owned) {
 }
 
 long CDlgFtpList::checkedAdd(BOOL put, _DlgFtpItemTransfer* item) {
+    if (item && !terminated(*item)) {
+        plat::diag::log("Transfer item refused: a text runs past the end of its field");
+        item = nullptr;
+    }
     if (item && item->From.szPath[0] && (item->To.dwType == FTPITEM_FOLDER || item->To.dwType == FTPITEM_FILE)) {
         if (_DlgFtpItemTransfer* copy = newRecord()) {
             *copy = *item;

@@ -47,7 +47,11 @@ std::string secretsPath() { return plat::profile::folder() + "/secrets.ini"; }
 
 CString storedPassword(CWinApp* app) {
     if (!app) return "";
-    return CString(plat::profile::read(secretsPath(), secretsSection(app), "FtpPw").value_or(""));
+    if (auto kept = plat::profile::read(secretsPath(), secretsSection(app), "FtpPw")) return CString(*kept);
+    // A password an older version left in the registry file moves to the secrets file.
+    CString old = app->GetProfileString("", "FtpPw", "");
+    if (!old.IsEmpty()) storePassword(app, old);
+    return old;
 }
 
 BOOL storePassword(CWinApp* app, const CString& password) {
@@ -55,8 +59,12 @@ BOOL storePassword(CWinApp* app, const CString& password) {
     bool ok = plat::profile::write(secretsPath(), secretsSection(app), "FtpPw", password.str());
     // Owner only, whatever mode an older file had.
     ::chmod(secretsPath().c_str(), 0600);
-    if (!ok) plat::diag::log("FTP password not stored: the secrets file cannot be written");
-    return ok;
+    if (!ok) {
+        plat::diag::log("FTP password not stored: the secrets file cannot be written");
+        return FALSE;
+    }
+    app->WriteProfileString("", "FtpPw", nullptr);
+    return TRUE;
 }
 
 bool copyField(char* field, size_t size, const CString& text, const char* what) {

@@ -57,6 +57,9 @@ TEST_F(Lists, AFileLoadsItsWholeRecordsAndSkipsWhatCannotBeTransferred) {
     bytes += image(item("h", FTPITEM_FILE, "", FTPITEM_FILE, "/nosource.txt"));     // no source
     bytes += image(item("h", FTPITEM_FILE, "C:\\none.txt", 0, "/none.txt"));         // no destination type
     bytes += image(item("h", FTPITEM_FILE, "C:\\c.txt", FTPITEM_FILE, "/c.txt"));
+    _DlgFtpItemTransfer damaged = item("h", FTPITEM_FILE, "C:\\d.txt", FTPITEM_FILE, "/d.txt");
+    std::memset(damaged.szHost, 'h', sizeof damaged.szHost);  // no end inside its field
+    bytes += image(damaged);
     bytes += std::string(100, 'x');  // a tail shorter than a record
     writeFile(local("C:\\lists\\in.tlp"), bytes);
     dlg->LoadPut("C:\\lists\\in.tlp");
@@ -180,7 +183,8 @@ TEST_F(Lists, ATooLongPathIsRefusedAndTheItemKeepsItsOwn) {
 
 TEST_F(Lists, IdPasswordWithTheApplicationKeepsThePasswordOutOfTheRegistry) {
     BrastowApp.WriteProfileString("", "FtpId", "stored");
-    brastow::ftp::storePassword(&BrastowApp, "before");
+    // One left in the registry file by an older version moves out of it.
+    BrastowApp.WriteProfileString("", "FtpPw", "before");
     desk.onModal(1010, [](Dialog& idpw) {
         EXPECT_EQ(idpw.text(3054), "stored");
         EXPECT_EQ(idpw.text(3055), "before");
@@ -192,6 +196,7 @@ TEST_F(Lists, IdPasswordWithTheApplicationKeepsThePasswordOutOfTheRegistry) {
     EXPECT_EQ(BrastowApp.GetProfileString("", "FtpId", ""), "clerk");
     EXPECT_EQ(brastow::ftp::storedPassword(&BrastowApp), "pa55word");
     EXPECT_EQ(readFile(plat::profile::registryPath()).find("pa55word"), std::string::npos);
+    EXPECT_EQ(readFile(plat::profile::registryPath()).find("FtpPw"), std::string::npos);
     EXPECT_EQ(mode(brastow::ftp::secretsPath()), 0600u);
 
     // Without the application nothing is read or written.
