@@ -5,6 +5,7 @@
 #include "brastow/brastowapp.h"
 #include "brastow/dlgftplist.h"
 #include "ftpfixture.h"
+#include "platform/files.h"
 
 namespace fs = std::filesystem;
 using ftptest::item;
@@ -183,6 +184,34 @@ TEST_F(Runs, AGetListBringsFilesAndFoldersHome) {
         EXPECT_EQ(r.action, "Get");
         EXPECT_EQ(r.comment, "Transfer OK");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Runs, EachFileGetsItsOwnOutcomeAndAFailureConnectsTheNextAnew) {
+    writeFile(hostPath("/a.txt"), "new a");
+    writeFile(hostPath("/b.txt"), "new b");
+    writeFile(local("C:\\src\\a.txt"), "old a");
+    CFile holder;  // another program holds the first target
+    ASSERT_TRUE(holder.Open("C:\\src\\a.txt", CFile::modeRead | CFile::shareExclusive));
+    for (const char* name : {"a.txt", "b.txt"}) {
+        _DlgFtpItemTransfer t = item(host_, FTPITEM_FILE, std::string("/") + name, FTPITEM_FILE,
+                                     std::string("C:\\src\\") + name);
+        dlg->dlgftpitemAddGet(&t);
+    }
+    d.click(kRunGet);
+    holder.Close();
+    auto records = log();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].comment.rfind(" : Transfer Anomaly\n", 0), 0u) << records[0].comment;
+    EXPECT_NE(records[0].comment.find("Cannot open/create C:\\src\\a.txt"), std::string::npos);
+    EXPECT_EQ(records[1].comment, "Transfer OK");
+    EXPECT_EQ(readFile(local("C:\\src\\a.txt")), "old a");
+    EXPECT_EQ(readFile(local("C:\\src\\b.txt")), "new b");
+    EXPECT_EQ(logins(), "tester\ntester\n");
+    EXPECT_TRUE(desk.boxes().empty());
 }
 
 }  // namespace
