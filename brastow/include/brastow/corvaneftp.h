@@ -75,7 +75,7 @@ private:
 class CCorvaneFtp {
 public:
     CCorvaneFtp() = default;
-    ~CCorvaneFtp() = default;
+    virtual ~CCorvaneFtp() = default;
     virtual BOOL URLConnect(const char* url, unsigned short* port, CString id, CString pw);
     virtual int URLRequest(int verb, const char* query);
     virtual int URLHeaders(const char* headers);
@@ -131,7 +131,7 @@ private:
 class CCorvaneHttp {
 public:
     CCorvaneHttp() = default;
-    ~CCorvaneHttp() = default;
+    virtual ~CCorvaneHttp() = default;
     virtual BOOL URLConnect(const char* url, unsigned short* port);
     virtual BOOL URLRequest(int verb, const char* query);
     virtual BOOL URLHeaders(const char* headers);

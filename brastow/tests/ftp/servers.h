@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -54,11 +55,14 @@ private:
     int port_ = 0;
 };
 
-// FTP server on `root` with one login; `certfile` "-" for plain FTP.
+// FTP server on `root` with one login; `certfile` "-" for plain FTP; more
+// logins as user, password pairs.
 inline std::unique_ptr<Server> startFtp(const std::string& root, const std::string& user,
-                                        const std::string& password, const std::string& certfile = "-") {
-    return std::make_unique<Server>(std::vector<std::string>{
-        "/usr/bin/python3", fixtureDir() + "/ftpserver.py", root, user, password, certfile});
+                                        const std::string& password, const std::string& certfile = "-",
+                                        const std::vector<std::string>& moreLogins = {}) {
+    std::vector<std::string> args{"/usr/bin/python3", fixtureDir() + "/ftpserver.py", root, user, password, certfile};
+    args.insert(args.end(), moreLogins.begin(), moreLogins.end());
+    return std::make_unique<Server>(args);
 }
 
 inline std::unique_ptr<Server> startHttp() {

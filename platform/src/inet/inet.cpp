@@ -622,6 +622,8 @@ namespace {
 
 bool wildMatch(const char* pattern, const char* text) {
     if (!*pattern) return !*text;
+    // As on Windows, "*.*" matches every name and "x.*" also "x".
+    if (!*text && std::strcmp(pattern, ".*") == 0) return true;
     if (*pattern == '*') return wildMatch(pattern + 1, text) || (*text && wildMatch(pattern, text + 1));
     if (!*text) return false;
     if (*pattern == '?' || std::tolower(static_cast<unsigned char>(*pattern)) ==

@@ -1,0 +1,232 @@
+// The progress copy against a loopback FTP server: chunks, both directions,
+// what a failure leaves behind, and stopping a copy with "Cancel Transfer".
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "brastow/dlgftpprogress.h"
+#include "ftpfixture.h"
+#include "platform/commoncontrols.h"
+#include "platform/files.h"
+#include "platform/ui.h"
+
+namespace fs = std::filesystem;
+using ftptest::pattern;
+using ftptest::readFile;
+using ftptest::writeFile;
+
+namespace {
+
+constexpr int kBar = 3047;
+constexpr int kCancelTransfer = 3052;
+constexpr int kTransfer = 3051;
+
+// Something done each time the copy advances its bar, as a user acting while
+// the copy runs.
+std::function<void(int step)> onStep;
+WNDPROC barProc = nullptr;
+int steps = 0;
+LRESULT CALLBACK stepWatcher(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    LRESULT r = CallWindowProc(barProc, hwnd, msg, wp, lp);
+    if (msg == PBM_STEPIT) {
+        ++steps;
+        if (onStep) onStep(steps);
+    }
+    return r;
+}
+void watchSteps(HWND dialog, std::function<void(int)> action) {
+    steps = 0;
+    onStep = std::move(action);
+    HWND bar = GetDlgItem(dialog, kBar);
+    if (GetWindowLongPtr(bar, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&stepWatcher)) return;
+    barProc = reinterpret_cast<WNDPROC>(SetWindowLongPtr(bar, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&stepWatcher)));
+}
+
+class ProgressCopy : public ftptest::FtpFixture {
+protected:
+    void TearDown() override { onStep = nullptr; }
+    std::unique_ptr<CDlgFtpProgress> quiet(const std::string& from, const std::string& to, DWORD size, BOOL get) {
+        return std::make_unique<CDlgFtpProgress>(nullptr, nullptr, conn(), CString(from), CString(to), 2, size, get,
+                                                 TRUE);
+    }
+    CFtpConnection* conn() { return ftp_ ? ftp_->m_FtpSess.m_pFtpConnection : nullptr; }
+    void SetUp() override {
+        FtpFixture::SetUp();
+        ftp_ = connect();
+        fs::create_directories(local("C:\\data"));
+    }
+    std::unique_ptr<CCorvaneFtp> ftp_;
+};
+
+int barUpper(HWND dialog) { return static_cast<int>(SendDlgItemMessage(dialog, kBar, PBM_GETRANGE, FALSE, 0)); }
+
+TEST_F(ProgressCopy, ChunkAndBarFollowTheKnownSize) {
+    struct { DWORD size; DWORD chunk; int range; } cases[] = {
+        {0, 10, 1}, {1000, 1010, 1}, {65534, 65544, 1}, {65535, 65535, 1}, {131070, 65535, 2}, {131071, 65535, 3}};
+    auto dlg = quiet("C:\\data\\a", "/a", 0, FALSE);
+    testsupport::Dialog d(dlg->m_hWnd);
+    ASSERT_TRUE(d.shown());
+    EXPECT_EQ(d.caption(), "Ftp : C:\\data\\a");
+    // The quiet window offers only "Cancel Transfer".
+    EXPECT_TRUE(d.visible(kCancelTransfer));
+    EXPECT_TRUE(d.enabled(kCancelTransfer));
+    EXPECT_FALSE(d.enabled(kTransfer));
+    EXPECT_FALSE(d.enabled(IDCANCEL));
+    for (auto& c : cases) {
+        dlg->TransferInit(conn(), "C:\\data\\a", "/a", 2, c.size, FALSE, TRUE);
+        dlg->TransferSetup();
+        EXPECT_EQ(dlg->m_nChunk, c.chunk) << c.size;
+        EXPECT_EQ(barUpper(dlg->m_hWnd), c.range) << c.size;
+        EXPECT_NE(dlg->m_pBuffer, nullptr);
+    }
+}
+
+TEST_F(ProgressCopy, AFileGoesUpAndBackByteForByteWithOneWindow) {
+    const std::string content = pattern(300 * 1024);
+    writeFile(local("C:\\data\\big.bin"), content);
+    auto dlg = quiet("C:\\data\\big.bin", "/big.bin", static_cast<DWORD>(content.size()), FALSE);
+    watchSteps(dlg->m_hWnd, nullptr);
+    dlg->RunPut();
+    EXPECT_TRUE(dlg->m_bCompleted) << dlg->m_cError.str();
+    EXPECT_EQ(dlg->m_cError, "");
+    EXPECT_EQ(readFile(hostPath("/big.bin")), content);
+    EXPECT_EQ(steps, 5);  // 307200 bytes in chunks of 65535
+    EXPECT_EQ(dlg->m_pBuffer, nullptr);  // a quiet copy frees its buffer, the window stays
+    EXPECT_TRUE(testsupport::Dialog(dlg->m_hWnd).shown());
+
+    // The same window brings it back; an empty file comes as an empty file.
+    dlg->TransferInit(conn(), "/big.bin", "C:\\data\\back.bin", 2, static_cast<DWORD>(content.size()), TRUE, TRUE);
+    dlg->m_cError.Empty();
+    dlg->TransferSetup();
+    dlg->RunGet();
+    EXPECT_TRUE(dlg->m_bCompleted) << dlg->m_cError.str();
+    EXPECT_EQ(readFile(local("C:\\data\\back.bin")), content);
+
+    writeFile(hostPath("/empty.txt"), "");
+    dlg->TransferInit(conn(), "/empty.txt", "C:\\data\\empty.txt", 2, 0, TRUE, TRUE);
+    dlg->TransferSetup();
+    dlg->RunGet();
+    EXPECT_TRUE(dlg->m_bCompleted);
+    EXPECT_TRUE(fs::exists(local("C:\\data\\empty.txt")));
+    EXPECT_EQ(fs::file_size(local("C:\\data\\empty.txt")), 0u);
+    EXPECT_TRUE(desk.boxes().empty());
+}
+
+TEST_F(ProgressCopy, ASizeKnownTooSmallStillCopiesTheWholeSource) {
+    const std::string content = pattern(5000);
+    writeFile(local("C:\\data\\grown.txt"), content);
+    auto dlg = quiet("C:\\data\\grown.txt", "/grown.txt", 100, FALSE);
+    dlg->RunPut();
+    EXPECT_TRUE(dlg->m_bCompleted);
+    EXPECT_EQ(readFile(hostPath("/grown.txt")), content);
+}
+
+TEST_F(ProgressCopy, APutWithoutItsSourceLeavesTheHostFileAsItWas) {
+    writeFile(hostPath("/keep.txt"), "precious");
+    auto dlg = quiet("C:\\data\\missing.txt", "/keep.txt", 10, FALSE);
+    dlg->RunPut();
+    EXPECT_FALSE(dlg->m_bCompleted);
+    EXPECT_EQ(readFile(hostPath("/keep.txt")), "precious");
+    EXPECT_NE(dlg->m_cError.str().find("Cannot open/create C:\\data\\missing.txt"), std::string::npos)
+        << dlg->m_cError.str();
+    EXPECT_TRUE(desk.boxes().empty());  // quiet: the text is for the log only
+
+    // A host file that is not there is no copy either; nothing is made locally.
+    dlg->TransferInit(conn(), "/absent.txt", "C:\\data\\absent.txt", 2, 10, TRUE, TRUE);
+    dlg->m_cError.Empty();
+    dlg->TransferSetup();
+    dlg->RunGet();
+    EXPECT_FALSE(dlg->m_bCompleted);
+    EXPECT_NE(dlg->m_cError.str().find("Cannot open/create /absent.txt"), std::string::npos);
+    EXPECT_FALSE(fs::exists(local("C:\\data\\absent.txt")));
+}
+
+TEST_F(ProgressCopy, NoConnectionOrNoPathEndsAtOnceWithoutAMessage) {
+    auto dlg = std::make_unique<CDlgFtpProgress>(nullptr, nullptr, nullptr, CString("C:\\data\\a"), CString("/a"), 2,
+                                                 1, FALSE, TRUE);
+    dlg->RunPut();
+    EXPECT_FALSE(dlg->m_bCompleted);
+    EXPECT_EQ(dlg->m_cError, "");
+    EXPECT_EQ(testsupport::Dialog(dlg->m_hWnd).text(3048), "Ftp Transfer Completed");
+}
+
+TEST_F(ProgressCopy, AClickOnCancelTransferStopsAfterTheChunkAndTheNextCopyStillRuns) {
+    const std::string content = pattern(4 * 65535);
+    writeFile(local("C:\\data\\four.bin"), content);
+    auto dlg = quiet("C:\\data\\four.bin", "/four.bin", static_cast<DWORD>(content.size()), FALSE);
+    HWND cancel = GetDlgItem(dlg->m_hWnd, kCancelTransfer);
+    POINT middle = testsupport::itemCenter(cancel, -1);
+
+    // The pointer passing over the button stops nothing.
+    watchSteps(dlg->m_hWnd, [&](int step) {
+        if (step == 1) plat::ui::input::mouseMove(cancel, middle);
+    });
+    dlg->RunPut();
+    EXPECT_TRUE(dlg->m_bCompleted);
+    EXPECT_EQ(readFile(hostPath("/four.bin")), content);
+
+    // A click does, after the chunk in hand.
+    dlg->TransferInit(conn(), "C:\\data\\four.bin", "/four-b.bin", 2, static_cast<DWORD>(content.size()), FALSE, TRUE);
+    dlg->m_cError.Empty();
+    dlg->TransferSetup();
+    watchSteps(dlg->m_hWnd, [&](int step) {
+        if (step == 1) plat::ui::input::click(cancel, middle);
+    });
+    dlg->RunPut();
+    EXPECT_FALSE(dlg->m_bCompleted);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(readFile(hostPath("/four-b.bin")), content.substr(0, 65535));
+
+    // The click, handled before the next copy of the run, closes the window
+    // but does not fail that copy: it gets a buffer of its own.
+    onStep = nullptr;
+    dlg->TransferInit(conn(), "C:\\data\\four.bin", "/four-c.bin", 2, static_cast<DWORD>(content.size()), FALSE, TRUE);
+    dlg->m_cError.Empty();
+    dlg->TransferSetup();
+    dlg->RunPut();
+    EXPECT_TRUE(dlg->m_bCompleted) << dlg->m_cError.str();
+    EXPECT_EQ(readFile(hostPath("/four-c.bin")), content);
+}
+
+TEST_F(ProgressCopy, InteractiveCopyRunsOnTransferAndClosesItself) {
+    writeFile(hostPath("/in.txt"), "from the host");
+    bool cancelHidden = false;
+    desk.onModal(1009, [&](testsupport::Dialog& d) {
+        cancelHidden = !d.visible(kCancelTransfer);
+        d.click(kTransfer);
+    });
+    CDlgFtpProgress dlg(nullptr, nullptr, conn(), "/in.txt", "C:\\data\\in.txt", 2, 13, TRUE, FALSE);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_TRUE(cancelHidden);
+    EXPECT_TRUE(dlg.m_bCompleted);
+    EXPECT_EQ(readFile(local("C:\\data\\in.txt")), "from the host");
+    EXPECT_TRUE(desk.boxes().empty());
+}
+
+TEST_F(ProgressCopy, InteractiveDoneBeforeTransferCopiesNothing) {
+    writeFile(hostPath("/in.txt"), "x");
+    desk.onModal(1009, [](testsupport::Dialog& d) { d.click(IDCANCEL); });
+    CDlgFtpProgress dlg(nullptr, nullptr, conn(), "/in.txt", "C:\\data\\in.txt", 2, 1, TRUE, FALSE);
+    dlg.DoModal();
+    EXPECT_FALSE(dlg.m_bCompleted);
+    EXPECT_EQ(dlg.m_cError, "");
+    EXPECT_FALSE(fs::exists(local("C:\\data\\in.txt")));
+}
+
+TEST_F(ProgressCopy, InteractiveGetIntoALockedFileSaysSoAndLeavesItAlone) {
+    writeFile(hostPath("/in.txt"), "new");
+    writeFile(local("C:\\data\\locked.txt"), "old");
+    CFile holder;
+    ASSERT_TRUE(holder.Open("C:\\data\\locked.txt", CFile::modeRead | CFile::shareExclusive));
+    desk.onModal(1009, [](testsupport::Dialog& d) { d.click(kTransfer); });
+    CDlgFtpProgress dlg(nullptr, nullptr, conn(), "/in.txt", "C:\\data\\locked.txt", 2, 3, TRUE, FALSE);
+    dlg.DoModal();
+    holder.Close();
+    EXPECT_FALSE(dlg.m_bCompleted);
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(desk.boxes()[0].caption, "Can't transfer");
+    EXPECT_NE(desk.boxes()[0].text.find("Cannot open/create C:\\data\\locked.txt"), std::string::npos);
+    EXPECT_EQ(readFile(local("C:\\data\\locked.txt")), "old");
+}
+
+}  // namespace

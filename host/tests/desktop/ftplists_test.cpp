@@ -1,0 +1,61 @@
+// The FTP transfer list and log dialogs on the desktop view: a saved Put
+// list shown as loaded, run with a click, and its records in the log dialog.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "brastow/brastowapp.h"
+#include "brastow/dlgftplist.h"
+#include "brastow/dlgftplog.h"
+#include "desktoptest/screen.h"
+#include "platform/paths.h"
+
+namespace {
+
+_DlgFtpItemTransfer putItem(const char* from, const char* to) {
+    _DlgFtpItemTransfer t;
+    std::memset(&t, 0, sizeof t);
+    t.From.dwType = FTPITEM_FILE;
+    t.To.dwType = FTPITEM_FILE;
+    std::strcpy(t.From.szPath, from);
+    std::strcpy(t.To.szPath, to);
+    return t;  // no host: the run cannot connect and says so
+}
+
+}  // namespace
+
+TEST(FtpListsOnScreen, ASavedPutListIsShownRunAndItsRecordsLogged) {
+    desktoptest::Screen screen;
+    std::string folder = plat::paths::toLinux("C:\\ftp");
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/a.txt") << "a";
+    std::ofstream(folder + "/b.txt") << "b";
+    {
+        std::ofstream list(folder + "/saved.tlp", std::ios::binary);
+        for (auto t : {putItem("C:\\ftp\\b.txt", "/b.txt"), putItem("C:\\ftp\\a.txt", "/a.txt")})
+            list.write(reinterpret_cast<const char*>(&t), sizeof t);
+    }
+    BrastowApp.WriteProfileString("", "FtpLog", "C:\\ftp\\screen.flg");
+
+    CDlgFtpList lists(nullptr, &BrastowApp);
+    lists.ShowWindow(SW_SHOWNORMAL);
+    lists.LoadPut("C:\\ftp\\saved.tlp");
+    screen.settle();
+    HWND putList = GetDlgItem(lists.m_hWnd, 3076);
+    EXPECT_EQ(screen.rows(putList), (std::vector<QStringList>{{"C:\\ftp\\a.txt", "/a.txt"}, {"C:\\ftp\\b.txt", "/b.txt"}}));
+
+    screen.click(GetDlgItem(lists.m_hWnd, 3049));  // Put
+    screen.click(GetDlgItem(lists.m_hWnd, 3083));  // Ftp Log
+    ASSERT_NE(lists.m_pLogDlg, nullptr);
+    HWND log = GetDlgItem(lists.m_pLogDlg->m_hWnd, 3099);
+    auto rows = screen.rows(log);
+    ASSERT_EQ(rows.size(), 2u);
+    for (auto& row : rows) {
+        EXPECT_EQ(row[0], "Put");
+        EXPECT_EQ(row[4], "Unable to connect for Put.");
+    }
+    EXPECT_TRUE(screen.shown(lists.m_pLogDlg->m_hWnd));
+    screen.grab(lists.m_pLogDlg->m_hWnd, "ftplog.png");
+}
