@@ -3,6 +3,8 @@
 
 #include "bookpagecity.h"
 #include "bookpagestate.h"
+#include "bookpagewatersourcetype.h"
+#include "bookpagewatertype.h"
 
 namespace {
 
@@ -17,6 +19,8 @@ struct Built {
 };
 
 constexpr Built kBuilt[] = {
+    {7, &make<bookpageWaterSourceType>},
+    {8, &make<bookpageWaterType>},
     {12, &make<bookpageCity>},
     {13, &make<bookpageState>},
 };
