@@ -604,6 +604,29 @@ public:
     LONG bookpageOrderBillRateInsertFind(HWND dialog, LONG id, double UoMRateStart, double UoMRateEnd,
                                          LONG watersourcetypeID, LONG watersharecategoryID, LONG* position);
     // ==== end of assessments, taxes and the billing lists ====
+    // ==== allocation conversion: the inventories after a share-allocation change ====
+    // The scope is one source type (byType 0, id a watersourcetypeID) or every
+    // source type of a water type (byType nonzero, id a watertypeID). Each
+    // operation is one unit of work (it joins one open on the database): a
+    // holding or lease that cannot be converted or stored, or a select that
+    // does not run, logs its entry through the owner book and rolls back every
+    // inventory it changed. 0, or E_FAIL.
+    //
+    // Holdings with shares and inventory: shares at the old allocation, units
+    // at the new one rounded to the decimal places; a history copy, ActionCD
+    // "ShAll". An old allocation not above 0 cannot be converted.
+    LONG bookpageUpdateInventory(HWND unused, int byType, LONG id, double newAllocation, double oldAllocation);
+    // Valid leases with shares of those holdings whose allocation is not the
+    // new one (rounded down): shares at the lease's own allocation, units at
+    // the new one unrounded, the new allocation stored; history, "ShAll".
+    LONG bookpageUpdateInventoryLeases(HWND unused, int byType, LONG id, double newAllocation);
+    // Whether a conversion of the scope can run: S_OK; S_FALSE with the
+    // source type ("source type") of the first holding or lease that has
+    // inventory but whose old allocation (the given one for holdings, the
+    // lease's own for leases) is not above 0; E_FAIL when it could not be
+    // told (a select did not run).
+    LONG UpdateInventoryBlocked(int byType, LONG id, double oldAllocation, CString* sourceType);
+    // ==== end of allocation conversion ====
 
     // ---- members
     book* m_pBook = nullptr;                      // the owner, not owned

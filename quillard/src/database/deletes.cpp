@@ -140,6 +140,7 @@ LONG plainDelete(kestraneCDatabase& d, Set* set, LONG id) {
 }
 
 int typeHistory(kestraneCDatabase& d, LONG id) { return d.waterTypeHistDelete(id); }
+int sourceTypeHistory(kestraneCDatabase& d, LONG id) { return d.waterSourceTypeHistDelete(id); }
 
 }  // namespace
 
@@ -210,9 +211,14 @@ LONG kestraneCDatabase::WaterSourceDelete(LONG id) {
 }
 
 LONG kestraneCDatabase::WaterSourceTypeDelete(LONG id) {
-    return guardedDelete(*this, m_pWaterSourceType, id, "Water Source/Type",
-                         {{&rowsOf<kestraneWaterTypeUser>, "select * from WaterTypeUser where watersourcetypeID = %d",
-                           "* Water Type User"}});
+    return guardedDelete(
+        *this, m_pWaterSourceType, id, "Water Source/Type",
+        {{&rowsOf<kestraneWaterTypeUser>, "select * from WaterTypeUser where watersourcetypeID = %d",
+          "* Water Type User"},
+         {&rowsOf<kestraneWaterOrder>, "select * from WaterOrder where watersourcetypeID = %d", "* Water Order"},
+         {&rowsOf<kestraneWaterLease>, "select * from WaterLease where watersourcetypeID = %d", "* Water Lease"},
+         {&rowsOf<kestraneListSchedule>, "select * from Schedule where watersourcetypeID = %d", "* Schedule"}},
+        &sourceTypeHistory);
 }
 
 LONG kestraneCDatabase::StateDelete(LONG id) {

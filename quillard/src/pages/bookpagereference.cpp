@@ -243,7 +243,7 @@ void bookpageReference::save(HWND dialog) {
     // The record may have gone since it was listed: no row to edit, nothing stored.
     if (FAILED((m_pDatabase->*m_table.family.edit)())) {
         show(m_table.saveOpenFailed);
-    } else if (SUCCEEDED(bookpageRecordUpdate(dialog))) {
+    } else if (SUCCEEDED(bookpageRecordSave(dialog))) {
         bookpageFieldsClear(dialog);
         forgetRecord();
         bookpageButtons(dialog, false);

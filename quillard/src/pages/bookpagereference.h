@@ -162,6 +162,10 @@ protected:
     virtual LONG bookpageRecordInitNew(HWND dialog) = 0;                // a new row in the record set
     virtual LONG bookpageRecordUpdate(HWND dialog) = 0;                 // validate the fields and store the row
     virtual void bookpageRecordInit(HWND dialog) = 0;                   // the fields after a row was added
+    // Save of the record in hand, in edit mode: by default the same
+    // validation and store as Add. A page whose Save does more (asks first,
+    // converts what depends on the row) overrides it.
+    virtual LONG bookpageRecordSave(HWND dialog) { return bookpageRecordUpdate(dialog); }
 
     // ---- variant hooks: the default is the shape most pages share; a page
     // overrides the ones it departs in.

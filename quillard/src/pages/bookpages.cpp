@@ -9,6 +9,8 @@
 #include "bookpageusersco.h"
 #include "bookpagewatersharecategory.h"
 #include "bookpagewatersource.h"
+#include "bookpagewatersourcetype.h"
+#include "bookpagewatertype.h"
 
 namespace {
 
@@ -26,6 +28,8 @@ constexpr Built kBuilt[] = {
     {4, &make<bookpageWaterShareCategory>},
     {5, &make<bookpageGateUser>},
     {6, &make<bookpageGate>},
+    {7, &make<bookpageWaterSourceType>},
+    {8, &make<bookpageWaterType>},
     {9, &make<bookpageWaterSource>},
     {10, &make<bookpageUsersCO>},
     {11, &make<bookpageUsers>},

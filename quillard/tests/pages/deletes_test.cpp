@@ -88,8 +88,10 @@ std::vector<DeleteCase> deleteCases() {
          "watersourcetypeID",
          &K::WaterSourceTypeOpen,
          &K::WaterSourceTypeDelete,
-         {"insert into WaterTypeUser (watersourcetypeID) values (1)"},
-         "* Water Type User\n"},
+         {"insert into WaterTypeUser (watersourcetypeID) values (1)",
+          "insert into WaterOrder (watersourcetypeID) values (1)",
+          "insert into WaterLease (watersourcetypeID) values (1)", "insert into Schedule (watersourcetypeID) values (1)"},
+         "* Water Type User\n* Water Order\n* Water Lease\n* Schedule\n"},
         {"State",
          "state",
          "stateID",
@@ -222,6 +224,21 @@ TEST_P(Deletes, AWaterTypeAndItsHistoryCopyGoTogetherOrNotAtAll) {
     EXPECT_GE(points, 7);  // the open, two checks, begin, the copy, the delete, commit
     EXPECT_EQ(db().count("WaterType"), 0);
     EXPECT_EQ(db().rows("select watertypeID, name from watertypehist"), (Rows{{"1", "Irrigation"}}));
+}
+
+TEST_P(Deletes, ASourceTypeAndItsHistoryCopyGoTogetherOnlyWhenItGoes) {
+    exec("insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 0.8)");
+    exec("insert into WaterTypeUser (watersourcetypeID) values (1)");
+    ASSERT_EQ(d().WaterSourceTypeOpen("select * from WaterSourceType"), 0);
+    EXPECT_EQ(d().WaterSourceTypeDelete(1), 0);
+    EXPECT_EQ(db().count("watersourcetypehist"), 0);  // refused: nothing happened to it
+
+    exec("delete from WaterTypeUser");
+    testsupport::atEachFailurePoint(db(), [&] {
+        if (d().WaterSourceTypeOpen("select * from WaterSourceType") == 0) d().WaterSourceTypeDelete(1);
+    });
+    EXPECT_EQ(db().count("WaterSourceType"), 0);
+    EXPECT_EQ(db().rows("select watersourcetypeID, watertypeID from watersourcetypehist"), (Rows{{"1", "1"}}));
 }
 
 TEST_P(Deletes, AUserWhoGaveACertificateStays) {
