@@ -13,6 +13,7 @@
 
 #include "brastow/bookmfcsqlbooksql.h"
 #include "brastow/bookpagesqlrslt.h"
+#include "brastow/bookpagesqlset.h"
 #include "brastow/bookrichedit.h"
 #include "brastow/booksql.h"
 #include "databaseobjecttest.h"
@@ -70,12 +71,15 @@ protected:
         console = std::make_unique<BookSQL>(&frame, 600, &hr);
         ASSERT_EQ(hr, S_OK);
         desk.pump();
+        // No date line of the console's own above the reports.
+        CheckDlgButton(console->pPageSet->hDialog, 1020, BST_UNCHECKED);
         writer = std::make_unique<Recorder>(console.get(), console->pMfcSQL, &d(),
                                             static_cast<bookpageSQLReport*>(nullptr), &hr);
         ASSERT_EQ(hr, S_OK);
-        // What a report page does before its reports.
+        // What a report page does before its reports; one view takes them all.
         engine().MfcSQLSetBookReport(writer.get());
         engine().MfcSQLWantDate(FALSE);
+        engine().bResultRecreate = FALSE;
     }
     void TearDown() override {
         writer.reset();
@@ -85,14 +89,17 @@ protected:
 
     bookMfcSQLBookSQL& engine() const { return *console->pMfcSQL; }
     bookRichEdit& view() const { return *console->pPageRslt->pRichEdit; }
-    std::string text() const { return view().outputText().str(); }
-    // Runs a report as a page does; the view's text afterwards.
+    std::string text() const {
+        return console->pPageRslt->pRichEdit ? view().outputText().str() : std::string();
+    }
+    // Runs a report as a page does; the text it added to the view.
     std::string run(LONG id, const std::string& sql, void* record = nullptr) {
         writer->reportSetCurrReportID(id);
         writer->reportSetParm(record);
         writer->fields.clear();
+        start = static_cast<long>(text().size());
         EXPECT_EQ(writer->reportExecFromSQL(sql.c_str(), nullptr), S_OK) << sql;
-        return text();
+        return text().substr(static_cast<size_t>(start));
     }
     // Bold, underlined: the effects of the character at cp.
     DWORD effectsAt(long cp) const {
@@ -117,6 +124,7 @@ protected:
     }
 
     CWnd frame;
+    long start = 0;  // where the last run's text begins
     std::unique_ptr<BookSQL> console;
     std::unique_ptr<Recorder> writer;
 };
