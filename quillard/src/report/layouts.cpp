@@ -89,7 +89,7 @@ const bookReportLayout k150[] = {keep(0).n(), keep(0).n(), keep(0).n(), w(30).n(
 const bookReportLayout k152[] = {keep(0).n(), keep(20), keep(20), keep(2), keep(30), keep(20), keep(3), keep(5)};
 
 // ---- narrow layouts: where they differ from the general ones
-const bookReportLayout k4UserNarrow[] = {hide(), hide(), hide(), hide(), w(28), w(28), w(12), w(14), w(14)};
+const bookReportLayout k4UserNarrow[] = {hide(), hide(), hide(), hide(), w(28).s(), w(28), w(12), w(14), w(14)};
 const bookReportLayout k55Narrow[] = {w(10).n(), keep(0), keep(0), keep(0), keep(0), w(15),
                                       w(15),     w(9),    w(15),   w(10).d(), w(12), w(12)};
 const bookReportLayout k102Narrow[] = {hide(), hide(), hide(), w(10), w(10), w(1), w(25), w(20), w(15), w(15)};
