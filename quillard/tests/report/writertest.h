@@ -7,6 +7,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,14 @@ public:
         const LONG taken = quillardbookReport::reportOutput(text, binding, row, column, hstmt);
         fields.push_back({*row, column, bReportFirstField,
                           binding->lIndicator == STR_BINDING_NULL_DATA ? "NULL" : std::string(binding->pBuffer)});
+        // What a block does at a field; the cells it writes come back here
+        // without calling it again.
+        if (onField && !inHook) {
+            inHook = true;
+            const LONG wrote = onField(binding, row, column, hstmt);
+            inHook = false;
+            if (wrote) return wrote;
+        }
         return taken;
     }
     LONG reportSupplyTitleGeneral(_ReportTitle& t, ULONG columns) override {
@@ -53,6 +62,8 @@ public:
         return quillardbookReport::reportSupplyTitleAdjustCol(t, columns, excess, column);
     }
 
+    std::function<LONG(STR_BINDING*, LONG*, LONG, void*)> onField;
+    bool inHook = false;
     std::vector<Field> fields;
     STR_BINDING* firstBinding = nullptr;
     void* statement = nullptr;
