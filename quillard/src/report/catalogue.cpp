@@ -14,6 +14,9 @@
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportparms.h"
+#include "reportview.h"
+
+using quillard::reportview::plainAtEnd;
 
 namespace {
 
@@ -101,17 +104,12 @@ const Report* findReport(LONG id) {
     return nullptr;
 }
 
-// Days since 1970-01-01 of the time's local date.
-int64_t civilDay(const CTime& t) {
-    int64_t y = t.GetYear();
-    const int m = t.GetMonth();
-    const int d = t.GetDay();
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
+// Calendar days from one date to another: noon to noon, rounded, so a day
+// of 23 or 25 hours counts as one.
+int64_t calendarDays(const CTime& from, const CTime& to) {
+    const CTime a(from.GetYear(), from.GetMonth(), from.GetDay(), 12, 0, 0);
+    const CTime b(to.GetYear(), to.GetMonth(), to.GetDay(), 12, 0, 0);
+    return std::llround(static_cast<double>(b.GetTime() - a.GetTime()) / 86400.0);
 }
 
 bool isLabelReport(LONG id) { return id == 1 || (id >= 152 && id <= 155); }
@@ -123,25 +121,8 @@ bool isSelectionReport(LONG id) {
 
 // Appends text at the end of the view in the plain format.
 void appendPlain(bookRichEdit* view, const CString& text) {
-    CRichEditCtrl& edit = view->GetRichEditCtrl();
-    const long end = edit.GetTextLength();
-    edit.SetSel(end, end);
-    CHARFORMAT2 plain{};
-    plain.cbSize = sizeof plain;
-    plain.dwMask = CFM_BOLD | CFM_UNDERLINE;
-    edit.SetSelectionCharFormat(plain);
-    edit.ReplaceSel(text, FALSE);
-}
-
-// The format of the text typed next at the end of the view: plain.
-void plainAtEnd(bookRichEdit* view) {
-    CRichEditCtrl& edit = view->GetRichEditCtrl();
-    const long end = edit.GetTextLength();
-    edit.SetSel(end, end);
-    CHARFORMAT2 plain{};
-    plain.cbSize = sizeof plain;
-    plain.dwMask = CFM_BOLD | CFM_UNDERLINE;
-    edit.SetSelectionCharFormat(plain);
+    plainAtEnd(view);
+    view->GetRichEditCtrl().ReplaceSel(text, FALSE);
 }
 
 }  // namespace
@@ -377,7 +358,7 @@ LONG quillardbookReport::reportSupplyTitleReportTitle(_ReportTitle& t) {
         }
         // Calendar days, so a range over a change of clocks counts right.
         CString days;
-        days.Format("%lld days", static_cast<long long>(civilDay(to) - civilDay(from) + 1));
+        days.Format("%lld days", static_cast<long long>(calendarDays(from, to) + 1));
         t.title += days;
         break;
     }

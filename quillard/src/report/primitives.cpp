@@ -3,6 +3,7 @@
 #include "brastow/bookmfcsql.h"
 #include "brastow/bookrichedit.h"
 #include "quillard/quillardbookreport.h"
+#include "reportview.h"
 
 void quillardbookReport::reportPutText(bookRichEdit* view, const char* text, int bold) {
     if (!view || !view->GetSafeHwnd()) return;
@@ -18,13 +19,22 @@ void quillardbookReport::reportPutText(bookRichEdit* view, const char* text, int
     }
     edit.SetSelectionCharFormat(format);
     edit.ReplaceSel(text ? text : "", FALSE);
-    end = edit.GetTextLength();
+    quillard::reportview::plainAtEnd(view);
+}
+
+namespace quillard::reportview {
+
+void plainAtEnd(bookRichEdit* view) {
+    CRichEditCtrl& edit = view->GetRichEditCtrl();
+    const long end = edit.GetTextLength();
     edit.SetSel(end, end);
     CHARFORMAT2 plain{};
     plain.cbSize = sizeof plain;
     plain.dwMask = CFM_BOLD | CFM_UNDERLINE;
     edit.SetSelectionCharFormat(plain);
 }
+
+}  // namespace quillard::reportview
 
 CString quillardbookReport::reportPutFieldRight(bookRichEdit*, const char* text, int) {
     CString out;

@@ -43,6 +43,9 @@ TEST_P(Catalogue, EachReportHasItsTitleInBoldWithAnEmptyLineUnderIt) {
         {2000, "\r\r\r"},
     };
     for (const Title& t : titles) EXPECT_EQ(heading(t.id), t.heading) << t.id;
+    // ... and keeps the title pass's plain layout.
+    EXPECT_EQ(widths(2), (std::vector<LONG>{255, 255}));
+    EXPECT_TRUE(writer->reportColumns[0].bTotal && writer->reportColumns[1].bTotal);
     EXPECT_EQ(heading(139, &oneCertificate), "\rWater Certificate Inventory History\r\r\r");
     oneCertificate.certificateID = -1;
     EXPECT_EQ(heading(141, &oneCertificate), "\rWater Certificate Inventory\r\r\r");
