@@ -1,4 +1,6 @@
 // The volume report's own totals lines, from the engine's running sums.
+#include "brastow/bookpagesql.h"
+#include "brastow/mfcsqllistoutput.h"
 #include "platform/diaglog.h"
 #include "writertest.h"
 
@@ -87,6 +89,29 @@ TEST_P(Totals, AColumnWithoutATotalGetsBlanks) {
     // total its 7 in blanks, then the long column in 10.
     EXPECT_EQ(values.substr(0, values.find('\r')), std::string(21, ' ') + "      4.50   " + std::string(13, ' ') +
                                                          "6.00 " + std::string(8, ' ') + std::string(9, ' ') + "3");
+}
+
+TEST_P(Totals, InAListTheTotalsAreARuleRowAndAValuesRow) {
+    // The "Query" page's "All Output" off: the result is a list.
+    console->pPageQuery->m_allOutput.SetCheck(BST_UNCHECKED);
+    engine().bResultRecreate = TRUE;
+    _ReportIDVolumes record;
+    run(113, volumes("10.0 * stateID"), &record);
+    MfcSQLListOutput* list = engine().pOutputList;
+    ASSERT_NE(list, nullptr);
+    const LONG rows = list->listItemCount();
+    LONG row = 5;
+    writer->MfcSQLSupplyTotalsVol(&row, 0);
+    EXPECT_EQ(row, 5) << "the list counts its own rows";
+    ASSERT_EQ(list->listItemCount(), rows + 2);
+    EXPECT_EQ(list->listGetItemText(rows, 0), " Volume Totals ");
+    EXPECT_EQ(list->listGetItemText(rows, 5), CString('-', engine().doubleTotals[5].lWidth));
+    EXPECT_EQ(list->listGetItemText(rows, 3), "") << "the name is not summed";
+    struct Cell {
+        LONG column;
+        const char* value;
+    } cells[] = {{0, ""}, {4, "3"}, {5, "30.00"}, {6, "12.00"}, {7, "3.00"}, {8, "60.00"}};
+    for (const Cell& c : cells) EXPECT_EQ(list->listGetItemText(rows + 1, c.column).Trim(), c.value) << c.column;
 }
 
 KESTRANE_ON_EACH_DATABASE(Totals);
