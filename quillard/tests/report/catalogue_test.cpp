@@ -8,12 +8,10 @@ using namespace writertest;
 namespace {
 
 class Catalogue : public WriterTest {
+public:
+    Catalogue() { states = 1; }
+
 protected:
-    void SetUp() override {
-        WriterTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        exec("insert into state (name, abbrv) values ('Utah', 'UT')");
-    }
     // The text of a run up to the report's marker: title and date line.
     std::string heading(LONG id, void* record = nullptr) {
         const std::string out = run(id, "select name, abbrv from state;", record);

@@ -7,13 +7,8 @@ using namespace writertest;
 namespace {
 
 class Layouts : public WriterTest {
-protected:
-    void SetUp() override {
-        WriterTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        exec("insert into state (name, abbrv) values ('Utah', 'UT')");
-        exec("insert into state (name, abbrv) values ('Idaho', 'ID')");
-    }
+public:
+    Layouts() { states = 2; }
 };
 
 // The SQL of a result of n long columns c0, c1, ...

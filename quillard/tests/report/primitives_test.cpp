@@ -7,12 +7,10 @@ using namespace writertest;
 namespace {
 
 class Primitives : public WriterTest {
+public:
+    Primitives() { states = 1; }
+
 protected:
-    void SetUp() override {
-        WriterTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        exec("insert into state (name, abbrv) values ('Utah', 'UT')");
-    }
     long length() const { return static_cast<long>(text().size()); }
 };
 

@@ -7,12 +7,10 @@ using namespace writertest;
 namespace {
 
 class SmallOps : public WriterTest {
+public:
+    SmallOps() { states = 1; }
+
 protected:
-    void SetUp() override {
-        WriterTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        exec("insert into state (name, abbrv) values ('Utah', 'UT')");
-    }
     // Texts of the cells handed to the writer from `from` on, a line each.
     std::vector<std::vector<std::string>> lines(size_t from) const {
         std::vector<std::vector<std::string>> out;

@@ -9,12 +9,13 @@ using namespace writertest;
 namespace {
 
 class Totals : public WriterTest {
+public:
+    Totals() { states = 2; }
+
 protected:
     void SetUp() override {
         WriterTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        exec("insert into state (name, abbrv) values ('Utah', 'UT')");
-        exec("insert into state (name, abbrv) values ('Idaho', 'ID')");
         engine().MfcSQLWantTotals(TRUE);
         engine().bTotalsAtEnd = FALSE;  // the report writes its own
     }

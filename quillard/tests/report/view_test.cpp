@@ -11,12 +11,13 @@ using namespace writertest;
 namespace {
 
 class ReportView : public WriterTest {
+public:
+    ReportView() { states = 2; }
+
 protected:
     void SetUp() override {
         WriterTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        exec("insert into state (name, abbrv) values ('Utah', 'UT')");
-        exec("insert into state (name, abbrv) values ('Idaho', 'ID')");
         selection.from = CTime(2024, 1, 5, 0, 0, 0);
         selection.to = CTime(2024, 3, 31, 23, 59, 59);
         selection.dateRange = 1;

@@ -87,6 +87,9 @@ protected:
         writer = std::make_unique<Recorder>(console.get(), console->pMfcSQL, &d(),
                                             static_cast<bookpageSQLReport*>(nullptr), &hr);
         ASSERT_EQ(hr, S_OK);
+        // The rows most reports here run over.
+        if (states >= 1) exec("insert into state (name, abbrv) values ('Utah', 'UT')");
+        if (states >= 2) exec("insert into state (name, abbrv) values ('Idaho', 'ID')");
         // What a report page does before its reports; one view takes them all.
         engine().MfcSQLSetBookReport(writer.get());
         engine().MfcSQLWantDate(FALSE);
@@ -134,6 +137,7 @@ protected:
         view().bookEditSetMargins(0.5, 0.5, sideTwips / 1440.0, sideTwips / 1440.0);
     }
 
+    int states = 0;  // states in the fixture: Utah, then Idaho
     CWnd frame;
     long start = 0;  // where the last run's text begins
     std::unique_ptr<BookSQL> console;
