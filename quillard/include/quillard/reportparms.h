@@ -14,6 +14,8 @@
 #include "platform/cstring.h"
 #include "platform/ctime.h"
 
+class bookpageSQLReportUser;
+class kestraneCDatabase;
 class keyValuePairList;
 
 // Report 100, and the dates of a first selection record.
@@ -150,9 +152,13 @@ struct _ReportIDThreshold {
     int32_t working = 0;
 };
 
-// Reports 139 and 141.
+// Reports 138 to 141.
 struct _ReportIDCertificate {
-    int32_t certificateID = -1;   // negative: every certificate
+    int32_t userID = -1;          // the page's user
+    int32_t certificateID = -1;   // negative: no single certificate
+    int32_t firstRow = 0;         // the run sets it; the writer starts its grouping afresh and clears it
+    bookpageSQLReportUser* page = nullptr;
+    kestraneCDatabase* database = nullptr;  // the page's, for reading each certificate
     _ReportIDCertificate* next = nullptr;
 };
 
