@@ -11,12 +11,12 @@
 #pragma once
 #include <cstdint>
 
+#include "brastow/keyvaluepairlist.h"
 #include "platform/cstring.h"
 #include "platform/ctime.h"
 
 class bookpageSQLReportUser;
 class kestraneCDatabase;
-class keyValuePairList;
 
 // Report 100, and the dates of a first selection record.
 struct _ReportIDOrderWeekUsers {
@@ -140,8 +140,16 @@ struct _ReportIDVolumes {
     int32_t sourceDeliveries = 0;      // the page's count of source deliveries
     int32_t sourceTypeDeliveries = 0;  // ... and of source-type deliveries
     double carriedOrders = 0.0;
-    keyValuePairList* carried = nullptr;  // owned by the page's record, kind 1
+    keyValuePairList* carried = nullptr;  // owned: kind 1, emptied and deleted with the record
     _ReportIDVolumes* next = nullptr;
+
+    _ReportIDVolumes() = default;
+    _ReportIDVolumes(const _ReportIDVolumes&) = delete;
+    _ReportIDVolumes& operator=(const _ReportIDVolumes&) = delete;
+    ~_ReportIDVolumes() {
+        if (carried) carried->Reset();
+        delete carried;
+    }
 };
 
 // Report 134.

@@ -92,4 +92,23 @@ TEST_P(Writer, TheShareAllocationCacheTurnsACellsSharesIntoAcreFeet) {
     EXPECT_EQ(writer->reportGetShareAllocation(&shares.b), 0.0);
 }
 
+// Records own what hangs off them: a chain of selections its date block and
+// the rest of the chain, the volume record its list (a leak checker sees the
+// rest).
+TEST(ReportRecords, ARecordTakesWhatHangsOffItWithIt) {
+    auto* first = new _ReportIDWaterSourceType;
+    first->dates = new _ReportIDOrderWeekUsers;
+    first->next = new _ReportIDWaterSourceType;
+    first->next->next = new _ReportIDWaterSourceType;
+    EXPECT_EQ(first->dates->firstRow, 1);
+    EXPECT_EQ(first->next->next->selectedID, -1);
+    delete first;
+
+    auto* volumes = new _ReportIDVolumes;
+    volumes->carried = new keyValuePairList(1);
+    volumes->carried->SetItLongDouble(7, 2.5);
+    EXPECT_EQ(volumes->carried->GetItLongDouble(7), 2.5);
+    delete volumes;
+}
+
 KESTRANE_ON_EACH_DATABASE(Writer);
