@@ -20,6 +20,8 @@
 
 class CEdit;
 class MfcSQL;
+struct _richEditStreamOut;
+struct _richEditStreamIn;
 
 class bookRichEdit : public CRichEditView, public MfcSQLRichOutput, public bookPrintSettings {
 public:
@@ -83,6 +85,12 @@ public:
     void outputAppendLetterHead(const CString& text, WORD alignment, const CHARFORMAT& format) override;
     // The whole text (line ends as the control keeps them: CR).
     CString outputText() override;
+
+    // The whole content leaves as RTF (markers included) into the record, or
+    // is replaced by the record's block (RTF or plain text, by its head).
+    // FALSE, and nothing shown, when the stream failed.
+    BOOL getStreamOut(_richEditStreamOut* out);
+    BOOL getStreamIn(_richEditStreamIn* in);
 
     // The view
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;

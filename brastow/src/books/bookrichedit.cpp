@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "bookfont.h"
+#include "brastow/richeditstream.h"
 
 BEGIN_MESSAGE_MAP(bookRichEdit, CRichEditView)
     ON_NOTIFY_REFLECT_EX(EN_PROTECTED, &bookRichEdit::OnProtected)
@@ -163,6 +164,18 @@ void bookRichEdit::outputAppend(const CString& text, BOOL caretAfter) {
     atEnd();
     edit.ReplaceSel(text, FALSE);
     if (!caretAfter) edit.SetSel(kept);
+}
+
+BOOL bookRichEdit::getStreamOut(_richEditStreamOut* out) {
+    return brastow::richstream::streamOut(GetSafeHwnd(), out);
+}
+
+BOOL bookRichEdit::getStreamIn(_richEditStreamIn* in) {
+    if (!in) return FALSE;
+    // The block replaces the markers too.
+    ProtectedChange own(*this);
+    DWORD error = 0;
+    return brastow::richstream::streamIn(GetSafeHwnd(), in, &error) != 0 && error == 0 ? TRUE : FALSE;
 }
 
 void bookRichEdit::outputClear() {

@@ -1,0 +1,199 @@
+// quillardbookReport: the report writer of the library. A report page (or the
+// remote order export) makes one on the report book and its engine, tells it
+// the report id, may hand the runner a parameter record (reportparms.h) and
+// runs the report's SQL; the runner then calls back the title pass once per
+// result, the field hook for every field and the closing hook once per column.
+// Everything that makes one report differ from another is decided here by the
+// report id: its title and date line, its column layout, the text of its
+// fields and its total lines.
+#pragma once
+#include <cstdint>
+
+#include "brastow/bookreport.h"
+#include "platform/cstring.h"
+#include "platform/ctime.h"
+#include "platform/handles.h"
+
+class BookSQL;
+class bookMfcSQL;
+class bookRichEdit;
+class kestraneCDatabase;
+class bookpageSQLReport;
+class bookpageSQLReportUser;
+class bookpageSQLReportMeter;
+class bookpageAssessment;
+struct _ODBCItem;
+struct _ReportIDUserOrderTotalsSource;
+struct _ReportIDRemoteOut;
+
+// The label layout of the mailing-label reports.
+struct _ReportIDLabel {
+    int32_t across;        // labels side by side
+    int32_t down;          // row blocks a page
+    int32_t column;        // of the next label
+    int32_t row;           // row blocks begun in the run
+    int32_t labelWidth;    // characters between the starts of two labels
+    int32_t labelLines;    // text lines of a label
+    int32_t page;          // pages begun after the first
+    int32_t line0, careOfOverflow, line1, nameOverflow, line2, addressOverflow, line3, line4, cityOverflow;
+};
+
+// What the title pass hands its steps: the result's first binding, the report,
+// whether there is a view to write into, the title as it is built, and the
+// switches the steps set.
+struct _ReportTitle {
+    STR_BINDING* first = nullptr;
+    LONG reportID = -1;
+    int noView = 1;        // no report book, result page or rich-text view
+    CString title;
+    int wantTitles = 1;    // the column title line
+    int adjust = 0;        // the columns are wider than a line
+    int wantDate = 0;      // the date line under the title
+    int spare = 0;
+};
+
+class quillardbookReport : public bookReport {
+public:
+    // The owning book and its engine, the database object and the page that
+    // owns the writer (null for a writer without a page, as the remote order
+    // export makes); *phr: the runner's failure.
+    quillardbookReport(BookSQL* book, bookMfcSQL* engine, kestraneCDatabase* database, bookpageSQLReport* page,
+                       LONG* phr);
+    quillardbookReport(BookSQL* book, bookMfcSQL* engine, kestraneCDatabase* database, bookpageSQLReportUser* page,
+                       LONG* phr);
+    quillardbookReport(BookSQL* book, bookMfcSQL* engine, kestraneCDatabase* database, bookpageSQLReportMeter* page,
+                       LONG* phr);
+    quillardbookReport(BookSQL* book, bookMfcSQL* engine, kestraneCDatabase* database, bookpageAssessment* page,
+                       LONG* phr);
+    ~quillardbookReport() override;
+
+    // ---- the report
+    // The report of the next run; its per-report state starts afresh (share
+    // allocation, line width, label block, first-field mark).
+    void reportSetCurrReportID(LONG id);
+    LONG reportGetCurrReportID() const { return lReportID; }
+    // No report (-1), and the runner's tables cleared.
+    void reportReset() override;
+
+    // ---- the runner's hooks
+    // The title pass, once per result: the column records, the line width,
+    // the title, the layouts, the date line and the column title line. The
+    // number of columns; 0 when it could not run.
+    LONG reportSupplyTitle(STR_BINDING* first, void* hstmt) override;
+    using bookReport::reportSupplyTitle;
+    // Every field before the engine writes it: non-zero when the writer wrote
+    // it (or chose to write nothing); 0 leaves it to the engine, from the
+    // binding as the writer left it.
+    LONG reportOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) override;
+    // After the last row, once per column.
+    LONG reportOutputLast(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) override;
+
+    // ---- the steps of the title pass, in their order
+    virtual LONG reportSupplyTitlePreProcess(STR_BINDING* first, LONG id, int noView);
+    // The catalogue: the title and the switches of the report.
+    virtual LONG reportSupplyTitleReportTitle(_ReportTitle& t);
+    // The general layout of the report, every column.
+    virtual LONG reportSupplyTitleGeneral(_ReportTitle& t, ULONG columns);
+    virtual LONG reportSupplyTitleGeneralCol(_ReportTitle& t, ULONG columns, LONG column) { return 0; }
+    // The narrow layout, while the columns are wider than a line.
+    virtual LONG reportSupplyTitleAdjust(_ReportTitle& t, ULONG columns, LONG excess);
+    virtual LONG reportSupplyTitleAdjustCol(_ReportTitle& t, ULONG columns, LONG excess, LONG column) { return 0; }
+    // Writes the title, bold, with an empty line under it.
+    virtual LONG reportSupplyTitleReportTitlePut(_ReportTitle& t, ULONG columns, LONG excess);
+    // What a report's parameter record adds at title time.
+    virtual LONG reportSupplyTitleReportParm(_ReportTitle& t, ULONG columns, LONG excess, void* parm);
+
+    // ---- text primitives
+    // Appends text at the end of the view, bold when asked; the text after it
+    // is plain. Nothing without a view.
+    virtual void reportPutText(bookRichEdit* view, const char* text, int bold);
+    // The text with a minus sign in front; view and width are not used.
+    virtual CString reportPutFieldRight(bookRichEdit* view, const char* text, int width);
+    // The column title line of the result as the engine builds it, without
+    // writing it.
+    virtual CString reportBuildTitle(STR_BINDING* first, void* hstmt);
+    // Has the engine write its column title line into the report again and
+    // returns it; "" and nothing written without columns.
+    virtual CString reportShowTitle(STR_BINDING* first, void* parm);
+    // The report's column title line again at the end of the output, after a
+    // line break and with a rule under it, all bold.
+    void reportTitlesInsert();
+    // Empty cells of no width for the first `columns` columns of a line, so a
+    // block's own text can follow in the next column.
+    void reportPadLineTo(LONG columns, STR_BINDING* first, LONG row, void* hstmt);
+
+    // ---- totals of the delivered-volume report
+    // Columns 1 to 49 summed in the engine's tables.
+    LONG MfcODBCTotals(_ODBCItem* item);
+    // The " Totals " (kind 0) or " Sub-Totals " (kind 1) lines of the
+    // engine's running sums, in whichever output the engine writes.
+    void MfcSQLSupplyTotalsVol(LONG* row, int kind);
+
+    // ---- small operations of the report families
+    // One user's total line within one source (reports 121, 122).
+    LONG reportUserOrderTotalSourceShowLine(STR_BINDING* first, LONG* row, CString* user, CString* source,
+                                            int subTotals, _ReportIDUserOrderTotalsSource* record, void* parm);
+    // The city's name; "" for an id below 1 or a city not found.
+    CString reportUserGetCity(LONG cityID);
+    // The inventory part of a remote-out line: always empty.
+    CString reportRmtGetInventorys(_ReportIDRemoteOut* record, CString line) { return CString(); }
+
+    // ---- labels
+    // The label layout of `kind` (0: three across, ten down); any other kind
+    // leaves none.
+    void reportSetLabel(LONG kind);
+
+    // ---- share-allocation cache
+    void reportSetShareAllocation(double allocation) { dShareAllocation = allocation; }
+    void reportSetShareAllocation(STR_BINDING* cell);
+    double reportGetShareAllocation() const { return dShareAllocation; }
+    // The cell's shares as acre-feet at the cached allocation, written over
+    // the cell's text; 0.0 without an allocation above 0 or for a NULL cell.
+    double reportGetShareAllocation(STR_BINDING* cell);
+
+    // ---- the view and the line
+    // The rich-text view of the book's result page; null when there is none.
+    bookRichEdit* reportView() const;
+    // The characters that fit on a line of the view, as the last title pass
+    // measured them; 0 before.
+    LONG reportGetLineWidth() const { return lLineWidth; }
+    // The report's dates, where its date line takes them: the parameter
+    // record of the reports that carry them, else the page's calendars.
+    virtual BOOL reportGetDates(CTime* from, CTime* to);
+
+    // ---- fields
+    double dShareAllocation = 0.0;
+    kestraneCDatabase* pDatabase = nullptr;        // borrowed
+    bookpageSQLReport* pPageReport = nullptr;       // the owning page: exactly one is set,
+    bookpageSQLReportUser* pPageReportUser = nullptr;  // or none for a writer without a page
+    bookpageSQLReportMeter* pPageReportMeter = nullptr;
+    bookpageAssessment* pPageAssessment = nullptr;
+    _ReportIDLabel* pLabelBlock = nullptr;          // owned (task allocator)
+    LONG lLabelKind = 0;
+    LONG lLineWidth = 0;
+    CString strTitleLine;                           // the column title line of the running report
+    // Set by the field hook: 1 for column 0 of row 0 of a result, else 0.
+    LONG bReportFirstField = 0;
+    // Report 113 alternates its two titles from run to run.
+    LONG lVolumeTitleNext = 0;
+
+protected:
+    // The two calendars of the owning page (start, end); FALSE without them.
+    virtual BOOL reportPageCalendars(HWND* start, HWND* end) { return FALSE; }
+    // Whether the report shows the dollar signs its layout asks for, from its
+    // parameter record.
+    virtual BOOL reportDollarSigns();
+
+private:
+    void init(kestraneCDatabase* database);
+    void freeLabelBlock();
+    LONG measureLineWidth(LONG sum);
+    void putDateLine(const _ReportTitle& t);
+    void buildTitleLine(STR_BINDING* first, void* hstmt, const _ReportTitle& t, LONG columns);
+    // Walks the columns as the title line is built: the engine writes the line
+    // and builds it, only builds it, or (titles off) the last column's name.
+    enum class TitleWalk { Write, Build, LastName };
+    CString walkTitle(STR_BINDING* first, void* hstmt, TitleWalk walk, LONG* extraLines, LONG* position);
+    void applyLayout(LONG id, ULONG columns, bool narrow);
+    CString cellValue(const STR_BINDING& cell) const;
+};

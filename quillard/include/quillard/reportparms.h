@@ -1,0 +1,179 @@
+// The records through which the report pages hand the report writer their
+// choices (dates, selections, flags) and in which the writer keeps running
+// values while it lays out the rows: one record type per report or group of
+// reports. A page makes the record (new, every field at its starting value),
+// hands it to the runner with reportSetParm before the run and deletes it
+// after; the runner and the writer only borrow it.
+//
+// Dates are local times: a from date at 00:00:00 and a to date at 23:59:59 of
+// the page's calendars unless a record says otherwise. Only selection records
+// are chained (next); the others are made one at a time.
+#pragma once
+#include <cstdint>
+
+#include "brastow/keyvaluepairlist.h"
+#include "platform/cstring.h"
+#include "platform/ctime.h"
+
+class bookpageSQLReportUser;
+class kestraneCDatabase;
+
+// Report 100, and the dates of a first selection record.
+struct _ReportIDOrderWeekUsers {
+    CTime from;
+    CTime to;
+    int32_t firstRow = 1;   // the writer starts its running values afresh and clears it
+    int32_t userID = -1;    // working: the user of the rows being summed
+    double orders = 0.0;    // working: the writer's running values
+    double inventory = 0.0;
+    _ReportIDOrderWeekUsers* next = nullptr;
+};
+
+// Reports 4 to 9, 115 to 117 and 135 to 137: one record per selected source
+// type, source or type, chained in the order of the list's selection. The
+// first record carries the dates and the options.
+struct _ReportIDWaterSourceType {
+    int32_t selectedID = -1;   // watersourcetypeID, watersourceID or waterTypeID
+    int32_t dateRange = 0;     // 135 to 137: "Order Date Range" checked
+    CTime from;
+    CTime to;
+    _ReportIDOrderWeekUsers* dates = nullptr;  // first record only; owned; may be null
+    int8_t resetTotals = 0;    // 4 to 6: the page's totals start afresh
+    int8_t working = 0;
+    int8_t asUser = 0;         // "As User" checked
+    int8_t working2 = 0;
+    double shareTotal = 0.0;   // working
+    double inventoryTotal = 0.0;
+    _ReportIDWaterSourceType* next = nullptr;
+
+    _ReportIDWaterSourceType() = default;
+    _ReportIDWaterSourceType(const _ReportIDWaterSourceType&) = delete;
+    _ReportIDWaterSourceType& operator=(const _ReportIDWaterSourceType&) = delete;
+    // The date block goes with its record; the chain with its first record.
+    ~_ReportIDWaterSourceType() {
+        delete dates;
+        delete next;
+    }
+};
+using _ReportIDWaterSource = _ReportIDWaterSourceType;
+using _ReportIDWaterType = _ReportIDWaterSourceType;
+
+// Report 102.
+struct _ReportIDOrderBalance {
+    int32_t firstRow = 1;
+    CTime from;
+    CTime to;
+    int32_t working1 = 0;
+    int32_t working2 = 0;
+    _ReportIDOrderBalance* next = nullptr;
+};
+
+// Reports 103, 104 and 126.
+struct _ReportIDLeaseDates {
+    CTime from;
+    CTime to;
+    int32_t working = 0;
+    _ReportIDLeaseDates* next = nullptr;
+};
+
+// Report 106.
+struct _ReportIDOrderItemized {
+    int32_t firstRow = 1;
+    CTime from;
+    CTime to;
+    int32_t working = 0;
+    _ReportIDOrderItemized* next = nullptr;
+};
+
+// Report 105 (also made by the run of its report SQL file).
+struct _ReportIDUserGate {
+    int32_t firstRow = 1;
+    int32_t userID = -1;
+    _ReportIDUserGate* next = nullptr;
+};
+
+// Reports 118 and 119.
+struct _ReportIDSchedule {
+    CTime from;
+    CTime to;
+    int32_t firstRow = 0;     // the run sets it
+    double scheduled = 0.0;   // running total of the scheduled amounts
+    _ReportIDSchedule* next = nullptr;
+};
+
+// Reports 121 and 122: the user's totals within one source, and what the
+// last total line showed.
+struct _ReportIDUserOrderTotalsSource {
+    CTime from;
+    CTime to;
+    int32_t bySource = 0;     // 122
+    int32_t firstRow = 0;     // the run sets it
+    double orders = 0.0;      // the user's orders within the source so far
+    double perDay = 0.0;      // the matching per-day amount
+    CString lastUser;         // the user name of the last total line
+    CString lastSource;       // its source text (empty when it was not repeated)
+    _ReportIDUserOrderTotalsSource* next = nullptr;
+};
+
+// Report 123.
+struct _ReportIDGateOrder {
+    CTime from;
+    CTime to;
+    int32_t firstRow = 0;     // the run sets it
+    int32_t gateID = -1;      // working
+    double orders = 0.0;      // working
+    _ReportIDGateOrder* next = nullptr;
+};
+
+// Report 113 (its two queries). The to date is the end calendar's day at
+// 00:00:00.
+struct _ReportIDVolumes {
+    int32_t section = 1;
+    int32_t id = -1;
+    int32_t working = 0;
+    CTime from;
+    CTime to;
+    int32_t working2 = 0;
+    double volumeTotal = 0.0;
+    double orderTotal = 0.0;
+    double unusedTotal = 0.0;
+    int32_t sourceDeliveries = 0;      // the page's count of source deliveries
+    int32_t sourceTypeDeliveries = 0;  // ... and of source-type deliveries
+    double carriedOrders = 0.0;
+    keyValuePairList* carried = nullptr;  // owned: kind 1, emptied and deleted with the record
+    _ReportIDVolumes* next = nullptr;
+
+    _ReportIDVolumes() = default;
+    _ReportIDVolumes(const _ReportIDVolumes&) = delete;
+    _ReportIDVolumes& operator=(const _ReportIDVolumes&) = delete;
+    ~_ReportIDVolumes() {
+        if (carried) carried->Reset();
+        delete carried;
+    }
+};
+
+// Report 134.
+struct _ReportIDThreshold {
+    int32_t firstRow = 1;
+    double threshold = 0.0;   // percent
+    _ReportIDThreshold* next = nullptr;
+    int32_t working = 0;
+};
+
+// Reports 138 to 141.
+struct _ReportIDCertificate {
+    int32_t userID = -1;          // the page's user
+    int32_t certificateID = -1;   // negative: no single certificate
+    int32_t firstRow = 0;         // the run sets it; the writer starts its grouping afresh and clears it
+    bookpageSQLReportUser* page = nullptr;
+    kestraneCDatabase* database = nullptr;  // the page's, for reading each certificate
+    _ReportIDCertificate* next = nullptr;
+};
+
+// Report 147.
+struct _ReportIDProjection {
+    int32_t working = 0;
+    CTime from;
+    CTime to;
+    _ReportIDProjection* next = nullptr;
+};

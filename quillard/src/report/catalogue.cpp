@@ -1,0 +1,384 @@
+// quillardbookReport: the catalogue of reports (title, date line, what the
+// title pass does besides) and the title pass that runs before the rows of
+// every result.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "brastow/bookcalendar.h"
+#include "brastow/bookmfcsql.h"
+#include "brastow/booknumber.h"
+#include "brastow/bookrichedit.h"
+#include "platform/gdi.h"
+#include "quillard/kestranecdatabase.h"
+#include "quillard/quillardbookreport.h"
+#include "quillard/reportparms.h"
+#include "reportview.h"
+
+using quillard::reportview::plainAtEnd;
+
+namespace {
+
+enum class DateLine { None, Year, Range, YearOrRange };
+
+struct Report {
+    LONG id;
+    const char* title;
+    DateLine date;
+};
+
+// Every report of the system; an id not here has an empty title and no date line.
+constexpr Report kCatalogue[] = {
+    {0, "Master User List", DateLine::None},
+    {1, "", DateLine::None},
+    {2, "Master User Inventory List", DateLine::None},
+    {4, "Water Source Type Inventory", DateLine::Year},
+    {5, "Water Source Inventory", DateLine::Year},
+    {6, "Water Type Inventory", DateLine::Year},
+    {7, "Water Source & Type Shares", DateLine::Year},
+    {8, "Water Source Shares", DateLine::Year},
+    {9, "Water Type Shares", DateLine::Year},
+    {54, "User Meter Readings", DateLine::Range},
+    {55, "Inventory Transfers", DateLine::None},
+    {100, "User Orders", DateLine::Range},
+    {102, "User Order Balances", DateLine::Year},
+    {103, "Leases Summary", DateLine::Year},
+    {104, "Leases Inventory Summary", DateLine::Year},
+    {105, "Master User's Gates List", DateLine::None},
+    {106, "User Orders Itemized", DateLine::Year},
+    {107, "Invalid Lease Inventory", DateLine::None},
+    {108, "User's Water Category", DateLine::None},
+    {109, "User's Category None", DateLine::None},
+    {110, "Company Assessments", DateLine::Year},
+    {111, "Individual User Assessments", DateLine::Year},
+    {112, "Individual Assessment Billing", DateLine::Year},
+    {113, "", DateLine::Range},
+    {114, "Extra Inventories", DateLine::None},
+    {115, "Water Source & Type Primary Shares", DateLine::Year},
+    {116, "Water Source Primary Shares", DateLine::Year},
+    {117, "Water Type Primary Shares", DateLine::Year},
+    {118, "Order Schedules", DateLine::Range},
+    {119, "Chronological Order Schedules", DateLine::Range},
+    {120, "Individual UoM Order Billing", DateLine::Year},
+    {121, "Source/Type User Orders", DateLine::Range},
+    {122, "Source User Orders", DateLine::Range},
+    {123, "Meter/Gate Orders", DateLine::Range},
+    {124, "Individual Assessment Billing History", DateLine::Year},
+    {125, "\r\n\r\nIndividual Order Billing History", DateLine::Year},
+    {126, "Current Leases Summary", DateLine::Year},
+    {127, "Meter Readings", DateLine::None},
+    {128, "Meter Readings", DateLine::Range},
+    {129, "Meter Orders", DateLine::Range},
+    {130, "Meter Orders", DateLine::Range},
+    {131, "Meter Users", DateLine::None},
+    {132, "Meter Balance", DateLine::None},
+    {133, "Meter Balance", DateLine::Range},
+    {134, "Primary Shareholder Inventory Threshold @", DateLine::None},
+    {135, "Water Source Type Order", DateLine::YearOrRange},
+    {136, "Water Source Order", DateLine::YearOrRange},
+    {137, "Water Type Order", DateLine::YearOrRange},
+    {138, "Water Certificates\n", DateLine::None},
+    {139, "Water Certificate Inventory", DateLine::None},
+    {140, "Water Certificate Order\n", DateLine::None},
+    {141, "Water Certificate Inventory", DateLine::None},
+    {142, "Water Certificate Comments\n", DateLine::None},
+    {144, "Account Current Status", DateLine::Year},
+    {145, "Certificates", DateLine::None},
+    {146, "Certificates", DateLine::None},
+    {147, "Usage Projection Estimates Per Day\nand Date Range of ", DateLine::Range},
+    {148, "Primary Non-Zero Usage\n", DateLine::None},
+    {149, "Primary Zero Usage\n", DateLine::None},
+    {150, "Lease Non-Zero Usage\n", DateLine::None},
+    {151, "Lease Zero Usage\n", DateLine::None},
+    {152, "", DateLine::None},
+    {153, "", DateLine::None},
+    {154, "", DateLine::None},
+    {155, "", DateLine::None},
+    {1000, "", DateLine::None},
+};
+
+const Report* findReport(LONG id) {
+    for (const Report& r : kCatalogue)
+        if (r.id == id) return &r;
+    return nullptr;
+}
+
+// Calendar days from one date to another: noon to noon, rounded, so a day
+// of 23 or 25 hours counts as one.
+int64_t calendarDays(const CTime& from, const CTime& to) {
+    const CTime a(from.GetYear(), from.GetMonth(), from.GetDay(), 12, 0, 0);
+    const CTime b(to.GetYear(), to.GetMonth(), to.GetDay(), 12, 0, 0);
+    return std::llround(static_cast<double>(b.GetTime() - a.GetTime()) / 86400.0);
+}
+
+bool isLabelReport(LONG id) { return id == 1 || (id >= 152 && id <= 155); }
+
+// The reports whose parameter record is a chain of selection records.
+bool isSelectionReport(LONG id) {
+    return (id >= 4 && id <= 9) || (id >= 115 && id <= 117) || (id >= 135 && id <= 137);
+}
+
+// Appends text at the end of the view in the plain format.
+void appendPlain(bookRichEdit* view, const CString& text) {
+    plainAtEnd(view);
+    view->GetRichEditCtrl().ReplaceSel(text, FALSE);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- dates
+
+BOOL quillardbookReport::reportGetDates(CTime* from, CTime* to) {
+    const LONG id = lReportID;
+    if (pReportParm && isSelectionReport(id)) {
+        const auto* r = static_cast<const _ReportIDWaterSourceType*>(pReportParm);
+        *from = r->from;
+        *to = r->to;
+        return TRUE;
+    }
+    if (pReportParm && id == 147) {
+        const auto* r = static_cast<const _ReportIDProjection*>(pReportParm);
+        *from = r->from;
+        *to = r->to;
+        return TRUE;
+    }
+    HWND start = nullptr, end = nullptr;
+    if (!reportPageCalendars(&start, &end)) return FALSE;
+    bookCalendar::bookSQLCalendarsGet(start, end, from, to);
+    return TRUE;
+}
+
+// ---------------------------------------------------------------- the title pass
+
+LONG quillardbookReport::reportSupplyTitle(STR_BINDING* first, void* hstmt) {
+    _ReportTitle t;
+    t.first = first;
+    t.reportID = lReportID;
+    bookRichEdit* view = reportView();
+    t.noView = view ? 0 : 1;
+    reportSupplyTitlePreProcess(first, lReportID, t.noView);
+    dShareAllocation = 0.0;
+
+    const LONG places = pMfcSQL ? static_cast<LONG>(pMfcSQL->uDecimalPlaces) : 2;
+    LONG columns = 0;
+    LONG sum = 0;
+    for (STR_BINDING* b = first; b; b = b->pNext, ++columns) {
+        _bookReportColumn* c = reportColumn(columns);
+        if (!c) continue;
+        c->bWrap = 1;
+        c->bTotal = 1;
+        c->bCurrency = 0;
+        // A report's short dates and titles are its own.
+        c->lDateStyle = 0;
+        c->pszTitle = nullptr;
+        c->lWidth = c->lFirstWidth = b->siDisplaySize;
+        c->lDecimalPlaces = places;
+        if (pMfcSQL) pMfcSQL->doubleTotals[columns].lDecimalPlaces = places;
+        sum += c->lWidth + 1;
+    }
+    for (LONG c = 0; c < std::min(columns, BOOKREPORT_COLUMNS); ++c)
+        reportColumns[c].dShare = sum > 0 ? static_cast<double>(reportColumns[c].lWidth) / sum : 0.0;
+    reportLineDestroy();
+
+    if (columns > 0) {
+        LONG excess = 0;
+        if (view) {
+            excess = measureLineWidth(sum);
+            t.adjust = excess > 0 ? 1 : 0;
+        }
+        reportSupplyTitleReportTitle(t);
+        reportSupplyTitleGeneral(t, static_cast<ULONG>(columns));
+        reportSupplyTitleAdjust(t, static_cast<ULONG>(columns), excess);
+        reportSupplyTitleReportTitlePut(t, static_cast<ULONG>(columns), excess);
+        if (pReportParm) reportSupplyTitleReportParm(t, static_cast<ULONG>(columns), excess, pReportParm);
+        if (view && t.wantDate) putDateLine(t);
+        buildTitleLine(first, hstmt, t, columns);
+    }
+    if (view) plainAtEnd(view);
+    return columns;
+}
+
+// The characters of the view's font that fit between the margins of its
+// paper; the excess of `sum` over them. Without the view's context or the
+// widths of its font the line width stays as it was and nothing is too wide.
+LONG quillardbookReport::measureLineWidth(LONG sum) {
+    bookRichEdit* view = reportView();
+    if (!view || !view->GetSafeHwnd()) return 0;
+    const CRect margins = view->GetMargins();
+    const LONG printable = view->GetPaperSize().cx - margins.left - margins.right;
+    CDC* dc = view->GetDC();
+    if (!dc) return 0;
+    INT widths[4] = {};
+    LONG excess = 0;
+    if (dc->GetCharWidth('A', 'D', widths)) {
+        const int unit = MulDiv(static_cast<int>(view->bookEditGetFontSize()) * 10, dc->GetDeviceCaps(LOGPIXELSX), 72);
+        if (unit > 0) {
+            lLineWidth = printable / unit;
+            excess = sum - lLineWidth;
+        }
+    }
+    view->ReleaseDC(dc);
+    return excess;
+}
+
+void quillardbookReport::putDateLine(const _ReportTitle& t) {
+    const Report* r = findReport(t.reportID);
+    if (!r || r->date == DateLine::None) return;
+    CTime from, to;
+    // A report without dates has no date line.
+    if (!reportGetDates(&from, &to)) return;
+    bool range = r->date == DateLine::Range;
+    if (r->date == DateLine::YearOrRange && pReportParm)
+        range = static_cast<const _ReportIDWaterSourceType*>(pReportParm)->dateRange != 0;
+    CString line;
+    if (range)
+        line = CString("Reporting From : ") + from.Format("%m/%d/%Y") + " To : " + to.Format("%m/%d/%Y");
+    else
+        line.Format("Reporting for Year : %d", from.GetYear());
+    line += "\r\n\r\n";
+    appendPlain(reportView(), line);
+}
+
+// The column title line: hidden columns lose their width, a column narrower
+// than its field gets its name cut to its width, and the engine writes the
+// line (with the report's marker) when the report has column titles.
+void quillardbookReport::buildTitleLine(STR_BINDING* first, void* hstmt, const _ReportTitle& t, LONG) {
+    const bool engineTitles = pMfcSQL && pMfcSQL->bWantTitles && pMfcSQL->bOutputTitles;
+    const TitleWalk walk = t.wantTitles && engineTitles ? TitleWalk::Write : TitleWalk::LastName;
+    LONG extraLines = 0, position = 0;
+    strTitleLine = walkTitle(first, hstmt, walk, &extraLines, &position);
+    if (!t.noView) reportLineCreate(extraLines, position, TRUE);
+}
+
+CString quillardbookReport::walkTitle(STR_BINDING* first, void* hstmt, TitleWalk walk, LONG* extraLines,
+                                      LONG* position) {
+    CString line;
+    LONG i = 0;
+    for (STR_BINDING* b = first; b; b = b->pNext, ++i) {
+        CString name = pMfcSQL ? pMfcSQL->MfcSQLColumnName(hstmt, i) : CString();
+        const SHORT display = b->siDisplaySize;
+        if (_bookReportColumn* c = reportColumn(i)) {
+            if (c->lFirstWidth == 0) c->lWidth = 0;
+            if (c->bWrap && display > c->lWidth) {
+                const LONG more = static_cast<LONG>(display / (c->lWidth + 1.0)) - 1;
+                if (more > *extraLines) *extraLines += more;
+                b->siDisplaySize = static_cast<SHORT>(c->lWidth);
+                name = name.Left(c->lWidth);
+            }
+            c->pszRest = nullptr;
+            c->lRestLength = 0;
+            c->lStart = *position;
+            *position += c->lWidth + 1;
+        }
+        if (walk != TitleWalk::LastName && pMfcSQL) {
+            if (walk == TitleWalk::Write) pMfcSQL->MfcSQLOutputTitle(name.GetBuffer(), b, i);
+            line = pMfcSQL->MfcSQLBuildTitle(name.GetBuffer(), b, i, i == 0);
+        } else if (!b->pNext) {
+            line += name;
+        }
+        b->siDisplaySize = display;
+    }
+    return line;
+}
+
+// ---------------------------------------------------------------- steps
+
+LONG quillardbookReport::reportSupplyTitlePreProcess(STR_BINDING*, LONG id, int noView) {
+    // The label sheets: a small fixed-pitch font on narrow margins, nothing
+    // around the labels.
+    if (!isLabelReport(id) || noView) return 0;
+    bookRichEdit* view = reportView();
+    if (!view) return 0;
+    view->bookEditCreateFont(0, nullptr, 0, nullptr);
+    view->bookEditCreateFont(8, "Courier New", 1, nullptr);
+    view->bookEditSetFont();
+    view->bookEditSetMargins(0.5, 0.5, 0.25, 0.25);
+    view->bookEditSetPageNumbering(FALSE);
+    view->bookEditSetHeaders(FALSE);
+    view->bookEditSetFooters(FALSE);
+    view->bookEditSetLetterHead(FALSE);
+    if (pMfcSQL) {
+        pMfcSQL->MfcSQLWantLetterHead(FALSE);
+        pMfcSQL->MfcSQLWantTitles(FALSE);
+        pMfcSQL->MfcSQLWantDate(FALSE);
+    }
+    view->bookEditSetTitles(FALSE);
+    return 0;
+}
+
+LONG quillardbookReport::reportSupplyTitleReportTitle(_ReportTitle& t) {
+    const LONG id = t.reportID;
+    const Report* r = findReport(id);
+    t.title = r ? r->title : "";
+    if (r && r->date != DateLine::None) t.wantDate = 1;
+    if (isLabelReport(id)) {
+        t.wantTitles = 0;
+        t.adjust = 0;
+    }
+    if ((id == 103 || id == 126) && pMfcSQL) pMfcSQL->MfcSQLWantTotals(FALSE);
+    if (isLabelReport(id) || id == 102) reportSetLabel(0);
+
+    switch (id) {
+    case 113: {
+        const auto* v = static_cast<const _ReportIDVolumes*>(pReportParm);
+        t.title = "\r\n";
+        if (v && v->sourceDeliveries <= 0) lVolumeTitleNext = 1;
+        if (lVolumeTitleNext == 0) {
+            t.title += "Delivered UoM Source Volumes";
+            if (v && v->sourceDeliveries > 0 && v->sourceTypeDeliveries > 0) lVolumeTitleNext = 1;
+        } else {
+            t.title += "Delivered UoM Source Type Volumes";
+            lVolumeTitleNext = 0;
+        }
+        break;
+    }
+    case 134:
+        if (pReportParm && pDatabase) {
+            double threshold = static_cast<const _ReportIDThreshold*>(pReportParm)->threshold;
+            CString text;
+            bookNumber::FormatDecimalPlace(&text, 0, 0, 4, 3, &threshold);
+            text.Trim();
+            t.title += text;
+        }
+        t.title += " %";
+        break;
+    case 139:
+    case 141:
+        if (pReportParm && static_cast<const _ReportIDCertificate*>(pReportParm)->certificateID >= 0)
+            t.title += " History";
+        t.title += "\n";
+        break;
+    case 147: {
+        CTime from, to;
+        if (pReportParm) {
+            const auto* p = static_cast<const _ReportIDProjection*>(pReportParm);
+            from = p->from;
+            to = p->to;
+        }
+        // Calendar days, so a range over a change of clocks counts right.
+        CString days;
+        days.Format("%lld days", static_cast<long long>(calendarDays(from, to) + 1));
+        t.title += days;
+        break;
+    }
+    default:
+        break;
+    }
+    t.title += "\r\n";
+    return 0;
+}
+
+LONG quillardbookReport::reportSupplyTitleReportTitlePut(_ReportTitle& t, ULONG, LONG) {
+    bookRichEdit* view = reportView();
+    if (!view || t.title.IsEmpty()) return 0;
+    view->outputAppendBold("\r\n" + t.title + "\r\n", FALSE);
+    return 0;
+}
+
+LONG quillardbookReport::reportSupplyTitleReportParm(_ReportTitle& t, ULONG, LONG, void*) {
+    // The address blocks and the account statement of 112, 120, 124, 125 and
+    // 144 come with the reports that build them.
+    if (t.reportID == 102) t.wantTitles = 0;
+    return 0;
+}
