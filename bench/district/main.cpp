@@ -3,6 +3,8 @@
 // kestrane-district <scale> --postgres <database>: the same on the PostgreSQL
 // server on loopback that KESTRANE_PG_PORT and KESTRANE_PG_USER name (a
 // scripts/pg-cluster env). An existing file or database is refused.
+// kestrane-district --season-sql [postgres]: prints the season report's SQL as
+// the database is sent it (for the shells and the bare driver).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +16,17 @@
 #include "kdb/postgres.h"
 #include "kdb/register.h"
 #include "kdb/schema.h"
+#include "platform/sqlrewrite.h"
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--season-sql") == 0) {
+        kdb::registerSchema();
+        const bool pg = argc == 3 && std::strcmp(argv[2], "postgres") == 0;
+        std::printf("%s\n", plat::db::rewriteSql(district::seasonReportSql(),
+                                                  pg ? plat::db::Dialect::PostgreSQL : plat::db::Dialect::SQLite)
+                                .c_str());
+        return 0;
+    }
     const bool postgres = argc >= 3 && std::strcmp(argv[2], "--postgres") == 0;
     const double scale = argc >= 2 ? std::atof(argv[1]) : 0;
     if (argc != (postgres ? 4 : 3) || !(scale > 0)) {

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <filesystem>
 
 #include "desktoptest/screen.h"
@@ -54,7 +54,7 @@ TEST_F(CitiesDialog, ShowsEachControlAsAWidgetWhereTheModelPlacedIt) {
     EXPECT_NE(screen.widgetAs<QComboBox>(item(1010)), nullptr);
     EXPECT_NE(screen.widgetAs<QListWidget>(item(1061)), nullptr);
     EXPECT_NE(screen.widgetAs<QCheckBox>(item(1070)), nullptr);
-    EXPECT_NE(screen.widgetAs<QTreeWidget>(item(1200)), nullptr);
+    EXPECT_NE(screen.widgetAs<QTreeView>(item(1200)), nullptr);
     auto* edit = screen.widgetAs<QLineEdit>(item(1060));
     ASSERT_NE(edit, nullptr);
     // 50, 25, 100 x 12 dialog units in the dialog font.
@@ -212,10 +212,10 @@ TEST_F(CitiesDialog, TabsAndListViewColumnsAndRowsFollowTheModelAndTakeClicks) {
     EXPECT_EQ(bar->currentIndex(), 1);
 
     // The row under the mouse is selected in the model, and the widget follows.
-    auto* tree = screen.widgetAs<QTreeWidget>(list);
-    screen.clickAt(tree->viewport(), tree->visualItemRect(tree->topLevelItem(1)).center());
+    auto* tree = screen.widgetAs<QTreeView>(list);
+    screen.clickAt(tree->viewport(), tree->visualRect(tree->model()->index(1, 0)).center());
     EXPECT_EQ(SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1);
-    EXPECT_TRUE(tree->topLevelItem(1)->isSelected());
+    EXPECT_TRUE(tree->selectionModel()->isRowSelected(1, {}));
     spy::log().clear();
     QHeaderView* header = tree->header();
     screen.clickAt(header->viewport(), QPoint(header->sectionPosition(1) + 5, header->height() / 2));
