@@ -165,6 +165,10 @@ void bookRichEdit::outputAppend(const CString& text, BOOL caretAfter) {
     if (!caretAfter) edit.SetSel(kept);
 }
 
+LONG bookRichEdit::outputLimit() { return static_cast<LONG>(GetRichEditCtrl().GetLimitText()); }
+
+LONG bookRichEdit::outputRoom() { return std::max<LONG>(0, outputLimit() - GetRichEditCtrl().GetTextLength()); }
+
 void bookRichEdit::outputClear() {
     ProtectedChange own(*this);
     SetWindowText("");
