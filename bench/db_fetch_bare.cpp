@@ -1,6 +1,6 @@
 // The floor for bench_db_fetch: the same fetch straight through unixODBC and
 // the SQLite driver, with no layer of ours in between.
-//   bench_db_fetch_bare <database file> <sql>
+//   bench_db_fetch_bare <database file or connect string> <sql>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <database file> <sql>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <database file or connect string> <sql>\n", argv[0]);
         return 2;
     }
     SQLHENV env;
@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env);
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
-    std::string connect = std::string("Driver=SQLite3;Database=") + argv[1] + ";NoCreat=1;";
+    const std::string given = argv[1];
+    std::string connect = given.find('=') != std::string::npos ? given : "Driver=SQLite3;Database=" + given + ";NoCreat=1;";
     if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(connect.data()), SQL_NTS, nullptr, 0,
                                         nullptr, SQL_DRIVER_NOPROMPT))) {
         std::fprintf(stderr, "connect failed\n");

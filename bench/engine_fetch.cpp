@@ -1,22 +1,26 @@
 // Fetches every row of a statement through the query engine into a list
 // output, as the SQL console does with "All Output" off.
-//   bench_engine_fetch <database file> <sql> [print]
+//   bench_engine_fetch <database file or connect string> <sql> [print|text]
 // With "print", the list's cells are printed as the sqlite3 shell prints rows
 // ("|" between columns, blanks of the layout taken off), to check the rows.
+// With "text", the rows go to a text output instead, as with "All Output" on.
 #include <cstdio>
 #include <string>
 
 #include "brastow/mfcsql.h"
 #include "brastow/mfcsqllistsink.h"
+#include "brastow/mfcsqltextsink.h"
 #include "kdb/register.h"
 
 int main(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: %s <database file> <sql> [print]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <database file or connect string> <sql> [print|text]\n", argv[0]);
         return 2;
     }
     kdb::registerSchema();
-    const std::string connect = std::string("Driver=SQLite3;Database=") + argv[1] + ";";
+    const std::string given = argv[1];
+    const std::string connect = given.find('=') != std::string::npos ? given : "Driver=SQLite3;Database=" + given + ";";
+    const bool text = argc == 4 && std::string(argv[3]) == "text";
     LONG hr = S_OK;
     MfcSQL engine(connect.c_str(), &hr);
     if (hr != S_OK) {
@@ -24,7 +28,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     MfcSQLListSink list;
-    engine.MfcSQLSetOutput(&list);
+    MfcSQLTextSink edit;
+    if (text)
+        engine.MfcSQLSetOutput(&edit);
+    else
+        engine.MfcSQLSetOutput(&list);
     const std::string sql = std::string(argv[2]) + ";";
     _ODBCItemBuff* buffer = engine.MfcSQLSetSQLBuff(static_cast<unsigned int>(sql.size()));
     LONG rows = 0;
@@ -34,7 +42,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the statement failed: %d\n", static_cast<int>(hr));
         return 1;
     }
-    if (argc == 4) {
+    if (argc == 4 && !text) {
         std::string line;
         for (size_t r = 0; r < list.rowCount(); ++r) {
             line.clear();

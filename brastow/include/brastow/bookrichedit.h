@@ -73,6 +73,8 @@ public:
 
     // The engine's text output
     void outputAppend(const CString& text, BOOL caretAfter) override;
+    LONG outputRoom() override;
+    LONG outputLimit() override;
     void outputClear() override;
     void bookEditOutputTitleString(CString title) override { m_strTitle = title; }
     CString outputTitle() override { return m_strTitle; }

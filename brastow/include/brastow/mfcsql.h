@@ -191,6 +191,9 @@ protected:
     plat::db::Statement* statementOf(void* hstmt) const;
     // The fetch loop of SQLDisplayResults and MfcSQLExec::MfcSQLDisplayResults.
     LONG displayRows(void* hstmt, short columns, bool titles);
+    static constexpr LONG kRichCutNoticeRoom = 96;
+    LONG richRowRoom(const STR_BINDING* first) const;
+    void noteRichCut(LONG rows);
     // A failure that has no ODBC handle (refused connect, lost statement).
     void reportError(const std::string& sqlState, const std::string& message, LONG native);
 
@@ -208,6 +211,7 @@ private:
     // Output state: the row of the last cell written (-1 after the last
     // column of a row) and the title lines being built.
     LONG m_lOutputRow = -1;
+    LONG m_lRichCutAt = -1;  // the first row the rich output had no room for, -1 while it has
     CString m_strTitleLine;
     LONG m_lTitleWidth = 0;
     CString m_strBuildLine;

@@ -30,6 +30,10 @@ public:
     }
     // The whole text.
     virtual CString outputText() { return CString(); }
+    // How many more characters the view takes, and how many it holds in all
+    // (the engine stops writing rows that would not fit, and says so).
+    virtual LONG outputRoom() { return 0x7FFFFFFF; }
+    virtual LONG outputLimit() { return 0x7FFFFFFF; }
     // The letterhead's alignment (0 left, 1 centre, 2 right) and font with
     // its size in points, as the view's owner keeps them; left alone when
     // none is chosen.

@@ -178,6 +178,10 @@ BOOL bookRichEdit::getStreamIn(_richEditStreamIn* in) {
     return brastow::richstream::streamIn(GetSafeHwnd(), in, &error) != 0 && error == 0 ? TRUE : FALSE;
 }
 
+LONG bookRichEdit::outputLimit() { return static_cast<LONG>(GetRichEditCtrl().GetLimitText()); }
+
+LONG bookRichEdit::outputRoom() { return std::max<LONG>(0, outputLimit() - GetRichEditCtrl().GetTextLength()); }
+
 void bookRichEdit::outputClear() {
     ProtectedChange own(*this);
     SetWindowText("");

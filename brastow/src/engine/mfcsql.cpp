@@ -463,6 +463,7 @@ LONG MfcSQL::displayRows(void* hstmt, short columns, bool titles) {
         return 0;
     }
     if (titles) SQLDisplayTitles(hstmt, static_cast<unsigned long>(width), first);
+    m_lRichCutAt = -1;
     LONG row = 0;
     while (MfcSQLFetch(hstmt, first) == 1) {
         LONG column = 0;
@@ -477,6 +478,7 @@ LONG MfcSQL::displayRows(void* hstmt, short columns, bool titles) {
         }
         ++row;
     }
+    noteRichCut(row);
     return row;
 }
 

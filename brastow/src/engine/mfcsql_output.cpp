@@ -33,6 +33,8 @@ LONG leadingLineBreaks(const char* name) {
 
 LONG MfcSQL::MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
     if (!binding || !row) return 0;
+    // Nothing left to show a cell in: the rows are only counted.
+    if (m_lRichCutAt >= 0 && !pOutputList && !pOutputEdit) return 0;
     // Built in members reused from cell to cell: a long result makes no
     // allocation per cell here.
     const size_t width = static_cast<size_t>(std::max<SHORT>(binding->siDisplaySize, 0));
@@ -56,17 +58,44 @@ LONG MfcSQL::MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG colu
     if (pOutputEdit || pOutputRichEdit) {
         std::string& piece = m_piece.str();
         piece.clear();
-        if (*row != m_lOutputRow) {
+        const bool rowStarts = *row != m_lOutputRow;
+        if (rowStarts) {
             piece = "\r\n";
             m_lOutputRow = *row;
+            // A row the rich view has no room for is not written, nor any after
+            // it; the run goes on for the other outputs and the count.
+            if (pOutputRichEdit && m_lRichCutAt < 0 && pOutputRichEdit->outputRoom() < richRowRoom(binding))
+                m_lRichCutAt = *row;
         }
         piece += cell;
         piece += ' ';
         if (pOutputEdit) pOutputEdit->outputAppend(m_piece, FALSE);
-        if (pOutputRichEdit) pOutputRichEdit->outputAppend(m_piece, FALSE);
+        if (pOutputRichEdit && m_lRichCutAt < 0) pOutputRichEdit->outputAppend(m_piece, FALSE);
     }
     if (!binding->pNext) m_lOutputRow = -1;
     return 0;
+}
+
+// The room a row of the rich output needs, with the notice that may follow
+// it: the row's line, at most a field's width per column.
+LONG MfcSQL::richRowRoom(const STR_BINDING* first) const {
+    LONG room = 2 + kRichCutNoticeRoom;
+    for (const STR_BINDING* b = first; b; b = b->pNext) room += std::max<SHORT>(b->siDisplaySize, 0) + 1;
+    return room;
+}
+
+// Says on the rich view where its rows stopped, once the run is over.
+void MfcSQL::noteRichCut(LONG rows) {
+    if (m_lRichCutAt < 0 || !pOutputRichEdit) return;
+    const LONG limit = pOutputRichEdit->outputLimit();
+    const std::string held = limit % 1048576 == 0 ? plat::format("%ld MB", static_cast<long>(limit / 1048576))
+                         : limit % 1024 == 0  ? plat::format("%ld KB", static_cast<long>(limit / 1024))
+                                              : plat::format("%ld characters", static_cast<long>(limit));
+    pOutputRichEdit->outputAppend(CString(plat::format("\r\nOutput cut at %ld of %ld rows: the view holds %s\r\n",
+                                                       static_cast<long>(m_lRichCutAt), static_cast<long>(rows),
+                                                       held.c_str())),
+                                  TRUE);
+    m_lRichCutAt = -1;
 }
 
 // ---------------------------------------------------------------- titles

@@ -47,6 +47,9 @@ LONG MfcSQLListSink::listStringWidth(const char* text) { return text ? static_ca
 LONG MfcSQLListSink::listInsertItem(LONG position, const char* text, LPARAM data) {
     const size_t at = position < 0 ? m_rows.size() : std::min(static_cast<size_t>(position), m_rows.size());
     Row row{text ? text : "", {}, data};
+    // Rows of a result are much alike: room for one as long as the last,
+    // so the cells that follow do not grow the text again and again.
+    if (!m_rows.empty()) row.text.reserve(m_rows.back().text.size());
     row.ends.reserve(std::max<size_t>(m_columns.size(), 1));
     row.ends.push_back(static_cast<uint32_t>(row.text.size()));
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));

@@ -2,11 +2,15 @@
 // engine's text output.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "brastow/bookrichedit.h"
+#include "brastow/mfcsql.h"
 #include "platform/gdi.h"
 #include "testsupport/desktop.h"
+#include "testsupport/testdatabase.h"
 #include "letterheadsource.h"
 
 namespace {
@@ -238,4 +242,53 @@ TEST(RichView, TheEngineWritesPlainEmphasisedBoldAndLetterHeadText) {
     EXPECT_EQ(text, "Kestrane Irrigation\r\n");
     EXPECT_EQ(pitch, 16);
     EXPECT_EQ(align, 2u);
+}
+
+// A view that fills up takes no further rows: the engine stops writing them,
+// counts the rest and says on the view where they stopped.
+TEST(RichView, AFullViewStopsTheRunsRowsAndSaysWhereTheyWereCut) {
+    testsupport::TestDesktop desk;
+    testsupport::TestDatabase db = testsupport::TestDatabase::fresh();
+    db.exec("insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n where "
+            "i < 300) select 'State ' || i, 'S' from n");
+    ReportView r;
+    r.edit().LimitText(4000);
+    LONG hr = S_OK;
+    MfcSQL engine(db.connectStr().c_str(), &hr);
+    ASSERT_EQ(hr, S_OK);
+    engine.MfcSQLSetOutput(static_cast<MfcSQLRichOutput*>(&r.view));
+    auto run = [&](const char* sql) {
+        _ODBCItemBuff* buffer = engine.MfcSQLSetSQLBuff(static_cast<unsigned int>(std::strlen(sql)));
+        LONG rows = 0;
+        EXPECT_EQ(engine.MfcSQLExecStr(sql, &rows, buffer), S_OK);
+        engine.MfcSQLFreeSQLBuff(buffer);
+        return rows;
+    };
+
+    EXPECT_EQ(run("select stateID, abbrv from state order by stateID;"), 300);
+    const std::string text = r.text();
+    const size_t notice = text.find("Output cut at ");
+    ASSERT_NE(notice, std::string::npos) << text;
+    const long shown = std::atol(text.c_str() + notice + 14);
+    EXPECT_EQ(text.substr(notice), "Output cut at " + std::to_string(shown) + " of 300 rows: the view holds 4000 characters\r");
+    EXPECT_GT(shown, 5);
+    // Every row before the cut is there whole, none after it.
+    EXPECT_NE(text.find(std::to_string(shown) + " S"), std::string::npos);
+    EXPECT_EQ(text.find(std::to_string(shown + 1) + " S"), std::string::npos);
+    EXPECT_LE(r.edit().GetTextLength(), 4000);
+
+    // The next run starts with the view emptied: a result that fits has no notice.
+    EXPECT_EQ(run("select abbrv from state where stateID <= 5;"), 5);
+    EXPECT_EQ(r.text().find("Output cut"), std::string::npos);
+    r.edit().LimitText(0x100000);
+    EXPECT_EQ(run("select stateID, name, abbrv from state;"), 300);
+    EXPECT_EQ(r.text().find("Output cut"), std::string::npos);
+    EXPECT_NE(r.text().find("300 State 300"), std::string::npos);
+
+    // The view's usual limit is named in megabytes.
+    r.edit().LimitText(0x100000);
+    db.exec("insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n where "
+            "i < 5000) select 'More ' || i, 'M' from n");
+    EXPECT_EQ(run("select * from state, (select 1 union all select 2);"), 10600);
+    EXPECT_NE(r.text().find(" of 10600 rows: the view holds 1 MB\r"), std::string::npos);
 }

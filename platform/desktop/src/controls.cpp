@@ -22,7 +22,9 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QAbstractTableModel>
+#include <QItemSelectionModel>
+#include <QTreeView>
 
 #include "platform/commoncontrols.h"
 #include "controlviews.h"
@@ -700,15 +702,78 @@ private:
 };
 
 // ---------------------------------------------------------------------------
-// Report list views: columns as wide and rows as high as the model's.
+// Report list views: columns as wide and rows as high as the model's. Qt reads
+// the rows through a table model that asks the list view for the cells it
+// shows, so a long list is neither copied nor walked to be shown.
+class ListViewRows : public QAbstractTableModel {
+public:
+    explicit ListViewRows(HWND hwnd) : hwnd_(hwnd) {}
+
+    struct Layout {
+        int rows = 0;
+        int rowHeight = 16;
+        QStringList titles;
+        std::vector<Qt::Alignment> align;
+    };
+    void reset(Layout layout) {
+        beginResetModel();
+        layout_ = std::move(layout);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : layout_.rows; }
+    int columnCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : std::max(1, static_cast<int>(layout_.titles.size()));
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid()) return {};
+        switch (role) {
+        case Qt::DisplayRole: return toQt(text(index.row(), index.column()).c_str());
+        case Qt::TextAlignmentRole:
+            if (static_cast<size_t>(index.column()) < layout_.align.size())
+                return QVariant::fromValue(layout_.align[static_cast<size_t>(index.column())] | Qt::AlignVCenter);
+            return {};
+        case Qt::SizeHintRole: return QSize(0, layout_.rowHeight);
+        default: return {};
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+        return section < layout_.titles.size() ? layout_.titles[section] : QString();
+    }
+
+private:
+    // A cell's text from the model, however long.
+    std::string text(int row, int column) const {
+        if (!IsWindow(hwnd_)) return {};
+        buf_.resize(std::max<size_t>(buf_.size(), 512));
+        for (;;) {
+            LVITEM li{};
+            li.iSubItem = column;
+            li.pszText = buf_.data();
+            li.cchTextMax = static_cast<int>(buf_.size());
+            buf_[0] = '\0';
+            auto n = static_cast<size_t>(send(hwnd_, LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&li)));
+            if (n + 1 < buf_.size()) return std::string(buf_.data(), n);
+            buf_.resize(buf_.size() * 2);
+        }
+    }
+    HWND hwnd_;
+    Layout layout_;
+    mutable std::vector<char> buf_;
+};
+
 class ListViewView : public View {
 public:
-    ListViewView(HWND hwnd, QWidget* parent) : View(hwnd, Kind::ListView), tree_(new QTreeWidget(parent)) {
+    ListViewView(HWND hwnd, QWidget* parent)
+        : View(hwnd, Kind::ListView), tree_(new QTreeView(parent)), rows_(new ListViewRows(hwnd)) {
         widget_ = tree_;
+        rows_->setParent(tree_);
+        tree_->setModel(rows_);
         tree_->setRootIsDecorated(false);
         tree_->setUniformRowHeights(true);
         tree_->setItemsExpandable(false);
         tree_->setSelectionMode(QAbstractItemView::MultiSelection);
+        tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
         tree_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         tree_->header()->setStretchLastSection(false);
         tree_->header()->setSectionsClickable(true);
@@ -757,12 +822,7 @@ public:
     void refresh(unsigned changes) override {
         refreshing_ = true;
         if (changes & (plat::ui::Contents | plat::ui::Style | plat::ui::Font)) rebuild();
-        if (changes & (plat::ui::Contents | plat::ui::Selection)) {
-            for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
-                auto state = static_cast<UINT>(send(hwnd_, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED));
-                tree_->topLevelItem(i)->setSelected((state & LVIS_SELECTED) != 0);
-            }
-        }
+        if (changes & (plat::ui::Contents | plat::ui::Selection)) followSelection();
         if (changes & (plat::ui::Contents | plat::ui::Geometry)) {
             auto top = static_cast<int>(send(hwnd_, LVM_GETTOPINDEX));
             if (tree_->verticalScrollBar()->value() != top) tree_->verticalScrollBar()->setValue(top);
@@ -782,8 +842,8 @@ private:
         auto header = reinterpret_cast<HWND>(send(hwnd_, LVM_GETHEADER));
         int columns = header ? static_cast<int>(send(header, HDM_GETITEMCOUNT)) : 0;
         tree_->setHeaderHidden((styleOf(hwnd_) & LVS_NOCOLUMNHEADER) != 0);
-        tree_->setColumnCount(std::max(1, columns));
-        QStringList titles;
+        ListViewRows::Layout layout;
+        std::vector<int> widths;
         for (int c = 0; c < columns; ++c) {
             char buf[260] = {};
             LVCOLUMN col{};
@@ -791,40 +851,57 @@ private:
             col.pszText = buf;
             col.cchTextMax = sizeof buf;
             send(hwnd_, LVM_GETCOLUMN, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&col));
-            titles << toQt(buf);
-            tree_->setColumnWidth(c, col.cx);
-            align_.resize(static_cast<size_t>(columns));
-            align_[static_cast<size_t>(c)] = (col.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT    ? Qt::AlignRight
-                                             : (col.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER ? Qt::AlignHCenter
-                                                                                               : Qt::AlignLeft;
+            layout.titles << toQt(buf);
+            widths.push_back(col.cx);
+            layout.align.push_back((col.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT    ? Qt::AlignRight
+                                   : (col.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER ? Qt::AlignHCenter
+                                                                                     : Qt::AlignLeft);
         }
-        tree_->setHeaderLabels(columns ? titles : QStringList{QString()});
-        int rows = static_cast<int>(send(hwnd_, LVM_GETITEMCOUNT));
-        int height = rowHeight();
-        tree_->clear();
-        QList<QTreeWidgetItem*> items;
-        items.reserve(rows);
-        std::vector<char> buf(4096);
-        for (int r = 0; r < rows; ++r) {
-            auto* item = new QTreeWidgetItem;
-            for (int c = 0; c < std::max(1, columns); ++c) {
-                LVITEM li{};
-                li.iSubItem = c;
-                li.pszText = buf.data();
-                li.cchTextMax = static_cast<int>(buf.size());
-                buf[0] = '\0';
-                send(hwnd_, LVM_GETITEMTEXT, static_cast<WPARAM>(r), reinterpret_cast<LPARAM>(&li));
-                item->setText(c, toQt(buf.data()));
-                if (static_cast<size_t>(c) < align_.size()) item->setTextAlignment(c, align_[static_cast<size_t>(c)] | Qt::AlignVCenter);
+        layout.rows = static_cast<int>(send(hwnd_, LVM_GETITEMCOUNT));
+        layout.rowHeight = rowHeight();
+        rows_->reset(std::move(layout));
+        for (size_t c = 0; c < widths.size(); ++c) tree_->setColumnWidth(static_cast<int>(c), widths[c]);
+        selected_.assign(static_cast<size_t>(rows_->rowCount({})), 0);  // a reset clears Qt's selection
+        selectedCount_ = 0;
+    }
+    // Qt's selection follows the model's, row by row where they differ; a
+    // list with nothing selected on either side costs nothing to follow.
+    void followSelection() {
+        auto rows = static_cast<int>(selected_.size());
+        if (send(hwnd_, LVM_GETSELECTEDCOUNT) == 0 && selectedCount_ == 0) return;
+        QItemSelection on, off;
+        const int last = std::max(0, rows_->columnCount({}) - 1);
+        // Runs of rows that changed the same way go to Qt as one range each.
+        int runStart = -1;
+        char runOn = 0;
+        auto endRun = [&](int end) {
+            if (runStart >= 0) (runOn ? on : off).select(rows_->index(runStart, 0), rows_->index(end - 1, last));
+            runStart = -1;
+        };
+        for (int i = 0; i < rows; ++i) {
+            auto state = static_cast<UINT>(send(hwnd_, LVM_GETITEMSTATE, static_cast<WPARAM>(i), LVIS_SELECTED));
+            char now = (state & LVIS_SELECTED) != 0;
+            if (now == selected_[static_cast<size_t>(i)]) {
+                endRun(i);
+                continue;
             }
-            item->setSizeHint(0, QSize(0, height));
-            items << item;
+            if (runStart >= 0 && runOn != now) endRun(i);
+            if (runStart < 0) {
+                runStart = i;
+                runOn = now;
+            }
+            selected_[static_cast<size_t>(i)] = now;
+            selectedCount_ += now ? 1 : -1;
         }
-        tree_->addTopLevelItems(items);
+        endRun(rows);
+        if (!off.isEmpty()) tree_->selectionModel()->select(off, QItemSelectionModel::Deselect);
+        if (!on.isEmpty()) tree_->selectionModel()->select(on, QItemSelectionModel::Select);
     }
 
-    QTreeWidget* tree_;
-    std::vector<Qt::Alignment> align_;
+    QTreeView* tree_;
+    ListViewRows* rows_;
+    std::vector<char> selected_;  // by row, as Qt shows it
+    long selectedCount_ = 0;
     bool refreshing_ = false;
 };
 

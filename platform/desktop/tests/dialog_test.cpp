@@ -3,6 +3,8 @@
 // loops run by Qt, and a picture of it all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -17,7 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <filesystem>
 
 #include "desktoptest/screen.h"
@@ -54,7 +56,7 @@ TEST_F(CitiesDialog, ShowsEachControlAsAWidgetWhereTheModelPlacedIt) {
     EXPECT_NE(screen.widgetAs<QComboBox>(item(1010)), nullptr);
     EXPECT_NE(screen.widgetAs<QListWidget>(item(1061)), nullptr);
     EXPECT_NE(screen.widgetAs<QCheckBox>(item(1070)), nullptr);
-    EXPECT_NE(screen.widgetAs<QTreeWidget>(item(1200)), nullptr);
+    EXPECT_NE(screen.widgetAs<QTreeView>(item(1200)), nullptr);
     auto* edit = screen.widgetAs<QLineEdit>(item(1060));
     ASSERT_NE(edit, nullptr);
     // 50, 25, 100 x 12 dialog units in the dialog font.
@@ -212,14 +214,81 @@ TEST_F(CitiesDialog, TabsAndListViewColumnsAndRowsFollowTheModelAndTakeClicks) {
     EXPECT_EQ(bar->currentIndex(), 1);
 
     // The row under the mouse is selected in the model, and the widget follows.
-    auto* tree = screen.widgetAs<QTreeWidget>(list);
-    screen.clickAt(tree->viewport(), tree->visualItemRect(tree->topLevelItem(1)).center());
+    auto* tree = screen.widgetAs<QTreeView>(list);
+    screen.clickAt(tree->viewport(), tree->visualRect(tree->model()->index(1, 0)).center());
     EXPECT_EQ(SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1);
-    EXPECT_TRUE(tree->topLevelItem(1)->isSelected());
+    EXPECT_TRUE(tree->selectionModel()->isRowSelected(1, {}));
     spy::log().clear();
     QHeaderView* header = tree->header();
     screen.clickAt(header->viewport(), QPoint(header->sectionPosition(1) + 5, header->height() / 2));
     EXPECT_EQ(spy::only("notify 1200/" + std::to_string(static_cast<int>(LVN_COLUMNCLICK))).size(), 1u);
+}
+
+// A long list is shown from the model as it stands: its cells whole however
+// long, the selection the model's after each change, none after the rows go.
+TEST_F(CitiesDialog, AListViewShowsTheModelsRowsAndSelectionAsTheyChange) {
+    HWND list = item(1200);
+    SetWindowLongPtr(list, GWL_STYLE, GetWindowLongPtr(list, GWL_STYLE) & ~LONG_PTR{LVS_SINGLESEL});
+    LVCOLUMN col{};
+    col.mask = LVCF_TEXT | LVCF_WIDTH;
+    col.cx = 90;
+    col.pszText = const_cast<char*>("Order");
+    SendMessage(list, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&col));
+    col.pszText = const_cast<char*>("Note");
+    SendMessage(list, LVM_INSERTCOLUMN, 1, reinterpret_cast<LPARAM>(&col));
+    const int count = 3000;
+    const std::string longNote(2000, 'w');
+    for (int r = 0; r < count; ++r) {
+        std::string order = std::to_string(r), note = r == 2500 ? longNote : "n" + order;
+        LVITEM it{};
+        it.mask = LVIF_TEXT;
+        it.iItem = r;
+        it.pszText = order.data();
+        SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&it));
+        it.iSubItem = 1;
+        it.pszText = note.data();
+        SendMessage(list, LVM_SETITEMTEXT, static_cast<WPARAM>(r), reinterpret_cast<LPARAM>(&it));
+    }
+    screen.settle();
+    std::vector<QStringList> shown = screen.rows(list);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(count));
+    EXPECT_EQ(shown[2999], (QStringList{"2999", "n2999"}));
+    EXPECT_EQ(shown[2500][1].toStdString(), longNote);
+
+    auto* tree = screen.widgetAs<QTreeView>(list);
+    ASSERT_NE(tree, nullptr);
+    auto select = [&](int row, bool on) {
+        LVITEM st{};
+        st.stateMask = LVIS_SELECTED;
+        st.state = on ? LVIS_SELECTED : 0;
+        SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&st));
+    };
+    auto qtSelected = [&] {
+        std::vector<int> rows;
+        for (const QModelIndex& i : tree->selectionModel()->selectedRows()) rows.push_back(i.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    for (int r : {0, 1, 2, 1500, 2999}) select(r, true);
+    screen.settle();
+    EXPECT_EQ(qtSelected(), (std::vector<int>{0, 1, 2, 1500, 2999}));
+    select(1, false);
+    select(1500, false);
+    select(7, true);
+    screen.settle();
+    EXPECT_EQ(qtSelected(), (std::vector<int>{0, 2, 7, 2999}));
+    select(-1, true);  // every row
+    screen.settle();
+    EXPECT_EQ(qtSelected().size(), static_cast<size_t>(count));
+    select(-1, false);
+    screen.settle();
+    EXPECT_TRUE(qtSelected().empty());
+
+    select(5, true);
+    SendMessage(list, LVM_DELETEALLITEMS, 0, 0);
+    screen.settle();
+    EXPECT_TRUE(screen.rows(list).empty());
+    EXPECT_TRUE(qtSelected().empty());
 }
 
 TEST_F(CitiesDialog, AModelMessageBoxIsAQtMessageBoxWhoseButtonAnswersTheModel) {

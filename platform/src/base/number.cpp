@@ -1,6 +1,7 @@
 #include "platform/number.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +27,16 @@ void incrementDigits(std::string& s) {
         s[i] = '0';
     }
     s.insert(s.begin(), '1');
+}
+
+// How many decimals print a double exactly: as many as the binary places of
+// its lowest set bit (0 for a whole number, 1 for 2.5, 1074 at the least).
+int exactDecimals(double a) {
+    if (a == 0) return 0;
+    int exponent = 0;
+    double mantissa = std::frexp(a, &exponent);  // a = mantissa * 2^exponent, mantissa in [0.5, 1)
+    auto bits = static_cast<unsigned long long>(std::ldexp(mantissa, 64));
+    return std::max(0, 64 - exponent - std::countr_zero(bits));
 }
 }  // namespace
 
@@ -83,7 +94,7 @@ std::string formatFixed(double v, int decimals) {
     bool ambiguous = tail.find_first_not_of('0', 1) == std::string::npos ||
                      tail.find_first_not_of('9', 1) == std::string::npos;
     if (ambiguous) {
-        std::string exact = printed(1100);  // a double has at most 1074 decimals
+        std::string exact = printed(std::max(decimals + 1, exactDecimals(a)));
         size_t point = exact.find('.');
         s = exact.substr(0, point + 1 + static_cast<size_t>(decimals) + 1);
         tail = exact.substr(point + 1 + static_cast<size_t>(decimals));

@@ -37,6 +37,10 @@ TEST(Rounding, RoundsTheExactBinaryValueWithHalvesAwayFromZero) {
         {99.5, 0, "100"},     {1e15 + 0.5, 0, "1000000000000001"},
         {20.5, 4, "20.5000"}, {1.0 / 3, 6, "0.333333"}, {2.0 / 3, 3, "0.667"},
         {0.045, 2, "0.04"},   {0.375, 2, "0.38"},   {-1.375, 2, "-1.38"},
+        // Exact halves and whole numbers far from the point, and the smallest double.
+        {1.52587890625e-05, 15, "0.000015258789063"}, {-1.52587890625e-05, 15, "-0.000015258789063"},
+        {4503599627370495.5, 0, "4503599627370496"},  {250000.0, 2, "250000.00"},
+        {5e-324, 15, "0.000000000000000"},            {-5e-324, 15, "0.000000000000000"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(plat::formatFixed(c.v, c.decimals), c.text) << c.v << " @" << c.decimals;

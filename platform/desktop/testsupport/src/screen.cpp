@@ -17,7 +17,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -230,8 +230,8 @@ QStringList Screen::items(HWND hwnd) {
         for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
-    } else if (auto* t = qobject_cast<QTreeWidget*>(w)) {
-        for (int i = 0; i < t->topLevelItemCount(); ++i) out << t->topLevelItem(i)->text(0);
+    } else if (auto* t = qobject_cast<QTreeView*>(w); t && t->model()) {
+        for (int i = 0; i < t->model()->rowCount(); ++i) out << t->model()->index(i, 0).data().toString();
     } else if (w) {
         if (auto* bar = w->findChild<QTabBar*>())
             for (int i = 0; i < bar->count(); ++i) out << bar->tabText(i);
@@ -241,10 +241,11 @@ QStringList Screen::items(HWND hwnd) {
 
 std::vector<QStringList> Screen::rows(HWND hwnd) {
     std::vector<QStringList> out;
-    if (auto* t = qobject_cast<QTreeWidget*>(widget(hwnd))) {
-        for (int i = 0; i < t->topLevelItemCount(); ++i) {
+    if (auto* t = qobject_cast<QTreeView*>(widget(hwnd)); t && t->model()) {
+        const QAbstractItemModel* m = t->model();
+        for (int i = 0; i < m->rowCount(); ++i) {
             QStringList row;
-            for (int c = 0; c < t->columnCount(); ++c) row << t->topLevelItem(i)->text(c);
+            for (int c = 0; c < m->columnCount(); ++c) row << m->index(i, c).data().toString();
             out.push_back(row);
         }
     }
@@ -253,8 +254,9 @@ std::vector<QStringList> Screen::rows(HWND hwnd) {
 
 QStringList Screen::columns(HWND hwnd) {
     QStringList out;
-    if (auto* t = qobject_cast<QTreeWidget*>(widget(hwnd)))
-        for (int c = 0; c < t->columnCount(); ++c) out << t->headerItem()->text(c);
+    if (auto* t = qobject_cast<QTreeView*>(widget(hwnd)); t && t->model())
+        for (int c = 0; c < t->model()->columnCount(); ++c)
+            out << t->model()->headerData(c, Qt::Horizontal).toString();
     return out;
 }
 

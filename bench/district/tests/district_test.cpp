@@ -1,0 +1,85 @@
+#include "district.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "testsupport/eachdatabase.h"
+
+using testsupport::TestDatabase;
+
+namespace {
+
+class District : public testsupport::EachDatabase {};
+
+constexpr double kScale = 0.01;  // 50 holders, 200 holdings, 2,500 orders
+
+// Rows that point at nothing, by what they point at.
+LONG dangling(const TestDatabase& db) {
+    return db.scalarLong(
+        "select (select count(*) from WaterOrder o where not exists (select 1 from WaterTypeUser h where "
+        "h.watertypeuserID = o.userID) or not exists (select 1 from WaterGate g where g.watergateID = o.watergateID) "
+        "or not exists (select 1 from Inventory i where i.inventoryID = o.inventoryID and i.watertypeuserID = o.userID)) "
+        "+ (select count(*) from WaterTypeUser h where not exists (select 1 from users u where u.userID = h.userID) "
+        "or not exists (select 1 from WaterSourceType s where s.watersourcetypeID = h.watersourcetypeID)) "
+        "+ (select count(*) from watercertificate c where not exists (select 1 from WaterTypeUser h where "
+        "h.watertypeuserID = c.watertypeuserID and h.userID = c.userIDTo)) "
+        "+ (select count(*) from WaterLease l where not exists (select 1 from WaterTypeUser h where "
+        "h.watertypeuserID = l.watertypeuserID)) "
+        "+ (select count(*) from users u where not exists (select 1 from city c where c.cityID = u.cityID)) "
+        "+ (select count(*) from WaterMeterReadings r where not exists (select 1 from WaterGate g where "
+        "g.watergateID = r.watergateID))");
+}
+
+TEST_P(District, EveryRowPointsAtRowsThatExist) {
+    TestDatabase db = fresh();
+    const district::Size n = district::generate(db.connectStr(), kScale);
+    EXPECT_EQ(db.count("users"), n.holders);
+    EXPECT_EQ(db.count("WaterTypeUser"), n.holdings);
+    EXPECT_EQ(db.count("watercertificate"), n.holdings);
+    EXPECT_EQ(db.count("WaterLease"), n.leases);
+    EXPECT_EQ(db.count("Inventory"), n.inventories);
+    EXPECT_EQ(db.count("WaterMeterReadings"), n.readings);
+    EXPECT_EQ(db.count("WaterOrder"), n.orders);
+    EXPECT_EQ(dangling(db), 0);
+    // Every holder has a holding, and a quote in a name goes in whole.
+    EXPECT_EQ(db.count("users u", "not exists (select 1 from WaterTypeUser h where h.userID = u.userID)"), 0);
+    EXPECT_GT(db.count("users", "nameL = 'O''Brien'"), 0);
+}
+
+TEST_P(District, TheSeasonReportHoldsTheSeasonsOrdersInOrder) {
+    TestDatabase db = fresh();
+    district::generate(db.connectStr(), kScale);
+    const testsupport::Rows rows = db.rows(district::seasonReportSql());
+    const LONG inSeason = db.count("WaterOrder", std::string("strt_dt >= '") + district::kSeasonStart +
+                                                     "' and strt_dt <= '" + district::kSeasonEnd + "'");
+    EXPECT_EQ(static_cast<LONG>(rows.size()), inSeason);
+    // Some orders are winter stock water, outside the season.
+    EXPECT_LT(inSeason, db.count("WaterOrder"));
+    EXPECT_GT(inSeason, db.count("WaterOrder") * 3 / 4);
+    ASSERT_FALSE(rows.empty());
+    for (size_t i = 1; i < rows.size(); ++i) ASSERT_LE(rows[i - 1][1], rows[i][1]) << "row " << i;
+}
+
+TEST_P(District, TheSameScaleGivesTheSameRows) {
+    TestDatabase a = fresh(), b = fresh();
+    district::generate(a.connectStr(), kScale);
+    district::generate(b.connectStr(), kScale);
+    const std::string sql = "select waterorderID, userID, strt_dt, waterOrder, watergateID from WaterOrder "
+                            "where waterorderID % 97 = 1 order by waterorderID";
+    EXPECT_EQ(a.rows(sql), b.rows(sql));
+    EXPECT_EQ(a.rows("select * from users where userID % 7 = 1 order by userID"),
+              b.rows("select * from users where userID % 7 = 1 order by userID"));
+}
+
+TEST_P(District, ADatabaseWithRowsIsRefusedAndKeepsThem) {
+    TestDatabase db = fresh();
+    db.exec("insert into users (nameL) values ('Already')");
+    EXPECT_THROW(district::generate(db.connectStr(), kScale), std::runtime_error);
+    EXPECT_EQ(db.count("users"), 1);
+    EXPECT_EQ(db.count("state"), 0);
+}
+
+KESTRANE_ON_EACH_DATABASE(District);
+
+}  // namespace
