@@ -3,10 +3,12 @@
 
 extern "C" {
 
-// Stop at the first error; leaks are checked at exit.
+// Stop at the first error; leaks are checked at exit. (Not
+// strict_string_checks: it takes strndup of a string without a terminator,
+// as the X keyboard library makes, for an overflow.)
 const char* __asan_default_options() {
     return "halt_on_error=1:detect_leaks=1:check_initialization_order=1:"
-           "detect_stack_use_after_return=1:strict_string_checks=1:print_suppressions=0";
+           "detect_stack_use_after_return=1:print_suppressions=0";
 }
 
 const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }
@@ -22,7 +24,10 @@ const char* __lsan_default_suppressions() {
         // The PostgreSQL ODBC driver loses a few bytes in each
         // SQLDriverConnect, whatever the caller frees.
         "leak:psqlodbca.so\n"
-        "leak:psqlodbcw.so\n";
+        "leak:psqlodbcw.so\n"
+        // The desktop's D-Bus connection (Qt's platform services) keeps a
+        // buffer libdbus never frees before exit.
+        "leak:libdbus-1.so\n";
 }
 
 }
