@@ -41,18 +41,20 @@ host::Options options(std::vector<std::string> args) {
 struct Host : ::testing::Test {
     TestDesktop desk;
     host::MainFrame* frame = nullptr;
+    HWND window = nullptr;  // the frame's; a closed frame has deleted itself
     void SetUp() override {
         calls().clear();
         // Started from some other folder, as a desktop shortcut or a shell would.
         ASSERT_EQ(chdir(testsupport::tempDir().c_str()), 0);
     }
     void TearDown() override {
-        if (frame && IsWindow(*frame)) frame->DestroyWindow();
+        if (IsWindow(window)) DestroyWindow(window);
         desk.pump();
     }
     void start(std::vector<std::string> args = {}, std::vector<host::BookEntry> books = hosttest::table()) {
         frame = host::start(options(std::move(args)), std::move(books));
         ASSERT_NE(frame, nullptr);
+        window = *frame;
         desk.pump();
     }
     void choose(UINT id) {
@@ -312,7 +314,7 @@ TEST_F(Host, ResizingTheWindowResizesEveryBookAndExitDestroysThemLastMadeFirst) 
     EXPECT_EQ(calls(), (std::vector<std::string>{"data " + size, "report " + size}));
     calls().clear();
     choose(host::kAppExit);
-    EXPECT_FALSE(IsWindow(*frame));
+    EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(calls(), (std::vector<std::string>{"report deleted", "data deleted"}));
     MSG m{};
     EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));  // WM_QUIT: the program ends

@@ -39,17 +39,19 @@ void makeMedia(const std::string& root, bool marker) {
 struct Setup : ::testing::Test {
     TestDesktop desk;
     setup::CMainFrame* frame = nullptr;
+    HWND window = nullptr;  // the frame's; a closed frame has deleted itself
     void SetUp() override {
         writeDrives("");
         plat::drives::setFreeBytes('C', 500 * kMB);
     }
     void TearDown() override {
-        if (frame && IsWindow(frame->m_hWnd)) frame->DestroyWindow();
+        if (IsWindow(window)) DestroyWindow(window);
         desk.pump();
     }
     void start() {
         frame = setup::start("/opt/kestrane/bin/Fendlow40");
         ASSERT_NE(frame, nullptr);
+        window = frame->m_hWnd;
         desk.pump();
     }
     Dialog settings() const { return desk.dialog(frame->m_hDlgSettings); }
@@ -144,7 +146,7 @@ TEST_F(Setup, AnInstalledProgramAsksBeforeGoingOn) {
         desk.answer(c.answer);
         frame = setup::start("/opt/kestrane/bin/Fendlow40");
         ASSERT_NE(frame, nullptr);
-        HWND hwnd = frame->m_hWnd;
+        HWND hwnd = window = frame->m_hWnd;
         desk.pump();
         ASSERT_EQ(desk.boxes().size(), 1u);
         const auto& box = desk.boxes()[0];

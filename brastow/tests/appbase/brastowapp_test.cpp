@@ -60,7 +60,7 @@ TEST(ApplicationBase, DerivedLibrariesShareTheLocksAndUnloadingOneKeepsThem) {
     EXPECT_EQ(locks(), before);                  // not made again
 
     g_events.clear();
-    void* a = dlopen("libAppTestA40.so", RTLD_NOW | RTLD_NOLOAD);
+    void* a = dlopen(APPTEST_A40, RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(a, nullptr);
     dlclose(a);  // our reference
     dlclose(a);  // LoadLibrary's
@@ -78,7 +78,7 @@ TEST(ApplicationBase, DerivedLibrariesShareTheLocksAndUnloadingOneKeepsThem) {
         EXPECT_FALSE(lockedByAnotherThread(cs));
     }
 
-    void* b = dlopen("libAppTestB40.so", RTLD_NOW | RTLD_NOLOAD);
+    void* b = dlopen(APPTEST_B40, RTLD_NOW | RTLD_NOLOAD);
     dlclose(b);
     dlclose(b);
     EXPECT_EQ(brastow::stateOwners(), 1);

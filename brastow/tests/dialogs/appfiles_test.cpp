@@ -13,6 +13,7 @@
 #include "platform/memory.h"
 #include "platform/mfc.h"
 #include "platform/richedit.h"
+#include "platform/views.h"
 #include "testsupport/commondialogs.h"
 #include "testsupport/desktop.h"
 #include "testsupport/printers.h"
@@ -274,7 +275,8 @@ TEST_F(TextFiles, RichReportSavedAsRtfLoadsBackIdentical) {
 
 TEST_F(TextFiles, FailedRichStreamIsReportedAndLosesNothing) {
     // A control that does not stream (not a rich edit) fails both ways.
-    auto* notRich = static_cast<CRichEditCtrl*>(static_cast<CWnd*>(&edit));
+    plat::mfc::ViewControl<CRichEditCtrl> wrapper;
+    CRichEditCtrl* notRich = &wrapper.of(edit);
     edit.SetWindowText("kept");
     writeBytes("C:\\files\\old.rtf", "{\\rtf1 old}");
     dialogs.chooseFile("C:\\files\\old.rtf").chooseFile("C:\\files\\old.rtf");

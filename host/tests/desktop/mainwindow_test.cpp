@@ -54,7 +54,7 @@ TEST(MainWindowOnScreen, ExitFromTheFileMenuEndsTheProgram) {
     calls().clear();
     HostOnScreen host(hosttest::table());
     host.chooseMenu("File", "Exit");
-    EXPECT_FALSE(IsWindow(*host.frame));
+    EXPECT_FALSE(IsWindow(host.window));
     EXPECT_EQ(calls().back(), "data deleted");
     MSG m{};
     EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));

@@ -39,6 +39,7 @@ public:
 struct FrameOnScreen : ::testing::Test {
     Screen screen;
     Frame* frame = nullptr;
+    HWND window = nullptr;  // the frame's; a closed frame has deleted itself
     HMENU file = nullptr;
     void SetUp() override {
         HMENU bar = CreateMenu();
@@ -51,11 +52,12 @@ struct FrameOnScreen : ::testing::Test {
         AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(books), "&Books");
         frame = new Frame;
         ASSERT_TRUE(frame->Create(nullptr, "Vantorel", WS_OVERLAPPEDWINDOW, RECT{0, 0, 640, 480}, nullptr, bar));
+        window = *frame;
         frame->ActivateFrame();
         screen.settle();
     }
     void TearDown() override {
-        if (IsWindow(*frame)) frame->DestroyWindow();
+        if (IsWindow(window)) DestroyWindow(window);
     }
     QMenuBar* bar() { return screen.widget(*frame)->findChild<QMenuBar*>(); }
     QAction* barAction(const QString& text) {

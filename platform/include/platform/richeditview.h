@@ -17,10 +17,8 @@ public:
 
     CRichEditView() : CCtrlView(RICHEDIT_CLASS, dwStyleDefault) {}
 
-    // The view is its rich edit control (the wrappers add no data).
-    CRichEditCtrl& GetRichEditCtrl() const {
-        return reinterpret_cast<CRichEditCtrl&>(const_cast<CWnd&>(static_cast<const CWnd&>(*this)));
-    }
+    // The view's rich edit control.
+    CRichEditCtrl& GetRichEditCtrl() const { return m_richEdit.of(*this); }
 
     // Paper and margins, twips.
     CSize GetPaperSize() const { return m_sizePaper; }
@@ -64,4 +62,7 @@ public:
 protected:
     CHARFORMAT2 m_charformat{};
     PARAFORMAT2 m_paraformat{};
+
+private:
+    plat::mfc::ViewControl<CRichEditCtrl> m_richEdit;
 };

@@ -21,8 +21,23 @@ constexpr UINT ID_FILE_PRINT_DIRECT = 0xE108;
 constexpr UINT ID_FILE_PRINT_PREVIEW = 0xE109;
 constexpr DWORD AFX_WS_DEFAULT_VIEW = WS_CHILD | WS_VISIBLE | WS_BORDER;
 
-class CListCtrl;
-class CTreeCtrl;
+namespace plat::mfc {
+// The control wrapper of a view that is its control: an object of the
+// wrapper's own type on the view's window. The view stays the window's
+// object; the wrapper is never attached and never destroys the window.
+template <class Ctrl>
+class ViewControl {
+public:
+    ViewControl() { ctrl_.m_temporary = true; }
+    Ctrl& of(const CWnd& view) const {
+        ctrl_.m_hWnd = view.m_hWnd;
+        return ctrl_;
+    }
+
+private:
+    mutable Ctrl ctrl_;
+};
+}  // namespace plat::mfc
 
 class CView : public CWnd, public plat::print::PrintSteps {
 public:
@@ -70,8 +85,8 @@ public:
     CEditView() : CCtrlView("Edit", dwStyleDefault) {}
     ~CEditView() override;
 
-    // The view is its edit control (the wrappers add no data).
-    CEdit& GetEditCtrl() const { return reinterpret_cast<CEdit&>(const_cast<CWnd&>(static_cast<const CWnd&>(*this))); }
+    // The view's edit control.
+    CEdit& GetEditCtrl() const { return m_edit.of(*this); }
     UINT GetBufferLength() const;
     // The control's whole text (MFC gives a pointer into its buffer).
     CString LockBuffer() const;
@@ -104,22 +119,27 @@ protected:
     std::vector<UINT> m_aPageStart;
     HFONT m_hPrinterFont = nullptr;
     HFONT m_hMirrorFont = nullptr;  // made for one print run from the view's font
+
+private:
+    plat::mfc::ViewControl<CEdit> m_edit;
 };
 
-// A list view control as a view. CListCtrl derives from CWnd and adds no data.
+// A list view control as a view.
 class CListView : public CCtrlView {
 public:
     CListView() : CCtrlView("SysListView32", AFX_WS_DEFAULT_VIEW) {}
-    CListCtrl& GetListCtrl() const {
-        return reinterpret_cast<CListCtrl&>(const_cast<CWnd&>(static_cast<const CWnd&>(*this)));
-    }
+    CListCtrl& GetListCtrl() const { return m_list.of(*this); }
+
+private:
+    plat::mfc::ViewControl<CListCtrl> m_list;
 };
 
-// A tree view control as a view. CTreeCtrl derives from CWnd and adds no data.
+// A tree view control as a view.
 class CTreeView : public CCtrlView {
 public:
     CTreeView() : CCtrlView("SysTreeView32", AFX_WS_DEFAULT_VIEW) {}
-    CTreeCtrl& GetTreeCtrl() const {
-        return reinterpret_cast<CTreeCtrl&>(const_cast<CWnd&>(static_cast<const CWnd&>(*this)));
-    }
+    CTreeCtrl& GetTreeCtrl() const { return m_tree.of(*this); }
+
+private:
+    plat::mfc::ViewControl<CTreeCtrl> m_tree;
 };

@@ -5,7 +5,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
-
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -60,7 +60,15 @@ HMODULE LoadLibrary(const char* name) {
     std::string base = baseNameOf(name);
     if (HMODULE m = find(base)) return m;
     // Loading runs the library's registration.
+    // Our libraries lie beside this one: named by their path, they are found
+    // whoever calls dlopen (a sanitizer's dlopen has no search path of ours).
     std::string file = "lib" + base + ".so";
+    Dl_info self{};
+    if (dladdr(reinterpret_cast<void*>(&LoadLibrary), &self) && self.dli_fname) {
+        std::filesystem::path beside = std::filesystem::path(self.dli_fname).parent_path() / file;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(beside, ec)) file = beside.string();
+    }
     if (!dlopen(file.c_str(), RTLD_NOW | RTLD_GLOBAL)) return nullptr;
     return find(base);
 }

@@ -369,9 +369,7 @@ BOOL GetDiskFreeSpaceEx(LPCSTR folder, PULARGE_INTEGER freeToCaller, PULARGE_INT
 void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext) {
     auto put = [](char* out, size_t cap, std::string_view s) {
         if (!out) return;
-        size_t n = std::min(s.size(), cap - 1);
-        std::memcpy(out, s.data(), n);
-        out[n] = '\0';
+        out[s.copy(out, cap - 1)] = '\0';
     };
     std::string_view p(path ? path : "");
     std::string_view d;

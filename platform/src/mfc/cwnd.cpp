@@ -3,11 +3,14 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "../window/mfchooks.h"
 #include "../window/model.h"
 #include "platform/gdi.h"
 #include "platform/mfc.h"
+#include "platform/mfccommon.h"
 #include "platform/ui.h"
 
 using plat::win::find;
@@ -19,6 +22,37 @@ std::unordered_map<HWND, std::unique_ptr<CWnd>>& temporaries() {
     static auto* m = new std::unordered_map<HWND, std::unique_ptr<CWnd>>;
     return *m;
 }
+
+// Window class to the wrapper made for its windows' temporary objects.
+using MakeWrapper = std::unique_ptr<CWnd> (*)();
+std::vector<std::pair<std::string, MakeWrapper>>& wrappers() {
+    static auto* w = new std::vector<std::pair<std::string, MakeWrapper>>;
+    return *w;
+}
+
+std::unique_ptr<CWnd> wrapperOf(const Window& w) {
+    if (w.cls)
+        for (auto& [name, make] : wrappers())
+            if (plat::compareNoCase(name, w.cls->name) == 0) return make();
+    return std::make_unique<CWnd>();
+}
+
+const bool standardWrappers = [] {
+    using plat::win::mfcWrapperFor;
+    mfcWrapperFor<CButton>("Button");
+    mfcWrapperFor<CStatic>("Static");
+    mfcWrapperFor<CEdit>("Edit");
+    mfcWrapperFor<CListBox>("ListBox");
+    mfcWrapperFor<CComboBox>("ComboBox");
+    mfcWrapperFor<CTabCtrl>(WC_TABCONTROL);
+    mfcWrapperFor<CListCtrl>(WC_LISTVIEW);
+    mfcWrapperFor<CHeaderCtrl>(WC_HEADER);
+    mfcWrapperFor<CTreeCtrl>(WC_TREEVIEW);
+    mfcWrapperFor<CMonthCalCtrl>(MONTHCAL_CLASS);
+    mfcWrapperFor<CDateTimeCtrl>(DATETIMEPICK_CLASS);
+    mfcWrapperFor<CProgressCtrl>(PROGRESS_CLASS);
+    return true;
+}();
 
 HINSTANCE g_resourceHandle = nullptr;
 
@@ -80,6 +114,10 @@ void mfcAttachCreated(CWnd* cwnd, HWND hwnd) {
     cwnd->PreSubclassWindow();
 }
 
+void mfcWrapperFor(const char* className, std::unique_ptr<CWnd> (*make)()) {
+    wrappers().emplace_back(className, make);
+}
+
 void mfcForget(HWND hwnd) { temporaries().erase(hwnd); }
 void mfcForgetAll() { temporaries().clear(); }
 
@@ -122,7 +160,7 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
     auto& t = temporaries();
     auto it = t.find(hwnd);
     if (it != t.end()) return it->second.get();
-    auto c = std::make_unique<CWnd>();
+    auto c = wrapperOf(*w);
     c->m_hWnd = hwnd;
     c->m_temporary = true;
     return (t[hwnd] = std::move(c)).get();

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "../window/mfchooks.h"
 #include "../window/private.h"
 #include "platform/gdi.h"
 #include "platform/richedit.h"
@@ -231,6 +232,7 @@ const bool registered = [] {
     wc.style = CS_DBLCLKS | CS_GLOBALCLASS;
     wc.lpfnWndProc = richEditProc;
     wc.lpszClassName = RICHEDIT_CLASS;
+    plat::win::mfcWrapperFor<CRichEditCtrl>(RICHEDIT_CLASS);
     return RegisterClass(&wc) != 0;
 }();
 

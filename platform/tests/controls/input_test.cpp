@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 
 #include "platform/clock.h"
 #include "platform/mfc.h"
@@ -166,8 +167,9 @@ struct FakeFont {
 FakeFont g_courier{};
 
 HFONT createFont(const LOGFONT& lf) {
-    auto* f = new FakeFont{lf};
-    return reinterpret_cast<HFONT>(f);
+    static std::deque<FakeFont> made;  // the window layer keeps its fonts to the end
+    made.push_back(FakeFont{lf});
+    return reinterpret_cast<HFONT>(&made.back());
 }
 bool describeFont(HFONT font, LOGFONT* out) {
     *out = reinterpret_cast<FakeFont*>(font)->lf;

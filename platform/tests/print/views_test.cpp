@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include "platform/views.h"
 #include "testsupport/commondialogs.h"
 #include "testsupport/desktop.h"
@@ -146,4 +148,37 @@ TEST(Views, DrawingPrintsAndAViewGoesWithItsWindow) {
     EXPECT_EQ(printed.last().texts[0].runs.front().text, "drawn");
     view->DestroyWindow();
     EXPECT_TRUE(gone);
+}
+
+// A view that is its control gives that control's wrapper: an object of the
+// wrapper's type on the view's window, while the view stays the window's object.
+TEST(Views, ControlViewsGiveTheirControlsWrappers) {
+    testsupport::TestDesktop desk;
+    Book book;
+    CEdit& edit = book.view.GetEditCtrl();
+    EXPECT_EQ(typeid(edit), typeid(CEdit));
+    EXPECT_EQ(edit.m_hWnd, book.view.m_hWnd);
+    edit.SetWindowText("Moab");
+    edit.SetSel(0, -1);
+    edit.ReplaceSel("Ogden");
+    EXPECT_EQ(book.view.GetBufferLength(), 5u);
+    EXPECT_EQ(CWnd::FromHandle(book.view.m_hWnd), &book.view);
+
+    struct OwnedList : CListView {
+        void PostNcDestroy() override {}
+    } list;
+    struct OwnedTree : CTreeView {
+        void PostNcDestroy() override {}
+    } tree;
+    ASSERT_TRUE(list.Create(nullptr, "", WS_CHILD | LVS_REPORT, CRect(0, 0, 200, 100), &book.frame, 2036));
+    ASSERT_TRUE(tree.Create(nullptr, "", WS_CHILD, CRect(0, 100, 200, 200), &book.frame, 2037));
+    CListCtrl& rows = list.GetListCtrl();
+    EXPECT_EQ(typeid(rows), typeid(CListCtrl));
+    rows.InsertColumn(0, "City", LVCFMT_LEFT, 80);
+    EXPECT_EQ(rows.InsertItem(0, "Bluff"), 0);
+    EXPECT_EQ(list.GetListCtrl().GetItemText(0, 0), "Bluff");
+    CTreeCtrl& branches = tree.GetTreeCtrl();
+    EXPECT_EQ(typeid(branches), typeid(CTreeCtrl));
+    EXPECT_NE(branches.InsertItem("Utah"), nullptr);
+    EXPECT_EQ(branches.GetCount(), 1u);
 }

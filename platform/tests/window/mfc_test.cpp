@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <typeinfo>
 
 #include "platform/exception.h"
 #include "platform/mfc.h"
@@ -214,6 +215,35 @@ TEST(Mfc, ObjectsAndWindowsEndTogether) {
     dlg.DestroyWindow();
     EXPECT_EQ(dlg.m_hWnd, nullptr);  // the window went: the object lets go of it
     EXPECT_TRUE(dlg.CreateIndirect(loadTemplate(1007)));
+}
+
+// A control's temporary object is its wrapper, so casting GetDlgItem to the
+// wrapper gives an object of that type; other windows get a plain CWnd.
+TEST(Mfc, TemporaryObjectsAreTheControlsWrappers) {
+    TestDesktop desk;
+    CDialog dlg;
+    ASSERT_TRUE(dlg.CreateIndirect(loadTemplate(1007)));
+    struct Case {
+        int id;
+        bool (*is)(CWnd*);
+    } cases[] = {
+        {1010, [](CWnd* w) { return dynamic_cast<CComboBox*>(w) != nullptr; }},
+        {1060, [](CWnd* w) { return dynamic_cast<CEdit*>(w) != nullptr; }},
+        {1061, [](CWnd* w) { return dynamic_cast<CListBox*>(w) != nullptr; }},
+        {1024, [](CWnd* w) { return dynamic_cast<CButton*>(w) != nullptr; }},
+    };
+    for (const Case& c : cases) {
+        CWnd* w = dlg.GetDlgItem(c.id);
+        ASSERT_NE(w, nullptr) << c.id;
+        EXPECT_TRUE(c.is(w)) << c.id;
+        EXPECT_EQ(w->m_hWnd, ::GetDlgItem(dlg.m_hWnd, c.id));
+    }
+    CWnd plain;
+    ASSERT_TRUE(plain.CreateEx(0, "#32770", "Plain", WS_POPUP, CRect(0, 0, 50, 50), nullptr, 0));
+    HWND h = plain.Detach();
+    CWnd* temp = CWnd::FromHandle(h);
+    EXPECT_EQ(typeid(*temp), typeid(CWnd));
+    ::DestroyWindow(h);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/mfc.h"
 #include "platform/mfccommon.h"
 #include "platform/resources.h"
+#include "platform/views.h"
 
 namespace testsupport {
 
@@ -45,12 +46,16 @@ std::string listText(HWND h, UINT lenMsg, UINT textMsg, int i) {
     return s;
 }
 
+// The window's object may be a view or a class of the system's: read through
+// a wrapper of its own on the window.
 std::string listViewText(HWND h, int row, int column) {
-    return static_cast<CListCtrl*>(CWnd::FromHandle(h))->GetItemText(row, column).str();
+    plat::mfc::ViewControl<CListCtrl> list;
+    return list.of(*CWnd::FromHandle(h)).GetItemText(row, column).str();
 }
 
 std::string treeText(HWND h, HTREEITEM item) {
-    return static_cast<CTreeCtrl*>(CWnd::FromHandle(h))->GetItemText(item).str();
+    plat::mfc::ViewControl<CTreeCtrl> tree;
+    return tree.of(*CWnd::FromHandle(h)).GetItemText(item).str();
 }
 
 // Tree items in display order: each item, then its children.

@@ -109,6 +109,7 @@ TEST_P(SourceTypeFills, DeliveriesListEachSourceTypeThenItsCategories) {
     EXPECT_EQ(dialog().items(kCombo).size(), 5u * 3u);
     EXPECT_EQ(dialog().items(kCombo)[0], "North Canal Domestic");
     EXPECT_EQ(d().m_pListWaterShareCategory, nullptr);
+    d().bookpageShowWaterSourceTypeFindItemDataFreeCB(hwnd(), kCombo);  // as the page does before it closes
 }
 
 TEST_P(SourceTypeFills, HoldingsWithoutAValidCertificateAreLeftOut) {

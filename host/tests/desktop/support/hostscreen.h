@@ -35,6 +35,7 @@ public:
 
     desktoptest::Screen screen;
     host::MainFrame* frame = nullptr;
+    HWND window = nullptr;  // the frame's; a closed frame has deleted itself
 
     // A click on the menu's title in the menu bar, then on the item (texts without "&").
     void chooseMenu(const QString& title, const QString& item);
@@ -76,11 +77,12 @@ inline HostOnScreen::HostOnScreen(std::vector<host::BookEntry> books, std::vecto
     for (auto& a : args) argv.push_back(a.data());
     frame = host::start(host::parseOptions(static_cast<int>(argv.size()), argv.data()), std::move(books));
     if (!frame) ADD_FAILURE() << "the main window could not be made";
+    else window = *frame;
     screen.settle();
 }
 
 inline HostOnScreen::~HostOnScreen() {
-    if (frame && IsWindow(*frame)) frame->DestroyWindow();
+    if (IsWindow(window)) DestroyWindow(window);
     screen.settle();
 }
 
