@@ -25,7 +25,34 @@ public:
     DWORD GetFileSize();
 };
 
-class CCorvaneFtpSess : public CInternetSession {
+namespace brastow::ftp {
+// What the FTP and HTTP sessions share: the status text the callbacks add to
+// (and show in a window when one is set) and the count of callbacks since
+// the status was last cleared.
+class StatusSession : public CInternetSession {
+public:
+    StatusSession();
+    ~StatusSession() override;
+
+    void SetStatus(const CString& text);
+    CString GetStatus();
+    void SetStatusCount(long count);
+    long GetStatusCount();
+    void SetStatusWindow(HWND window) { m_hStatusWnd = window; }
+    void OnStatusCallback(DWORD_PTR context, DWORD status, LPVOID info, DWORD infoLength) override;
+
+    CString EnCodeStr(const CString& text) { return encodeForm(text); }
+    CString DeCodeStr(const CString& text) { return decodeForm(text); }
+
+    CString m_cStatus;
+    CRITICAL_SECTION m_csStatus{};
+    CRITICAL_SECTION m_csStatusCount{};
+    long m_lStatusCount = 0;
+    HWND m_hStatusWnd = nullptr;
+};
+}  // namespace brastow::ftp
+
+class CCorvaneFtpSess : public brastow::ftp::StatusSession {
 public:
     CCorvaneFtpSess();
     ~CCorvaneFtpSess() override;
@@ -40,32 +67,17 @@ public:
     CString GetDir();
     BOOL SetDir(CString dir);
 
-    void SetStatus(const CString& text);
-    CString GetStatus();
-    void SetStatusCount(long count);
-    long GetStatusCount();
-    void SetStatusWindow(HWND window) { m_hStatusWnd = window; }
-    void OnStatusCallback(DWORD_PTR context, DWORD status, LPVOID info, DWORD infoLength) override;
-
-    CString EnCodeStr(const CString& text) { return brastow::ftp::encodeForm(text); }
-    CString DeCodeStr(const CString& text) { return brastow::ftp::decodeForm(text); }
-
     CFtpConnection* m_pFtpConnection = nullptr;
     CCorvaneFindFile* m_pFileFind = nullptr;
-    CString m_cStatus;
     CString m_cId;
     // Held for the connection's own use; never written to a log or a status.
     CString m_cPw;
-    CRITICAL_SECTION m_csStatus{};
-    CRITICAL_SECTION m_csStatusCount{};
-    long m_lStatusCount = 0;
     CString m_cUrl;
     unsigned short m_nPort = 65535;
     CString m_strServerName;
     CString m_strObject;
     DWORD m_dwServiceType = 0;
     char m_szMessage[1024] = {};
-    HWND m_hStatusWnd = nullptr;
 
 private:
     void disconnect();
@@ -87,7 +99,7 @@ public:
     CCorvaneFtpSess m_FtpSess;
 };
 
-class CCorvaneHttpSess : public CInternetSession {
+class CCorvaneHttpSess : public brastow::ftp::StatusSession {
 public:
     CCorvaneHttpSess();
     ~CCorvaneHttpSess() override;
@@ -102,21 +114,9 @@ public:
     // Removes markup tags in place; a tag may span calls (one flag per process).
     void StripTags(char* text);
 
-    void SetStatus(const CString& text);
-    CString GetStatus();
-    void SetStatusCount(long count);
-    long GetStatusCount();
-    void OnStatusCallback(DWORD_PTR context, DWORD status, LPVOID info, DWORD infoLength) override;
-    CString EnCodeStr(const CString& text) { return brastow::ftp::encodeForm(text); }
-    CString DeCodeStr(const CString& text) { return brastow::ftp::decodeForm(text); }
-
     CHttpConnection* m_pHttpConnection = nullptr;
     CHttpFile* m_pHttpFile = nullptr;
     CString m_cHeaders;
-    CString m_cStatus;
-    CRITICAL_SECTION m_csStatus{};
-    CRITICAL_SECTION m_csStatusCount{};
-    long m_lStatusCount = 0;
     CString m_cUrl;
     unsigned short m_nPort = 65535;
     CString m_strServerName;

@@ -90,17 +90,57 @@ DWORD CCorvaneFindFile::GetFileSize() {
 
 // ---- session ----
 
-CCorvaneFtpSess::CCorvaneFtpSess() : CInternetSession("Corvane", 1, 0, nullptr, nullptr, 0) {
+namespace brastow::ftp {
+
+StatusSession::StatusSession() : CInternetSession("Corvane", 1, 0, nullptr, nullptr, 0) {
     InitializeCriticalSection(&m_csStatus);
     InitializeCriticalSection(&m_csStatusCount);
     SetStatus(CString());
 }
 
-CCorvaneFtpSess::~CCorvaneFtpSess() {
-    disconnect();
+StatusSession::~StatusSession() {
     DeleteCriticalSection(&m_csStatus);
     DeleteCriticalSection(&m_csStatusCount);
 }
+
+void StatusSession::SetStatus(const CString& text) {
+    CSingleLock lock(&m_csStatus);
+    if (!text.IsEmpty()) {
+        m_cStatus += text;
+        m_cStatus += "\n\r";
+    } else {
+        m_cStatus.Empty();
+        SetStatusCount(0);
+    }
+    if (m_hStatusWnd) SetWindowText(m_hStatusWnd, text);
+}
+
+CString StatusSession::GetStatus() {
+    CSingleLock lock(&m_csStatus);
+    return m_cStatus;
+}
+
+void StatusSession::SetStatusCount(long count) {
+    CSingleLock lock(&m_csStatusCount);
+    m_lStatusCount = count;
+}
+
+long StatusSession::GetStatusCount() {
+    CSingleLock lock(&m_csStatusCount);
+    return m_lStatusCount;
+}
+
+void StatusSession::OnStatusCallback(DWORD_PTR context, DWORD status, LPVOID info, DWORD infoLength) {
+    SetStatusCount(GetStatusCount() + 1);
+    SetStatus(CString(statusText(status)));
+    CInternetSession::OnStatusCallback(context, status, info, infoLength);
+}
+
+}  // namespace brastow::ftp
+
+CCorvaneFtpSess::CCorvaneFtpSess() = default;
+
+CCorvaneFtpSess::~CCorvaneFtpSess() { disconnect(); }
 
 void CCorvaneFtpSess::disconnect() {
     if (m_pFileFind) {
@@ -176,39 +216,6 @@ BOOL CCorvaneFtpSess::SetDir(CString dir) {
     } catch (const CInternetException&) {
         return FALSE;
     }
-}
-
-void CCorvaneFtpSess::SetStatus(const CString& text) {
-    CSingleLock lock(&m_csStatus);
-    if (!text.IsEmpty()) {
-        m_cStatus += text;
-        m_cStatus += "\n\r";
-    } else {
-        m_cStatus.Empty();
-        SetStatusCount(0);
-    }
-    if (m_hStatusWnd) SetWindowText(m_hStatusWnd, text);
-}
-
-CString CCorvaneFtpSess::GetStatus() {
-    CSingleLock lock(&m_csStatus);
-    return m_cStatus;
-}
-
-void CCorvaneFtpSess::SetStatusCount(long count) {
-    CSingleLock lock(&m_csStatusCount);
-    m_lStatusCount = count;
-}
-
-long CCorvaneFtpSess::GetStatusCount() {
-    CSingleLock lock(&m_csStatusCount);
-    return m_lStatusCount;
-}
-
-void CCorvaneFtpSess::OnStatusCallback(DWORD_PTR context, DWORD status, LPVOID info, DWORD infoLength) {
-    SetStatusCount(GetStatusCount() + 1);
-    SetStatus(CString(brastow::ftp::statusText(status)));
-    CInternetSession::OnStatusCallback(context, status, info, infoLength);
 }
 
 // ---- access object ----

@@ -10,11 +10,7 @@ constexpr DWORD kRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_EXISTING_CO
                                 INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT;
 }  // namespace
 
-CCorvaneHttpSess::CCorvaneHttpSess() : CInternetSession("Corvane", 1, 0, nullptr, nullptr, 0) {
-    InitializeCriticalSection(&m_csStatus);
-    InitializeCriticalSection(&m_csStatusCount);
-    SetStatus(CString());
-}
+CCorvaneHttpSess::CCorvaneHttpSess() = default;
 
 CCorvaneHttpSess::~CCorvaneHttpSess() {
     closeRequest();
@@ -23,8 +19,6 @@ CCorvaneHttpSess::~CCorvaneHttpSess() {
         delete m_pHttpConnection;
         m_pHttpConnection = nullptr;
     }
-    DeleteCriticalSection(&m_csStatus);
-    DeleteCriticalSection(&m_csStatusCount);
 }
 
 void CCorvaneHttpSess::closeRequest() {
@@ -138,38 +132,6 @@ void CCorvaneHttpSess::StripTags(char* text) {
         }
     }
     *write = '\0';
-}
-
-void CCorvaneHttpSess::SetStatus(const CString& text) {
-    CSingleLock lock(&m_csStatus);
-    if (!text.IsEmpty()) {
-        m_cStatus += text;
-        m_cStatus += "\n\r";
-    } else {
-        m_cStatus.Empty();
-        SetStatusCount(0);
-    }
-}
-
-CString CCorvaneHttpSess::GetStatus() {
-    CSingleLock lock(&m_csStatus);
-    return m_cStatus;
-}
-
-void CCorvaneHttpSess::SetStatusCount(long count) {
-    CSingleLock lock(&m_csStatusCount);
-    m_lStatusCount = count;
-}
-
-long CCorvaneHttpSess::GetStatusCount() {
-    CSingleLock lock(&m_csStatusCount);
-    return m_lStatusCount;
-}
-
-void CCorvaneHttpSess::OnStatusCallback(DWORD_PTR context, DWORD status, LPVOID info, DWORD infoLength) {
-    SetStatusCount(GetStatusCount() + 1);
-    SetStatus(CString(brastow::ftp::statusText(status)));
-    CInternetSession::OnStatusCallback(context, status, info, infoLength);
 }
 
 BOOL CCorvaneHttp::URLConnect(const char* url, unsigned short* port) { return m_HttpSess.URLConnect(url, port); }
