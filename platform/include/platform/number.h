@@ -29,3 +29,10 @@ std::string formatFixed(double v, int decimals);
 double roundTo(double v, int decimals);
 
 }  // namespace plat
+
+// The run-time library's fixed-point digit conversion: the digits of value
+// rounded to `count` places after the point (as formatFixed rounds), without
+// point, sign or leading zeros; *decimalPoint is where the point falls in
+// them (0 or less for a value below 1) and *sign is nonzero for a negative
+// value. The text lives in a per-thread buffer until the next call.
+char* _fcvt(double value, int count, int* decimalPoint, int* sign);

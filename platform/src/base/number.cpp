@@ -115,3 +115,22 @@ double roundTo(double v, int decimals) {
 }
 
 }  // namespace plat
+
+char* _fcvt(double value, int count, int* decimalPoint, int* sign) {
+    thread_local std::string digits;
+    std::string text = plat::formatFixed(std::fabs(value), count < 0 ? 0 : count);
+    size_t point = text.find('.');
+    int whole = static_cast<int>(point == std::string::npos ? text.size() : point);
+    if (point != std::string::npos) text.erase(point, 1);
+    size_t first = text.find_first_not_of('0');
+    if (first == std::string::npos) {
+        digits.clear();
+        whole = 0;
+    } else {
+        digits = text.substr(first);
+        whole -= static_cast<int>(first);
+    }
+    if (decimalPoint) *decimalPoint = whole;
+    if (sign) *sign = std::signbit(value) ? 1 : 0;
+    return digits.data();
+}

@@ -66,3 +66,23 @@ TEST(Rounding, DecimalPlacesAreBoundedAndNoDigitIsCut) {
     };
     for (const auto& c : cases) EXPECT_EQ(plat::decimalPlaces(c.setting), c.places) << '"' << c.setting << '"';
 }
+
+TEST(Rounding, FixedPointDigitsGiveDigitsPointAndSign) {
+    struct Case {
+        double value;
+        int count;
+        const char* digits;
+        int point;
+        int sign;
+    } cases[] = {
+        {1234.5, 2, "123450", 4, 0}, {0.125, 2, "13", 0, 0}, {-2.5, 0, "3", 1, 1},
+        {0.05, 2, "5", -1, 0},       {0.0, 2, "", 0, 0},     {-0.001, 2, "", 0, 1},
+        {99.995, 2, "10000", 3, 0},  {7.0, 0, "7", 1, 0},     {12.3, -1, "12", 2, 0},
+    };
+    for (const Case& c : cases) {
+        int point = 99, sign = 99;
+        EXPECT_STREQ(_fcvt(c.value, c.count, &point, &sign), c.digits) << c.value << " at " << c.count;
+        EXPECT_EQ(point, c.point) << c.value;
+        EXPECT_EQ(sign, c.sign) << c.value;
+    }
+}
