@@ -25,8 +25,10 @@ BOOL CDlgFtp::FileExistsLocal(const CString& path) {
     return TRUE;
 }
 
+// Asked of the connection whatever the host tree shows: a Put with nothing
+// chosen there still finds the file it would replace.
 BOOL CDlgFtp::FileExistsHost(const CString& path) {
-    if (!m_host.item || !m_pFtp || !m_pFtp->m_FtpSess.m_pFileFind) return FALSE;
+    if (!m_pFtp || !m_pFtp->m_FtpSess.m_pFileFind) return FALSE;
     CCorvaneFindFile* finder = m_pFtp->m_FtpSess.m_pFileFind;
     BOOL found = FALSE;
     try {

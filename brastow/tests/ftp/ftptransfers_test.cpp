@@ -124,17 +124,27 @@ TEST_F(FtpGetPut, AnExistingTargetIsReplacedOnlyWhenTheUserSaysYes) {
     EXPECT_EQ(readFile(local("C:\\Data\\a.txt")), "from the host");
     EXPECT_EQ(log().size(), 1u);
 
-    // Put asks the same of the host's file.
-    desk.answer(IDNO);
-    run([&](Dialog& d) {
-        connect(d, host_);
-        openPub(d);
-        openData(d);
-        d.select(kTreeLocal, "a.txt ( 13 )");
-        d.click(kPut);
-    });
-    ASSERT_EQ(desk.boxes().size(), 1u);
-    EXPECT_EQ(desk.boxes()[0].text, "/pub/a.txt\nexists on the remote host.\n\nDo you want to replace it ?\n");
+    // Put asks the same of the host's file, also when nothing is chosen on
+    // the host and the file is at the host's root.
+    writeFile(hostPath("/a.txt"), "at the root");
+    for (bool choosePub : {true, false}) {
+        desk.answer(IDNO);
+        run([&](Dialog& d) {
+            connect(d, host_);
+            if (choosePub) {
+                openPub(d);
+                d.select(kTreeHost, "pub");
+            }
+            openData(d);
+            d.select(kTreeLocal, "a.txt ( 13 )");
+            d.click(kPut);
+        });
+        ASSERT_EQ(desk.boxes().size(), 1u) << choosePub;
+        EXPECT_EQ(desk.boxes()[0].text, std::string(choosePub ? "/pub/a.txt" : "/a.txt") +
+                                            "\nexists on the remote host.\n\nDo you want to replace it ?\n");
+        desk.clearBoxes();
+    }
+    EXPECT_EQ(readFile(hostPath("/a.txt")), "at the root");
     EXPECT_EQ(log().size(), 1u);
 }
 
