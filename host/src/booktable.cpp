@@ -9,16 +9,35 @@
 //
 // (32800 is what the report book's "Remote File Management" dialog posts to
 // the main window when it is done.)
+#include "brastow/bookpagehttp.h"
 #include "brastow/booksql.h"
 #include "host/books.h"
 #include "quillard/quillardbook.h"
 
 namespace host {
 
+namespace {
+// The SQL console with the FTP page as its fourth tab.
+BookSQL* consoleWithFtp(BookContext& c, LONG* result) {
+    LONG hr = S_OK;
+    auto* console = new BookSQL(c.owner, c.id, &hr);
+    if (hr == S_OK) {
+        LONG made = S_OK;
+        console->pPage4 = new BookPageHttp(console, "FTP", static_cast<UINT>(console->nPage4), &made);
+        if (made != S_OK) {
+            delete console->pPage4;
+            console->pPage4 = nullptr;
+        }
+    }
+    if (result) *result = hr;
+    return console;
+}
+}  // namespace
+
 const std::vector<BookEntry>& libraryBooks() {
     static const std::vector<BookEntry> books{
         hostBook<quillardbook>("&Data"),
-        hostBook<BookSQL>("&SQL Console"),
+        hostBook<BookSQL>("&SQL Console", [](BookContext& c, LONG* result) { return consoleWithFtp(c, result); }),
     };
     return books;
 }

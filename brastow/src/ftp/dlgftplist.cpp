@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "brastow/dlgdirstruct.h"
+#include "brastow/dlgftp.h"
 #include "brastow/dlgftplistedit.h"
 #include "brastow/dlgftplog.h"
 #include "brastow/dlgftpprogress.h"
@@ -163,10 +164,7 @@ BOOL CDlgFtpList::OnInitDialog() {
     CDialog::OnInitDialog();
     ListsInit();
     enableRuns(FALSE);
-    char folder[260] = {};
-    GetCurrentDirectory(sizeof folder, folder);
-    CString logDefault = folder[0] ? withBackslash(CString(folder)) + "CorvaneFtpLog.flg" : CString("CorvaneFtpLog.flg");
-    m_cLogFile = m_pApp ? m_pApp->GetProfileString("", "FtpLog", logDefault) : logDefault;
+    m_cLogFile = brastow::ftp::logFileSetting(m_pApp);
     CheckDlgButton(kSubDirs, BST_CHECKED);
     m_bSubDirs = TRUE;
     GetClientRect(&m_rcClient);

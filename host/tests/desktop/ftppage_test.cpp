@@ -1,0 +1,144 @@
+// The FTP page of kestrane40 on the desktop: a clerk opens the SQL console's
+// FTP tab, presses "Ftp", connects to a loopback server, puts a file and
+// opens the FTP log from the right-click menu, all with the mouse and keys.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+
+#include "brastow/brastowapp.h"
+#include "brastow/dlgftplistedit.h"
+#include "platform/paths.h"
+#include "servers.h"
+#include "support/hostscreen.h"
+#include "testsupport/testhome.h"
+
+using hosttest::HostOnScreen;
+
+namespace {
+
+constexpr const char* kFtpCaption = "Vantorel Ftp - Double-click each desired selection ( on both sides )";
+
+// A shown window whose caption is `caption`, or starts with it when `prefix`.
+HWND visibleWindow(const std::string& caption, bool prefix = false) {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        char text[300] = {};
+        GetWindowText(w, text, sizeof text);
+        std::string shown = text;
+        if (IsWindowVisible(w) && (prefix ? shown.rfind(caption, 0) == 0 : shown == caption)) return w;
+    }
+    return nullptr;
+}
+
+// Runs `act` once `ready` holds, looking every few milliseconds while the
+// program waits in a dialog of its own.
+void once(const char* what, std::function<bool()> ready, std::function<void()> act) {
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [what, ready, act, weak = std::weak_ptr<std::function<void()>>(step), tries = 0]() mutable {
+        if (ready()) {
+            act();
+            return;
+        }
+        if (++tries > 2000) {
+            ADD_FAILURE() << what << " never came";
+            return;
+        }
+        if (auto self = weak.lock()) QTimer::singleShot(5, [self] { (*self)(); });
+    };
+    QTimer::singleShot(0, [step] { (*step)(); });
+}
+
+QTreeWidgetItem* itemNamed(QTreeWidget* tree, const QString& text) {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0) == text) return *it;
+    ADD_FAILURE() << "no tree item " << text.toStdString();
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(FtpPageOnScreen, AClerkConnectsPutsAFileAndFindsItsRecordInTheLog) {
+    const std::string root = testsupport::tempDir() + "/ftproot";
+    std::filesystem::create_directories(root);
+    auto server = ftptest::startFtp(root, "tester", "s3cret");
+    const std::string address = "127.0.0.1:" + std::to_string(server->port());
+    std::filesystem::create_directories(plat::paths::toLinux("C:\\out"));
+    std::ofstream(plat::paths::toLinux("C:\\out\\up.txt")) << "hello";
+    BrastowApp.WriteProfileString("", "FtpId", "tester");
+    brastow::ftp::storePassword(&BrastowApp, "s3cret");
+    BrastowApp.WriteProfileString("", "FtpLog", "C:\\ftp.flg");
+
+    HostOnScreen host;
+    host.chooseMenu("Books", "SQL Console");
+    host.clickTab("FTP");
+
+    std::vector<QStringList> logged;
+    bool finished = false;
+    once("the FTP dialog", [] { return visibleWindow(kFtpCaption) != nullptr; }, [&] {
+        HWND ftp = visibleWindow(kFtpCaption);
+        auto& screen = host.screen;
+        // Done, also when a step below failed, so the program goes on.
+        struct Done {
+            desktoptest::Screen& screen;
+            HWND ftp;
+            ~Done() {
+                if (IsWindowVisible(ftp)) screen.click(GetDlgItem(ftp, IDCANCEL));
+            }
+        } done{screen, ftp};
+        screen.type(GetDlgItem(ftp, 3070), QString::fromStdString(address));
+        screen.click(GetDlgItem(ftp, 3058));  // Connect
+        EXPECT_EQ(screen.items(GetDlgItem(ftp, 3057)), QStringList{QString::fromStdString("/" + address)});
+
+        auto* local = screen.widgetAs<QTreeWidget>(GetDlgItem(ftp, 3056));
+        ASSERT_NE(local, nullptr);
+        for (const char* folder : {"C:", "out"}) {
+            QTreeWidgetItem* item = itemNamed(local, folder);
+            ASSERT_NE(item, nullptr);
+            screen.doubleClickAt(local->viewport(), local->visualItemRect(item).center());
+        }
+        QTreeWidgetItem* file = itemNamed(local, "up.txt ( 5 )");
+        ASSERT_NE(file, nullptr);
+        screen.clickAt(local->viewport(), local->visualItemRect(file).center());
+        EXPECT_EQ(screen.text(GetDlgItem(ftp, 3063)), "C:\\out\\up.txt");
+
+        // Put opens the progress dialog ("Ftp : " and the file); its Transfer starts the copy.
+        once("the progress dialog", [] { return visibleWindow("Ftp : ", true) != nullptr; },
+             [&] { screen.click(GetDlgItem(visibleWindow("Ftp : ", true), 3051)); });
+        screen.click(GetDlgItem(ftp, 3049));
+
+        // The right-click menu's "Ftp Log".
+        once("the right-click menu", [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            for (QAction* a : menu->actions())
+                if (a->text().remove(u'&') == "Ftp Log")
+                    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+        });
+        file = itemNamed(local, "up.txt ( 5 )");
+        ASSERT_NE(file, nullptr);
+        screen.clickAt(local->viewport(), local->visualItemRect(file).center(), true);
+        HWND log = visibleWindow("C:\\ftp.flg");  // the log dialog shows its file
+        ASSERT_NE(log, nullptr);
+        logged = screen.rows(GetDlgItem(log, 3099));
+        screen.grab(ftp, "ftpdialog.png");
+        finished = true;
+    });
+    host.screen.click(host.control(3117));  // Ftp: runs until Done
+
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(visibleWindow(kFtpCaption), nullptr);
+    std::ifstream put(root + "/up.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(put), {}), "hello");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0][0], "Put");
+    EXPECT_EQ(logged[0][2], "C:\\out\\up.txt");
+    EXPECT_EQ(logged[0][3], "/up.txt");
+    EXPECT_EQ(logged[0][4], "Transfer OK");
+}
