@@ -12,6 +12,7 @@
 #include "brastow/booksql.h"
 #include "host/books.h"
 #include "quillard/quillardbook.h"
+#include "tamsett/tamsettbook.h"
 
 namespace host {
 
@@ -19,6 +20,11 @@ const std::vector<BookEntry>& libraryBooks() {
     static const std::vector<BookEntry> books{
         hostBook<quillardbook>("&Data"),
         hostBook<BookSQL>("&SQL Console"),
+        // The contract book borrows the data book and its database object.
+        hostBook<tamsettbook>("&Contracts", [](BookContext& c, LONG* r) {
+            quillardbook* data = c.find<quillardbook>();
+            return new tamsettbook(c.owner, data, c.id, data ? data->m_pDatabase : nullptr, r);
+        }),
     };
     return books;
 }
