@@ -11,6 +11,7 @@
 // the main window when it is done.)
 #include "brastow/booksql.h"
 #include "host/books.h"
+#include "ondrick/ondrickbook.h"
 #include "quillard/quillardbook.h"
 #include "tamsett/tamsettbook.h"
 
@@ -24,6 +25,11 @@ const std::vector<BookEntry>& libraryBooks() {
         hostBook<tamsettbook>("&Contracts", [](BookContext& c, LONG* r) {
             quillardbook* data = c.find<quillardbook>();
             return new tamsettbook(c.owner, data, c.id, data ? data->m_pDatabase : nullptr, r);
+        }),
+        // The tree book needs the data book's database object to be there.
+        hostBook<ondrickbook>("&Map", [](BookContext& c, LONG* r) {
+            quillardbook* data = c.find<quillardbook>();
+            return new ondrickbook(c.owner, c.id, data ? data->m_pDatabase : nullptr, r);
         }),
     };
     return books;

@@ -3,7 +3,6 @@
 #include "tamsett/tamsettbook.h"
 
 #include "quillard/placeholderpage.h"
-#include "quillard/rounding.h"
 #include "tamsett/contractpages.h"
 
 namespace {
@@ -101,10 +100,3 @@ void tamsettbook::bookWarnPendingLeases() {
     if (!leases->LeasesNeedProcessing(&activate, &deactivate)) return;
     MessageBox(tamsett::pendingLeaseText(deactivate), tamsett::kPendingLeaseCaption, MB_OK);
 }
-
-double tamsettbook::dbShareAllocationSharesPerAcreFt(double a) { return quillard::dbShareAllocationSharesPerAcreFt(a); }
-double tamsettbook::dbShareAllocationAcreFtPerShare(double a) { return quillard::dbShareAllocationAcreFtPerShare(a); }
-double tamsettbook::dbSharesToAcreFt(double shares, double a) { return quillard::dbSharesToAcreFt(shares, a); }
-double tamsettbook::dbAcreFtToShares(double acreFt, double a) { return quillard::dbAcreFtToShares(acreFt, a); }
-CString tamsettbook::cstrShareAllocationAcreFtPerShare(double a) { return quillard::cstrShareAllocationAcreFtPerShare(a); }
-CString tamsettbook::cstrShareAllocationSharesPerAcreFt(double a) { return quillard::cstrShareAllocationSharesPerAcreFt(a); }

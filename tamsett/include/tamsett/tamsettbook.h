@@ -2,17 +2,19 @@
 // assessment and billing pages. It borrows the data book and its database
 // object from the main program (every page reaches its data through them),
 // keeps the payments total that the assessment and billing pages share, and
-// offers the share and acre-foot conversions.
+// offers the share and acre-foot conversions (the data book's; an allocation
+// of 0 or below gives 0 and "0.000").
 //
 // Each tab's page is made by the maker in the book's page table (kPages);
 // a tab whose page is not built yet has a placeholder page with its caption.
 #pragma once
 #include "brastow/book.h"
+#include "quillard/shareconversions.h"
 
 class kestraneCDatabase;
 class quillardbook;
 
-class tamsettbook : public book {
+class tamsettbook : public book, public quillard::ShareConversions {
 public:
     // The working book: the tab window, then the seven pages in tab order
     // and "Leases" on view, then the box about leases waiting to be
@@ -38,17 +40,6 @@ public:
     // The payments total: stored here and copied into the pages that show it.
     void NotifyPayments(double payments);
     double GetPayments() const { return m_dPayments; }
-
-    // Conversions by a share allocation `a` in acre-feet per share, the data
-    // book's (quillard/rounding.h). An allocation of 0 or below gives 0 (and
-    // "0.000"), never an infinity.
-    static double dbShareAllocationSharesPerAcreFt(double a);
-    static double dbShareAllocationAcreFtPerShare(double a);
-    static double dbSharesToAcreFt(double shares, double a);
-    static double dbAcreFtToShares(double acreFt, double a);
-    // The two allocation figures with three decimals, without blanks.
-    static CString cstrShareAllocationAcreFtPerShare(double a);
-    static CString cstrShareAllocationSharesPerAcreFt(double a);
 
     // The box about waiting leases, when the Leases page has some (the book
     // shows it once it is built).

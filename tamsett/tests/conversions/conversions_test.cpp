@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "ondrick/ondrickbook.h"
 #include "platform/diaglog.h"
 #include "tamsett/tamsettbook.h"
 
@@ -26,6 +27,9 @@ const Conversions kBooks[] = {
     {"contract book", &tamsettbook::dbShareAllocationSharesPerAcreFt, &tamsettbook::dbShareAllocationAcreFtPerShare,
      &tamsettbook::dbSharesToAcreFt, &tamsettbook::dbAcreFtToShares,
      &tamsettbook::cstrShareAllocationSharesPerAcreFt, &tamsettbook::cstrShareAllocationAcreFtPerShare},
+    {"tree book", &ondrickbook::dbShareAllocationSharesPerAcreFt, &ondrickbook::dbShareAllocationAcreFtPerShare,
+     &ondrickbook::dbSharesToAcreFt, &ondrickbook::dbAcreFtToShares, &ondrickbook::cstrShareAllocationSharesPerAcreFt,
+     &ondrickbook::cstrShareAllocationAcreFtPerShare},
 };
 
 }  // namespace
