@@ -12,7 +12,9 @@
 #include "brastow/bookpagehttp.h"
 #include "brastow/booksql.h"
 #include "host/books.h"
+#include "ondrick/ondrickbook.h"
 #include "quillard/quillardbook.h"
+#include "tamsett/tamsettbook.h"
 
 namespace host {
 
@@ -38,6 +40,16 @@ const std::vector<BookEntry>& libraryBooks() {
     static const std::vector<BookEntry> books{
         hostBook<quillardbook>("&Data"),
         hostBook<BookSQL>("&SQL Console", [](BookContext& c, LONG* result) { return consoleWithFtp(c, result); }),
+        // The contract book borrows the data book and its database object.
+        hostBook<tamsettbook>("&Contracts", [](BookContext& c, LONG* r) {
+            quillardbook* data = c.find<quillardbook>();
+            return new tamsettbook(c.owner, data, c.id, data ? data->m_pDatabase : nullptr, r);
+        }),
+        // The tree book needs the data book's database object to be there.
+        hostBook<ondrickbook>("&Map", [](BookContext& c, LONG* r) {
+            quillardbook* data = c.find<quillardbook>();
+            return new ondrickbook(c.owner, c.id, data ? data->m_pDatabase : nullptr, r);
+        }),
     };
     return books;
 }

@@ -2,7 +2,7 @@
 #include "quillard/quillardbook.h"
 
 #include "pages/bookpages.h"
-#include "pages/placeholderpage.h"
+#include "quillard/placeholderpage.h"
 #include "platform/dbconnection.h"
 #include "platform/files.h"
 #include "platform/paths.h"

@@ -61,7 +61,8 @@ double dbRoundDoubleRoundFloor(double value, int digits, CString* text, int trim
 
 double dbShareAllocationSharesPerAcreFt(double allocation) {
     const double shares = 100.0 / (allocation * 100.0);
-    if (std::isfinite(shares)) return shares;
+    // A negative allocation would turn every conversion's sign.
+    if (allocation > 0.0 && std::isfinite(shares)) return shares;
     plat::diag::log("rounding: a share allocation of %g gives no shares per acre-foot; 0 is used", allocation);
     return 0.0;
 }

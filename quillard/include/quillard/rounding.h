@@ -4,8 +4,9 @@
 //
 // Rounding is the system's one rounding (plat::formatFixed): the exact binary
 // value, exact halves away from zero. A figure that is not a number, and any
-// conversion by a share allocation that has no inverse (0), gives 0 and a line
-// in the diagnostic log, so that neither reaches the database nor a report.
+// conversion by a share allocation of 0 or below (or one whose inverse is too
+// large for a double), gives 0 and a line in the diagnostic log, so that
+// neither reaches the database nor a report.
 #pragma once
 #include "platform/cstring.h"
 

@@ -1,4 +1,4 @@
-#include "placeholderpage.h"
+#include "quillard/placeholderpage.h"
 
 #include "brastow/book.h"
 #include "quillard/quillard.h"

@@ -33,9 +33,11 @@ testsupport::Dialog DataBook::page(std::string_view caption) {
     return pageOnView();
 }
 
-testsupport::Dialog DataBook::pageOnView() const {
+testsupport::Dialog DataBook::pageOnView() const { return quillardtest::pageOnView(*book_); }
+
+testsupport::Dialog pageOnView(const book& b) {
     // A page's window is a child of the book; only the one on view is shown.
-    for (HWND w = GetWindow(book_->GetSafeHwnd(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
+    for (HWND w = GetWindow(b.GetSafeHwnd(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT))
         if (IsWindowVisible(w)) return testsupport::Dialog(w);
     return testsupport::Dialog();
 }

@@ -50,6 +50,9 @@ private:
     LONG result_ = 0;
 };
 
+// The window of the page on view in a book (an empty Dialog when it has none).
+testsupport::Dialog pageOnView(const book& b);
+
 // The usual start of a page test.
 inline DataBook openDataBook(testsupport::TestDesktop&, const testsupport::TestDatabase& db) { return DataBook(db); }
 

@@ -1,6 +1,7 @@
-// quillardPlaceholderPage: stands in for a page of the data book that is not
-// built yet, so that every tab sits at its slot. It has its tab and an empty
-// window with its caption, shown while its tab is on view; no buttons.
+// quillardPlaceholderPage: stands in for a page of the data book (or of a book
+// that borrows it) that is not built yet, so that every tab sits at its slot.
+// It has its tab and an empty window with its caption, shown while its tab is
+// on view; no buttons.
 #pragma once
 #include "brastow/bookpage.h"
 

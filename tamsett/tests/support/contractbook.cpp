@@ -1,0 +1,28 @@
+#include "contractbook.h"
+
+#include <gtest/gtest.h>
+
+#include "quillard/kestranecdatabase.h"
+
+namespace tamsetttest {
+
+ContractBook::ContractBook(const testsupport::TestDatabase& db) : data_(db) {
+    EXPECT_EQ(data_.result(), 0);
+    data_.book().bookShow(FALSE);
+    book_ = std::make_unique<tamsettbook>(data_.book().bookGetOwner(), &data_.book(), kBookId,
+                                          data_.book().m_pDatabase, &result_);
+}
+
+// The contract book goes first: it borrows the data book.
+ContractBook::~ContractBook() { book_.reset(); }
+
+std::vector<std::string> ContractBook::tabs() const { return frame().items(kBookId); }
+
+testsupport::Dialog ContractBook::page(std::string_view caption) {
+    frame().select(kBookId, caption);
+    return pageOnView();
+}
+
+testsupport::Dialog ContractBook::pageOnView() const { return quillardtest::pageOnView(*book_); }
+
+}  // namespace tamsetttest
