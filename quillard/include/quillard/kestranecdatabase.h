@@ -667,6 +667,27 @@ public:
     LONG GetInventoryGrp(LONG grpID, LONG* watersourcetypeID, LONG* watersharecategoryID, CTime* strt_dt,
                          CTime* end_dt, double* shareAllocation, int* bIncludeLeases, CString* Reason,
                          CString* sourceTypeName, CString* categoryName, CString* categoryAbbreviation);
+
+    // -- water ordered against the inventories of one source type and share
+    // category (a category of 0 or less: the holdings without one, NULL
+    // included). Each member gives the UoM ordered and adds a second figure
+    // to *inventory when given (never reset): WTU orders on the holdings'
+    // own water, with the holdings' water; WL orders on their leases, with
+    // the leases' water; IWTU and IWL orders on the extra-inventory rows of
+    // the holdings or of their leases, with the holdings' water; IITWTU and
+    // IITWL orders on the rows transfers made for them, with those rows'
+    // inventory. A holding, lease or row counts once in the second figure,
+    // and only when an order draws on it. The heads add their two members;
+    // 0.0 for a source type not above 0. Without a connection, 0.0.
+    double GetWaterSourceTypeCatOrders(LONG watersourcetypeID, LONG watersharecategoryID, double* inventory);
+    double GetWaterSourceTypeCatOrdersWTU(LONG watersourcetypeID, LONG watersharecategoryID, double* inventory);
+    double GetWaterSourceTypeCatOrdersWL(LONG watersourcetypeID, LONG watersharecategoryID, double* inventory);
+    double GetWaterSourceTypeCatOrdersI(LONG watersourcetypeID, LONG watersharecategoryID, double* inventory);
+    double GetWaterSourceTypeCatOrdersIWTU(LONG watersourcetypeID, LONG watersharecategoryID, double* inventory);
+    double GetWaterSourceTypeCatOrdersIWL(LONG watersourcetypeID, LONG watersharecategoryID, double* inventory);
+    double GetWaterSourceTypeCatOrdersIIT(LONG watersourcetypeID, LONG watersharecategoryID, double* inventory);
+    double GetWaterSourceTypeCatOrdersIITWTU(LONG watersourcetypeID, LONG watersharecategoryID, double* inventory);
+    double GetWaterSourceTypeCatOrdersIITWL(LONG watersourcetypeID, LONG watersharecategoryID, double* inventory);
     // ==== end of inventory rows ====
 
     // ---- members

@@ -62,8 +62,8 @@ protected:
         return insert("Inventory", "inventoryID",
                       "grpID, watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, updt_dt, "
                       "bIncludeLeases, Reason, watersourcetypeID, waterShares",
-                      n(grp) + ", " + n(holding) + ", " + n(lease) + ", " + num(inventory) + ", " + start + ", " +
-                          end + ", 1.25, '2026-01-07 09:00:00', 1, " + q(reason) + ", -1, " + num(shares));
+                      n(grp) + ", " + n(holding) + ", " + n(lease) + ", " + num(inventory) + ", " + start + ", " + end +
+                          ", 1.25, '2026-01-07 09:00:00', 1, " + q(reason) + ", -1, " + num(shares));
     }
     // An order of `amount` drawn on a holding's own water, a lease or an
     // Inventory row (the other two -1).

@@ -81,8 +81,8 @@ TEST_P(InventoryRows, AMissingRowFailsAndLeavesEveryOut) {
     double allocation = 9, inventory = 9, shares = 9;
     CString reason = "kept";
     int leases = 9;
-    EXPECT_EQ(d().GetInventory(999, &grp, &holding, &lease, &sourceType, &start, &end, &allocation, &reason,
-                               &inventory, &shares, &leases, &owner),
+    EXPECT_EQ(d().GetInventory(999, &grp, &holding, &lease, &sourceType, &start, &end, &allocation, &reason, &inventory,
+                               &shares, &leases, &owner),
               E_FAIL);
     EXPECT_EQ(d().GetInventoryActual(999, &grp, &holding, &lease, &sourceType, &category, &start, &end, &allocation,
                                      &reason, &inventory, &shares, &leases, &owner),
@@ -147,9 +147,8 @@ TEST_P(InventoryRows, EachFormTellsWhoseWaterARowIs) {
                           0);
                 break;
             case LongDeliver:
-                EXPECT_EQ(d().GetInventoryActualDeliver(c.row, &grp, nullptr, nullptr, &sourceType, &category,
-                                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                        nullptr, &owner),
+                EXPECT_EQ(d().GetInventoryActualDeliver(c.row, &grp, nullptr, nullptr, &sourceType, &category, nullptr,
+                                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &owner),
                           0);
                 break;
         }
@@ -177,8 +176,8 @@ TEST_P(InventoryRows, AGroupIsReadFromItsFirstRowWithItsNames) {
         CTime start, end;
     };
     const Case cases[] = {
-        {7, north, senior, "North Canal Irrigation", "Senior", "SR", "O'Brien's ditch; spring", CTime(2026, 4, 1, 0, 0, 0),
-         CTime(2026, 9, 30, 23, 59, 59)},
+        {7, north, senior, "North Canal Irrigation", "Senior", "SR", "O'Brien's ditch; spring",
+         CTime(2026, 4, 1, 0, 0, 0), CTime(2026, 9, 30, 23, 59, 59)},
         {9, north, senior, "North Canal Irrigation", "Senior", "SR", "Late water", CTime(2026, 10, 1, 0, 0, 0),
          CTime(2026, 10, 31, 23, 59, 59)},
     };
