@@ -688,6 +688,34 @@ public:
     double GetWaterSourceTypeCatOrdersIIT(LONG watersourcetypeID, LONG watersharecategoryID, double* inventory);
     double GetWaterSourceTypeCatOrdersIITWTU(LONG watersourcetypeID, LONG watersharecategoryID, double* inventory);
     double GetWaterSourceTypeCatOrdersIITWL(LONG watersourcetypeID, LONG watersharecategoryID, double* inventory);
+    // -- texts and lists of Inventory rows. Amounts are rounded down to the
+    // decimal places, without blanks; days read "%m-%d-%y". A row made by a
+    // transfer carries "ZVP(IT)" in its Reason.
+    // A group's line: "start   end   reason   allocation   source type",
+    // then for a category above 0 a blank, and a blank and the category's
+    // abbreviation (its name without one) when it has a name.
+    CString InventoriesNameBuild(LONG watersourcetypeID, LONG watersharecategoryID, double shareAllocation,
+                                 CTime start, CTime end, CString reason);
+    // A row's line (no dates): "reason   allocation   source type", then for
+    // a category above 0 a blank and its abbreviation, else its name. Empty
+    // for no row.
+    CString InventoryNameBuild(LONG inventoryID);
+    // A row's block for reports, eight lines ending in CR LF; empty for no row.
+    CString InventoryNameBuildRpt(LONG inventoryID);
+    // The reasons of the extra inventories (no transfer rows) into a combo
+    // box, emptied first with `clear`; the text is not used. S_OK without a
+    // connection, else the query's result.
+    LONG bookpageShowInventoryReasons(HWND dialog, UINT id, const char* text, int clear);
+    // The Inventory rows of a user's holdings and leases that overlap the
+    // period (transfer rows included) into a combo box: "(L)" before a lease
+    // row's line, each entry carrying an _InventoryListItem of the row. Rows
+    // whose holding (a lease's: the lease's) has a certificate that is not
+    // valid are left out. With `clear` the entries' records are released and
+    // the box emptied first. A non-empty *sql replaces the select.
+    // S_OK without a connection; E_UNEXPECTED for a user below 0; else the
+    // query's result.
+    LONG bookpageShowOrderInventory(HWND dialog, UINT id, LONG userID, CTime start, CTime end, int clear,
+                                    CString* sql);
     // ==== end of inventory rows ====
 
     // ---- members

@@ -11,6 +11,19 @@ namespace inventorytest {
 
 class InventoryTest : public quillardtest::FillTest {
 protected:
+    // One source type with two categories (the second without an
+    // abbreviation), a holder with a holding of 10 shares and 30 UoM in the
+    // first, and a user to lease to.
+    void district() {
+        north = sourceType("North Canal", "Irrigation");
+        senior = category("Senior", "SR");
+        junior = category("Junior", "");
+        holder = user("Baker");
+        lessee = user("Cole");
+        holdingId = holding(holder, north, 10, 30, std::to_string(senior));
+    }
+    LONG north = 0, senior = 0, junior = 0, holder = 0, lessee = 0, holdingId = 0;
+
     static std::string q(const std::string& text) {
         std::string out = "'";
         for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);

@@ -11,13 +11,8 @@ class InventoryRows : public inventorytest::InventoryTest {
 protected:
     void open() override {
         InventoryTest::open();
-        north = sourceType("North Canal", "Irrigation");
+        district();
         lake = sourceType("Lake", "Stock");
-        senior = category("Senior", "SR");
-        junior = category("Junior", "");
-        holder = user("Baker");
-        lessee = user("Cole");
-        holdingId = holding(holder, north, 10, 30, std::to_string(senior));
         leaseOwn = lease(holdingId, lessee, 4, 12, lake, junior);
         leasePlain = lease(holdingId, lessee, 2, 6);
         holdingRow = row(7, holdingId, -1, 12.5, "O'Brien's ditch; spring", 6);
@@ -32,7 +27,7 @@ protected:
         return id("select watertypeID from WaterSourceType where watersourcetypeID = " + n(sourceType));
     }
 
-    LONG north = 0, lake = 0, senior = 0, junior = 0, holder = 0, lessee = 0, holdingId = 0;
+    LONG lake = 0;
     LONG leaseOwn = 0, leasePlain = 0, holdingRow = 0, leaseOwnRow = 0, leasePlainRow = 0, goneLeaseRow = 0;
 };
 
