@@ -716,6 +716,21 @@ public:
     // query's result.
     LONG bookpageShowOrderInventory(HWND dialog, UINT id, LONG userID, CTime start, CTime end, int clear,
                                     CString* sql);
+    // -- time texts of year-first date-time cells ("2004-01-01 08:30:00"),
+    // split into six fields as quillard::splitDateTime does; no table is read.
+    // "hour:minute:second" as written in the text (a fraction of a second
+    // stays); 0.
+    LONG ScheduleFormatTime(const char* text, CString* out);
+    LONG FormatTime(const char* text, CString* out);
+    // Today (local) at the text's time of day, the other fields 0; an empty
+    // text writes nothing. 0.
+    LONG ConvertCStringToSYSTEMTIME(CString text, SYSTEMTIME* out);
+    // Both texts' fields, milliseconds 0, the day of the week left. 0;
+    // E_UNEXPECTED, writing nothing, unless both outs are given.
+    LONG ConvertCStringTimeToSYSTEMTIMEDate(CString startText, CString endText, SYSTEMTIME* start, SYSTEMTIME* end);
+    // The value with two decimals right-aligned in `width` characters (10
+    // for a width below 1), never cut; the two ints are not used.
+    CString FormatDecimal(double value, int, int, LONG width);
     // ==== end of inventory rows ====
 
     // ---- members
