@@ -102,20 +102,23 @@ CTime ctCreateYMDhms(CString text) {
     });
 }
 
-LONG ConvertCStringToSYSTEMTIMEDate(CString text, SYSTEMTIME* out) {
-    if (text.IsEmpty()) return E_UNEXPECTED;
-    // Year and month close at '/' or '-', the day at a blank, each time field
-    // at ':'; after the third ':' the rest is ignored.
-    std::string parts[6];
+std::array<std::string, 6> splitDateTime(std::string_view text) {
+    std::array<std::string, 6> parts;
     size_t open = 0;
-    for (char c : text.str()) {
-        if (open >= 6) break;
+    for (char c : text) {
+        if (open >= parts.size()) break;
         const bool closes = open < 2 ? (c == '/' || c == '-') : open == 2 ? c == ' ' : c == ':';
         if (closes)
             ++open;
         else
             parts[open] += c;
     }
+    return parts;
+}
+
+LONG ConvertCStringToSYSTEMTIMEDate(CString text, SYSTEMTIME* out) {
+    if (text.IsEmpty()) return E_UNEXPECTED;
+    const std::array<std::string, 6> parts = splitDateTime(text.str());
     if (out) {
         WORD* fields[] = {&out->wYear, &out->wMonth, &out->wDay, &out->wHour, &out->wMinute, &out->wSecond};
         for (int i = 0; i < 6; ++i) *fields[i] = static_cast<WORD>(numberOf(parts[i]));

@@ -670,6 +670,70 @@ public:
     LONG GetInventoryGrp(LONG grpID, LONG* watersourcetypeID, LONG* watersharecategoryID, CTime* strt_dt,
                          CTime* end_dt, double* shareAllocation, int* bIncludeLeases, CString* Reason,
                          CString* sourceTypeName, CString* categoryName, CString* categoryAbbreviation);
+
+    // -- water ordered against the inventories of one source type and share
+    // category (a category of 0 or less: the holdings without one, NULL
+    // included). Each member gives the UoM ordered and adds a second figure
+    // to *inventory when given (never reset): WTU orders on the holdings'
+    // own water, with the holdings' water; WL orders on their leases, with
+    // the leases' water; IWTU and IWL orders on the extra-inventory rows of
+    // the holdings or of their leases, with the holdings' water; IITWTU and
+    // IITWL orders on the rows transfers made for them, with those rows'
+    // inventory. A holding, lease or row counts once in the second figure,
+    // and only when an order draws on it. The heads add their two members;
+    // 0.0 for a source type not above 0. Without a connection, 0.0.
+    double GetWaterSourceTypeCatOrders(LONG watersourcetypeID, LONG watersharecategoryID, double* inventory);
+    double GetWaterSourceTypeCatOrdersWTU(LONG watersourcetypeID, LONG watersharecategoryID, double* inventory);
+    double GetWaterSourceTypeCatOrdersWL(LONG watersourcetypeID, LONG watersharecategoryID, double* inventory);
+    double GetWaterSourceTypeCatOrdersI(LONG watersourcetypeID, LONG watersharecategoryID, double* inventory);
+    double GetWaterSourceTypeCatOrdersIWTU(LONG watersourcetypeID, LONG watersharecategoryID, double* inventory);
+    double GetWaterSourceTypeCatOrdersIWL(LONG watersourcetypeID, LONG watersharecategoryID, double* inventory);
+    double GetWaterSourceTypeCatOrdersIIT(LONG watersourcetypeID, LONG watersharecategoryID, double* inventory);
+    double GetWaterSourceTypeCatOrdersIITWTU(LONG watersourcetypeID, LONG watersharecategoryID, double* inventory);
+    double GetWaterSourceTypeCatOrdersIITWL(LONG watersourcetypeID, LONG watersharecategoryID, double* inventory);
+    // -- texts and lists of Inventory rows. Amounts are rounded down to the
+    // decimal places, without blanks; days read "%m-%d-%y". A row made by a
+    // transfer carries "ZVP(IT)" in its Reason.
+    // A group's line: "start   end   reason   allocation   source type",
+    // then for a category above 0 a blank, and a blank and the category's
+    // abbreviation (its name without one) when it has a name.
+    CString InventoriesNameBuild(LONG watersourcetypeID, LONG watersharecategoryID, double shareAllocation,
+                                 CTime start, CTime end, CString reason);
+    // A row's line (no dates): "reason   allocation   source type", then for
+    // a category above 0 a blank and its abbreviation, else its name. Empty
+    // for no row.
+    CString InventoryNameBuild(LONG inventoryID);
+    // A row's block for reports, eight lines ending in CR LF; empty for no row.
+    CString InventoryNameBuildRpt(LONG inventoryID);
+    // The reasons of the extra inventories (no transfer rows) into a combo
+    // box, emptied first with `clear`; the text is not used. S_OK without a
+    // connection, else the query's result.
+    LONG bookpageShowInventoryReasons(HWND dialog, UINT id, const char* text, int clear);
+    // The Inventory rows of a user's holdings and leases that overlap the
+    // period (transfer rows included) into a combo box: "(L)" before a lease
+    // row's line, each entry carrying an _InventoryListItem of the row. Rows
+    // whose holding (a lease's: the lease's) has a certificate that is not
+    // valid are left out. With `clear` the entries' records are released and
+    // the box emptied first. A non-empty *sql replaces the select.
+    // S_OK without a connection; E_UNEXPECTED for a user below 0; else the
+    // query's result.
+    LONG bookpageShowOrderInventory(HWND dialog, UINT id, LONG userID, CTime start, CTime end, int clear,
+                                    CString* sql);
+    // -- time texts of year-first date-time cells ("2004-01-01 08:30:00"),
+    // split into six fields as quillard::splitDateTime does; no table is read.
+    // "hour:minute:second" as written in the text (a fraction of a second
+    // stays); 0.
+    LONG ScheduleFormatTime(const char* text, CString* out);
+    LONG FormatTime(const char* text, CString* out);
+    // Today (local) at the text's time of day, the other fields 0; an empty
+    // text writes nothing. 0.
+    LONG ConvertCStringToSYSTEMTIME(CString text, SYSTEMTIME* out);
+    // Both texts' fields, milliseconds 0, the day of the week left. 0;
+    // E_UNEXPECTED, writing nothing, unless both outs are given.
+    LONG ConvertCStringTimeToSYSTEMTIMEDate(CString startText, CString endText, SYSTEMTIME* start, SYSTEMTIME* end);
+    // The value with two decimals right-aligned in `width` characters (10
+    // for a width below 1), never cut; the two ints are not used.
+    CString FormatDecimal(double value, int, int, LONG width);
     // ==== end of inventory rows ====
     // ==== extra-inventory groups: creation, change, debit, deletion, counts,
     // the order checks and the group find list ====

@@ -1,5 +1,7 @@
 // Readers of one Inventory row: the full reads, whose water a row is (owner,
 // source type and category), and the first row of an extra-inventory group.
+#include "inventoryrows.h"
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "detail.h"
 #include "fillwalk.h"
-#include "inventoryrows.h"
 
 using namespace quillard::detail;
 
@@ -163,9 +164,8 @@ LONG kestraneCDatabase::GetInventoryActual(LONG inventoryID, LONG* grpID, LONG* 
                                            LONG* watersourcetypeID, LONG* watersharecategoryID, CTime* strt_dt,
                                            CTime* end_dt, double* shareAllocation, CString* Reason, double* inventory,
                                            double* waterShares, int* bIncludeLeases, LONG* userID) {
-    return readActual(*this, inventoryID, grpID, watertypeuserID, waterleaseID, watersourcetypeID,
-                      watersharecategoryID, strt_dt, end_dt, shareAllocation, Reason, inventory, waterShares,
-                      bIncludeLeases, userID);
+    return readActual(*this, inventoryID, grpID, watertypeuserID, waterleaseID, watersourcetypeID, watersharecategoryID,
+                      strt_dt, end_dt, shareAllocation, Reason, inventory, waterShares, bIncludeLeases, userID);
 }
 
 LONG kestraneCDatabase::GetInventoryActualDeliver(LONG inventoryID, LONG* grpID, LONG* watertypeuserID,
@@ -173,9 +173,8 @@ LONG kestraneCDatabase::GetInventoryActualDeliver(LONG inventoryID, LONG* grpID,
                                                   LONG* watersharecategoryID, CTime* strt_dt, CTime* end_dt,
                                                   double* shareAllocation, CString* Reason, double* inventory,
                                                   double* waterShares, int* bIncludeLeases, LONG* userID) {
-    return readActual(*this, inventoryID, grpID, watertypeuserID, waterleaseID, watersourcetypeID,
-                      watersharecategoryID, strt_dt, end_dt, shareAllocation, Reason, inventory, waterShares,
-                      bIncludeLeases, userID);
+    return readActual(*this, inventoryID, grpID, watertypeuserID, waterleaseID, watersourcetypeID, watersharecategoryID,
+                      strt_dt, end_dt, shareAllocation, Reason, inventory, waterShares, bIncludeLeases, userID);
 }
 
 LONG kestraneCDatabase::GetInventoryActual(LONG inventoryID, LONG* grpID, LONG* userID, LONG* watersourcetypeID,
@@ -184,17 +183,15 @@ LONG kestraneCDatabase::GetInventoryActual(LONG inventoryID, LONG* grpID, LONG* 
                      watersourceID, watertypeID);
 }
 
-LONG kestraneCDatabase::GetInventoryActualDeliver(LONG inventoryID, LONG* grpID, LONG* userID,
-                                                  LONG* watersourcetypeID, LONG* watersharecategoryID,
-                                                  LONG* watersourceID, LONG* watertypeID) {
+LONG kestraneCDatabase::GetInventoryActualDeliver(LONG inventoryID, LONG* grpID, LONG* userID, LONG* watersourcetypeID,
+                                                  LONG* watersharecategoryID, LONG* watersourceID, LONG* watertypeID) {
     return readOwner(*this, inventoryID, SourceOf::LeaseWhenItNamesOne, grpID, userID, watersourcetypeID,
                      watersharecategoryID, watersourceID, watertypeID);
 }
 
-LONG kestraneCDatabase::GetInventoryGrp(LONG grpID, LONG* watersourcetypeID, LONG* watersharecategoryID,
-                                        CTime* strt_dt, CTime* end_dt, double* shareAllocation, int* bIncludeLeases,
-                                        CString* Reason, CString* sourceTypeName, CString* categoryName,
-                                        CString* categoryAbbreviation) {
+LONG kestraneCDatabase::GetInventoryGrp(LONG grpID, LONG* watersourcetypeID, LONG* watersharecategoryID, CTime* strt_dt,
+                                        CTime* end_dt, double* shareAllocation, int* bIncludeLeases, CString* Reason,
+                                        CString* sourceTypeName, CString* categoryName, CString* categoryAbbreviation) {
     std::vector<Cells> rows;
     CString sql = withNumber(
         "select a.watertypeuserID, a.waterleaseID, a.Reason, a.strt_dt, a.end_dt, a.bIncludeLeases, "

@@ -22,8 +22,8 @@ std::optional<InventoryRow> readInventoryRow(const CString& connect, LONG invent
 
 // Which source type a lease row counts under.
 enum class SourceOf {
-    Holding,               // always the holding the lease is drawn on
-    LeaseWhenItNamesOne,   // the lease's own when it names one
+    Holding,              // always the holding the lease is drawn on
+    LeaseWhenItNamesOne,  // the lease's own when it names one
 };
 
 // Whose water a row of this holding or lease is. The owner is known once the

@@ -11,6 +11,19 @@ namespace inventorytest {
 
 class InventoryTest : public quillardtest::FillTest {
 protected:
+    // One source type with two categories (the second without an
+    // abbreviation), a holder with a holding of 10 shares and 30 UoM in the
+    // first, and a user to lease to.
+    void district() {
+        north = sourceType("North Canal", "Irrigation");
+        senior = category("Senior", "SR");
+        junior = category("Junior", "");
+        holder = user("Baker");
+        lessee = user("Cole");
+        holdingId = holding(holder, north, 10, 30, std::to_string(senior));
+    }
+    LONG north = 0, senior = 0, junior = 0, holder = 0, lessee = 0, holdingId = 0;
+
     static std::string q(const std::string& text) {
         std::string out = "'";
         for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
@@ -62,8 +75,8 @@ protected:
         return insert("Inventory", "inventoryID",
                       "grpID, watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, updt_dt, "
                       "bIncludeLeases, Reason, watersourcetypeID, waterShares",
-                      n(grp) + ", " + n(holding) + ", " + n(lease) + ", " + num(inventory) + ", " + start + ", " +
-                          end + ", 1.25, '2026-01-07 09:00:00', 1, " + q(reason) + ", -1, " + num(shares));
+                      n(grp) + ", " + n(holding) + ", " + n(lease) + ", " + num(inventory) + ", " + start + ", " + end +
+                          ", 1.25, '2026-01-07 09:00:00', 1, " + q(reason) + ", -1, " + num(shares));
     }
     // An order of `amount` drawn on a holding's own water, a lease or an
     // Inventory row (the other two -1).

@@ -11,13 +11,8 @@ class InventoryRows : public inventorytest::InventoryTest {
 protected:
     void open() override {
         InventoryTest::open();
-        north = sourceType("North Canal", "Irrigation");
+        district();
         lake = sourceType("Lake", "Stock");
-        senior = category("Senior", "SR");
-        junior = category("Junior", "");
-        holder = user("Baker");
-        lessee = user("Cole");
-        holdingId = holding(holder, north, 10, 30, std::to_string(senior));
         leaseOwn = lease(holdingId, lessee, 4, 12, lake, junior);
         leasePlain = lease(holdingId, lessee, 2, 6);
         holdingRow = row(7, holdingId, -1, 12.5, "O'Brien's ditch; spring", 6);
@@ -32,7 +27,7 @@ protected:
         return id("select watertypeID from WaterSourceType where watersourcetypeID = " + n(sourceType));
     }
 
-    LONG north = 0, lake = 0, senior = 0, junior = 0, holder = 0, lessee = 0, holdingId = 0;
+    LONG lake = 0;
     LONG leaseOwn = 0, leasePlain = 0, holdingRow = 0, leaseOwnRow = 0, leasePlainRow = 0, goneLeaseRow = 0;
 };
 
@@ -81,8 +76,8 @@ TEST_P(InventoryRows, AMissingRowFailsAndLeavesEveryOut) {
     double allocation = 9, inventory = 9, shares = 9;
     CString reason = "kept";
     int leases = 9;
-    EXPECT_EQ(d().GetInventory(999, &grp, &holding, &lease, &sourceType, &start, &end, &allocation, &reason,
-                               &inventory, &shares, &leases, &owner),
+    EXPECT_EQ(d().GetInventory(999, &grp, &holding, &lease, &sourceType, &start, &end, &allocation, &reason, &inventory,
+                               &shares, &leases, &owner),
               E_FAIL);
     EXPECT_EQ(d().GetInventoryActual(999, &grp, &holding, &lease, &sourceType, &category, &start, &end, &allocation,
                                      &reason, &inventory, &shares, &leases, &owner),
@@ -147,9 +142,8 @@ TEST_P(InventoryRows, EachFormTellsWhoseWaterARowIs) {
                           0);
                 break;
             case LongDeliver:
-                EXPECT_EQ(d().GetInventoryActualDeliver(c.row, &grp, nullptr, nullptr, &sourceType, &category,
-                                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                        nullptr, &owner),
+                EXPECT_EQ(d().GetInventoryActualDeliver(c.row, &grp, nullptr, nullptr, &sourceType, &category, nullptr,
+                                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &owner),
                           0);
                 break;
         }
@@ -177,8 +171,8 @@ TEST_P(InventoryRows, AGroupIsReadFromItsFirstRowWithItsNames) {
         CTime start, end;
     };
     const Case cases[] = {
-        {7, north, senior, "North Canal Irrigation", "Senior", "SR", "O'Brien's ditch; spring", CTime(2026, 4, 1, 0, 0, 0),
-         CTime(2026, 9, 30, 23, 59, 59)},
+        {7, north, senior, "North Canal Irrigation", "Senior", "SR", "O'Brien's ditch; spring",
+         CTime(2026, 4, 1, 0, 0, 0), CTime(2026, 9, 30, 23, 59, 59)},
         {9, north, senior, "North Canal Irrigation", "Senior", "SR", "Late water", CTime(2026, 10, 1, 0, 0, 0),
          CTime(2026, 10, 31, 23, 59, 59)},
     };

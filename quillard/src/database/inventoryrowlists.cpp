@@ -1,0 +1,165 @@
+// The texts of Inventory rows and groups, the reasons in use, and the
+// inventories a user may order water from.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "detail.h"
+#include "fillwalk.h"
+#include "inventoryrows.h"
+#include "quillard/inventorylistitem.h"
+#include "quillard/rounding.h"
+
+using namespace quillard::detail;
+
+namespace {
+
+constexpr const char* kTransferReason = "ZVP(IT)";
+constexpr const char* kDay = "%m-%d-%y";
+
+bool madeByTransfer(const CString& reason) { return reason.Find(kTransferReason) >= 0; }
+
+// An amount rounded down to the decimal places, without blanks.
+CString floorText(kestraneCDatabase& d, double value) {
+    CString text;
+    quillard::dbRoundDoubleRoundFloor(value, d.DecimalPlaces(), &text, 1);
+    return text;
+}
+
+}  // namespace
+
+CString kestraneCDatabase::InventoriesNameBuild(LONG watersourcetypeID, LONG watersharecategoryID,
+                                                double shareAllocation, CTime start, CTime end, CString reason) {
+    CString text = start.Format(kDay) + "   " + end.Format(kDay) + "   " + reason + "   " +
+                   floorText(*this, shareAllocation) + "   " + GetWaterSourceType(watersourcetypeID, nullptr, nullptr);
+    if (watersharecategoryID > 0) {
+        CString abbreviation;
+        const CString name = GetWaterShareCategoryName(watersharecategoryID, &abbreviation);
+        text += " ";
+        if (!name.IsEmpty()) text += " " + (abbreviation.IsEmpty() ? name : abbreviation);
+    }
+    return text;
+}
+
+CString kestraneCDatabase::InventoryNameBuild(LONG inventoryID) {
+    LONG sourceType = -1, category = -1;
+    double allocation = 0.0;
+    CString reason;
+    if (GetInventoryActualDeliver(inventoryID, nullptr, nullptr, nullptr, &sourceType, &category, nullptr, nullptr,
+                                  &allocation, &reason, nullptr, nullptr, nullptr, nullptr) != 0)
+        return CString();
+    CString text = reason + "   " + floorText(*this, allocation) + "   " +
+                   (sourceType > 0 ? GetWaterSourceType(sourceType, nullptr, nullptr) : CString());
+    if (category > 0) {
+        CString abbreviation;
+        const CString name = GetWaterShareCategoryName(category, &abbreviation);
+        text += " " + (abbreviation.IsEmpty() ? name : abbreviation);
+    }
+    return text;
+}
+
+CString kestraneCDatabase::InventoryNameBuildRpt(LONG inventoryID) {
+    LONG lease = -1, sourceType = -1, category = -1;
+    CTime start(0), end(0);
+    double allocation = 0.0, inventory = 0.0, shares = 0.0;
+    CString reason;
+    if (GetInventoryActual(inventoryID, nullptr, nullptr, &lease, &sourceType, &category, &start, &end, &allocation,
+                           &reason, &inventory, &shares, nullptr, nullptr) != 0)
+        return CString();
+    const bool transfer = madeByTransfer(reason);
+    CString kind = transfer ? CString("(IT)") : lease > 0 ? CString("(L)") : CString();
+    kind += sourceType > 0 ? GetWaterSourceType(sourceType, nullptr, nullptr) : CString();
+    if (category > 0) {
+        CString abbreviation;
+        const CString name = GetWaterShareCategoryName(category, &abbreviation);
+        if (!abbreviation.IsEmpty())
+            kind += "( " + abbreviation + " )";
+        else if (!name.IsEmpty())
+            kind += "( " + name + " )";
+    }
+    const char* crlf = "\r\n";
+    CString text = start.Format(kDay) + "   " + end.Format(kDay) + "   " +
+                   (transfer ? CString("Inventory Transfer") : reason) + crlf;
+    text += "    Inventory ID                   : " + CString(std::to_string(inventoryID)) + crlf;
+    text += "    Source Type                    : " + kind + crlf;
+    text += "    Share Allocation               : " + floorText(*this, allocation) + crlf;
+    text += "    Shares                         : " + floorText(*this, shares) + crlf;
+    text += "    Original Inventory             : " + floorText(*this, shares * allocation) + crlf;
+    text += "    Current Inventory              : " + floorText(*this, inventory) + crlf;
+    return text + crlf;
+}
+
+LONG kestraneCDatabase::bookpageShowInventoryReasons(HWND dialog, UINT id, const char*, int clear) {
+    if (m_strConnect.IsEmpty()) return S_OK;
+    const bool control = dialog && static_cast<int>(id) > 0;
+    if (clear && control) send(dialog, id, CB_RESETCONTENT);
+    std::vector<Cells> rows;
+    const LONG hr = queryRows(m_strConnect,
+                              CString("select distinct Reason from Inventory where Reason not like '%") +
+                                  kTransferReason + "%' order by Reason",
+                              &rows);
+    if (control)
+        for (const Cells& row : rows)
+            if (!row.empty() && row.front())
+                SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.front()->c_str()));
+    return hr;
+}
+
+LONG kestraneCDatabase::bookpageShowOrderInventory(HWND dialog, UINT id, LONG userID, CTime start, CTime end, int clear,
+                                                   CString* sql) {
+    if (m_strConnect.IsEmpty()) return S_OK;
+    const bool control = dialog && static_cast<int>(id) > 0;
+    if (clear && control) {
+        bookpageShowInventoryItemDataFree(dialog, static_cast<LONG>(id));
+        send(dialog, id, CB_RESETCONTENT);
+    }
+    if (userID < 0) return E_UNEXPECTED;
+    CString select = sql ? *sql : CString();
+    if (select.IsEmpty()) {
+        const CString user(std::to_string(userID));
+        select =
+            "select a.grpID, a.inventoryID, a.watertypeuserID, a.waterleaseID, a.strt_dt, a.end_dt, a.Reason, "
+            "a.shareAllocation, a.inventory, a.bIncludeLeases from inventory a where " +
+            GetDateSQLWHEREDateOverlapA(start, end) +
+            "and ( ( a.watertypeuserID > 0 and a.watertypeuserID in ( select b.watertypeuserID "
+            "from watertypeuser b where b.userID = " +
+            user +
+            " and b.watertypeuserID = a.watertypeuserID ) ) "
+            "or ( a.waterleaseID > 0 and a.waterleaseID in ( select c.waterleaseID from waterlease c "
+            "where c.userID = " +
+            user +
+            " and c.waterleaseID = a.waterleaseID ) ) ) "
+            "order by a.strt_dt, a.end_dt, a.Reason, a.shareAllocation";
+    }
+    std::vector<Cells> rows;
+    const LONG hr = queryRows(m_strConnect, select, &rows);
+    for (const Cells& c : rows) {
+        // The last column decides: a row without it adds nothing.
+        if (c.size() < 10 || !c[9]) continue;
+        const LONG inventoryID = idOf(c, 1), lease = idOf(c, 3);
+        LONG holding = idOf(c, 2);
+        if (lease > 0) GetLeaseWaterSourceType(lease, &holding, nullptr);
+        const Certificate certificate = WaterTypeUserCertificate(holding);
+        if (certificate != Certificate::None && certificate != Certificate::Valid) continue;
+        const CString line = (lease > 0 ? CString("(L)") : CString()) + InventoryNameBuild(inventoryID);
+        if (line.IsEmpty() || !control) continue;
+        const LRESULT index =
+            SendDlgItemMessage(dialog, id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.GetString()));
+        if (index == CB_ERR) continue;
+        _InventoryListItem item{};
+        item.grpID = idOf(c, 0);
+        item.inventoryID = inventoryID;
+        item.watersourcetypeID = -1;
+        item.watersharecategoryID = 0;
+        item.strt_dt = c[4] ? quillard::ctCreateYMD(*c[4]) : CTime(0);
+        item.end_dt = c[5] ? quillard::ctCreateYMD(*c[5]) : CTime(0);
+        item.shareAllocation = c[7] ? std::atof(c[7]->c_str()) : 0.0;
+        item.bIncludeLeases = std::atoi(c[9]->c_str());
+        if (c[6]) std::memcpy(item.Reason, c[6]->data(), std::min(c[6]->size(), sizeof item.Reason - 1));
+        item.inventory = c[8] ? std::atof(c[8]->c_str()) : 0.0;
+        bookpageShowInventoryItemDataAlloc(dialog, static_cast<LONG>(id), static_cast<LONG>(index), &item);
+    }
+    return hr;
+}
