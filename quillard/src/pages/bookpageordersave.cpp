@@ -1,0 +1,449 @@
+// The "Order" page's writes: the order total, the checks before an order is
+// written, the debit of its source and the credits that give water back.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "bookpageorder.h"
+#include "brastow/book.h"
+#include "platform/clock.h"
+#include "platform/dbconnection.h"
+#include "platform/diaglog.h"
+#include "platform/recordset.h"
+#include "quillard/inventorylistitem.h"
+#include "quillard/kestranecdatabase.h"
+#include "quillard/kestranewaterlease.h"
+#include "quillard/kestranewaterorder.h"
+#include "quillard/kestranewatertypeuser.h"
+#include "quillard/quillardbook.h"
+#include "quillard/rounding.h"
+
+namespace {
+
+CString number(LONG id) { return CString(std::to_string(id)); }
+
+CString fieldText(HWND dialog, int id, int size) {
+    std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
+    GetDlgItemText(dialog, id, buffer.data(), size);
+    return CString(buffer.data());
+}
+
+// A row set opened on one row for a change; `found` when it stands on it.
+template <class Set>
+struct RowInHand {
+    Set set;
+    bool found = false;
+    RowInHand(CDatabase* db, const CString& sql) : set(db) {
+        try {
+            found = set.Open(CRecordset::snapshot, sql, CRecordset::skipDeletedRecords) && set.GetRecordCount() > 0 &&
+                    !set.IsEOF() && !set.IsDeleted();
+        } catch (const CException& e) {
+            plat::diag::log("orders: \"%s\" did not run: %s", sql.GetString(), e.what());
+        }
+    }
+    ~RowInHand() {
+        if (set.IsOpen()) set.Close();
+    }
+    // Writes the row: false when nothing was stored.
+    bool store() {
+        try {
+            return set.Update() != FALSE;
+        } catch (const CException& e) {
+            plat::diag::log("orders: a row was not stored: %s", e.what());
+            return false;
+        }
+    }
+};
+
+const char* const kExceeding =
+    "\n\nA new Order cannot exceed the Inventory.\nAn existing Order cannot exceed the initial\n"
+    "Order Total, plus Inventory, and must fall\nwithin the appropriate Date Range.\n\n"
+    "Please re-adjust the UoM/Day Order amount and/or Date Range.";
+
+CTime dayOf(const CTime& t) { return CTime(t.GetYear(), t.GetMonth(), t.GetDay(), 0, 0, 0); }
+
+// An order lies inside a period, its first and its last day.
+bool inside(CTime start, CTime end, CTime periodStart, CTime periodEnd) {
+    return dayOf(start) >= dayOf(periodStart) && dayOf(end) <= dayOf(periodEnd);
+}
+
+}  // namespace
+
+double bookpageOrder::WaterOrderAcreFtToSharesOrder(double perDay, CString* text) {
+    CTime start, end;
+    calendarsGet(&start, &end);
+    const LONG days = static_cast<LONG>((end - start).GetDays()) + 1;
+    const double total = round(days * perDay);
+    if (text) *text = figure(total);
+    return total;
+}
+
+// ---- allocations
+
+double bookpageOrder::WaterOrderShareAllocationCheck(double amount, double allocation, LONG sourceTypeID) {
+    kestraneCDatabase* d = db();
+    double current = 0.0;
+    if (d) d->GetShareAllocation(sourceTypeID, &current);
+    if (current == allocation) return amount;
+    // Without an allocation on either side the amount stays as it was entered.
+    if (current <= 0.0 || allocation <= 0.0) {
+        plat::diag::log("orders: %.4f kept as entered: allocation %.4f, source type %d at %.4f", amount, allocation,
+                        sourceTypeID, current);
+        return amount;
+    }
+    return round(quillard::dbSharesToAcreFt(quillard::dbAcreFtToShares(amount, allocation), current));
+}
+
+double bookpageOrder::WaterOrderShareAllocationCheckLease(double amount, double allocation, LONG leaseID,
+                                                          int* leaseValid) {
+    double result = round(amount);
+    kestraneCDatabase* d = db();
+    double current = 0.0;
+    BOOL valid = leaseValid ? *leaseValid : TRUE;
+    if (d && d->WaterLeaseGetLease(leaseID, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &current, nullptr,
+                                   nullptr, nullptr, &valid) == 0 &&
+        leaseValid)
+        *leaseValid = valid;
+    if (current == allocation) return result;
+    if (current <= 0.0 || allocation <= 0.0) {
+        plat::diag::log("orders: %.4f kept as entered: allocation %.4f, lease %d at %.4f", amount, allocation, leaseID,
+                        current);
+        return result;
+    }
+    return round(quillard::dbSharesToAcreFt(quillard::dbAcreFtToShares(result, allocation), current));
+}
+
+double bookpageOrder::WaterOrderShareAllocationUnCheck(double amount, double allocation, LONG sourceTypeID) {
+    kestraneCDatabase* d = db();
+    double current = 0.0;
+    if (d) d->GetShareAllocation(sourceTypeID, &current);
+    if (current <= 0.0 || allocation <= 0.0) return amount;
+    return round(quillard::dbSharesToAcreFt(quillard::dbAcreFtToShares(amount, current), allocation));
+}
+
+double bookpageOrder::WaterOrderShareAllocationUnCheckLease(double amount, double allocation, LONG leaseID) {
+    const double rounded = round(amount);
+    kestraneCDatabase* d = db();
+    double current = 0.0;
+    if (!d || d->WaterLeaseGetLease(leaseID, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &current, nullptr,
+                                    nullptr, nullptr, nullptr) != 0)
+        return rounded;
+    if (current <= 0.0 || allocation <= 0.0) return rounded;
+    return quillard::dbSharesToAcreFt(quillard::dbAcreFtToShares(rounded, current), allocation);
+}
+
+double bookpageOrder::WaterOrderAcreFtToShares(double amount, LONG sourceTypeID) {
+    kestraneCDatabase* d = db();
+    double allocation = 0.0;
+    if (d) d->GetShareAllocation(sourceTypeID, &allocation);
+    return allocation > 0.0 ? round(quillard::dbAcreFtToShares(amount, allocation)) : 0.0;
+}
+
+double bookpageOrder::WaterOrderSharesToAcreFt(double shares, LONG sourceTypeID) {
+    kestraneCDatabase* d = db();
+    double allocation = 0.0;
+    if (d) d->GetShareAllocation(sourceTypeID, &allocation);
+    return allocation > 0.0 ? round(shares * allocation) : 0.0;
+}
+
+// ---- credits
+
+namespace {
+void creditFailed(double amount, const CString& what, const CString& caption, int places) {
+    CString text;
+    quillard::dbRoundDouble(amount, places, &text);
+    MessageBox(nullptr,
+               "Unable to give " + text + " UoM back to the " + what +
+                   ".\n\nPlease write this amount down and have the inventory adjusted by hand.",
+               caption, MB_OK);
+}
+}  // namespace
+
+LONG bookpageOrder::WaterOrderAddInventory(double amount, LONG holdingID) {
+    kestraneCDatabase* d = db();
+    if (!d) return 0;
+    const double a = round(amount);
+    RowInHand<kestraneWaterTypeUser> row(d->m_pDatabase,
+                                         "select * from WaterTypeUser where watertypeuserID = " + number(holdingID));
+    if (!row.found) return 0;
+    double allocation = 0.0;
+    LONG result = d->GetShareAllocation(row.set.watersourcetypeID, &allocation);
+    if (row.set.waterShares > 0.0) {
+        double fresh = round(row.set.waterAcreFt + a);
+        row.set.Edit();
+        if (allocation > 0.0) {
+            const double most = round(row.set.waterShares * allocation);
+            if (most < fresh) fresh = most;
+        } else if (quillardbook* b = dataBook()) {
+            // No allocation to cap by: the amount goes back as it was ordered.
+            const CString line = "Credit of " + figure(a) + " to holding " + number(holdingID) +
+                                 " not capped: its source type has no share allocation above 0.";
+            b->bookLog(line.GetString(), line.GetLength());
+        }
+        if (fresh < 0.0) fresh = 0.0;
+        row.set.waterAcreFt = round(fresh);
+        row.set.updt_dt = CTime::GetCurrentTime();
+        row.set.ActionCD = "C";
+        if (!row.store()) {
+            creditFailed(a, "User's inventory", "Order Inventory Failure", places());
+            result = E_FAIL;
+        }
+    }
+    return result;
+}
+
+LONG bookpageOrder::WaterLeaseOrderAddInventory(double amount, LONG leaseID) {
+    kestraneCDatabase* d = db();
+    if (!d) return 0;
+    RowInHand<kestraneWaterLease> row(d->m_pDatabase, "select * from WaterLease where waterleaseID = " + number(leaseID));
+    if (!row.found || row.set.waterShares <= 0.0) return 0;
+    double fresh = round(row.set.waterAcreFt + amount);
+    row.set.Edit();
+    if (row.set.shareAllocation > 0.0) {
+        const double most = round(row.set.waterShares * row.set.shareAllocation);
+        if (most < fresh) fresh = most;
+    } else if (quillardbook* b = dataBook()) {
+        const CString line = "Credit of " + figure(amount) + " to lease " + number(leaseID) +
+                             " not capped: the lease has no share allocation above 0.";
+        b->bookLog(line.GetString(), line.GetLength());
+    }
+    if (fresh < 0.0) fresh = 0.0;
+    row.set.waterAcreFt = round(fresh);
+    row.set.updt_dt = CTime::GetCurrentTime();
+    row.set.ActionCD = "C";
+    if (!row.store()) {
+        creditFailed(amount, "User's Lease inventory", "Order Lease Inventory Failure", places());
+        return E_FAIL;
+    }
+    return 0;
+}
+
+LONG bookpageOrder::InventoryOrderAddInventory(double, LONG) {
+    // Extra-inventory orders cannot be made on this page yet.
+    return E_UNEXPECTED;
+}
+
+// ---- the quantity check
+
+LONG bookpageOrder::WaterOrderQuantityCheck(HWND page, LONG holdingID, LONG, LONG sourceTypeID, LONG, LONG leaseID,
+                                            LONG inventoryID, CTime start, CTime end, double total, int isNew, LONG,
+                                            _InventoryListItem* item) {
+    return quantityCheck(page, holdingID, sourceTypeID, leaseID, inventoryID, start, end, total, isNew, item);
+}
+
+LONG bookpageOrder::quantityCheck(HWND page, LONG holdingID, LONG sourceTypeID, LONG leaseID, LONG inventoryID,
+                                  CTime start, CTime end, double total, int isNew, _InventoryListItem*) {
+    kestraneCDatabase* d = db();
+    if (!d) return E_UNEXPECTED;
+    double allocation = 0.0;
+    LONG hr = E_UNEXPECTED;
+    if (sourceTypeID >= 1) hr = d->GetShareAllocation(sourceTypeID, &allocation);
+    else if (leaseID >= 1) hr = d->GetLeaseShareAllocation(leaseID, &allocation);
+    if (hr != 0) return E_UNEXPECTED;
+    kestraneWaterOrder* order = d->m_pWaterOrder;
+    const bool changing = !isNew && order && order->IsOpen();
+    const CString change = isNew ? "Cannot Add this Order. " : "Cannot Update this Order. ";
+
+    if (leaseID >= 1) {
+        RowInHand<kestraneWaterLease> lease(d->m_pDatabase,
+                                            "select * from WaterLease where waterleaseID = " + number(leaseID));
+        double available = 0.0, shares = 0.0;
+        if (lease.found) {
+            if (!inside(start, end, lease.set.strt_dt, lease.set.end_dt)) {
+                MessageBox(page, "The current Lease does not fall within the\nspecified Date Range.",
+                           "Invalid Date Range", MB_OK);
+                return E_UNEXPECTED;
+            }
+            available = round(lease.set.waterAcreFt);
+            shares = round(lease.set.waterShares);
+        }
+        if (changing) {
+            if (order->shareAllocation != allocation) {
+                total = round(WaterOrderShareAllocationCheckLease(total, order->shareAllocation, leaseID, nullptr));
+                order->waterOrder =
+                    round(WaterOrderShareAllocationCheckLease(order->waterOrder, order->shareAllocation, leaseID, nullptr));
+            }
+            available += order->waterOrder;
+        }
+        available = round(available);
+        total = round(total);
+        const double full = round(shares * allocation);
+        if (full < available) available = full;
+        if (available < 0.0) available = 0.0;
+        if (total > available) {
+            MessageBox(page, CString("Exceeding available Inventory.") + kExceeding, "Order Amount not available",
+                       MB_OK);
+            return E_UNEXPECTED;
+        }
+        const double remaining = round(available - total);
+        if (lease.found && remaining != lease.set.waterAcreFt) {
+            lease.set.Edit();
+            lease.set.waterAcreFt = remaining;
+            lease.set.updt_dt = CTime::GetCurrentTime();
+            lease.set.ActionCD = "C";
+            if (!lease.store()) {
+                MessageBox(page, "Unable to update User's Lease Inventory. \n\n" + change + "\n\nPlease try again.",
+                           "Order Lease Inventory Failure", MB_OK);
+                return E_UNEXPECTED;
+            }
+        }
+        return 0;
+    }
+    if (inventoryID >= 1) return E_UNEXPECTED;  // not offered on this page yet
+    if (holdingID < 1) return E_UNEXPECTED;
+
+    RowInHand<kestraneWaterTypeUser> holding(d->m_pDatabase,
+                                             "select * from WaterTypeUser where watertypeuserID = " + number(holdingID));
+    double available = 0.0, shares = 0.0;
+    if (holding.found) {
+        available = round(holding.set.waterAcreFt);
+        shares = round(holding.set.waterShares);
+    }
+    if (changing) {
+        if (order->shareAllocation != allocation) {
+            total = round(WaterOrderShareAllocationCheck(total, order->shareAllocation, sourceTypeID));
+            order->waterOrder = round(WaterOrderShareAllocationCheck(order->waterOrder, order->shareAllocation, sourceTypeID));
+        }
+        available += order->waterOrder;
+    }
+    available = round(available);
+    total = round(total);
+    const double full = round(shares * allocation);
+    if (full < available) available = full;
+    if (available < 0.0) available = 0.0;
+    if (total > available) {
+        MessageBox(page, CString("Exceeding available Inventory.") + kExceeding, "Order Amount not available", MB_OK);
+        return E_UNEXPECTED;
+    }
+    if (!holding.found) return E_UNEXPECTED;
+    holding.set.Edit();
+    holding.set.waterAcreFt = round(available - total);
+    holding.set.updt_dt = CTime::GetCurrentTime();
+    holding.set.ActionCD = "C";
+    if (!holding.store()) {
+        MessageBox(page, "Unable to update User's inventory. \n\n" + change + "\n\nPlease try again.",
+                   "Order Inventory Failure", MB_OK);
+        return E_UNEXPECTED;
+    }
+    return 0;
+}
+
+// ---- the order update
+
+LONG bookpageOrder::WaterOrderUpdate(HWND page, LONG holdingID, LONG userID, LONG sourceTypeID, LONG leaseID,
+                                     LONG categoryID, LONG inventoryID, int isNew, LONG* newOrderID) {
+    kestraneCDatabase* d = db();
+    quillardbook* b = dataBook();
+    if (!d || !b || !d->m_pWaterOrder) return E_UNEXPECTED;
+    kestraneWaterOrder& rec = *d->m_pWaterOrder;
+    b->bookLogStart("PROCESS WATER ORDER UPDATE");
+    LONG result = 0;
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    const CTime now = CTime::GetCurrentTime();
+    rec.updt_dt = now;
+    const CString typed = fieldText(page, kPerDay, 99);
+    const double value = std::atof(typed);
+    const bool valid = !typed.IsEmpty() && book::IsDecimalValid(typed) && value > 0.0;
+    const double total = round(WaterOrderAcreFtToSharesOrder(valid ? value : 0.0, nullptr));
+    CTime start, end;
+    calendarsGet(&start, &end);
+    double allocation = -1.0;
+    CString source;
+    if (holdingID < 1 && leaseID < 1 && inventoryID < 1) {
+        MessageBox(page, "Missing Water Source, Lease, or Extra-Inventory.", "Missing Order Entries", MB_OK);
+        result = E_FAIL;
+    } else if (end < start) {
+        MessageBox(page, "Must select End Date 'after' Start Date.", "Invalid Dates", MB_OK);
+        result = E_FAIL;
+    } else if (!valid || userID < 1) {
+        MessageBox(page, "Must select Water User, and UoM Order amount.", "Missing entries", MB_OK);
+        result = E_FAIL;
+    } else {
+        if (!isNew) {
+            allocation = round(rec.shareAllocation);
+        } else if (sourceTypeID >= 1) {
+            result = d->GetShareAllocation(sourceTypeID, &allocation);
+        } else if (leaseID >= 1) {
+            result = d->GetLeaseShareAllocation(leaseID, &allocation);
+        }
+        if (result == 0 && !(allocation > 0.0)) {
+            if (leaseID >= 1) source = "Lease ID : " + number(leaseID);
+            else if (inventoryID >= 1) source = "Extra-Inventory ID : " + number(inventoryID);
+            else source = d->GetWaterTypeUserSourceName(holdingID, 1);
+            MessageBox(page,
+                       "The Share Allocation of " + source +
+                           " is not above 0.\n\nNo Order can be made on it until it has one.",
+                       "Share Allocation Required", MB_OK);
+            result = E_FAIL;
+        }
+    }
+    if (result == 0) {
+        const CString old = figure(round(rec.waterOrder));
+        const CString oldRange = rec.strt_dt.Format("%m-%d-%y") + " - " + rec.end_dt.Format("%m-%d-%y");
+        const LONG orderID = isNew ? -1 : rec.waterorderID;
+        bool stored = false;
+        try {
+            plat::db::UnitOfWork unit(*d->m_pDatabase);
+            result = quantityCheck(page, holdingID, sourceTypeID, leaseID, inventoryID, start, end, total, isNew,
+                                   nullptr);
+            if (result != 0) {
+                unit.fail();
+            } else {
+                const LRESULT gateIndex = SendDlgItemMessage(page, kGate, CB_GETCURSEL, 0, 0);
+                const LONG gate = gateIndex < 0 ? -1
+                                                : static_cast<LONG>(SendDlgItemMessage(
+                                                      page, kGate, CB_GETITEMDATA, static_cast<WPARAM>(gateIndex), 0));
+                CString log = CString(isNew ? "Adding Order for " : "Updating Order for ") + "User ID : " +
+                              number(userID) + "\n";
+                if (!isNew) log += "Order ID : " + number(orderID) + "\nOriginal Order : " + old + "\n";
+                log += "New Order Amount : " + figure(total) + "\n";
+                log += "Water Source Type ID : " + number(sourceTypeID) + "\n";
+                log += "Water Lease ID : " + number(leaseID) + "\n";
+                log += "Extra-Inventory ID : " + number(inventoryID) + "\n";
+                log += "Original Water Order Date range : " + oldRange + "\n";
+                log += "New Water Order Date range : " + start.Format("%m-%d-%y") + " - " + end.Format("%m-%d-%y") +
+                       "\n";
+                b->bookLog(log.GetString(), log.GetLength());
+                rec.userID = (leaseID < 1 && inventoryID < 1) ? holdingID : -1;
+                rec.watersourcetypeID = sourceTypeID;
+                rec.waterOrder = total;
+                rec.strt_dt = start;
+                rec.end_dt = end;
+                rec.shareAllocation = round(allocation);
+                rec.updt_dt = now;
+                rec.watergateID = gate;
+                rec.waterleaseID = leaseID;
+                rec.ActionCD = "C";
+                rec.watersharecategoryID = categoryID;
+                rec.inventoryID = inventoryID;
+                if (!isNew && orderID > 0 && !d->waterOrderHist(orderID)) unit.fail();
+                else {
+                    try {
+                        if (!rec.Update()) unit.fail();
+                    } catch (const CException& e) {
+                        plat::diag::log("orders: the order was not stored: %s", e.what());
+                        unit.fail();
+                    }
+                }
+                stored = unit.commit();
+                if (!stored) {
+                    const char* err = isNew ? "Add Order failed." : "Updating Order failed.";
+                    b->bookLogErr(err, static_cast<LONG>(std::strlen(err)));
+                    MessageBox(nullptr, "Unable to update, no data affected.", "Update failed.", MB_OK);
+                    result = E_FAIL;
+                }
+            }
+        } catch (const CException& e) {
+            plat::diag::log("orders: the order update did not run: %s", e.what());
+            MessageBox(nullptr, "Unable to update, no data affected.", "Update failed.", MB_OK);
+            result = E_FAIL;
+        }
+        if (stored) {
+            Sleep(1500);
+            if (isNew && newOrderID && rec.waterorderID > 0) *newOrderID = rec.waterorderID;
+        }
+    }
+    b->bookLogEnd("END - PROCESS WATER ORDER UPDATE");
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    return result;
+}
