@@ -23,17 +23,13 @@
 #include "quillard/quillardbook.h"
 #include "quillard/rounding.h"
 
+using namespace orderpage;
+
 namespace {
 
 constexpr const char* kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 void setCursor(const char* cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
-
-CString fieldText(HWND dialog, int id, int size) {
-    std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
-    GetDlgItemText(dialog, id, buffer.data(), size);
-    return CString(buffer.data());
-}
 
 LONG chosenData(HWND dialog, int combo) {
     const LRESULT index = SendDlgItemMessage(dialog, combo, CB_GETCURSEL, 0, 0);
@@ -41,13 +37,9 @@ LONG chosenData(HWND dialog, int combo) {
     return static_cast<LONG>(SendDlgItemMessage(dialog, combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
 }
 
-bool checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
-
 void enable(HWND dialog, int id, bool on) {
     if (HWND control = GetDlgItem(dialog, id)) EnableWindow(control, on ? TRUE : FALSE);
 }
-
-CString number(LONG id) { return CString(std::to_string(id)); }
 
 // Each row of a select through a record set of its own; false when it did not open.
 template <class Set, class Visit>
@@ -68,10 +60,6 @@ bool eachRow(CDatabase* database, const CString& sql, Visit visit) {
 // The one day at 00:00:00.
 CTime dayOf(const CTime& t) { return CTime(t.GetYear(), t.GetMonth(), t.GetDay(), 0, 0, 0); }
 
-const char* const kExceedingLines =
-    "\n\nA new Order cannot exceed the Inventory.\nAn existing Order cannot exceed the initial\n"
-    "Order Total, plus Inventory, and must fall\nwithin the appropriate Date Range.\n\n"
-    "Please re-adjust the UoM/Day Order amount and/or Date Range.";
 
 }  // namespace
 
@@ -143,31 +131,37 @@ void bookpageOrder::calendarsGet(CTime* start, CTime* end) const {
 
 // ---- page interface
 
-LONG bookpageOrder::bookpageInitDialog() {
-    setCursor(IDC_WAIT);
-    if (m_hDlg) {
-        SetWindowPos(m_hDlg, nullptr, 2, 27, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        ShowWindow(m_hDlg, SW_SHOW);
+// What the first set-up and every showing of the tab share: the window at
+// its place, the week chosen, the calendars on it, the buttons off.
+void bookpageOrder::showOnTab(bool newUser) {
+    SetWindowPos(m_hDlg, nullptr, 2, 27, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(m_hDlg, SW_SHOW);
+    if (newUser) {
         SendDlgItemMessage(m_hDlg, kUser, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
         SendMessage(m_hDlg, WM_COMMAND, MAKEWPARAM(kUser, CBN_SELCHANGE),
                     reinterpret_cast<LPARAM>(GetDlgItem(m_hDlg, kUser)));
-        SetDlgItemText(m_hDlg, kTotal, "0.0");
-        if (!checked(m_hDlg, kCurrentWeek) && !checked(m_hDlg, kNextWeek) && !checked(m_hDlg, kPreviousWeek))
-            CheckDlgButton(m_hDlg, kCurrentWeek, BST_CHECKED);
-        WaterOrderWaterWeekSet(m_hDlg, -1, -1, -1, -1, -1, -1, nullptr);
-        if (m_hCalStart) {
-            MoveWindow(m_hCalStart, 5, 307, 205, 175, TRUE);
-            ShowWindow(m_hCalStart, SW_SHOW);
-        }
-        if (m_hCalEnd) {
-            MoveWindow(m_hCalEnd, 212, 307, 205, 175, TRUE);
-            ShowWindow(m_hCalEnd, SW_SHOW);
-        }
-        buttons(m_hDlg, false, false, false);
-        enable(m_hDlg, kUserStats, false);
-        SendMessage(m_hDlg, DM_SETDEFID, kAdd, 0);
-        SetFocus(GetDlgItem(m_hDlg, kUser));
     }
+    SetDlgItemText(m_hDlg, kTotal, "0.0");
+    if (!checked(m_hDlg, kCurrentWeek) && !checked(m_hDlg, kNextWeek) && !checked(m_hDlg, kPreviousWeek))
+        CheckDlgButton(m_hDlg, kCurrentWeek, BST_CHECKED);
+    WaterOrderWaterWeekSet(m_hDlg, -1, -1, -1, -1, -1, -1, nullptr);
+    if (m_hCalStart) {
+        MoveWindow(m_hCalStart, 5, 307, 205, 175, TRUE);
+        ShowWindow(m_hCalStart, SW_SHOW);
+    }
+    if (m_hCalEnd) {
+        MoveWindow(m_hCalEnd, 212, 307, 205, 175, TRUE);
+        ShowWindow(m_hCalEnd, SW_SHOW);
+    }
+    buttons(m_hDlg, false, false, false);
+    if (newUser) enable(m_hDlg, kUserStats, false);
+    SendMessage(m_hDlg, DM_SETDEFID, kAdd, 0);
+    SetFocus(GetDlgItem(m_hDlg, kUser));
+}
+
+LONG bookpageOrder::bookpageInitDialog() {
+    setCursor(IDC_WAIT);
+    if (m_hDlg) showOnTab(true);
     setCursor(IDC_ARROW);
     m_uState = (m_uState & ~1u) | 2u;
     return 0;
@@ -189,25 +183,7 @@ LONG bookpageOrder::bookpageChanging() {
 
 LONG bookpageOrder::bookpageChange() {
     setCursor(IDC_WAIT);
-    if (m_hDlg) {
-        SetWindowPos(m_hDlg, nullptr, 2, 27, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        ShowWindow(m_hDlg, SW_SHOW);
-        SetDlgItemText(m_hDlg, kTotal, "0.0");
-        if (!checked(m_hDlg, kCurrentWeek) && !checked(m_hDlg, kNextWeek) && !checked(m_hDlg, kPreviousWeek))
-            CheckDlgButton(m_hDlg, kCurrentWeek, BST_CHECKED);
-        WaterOrderWaterWeekSet(m_hDlg, -1, -1, -1, -1, -1, -1, nullptr);
-        if (m_hCalStart) {
-            MoveWindow(m_hCalStart, 5, 307, 205, 175, TRUE);
-            ShowWindow(m_hCalStart, SW_SHOW);
-        }
-        if (m_hCalEnd) {
-            MoveWindow(m_hCalEnd, 212, 307, 205, 175, TRUE);
-            ShowWindow(m_hCalEnd, SW_SHOW);
-        }
-        buttons(m_hDlg, false, false, false);
-        SendMessage(m_hDlg, DM_SETDEFID, kAdd, 0);
-        SetFocus(GetDlgItem(m_hDlg, kUser));
-    }
+    if (m_hDlg) showOnTab(false);
     setCursor(IDC_ARROW);
     if (m_hDlg && !(m_uState & 4u)) {
         SendMessage(m_hDlg, WM_COMMAND, MAKEWPARAM(kDateRange, BN_CLICKED), 0);
@@ -342,13 +318,8 @@ LONG bookpageOrder::WaterOrderInit(HWND dialog, LONG userID, int readListOptions
                                     kept += number(lease.waterleaseID);
                                 });
     if (!kept.IsEmpty())
-        d->bookpageShowWaterLease(dialog, kLease,
-                                  "select a.waterleaseID, a.watersourcetypeID, a.watersharecategoryID, "
-                                  "a.watertypeuserID, a.userID, a.waterShares, a.waterAcreFt, a.shareAllocation, "
-                                  "a.strt_dt, a.end_dt, a.updt_dt, a.bValid, a.certificate, a.ActionCD, "
-                                  "a.watersourcetypeID, a.watersharecategoryID from WaterLease a "
-                                  "where waterleaseID in ( " + kept + " )",
-                                  1, 0);
+        d->bookpageShowWaterLease(dialog, kLease, CString(kLeaseSelect) + "where waterleaseID in ( " + kept + " )", 1,
+                                  0);
 
     // Gates.
     SendDlgItemMessage(dialog, kGate, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
@@ -834,16 +805,24 @@ void bookpageOrder::addOrder(HWND dialog) {
     setCursor(IDC_ARROW);
 }
 
-void bookpageOrder::saveOrder(HWND dialog) {
+// The database object when an order is in hand (a lease order's holding
+// then the lease's), with the wait cursor; null and the arrow otherwise.
+kestraneCDatabase* bookpageOrder::orderInHand() {
     kestraneCDatabase* d = db();
-    if (!d || !m_in.orderSelected || m_in.order <= 0) {
+    if (!d || m_in.order <= 0) {
         setCursor(IDC_ARROW);
-        return;
+        return nullptr;
     }
     setCursor(IDC_WAIT);
     if (m_in.lease > 0)
         d->WaterLeaseGetLease(m_in.lease, &m_in.holding, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                               nullptr, nullptr, nullptr);
+    return d;
+}
+
+void bookpageOrder::saveOrder(HWND dialog) {
+    kestraneCDatabase* d = m_in.orderSelected ? orderInHand() : nullptr;
+    if (!d) return;
     if (d->OrderOpen("select * from WaterOrder where waterorderID = " + number(m_in.order)) != 0 ||
         !d->m_pWaterOrder || d->m_pWaterOrder->IsEOF()) {
         MessageBox(nullptr, "Unable to open and update Water Order table.", "Update failed", MB_OK);
@@ -871,15 +850,8 @@ void bookpageOrder::saveOrder(HWND dialog) {
 }
 
 void bookpageOrder::deleteOrder(HWND dialog) {
-    kestraneCDatabase* d = db();
-    if (!d || m_in.order <= 0) {
-        setCursor(IDC_ARROW);
-        return;
-    }
-    setCursor(IDC_WAIT);
-    if (m_in.lease > 0)
-        d->WaterLeaseGetLease(m_in.lease, &m_in.holding, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                              nullptr, nullptr, nullptr);
+    kestraneCDatabase* d = orderInHand();
+    if (!d) return;
     if (WaterOrderDelete(dialog, m_in.order) == 0) {
         m_in.listChanged = true;
         WaterOrderUpdateList(dialog, m_in.holding, m_in.user, m_in.sourceType, m_in.lease, m_in.category,

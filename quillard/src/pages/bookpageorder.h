@@ -12,11 +12,30 @@
 #include "platform/cstring.h"
 #include "platform/ctime.h"
 
+#include <string>
+#include <vector>
+
 class kestraneCDatabase;
 class quillardbook;
 class MfcControlSQLOrderList;
 struct _InventoryListItem;
 struct _OrderListItem;
+
+// What the page's sources share.
+namespace orderpage {
+inline CString number(LONG id) { return CString(std::to_string(id)); }
+inline bool checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+inline CString fieldText(HWND dialog, int id, int size) {
+    std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
+    GetDlgItemText(dialog, id, buffer.data(), size);
+    return CString(buffer.data());
+}
+// The sixteen lease columns the lease fill takes, up to its where clause.
+inline constexpr const char* kLeaseSelect =
+    "select a.waterleaseID, a.watersourcetypeID, a.watersharecategoryID, a.watertypeuserID, a.userID, "
+    "a.waterShares, a.waterAcreFt, a.shareAllocation, a.strt_dt, a.end_dt, a.updt_dt, a.bValid, a.certificate, "
+    "a.ActionCD, a.watersourcetypeID, a.watersharecategoryID from WaterLease a ";
+}  // namespace orderpage
 
 class bookpageOrder : public bookpage {
 public:
@@ -154,7 +173,11 @@ private:
     void addOrder(HWND dialog);
     void saveOrder(HWND dialog);
     void deleteOrder(HWND dialog);
+    kestraneCDatabase* orderInHand();
     void buttons(HWND dialog, bool add, bool save, bool remove);
+    void showOnTab(bool newUser);
+    template <class Set>
+    bool storeCredit(Set& set, double fresh, double allocation, const CString& what);
     // The message asked before changing or deleting an order that may have
     // had flow: IDYES when it is not needed.
     int askFlow(HWND dialog, const char* verb, CTime start, CTime end);

@@ -13,10 +13,10 @@
 #include "quillard/quillardbook.h"
 #include "quillard/rounding.h"
 
+using namespace orderpage;
+
 namespace {
 
-CString number(LONG id) { return CString(std::to_string(id)); }
-bool checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
 // The entry of a combo box whose item data is `value`, selected; false when none.
 bool selectByData(HWND dialog, int combo, LONG value) {
@@ -149,13 +149,8 @@ double bookpageOrder::WaterOrderShowOrderSel(HWND dialog, _OrderListItem* item, 
     } else if (lease >= 1) {
         shown = selectByData(dialog, kLease, lease);
         if (!shown) {
-            d->bookpageShowWaterLease(dialog, kLease,
-                                      "select a.waterleaseID, a.watersourcetypeID, a.watersharecategoryID, "
-                                      "a.watertypeuserID, a.userID, a.waterShares, a.waterAcreFt, a.shareAllocation, "
-                                      "a.strt_dt, a.end_dt, a.updt_dt, a.bValid, a.certificate, a.ActionCD, "
-                                      "a.watersourcetypeID, a.watersharecategoryID from WaterLease a "
-                                      "where waterleaseID = " + number(lease),
-                                      0, 0);
+            d->bookpageShowWaterLease(dialog, kLease, CString(kLeaseSelect) + "where waterleaseID = " + number(lease), 0,
+                                      0);
             shown = selectByData(dialog, kLease, lease);
         }
         if (shown) selectionChanged(dialog, kLease);

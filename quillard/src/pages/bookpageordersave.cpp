@@ -18,15 +18,9 @@
 #include "quillard/quillardbook.h"
 #include "quillard/rounding.h"
 
+using namespace orderpage;
+
 namespace {
-
-CString number(LONG id) { return CString(std::to_string(id)); }
-
-CString fieldText(HWND dialog, int id, int size) {
-    std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
-    GetDlgItemText(dialog, id, buffer.data(), size);
-    return CString(buffer.data());
-}
 
 // A row set opened on one row for a change; `found` when it stands on it.
 template <class Set>
@@ -159,6 +153,31 @@ void creditFailed(double amount, const CString& what, const CString& caption, in
 }
 }  // namespace
 
+// What a holding or lease has left after a give-back: capped at its shares'
+// worth at `allocation`, or without one not capped (and logged), never below
+// 0; false when the row was not stored.
+template <class Set>
+bool bookpageOrder::storeCredit(Set& set, double fresh, double allocation, const CString& what) {
+    set.Edit();
+    if (allocation > 0.0) {
+        const double most = round(set.waterShares * allocation);
+        if (most < fresh) fresh = most;
+    } else if (quillardbook* b = dataBook()) {
+        const CString line = "Credit to " + what + " not capped: no share allocation above 0.";
+        b->bookLog(line.GetString(), line.GetLength());
+    }
+    if (fresh < 0.0) fresh = 0.0;
+    set.waterAcreFt = round(fresh);
+    set.updt_dt = CTime::GetCurrentTime();
+    set.ActionCD = "C";
+    try {
+        return set.Update() != FALSE;
+    } catch (const CException& e) {
+        plat::diag::log("orders: a credit was not stored: %s", e.what());
+        return false;
+    }
+}
+
 LONG bookpageOrder::WaterOrderAddInventory(double amount, LONG holdingID) {
     kestraneCDatabase* d = db();
     if (!d) return 0;
@@ -168,26 +187,10 @@ LONG bookpageOrder::WaterOrderAddInventory(double amount, LONG holdingID) {
     if (!row.found) return 0;
     double allocation = 0.0;
     LONG result = d->GetShareAllocation(row.set.watersourcetypeID, &allocation);
-    if (row.set.waterShares > 0.0) {
-        double fresh = round(row.set.waterAcreFt + a);
-        row.set.Edit();
-        if (allocation > 0.0) {
-            const double most = round(row.set.waterShares * allocation);
-            if (most < fresh) fresh = most;
-        } else if (quillardbook* b = dataBook()) {
-            // No allocation to cap by: the amount goes back as it was ordered.
-            const CString line = "Credit of " + figure(a) + " to holding " + number(holdingID) +
-                                 " not capped: its source type has no share allocation above 0.";
-            b->bookLog(line.GetString(), line.GetLength());
-        }
-        if (fresh < 0.0) fresh = 0.0;
-        row.set.waterAcreFt = round(fresh);
-        row.set.updt_dt = CTime::GetCurrentTime();
-        row.set.ActionCD = "C";
-        if (!row.store()) {
-            creditFailed(a, "User's inventory", "Order Inventory Failure", places());
-            result = E_FAIL;
-        }
+    if (row.set.waterShares > 0.0 &&
+        !storeCredit(row.set, round(row.set.waterAcreFt + a), allocation, "holding " + number(holdingID))) {
+        creditFailed(a, "User's inventory", "Order Inventory Failure", places());
+        result = E_FAIL;
     }
     return result;
 }
@@ -197,21 +200,8 @@ LONG bookpageOrder::WaterLeaseOrderAddInventory(double amount, LONG leaseID) {
     if (!d) return 0;
     RowInHand<kestraneWaterLease> row(d->m_pDatabase, "select * from WaterLease where waterleaseID = " + number(leaseID));
     if (!row.found || row.set.waterShares <= 0.0) return 0;
-    double fresh = round(row.set.waterAcreFt + amount);
-    row.set.Edit();
-    if (row.set.shareAllocation > 0.0) {
-        const double most = round(row.set.waterShares * row.set.shareAllocation);
-        if (most < fresh) fresh = most;
-    } else if (quillardbook* b = dataBook()) {
-        const CString line = "Credit of " + figure(amount) + " to lease " + number(leaseID) +
-                             " not capped: the lease has no share allocation above 0.";
-        b->bookLog(line.GetString(), line.GetLength());
-    }
-    if (fresh < 0.0) fresh = 0.0;
-    row.set.waterAcreFt = round(fresh);
-    row.set.updt_dt = CTime::GetCurrentTime();
-    row.set.ActionCD = "C";
-    if (!row.store()) {
+    if (!storeCredit(row.set, round(row.set.waterAcreFt + amount), row.set.shareAllocation,
+                     "lease " + number(leaseID))) {
         creditFailed(amount, "User's Lease inventory", "Order Lease Inventory Failure", places());
         return E_FAIL;
     }
@@ -244,24 +234,14 @@ LONG bookpageOrder::quantityCheck(HWND page, LONG holdingID, LONG sourceTypeID, 
     const bool changing = !isNew && order && order->IsOpen();
     const CString change = isNew ? "Cannot Add this Order. " : "Cannot Update this Order. ";
 
-    if (leaseID >= 1) {
-        RowInHand<kestraneWaterLease> lease(d->m_pDatabase,
-                                            "select * from WaterLease where waterleaseID = " + number(leaseID));
-        double available = 0.0, shares = 0.0;
-        if (lease.found) {
-            if (!inside(start, end, lease.set.strt_dt, lease.set.end_dt)) {
-                MessageBox(page, "The current Lease does not fall within the\nspecified Date Range.",
-                           "Invalid Date Range", MB_OK);
-                return E_UNEXPECTED;
-            }
-            available = round(lease.set.waterAcreFt);
-            shares = round(lease.set.waterShares);
-        }
+    // What the source has for this order: what is left, with a changed
+    // order's own old total (both re-expressed at today's allocation when it
+    // was made at another), never above the shares' worth nor below 0.
+    const auto fits = [&](double available, double shares, const auto& reexpress, double* remaining) {
         if (changing) {
             if (order->shareAllocation != allocation) {
-                total = round(WaterOrderShareAllocationCheckLease(total, order->shareAllocation, leaseID, nullptr));
-                order->waterOrder =
-                    round(WaterOrderShareAllocationCheckLease(order->waterOrder, order->shareAllocation, leaseID, nullptr));
+                total = round(reexpress(total));
+                order->waterOrder = round(reexpress(order->waterOrder));
             }
             available += order->waterOrder;
         }
@@ -273,20 +253,41 @@ LONG bookpageOrder::quantityCheck(HWND page, LONG holdingID, LONG sourceTypeID, 
         if (total > available) {
             MessageBox(page, CString("Exceeding available Inventory.") + kExceeding, "Order Amount not available",
                        MB_OK);
+            return false;
+        }
+        *remaining = round(available - total);
+        return true;
+    };
+    // Takes the water: the row's new remaining amount, marked "C".
+    const auto debit = [&](auto& row, double remaining, const char* text, const char* caption) {
+        row.set.Edit();
+        row.set.waterAcreFt = remaining;
+        row.set.updt_dt = CTime::GetCurrentTime();
+        row.set.ActionCD = "C";
+        if (row.store()) return true;
+        MessageBox(page, CString(text) + "\n\n" + change + "\n\nPlease try again.", caption, MB_OK);
+        return false;
+    };
+
+    double remaining = 0.0;
+    if (leaseID >= 1) {
+        RowInHand<kestraneWaterLease> lease(d->m_pDatabase,
+                                            "select * from WaterLease where waterleaseID = " + number(leaseID));
+        if (lease.found && !inside(start, end, lease.set.strt_dt, lease.set.end_dt)) {
+            MessageBox(page, "The current Lease does not fall within the\nspecified Date Range.", "Invalid Date Range",
+                       MB_OK);
             return E_UNEXPECTED;
         }
-        const double remaining = round(available - total);
-        if (lease.found && remaining != lease.set.waterAcreFt) {
-            lease.set.Edit();
-            lease.set.waterAcreFt = remaining;
-            lease.set.updt_dt = CTime::GetCurrentTime();
-            lease.set.ActionCD = "C";
-            if (!lease.store()) {
-                MessageBox(page, "Unable to update User's Lease Inventory. \n\n" + change + "\n\nPlease try again.",
-                           "Order Lease Inventory Failure", MB_OK);
-                return E_UNEXPECTED;
-            }
-        }
+        const auto atLease = [&](double amount) {
+            return WaterOrderShareAllocationCheckLease(amount, order->shareAllocation, leaseID, nullptr);
+        };
+        if (!fits(lease.found ? round(lease.set.waterAcreFt) : 0.0, lease.found ? round(lease.set.waterShares) : 0.0,
+                  atLease, &remaining))
+            return E_UNEXPECTED;
+        // A lease's row is written only when its amount changes.
+        if (lease.found && remaining != lease.set.waterAcreFt &&
+            !debit(lease, remaining, "Unable to update User's Lease Inventory. ", "Order Lease Inventory Failure"))
+            return E_UNEXPECTED;
         return 0;
     }
     if (inventoryID >= 1) return E_UNEXPECTED;  // not offered on this page yet
@@ -294,37 +295,15 @@ LONG bookpageOrder::quantityCheck(HWND page, LONG holdingID, LONG sourceTypeID, 
 
     RowInHand<kestraneWaterTypeUser> holding(d->m_pDatabase,
                                              "select * from WaterTypeUser where watertypeuserID = " + number(holdingID));
-    double available = 0.0, shares = 0.0;
-    if (holding.found) {
-        available = round(holding.set.waterAcreFt);
-        shares = round(holding.set.waterShares);
-    }
-    if (changing) {
-        if (order->shareAllocation != allocation) {
-            total = round(WaterOrderShareAllocationCheck(total, order->shareAllocation, sourceTypeID));
-            order->waterOrder = round(WaterOrderShareAllocationCheck(order->waterOrder, order->shareAllocation, sourceTypeID));
-        }
-        available += order->waterOrder;
-    }
-    available = round(available);
-    total = round(total);
-    const double full = round(shares * allocation);
-    if (full < available) available = full;
-    if (available < 0.0) available = 0.0;
-    if (total > available) {
-        MessageBox(page, CString("Exceeding available Inventory.") + kExceeding, "Order Amount not available", MB_OK);
+    const auto atSourceType = [&](double amount) {
+        return WaterOrderShareAllocationCheck(amount, order->shareAllocation, sourceTypeID);
+    };
+    if (!fits(holding.found ? round(holding.set.waterAcreFt) : 0.0,
+              holding.found ? round(holding.set.waterShares) : 0.0, atSourceType, &remaining))
         return E_UNEXPECTED;
-    }
-    if (!holding.found) return E_UNEXPECTED;
-    holding.set.Edit();
-    holding.set.waterAcreFt = round(available - total);
-    holding.set.updt_dt = CTime::GetCurrentTime();
-    holding.set.ActionCD = "C";
-    if (!holding.store()) {
-        MessageBox(page, "Unable to update User's inventory. \n\n" + change + "\n\nPlease try again.",
-                   "Order Inventory Failure", MB_OK);
+    if (!holding.found ||
+        !debit(holding, remaining, "Unable to update User's inventory. ", "Order Inventory Failure"))
         return E_UNEXPECTED;
-    }
     return 0;
 }
 
