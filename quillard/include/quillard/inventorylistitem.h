@@ -27,3 +27,8 @@ struct _InventoryListItemCb {
     LONG watersourcetypeID;
     LONG watersharecategoryID;
 };
+
+// One Inventory row id, as InventoryExists hands out a block of them.
+struct _InventoryListID {
+    LONG inventoryID;
+};

@@ -30,6 +30,9 @@ struct _WaterCertificate;
 struct _WaterSourceTypeListItem;
 struct _OrderListItem;
 // ---- end of the reference operations' records
+// ---- extra-inventory groups: records they pass (quillard/inventorylistitem.h)
+struct _InventoryListID;
+// ---- end of the extra-inventory groups' records
 // ---- assessments and billing lists: records they pass (quillard/billinglistitems.h)
 struct _WaterTaxEntityListItem;
 struct _OrderBillRateListItem;
@@ -658,6 +661,150 @@ public:
     LONG bookpageShowOrderFindItemDataAlloc(HWND dialog, LONG id, LONG index, _OrderListItem* item);
     LONG bookpageShowOrderFindItemDataFree(HWND dialog, LONG id);
     // ==== end of water orders ====
+
+    // ==== inventory rows: readers, order sums, lists and texts ====
+    // (quillard/src/database/inventoryrows*.cpp)
+    // Every out may be null and is written only with a value read; callers
+    // preset ids to -1. A row belongs to a holding (watertypeuserID) or to a
+    // lease (waterleaseID); its owner is the holder, or the lessee.
+
+    // -- one Inventory row by its id. The dates are written only when both
+    // outs are given and the row has both. 0; E_FAIL when no row was read
+    // (none has the id, or no connection), every out as preset.
+    LONG GetInventory(LONG inventoryID, LONG* grpID, LONG* watertypeuserID, LONG* waterleaseID,
+                      LONG* watersourcetypeID, CTime* strt_dt, CTime* end_dt, double* shareAllocation,
+                      CString* Reason, double* inventory, double* waterShares, int* bIncludeLeases, LONG* userID);
+    // The same without the row's own source type column: the source type and
+    // category the row's water counts under instead, as the short
+    // GetInventoryActualDeliver gives them (-1 when its holding or lease is
+    // gone). The two names are one operation.
+    LONG GetInventoryActual(LONG inventoryID, LONG* grpID, LONG* watertypeuserID, LONG* waterleaseID,
+                            LONG* watersourcetypeID, LONG* watersharecategoryID, CTime* strt_dt, CTime* end_dt,
+                            double* shareAllocation, CString* Reason, double* inventory, double* waterShares,
+                            int* bIncludeLeases, LONG* userID);
+    LONG GetInventoryActualDeliver(LONG inventoryID, LONG* grpID, LONG* watertypeuserID, LONG* waterleaseID,
+                                   LONG* watersourcetypeID, LONG* watersharecategoryID, CTime* strt_dt,
+                                   CTime* end_dt, double* shareAllocation, CString* Reason, double* inventory,
+                                   double* waterShares, int* bIncludeLeases, LONG* userID);
+    // Whose water a row is: its group, owner, source type, category, source
+    // and water type. A lease row counts under its holding's source type and
+    // category here; the Deliver form takes the lease's own when the lease
+    // names one. Always 0 (a missing row or holder leaves the outs).
+    LONG GetInventoryActual(LONG inventoryID, LONG* grpID, LONG* userID, LONG* watersourcetypeID,
+                            LONG* watersharecategoryID, LONG* watersourceID, LONG* watertypeID);
+    LONG GetInventoryActualDeliver(LONG inventoryID, LONG* grpID, LONG* userID, LONG* watersourcetypeID,
+                                   LONG* watersharecategoryID, LONG* watersourceID, LONG* watertypeID);
+    // An extra-inventory group as its first row (lowest inventoryID) has it,
+    // with the names of its source type ("source type") and category; a lease
+    // row counts under its holding's. 0; E_FAIL when the group has no row
+    // (every out as preset).
+    LONG GetInventoryGrp(LONG grpID, LONG* watersourcetypeID, LONG* watersharecategoryID, CTime* strt_dt,
+                         CTime* end_dt, double* shareAllocation, int* bIncludeLeases, CString* Reason,
+                         CString* sourceTypeName, CString* categoryName, CString* categoryAbbreviation);
+    // ==== end of inventory rows ====
+    // ==== extra-inventory groups: creation, change, debit, deletion, counts,
+    // the order checks and the group find list ====
+    // (quillard/src/database/inventorygroups.cpp, inventorygrouplist.cpp)
+    // A group is the Inventory rows sharing a grpID: one per holding of a
+    // source type and share category with shares and, with leases included,
+    // one per valid lease of those holdings. Amounts go into SQL rounded down
+    // to the decimal places, texts through plat::db::quote. A category id of
+    // 0 or less stands for holdings without a category. With no connect
+    // string in use the operations do nothing and return 0.
+
+    // -- creation. InventoryAdd is one unit of work: the new group id (one
+    // above every row and group id) is taken inside it, so two workstations
+    // never share a group, and a row that cannot be written leaves no row of
+    // the group. The period runs from 00:00:00 of its first day to 23:59:59 of
+    // its last. A holding's row, with leases included, holds its shares less
+    // its valid leases' (never below 0), which get rows of their own; so a
+    // group's rows add up to the holdings' shares. A holding or lease whose
+    // certificate inventory says not valid gets no row. Pauses 1.5 seconds
+    // after the holding rows and again after the lease rows. 0; E_FAIL for no
+    // pair, an allocation below 0 or not finite, an end before the start, or
+    // when nothing was kept. The last three arguments are not used.
+    LONG InventoryAdd(HWND unused, _InventoryListItemCb* pair, double shareAllocation, CTime start, CTime end,
+                      BOOL includeLeases, CString reason, int, LONG, LONG*);
+    // The holding rows / the lease rows of a group, each as one unit of work
+    // with its pause; dates as given. The item and the last arguments are
+    // not used. 0, or E_FAIL when a select or a row failed (nothing kept).
+    LONG InventoryApply(LONG grpID, LONG watersourcetypeID, LONG watersharecategoryID, double shareAllocation,
+                        CTime start, CTime end, BOOL includeLeases, CString reason, CTime now,
+                        _InventoryListItem* unused, LONG, LONG*);
+    LONG InventoryApplyLeases(LONG grpID, LONG watersourcetypeID, LONG watersharecategoryID, double shareAllocation,
+                              CTime start, CTime end, BOOL includeLeases, CString reason, CTime now,
+                              _InventoryListItem* unused, LONG);
+    // One holding's row / one valid lease's row: 0 also when it gets none
+    // (missing, no certificate, not valid); E_FAIL when a read or the insert
+    // failed.
+    LONG InventoryApplyWTU(LONG grpID, LONG watertypeuserID, double shareAllocation, CTime start, CTime end,
+                           CTime now, int includeLeases, CString reason, _InventoryListItem* unused);
+    LONG InventoryApplyWL(LONG grpID, LONG waterleaseID, double shareAllocation, CTime start, CTime end, CTime now,
+                          BOOL includeLeases, CString reason, _InventoryListItem* unused);
+
+    // -- change. InventorySave compares with the group as stored (its first
+    // row), the new dates taking the stored times of day: no change writes
+    // nothing. Otherwise every row gets the new period, reason and
+    // allocation and, when its shares come to more than 0, its shares and
+    // inventory recomputed; with one Inventoryhist row of the values before,
+    // all in one unit of work. A group without rows is 0. E_FAIL for no
+    // group or a bad allocation, or when anything failed (nothing changed).
+    // The caller refuses a change while orders draw on the group
+    // (InventoryOrdersExist).
+    LONG InventorySave(HWND unused, _InventoryListItem* group, double shareAllocation, CTime start, CTime end,
+                       CString reason);
+    // The recomputation alone, dates as given, the group's include-leases
+    // flag from the item; one unit of work. 0 or E_FAIL.
+    LONG InventoryUpdate(_InventoryListItem* group, double shareAllocation, CTime start, CTime end, CString reason,
+                         CTime now);
+    // Sets one row's inventory, rounded down, and its updt_dt; an amount
+    // equal to the stored one (once rounded) writes nothing. 0 also for an id
+    // below 1; E_UNEXPECTED for no such row; E_FAIL when the read or the
+    // update failed. Joins a unit of work open on the database.
+    LONG InventoryUpdateInventory(LONG inventoryID, double inventory);
+
+    // -- deletion: the group's rows and history rows as one unit of work.
+    // While any order draws on a row of it, shows "User's Water Exists in
+    // other tables" over the data book and deletes nothing. 0; E_FAIL for no
+    // group, a refusal, or when a check or a delete failed.
+    LONG InventoryDelete(HWND unused, _InventoryListItem* group, LONG*, LONG);
+
+    // -- counts and order checks
+    // The group's row count, -1 when it could not be read; with `ids`, when
+    // above 0, a zeroed block of count + 1 ids from the COM task allocator
+    // for the caller to free, and 0 to *count when given.
+    LONG InventoryExists(LONG grpID, _InventoryListID** ids, LONG* count);
+    LONG InventoryCount(LONG grpID);  // 0 for a group id below 1; -1 when it could not be read
+    // The rows of the pair (holding or lease rows) with exactly these dates
+    // and allocation; with matchReason and a reason the same reason, with
+    // matchLeases the same include-leases flag; transfer rows only with bit
+    // 0 of flags. -1 when the select did not run.
+    LONG InventoryCount(LONG watersourcetypeID, LONG watersharecategoryID, double shareAllocation, CTime start,
+                        CTime end, BOOL includeLeases, CString reason, BOOL matchReason, BOOL matchLeases, LONG flags);
+    double InventoriesExist(LONG, LONG) { return 0.0; }
+    // Whether an order draws on the item's row (inventoryID above 0), else on
+    // a row of its group; TRUE also when that could not be told (logged), so
+    // that the change it guards is refused.
+    BOOL InventoryOrdersExist(_InventoryListItem* item);
+    // The sum of the orders drawn on one row; 0.0 for none.
+    double InventoryOrdersExist(LONG inventoryID);
+
+    // -- the group find list (list box): one entry per group but transfers,
+    // "start   end   reason   allocation   source type[ category]" from the
+    // group's first row, each carrying an _InventoryListItem (inventoryID -1,
+    // inventory 0, at most 51 characters of the reason). With `reset` the
+    // entries' records go and the list is emptied first. 0, or the select's
+    // failure.
+    LONG bookpageShowInventoryFind(HWND dialog, UINT id, char* unused, int reset);
+    LONG bookpageShowInventoryFindItemDataAlloc(HWND dialog, LONG id, LONG index, _InventoryListItem* item);
+    LONG bookpageShowInventoryFindItemDataFree(HWND dialog, LONG id);
+    // The seven lines of an inventory in a report, each added to the list
+    // box (when given) and, with CR LF, to the text returned; then an empty
+    // entry in the list box. The reason is in parentheses with `lease`.
+    CString InventoryNameBuildRptFind(HWND dialog, UINT id, LONG watersourcetypeID, LONG watersharecategoryID,
+                                      double shareAllocation, CTime start, CTime end, CString reason, int lease,
+                                      double shares, double inventory);
+    // ==== end of extra-inventory groups ====
 
     // ---- members
     book* m_pBook = nullptr;                      // the owner, not owned

@@ -17,6 +17,7 @@
 #include "quillard/kestranewatertypeuser.h"
 #include "quillard/rounding.h"
 
+using quillard::detail::inUnit;
 using quillard::detail::openSnapshot;
 using quillard::detail::withNumber;
 
@@ -107,22 +108,6 @@ bool storeRow(Set& set, Change change) {
     }
 }
 
-// Runs `work` as one unit of work on the database; its result, E_FAIL when
-// the unit could not start or commit.
-template <class Work>
-LONG inUnit(kestraneCDatabase& d, Work work) {
-    try {
-        plat::db::UnitOfWork unit(*d.m_pDatabase);
-        LONG result = work();
-        if (FAILED(result)) unit.fail();
-        if (!unit.commit()) return E_FAIL;
-        return result;
-    } catch (const CException& e) {
-        plat::diag::log("data: an inventory conversion failed: %s", e.what());
-        return E_FAIL;
-    }
-}
-
 }  // namespace
 
 LONG kestraneCDatabase::bookpageUpdateInventory(HWND, int byType, LONG id, double newAllocation,
@@ -137,7 +122,7 @@ LONG kestraneCDatabase::bookpageUpdateInventory(HWND, int byType, LONG id, doubl
         logError(*this, withNumber("Inventory Update failed: the Water Source Types could not be read for ID : ", id));
         result = E_FAIL;
     } else if (!scope.IsEmpty()) {
-        result = inUnit(*this, [&]() -> LONG {
+        result = inUnit(*this, "an inventory conversion", [&]() -> LONG {
             kestraneWaterTypeUser set(m_pDatabase);
             if (!openSnapshot(set, holdingsSelect(scope))) {
                 logError(*this, "Inventory Update failed: the Water Type Users could not be read.");
@@ -186,7 +171,7 @@ LONG kestraneCDatabase::bookpageUpdateInventoryLeases(HWND, int byType, LONG id,
         logError(*this, withNumber("Lease Inventory Update failed: the holdings could not be read for ID : ", id));
         result = E_FAIL;
     } else if (!holdings.IsEmpty()) {
-        result = inUnit(*this, [&]() -> LONG {
+        result = inUnit(*this, "an inventory conversion", [&]() -> LONG {
             kestraneWaterLease set(m_pDatabase);
             if (!openSnapshot(set, leasesSelect(holdings, newAllocation, places))) {
                 logError(*this, "Lease Inventory Update failed: the Water Leases could not be read.");

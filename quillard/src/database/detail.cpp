@@ -2,6 +2,7 @@
 #include "detail.h"
 
 #include "brastow/sqlquery.h"
+#include "platform/dbconnection.h"
 #include "quillard/rounding.h"
 
 namespace quillard::detail {
@@ -56,6 +57,20 @@ LONG queryRows(const CString& connect, const CString& sql, std::vector<Cells>* r
 std::optional<double> firstNumber(const std::vector<Cells>& rows) {
     if (rows.empty() || rows.front().empty() || !rows.front().front()) return std::nullopt;
     return std::atof(rows.front().front()->c_str());
+}
+
+LONG inUnit(kestraneCDatabase& d, const char* what, const std::function<LONG()>& work) {
+    if (!d.m_pDatabase) return E_FAIL;
+    try {
+        plat::db::UnitOfWork unit(*d.m_pDatabase);
+        const LONG result = work();
+        if (FAILED(result)) unit.fail();
+        if (!unit.commit()) return E_FAIL;
+        return result;
+    } catch (const CException& e) {
+        plat::diag::log("data: %s failed: %s", what, e.what());
+        return E_FAIL;
+    }
 }
 
 CString cdate(const CTime& time, const char* format) { return "CDate( '" + time.Format(format) + "' )"; }
