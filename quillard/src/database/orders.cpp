@@ -1,12 +1,13 @@
 // The order find list of the database object: one line per water order,
 // telling when it runs, its gate, its amount, its holder and the water it
 // draws on, with the order's id as each entry's item data.
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "detail.h"
 #include "fillwalk.h"
-#include "quillard/kestraneinventory.h"
+#include "quillard/inventorylistitem.h"
 #include "quillard/orderlistitem.h"
 #include "quillard/rounding.h"
 
@@ -45,25 +46,78 @@ CTime dayOf(const std::string& text) {
 
 LONG kestraneCDatabase::OrderInventoryFacts(LONG inventoryID, LONG* watersourcetypeID, LONG* watersharecategoryID,
                                             LONG* waterleaseID, CString* reason, LONG* userID) {
-    const OneRow<kestraneInventory> row(m_pDatabase, withNumber("select * from Inventory where inventoryID = ",
-                                                                 inventoryID));
-    if (!row.found) return E_UNEXPECTED;
-    LONG holding = row->watertypeuserID, user = -1, sourceType = row->watersourcetypeID, category = -1;
-    if (row->waterleaseID > 0)
-        WaterLeaseGetLease(row->waterleaseID, &holding, &user, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                           nullptr, nullptr, nullptr);
-    LONG holder = -1, holdingType = -1;
-    if (holding > 0 && GetWaterTypeUser(holding, &holder, &holdingType, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr, &category) == 0) {
-        if (user <= 0) user = holder;
-        if (sourceType <= 0) sourceType = holdingType;
+    return GetInventoryActualDeliver(inventoryID, nullptr, nullptr, waterleaseID, watersourcetypeID,
+                                     watersharecategoryID, nullptr, nullptr, nullptr, reason, nullptr, nullptr, nullptr,
+                                     userID);
+}
+
+LONG kestraneCDatabase::bookpageShowOrderInventory(HWND dialog, UINT id, LONG userID, CTime start, CTime end, int clear,
+                                                   CString* sql) {
+    if (m_strConnect.IsEmpty()) return 0;
+    const bool control = dialog && static_cast<int>(id) > 0;
+    if (clear && control) {
+        bookpageShowInventoryItemDataFree(dialog, static_cast<LONG>(id));
+        SendDlgItemMessage(dialog, static_cast<int>(id), CB_RESETCONTENT, 0, 0);
     }
-    put(watersourcetypeID, sourceType);
-    put(watersharecategoryID, category);
-    put(waterleaseID, row->waterleaseID);
-    put(reason, row->Reason);
-    put(userID, user);
-    return 0;
+    if (userID < 0) return E_UNEXPECTED;
+    CString select;
+    if (sql && !sql->IsEmpty()) {
+        select = *sql;
+    } else {
+        const CString user(std::to_string(userID));
+        select = "select a.grpID, a.inventoryID, a.watertypeuserID, a.waterleaseID, a.strt_dt, a.end_dt, a.Reason, "
+                 "a.shareAllocation, a.inventory, a.bIncludeLeases from inventory a where " +
+                 GetDateSQLWHEREDateOverlapA(start, end) +
+                 " and ( ( a.watertypeuserID > 0 and a.watertypeuserID in ( select b.watertypeuserID from "
+                 "watertypeuser b where b.userID = " + user +
+                 " and b.watertypeuserID = a.watertypeuserID ) ) or ( a.waterleaseID > 0 and a.waterleaseID in ( "
+                 "select c.waterleaseID from waterlease c where c.userID = " + user +
+                 " and c.waterleaseID = a.waterleaseID ) ) ) order by a.strt_dt, a.end_dt, a.Reason, "
+                 "a.shareAllocation";
+    }
+    std::vector<Cells> rows;
+    const LONG hr = queryRows(m_strConnect, select, &rows);
+    for (const Cells& cells : rows) {
+        if (cells.size() < 10 || !cells[1]) continue;
+        const auto number = [&](size_t i) { return cells[i] ? std::atof(cells[i]->c_str()) : 0.0; };
+        _InventoryListItem item{};
+        item.grpID = static_cast<LONG>(number(0));
+        item.inventoryID = static_cast<LONG>(number(1));
+        LONG holding = static_cast<LONG>(number(2));
+        const LONG lease = static_cast<LONG>(number(3));
+        if (lease > 0) GetLeaseWaterSourceType(lease, &holding, nullptr);
+        if (WaterTypeUserCertificate(holding) != Certificate::None &&
+            WaterTypeUserCertificate(holding) != Certificate::Valid)
+            continue;
+        item.watersourcetypeID = -1;
+        item.watersharecategoryID = 0;
+        if (cells[4]) item.strt_dt = quillard::ctCreateYMD(CString(*cells[4]));
+        if (cells[5]) item.end_dt = quillard::ctCreateYMD(CString(*cells[5]));
+        const CString reason = cells[6] ? CString(*cells[6]) : CString();
+        std::snprintf(item.Reason, sizeof item.Reason, "%s", reason.GetString());
+        item.shareAllocation = number(7);
+        item.inventory = number(8);
+        item.bIncludeLeases = number(9) != 0.0;
+        // "(L)" for a lease's row, then the reason, the allocation and the water.
+        LONG type = -1, category = -1;
+        GetInventoryActualDeliver(item.inventoryID, nullptr, nullptr, nullptr, &type, &category, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        CString allocation;
+        quillard::dbRoundDoubleRoundFloor(item.shareAllocation, DecimalPlaces(), &allocation, 1);
+        CString line = CString(lease > 0 ? "(L)" : "") + reason + "   " + allocation + "   " +
+                       (type > 0 ? GetWaterSourceType(type, nullptr, nullptr) : CString());
+        if (category > 0) {
+            CString abbreviation;
+            const CString name = GetWaterShareCategoryName(category, &abbreviation);
+            if (!abbreviation.IsEmpty()) line += " " + abbreviation;
+            else if (!name.IsEmpty()) line += " " + name;
+        }
+        if (!control) continue;
+        const LRESULT index =
+            SendDlgItemMessage(dialog, static_cast<int>(id), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.GetString()));
+        if (index >= 0) bookpageShowInventoryItemDataAlloc(dialog, static_cast<LONG>(id), static_cast<LONG>(index), &item);
+    }
+    return hr;
 }
 
 CString kestraneCDatabase::OrderWaterText(LONG sourceTypeID, LONG categoryID, LONG inventoryID, const CString& reason,

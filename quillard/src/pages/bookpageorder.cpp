@@ -321,6 +321,9 @@ LONG bookpageOrder::WaterOrderInit(HWND dialog, LONG userID, int readListOptions
         d->bookpageShowWaterLease(dialog, kLease, CString(kLeaseSelect) + "where waterleaseID in ( " + kept + " )", 1,
                                   0);
 
+    // Extra inventories valid in the calendars' range.
+    d->bookpageShowOrderInventory(dialog, kInventory, userID, start, end, 1, nullptr);
+
     // Gates.
     SendDlgItemMessage(dialog, kGate, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     SendDlgItemMessage(dialog, kGate, CB_RESETCONTENT, 0, 0);

@@ -110,7 +110,8 @@ double bookpageOrder::WaterOrderShowOrderSel(HWND dialog, _OrderListItem* item, 
             if (category >= 1) categoryName = d->GetWaterShareCategoryName(category, nullptr);
         }
     } else if (inventory >= 1) {
-        d->OrderInventoryFacts(inventory, &sourceType, &category, nullptr, nullptr, &user);
+        d->GetInventoryActualDeliver(inventory, nullptr, nullptr, nullptr, &sourceType, &category, nullptr, nullptr,
+                                     &allocation, nullptr, &left, nullptr, nullptr, &user);
     }
     if (userID) *userID = user;
     if (orderID) *orderID = item->waterorderID;
@@ -154,6 +155,20 @@ double bookpageOrder::WaterOrderShowOrderSel(HWND dialog, _OrderListItem* item, 
             shown = selectByData(dialog, kLease, lease);
         }
         if (shown) selectionChanged(dialog, kLease);
+    } else if (inventory >= 1) {
+        LONG index = d->bookpageFindItemDataComboInventory(GetDlgItem(dialog, kInventory), inventory);
+        if (index < 0) {
+            CString one = "select grpID, inventoryID, watertypeuserID, waterleaseID, strt_dt, end_dt, Reason, "
+                          "shareAllocation, inventory, bIncludeLeases from Inventory where inventoryID = " +
+                          number(inventory);
+            d->bookpageShowOrderInventory(dialog, kInventory, user, CTime(), CTime(), 0, &one);
+            index = d->bookpageFindItemDataComboInventory(GetDlgItem(dialog, kInventory), inventory);
+        }
+        if (index >= 0) {
+            SendDlgItemMessage(dialog, kInventory, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+            selectionChanged(dialog, kInventory);
+            shown = true;
+        }
     }
     if (shown) {
         if (allocation != orderAllocation && allocation > 0.0) {

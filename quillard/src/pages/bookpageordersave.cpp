@@ -208,9 +208,21 @@ LONG bookpageOrder::WaterLeaseOrderAddInventory(double amount, LONG leaseID) {
     return 0;
 }
 
-LONG bookpageOrder::InventoryOrderAddInventory(double, LONG) {
-    // Extra-inventory orders cannot be made on this page yet.
-    return E_UNEXPECTED;
+LONG bookpageOrder::InventoryOrderAddInventory(double amount, LONG inventoryID) {
+    kestraneCDatabase* d = db();
+    if (!d) return 0;
+    const double a = round(amount);
+    double allocation = 0.0, inventory = 0.0, shares = 0.0;
+    if (d->GetInventoryActualDeliver(inventoryID, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                     &allocation, nullptr, &inventory, &shares, nullptr, nullptr) != 0)
+        return 0;  // no such row: nothing to give back to
+    double fresh = round(inventory + a);
+    if (fresh < 0.0) fresh = 0.0;
+    const double most = round(shares * allocation);
+    if (fresh != 0.0 && most != 0.0 && most < fresh) fresh = most;
+    const LONG result = d->InventoryUpdateInventory(inventoryID, round(fresh));
+    if (FAILED(result)) creditFailed(a, "Extra-Inventory", "Order Inventory Failure", places());
+    return result;
 }
 
 // ---- the quantity check
@@ -229,6 +241,7 @@ LONG bookpageOrder::quantityCheck(HWND page, LONG holdingID, LONG sourceTypeID, 
     LONG hr = E_UNEXPECTED;
     if (sourceTypeID >= 1) hr = d->GetShareAllocation(sourceTypeID, &allocation);
     else if (leaseID >= 1) hr = d->GetLeaseShareAllocation(leaseID, &allocation);
+    else if (inventoryID >= 1) hr = 0;  // the row's own allocation, read below
     if (hr != 0) return E_UNEXPECTED;
     kestraneWaterOrder* order = d->m_pWaterOrder;
     const bool changing = !isNew && order && order->IsOpen();
@@ -290,7 +303,32 @@ LONG bookpageOrder::quantityCheck(HWND page, LONG holdingID, LONG sourceTypeID, 
             return E_UNEXPECTED;
         return 0;
     }
-    if (inventoryID >= 1) return E_UNEXPECTED;  // not offered on this page yet
+    if (inventoryID >= 1) {
+        CTime first, last;
+        double inventory = 0.0, shares = 0.0, own = 0.0;
+        const LONG read = d->GetInventory(inventoryID, nullptr, nullptr, nullptr, nullptr, &first, &last, &own, nullptr,
+                                          &inventory, &shares, nullptr, nullptr);
+        if (read != 0) return read;
+        if (!inside(start, end, first, last)) {
+            MessageBox(page, "The current Inventory does not fall within the\nspecified Date Range.",
+                       "Invalid Date Range", MB_OK);
+            return E_UNEXPECTED;
+        }
+        double available = round(inventory);
+        if (changing) {
+            // A changed order has its own old total again, capped at the row's shares' worth.
+            available = round(available + order->waterOrder);
+            const double full = round(round(shares) * own);
+            if (full < available) available = full;
+            if (available < 0.0) available = 0.0;
+        }
+        if (total > available) {
+            MessageBox(page, CString("Exceeding available Extra-Inventory.") + kExceeding,
+                       "Order Amount not available", MB_OK);
+            return E_UNEXPECTED;
+        }
+        return d->InventoryUpdateInventory(inventoryID, round(available - total));
+    }
     if (holdingID < 1) return E_UNEXPECTED;
 
     RowInHand<kestraneWaterTypeUser> holding(d->m_pDatabase,
@@ -344,6 +382,12 @@ LONG bookpageOrder::WaterOrderUpdate(HWND page, LONG holdingID, LONG userID, LON
             result = d->GetShareAllocation(sourceTypeID, &allocation);
         } else if (leaseID >= 1) {
             result = d->GetLeaseShareAllocation(leaseID, &allocation);
+        } else if (inventoryID >= 1) {
+            const LRESULT index = SendDlgItemMessage(page, kInventory, CB_GETCURSEL, 0, 0);
+            const LRESULT data =
+                index < 0 ? -1 : SendDlgItemMessage(page, kInventory, CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+            if (data != 0 && data != -1)
+                allocation = round(reinterpret_cast<const _InventoryListItem*>(data)->shareAllocation);
         }
         if (result == 0 && !(allocation > 0.0)) {
             if (leaseID >= 1) source = "Lease ID : " + number(leaseID);

@@ -358,6 +358,51 @@ TEST_P(OrderPage, AnOrderAndItsDebitAreOneUnitOfWork) {
     EXPECT_EQ(db().rows("select ActionCD from waterorderhist order by waterorderhistID"), (Rows{{"C"}, {"D"}}));
 }
 
+TEST_P(OrderPage, AnExtraInventoryOrderTakesFromItsRowAndGivesBackOnDelete) {
+    exec("insert into Inventory (grpID, watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
+         "Reason, watersourcetypeID, waterShares) values (7, " + s(holding) +
+         ", -1, 50, '2026-01-01 00:00:00', '2026-01-31 23:59:59', 2.5, 'Drought', " + s(sourceType) + ", 20)");
+    const LONG row = id("select inventoryID from Inventory");
+    const auto left = [&] { return db().scalarDouble("select inventory from Inventory"); };
+    Dialog p = orderPage();
+    chooseSmith(p);
+    ASSERT_EQ(p.items(O::kInventory), Items{"Drought   2.50   North Canal Irrigation PR"});
+    p.selectAt(O::kInventory, 0);
+    EXPECT_EQ(p.text(O::kLeft), "50.00");
+    EXPECT_EQ(p.text(O::kCategory), "");
+    EXPECT_EQ(p.selected(O::kHolding), "") << "one source at a time";
+
+    p.type(O::kPerDay, "8");  // 56: more than the row has
+    p.click(kAdd);
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(desk.boxes()[0].caption, "Order Amount not available");
+    EXPECT_EQ(desk.boxes()[0].text.substr(0, 36), "Exceeding available Extra-Inventory.");
+    p.type(O::kPerDay, "5");
+    p.click(kAdd);
+    EXPECT_EQ(db().rows("select userID, waterleaseID, inventoryID from WaterOrder"), (Rows{{"-1", "-1", s(row)}}));
+    EXPECT_EQ(left(), 15.0);
+    EXPECT_EQ(units(holding), 100.0) << "the holding itself is not touched";
+    EXPECT_NE(p.items(O::kList).at(0).find("(I)Drought:" + s(row)), std::string::npos) << p.items(O::kList).at(0);
+
+    p.selectAt(O::kList, 0);
+    EXPECT_EQ(p.selected(O::kInventory), "Drought   2.50   North Canal Irrigation PR");
+    EXPECT_EQ(p.text(O::kPerDay), "5.00");
+    p.click(kDelete);
+    EXPECT_EQ(db().count("WaterOrder"), 0);
+    EXPECT_EQ(left(), 50.0);
+
+    // An order outside the row's period.
+    exec("update Inventory set strt_dt = '2026-01-05 00:00:00'");
+    chooseSmith(p);
+    p.selectAt(O::kInventory, 0);
+    p.type(O::kPerDay, "1");
+    desk.clearBoxes();
+    p.click(kAdd);
+    EXPECT_EQ(shown(desk.boxes()),
+              (Shown{{"Invalid Date Range", "The current Inventory does not fall within the\nspecified Date Range."}}));
+    EXPECT_EQ(db().count("WaterOrder"), 0);
+}
+
 TEST_P(OrderPage, TheWaterWeekStartsOnTheChosenDayWhicheverItIs) {
     order();
     for (int day = 1; day <= 7; ++day) {
