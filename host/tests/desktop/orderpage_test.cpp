@@ -59,6 +59,7 @@ TEST(OrderPageOnScreen, AnOrderClickedAndTypedIsAddedAndTakesItsWater) {
 
     EXPECT_EQ(host.screen.items(host.control(1081)).size(), 1);
     EXPECT_EQ(host.screen.text(host.control(1428)), "1");
+    EXPECT_EQ(host.screen.text(host.control(1118)), "70.00");
     EXPECT_EQ(one("select waterOrder from WaterOrder"), "70.0");
     EXPECT_EQ(one("select strt_dt from WaterOrder"), "2026-01-04 00:00:00");
     EXPECT_EQ(one("select waterAcreFt from WaterTypeUser"), "30.0");

@@ -307,6 +307,41 @@ TEST_P(OrderPage, AGiveBackNeverRaisesAHoldingAboveItsSharesWorth) {
     EXPECT_NE(bookLogText().find("not capped"), std::string::npos);
 }
 
+TEST_P(OrderPage, AnOrderOfNothingCanBeDeletedAndGivesNothingBack) {
+    storedOrder(holding, 0, "2026-01-04", "2026-01-10", 2.5);
+    Dialog p = orderPage();
+    p.selectAt(O::kList, 0);
+    p.click(kDelete);
+    EXPECT_TRUE(desk.boxes().empty());
+    EXPECT_EQ(db().count("WaterOrder"), 0);
+    EXPECT_EQ(units(holding), 100.0);
+    EXPECT_EQ(db().count("WaterTypeUser", "updt_dt is null"), 1) << "the holding row not written";
+    EXPECT_TRUE(p.items(O::kList).empty());
+}
+
+TEST_P(OrderPage, AnOrderWithoutASourceIsRefusedAsAFailure) {
+    Dialog p = orderPage();
+    chooseSmith(p);
+    p.type(O::kPerDay, "1");
+    ASSERT_EQ(d().OrderOpen(nullptr), 0);
+    ASSERT_EQ(order().WaterOrderInitNew(p.hwnd()), 0);
+    LONG made = -1;
+    EXPECT_EQ(order().WaterOrderUpdate(p.hwnd(), -1, smith, -1, -1, -1, -1, TRUE, &made), E_FAIL);
+    d().OrderClose();
+    EXPECT_EQ(shown(desk.boxes()), (Shown{{"Missing Order Entries", "Missing Water Source, Lease, or Extra-Inventory."}}));
+    EXPECT_EQ(made, -1);
+    EXPECT_EQ(db().count("WaterOrder"), 0);
+    EXPECT_NE(logFrame(bookLogText(), "PROCESS WATER ORDER UPDATE"), "<no frame>");
+}
+
+TEST_P(OrderPage, ANameWithAnApostropheIsLookedUp) {
+    exec("insert into users (nameL, nameF) values ('O''Brien', 'Pat')");
+    Dialog p = orderPage();
+    lookUpUser(p, O::kUser, "O'Br", "O'Brien, Pat");
+    EXPECT_EQ(p.text(O::kUser), "O'Brien, Pat");
+    EXPECT_TRUE(desk.boxes().empty());
+}
+
 TEST_P(OrderPage, AnOrderSchedulesUseStaysWithItsWater) {
     const LONG on = storedOrder(holding, 10, "2026-01-04", "2026-01-10", 2.5);
     exec("insert into Schedule (waterorderID) values (" + s(on) + ")");
