@@ -1,12 +1,16 @@
 // The data book: its database object, its pages and their teardown.
+#include <cstdlib>
+
 #include "quillard/quillardbook.h"
 
+#include "pages/bookpageorder.h"
 #include "pages/bookpages.h"
 #include "quillard/placeholderpage.h"
 #include "platform/dbconnection.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "quillard/kestranecdatabase.h"
+#include "quillard/quillard.h"
 
 const quillardbook::PageSlot quillardbook::kPages[14] = {
     {0, "Meter", &quillardbook::m_pPageMeter},
@@ -62,6 +66,9 @@ void quillardbook::makePages(LONG* result) {
             if (slot.index == 0) return;
         }
     }
+    // The order page takes the first day of the water week it is made with.
+    if (auto* order = dynamic_cast<bookpageOrder*>(m_pPageOrder))
+        order->WaterOrderWaterWeekSetDay(std::atoi(QuillardApp.getProfileString("WaterWeekDay", "1")));
 }
 
 void quillardbook::Destroy() {
@@ -85,7 +92,12 @@ void quillardbook::Destroy() {
     book::Destroy();
 }
 
-void quillardbook::bookShow(BOOL show) { book::bookShow(show); }
+void quillardbook::bookShow(BOOL show) {
+    // A hidden book leaves no UoM Order List open over other windows.
+    if (!show)
+        if (auto* order = dynamic_cast<bookpageOrder*>(m_pPageOrder)) order->uomOrderListClose();
+    book::bookShow(show);
+}
 
 BOOL quillardbook::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     return book::OnNotify(wParam, lParam, result);

@@ -28,6 +28,7 @@ struct _InventoryListItem;
 struct _InventoryListItemCb;
 struct _WaterCertificate;
 struct _WaterSourceTypeListItem;
+struct _OrderListItem;
 // ---- end of the reference operations' records
 // ---- extra-inventory groups: records they pass (quillard/inventorylistitem.h)
 struct _InventoryListID;
@@ -173,7 +174,7 @@ public:
     // box, when a check could not run or the set stands on another row.
     LONG WaterShareCategoryDelete(LONG watersharecategoryID);
     LONG TaxDelete(LONG watertaxID);
-    LONG OrderDelete(LONG waterorderID);
+    LONG OrderDelete(LONG waterorderID);  // a refusal is E_FAIL: the order page acts on it
     LONG UsersDelete(LONG userID);
     LONG WaterTypeDelete(LONG waterTypeID);  // copies the row into watertypehist just before it goes
     LONG WaterGateDelete(LONG watergateID);
@@ -630,6 +631,44 @@ public:
     // told (a select did not run).
     LONG UpdateInventoryBlocked(int byType, LONG id, double oldAllocation, CString* sourceType);
     // ==== end of allocation conversion ====
+    // ==== water orders: the order find list (quillard/src/database/orders.cpp) ====
+    // Fills a list box with one line per order of `sql` (the thirteen
+    // WaterOrder columns in table order), each entry carrying an
+    // _OrderListItem; the sum of the listed orders' stored totals. With
+    // `oneUser` only the orders of `userID` (a lease order is the lessee's,
+    // an extra-inventory order its holder's); with `byGate` or `byMeter` only
+    // orders with a gate, whose name is then a column. `from`, `to` and
+    // `dateFlag` do not change the list. 0.0 without a connection.
+    double bookpageShowOrderFind(HWND dialog, UINT id, const char* sql, int clear, int showEnd, CTime from, CTime to,
+                                 int oneUser, int dateFlag, LONG userID, int byGate, int byMeter);
+    // One order line: "start [end] [gate     ] amount name(25) - water(25)[ - gate]".
+    CString bookpageShowOrderFormat(CTime start, CTime end, int showEnd, int byGate, int byMeter, CString gateName,
+                                    double amount, LONG watersourcetypeID, LONG watersharecategoryID,
+                                    LONG inventoryID, CString reason, LONG waterleaseID, LONG inventoryLeaseID,
+                                    LONG userID, int unused);
+    // What an order draws on, as its lines and grids show it: "(IT)", "(LIT)"
+    // with the source type and category, "(I)", "(LI)" with the inventory's
+    // reason, "(L)" with the source type and category, or the source type and
+    // category alone for own water; ":" and the lease's or inventory's id.
+    CString OrderWaterText(LONG watersourcetypeID, LONG watersharecategoryID, LONG inventoryID,
+                           const CString& reason, LONG waterleaseID, LONG inventoryLeaseID);
+    // An extra inventory as the order lists need it (GetInventoryActualDeliver):
+    // its source type and category, its lease, its reason and its owner.
+    LONG OrderInventoryFacts(LONG inventoryID, LONG* watersourcetypeID, LONG* watersharecategoryID,
+                             LONG* waterleaseID, CString* reason, LONG* userID);
+    // The order page's extra-inventory combo box: the Inventory rows of the
+    // user's holdings and leases that overlap start..end (or those of `sql`
+    // when it is given and not empty), whose certificate is valid or absent:
+    // "[(L)]reason   allocation   source type[ category]", each carrying an
+    // _InventoryListItem of the row. With `clear` the entries and their
+    // records go first. 0, E_UNEXPECTED for a user below 0, or the select's
+    // failure.
+    LONG bookpageShowOrderInventory(HWND dialog, UINT id, LONG userID, CTime start, CTime end, int clear,
+                                    CString* sql);
+    // Item data of the order lists (list boxes): as the source-type pair.
+    LONG bookpageShowOrderFindItemDataAlloc(HWND dialog, LONG id, LONG index, _OrderListItem* item);
+    LONG bookpageShowOrderFindItemDataFree(HWND dialog, LONG id);
+    // ==== end of water orders ====
 
     // ==== inventory rows: readers, order sums, lists and texts ====
     // (quillard/src/database/inventoryrows*.cpp)

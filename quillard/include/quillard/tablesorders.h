@@ -10,7 +10,7 @@ struct WaterOrderTable {
     LONG waterorderID;
     LONG userID;  // the key of the holding an own-water order draws on (not a user's); -1 otherwise
     LONG watersourcetypeID;
-    double waterOrder;  // per day
+    double waterOrder;  // the order's total over its days
     CTime strt_dt;
     CTime end_dt;
     double shareAllocation;

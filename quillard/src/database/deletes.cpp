@@ -111,9 +111,11 @@ LONG deleteCurrent(kestraneCDatabase& d, CRecordset* set, int (*history)(kestran
     return 0;
 }
 
+// `refused` is what a refusal returns: 0 where the pages rely on it, a
+// failure where the caller acts on it.
 template <class Set>
 LONG guardedDelete(kestraneCDatabase& d, Set* set, LONG id, const char* kind, std::initializer_list<Check> checks,
-                   int (*history)(kestraneCDatabase&, LONG) = nullptr) {
+                   int (*history)(kestraneCDatabase&, LONG) = nullptr, LONG refused = 0) {
     if (!standsOn(set, id, kind)) return E_FAIL;
     CString lines;
     for (const Check& check : checks) {
@@ -127,7 +129,7 @@ LONG guardedDelete(kestraneCDatabase& d, Set* set, LONG id, const char* kind, st
         const CString kindText(kind);
         MessageBox(bookWindow(d), lines + "You MUST delete the " + kindText + " from the above listed tables first.",
                    kindText + " Exists in other tables", MB_OK);
-        return 0;
+        return refused;
     }
     return deleteCurrent(d, set, history, id);
 }
@@ -167,7 +169,8 @@ LONG kestraneCDatabase::TaxDelete(LONG id) {
 LONG kestraneCDatabase::OrderDelete(LONG id) {
     return guardedDelete(
         *this, m_pWaterOrder, id, "Water Order",
-        {{&rowsOf<kestraneListSchedule>, "select * from Schedule where waterorderID = %d", "* Schedule"}});
+        {{&rowsOf<kestraneListSchedule>, "select * from Schedule where waterorderID = %d", "* Schedule"}}, nullptr,
+        E_FAIL);
 }
 
 LONG kestraneCDatabase::UsersDelete(LONG id) {

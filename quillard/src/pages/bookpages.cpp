@@ -4,6 +4,7 @@
 #include "bookpagecity.h"
 #include "bookpagegate.h"
 #include "bookpagegateuser.h"
+#include "bookpageorder.h"
 #include "bookpagestate.h"
 #include "bookpageusers.h"
 #include "bookpageusersco.h"
@@ -25,6 +26,7 @@ struct Built {
 };
 
 constexpr Built kBuilt[] = {
+    {1, &make<bookpageOrder>},
     {4, &make<bookpageWaterShareCategory>},
     {5, &make<bookpageGateUser>},
     {6, &make<bookpageGate>},

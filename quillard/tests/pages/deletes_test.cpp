@@ -18,6 +18,7 @@ struct DeleteCase {
     Delete remove;
     std::vector<std::string> referring;  // rows that name row 1, at least one per check
     std::string lines;                   // the refusal's lines
+    LONG refused = 0;                    // what the refusal returns
 };
 
 std::vector<DeleteCase> deleteCases() {
@@ -47,7 +48,8 @@ std::vector<DeleteCase> deleteCases() {
          &K::OrderOpen,
          &K::OrderDelete,
          {"insert into Schedule (waterorderID) values (1)"},
-         "* Schedule\n"},
+         "* Schedule\n",
+         E_FAIL},
         {"User",
          "users",
          "userID",
@@ -132,7 +134,7 @@ TEST_P(Deletes, EachRefusesWhileItsRowIsNamedListingTheTablesThenDeletes) {
 
         desk.clearBoxes();
         desk.clearSleeps();
-        EXPECT_EQ(openAndDelete(c, 1), 0);
+        EXPECT_EQ(openAndDelete(c, 1), c.refused);
         ASSERT_EQ(desk.boxes().size(), 1u);
         EXPECT_EQ(desk.boxes()[0].caption, std::string(c.kind) + " Exists in other tables");
         EXPECT_EQ(desk.boxes()[0].text,
@@ -146,7 +148,7 @@ TEST_P(Deletes, EachRefusesWhileItsRowIsNamedListingTheTablesThenDeletes) {
         for (const auto& insert : c.referring) {
             exec(insert);
             desk.clearBoxes();
-            EXPECT_EQ(openAndDelete(c, 1), 0);
+            EXPECT_EQ(openAndDelete(c, 1), c.refused);
             EXPECT_EQ(desk.boxes().size(), 1u) << insert;
             exec("delete from " + tableOf(insert));
         }
