@@ -656,15 +656,6 @@ public:
     // its source type and category, its lease, its reason and its owner.
     LONG OrderInventoryFacts(LONG inventoryID, LONG* watersourcetypeID, LONG* watersharecategoryID,
                              LONG* waterleaseID, CString* reason, LONG* userID);
-    // The order page's extra-inventory combo box: the Inventory rows of the
-    // user's holdings and leases that overlap start..end (or those of `sql`
-    // when it is given and not empty), whose certificate is valid or absent:
-    // "[(L)]reason   allocation   source type[ category]", each carrying an
-    // _InventoryListItem of the row. With `clear` the entries and their
-    // records go first. 0, E_UNEXPECTED for a user below 0, or the select's
-    // failure.
-    LONG bookpageShowOrderInventory(HWND dialog, UINT id, LONG userID, CTime start, CTime end, int clear,
-                                    CString* sql);
     // Item data of the order lists (list boxes): as the source-type pair.
     LONG bookpageShowOrderFindItemDataAlloc(HWND dialog, LONG id, LONG index, _OrderListItem* item);
     LONG bookpageShowOrderFindItemDataFree(HWND dialog, LONG id);
