@@ -1,0 +1,75 @@
+// The deliveries on the "Sources/Types" page on the desktop: a source picked
+// with the mouse, a delivery typed with real keys and added, then changed and
+// deleted; the listed total follows each change.
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+
+#include "platform/dbconnection.h"
+#include "support/hostscreen.h"
+
+using hosttest::HostOnScreen;
+
+namespace {
+
+void exec(const char* sql) {
+    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
+    plat::db::Statement st(lease.connection());
+    ASSERT_TRUE(st.execute(sql)) << sql;
+}
+
+std::string text(const char* sql) {
+    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
+    plat::db::Statement st(lease.connection());
+    EXPECT_TRUE(st.execute(sql)) << sql;
+    std::string value;
+    if (!st.fetch() || !st.text(1, value)) return "<none>";
+    return value;
+}
+
+// A click on the list's entry, where a person clicks it.
+void clickEntry(HostOnScreen& host, int id, int row) {
+    auto* list = host.screen.widgetAs<QListWidget>(host.control(id));
+    ASSERT_NE(list, nullptr);
+    ASSERT_GT(list->count(), row);
+    host.screen.clickAt(list->viewport(), list->visualItemRect(list->item(row)).center());
+}
+
+}  // namespace
+
+TEST(DeliveriesPageOnScreen, ADeliveryAddedChangedAndDeletedMovesTheTotal) {
+    HostOnScreen host;
+    exec("insert into WaterSource (name) values ('North')");
+    exec("insert into Volumes (watersourceID, watertypeID, volume, volume_dt, comment) "
+         "values (1, -1, 10, '2026-01-02 00:00:00', 'Gauge')");
+    host.clickTab("Sources/Types");
+    host.pick(host.control(1070), "North");
+    EXPECT_EQ(host.screen.text(host.control(1247)), "10.00");
+
+    host.screen.type(host.control(1239), "");
+    host.screen.key(Qt::Key_End);
+    for (int i = 0; i < 3; ++i) host.screen.key(Qt::Key_Backspace);
+    host.screen.type(host.control(1239), "40");
+    host.screen.type(host.control(1246), "Spring run");
+    host.screen.click(host.control(1025));
+    EXPECT_EQ(host.screen.items(host.control(1245)).size(), 2);
+    EXPECT_EQ(host.screen.text(host.control(1247)), "50.00");
+    EXPECT_EQ(text("select count(*) from Volumes"), "2");
+
+    clickEntry(host, 1245, 1);
+    EXPECT_EQ(host.screen.text(host.control(1239)), "40.00");
+    host.screen.type(host.control(1239), "");
+    host.screen.key(Qt::Key_End);
+    for (int i = 0; i < 5; ++i) host.screen.key(Qt::Key_Backspace);
+    host.screen.type(host.control(1239), "45");
+    host.screen.click(host.control(1031));
+    EXPECT_EQ(host.screen.text(host.control(1247)), "55.00");
+
+    clickEntry(host, 1245, 0);
+    host.screen.click(host.control(1030));
+    EXPECT_EQ(host.screen.items(host.control(1245)).size(), 1);
+    EXPECT_EQ(host.screen.text(host.control(1247)), "45.00");
+    EXPECT_EQ(text("select comment from Volumes"), "Spring run");
+    EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
+    host.screen.grab(*host.frame, "deliveries.png");
+}
