@@ -682,6 +682,47 @@ public:
     LONG volumesSourceCountReport(const CTime* from, const CTime* to, LONG* sources, LONG* sourceTypes);
     // ==== end of deliveries ====
 
+    // ==== inventory rows: readers, order sums, lists and texts ====
+    // (quillard/src/database/inventoryrows*.cpp)
+    // Every out may be null and is written only with a value read; callers
+    // preset ids to -1. A row belongs to a holding (watertypeuserID) or to a
+    // lease (waterleaseID); its owner is the holder, or the lessee.
+
+    // -- one Inventory row by its id. The dates are written only when both
+    // outs are given and the row has both. 0; E_FAIL when no row was read
+    // (none has the id, or no connection), every out as preset.
+    LONG GetInventory(LONG inventoryID, LONG* grpID, LONG* watertypeuserID, LONG* waterleaseID,
+                      LONG* watersourcetypeID, CTime* strt_dt, CTime* end_dt, double* shareAllocation,
+                      CString* Reason, double* inventory, double* waterShares, int* bIncludeLeases, LONG* userID);
+    // The same without the row's own source type column: the source type and
+    // category the row's water counts under instead, as the short
+    // GetInventoryActualDeliver gives them (-1 when its holding or lease is
+    // gone). The two names are one operation.
+    LONG GetInventoryActual(LONG inventoryID, LONG* grpID, LONG* watertypeuserID, LONG* waterleaseID,
+                            LONG* watersourcetypeID, LONG* watersharecategoryID, CTime* strt_dt, CTime* end_dt,
+                            double* shareAllocation, CString* Reason, double* inventory, double* waterShares,
+                            int* bIncludeLeases, LONG* userID);
+    LONG GetInventoryActualDeliver(LONG inventoryID, LONG* grpID, LONG* watertypeuserID, LONG* waterleaseID,
+                                   LONG* watersourcetypeID, LONG* watersharecategoryID, CTime* strt_dt,
+                                   CTime* end_dt, double* shareAllocation, CString* Reason, double* inventory,
+                                   double* waterShares, int* bIncludeLeases, LONG* userID);
+    // Whose water a row is: its group, owner, source type, category, source
+    // and water type. A lease row counts under its holding's source type and
+    // category here; the Deliver form takes the lease's own when the lease
+    // names one. Always 0 (a missing row or holder leaves the outs).
+    LONG GetInventoryActual(LONG inventoryID, LONG* grpID, LONG* userID, LONG* watersourcetypeID,
+                            LONG* watersharecategoryID, LONG* watersourceID, LONG* watertypeID);
+    LONG GetInventoryActualDeliver(LONG inventoryID, LONG* grpID, LONG* userID, LONG* watersourcetypeID,
+                                   LONG* watersharecategoryID, LONG* watersourceID, LONG* watertypeID);
+    // An extra-inventory group as its first row (lowest inventoryID) has it,
+    // with the names of its source type ("source type") and category; a lease
+    // row counts under its holding's. 0; E_FAIL when the group has no row
+    // (every out as preset).
+    LONG GetInventoryGrp(LONG grpID, LONG* watersourcetypeID, LONG* watersharecategoryID, CTime* strt_dt,
+                         CTime* end_dt, double* shareAllocation, int* bIncludeLeases, CString* Reason,
+                         CString* sourceTypeName, CString* categoryName, CString* categoryAbbreviation);
+    // ==== end of inventory rows ====
+
     // ---- members
     book* m_pBook = nullptr;                      // the owner, not owned
     CBrastowAppInterface* m_pInterface = nullptr;  // the shared query connection, once connected

@@ -1,0 +1,229 @@
+// Readers of one Inventory row: the full reads, whose water a row is (owner,
+// source type and category), and the first row of an extra-inventory group.
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "detail.h"
+#include "fillwalk.h"
+#include "inventoryrows.h"
+
+using namespace quillard::detail;
+
+namespace quillard::detail {
+
+std::optional<InventoryRow> readInventoryRow(const CString& connect, LONG inventoryID) {
+    std::vector<Cells> rows;
+    queryRows(connect,
+              withNumber("select a.grpID, a.watertypeuserID, a.waterleaseID, a.watersourcetypeID, a.strt_dt, "
+                         "a.end_dt, a.shareAllocation, a.Reason, a.inventory, a.waterShares, a.bIncludeLeases "
+                         "from inventory a where a.inventoryID = ",
+                         inventoryID),
+              &rows);
+    if (rows.empty() || rows.front().size() < 11) return std::nullopt;
+    const Cells& c = rows.front();
+    const auto id = [&](size_t i) -> std::optional<LONG> {
+        if (!c[i]) return std::nullopt;
+        return std::atol(c[i]->c_str());
+    };
+    const auto number = [&](size_t i) -> std::optional<double> {
+        if (!c[i]) return std::nullopt;
+        return std::atof(c[i]->c_str());
+    };
+    InventoryRow row;
+    row.grpID = id(0);
+    row.watertypeuserID = id(1);
+    row.waterleaseID = id(2);
+    row.watersourcetypeID = id(3);
+    if (c[4]) row.strt_dt = CString(*c[4]);
+    if (c[5]) row.end_dt = CString(*c[5]);
+    row.shareAllocation = number(6);
+    if (c[7]) row.Reason = CString(*c[7]);
+    row.inventory = number(8);
+    row.waterShares = number(9);
+    if (c[10]) row.bIncludeLeases = std::atoi(c[10]->c_str());
+    return row;
+}
+
+InventorySide inventorySide(kestraneCDatabase& d, LONG watertypeuserID, LONG waterleaseID, SourceOf sourceOf,
+                            bool withSourceAndType) {
+    InventorySide side;
+    LONG holding = watertypeuserID;
+    bool lesseeOwns = false;
+    if (waterleaseID > 0) {
+        LONG leaseHolding = -1, lessee = -1, leaseSourceType = -1, leaseCategory = -1;
+        if (d.WaterLeaseGetLease(waterleaseID, &leaseHolding, &lessee, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, &leaseSourceType, &leaseCategory, nullptr) != 0)
+            return side;
+        side.owner = lessee;
+        lesseeOwns = true;
+        if (sourceOf == SourceOf::LeaseWhenItNamesOne && leaseSourceType > 0) {
+            side.watersourcetypeID = leaseSourceType;
+            side.watersharecategoryID = leaseCategory;
+            if (withSourceAndType) d.GetWaterSourceType(leaseSourceType, &side.watersourceID, &side.watertypeID);
+            side.found = true;
+            return side;
+        }
+        holding = leaseHolding;
+    }
+    if (holding <= 0) return side;
+    LONG holder = -1, sourceType = -1, category = -1;
+    if (d.GetWaterTypeUser(holding, &holder, &sourceType, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                           &category) != 0)
+        return side;
+    if (!lesseeOwns) side.owner = holder;
+    side.watersourcetypeID = sourceType;
+    side.watersharecategoryID = category;
+    if (withSourceAndType && sourceType > 0) d.GetWaterSourceType(sourceType, &side.watersourceID, &side.watertypeID);
+    side.found = true;
+    return side;
+}
+
+}  // namespace quillard::detail
+
+namespace {
+
+// The cells of a row common to the full reads into their outs.
+void putRow(kestraneCDatabase& d, const InventoryRow& row, LONG* grpID, LONG* watertypeuserID, LONG* waterleaseID,
+            CTime* strt_dt, CTime* end_dt, double* shareAllocation, CString* Reason, double* inventory,
+            double* waterShares, int* bIncludeLeases, LONG* userID) {
+    if (row.grpID) put(grpID, *row.grpID);
+    if (row.watertypeuserID) put(watertypeuserID, *row.watertypeuserID);
+    if (row.waterleaseID) put(waterleaseID, *row.waterleaseID);
+    if (strt_dt && end_dt && row.strt_dt && row.end_dt && !row.strt_dt->IsEmpty() && !row.end_dt->IsEmpty()) {
+        *strt_dt = quillard::ctCreateYMDhms(*row.strt_dt);
+        *end_dt = quillard::ctCreateYMDhms(*row.end_dt);
+    }
+    if (row.shareAllocation) put(shareAllocation, *row.shareAllocation);
+    if (row.Reason) put(Reason, *row.Reason);
+    if (row.inventory) put(inventory, *row.inventory);
+    if (row.waterShares) put(waterShares, *row.waterShares);
+    if (row.bIncludeLeases) put(bIncludeLeases, *row.bIncludeLeases);
+    if (userID) {
+        const InventorySide side =
+            inventorySide(d, row.watertypeuserID.value_or(-1), row.waterleaseID.value_or(-1), SourceOf::Holding, false);
+        if (side.owner) *userID = *side.owner;
+    }
+}
+
+// The long forms: the row, with the source type and category its water
+// counts under (a lease's own when it names one).
+LONG readActual(kestraneCDatabase& d, LONG inventoryID, LONG* grpID, LONG* watertypeuserID, LONG* waterleaseID,
+                LONG* watersourcetypeID, LONG* watersharecategoryID, CTime* strt_dt, CTime* end_dt,
+                double* shareAllocation, CString* Reason, double* inventory, double* waterShares, int* bIncludeLeases,
+                LONG* userID) {
+    const std::optional<InventoryRow> row = readInventoryRow(d.m_strConnect, inventoryID);
+    if (!row) return E_FAIL;
+    putRow(d, *row, grpID, watertypeuserID, waterleaseID, strt_dt, end_dt, shareAllocation, Reason, inventory,
+           waterShares, bIncludeLeases, userID);
+    if (watersourcetypeID || watersharecategoryID) {
+        const InventorySide side = inventorySide(d, row->watertypeuserID.value_or(-1), row->waterleaseID.value_or(-1),
+                                                 SourceOf::LeaseWhenItNamesOne, false);
+        put(watersourcetypeID, side.found ? side.watersourcetypeID : -1);
+        put(watersharecategoryID, side.found ? side.watersharecategoryID : -1);
+    }
+    return 0;
+}
+
+// The short forms.
+LONG readOwner(kestraneCDatabase& d, LONG inventoryID, SourceOf sourceOf, LONG* grpID, LONG* userID,
+               LONG* watersourcetypeID, LONG* watersharecategoryID, LONG* watersourceID, LONG* watertypeID) {
+    const std::optional<InventoryRow> row = readInventoryRow(d.m_strConnect, inventoryID);
+    if (!row) return 0;
+    if (row->grpID) put(grpID, *row->grpID);
+    const InventorySide side = inventorySide(d, row->watertypeuserID.value_or(-1), row->waterleaseID.value_or(-1),
+                                             sourceOf, watersourceID || watertypeID);
+    if (side.owner) put(userID, *side.owner);
+    if (!side.found) return 0;
+    put(watersourcetypeID, side.watersourcetypeID);
+    put(watersharecategoryID, side.watersharecategoryID);
+    if (side.watersourceID > 0 || side.watertypeID > 0) {
+        put(watersourceID, side.watersourceID);
+        put(watertypeID, side.watertypeID);
+    }
+    return 0;
+}
+
+}  // namespace
+
+LONG kestraneCDatabase::GetInventory(LONG inventoryID, LONG* grpID, LONG* watertypeuserID, LONG* waterleaseID,
+                                     LONG* watersourcetypeID, CTime* strt_dt, CTime* end_dt, double* shareAllocation,
+                                     CString* Reason, double* inventory, double* waterShares, int* bIncludeLeases,
+                                     LONG* userID) {
+    const std::optional<InventoryRow> row = readInventoryRow(m_strConnect, inventoryID);
+    if (!row) return E_FAIL;
+    putRow(*this, *row, grpID, watertypeuserID, waterleaseID, strt_dt, end_dt, shareAllocation, Reason, inventory,
+           waterShares, bIncludeLeases, userID);
+    if (row->watersourcetypeID) put(watersourcetypeID, *row->watersourcetypeID);
+    return 0;
+}
+
+LONG kestraneCDatabase::GetInventoryActual(LONG inventoryID, LONG* grpID, LONG* watertypeuserID, LONG* waterleaseID,
+                                           LONG* watersourcetypeID, LONG* watersharecategoryID, CTime* strt_dt,
+                                           CTime* end_dt, double* shareAllocation, CString* Reason, double* inventory,
+                                           double* waterShares, int* bIncludeLeases, LONG* userID) {
+    return readActual(*this, inventoryID, grpID, watertypeuserID, waterleaseID, watersourcetypeID,
+                      watersharecategoryID, strt_dt, end_dt, shareAllocation, Reason, inventory, waterShares,
+                      bIncludeLeases, userID);
+}
+
+LONG kestraneCDatabase::GetInventoryActualDeliver(LONG inventoryID, LONG* grpID, LONG* watertypeuserID,
+                                                  LONG* waterleaseID, LONG* watersourcetypeID,
+                                                  LONG* watersharecategoryID, CTime* strt_dt, CTime* end_dt,
+                                                  double* shareAllocation, CString* Reason, double* inventory,
+                                                  double* waterShares, int* bIncludeLeases, LONG* userID) {
+    return readActual(*this, inventoryID, grpID, watertypeuserID, waterleaseID, watersourcetypeID,
+                      watersharecategoryID, strt_dt, end_dt, shareAllocation, Reason, inventory, waterShares,
+                      bIncludeLeases, userID);
+}
+
+LONG kestraneCDatabase::GetInventoryActual(LONG inventoryID, LONG* grpID, LONG* userID, LONG* watersourcetypeID,
+                                           LONG* watersharecategoryID, LONG* watersourceID, LONG* watertypeID) {
+    return readOwner(*this, inventoryID, SourceOf::Holding, grpID, userID, watersourcetypeID, watersharecategoryID,
+                     watersourceID, watertypeID);
+}
+
+LONG kestraneCDatabase::GetInventoryActualDeliver(LONG inventoryID, LONG* grpID, LONG* userID,
+                                                  LONG* watersourcetypeID, LONG* watersharecategoryID,
+                                                  LONG* watersourceID, LONG* watertypeID) {
+    return readOwner(*this, inventoryID, SourceOf::LeaseWhenItNamesOne, grpID, userID, watersourcetypeID,
+                     watersharecategoryID, watersourceID, watertypeID);
+}
+
+LONG kestraneCDatabase::GetInventoryGrp(LONG grpID, LONG* watersourcetypeID, LONG* watersharecategoryID,
+                                        CTime* strt_dt, CTime* end_dt, double* shareAllocation, int* bIncludeLeases,
+                                        CString* Reason, CString* sourceTypeName, CString* categoryName,
+                                        CString* categoryAbbreviation) {
+    std::vector<Cells> rows;
+    CString sql = withNumber(
+        "select a.watertypeuserID, a.waterleaseID, a.Reason, a.strt_dt, a.end_dt, a.bIncludeLeases, "
+        "a.shareAllocation from inventory a where a.grpID = ",
+        grpID);
+    sql += withNumber(" and a.inventoryID = ( select min( b.inventoryID ) from inventory b where b.grpID = ", grpID) +
+           " )";
+    queryRows(m_strConnect, sql, &rows);
+    if (rows.empty() || rows.front().size() < 7) return E_FAIL;
+    const Cells& c = rows.front();
+    // A lease row counts under the holding the lease is drawn on.
+    const InventorySide side = inventorySide(*this, idOf(c, 0), idOf(c, 1), SourceOf::Holding, false);
+    const LONG sourceType = side.found ? side.watersourcetypeID : -1;
+    const LONG category = side.found ? side.watersharecategoryID : -1;
+    if (c[3]) put(strt_dt, quillard::ctCreateYMD(*c[3]));
+    if (c[4]) put(end_dt, quillard::ctCreateYMD(*c[4]));
+    if (watersourcetypeID) {
+        *watersourcetypeID = sourceType;
+        put(sourceTypeName, sourceType > 0 ? GetWaterSourceType(sourceType, nullptr, nullptr) : CString());
+    }
+    if (watersharecategoryID) {
+        *watersharecategoryID = category;
+        CString abbreviation;
+        const CString name = category > 0 ? GetWaterShareCategoryName(category, &abbreviation) : CString();
+        put(categoryName, name);
+        put(categoryAbbreviation, abbreviation);
+    }
+    put(shareAllocation, c[6] ? std::atof(c[6]->c_str()) : 0.0);
+    put(Reason, c[2] ? CString(*c[2]) : CString());
+    put(bIncludeLeases, c[5] ? std::atoi(c[5]->c_str()) : 0);
+    return 0;
+}
