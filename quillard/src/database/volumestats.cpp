@@ -122,6 +122,11 @@ bool orderBelongs(kestraneCDatabase& d, Scope scope, const OrderRow& order) {
         const LONG sourceType = d.GetLeaseWaterSourceTypeDeliver(order.lease, nullptr, &source, nullptr, nullptr);
         if (inScope(d, scope, sourceType, source)) return true;
     }
+    if (order.inventory > 0) {
+        LONG sourceType = -1, source = -1;
+        d.GetInventoryActualDeliver(order.inventory, nullptr, nullptr, &sourceType, nullptr, &source, nullptr);
+        if (inScope(d, scope, sourceType, source)) return true;
+    }
     return false;
 }
 

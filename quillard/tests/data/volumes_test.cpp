@@ -66,6 +66,20 @@ protected:
         return s;
     }
 
+    // What the statistics to date and the report walk (a delivery of 1000 on
+    // the 7th) count as ordered.
+    std::pair<double, double> ordered(LONG id, int sourceType) {
+        const CTime day(2026, 1, 7, 0, 0, 0);
+        double walked = -1;
+        keyValuePairList carried(keyValuePairList::LongDouble);
+        EXPECT_EQ(sourceType ? d().volumesSourceTypeStatsReport(id, day, day, 1000, &walked, nullptr, nullptr, day,
+                                                                &carried, nullptr)
+                             : d().volumesStatsReport(id, day, day, 1000, &walked, nullptr, nullptr, day, &carried,
+                                                      nullptr),
+                  0);
+        return {stats(id, sourceType).ordered, walked};
+    }
+
     LONG north = 0, south = 0, irrigation = 0, stock = 0, northIrrigation = 0, northStock = 0, southIrrigation = 0;
     LONG northIrrigationHolding = 0, northStockHolding = 0, southHolding = 0;
 };
@@ -119,7 +133,7 @@ TEST_P(Volumes, ALeaseCountsByItsOwnSourceTypeWhenItNamesOneElseByItsHoldings) {
     order(-1, plain, -1, 5);
     order(-1, zero, -1, 4);
     order(-1, own, -1, 10);
-    const CTime day(2026, 1, 7, 0, 0, 0);
+    // The statistics to date and the report walk count them alike.
     struct Case {
         LONG id;
         int sourceType;
@@ -128,19 +142,31 @@ TEST_P(Volumes, ALeaseCountsByItsOwnSourceTypeWhenItNamesOneElseByItsHoldings) {
     const Case cases[] = {
         {northIrrigation, 1, 9}, {northStock, 1, 10}, {southIrrigation, 1, 0}, {north, 0, 19}, {south, 0, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.id << (c.sourceType ? " source type" : " source"));
-        EXPECT_DOUBLE_EQ(stats(c.id, c.sourceType).ordered, c.ordered);
-        // The report walk counts them alike.
-        double ordered = -1;
-        keyValuePairList carried(keyValuePairList::LongDouble);
-        const LONG hr = c.sourceType ? d().volumesSourceTypeStatsReport(c.id, day, day, 1000, &ordered, nullptr,
-                                                                         nullptr, day, &carried, nullptr)
-                                     : d().volumesStatsReport(c.id, day, day, 1000, &ordered, nullptr, nullptr, day,
-                                                              &carried, nullptr);
-        EXPECT_EQ(hr, 0);
-        EXPECT_DOUBLE_EQ(ordered, c.ordered);
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(ordered(c.id, c.sourceType), std::make_pair(c.ordered, c.ordered))
+            << c.id << (c.sourceType ? " source type" : " source");
+}
+
+TEST_P(Volumes, AnExtraInventoryCountsByTheWaterItIsDrawnOn) {
+    const auto inventory = [&](LONG holding, LONG lease) {
+        return insert("Inventory", "inventoryID", "grpID, watertypeuserID, waterleaseID, inventory, Reason",
+                      "1, " + n(holding) + ", " + n(lease) + ", 50, 'Spring run'");
+    };
+    order(-1, -1, inventory(northStockHolding, -1), 6);
+    order(-1, -1, inventory(-1, lease(northStockHolding, -1)), 7);   // the lease's holding's
+    order(-1, -1, inventory(-1, lease(southHolding, northIrrigation)), 8);  // the lease's own
+    order(-1, -1, inventory(-1, lease(northStockHolding, 0)), 9);    // 0 names none
+    struct Case {
+        LONG id;
+        int sourceType;
+        double ordered;
+    };
+    const Case cases[] = {
+        {northStock, 1, 22}, {northIrrigation, 1, 8}, {southIrrigation, 1, 0}, {north, 0, 30}, {south, 0, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ordered(c.id, c.sourceType), std::make_pair(c.ordered, c.ordered))
+            << c.id << (c.sourceType ? " source type" : " source");
 }
 
 TEST_P(Volumes, EachDeliveryOfTheReportIsUsedUpByTheOrdersOfItsDayAndCarriesWhatTheyLack) {
