@@ -62,6 +62,9 @@ public:
     LONG VolumesAdd(HWND dialog);
     LONG VolumesSave(HWND dialog);
     LONG VolumesDelete(HWND dialog);
+    // The statistics of a source (sourceType 0) or a source type into the
+    // statistics fields, which the template keeps hidden.
+    void VolumesStats(HWND dialog, LONG id, int sourceType);
 
     CString WaterSourceTypeGetSourceName(LONG watersourceID);
     CString WaterSourceTypeGetTypeName(LONG watertypeID);

@@ -345,6 +345,15 @@ LONG bookpageWaterSourceType::VolumesDelete(HWND dialog) {
     return result;
 }
 
+void bookpageWaterSourceType::VolumesStats(HWND dialog, LONG id, int sourceType) {
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    double figures[4] = {0.0, 0.0, 0.0, 0.0};  // as kDeliveryStats: delivered, ordered, unused, percent
+    if (m_pDatabase->volumesStats(id, sourceType, &figures[0], &figures[1], &figures[2], &figures[3]) == 0)
+        for (int i = 0; i < 4; ++i)
+            SetDlgItemText(dialog, kDeliveryStats[i], al::shown(figures[i], m_pDatabase->DecimalPlaces()));
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+}
+
 // ---- the commands of the second list
 
 bool bookpageWaterSourceType::bookpageSecondSelect(HWND dialog) {

@@ -2,6 +2,7 @@
 // source type chosen, its deliveries listed with their total, a delivery
 // added, changed and deleted, each change in the log; what the page refuses.
 #include "allocationdata.h"
+#include "bookpagewatersourcetype.h"
 #include "pagetest.h"
 
 using namespace quillardtest;
@@ -40,7 +41,7 @@ protected:
         south = data.source("South");
         irrigation = data.type("Irrigation", 0.8);
         stock = data.type("Stock", 0.5);
-        data.sourceType(north, irrigation, 0.8);
+        northIrrigation = data.sourceType(north, irrigation, 0.8);
         data.sourceType(north, stock, 0.5);
         data.sourceType(south, irrigation, 0.8);
     }
@@ -55,7 +56,7 @@ protected:
     }
 
     AllocationData data{db()};
-    LONG north = 0, south = 0, irrigation = 0, stock = 0;
+    LONG north = 0, south = 0, irrigation = 0, stock = 0, northIrrigation = 0;
 };
 
 }  // namespace
@@ -240,6 +241,24 @@ TEST_P(DeliveriesPage, TheChosenEntryStaysWhenThePageIsShownAgainAndNewSourcesJo
     EXPECT_EQ(page.selected(kDeliverySource), "");
     EXPECT_EQ(page.items(kDeliveries), Items{});
     EXPECT_EQ(deliveryButtons(page), kNoneEnabled);
+}
+
+TEST_P(DeliveriesPage, TheStatisticsOfASourceGoToTheirHiddenFields) {
+    delivery(north, -1, "100", "2026-01-02", "Spring run");
+    delivery(north, -1, "50", "2026-01-03", "Late run");
+    const auto order = [&](LONG sourceType, int amount) {
+        exec("insert into WaterOrder (userID, waterOrder) values (" +
+             std::to_string(data.holding(1, sourceType, 10, 5)) + ", " + std::to_string(amount) + ")");
+    };
+    order(northIrrigation, 60);
+    order(data.sourceType(south, stock, 0.5), 7);  // another source's
+    Dialog page = this->page("Sources/Types");
+    auto* sourceTypes = dynamic_cast<bookpageWaterSourceType*>(book().m_pPageWaterSourceType);
+    ASSERT_NE(sourceTypes, nullptr);
+    sourceTypes->VolumesStats(page.hwnd(), north, 0);
+    EXPECT_EQ((Items{page.text(1241), page.text(1240), page.text(1243), page.text(1242)}),
+              (Items{"150.00", "60.00", "90.00", "60.00"}));
+    for (int id : {1241, 1240, 1243, 1242}) EXPECT_FALSE(page.visible(id)) << id;
 }
 
 KESTRANE_ON_EACH_DATABASE(DeliveriesPage);
