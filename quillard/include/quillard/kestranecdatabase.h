@@ -20,6 +20,7 @@
 
 class book;
 class CBrastowAppInterface;
+class keyValuePairList;
 class CDatabase;
 class CRecordset;
 
@@ -660,6 +661,59 @@ public:
     LONG bookpageShowOrderFindItemDataAlloc(HWND dialog, LONG id, LONG index, _OrderListItem* item);
     LONG bookpageShowOrderFindItemDataFree(HWND dialog, LONG id);
     // ==== end of water orders ====
+
+    // ==== deliveries of water (Volumes) and their statistics ====
+    // (quillard/src/database/volumes.cpp). A delivery is booked on a whole
+    // source (watertypeID -1) or on one water type of a source.
+
+    // Lists the deliveries of a select over Volumes (null or empty: every
+    // delivery by date) into a list box: "mm/dd/yy comment volume", the
+    // volume rounded down to the decimal places, the volumeID as item data.
+    // With `reset` the list loses its selection and entries first. Every
+    // volume is added as stored to *total when given (never cleared). 0.
+    LONG volumesShowFind(HWND dialog, UINT id, const char* sql, double* total, int reset);
+    // One delivery into the outs that are given: 0; E_FAIL when there is no
+    // such delivery (outs untouched); E_UNEXPECTED for an id not above 0.
+    LONG volumesGet(LONG volumeID, LONG* watersourceID, LONG* watertypeID, double* volume, CTime* volume_dt,
+                    CString* comment);
+
+    // The statistics compare what was delivered with what the holders
+    // ordered. An order belongs to a source type through what it draws on:
+    // its holding (userID), its lease (the lease's own source type when it
+    // names one, else its holding's) or its extra inventory (by the same
+    // rule). Unused = delivered - ordered; percent unused = 100 - ordered /
+    // delivered x 100, 100 when nothing was ordered, 0 (logged) when orders
+    // meet no delivery. Every out that is given is written.
+
+    // Every order of a source (sourceType 0: its whole-source deliveries) or
+    // of a source type (its own deliveries) against the deliveries up to
+    // today. 0 (outs untouched without a connection), or E_FAIL when a
+    // select did not run (outs untouched).
+    LONG volumesStats(LONG id, int sourceType, double* delivered, double* ordered, double* unused,
+                      double* percentUnused);
+    // A source type's orders started by today, each re-expressed at the
+    // current allocation of what it draws on, against its deliveries up to
+    // today. 0, or E_FAIL when a select did not run.
+    LONG volumesSourceTypeStats(LONG watersourcetypeID, double* delivered, double* ordered, double* unused,
+                                double* percentUnused);
+    // One delivery of `delivered` on `day` used up by the orders active that
+    // day, in start order. `carried` (long to double, kept by the caller from
+    // one delivery to the next) holds what each order still lacks (0: fully
+    // covered, never walked again); *carryChange is how much this delivery
+    // changed the sum carried. The two dates are not used. 0 (outs untouched
+    // without a connection), or E_FAIL when the select did not run.
+    LONG volumesStatsReport(LONG watersourceID, CTime from, CTime to, double delivered, double* ordered,
+                            double* unused, double* percentUnused, CTime day, keyValuePairList* carried,
+                            double* carryChange);
+    LONG volumesSourceTypeStatsReport(LONG watersourcetypeID, CTime from, CTime to, double delivered,
+                                      double* ordered, double* unused, double* percentUnused, CTime day,
+                                      keyValuePairList* carried, double* carryChange);
+    // Counts the deliveries from the first day through the whole last day
+    // (either may be null: no bound): whole-source ones onto *sources,
+    // source-type ones onto *sourceTypes (each when given; never cleared).
+    // 0, or E_FAIL when the select did not run or gave no row.
+    LONG volumesSourceCountReport(const CTime* from, const CTime* to, LONG* sources, LONG* sourceTypes);
+    // ==== end of deliveries ====
 
     // ==== inventory rows: readers, order sums, lists and texts ====
     // (quillard/src/database/inventoryrows*.cpp)

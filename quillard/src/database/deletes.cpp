@@ -192,7 +192,8 @@ LONG kestraneCDatabase::WaterTypeDelete(LONG id) {
         *this, m_pWaterType, id, "Water Type",
         {{&rowsOf<kestraneWaterSourceType>, "select * from WaterSourceType where watertypeID = %d",
           "* Water Source Type"},
-         {nullptr, "select watertypeID from watercertificate where watertypeID = %d", " * Water Certificate"}},
+         {nullptr, "select watertypeID from watercertificate where watertypeID = %d", " * Water Certificate"},
+         {nullptr, "select volumeID from Volumes where watertypeID = %d", "* Volumes"}},
         &typeHistory);
 }
 
@@ -210,7 +211,8 @@ LONG kestraneCDatabase::WaterSourceDelete(LONG id) {
         *this, m_pWaterSource, id, "Water Source",
         {{&rowsOf<kestraneWaterSourceType>, "select * from WaterSourceType where watersourceID = %d",
           "* Water Source Type"},
-         {nullptr, "select watersourceID from watercertificate where watersourceID = %d", " * Water Certificate"}});
+         {nullptr, "select watersourceID from watercertificate where watersourceID = %d", " * Water Certificate"},
+         {nullptr, "select volumeID from Volumes where watersourceID = %d", "* Volumes"}});
 }
 
 LONG kestraneCDatabase::WaterSourceTypeDelete(LONG id) {

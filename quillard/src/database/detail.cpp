@@ -73,6 +73,15 @@ LONG inUnit(kestraneCDatabase& d, const char* what, const std::function<LONG()>&
     }
 }
 
+double reexpressed(const quillard::WaterOrderTable& order, double allocation) {
+    if (!(order.shareAllocation > 0.0)) {
+        plat::diag::log("data: order %d has no share allocation; its %g acre-feet count as stored",
+                        static_cast<int>(order.waterorderID), order.waterOrder);
+        return order.waterOrder;
+    }
+    return quillard::dbSharesToAcreFt(quillard::dbAcreFtToShares(order.waterOrder, order.shareAllocation), allocation);
+}
+
 CString cdate(const CTime& time, const char* format) { return "CDate( '" + time.Format(format) + "' )"; }
 
 CString twoDecimals(double value) {

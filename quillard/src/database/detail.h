@@ -14,6 +14,7 @@
 #include "platform/diaglog.h"
 #include "platform/recordset.h"
 #include "quillard/kestranecdatabase.h"
+#include "quillard/tablesorders.h"
 
 namespace quillard::detail {
 
@@ -118,6 +119,11 @@ inline CString withNumber(const char* text, LONG id) { return CString(text) + CS
 // A user's display name: "last, first middle", each part without its
 // trailing blanks, an empty part left out with its separator.
 CString displayName(const CString& nameL, const CString& nameF, const CString& nameM);
+
+// An order's acre-feet at another allocation: to shares at the allocation it
+// was entered with, then back. An order stored without an allocation has no
+// share count; it counts as stored.
+double reexpressed(const quillard::WaterOrderTable& order, double allocation);
 
 // A number with exactly two decimals, no blanks ("12.35", "-0.50").
 CString twoDecimals(double value);

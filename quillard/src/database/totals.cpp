@@ -24,18 +24,6 @@ LONG countRows(CDatabase* db, const CString& sql) {
     return count;
 }
 
-// An order's acre-feet at another allocation: to shares at the allocation it
-// was entered with, then back. An order stored without an allocation has no
-// share count; it counts as stored.
-double reexpressed(const quillard::WaterOrderTable& order, double allocation) {
-    if (!(order.shareAllocation > 0.0)) {
-        plat::diag::log("data: order %d has no share allocation; its %g acre-feet count as stored",
-                        static_cast<int>(order.waterorderID), order.waterOrder);
-        return order.waterOrder;
-    }
-    return quillard::dbSharesToAcreFt(quillard::dbAcreFtToShares(order.waterOrder, order.shareAllocation), allocation);
-}
-
 CString leaseOrders(LONG waterleaseID) {
     return withNumber("select * from WaterOrder where waterleaseID = ", waterleaseID);
 }

@@ -58,6 +58,11 @@ void bookpageWaterSourceType::bookpageRelease(HWND) {
 
 INT_PTR bookpageWaterSourceType::dlgbookpageWaterSourceType(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* page = static_cast<bookpageWaterSourceType*>(fromDialog(dialog));
+    if (page && message == WM_NOTIFY) {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header && page->m_hCalendar && header->hwndFrom == page->m_hCalendar) page->calendarNotify(wParam, header);
+        return FALSE;
+    }
     if (page && message == WM_COMMAND) {
         const int code = HIWORD(wParam);
         switch (LOWORD(wParam)) {
@@ -73,12 +78,10 @@ INT_PTR bookpageWaterSourceType::dlgbookpageWaterSourceType(HWND dialog, UINT me
                 if (code != EN_CHANGE) return FALSE;
                 page->WaterSourceTypeShareAllocationFlowShow(dialog);
                 return TRUE;
-            case kDeliveryReset:
-                // The deliveries' half clears; its commands are not built yet.
-                for (int id : {kDeliveryVolume, kDeliveryTotal}) SetDlgItemText(dialog, id, "0.0");
-                SetDlgItemText(dialog, kDeliveryText, "");
-                SendDlgItemMessage(dialog, kDeliverySource, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-                SendDlgItemMessage(dialog, kDeliveries, LB_RESETCONTENT, 0, 0);
+            case kDeliveryReset: page->deliveriesReset(dialog); return TRUE;
+            case kDeliverySource:
+                if (code != CBN_SELCHANGE) return FALSE;
+                page->deliverySourceChosen(dialog);
                 return TRUE;
             default: break;
         }
@@ -105,12 +108,6 @@ void bookpageWaterSourceType::fieldsReadOnly(HWND dialog) {
     SendDlgItemMessage(dialog, kAllocation, EM_SETREADONLY, m_nTypeFlow ? TRUE : FALSE, 0);
 }
 
-std::vector<int> bookpageWaterSourceType::bookpageReadOnlyButtons() const {
-    std::vector<int> ids = bookpageReference::bookpageReadOnlyButtons();
-    ids.insert(ids.end(), {kDeliveryAdd, kDeliveryDelete, kDeliverySave});
-    return ids;
-}
-
 // ---- entering and leaving
 
 LONG bookpageWaterSourceType::bookpageChange() {
@@ -125,6 +122,11 @@ LONG bookpageWaterSourceType::bookpageChange() {
     bookpageReference::bookpageChange();
     if (!m_hDlg) return S_OK;
     fieldsReadOnly(m_hDlg);
+    deliverySourcesFill(m_hDlg);
+    if (!m_bShownOnce) {
+        m_bShownOnce = true;
+        deliveriesReset(m_hDlg);
+    }
     if (!m_nTypeFlow && WaterSourceTypeGetWaterTypesInvalid(m_hDlg) > 0 && comingIntoView)
         return WaterSourceTypeSetWaterTypeAllocations(m_hDlg, 0);
     return S_OK;
