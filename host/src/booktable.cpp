@@ -13,6 +13,7 @@
 #include "brastow/booksql.h"
 #include "host/books.h"
 #include "quillard/quillardbook.h"
+#include "quillard/quillardreport.h"
 
 namespace host {
 
@@ -37,6 +38,9 @@ BookSQL* consoleWithFtp(BookContext& c, LONG* result) {
 const std::vector<BookEntry>& libraryBooks() {
     static const std::vector<BookEntry> books{
         hostBook<quillardbook>("&Data"),
+        hostBook<quillardReport>("&Reports", [](BookContext& c, LONG* r) {
+            return new quillardReport(c.owner, c.id, c.find<quillardbook>(), r);
+        }).on<quillardReport>(32800, [](quillardReport& b) { b.remoteDestroy(); }),
         hostBook<BookSQL>("&SQL Console", [](BookContext& c, LONG* result) { return consoleWithFtp(c, result); }),
     };
     return books;

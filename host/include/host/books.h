@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -96,7 +97,8 @@ struct BookEntry {
 // A table line for a book made with (owner, id, result), or with its own maker.
 template <class Book>
 BookEntry hostBook(std::string caption, std::function<Book*(BookContext&, LONG*)> make = nullptr) {
-    if (!make) make = [](BookContext& c, LONG* result) { return new Book(c.owner, c.id, result); };
+    if constexpr (std::is_constructible_v<Book, CWnd*, UINT, LONG*>)
+        if (!make) make = [](BookContext& c, LONG* result) { return new Book(c.owner, c.id, result); };
     return BookEntry{std::move(caption),
                      [make](BookContext& c, LONG* result) -> std::unique_ptr<HostedBook> {
                          Book* b = make(c, result);
