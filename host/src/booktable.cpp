@@ -14,6 +14,7 @@
 #include "host/books.h"
 #include "ondrick/ondrickbook.h"
 #include "quillard/quillardbook.h"
+#include "quillard/quillardreport.h"
 #include "tamsett/tamsettbook.h"
 
 namespace host {
@@ -39,6 +40,9 @@ BookSQL* consoleWithFtp(BookContext& c, LONG* result) {
 const std::vector<BookEntry>& libraryBooks() {
     static const std::vector<BookEntry> books{
         hostBook<quillardbook>("&Data"),
+        hostBook<quillardReport>("&Reports", [](BookContext& c, LONG* r) {
+            return new quillardReport(c.owner, c.id, c.find<quillardbook>(), r);
+        }).on<quillardReport>(32800, [](quillardReport& b) { b.remoteDestroy(); }),
         hostBook<BookSQL>("&SQL Console", [](BookContext& c, LONG* result) { return consoleWithFtp(c, result); }),
         // The contract book borrows the data book and its database object.
         hostBook<tamsettbook>("&Contracts", [](BookContext& c, LONG* r) {

@@ -69,12 +69,16 @@ TEST(SharedSettings, WhatFendlow40SavesTheConsoleShows) {
     host::MainFrame* main = host::start(host::parseOptions(1, argv), host::libraryBooks());
     ASSERT_NE(main, nullptr);
     desk.pump();
-    ASSERT_TRUE(plat::menus::choose(*main, host::kFirstBook + 1));  // Books > SQL Console
+    // Books > SQL Console, wherever its line is in the menu.
+    UINT line = 0;
+    while (line < host::libraryBooks().size() && host::libraryBooks()[line].caption != "&SQL Console") ++line;
+    ASSERT_LT(line, host::libraryBooks().size());
+    ASSERT_TRUE(plat::menus::choose(*main, host::kFirstBook + line));
     desk.pump();
     auto* hosted = dynamic_cast<host::BookOf<BookSQL>*>(main->current());
     ASSERT_NE(hosted, nullptr);
     BookSQL* sqlConsole = hosted->book();
-    desk.dialog(*main).select(static_cast<int>(host::kFirstBookWindow + 1), "Settings");
+    desk.dialog(*main).select(static_cast<int>(host::kFirstBookWindow + line), "Settings");
     Dialog c = desk.dialog(sqlConsole->pPageSet->hDialog);
     ASSERT_TRUE(c.shown());
 

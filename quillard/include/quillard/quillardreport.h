@@ -1,0 +1,65 @@
+// quillardReport: the report book, the office's second window. The four
+// report pages ("Reports", "User Reports", "Meter Reports",
+// "Assessments/Billing", tabs 0 to 3) stand in front of the SQL console's
+// pages ("Result" 4, "Settings" 5, "Query" 6); the console's engine runs the
+// statements. It works on the data book's database object, which it borrows:
+// destroy the report book before the data book.
+#pragma once
+#include "brastow/booksql.h"
+
+class CDialog;
+class kestraneCDatabase;
+class quillardbook;
+
+class quillardReport : public BookSQL {
+public:
+    // The full book: the console's connection, the report pages, the console
+    // pages, tab 0 on view. *result: the console's failure, or E_FAIL when
+    // there is no data book (or it has no database object) or a report page
+    // cannot be made; then no further page is made and no tab is chosen.
+    quillardReport(CWnd* parent, UINT id, quillardbook* dataBook, LONG* result);
+    // No window, no pages, no database object; report tabs 0 to 3.
+    explicit quillardReport(CWnd* parent);
+    ~quillardReport() override;
+
+    // Deletes every page (the database object and the data book stay).
+    void Destroy() override;
+    void bookShow(BOOL show) override;
+    // Makes the report pages that do not exist yet, then the console pages.
+    void bookSQLSetBookPages(LONG* result) override;
+    // The console's numbers; the report pages go to tabs 0 to 3.
+    void bookSQLSetPageNumbers(int query, int result, int settings, int fourth) override;
+    // The console's numbers, then the report pages'; the page count becomes 8.
+    virtual void bookSQLSetPageNumbers(int query, int result, int settings, int fourth, int report, int reportUser,
+                                       int reportMeter, int assessment);
+    // Around each run of the console's engine; S_OK, so every run goes ahead.
+    LONG MfcSQLExecStrPre(CEdit* edit, LONG* rows) override;
+    LONG MfcSQLExecStrPost(CEdit* edit, LONG* rows, LONG hr) override;
+
+    // Closes the remote file dialog, when it is open.
+    virtual void remoteDestroy();
+
+    kestraneCDatabase* m_pDatabase = nullptr;  // borrowed: the data book's
+    quillardbook* m_pBook = nullptr;           // borrowed
+    bookpage* m_pPageReport = nullptr;         // owned
+    int m_nPageReport = 0;
+    bookpage* m_pPageReportUser = nullptr;  // owned
+    int m_nPageReportUser = 1;
+    bookpage* m_pPageReportMeter = nullptr;  // owned
+    int m_nPageReportMeter = 2;
+    bookpage* m_pPageAssessment = nullptr;  // owned
+    int m_nPageAssessment = 3;
+    CDialog* m_pRemoteDialog = nullptr;  // owned; the remote file dialog while open
+
+    // The report pages in tab order: caption, page and its tab number.
+    struct PageSlot {
+        const char* caption;
+        bookpage* quillardReport::*page;
+        int quillardReport::*number;
+    };
+    static const PageSlot kPages[4];
+
+private:
+    // Makes one report page at its number; E_FAIL (and no page) when it fails.
+    LONG makePage(const PageSlot& slot);
+};

@@ -1,0 +1,109 @@
+// The report book: its report pages in front of the console's, and their teardown.
+#include "quillard/quillardreport.h"
+
+#include "../pages/placeholderpage.h"
+#include "brastow/bookpagesql.h"
+#include "brastow/bookpagesqlrslt.h"
+#include "brastow/bookpagesqlset.h"
+#include "platform/mfc.h"
+#include "quillard/quillardbook.h"
+#include "reportpages.h"
+
+const quillardReport::PageSlot quillardReport::kPages[4] = {
+    {"Reports", &quillardReport::m_pPageReport, &quillardReport::m_nPageReport},
+    {"User Reports", &quillardReport::m_pPageReportUser, &quillardReport::m_nPageReportUser},
+    {"Meter Reports", &quillardReport::m_pPageReportMeter, &quillardReport::m_nPageReportMeter},
+    {"Assessments/Billing", &quillardReport::m_pPageAssessment, &quillardReport::m_nPageAssessment},
+};
+
+quillardReport::quillardReport(CWnd* parent, UINT id, quillardbook* dataBook, LONG* result)
+    : BookSQL(parent, id, result, 5, 3, 4, 6), m_pBook(dataBook) {
+    // Without the data book's database there is nothing to report on.
+    m_pDatabase = dataBook ? dataBook->m_pDatabase : nullptr;
+    if (!m_pDatabase && *result == S_OK) *result = E_FAIL;
+    bookSQLSetPageNumbers(6, 4, 5, 7, 0, 1, 2, 3);
+    if (*result != S_OK) return;
+    bookSQLSetBookPages(result);
+}
+
+quillardReport::quillardReport(CWnd* parent) : BookSQL(parent) {
+    bookSQLSetPageNumbers(nPageQuery, nPageRslt, nPageSet, nPage4, 0, 1, 2, 3);
+}
+
+quillardReport::~quillardReport() { quillardReport::Destroy(); }
+
+void quillardReport::bookSQLSetPageNumbers(int query, int result, int settings, int fourth, int report,
+                                           int reportUser, int reportMeter, int assessment) {
+    m_nPageReport = report;
+    m_nPageReportUser = reportUser;
+    m_nPageReportMeter = reportMeter;
+    m_nPageAssessment = assessment;
+    BookSQL::bookSQLSetPageNumbers(query, result, settings, fourth);
+    nPages = 8;
+}
+
+void quillardReport::bookSQLSetPageNumbers(int query, int result, int settings, int fourth) {
+    bookSQLSetPageNumbers(query, result, settings, fourth, 0, 1, 2, 3);
+}
+
+LONG quillardReport::makePage(const PageSlot& slot) {
+    LONG code = S_OK;
+    const UINT index = static_cast<UINT>(this->*slot.number);
+    const quillard::PageMaker make = quillard::reportPageMaker(slot.caption);
+    bookpage* page = make ? make(this, slot.caption, index, &code)
+                          : new quillardPlaceholderPage(this, slot.caption, index, &code);
+    if (code != S_OK) {
+        delete page;
+        page = nullptr;
+    }
+    this->*slot.page = page;
+    return page ? S_OK : E_FAIL;
+}
+
+void quillardReport::bookSQLSetBookPages(LONG* result) {
+    // The report pages in tab order; the first that fails stops the book.
+    for (const PageSlot& slot : kPages) {
+        if (this->*slot.page) continue;
+        if (makePage(slot) != S_OK) {
+            *result = E_FAIL;
+            return;
+        }
+    }
+    BookSQL::bookSQLSetBookPages(result);
+    if (*result != S_OK || !m_pPageReport) return;
+    // The console leaves "Query"; the book opens on its first report page.
+    if (pPageQuery) pPageQuery->bookpageChanging();
+    bookSetPageCurrent(-1);
+    bookToPage(static_cast<UINT>(m_nPageReport));
+}
+
+void quillardReport::Destroy() {
+    remoteDestroy();
+    // The pages in tab order; the console's own teardown finds its pages gone.
+    for (const PageSlot& slot : kPages) {
+        delete (this->*slot.page);
+        this->*slot.page = nullptr;
+    }
+    for (UINT i = 0; i < nPages; ++i) {
+        const int index = static_cast<int>(i);
+        if (index == nPageRslt) { delete pPageRslt; pPageRslt = nullptr; }
+        if (index == nPageSet) { delete pPageSet; pPageSet = nullptr; }
+        if (index == nPageQuery) { delete pPageQuery; pPageQuery = nullptr; }
+        if (index == nPage4) { delete pPage4; pPage4 = nullptr; }
+    }
+}
+
+void quillardReport::bookShow(BOOL show) { BookSQL::bookShow(show); }
+
+// Around each run the report pages may adjust the rich-text output; a run
+// into a list, or without an output, goes ahead as the console's does.
+LONG quillardReport::MfcSQLExecStrPre(CEdit*, LONG*) { return S_OK; }
+
+LONG quillardReport::MfcSQLExecStrPost(CEdit*, LONG*, LONG) { return S_OK; }
+
+void quillardReport::remoteDestroy() {
+    if (!m_pRemoteDialog) return;
+    if (m_pRemoteDialog->GetSafeHwnd()) m_pRemoteDialog->DestroyWindow();
+    delete m_pRemoteDialog;
+    m_pRemoteDialog = nullptr;
+}
