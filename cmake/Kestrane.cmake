@@ -80,7 +80,10 @@ endfunction()
 # reuses one (kestrane_precompiled_headers). The header lists hold only
 # headers that change rarely: a change to one of them rebuilds everything.
 # The sources keep their own includes: without KESTRANE_PCH each file builds
-# on them alone (scripts/check-includes).
+# on them alone (scripts/check-includes). Off by default: with the string
+# header from a precompiled header, GCC 12 reports a false -Warray-bounds
+# inside std::string's operator+ in some sources (platform/src/db/pool.cpp,
+# db/src/pgfunctions.cpp), which fails a build with warnings as errors.
 option(KESTRANE_PCH "Precompile the standard library and the platform's base headers" OFF)
 set(KESTRANE_PCH_HEADERS
   <algorithm> <array> <cstdarg> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <ctime>
