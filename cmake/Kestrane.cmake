@@ -70,3 +70,80 @@ function(kestrane_library_resources target folder)
     kestrane_resources(${target} ${_rc})
   endforeach()
 endfunction()
+
+# Precompiled headers. Nearly every source includes much of the standard
+# library and the platform's base vocabulary (types, CString, handles, the
+# Win32 calls, the database layer's base), and the tests add GoogleTest:
+# parsing those headers was most of a compile. They are compiled once into
+# two shared headers, one for the libraries (-fPIC) and one for the test
+# programs (-fPIE, with GoogleTest), and every target of the matching kind
+# reuses one (kestrane_precompiled_headers). The header lists hold only
+# headers that change rarely: a change to one of them rebuilds everything.
+# The sources keep their own includes: without KESTRANE_PCH each file builds
+# on them alone (scripts/check-includes). Off by default: with the string
+# header from a precompiled header, GCC 12 reports a false -Warray-bounds
+# inside std::string's operator+ in some sources (platform/src/db/pool.cpp,
+# db/src/pgfunctions.cpp), which fails a build with warnings as errors.
+option(KESTRANE_PCH "Precompile the standard library and the platform's base headers" OFF)
+set(KESTRANE_PCH_HEADERS
+  <algorithm> <array> <cstdarg> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <ctime>
+  <deque> <filesystem> <fstream> <functional> <iterator> <map> <memory> <mutex> <optional>
+  <span> <string> <string_view> <utility> <variant> <vector>
+  <platform/types.h> <platform/cstring.h> <platform/handles.h> <platform/ctime.h>
+  <platform/app.h> <platform/exception.h> <platform/winapi.h> <platform/geometry.h>
+  <platform/textmetrics.h> <platform/commoncontrols.h> <platform/ui.h> <platform/mfc.h>
+  <platform/dbdialect.h> <platform/sqlrewrite.h> <platform/dbcolumns.h>
+  <platform/dbexception.h> <platform/dbconnection.h>)
+
+# GCC checks that a precompiled header was made with the flags of its user
+# (-fPIC or -fPIE, the sanitizers, -g, -O); with -Winvalid-pch, which CMake
+# passes, one that does not fit is a warning, so an error under
+# KESTRANE_WERROR. The libFuzzer build (clang) goes without.
+if(KESTRANE_PCH AND NOT KESTRANE_FUZZ)
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-fpch-preprocess)
+  endif()
+  set(_pch_src ${CMAKE_BINARY_DIR}/kestrane_pch.cpp)
+  file(CONFIGURE OUTPUT ${_pch_src} CONTENT "// Holds a shared precompiled header.\n")
+  add_library(kestrane_pch OBJECT ${_pch_src})
+  target_include_directories(kestrane_pch PRIVATE ${PROJECT_SOURCE_DIR}/platform/include)
+  target_precompile_headers(kestrane_pch PRIVATE ${KESTRANE_PCH_HEADERS})
+  add_library(kestrane_pch_tests OBJECT ${_pch_src})
+  set_target_properties(kestrane_pch_tests PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(kestrane_pch_tests PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+  target_include_directories(kestrane_pch_tests PRIVATE ${PROJECT_SOURCE_DIR}/platform/include)
+  target_link_libraries(kestrane_pch_tests PRIVATE GTest::gtest)
+  target_precompile_headers(kestrane_pch_tests PRIVATE ${KESTRANE_PCH_HEADERS} <gtest/gtest.h>)
+endif()
+
+# kestrane_precompiled_headers(<folder>): every C++ library defined under
+# <folder> reuses the libraries' precompiled header, every test program (it
+# links GoogleTest) the tests'. Targets with Qt's flags (-fPIC in programs,
+# its own defines) or hidden visibility compile without one, as do the other
+# programs (a few files each).
+function(kestrane_precompiled_headers folder)
+  if(NOT TARGET kestrane_pch)
+    return()
+  endif()
+  get_property(_targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_t ${_targets})
+    if(_t MATCHES "^kestrane_pch")
+      continue()
+    endif()
+    get_target_property(_type ${_t} TYPE)
+    get_target_property(_libs ${_t} LINK_LIBRARIES)
+    get_target_property(_vis ${_t} CXX_VISIBILITY_PRESET)
+    if(_vis OR "${_libs}" MATCHES "Qt6::|desktop")
+      continue()
+    endif()
+    if(_type MATCHES "^(SHARED|STATIC|OBJECT|MODULE)_LIBRARY$")
+      target_precompile_headers(${_t} REUSE_FROM kestrane_pch)
+    elseif(_type STREQUAL "EXECUTABLE" AND "${_libs}" MATCHES "GTest::")
+      target_precompile_headers(${_t} REUSE_FROM kestrane_pch_tests)
+    endif()
+  endforeach()
+  get_property(_subs DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(_s ${_subs})
+    kestrane_precompiled_headers(${_s})
+  endforeach()
+endfunction()
