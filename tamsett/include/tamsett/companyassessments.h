@@ -1,0 +1,20 @@
+// The company assessment run: the WaterAssessment rows made again from the
+// assessment entities (WaterTax) and their allocations (WaterTaxEntity).
+#pragma once
+#include "platform/types.h"
+
+class kestraneCDatabase;
+
+namespace tamsett {
+
+// Replaces every WaterAssessment row, as one unit of work:
+// - one row per allocation: the shares of its source type and category and
+//   (percent of the entity amount plus the 0.05 allowance) / shares per share
+//   (0 when the pair holds no shares);
+// - for an entity without allocations, one global row (bIsGlobal TRUE, the
+//   entity's id in watertaxentityID) over all shares held, none when no
+//   shares are held.
+// 0; E_FAIL when the run could not complete, with the previous rows in place.
+LONG CompanyAssessmentsCreate(kestraneCDatabase& database);
+
+}  // namespace tamsett
