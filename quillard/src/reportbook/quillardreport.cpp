@@ -1,7 +1,7 @@
 // The report book: its report pages in front of the console's, and their teardown.
 #include "quillard/quillardreport.h"
 
-#include "../pages/placeholderpage.h"
+#include "quillard/placeholderpage.h"
 #include "brastow/bookpagesql.h"
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookpagesqlset.h"

@@ -9,7 +9,7 @@
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookrichedit.h"
 #include "databook.h"
-#include "placeholderpage.h"
+#include "quillard/placeholderpage.h"
 #include "quillard/quillardreport.h"
 #include "testsupport/desktop.h"
 #include "testsupport/eachdatabase.h"
