@@ -842,6 +842,25 @@ public:
     // not change the text.
     CString GetInvTransferVitalsCstr(_InventoryTransfer* transfer, CString* from, CString* to, int reverse);
 
+    // -- the transfer list of one shareholder: as giver (flag 0) or receiver
+    // (flag nonzero), ten columns per transfer, each line carrying an
+    // _InventoryTransfer from the COM task allocator. Without a list the
+    // transfers are only counted. Rows whose updt_dt is NULL are left out.
+    // The count; 0 without a connection or a user.
+    LONG bookpageShowInvTransferList(LONG userID, bookListSQL* list, CString sql, int flag);
+
+    // -- transfer totals: the inventory rows the transfers made (giver side
+    // for side 0, receiver side otherwise), the second figure added to
+    // *second when given. 0.0, *second untouched, when nothing can be read.
+    double GetInventoryTransferUserTotalWTU(LONG userID, int side, double* ordered);
+    double GetInventoryTransferUserTotalWL(LONG userID, int side, double* ordered);
+    double GetInventoryTransferTotalWTU(LONG watertypeuserID, int side, double* transferred);
+    double GetInventoryTransferTotalWL(LONG waterleaseID, int side, double* transferred);
+    // Each transfer's figures re-expressed at `shareAllocation`; rows with an
+    // allocation or amount not above 0 add nothing.
+    double GetInventoryTransferTotalWLAsShareAllocation(LONG waterleaseID, double shareAllocation, int side,
+                                                        double* transferred);
+
     // ==== end of inventory transfers ====
 
     // ---- members
