@@ -861,6 +861,18 @@ public:
     double GetInventoryTransferTotalWLAsShareAllocation(LONG waterleaseID, double shareAllocation, int side,
                                                         double* transferred);
 
+    // -- guarded deletes. Refused, with one box over the data book, while
+    // anything still names the row or draws on it; E_FAIL then, and when a
+    // check could not run (no box). The history copy ("D") and the deletes
+    // are one unit of work.
+    // The lease the member set stands on, when it is the lease of `id`
+    // (E_FAIL when it stands on another); 0 when deleted or no row to delete.
+    LONG LeaseDelete(LONG waterleaseID);
+    // The holding and its original allocation rows; 0 when deleted.
+    LONG WaterTypeUserDelete(LONG watertypeuserID);
+    // The holding's Certificate rows: 0; E_FAIL for an id not above 0 or a
+    // failed delete.
+    LONG CertificateDeleteWaterTypeUser(LONG watertypeuserID);
     // ==== end of inventory transfers ====
 
     // ---- members
