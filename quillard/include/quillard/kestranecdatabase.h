@@ -40,6 +40,10 @@ struct _OrderBillRateListItem;
 struct _OrderBilling;
 struct _BillingPeriods;
 // ---- end of the assessments' records
+// ---- inventory transfers: records they pass (quillard/inventorytransfer.h)
+struct _InventoryTransfer;
+class bookListSQL;
+// ---- end of the inventory transfers' records
 
 // The member record-set families: the operation prefix, the member's class
 // and the member. Each family has <prefix>Open, Close, Add and Edit.
@@ -922,6 +926,102 @@ public:
                                       double shareAllocation, CTime start, CTime end, CString reason, int lease,
                                       double shares, double inventory);
     // ==== end of extra-inventory groups ====
+    // ==== inventory transfers, their list and totals, and the guarded
+    // holding and lease deletes ====
+    // (quillard/src/database/transfers*.cpp)
+    // A transfer is the receiver's Inventory row (Reason "ZVP(IT)"), the
+    // waterInventoryTransfer row naming it and the transferor's lowered
+    // acre-feet. Amounts go into SQL as decimal texts of the decimal places,
+    // texts through plat::db::quote cut to the record's 29 and 49 characters.
+    // New rows are known by the key their insert gave; the where texts handed
+    // back name that key. A failing statement fails the operation, and an
+    // operation run inside an open unit of work makes it roll back.
+
+    // -- making a transfer; the caller runs the three in one unit of work:
+    // date, CreateInventoryTransferInventory (its id into inventoryID),
+    // CreateInventoryTransfer (its id into waterinventorytransferID),
+    // AdjustInventoryTransferUser with the transferor's acre-feet less the
+    // amount.
+    // The receiving row: the amount rounded to the decimal places (written
+    // back into the record), shares = amount / the record's shareAllocation.
+    // The new inventoryID, or -1 for no record, an allocation not above 0
+    // (refused with a box over the data book) or a failed insert.
+    LONG CreateInventoryTransferInventory(_InventoryTransfer* transfer, CString* where = nullptr);
+    // The transfer row (ActionCD 1, transfer_dt and updt_dt the record's
+    // date) with both sides' allocations and acre-feet as stored now. The new
+    // id, or -1 for no record, an inventoryID not above 0 or a failed insert.
+    LONG CreateInventoryTransfer(_InventoryTransfer* transfer, CString* where = nullptr);
+    // The transferor's waterAcreFt (the lease's when the record names one,
+    // else the holding's), rounded down. 0, or E_FAIL when it failed.
+    LONG AdjustInventoryTransferUser(_InventoryTransfer* transfer, double acreFt);
+
+    // -- history, change and deletion of a stored transfer
+    // A copy of the stored row into waterInventoryTransferHist; the new key,
+    // or -1 for no record, no stored row or a failed insert.
+    LONG CreateInventoryTransferHist(_InventoryTransfer* transfer, CString* where = nullptr);
+    // One unit of work: history, the transfer row (new amount, ActionCD 2,
+    // both sides' values as they stand), the receiving row (the amount less
+    // the orders drawn on it, shares at the transferor's allocation) and the
+    // allocation of those orders. *amount comes back as the amount less the
+    // orders. 0 for no record or id; E_FAIL when refused (an allocation not
+    // above 0, with a box) or when a step failed (nothing changed).
+    LONG AdjustInventoryTransfer(_InventoryTransfer* transfer, double* amount);
+    // One unit of work: history, the transfer row, the receiving row (when
+    // inventoryID is above 0). 0 (also for no record or id), or E_FAIL.
+    LONG DeleteInventoryTransfer(_InventoryTransfer* transfer);
+    LONG DeleteInventoryTransfer(LONG waterinventorytransferID);  // 0 for an id not above 0
+    LONG DeleteInventoryTransferInventory(LONG inventoryID);      // 0 for an id not above 0
+
+    // -- reads
+    // The stored transfer into the outs that are given (NULL cells leave
+    // them); `sql`, when not empty, is run instead. 0 also when no row was
+    // found (outs as preset); E_FAIL for an id not above 0 without `sql`, or
+    // a failed select; 0 without a connection.
+    LONG GetWaterInventoryTransfer(LONG waterinventorytransferID, LONG* watertypeuserID, LONG* waterleaseID,
+                                   LONG* watertypeuserIDto, LONG* waterleaseIDto, double* watertransferinventory,
+                                   double* shareAllocation, double* waterAcreFt, double* shareAllocationto,
+                                   double* waterAcreFtto, LONG* ActionCD, LONG* inventoryID, CTime* transfer_dt,
+                                   CString* certificate, CString* reason, CTime* updt_dt, CString sql);
+    // The orders drawn on the transfer's Inventory row, rounded, then
+    // rounded down to the decimal places; 0.0 for none.
+    double GetInvTransferOrderTotal(_InventoryTransfer* transfer);
+    // "name source type category" of each side, a lease side with "(L)"
+    // before the source type; from line "\n" to line. The reverse flag does
+    // not change the text.
+    CString GetInvTransferVitalsCstr(_InventoryTransfer* transfer, CString* from, CString* to, int reverse);
+
+    // -- the transfer list of one shareholder: as giver (flag 0) or receiver
+    // (flag nonzero), ten columns per transfer, each line carrying an
+    // _InventoryTransfer from the COM task allocator. Without a list the
+    // transfers are only counted. Rows whose updt_dt is NULL are left out.
+    // The count; 0 without a connection or a user.
+    LONG bookpageShowInvTransferList(LONG userID, bookListSQL* list, CString sql, int flag);
+
+    // -- transfer totals: the inventory rows the transfers made (giver side
+    // for side 0, receiver side otherwise), the second figure added to
+    // *second when given. 0.0, *second untouched, when nothing can be read.
+    double GetInventoryTransferUserTotalWTU(LONG userID, int side, double* ordered);
+    double GetInventoryTransferUserTotalWL(LONG userID, int side, double* ordered);
+    double GetInventoryTransferTotalWTU(LONG watertypeuserID, int side, double* transferred);
+    double GetInventoryTransferTotalWL(LONG waterleaseID, int side, double* transferred);
+    // Each transfer's figures re-expressed at `shareAllocation`; rows with an
+    // allocation or amount not above 0 add nothing.
+    double GetInventoryTransferTotalWLAsShareAllocation(LONG waterleaseID, double shareAllocation, int side,
+                                                        double* transferred);
+
+    // -- guarded deletes. Refused, with one box over the data book, while
+    // anything still names the row or draws on it; E_FAIL then, and when a
+    // check could not run (no box). The history copy ("D") and the deletes
+    // are one unit of work.
+    // The lease the member set stands on, when it is the lease of `id`
+    // (E_FAIL when it stands on another); 0 when deleted or no row to delete.
+    LONG LeaseDelete(LONG waterleaseID);
+    // The holding and its original allocation rows; 0 when deleted.
+    LONG WaterTypeUserDelete(LONG watertypeuserID);
+    // The holding's Certificate rows: 0; E_FAIL for an id not above 0 or a
+    // failed delete.
+    LONG CertificateDeleteWaterTypeUser(LONG watertypeuserID);
+    // ==== end of inventory transfers ====
 
     // ---- members
     book* m_pBook = nullptr;                      // the owner, not owned
