@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "connect failed: %d\n", static_cast<int>(hr));
         return 1;
     }
+    engine.MfcSQLSetRealWidths(TRUE);  // as the SQL console's engine
     MfcSQLListSink list;
     MfcSQLTextSink edit;
     if (text)

@@ -2,29 +2,50 @@
 // the query engine fills a report-style list view of the window model, and
 // the desktop shows it once the run is over, scrolled to its last row. Ends
 // once the window has been painted there.
-//   bench_list_view <database file> <sql>
+//   bench_list_view <database file> <sql> [answering]
+// With "answering", the run keeps the window answering as the SQL console's
+// does (the engine's watch lets the desktop paint and take input every
+// 10 ms) and a 20 ms timer of the window ticks meanwhile: the longest gap
+// between its ticks, from the run's start to its end, goes to stderr.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "brastow/mfcsql.h"
 #include "brastow/mfcsqllistcontrol.h"
+#include "brastow/mfcsqlrunwatch.h"
 #include "kdb/register.h"
 #include "platform/commoncontrols.h"
 #include "desktop/desktop.h"
+#include "platform/ui.h"
 #include "platform/winapi.h"
 
 namespace {
 LRESULT frameProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProc(h, msg, wp, lp); }
+
+QElapsedTimer g_clock;
+std::vector<qint64> g_ticks;
+void tick(HWND, UINT, UINT_PTR, DWORD) { g_ticks.push_back(g_clock.elapsed()); }
+
+class Answering : public MfcSQLRunWatch {
+public:
+    bool runGoesOn(LONG) override {
+        plat::ui::pumpWhileBusy(nullptr);
+        return true;
+    }
+};
 }  // namespace
 
 int main(int argc, char** argv) {
     plat::desktop::Desktop desktop(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <database file> <sql>\n", argv[0]);
+    const bool answering = argc == 4 && std::string(argv[3]) == "answering";
+    if (argc != 3 && !answering) {
+        std::fprintf(stderr, "usage: %s <database file> <sql> [answering]\n", argv[0]);
         return 2;
     }
     kdb::registerSchema();
@@ -47,11 +68,33 @@ int main(int argc, char** argv) {
     }
     MfcSQLListControl output(list);
     engine.MfcSQLSetOutput(&output);
+    engine.MfcSQLSetRealWidths(TRUE);  // as the SQL console's engine
     const std::string sql = std::string(argv[2]) + ";";
     _ODBCItemBuff* buffer = engine.MfcSQLSetSQLBuff(static_cast<unsigned int>(sql.size()));
     LONG rows = 0;
+    Answering watch;
+    if (answering) {
+        engine.MfcSQLSetRunWatch(&watch);
+        SetTimer(frame, 1, 20, tick);
+    }
+    g_clock.start();
     hr = engine.MfcSQLExecStr(sql.c_str(), &rows, buffer);
+    const qint64 ended = g_clock.elapsed();
     engine.MfcSQLFreeSQLBuff(buffer);
+    if (answering) {
+        KillTimer(frame, 1);
+        qint64 gap = 0, last = 0, at = 0;
+        for (qint64 t : g_ticks) {
+            gap = std::max(gap, t - last);
+            last = t;
+        }
+        gap = std::max(gap, ended - last);
+        for (size_t i = 0; i < g_ticks.size(); ++i)
+            if (i == 0 ? g_ticks[0] == gap : g_ticks[i] - g_ticks[i - 1] == gap) at = g_ticks[i] - gap;
+        std::fprintf(stderr, "longest gap %lld ms between ticks (from %lld ms into the run), %zu ticks in %lld ms\n",
+                     static_cast<long long>(gap), static_cast<long long>(at), g_ticks.size(),
+                     static_cast<long long>(ended));
+    }
     if (hr != S_OK) {
         std::fprintf(stderr, "the statement failed: %d\n", static_cast<int>(hr));
         return 1;

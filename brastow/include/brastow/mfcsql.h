@@ -11,6 +11,8 @@
 // Results: a run returns S_OK, or the first failure of its statements
 // (E_FAIL for a statement the database refused); every statement still runs.
 #pragma once
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "brastow/odbcitembuff.h"
@@ -25,6 +27,10 @@ class MfcSQLListOutput;
 class MfcSQLEditOutput;
 class MfcSQLRichOutput;
 class MfcSQLReportRunner;
+class MfcSQLRunWatch;
+namespace brastow {
+class RowStore;
+}
 
 // The per-column tables hold this many columns; later columns of a result
 // are delivered and shown with the defaults (shown, totalled).
@@ -153,6 +159,20 @@ public:
     // Marks the running statement as failed (the first failure stands).
     void MfcSQLNoteFailure(LONG hr);
 
+    // A long run asks the watch now and then between rows whether it goes
+    // on (mfcsqlrunwatch.h); null: nobody watches (the default).
+    void MfcSQLSetRunWatch(MfcSQLRunWatch* watch) { m_watch = watch; }
+    MfcSQLRunWatch* MfcSQLGetRunWatch() const { return m_watch; }
+    // The last run was stopped by its watch.
+    BOOL MfcSQLCancelled() const { return m_bCancelled; }
+
+    // Text columns as wide as their widest cell in the result (never below
+    // the title, nor 6), not as their declared size: every row is fetched
+    // before the titles and rows are written. Off by default; it stays over
+    // MfcSQLDeInit, as the decimal places do.
+    void MfcSQLSetRealWidths(BOOL on) { m_bRealWidths = on; }
+    BOOL MfcSQLRealWidths() const { return m_bRealWidths; }
+
     // For objects that hold their own SQL text (SQLQuery, SQLExec): adds a
     // closing ";" when it has none and runs it; noBuffer when no statement
     // buffer could be had.
@@ -193,6 +213,17 @@ protected:
     LONG displayRows(void* hstmt, short columns, bool titles);
     static constexpr LONG kRichCutNoticeRoom = 96;
     LONG richRowRoom(const STR_BINDING* first) const;
+    // At the start of a row: false when the rich output has no room for it
+    // (nor for any row after it in this result).
+    bool richTakesRow(LONG row, const STR_BINDING* first);
+    bool richIsCut() const { return m_lRichCutAt >= 0; }
+    void richCutReset() { m_lRichCutAt = -1; }
+    // With real widths on: fetches every row of the result into the engine's
+    // store and narrows the text columns to what they hold; the loop then
+    // takes its rows with nextRow, from the store. Otherwise nextRow fetches.
+    void measureRows(void* hstmt, STR_BINDING* first);
+    LONG nextRow(void* hstmt, STR_BINDING* first);
+    void endRows();
     void noteRichCut(LONG rows);
     // A failure that has no ODBC handle (refused connect, lost statement).
     void reportError(const std::string& sqlState, const std::string& message, LONG native);
@@ -212,6 +243,14 @@ private:
     // column of a row) and the title lines being built.
     LONG m_lOutputRow = -1;
     LONG m_lRichCutAt = -1;  // the first row the rich output had no room for, -1 while it has
+    MfcSQLRunWatch* m_watch = nullptr;  // borrowed
+    int64_t m_lastWatch = 0;            // when the watch was asked last (platform clock)
+    LONG m_lFetched = 0;                // rows of the running statement fetched so far
+    LONG m_runDepth = 0;                // ParceSQL calls under way (a row callback may run more)
+    BOOL m_bCancelled = FALSE;
+    BOOL m_bRealWidths = FALSE;
+    std::shared_ptr<brastow::RowStore> m_store;  // the rows of the result being measured
+    bool runGoesOn();
     CString m_strTitleLine;
     LONG m_lTitleWidth = 0;
     CString m_strBuildLine;

@@ -2,10 +2,13 @@
 
 #include "brastow/booksql.h"
 
-bookMfcSQLBookSQL::bookMfcSQLBookSQL(LONG* phr) : bookMfcSQL(phr) {}
+// Typed SQL shows its text columns as wide as what they hold.
+bookMfcSQLBookSQL::bookMfcSQLBookSQL(LONG* phr) : bookMfcSQL(phr) { MfcSQLSetRealWidths(TRUE); }
 
 bookMfcSQLBookSQL::bookMfcSQLBookSQL(const char* connectStr, BookSQL* book, LONG* phr)
-    : bookMfcSQL(connectStr, phr), pBookSQL(book) {}
+    : bookMfcSQL(connectStr, phr), pBookSQL(book) {
+    MfcSQLSetRealWidths(TRUE);
+}
 
 bookMfcSQLBookSQL::~bookMfcSQLBookSQL() = default;
 

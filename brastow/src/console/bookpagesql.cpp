@@ -9,11 +9,13 @@
 #include "brastow/bookrichedit.h"
 #include "brastow/booksql.h"
 #include "brastow/brastowapp.h"
+#include "runwatch.h"
 
 namespace {
 // A run that reached the database has its output, errors included, on the
-// "Result" page; anything else (no engine, nothing to run) ran nothing.
-bool ranStatements(LONG hr) { return hr == S_OK || hr == E_FAIL; }
+// "Result" page (a cancelled one with its rows so far); anything else (no
+// engine, nothing to run) ran nothing.
+bool ranStatements(LONG hr) { return hr == S_OK || hr == E_FAIL || hr == E_ABORT; }
 
 // Sizing places the controls; only a change to the page shows them.
 void place(CWnd& control, int x, int y) {
@@ -127,7 +129,16 @@ LONG BookPageSQL::PageQueryOk(int, LONG* rows) {
     if (!e) return E_UNEXPECTED;
     LONG counted = 0;
     PageQueryOKSet();
-    LONG hr = e->MfcSQLExecStr(&m_edit.GetEditCtrl(), rows ? rows : &counted);
+    LONG hr = S_OK;
+    {
+        // A long run keeps the windows answering and can be cancelled.
+        CWnd* owner = m_pBook ? m_pBook->bookGetOwner() : nullptr;
+        ConsoleRunWatch watch(owner ? owner->GetSafeHwnd() : m_edit.GetSafeHwnd());
+        MfcSQLRunWatch* outer = e->MfcSQLGetRunWatch();
+        e->MfcSQLSetRunWatch(&watch);
+        hr = e->MfcSQLExecStr(&m_edit.GetEditCtrl(), rows ? rows : &counted);
+        e->MfcSQLSetRunWatch(outer);
+    }
     return PageQueryOKSetDone(hr);
 }
 

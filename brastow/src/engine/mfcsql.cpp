@@ -9,8 +9,11 @@
 
 #include "brastow/mfcsqleditoutput.h"
 #include "brastow/mfcsqlrichoutput.h"
+#include "brastow/mfcsqlrunwatch.h"
 #include "brastow/brastowapp.h"
 #include "odbcdiag.h"
+#include "rowstore.h"
+#include "platform/clock.h"
 #include "platform/dbcolumns.h"
 #include "platform/diaglog.h"
 #include "platform/files.h"
@@ -256,11 +259,17 @@ LONG MfcSQL::MfcSQLExecStrPost(CEdit* edit, LONG* rows, LONG hr) {
 LONG MfcSQL::ParceSQL(LONG* rows, _ODBCItemBuff* buffer) {
     if (!buffer || !buffer->pText || !buffer->pText[0]) return E_UNEXPECTED;
     const std::string_view text(reinterpret_cast<const char*>(buffer->pText));
+    if (m_runDepth++ == 0) {
+        m_bCancelled = FALSE;
+        m_lastWatch = plat::clock::nowMillis();
+    }
+    OnExit depth{[&] { --m_runDepth; }};
     LONG result = S_OK;
     std::string piece;
     auto run = [&] {
         size_t b = piece.find_first_not_of(' ');
-        if (b != std::string::npos) {
+        // A cancelled run runs none of its later statements.
+        if (b != std::string::npos && !m_bCancelled) {
             size_t e = piece.find_last_not_of(' ');
             std::string statement = piece.substr(b, e - b + 1);
             LONG hr = ProcessSQL(reinterpret_cast<unsigned char*>(statement.data()),
@@ -329,8 +338,11 @@ LONG MfcSQL::ProcessSQL(unsigned char* statement, unsigned int length, LONG* row
                 SQLHandleError(st.handle(), brastow::odbc::kHandleStmt, st.error().retCode);
                 MfcSQLNoteFailure(E_FAIL);
             } else if (int columns = st.columnCount(); columns > 0) {
+                m_lFetched = 0;
                 LONG delivered = SQLDisplayResults(st.handle(), static_cast<short>(std::min(columns, SHRT_MAX)));
                 if (rows) *rows = delivered;
+                if (m_bCancelled)
+                    MfcSQLOutputErr(CString(plat::format("Run cancelled after %ld rows.\n", static_cast<long>(m_lFetched))));
             } else if (rows) {
                 *rows = static_cast<LONG>(st.rowCount());
             }
@@ -410,6 +422,7 @@ LONG MfcSQL::MfcSQLFetch(void* hstmt, STR_BINDING* first) {
         MfcSQLNoteFailure(E_UNEXPECTED);
         return E_UNEXPECTED;
     }
+    if (!runGoesOn()) return 0;
     try {
         if (!st->fetch()) {
             if (st->error().message.empty()) return 0;
@@ -440,12 +453,27 @@ LONG MfcSQL::MfcSQLFetch(void* hstmt, STR_BINDING* first) {
             std::memcpy(b->pBuffer, m_cell.c_str(), static_cast<size_t>(need));
             b->lIndicator = need - 1;
         }
+        ++m_lFetched;
     } catch (const CDBException& e) {
         SQLHandleError(hstmt, brastow::odbc::kHandleStmt, e.m_nRetCode);
         MfcSQLNoteFailure(E_FAIL);
         return E_FAIL;
     }
     return 1;
+}
+
+// Between rows: the watch, when one is set, is asked at most every
+// kEveryMillis whether the run goes on. A stopped run fetches no more rows.
+bool MfcSQL::runGoesOn() {
+    if (m_bCancelled) return false;
+    if (!m_watch) return true;
+    const int64_t now = plat::clock::nowMillis();
+    if (now - m_lastWatch < MfcSQLRunWatch::kEveryMillis) return true;
+    m_lastWatch = now;
+    if (m_watch->runGoesOn(m_lFetched)) return true;
+    m_bCancelled = TRUE;
+    MfcSQLNoteFailure(E_ABORT);
+    return false;
 }
 
 LONG MfcSQL::SQLDisplayResults(void* hstmt, short columns) { return displayRows(hstmt, columns, true); }
@@ -462,10 +490,12 @@ LONG MfcSQL::displayRows(void* hstmt, short columns, bool titles) {
         MfcSQLNoteFailure(hr);
         return 0;
     }
+    measureRows(hstmt, first);
+    OnExit rowsEnd{[&] { endRows(); }};
     if (titles) SQLDisplayTitles(hstmt, static_cast<unsigned long>(width), first);
     m_lRichCutAt = -1;
     LONG row = 0;
-    while (MfcSQLFetch(hstmt, first) == 1) {
+    while (nextRow(hstmt, first) == 1) {
         LONG column = 0;
         for (STR_BINDING* b = first; b; b = b->pNext) {
             // A callback may retype a cell for its own use; the next row gets
@@ -480,6 +510,42 @@ LONG MfcSQL::displayRows(void* hstmt, short columns, bool titles) {
     }
     noteRichCut(row);
     return row;
+}
+
+void MfcSQL::measureRows(void* hstmt, STR_BINDING* first) {
+    if (!m_bRealWidths || !first) return;
+    if (!m_store) m_store = std::make_shared<brastow::RowStore>();
+    m_store->clear();
+    while (MfcSQLFetch(hstmt, first) == 1) m_store->add(first);
+    plat::db::Statement* st = statementOf(hstmt);
+    const std::vector<size_t>& widest = m_store->widest();
+    size_t c = 0;
+    for (STR_BINDING* b = first; b; b = b->pNext, ++c) {
+        if (!b->bIsChar) continue;
+        const size_t cells = c < widest.size() ? widest[c] : 0;  // no rows: none
+        const size_t title = st && c < st->columns().size() ? st->columns()[c].title.size() : 0;
+        const long real = static_cast<long>(std::max({cells, title, size_t{6}}));
+        if (real < b->siDisplaySize) b->siDisplaySize = static_cast<SHORT>(real);
+    }
+    m_store->startReplay();
+}
+
+LONG MfcSQL::nextRow(void* hstmt, STR_BINDING* first) {
+    if (!m_store || !m_store->replaying()) return MfcSQLFetch(hstmt, first);
+    // Writing the rows keeps the watch asked too; a run stopped while its
+    // rows were fetched still writes those.
+    if (!m_bCancelled && !runGoesOn()) return 0;
+    const long got = m_store->next(first);
+    if (got < 0) {
+        reportError("HY001", "Memory for a field could not be had.", 0);
+        MfcSQLNoteFailure(E_OUTOFMEMORY);
+        return E_OUTOFMEMORY;
+    }
+    return got;
+}
+
+void MfcSQL::endRows() {
+    if (m_store) m_store->clear();
 }
 
 LONG MfcSQL::SQLDisplayTitles(void* hstmt, unsigned long width, STR_BINDING* first) {

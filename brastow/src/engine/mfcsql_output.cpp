@@ -64,8 +64,7 @@ LONG MfcSQL::MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG colu
             m_lOutputRow = *row;
             // A row the rich view has no room for is not written, nor any after
             // it; the run goes on for the other outputs and the count.
-            if (pOutputRichEdit && m_lRichCutAt < 0 && pOutputRichEdit->outputRoom() < richRowRoom(binding))
-                m_lRichCutAt = *row;
+            if (pOutputRichEdit) richTakesRow(*row, binding);
         }
         piece += cell;
         piece += ' ';
@@ -82,6 +81,11 @@ LONG MfcSQL::richRowRoom(const STR_BINDING* first) const {
     LONG room = 2 + kRichCutNoticeRoom;
     for (const STR_BINDING* b = first; b; b = b->pNext) room += std::max<SHORT>(b->siDisplaySize, 0) + 1;
     return room;
+}
+
+bool MfcSQL::richTakesRow(LONG row, const STR_BINDING* first) {
+    if (m_lRichCutAt < 0 && pOutputRichEdit && pOutputRichEdit->outputRoom() < richRowRoom(first)) m_lRichCutAt = row;
+    return m_lRichCutAt < 0;
 }
 
 // Says on the rich view where its rows stopped, once the run is over.

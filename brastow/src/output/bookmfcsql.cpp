@@ -74,6 +74,8 @@ LONG bookMfcSQL::SQLDisplayResults(void* hstmt, short columns) {
         MfcSQLNoteFailure(bound);
         return 0;
     }
+    // Typed SQL gets its columns' real widths; a report runner lays out its own.
+    if (!pBookReport) measureRows(hstmt, first);
     if (bTotalsClear) MfcSQLTotalsClear();
     if (bWantDate) {
         MfcSQLSupplyDate();
@@ -86,8 +88,10 @@ LONG bookMfcSQL::SQLDisplayResults(void* hstmt, short columns) {
     if (bWantTitles) SQLDisplayTitles(hstmt, static_cast<unsigned long>(width), first);
 
     LONG row = lRowStart >= 0 ? lRowStart : 0;
+    const LONG firstRow = row;
+    richCutReset();
     bool delivered = false;
-    while (MfcSQLFetch(hstmt, first) == 1) {
+    while (nextRow(hstmt, first) == 1) {
         delivered = true;
         LONG column = 0;
         for (STR_BINDING* b = first; b; b = b->pNext, ++column) {
@@ -102,6 +106,8 @@ LONG bookMfcSQL::SQLDisplayResults(void* hstmt, short columns) {
         ++row;
     }
     lListDataRows = pOutputList ? pOutputList->listItemCount() : 0;
+    // Where a full rich view stopped taking rows, before the closing lines.
+    noteRichCut(row - firstRow);
 
     bInLastRow = TRUE;
     SQLDisplayResultsLastRow(delivered ? first : nullptr, &row, hstmt);
@@ -110,6 +116,7 @@ LONG bookMfcSQL::SQLDisplayResults(void* hstmt, short columns) {
     if (bWantTotals && bWantSubTotals && bTotalsAtEnd) MfcSQLSupplySubTotals(&row);
     if (bWantTotals && bTotalsAtEnd) MfcSQLSupplyTotals(&row);
     if (first) SQLFreeBindings(first, columns, hstmt);
+    endRows();
     return row;
 }
 
@@ -253,6 +260,9 @@ void bookMfcSQL::cellWrite(STR_BINDING& binding, LONG* row, LONG column, SHORT d
                            const _bookReportColumn* laidOut) {
     const std::string& cell = m_cell;
     const size_t shownSize = static_cast<size_t>(std::max<SHORT>(binding.siDisplaySize, 0));
+    // A row the rich view has no room for is not written there, nor any
+    // after it; the list and text outputs and the totals still take it.
+    if (pOutputRichEdit && column == 0 && *row != m_lRowMarker) richTakesRow(*row, &binding);
     if (pOutputList) {
         if (*row == m_lRowMarker) {
             std::string trimmed = cell;
@@ -277,7 +287,7 @@ void bookMfcSQL::cellWrite(STR_BINDING& binding, LONG* row, LONG column, SHORT d
         m_piece += ' ';
         pOutputEdit->outputAppend(CString(m_piece), FALSE);
     }
-    if (pOutputRichEdit) {
+    if (pOutputRichEdit && !richIsCut()) {
         m_piece.clear();
         if (*row != m_lRowMarker) {
             m_piece = "\r\n";

@@ -2,11 +2,15 @@
 // platform's rewrite, the first failure returned, diagnostics as lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "brastow/mfcsql.h"
+#include "brastow/mfcsqllistsink.h"
+#include "brastow/mfcsqlrunwatch.h"
 #include "brastow/mfcsqltextsink.h"
 #include "enginetest.h"
+#include "platform/clock.h"
 #include "testsupport/testdatabase.h"
 
 using enginetest::run;
@@ -145,3 +149,62 @@ TEST_P(Execution, TextFromAnEditControlRunsUpToItsLastSemicolonBetweenTheHooks) 
 KESTRANE_ON_EACH_DATABASE(Execution);
 
 }  // namespace
+
+// A watch over a long run: asked now and then by the clock while rows are
+// fetched; stopping the run keeps the rows written so far and runs nothing
+// after them.
+class StoppingWatch : public MfcSQLRunWatch {
+public:
+    explicit StoppingWatch(LONG stopAt) : stopAt_(stopAt) {}
+    bool runGoesOn(LONG rows) override {
+        told.push_back(rows);
+        return stopAt_ < 0 || rows < stopAt_;
+    }
+    std::vector<LONG> told;
+
+private:
+    LONG stopAt_;
+};
+
+TEST_P(Execution, AWatchStopsALongRunWithTheRowsSoFarKeptAndNoLaterStatementRun) {
+    db->exec("insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n "
+             "where i < 500) select 'State ' || i, 'S' from n");
+    MfcSQLListSink list;
+    engine->MfcSQLSetOutput(&list);
+    StoppingWatch watch(100);
+    engine->MfcSQLSetRunWatch(&watch);
+    plat::clock::setStepPerRead(1);  // every read of the clock moves it 1 ms on
+
+    LONG rows = 0;
+    EXPECT_EQ(run(*engine,
+                  "select stateID, name from state order by stateID; insert into state (name) values ('After');",
+                  &rows),
+              E_ABORT);
+    EXPECT_TRUE(engine->MfcSQLCancelled());
+    // Asked again and again while the rows came, with the count so far, and
+    // not at every row.
+    ASSERT_GT(watch.told.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(watch.told.begin(), watch.told.end()));
+    EXPECT_LT(watch.told.size(), 60u);
+    const LONG stoppedAt = watch.told.back();
+    EXPECT_GE(stoppedAt, 100);
+    // Every row fetched before the stop is shown, in both outputs, and no other.
+    EXPECT_EQ(rows, stoppedAt);
+    ASSERT_EQ(list.rowCount(), static_cast<size_t>(stoppedAt));
+    EXPECT_EQ(list.listGetItemText(stoppedAt - 1, 1).Trim().str(), "State " + std::to_string(stoppedAt));
+    const std::string text = out.text().str();
+    EXPECT_NE(text.find("State " + std::to_string(stoppedAt) + " "), std::string::npos);
+    EXPECT_EQ(text.find("State " + std::to_string(stoppedAt + 1) + " "), std::string::npos);
+    EXPECT_NE(text.find("Run cancelled after " + std::to_string(stoppedAt) + " rows.\n"), std::string::npos) << text;
+    EXPECT_EQ(db->rows("select name from state where name = 'After'"), Rows{});
+
+    // The next run starts afresh and, let go on, delivers every row.
+    StoppingWatch patient(-1);
+    engine->MfcSQLSetRunWatch(&patient);
+    EXPECT_EQ(run(*engine, "select stateID, name from state;", &rows), S_OK);
+    EXPECT_FALSE(engine->MfcSQLCancelled());
+    EXPECT_EQ(rows, 500);
+    EXPECT_EQ(list.rowCount(), 500u);
+    EXPECT_FALSE(patient.told.empty());
+    plat::clock::setStepPerRead(0);
+}

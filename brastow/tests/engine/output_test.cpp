@@ -61,6 +61,42 @@ TEST_P(Output, TextColumnsAreLeftAlignedAndANameStartingWithALineBreakWidensItsT
     EXPECT_EQ(out.text().str(), titles + separator + row);
 }
 
+// With real widths (the SQL console's engine), a text column is as wide as
+// its widest cell in that result, never below its title or 6, not its
+// declared 255; numbers and dates keep theirs.
+TEST_P(Output, WithRealWidthsTextColumnsAreAsWideAsTheirWidestCell) {
+    db->exec("insert into state (name, abbrv) values ('Utah', 'UT')");
+    db->exec("insert into state (name, abbrv) values ('North Dakota', NULL)");
+    engine->MfcSQLSetRealWidths(TRUE);
+    const char* select = "select name, abbrv as St, stateID from state order by stateID;";
+    MfcSQLTextSink out;
+    engine->MfcSQLSetOutput(&out);
+    LONG rows = 0;
+    ASSERT_EQ(run(*engine, select, &rows), S_OK);
+    EXPECT_EQ(rows, 2);
+    const std::string titles = left("name", 12) + " " + left("St", 6) + " " + left("stateID", 11) + " ";
+    const std::string separator = "\r\n" + std::string(13 + 7 + 12 - 2, '-');
+    const std::string row1 = "\r\n" + left("Utah", 12) + " " + left("UT", 6) + " " + right("1", 11) + " ";
+    const std::string row2 = "\r\n" + left("North Dakota", 12) + " " + blanks(6) + " " + right("2", 11) + " ";
+    EXPECT_EQ(out.text().str(), titles + separator + row1 + row2);
+    MfcSQLListSink list;
+    engine->MfcSQLSetOutput(static_cast<MfcSQLEditOutput*>(nullptr));
+    engine->MfcSQLSetOutput(&list);
+    ASSERT_EQ(run(*engine, select), S_OK);
+    ASSERT_EQ(list.rowCount(), 2u);
+    EXPECT_EQ(list.cells(0), (std::vector<std::string>{left("Utah", 12), left("UT", 6), right("1", 11)}));
+    EXPECT_EQ(list.columns()[0].width, 12);
+
+    // Each result is measured on its own, an empty one by its title.
+    MfcSQLTextSink alone;
+    engine->MfcSQLSetOutput(static_cast<MfcSQLListOutput*>(nullptr));
+    engine->MfcSQLSetOutput(&alone);
+    ASSERT_EQ(run(*engine, "select name from state where stateID = 1;"), S_OK);
+    EXPECT_EQ(alone.text().str(), left("name", 6) + " \r\n" + std::string(5, '-') + "\r\n" + left("Utah", 6) + " ");
+    ASSERT_EQ(run(*engine, "select name as LongerTitle from state where stateID = 0;"), S_OK);
+    EXPECT_EQ(alone.text().str(), "LongerTitle \r\n" + std::string(10, '-'));
+}
+
 TEST_P(Output, EachResultStartsAfreshSoOnlyTheLastOneShows) {
     MfcSQLTextSink out;
     engine->MfcSQLSetOutput(&out);

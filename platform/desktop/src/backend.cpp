@@ -39,8 +39,30 @@ QPoint toGlobal(HWND hwnd, POINT screen) {
     return v->widget()->mapToGlobal(QPoint(screen.x - o.x, screen.y - o.y) + v->clientOrigin());
 }
 
+namespace {
+// The model's wait cursor over the whole application while a long run
+// polls; once the program waits for input again, the cursor is the
+// widgets' own (Windows puts the class cursor back at the next move).
+void syncCursor(bool running) {
+    const bool wait = running && plat::ui::currentCursor() == 32514;  // IDC_WAIT
+    const bool shown = QApplication::overrideCursor() != nullptr;
+    if (wait && !shown)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (!wait && shown)
+        QApplication::restoreOverrideCursor();
+}
+}  // namespace
+
+void QtBackend::poll() {
+    views().flush();
+    syncCursor(true);
+    QCoreApplication::processEvents();
+    views().flush();
+}
+
 bool QtBackend::waitForMessage() {
     views().flush();
+    syncCursor(false);
     if (posted_.exchange(false)) return true;
     int64_t due = plat::ui::nextDueMillis();
     // A fixed clock (tests) never moves by itself: only what is due now can come.

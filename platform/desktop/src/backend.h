@@ -17,6 +17,7 @@ public:
     int messageBox(const plat::ui::MessageBoxRequest& request) override;
     bool commonDialog(plat::ui::CommonDialogRequest& request) override;
     void messagePosted() override;
+    void poll() override;
 
     bool unattended = false;
     int asked = 0;

@@ -11,6 +11,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <functional>
+#include <memory>
 
 #include "controlviews.h"
 #include "platform/gdi.h"
@@ -44,6 +46,19 @@ Qt::Alignment qtAlignment(WORD a) {
     }
 }
 
+// Calls back when the watched widget is shown (by itself or with its window).
+class OnShow : public QObject {
+public:
+    explicit OnShow(std::function<void()> shown) : shown_(std::move(shown)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show) shown_();
+        return false;
+    }
+
+private:
+    std::function<void()> shown_;
+};
+
 class RichView : public View {
 public:
     RichView(HWND hwnd, QWidget* parent) : View(hwnd, Kind::RichEdit), edit_(new QTextEdit(parent)) {
@@ -56,6 +71,13 @@ public:
         edit_->document()->setDocumentMargin(1);
         QObject::connect(edit_, &QTextEdit::selectionChanged, edit_, [this] { userSelected(); });
         QObject::connect(edit_, &QTextEdit::cursorPositionChanged, edit_, [this] { userSelected(); });
+        // A view out of sight is rebuilt once it is shown, not at every
+        // change: a long run writing into it costs no rebuild per row.
+        onShow_.reset(new OnShow([this] {
+            if (plat::rich::Document* doc = plat::rich::documentOf(hwnd_); doc && doc->revision() != shown_)
+                refresh(plat::ui::Contents);
+        }));
+        edit_->installEventFilter(onShow_.get());
     }
     QWidget* focusWidget() const override { return edit_; }
     // Qt makes the selection; keys still go to the model through the input filter.
@@ -75,7 +97,9 @@ public:
             edit_->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
             edit_->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         }
-        if (doc->revision() != shown_ || (changes & (plat::ui::Font | plat::ui::Style))) {
+        const bool stale = doc->revision() != shown_ || (changes & (plat::ui::Font | plat::ui::Style));
+        if (stale && !edit_->isVisible()) shown_ = ~0ull;  // rebuilt when shown
+        else if (stale) {
             rebuild(*doc);
             shown_ = doc->revision();
         }
@@ -136,6 +160,7 @@ private:
     }
 
     QTextEdit* edit_;
+    std::unique_ptr<OnShow> onShow_;
     uint64_t shown_ = ~0ull;
     bool refreshing_ = false;
 };

@@ -103,10 +103,13 @@ public:
     }
     void refresh(unsigned changes) override {
         if (changes & plat::ui::Text) window_->setWindowTitle(toQt(windowText(hwnd_)));
+        // A disabled window's menu bar takes no choice (a modal dialog or a long run over it).
+        if ((changes & plat::ui::Enabled) && window_->bar) window_->bar->setEnabled(IsWindowEnabled(hwnd_) != FALSE);
         if (changes & plat::ui::State) {
             HMENU menu = GetMenu(hwnd_);
             if (menu && !window_->bar) {
                 window_->bar = new QMenuBar(window_);
+                window_->bar->setEnabled(IsWindowEnabled(hwnd_) != FALSE);
                 window_->bar->show();
             }
             if (window_->bar) {

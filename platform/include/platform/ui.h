@@ -80,6 +80,10 @@ public:
     virtual bool commonDialog(CommonDialogRequest& request) = 0;
     // Called (from any thread) when a message is posted, so a real event loop can wake.
     virtual void messagePosted() {}
+    // Runs what the real event loop has waiting, without waiting: windows
+    // are brought up to date and painted, and the user's input reaches the
+    // model's queue. Called by a long run on the window's thread.
+    virtual void poll() {}
 };
 
 // The headless backend: nothing ever waits; modal dialogs, message boxes and
@@ -126,6 +130,12 @@ bool pumpOne();
 int runQueueDry();
 // Pump until the modal dialog has ended or nothing more can come.
 void runModalLoop(HWND dialog);
+// For a long run on the window's thread that keeps `dialog` (its Cancel)
+// answering: lets the backend paint and take input, then handles what is
+// waiting without waiting, as a modal loop of the dialog would (keys meant
+// for other windows are dropped; the disabled get no mouse input). Returns
+// the count of messages handled.
+int pumpWhileBusy(HWND dialog);
 bool modalEnded(HWND dialog);
 // When the next timer or hover notice falls due (platform clock millis); -1 for none.
 int64_t nextDueMillis();

@@ -192,7 +192,8 @@ void openPopup(HWND hwnd, HMENU popup) {
 
 bool choose(HWND hwnd, UINT id) {
     HMENU bar = GetMenu(hwnd);
-    if (!bar || !enabledOnTheWay(bar, id)) return false;
+    // A disabled window (under a modal dialog, or busy) takes no menu choice.
+    if (!bar || !IsWindowEnabled(hwnd) || !enabledOnTheWay(bar, id)) return false;
     return PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0) != FALSE;
 }
 

@@ -600,6 +600,22 @@ void runModalLoop(HWND dialog) {
     }
 }
 
+int pumpWhileBusy(HWND dialog) {
+    backend().poll();
+    int count = 0;
+    MSG m{};
+    // Bounded: a timer that falls due again at once must not hold the run.
+    while (count < 1000 && peek(&m, nullptr, 0, 0, PM_REMOVE, false)) {
+        ++count;
+        const bool keys = m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST;
+        if (keys && (!dialog || (m.hwnd != dialog && !IsChild(dialog, m.hwnd)))) continue;
+        if (dialog && IsWindow(dialog) && IsDialogMessage(dialog, &m)) continue;
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    return count;
+}
+
 int64_t nextDueMillis() {
     Queue& qq = q();
     int64_t due = -1;

@@ -140,6 +140,16 @@ TEST_F(FrameTest, GrayedItemsAndItemsUnderAGrayedPopupCannotBeChosen) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(FrameTest, ADisabledFrameTakesNoMenuChoice) {
+    // Under a modal dialog or while a long run holds it.
+    EnableWindow(*frame, FALSE);
+    EXPECT_FALSE(plat::menus::choose(*frame, kOpen));
+    desk.pump();
+    EXPECT_TRUE(log.empty());
+    EnableWindow(*frame, TRUE);
+    EXPECT_TRUE(plat::menus::choose(*frame, kOpen));
+}
+
 TEST_F(FrameTest, OpeningAPopupLetsTheFrameSetItsItemsFirst) {
     plat::menus::openPopup(*frame, file);
     EXPECT_EQ(log, std::vector<std::string>{"popup 0"});

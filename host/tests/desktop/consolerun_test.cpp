@@ -1,0 +1,178 @@
+// A long run of the SQL console on the desktop: the window keeps answering
+// while the rows come (a program's 20 ms timer ticks, the "Running" window
+// repaints its count, the wait cursor is up), Cancel clicked as a clerk
+// clicks it stops the run with its rows kept, and a rich report too long
+// for its view says where it was cut.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTest>
+#include <QTextEdit>
+#include <QTreeView>
+
+#include "platform/clock.h"
+#include "platform/dbconnection.h"
+#include "platform/richedit.h"
+#include "brastow/bookmfcsqlbooksql.h"
+#include "brastow/booksql.h"
+#include "support/hostscreen.h"
+
+using hosttest::HostOnScreen;
+
+namespace {
+
+void fillStates(int count) {
+    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
+    plat::db::Statement st(lease.connection());
+    ASSERT_TRUE(st.execute("insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 "
+                           "from n where i < " +
+                           std::to_string(count) + ") select 'State ' || i, 'S' from n"));
+}
+
+// What the clerk sees while the run goes on, noted at each tick of a 20 ms
+// timer of the program.
+struct DuringRun {
+    HostOnScreen* host = nullptr;
+    int ticks = 0;
+    QStringList counts;  // the "Running" window's text, as Qt shows it
+    int paints = 0;      // paint events of that text
+    bool waitCursor = false;
+    bool menuBarTookClicks = false;
+    bool cancelClicked = false;
+    QPointer<QObject> watched;
+};
+DuringRun* g_run = nullptr;
+
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint && g_run) ++g_run->paints;
+        return false;
+    }
+};
+PaintCounter g_paints;
+
+void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    DuringRun& r = *g_run;
+    ++r.ticks;
+    HWND running = FindWindow(nullptr, "Running");
+    if (!running || !IsWindowVisible(running)) return;
+    desktoptest::Screen& screen = r.host->screen;
+    QWidget* label = screen.widget(GetDlgItem(running, 1031));
+    if (label && r.watched != label) {
+        label->installEventFilter(&g_paints);
+        r.watched = label;
+    }
+    const QString shown = screen.text(GetDlgItem(running, 1031));
+    if (r.counts.isEmpty() || r.counts.back() != shown) r.counts << shown;
+    if (const QCursor* c = QApplication::overrideCursor()) r.waitCursor = r.waitCursor || c->shape() == Qt::WaitCursor;
+    if (auto* bar = screen.widget(r.host->window)->findChild<QMenuBar*>()) r.menuBarTookClicks = bar->isEnabled();
+    // Once the count has moved on a few times, Cancel: a real click where
+    // the button is on the screen.
+    if (!r.cancelClicked && r.counts.size() >= 4) {
+        QWidget* cancel = screen.widget(GetDlgItem(running, IDCANCEL));
+        ASSERT_NE(cancel, nullptr);
+        const QPoint at = cancel->rect().center();
+        ASSERT_EQ(QApplication::widgetAt(cancel->mapToGlobal(at)), cancel) << "Cancel is covered";
+        QTest::mouseClick(cancel, Qt::LeftButton, Qt::NoModifier, at);
+        r.cancelClicked = true;
+    }
+}
+
+}  // namespace
+
+TEST(ConsoleRunOnScreen, CancelStopsALongRunWhileTheWindowKeepsAnswering) {
+    HostOnScreen host;
+    fillStates(20000);
+    host.chooseMenu("Books", "SQL Console");
+    host.clickTab("Query");
+    host.screen.click(host.control(2030));  // All Output off: the rows go to a list
+    host.screen.type(host.control(2026), "select stateID, name from state order by stateID;");
+
+    DuringRun during;
+    during.host = &host;
+    g_run = &during;
+    SetTimer(host.window, 77, 20, tick);
+    plat::clock::setStepPerRead(1);  // time moves on as the run reads the clock
+    host.screen.click(host.control(2028));  // Execute
+    plat::clock::setStepPerRead(0);
+    KillTimer(host.window, 77);
+    g_run = nullptr;
+    if (during.watched) during.watched->removeEventFilter(&g_paints);
+
+    // The window answered throughout: the timer ticked, the count moved on
+    // and was painted each time, the wait cursor was up and the menu bar
+    // took no clicks.
+    EXPECT_TRUE(during.cancelClicked);
+    EXPECT_GE(during.ticks, 10);
+    ASSERT_GE(during.counts.size(), 4) << during.counts.join(" | ").toStdString();
+    EXPECT_TRUE(during.counts.front().startsWith("Rows fetched: ")) << during.counts.front().toStdString();
+    EXPECT_GE(during.paints, 3);
+    EXPECT_TRUE(during.waitCursor);
+    EXPECT_FALSE(during.menuBarTookClicks);
+
+    // The run stopped early, and the rows it had are on the "Result" page.
+    EXPECT_EQ(FindWindow(nullptr, "Running"), nullptr);
+    EXPECT_EQ(host.currentTab(), "Result");
+    const std::vector<QStringList> rows = host.screen.rows(host.control(2035));
+    ASSERT_GT(rows.size(), 100u);
+    EXPECT_LT(rows.size(), 20000u);
+    {
+        // The first rows of the result, in order, up to where it stopped.
+        auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
+        plat::db::Statement st(lease.connection());
+        ASSERT_TRUE(st.execute("select stateID, name from state order by stateID limit 1 offset " +
+                               std::to_string(rows.size() - 1)));
+        ASSERT_TRUE(st.fetch());
+        std::string id, name;
+        st.text(1, id);
+        st.text(2, name);
+        EXPECT_EQ(rows.back().value(0).trimmed().toStdString(), id);
+        EXPECT_EQ(rows.back().value(1).trimmed().toStdString(), name);
+    }
+    // And the window is the clerk's again.
+    EXPECT_TRUE(IsWindowEnabled(host.window));
+    EXPECT_TRUE(host.screen.widget(host.window)->findChild<QMenuBar*>()->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
+    host.screen.grab(host.window, "consolerun-cancelled.png");
+}
+
+TEST(ConsoleRunOnScreen, ARichReportTooLongForItsViewSaysWhereItWasCut) {
+    HostOnScreen host;
+    fillStates(3000);
+    host.chooseMenu("Books", "SQL Console");
+    auto* console = dynamic_cast<host::BookOf<BookSQL>*>(host.frame->current());
+    ASSERT_NE(console, nullptr);
+    console->book()->pMfcSQL->bResultRecreate = FALSE;  // the report view stays from run to run
+    host.clickTab("Query");
+    // All Output on: a rich report; a first run makes its view, which is
+    // then made to hold 32 KB, so that a few thousand rows fill it.
+    host.screen.type(host.control(2026), "select 1;");
+    host.screen.click(host.control(2028));
+    SendMessage(host.control(2035), EM_EXLIMITTEXT, 0, 32 * 1024);
+    host.clickTab("Query");
+    host.screen.click(host.control(2029));  // Reset: the entry and the view emptied
+    host.screen.type(host.control(2026), "select stateID, name from state order by stateID;");
+    host.screen.click(host.control(2028));
+
+    EXPECT_EQ(host.currentTab(), "Result");
+    auto* edit = host.screen.widgetAs<QTextEdit>(host.control(2035));
+    ASSERT_NE(edit, nullptr);
+    const QString shown = edit->toPlainText();
+    const qsizetype notice = shown.indexOf("Output cut at ");
+    ASSERT_GE(notice, 0) << shown.right(300).toStdString();
+    const QString line = shown.mid(notice).trimmed();
+    EXPECT_TRUE(line.endsWith(" of 3000 rows: the view holds 32 KB")) << line.toStdString();
+    const int cutAt = line.mid(14).section(' ', 0, 0).toInt();
+    EXPECT_GT(cutAt, 500);
+    EXPECT_LT(cutAt, 3000);
+    // The rows before the cut are shown whole, none after it.
+    EXPECT_TRUE(shown.contains(QString("State %1").arg(cutAt)));
+    EXPECT_FALSE(shown.contains(QString("State %1 ").arg(cutAt + 1)));
+    EXPECT_LE(shown.size(), 32 * 1024);
+    host.screen.grab(host.window, "consolerun-cut.png");
+}
