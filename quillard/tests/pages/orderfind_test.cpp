@@ -41,6 +41,11 @@ protected:
              ", '2026-01-04 00:00:00', '2026-01-10 23:59:59', " + std::to_string(gate) + ", " +
              std::to_string(lease) + ", " + (holding > 0 ? "1" : "-1") + ", " + std::to_string(inventory) + ")");
     }
+    // The list's records are the caller's to free, as the page does when it closes.
+    void TearDown() override {
+        if (!IsSkipped()) d().bookpageShowOrderFindItemDataFree(hwnd(), kList);
+        FillTest::TearDown();
+    }
     double find(int oneUser = 0, LONG user = -1, int byGate = 0) {
         return d().bookpageShowOrderFind(hwnd(), kList, kAll, 1, 0, CTime(), CTime(), oneUser, 0, user, byGate, 0);
     }
