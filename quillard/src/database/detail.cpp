@@ -82,6 +82,13 @@ double reexpressed(const quillard::WaterOrderTable& order, double allocation) {
     return quillard::dbSharesToAcreFt(quillard::dbAcreFtToShares(order.waterOrder, order.shareAllocation), allocation);
 }
 
+CString categoryLabel(kestraneCDatabase& d, LONG categoryID) {
+    if (categoryID <= 0) return CString();
+    CString abbreviation;
+    const CString name = d.GetWaterShareCategoryName(categoryID, &abbreviation);
+    return abbreviation.IsEmpty() ? name : abbreviation;
+}
+
 CString cdate(const CTime& time, const char* format) { return "CDate( '" + time.Format(format) + "' )"; }
 
 CString twoDecimals(double value) {

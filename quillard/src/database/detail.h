@@ -68,6 +68,10 @@ double sumRows(CDatabase* db, const CString& sql, Weigh weigh) {
     return total;
 }
 
+// A share category as lists show it: its abbreviation, else its name; empty
+// for an id of 0 or below or a category that is not there.
+CString categoryLabel(kestraneCDatabase& d, LONG categoryID);
+
 // An out that may be null.
 template <class T>
 void put(T* out, const T& value) {

@@ -22,22 +22,6 @@ void pairOf(kestraneCDatabase& d, const GroupRow& g, LONG* sourceType, LONG* cat
         *sourceType = d.GetLeaseWaterSourceType(g.lease, category, nullptr, nullptr, nullptr);
 }
 
-// "start   end   reason   allocation   source type", then for a category
-// one blank and, when it has a name, a blank and its abbreviation (else
-// its name).
-CString groupLine(kestraneCDatabase& d, const GroupRow& g, LONG sourceType, LONG category) {
-    CString line = g.start.Format("%m-%d-%y") + "   " + g.end.Format("%m-%d-%y") + "   " + g.reason + "   " +
-                   floorText(g.allocation, d.DecimalPlaces()) + "   " +
-                   d.GetWaterSourceType(sourceType, nullptr, nullptr);
-    if (category > 0) {
-        CString abbreviation;
-        const CString name = d.GetWaterShareCategoryName(category, &abbreviation);
-        line += " ";
-        if (!name.IsEmpty()) line += " " + (abbreviation.IsEmpty() ? name : abbreviation);
-    }
-    return line;
-}
-
 // The record of a whole group; the reason cut to what the record holds.
 _InventoryListItem groupItem(const GroupRow& g, LONG sourceType, LONG category) {
     _InventoryListItem item{};
@@ -75,7 +59,7 @@ LONG kestraneCDatabase::bookpageShowInventoryFind(HWND dialog, UINT id, char*, i
         if (!g) continue;
         LONG sourceType = -1, category = -1;
         pairOf(*this, *g, &sourceType, &category);
-        const CString line = groupLine(*this, *g, sourceType, category);
+        const CString line = InventoriesNameBuild(sourceType, category, g->allocation, g->start, g->end, g->reason);
         const LRESULT index = send(dialog, id, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.GetString()));
         if (index == LB_ERR) continue;
         _InventoryListItem item = groupItem(*g, sourceType, category);

@@ -8,11 +8,13 @@
 
 #include "detail.h"
 #include "fillwalk.h"
+#include "inventorygroups.h"
 #include "inventoryrows.h"
 #include "quillard/inventorylistitem.h"
 #include "quillard/rounding.h"
 
 using namespace quillard::detail;
+using quillard::inventorygroups::floorText;
 
 namespace {
 
@@ -21,24 +23,16 @@ constexpr const char* kDay = "%m-%d-%y";
 
 bool madeByTransfer(const CString& reason) { return reason.Find(kTransferReason) >= 0; }
 
-// An amount rounded down to the decimal places, without blanks.
-CString floorText(kestraneCDatabase& d, double value) {
-    CString text;
-    quillard::dbRoundDoubleRoundFloor(value, d.DecimalPlaces(), &text, 1);
-    return text;
-}
-
 }  // namespace
 
 CString kestraneCDatabase::InventoriesNameBuild(LONG watersourcetypeID, LONG watersharecategoryID,
                                                 double shareAllocation, CTime start, CTime end, CString reason) {
     CString text = start.Format(kDay) + "   " + end.Format(kDay) + "   " + reason + "   " +
-                   floorText(*this, shareAllocation) + "   " + GetWaterSourceType(watersourcetypeID, nullptr, nullptr);
+                   floorText(shareAllocation, DecimalPlaces()) + "   " + GetWaterSourceType(watersourcetypeID, nullptr, nullptr);
     if (watersharecategoryID > 0) {
-        CString abbreviation;
-        const CString name = GetWaterShareCategoryName(watersharecategoryID, &abbreviation);
+        const CString category = categoryLabel(*this, watersharecategoryID);
         text += " ";
-        if (!name.IsEmpty()) text += " " + (abbreviation.IsEmpty() ? name : abbreviation);
+        if (!category.IsEmpty()) text += " " + category;
     }
     return text;
 }
@@ -50,13 +44,9 @@ CString kestraneCDatabase::InventoryNameBuild(LONG inventoryID) {
     if (GetInventoryActualDeliver(inventoryID, nullptr, nullptr, nullptr, &sourceType, &category, nullptr, nullptr,
                                   &allocation, &reason, nullptr, nullptr, nullptr, nullptr) != 0)
         return CString();
-    CString text = reason + "   " + floorText(*this, allocation) + "   " +
+    CString text = reason + "   " + floorText(allocation, DecimalPlaces()) + "   " +
                    (sourceType > 0 ? GetWaterSourceType(sourceType, nullptr, nullptr) : CString());
-    if (category > 0) {
-        CString abbreviation;
-        const CString name = GetWaterShareCategoryName(category, &abbreviation);
-        text += " " + (abbreviation.IsEmpty() ? name : abbreviation);
-    }
+    if (category > 0) text += " " + categoryLabel(*this, category);
     return text;
 }
 
@@ -71,23 +61,17 @@ CString kestraneCDatabase::InventoryNameBuildRpt(LONG inventoryID) {
     const bool transfer = madeByTransfer(reason);
     CString kind = transfer ? CString("(IT)") : lease > 0 ? CString("(L)") : CString();
     kind += sourceType > 0 ? GetWaterSourceType(sourceType, nullptr, nullptr) : CString();
-    if (category > 0) {
-        CString abbreviation;
-        const CString name = GetWaterShareCategoryName(category, &abbreviation);
-        if (!abbreviation.IsEmpty())
-            kind += "( " + abbreviation + " )";
-        else if (!name.IsEmpty())
-            kind += "( " + name + " )";
-    }
+    const CString label = categoryLabel(*this, category);
+    if (!label.IsEmpty()) kind += "( " + label + " )";
     const char* crlf = "\r\n";
     CString text = start.Format(kDay) + "   " + end.Format(kDay) + "   " +
                    (transfer ? CString("Inventory Transfer") : reason) + crlf;
     text += "    Inventory ID                   : " + CString(std::to_string(inventoryID)) + crlf;
     text += "    Source Type                    : " + kind + crlf;
-    text += "    Share Allocation               : " + floorText(*this, allocation) + crlf;
-    text += "    Shares                         : " + floorText(*this, shares) + crlf;
-    text += "    Original Inventory             : " + floorText(*this, shares * allocation) + crlf;
-    text += "    Current Inventory              : " + floorText(*this, inventory) + crlf;
+    text += "    Share Allocation               : " + floorText(allocation, DecimalPlaces()) + crlf;
+    text += "    Shares                         : " + floorText(shares, DecimalPlaces()) + crlf;
+    text += "    Original Inventory             : " + floorText(shares * allocation, DecimalPlaces()) + crlf;
+    text += "    Current Inventory              : " + floorText(inventory, DecimalPlaces()) + crlf;
     return text + crlf;
 }
 

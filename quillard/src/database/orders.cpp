@@ -55,12 +55,8 @@ CString kestraneCDatabase::OrderWaterText(LONG sourceTypeID, LONG categoryID, LO
                                           LONG leaseID, LONG inventoryLeaseID) {
     CString part;
     if (sourceTypeID > 0) part = GetWaterSourceType(sourceTypeID, nullptr, nullptr);
-    if (categoryID > 0) {
-        CString abbreviation;
-        const CString name = GetWaterShareCategoryName(categoryID, &abbreviation);
-        if (!abbreviation.IsEmpty()) part += " " + abbreviation;
-        else if (!name.IsEmpty()) part += " " + name;
-    }
+    const CString category = categoryLabel(*this, categoryID);
+    if (!category.IsEmpty()) part += " " + category;
     CString text;
     if (inventoryID > 0) {
         const bool transferred = reason.Find("ZVP(IT)") >= 0;
