@@ -199,6 +199,38 @@ TEST_P(ScheduleDialog, ADailyScheduleIsWrittenForTheChosenUsersSource) {
     EXPECT_FALSE(w.enabled(S::kAdd)) << "until the next choice of a source";
 }
 
+TEST_P(ScheduleDialog, AUsersSourcesAreHisHoldingsThenOtherLeasesAndExtraInventories) {
+    // A lease of the same pair as his holding adds no entry; his extra
+    // inventory is a source of its own, without a category.
+    const LONG jonesHolding = data->base().holding(data->jones, data->sourceType, 20, 50);
+    exec("update WaterTypeUser set watersharecategoryID = " + s(data->category));
+    exec("insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid) "
+         "values (" + s(jonesHolding) + ", " + s(data->smith) + ", 2, 5, 2.5, 1)");
+    exec("insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
+         "updt_dt, bIncludeLeases, Reason, watersourcetypeID, waterShares, grpID) values (" + s(holding) +
+         ", -1, 7.5, '2026-01-01 00:00:00', '2026-12-31 23:59:59', 2.5, '2026-01-01 08:00:00', 0, 'Spring', " +
+         s(data->sourceType) + ", 3, 1)");
+    Dialog w = open(-1, data->smith);
+    lookUpUser(w, S::kUser, "Smith", "Smith, Ann");
+    Entries sources;
+    const Items texts = w.items(S::kSource);
+    for (size_t i = 0; i < texts.size(); ++i)
+        sources.emplace_back(texts[i], SendDlgItemMessage(w.hwnd(), S::kSource, CB_GETITEMDATA, i, 0));
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(sources[0].first, "North Canal Irrigation");
+    EXPECT_EQ(sources[1].first, "North Canal Irrigation   Primary");
+    const auto* extra = reinterpret_cast<const _ScheduleSources*>(sources[0].second);
+    const auto* own = reinterpret_cast<const _ScheduleSources*>(sources[1].second);
+    EXPECT_EQ(extra->watersharecategoryID, -1);
+    EXPECT_EQ(extra->amount, 7.5);
+    EXPECT_EQ(extra->kind, 1);
+    EXPECT_EQ(own->amount, 100.0);  // the holding's, not the lease's
+    EXPECT_EQ(own->kind, 0);
+    // Choosing the extra inventory leaves the category box empty.
+    w.choose(S::kSource, "North Canal Irrigation");
+    EXPECT_TRUE(w.items(S::kCategory).empty());
+}
+
 TEST_P(ScheduleDialog, ADailyTurnMeetsEveryUsersTurnsAPlainWindowOnlyItsUsers) {
     data->window(-1, data->jones, "08:00:00", "10:00:00", true);
     data->window(-1, data->smith, "14:00:00", "15:00:00");

@@ -316,6 +316,37 @@ TEST_P(ScheduleRows, ItemDataIsFreedOnceAndRefusedWithoutAControl) {
     EXPECT_EQ(d().bookpageShowSourcesItemDataFree(hwnd(), kCombo), 0);
 }
 
+TEST_P(ScheduleRows, AUsersExtraInventoriesAsReportLinesWithTheirTotals) {
+    const LONG own = data->base().holding(data->smith, data->sourceType, 10, 20);
+    const LONG jonesHolding = data->base().holding(data->jones, data->sourceType, 10, 20);
+    exec("insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid) "
+         "values (" + std::to_string(jonesHolding) + ", " + std::to_string(data->smith) + ", 2, 5, 2.5, 1)");
+    const LONG lease = id("select max(waterleaseID) from WaterLease");
+    auto row = [&](const std::string& holding, const std::string& leaseID, const char* reason, double shares,
+                   double inventory, const char* start) {
+        exec("insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
+             "updt_dt, bIncludeLeases, Reason, watersourcetypeID, waterShares, grpID) values (" + holding + ", " +
+             leaseID + ", " + std::to_string(inventory) + ", '" + start + " 00:00:00', '2026-12-31 23:59:59', 0.5, "
+             "'2026-01-01 08:00:00', 0, '" + reason + "', " + std::to_string(data->sourceType) + ", " +
+             std::to_string(shares) + ", 1)");
+    };
+    row(std::to_string(own), "-1", "Spring", 5, 2.5, "2026-02-01");
+    row("-1", std::to_string(lease), "Lent", 2, 1, "2026-01-01");
+    row(std::to_string(jonesHolding), "-1", "Other", 9, 9, "2026-01-01");  // another user's
+
+    double shares = 1.0, inventory = 0.5;  // added to
+    EXPECT_EQ(d().bookpageShowInventoryRpt(hwnd(), kList, data->smith, &shares, &inventory, nullptr), 0);
+    EXPECT_DOUBLE_EQ(shares, 8.0);
+    EXPECT_DOUBLE_EQ(inventory, 4.0);
+    const std::vector<std::string> lines = texts();
+    ASSERT_EQ(lines.size(), 16u);  // seven lines and an empty one per row, by start
+    EXPECT_EQ(lines[0], "01-01-26   12-31-26   (Lent)");
+    EXPECT_EQ(lines[8], "02-01-26   12-31-26   Spring");
+    EXPECT_EQ(lines[12], "          Shares : 5.00");
+    EXPECT_EQ(d().bookpageShowInventoryRpt(hwnd(), kList, -1, &shares, &inventory, nullptr), E_UNEXPECTED);
+    EXPECT_DOUBLE_EQ(shares, 8.0);
+}
+
 }  // namespace
 
 KESTRANE_ON_EACH_DATABASE(ScheduleHours);
