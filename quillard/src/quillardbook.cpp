@@ -93,9 +93,13 @@ void quillardbook::Destroy() {
 }
 
 void quillardbook::bookShow(BOOL show) {
-    // A hidden book leaves no UoM Order List open over other windows.
+    // A hidden book leaves no UoM Order List or schedule dialog open over
+    // other windows.
     if (!show)
-        if (auto* order = dynamic_cast<bookpageOrder*>(m_pPageOrder)) order->uomOrderListClose();
+        if (auto* order = dynamic_cast<bookpageOrder*>(m_pPageOrder)) {
+            order->uomOrderListClose();
+            order->scheduleClose();
+        }
     book::bookShow(show);
 }
 

@@ -4,20 +4,9 @@
 // taken from the holding.
 #include <gtest/gtest.h>
 
-#include "platform/dbconnection.h"
 #include "support/hostscreen.h"
 
 using hosttest::HostOnScreen;
-
-namespace {
-std::string one(const char* sql) {
-    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
-    plat::db::Statement st(lease.connection());
-    std::string value;
-    if (st.execute(sql) && st.fetch()) st.text(1, value);
-    return value;
-}
-}  // namespace
 
 TEST(OrderPageOnScreen, AnOrderClickedAndTypedIsAddedAndTakesItsWater) {
     HostOnScreen host;
@@ -36,16 +25,7 @@ TEST(OrderPageOnScreen, AnOrderClickedAndTypedIsAddedAndTakesItsWater) {
     }
     host.clickTab("Order");
     // The user box is typed into: its list opens with a click on its arrow.
-    HWND users = host.control(1020);
-    host.screen.type(users, "Smith");
-    RECT box{};
-    GetClientRect(users, &box);
-    host.screen.clickPoint(users, POINT{box.right - 5, 10});  // the model's rect holds the list too
-    auto* combo = host.screen.widgetAs<QComboBox>(users);
-    ASSERT_TRUE(combo && combo->view()->isVisible());
-    const int row = combo->findText("Smith, Ann");
-    ASSERT_GE(row, 0);
-    host.screen.clickAt(combo->view()->viewport(), combo->view()->visualRect(combo->model()->index(row, 0)).center());
+    host.lookUp(host.control(1020), "Smith", "Smith, Ann");
     const QStringList holdings = host.screen.items(host.control(1074));
     ASSERT_EQ(holdings.size(), 1);
     host.pick(host.control(1074), holdings[0]);
@@ -60,9 +40,9 @@ TEST(OrderPageOnScreen, AnOrderClickedAndTypedIsAddedAndTakesItsWater) {
     EXPECT_EQ(host.screen.items(host.control(1081)).size(), 1);
     EXPECT_EQ(host.screen.text(host.control(1428)), "1");
     EXPECT_EQ(host.screen.text(host.control(1118)), "70.00");
-    EXPECT_EQ(one("select waterOrder from WaterOrder"), "70.0");
-    EXPECT_EQ(one("select strt_dt from WaterOrder"), "2026-01-04 00:00:00");
-    EXPECT_EQ(one("select waterAcreFt from WaterTypeUser"), "30.0");
+    EXPECT_EQ(hosttest::firstCell("select waterOrder from WaterOrder"), "70.0");
+    EXPECT_EQ(hosttest::firstCell("select strt_dt from WaterOrder"), "2026-01-04 00:00:00");
+    EXPECT_EQ(hosttest::firstCell("select waterAcreFt from WaterTypeUser"), "30.0");
     EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
     host.screen.grab(*host.frame, "orderpage.png");
 }

@@ -44,6 +44,12 @@ struct _BillingPeriods;
 struct _InventoryTransfer;
 class bookListSQL;
 // ---- end of the inventory transfers' records
+// ---- schedules: records they pass (quillard/schedulerecords.h)
+struct _Schedule;
+struct _ScheduleList;
+struct _ScheduleSources;
+class bookRichEdit;
+// ---- end of the schedules' records
 
 // The member record-set families: the operation prefix, the member's class
 // and the member. Each family has <prefix>Open, Close, Add and Edit.
@@ -1022,6 +1028,105 @@ public:
     // failed delete.
     LONG CertificateDeleteWaterTypeUser(LONG watertypeuserID);
     // ==== end of inventory transfers ====
+    // ==== schedules: rows, hours, lists and their item data ====
+    // (quillard/src/database/schedules*.cpp)
+    // A window's times are times of day on 2004-01-01. Its length is the
+    // difference of the seconds of its two times of day (and of whole days
+    // between their dates), never a difference of local times, so a
+    // daylight-saving day gives the same hours. A daily schedule is any row
+    // whose waterorderID is 0 or below. With no connect string in use the
+    // list operations do nothing and return 0.
+
+    // -- one row. GetSchedule: 0, or E_FAIL for no such row or no record set
+    // (out untouched). ScheduleGetSchedule writes the outs that are given: 0;
+    // E_FAIL for no row; E_UNEXPECTED when the select did not run.
+    LONG GetSchedule(LONG scheduleID, _Schedule* out);
+    LONG ScheduleGetSchedule(LONG scheduleID, LONG* waterorderID, LONG* userID, LONG* watersourcetypeID,
+                             LONG* watersharecategoryID, CTime* start, CTime* end, int* turn);
+
+    // -- hours. The SYSTEMTIME form: the length into *hours and its
+    // "hh:mm:ss" appended to *text (each when given; a negative span gets a
+    // leading "-"). The text forms read "hour:minute:second" texts (a missing
+    // part is 0) onto today's date; an empty text leaves its out unwritten
+    // and counts as midnight. Always 0.
+    LONG ScheduleCalcHours(SYSTEMTIME start, SYSTEMTIME end, double* hours, CString* text);
+    LONG ScheduleCalcHours(CString startText, CString endText, double* hours, CString* text);
+    LONG ScheduleCalcHours(CString startText, CString endText, double* hours, CString* text, SYSTEMTIME* startOut,
+                           SYSTEMTIME* endOut);
+    LONG ConvertCStringTimeToSYSTEMTIME(CString startText, CString endText, SYSTEMTIME* start, SYSTEMTIME* end);
+    // Both year-first date-time texts into the SYSTEMTIMEs (both required;
+    // E_UNEXPECTED otherwise); hours and text are not touched.
+    LONG ScheduleCalcDateShort(CString first, CString second, double* hours, CString* text, SYSTEMTIME* firstOut,
+                               SYSTEMTIME* secondOut);
+    // "2004-1-5 8:00:00" as "1/5/2004 8:00:00", each field as written. 0.
+    LONG ScheduleFormatDateShort(const char* text, CString* out);
+    // The order's windows' hours added to *hours: 0; E_FAIL without a
+    // window (hours untouched); E_UNEXPECTED when the select did not run.
+    LONG ScheduleGetOrderHours(LONG waterorderID, double* hours);
+    // The user's daily schedules of one source type and category: their hours
+    // added to *totalHours, the hours of `scheduleID` to *scheduleHours. 0;
+    // E_FAIL without such a schedule (outs untouched); E_UNEXPECTED when the
+    // select did not run.
+    LONG ScheduleGetOrderHoursGlobal(LONG userID, LONG scheduleID, LONG watersourcetypeID, LONG watersharecategoryID,
+                                     double* totalHours, double* scheduleHours);
+
+    // -- lists (list boxes). A line: "start - end   source type", then
+    // "   " and the category's abbreviation, "  Turn", "  Order ID : n".
+    // The order form keeps one order's windows in time order; the user form
+    // a user's daily schedules, each order, source type and category group
+    // in time order. Each line carries a _ScheduleList. With `clear` the old
+    // item data is freed and the list emptied; *totalHours (when given) is
+    // set to the listed hours. A non-empty statement replaces the built one.
+    // The number of lines added.
+    LONG kestraneOrderScheduleList(HWND dialog, UINT control, LONG waterorderID, const char* statement, int clear,
+                                   double* totalHours);
+    LONG kestraneUserScheduleList(HWND dialog, UINT control, LONG userID, const char* statement, int clear,
+                                  double* totalHours);
+    // One line inserted where the find operations say, with its item data;
+    // its hours added to *totalHours and its index to *index. 0.
+    LONG bookpageScheduleInsert(HWND dialog, UINT control, LONG scheduleID, LONG waterorderID, LONG watersourcetypeID,
+                                LONG watersharecategoryID, CString text, CString startText, CString endText,
+                                LONG* index, double* totalHours);
+    LONG bookpageScheduleInsertUser(HWND dialog, UINT control, LONG scheduleID, LONG waterorderID,
+                                    LONG watersourcetypeID, LONG watersharecategoryID, CString text, CString startText,
+                                    CString endText, LONG* index, double* totalHours);
+    // Where a window goes: before the first listed window (of the same order,
+    // source type and category for the user form) that ends after its start;
+    // -1 (append) when none of the group is listed, 0 in an empty list. The
+    // two times on 2004-01-01 to the outs. 0.
+    LONG bookpageScheduleInsertFind(HWND dialog, LONG control, CString startText, CString endText, LONG* position,
+                                    CTime* start, CTime* end);
+    LONG bookpageScheduleInsertUserFind(HWND dialog, LONG control, CString startText, CString endText, LONG* position,
+                                        CTime* start, CTime* end, LONG scheduleID, LONG waterorderID,
+                                        LONG watersourcetypeID, LONG watersharecategoryID);
+    // Every window of a user, "        start   end   ( Scheduled Order ID: n )  "
+    // or "( Global Schedule ID: n )  ", a blank and the source text, in the
+    // statement's order, without item data. 0.
+    LONG ScheduleShowScheduleListFind(LONG userID, HWND dialog, UINT control, int reset);
+    // The same lines under a bold "Schedules :" at the end of a rich-text
+    // view. 0; E_UNEXPECTED for no view.
+    LONG ScheduleShowScheduleEdit(LONG userID, bookRichEdit* view, int clear);
+
+    // -- item data: attach a copy (0; E_FAIL for no record, a control id
+    // below 1 or no memory; E_UNEXPECTED when the control refuses it), free
+    // every copy (0; E_UNEXPECTED when the control cannot count), find the
+    // first entry (schedules by scheduleID, sources by source type and
+    // category): 0 and its index, E_FAIL for none.
+    LONG bookpageShowSchedulesItemDataAlloc(HWND dialog, LONG control, LONG index, _ScheduleList* data);
+    LONG bookpageShowSchedulesItemDataFree(HWND dialog, LONG control);
+    LONG bookpageShowSchedulesItemDataFind(HWND dialog, LONG control, _ScheduleList* key, LONG* index);
+    LONG bookpageShowSourcesItemDataAlloc(HWND dialog, LONG control, LONG index, _ScheduleSources* data);
+    LONG bookpageShowSourcesItemDataFree(HWND dialog, LONG control);
+    LONG bookpageShowSourcesItemDataFind(HWND dialog, LONG control, _ScheduleSources* key, LONG* index);
+
+    // -- a user's extra inventories for the statistics windows: each row's
+    // report lines appended to the list box (never emptied), its shares and
+    // inventory added to the totals that are given. A non-empty *sql
+    // replaces the select; user 0: every user's. 0; E_UNEXPECTED for a user
+    // below 0; the select's failure.
+    LONG bookpageShowInventoryRpt(HWND dialog, UINT control, LONG userID, double* shares, double* inventory,
+                                  CString* sql);
+    // ==== end of schedules ====
 
     // ---- members
     book* m_pBook = nullptr;                      // the owner, not owned

@@ -41,22 +41,6 @@ void enable(HWND dialog, int id, bool on) {
     if (HWND control = GetDlgItem(dialog, id)) EnableWindow(control, on ? TRUE : FALSE);
 }
 
-// Each row of a select through a record set of its own; false when it did not open.
-template <class Set, class Visit>
-bool eachRow(CDatabase* database, const CString& sql, Visit visit) {
-    try {
-        Set set(database);
-        if (!set.Open(CRecordset::snapshot, sql, CRecordset::skipDeletedRecords)) return false;
-        for (; set.GetRecordCount() > 0 && !set.IsEOF(); set.MoveNext())
-            if (!set.IsDeleted()) visit(set);
-        set.Close();
-        return true;
-    } catch (const CException& e) {
-        plat::diag::log("orders: \"%s\" did not run: %s", sql.GetString(), e.what());
-        return false;
-    }
-}
-
 // The one day at 00:00:00.
 CTime dayOf(const CTime& t) { return CTime(t.GetYear(), t.GetMonth(), t.GetDay(), 0, 0, 0); }
 
@@ -85,6 +69,7 @@ bookpageOrder::~bookpageOrder() {
     if (m_hListFont) DeleteObject(m_hListFont);
     m_hListFont = nullptr;
     uomOrderListClose();
+    scheduleClose();
     bookpageOrder::bookpageDestroy();
 }
 
@@ -274,6 +259,7 @@ void bookpageOrder::bookpageDeInitMeter(HWND page) {
 
 LONG bookpageOrder::WaterOrderInit(HWND dialog, LONG userID, int readListOptions) {
     kestraneCDatabase* d = db();
+    if (userID > 0) enable(dialog, kUserStats, true);
     SetDlgItemText(dialog, kLeft, "0.0");
     if (!m_bFrozen) WaterOrderWaterWeekSet(m_hDlg, -1, -1, -1, -1, -1, -1, nullptr);
     CTime start, end;
@@ -590,6 +576,8 @@ INT_PTR bookpageOrder::onCommand(HWND dialog, int id, int code) {
         case kAdd: addOrder(dialog); return TRUE;
         case kSave: saveOrder(dialog); return TRUE;
         case kDelete: deleteOrder(dialog); return TRUE;
+        case kUserStats: WaterOrderUserStatsShow(dialog, m_in.user); return TRUE;
+        case kSchedule: scheduleCreateDlg(m_pBook, m_in.orderSelected ? m_in.order : -1, m_in.user); return TRUE;
         default: return FALSE;
     }
 }

@@ -11,6 +11,8 @@
 #include "brastow/bookpage.h"
 #include "platform/cstring.h"
 #include "platform/ctime.h"
+#include "platform/diaglog.h"
+#include "platform/recordset.h"
 
 #include <string>
 #include <vector>
@@ -18,6 +20,8 @@
 class kestraneCDatabase;
 class quillardbook;
 class MfcControlSQLOrderList;
+class kestraneOrderSheduling;
+class CWnd;
 struct _InventoryListItem;
 struct _OrderListItem;
 
@@ -29,6 +33,21 @@ inline CString fieldText(HWND dialog, int id, int size) {
     std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
     GetDlgItemText(dialog, id, buffer.data(), size);
     return CString(buffer.data());
+}
+// Each row of a select through a record set of its own; false when it did not open.
+template <class Set, class Visit>
+bool eachRow(CDatabase* database, const CString& sql, Visit visit) {
+    try {
+        Set set(database);
+        if (!set.Open(CRecordset::snapshot, sql, CRecordset::skipDeletedRecords)) return false;
+        for (; set.GetRecordCount() > 0 && !set.IsEOF(); set.MoveNext())
+            if (!set.IsDeleted()) visit(set);
+        set.Close();
+        return true;
+    } catch (const CException& e) {
+        plat::diag::log("orders: \"%s\" did not run: %s", sql.GetString(), e.what());
+        return false;
+    }
 }
 // The sixteen lease columns the lease fill takes, up to its where clause.
 inline constexpr const char* kLeaseSelect =
@@ -46,6 +65,8 @@ public:
                          kPreviousWeek = 1238, kFreeze = 1237, kAllUser = 1091, kDateRange = 1093,
                          kGatesOnly = 1311, kMetersOnly = 1358, kStartDay = 1104, kAdd = 1024, kSave = 1029,
                          kDelete = 1028, kReset = 2, kRefresh = 1092, kSelectOrder = 1050, kSchedule = 1269;
+    // The order statistics window (orderstats.cpp).
+    static constexpr int kStatsTemplate = 1012, kStatsList = 1134;
 
     bookpageOrder();
     bookpageOrder(book* owner, const char* caption, UINT index, LONG* result);
@@ -139,6 +160,27 @@ public:
 
     static INT_PTR CALLBACK dlgbookpageOrder(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
+    // ---- the order statistics of a user (orderstats.cpp)
+    // Opens a further statistics window over `owner`, captioned with the
+    // text of the owner's user choice (1020), else the user's name. A user
+    // below 1 only disables the owner's "User Stats" (1133).
+    void WaterOrderUserStatsShow(HWND owner, LONG userID);
+    // Appends the statistics lines of the user to list box `listID`.
+    void WaterOrderUserStatsShowItems(HWND dialog, LONG listID, LONG userID);
+    static INT_PTR CALLBACK dlgbookpageOrderStats(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+    // ---- the "Schedule Management" dialog (ordersheduling*.cpp)
+    // Replaces the page's schedule dialog: the windows of order `orderID`,
+    // or with an order below 1 the daily schedules of `userID`. Without a
+    // parent the dialog object is made without a window. 0.
+    LONG scheduleCreateDlg(CWnd* parent, LONG orderID, LONG userID);
+    kestraneOrderSheduling* scheduleDialog() const { return m_pSchedule; }
+    // Destroys the schedule dialog, when there is one.
+    void scheduleClose();
+    // The text of the order list's selected line (at most 255 characters).
+    CString selectedOrderText() const;
+    kestraneCDatabase* database() const { return db(); }
+
 private:
     // What the dialog procedure keeps: the choices and the order in hand.
     struct InHand {
@@ -201,4 +243,5 @@ private:
     CTime m_listedStart, m_listedEnd;
     bool m_bRightClickBusy = false;
     InHand m_in;
+    kestraneOrderSheduling* m_pSchedule = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bookpageorder.h"
 #include "bookpageusersco.h"
 #include "platform/clock.h"
 #include "quillard/kestraneusers.h"
@@ -76,7 +77,9 @@ INT_PTR bookpageUsers::dlgbookpageUsers(HWND dialog, UINT message, WPARAM wParam
             case kReset:
                 // A pending addition or change is dropped with the record set.
                 if (page->m_pDatabase) page->m_pDatabase->UsersClose();
+                page->m_nSelectedUser = 0;
                 break;
+            case kStats: page->showStats(dialog, page->m_nSelectedUser); return TRUE;
             default: break;
         }
     }
@@ -104,6 +107,14 @@ void bookpageUsers::find(HWND dialog) {
     bookpageButtons(dialog, true);
     bookpageSetDefault(dialog, kSave);
     bookpageFocus(dialog, kFirst);
+}
+
+// The order statistics of a user, over `owner`, by the data book's order page.
+void bookpageUsers::showStats(HWND owner, LONG userID) {
+    if (userID <= 0) return;
+    quillardbook* data = ownerAs<quillardbook>();
+    if (auto* order = data ? dynamic_cast<bookpageOrder*>(data->m_pPageOrder) : nullptr)
+        order->WaterOrderUserStatsShow(owner, userID);
 }
 
 // A state chosen: its cities, the first one chosen.
@@ -259,6 +270,13 @@ BOOL bookpageUsers::selectCommand(HWND dialog, int id, int code) {
             return TRUE;
         }
         case kFind: selectFind(dialog); return TRUE;
+        case kStats: {
+            const LRESULT chosen = SendDlgItemMessage(dialog, kSelectUsers, CB_GETCURSEL, 0, 0);
+            m_nSelectedUser =
+                chosen >= 0 ? static_cast<LONG>(SendDlgItemMessage(dialog, kSelectUsers, CB_GETITEMDATA, chosen, 0)) : -1;
+            showStats(dialog, m_nSelectedUser);
+            return TRUE;
+        }
         case IDOK: {
             const LRESULT chosen = SendDlgItemMessage(dialog, kSelectUsers, CB_GETCURSEL, 0, 0);
             if (chosen >= 0)

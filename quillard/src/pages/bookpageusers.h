@@ -56,5 +56,6 @@ private:
     // The "Select User" dialog's commands.
     BOOL selectCommand(HWND dialog, int id, int code);
     void selectFind(HWND dialog);
+    void showStats(HWND owner, LONG userID);
     LONG m_nSelectedUser = 0;  // the user chosen in "Select User"; 0 for none
 };

@@ -25,6 +25,7 @@
 #include "host/mainframe.h"
 #include "host/startup.h"
 #include "platform/commoncontrols.h"
+#include "platform/dbconnection.h"
 
 namespace hosttest {
 
@@ -50,9 +51,21 @@ public:
     QString currentTab();
     // Opens the combo box with a click and clicks the entry in its list.
     void pick(HWND comboBox, const QString& entry);
+    // Types the start of a last name into a users box (drop-down with an
+    // edit field), opens its list with a click on the arrow and clicks the entry.
+    void lookUp(HWND users, const QString& typed, const QString& entry);
     // The visible window with this control id inside the main window (the test fails when none).
     HWND control(int id);
 };
+
+// The first cell of a select on the program's database, as text ("" for none).
+inline std::string firstCell(const char* sql) {
+    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
+    plat::db::Statement st(lease.connection());
+    std::string value;
+    if (st.execute(sql) && st.fetch()) st.text(1, value);
+    return value;
+}
 
 namespace detail {
 inline QString plain(QString s) { return s.remove(u'&'); }
@@ -148,6 +161,18 @@ inline void HostOnScreen::pick(HWND comboBox, const QString& entry) {
     screen.click(comboBox);
     ASSERT_TRUE(combo->view()->isVisible());
     int row = combo->findText(entry);
+    ASSERT_GE(row, 0) << entry.toStdString();
+    screen.clickAt(combo->view()->viewport(), combo->view()->visualRect(combo->model()->index(row, 0)).center());
+}
+
+inline void HostOnScreen::lookUp(HWND users, const QString& typed, const QString& entry) {
+    screen.type(users, typed);
+    RECT box{};
+    GetClientRect(users, &box);
+    screen.clickPoint(users, POINT{box.right - 5, 10});  // the model's rect holds the list too
+    auto* combo = screen.widgetAs<QComboBox>(users);
+    ASSERT_TRUE(combo && combo->view()->isVisible());
+    const int row = combo->findText(entry);
     ASSERT_GE(row, 0) << entry.toStdString();
     screen.clickAt(combo->view()->viewport(), combo->view()->visualRect(combo->model()->index(row, 0)).center());
 }
