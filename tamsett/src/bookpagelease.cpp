@@ -49,8 +49,13 @@ bookpageLease::bookpageLease(book* owner, const char* caption, UINT index, LONG*
         m_hDlg = CreateDialogParam(tamsett::moduleHandle(), MAKEINTRESOURCE(kTemplate),
                                    owner ? owner->GetSafeHwnd() : nullptr, &dlgbookpageLease,
                                    reinterpret_cast<LPARAM>(this));
-        if (m_hDlg) bookpageSetFont(m_hDlg);
-        else hr = E_FAIL;
+        if (m_hDlg) {
+            // The window is named as its tab (the template has no caption bar).
+            SetWindowText(m_hDlg, caption ? caption : "");
+            bookpageSetFont(m_hDlg);
+        } else {
+            hr = E_FAIL;
+        }
     }
     m_bCreating = FALSE;
     // The book asks about waiting leases once it is built; the page asks

@@ -150,6 +150,40 @@ TEST_P(LeasesPage, ActivateDeactivateShowsItsAnomalyBoxOnlyAfterAFailureAndKeeps
     EXPECT_EQ(book().book().bookLogGetErrorCount(), 7);
 }
 
+TEST_P(LeasesPage, ResetInventoryShowsItsAnomalyBoxOnlyWhenALeaseCouldNotBeWritten) {
+    const LONG lessee = user("Lamb");
+    const LONG l = lease(h, lessee, 10, 1.5, 0.5, "2026-01-01 00:00:00", "2026-01-31 23:59:59", 1);
+    book().book().bookLogSetErrorCount(3);
+    book().page("Leases");
+    const auto reset = [&] { SendMessage(window(), WM_COMMAND, MAKEWPARAM(bookpageLease::kResetInventory, 0), 0); };
+    bool sawFailure = false;
+    for (long point = 1; point < 100 && !sawFailure; ++point) {
+        desk.clearBoxes();
+        exec("update WaterLease set waterAcreFt = 1.5, ActionCD = 'C' where waterleaseID = " + n(l));
+        desk.answer(IDYES);
+        plat::db::faults::failStatement(point);
+        reset();
+        const std::string sql = plat::db::faults::firedSql();
+        const bool fired = plat::db::faults::fired();
+        plat::db::faults::off();
+        ASSERT_TRUE(fired);
+        EXPECT_EQ(book().book().bookLogGetErrorCount(), 3);
+        if (sql.find("update") != 0 && sql.find("UPDATE") != 0) continue;
+        sawFailure = true;
+        EXPECT_DOUBLE_EQ(leaseRow(l).acreFt, 1.5);
+        ASSERT_EQ(desk.boxes().size(), 2u);
+        EXPECT_EQ(desk.boxes()[1].caption, "Reset Inventory to 100% anomaly");
+    }
+    EXPECT_TRUE(sawFailure);
+    // Without a failure: the question only.
+    desk.clearBoxes();
+    desk.answer(IDYES);
+    reset();
+    EXPECT_DOUBLE_EQ(leaseRow(l).acreFt, 5.0);
+    EXPECT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(book().book().bookLogGetErrorCount(), 3);
+}
+
 KESTRANE_ON_EACH_DATABASE(LeasesPage);
 
 class ReadOnlyBook : public LeaseTest {

@@ -234,6 +234,20 @@ TEST_P(Deactivation, ALeaseThatCannotBeWrittenStopsTheRunAndKeepsItsHoldingAsItW
     EXPECT_TRUE(sawSecond);
 }
 
+TEST_P(Deactivation, AGiveBackWithoutALeaseAllocationIsRefusedAndTheRunGoesOn) {
+    const LONG h = holding(holder, halfAcre, 80, 20.0);
+    const LONG unallocated = lease(h, lessee, 10, 5.0, 0.0, "2025-12-01 00:00:00", "2026-01-05 23:59:59", 1);
+    const LONG next = lease(h, lessee, 2, 1.0, 0.5, "2025-12-01 00:00:00", "2026-01-05 23:59:59", 1);
+    EXPECT_EQ(page().LeaseUpdateProcessDeactivate(window(), FALSE), E_FAIL);
+    EXPECT_TRUE(leaseRow(unallocated).valid);
+    EXPECT_DOUBLE_EQ(leaseRow(unallocated).acreFt, 5.0);
+    EXPECT_EQ(leaseRow(next).action, "DeAct");
+    EXPECT_DOUBLE_EQ(holdingAcreFt(h), 21.0);
+    const std::string frame = logFrame("PROCESS DE-ACTIVATE LEASES");
+    EXPECT_NE(frame.find("Holt, Ann - ERROR - the lease has no Share Allocation."), std::string::npos) << frame;
+    EXPECT_EQ(book().book().bookLogGetErrorCount(), 2);
+}
+
 KESTRANE_ON_EACH_DATABASE(Deactivation);
 
 class Reset : public Activation {};
