@@ -81,6 +81,29 @@ TEST_P(LeasesPage, TheListHoldsTheLeasesOverlappingTheRangeWithPaddedLeasees) {
     EXPECT_EQ(page.text(bookpageLease::kCount), "2");
 }
 
+TEST_P(LeasesPage, ChoosingAListedLeaseShowsItAndAVanishedOneLeavesTheList) {
+    const LONG lessee = user("Lamb");
+    const LONG kept = lease(h, lessee, 10, 4.5, 0.5, "2026-01-02 00:00:00", "2026-01-20 23:59:59", 1);
+    const LONG gone = lease(h, user("Moss"), 2, 1, 0.5, "2026-01-03 00:00:00", "2026-01-09 23:59:59", 1);
+    Dialog page = book().page("Leases");
+    page.pickDate(kStart, 2026, 1, 4);  // the list of the week, made after the rows
+    ASSERT_EQ(page.items(kList).size(), 2u);
+    page.selectAt(kList, 0);
+    EXPECT_EQ(page.text(bookpageLease::kStatus),
+              "ID : " + n(kept) + "   Inventory : 4.50   North Canal Irrigation");
+    EXPECT_EQ(page.selected(kLeasor), "Holt, Ann");
+    EXPECT_EQ(page.selected(bookpageLease::kLeasee), "Lamb, Ann");
+    EXPECT_EQ(page.text(bookpageLease::kLeaseID), n(kept));
+    EXPECT_EQ(page.date(kStart).wDay, 2);
+    EXPECT_EQ(page.date(kEnd).wDay, 20);
+    EXPECT_EQ(this->page().current().listIndex, 0);
+
+    exec("delete from WaterLease where waterleaseID = " + n(gone));
+    page.selectAt(kList, 1);
+    EXPECT_EQ(page.items(kList).size(), 1u);
+    EXPECT_EQ(this->page().current().waterleaseID, -1);
+}
+
 TEST_P(LeasesPage, TheFifthTypedCharacterFindsTheUsersAndAQuoteIsJustALetter) {
     user("O'Neil");
     user("Oakes");
