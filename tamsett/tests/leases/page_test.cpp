@@ -104,6 +104,29 @@ TEST_P(LeasesPage, ChoosingAListedLeaseShowsItAndAVanishedOneLeavesTheList) {
     EXPECT_EQ(this->page().current().waterleaseID, -1);
 }
 
+TEST_P(LeasesPage, AnotherLeasorClearsTheShownLeaseAndKeepsTheLeasee) {
+    const LONG lamb = user("Lamb"), hart = user("Hart");
+    lease(h, lamb, 10, 4.5, 0.5, "2026-01-02 00:00:00", "2026-01-20 23:59:59", 1);
+    Dialog page = book().page("Leases");
+    page.pickDate(kStart, 2026, 1, 4).selectAt(kList, 0);
+    ASSERT_GT(this->page().current().waterleaseID, 0);
+
+    page.type(kLeasor, "Hart").click(bookpageLease::kFindLeasor).choose(kLeasor, "Hart, Ann");
+    const _bookpageLease& record = this->page().current();
+    EXPECT_EQ(record.waterleaseID, -1);
+    EXPECT_EQ(record.leasorUserID, hart);
+    EXPECT_EQ(record.leaseeUserID, lamb);
+    EXPECT_EQ(page.text(bookpageLease::kStatus), "");
+
+    // Emptying one box keeps the other user; emptying both empties the record.
+    page.type(kLeasor, "");
+    EXPECT_EQ(record.leasorUserID, -1);
+    EXPECT_EQ(record.leaseeUserID, lamb);
+    page.type(bookpageLease::kLeasee, "");
+    EXPECT_EQ(record.leaseeUserID, -1);
+    EXPECT_EQ(record.leasorWatertypeuserID, -1);
+}
+
 TEST_P(LeasesPage, TheFifthTypedCharacterFindsTheUsersAndAQuoteIsJustALetter) {
     user("O'Neil");
     user("Oakes");
