@@ -2,9 +2,9 @@
 // and last use, and the leases waiting for the lease update process.
 #include <string>
 
-#include "brastow/bookcalendar.h"
 #include "detail.h"
 #include "quillard/kestranewaterlease.h"
+#include "quillard/leasewaiting.h"
 
 using namespace quillard::detail;
 
@@ -37,23 +37,14 @@ CTime firstOf(const CTime& order, const CTime& transfer, Before before) {
     return realDate(transfer) && (!realDate(order) || before(transfer, order)) ? transfer : order;
 }
 
-CTime today() {
-    const CTime now = CTime::GetCurrentTime();
-    return CTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
-}
-
-// The leases of a select that `counts`, their ids appended to `ids`.
-template <class Counts>
-LONG countLeases(CDatabase* db, const CString& sql, CString* ids, Counts counts) {
-    LONG count = 0;
-    eachRow<kestraneWaterLease>(db, sql, [&](const kestraneWaterLease& lease) {
-        if (!counts(lease)) return;
-        ++count;
-        if (!ids) return;
+// The count of a list of lease ids, the ids appended to `ids` (", " between).
+LONG countLeases(const std::vector<LONG>& found, CString* ids) {
+    for (LONG id : found) {
+        if (!ids) break;
         if (!ids->IsEmpty()) *ids += ", ";
-        *ids += CString(std::to_string(lease.waterleaseID));
-    });
-    return count;
+        *ids += CString(std::to_string(id));
+    }
+    return static_cast<LONG>(found.size());
 }
 
 }  // namespace
@@ -131,38 +122,17 @@ int kestraneCDatabase::GetLeaseDateMaxMin(LONG waterleaseID, CTime* first, CTime
     return TRUE;
 }
 
-// ---- leases waiting for the lease update process
+// ---- leases waiting for the lease update process (their selection:
+// leasewaiting.cpp)
 
-// An invalid lease waits to be made valid when it starts by the end of the
-// current water week (the lease update process takes no later one) and has
-// not ended, and the first certificate of its holding is active, or it has
-// none. A certificate that could not be read leaves the lease out.
 LONG kestraneCDatabase::LeaseUpdateProcessActivateCount(CString* ids) {
-    CTime weekStart, weekEnd;
-    bookCalendar::bookCalendarsGetCurrentWeek(&weekStart, &weekEnd);
-    const CString sql = "select * from WaterLease where bValid = FALSE and end_dt >= " + cdate(today()) +
-                        " and strt_dt <= " + cdate(weekEnd);
-    return countLeases(m_pDatabase, sql, ids, [&](const kestraneWaterLease& lease) {
-        HRESULT status = S_OK;
-        const LONG active = GetTableID(withNumber("select top 1 c.active "
-                                                  "from waterlease a, watercertificateinventory b, watercertificate c "
-                                                  "where a.waterleaseID = ",
-                                                  lease.waterleaseID) +
-                                           " and b.watertypeuserID = a.watertypeuserID "
-                                           "and c.watercertificateID = b.watercertificateID "
-                                           "order by b.watercertificateinventoryID",
-                                       &status);
-        if (FAILED(status)) {
-            plat::diag::log("data: the certificate of lease %d could not be read",
-                            static_cast<int>(lease.waterleaseID));
-            return false;
-        }
-        return status == S_FALSE || active != 0;
-    });
+    std::vector<LONG> found;
+    quillard::leasesWaitingActivation(*this, &found);
+    return countLeases(found, ids);
 }
 
-// A lease is in force through its end day.
 LONG kestraneCDatabase::LeaseUpdateProcessDeactivateCount(CString* ids) {
-    return countLeases(m_pDatabase, "select * from WaterLease where bValid = TRUE and end_dt < " + cdate(today()), ids,
-                       [](const kestraneWaterLease&) { return true; });
+    std::vector<LONG> found;
+    quillard::leasesWaitingDeactivation(*this, &found);
+    return countLeases(found, ids);
 }
