@@ -7,11 +7,7 @@
 
 #include "leasedetail.h"
 #include "quillard/kestranecdatabase.h"
-#include "quillard/kestraneinventory.h"
-#include "quillard/kestranewatersource.h"
-#include "quillard/kestranewatersourcetype.h"
-#include "quillard/kestranewatertype.h"
-#include "quillard/kestranewatertypeuser.h"
+#include "quillard/userstats.h"
 #include "tamsett/bookpagelease.h"
 #include "tamsett/tamsett.h"
 #include "tamsett/tamsettbook.h"
@@ -28,16 +24,6 @@ struct StatsRequest {
     CString userName;
 };
 StatsRequest* g_request = nullptr;
-
-const CString& separator() {
-    static const CString line(std::string(360, '-'));
-    return line;
-}
-
-CString trimmedRight(CString text) {
-    text.TrimRight();
-    return text;
-}
 
 }  // namespace
 
@@ -76,149 +62,6 @@ INT_PTR CALLBACK bookpageLease::dlgbookpageLeaseStats(HWND dialog, UINT message,
 }
 
 void bookpageLease::WaterLeaseUserStatsShowItems(HWND window, LONG listID, LONG userID) {
-    kestraneCDatabase* d = db();
-    if (!d) return;
     WaitCursor wait;
-    const int list = static_cast<int>(listID);
-    const auto add = [&](const CString& line) {
-        SendDlgItemMessage(window, list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.GetString()));
-    };
-    const CString blank;
-
-    // Who the user is.
-    CString address, city, state, zip, area, phone, ext, areaAlt, phoneAlt, extAlt;
-    const CString name = d->GetName(userID, &address, &city, &state, 0, &zip, &area, &phone, &ext, &areaAlt,
-                                    &phoneAlt, &extAlt, nullptr, nullptr);
-    if (!name.IsEmpty()) {
-        add(blank);
-        add("System User ID : " + number(userID));
-        add(blank);
-        add(name);
-        if (!address.IsEmpty()) add(address);
-        CString place = city;
-        if (!state.IsEmpty()) place += ", " + state;
-        if (!zip.IsEmpty()) place += " " + zip;
-        if (!place.IsEmpty()) add(place);
-        add(blank);
-        const auto phoneLine = [](const char* label, const CString& a, const CString& n, const CString& x) {
-            CString line = label;
-            if (!a.IsEmpty()) line += "( " + a + " )";
-            if (!n.IsEmpty()) line += " " + n;
-            if (!x.IsEmpty()) line += " x" + x;
-            return line;
-        };
-        add(phoneLine("Phone : ", area, phone, ext));
-        add(phoneLine("Phone Alternate : ", areaAlt, phoneAlt, extAlt));
-        add(blank);
-    }
-
-    // The holdings, in the order they were last written.
-    double shares = 0.0, current = 0.0;
-    std::vector<LONG> holdings;
-    bool headed = false;
-    eachRow<kestraneWaterTypeUser>(
-        d->m_pDatabase, "select * from WaterTypeUser where userID = " + number(userID) + " order by updt_dt",
-        [&](const kestraneWaterTypeUser& holding) {
-            holdings.push_back(holding.watertypeuserID);
-            if (!headed) {
-                add(separator());
-                add("Source Inventory(s)");
-                add(blank);
-                headed = true;
-            }
-            LONG sourceID = -1, typeID = -1;
-            d->GetWaterSourceType(holding.watersourcetypeID, &sourceID, &typeID);
-            const CString source = trimmedRight(d->GetWaterSource(sourceID));
-            const CString type = trimmedRight(d->GetWaterType(typeID));
-            CString abbreviation;
-            const CString category = d->GetWaterShareCategoryName(holding.watersharecategoryID, &abbreviation);
-            double allocation = 0.0;
-            d->GetShareAllocation(holding.watersourcetypeID, &allocation);
-            CString head = holding.updt_dt.Format("%m/%d/%y") + "  " + source + "  " + type;
-            if (!category.IsEmpty()) {
-                head += " " + category;
-                if (!abbreviation.IsEmpty()) head += " ( " + abbreviation + " )";
-            }
-            add(head);
-            add("          Category : " + category);
-            add("          Share Allocation : " + figure(allocation));
-            add("          Shares : " + figure(holding.waterShares));
-            add("          Inventory @100%    : " + figure(holding.waterShares * allocation));
-            add("          Current Inventory : " + figure(holding.waterAcreFt));
-            add(blank);
-            shares += holding.waterShares;
-            current += holding.waterAcreFt;
-        });
-    add(blank);
-    add(separator());
-    add("Total Shares :" + figure(shares));
-    add("Total Current Inventory :" + figure(current));
-
-    // Extra inventories of the user's holdings and of the leases the user receives.
-    add(blank);
-    add(separator());
-    add("Extra-Inventory(s) :");
-    add(blank);
-    double extraShares = 0.0, extra = 0.0;
-    eachRow<kestraneInventory>(
-        d->m_pDatabase,
-        "select * from Inventory where watertypeuserID in ( select watertypeuserID from WaterTypeUser where userID = " +
-            number(userID) + " ) or waterleaseID in ( select waterleaseID from WaterLease where userID = " +
-            number(userID) + " ) order by inventoryID",
-        [&](const kestraneInventory& row) {
-            CString block = d->InventoryNameBuildRpt(row.inventoryID);
-            block.Replace("\r\n", "\n");
-            int from = 0;
-            while (from < block.GetLength()) {
-                int to = block.Find('\n', from);
-                if (to < 0) to = block.GetLength();
-                add(block.Mid(from, to - from));
-                from = to + 1;
-            }
-            extraShares += row.waterShares;
-            extra += row.inventory;
-        });
-    add(" ");
-    add(separator());
-    add("Total Extra-Inventory Shares :" + figure(extraShares));
-    add("Total Current Extra-Inventory :" + figure(extra));
-
-    // Leases received.
-    add(blank);
-    add(separator());
-    add("Water Leasee :");
-    add(blank);
-    double leasedShares = 0.0, leased = 0.0;
-    d->bookpageShowWaterLeasedFind(window, static_cast<UINT>(list), "select * from WaterLease where userID = " +
-                                   number(userID), 0, 1, &leasedShares, &leased);
-    if (leasedShares > 0) {
-        add(separator());
-        add("Total Valid Leased Shares :" + figure(leasedShares));
-        add("Total Valid Leased Current Inventory :" + figure(leased));
-    }
-
-    // Leases given from the user's holdings.
-    if (!holdings.empty()) {
-        CString in = " in ( ";
-        for (size_t i = 0; i < holdings.size(); ++i) in += (i ? "," : "") + number(holdings[i]);
-        in += " )";
-        add(blank);
-        add(separator());
-        add("Water Leasor :");
-        add(blank);
-        double givenShares = 0.0, given = 0.0;
-        d->bookpageShowWaterLeaseFind(window, static_cast<UINT>(list),
-                                      "select * from WaterLease where watertypeuserID " + in, 0, 1, &givenShares,
-                                      &given, 0);
-        if (givenShares > 0) {
-            add(separator());
-            add("Total Valid Leased Shares :" + figure(givenShares));
-            add("Total Valid Leased Current Inventory :" + figure(given));
-        }
-    }
-
-    add(blank);
-    add(separator());
-    add("Total Available Inventory for Ordering : " + figure(current + extra + leased));
-    add(blank);
+    quillard::UserStatsShowItems(db(), window, listID, userID, places());
 }

@@ -333,18 +333,21 @@ TEST_P(ScheduleRows, AUsersExtraInventoriesAsReportLinesWithTheirTotals) {
     row(std::to_string(own), "-1", "Spring", 5, 2.5, "2026-02-01");
     row("-1", std::to_string(lease), "Lent", 2, 1, "2026-01-01");
     row(std::to_string(jonesHolding), "-1", "Other", 9, 9, "2026-01-01");  // another user's
+    // A transfer's row is listed like any other.
+    row(std::to_string(own), "-1", "ZVP(IT) 7", 1, 0.5, "2026-03-01");
 
     double shares = 1.0, inventory = 0.5;  // added to
     EXPECT_EQ(d().bookpageShowInventoryRpt(hwnd(), kList, data->smith, &shares, &inventory, nullptr), 0);
-    EXPECT_DOUBLE_EQ(shares, 8.0);
-    EXPECT_DOUBLE_EQ(inventory, 4.0);
+    EXPECT_DOUBLE_EQ(shares, 9.0);
+    EXPECT_DOUBLE_EQ(inventory, 4.5);
     const std::vector<std::string> lines = texts();
-    ASSERT_EQ(lines.size(), 16u);  // seven lines and an empty one per row, by start
+    ASSERT_EQ(lines.size(), 24u);  // seven lines and an empty one per row, by start
     EXPECT_EQ(lines[0], "01-01-26   12-31-26   (Lent)");
     EXPECT_EQ(lines[8], "02-01-26   12-31-26   Spring");
     EXPECT_EQ(lines[12], "          Shares : 5.00");
+    EXPECT_EQ(lines[16], "03-01-26   12-31-26   ZVP(IT) 7");
     EXPECT_EQ(d().bookpageShowInventoryRpt(hwnd(), kList, -1, &shares, &inventory, nullptr), E_UNEXPECTED);
-    EXPECT_DOUBLE_EQ(shares, 8.0);
+    EXPECT_DOUBLE_EQ(shares, 9.0);
 }
 
 }  // namespace
