@@ -47,6 +47,11 @@ public:
     // no usable export file (an absolute path of a ".csv" file), or for a
     // run that could not write its lines.
     virtual LONG remoteCreate(CString definitionFile);
+    // Shows the Remote File Management dialog (made when there is none or
+    // its window was closed): 0.
+    virtual LONG remoteCreate(CWnd* parent);
+    LONG remoteCreateDlg(CWnd* parent);
+    void remoteDestroyDlg() { remoteDestroy(); }
     // The user statement of the export; *columns = 4.
     virtual CString remoteCreateSQL(_RemoteDef* definition, _RemoteDefSourceType* sourceTypes, LONG* columns);
     // Creates (or empties) the export file, writes its first line and runs
