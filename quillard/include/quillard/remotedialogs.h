@@ -96,6 +96,7 @@ protected:
     BOOL OnInitDialog() override;
     void OnCancel() override {}
     void DoDataExchange(CDataExchange* dx) override { CDialog::DoDataExchange(dx); }
+    void OnDestroy() override;
     void OnFieldsSelChange();
     void OnRemoteFieldsSelChange();
     void OnSourceTypesSelChange();
@@ -109,6 +110,8 @@ private:
     CString chosenDefinitionPath(CString* baseName);
     std::vector<CString> listTexts(int id) const;
     void setLeasesOnlyState();
+    // The current remote field one place up (-1) or down (1).
+    void moveRemoteField(int step);
     void enable(int id, bool on);
     void freeSourceTypeItems();
 };

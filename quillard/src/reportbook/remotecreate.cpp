@@ -14,28 +14,19 @@
 #include "quillard/quillardbook.h"
 #include "quillard/quillardreport.h"
 #include "quillard/remotedialogs.h"
+#include "remotewindows.h"
 #include "quillard/watersourcetypelistitem.h"
 
 namespace rd = quillard::remote;
+using rd::createFromModule;
+using rd::waitCursor;
 
 namespace {
-
-bool createFromModule(CDialog& dialog, UINT id, CWnd* parent) {
-    HMODULE module = quillard::moduleHandle();
-    HRSRC res = FindResource(module, MAKEINTRESOURCE(id), RT_DIALOG);
-    HGLOBAL tmpl = res ? LoadResource(module, res) : nullptr;
-    if (!tmpl) return false;
-    const bool made = dialog.CreateIndirect(tmpl, parent) != FALSE;
-    FreeResource(tmpl);
-    return made;
-}
 
 bool fileExists(const CString& path) {
     const DWORD attributes = GetFileAttributes(path);
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
-
-void waitCursor(bool on) { SetCursor(LoadCursor(nullptr, on ? IDC_WAIT : IDC_ARROW)); }
 
 // The text of entry i of a list box, cut to `limit` characters.
 CString listText(const CWnd& dialog, int id, int i, int limit) {
@@ -76,6 +67,7 @@ const char* const kExportParagraph =
 }  // namespace
 
 BEGIN_MESSAGE_MAP(remoteCreate, CDialog)
+ON_WM_DESTROY()
 ON_BN_CLICKED(remoteCreate::kReset, &remoteCreate::remoteReset)
 ON_BN_CLICKED(remoteCreate::kDone, &remoteCreate::remoteDone)
 ON_BN_CLICKED(remoteCreate::kSave, &remoteCreate::remoteConfigSave)
@@ -114,10 +106,14 @@ remoteCreate::remoteCreate(CWnd* owner, quillardReport* report) : CDialog(kTempl
 
 remoteCreate::~remoteCreate() {
     remoteImportClose();
-    if (m_hWnd) {
-        freeSourceTypeItems();
-        DestroyWindow();
-    }
+    if (m_hWnd) DestroyWindow();
+}
+
+void remoteCreate::OnDestroy() {
+    // The lists' item data goes with the window, however it is closed.
+    remoteImportClose();
+    freeSourceTypeItems();
+    CDialog::OnDestroy();
 }
 
 BOOL remoteCreate::OnInitDialog() {
@@ -289,26 +285,20 @@ void remoteCreate::remoteFieldRemove() {
     waitCursor(false);
 }
 
-void remoteCreate::remoteFieldUp() {
-    const int i = static_cast<int>(SendDlgItemMessage(kRemoteFields, LB_GETCARETINDEX, 0, 0));
-    if (i <= 0) return;
-    const CString text = listText(*this, kRemoteFields, i, 255);
-    SendDlgItemMessage(kRemoteFields, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
-    SendDlgItemMessage(kRemoteFields, LB_INSERTSTRING, static_cast<WPARAM>(i - 1), reinterpret_cast<LPARAM>(text.GetString()));
-    SendDlgItemMessage(kRemoteFields, LB_SETSEL, FALSE, static_cast<LPARAM>(-1));
-    SendDlgItemMessage(kRemoteFields, LB_SETSEL, TRUE, static_cast<LPARAM>(i - 1));
-    SendDlgItemMessage(kRemoteFields, LB_SETCARETINDEX, static_cast<WPARAM>(i - 1), 0);
-}
+void remoteCreate::remoteFieldUp() { moveRemoteField(-1); }
 
-void remoteCreate::remoteFieldDown() {
+void remoteCreate::remoteFieldDown() { moveRemoteField(1); }
+
+void remoteCreate::moveRemoteField(int step) {
     const int i = static_cast<int>(SendDlgItemMessage(kRemoteFields, LB_GETCARETINDEX, 0, 0));
-    if (i < 0 || i >= listCount(*this, kRemoteFields) - 1) return;
+    const int to = i + step;
+    if (i < 0 || to < 0 || to >= listCount(*this, kRemoteFields)) return;
     const CString text = listText(*this, kRemoteFields, i, 255);
     SendDlgItemMessage(kRemoteFields, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
-    SendDlgItemMessage(kRemoteFields, LB_INSERTSTRING, static_cast<WPARAM>(i + 1), reinterpret_cast<LPARAM>(text.GetString()));
+    SendDlgItemMessage(kRemoteFields, LB_INSERTSTRING, static_cast<WPARAM>(to), reinterpret_cast<LPARAM>(text.GetString()));
     SendDlgItemMessage(kRemoteFields, LB_SETSEL, FALSE, static_cast<LPARAM>(-1));
-    SendDlgItemMessage(kRemoteFields, LB_SETSEL, TRUE, static_cast<LPARAM>(i + 1));
-    SendDlgItemMessage(kRemoteFields, LB_SETCARETINDEX, static_cast<WPARAM>(i + 1), 0);
+    SendDlgItemMessage(kRemoteFields, LB_SETSEL, TRUE, static_cast<LPARAM>(to));
+    SendDlgItemMessage(kRemoteFields, LB_SETCARETINDEX, static_cast<WPARAM>(to), 0);
 }
 
 void remoteCreate::remoteFieldsAddAll() {

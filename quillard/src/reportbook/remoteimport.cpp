@@ -11,22 +11,13 @@
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
 #include "quillard/remotedialogs.h"
+#include "remotewindows.h"
 
 namespace rd = quillard::remote;
+using rd::createFromModule;
+using rd::waitCursor;
 
 namespace {
-
-bool createFromModule(CDialog& dialog, UINT id, CWnd* parent) {
-    HMODULE module = quillard::moduleHandle();
-    HRSRC res = FindResource(module, MAKEINTRESOURCE(id), RT_DIALOG);
-    HGLOBAL tmpl = res ? LoadResource(module, res) : nullptr;
-    if (!tmpl) return false;
-    const bool made = dialog.CreateIndirect(tmpl, parent) != FALSE;
-    FreeResource(tmpl);
-    return made;
-}
-
-void waitCursor(bool on) { SetCursor(LoadCursor(nullptr, on ? IDC_WAIT : IDC_ARROW)); }
 
 MONTHDAYSTATE g_noBoldDays[12] = {};
 

@@ -50,6 +50,13 @@ LONG firstGateID(CString text) {
     return std::atol(text.GetString());
 }
 
+// 1 when the select by this id gives a row, 0 when none, -1 when it failed.
+template <class Set>
+int rowExists(CDatabase* db, const char* select, LONG id) {
+    OneRow<Set> row(db, withNumber(select, id));
+    return !row.opened ? -1 : (row.found ? 1 : 0);
+}
+
 LONG idOf(const CString& text) {
     CString t = text;
     t.Trim();
@@ -138,44 +145,30 @@ bool ImportPass::check(const CString& line, Record& r) {
     CDatabase* db = database_ ? database_->GetDatabase() : nullptr;
     if (!db) return false;
     std::vector<const char*> errors, warnings;
-    if (definition_.fields[UserID].used) {
-        if (r.userID < 1) {
-            errors.push_back("UserID");
-        } else {
-            OneRow<kestraneListUsers> user(db, withNumber("select * from users where userID = ", r.userID));
-            if (!user.opened) return false;
-            if (!user.found) errors.push_back("UserID");
-        }
-    }
-    if (definition_.fields[SourceID].used) {
-        if (r.sourceTypeID < 1) {
-            errors.push_back("SourceID");
-        } else {
-            OneRow<kestraneListWaterSourceType> type(
-                db, withNumber("select * from WaterSourceType where watersourcetypeID = ", r.sourceTypeID));
-            if (!type.opened) return false;
-            if (!type.found) errors.push_back("SourceID");
-        }
-    }
-    if (definition_.fields[CategoryID].used) {
-        if (r.categoryID < 1) {
-            warnings.push_back("Category");  // a holding without a category
-        } else {
-            OneRow<kestraneListWaterShareCategory> category(
-                db, withNumber("select * from WaterShareCategory where watersharecategoryID = ", r.categoryID));
-            if (!category.opened) return false;
-            if (!category.found) errors.push_back("Category");
-        }
-    }
-    if (definition_.fields[GateID].used) {
-        if (r.gateID < 1) {
-            warnings.push_back("GateID");
-        } else {
-            OneRow<kestraneListWaterGate> gate(db, withNumber("select * from WaterGate where watergateID = ", r.gateID));
-            if (!gate.opened) return false;
-            if (!gate.found) warnings.push_back("GateID");
-        }
-    }
+    bool readable = true;
+    // An id of the record that must name a row: below 1, or naming none,
+    // puts the field on `into`; a select that fails makes the record unreadable.
+    auto named = [&](int field, LONG value, auto found, std::vector<const char*>& into, const char* name) {
+        if (!definition_.fields[field].used || !readable) return;
+        const int row = value < 1 ? 0 : found(value);
+        if (row < 0) readable = false;
+        if (row == 0) into.push_back(name);
+    };
+    named(UserID, r.userID, [&](LONG id) { return rowExists<kestraneListUsers>(db, "select * from users where userID = ", id); },
+          errors, "UserID");
+    named(SourceID, r.sourceTypeID,
+          [&](LONG id) { return rowExists<kestraneListWaterSourceType>(db, "select * from WaterSourceType where watersourcetypeID = ", id); },
+          errors, "SourceID");
+    // A holding without a category is a warning; an unknown one an error.
+    if (definition_.fields[CategoryID].used && r.categoryID < 1)
+        warnings.push_back("Category");
+    else
+        named(CategoryID, r.categoryID,
+              [&](LONG id) { return rowExists<kestraneListWaterShareCategory>(db, "select * from WaterShareCategory where watersharecategoryID = ", id); },
+              errors, "Category");
+    named(GateID, r.gateID, [&](LONG id) { return rowExists<kestraneListWaterGate>(db, "select * from WaterGate where watergateID = ", id); },
+          warnings, "GateID");
+    if (!readable) return false;
     if (lease) {
         // The lease must be the user's and still valid.
         OneRow<kestraneListWaterLease> row(db, withNumber("select * from WaterLease where waterleaseID = ", r.leaseID));
