@@ -710,11 +710,17 @@ void UnitOfWork::finish(bool wantCommit) {
                             st.error().message.c_str());
     }
     if (!committed) {
-        Statement st(*c);
-        if (!st.execute(d.rollback)) {
+        bool rolledBack = false;
+        {
+            // The statement ends before its connection may be dropped.
+            Statement st(*c);
+            rolledBack = st.execute(d.rollback);
+            if (!rolledBack)
+                plat::diag::log("database: a unit of work could not roll back on %s: %s", e.shown.c_str(),
+                                st.error().message.c_str());
+        }
+        if (!rolledBack) {
             // A connection whose transaction state is unknown is not lent again.
-            plat::diag::log("database: a unit of work could not roll back on %s: %s", e.shown.c_str(),
-                            st.error().message.c_str());
             lastCommitted_ = false;
             e.drop(std::move(c));
             return;

@@ -188,6 +188,21 @@ TEST_P(UnitsOfWork, AtEveryFailurePointAUnitLeavesNoRowWhereLoneStepsLeaveSome) 
     EXPECT_NONFATAL_FAILURE(testsupport::atEachFailurePoint(db, alone), "left rows changed");
 }
 
+TEST_P(UnitsOfWork, AUnitWhoseRollbackFailsDropsItsConnectionAndTheNextUnitWorks) {
+    TestDatabase db = fresh();
+    {
+        UnitOfWork unit(db.connectStr());
+        unit.connection().execute("insert into state (name) values ('Utah')");
+        faults::failStatement(1);           // the rollback
+        unit.rollback();
+        EXPECT_TRUE(faults::fired());
+    }
+    UnitOfWork next(db.connectStr());
+    next.connection().execute("insert into state (name) values ('Idaho')");
+    EXPECT_TRUE(next.commit());
+    EXPECT_EQ(db.count("state"), 1);
+}
+
 KESTRANE_ON_EACH_DATABASE(UnitsOfWork);
 
 TEST(UnitOfWorkOpen, NeedsAnOpenDatabaseWithAFile) {

@@ -106,6 +106,9 @@ public:
     LONG FileGetDB(char* file, char* folder);
     LONG FileGetDBPath(char* file, char* folder);
     LONG FileGet(const char* extension, const char* filterName, char* file, char* folder);
+    // A remote export file: "*" + extension under filterName, starting in
+    // `folder` (when not empty), the file need not exist.
+    LONG FileGetRemote(const char* extension, const char* filterName, char* file, char* folder);
 
     // ---- single values, on the shared query connection of the database opened
     // The status (see CBrastowAppInterface): S_OK a value came back, S_FALSE

@@ -138,6 +138,14 @@ public:
     // The inventory part of a remote-out line: always empty.
     CString reportRmtGetInventorys(_ReportIDRemoteOut* record, CString line) { return CString(); }
 
+    // ---- report 1000: the data lines of a remote order export (remoteout.cpp)
+    // A user's holding lines and lease lines, each with CR LF; "" for none.
+    CString reportRmtGetSourceTypes(_ReportIDRemoteOut* record, CString userID);
+    CString reportRmtGetLeases(_ReportIDRemoteOut* record, CString userID);
+    // Every field of a report 1000 run: at a user's id, the user's lines
+    // into the export file. Always handled (non-zero).
+    LONG reportRemoteOutField(STR_BINDING* binding, LONG column, void* parm);
+
     // ---- labels
     // The label layout of `kind` (0: three across, ten down); any other kind
     // leaves none.
@@ -195,5 +203,10 @@ private:
     enum class TitleWalk { Write, Build, LastName };
     CString walkTitle(STR_BINDING* first, void* hstmt, TitleWalk walk, LONG* extraLines, LONG* position);
     void applyLayout(LONG id, ULONG columns, bool narrow);
+    // Report 1000: a number at the engine's decimal places; the user's gate
+    // names and ids ("~" before each; ids "-1" for none); one data line.
+    CString reportRmtNumber(double value);
+    void reportRmtGates(const CString& userID, CString* names, CString* ids);
+    CString reportRmtLine(_ReportIDRemoteOut* record, CString (&values)[13]);
     CString cellValue(const STR_BINDING& cell) const;
 };

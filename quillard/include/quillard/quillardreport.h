@@ -10,6 +10,8 @@
 class CDialog;
 class kestraneCDatabase;
 class quillardbook;
+struct _RemoteDef;
+struct _RemoteDefSourceType;
 
 class quillardReport : public BookSQL {
 public:
@@ -38,6 +40,28 @@ public:
 
     // Closes the remote file dialog, when it is open.
     virtual void remoteDestroy();
+
+    // ---- remote order export (remoteexport.cpp)
+    // Writes the export file a definition file names: 0; E_UNEXPECTED for no
+    // name; E_FAIL for a definition that cannot be read, is empty, or names
+    // no usable export file (an absolute path of a ".csv" file), or for a
+    // run that could not write its lines.
+    virtual LONG remoteCreate(CString definitionFile);
+    // Shows the Remote File Management dialog (made when there is none or
+    // its window was closed): 0.
+    virtual LONG remoteCreate(CWnd* parent);
+    LONG remoteCreateDlg(CWnd* parent);
+    void remoteDestroyDlg() { remoteDestroy(); }
+    // The user statement of the export; *columns = 4.
+    virtual CString remoteCreateSQL(_RemoteDef* definition, _RemoteDefSourceType* sourceTypes, LONG* columns);
+    // Creates (or empties) the export file, writes its first line and runs
+    // report 1000 for the data lines; the file then shows on "Result".
+    virtual LONG remoteCreateFile(CString sql, _RemoteDef* definition, _RemoteDefSourceType* sourceTypes,
+                                  LONG columns);
+    // The open-file dialog for a remote file: 0, or E_FAIL when cancelled.
+    LONG remoteFileGet(const char* extension, const char* filterName, char* file, char* folder);
+    // Every byte zero, every column -1.
+    static void remoteDefInit(_RemoteDef* definition);
 
     kestraneCDatabase* m_pDatabase = nullptr;  // borrowed: the data book's
     quillardbook* m_pBook = nullptr;           // borrowed

@@ -195,6 +195,14 @@ LONG kestraneCDatabase::FileGetDBPath(char* file, char* folder) {
     return runFileDialog({kDatabaseTitle, kDatabaseFilter, ".db", nullptr, OFN_LONGNAMES}, file, folder);
 }
 
+LONG kestraneCDatabase::FileGetRemote(const char* extension, const char* filterName, char* file, char* folder) {
+    std::string filter = std::string(filterName ? filterName : "") + '\0' + "*" + (extension ? extension : "") + '\0';
+    const std::string initial = folder ? folder : "";
+    return runFileDialog({"Select Remote File Location and Name", filter.c_str(), extension,
+                          initial.empty() ? nullptr : initial.c_str(), OFN_LONGNAMES | OFN_PATHMUSTEXIST},
+                         file, folder);
+}
+
 LONG kestraneCDatabase::FileGet(const char* extension, const char* filterName, char* file, char* folder) {
     // The caller's pattern is the filter itself: name, null, pattern, null, null.
     std::string filter = std::string(filterName ? filterName : "") + '\0' + (extension ? extension : "") + '\0';
