@@ -161,6 +161,25 @@ TEST_P(CompanyPage, ARunThatCannotCompleteLeavesTheEarlierRowsAndSaysSo) {
     EXPECT_EQ(insertsFailed, 2);
 }
 
+TEST_P(CompanyPage, ReadOnlyKeepsCreateAssessmentsHiddenThroughEveryLayout) {
+    WriteProfileString("brastow40", "mfcLabelRO", "1");
+    Dialog page = open();
+    EXPECT_FALSE(page.visible(Page::kCreate));
+    EXPECT_TRUE(page.visible(Page::kShow));
+    pageObject().bookpageSize(0, 900, 700);  // the main program sizes every book
+    pageObject().bookpageShow(TRUE);
+    EXPECT_FALSE(page.visible(Page::kCreate));
+    page.click(Page::kShow);
+    // Nothing created yet: no global row, and the allocation shows its
+    // current shares but nothing per share or billable.
+    const Rows rows = listed();
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0][0], "Canal");
+    EXPECT_EQ(rows[1][5], "400.00");
+    EXPECT_EQ(rows[1][6], "0.00");
+    EXPECT_EQ(rows[1][7], "0.00");
+}
+
 TEST(CompanyPageWithoutWindow, LetsEveryMessageThrough) {
     bookpageAssessmentCTRCT page;
     MSG msg{};
