@@ -211,7 +211,8 @@ LONG Page::bookpageSize(UINT type, int cx, int cy) {
     SetWindowPos(show, nullptr, showX, buttonY, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     SetWindowPos(create, nullptr, showX + showWidth + 3, buttonY, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     if (m_pList && m_pList->GetSafeHwnd()) {
-        m_pList->SetWindowPos(nullptr, 10, 52, width - 20, height - 60, SWP_NOZORDER);
+        // Above the book's window, which holds the page: the list lies over the page.
+        ::SetWindowPos(m_pList->GetSafeHwnd(), HWND_TOP, 10, 52, width - 20, height - 60, 0);
         m_pList->ShowWindow(SW_SHOW);
     }
     ShowWindow(m_hDlg, SW_SHOW);
