@@ -9,20 +9,17 @@
 
 namespace tamsett::assessmententity {
 
-namespace {
-
-CString floor2(double value) {
+CString amountText(double value) {
     CString text;
     quillard::dbRoundDoubleRoundFloor(value, 2, &text, 1);
     return text;
 }
 
-}  // namespace
-
-CString totalPercentText(double totalPercent, const CString& amountText) {
-    const CString amount = amountText.Left(23);
-    const CString shown = amount.IsEmpty() ? CString() : floor2(std::atof(amount));
-    return floor2(totalPercent) + "%" + " of $" + shown + "  Adjust to 100% :" + floor2(100.0 - totalPercent) + "%";
+CString totalPercentText(double totalPercent, const CString& typedAmount) {
+    const CString amount = typedAmount.Left(23);
+    const CString shown = amount.IsEmpty() ? CString() : amountText(std::atof(amount));
+    return amountText(totalPercent) + "%" + " of $" + shown + "  Adjust to 100% :" + amountText(100.0 - totalPercent) +
+           "%";
 }
 
 CString dueDateText(CTime due) {
@@ -40,7 +37,7 @@ double paymentsKnown(double total, const std::function<double()>& lookUp) {
 
 bool paymentsAsk(double total) { return total != 0.0 && total != kNoPayments; }
 
-CString paymentsLine(double total) { return "Payments : $" + floor2(total); }
+CString paymentsLine(double total) { return "Payments : $" + amountText(total); }
 
 std::optional<double> allocationPercent(const CString& text) {
     const CString typed = text.Left(49);

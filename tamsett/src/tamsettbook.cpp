@@ -4,6 +4,8 @@
 
 #include "quillard/placeholderpage.h"
 #include "tamsett/bookpagelease.h"
+#include "tamsett/bookpageassessmentctrct.h"
+#include "tamsett/bookpagetaxctrct.h"
 #include "tamsett/contractpages.h"
 
 namespace {
@@ -20,8 +22,8 @@ const tamsettbook::PageSlot tamsettbook::kPages[7] = {
     {0, "Leases", &tamsettbook::m_pPageLease, &make<bookpageLease>},
     {1, "Lease Agreement", &tamsettbook::m_pPageContract, &make<quillardPlaceholderPage>},
     {2, "Inventory Transfer", &tamsettbook::m_pPageInvTransfer, &make<quillardPlaceholderPage>},
-    {3, "Assessment Entity(s)", &tamsettbook::m_pPageTax, &make<quillardPlaceholderPage>},
-    {4, "Company Assessments", &tamsettbook::m_pPageAssessment, &make<quillardPlaceholderPage>},
+    {3, "Assessment Entity(s)", &tamsettbook::m_pPageTax, &make<bookpageTaxCTRCT>},
+    {4, "Company Assessments", &tamsettbook::m_pPageAssessment, &make<bookpageAssessmentCTRCT>},
     {5, "User Assessments/Billing", &tamsettbook::m_pPageAssessmentInd, &make<quillardPlaceholderPage>},
     {6, "User Billing", &tamsettbook::m_pPageBilling, &make<quillardPlaceholderPage>},
 };

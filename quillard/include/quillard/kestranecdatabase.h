@@ -187,6 +187,9 @@ public:
     // returns 0 with the row in place. E_FAIL, with nothing deleted and no
     // box, when a check could not run or the set stands on another row.
     LONG WaterShareCategoryDelete(LONG watersharecategoryID);
+    // Refused while individual assessments or water bills name the entity
+    // (S_FALSE: the Assessment Entity(s) page tells a refusal from a delete);
+    // its allocations go with it, in one unit of work.
     LONG TaxDelete(LONG watertaxID);
     LONG OrderDelete(LONG waterorderID);  // a refusal is E_FAIL: the order page acts on it
     LONG UsersDelete(LONG userID);
@@ -552,6 +555,10 @@ public:
     LONG WaterAssessmentIndUpdate(LONG watertaxID, LONG userID, double waterShares, double waterAssessment);
     LONG WaterAssessmentIndDelete();  // every row, special rows too; 0 or E_FAIL
     LONG WaterAssessmentIndGetCount();  // 0 also while its list slot is in use
+    // The payments recorded on water bills (the assessed amounts less the
+    // balances of the bills that differ) added to *payments; 1 when there was
+    // such a sum, 0 when none or when it could not be read (logged).
+    LONG WaterBillPaymentsExist(double* payments);
 
     // -- whether the assessments are older than what they were made from
     // TRUE: company rows written after the newest of the first five

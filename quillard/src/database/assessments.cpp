@@ -338,6 +338,23 @@ LONG kestraneCDatabase::WaterAssessmentIndGetCount() {
     return countRows(m_pListWaterAssessmentInd, m_pDatabase, "select * from WaterAssessmentInd");
 }
 
+// The database object's own connection is asked, not whatever the settings
+// name, so the sum is always of the database in use.
+LONG kestraneCDatabase::WaterBillPaymentsExist(double* payments) {
+    HRESULT status = S_OK;
+    const double sum = GetTableDouble(
+        "select sum( b.waterAssessment - a.waterbillBalance ) from WaterBill a, WaterAssessmentInd b "
+        "where b.waterassessmentindID = a.waterassessmentindID and b.waterAssessment <> a.waterbillBalance",
+        &status);
+    if (FAILED(status)) {
+        plat::diag::log("assessments: the payments on water bills could not be read");
+        return 0;
+    }
+    if (status != S_OK) return 0;
+    if (payments) *payments += sum;
+    return 1;
+}
+
 // ---- regeneration
 
 int kestraneCDatabase::WaterAssessmentIndNeedRegenerate(int withBills) {

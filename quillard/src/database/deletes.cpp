@@ -20,6 +20,8 @@
 #include "quillard/kestraneusers.h"
 #include "quillard/kestraneusersco.h"
 #include "quillard/kestranewaterassessment.h"
+#include "quillard/kestranewaterassessmentind.h"
+#include "quillard/kestranewaterbill.h"
 #include "quillard/kestranewatergate.h"
 #include "quillard/kestranewatergateuser.h"
 #include "quillard/kestranewaterlease.h"
@@ -88,8 +90,9 @@ bool standsOn(const Set* set, LONG id, const char* kind) {
     return false;
 }
 
-// Deletes the current row and pauses; with `history`, the history copy and
-// the delete are one unit of work, so neither stays without the other.
+// Deletes the current row and pauses; with `history` (a history copy, or the
+// rows that go with this one), that step and the delete are one unit of work,
+// so neither stays without the other.
 LONG deleteCurrent(kestraneCDatabase& d, CRecordset* set, int (*history)(kestraneCDatabase&, LONG), LONG id) {
     if (!set || !onLiveRow(*set)) return 0;
     try {
@@ -142,6 +145,14 @@ LONG plainDelete(kestraneCDatabase& d, Set* set, LONG id) {
 }
 
 int typeHistory(kestraneCDatabase& d, LONG id) { return d.waterTypeHistDelete(id); }
+// An entity's allocations go with it, in the same unit of work.
+int taxAllocations(kestraneCDatabase& d, LONG id) {
+    CString sql;
+    sql.Format("delete from WaterTaxEntity where watertaxID = %d", id);
+    if (d.ExecSQLNoQuery(sql) == S_OK) return 1;
+    plat::diag::log("data: the allocations of assessment entity %d were not deleted", id);
+    return 0;
+}
 int sourceTypeHistory(kestraneCDatabase& d, LONG id) { return d.waterSourceTypeHistDelete(id); }
 
 }  // namespace
@@ -161,9 +172,12 @@ LONG kestraneCDatabase::WaterShareCategoryDelete(LONG id) {
 }
 
 LONG kestraneCDatabase::TaxDelete(LONG id) {
-    return guardedDelete(*this, m_pWaterTax, id, "Assessment Entity",
-                         {{&rowsOf<kestraneWaterTaxEntity>, "select * from WaterTaxEntity where watertaxID = %d",
-                           "* Water Share Category Allocations ( "}});
+    return guardedDelete(
+        *this, m_pWaterTax, id, "Assessment Entity",
+        {{&rowsOf<kestraneWaterAssessmentInd>, "select * from WaterAssessmentInd where watertaxID = %d",
+          "* Individual Assessments"},
+         {&rowsOf<kestraneWaterBill>, "select * from WaterBill where watertaxID = %d", "* Water Bills"}},
+        &taxAllocations, S_FALSE);
 }
 
 LONG kestraneCDatabase::OrderDelete(LONG id) {

@@ -197,6 +197,19 @@ TEST_P(AssessmentRows, CountsStandBackWhileTheirSlotIsInUse) {
     d().m_pListWaterAssessment = nullptr;
 }
 
+TEST_P(AssessmentRows, PaymentsAreTheAssessedAmountsLessTheBalancesOfTheBillsPaidOn) {
+    individualRow(3, 7, "10", "25.5");
+    individualRow(4, 7, "10", "40");
+    exec("insert into WaterBill (waterassessmentindID, waterbillBalance, watertaxID) values (1, 25.5, 7), (2, 40, 7)");
+    double payments = 5.0;
+    EXPECT_EQ(d().WaterBillPaymentsExist(&payments), 0);  // nothing paid yet
+    EXPECT_EQ(payments, 5.0);
+
+    exec("update WaterBill set waterbillBalance = 27.651 where waterassessmentindID = 2");
+    EXPECT_EQ(d().WaterBillPaymentsExist(&payments), 1);  // added to what the caller holds
+    EXPECT_NEAR(payments, 5.0 + 12.349, 1e-9);
+}
+
 KESTRANE_ON_EACH_DATABASE(AssessmentRows);
 
 }  // namespace

@@ -40,8 +40,9 @@ std::vector<DeleteCase> deleteCases() {
          "watertaxID",
          &K::TaxOpen,
          &K::TaxDelete,
-         {"insert into WaterTaxEntity (watertaxID) values (1)"},
-         "* Water Share Category Allocations ( \n"},
+         {"insert into WaterAssessmentInd (watertaxID) values (1)", "insert into WaterBill (watertaxID) values (1)"},
+         "* Individual Assessments\n* Water Bills\n",
+         S_FALSE},
         {"Water Order",
          "WaterOrder",
          "waterorderID",
@@ -243,6 +244,26 @@ TEST_P(Deletes, ASourceTypeAndItsHistoryCopyGoTogetherOnlyWhenItGoes) {
     });
     EXPECT_EQ(db().count("WaterSourceType"), 0);
     EXPECT_EQ(db().rows("select watersourcetypeID, watertypeID from watersourcetypehist"), (Rows{{"1", "1"}}));
+}
+
+TEST_P(Deletes, AnAssessmentEntityTakesItsAllocationsWithItOrKeepsThem) {
+    exec("insert into WaterTax (name, tax) values ('Canal upkeep', 1000), ('Weed control', 200)");
+    exec("insert into WaterTaxEntity (watertaxID, watersourcetypeID, taxPercent) values (1, 1, 60), (1, 2, 40), "
+         "(2, 1, 100)");
+    exec("insert into WaterBill (watertaxID) values (1)");
+    ASSERT_EQ(d().TaxOpen("select * from WaterTax where watertaxID = 1"), 0);
+    EXPECT_EQ(d().TaxDelete(1), S_FALSE);  // a bill names it: refused, allocations kept
+    EXPECT_EQ(db().count("WaterTaxEntity"), 3);
+
+    exec("delete from WaterBill");
+    desk.clearBoxes();
+    const int points = testsupport::atEachFailurePoint(db(), [&] {
+        if (d().TaxOpen("select * from WaterTax where watertaxID = 1") == 0) d().TaxDelete(1);
+    });
+    EXPECT_GE(points, 5);  // the open, two checks, the allocations, the row
+    EXPECT_TRUE(desk.boxes().empty());
+    EXPECT_EQ(db().rows("select name from WaterTax"), (Rows{{"Weed control"}}));
+    EXPECT_EQ(db().rows("select watertaxID, watersourcetypeID from WaterTaxEntity"), (Rows{{"2", "1"}}));
 }
 
 TEST_P(Deletes, AUserWhoGaveACertificateStays) {

@@ -16,6 +16,9 @@ inline constexpr double kNoPayments = -0.00000001;
 // The district's tolerance on the stored total of an entity's allocations.
 inline constexpr double kAllocationTolerance = 101.0;
 
+// An amount as the page shows it: rounded down to 2 decimals, no blanks.
+CString amountText(double value);
+
 // "P% of $A  Adjust to 100% :R%": P the total percent and R = 100 - P, both
 // rounded down to 2 decimals; A the Amount text (first 23 characters) read as
 // a number and rounded down to 2 decimals, or nothing when the text is empty.

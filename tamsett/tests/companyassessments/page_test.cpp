@@ -1,0 +1,189 @@
+// The Company Assessments page as the office uses it: Create Assessments
+// and the list it shows, the question while payments are recorded, and a run
+// that cannot complete.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <memory>
+#include <string>
+
+#include "brastow/booklistsql.h"
+#include "contractbook.h"
+#include "platform/dbconnection.h"
+#include "platform/profile.h"
+#include "tamsett/bookpageassessmentctrct.h"
+#include "testsupport/desktop.h"
+#include "testsupport/eachdatabase.h"
+
+using Page = bookpageAssessmentCTRCT;
+using testsupport::Dialog;
+using testsupport::Rows;
+
+namespace {
+
+class CompanyPage : public testsupport::EachDatabase {
+protected:
+    void SetUp() override {
+        EachDatabase::SetUp();
+        if (IsSkipped()) return;
+        db = std::make_unique<testsupport::TestDatabase>(fresh());
+        exec("insert into WaterSource (name) values ('North'), ('South')");
+        exec("insert into WaterType (name, shareAllocation) values ('Irrigation', 1), ('Stock', 1)");
+        exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1), (2, 2)");
+        exec("insert into WaterShareCategory (name, abbrv) values ('Primary', 'PR'), ('Secondary', 'SE')");
+        exec("insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares) values "
+             "(3, 1, 1, 400), (3, 2, 2, 7600)");
+        // Canal: 25 % on the 400 shares of North Irrigation Primary; Ditch
+        // has no allocation and goes over all 8000 shares.
+        exec("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0), ('Ditch', 1000, 0)");
+        exec("insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
+             "values (1, 1, 1, 25)");
+    }
+    void TearDown() override {
+        plat::db::faults::off();
+        book.reset();
+        db.reset();
+    }
+    void exec(const std::string& sql) { db->exec(sql); }
+    Dialog open() {
+        book = std::make_unique<tamsetttest::ContractBook>(*db);
+        EXPECT_EQ(book->result(), 0);
+        Dialog page = book->page("Company Assessments");
+        desk.clearBoxes();
+        desk.clearSleeps();
+        return page;
+    }
+    Page& pageObject() { return *dynamic_cast<Page*>(book->book().m_pPageAssessment); }
+    Rows listed() { return book->frame().rows(Page::kListId); }
+    Rows companyRows() {
+        return db->rows("select watertaxentityID, cast(waterShares as integer), cast(perShare * 1000000 as integer), "
+                        "bIsGlobal from WaterAssessment order by bIsGlobal, watertaxentityID");
+    }
+
+    testsupport::TestDesktop desk;
+    std::unique_ptr<testsupport::TestDatabase> db;
+    std::unique_ptr<tamsetttest::ContractBook> book;
+};
+
+const char* const kCreatedNotice =
+    "Currently, the Individual Assessments are\n"
+    "out of sync with Company Assessments.\n"
+    "( Company Assessments may have been regenerated )\n\n"
+    "On the Individual Assessments page,\n"
+    "you must press 'Create Billing' to synchronize\n"
+    "Individual Assessments with Company Assessments.\n";
+
+}  // namespace
+
+TEST_P(CompanyPage, CreateAssessmentsWritesTheRowsAndListsThem) {
+    Dialog page = open();
+    page.click(Page::kCreate);
+
+    EXPECT_EQ(db->count("WaterAssessment"), 2);
+    EXPECT_NEAR(db->scalarDouble("select perShare from WaterAssessment where bIsGlobal = 0"), 0.625125, 1e-12);
+    EXPECT_NEAR(db->scalarDouble("select perShare from WaterAssessment where bIsGlobal = 1"), 0.12500625, 1e-12);
+    EXPECT_EQ(db->rows("select watertaxentityID, cast(waterShares as integer), bIsGlobal from WaterAssessment "
+                       "order by bIsGlobal"),
+              (Rows{{"1", "400", "0"}, {"2", "8000", "1"}}));
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(desk.boxes()[0].caption, "Assessments Out of Sync !");
+    EXPECT_EQ(desk.boxes()[0].text, kCreatedNotice);
+    EXPECT_EQ(desk.sleeps(), testsupport::Sleeps{1500});
+    EXPECT_EQ(book->book().GetPayments(), 0.0);
+
+    EXPECT_EQ(listed(), (Rows{
+                            {"Ditch", "1000.00", "Global", "100.00", "1000.00", "8000.00", "0.12", "960.00"},
+                            {"Canal", "1000.00", "", "", "", "", "", ""},
+                            {"-", "", "North Irrigation PR", "25.00", "250.00", "400.00", "0.62", "250.05"},
+                            {"Sub-Total.........................", "2000.00", "", "25.00", "250.00", "400.00", "",
+                             "250.05"},
+                            {"", "", "", "", "", "", "", ""},
+                            {"", "", "", "", "", "", "", ""},
+                            {"Totals............................", "2000.00", "", "", "1250.00", "", "", "1210.05"},
+                        }));
+}
+
+TEST_P(CompanyPage, PerShareFollowsTheDecimalPlacesSetting) {
+    WriteProfileString("brastow40", "DecimalPlaces", "4");
+    Dialog page = open();
+    page.click(Page::kCreate);
+    const Rows rows = listed();
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0][6], "0.1250");
+    EXPECT_EQ(rows[2][6], "0.6251");
+    EXPECT_EQ(rows[2][7], "250.05");  // every other number keeps two decimals
+}
+
+TEST_P(CompanyPage, WhilePaymentsAreRecordedTheRunAsksAndNoKeepsTheRows) {
+    exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values (3, 1, 10, 40)");
+    exec("insert into WaterBill (waterassessmentindID, waterbillBalance, watertaxID) values (1, 27.651, 1)");
+    exec("insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal) values (1, 1, 1, FALSE)");
+    Dialog page = open();
+    desk.answer(IDNO);
+    page.click(Page::kCreate);
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(desk.boxes()[0].caption, "Payments exist");
+    EXPECT_NE(desk.boxes()[0].text.find("Payments : $12.34\n\n"), std::string::npos);
+    EXPECT_EQ(companyRows(), (Rows{{"1", "1", "1000000", "0"}}));
+}
+
+TEST_P(CompanyPage, ARunThatCannotCompleteLeavesTheEarlierRowsAndSaysSo) {
+    Dialog page = open();
+    page.click(Page::kCreate);
+    const Rows earlier = companyRows();
+    exec("update WaterTax set tax = 2000");
+
+    // Each statement of the run failing in turn, up to its second insert.
+    int insertsFailed = 0;
+    for (long n = 1; n < 300 && insertsFailed < 2; ++n) {
+        SCOPED_TRACE(n);
+        desk.clearBoxes();
+        plat::db::faults::failStatement(n);
+        page.click(Page::kCreate);
+        const bool fired = plat::db::faults::fired();
+        std::string sql = plat::db::faults::firedSql();
+        plat::db::faults::off();
+        if (!fired) break;  // the whole run went by
+        for (char& c : sql) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (sql.find("insert into") == std::string::npos || sql.find("waterassessment") == std::string::npos) {
+            // Another statement failed: put the earlier rows back for the next try.
+            exec("update WaterTax set tax = 1000");
+            page.click(Page::kCreate);
+            exec("update WaterTax set tax = 2000");
+            continue;
+        }
+        ++insertsFailed;
+        EXPECT_EQ(companyRows(), earlier);
+        ASSERT_EQ(desk.boxes().size(), 1u);
+        EXPECT_EQ(desk.boxes()[0].caption, "Create Assessments failed");
+        EXPECT_EQ(desk.boxes()[0].text, "Unable to create Company Assessments.");
+    }
+    EXPECT_EQ(insertsFailed, 2);
+}
+
+TEST_P(CompanyPage, ReadOnlyKeepsCreateAssessmentsHiddenThroughEveryLayout) {
+    WriteProfileString("brastow40", "mfcLabelRO", "1");
+    Dialog page = open();
+    EXPECT_FALSE(page.visible(Page::kCreate));
+    EXPECT_TRUE(page.visible(Page::kShow));
+    pageObject().bookpageSize(0, 900, 700);  // the main program sizes every book
+    pageObject().bookpageShow(TRUE);
+    EXPECT_FALSE(page.visible(Page::kCreate));
+    page.click(Page::kShow);
+    // Nothing created yet: no global row, and the allocation shows its
+    // current shares but nothing per share or billable.
+    const Rows rows = listed();
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0][0], "Canal");
+    EXPECT_EQ(rows[1][5], "400.00");
+    EXPECT_EQ(rows[1][6], "0.00");
+    EXPECT_EQ(rows[1][7], "0.00");
+}
+
+TEST(CompanyPageWithoutWindow, LetsEveryMessageThrough) {
+    bookpageAssessmentCTRCT page;
+    MSG msg{};
+    EXPECT_FALSE(page.bookpagePreTranslateMessage(&msg));
+}
+
+KESTRANE_ON_EACH_DATABASE(CompanyPage);
