@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "odbc.h"
@@ -20,6 +21,9 @@ std::atomic<long> g_faultIn{0};  // statements until the armed one; 0: off
 std::mutex g_faultMutex;
 bool g_faultFired = false;
 std::string g_faultSql;
+SQLRETURN execDirect(SQLHSTMT h, std::string& sql) {
+    return SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(sql.data()), static_cast<SQLINTEGER>(sql.size()));
+}
 constexpr const char* kBusyMessage = "The connection is running a statement; nothing else may use it until it ends.";
 
 // Whether this statement is the armed one.
@@ -154,7 +158,7 @@ bool Statement::finish(short rc) {
 
 bool Statement::execute(std::string_view sql) {
     if (!prepare(sql)) return false;
-    return finish(SQLExecDirect(hstmt_, reinterpret_cast<SQLCHAR*>(sql_.data()), static_cast<SQLINTEGER>(sql_.size())));
+    return finish(execDirect(hstmt_, sql_));
 }
 
 bool Statement::execute(std::string_view sql, const std::function<bool()>& goesOn) {
@@ -166,15 +170,20 @@ bool Statement::execute(std::string_view sql, const std::function<bool()>& goesO
     std::condition_variable ended;
     bool done = false;
     SQLRETURN rc = SQL_ERROR;
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            const SQLRETURN r = execDirect(hstmt_, sql_);
+            std::lock_guard lock(m);
+            rc = r;
+            done = true;
+            ended.notify_one();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: run it here, unwatched.
+        return finish(execDirect(hstmt_, sql_));
+    }
     connection_.running_ = true;
-    std::thread worker([&] {
-        const SQLRETURN r =
-            SQLExecDirect(hstmt_, reinterpret_cast<SQLCHAR*>(sql_.data()), static_cast<SQLINTEGER>(sql_.size()));
-        std::lock_guard lock(m);
-        rc = r;
-        done = true;
-        ended.notify_one();
-    });
     bool cancelSent = false;
     std::exception_ptr thrown;
     {
