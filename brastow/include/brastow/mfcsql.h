@@ -251,6 +251,7 @@ private:
     BOOL m_bRealWidths = FALSE;
     std::shared_ptr<brastow::RowStore> m_store;  // the rows of the result being measured
     bool runGoesOn();
+    bool askWatch(int64_t now);
     CString m_strTitleLine;
     LONG m_lTitleWidth = 0;
     CString m_strBuildLine;

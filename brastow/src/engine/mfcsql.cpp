@@ -334,11 +334,17 @@ LONG MfcSQL::ProcessSQL(unsigned char* statement, unsigned int length, LONG* row
         try {
             plat::db::Statement st(m_lease.connection());
             m_statement = &st;
-            if (!st.execute(sql)) {
+            m_lFetched = 0;
+            // Watched, the driver's execute runs on a worker thread while the
+            // watch, asked at each of the statement's pauses, keeps the
+            // windows answering; a Cancel then stops it in the driver.
+            const bool ran = m_watch ? st.execute(sql, [this] { return !m_bCancelled && askWatch(plat::clock::nowMillis()); }) : st.execute(sql);
+            if (!ran && st.cancelled()) {
+                MfcSQLOutputErr(CString(plat::format("Run cancelled after %ld rows.\n", 0L)));
+            } else if (!ran) {
                 SQLHandleError(st.handle(), brastow::odbc::kHandleStmt, st.error().retCode);
                 MfcSQLNoteFailure(E_FAIL);
             } else if (int columns = st.columnCount(); columns > 0) {
-                m_lFetched = 0;
                 LONG delivered = SQLDisplayResults(st.handle(), static_cast<short>(std::min(columns, SHRT_MAX)));
                 if (rows) *rows = delivered;
                 if (m_bCancelled)
@@ -469,6 +475,10 @@ bool MfcSQL::runGoesOn() {
     if (!m_watch) return true;
     const int64_t now = plat::clock::nowMillis();
     if (now - m_lastWatch < MfcSQLRunWatch::kEveryMillis) return true;
+    return askWatch(now);
+}
+
+bool MfcSQL::askWatch(int64_t now) {
     m_lastWatch = now;
     if (m_watch->runGoesOn(m_lFetched)) return true;
     m_bCancelled = TRUE;

@@ -208,3 +208,29 @@ TEST_P(Execution, AWatchStopsALongRunWithTheRowsSoFarKeptAndNoLaterStatementRun)
     EXPECT_FALSE(patient.told.empty());
     plat::clock::setStepPerRead(0);
 }
+
+// Stopped while the database is still working on the statement (before its
+// first row): the database stops too, and the run ends as any stopped run.
+TEST_P(Execution, AWatchStopsAStatementTheDatabaseIsStillWorkingOn) {
+    MfcSQLListSink list;
+    engine->MfcSQLSetOutput(&list);
+    StoppingWatch watch(0);
+    engine->MfcSQLSetRunWatch(&watch);
+    LONG rows = -1;
+    EXPECT_EQ(run(*engine,
+                  "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000000000) "
+                  "select count(*) from n; insert into state (name) values ('After');",
+                  &rows),
+              E_ABORT);
+    EXPECT_TRUE(engine->MfcSQLCancelled());
+    EXPECT_EQ(watch.told, std::vector<LONG>{0});
+    EXPECT_EQ(list.rowCount(), 0u);
+    const std::string text = out.text().str();
+    EXPECT_NE(text.find("Run cancelled after 0 rows.\n"), std::string::npos) << text;
+    EXPECT_EQ(db->rows("select name from state where name = 'After'"), Rows{});
+
+    StoppingWatch patient(-1);
+    engine->MfcSQLSetRunWatch(&patient);
+    EXPECT_EQ(run(*engine, "select count(*) from state;", &rows), S_OK);
+    EXPECT_EQ(rows, 1);
+}

@@ -42,6 +42,7 @@ struct DuringRun {
     bool waitCursor = false;
     bool menuBarTookClicks = false;
     bool cancelClicked = false;
+    int ticksWhileRunning = 0;  // with the "Running" window up
     QPointer<QObject> watched;
 };
 DuringRun* g_run = nullptr;
@@ -55,11 +56,12 @@ public:
 };
 PaintCounter g_paints;
 
-void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
-    DuringRun& r = *g_run;
+// Notes what the clerk sees at a tick; answers the "Running" window when it is up.
+HWND noteTick(DuringRun& r) {
     ++r.ticks;
     HWND running = FindWindow(nullptr, "Running");
-    if (!running || !IsWindowVisible(running)) return;
+    if (!running || !IsWindowVisible(running)) return nullptr;
+    ++r.ticksWhileRunning;
     desktoptest::Screen& screen = r.host->screen;
     QWidget* label = screen.widget(GetDlgItem(running, 1031));
     if (label && r.watched != label) {
@@ -70,16 +72,32 @@ void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
     if (r.counts.isEmpty() || r.counts.back() != shown) r.counts << shown;
     if (const QCursor* c = QApplication::overrideCursor()) r.waitCursor = r.waitCursor || c->shape() == Qt::WaitCursor;
     if (auto* bar = screen.widget(r.host->window)->findChild<QMenuBar*>()) r.menuBarTookClicks = bar->isEnabled();
-    // Once the count has moved on a few times, Cancel: a real click where
-    // the button is on the screen.
-    if (!r.cancelClicked && r.counts.size() >= 4) {
-        QWidget* cancel = screen.widget(GetDlgItem(running, IDCANCEL));
-        ASSERT_NE(cancel, nullptr);
-        const QPoint at = cancel->rect().center();
-        ASSERT_EQ(QApplication::widgetAt(cancel->mapToGlobal(at)), cancel) << "Cancel is covered";
-        QTest::mouseClick(cancel, Qt::LeftButton, Qt::NoModifier, at);
-        r.cancelClicked = true;
-    }
+    return running;
+}
+
+// Cancel: a real click where the button is on the screen.
+void clickCancel(DuringRun& r, HWND running) {
+    QWidget* cancel = r.host->screen.widget(GetDlgItem(running, IDCANCEL));
+    ASSERT_NE(cancel, nullptr);
+    const QPoint at = cancel->rect().center();
+    ASSERT_EQ(QApplication::widgetAt(cancel->mapToGlobal(at)), cancel) << "Cancel is covered";
+    QTest::mouseClick(cancel, Qt::LeftButton, Qt::NoModifier, at);
+    r.cancelClicked = true;
+}
+
+// Once the count has moved on a few times, Cancel.
+void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
+    HWND running = noteTick(*g_run);
+    if (running && !g_run->cancelClicked && g_run->counts.size() >= 4) clickCancel(*g_run, running);
+}
+
+// The count stays at 0 while the database works: the window is asked to
+// paint it again at each tick, and Cancel comes after a few ticks.
+void CALLBACK tickBeforeFirstRow(HWND, UINT, UINT_PTR, DWORD) {
+    HWND running = noteTick(*g_run);
+    if (!running) return;
+    if (QWidget* label = g_run->host->screen.widget(GetDlgItem(running, 1031))) label->update();
+    if (!g_run->cancelClicked && g_run->ticksWhileRunning >= 5) clickCancel(*g_run, running);
 }
 
 }  // namespace
@@ -139,6 +157,46 @@ TEST(ConsoleRunOnScreen, CancelStopsALongRunWhileTheWindowKeepsAnswering) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
     host.screen.grab(host.window, "consolerun-cancelled.png");
+}
+
+// The database works on a statement for a long time before its first row
+// (the driver reads the whole result at execute): the window still answers,
+// and Cancel stops the statement in the database.
+TEST(ConsoleRunOnScreen, CancelStopsAStatementTheDatabaseIsStillWorkingOn) {
+    HostOnScreen host;
+    host.chooseMenu("Books", "SQL Console");
+    host.clickTab("Query");
+    // All Output on: the report and its diagnostics go to the rich view.
+    host.screen.type(host.control(2026),
+                     "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000000000) "
+                     "select count(*) from n;");
+    DuringRun during;
+    during.host = &host;
+    g_run = &during;
+    SetTimer(host.window, 78, 20, tickBeforeFirstRow);
+    plat::clock::setStepPerRead(1);
+    host.screen.click(host.control(2028));  // Execute
+    plat::clock::setStepPerRead(0);
+    KillTimer(host.window, 78);
+    g_run = nullptr;
+    if (during.watched) during.watched->removeEventFilter(&g_paints);
+
+    EXPECT_TRUE(during.cancelClicked);
+    EXPECT_GE(during.ticks, 10);
+    EXPECT_EQ(during.counts, QStringList{"Rows fetched: 0"});
+    EXPECT_GE(during.paints, 3);
+    EXPECT_TRUE(during.waitCursor);
+    EXPECT_FALSE(during.menuBarTookClicks);
+
+    EXPECT_EQ(FindWindow(nullptr, "Running"), nullptr);
+    EXPECT_EQ(host.currentTab(), "Result");
+    auto* edit = host.screen.widgetAs<QTextEdit>(host.control(2035));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->toPlainText().contains("Run cancelled after 0 rows.")) << edit->toPlainText().toStdString();
+    EXPECT_TRUE(IsWindowEnabled(host.window));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
+    host.screen.grab(host.window, "consolerun-cancelled-before-rows.png");
 }
 
 TEST(ConsoleRunOnScreen, ARichReportTooLongForItsViewSaysWhereItWasCut) {

@@ -54,10 +54,12 @@ void syncCursor(bool running) {
 }  // namespace
 
 void QtBackend::poll() {
+    views().setBusy(true);
     views().flush();
     syncCursor(true);
     QCoreApplication::processEvents();
     views().flush();
+    views().setBusy(false);
 }
 
 bool QtBackend::waitForMessage() {

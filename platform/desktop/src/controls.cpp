@@ -819,6 +819,9 @@ public:
         *point = POINT{x, (r.top + r.bottom) / 2};
         return true;
     }
+    // Rows and selection wait for the end of a long run: each change of the
+    // rows has Qt lay every row out again.
+    unsigned heldWhileBusy() const override { return plat::ui::Contents | plat::ui::Selection; }
     void refresh(unsigned changes) override {
         refreshing_ = true;
         if (changes & (plat::ui::Contents | plat::ui::Style | plat::ui::Font)) rebuild();

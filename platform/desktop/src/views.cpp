@@ -312,6 +312,7 @@ void Views::windowDestroyed(HWND hwnd) {
     created_.erase(std::remove(created_.begin(), created_.end(), hwnd), created_.end());
     dirty_.erase(std::remove_if(dirty_.begin(), dirty_.end(), [&](const auto& d) { return d.first == hwnd; }),
                  dirty_.end());
+    held_.erase(hwnd);
     views_.erase(hwnd);
 }
 
@@ -463,6 +464,10 @@ void Views::syncFocus() {
 void Views::flush() {
     if (flushing_) return;
     flushing_ = true;
+    if (!busy_) {
+        for (auto& [h, bits] : held_) windowChanged(h, bits);
+        held_.clear();
+    }
     // Views read the model through messages, which may change it again:
     // go on until nothing is left.
     for (int round = 0; round < 8 && pending(); ++round) {
@@ -471,8 +476,15 @@ void Views::flush() {
         for (HWND h : created) create(h);
         auto dirty = std::move(dirty_);
         dirty_.clear();
-        for (auto& [h, bits] : dirty)
-            if (View* v = find(h)) apply(*v, bits);
+        for (auto& [h, bits] : dirty) {
+            View* v = find(h);
+            if (!v) continue;
+            if (const unsigned held = busy_ ? bits & v->heldWhileBusy() : 0) {
+                held_[h] |= held;
+                bits &= ~held;
+            }
+            if (bits) apply(*v, bits);
+        }
     }
     if (focusPending_) syncFocus();
     flushing_ = false;
@@ -494,6 +506,7 @@ void Views::adoptExisting() {
 void Views::clear() {
     created_.clear();
     dirty_.clear();
+    held_.clear();
     views_.clear();
 }
 

@@ -56,6 +56,11 @@ public:
     virtual QWidget* focusWidget() const { return widget_; }
     // Shows what the model holds; `changes` are plat::ui::Change bits.
     virtual void refresh(unsigned changes) {}
+    // The changes this view leaves for later while a long run has the
+    // desktop painted between its steps (Views::setBusy): a view that would
+    // lay out all its rows again at each step is brought up to date once,
+    // when the run is over.
+    virtual unsigned heldWhileBusy() const { return 0; }
     // The window and client point of a mouse event at `pos` of `child` (a
     // widget inside this view); false to leave the event to Qt (scroll bars).
     virtual bool mapMouse(QWidget* child, QPoint pos, HWND* target, POINT* point, bool press);
@@ -90,6 +95,9 @@ public:
     // Makes the views of new windows and applies pending changes.
     void flush();
     bool pending() const { return !created_.empty() || !dirty_.empty(); }
+    // While busy (a long run pumping), flushes keep back the changes views
+    // hold (View::heldWhileBusy); the first flush after applies them.
+    void setBusy(bool busy) { busy_ = busy; }
     // Views of the windows that exist now (the desktop view starting late).
     void adoptExisting();
     void clear();
@@ -113,6 +121,8 @@ private:
     std::map<HWND, std::unique_ptr<View>> views_;
     std::vector<HWND> created_;
     std::vector<std::pair<HWND, unsigned>> dirty_;
+    std::map<HWND, unsigned> held_;  // changes kept back while busy
+    bool busy_ = false;
     std::function<void()> wakeUp_;
     bool flushing_ = false;
     bool focusPending_ = false;  // the model's focus moved and Qt's has not followed yet

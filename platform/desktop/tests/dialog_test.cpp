@@ -291,6 +291,54 @@ TEST_F(CitiesDialog, AListViewShowsTheModelsRowsAndSelectionAsTheyChange) {
     EXPECT_TRUE(qtSelected().empty());
 }
 
+// A list in sight filled by a long run, which lets the desktop paint every
+// few rows (as the engine's watch does): Qt lays its rows out once, when the
+// run is over, not all of them again at every pause; rows and selection
+// then are the model's.
+TEST_F(CitiesDialog, AListViewFilledDuringALongRunIsLaidOutOnceAfterIt) {
+    HWND list = item(1200);
+    LVCOLUMN col{};
+    col.mask = LVCF_TEXT | LVCF_WIDTH;
+    col.cx = 90;
+    col.pszText = const_cast<char*>("Order");
+    SendMessage(list, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&col));
+    screen.settle();
+    auto* tree = screen.widgetAs<QTreeView>(list);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(tree->isVisible());
+    // Every reset of Qt's model lays out each of its rows again.
+    long rowsLaidOut = 0;
+    QObject::connect(tree->model(), &QAbstractItemModel::modelReset, tree,
+                     [&] { rowsLaidOut += tree->model()->rowCount(); });
+
+    const int batches = 50, perBatch = 100, count = batches * perBatch;
+    for (int b = 0; b < batches; ++b) {
+        for (int r = b * perBatch; r < (b + 1) * perBatch; ++r) {
+            std::string order = std::to_string(r);
+            LVITEM it{};
+            it.mask = LVIF_TEXT;
+            it.iItem = r;
+            it.pszText = order.data();
+            SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&it));
+        }
+        if (b == 10) {
+            LVITEM st{};
+            st.stateMask = LVIS_SELECTED;
+            st.state = LVIS_SELECTED;
+            SendMessage(list, LVM_SETITEMSTATE, 7, reinterpret_cast<LPARAM>(&st));
+        }
+        plat::ui::pumpWhileBusy(nullptr);
+    }
+    screen.settle();
+    EXPECT_LE(rowsLaidOut, 2L * count);  // each pause laying out all rows: over 127,000
+    const std::vector<QStringList> shown = screen.rows(list);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(count));
+    EXPECT_EQ(shown.back(), QStringList{"4999"});
+    const QModelIndexList selected = tree->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.front().row(), 7);
+}
+
 TEST_F(CitiesDialog, AModelMessageBoxIsAQtMessageBoxWhoseButtonAnswersTheModel) {
     struct Case {
         UINT type;

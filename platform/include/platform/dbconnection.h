@@ -17,6 +17,7 @@
 // Driver-specific behaviour sits in one table in pool.cpp.
 #pragma once
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -103,9 +104,13 @@ public:
     // marks the connection lost: the pool never lends it again.
     void noteFailure(const DbError& error);
     bool lost() const { return lost_; }
+    // Whether a statement of this connection is running on a worker thread
+    // (Statement::execute with a watch): no other statement may use it then.
+    bool running() const { return running_; }
 
 private:
     friend struct Entry;
+    friend class Statement;
     friend class Pool;
     friend class UnitOfWork;
     friend bool applyMissingSteps(Connection&, const Schema&);
@@ -115,6 +120,7 @@ private:
     bool accessFunctions_ = false;
     bool failed_ = false;
     bool lost_ = false;
+    bool running_ = false;
 };
 
 // A connection lent by the pool; it goes back to the pool's idle list when the
@@ -225,6 +231,15 @@ public:
     void bindDouble(int index, double value);
 
     bool execute(std::string_view sql);        // false on failure: see error()
+    // The same, with the driver's work on a worker thread while this thread
+    // asks `goesOn` about every kWatchMillis of real time until it ends (the
+    // caller's windows keep answering meanwhile). Once `goesOn` answers false
+    // the statement is cancelled (SQLCancel): a run the driver stopped answers
+    // false with cancelled() true and error() HY008. Until it ends nothing
+    // else may use the connection: another statement on it is refused (HY010).
+    static constexpr int kWatchMillis = 10;
+    bool execute(std::string_view sql, const std::function<bool()>& goesOn);
+    bool cancelled() const { return cancelled_; }
     void executeOrThrow(std::string_view sql);  // CDBException on failure
     const std::string& sql() const { return sql_; }  // as executed, after the rewrite
     long long rowCount() const { return rowCount_; }
@@ -242,6 +257,8 @@ public:
     const DbError& error() const { return error_; }
 
 private:
+    bool prepare(std::string_view sql);
+    bool finish(short rc);
     void takeError(short rc);
     Connection& connection_;
     void* hstmt_ = nullptr;
@@ -262,6 +279,7 @@ private:
     };
     std::deque<Param> params_;  // stable addresses until execute()
     DbError error_;
+    bool cancelled_ = false;
 };
 
 }  // namespace plat::db

@@ -1,6 +1,12 @@
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <functional>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "odbc.h"
 #include "platform/dbconnection.h"
@@ -15,6 +21,10 @@ std::atomic<long> g_faultIn{0};  // statements until the armed one; 0: off
 std::mutex g_faultMutex;
 bool g_faultFired = false;
 std::string g_faultSql;
+SQLRETURN execDirect(SQLHSTMT h, std::string& sql) {
+    return SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(sql.data()), static_cast<SQLINTEGER>(sql.size()));
+}
+constexpr const char* kBusyMessage = "The connection is running a statement; nothing else may use it until it ends.";
 
 // Whether this statement is the armed one.
 bool armedFault(const std::string& sql) {
@@ -45,6 +55,7 @@ std::string firedSql() {
 }  // namespace faults
 
 Statement::Statement(Connection& connection) : connection_(connection) {
+    if (connection.running_) throw CDBException(SQL_ERROR, "HY010", 0, kBusyMessage);
     SQLHSTMT h = SQL_NULL_HSTMT;
     SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, connection.handle(), &h);
     if (!SQL_SUCCEEDED(rc)) {
@@ -91,13 +102,21 @@ void Statement::bindDouble(int index, double value) {
     p.indicator = 0;
 }
 
-bool Statement::execute(std::string_view sql) {
+// Rewrites the SQL and binds the parameters; false (error() set) when the
+// statement must not go to the driver.
+bool Statement::prepare(std::string_view sql) {
     given_ = std::string(sql);
     sql_ = rewriteSql(given_, connection_.dialect());
     rowCount_ = 0;
     columnCount_ = -1;
     columns_.reset();
     error_ = {};
+    cancelled_ = false;
+    if (connection_.running_) {
+        params_.clear();
+        error_ = {SQL_ERROR, "HY010", 0, kBusyMessage};
+        return false;
+    }
     SQLFreeStmt(hstmt_, SQL_CLOSE);
     SQLFreeStmt(hstmt_, SQL_RESET_PARAMS);
     for (size_t i = 0; i < params_.size(); ++i) {
@@ -121,7 +140,11 @@ bool Statement::execute(std::string_view sql) {
         connection_.noteFailure(error_);
         return false;
     }
-    SQLRETURN rc = SQLExecDirect(hstmt_, reinterpret_cast<SQLCHAR*>(sql_.data()), static_cast<SQLINTEGER>(sql_.size()));
+    return true;
+}
+
+// What the driver's SQLExecDirect answered.
+bool Statement::finish(short rc) {
     params_.clear();
     if (rc == SQL_NO_DATA) return true;  // an update or delete that matched no row
     if (!SQL_SUCCEEDED(rc)) {
@@ -131,6 +154,70 @@ bool Statement::execute(std::string_view sql) {
     SQLLEN rows = 0;
     if (SQL_SUCCEEDED(SQLRowCount(hstmt_, &rows)) && rows > 0) rowCount_ = rows;
     return true;
+}
+
+bool Statement::execute(std::string_view sql) {
+    if (!prepare(sql)) return false;
+    return finish(execDirect(hstmt_, sql_));
+}
+
+bool Statement::execute(std::string_view sql, const std::function<bool()>& goesOn) {
+    if (!goesOn) return execute(sql);
+    if (!prepare(sql)) return false;
+    // The worker touches the statement handle only by SQLExecDirect; this
+    // thread only by SQLCancel until the worker has ended.
+    std::mutex m;
+    std::condition_variable ended;
+    bool done = false;
+    SQLRETURN rc = SQL_ERROR;
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            const SQLRETURN r = execDirect(hstmt_, sql_);
+            std::lock_guard lock(m);
+            rc = r;
+            done = true;
+            ended.notify_one();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: run it here, unwatched.
+        return finish(execDirect(hstmt_, sql_));
+    }
+    connection_.running_ = true;
+    bool cancelSent = false;
+    std::exception_ptr thrown;
+    {
+        std::unique_lock lock(m);
+        while (!ended.wait_for(lock, std::chrono::milliseconds(kWatchMillis), [&] { return done; })) {
+            if (cancelSent) continue;
+            lock.unlock();
+            bool on = false;
+            try {
+                on = goesOn();
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+            if (!on) {
+                SQLCancel(hstmt_);
+                cancelSent = true;
+            }
+            lock.lock();
+        }
+    }
+    worker.join();
+    connection_.running_ = false;
+    if (cancelSent && !SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
+        // Stopped by the cancel: the driver's own words for it vary.
+        params_.clear();
+        cancelled_ = true;
+        error_ = {SQL_ERROR, "HY008", 0, "The statement was cancelled."};
+        connection_.noteFailure(error_);
+        if (thrown) std::rethrow_exception(thrown);
+        return false;
+    }
+    const bool ran = finish(rc);
+    if (thrown) std::rethrow_exception(thrown);
+    return ran;
 }
 
 void Statement::executeOrThrow(std::string_view sql) {

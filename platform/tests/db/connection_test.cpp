@@ -235,6 +235,62 @@ TEST_P(Statements, TwoConnectionsReadAndWriteWithoutLocking) {
     EXPECT_EQ(db.count("state"), 3);
 }
 
+// A watched statement: the driver works on another thread while the caller
+// is asked now and then; it gives what an unwatched one gives, and a "no"
+// cancels it in the driver, leaving the connection fit for the next one.
+TEST_P(Statements, AWatchedStatementLetsTheCallerWorkAndStopsWhenTold) {
+    TestDatabase db = fresh();
+    db.exec("insert into state (name, abbrv) values ('Utah', 'UT')");
+    db.exec("insert into state (name, abbrv) values ('Idaho', 'ID')");
+    Lease lease = Pool::checkout(db.connectStr());
+    {
+        Statement st(lease);
+        ASSERT_TRUE(st.execute("select name from state order by name", [] { return true; }));
+        std::string name;
+        ASSERT_TRUE(st.fetch());
+        st.text(1, name);
+        EXPECT_EQ(name, "Idaho");
+        EXPECT_FALSE(st.execute("select * from nosuchtable", [] { return true; }));
+        EXPECT_FALSE(st.cancelled());
+        EXPECT_NE(st.error().message.find("nosuchtable"), std::string::npos);
+        EXPECT_TRUE(st.execute("update state set abbrv = 'X' where name = 'Utah'", [] { return true; }));
+        EXPECT_EQ(st.rowCount(), 1);
+    }
+
+    // Long enough never to end by itself while the test runs.
+    const char* slow = "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000000000) "
+                       "select count(*) from n";
+    int asked = 0;
+    std::string otherConnection, sameConnection;
+    Statement st(lease);
+    const bool ran = st.execute(slow, [&] {
+        if (++asked == 1) {
+            // Meanwhile the caller's thread may use the database, but not
+            // through the connection that is running.
+            otherConnection = db.scalarText("select name from state where abbrv = 'X'").value_or("none");
+            try {
+                Statement again(lease);
+                sameConnection = "allowed";
+            } catch (const CDBException& e) {
+                sameConnection = e.m_strSQLState.str();
+            }
+        }
+        return asked < 3;
+    });
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(asked, 3);  // not asked again once it said no
+    EXPECT_TRUE(st.cancelled());
+    EXPECT_EQ(st.error().sqlState, "HY008");
+    EXPECT_EQ(otherConnection, "Utah");
+    EXPECT_EQ(sameConnection, "HY010");
+    ASSERT_TRUE(st.execute("select count(*) from state"));
+    std::string n;
+    ASSERT_TRUE(st.fetch());
+    st.text(1, n);
+    EXPECT_EQ(n, "2");
+    EXPECT_FALSE(st.cancelled());
+}
+
 TEST_P(SchemaSteps, MissingStepsAreAppliedInOneTransaction) {
     TestDatabase db = fresh();
     const int latest = kdb::latestVersion();
