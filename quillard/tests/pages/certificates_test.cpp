@@ -237,6 +237,7 @@ TEST_P(CertificatePage, CommentsAreAddedChangedAndDeleted) {
     EXPECT_EQ((Buttons{c.enabled(C::kAdd), c.enabled(C::kSave), c.enabled(C::kDelete)}), (Buttons{false, false, false}));
     c.type(C::kComment, "First line");
     c.key(C::kComment, VK_RETURN);  // a new line, not Add
+    EXPECT_EQ(c.text(C::kComment), "First line\r\n");
     EXPECT_EQ(db().count("watercertificatecomment"), 0);
     c.type(C::kComment, "First line\r\nit's second");
     c.click(C::kAdd);
