@@ -36,7 +36,7 @@ constexpr int kTypes[] = {bookpageWaterCertificate::kPrimary, bookpageWaterCerti
 constexpr const char* kTypeNames[] = {"Primary", "Lease", "Transfer", "E-Inventory"};
 
 const char kNotANumber[] =
-    "Shares and Value take a number: digits with at most one decimal point, no comma(s).";
+    "Shares take a number of 0 or more, and Value a number: digits with at most one decimal point, no comma(s).";
 
 // The refusal of a save whose source, type or category its inventories do not allow.
 CString refusal(LONG bits, const CString& reasons) {
@@ -201,7 +201,8 @@ bool bookpageWaterCertificate::sharesTyped(double* shares) const {
         *shares = 0.0;
         return true;
     }
-    return plat::parseNumber(text.str(), shares);
+    // A certificate holds no negative number of shares.
+    return plat::parseNumber(text.str(), shares) && *shares >= 0.0;
 }
 
 LONG bookpageWaterCertificate::bookpageFieldsGet(_WaterCertificate* r, CTime* dtTo, CTime* dtFrom) {

@@ -100,7 +100,7 @@ public:
     void bookpageFieldsClear();
     LONG bookpageFieldsGet(_WaterCertificate* record, CTime* dtTo, CTime* dtFrom);
     BOOL bookpageFieldsPut(_WaterCertificate* record, CTime* dtTo, CTime* dtFrom);
-    // Whether the Shares text is a number (the platform's grammar); empty reads as 0.
+    // Whether the Shares text is a number of 0 or more (the platform's grammar); empty reads as 0.
     bool sharesTyped(double* shares) const;
     CString bookpageCertificateGetValues(_WaterCertificate* record);
     CString bookpageCertificateGetType();

@@ -137,9 +137,14 @@ TEST_P(CertificatePage, AvailableSharesDecideSaveAndDelete) {
     p.type(P::kShares, "6");
     EXPECT_EQ(p.text(P::kAvailable), "-0.50");
     EXPECT_EQ(editing(p), (Buttons{false, false, false}));
-    p.type(P::kShares, "1,5");  // not a number: neither read as 1 nor saved
-    EXPECT_FALSE(p.enabled(P::kSave));
-    EXPECT_EQ(db().scalarDouble("select amtShares from watercertificate"), 10);
+    for (const char* typed : {"1,5", "-2"}) {  // no number of shares: neither read as 1 nor saved
+        p.type(P::kShares, typed);
+        EXPECT_FALSE(p.enabled(P::kSave)) << typed;
+    }
+    p.type(P::kShares, "12");
+    EXPECT_EQ(p.text(P::kAvailable), "5.50");
+    p.click(P::kSave);
+    EXPECT_EQ(db().scalarDouble("select amtShares from watercertificate"), 12);
 }
 
 TEST_P(CertificatePage, ANewSourceThatAHoldingDoesNotShareIsRefused) {
