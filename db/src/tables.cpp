@@ -24,10 +24,17 @@ Step firstStep() {
     return step;
 }
 
+// The comments kept for each share certificate.
+Step certificateCommentsStep() {
+    Step step{2, {}, {}};
+    append(step, parts::certificateCommentTables());
+    return step;
+}
+
 }  // namespace
 
 const std::vector<Step>& steps() {
-    static const std::vector<Step> all = {firstStep()};
+    static const std::vector<Step> all = {firstStep(), certificateCommentsStep()};
     return all;
 }
 

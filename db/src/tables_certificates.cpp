@@ -33,4 +33,17 @@ Group certificateTables() {
     return g;
 }
 
+Group certificateCommentTables() {
+    Group g;
+    // The text is kept with each line break as the byte 0xFF (a Windows-1252
+    // character on both databases), read back as CR LF.
+    g.tables = {
+        {"watercertificatecomment",
+         {key("watercertificatecomment"), lng("watercertificateID"), lng("seq"), txt("certificatecomment"), txt("type"),
+          dt("dt"), dt("updt_dt")}},
+    };
+    g.index("watercertificatecomment", {"watercertificateID"});
+    return g;
+}
+
 }  // namespace kdb::parts

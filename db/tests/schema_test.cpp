@@ -89,7 +89,7 @@ TEST(Schema, EveryTableHasItsColumnCountAndItsKeyFirst) {
         {"watersourcetypehist", 8}, {"watertypehist", 7}, {"waterleasehist", 15}, {"Inventoryhist", 14},
         {"watercertificate", 26}, {"watercertificatehist", 27}, {"watercertificateinventory", 9},
         {"waterInventoryTransfer", 16}, {"waterInventoryTransferHist", 17}, {"watertypeuseroriginal", 4},
-        {"WaterBillHist", 7}, {"OrderBillHist", 7},
+        {"WaterBillHist", 7}, {"OrderBillHist", 7}, {"watercertificatecomment", 7},
     };
     size_t tables = 0;
     for (const auto& step : kdb::steps()) tables += step.tables.size();

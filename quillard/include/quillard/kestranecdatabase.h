@@ -50,6 +50,10 @@ struct _ScheduleList;
 struct _ScheduleSources;
 class bookRichEdit;
 // ---- end of the schedules' records
+// ---- share certificates: records they pass (quillard/watercertificate.h)
+struct _WaterCertificateHist;
+struct _WaterCertificateComment;
+// ---- end of the share certificates' records
 
 // The member record-set families: the operation prefix, the member's class
 // and the member. Each family has <prefix>Open, Close, Add and Edit.
@@ -1137,6 +1141,121 @@ public:
     LONG bookpageShowInventoryRpt(HWND dialog, UINT control, LONG userID, double* shares, double* inventory,
                                   CString* sql);
     // ==== end of schedules ====
+
+    // ==== share certificates: records, checks, sums, holder move, validity,
+    // comments and the certificate and comment lists ====
+    // (quillard/src/database/certificate*.cpp)
+    // Certificate names and types, comment texts and the holder search go
+    // into SQL through plat::db::quote. A new certificate's or comment's key
+    // (and a comment's seq) comes from its insert, in one unit of work with it.
+
+    // -- records
+    // Ids -1, amounts 0, texts empty, active 0, every date now.
+    void wcReset(_WaterCertificate* certificate);
+    void wchReset(_WaterCertificateHist* history);
+    void wcCopy(_WaterCertificate* from, _WaterCertificate* to);
+    // Reads the row of the record's key, then computes amtSharesAvailable
+    // (amtShares less the shares used) and amtUoM (shares x allocation).
+    // E_FAIL for no record or a key below 1, or when the read failed; 0 also
+    // when no row has the key (the record stays as it was); 0 without a
+    // connection.
+    LONG wcGet(_WaterCertificate* certificate);
+    LONG wchGet(_WaterCertificateHist* history);
+
+    // -- writes
+    // Inserts the certificate (updt_dt now); its key into the record. S_OK,
+    // 0 for no record, E_FAIL when the insert failed (key -1).
+    LONG wcAdd(_WaterCertificate* certificate);
+    // Checks (wcSaveValidate), then writes every column by the key with a
+    // history row of the certificate as it was. 0 also for no record or a
+    // key below 1; the check's bits when it refuses (nothing written);
+    // E_FAIL when a statement failed (nothing written).
+    LONG wcSave(_WaterCertificate* certificate, CString* messages);
+    // 1 source, 2 type, 4 category: an attached holding (valid or not) lies
+    // in another one than the record names; one line per refusal appended to
+    // the messages. A check that cannot run refuses with 8 and its own line.
+    LONG wcSaveValidate(_WaterCertificate* certificate, CString* messages);
+    // Refused with the box "User's Water Exists in other tables" while any
+    // certificate inventory names it (0, key kept). Else the history copy
+    // and the delete as one unit; the key becomes -1. E_FAIL when it failed.
+    LONG wcDelete(_WaterCertificate* certificate);
+
+    // -- sums; -2147467259.0 (E_FAIL) for no record or a key below 1
+    // The shares of the holdings attached (whatever their bValid).
+    double wcGetSharesUsedSum(_WaterCertificate* certificate, CString* text);
+    // The acre-feet of the holdings attached.
+    double wcGetInventorySum(_WaterCertificate* certificate, CString* text);
+    // The shares of the holdings attached from dtFrom's day to the end of
+    // dtTo's day.
+    double wchGetSharesUsedSum(_WaterCertificateHist* history, CString* text);
+
+    // -- holder move and validity: each one unit of work (joining one open)
+    // A history row for every holding attached through a valid (1) row.
+    LONG wcWaterTypeUserHist(_WaterCertificate* certificate);
+    // Gives every holding attached through a valid row to userIDTo; the keys
+    // of those certificate inventories, joined by ",", to the text. 0 or E_FAIL.
+    LONG wcWaterCertificateInventoryMove(_WaterCertificate* certificate, CString* moved);
+    // Both of the above for a certificate that passed from previous->userIDTo
+    // to changed->userIDTo; the acre-feet of the valid holdings, or -1.0
+    // when it failed (nothing moved).
+    double wcInventoryMove(_WaterCertificate* previous, _WaterCertificate* changed);
+    // The certificate inventories (bit 4 of bValid aside) become 1 (active)
+    // or 2, and the leases in force today on their holdings take active,
+    // each changed lease with one history row. 0 or E_FAIL (nothing changed).
+    LONG wcSetInventories(_WaterCertificate* certificate);
+    // The lease part of wcSetInventories alone.
+    LONG wcSetInventoriesLease(_WaterCertificate* certificate);
+    // Saves the certificate and then moves its holdings (a new holder:
+    // `loaded` holds the one before) or applies its validity, as one unit of
+    // work: wcSave's result, or E_FAIL when a later step failed.
+    LONG wcSaveWhole(_WaterCertificate* loaded, _WaterCertificate* certificate, CString* messages);
+
+    // -- comments
+    void wccReset(_WaterCertificateComment* comment);
+    void wccCopy(_WaterCertificateComment* from, _WaterCertificateComment* to);
+    // The stored form of the text: CR as the byte 0xFF, LF dropped.
+    CString wccProcessNewlines(_WaterCertificateComment* comment);
+    // The text of the stored form: 0xFF as CR LF.
+    CString wccProcessNewlinesReverse(_WaterCertificateComment* comment);
+    // Inserts the comment as the certificate's next seq (0 for the first)
+    // with updt_dt now; key and seq into the record. S_OK, 0 for no record,
+    // E_FAIL when it failed.
+    LONG wccAdd(_WaterCertificateComment* comment);
+    // Writes the text and updt_dt by the key. 0 for no record or a key below
+    // 1, S_OK, or E_FAIL.
+    LONG wccSave(_WaterCertificateComment* comment);
+    // Deletes by the key; key -1 and seq 0 after. 0 for no record or key, S_OK, E_FAIL.
+    LONG wccDelete(_WaterCertificateComment* comment);
+    // Reads the row of the key and seq. E_FAIL for no record, a key below 1
+    // or a failed read; 0 also for no row (record unchanged).
+    LONG wccGet(_WaterCertificateComment* comment);
+
+    // -- lists (list views; rows carry the key as item data)
+    // Certificates whose holder or previous holder matches "last[, first[
+    // middle]]" ("*" or empty: every one), eleven columns; the list is
+    // emptied first. The number of rows added.
+    LONG wcShowFind(CString search, bookListSQL* list);
+    // The certificate's row rewritten from the database, or added as the record holds it.
+    LONG wcShowFindOne(_WaterCertificate* certificate, bookListSQL* list);
+    // The comments of the record's certificate by dt and seq, five columns;
+    // rows already listed stay as they are.
+    LONG wccShowFind(_WaterCertificateComment* comment, bookListSQL* list);
+    LONG wccShowFindOne(_WaterCertificateComment* comment, bookListSQL* list);
+
+    // -- pickers (combo boxes, emptied first, item data the id, "<<None>>"
+    // -1 when the id given is not set or with `none`)
+    // Sources with a source type (of the type when it is set).
+    void bookpageShowWaterSource(HWND combo, LONG watersourceID, LONG watertypeID, LONG watersharecategoryID,
+                                 int none);
+    // Types with a source type (of the source when it is set).
+    void bookpageShowWaterType(HWND combo, LONG watersourceID, LONG watertypeID, LONG watersharecategoryID, int none);
+    // Every category, or the one set.
+    void bookpageShowWaterShareCategory(HWND combo, LONG watersourceID, LONG watertypeID, LONG watersharecategoryID,
+                                        int none);
+    // "source type" entries: the one source type, or those of the source and/or type set.
+    void bookpageShowWaterSourceType(HWND combo, LONG watersourcetypeID, LONG watersourceID, LONG watertypeID, LONG,
+                                     int);
+    // ==== end of share certificates ====
 
     // ---- members
     book* m_pBook = nullptr;                      // the owner, not owned

@@ -39,3 +39,20 @@ struct _WaterCertificate {
     CString ActionCD;                 // "Cert" once a holding was made for the certificate
     LONG reservedValue = 0;           // only reset and copied
 };
+
+// One watercertificatehist row: its own key, then the certificate as it was.
+struct _WaterCertificateHist : _WaterCertificate {
+    LONG watercertificatehist = -1;
+};
+
+// One comment of a certificate (a row of watercertificatecomment). The text
+// is as the user typed it, line breaks as CR LF.
+struct _WaterCertificateComment {
+    LONG watercertificatecomment = -1;  // the key
+    LONG watercertificateID = -1;
+    LONG seq = 0;  // the comment's number within its certificate, from 0
+    CString certificatecomment;
+    CString type;  // "db" for comments typed in the comments dialog
+    CTime dt;      // when it was entered
+    CTime updt_dt;
+};

@@ -165,6 +165,9 @@ public:
     // text of the owner's user choice (1020), else the user's name. A user
     // below 1 only disables the owner's "User Stats" (1133).
     void WaterOrderUserStatsShow(HWND owner, LONG userID);
+    // The same through the order page of `data` (for the other pages of the
+    // data book); nothing without one.
+    static void WaterOrderUserStatsShowFrom(quillardbook* data, HWND owner, LONG userID);
     // Appends the statistics lines of the user to list box `listID`.
     void WaterOrderUserStatsShowItems(HWND dialog, LONG listID, LONG userID);
     static INT_PTR CALLBACK dlgbookpageOrderStats(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -8,6 +8,7 @@
 #include "bookpagestate.h"
 #include "bookpageusers.h"
 #include "bookpageusersco.h"
+#include "bookpagewatercertificate.h"
 #include "bookpagewatersharecategory.h"
 #include "bookpagewatersource.h"
 #include "bookpagewatersourcetype.h"
@@ -27,6 +28,7 @@ struct Built {
 
 constexpr Built kBuilt[] = {
     {1, &make<bookpageOrder>},
+    {3, &make<bookpageWaterCertificate>},
     {4, &make<bookpageWaterShareCategory>},
     {5, &make<bookpageGateUser>},
     {6, &make<bookpageGate>},

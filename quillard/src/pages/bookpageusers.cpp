@@ -112,9 +112,7 @@ void bookpageUsers::find(HWND dialog) {
 // The order statistics of a user, over `owner`, by the data book's order page.
 void bookpageUsers::showStats(HWND owner, LONG userID) {
     if (userID <= 0) return;
-    quillardbook* data = ownerAs<quillardbook>();
-    if (auto* order = data ? dynamic_cast<bookpageOrder*>(data->m_pPageOrder) : nullptr)
-        order->WaterOrderUserStatsShow(owner, userID);
+    bookpageOrder::WaterOrderUserStatsShowFrom(ownerAs<quillardbook>(), owner, userID);
 }
 
 // A state chosen: its cities, the first one chosen.

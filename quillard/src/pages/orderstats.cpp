@@ -8,6 +8,7 @@
 #include "quillard/kestranecdatabase.h"
 #include "quillard/userstats.h"
 #include "quillard/quillard.h"
+#include "quillard/quillardbook.h"
 
 using namespace orderpage;
 
@@ -35,6 +36,11 @@ void bookpageOrder::WaterOrderUserStatsShow(HWND owner, LONG userID) {
     HWND stats = CreateDialogParam(quillard::moduleHandle(), MAKEINTRESOURCE(kStatsTemplate), owner,
                                    &dlgbookpageOrderStats, reinterpret_cast<LPARAM>(&request));
     if (stats) ShowWindow(stats, SW_SHOW);
+}
+
+void bookpageOrder::WaterOrderUserStatsShowFrom(quillardbook* data, HWND owner, LONG userID) {
+    if (auto* order = data ? dynamic_cast<bookpageOrder*>(data->m_pPageOrder) : nullptr)
+        order->WaterOrderUserStatsShow(owner, userID);
 }
 
 INT_PTR CALLBACK bookpageOrder::dlgbookpageOrderStats(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

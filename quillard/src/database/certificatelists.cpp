@@ -1,0 +1,200 @@
+// The certificate screens' lists and pickers: certificates found by holder,
+// one certificate's row, a certificate's comments, and the source, type,
+// category and source-type combo boxes.
+#include "brastow/booklistsql.h"
+#include "certificates.h"
+#include "platform/sqlrewrite.h"
+#include "platform/winapi.h"
+#include "quillard/watercertificate.h"
+#include "transfers.h"
+
+using namespace quillard::certificates;
+using quillard::detail::Cells;
+using quillard::detail::queryRows;
+using quillard::transfers::number;
+
+namespace {
+
+// "last[, first[ middle]]": with no comma the whole text is the last name;
+// the first name loses its leading blanks and ends at a blank after its first
+// character, the rest being the middle name.
+struct NameParts {
+    std::string last, first, middle;
+};
+
+NameParts splitName(const std::string& text) {
+    NameParts parts;
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos) {
+        parts.last = text;
+        return parts;
+    }
+    parts.last = text.substr(0, comma);
+    std::string rest = text.substr(comma + 1);
+    rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size() : rest.find_first_not_of(' '));
+    const size_t blank = rest.size() > 1 ? rest.find(' ', 1) : std::string::npos;
+    if (blank != std::string::npos) {
+        parts.middle = rest.substr(blank + 1);
+        rest.resize(blank);
+    }
+    parts.first = rest;
+    return parts;
+}
+
+// Puts the texts into a row: the row of `key` when listed (rewrite), else a new one at the end.
+void putRow(bookListSQL& list, LONG index, LONG key, const std::vector<CString>& columns) {
+    if (index < 0) index = list.listInsertItem(list.listItemCount(), "", static_cast<LPARAM>(key));
+    if (index < 0) return;
+    list.listSetItemData(index, static_cast<LPARAM>(key));
+    for (size_t i = 0; i < columns.size(); ++i) list.listSetItemText(index, static_cast<LONG>(i), columns[i]);
+}
+
+std::vector<CString> certificateColumns(kestraneCDatabase& d, const _WaterCertificate& c) {
+    CString abbreviation;
+    CString category = d.GetWaterShareCategoryName(c.watersharecategoryID, &abbreviation);
+    if (!abbreviation.IsEmpty()) category = abbreviation;
+    return {d.GetName(c.userIDTo, nullptr, nullptr, nullptr, nullptr),
+            c.certificateName,
+            c.certificateType,
+            c.active != 0 ? "Active" : "Inactive",
+            d.GetWaterSource(c.watersourceID),
+            d.GetWaterType(c.watertypeID),
+            category,
+            c.dtTo.Format("%m/%d/%Y"),
+            d.GetName(c.userIDFrom, nullptr, nullptr, nullptr, nullptr),
+            d.dbToCstr(c.amtShares),
+            d.dbToCstr(c.amtVal)};
+}
+
+std::vector<CString> commentColumns(kestraneCDatabase& d, _WaterCertificateComment& c) {
+    return {c.dt.Format("%m/%d/%Y"), number(c.watercertificatecomment), number(c.seq), c.type, c.certificatecomment};
+}
+
+// Fills a combo box with the (id, name) rows of a select, "<<None>>" (-1) first when asked.
+void fillCombo(kestraneCDatabase& d, HWND combo, const CString& sql, bool none) {
+    if (d.m_strConnect.IsEmpty()) return;
+    SendMessage(combo, CB_RESETCONTENT, 0, 0);
+    if (none) {
+        const LRESULT at = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("<<None>>"));
+        if (at >= 0) SendMessage(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(-1));
+    }
+    std::vector<Cells> rows;
+    if (FAILED(queryRows(d.m_strConnect, sql, &rows))) return;
+    for (const Cells& row : rows) {
+        if (row.size() < 2 || !row[1]) continue;
+        const LRESULT at = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row[1]->c_str()));
+        if (at >= 0) SendMessage(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(toLong(row, 0, -1)));
+    }
+}
+
+}  // namespace
+
+LONG kestraneCDatabase::wcShowFind(CString search, bookListSQL* list) {
+    if (!list || m_strConnect.IsEmpty()) return 0;
+    list->listDeleteAllItems();
+    CString sql = "select a.watercertificateID from watercertificate a, users b where ( ( b.userID = a.userIDTo ) "
+                  "or ( b.userID = a.userIDFrom ) ) ";
+    const std::string text = search.str();
+    if (text != "*" && !text.empty()) {
+        const NameParts parts = splitName(text);
+        if (!parts.last.empty()) sql += "and b.nameL like " + CString(plat::db::quoteLike(parts.last + "%")) + " ";
+        if (!parts.first.empty()) sql += "and b.nameF like " + CString(plat::db::quoteLike(parts.first + "%")) + " ";
+        if (!parts.middle.empty())
+            sql += "and b.nameM like " + CString(plat::db::quoteLike("%" + parts.middle + "%")) + " ";
+    }
+    sql += "order by b.nameL, b.nameF, b.nameM, a.certificateName, a.dtTo, a.updt_dt";
+    std::vector<Cells> rows;
+    if (FAILED(queryRows(m_strConnect, sql, &rows))) return 0;
+    LONG added = 0;
+    for (const Cells& row : rows) {
+        _WaterCertificate c;
+        wcReset(&c);
+        c.watercertificateID = toLong(row, 0, -1);
+        if (c.watercertificateID <= 0 || list->itemDataFind(static_cast<DWORD_PTR>(c.watercertificateID)) >= 0)
+            continue;
+        if (FAILED(wcGet(&c))) continue;
+        const LONG before = list->listItemCount();
+        putRow(*list, -1, c.watercertificateID, certificateColumns(*this, c));
+        if (list->listItemCount() > before) ++added;
+    }
+    return added;
+}
+
+LONG kestraneCDatabase::wcShowFindOne(_WaterCertificate* certificate, bookListSQL* list) {
+    if (!certificate || !list || m_strConnect.IsEmpty() || certificate->watercertificateID <= 0) return 0;
+    if (GetTableID("select watercertificateID from watercertificate where watercertificateID = " +
+                   number(certificate->watercertificateID)) <= 0)
+        return 0;
+    const LONG index = list->itemDataFind(static_cast<DWORD_PTR>(certificate->watercertificateID));
+    _WaterCertificate c = *certificate;
+    if (index >= 0 && FAILED(wcGet(&c))) return 0;
+    putRow(*list, index, c.watercertificateID, certificateColumns(*this, c));
+    return 0;
+}
+
+LONG kestraneCDatabase::wccShowFind(_WaterCertificateComment* comment, bookListSQL* list) {
+    if (!comment || !list || m_strConnect.IsEmpty()) return 0;
+    std::vector<Cells> rows;
+    if (FAILED(queryRows(m_strConnect,
+                         "select watercertificatecomment, seq from watercertificatecomment where watercertificateID = " +
+                             number(comment->watercertificateID) + " order by dt, seq",
+                         &rows)))
+        return 0;
+    for (const Cells& row : rows) {
+        _WaterCertificateComment c;
+        wccReset(&c);
+        c.watercertificatecomment = toLong(row, 0, -1);
+        c.seq = toLong(row, 1, 0);
+        if (list->itemDataFind(static_cast<DWORD_PTR>(c.watercertificatecomment)) >= 0) continue;
+        if (FAILED(wccGet(&c))) continue;
+        putRow(*list, -1, c.watercertificatecomment, commentColumns(*this, c));
+    }
+    return 0;
+}
+
+LONG kestraneCDatabase::wccShowFindOne(_WaterCertificateComment* comment, bookListSQL* list) {
+    if (!comment || !list || m_strConnect.IsEmpty() || comment->watercertificatecomment <= 0) return 0;
+    const LONG index = list->itemDataFind(static_cast<DWORD_PTR>(comment->watercertificatecomment));
+    _WaterCertificateComment c = *comment;
+    if (index >= 0 && FAILED(wccGet(&c))) return 0;
+    putRow(*list, index, c.watercertificatecomment, commentColumns(*this, c));
+    return 0;
+}
+
+void kestraneCDatabase::bookpageShowWaterSource(HWND combo, LONG s, LONG t, LONG, int none) {
+    CString sql = "select a.watersourceID, a.name from watersource a ";
+    if (t < 1)
+        sql += s < 1 ? "where exists ( select 1 from watersourcetype b where b.watersourceID = a.watersourceID ) "
+                     : "where exists ( select 1 from watersourcetype b where b.watersourceID = " + number(s) + " ) ";
+    else
+        sql += ", watersourcetype b where b.watersourceID = a.watersourceID and b.watertypeID = " + number(t);
+    fillCombo(*this, combo, sql + " order by a.name", s < 1 || none);
+}
+
+void kestraneCDatabase::bookpageShowWaterType(HWND combo, LONG s, LONG t, LONG, int none) {
+    CString sql = "select a.watertypeID, a.name from watertype a ";
+    if (s < 1)
+        sql += t < 1 ? "where exists ( select 1 from watersourcetype b where b.watertypeID = a.watertypeID ) "
+                     : "where exists ( select 1 from watersourcetype b where b.watertypeID = " + number(t) + " ) ";
+    else
+        sql += ", watersourcetype b where b.watertypeID = a.watertypeID and b.watersourceID = " + number(s);
+    fillCombo(*this, combo, sql + " order by a.name", t < 1 || none);
+}
+
+void kestraneCDatabase::bookpageShowWaterShareCategory(HWND combo, LONG, LONG, LONG c, int none) {
+    CString sql = "select a.watersharecategoryID, a.name from watersharecategory a ";
+    if (c >= 1) sql += "where a.watersharecategoryID = " + number(c);
+    fillCombo(*this, combo, sql + " order by a.name", c < 1 || none);
+}
+
+void kestraneCDatabase::bookpageShowWaterSourceType(HWND combo, LONG st, LONG s, LONG t, LONG, int) {
+    CString sql = "select a.watersourcetypeID, b.name || ' ' || c.name from watersourcetype a, watersource b, "
+                  "watertype c where b.watersourceID = a.watersourceID and c.watertypeID = a.watertypeID ";
+    if (st >= 1) {
+        sql += "and a.watersourcetypeID = " + number(st) + " ";
+    } else {
+        if (s >= 1) sql += "and a.watersourceID = " + number(s) + " ";
+        if (t >= 1) sql += "and a.watertypeID = " + number(t) + " ";
+    }
+    fillCombo(*this, combo, sql + "order by b.name, c.name", false);
+}
