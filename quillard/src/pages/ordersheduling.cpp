@@ -136,6 +136,15 @@ BOOL kestraneOrderSheduling::OnInitDialog() {
 
 // ---- fields
 
+// Enables and shows a control (only what is not so already: an open list
+// stays open).
+void kestraneOrderSheduling::reveal(int id) {
+    HWND control = ::GetDlgItem(m_hWnd, id);
+    if (!control) return;
+    if (!::IsWindowEnabled(control)) ::EnableWindow(control, TRUE);
+    if (!(::GetWindowLong(control, GWL_STYLE) & WS_VISIBLE)) ::ShowWindow(control, SW_SHOW);
+}
+
 void kestraneOrderSheduling::buttons(bool add, bool save, bool remove) {
     ::EnableWindow(::GetDlgItem(m_hWnd, kAdd), add);
     ::EnableWindow(::GetDlgItem(m_hWnd, kSave), save);
@@ -150,10 +159,7 @@ void kestraneOrderSheduling::finish() {
 
 void kestraneOrderSheduling::bookpageFieldsClear() {
     if (!orderMode()) {
-        for (int id : {kTurn, kTurnNote}) {
-            ::EnableWindow(::GetDlgItem(m_hWnd, id), TRUE);
-            ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_SHOW);
-        }
+        for (int id : {kTurn, kTurnNote}) reveal(id);
         buttons(false, false, false);
         m_lSourceType = m_lCategory = m_lSelected = -1;
         m_dOrderTotal = m_dPerDay = 0.0;
@@ -176,10 +182,8 @@ void kestraneOrderSheduling::bookpageFieldsClear() {
     SetDlgItemText(kState, m_pPage ? m_pPage->selectedOrderText() : CString());
     SetDlgItemText(kFlow, "0.0");
     for (int id : {kDaysLabel, kDays, kPerDayLabel, kPerDay, kRangeLabel, kRange, kAverageLabel, kAverage, kHoursLabel,
-                   kHours, kFlowLabel, kFlow}) {
-        ::EnableWindow(::GetDlgItem(m_hWnd, id), TRUE);
-        ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_SHOW);
-    }
+                   kHours, kFlowLabel, kFlow})
+        reveal(id);
     WaterOrderShowOrderSel();
 }
 
@@ -614,10 +618,7 @@ void kestraneOrderSheduling::OnSelchangeListSchedule() {
         m_lSelected = reinterpret_cast<const _ScheduleList*>(data)->scheduleID;
         d->GetSchedule(m_lSelected, &m_current);
         if (!orderMode()) {
-            for (int id : {kTurn, kTurnNote}) {
-                ::EnableWindow(::GetDlgItem(m_hWnd, id), TRUE);
-                ::ShowWindow(::GetDlgItem(m_hWnd, id), SW_SHOW);
-            }
+            for (int id : {kTurn, kTurnNote}) reveal(id);
             SetDlgItemText(kState, "Editing selected Schedule");
         }
     }

@@ -82,6 +82,7 @@ protected:
 private:
     kestraneCDatabase* db() const;
     void buttons(bool add, bool save, bool remove);
+    void reveal(int id);
     void finish();
     void refill();
     // Runs an insert, update or delete; on success clears the fields. The
