@@ -14,8 +14,6 @@
 #include "brastow/bookcalendar.h"
 #include "brastow/booklogfile.h"
 #include "brastow/booknumber.h"
-#include "platform/commondialogs.h"
-#include "platform/gdi.h"
 #include "platform/mfc.h"
 #include "platform/mfccommon.h"
 

@@ -7,10 +7,10 @@
 #include "platform/app.h"
 #include "platform/cstring.h"
 #include "platform/handles.h"
-#include "platform/sync.h"
 #include "platform/types.h"
 
 class CEdit;
+struct CRITICAL_SECTION;
 class CRichEditCtrl;
 struct DEVMODE;
 

@@ -4,6 +4,7 @@
 
 #include "platform/commoncontrols.h"
 #include "platform/moduleapp.h"
+#include "platform/sync.h"
 
 namespace {
 // Guards the owner count and the module handle; the locks themselves are

@@ -7,6 +7,7 @@
 #include "brastow/connectstr.h"
 #include "platform/dbconnection.h"
 #include "platform/files.h"
+#include "platform/sync.h"
 
 namespace {
 CString g_savedFolder;  // guarded by the current-folder lock

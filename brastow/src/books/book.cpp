@@ -9,6 +9,7 @@
 #include "bookprofile.h"
 #include "brastow/bookpage.h"
 #include "brastow/brastowapp.h"
+#include "platform/commondialogs.h"
 #include "platform/number.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include "bookprofile.h"
 #include "brastow/book.h"
 #include "brastow/brastowapp.h"
+#include "platform/commondialogs.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 

@@ -1,6 +1,7 @@
 #include "brastow/bookpage.h"
 
 #include "brastow/book.h"
+#include "platform/commondialogs.h"
 
 bookpage::bookpage() = default;
 

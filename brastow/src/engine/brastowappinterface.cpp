@@ -2,6 +2,7 @@
 
 #include "brastow/brastowapp.h"
 #include "platform/dbconnection.h"
+#include "platform/sync.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "brastow/brastowapp.h"
 #include "platform/profile.h"
+#include "platform/sync.h"
 
 namespace {
 std::vector<std::string> g_events;

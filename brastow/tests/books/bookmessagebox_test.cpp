@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "brastow/bookpage.h"
+#include "platform/gdi.h"
 #include "platform/paths.h"
 #include "testpage.h"
 #include "testsupport/testhome.h"

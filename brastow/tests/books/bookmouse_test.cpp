@@ -1,6 +1,8 @@
 // Right clicks through the mouse hook, the read-only flag, and fonts.
 #include <cstring>
 
+#include "platform/commondialogs.h"
+#include "platform/gdi.h"
 #include "testpage.h"
 
 using namespace booktest;

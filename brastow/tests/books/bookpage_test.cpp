@@ -1,6 +1,7 @@
 // The page interface's defaults and its life in a book.
 #include <cstring>
 
+#include "platform/commondialogs.h"
 #include "testpage.h"
 
 using namespace booktest;

@@ -11,6 +11,7 @@
 #include "orderlist.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
+#include "platform/gdi.h"
 #include "platform/recordset.h"
 #include "quillard/inventorylistitem.h"
 #include "quillard/kestranecdatabase.h"
