@@ -8,6 +8,7 @@
 #include "brastow/book.h"
 #include "leasedetail.h"
 #include "platform/commoncontrols.h"
+#include "platform/gdi.h"
 #include "quillard/kestranecdatabase.h"
 #include "tamsett/tamsett.h"
 #include "tamsett/tamsettbook.h"

@@ -9,6 +9,7 @@
 #include "brastow/mfcdatesel.h"
 #include "platform/clock.h"
 #include "platform/diaglog.h"
+#include "platform/gdi.h"
 #include "platform/memory.h"
 #include "platform/exception.h"
 #include "quillard/kestranecdatabase.h"
