@@ -2,6 +2,8 @@
 // again by its holder, its available shares and the refusals of a change its
 // holdings do not allow, a holder change saved as a certificate transfer,
 // deactivation, and the certificate's comments.
+#include <algorithm>
+
 #include "bookpagewatercertificate.h"
 #include "bookpagewatercertificatecomments.h"
 #include "pagetest.h"
@@ -100,6 +102,16 @@ TEST_P(CertificatePage, ACertificateIsAddedAndFoundAgainByItsHolder) {
     };
     for (const Case& c : cases) EXPECT_EQ(listed(found(c.typed)), c.rows) << c.typed;
     EXPECT_TRUE(desk.boxes().empty());
+}
+
+TEST_P(CertificatePage, UserStatsShowsTheHoldersOrderStatistics) {
+    Dialog p = page("Certificates");
+    lookUpUser(p, P::kHolder, "Smith", "Smith, John Quincy");
+    p.click(P::kUserStats);
+    const Items lines = desk.find("Stats for : Smith, John Quincy").items(1134);
+    ASSERT_GT(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "System User ID : " + s(smith));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Total Available Inventory for Ordering : 0.00"), lines.end());
 }
 
 TEST_P(CertificatePage, TypingMoreThanFourLettersSearchesAtOnce) {
