@@ -3,10 +3,39 @@
 // the "Schedule Management" dialog, its Reset and Add clicked.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QToolButton>
+
 #include "platform/dbconnection.h"
 #include "support/hostscreen.h"
 
 using hosttest::HostOnScreen;
+
+namespace {
+
+// A time chosen as a person does: the picker's arrow, the time typed, OK.
+void pickTime(HostOnScreen& host, HWND picker, const QString& typed) {
+    QWidget* box = host.screen.widget(picker);
+    ASSERT_NE(box, nullptr);
+    auto* arrow = box->findChild<QToolButton*>();
+    ASSERT_NE(arrow, nullptr);
+    host.screen.clickAt(arrow, arrow->rect().center());
+    QTimeEdit* time = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && (w->windowFlags() & Qt::Popup) == Qt::Popup) time = w->findChild<QTimeEdit*>();
+    ASSERT_NE(time, nullptr) << "the picker's time did not open";
+    // Typed from the first section, which the tab key selects; each section
+    // full passes on to the next: "080000A" is 8:00:00 AM.
+    time->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(time, typed);
+    auto* ok = time->parentWidget()->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    host.screen.clickAt(ok, ok->rect().center());
+}
+
+}  // namespace
 
 TEST(OrderWindowsOnScreen, AUsersStatisticsAndADailyScheduleAddedWithClicks) {
     HostOnScreen host;
@@ -41,12 +70,9 @@ TEST(OrderWindowsOnScreen, AUsersStatisticsAndADailyScheduleAddedWithClicks) {
     ASSERT_NE(dialog, nullptr);
     // Reset loads the sources and schedules of the page's user.
     host.screen.click(GetDlgItem(dialog, 2));
-    // The drop-down lists of this window close at once on the Qt view, so the
-    // source and the times are chosen through the window layer's input.
-    testsupport::Dialog window(dialog);
-    window.choose(1281, "North Canal Irrigation");
-    window.pickTime(1270, 8, 0, 0);
-    window.pickTime(1272, 12, 30, 0);
+    host.pick(GetDlgItem(dialog, 1281), "North Canal Irrigation");
+    pickTime(host, GetDlgItem(dialog, 1270), "080000A");
+    pickTime(host, GetDlgItem(dialog, 1272), "123000P");
     host.screen.settle();
     host.screen.click(GetDlgItem(dialog, 1));  // Add
 

@@ -11,6 +11,8 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QString>
@@ -158,7 +160,16 @@ inline void HostOnScreen::clickTab(const QString& caption) {
 inline void HostOnScreen::pick(HWND comboBox, const QString& entry) {
     auto* combo = screen.widgetAs<QComboBox>(comboBox);
     ASSERT_NE(combo, nullptr);
-    screen.click(comboBox);
+    if (combo->isEditable()) {
+        // A person opens an editable box by its arrow; its text part only takes typing.
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo);
+        opt.editable = true;
+        screen.clickAt(combo, combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo)
+                                  .center());
+    } else {
+        screen.click(comboBox);
+    }
     ASSERT_TRUE(combo->view()->isVisible());
     int row = combo->findText(entry);
     ASSERT_GE(row, 0) << entry.toStdString();
