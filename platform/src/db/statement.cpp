@@ -189,7 +189,13 @@ bool Statement::execute(std::string_view sql, const std::function<bool()>& goesO
     {
         std::unique_lock lock(m);
         while (!ended.wait_for(lock, std::chrono::milliseconds(kWatchMillis), [&] { return done; })) {
-            if (cancelSent) continue;
+            if (cancelSent) {
+                // A cancel that came before the driver began the statement
+                // is lost (SQLite's interrupt is a no-op then): ask again
+                // until the worker is back.
+                SQLCancel(hstmt_);
+                continue;
+            }
             lock.unlock();
             bool on = false;
             try {
