@@ -113,17 +113,9 @@ const char* const kStaleNotice =
 Page::bookpageAssessmentCTRCT() = default;
 
 Page::bookpageAssessmentCTRCT(book* owner, const char* caption, UINT index, LONG* result)
-    : bookpage(owner, caption, index, result) {
-    if (auto* contracts = ownerAs<tamsettbook>()) m_pDatabase = contracts->m_pDatabase;
-    *result = bookpageInit(caption, index);
+    : contractbookpage(owner, caption, index, result) {
+    *result = contractPageCreate(caption, index, kTemplate, dlgbookpageAssessmentCTRCT, &m_hDlg, &m_pDatabase);
     if (*result != S_OK) return;
-    m_hDlg = CreateDialogParam(tamsett::moduleHandle(), MAKEINTRESOURCE(kTemplate),
-                               owner ? owner->GetSafeHwnd() : nullptr, dlgbookpageAssessmentCTRCT,
-                               reinterpret_cast<LPARAM>(this));
-    if (!m_hDlg) {
-        *result = E_FAIL;
-        return;
-    }
     WaterAssessmentInit();
 }
 

@@ -43,20 +43,13 @@ constexpr LONG kDay = 24 * 60 * 60;
 bookpageLease::bookpageLease() = default;
 
 bookpageLease::bookpageLease(book* owner, const char* caption, UINT index, LONG* result)
-    : bookpage(owner, caption, index, result) {
-    LONG hr = bookpageInit(caption, index);
+    : contractbookpage(owner, caption, index, result) {
     ReportWaterWeekSetDay(1);
-    if (hr == S_OK) {
-        m_hDlg = CreateDialogParam(tamsett::moduleHandle(), MAKEINTRESOURCE(kTemplate),
-                                   owner ? owner->GetSafeHwnd() : nullptr, &dlgbookpageLease,
-                                   reinterpret_cast<LPARAM>(this));
-        if (m_hDlg) {
-            // The window is named as its tab (the template has no caption bar).
-            SetWindowText(m_hDlg, caption ? caption : "");
-            bookpageSetFont(m_hDlg);
-        } else {
-            hr = E_FAIL;
-        }
+    const LONG hr = contractPageCreate(caption, index, kTemplate, &dlgbookpageLease, &m_hDlg);
+    if (m_hDlg) {
+        // The window is named as its tab (the template has no caption bar).
+        SetWindowText(m_hDlg, caption ? caption : "");
+        bookpageSetFont(m_hDlg);
     }
     m_bCreating = FALSE;
     // The book asks about waiting leases once it is built; the page asks

@@ -96,15 +96,8 @@ constexpr Lines kDeletedSync{"out of sync with Assessment Entities, or Allocatio
 Page::bookpageTaxCTRCT() = default;
 
 Page::bookpageTaxCTRCT(book* owner, const char* caption, UINT index, LONG* result)
-    : bookpage(owner, caption, index, result) {
-    if (auto* contracts = ownerAs<tamsettbook>()) m_pDatabase = contracts->m_pDatabase;
-    *result = bookpageInit(caption, index);
-    if (*result != S_OK) return;
-    // WM_INITDIALOG runs inside the call, before the handle is kept here.
-    m_hDlg = CreateDialogParam(tamsett::moduleHandle(), MAKEINTRESOURCE(kTemplate),
-                               owner ? owner->GetSafeHwnd() : nullptr, dlgbookpageTaxCTRCT,
-                               reinterpret_cast<LPARAM>(this));
-    if (!m_hDlg) *result = E_FAIL;
+    : contractbookpage(owner, caption, index, result) {
+    *result = contractPageCreate(caption, index, kTemplate, dlgbookpageTaxCTRCT, &m_hDlg, &m_pDatabase);
     m_bEntitiesLoaded = FALSE;
 }
 

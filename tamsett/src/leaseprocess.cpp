@@ -29,26 +29,6 @@ CString undetermined(LONG waterleaseID) {
     return "ERROR ON LEASE ID : " + number(waterleaseID) + "\nINVENTORY NOT ADJUSTED. LEASE IN UNDETERMINED STATE";
 }
 
-// One change as one unit of work on the database: `work` gives 0 to commit;
-// anything else, a refused statement or a failed commit rolls it back. The
-// result of `work`, or E_FAIL when the unit could not begin or commit.
-template <class Work>
-LONG inUnit(CDatabase* database, Work work) {
-    try {
-        plat::db::UnitOfWork unit(*database);
-        const LONG result = work();
-        if (result != 0) {
-            unit.fail();
-            unit.rollback();
-            return result;
-        }
-        return unit.commit() ? 0 : E_FAIL;
-    } catch (const CException& e) {
-        plat::diag::log("leases: a unit of work failed: %s", e.what());
-        return E_FAIL;
-    }
-}
-
 }  // namespace
 
 // ---- leases waiting

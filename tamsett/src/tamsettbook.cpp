@@ -3,6 +3,7 @@
 #include "tamsett/tamsettbook.h"
 
 #include "quillard/placeholderpage.h"
+#include "tamsett/bookpagecontract.h"
 #include "tamsett/bookpagelease.h"
 #include "tamsett/bookpageassessmentctrct.h"
 #include "tamsett/bookpagetaxctrct.h"
@@ -20,7 +21,7 @@ bookpage* make(book* owner, const char* caption, UINT index, LONG* result) {
 // A built page takes its tab's line by naming its own class as the maker.
 const tamsettbook::PageSlot tamsettbook::kPages[7] = {
     {0, "Leases", &tamsettbook::m_pPageLease, &make<bookpageLease>},
-    {1, "Lease Agreement", &tamsettbook::m_pPageContract, &make<quillardPlaceholderPage>},
+    {1, "Lease Agreement", &tamsettbook::m_pPageContract, &make<bookpageContract>},
     {2, "Inventory Transfer", &tamsettbook::m_pPageInvTransfer, &make<quillardPlaceholderPage>},
     {3, "Assessment Entity(s)", &tamsettbook::m_pPageTax, &make<bookpageTaxCTRCT>},
     {4, "Company Assessments", &tamsettbook::m_pPageAssessment, &make<bookpageAssessmentCTRCT>},

@@ -32,8 +32,9 @@ bool takesClicks(HWND hwnd) {
 
 void collect(HWND parent, std::vector<HWND>& out) {
     for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        if (!IsWindowVisible(c)) continue;
-        if (takesClicks(c) && IsWindowEnabled(c)) out.push_back(c);
+        // A disabled window (a page waiting for its parties) takes no click, nor do its controls.
+        if (!IsWindowVisible(c) || !IsWindowEnabled(c)) continue;
+        if (takesClicks(c)) out.push_back(c);
         collect(c, out);
     }
 }

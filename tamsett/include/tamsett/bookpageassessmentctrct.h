@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "brastow/bookpage.h"
+#include "tamsett/contractbookpage.h"
 #include "platform/cstring.h"
 #include "tamsett/contractpages.h"
 
@@ -18,7 +19,7 @@ class bookListSQL;
 class kestraneCDatabase;
 class tamsettbook;
 
-class bookpageAssessmentCTRCT : public bookpage, public tamsett::PaymentsField {
+class bookpageAssessmentCTRCT : public contractbookpage, public tamsett::PaymentsField {
 public:
     static constexpr UINT kTemplate = 4002;
     static constexpr UINT kListId = 256;

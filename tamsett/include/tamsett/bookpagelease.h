@@ -18,6 +18,7 @@
 #include <string>
 
 #include "brastow/bookpage.h"
+#include "tamsett/contractbookpage.h"
 #include "platform/cstring.h"
 #include "platform/ctime.h"
 #include "tamsett/contractpages.h"
@@ -58,7 +59,7 @@ struct _bookpageLease {
     LONG watersharecategoryID = -1;
 };
 
-class bookpageLease : public bookpage, public tamsett::LeaseChecks {
+class bookpageLease : public contractbookpage, public tamsett::LeaseChecks {
 public:
     static constexpr int kTemplate = 4001, kStatsTemplate = 4015;
     static constexpr int kLeasor = 1000, kFindLeasor = 1001, kLeasee = 1002, kFindLeasee = 1003, kList = 1004,
@@ -90,6 +91,8 @@ public:
     using bookpage::bookpageSetFont;
 
     HWND window() const { return m_hDlg; }
+    // The lease list is made again at the page's next initialisation.
+    void listNeedsReload() { m_bListReload = TRUE; }
     HWND startCalendar() const { return m_hCalStart; }
     HWND endCalendar() const { return m_hCalEnd; }
 

@@ -7,6 +7,7 @@
 // Auto-Calc) are tamsett::assessmententity's.
 #pragma once
 #include "brastow/bookpage.h"
+#include "tamsett/contractbookpage.h"
 #include "platform/ctime.h"
 #include "quillard/billinglistitems.h"
 #include "tamsett/contractpages.h"
@@ -15,7 +16,7 @@ class kestraneCDatabase;
 class mfcDateSel;
 class tamsettbook;
 
-class bookpageTaxCTRCT : public bookpage, public tamsett::PaymentsField {
+class bookpageTaxCTRCT : public contractbookpage, public tamsett::PaymentsField {
 public:
     static constexpr UINT kTemplate = 4003;
     enum Control : int {

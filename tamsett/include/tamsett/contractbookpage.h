@@ -1,0 +1,23 @@
+// contractbookpage: what every page of the contract book does to come up.
+// A page of the book derives from it instead of bookpage and calls
+// contractPageCreate from its constructor.
+#pragma once
+#include "brastow/bookpage.h"
+#include "platform/winapi.h"
+
+class kestraneCDatabase;
+
+class contractbookpage : public bookpage {
+public:
+    using bookpage::bookpage;
+
+protected:
+    // The contract book's database object (into *database when given; null
+    // when the owner is no contract book), the tab (bookpageInit), then the
+    // page's modeless window from the library's template `templateId`, owned
+    // by the book's window, run by `proc` with this page as its parameter.
+    // WM_INITDIALOG runs inside, before *window is written. The tab's failure,
+    // E_FAIL when no window was made, else 0.
+    LONG contractPageCreate(const char* caption, UINT index, UINT templateId, DLGPROC proc, HWND* window,
+                            kestraneCDatabase** database = nullptr);
+};

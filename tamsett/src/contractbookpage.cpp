@@ -1,0 +1,21 @@
+// The steps every page of the contract book takes to come up.
+#include "tamsett/contractbookpage.h"
+
+#include "brastow/book.h"
+#include "tamsett/tamsett.h"
+#include "tamsett/tamsettbook.h"
+
+LONG contractbookpage::contractPageCreate(const char* caption, UINT index, UINT templateId, DLGPROC proc,
+                                          HWND* window, kestraneCDatabase** database) {
+    if (database) {
+        auto* contracts = ownerAs<tamsettbook>();
+        *database = contracts ? contracts->m_pDatabase : nullptr;
+    }
+    const LONG result = bookpageInit(caption, index);
+    if (result != S_OK) return result;
+    book* owner = bookpageGetOwner();
+    const HWND made = CreateDialogParam(tamsett::moduleHandle(), MAKEINTRESOURCE(templateId),
+                                        owner ? owner->GetSafeHwnd() : nullptr, proc, reinterpret_cast<LPARAM>(this));
+    if (window) *window = made;
+    return made ? S_OK : E_FAIL;
+}
