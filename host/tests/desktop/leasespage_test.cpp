@@ -49,3 +49,58 @@ TEST(LeasesPageOnScreen, ActivateDeactivateAnsweredYesActivatesTheWaitingLease) 
     EXPECT_EQ(host.screen.text(host.control(1142)), "1");
     host.screen.grab(*host.frame, "leases.png");
 }
+
+// A lease written on "Lease Agreement" after the parties are chosen on
+// "Leases" (each typed into its box, found and clicked in the box's list),
+// then deleted: the holding ends where it began.
+TEST(LeaseAgreementOnScreen, ALeaseAddedAfterChoosingThePartiesAndDeletedLeavesTheHoldingAsItWas) {
+    HostOnScreen host;
+    host.chooseMenu("Books", "Contracts");
+    ASSERT_EQ(host.currentTab(), "Leases");
+    {
+        auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
+        plat::db::Statement st(lease.connection());
+        for (const char* sql :
+             {"insert into users (nameL, nameF) values ('Holt', 'Ann')",
+              "insert into users (nameL, nameF) values ('Lamb', 'Bo')",
+              "insert into WaterSource (name) values ('North Canal')",
+              "insert into WaterType (name, shareAllocation) values ('Irrigation', 0.5)",
+              "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 0.5)",
+              "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) "
+              "values (1, 1, 200, 100)"})
+            ASSERT_TRUE(st.execute(sql)) << sql;
+    }
+    host.screen.type(host.control(1000), "Holt");
+    host.screen.click(host.control(1001));
+    host.pick(host.control(1000), "Holt, Ann");
+    host.screen.type(host.control(1002), "Lamb");
+    host.screen.click(host.control(1003));
+    host.pick(host.control(1002), "Lamb, Bo");
+
+    host.clickTab("Lease Agreement");
+    EXPECT_EQ(host.screen.text(host.control(1007)).toStdString(), "Holt, Ann");
+    const QStringList holdings = host.screen.items(host.control(1008));
+    ASSERT_EQ(holdings.size(), 1);
+    host.pick(host.control(1008), holdings[0]);
+    EXPECT_EQ(host.screen.text(host.control(1010)), "100.00");
+    // The field shows 0.00: a clerk selects it all and types over it.
+    host.screen.click(host.control(1013));
+    host.screen.key(Qt::Key_A, Qt::ControlModifier);
+    for (int key : {Qt::Key_4, Qt::Key_0}) host.screen.key(key);
+    EXPECT_EQ(host.screen.text(host.control(1013)), "40");
+    EXPECT_EQ(host.screen.text(host.control(1014)), "20.00");
+
+    const desktoptest::ShownBox asked = host.screen.answerBox("Yes", [&] { host.screen.click(host.control(1015)); });
+    EXPECT_EQ(asked.title, "Extra-Inventory Out-Of-Sync");
+    ASSERT_EQ(number("select count(*) from WaterLease"), 1.0);
+    EXPECT_DOUBLE_EQ(number("select waterShares from WaterLease"), 40.0);
+    EXPECT_DOUBLE_EQ(number("select userID from WaterLease"), 2.0);
+    const double held = number("select waterAcreFt from WaterTypeUser");
+    EXPECT_EQ(host.screen.text(host.control(1026)).toStdString(), hosttest::firstCell("select waterleaseID from WaterLease"));
+    host.screen.grab(*host.frame, "leaseagreement.png");
+
+    host.screen.click(host.control(1016));
+    EXPECT_EQ(number("select count(*) from WaterLease"), 0.0);
+    EXPECT_DOUBLE_EQ(number("select waterAcreFt from WaterTypeUser"), 100.0);
+    EXPECT_DOUBLE_EQ(held, 80.0);  // the Leases page opens on the current water week
+}

@@ -390,7 +390,6 @@ public:
     QWidget* focusWidget() const override { return combo_->lineEdit() ? static_cast<QWidget*>(combo_->lineEdit()) : combo_; }
     // The template's height holds the open list; the box shows its closed part.
     QRect placement(QRect rect) const override {
-        if ((styleOf(hwnd_) & 0x3) == CBS_SIMPLE) return rect;
         auto closed = static_cast<int>(send(hwnd_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1)));
         rect.setHeight(std::min(rect.height(), closed > 0 ? closed : rect.height()));
         return rect;
@@ -452,6 +451,109 @@ public:
 
 private:
     Combo* combo_;
+};
+
+// A simple combo box: its edit on top and its list always open beneath it,
+// as the model lays them out. A click on a row goes to that row's point in
+// the model, so the model picks it; keys go to the edit.
+class SimpleComboView : public View {
+public:
+    SimpleComboView(HWND hwnd, QWidget* parent)
+        : View(hwnd, Kind::ComboBox), box_(new QWidget(parent)), edit_(new QLineEdit(box_)), list_(new QListWidget(box_)) {
+        widget_ = box_;
+        box_->setProperty("simpleComboBox", true);
+        edit_->setContextMenuPolicy(Qt::NoContextMenu);
+        list_->setUniformItemSizes(true);
+        list_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+        list_->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, list_, [this](int top) {
+            if (!refreshing_ && IsWindow(hwnd_) && send(hwnd_, CB_GETTOPINDEX) != top)
+                send(hwnd_, CB_SETTOPINDEX, static_cast<WPARAM>(top));
+        });
+        box_->installEventFilter(&layout_);
+        layout_.view = this;
+    }
+    QWidget* focusWidget() const override { return edit_; }
+    bool mapMouse(QWidget* child, QPoint pos, HWND* target, POINT* point, bool press) override {
+        if (insideScrollBar(child, list_)) return false;
+        *target = hwnd_;
+        if (child != list_->viewport() && !list_->viewport()->isAncestorOf(child)) {
+            *point = clientPoint(*this, child, pos);
+            return true;
+        }
+        QPoint at = child == list_->viewport() ? pos : list_->viewport()->mapFrom(child, pos);
+        QModelIndex index = list_->indexAt(at);
+        if (!index.isValid()) {
+            *point = clientPoint(*this, child, pos);
+            return true;
+        }
+        int row = index.row();
+        auto top = static_cast<int>(send(hwnd_, CB_GETTOPINDEX));
+        if (press && row < top) {
+            send(hwnd_, CB_SETTOPINDEX, static_cast<WPARAM>(row));
+            top = row;
+        }
+        auto editHeight = static_cast<int>(send(hwnd_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1)));
+        auto rowHeight = static_cast<int>(send(hwnd_, CB_GETITEMHEIGHT, 0));
+        *point = POINT{at.x(), editHeight + (row - top) * rowHeight + rowHeight / 2};
+        return true;
+    }
+    void refresh(unsigned changes) override {
+        refreshing_ = true;
+        if (changes & (plat::ui::Contents | plat::ui::Font)) {
+            int count = static_cast<int>(send(hwnd_, CB_GETCOUNT));
+            int height = static_cast<int>(send(hwnd_, CB_GETITEMHEIGHT, 0));
+            QStringList texts;
+            for (int i = 0; i < count; ++i) texts << itemText(hwnd_, CB_GETLBTEXTLEN, CB_GETLBTEXT, i);
+            bool same = list_->count() == count;
+            for (int i = 0; same && i < count; ++i) same = list_->item(i)->text() == texts[i];
+            if (!same) {
+                list_->clear();
+                list_->addItems(texts);
+            }
+            for (int i = 0; i < count; ++i) list_->item(i)->setSizeHint(QSize(0, height > 0 ? height : 13));
+        }
+        if (changes & (plat::ui::Contents | plat::ui::Selection | plat::ui::Text)) {
+            auto cur = static_cast<int>(send(hwnd_, CB_GETCURSEL));
+            if (cur >= 0 && cur < list_->count())
+                list_->setCurrentRow(cur);
+            else
+                list_->clearSelection();
+            QString text = toQt(windowText(hwnd_));
+            if (edit_->text() != text) edit_->setText(text);
+            int start = 0, end = 0;
+            selection(hwnd_, CB_GETEDITSEL, &start, &end);
+            if (start == end)
+                edit_->setCursorPosition(end);
+            else
+                edit_->setSelection(start, end - start);
+        }
+        auto top = static_cast<int>(send(hwnd_, CB_GETTOPINDEX));
+        if (top >= 0 && top < list_->count() && list_->verticalScrollBar()->value() != top)
+            list_->verticalScrollBar()->setValue(top);
+        refreshing_ = false;
+    }
+    void arrange() {
+        auto editHeight = static_cast<int>(send(hwnd_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1)));
+        int h = std::min(box_->height(), editHeight);
+        edit_->setGeometry(0, 0, box_->width(), h);
+        list_->setGeometry(0, h, box_->width(), std::max(0, box_->height() - h));
+    }
+
+private:
+    // Keeps the edit and the list where the model has them when the box is resized.
+    struct Layout : QObject {
+        SimpleComboView* view = nullptr;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Resize && view && IsWindow(view->hwnd_)) view->arrange();
+            return false;
+        }
+    };
+    QWidget* box_;
+    QLineEdit* edit_;
+    QListWidget* list_;
+    Layout layout_;
+    bool refreshing_ = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -920,7 +1022,9 @@ std::unique_ptr<View> makeControlView(HWND hwnd, Kind kind, QWidget* parent) {
     case Kind::Edit: return std::make_unique<LineEditView>(hwnd, parent);
     case Kind::MultiLineEdit: return std::make_unique<TextView>(hwnd, parent);
     case Kind::ListBox: return std::make_unique<ListBoxView>(hwnd, parent);
-    case Kind::ComboBox: return std::make_unique<ComboBoxView>(hwnd, parent);
+    case Kind::ComboBox:
+        if ((styleOf(hwnd) & 0x3) == CBS_SIMPLE) return std::make_unique<SimpleComboView>(hwnd, parent);
+        return std::make_unique<ComboBoxView>(hwnd, parent);
     case Kind::Tab: return std::make_unique<TabView>(hwnd, parent);
     case Kind::UpDown: return std::make_unique<UpDownView>(hwnd, parent);
     case Kind::ListView: return std::make_unique<ListViewView>(hwnd, parent);

@@ -155,6 +155,41 @@ TEST_F(CitiesDialog, AComboBoxOpensWhenTheModelDropsItAndTakesTheUsersPick) {
     EXPECT_EQ(screen.text(item(1010)), "Nevada");
 }
 
+TEST(SimpleComboBox, TakesTypingInItsEditAndAClickOnAnyRowOfItsOpenList) {
+    Screen screen;
+    spy::reset();
+    HWND dlg = spy::open("desktoptests", 1002);
+    ASSERT_NE(dlg, nullptr);
+    HWND box = GetDlgItem(dlg, 1020);
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; ++i) names.push_back("Holder " + std::string(1, static_cast<char>('A' + i)));
+    for (const std::string& n : names) SendMessage(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(n.c_str()));
+    screen.settle();
+    ASSERT_EQ(screen.items(box).size(), 20);
+
+    screen.type(box, "Hol");
+    char typed[32] = {};
+    GetWindowText(box, typed, sizeof typed);
+    EXPECT_STREQ(typed, "Hol");
+    EXPECT_EQ(screen.text(box), "Hol");
+    EXPECT_EQ(SendMessage(box, CB_GETCURSEL, 0, 0), CB_ERR);
+
+    // Rows near the top, and one a person scrolls down to.
+    auto* list = screen.widget(box)->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    for (int row : {2, 0, 19}) {
+        spy::log().clear();
+        list->scrollToItem(list->item(row));
+        screen.settle();
+        screen.clickAt(list->viewport(), list->visualItemRect(list->item(row)).center());
+        EXPECT_EQ(SendMessage(box, CB_GETCURSEL, 0, 0), row);
+        EXPECT_EQ(screen.text(box).toStdString(), names[static_cast<size_t>(row)]);
+        EXPECT_EQ(spy::only("command 1020"),
+                  (std::vector<std::string>{spy::command(1020, CBN_SELCHANGE), spy::command(1020, CBN_SELENDOK)}));
+    }
+    DestroyWindow(dlg);
+}
+
 TEST_F(CitiesDialog, RealRightClicksPassTheMouseHook) {
     static std::vector<std::pair<WPARAM, HWND>> seen;
     seen.clear();

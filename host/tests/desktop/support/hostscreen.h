@@ -11,6 +11,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QListWidget>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QMenu>
@@ -51,7 +52,8 @@ public:
     // The captions of the tabs on view, and the one chosen.
     QStringList tabs();
     QString currentTab();
-    // Opens the combo box with a click and clicks the entry in its list.
+    // Opens the combo box with a click and clicks the entry in its list (a
+    // simple box's list is open already).
     void pick(HWND comboBox, const QString& entry);
     // Types the start of a last name into a users box (drop-down with an
     // edit field), opens its list with a click on the arrow and clicks the entry.
@@ -158,6 +160,17 @@ inline void HostOnScreen::clickTab(const QString& caption) {
 }
 
 inline void HostOnScreen::pick(HWND comboBox, const QString& entry) {
+    if (QWidget* box = screen.widget(comboBox); box && box->property("simpleComboBox").toBool()) {
+        // A simple box's list is always open: scrolled to the entry, which is clicked.
+        auto* list = box->findChild<QListWidget*>();
+        ASSERT_NE(list, nullptr);
+        const QList<QListWidgetItem*> found = list->findItems(entry, Qt::MatchExactly);
+        ASSERT_FALSE(found.isEmpty()) << entry.toStdString();
+        list->scrollToItem(found.first());
+        screen.settle();
+        screen.clickAt(list->viewport(), list->visualItemRect(found.first()).center());
+        return;
+    }
     auto* combo = screen.widgetAs<QComboBox>(comboBox);
     ASSERT_NE(combo, nullptr);
     if (combo->isEditable()) {

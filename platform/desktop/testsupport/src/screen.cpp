@@ -63,11 +63,12 @@ std::string describe(plat::desktop::Desktop& desktop, QWidget* w) {
 bool within(QWidget* w, QWidget* outer) { return w && (w == outer || outer->isAncestorOf(w)); }
 
 // The middle of what a person sees of a window, in its client area: a
-// drop-down combo box shows its closed part (its rect in the model holds the list).
+// drop-down combo box shows its closed part (its rect in the model holds the
+// list), and a click meant for a simple one goes into its edit.
 POINT centreOf(HWND hwnd) {
     RECT r{};
     GetClientRect(hwnd, &r);
-    if (plat::equalsNoCase(classOf(hwnd), "ComboBox") && (GetWindowLong(hwnd, GWL_STYLE) & 0x3) != CBS_SIMPLE)
+    if (plat::equalsNoCase(classOf(hwnd), "ComboBox"))
         r.bottom = std::min<LONG>(r.bottom, static_cast<LONG>(SendMessage(hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0)));
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
@@ -219,6 +220,8 @@ QString Screen::text(HWND hwnd) {
     if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return plain(b->text());
     if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (w && w->property("simpleComboBox").toBool())
+        if (auto* e = w->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly)) return e->text();
     if (w && !w->isWindow() && !w->accessibleName().isEmpty()) return w->accessibleName();  // a group box's title
     return w ? w->windowTitle() : QString();
 }
@@ -226,6 +229,7 @@ QString Screen::text(HWND hwnd) {
 QStringList Screen::items(HWND hwnd) {
     QStringList out;
     QWidget* w = widget(hwnd);
+    if (w && w->property("simpleComboBox").toBool()) w = w->findChild<QListWidget*>(QString(), Qt::FindDirectChildrenOnly);
     if (auto* l = qobject_cast<QListWidget*>(w)) {
         for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
