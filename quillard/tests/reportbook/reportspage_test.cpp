@@ -572,6 +572,18 @@ TEST_P(ReportsPageTest, ATypedRequestWithTheMarkRunsTheButtonOverItsDatesAndGets
     CoTaskMemFree(user.pText);
     EXPECT_EQ(dayText(calendarDate(p.startCalendar())), "2026-04-06");
 
+    // "Primary Share" takes the request's own dates: one without an end has none.
+    _ODBCRslt primary{};
+    primary.dwMark = kResultRequestMark;
+    primary.stStart = SYSTEMTIME{2026, 5, 0, 4, 6, 30, 0, 0};
+    p.runs.clear();
+    EXPECT_EQ(p.bookpageResultRequest(P::kPrimaryShare, &primary), S_OK);
+    ASSERT_EQ(p.runs.size(), 1u);
+    EXPECT_EQ(p.runs[0].id, 115);
+    EXPECT_EQ(timeText(p.runs[0].from), "2026-05-04 06:30:00");
+    EXPECT_EQ(p.runs[0].to.GetTime(), 0);
+    if (primary.pText) CoTaskMemFree(primary.pText);
+
     // Without the mark: the plain command, and the block is not touched.
     _ODBCRslt plain{};
     plain.byEngine.hr = 12345;
