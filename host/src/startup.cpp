@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/textmetrics.h"
 #include "platform/ui.h"
+#include "quillard/reportfiles.h"
 
 namespace host {
 
@@ -100,6 +101,9 @@ MainFrame* start(const Options& options, std::vector<BookEntry> books) {
     applyReadOnly(options);
     std::string error;
     bool haveDatabase = ensureDatabase(&error);
+    // The report SQL files the Reports folder lacks; a file there stays as it is.
+    if (std::string why; quillard::installReportFiles(&why) < 0)
+        plat::diag::log("first start: the report files could not be installed: %s", why.c_str());
     enterProgramFolder();
     bool client = BrastowApp.getProfileString("mfcLabelRO", "0") == "1";
     const char* title = client ? "Vantorel Client" : "Vantorel";

@@ -13,6 +13,7 @@
 #include "platform/dbconnection.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "quillard/reportfiles.h"
 #include "support/fakebook.h"
 #include "testsupport/desktop.h"
 #include "testsupport/permissions.h"
@@ -129,8 +130,12 @@ TEST_F(Host, AConfiguredDatabaseIsLeftAsItIs) {
     BrastowApp.writeProfileString("ConnectStr", server);
     start();
     EXPECT_EQ(profile("ConnectStr"), server);
-    EXPECT_FALSE(fs::exists(plat::paths::toLinux("C:\\kestrane40")));
-    EXPECT_EQ(currentFolder(), "C:\\");
+    EXPECT_FALSE(fs::exists(plat::paths::toLinux("C:\\kestrane40\\Corlith40.db")));
+    // The report files go to the install drive's Reports folder all the same,
+    // which is inside the program folder.
+    for (const quillard::ReportFile& f : quillard::reportFiles())
+        EXPECT_TRUE(fs::exists(plat::paths::toLinux(std::string("C:\\Kestrane40\\Reports\\") + f.name))) << f.name;
+    EXPECT_EQ(currentFolder(), "C:\\kestrane40");
 }
 
 TEST_F(Host, AnExistingDefaultDatabaseIsKeptNotMadeAgain) {

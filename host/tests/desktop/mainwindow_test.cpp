@@ -133,20 +133,7 @@ TEST(MainWindowOnScreen, TheConsolesResultPrintsToPdfAndTellsWhereTheFileWent) {
     host.screen.click(host.control(2028));  // Execute, All Output on: a report on the Result page
     EXPECT_NE(host.screen.text(host.control(2035)).indexOf("Utah"), -1);
 
-    // The print dialog, answered with its OK button once it is open.
-    auto answering = std::make_shared<std::function<void()>>();
-    *answering = [weak = std::weak_ptr<std::function<void()>>(answering)] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* dlg = qobject_cast<QDialog*>(w);
-            auto* buttons = dlg && dlg->isVisible() ? dlg->findChild<QDialogButtonBox*>() : nullptr;
-            if (buttons && buttons->button(QDialogButtonBox::Ok)) {
-                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-                return;
-            }
-        }
-        if (auto self = weak.lock()) QTimer::singleShot(5, [self] { (*self)(); });
-    };
-    QTimer::singleShot(0, [answering] { (*answering)(); });
+    hosttest::okThePrintDialogWhenOpen();
     desktoptest::ShownBox told = host.screen.answerBox("OK", [&] { host.chooseMenu("File", "Print..."); });
 
     ASSERT_EQ(printed.all().size(), 1u);

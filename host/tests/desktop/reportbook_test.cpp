@@ -2,8 +2,12 @@
 // its seven tabs with "Reports" on view, and SQL run from its Query page.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/dbconnection.h"
+#include "platform/paths.h"
 #include "support/hostscreen.h"
+#include "testsupport/printers.h"
 
 using hosttest::HostOnScreen;
 
@@ -35,4 +39,41 @@ TEST(ReportBookOnScreen, TheBooksMenuOpensTheReportBookOnReportsAndItsQueryPageR
     EXPECT_EQ(host.tabs().size(), 14);
     host.chooseMenu("Books", "Reports");
     EXPECT_EQ(host.currentTab(), "Result");
+}
+
+// The first start puts the report files into the install drive's Reports
+// folder; "User" on the Reports page runs its file, and the report prints to
+// the built-in PDF printer with its title.
+TEST(ReportBookOnScreen, MasterUserListRunsFromItsReportFileAndPrintsToPdfWithItsTitle) {
+    testsupport::PrintedJobs printed;
+    HostOnScreen host;
+    {
+        auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
+        plat::db::Statement st(lease.connection());
+        for (const char* sql : {"insert into state (name, abbrv) values ('Utah', 'UT')",
+                                "insert into city (name, stateID) values ('Moab', 1)",
+                                "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
+                                "('Abbott', 'Ann', 'A', '1 Canal Rd', '84532', 1, 1)"})
+            ASSERT_TRUE(st.execute(sql)) << sql;
+    }
+    EXPECT_TRUE(std::filesystem::exists(plat::paths::toLinux("C:\\Kestrane40\\Reports\\VantorelListUsers.sql")));
+    host.chooseMenu("Books", "Reports");
+    ASSERT_EQ(host.currentTab(), "Reports");
+    host.screen.click(host.control(1096));  // "User"
+    EXPECT_EQ(host.currentTab(), "Result");
+    const QString shown = host.screen.text(host.control(2035));
+    EXPECT_NE(shown.indexOf("Master User List"), -1) << shown.toStdString();
+    EXPECT_NE(shown.indexOf("Abbott"), -1);
+
+    hosttest::okThePrintDialogWhenOpen();
+    host.screen.answerBox("OK", [&] { host.chooseMenu("File", "Print..."); });
+
+    ASSERT_EQ(printed.all().size(), 1u);
+    const auto& job = printed.last();
+    EXPECT_TRUE(job.ok) << job.error;
+    EXPECT_EQ(job.printer, "Print to PDF");
+    const std::vector<std::string> pages = testsupport::pdfPages(job.file);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_NE(pages[0].find("Master User List"), std::string::npos) << pages[0];
+    EXPECT_NE(pages[0].find("Abbott"), std::string::npos) << pages[0];
 }

@@ -741,6 +741,7 @@ void bookpageOrder::weekChosen(HWND dialog, int id) {
     for (int week : {kCurrentWeek, kNextWeek, kPreviousWeek})
         CheckDlgButton(dialog, week, week == id ? BST_CHECKED : BST_UNCHECKED);
     SendDlgItemMessage(dialog, kReset, BM_CLICK, 0, 0);
+    if (onWeekChosen) onWeekChosen();
 }
 
 void bookpageOrder::reset(HWND dialog) {

@@ -14,6 +14,7 @@
 #include "platform/diaglog.h"
 #include "platform/recordset.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,9 @@ public:
     LONG WaterOrderGetCurrentWaterWeek(CTime* start, CTime* end);
     LONG WaterOrderGetNextWaterWeek(CTime* start, CTime* end);
     LONG WaterOrderGetPreviousWaterWeek(CTime* start, CTime* end);
+    // Called after a week box was chosen (the report book's "Reports" page
+    // follows the week); empty: nobody follows.
+    std::function<void()> onWeekChosen;
     int WaterOrderIsCurrentWaterWeek(CTime start, CTime end);
     // TRUE when the start lies before the current water week's first moment.
     int WaterOrderDateHasFlow(CTime start, CTime end);

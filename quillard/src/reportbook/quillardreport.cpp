@@ -6,8 +6,12 @@
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookpagesqlset.h"
 #include "platform/mfc.h"
+#include "quillard/quillard.h"
 #include "quillard/quillardbook.h"
+#include "bookpagesqlreport.h"
 #include "reportpages.h"
+
+#include <cstdlib>
 
 const quillardReport::PageSlot quillardReport::kPages[4] = {
     {"Reports", &quillardReport::m_pPageReport, &quillardReport::m_nPageReport},
@@ -69,7 +73,11 @@ void quillardReport::bookSQLSetBookPages(LONG* result) {
             return;
         }
     }
+    // The "Reports" page: the water week's first day, and its writer once the console's pages exist.
+    auto* reports = dynamic_cast<bookpageSQLReport*>(m_pPageReport);
+    if (reports) reports->ReportWaterWeekSetDay(std::atoi(QuillardApp.getProfileString("WaterWeekDay", "1")));
     BookSQL::bookSQLSetBookPages(result);
+    if (reports && *result == S_OK) reports->bookpageReportSetReport();
     if (*result != S_OK || !m_pPageReport) return;
     // The console leaves "Query"; the book opens on its first report page.
     if (pPageQuery) pPageQuery->bookpageChanging();

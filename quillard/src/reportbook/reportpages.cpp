@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "bookpagesqlreport.h"
+#include "quillard/quillardreport.h"
+
 namespace {
 
 struct Built {
@@ -9,9 +12,16 @@ struct Built {
     quillard::PageMaker maker;
 };
 
-// A report page joins with a line: {"Reports", &make<bookpageSQLReport>}.
+// A report page on the report book's database.
+template <class Page>
+bookpage* make(book* owner, const char* caption, UINT index, LONG* result) {
+    auto* reports = dynamic_cast<quillardReport*>(owner);
+    return new Page(owner, caption, index, reports ? reports->m_pDatabase : nullptr, result);
+}
+
+// A report page joins with a line.
 constexpr Built kBuilt[] = {
-    {"", nullptr},
+    {"Reports", &make<bookpageSQLReport>},
 };
 
 }  // namespace

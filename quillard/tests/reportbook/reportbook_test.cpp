@@ -8,6 +8,7 @@
 
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookrichedit.h"
+#include "bookpagesqlreport.h"
 #include "databook.h"
 #include "quillard/placeholderpage.h"
 #include "quillard/quillardreport.h"
@@ -94,8 +95,8 @@ TEST_P(ReportBookTest, OpensOnTheDataBooksDatabaseWithItsSevenTabsAndReportsOnVi
     EXPECT_EQ(report->nPageQuery, 6);
     EXPECT_EQ(report->nPages, 8u);
     EXPECT_EQ(report->bookGetPage(7), nullptr);
-    // Only the page on view shows: the Reports placeholder, not the Query page.
-    auto* reports = dynamic_cast<quillardPlaceholderPage*>(report->m_pPageReport);
+    // Only the page on view shows: the Reports page, not the Query page.
+    auto* reports = dynamic_cast<bookpageSQLReport*>(report->m_pPageReport);
     ASSERT_NE(reports, nullptr);
     EXPECT_TRUE(IsWindowVisible(reports->window()));
     EXPECT_FALSE(window().visible(kEntry));

@@ -10,6 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QComboBox>
 #include <QListWidget>
 #include <QStyle>
@@ -19,6 +24,8 @@
 #include <QString>
 #include <QTabBar>
 #include <QTest>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +76,24 @@ inline std::string firstCell(const char* sql) {
     std::string value;
     if (st.execute(sql) && st.fetch()) st.text(1, value);
     return value;
+}
+
+// Clicks OK of the print dialog once it is open: call it just before the
+// gesture that opens the dialog.
+inline void okThePrintDialogWhenOpen() {
+    auto answering = std::make_shared<std::function<void()>>();
+    *answering = [weak = std::weak_ptr<std::function<void()>>(answering)] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dlg = qobject_cast<QDialog*>(w);
+            auto* buttons = dlg && dlg->isVisible() ? dlg->findChild<QDialogButtonBox*>() : nullptr;
+            if (buttons && buttons->button(QDialogButtonBox::Ok)) {
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                return;
+            }
+        }
+        if (auto self = weak.lock()) QTimer::singleShot(5, [self] { (*self)(); });
+    };
+    QTimer::singleShot(0, [answering] { (*answering)(); });
 }
 
 namespace detail {

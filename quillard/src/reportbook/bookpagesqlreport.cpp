@@ -1,0 +1,392 @@
+// The "Reports" page: construction, its dialog procedure, the list and the
+// calendars, the writer, and the hand-back of a report to a result request.
+// The setups are in reportsetups.cpp, the runs in reportruns.cpp.
+#include "bookpagesqlreport.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "../pages/bookpageorder.h"
+#include "brastow/book.h"
+#include "brastow/bookmfcsql.h"
+#include "brastow/bookmfcsqlbooksql.h"
+#include "brastow/bookpagesqlrslt.h"
+#include "brastow/bookrichedit.h"
+#include "brastow/booksql.h"
+#include "brastow/richeditstream.h"
+#include "platform/clock.h"
+#include "platform/memory.h"
+#include "platform/winapi.h"
+#include "quillard/kestranecdatabase.h"
+#include "quillard/quillard.h"
+#include "quillard/quillardbook.h"
+#include "quillard/quillardbookreport.h"
+#include "quillard/quillardreport.h"
+#include "quillard/watersourcetypelistitem.h"
+#include "reportpagewriter.h"
+
+namespace {
+
+bool checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+
+void setDate(HWND calendar, const SYSTEMTIME& date) {
+    if (!calendar) return;
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    SendMessage(calendar, MCM_SETTODAY, 0, reinterpret_cast<LPARAM>(&now));
+    SendMessage(calendar, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&date));
+}
+
+bookpageOrder* orderPageOf(book* owner) {
+    auto* reports = dynamic_cast<quillardReport*>(owner);
+    quillardbook* data = reports ? reports->m_pBook : nullptr;
+    return data ? dynamic_cast<bookpageOrder*>(data->m_pPageOrder) : nullptr;
+}
+
+}  // namespace
+
+// ---- construction
+
+bookpageSQLReport::bookpageSQLReport() = default;
+
+bookpageSQLReport::bookpageSQLReport(book* owner, const char* caption, UINT index, kestraneCDatabase* database,
+                                     LONG* result)
+    : bookpage(owner, caption, index, result), m_pDatabase(database) {
+    ReportWaterWeekSetDay(1);
+    LONG hr = bookpageInit(caption, index);
+    if (hr == S_OK && !m_hDlg) {
+        HWND made = CreateDialogParam(quillard::moduleHandle(), MAKEINTRESOURCE(kTemplate),
+                                      owner ? owner->GetSafeHwnd() : nullptr, &dlgbookpageSQLReport,
+                                      reinterpret_cast<LPARAM>(this));
+        if (made) m_hDlg = made;
+        else hr = E_FAIL;
+    }
+    listSelectAll();
+    // The calendars follow a week chosen on the data book's Order page.
+    if (bookpageOrder* order = orderPageOf(owner); order && hr == S_OK)
+        order->onWeekChosen = [this] { ReportWaterWeekSet(); };
+    if (result) *result = hr;
+}
+
+bookpageSQLReport::~bookpageSQLReport() { bookpageSQLReport::bookpageDestroy(); }
+
+LONG bookpageSQLReport::bookpageDeInit() {
+    m_pReport.reset();
+    return bookpage::bookpageDeInit();
+}
+
+LONG bookpageSQLReport::bookpageDestroy() {
+    if (bookpageOrder* order = orderPageOf(m_pBook); order && m_hDlg) order->onWeekChosen = nullptr;
+    for (HWND* calendar : {&m_hCalStart, &m_hCalEnd}) {
+        if (*calendar) DestroyWindow(*calendar);
+        *calendar = nullptr;
+    }
+    m_pReport.reset();
+    if (m_hDlg) {
+        if (m_nListFilled == 1 && m_pDatabase) m_pDatabase->bookpageShowWaterSourceTypeFindItemDataFree(m_hDlg, kList);
+        SetWindowLongPtr(m_hDlg, DWLP_USER, 0);
+        DestroyWindow(m_hDlg);
+        m_hDlg = nullptr;
+    }
+    return bookpage::bookpageDestroy();
+}
+
+// ---- page interface
+
+LONG bookpageSQLReport::bookpageChange() {
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    if (m_hDlg) {
+        const int wrapping = std::atoi(QuillardApp.getProfileString("UseFieldWrapping", "1"));
+        if (m_pReport) m_pReport->reportSetFieldWrapping(wrapping);
+        SetWindowPos(m_hDlg, nullptr, 2, 27, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        ShowWindow(m_hDlg, SW_SHOW);
+        if (m_hCalStart) {
+            MoveWindow(m_hCalStart, 17, 42, 217, 172, TRUE);
+            ShowWindow(m_hCalStart, SW_SHOW);
+        }
+        if (m_hCalEnd) {
+            MoveWindow(m_hCalEnd, 235, 42, 217, 172, TRUE);
+            ShowWindow(m_hCalEnd, SW_SHOW);
+        }
+    }
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    return 0;
+}
+
+LONG bookpageSQLReport::bookpageChanging() {
+    if (!m_hDlg) return 0;
+    for (HWND w : {m_hCalStart, m_hCalEnd, m_hDlg})
+        if (w) ShowWindow(w, SW_HIDE);
+    return 0;
+}
+
+BOOL bookpageSQLReport::bookpagePreTranslateMessage(MSG* msg) {
+    return m_hDlg ? IsDialogMessage(m_hDlg, msg) : FALSE;
+}
+
+// ---- the writer and the engine
+
+LONG bookpageSQLReport::bookpageReportSetReport() {
+    if (m_pReport) return 0;
+    LONG hr = S_OK;
+    auto* console = dynamic_cast<BookSQL*>(m_pBook);
+    m_pReport.reset(new (std::nothrow)
+                        ReportPageWriter(console, console ? console->pMfcSQL : nullptr, m_pDatabase, this, &hr));
+    if (!m_pReport) return E_FAIL;
+    return hr;
+}
+
+bookMfcSQL* bookpageSQLReport::engine() const {
+    auto* console = dynamic_cast<BookSQL*>(m_pBook);
+    return console ? console->pMfcSQL : nullptr;
+}
+
+// ---- the list and the calendars
+
+UINT bookpageSQLReport::listKind() const {
+    if (!m_hDlg) return 0;
+    UINT kind = 0;
+    if (checked(m_hDlg, kSourceTypes)) kind = 1;
+    if (checked(m_hDlg, kSources)) kind = 2;
+    if (checked(m_hDlg, kTypes)) kind = 3;
+    return kind;
+}
+
+void bookpageSQLReport::listSelectAll() {
+    if (!m_hDlg) return;
+    const LRESULT count = SendDlgItemMessage(m_hDlg, kList, LB_GETCOUNT, 0, 0);
+    if (count > 0) SendDlgItemMessage(m_hDlg, kList, LB_SELITEMRANGEEX, 0, static_cast<LPARAM>(count - 1));
+}
+
+void bookpageSQLReport::listFill(UINT kind) {
+    if (!m_hDlg || !m_pDatabase || kind < 1 || kind > 3) return;
+    // The source types' entries carry blocks of their own, released before the list is emptied.
+    if (m_nListFilled == 1) m_pDatabase->bookpageShowWaterSourceTypeFindItemDataFree(m_hDlg, kList);
+    SendDlgItemMessage(m_hDlg, kList, LB_RESETCONTENT, 0, 0);
+    m_nListFilled = kind;
+    if (kind == 1) m_pDatabase->bookpageShowWaterSourceTypeFind(m_hDlg, kList, nullptr, TRUE, nullptr, -1);
+    if (kind == 2) m_pDatabase->bookpageShowWaterSourceFind(m_hDlg, kList, nullptr);
+    if (kind == 3) m_pDatabase->bookpageShowWaterTypeFind(m_hDlg, kList, nullptr);
+    listSelectAll();
+}
+
+void bookpageSQLReport::SyncCalendars(HWND changed) { book::bookCalendarsSyncCalendars(m_hCalStart, m_hCalEnd, changed); }
+
+void bookpageSQLReport::calendarRange(CTime* from, CTime* to) const {
+    book::bookSQLCalendarsGet(m_hCalStart, m_hCalEnd, from, to);
+}
+
+void bookpageSQLReport::requestDates() {
+    if (!m_pRequest) return;
+    if (m_pRequest->stStart.wYear != 0) setDate(m_hCalStart, m_pRequest->stStart);
+    if (m_pRequest->stEnd.wYear != 0) setDate(m_hCalEnd, m_pRequest->stEnd);
+}
+
+void bookpageSQLReport::ReportWaterWeekSet() {
+    bookpageOrder* order = orderPageOf(m_pBook);
+    if (!order || !order->window()) return;
+    HWND page = order->window();
+    CTime start, end;
+    LONG hr = E_FAIL;
+    if (checked(page, bookpageOrder::kCurrentWeek)) hr = order->WaterOrderGetCurrentWaterWeek(&start, &end);
+    else if (checked(page, bookpageOrder::kNextWeek)) hr = order->WaterOrderGetNextWaterWeek(&start, &end);
+    else if (checked(page, bookpageOrder::kPreviousWeek)) hr = order->WaterOrderGetPreviousWaterWeek(&start, &end);
+    if (hr != 0) return;
+    SYSTEMTIME first{}, last{};
+    if (!start.GetAsSystemTime(first) || !end.GetAsSystemTime(last)) return;
+    setDate(m_hCalStart, first);
+    setDate(m_hCalEnd, last);
+}
+
+// ---- the dialog
+
+INT_PTR CALLBACK bookpageSQLReport::dlgbookpageSQLReport(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtr(dialog, DWLP_USER, lParam);
+        auto* page = reinterpret_cast<bookpageSQLReport*>(lParam);
+        return page ? page->onInitDialog(dialog) : FALSE;
+    }
+    auto* page = reinterpret_cast<bookpageSQLReport*>(GetWindowLongPtr(dialog, DWLP_USER));
+    if (!page) return FALSE;
+    switch (message) {
+        case WM_NOTIFY: return page->onNotify(reinterpret_cast<NMHDR*>(lParam), lParam);
+        // Only the control id counts: a notification code never makes a
+        // command anything but the button's own.
+        case WM_COMMAND: return page->onCommand(dialog, LOWORD(wParam));
+        default: return FALSE;
+    }
+}
+
+INT_PTR bookpageSQLReport::onInitDialog(HWND dialog) {
+    m_hDlg = dialog;
+    const DWORD style = WS_CHILD | WS_BORDER | MCS_DAYSTATE;
+    const DWORD exStyle = WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME;
+    if (!m_hCalStart)
+        m_hCalStart = CreateWindowEx(exStyle, "SysMonthCal32", "", style, 0, 0, 0, 0, dialog, nullptr,
+                                     quillard::moduleHandle(), this);
+    if (m_hCalStart && !m_hCalEnd)
+        m_hCalEnd = CreateWindowEx(exStyle, "SysMonthCal32", "", style, 0, 0, 0, 0, dialog, nullptr,
+                                   quillard::moduleHandle(), this);
+    SYSTEMTIME today{};
+    GetLocalTime(&today);
+    setDate(m_hCalStart, today);
+    setDate(m_hCalEnd, today);
+    CheckDlgButton(dialog, kAsUser, BST_CHECKED);
+    CheckDlgButton(dialog, kSourceTypes, BST_CHECKED);
+    CheckDlgButton(dialog, kSources, BST_UNCHECKED);
+    CheckDlgButton(dialog, kTypes, BST_UNCHECKED);
+    listFill(1);
+    // Made ready but out of view: the book shows the page when its tab is chosen.
+    ShowWindow(dialog, SW_HIDE);
+    return TRUE;
+}
+
+INT_PTR bookpageSQLReport::onNotify(NMHDR* header, LPARAM lParam) {
+    if (!header) return FALSE;
+    if (header->code == MCN_GETDAYSTATE) {
+        // No day is bold: as many empty month states as the calendar asks for.
+        auto* state = reinterpret_cast<NMDAYSTATE*>(lParam);
+        m_dayStates.assign(static_cast<size_t>(std::max(state->cDayState, 0)), 0);
+        state->prgDayState = m_dayStates.data();
+        return TRUE;
+    }
+    if (header->code == MCN_SELECT) {
+        SyncCalendars(header->hwndFrom);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+INT_PTR bookpageSQLReport::onCommand(HWND dialog, int id) {
+    switch (id) {
+        case kSourceTypeUserOrder: ReportWaterSourceTypeCreate(dialog, 26); break;
+        case kOrder: ReportWaterSourceTypeCreate(dialog, 7); break;
+        case kSourceUserOrder: ReportWaterSourceTypeCreate(dialog, 27); break;
+        case kGateOrder: ReportWaterSourceTypeCreate(dialog, 28); break;
+        case kVolume: ReportWaterSourceTypeCreate(dialog, 21); break;
+        case kOrderItemized: ReportWaterSourceTypeCreate(dialog, 14); break;
+        case kScheduledOrder: ReportWaterSourceTypeCreate(dialog, 23); break;
+        case kChronoSchedOrder: ReportWaterSourceTypeCreate(dialog, 24); break;
+        case kUserOrderBalance: ReportWaterSourceTypeCreate(dialog, 9); break;
+        case kPrimaryThreshold: ReportWaterSourceTypeCreate(dialog, 37); break;
+        case kLease: ReportWaterSourceTypeCreate(dialog, 10); break;
+        case kLeaseCurrent: ReportWaterSourceTypeCreate(dialog, 11); break;
+        case kLeaseInventory: ReportWaterSourceTypeCreate(dialog, 12); break;
+        case kPrimaryShare: ReportWaterSourceTypeCreatePrim(dialog, listKind()); break;
+        case kShareWithLease: ReportWaterSourceTypeCreate(dialog, listKind()); break;
+        case kInventory: ReportWaterInventoryCreate(dialog, listKind()); break;
+        case kListOrder: ReportWaterOrderCreate(dialog, listKind()); break;
+        case kSourceTypes:
+        case kSources:
+        case kTypes:
+            // Also when the checked button is clicked again: the list afresh.
+            if (checked(dialog, id)) listFill(static_cast<UINT>(id - kSourceTypes + 1));
+            break;
+        case kAsUser:
+        case kOrderDateRange: break;
+        case kUser: bookpageReportExecReport(0); break;
+        case kLabels: bookpageReportExecReport(1); break;
+        case kUserInventory: bookpageReportExecReport(2); break;
+        case kUserGate: bookpageReportExecReport(105); break;
+        case kInvalidLease: bookpageReportExecReport(107); break;
+        case kCategory: bookpageReportExecReport(108); break;
+        case kCategoryNone: bookpageReportExecReport(109); break;
+        case kInventoryExtra: bookpageReportExecReport(114); break;
+        case kCertificate: ReportWaterCertificatesCreate(dialog, -1, 38); break;
+        case kCertificateInventory: ReportWaterCertificatesCreate(dialog, -1, 39); break;
+        case kCertificateOrder: ReportWaterCertificatesCreate(dialog, -1, 40); break;
+        case kProjections:
+            if (MessageBox(nullptr,
+                           "You have requested to generate usage projections.\n\n"
+                           "Usage Projections has a high run time.\n"
+                           "Usage Projections will take several minutes\n"
+                           "to complete.\n\n"
+                           "Do you wish to continue ?\n\n",
+                           "Usage Projection Warning", MB_YESNO) == IDYES)
+                ReportProjectionsCreate(dialog, 45);
+            break;
+        default: return FALSE;
+    }
+    return TRUE;
+}
+
+// ---- result requests
+
+LONG bookpageSQLReport::bookpageResultRequest(UINT id, _ODBCRslt* request) {
+    if (!m_hDlg) return E_UNEXPECTED;
+    const bool taken = request && request->dwMark == kResultRequestMark && !m_pRequest;
+    if (taken) m_pRequest = request;
+    const INT_PTR handled = onCommand(m_hDlg, static_cast<int>(id));
+    // A button that ran no report still answers its request: nothing ran.
+    if (taken && m_pRequest == request) {
+        m_pRequest = nullptr;
+        request->byEngine.hr = S_FALSE;
+    }
+    return handled ? S_OK : E_UNEXPECTED;
+}
+
+_ODBCRslt* bookpageSQLReport::takeRequest() {
+    _ODBCRslt* request = m_pRequest;
+    m_pRequest = nullptr;
+    return request;
+}
+
+void bookpageSQLReport::answer(_ODBCRslt* request, LONG hr, LONG rows) {
+    auto* console = dynamic_cast<BookSQL*>(m_pBook);
+    m_rslt.byEngine.pRichEdit = console && console->pPageRslt ? console->pPageRslt->pRichEdit : nullptr;
+    m_rslt.byEngine.hr = hr;
+    m_rslt.byEngine.lRows = rows;
+    bookpageRsltPrep(request);
+}
+
+void bookpageSQLReport::bookpageRsltPrep() {
+    auto* console = dynamic_cast<BookSQL*>(m_pBook);
+    if (!console || !console->pMfcSQL) return;
+    m_rslt.byEngine.pRichEdit = console->pPageRslt ? console->pPageRslt->pRichEdit : nullptr;
+}
+
+void bookpageSQLReport::bookpageRsltPrep(_ODBCRslt* request) {
+    if (!request) return;
+    request->byEngine = m_rslt.byEngine;
+    if (bookpageRsltStream(request) != 1) bookpageRsltGet(request);
+}
+
+int bookpageSQLReport::bookpageRsltStream(_ODBCRslt* request) {
+    if (!request || !request->byEngine.pRichEdit || request->pText) return 0;
+    _richEditStreamOut out{nullptr, 0};
+    const BOOL streamed = request->byEngine.pRichEdit->getStreamOut(&out);
+    if (streamed == 1 && out.buffer) {
+        request->pText = out.buffer;
+        request->nTextLen = out.length;
+        return 1;
+    }
+    if (out.buffer) CoTaskMemFree(out.buffer);
+    return 0;
+}
+
+CString bookpageSQLReport::bookpageRsltGet(_ODBCRslt* request) {
+    CString text;
+    if (request && request->byEngine.pRichEdit && request->byEngine.pRichEdit->GetSafeHwnd())
+        request->byEngine.pRichEdit->GetRichEditCtrl().GetWindowText(text);
+    if (text.IsEmpty()) text = bookpageRsltGet();
+    if (!text.IsEmpty() && request && !request->pText) {
+        const size_t size = static_cast<size_t>(text.GetLength()) + 1;
+        if (auto* copy = static_cast<char*>(CoTaskMemAlloc(size))) {
+            std::memcpy(copy, text.GetString(), size);
+            request->pText = copy;
+            request->nTextLen = 0;
+        }
+    }
+    return text;
+}
+
+CString bookpageSQLReport::bookpageRsltGet() {
+    CString text;
+    auto* console = dynamic_cast<BookSQL*>(m_pBook);
+    bookRichEdit* view = console && console->pPageRslt ? console->pPageRslt->pRichEdit : nullptr;
+    if (console && console->pMfcSQL && view && view->GetSafeHwnd()) view->GetRichEditCtrl().GetWindowText(text);
+    return text;
+}

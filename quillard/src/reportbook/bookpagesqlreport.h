@@ -1,0 +1,159 @@
+// bookpageSQLReport: the "Reports" page of the report book (tab 0, template
+// 1011). Two month calendars give a date range, list 1105 the source types,
+// sources or types (after the checked radio button), and each button starts
+// one report: either one of the report SQL files of the install drive's
+// Reports folder (bookpageReportExecReport(id)), or a setup that builds the
+// report's parameter record from the page and hands it to the report built
+// in code (bookpageReportExecReport(id, record)).
+//
+// Every run goes through the same frame: the page's writer attached to the
+// report book's engine, the engine's switches and the runner's parameter put
+// back afterwards whatever happened, the cursor restored, and a pending
+// result request answered with the run's result and text.
+//
+// What the dialog procedure needs (the page) belongs to each dialog window.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "brastow/bookpage.h"
+#include "platform/commoncontrols.h"
+#include "platform/ctime.h"
+#include "quillard/odbcrslt.h"
+
+class kestraneCDatabase;
+class quillardbook;
+class quillardbookReport;
+class bookMfcSQL;
+
+class bookpageSQLReport : public bookpage {
+public:
+    static constexpr int kTemplate = 1011;
+    // List 1105 and what picks its contents.
+    static constexpr int kList = 1105, kSourceTypes = 1106, kSources = 1107, kTypes = 1108, kAsUser = 1382,
+                         kOrderDateRange = 1383;
+    // Buttons of the setups built on the list.
+    static constexpr int kPrimaryShare = 1267, kShareWithLease = 1109, kInventory = 1132, kListOrder = 1381;
+    // Buttons of the date-range and master setups.
+    static constexpr int kSourceTypeUserOrder = 1300, kOrder = 1113, kSourceUserOrder = 1301, kGateOrder = 1303,
+                         kVolume = 1248, kOrderItemized = 1159, kScheduledOrder = 1296, kChronoSchedOrder = 1297,
+                         kUserOrderBalance = 1140, kPrimaryThreshold = 1377, kLease = 1148, kLeaseCurrent = 1319,
+                         kLeaseInventory = 1149;
+    // Buttons of the report SQL files.
+    static constexpr int kUser = 1096, kUserGate = 1158, kCategory = 1181, kCategoryNone = 1182,
+                         kUserInventory = 1131, kLabels = 1145, kInventoryExtra = 1266, kInvalidLease = 1161;
+    // Certificates and projections.
+    static constexpr int kCertificate = 1422, kCertificateInventory = 1424, kCertificateOrder = 1425,
+                         kProjections = 1313;
+
+    bookpageSQLReport();
+    bookpageSQLReport(book* owner, const char* caption, UINT index, kestraneCDatabase* database, LONG* result);
+    ~bookpageSQLReport() override;
+
+    // ---- page interface
+    LONG bookpageDeInit() override;
+    LONG bookpageDestroy() override;
+    LONG bookpageChanging() override;
+    LONG bookpageChange() override;
+    BOOL bookpagePreTranslateMessage(MSG* msg) override;
+
+    // ---- the page's own operations
+    // The report built in code for an id, with the setup's record (borrowed):
+    // 0 after a run, the run's failure when the database refused its
+    // statement, E_UNEXPECTED for an id not served, no writer or no engine.
+    virtual LONG bookpageReportExecReport(LONG id, void* parm);
+    // The report SQL file of an id, from the install drive's Reports folder:
+    // 0 after a run, the runner's failure (a file it could not read, a
+    // statement refused), E_UNEXPECTED for an id without a file, no writer
+    // or no engine, E_FAIL when its record cannot be had.
+    virtual LONG bookpageReportExecReport(LONG id);
+    // Makes the page's writer once: the writer's result, E_FAIL when none
+    // could be made, 0 when the page has one already.
+    virtual LONG bookpageReportSetReport();
+    // The calendars to the water week chosen on the data book's Order page;
+    // nothing without that page or a chosen week.
+    virtual void ReportWaterWeekSet();
+    virtual void ReportWaterWeekSetDay(int day) { m_nWeekDay = day; }
+    // Report 147 for kind 45 over the calendars' range; other kinds run nothing.
+    virtual LONG ReportProjectionsCreate(HWND dialog, UINT kind);
+    // Reports 4, 5, 6 over the list's selection (kind 1, 2, 3).
+    virtual LONG ReportWaterInventoryCreate(HWND dialog, UINT kind);
+    // Reports 135, 136, 137 over the list's selection.
+    virtual LONG ReportWaterOrderCreate(HWND dialog, UINT kind);
+    // Reports 7, 8, 9 over the list's selection, or the one-record reports
+    // of the date-range and master buttons.
+    virtual LONG ReportWaterSourceTypeCreate(HWND dialog, UINT kind);
+    // Reports 115, 116, 117 over the list's selection.
+    virtual LONG ReportWaterSourceTypeCreatePrim(HWND dialog, UINT kind);
+    // Reports 138, 139, 140 (kinds 38, 39, 40) for a user (-1: every user).
+    virtual LONG ReportWaterCertificatesCreate(HWND dialog, LONG userID, UINT kind);
+
+    // A result request: the button `id` pressed for a caller's block. A
+    // block that carries the mark becomes the pending request, unless one is
+    // pending already; the button runs either way, and the request is
+    // answered (S_FALSE in its result when the button ran no report). S_OK,
+    // or E_UNEXPECTED for no dialog or an id that is no button of the page.
+    LONG bookpageResultRequest(UINT id, _ODBCRslt* request);
+    // Copies the engine's result into the page's own block; then into a
+    // request, with the report's text.
+    void bookpageRsltPrep();
+    void bookpageRsltPrep(_ODBCRslt* request);
+    // The report view's rich text into the request: what the stream gave
+    // (1 when the request got the text), 0 when nothing was tried.
+    int bookpageRsltStream(_ODBCRslt* request);
+    // The report view's plain text, stored in the request when it holds no text yet.
+    CString bookpageRsltGet(_ODBCRslt* request);
+    CString bookpageRsltGet();
+
+    // The list kind of the checked radio button: 1 source types, 2 sources,
+    // 3 types, 0 none.
+    UINT listKind() const;
+    // Selects every entry of list 1105.
+    void listSelectAll();
+    // Refills list 1105 for a kind and selects every entry.
+    void listFill(UINT kind);
+    void SyncCalendars(HWND changed);
+
+    HWND window() const { return m_hDlg; }
+    HWND startCalendar() const { return m_hCalStart; }
+    HWND endCalendar() const { return m_hCalEnd; }
+    int weekDay() const { return m_nWeekDay; }
+    quillardbookReport* writer() const { return m_pReport.get(); }
+    const _ODBCRslt& result() const { return m_rslt; }
+    _ODBCRslt* pendingRequest() const { return m_pRequest; }
+    kestraneCDatabase* database() const { return m_pDatabase; }
+
+    static INT_PTR CALLBACK dlgbookpageSQLReport(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+protected:
+    bookMfcSQL* engine() const;
+    // Takes the pending request for a run (none left pending).
+    _ODBCRslt* takeRequest();
+    // Puts a pending request's dates (those with a year) on the calendars.
+    void requestDates();
+    // The calendars' range: the start day at 00:00:00, the end day at 23:59:59.
+    void calendarRange(CTime* from, CTime* to) const;
+
+    std::unique_ptr<quillardbookReport> m_pReport;  // owned: the page's writer
+
+private:
+    INT_PTR onInitDialog(HWND dialog);
+    INT_PTR onCommand(HWND dialog, int id);
+    INT_PTR onNotify(NMHDR* header, LPARAM lParam);
+    // Reports 4 to 9, 115 to 117, 135 to 137: a chain of one record per
+    // selected entry; E_FAIL when any record cannot be had.
+    LONG selectionReport(HWND dialog, UINT kind, const LONG (&reports)[3], bool resetTotals, bool dateRange,
+                         bool primary);
+    // The answer of a run to the request it took.
+    void answer(_ODBCRslt* request, LONG hr, LONG rows);
+
+    HWND m_hDlg = nullptr;
+    HWND m_hCalStart = nullptr;
+    HWND m_hCalEnd = nullptr;
+    int m_nWeekDay = 1;
+    kestraneCDatabase* m_pDatabase = nullptr;  // borrowed: the report book's
+    _ODBCRslt m_rslt{};
+    _ODBCRslt* m_pRequest = nullptr;  // the pending request; none when null
+    UINT m_nListFilled = 0;           // the kind list 1105 holds
+    std::vector<MONTHDAYSTATE> m_dayStates;  // the calendars' answer: no bold day
+};

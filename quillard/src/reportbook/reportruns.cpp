@@ -1,0 +1,151 @@
+// The "Reports" page's runs: the reports built in code and the report SQL
+// files, through one frame that leaves the engine, the writer and the
+// cursor as it found them, and answers the request it took.
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "bookpagesqlreport.h"
+#include "brastow/bookmfcsql.h"
+#include "brastow/bookmfcsqlbooksql.h"
+#include "brastow/booksql.h"
+#include "platform/winapi.h"
+#include "quillard/reportfiles.h"
+#include "quillard/reportparms.h"
+#include "reportpagewriter.h"
+
+// ---- the writer
+
+ReportPageWriter::ReportPageWriter(BookSQL* book, bookMfcSQL* engine, kestraneCDatabase* database,
+                                   bookpageSQLReport* page, LONG* phr)
+    : quillardbookReport(book, engine, database, page, phr) {}
+
+BOOL ReportPageWriter::reportPageCalendars(HWND* start, HWND* end) {
+    if (!pPageReport || !pPageReport->startCalendar() || !pPageReport->endCalendar()) return FALSE;
+    *start = pPageReport->startCalendar();
+    *end = pPageReport->endCalendar();
+    return TRUE;
+}
+
+namespace {
+
+// The wait cursor for the length of a run, the arrow after it.
+class WaitCursor {
+public:
+    WaitCursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
+    ~WaitCursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// One report on the engine: the writer attached, reset and told the report;
+// afterwards, whatever happened, the runner's parameter cleared, the writer
+// detached and every switch of the engine as it was before.
+class RunFrame {
+public:
+    RunFrame(bookMfcSQL* engine, quillardbookReport* writer, LONG id)
+        : engine_(engine),
+          writer_(writer),
+          titles_(engine->bWantTitles),
+          totals_(engine->bWantTotals),
+          subTotals_(engine->bWantSubTotals),
+          atEnd_(engine->bTotalsAtEnd),
+          recreate_(engine->bResultRecreate),
+          show_(engine->bResultShow),
+          date_(engine->bWantDate),
+          letterHead_(engine->bWantLetterHead) {
+        engine_->MfcSQLSetBookReport(writer_);
+        writer_->reportReset();
+        writer_->reportSetCurrReportID(id);
+    }
+    ~RunFrame() {
+        writer_->reportSetParm(nullptr);
+        writer_->reportSetFile(nullptr);
+        engine_->MfcSQLSetBookReport(nullptr);
+        engine_->bWantTitles = titles_;
+        engine_->bWantTotals = totals_;
+        engine_->bWantSubTotals = subTotals_;
+        engine_->bTotalsAtEnd = atEnd_;
+        engine_->bResultRecreate = recreate_;
+        engine_->bResultShow = show_;
+        engine_->bWantDate = date_;
+        engine_->bWantLetterHead = letterHead_;
+    }
+    RunFrame(const RunFrame&) = delete;
+    RunFrame& operator=(const RunFrame&) = delete;
+
+private:
+    bookMfcSQL* engine_;
+    quillardbookReport* writer_;
+    BOOL titles_, totals_, subTotals_, atEnd_, recreate_, show_, date_, letterHead_;
+};
+
+// The reports built in code: each id's statement from its record.
+struct CodeReport {
+    LONG id;
+    CString (*sql)(void* parm);
+};
+
+CString masterUserList(void*) {
+    return "select a.nameL as Last, a.nameF as First, a.nameM as M, a.addr_ln_1 as Address, b.name as City, "
+           "c.abbrv as ST, a.zip as Zip from users a, city b, state c where b.cityID = a.cityID and c.stateID = "
+           "a.stateID order by a.nameL, a.nameF, a.nameM;";
+}
+
+// The labels come from their report SQL file: in code the report has no statement.
+CString noStatement(void*) { return CString(); }
+
+constexpr CodeReport kCodeReports[] = {
+    {0, &masterUserList},
+    {1, &noStatement},
+};
+
+const CodeReport* codeReport(LONG id) {
+    for (const CodeReport& r : kCodeReports)
+        if (r.id == id) return &r;
+    return nullptr;
+}
+
+}  // namespace
+
+LONG bookpageSQLReport::bookpageReportExecReport(LONG id, void* parm) {
+    _ODBCRslt* request = takeRequest();
+    WaitCursor cursor;
+    bookMfcSQL* sqlEngine = engine();
+    const CodeReport* report = codeReport(id);
+    LONG hr = E_UNEXPECTED;
+    LONG rows = 0;
+    if (report && m_pReport && sqlEngine) {
+        RunFrame frame(sqlEngine, m_pReport.get(), id);
+        const CString sql = report->sql(parm);
+        // A report without a statement of its own runs nothing.
+        hr = sql.IsEmpty() ? S_OK : m_pReport->reportExecFromSQL(sql, &rows);
+    }
+    answer(request, hr, rows);
+    return hr;
+}
+
+LONG bookpageSQLReport::bookpageReportExecReport(LONG id) {
+    _ODBCRslt* request = takeRequest();
+    WaitCursor cursor;
+    bookMfcSQL* sqlEngine = engine();
+    const quillard::ReportFile* file = quillard::reportFile(id);
+    LONG hr = E_UNEXPECTED;
+    LONG rows = 0;
+    if (file && m_pReport && sqlEngine) {
+        // Report 105's record: first row 1, every user (-1).
+        std::unique_ptr<_ReportIDUserGate> gate;
+        if (id == 105) gate.reset(new (std::nothrow) _ReportIDUserGate);
+        if (id == 105 && !gate) {
+            hr = E_FAIL;
+        } else {
+            RunFrame frame(sqlEngine, m_pReport.get(), id);
+            const CString name = CString(quillard::kReportFolder) + "\\" + file->name;
+            m_pReport->reportSetFile(name.GetString());
+            m_pReport->reportSetParm(gate.get());
+            hr = m_pReport->reportExecFromFile(&rows);
+        }
+    }
+    answer(request, hr, rows);
+    return hr;
+}

@@ -1,0 +1,203 @@
+// The "Reports" page's setups: from the calendars, list 1105 and the check
+// boxes, the parameter record of a report, handed with its id to the report
+// built in code and deleted after it. A setup that cannot have every record
+// it needs starts nothing: no report runs over part of a selection.
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "bookpagesqlreport.h"
+#include "brastow/mfcinvthreshold.h"
+#include "platform/mfc.h"
+#include "platform/winapi.h"
+#include "quillard/reportparms.h"
+#include "quillard/watersourcetypelistitem.h"
+
+namespace {
+
+bool checked(HWND dialog, int id) { return dialog && IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+
+// The day of a time at 00:00:00.
+CTime dayStart(const CTime& t) { return CTime(t.GetYear(), t.GetMonth(), t.GetDay(), 0, 0, 0); }
+
+// A request's date as a local time; none (0) for a date without a year.
+CTime requestTime(const SYSTEMTIME& date) { return date.wYear == 0 ? CTime(0) : CTime(date); }
+
+template <class Record>
+std::unique_ptr<Record> make() {
+    return std::unique_ptr<Record>(new (std::nothrow) Record);
+}
+
+template <class Record>
+std::unique_ptr<Record> dated(const CTime& from, const CTime& to) {
+    auto record = make<Record>();
+    if (record) {
+        record->from = from;
+        record->to = to;
+    }
+    return record;
+}
+
+}  // namespace
+
+LONG bookpageSQLReport::selectionReport(HWND dialog, UINT kind, const LONG (&reports)[3], bool resetTotals,
+                                        bool dateRange, bool primary) {
+    if (kind < 1 || kind > 3 || !m_hDlg) return S_OK;
+    requestDates();
+    const LRESULT count = SendDlgItemMessage(m_hDlg, kList, LB_GETSELCOUNT, 0, 0);
+    if (count <= 0) return S_OK;
+    CTime from, to;
+    if (primary && m_pRequest) {
+        from = requestTime(m_pRequest->stStart);
+        to = requestTime(m_pRequest->stEnd);
+    } else {
+        calendarRange(&from, &to);
+    }
+    std::vector<int> indexes(static_cast<size_t>(count));
+    const LRESULT got = SendDlgItemMessage(m_hDlg, kList, LB_GETSELITEMS, static_cast<WPARAM>(count),
+                                           reinterpret_cast<LPARAM>(indexes.data()));
+    indexes.resize(static_cast<size_t>(std::max<LRESULT>(got, 0)));
+
+    auto first = dated<_ReportIDWaterSourceType>(from, to);
+    if (!first) return E_FAIL;
+    first->dates = new (std::nothrow) _ReportIDOrderWeekUsers;
+    if (first->dates) {
+        first->dates->from = from;
+        first->dates->to = to;
+        first->dates->firstRow = 1;
+    }
+    first->resetTotals = resetTotals ? 1 : 0;
+    first->asUser = checked(dialog ? dialog : m_hDlg, kAsUser) ? 1 : 0;
+    first->dateRange = dateRange && checked(dialog ? dialog : m_hDlg, kOrderDateRange) ? 1 : 0;
+
+    _ReportIDWaterSourceType* current = first.get();
+    for (int index : indexes) {
+        const LRESULT data = SendDlgItemMessage(m_hDlg, kList, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+        LONG id = static_cast<LONG>(data);
+        if (kind == 1) {
+            const auto* item = reinterpret_cast<const _WaterSourceTypeListItem*>(data);
+            if (!item || data == LB_ERR) continue;
+            id = item->watersourcetypeID;
+        }
+        if (current->selectedID != -1) {
+            auto* next = new (std::nothrow) _ReportIDWaterSourceType;
+            if (!next) return E_FAIL;  // the chain so far goes with its first record
+            next->from = from;
+            next->to = to;
+            current->next = next;
+            current = next;
+        }
+        current->selectedID = id;
+    }
+    bookpageReportExecReport(reports[kind - 1], first.get());
+    return S_OK;
+}
+
+LONG bookpageSQLReport::ReportWaterInventoryCreate(HWND dialog, UINT kind) {
+    return selectionReport(dialog, kind, {4, 5, 6}, true, false, false);
+}
+
+LONG bookpageSQLReport::ReportWaterOrderCreate(HWND dialog, UINT kind) {
+    return selectionReport(dialog, kind, {135, 136, 137}, false, true, false);
+}
+
+LONG bookpageSQLReport::ReportWaterSourceTypeCreatePrim(HWND dialog, UINT kind) {
+    return selectionReport(dialog, kind, {115, 116, 117}, false, false, true);
+}
+
+LONG bookpageSQLReport::ReportWaterSourceTypeCreate(HWND dialog, UINT kind) {
+    if (kind >= 1 && kind <= 3) return selectionReport(dialog, kind, {7, 8, 9}, false, false, false);
+    requestDates();
+    CTime from, to;
+    calendarRange(&from, &to);
+
+    // The date-range reports refuse a range that ends before it starts.
+    switch (kind) {
+        case 7:
+        case 23:
+        case 24:
+        case 26:
+        case 27:
+        case 28:
+            if (to < from) {
+                MessageBox(m_hDlg,
+                           "You must select an Ending Date\n"
+                           "that is greater than the Starting Date.",
+                           "Date Error", MB_OK);
+                return E_UNEXPECTED;
+            }
+            break;
+        default: break;
+    }
+
+    // Runs one record's report; E_FAIL when the record could not be had.
+    auto run = [this](LONG report, auto record) -> LONG {
+        if (!record) return E_FAIL;
+        bookpageReportExecReport(report, record.get());
+        return S_OK;
+    };
+    switch (kind) {
+        case 7: {
+            auto r = dated<_ReportIDOrderWeekUsers>(from, to);
+            if (r) r->firstRow = 1;
+            return run(100, std::move(r));
+        }
+        case 9: return run(102, dated<_ReportIDOrderBalance>(from, to));
+        case 10: return run(103, dated<_ReportIDLeaseDates>(from, to));
+        case 11: return run(126, dated<_ReportIDLeaseDates>(from, to));
+        case 12: return run(104, dated<_ReportIDLeaseDates>(from, to));
+        case 13: return run(105, make<_ReportIDUserGate>());
+        case 14: return run(106, dated<_ReportIDOrderItemized>(from, to));
+        case 21: {
+            // The volumes run to the start of the end day.
+            auto r = dated<_ReportIDVolumes>(dayStart(from), dayStart(to));
+            if (r) {
+                r->carried = new (std::nothrow) keyValuePairList(1);
+                if (!r->carried) r.reset();
+            }
+            return run(113, std::move(r));
+        }
+        case 23: return run(118, dated<_ReportIDSchedule>(from, to));
+        case 24: return run(119, dated<_ReportIDSchedule>(from, to));
+        case 26: return run(121, dated<_ReportIDUserOrderTotalsSource>(from, to));
+        case 27: return run(122, dated<_ReportIDUserOrderTotalsSource>(from, to));
+        case 28: return run(123, dated<_ReportIDGateOrder>(from, to));
+        case 37: {
+            double threshold = 10.0;
+            {
+                // Modal while it is made; 10.0 for an empty field, 0.0 after Cancel.
+                mfcInvThreshold ask(CWnd::FromHandle(m_hDlg));
+                threshold = ask.threshold;
+                if (ask.GetSafeHwnd()) ask.DestroyWindow();
+            }
+            if (threshold <= 0.0) return E_FAIL;
+            auto r = make<_ReportIDThreshold>();
+            if (r) r->threshold = threshold;
+            return run(134, std::move(r));
+        }
+        default: return S_OK;
+    }
+}
+
+LONG bookpageSQLReport::ReportProjectionsCreate(HWND, UINT kind) {
+    if (kind != 45) return S_OK;
+    requestDates();
+    CTime from, to;
+    calendarRange(&from, &to);
+    auto record = dated<_ReportIDProjection>(from, to);
+    if (!record) return E_FAIL;
+    bookpageReportExecReport(147, record.get());
+    return S_OK;
+}
+
+LONG bookpageSQLReport::ReportWaterCertificatesCreate(HWND, LONG userID, UINT kind) {
+    if (kind < 38 || kind > 40) return S_OK;
+    requestDates();
+    auto record = make<_ReportIDCertificate>();
+    if (!record) return E_FAIL;
+    record->userID = userID;
+    record->certificateID = 0;
+    record->database = m_pDatabase;
+    bookpageReportExecReport(static_cast<LONG>(100 + kind), record.get());
+    return S_OK;
+}
