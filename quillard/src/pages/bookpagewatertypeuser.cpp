@@ -455,10 +455,11 @@ LONG bookpageWaterTypeUser::WaterTypeUserInitNew(HWND) {
     return S_OK;
 }
 
-LONG bookpageWaterTypeUser::bookpageRecordUpdate(HWND dialog) {
-    const LONG result =
-        WaterTypeUserUpdate(dialog, m_nUser, m_nSourceType, m_nCategoryChosen, bookpageFieldText(dialog, kShares, 100),
-                            1);
+// The holding in hand stored from the fields; written (or let be), the
+// page forgets it.
+LONG bookpageWaterTypeUser::holdingStored(HWND dialog, int add) {
+    const LONG result = WaterTypeUserUpdate(dialog, m_nUser, m_nSourceType, m_nCategoryChosen,
+                                            bookpageFieldText(dialog, kShares, 100), add);
     if (SUCCEEDED(result)) {
         m_nListPosition = -1;
         m_nSourceType = m_nCategoryStored = m_nCategoryChosen = -1;
@@ -466,16 +467,11 @@ LONG bookpageWaterTypeUser::bookpageRecordUpdate(HWND dialog) {
     return result;
 }
 
+LONG bookpageWaterTypeUser::bookpageRecordUpdate(HWND dialog) { return holdingStored(dialog, 1); }
+
 LONG bookpageWaterTypeUser::bookpageRecordSave(HWND dialog) {
     if (categoryRefused(dialog)) return E_FAIL;
-    const LONG result =
-        WaterTypeUserUpdate(dialog, m_nUser, m_nSourceType, m_nCategoryChosen, bookpageFieldText(dialog, kShares, 100),
-                            0);
-    if (SUCCEEDED(result)) {
-        m_nListPosition = -1;
-        m_nSourceType = m_nCategoryStored = m_nCategoryChosen = -1;
-    }
-    return result;
+    return holdingStored(dialog, 0);
 }
 
 // A category change while anything carries the old category is refused,

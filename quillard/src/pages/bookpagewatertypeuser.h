@@ -110,6 +110,7 @@ private:
     void reset(HWND dialog);
     void listRelease(HWND dialog);
     bool categoryRefused(HWND dialog);
+    LONG holdingStored(HWND dialog, int add);
     void userStats(HWND dialog);
     // Reference certificates.
     void certificateNameEdited(HWND dialog);

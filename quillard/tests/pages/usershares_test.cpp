@@ -450,6 +450,19 @@ TEST_P(ExtraInventories, WhatAnAddRefuses) {
     EXPECT_EQ(db().count("Inventory"), 0);
 }
 
+TEST_P(ExtraInventories, ACancelledDateSelectorChangesNothing) {
+    Dialog p = entered("1.5", "Wet spring");
+    p.click(Page::kExtraPickStart);
+    Dialog picker = desk.find("Select a Date");
+    picker.pickDate(kCalendar, 2026, 8, 15);
+    picker.click(IDCANCEL);
+    desk.pump();
+    EXPECT_EQ(p.text(Page::kExtraStart), "06-01-26");
+    desk.answer(IDYES);
+    p.click(Page::kExtraAdd);
+    EXPECT_EQ(db().rows("select distinct strt_dt from Inventory"), (Rows{{"2026-06-01 00:00:00"}}));
+}
+
 TEST_P(ExtraInventories, AddWithoutAPairChosenIsRefused) {
     Dialog p = entered("1.5", "Wet spring");
     p.type(Page::kExtraSource, "North");  // typed, not chosen
