@@ -1256,6 +1256,46 @@ public:
     void bookpageShowWaterSourceType(HWND combo, LONG watersourcetypeID, LONG watersourceID, LONG watertypeID, LONG,
                                      int);
     // ==== end of share certificates ====
+    // ==== share holdings of the User Shares page: the shares in use, the
+    // category check, and add, save and delete as units of work ====
+    // (quillard/src/database/holdings.cpp)
+    // What a holding's shares are drawn on: its orders (UoM, re-expressed at
+    // today's allocation), what its transfers sent out (UoM), its valid
+    // leases (shares); and these as shares at its source type's allocation.
+    struct HoldingUse {
+        double ordered = 0.0;
+        double transferred = 0.0;
+        double leased = 0.0;
+        double allocation = 0.0;
+        double orderedShares = 0.0;
+        double transferShares = 0.0;
+        double minimum = 0.0;  // leased + ordered shares + transfer shares
+    };
+    // 0; S_FALSE, *use holding what could be read and no shares worked out,
+    // when the source type has no allocation above 0 (nothing is divided by
+    // it).
+    LONG WaterTypeUserUse(LONG watertypeuserID, LONG watersourcetypeID, HoldingUse* use);
+    // The lines of what carries the holding's stored category ("* Water
+    // Order", "* Water Lease", "* Water Inventory Transfer", "* E-Inventory",
+    // each ending in "\n"): S_OK, *lines empty when nothing does; E_FAIL when
+    // a check could not run.
+    LONG WaterTypeUserCategoryInUse(LONG watertypeuserID, CString* lines);
+    // A new holding (ActionCD "C", updt_dt `now`) and its original-allocation
+    // row, found by the key the insert gave, as one unit of work; the key in
+    // *id. 0; E_FAIL when anything failed (nothing kept).
+    LONG WaterTypeUserAddHolding(LONG userID, LONG watersourcetypeID, LONG watersharecategoryID, double waterShares,
+                                 double waterAcreFt, CTime now, LONG* id);
+    // The holding's history copy and its new values ("C", `now`) as one unit
+    // of work. The row is the one of the key and the stored category (NULL or
+    // not above 0 for none). 0; E_UNEXPECTED when there is no such row (nothing
+    // written); E_FAIL when anything failed (nothing kept).
+    LONG WaterTypeUserSaveHolding(LONG watertypeuserID, LONG storedCategory, LONG userID, LONG watersourcetypeID,
+                                  LONG watersharecategoryID, double waterShares, double waterAcreFt, CTime now);
+    // The guarded delete (WaterTypeUserDelete: history, holding, original
+    // rows) and the holding's Certificate rows as one unit of work: 0, or the
+    // guarded delete's refusal, or E_FAIL (nothing removed).
+    LONG WaterTypeUserDeleteHolding(LONG watertypeuserID);
+    // ==== end of share holdings ====
 
     // ---- members
     book* m_pBook = nullptr;                      // the owner, not owned

@@ -13,6 +13,7 @@
 #include "bookpagewatersource.h"
 #include "bookpagewatersourcetype.h"
 #include "bookpagewatertype.h"
+#include "bookpagewatertypeuser.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ struct Built {
 
 constexpr Built kBuilt[] = {
     {1, &make<bookpageOrder>},
+    {2, &make<bookpageWaterTypeUser>},
     {3, &make<bookpageWaterCertificate>},
     {4, &make<bookpageWaterShareCategory>},
     {5, &make<bookpageGateUser>},
