@@ -14,9 +14,9 @@
 #include "transfers.h"
 
 using namespace quillard::certificates;
-using quillard::detail::Cells;
-using quillard::detail::cdate;
 using quillard::detail::categoryLabel;
+using quillard::detail::cdate;
+using quillard::detail::Cells;
 using quillard::detail::inUnit;
 using quillard::detail::queryRows;
 using quillard::transfers::number;
@@ -44,7 +44,8 @@ bool holdingFigures(kestraneCDatabase& d, _WaterCertificateInventory& r) {
     const CString id = number(r.watertypeuserID);
     HRESULT orders = S_OK, leases = S_OK, transfers = S_OK;
     r.orderTotal = d.GetTableDouble("select sum( waterOrder ) from waterorder where userID = " + id, &orders);
-    r.sharesLeased = d.GetTableDouble("select sum( waterShares ) from waterlease where watertypeuserID = " + id, &leases);
+    r.sharesLeased =
+        d.GetTableDouble("select sum( waterShares ) from waterlease where watertypeuserID = " + id, &leases);
     r.transferTotal = d.GetTableDouble(
         "select sum( watertransferInventory ) from waterinventorytransfer where watertypeuserID = " + id, &transfers);
     r.sharesAvailable = r.waterShares - r.sharesLeased;
@@ -133,8 +134,8 @@ LONG kestraneCDatabase::wciAdd(_WaterCertificateInventory* r) {
     const CString sql =
         "insert into watercertificateinventory ( watercertificateID, watertypeuserID, waterleaseID, inventoryID, "
         "watertransferID, dtCreated, updt_dt, bValid ) values ( " +
-        number(r->watercertificateID) + " , " + number(r->watertypeuserID) + " , " + number(r->waterleaseID) +
-        " , " + number(r->inventoryID) + " , " + number(r->watertransferID) + " , " + cdate(r->dtCreated) + ", " +
+        number(r->watercertificateID) + " , " + number(r->watertypeuserID) + " , " + number(r->waterleaseID) + " , " +
+        number(r->inventoryID) + " , " + number(r->watertransferID) + " , " + cdate(r->dtCreated) + ", " +
         cdate(r->updt_dt) + ", 1 ) ";
     LONG key = -1;
     const LONG hr = write(*this, sql, &key);
@@ -179,8 +180,8 @@ LONG kestraneCDatabase::wciSave(_WaterCertificateInventory* r) {
     if (r->watertypeuserID <= 0) return E_FAIL;
     const CString sql = "update watertypeuser set watersourcetypeID = " + number(r->watersourcetypeID) +
                         ", watersharecategoryID = " + number(r->watersharecategoryID) +
-                        ", waterShares = " + dbToCstr(r->waterShares) + ", waterAcreFt = " +
-                        dbToCstr(r->waterAcreFt) + ", updt_dt = " + cdate(CTime::GetCurrentTime()) +
+                        ", waterShares = " + dbToCstr(r->waterShares) + ", waterAcreFt = " + dbToCstr(r->waterAcreFt) +
+                        ", updt_dt = " + cdate(CTime::GetCurrentTime()) +
                         " where watertypeuserID = " + number(r->watertypeuserID);
     return inUnit(*this, "saving a certificate inventory", [&]() -> LONG {
         if (!waterTypeUserHist(r->watertypeuserID)) return E_FAIL;
@@ -191,11 +192,10 @@ LONG kestraneCDatabase::wciSave(_WaterCertificateInventory* r) {
 LONG kestraneCDatabase::wciDelete(_WaterCertificateInventory* r) {
     if (!r || r->watercertificateID <= 0 || r->watertypeuserID <= 0) return 0;
     // The attachment by its key, or by its certificate and holding when the record has none.
-    const CString attachment =
-        r->watercertificateinventoryID > 0
-            ? "watercertificateinventoryID = " + number(r->watercertificateinventoryID)
-            : "watercertificateID = " + number(r->watercertificateID) +
-                  " and watertypeuserID = " + number(r->watertypeuserID);
+    const CString attachment = r->watercertificateinventoryID > 0
+                                   ? "watercertificateinventoryID = " + number(r->watercertificateinventoryID)
+                                   : "watercertificateID = " + number(r->watercertificateID) +
+                                         " and watertypeuserID = " + number(r->watertypeuserID);
     const LONG hr = inUnit(*this, "deleting a certificate inventory", [&]() -> LONG {
         // The holding's own delete refuses while anything draws on it, and
         // takes its original rows and history along.
@@ -262,8 +262,7 @@ LONG kestraneCDatabase::wciShowFindOne(_WaterCertificateInventory* r, bookListSQ
     return 0;
 }
 
-LONG kestraneCDatabase::wtuShowFind(LONG userID, bookListSQL* list, LONG, LONG sourceID, LONG typeID,
-                                    LONG categoryID) {
+LONG kestraneCDatabase::wtuShowFind(LONG userID, bookListSQL* list, LONG, LONG sourceID, LONG typeID, LONG categoryID) {
     if (!list || m_strConnect.IsEmpty()) return 0;
     list->listDeleteAllItems();
     std::vector<Cells> rows;
@@ -288,8 +287,7 @@ LONG kestraneCDatabase::wtuShowFind(LONG userID, bookListSQL* list, LONG, LONG s
             continue;
         const LONG before = list->listItemCount();
         putRow(*list, -1, holding,
-               {text + " " + categoryLabel(*this, category), dbToCstr(shares), dbToCstr(acreFt),
-                dbToCstr(allocation)});
+               {text + " " + categoryLabel(*this, category), dbToCstr(shares), dbToCstr(acreFt), dbToCstr(allocation)});
         if (list->listItemCount() > before) ++added;
     }
     return added;

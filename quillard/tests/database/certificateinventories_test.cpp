@@ -258,11 +258,11 @@ TEST_P(CertificateInventories, TheHoldersFreeHoldingsAreListedForAttaching) {
     const LONG a = holding(smith, river, 2, 4, n(upper));
     const LONG b = holding(smith, river, 1, 2, n(lower));
     const LONG c = holding(smith, lake, 3, 6, n(upper));
-    holding(jones, river, 5, 10, n(upper));                                    // another holder's
-    attach(cert.watercertificateID, holding(smith, river, 1, 2, n(upper)));    // attached here
+    holding(jones, river, 5, 10, n(upper));                                                    // another holder's
+    attach(cert.watercertificateID, holding(smith, river, 1, 2, n(upper)));                    // attached here
     attach(added(smith, "S-2").watercertificateID, holding(smith, river, 1, 2, n(upper)), 2);  // elsewhere, not valid
-    exec("insert into watercertificateinventory (watercertificateID, bValid) values (" +
-         n(cert.watercertificateID) + ", 1)");  // an attachment without a holding hides nothing
+    exec("insert into watercertificateinventory (watercertificateID, bValid) values (" + n(cert.watercertificateID) +
+         ", 1)");  // an attachment without a holding hides nothing
 
     struct Case {
         const char* what;
@@ -275,8 +275,7 @@ TEST_P(CertificateInventories, TheHoldersFreeHoldingsAreListedForAttaching) {
         {"no filter", -1, 0, -1, {a, b, c}},
     };
     for (const Case& k : cases) {
-        EXPECT_EQ(d().wtuShowFind(smith, &list_, -1, k.source, k.type, k.category),
-                  static_cast<LONG>(k.listed.size()))
+        EXPECT_EQ(d().wtuShowFind(smith, &list_, -1, k.source, k.type, k.category), static_cast<LONG>(k.listed.size()))
             << k.what;
         EXPECT_EQ(keys(), k.listed) << k.what;
     }
