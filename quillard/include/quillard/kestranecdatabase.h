@@ -53,6 +53,8 @@ class bookRichEdit;
 // ---- share certificates: records they pass (quillard/watercertificate.h)
 struct _WaterCertificateHist;
 struct _WaterCertificateComment;
+struct _WaterCertificateInventory;
+struct _WaterCertificateVital;
 // ---- end of the share certificates' records
 
 // The member record-set families: the operation prefix, the member's class
@@ -1296,6 +1298,70 @@ public:
     // guarded delete's refusal, or E_FAIL (nothing removed).
     LONG WaterTypeUserDeleteHolding(LONG watertypeuserID);
     // ==== end of share holdings ====
+
+    // ==== certificate inventories: a certificate's holdings, made for it or
+    // attached, their figures, changes and lists ====
+    // (quillard/src/database/certificateinventories.cpp)
+    // Every new row's key is the one its insert gave; each change that writes
+    // more than one row is one unit of work (joining one open).
+
+    // -- records: ids -1, amounts 0, bValid 0, both dates now.
+    void wciReset(_WaterCertificateInventory* inventory);
+    void wciCopy(_WaterCertificateInventory* from, _WaterCertificateInventory* to);
+    void wcvReset(_WaterCertificateVital* vital);
+    // Reads the attachment of the record's key with its holding's figures
+    // (a holding that is not there: source type and category -1, amounts 0;
+    // orders, leases of every state and transfers out of it summed).
+    // E_FAIL for no record, a key below 1 or a failed read (the record as
+    // it was); 0 also when no row has the key (record unchanged).
+    LONG wciGet(_WaterCertificateInventory* inventory);
+    // Both reads: the certificate's failure, else the inventory's result.
+    LONG wcvGet(_WaterCertificateVital* vital);
+
+    // -- writes
+    // Inserts the attachment (bValid 1) with the record's dates; its key
+    // into the record. S_OK, 0 for no record, E_FAIL (key unchanged).
+    LONG wciAdd(_WaterCertificateInventory* inventory);
+    // Inserts the holding of a new inventory: the certificate's holder, the
+    // record's source type, category and shares, shares x allocation acre-
+    // feet, "Cert"; the certificate's ActionCD, updt_dt and amtUoM follow.
+    // The new holding's key (also into the record), -1 when nothing was
+    // inserted.
+    LONG wciAddCreateInventory(_WaterCertificate* certificate, _WaterCertificateInventory* inventory);
+    // A new inventory whole: the holding, its original allocation and the
+    // attachment, as one unit. S_OK with both keys in the record, E_FAIL
+    // (nothing written, the record's keys as they were).
+    LONG wciCreate(_WaterCertificate* certificate, _WaterCertificateInventory* inventory);
+    // Writes the record's source type, category, shares and acre-feet into
+    // its holding, with the holding's history row, as one unit. 0 for no
+    // record or certificate, S_OK, E_FAIL.
+    LONG wciSave(_WaterCertificateInventory* inventory);
+    // Deletes the holding (its guarded delete: a refusal shows its box),
+    // its original rows and the attachment, as one unit; both keys -1 after.
+    // 0 without certificate or holding; the delete's refusal or E_FAIL
+    // (nothing deleted).
+    LONG wciDelete(_WaterCertificateInventory* inventory);
+
+    // -- checks
+    // Whether the certificate's shares cover those of its other holdings
+    // (every attachment) plus `shares`; a stored attachment's own stored
+    // shares are given back. FALSE when anything could not be read.
+    BOOL wciCheckSharesAdjust(_WaterCertificateInventory* inventory, double shares);
+
+    // -- lists (rows carry the attachment's or holding's key as item data)
+    // Every attachment of the certificate by key: date, certificate, source,
+    // type, category, shares, inventory, and "Not valid" for those whose
+    // bValid is not 1. The list is emptied first. 0.
+    LONG wciShowFind(_WaterCertificate* certificate, bookListSQL* list);
+    // The attachment's row written again when it is listed. 0.
+    LONG wciShowFindOne(_WaterCertificateInventory* inventory, bookListSQL* list);
+    // The holder's holdings that no certificate uses, of the source, type
+    // and category among the filters above 0: "source type category",
+    // shares, inventory, allocation. The list is emptied first; the number
+    // of rows added.
+    LONG wtuShowFind(LONG userID, bookListSQL* list, LONG, LONG watersourceID, LONG watertypeID,
+                     LONG watersharecategoryID);
+    // ==== end of certificate inventories ====
 
     // ---- members
     book* m_pBook = nullptr;                      // the owner, not owned

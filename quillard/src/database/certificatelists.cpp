@@ -13,6 +13,13 @@ using quillard::detail::Cells;
 using quillard::detail::queryRows;
 using quillard::transfers::number;
 
+void quillard::certificates::putRow(bookListSQL& list, LONG index, LONG key, const std::vector<CString>& columns) {
+    if (index < 0) index = list.listInsertItem(list.listItemCount(), "", static_cast<LPARAM>(key));
+    if (index < 0) return;
+    list.listSetItemData(index, static_cast<LPARAM>(key));
+    for (size_t i = 0; i < columns.size(); ++i) list.listSetItemText(index, static_cast<LONG>(i), columns[i]);
+}
+
 namespace {
 
 // "last[, first[ middle]]": with no comma the whole text is the last name;
@@ -39,14 +46,6 @@ NameParts splitName(const std::string& text) {
     }
     parts.first = rest;
     return parts;
-}
-
-// Puts the texts into a row: the row of `key` when listed (rewrite), else a new one at the end.
-void putRow(bookListSQL& list, LONG index, LONG key, const std::vector<CString>& columns) {
-    if (index < 0) index = list.listInsertItem(list.listItemCount(), "", static_cast<LPARAM>(key));
-    if (index < 0) return;
-    list.listSetItemData(index, static_cast<LPARAM>(key));
-    for (size_t i = 0; i < columns.size(); ++i) list.listSetItemText(index, static_cast<LONG>(i), columns[i]);
 }
 
 std::vector<CString> certificateColumns(kestraneCDatabase& d, const _WaterCertificate& c) {

@@ -4,6 +4,7 @@
 
 #include "bookpageorder.h"
 #include "bookpagewatercertificatecomments.h"
+#include "certificateinventory.h"
 #include "brastow/mfcdatesel.h"
 #include "platform/clock.h"
 #include "platform/number.h"
@@ -87,6 +88,7 @@ bookpageWaterCertificate::~bookpageWaterCertificate() { bookpageWaterCertificate
 
 LONG bookpageWaterCertificate::bookpageDestroy() {
     m_pComments.reset();
+    m_pInventory.reset();
     if (m_pList) {
         m_pList->DestroyWindow();
         m_pList.reset();
@@ -280,7 +282,7 @@ BOOL bookpageWaterCertificate::bookpageIsValid(_WaterCertificate* record) {
     // Only a certificate none of whose shares a holding uses can go.
     enable(m_hDlg, kDelete, named && stored && r.amtSharesAvailable == r.amtShares);
     enable(m_hDlg, kComments, named && stored);
-    enable(m_hDlg, kInventories, false);  // until the certificate's inventory dialog exists
+    enable(m_hDlg, kInventories, named && stored);
     enable(m_hDlg, kPrevious, !(stored && r.userIDFrom >= 1));
     return named ? TRUE : FALSE;
 }
@@ -662,7 +664,10 @@ INT_PTR bookpageWaterCertificate::onCommand(HWND dialog, int id, int code, LPARA
             if (code != BN_CLICKED) return FALSE;
             openComments();
             return TRUE;
-        case kInventories: return code == BN_CLICKED ? TRUE : FALSE;
+        case kInventories:
+            if (code != BN_CLICKED) return FALSE;
+            openInventories();
+            return TRUE;
         case kReset:
             bookpageReset(&m_current);
             bookpageReset(&m_spare);
@@ -766,6 +771,17 @@ void bookpageWaterCertificate::openComments() {
     if (replaced) GetWindowRect(m_pComments->GetSafeHwnd(), &place);
     m_pComments.reset();
     m_pComments = std::make_unique<bookpageWaterCertificateComments>(
+        CWnd::FromHandle(m_hDlg), m_hDlg, this, dataBook(), db(), m_current.watercertificateID,
+        replaced ? &place : nullptr, bookpageGetReadOnly());
+}
+
+void bookpageWaterCertificate::openInventories() {
+    if (m_current.watercertificateID < 1) return;
+    RECT place{};
+    const bool replaced = m_pInventory && m_pInventory->GetSafeHwnd();
+    if (replaced) GetWindowRect(m_pInventory->GetSafeHwnd(), &place);
+    m_pInventory.reset();
+    m_pInventory = std::make_unique<bookpageWaterCertificateInventory>(
         CWnd::FromHandle(m_hDlg), m_hDlg, this, dataBook(), db(), m_current.watercertificateID,
         replaced ? &place : nullptr, bookpageGetReadOnly());
 }

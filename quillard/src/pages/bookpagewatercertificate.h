@@ -20,6 +20,7 @@ class quillardbook;
 class mfcDateSel;
 class bookpageWaterCertificate;
 class bookpageWaterCertificateComments;
+class bookpageWaterCertificateInventory;
 
 // A certificate or comments list: selection by click or by keyboard loads
 // the row once; the current row is the one last stored by SetCurSel.
@@ -35,7 +36,7 @@ public:
     ~CertificateListBase() override;
 
     // Makes the list view with its columns under the parent; TRUE.
-    LONG Init(const Column* columns, int count);
+    LONG Init(const Column* columns, int count, UINT id = kListId);
     void OnClick(NMHDR* header, LRESULT* result) override;
     void OnItemchanged(NMHDR* header, LRESULT* result) override;
     void OnItemchanging(NMHDR* header, LRESULT* result) override;
@@ -92,6 +93,7 @@ public:
     HWND window() const { return m_hDlg; }
     CertificateList* list() const { return m_pList.get(); }
     bookpageWaterCertificateComments* comments() const { return m_pComments.get(); }
+    bookpageWaterCertificateInventory* inventories() const { return m_pInventory.get(); }
     kestraneCDatabase* db() const;
     quillardbook* dataBook() const;
 
@@ -131,6 +133,8 @@ private:
     void chooseDate(int mode);
     void dateChosen(LPARAM lParam);
     void openComments();
+    // Opens the Inventory Management dialog of the stored certificate on view.
+    void openInventories();
     void showHolder(int combo, LONG userID);
     LONG chosen(int combo) const;
     // Opens the holder's order statistics (the water order page's window).
@@ -143,6 +147,7 @@ private:
     _WaterCertificate m_spare;
     std::unique_ptr<CertificateList> m_pList;
     std::unique_ptr<bookpageWaterCertificateComments> m_pComments;
+    std::unique_ptr<bookpageWaterCertificateInventory> m_pInventory;
     LONG m_lHolder = -1;  // the holder last chosen in the Holder box
     int m_nDateMode = 0;  // 1 the certificate's date, 2 the previous holder's
 };

@@ -45,10 +45,10 @@ CertificateListBase::~CertificateListBase() {
     }
 }
 
-LONG CertificateListBase::Init(const Column* columns, int count) {
+LONG CertificateListBase::Init(const Column* columns, int count, UINT id) {
     m_hHook = SetWindowsHookEx(WH_MOUSE, &passOn, quillard::moduleHandle(), GetCurrentThreadId());
     if (m_hHook) lastHook = m_hHook;
-    if (FAILED(bookListSQLCreate(m_pParent, kListId, m_rect))) return E_FAIL;
+    if (FAILED(bookListSQLCreate(m_pParent, id, m_rect))) return E_FAIL;
     for (int i = 0; i < count; ++i) {
         const std::string letters(static_cast<size_t>(columns[i].letters), 'X');
         LVCOLUMN column{};
