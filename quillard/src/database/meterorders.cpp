@@ -171,6 +171,18 @@ LONG credit(kestraneCDatabase& d, const CString& sql, const _MeterInventoryItem&
     return 0;
 }
 
+// Replace mode: the member set's current order is changed in place.
+bool startChange(kestraneWaterOrder& row) {
+    if (!onLiveRow(row)) return false;
+    try {
+        row.Edit();
+        return true;
+    } catch (const CException& e) {
+        plat::diag::log("data: the meter order to change could not be edited: %s", e.what());
+        return false;
+    }
+}
+
 }  // namespace
 
 LONG kestraneCDatabase::WaterMeterOrderQuantityCheck(_MeterInventoryOrder* order, int add, LONG, CTime when,
@@ -219,6 +231,9 @@ LONG kestraneCDatabase::WaterMeterOrderUpdate(_MeterInventoryOrder* order, CTime
     } else if (!(allocation > 0.0)) {
         result = kOrder;
         if (entry && entry->result == 0) record(entry, kOrder, "WaterMeterOrderUpdate - Invalid Share Allocation");
+    } else if (!add && !startChange(row)) {
+        result = kOrder;
+        record(entry, kOrder, "WaterMeterOrderUpdate - the order to change is not there");
     } else if ((result = WaterMeterOrderQuantityCheck(order, add, add ? -1 : row.waterorderID, when, entry,
                                                       overDraw)) == 0) {
         const CString original = row.strt_dt.Format("%m-%d-%y") + " - " + row.end_dt.Format("%m-%d-%y");

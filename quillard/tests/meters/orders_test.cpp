@@ -52,6 +52,24 @@ TEST_P(MeterOrders, AnOrderIsWrittenForTheReadingsPeriodAndDebitsItsHolding) {
     EXPECT_EQ(db().count("WaterMeterOrder"), 0);  // linked by the run
 }
 
+TEST_P(MeterOrders, AnOrderChangedInPlaceGivesBackWhatItHadTaken) {
+    const LONG r = july();
+    auto req = request(r, 12.5, holdingId, -1, -1);
+    ASSERT_EQ(d().bookpageMeterReadingDisbursementCreateOrders(&req->order, runTime(), &req->entry, 1), 0);
+    const LONG made = req->entry.waterorderID;
+    ASSERT_EQ(d().OrderOpen(("select * from WaterOrder where waterorderID = " + n(made)).c_str()), 0);
+    req->item.disbursed = 10;
+    EXPECT_EQ(d().WaterMeterOrderUpdate(&req->order, runTime(), &req->entry, 0, 0), 0);
+    d().OrderClose();
+    EXPECT_EQ(db().count("WaterOrder"), 1);
+    EXPECT_EQ(db().scalarDouble("select waterOrder from WaterOrder where waterorderID = " + n(made)), 10);
+    EXPECT_EQ(holdingAcreFt(), 20);
+    EXPECT_NE(lastFrame().find("Updating Meter Order for User ID : " + n(holder) + "\nOrder ID : " + n(made) +
+                               "\nOriginal Order : 12.50\nNew Order Amount : 10.00\n"),
+              std::string::npos)
+        << lastFrame();
+}
+
 TEST_P(MeterOrders, OverDrawTakesAHoldingOrLeaseBelowZeroAndLogsIt) {
     struct Case {
         LONG holding, lease;

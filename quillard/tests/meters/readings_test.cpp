@@ -65,6 +65,9 @@ TEST_P(MeterResets, NoMeterTakesNoIdAndWritesNothing) {
     EXPECT_EQ(d().bookpageMetersResetMeters("select nothing from nowhere", 1), 0);
     EXPECT_EQ(db().count("WaterMeterReadings"), 1);
     EXPECT_EQ(d().MetersResetIDNext(), 1u);
+    // The first reset of a database is reset 1.
+    EXPECT_EQ(d().bookpageMetersResetMeters("select distinct watergateID from watermeterreadings", 1), 1);
+    EXPECT_EQ(db().count("WaterMeterReadings", "flags = 65537"), 1);
 }
 
 TEST_P(MeterResets, IdsGoOnPastTheSignedRangeAndTheLastIdIsRefused) {
