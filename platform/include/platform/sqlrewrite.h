@@ -51,6 +51,10 @@ std::string quote(std::string_view text);
 // SQLite as a plain character). The wildcards % and _ act as such.
 //   "nameL like " + quoteLike("A\B%")  ->  nameL like 'A\\B%' escape '\'
 std::string quoteLike(std::string_view pattern);
+// A LIKE pattern for the texts that start with `typed`, taken as typed: its
+// %, _ and \ match only themselves (escaped with \), "%" follows it.
+//   "name like " + quoteLikePrefix("O'Neil_2")  ->  name like 'O''Neil\_2%' escape '\'
+std::string quoteLikePrefix(std::string_view typed);
 
 // One item of the top-level select list of a statement.
 struct SelectItem {

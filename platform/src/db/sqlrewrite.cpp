@@ -419,6 +419,16 @@ std::string quoteLike(std::string_view pattern) {
     return quote(escaped) + " escape '\\'";
 }
 
+std::string quoteLikePrefix(std::string_view typed) {
+    std::string escaped;
+    escaped.reserve(typed.size() + 4);
+    for (char c : typed) {
+        if (c == '\\' || c == '%' || c == '_') escaped += '\\';
+        escaped += c;
+    }
+    return quote(escaped + "%") + " escape '\\'";
+}
+
 std::vector<SelectItem> selectItems(std::string_view sql) {
     const std::vector<Token> tokens = tokenize(sql);
     size_t i = nextSignificant(tokens, 0);

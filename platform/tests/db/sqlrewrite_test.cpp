@@ -105,6 +105,10 @@ TEST(SqlQuote, DoublesEverySingleQuote) {
     EXPECT_EQ(quote("a''b"), "'a''''b'");
     // A LIKE pattern names its escape character, so a backslash is one everywhere.
     EXPECT_EQ(plat::db::quoteLike("O'B\\x%"), "'O''B\\\\x%' escape '\\'");
+    // Typed text as the start of a name: its wildcards match only themselves.
+    EXPECT_EQ(plat::db::quoteLikePrefix("O'Neil_2"), "'O''Neil\\_2%' escape '\\'");
+    EXPECT_EQ(plat::db::quoteLikePrefix("5%\\"), "'5\\%\\\\%' escape '\\'");
+    EXPECT_EQ(plat::db::quoteLikePrefix(""), "'%' escape '\\'");
 }
 
 TEST(SqlSelectItems, ExpressionsAndAliases) {

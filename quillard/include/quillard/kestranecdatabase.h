@@ -1363,6 +1363,122 @@ public:
                      LONG watersharecategoryID);
     // ==== end of certificate inventories ====
 
+    // ==== meters: readings and resets, holder and disbursement fills, meter
+    // orders, their lookups and removal ====
+    // (quillard/src/database/meter*.cpp; the records in quillard/meterrecords.h,
+    // named here with "struct" so this header needs no include of them)
+    // Each select runs through a query class of its operation on a connection
+    // of the pool (the open unit of work's while one is open).
+
+    // -- readings. Flags: 0x1 a reset row of the reset of all meters, its
+    // reset id (1 to 65535) in bits 16 to 31, read as unsigned; 0x8 a system
+    // reset row; 0x10 a reading entered with a reset of the meter.
+    // One reading into the outs that are not null; disbursed is the total of
+    // its orders and balance volume - disbursed (both need their outs).
+    // 0, or E_FAIL for an id below 1 or no such reading (outs untouched
+    // but balance, which is 0 then).
+    LONG bookpageGetMeterReading(LONG readingID, LONG* watergateID, double* reading, double* volume,
+                                 double* disbursed, double* balance, CTime* start, CTime* end, LONG* flags);
+    // The meter's latest reading (end_dt, then strt_dt descending, then the
+    // earliest updt_dt), all meters for a meter id below 1, the reading
+    // `skipID` (when above 0) left out; its id, or -1 with the outs untouched.
+    LONG bookpageShowMeterReadingsLastRec(LONG skipID, LONG watergateID, double* reading, double* volume,
+                                          CTime* start, CTime* end, LONG* flags);
+    // Appends one line a reading (date with its marker, reading, volume,
+    // disbursed, balance with its leading blanks, comment), the id as item
+    // data; the number of readings read.
+    LONG bookpageShowMeterReadingsList(bookListSQL* list, LONG watergateID);
+    // Adds the meters whose name starts with the typed text (as typed: no
+    // wildcard) to a combo box, by name, the watergateID as item data.
+    LONG bookpageShowMetersCombo(HWND dialog, UINT comboID, CString nameStart);
+    // Appends the users of a meter (all meters below 1), the userID as item data.
+    LONG bookpageShowMetersList(bookListSQL* list, LONG watergateID);
+
+    // -- resets. The reset of all meters: one reset row, under one new reset
+    // id, for each meter the select names (first column); the number of rows
+    // written, 0 when nothing was (no meter, no id, or the ids are used up:
+    // a box over the data book says so).
+    LONG bookpageMetersResetMeters(CString sql, double reading);
+    // One reset row: starts and ends one second after the meter's latest
+    // reading (now when it has none). 0, or E_FAIL (also for an id outside 1
+    // to 65535).
+    LONG MetersResetMeter(LONG watergateID, double reading, CTime updated, ULONG resetID);
+    // The reset id after the highest in use: 1 on a table without one; 0
+    // when it could not be read. An answer above 65535 cannot be used.
+    ULONG MetersResetIDNext();
+    // Deletes the reset's rows that are still their meter's latest reading,
+    // as checked; the names of the meters that keep theirs go to `kept`
+    // ("," between names, five a line). Always 0.
+    LONG MetersResetMeterDelete(ULONG resetID, CString* kept);
+
+    // -- holder list fills (4 columns: caption, amount, shares, allocation;
+    // _MeterShareHolderInventoryList item data). Holdings whose certificate
+    // inventory is not valid are left out, with their extra inventories.
+    LONG bookpageShowWaterTypeMeterUserList(bookListSQL* list, LONG readingID, LONG userID, int withTransfers,
+                                            int transferSide);
+    LONG bookpageShowLeaseMeterUserList(bookListSQL* list, LONG readingID, LONG userID, int withTransfers,
+                                        int transferSide);
+    LONG bookpageShowInventoryMeterUserList(bookListSQL* list, LONG readingID, LONG userID);
+    LONG bookpageShowInventoryMeterUserListWTU(bookListSQL* list, LONG readingID, LONG userID);
+    LONG bookpageShowInventoryMeterUserListWL(bookListSQL* list, LONG readingID, LONG userID);
+    // -- disbursement rows (7 columns; _MeterInventoryItem item data),
+    // inserted at `position` (appended when negative): the index of the
+    // row made, or `position` when none was.
+    LONG bookpageShowWaterTypeMeterInventoriesList(bookListSQL* list, LONG watertypeuserID, int flag, LONG position);
+    LONG bookpageShowWaterLeaseMeterInventoriesList(bookListSQL* list, LONG waterleaseID, int flag, LONG position);
+    LONG bookpageShowWaterInventoryMeterInventoriesList(bookListSQL* list, LONG inventoryID, int flag,
+                                                        LONG position);
+
+    // -- meter orders. Results 0 or a code of quillard/meterrecords.h. One
+    // order is made whole or not at all: its debit, its row and (from
+    // WaterMeterOrderInsert) its link run in one unit of work, joining one
+    // open; the entry takes the new order's key.
+    LONG bookpageMeterReadingDisbursementCreateOrders(struct _MeterInventoryOrder* order, CTime when,
+                                                      struct _WaterMeterOrderOrderIDs* entry, int overDraw);
+    LONG WaterMeterOrderUpdate(struct _MeterInventoryOrder* order, CTime when, struct _WaterMeterOrderOrderIDs* entry,
+                               int add, int overDraw);
+    LONG WaterMeterOrderQuantityCheck(struct _MeterInventoryOrder* order, int add, LONG waterorderID, CTime when,
+                                      struct _WaterMeterOrderOrderIDs* entry, int overDraw);
+    // Credits the item's disbursed amount back, never above the acre-feet of
+    // the shares at the allocation used. E_FAIL when the row cannot be read
+    // or written.
+    LONG WaterMeterOrderAddInventory(struct _MeterInventoryOrder* order, CTime when);
+    LONG WaterLeaseMeterOrderAddInventory(struct _MeterInventoryOrder* order, CTime when);
+    LONG InventoryMeterOrderAddInventory(struct _MeterInventoryOrder* order, CTime when);
+    // An amount entered at `shareAllocation` re-expressed at today's
+    // allocation of the source type (of the lease), rounded.
+    double WaterMeterOrderShareAllocationCheck(double amount, double shareAllocation, LONG watersourcetypeID);
+    double WaterMeterOrderShareAllocationCheckLease(double amount, double shareAllocation, LONG waterleaseID,
+                                                    int* valid);
+    // Link rows of the entries' orders to the request's reading.
+    LONG WaterMeterOrderInsert(struct _MeterInventoryOrder* order, CTime when, struct _WaterMeterOrderOrderIDs* ids,
+                               LONG count, LONG* inserted);
+    LONG PutWaterMeterOrders(struct _MeterInventoryOrder* order, CTime when, struct _WaterMeterOrderOrderIDs* ids,
+                             LONG count);
+
+    // -- lookups (-1, 0.0 or 0 when there is nothing, or nothing could be read)
+    // The reading an order was made from (the first link by key), its
+    // counter value to `reading`.
+    LONG GetWaterMeterOrder(LONG waterorderID, double* reading);
+    double GetWaterMeterOrderTotal(LONG readingID);
+    // The orders of the reading's run stamped `written` (same meter, same
+    // period), never another reading's; at most `capacity` ids stored.
+    LONG GetWaterMeterOrderIDs(struct _MeterInventoryOrder* order, CTime written, struct _WaterMeterOrderOrderIDs* ids,
+                               LONG capacity);
+    LONG GetWaterMeterOrderIDs(LONG readingID, struct _WaterMeterOrderOrderIDs* ids, LONG capacity);
+    LONG GetWaterMeterOrderIDCount(struct _MeterInventoryOrder* order, CTime written);
+    LONG GetWaterMeterOrderCount(LONG readingID);
+    // One disbursement row per order of the reading, its amount in column 0
+    // and "n/a" in 1; the rounded amounts added to *total. The orders read.
+    LONG bookpageShowWaterMeterReadingOrders(bookListSQL* list, LONG readingID, double* total);
+    // Removes the reading's orders, each with its link and its credit back
+    // in one unit of work; empty, or a text naming the orders kept.
+    CString bookpageWaterMeterDeleteOrders(LONG readingID);
+    // Undoes one run: the reading's orders stamped `written` (linked to it,
+    // or not yet linked to any reading), each as the removal does.
+    CString bookpageWaterMeterDeleteOrders(LONG readingID, CTime written);
+    // ==== end of meters ====
+
     // ---- members
     book* m_pBook = nullptr;                      // the owner, not owned
     CBrastowAppInterface* m_pInterface = nullptr;  // the shared query connection, once connected

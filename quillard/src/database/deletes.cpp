@@ -183,8 +183,11 @@ LONG kestraneCDatabase::TaxDelete(LONG id) {
 LONG kestraneCDatabase::OrderDelete(LONG id) {
     return guardedDelete(
         *this, m_pWaterOrder, id, "Water Order",
-        {{&rowsOf<kestraneListSchedule>, "select * from Schedule where waterorderID = %d", "* Schedule"}}, nullptr,
-        E_FAIL);
+        // A meter order goes with its reading's link, through the meter operations.
+        {{&rowsOf<kestraneListSchedule>, "select * from Schedule where waterorderID = %d", "* Schedule"},
+         {&rowsOf<kestraneWaterMeterOrder>, "select * from WaterMeterOrder where waterorderID = %d",
+          "* Water Meter Order"}},
+        nullptr, E_FAIL);
 }
 
 LONG kestraneCDatabase::UsersDelete(LONG id) {
