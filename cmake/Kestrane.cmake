@@ -1,6 +1,27 @@
 # Shared build helpers. Sources are globbed so that a new file in a known
 # folder needs no edit here.
 
+# Test programs are most of a clean build: each test source parses GoogleTest
+# and much of the standard library, and -O2 -g code generation for test bodies
+# costs more than the parsing. So a test program compiles its sources in
+# batches (a unity build: one compile parses the common headers once for a
+# batch), and in the plain optimised build its own sources take -O1 -g1, as
+# the sanitizer build does; the libraries they test keep the build type's
+# flags. A Debug build keeps -O0 -g for stepping through a test. A test source
+# that cannot share a batch (file-local names that clash with another's) sets
+# SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
+option(KESTRANE_UNITY_TESTS "Compile each test program's sources in batches" ON)
+set(KESTRANE_UNITY_BATCH 8 CACHE STRING "Test sources per batch of a unity build")
+
+# kestrane_tests_apart(<sources...>): test sources (relative to the calling
+# folder) that each compile on their own, outside the batches: their file-local
+# names (a page's control numbers, a helper of the same name as another file's)
+# would clash with those of a source in the same batch. Call it in the folder
+# that defines the test program.
+function(kestrane_tests_apart)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 # kestrane_tests(<name> DIR <folder> LIBS <libs...>)
 # One test program per folder of tests; each GoogleTest case runs as its own
 # ctest test (its own process). Run whole, the program gives each test a fresh
@@ -13,6 +34,19 @@ function(kestrane_tests name)
   endif()
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${KT_LIBS} platform_testsupport GTest::gtest)
+  if(KESTRANE_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON
+                          UNITY_BUILD_BATCH_SIZE ${KESTRANE_UNITY_BATCH})
+    # A batch includes its sources, so GCC takes a fixture in an anonymous
+    # namespace for one in a header and warns that the test classes derived
+    # from it have other linkage; in a source of its own that is as meant.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+  if(NOT KESTRANE_SANITIZE AND NOT KESTRANE_FUZZ)
+    target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+  endif()
   # A test folder's own dialog templates form a module named after the file.
   file(GLOB _rcs CONFIGURE_DEPENDS ${KT_DIR}/*.rc)
   foreach(_rc ${_rcs})
@@ -59,6 +93,8 @@ function(kestrane_resources target rcfile)
     COMMENT "Embedding ${_file} into ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${_out})
+  # Each embedded file holds the same file-local names; it never joins a batch.
+  set_source_files_properties(${_out} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # kestrane_library_resources(<target> <folder>)
