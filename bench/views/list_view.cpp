@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,12 +33,30 @@ QElapsedTimer g_clock;
 std::vector<qint64> g_ticks;
 void tick(HWND, UINT, UINT_PTR, DWORD) { g_ticks.push_back(g_clock.elapsed()); }
 
+// Also keeps the longest gap between two asks of the engine, with the rows
+// fetched at either end, to tell where a gap in the ticks comes from.
 class Answering : public MfcSQLRunWatch {
 public:
-    bool runGoesOn(LONG) override {
+    bool runGoesOn(LONG rows) override {
+        const qint64 now = g_clock.elapsed();
+        if (asks && now - last > 40 && std::getenv("BENCH_GAPS"))
+            std::fprintf(stderr, "gap %lld ms at %lld ms, rows %ld to %ld\n", static_cast<long long>(now - last),
+                         static_cast<long long>(last), static_cast<long>(lastRows), static_cast<long>(rows));
+        if (asks && now - last > gap) {
+            gap = now - last;
+            gapAt = last;
+            rowsBefore = lastRows;
+            rowsAfter = rows;
+        }
+        ++asks;
+        last = now;
+        lastRows = rows;
         plat::ui::pumpWhileBusy(nullptr);
         return true;
     }
+    long asks = 0;
+    qint64 last = 0, gap = 0, gapAt = 0;
+    LONG lastRows = 0, rowsBefore = 0, rowsAfter = 0;
 };
 }  // namespace
 
@@ -94,6 +113,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "longest gap %lld ms between ticks (from %lld ms into the run), %zu ticks in %lld ms\n",
                      static_cast<long long>(gap), static_cast<long long>(at), g_ticks.size(),
                      static_cast<long long>(ended));
+        std::fprintf(stderr,
+                     "longest gap %lld ms between the engine's asks (from %lld ms into the run, %ld to %ld rows "
+                     "fetched), %ld asks; the run ended %lld ms after the last\n",
+                     static_cast<long long>(watch.gap), static_cast<long long>(watch.gapAt),
+                     static_cast<long>(watch.rowsBefore), static_cast<long>(watch.rowsAfter), watch.asks,
+                     static_cast<long long>(ended - watch.last));
     }
     if (hr != S_OK) {
         std::fprintf(stderr, "the statement failed: %d\n", static_cast<int>(hr));
