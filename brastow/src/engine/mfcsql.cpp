@@ -348,6 +348,15 @@ LONG MfcSQL::ProcessSQL(unsigned char* statement, unsigned int length, LONG* row
             } else if (int columns = st.columnCount(); columns > 0) {
                 LONG delivered = SQLDisplayResults(st.handle(), static_cast<short>(std::min(columns, SHRT_MAX)));
                 if (rows) *rows = delivered;
+                // A driver that buffered a long result frees it row by row:
+                // watched, on the worker while the windows keep answering.
+                if (m_watch)
+                    st.closeResult([this] {
+                        if (m_bCancelled)
+                            m_watch->runGoesOn(m_lFetched);
+                        else
+                            askWatch(plat::clock::nowMillis());
+                    });
                 if (m_bCancelled)
                     MfcSQLOutputErr(CString(plat::format("Run cancelled after %ld rows.\n", static_cast<long>(m_lFetched))));
             } else if (rows) {

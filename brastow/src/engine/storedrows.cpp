@@ -1,7 +1,5 @@
 #include "brastow/storedrows.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -26,12 +24,11 @@ void StoredRows::Free::operator()(char* p) const { std::free(p); }
 char* StoredRows::room(size_t bytes) {
     if (m_blocks.empty() || m_size - m_used < bytes) {
         // A new block; a row longer than a block gets one of its own size.
-        // Whole huge pages where the system gives them: a long result then
-        // costs a page fault every 2 MB instead of every 4 KB.
-        m_size = (std::max(bytes, kBlockBytes) + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
-        char* block = static_cast<char*>(std::aligned_alloc(kBlockBytes, m_size));
+        // Plain pages: asking for huge ones had the kernel stop the thread
+        // for up to 0.3 s at each new block to find one.
+        m_size = std::max(bytes, kBlockBytes);
+        char* block = static_cast<char*>(std::malloc(m_size));
         if (!block) throw std::bad_alloc();
-        madvise(block, m_size, MADV_HUGEPAGE);
         m_blocks.emplace_back(block);
         m_used = 0;
     }
