@@ -6,13 +6,16 @@
 // With "answering", the run keeps the window answering as the SQL console's
 // does (the engine's watch lets the desktop paint and take input every
 // 10 ms) and a 20 ms timer of the window ticks meanwhile: the longest gap
-// between its ticks, from the run's start to its end, goes to stderr.
+// between its ticks, from the run's start to its end, goes to stderr, with
+// the longest pause between two asks of the engine and the rows fetched at
+// either end of it (BENCH_GAPS=1: every pause over 40 ms).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,12 +35,30 @@ QElapsedTimer g_clock;
 std::vector<qint64> g_ticks;
 void tick(HWND, UINT, UINT_PTR, DWORD) { g_ticks.push_back(g_clock.elapsed()); }
 
+// Also keeps the longest gap between two asks of the engine, with the rows
+// fetched at either end, to tell where a gap in the ticks comes from.
 class Answering : public MfcSQLRunWatch {
 public:
-    bool runGoesOn(LONG) override {
+    bool runGoesOn(LONG rows) override {
+        const qint64 now = g_clock.elapsed();
+        if (asks && now - last > 40 && std::getenv("BENCH_GAPS"))
+            std::fprintf(stderr, "gap %lld ms at %lld ms, rows %ld to %ld\n", static_cast<long long>(now - last),
+                         static_cast<long long>(last), static_cast<long>(lastRows), static_cast<long>(rows));
+        if (asks && now - last > gap) {
+            gap = now - last;
+            gapAt = last;
+            rowsBefore = lastRows;
+            rowsAfter = rows;
+        }
+        ++asks;
+        last = now;
+        lastRows = rows;
         plat::ui::pumpWhileBusy(nullptr);
         return true;
     }
+    long asks = 0;
+    qint64 last = 0, gap = 0, gapAt = 0;
+    LONG lastRows = 0, rowsBefore = 0, rowsAfter = 0;
 };
 }  // namespace
 
@@ -88,12 +109,21 @@ int main(int argc, char** argv) {
             gap = std::max(gap, t - last);
             last = t;
         }
-        gap = std::max(gap, ended - last);
         for (size_t i = 0; i < g_ticks.size(); ++i)
             if (i == 0 ? g_ticks[0] == gap : g_ticks[i] - g_ticks[i - 1] == gap) at = g_ticks[i] - gap;
+        if (ended - last > gap) {  // the longest gap closes the run
+            gap = ended - last;
+            at = last;
+        }
         std::fprintf(stderr, "longest gap %lld ms between ticks (from %lld ms into the run), %zu ticks in %lld ms\n",
                      static_cast<long long>(gap), static_cast<long long>(at), g_ticks.size(),
                      static_cast<long long>(ended));
+        std::fprintf(stderr,
+                     "longest gap %lld ms between the engine's asks (from %lld ms into the run, %ld to %ld rows "
+                     "fetched), %ld asks; the run ended %lld ms after the last\n",
+                     static_cast<long long>(watch.gap), static_cast<long long>(watch.gapAt),
+                     static_cast<long>(watch.rowsBefore), static_cast<long>(watch.rowsAfter), watch.asks,
+                     static_cast<long long>(ended - watch.last));
     }
     if (hr != S_OK) {
         std::fprintf(stderr, "the statement failed: %d\n", static_cast<int>(hr));

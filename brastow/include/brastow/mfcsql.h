@@ -250,6 +250,7 @@ private:
     BOOL m_bCancelled = FALSE;
     BOOL m_bRealWidths = FALSE;
     std::shared_ptr<brastow::RowStore> m_store;  // the rows of the result being measured
+    bool m_listShares = false;                   // the list output shows the store's rows
     bool runGoesOn();
     bool askWatch(int64_t now);
     CString m_strTitleLine;

@@ -2,8 +2,24 @@
 // result as rows and columns (bookListSQL implements it over its list
 // control; MfcSQLListSink keeps the rows in memory).
 #pragma once
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 #include "platform/cstring.h"
 #include "platform/types.h"
+
+namespace brastow {
+class StoredRows;
+}
+
+// How a cell of shared rows is shown: cut to width characters and padded
+// with blanks to it, on the right for text (left-aligned), else on the left;
+// NULL as blanks.
+struct MfcSQLCellFit {
+    size_t width;
+    bool leftAligned;
+};
 
 class MfcSQLListOutput {
 public:
@@ -27,6 +43,15 @@ public:
     virtual BOOL listSetItemData(LONG item, LPARAM data) = 0;
     // A cell's text; "" when there is no such cell.
     virtual CString listGetItemText(LONG item, LONG subItem) = 0;
+    // The rows of the result being written, as the engine keeps them. An
+    // output that shows cells from there answers TRUE; the engine then adds
+    // each row with listInsertSharedRow instead of its cells one by one.
+    virtual BOOL listShareRows(std::shared_ptr<const brastow::StoredRows>, std::vector<MfcSQLCellFit>) {
+        return FALSE;
+    }
+    // Inserts row `stored` of the shared rows at position (at the end when
+    // past it), with its data; the position the list gave it, or -1.
+    virtual LONG listInsertSharedRow(LONG, size_t, LPARAM) { return -1; }
     // The character of the rule cells of totals rows.
     virtual char listRuleChar() { return '-'; }
     // Sizes every column to its contents.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "brastow/mfcsqleditoutput.h"
+#include "brastow/mfcsqllistoutput.h"
 #include "brastow/mfcsqlrichoutput.h"
 #include "brastow/mfcsqlrunwatch.h"
 #include "brastow/brastowapp.h"
@@ -347,6 +348,15 @@ LONG MfcSQL::ProcessSQL(unsigned char* statement, unsigned int length, LONG* row
             } else if (int columns = st.columnCount(); columns > 0) {
                 LONG delivered = SQLDisplayResults(st.handle(), static_cast<short>(std::min(columns, SHRT_MAX)));
                 if (rows) *rows = delivered;
+                // A driver that buffered a long result frees it row by row:
+                // watched, on the worker while the windows keep answering.
+                if (m_watch)
+                    st.closeResult([this] {
+                        if (m_bCancelled)
+                            m_watch->runGoesOn(m_lFetched);
+                        else
+                            askWatch(plat::clock::nowMillis());
+                    });
                 if (m_bCancelled)
                     MfcSQLOutputErr(CString(plat::format("Run cancelled after %ld rows.\n", static_cast<long>(m_lFetched))));
             } else if (rows) {
@@ -501,9 +511,20 @@ LONG MfcSQL::displayRows(void* hstmt, short columns, bool titles) {
         return 0;
     }
     measureRows(hstmt, first);
-    OnExit rowsEnd{[&] { endRows(); }};
+    OnExit rowsEnd{[&] {
+        m_listShares = false;
+        endRows();
+    }};
     if (titles) SQLDisplayTitles(hstmt, static_cast<unsigned long>(width), first);
     m_lRichCutAt = -1;
+    // A list that can show the stored rows takes them as they are, not cell
+    // by cell.
+    if (pOutputList && m_store && m_store->replaying()) {
+        std::vector<MfcSQLCellFit> fits;
+        for (const STR_BINDING* b = first; b; b = b->pNext)
+            fits.push_back({static_cast<size_t>(std::max<SHORT>(b->siDisplaySize, 0)), b->bIsChar != FALSE});
+        m_listShares = pOutputList->listShareRows(m_store->shared(), std::move(fits)) != FALSE;
+    }
     LONG row = 0;
     while (nextRow(hstmt, first) == 1) {
         LONG column = 0;

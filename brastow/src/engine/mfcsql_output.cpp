@@ -10,6 +10,7 @@
 #include "brastow/mfcsqllistoutput.h"
 #include "brastow/mfcsqlreportrunner.h"
 #include "brastow/mfcsqlrichoutput.h"
+#include "rowstore.h"
 
 namespace {
 
@@ -39,11 +40,19 @@ LONG MfcSQL::MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG colu
     // allocation per cell here.
     const size_t width = static_cast<size_t>(std::max<SHORT>(binding->siDisplaySize, 0));
     std::string& cell = m_cellText;
-    if (binding->lIndicator == STR_BINDING_NULL_DATA || !binding->pBuffer)
-        cell.assign(width, ' ');
-    else
-        fitInto(cell, binding->pBuffer, width, binding->bIsChar != FALSE);
-    if (pOutputList) {
+    if ((pOutputList && !m_listShares) || pOutputEdit || pOutputRichEdit) {
+        if (binding->lIndicator == STR_BINDING_NULL_DATA || !binding->pBuffer)
+            cell.assign(width, ' ');
+        else
+            fitInto(cell, binding->pBuffer, width, binding->bIsChar != FALSE);
+    }
+    if (pOutputList && m_listShares) {
+        // The list shows the row from the store: one call a row.
+        if (*row != m_lOutputRow) {
+            LONG position = pOutputList->listInsertSharedRow(*row, m_store->lastRow(), 1);
+            if (position >= 0) m_lOutputRow = *row = position;
+        }
+    } else if (pOutputList) {
         if (*row == m_lOutputRow) {
             pOutputList->listSetItemText(*row, column, cell.c_str());
         } else {

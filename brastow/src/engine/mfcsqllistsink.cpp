@@ -3,6 +3,70 @@
 #include <algorithm>
 #include <cstring>
 
+#include "brastow/celltext.h"
+#include "brastow/storedrows.h"
+
+size_t MfcSQLListSink::cellCount(const Row& r) const { return r.shared >= 0 ? m_fits.size() : r.ends.size(); }
+
+std::string MfcSQLListSink::cell(const Row& r, size_t c) const {
+    if (r.shared < 0) {
+        if (c >= r.ends.size()) return {};
+        const uint32_t b = c ? r.ends[c - 1] : 0;
+        return r.text.substr(b, r.ends[c] - b);
+    }
+    if (c >= m_fits.size()) return {};
+    const MfcSQLCellFit& fit = m_fits[c];
+    std::string_view stored;
+    if (!m_shared->cell(static_cast<size_t>(r.shared), c, &stored)) return std::string(fit.width, ' ');
+    // As the engine fits a cell: its text up to a NUL, cut and padded.
+    const std::string text(stored.substr(0, stored.find('\0')));
+    std::string out;
+    brastow::celltext::fitInto(out, text.c_str(), fit.width, fit.leftAligned);
+    return out;
+}
+
+void MfcSQLListSink::ownRow(Row& r) const {
+    if (r.shared < 0) return;
+    std::string text;
+    std::vector<uint32_t> ends;
+    for (size_t c = 0; c < m_fits.size(); ++c) {
+        text += cell(r, c);
+        ends.push_back(static_cast<uint32_t>(text.size()));
+    }
+    r.text = std::move(text);
+    r.ends = std::move(ends);
+    r.shared = -1;
+}
+
+size_t MfcSQLListSink::sharedRowCount() const {
+    return static_cast<size_t>(std::count_if(m_rows.begin(), m_rows.end(), [](const Row& r) { return r.shared >= 0; }));
+}
+
+BOOL MfcSQLListSink::listShareRows(std::shared_ptr<const brastow::StoredRows> rows, std::vector<MfcSQLCellFit> fits) {
+    if (!rows) return FALSE;
+    // Rows shown from rows shared before keep their cells.
+    for (Row& r : m_rows) ownRow(r);
+    m_shared = std::move(rows);
+    m_fits = std::move(fits);
+    return TRUE;
+}
+
+LONG MfcSQLListSink::listInsertSharedRow(LONG position, size_t stored, LPARAM data) {
+    if (!m_shared || stored >= m_shared->rows()) return -1;
+    const size_t at = position < 0 ? m_rows.size() : std::min(static_cast<size_t>(position), m_rows.size());
+    Row row;
+    row.data = data;
+    row.shared = static_cast<int64_t>(stored);
+    m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
+    return static_cast<LONG>(at);
+}
+
+void MfcSQLListSink::listDeleteAllItems() {
+    m_rows.clear();
+    m_shared.reset();
+    m_fits.clear();
+}
+
 LONG MfcSQLListSink::listInsertColumn(LONG column, const char* title, BOOL rightAligned, LONG width) {
     if (column < 0) return -1;
     const size_t at = std::min(static_cast<size_t>(column), m_columns.size());
@@ -15,9 +79,13 @@ BOOL MfcSQLListSink::listDeleteColumn(LONG column) {
     m_columns.erase(m_columns.begin() + column);
     for (size_t i = 0; i < m_rows.size(); ++i) {
         std::vector<std::string> cells = this->cells(i);
-        if (static_cast<size_t>(column) >= cells.size()) continue;
+        if (static_cast<size_t>(column) >= cells.size()) {
+            ownRow(m_rows[i]);
+            continue;
+        }
         cells.erase(cells.begin() + column);
         Row& r = m_rows[i];
+        r.shared = -1;
         r.text.clear();
         r.ends.clear();
         for (const std::string& c : cells) {
@@ -59,6 +127,7 @@ LONG MfcSQLListSink::listInsertItem(LONG position, const char* text, LPARAM data
 BOOL MfcSQLListSink::listSetItemText(LONG item, LONG subItem, const char* text) {
     if (item < 0 || static_cast<size_t>(item) >= m_rows.size() || subItem < 0) return FALSE;
     Row& r = m_rows[static_cast<size_t>(item)];
+    ownRow(r);
     const std::string_view value = text ? text : "";
     const size_t sub = static_cast<size_t>(subItem);
     if (sub == r.ends.size()) {  // the next cell of the row: the usual case
@@ -83,16 +152,14 @@ BOOL MfcSQLListSink::listSetItemData(LONG item, LPARAM data) {
 
 CString MfcSQLListSink::listGetItemText(LONG item, LONG subItem) {
     if (item < 0 || static_cast<size_t>(item) >= m_rows.size() || subItem < 0) return CString();
-    const Row& r = m_rows[static_cast<size_t>(item)];
-    if (static_cast<size_t>(subItem) >= r.ends.size()) return CString();
-    return CString(r.cell(static_cast<size_t>(subItem)));
+    return CString(cell(m_rows[static_cast<size_t>(item)], static_cast<size_t>(subItem)));
 }
 
 void MfcSQLListSink::listColAutoWidth() {
     for (size_t c = 0; c < m_columns.size(); ++c) {
         LONG width = static_cast<LONG>(m_columns[c].title.size());
         for (const Row& r : m_rows)
-            if (c < r.ends.size()) width = std::max(width, static_cast<LONG>(r.cell(c).size()));
+            if (c < cellCount(r)) width = std::max(width, static_cast<LONG>(cell(r, c).size()));
         m_columns[c].width = width;
     }
 }
@@ -100,6 +167,6 @@ void MfcSQLListSink::listColAutoWidth() {
 std::vector<std::string> MfcSQLListSink::cells(size_t row) const {
     const Row& r = m_rows.at(row);
     std::vector<std::string> out;
-    for (size_t c = 0; c < r.ends.size(); ++c) out.emplace_back(r.cell(c));
+    for (size_t c = 0; c < cellCount(r); ++c) out.push_back(cell(r, c));
     return out;
 }

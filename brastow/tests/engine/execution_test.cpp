@@ -11,6 +11,7 @@
 #include "brastow/mfcsqltextsink.h"
 #include "enginetest.h"
 #include "platform/clock.h"
+#include "platform/dbconnection.h"
 #include "testsupport/testdatabase.h"
 
 using enginetest::run;
@@ -207,6 +208,33 @@ TEST_P(Execution, AWatchStopsALongRunWithTheRowsSoFarKeptAndNoLaterStatementRun)
     EXPECT_EQ(list.rowCount(), 500u);
     EXPECT_FALSE(patient.told.empty());
     plat::clock::setStepPerRead(0);
+}
+
+// A driver that buffered a long result frees it row by row once the rows
+// are written, which took the window's thread for as long: watched, the
+// driver does so on the worker while the watch is asked, and a stop then
+// still keeps the later statements from running.
+TEST_P(Execution, TheWatchIsAskedWhileTheDriverLetsGoOfAResult) {
+    db->exec("insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n "
+             "where i < 50) select 'State ' || i, 'S' from n");
+    MfcSQLListSink list;
+    engine->MfcSQLSetOutput(&list);
+    StoppingWatch watch(-1);
+    engine->MfcSQLSetRunWatch(&watch);
+    plat::db::faults::holdClose(3);
+    LONG rows = 0;
+    ASSERT_EQ(run(*engine, "select stateID, name from state;", &rows), S_OK);
+    EXPECT_EQ(rows, 50);
+    EXPECT_EQ(list.rowCount(), 50u);
+    EXPECT_GE(std::count(watch.told.begin(), watch.told.end(), 50), 3) << "asked while the result was freed";
+
+    StoppingWatch stopping(50);  // says stop once every row is in
+    engine->MfcSQLSetRunWatch(&stopping);
+    plat::db::faults::holdClose(2);
+    EXPECT_EQ(run(*engine, "select stateID from state; insert into state (name) values ('After');", &rows), E_ABORT);
+    EXPECT_EQ(list.rowCount(), 50u) << "every row was written before the stop";
+    EXPECT_NE(out.text().str().find("Run cancelled after 50 rows.\n"), std::string::npos) << out.text().str();
+    EXPECT_EQ(db->rows("select name from state where name = 'After'"), Rows{});
 }
 
 // Stopped while the database is still working on the statement (before its

@@ -7,6 +7,7 @@
 #include "brastow/mfcsql.h"
 #include "brastow/mfcsqllistsink.h"
 #include "brastow/mfcsqlreportrunner.h"
+#include "brastow/storedrows.h"
 #include "brastow/mfcsqltextsink.h"
 #include "enginetest.h"
 #include "testsupport/testdatabase.h"
@@ -95,6 +96,64 @@ TEST_P(Output, WithRealWidthsTextColumnsAreAsWideAsTheirWidestCell) {
     EXPECT_EQ(alone.text().str(), left("name", 6) + " \r\n" + std::string(5, '-') + "\r\n" + left("Utah", 6) + " ");
     ASSERT_EQ(run(*engine, "select name as LongerTitle from state where stateID = 0;"), S_OK);
     EXPECT_EQ(alone.text().str(), "LongerTitle \r\n" + std::string(10, '-'));
+}
+
+// A list that takes each cell, as a list view of a window does.
+class CellByCellList : public MfcSQLListSink {
+public:
+    BOOL listShareRows(std::shared_ptr<const brastow::StoredRows>, std::vector<MfcSQLCellFit>) override {
+        return FALSE;
+    }
+};
+
+std::vector<std::vector<std::string>> allCells(const MfcSQLListSink& list) {
+    std::vector<std::vector<std::string>> rows;
+    for (size_t r = 0; r < list.rowCount(); ++r) rows.push_back(list.cells(r));
+    return rows;
+}
+
+// With real widths the engine keeps every row; a list in memory shows them
+// from there instead of a copy of each cell, and shows what a list taking
+// each cell shows, after the engine has let them go and as they are changed.
+TEST_P(Output, AListShowingTheEnginesOwnRowsShowsWhatAListOfCopiedCellsShows) {
+    db->exec("insert into state (name, abbrv) values ('Utah', 'UT')");
+    db->exec("insert into state (name, abbrv) values ('North Dakota', NULL)");
+    db->exec("insert into state (name, abbrv) values ('" + std::string(300, 'n') + "', '')");
+    engine->MfcSQLSetRealWidths(TRUE);
+    const char* select = "select name, abbrv as St, stateID, stateID * 2.5 as Half from state order by stateID;";
+    MfcSQLListSink shared;
+    CellByCellList copied;
+    engine->MfcSQLSetOutput(&copied);
+    ASSERT_EQ(run(*engine, select), S_OK);
+    engine->MfcSQLSetOutput(&shared);
+    LONG rows = 0;
+    ASSERT_EQ(run(*engine, select, &rows), S_OK);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(shared.sharedRowCount(), 3u);
+    EXPECT_EQ(copied.sharedRowCount(), 0u);
+    ASSERT_EQ(allCells(copied).size(), 3u);
+    EXPECT_EQ(allCells(copied)[2][0], std::string(255, 'n')) << "cut to its declared width";
+    EXPECT_EQ(allCells(shared), allCells(copied));
+    for (size_t r = 0; r < 3; ++r) EXPECT_EQ(shared.data(r), 1);
+    EXPECT_EQ(shared.listGetItemText(1, 1).str(), blanks(6)) << "NULL as blanks";
+
+    // The rows stay the list's when the engine runs again or is gone.
+    ASSERT_EQ(run(*engine, select), S_OK);
+    engine.reset();
+    EXPECT_EQ(allCells(shared), allCells(copied));
+
+    // Changes reach the row changed and no other.
+    for (MfcSQLListSink* list : {static_cast<MfcSQLListSink*>(&shared), static_cast<MfcSQLListSink*>(&copied)}) {
+        list->listSetItemText(1, 1, "ND");
+        list->listSetItemData(2, 7);
+        list->listInsertItem(1, "inserted", 0);
+        list->listInsertItem(-1, "Totals", 0);
+        list->listDeleteColumn(3);
+    }
+    EXPECT_EQ(allCells(shared), allCells(copied));
+    EXPECT_EQ(shared.cells(2), (std::vector<std::string>{left("North Dakota", 255), "ND", right("2", 11)}));
+    EXPECT_EQ(shared.data(3), 7);
+    EXPECT_EQ(shared.rowCount(), 5u);
 }
 
 TEST_P(Output, EachResultStartsAfreshSoOnlyTheLastOneShows) {

@@ -211,6 +211,10 @@ void off();
 // Whether the armed statement was reached and failed, and its SQL.
 bool fired();
 std::string firedSql();
+// The next watched closeResult keeps the driver's close waiting until its
+// `meanwhile` has been called `calls` times: a driver slow to free a long
+// result, made countable.
+void holdClose(int calls);
 }  // namespace faults
 
 // One statement handle on a connection. execute() runs the rewritten SQL;
@@ -240,6 +244,11 @@ public:
     static constexpr int kWatchMillis = 10;
     bool execute(std::string_view sql, const std::function<bool()>& goesOn);
     bool cancelled() const { return cancelled_; }
+    // Ends the result: the driver lets go of the rows it holds (a driver
+    // that buffered a long result frees every row of it). With `meanwhile`,
+    // on a worker thread while this thread calls it about every
+    // kWatchMillis until the driver is done. Returns how often it was called.
+    int closeResult(const std::function<void()>& meanwhile = {});
     void executeOrThrow(std::string_view sql);  // CDBException on failure
     const std::string& sql() const { return sql_; }  // as executed, after the rewrite
     long long rowCount() const { return rowCount_; }

@@ -5,6 +5,7 @@
 // lose the selection, the item that loses the focus, then the new item gains
 // both; NM_CLICK follows when the button is released.
 #include <algorithm>
+#include <deque>
 #include <cstring>
 
 #include "controls.h"
@@ -38,7 +39,7 @@ struct Item {
 
 struct ListViewState : plat::ui::ControlState {
     std::vector<Column> columns;
-    std::vector<Item> items;
+    std::deque<Item> items;  // grown without moving the items held
     DWORD exStyle = 0;
     int top = 0;
     int mark = -1;
@@ -322,6 +323,7 @@ bool setItem(WindowPtr& w, ListViewState& s, const LVITEM* item) {
 int insertItem(WindowPtr& w, ListViewState& s, const LVITEM* item) {
     if (!item || item->iSubItem != 0 || item->iItem < 0) return -1;
     Item it;
+    it.texts.reserve(std::max<size_t>(s.columns.size(), 1));  // its sub-items follow
     if (item->mask & LVIF_TEXT) setText(it, 0, item->pszText ? item->pszText : "");
     if (item->mask & LVIF_PARAM) it.param = item->lParam;
     if (item->mask & LVIF_IMAGE) it.image = item->iImage;
@@ -635,13 +637,13 @@ LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         // Items that compare equal keep their order.
         std::vector<size_t> order(s->items.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::vector<Item> items = s->items;
+        std::vector<Item> items(s->items.begin(), s->items.end());
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
             return msg == LVM_SORTITEMS ? compare(items[a].param, items[b].param, static_cast<LPARAM>(wParam)) < 0
                                         : compare(static_cast<LPARAM>(a), static_cast<LPARAM>(b), static_cast<LPARAM>(wParam)) < 0;
         });
         if (!alive(*w)) return FALSE;
-        std::vector<Item> sorted;
+        std::deque<Item> sorted;
         for (size_t i : order) sorted.push_back(items[i]);
         s->items = std::move(sorted);
         changed(*w, plat::ui::Contents | plat::ui::Selection);

@@ -21,6 +21,7 @@ std::atomic<long> g_faultIn{0};  // statements until the armed one; 0: off
 std::mutex g_faultMutex;
 bool g_faultFired = false;
 std::string g_faultSql;
+std::atomic<int> g_holdClose{0};
 SQLRETURN execDirect(SQLHSTMT h, std::string& sql) {
     return SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(sql.data()), static_cast<SQLINTEGER>(sql.size()));
 }
@@ -52,6 +53,7 @@ std::string firedSql() {
     std::lock_guard lock(g_faultMutex);
     return g_faultSql;
 }
+void holdClose(int calls) { g_holdClose = calls > 0 ? calls : 0; }
 }  // namespace faults
 
 Statement::Statement(Connection& connection) : connection_(connection) {
@@ -224,6 +226,54 @@ bool Statement::execute(std::string_view sql, const std::function<bool()>& goesO
     const bool ran = finish(rc);
     if (thrown) std::rethrow_exception(thrown);
     return ran;
+}
+
+int Statement::closeResult(const std::function<void()>& meanwhile) {
+    if (!meanwhile) {
+        SQLFreeStmt(hstmt_, SQL_CLOSE);
+        return 0;
+    }
+    std::mutex m;
+    std::condition_variable ended, called;
+    bool done = false;
+    int calls = 0;
+    const int hold = g_holdClose.exchange(0);
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            if (hold > 0) {
+                std::unique_lock lock(m);
+                called.wait(lock, [&] { return calls >= hold; });
+            }
+            SQLFreeStmt(hstmt_, SQL_CLOSE);
+            std::lock_guard lock(m);
+            done = true;
+            ended.notify_one();
+        });
+    } catch (const std::system_error&) {
+        SQLFreeStmt(hstmt_, SQL_CLOSE);  // no thread to be had
+        return 0;
+    }
+    connection_.running_ = true;
+    std::exception_ptr thrown;
+    {
+        std::unique_lock lock(m);
+        while (!ended.wait_for(lock, std::chrono::milliseconds(kWatchMillis), [&] { return done; })) {
+            lock.unlock();
+            try {
+                if (!thrown) meanwhile();
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+            lock.lock();
+            ++calls;
+            called.notify_one();
+        }
+    }
+    worker.join();
+    connection_.running_ = false;
+    if (thrown) std::rethrow_exception(thrown);
+    return calls;
 }
 
 void Statement::executeOrThrow(std::string_view sql) {

@@ -1,0 +1,55 @@
+// The rows of one result as the query engine read them. Each row's cells lie
+// together in a block; a block is allocated once and never grown or moved,
+// so a long result is not copied again as it grows, a row stays where it was
+// put, and the rows can be shared with a list that shows them.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "brastow/strbinding.h"
+
+namespace brastow {
+
+class StoredRows {
+public:
+    static constexpr size_t kBlockBytes = size_t{2} << 20;
+
+    // The row in the bindings (NULL cells included).
+    void add(const STR_BINDING* first);
+    size_t rows() const { return m_rowAt.size(); }
+    size_t cells(size_t row) const;
+    // A cell's text; false for NULL or for no such cell.
+    bool cell(size_t row, size_t column, std::string_view* text) const;
+    size_t blocks() const { return m_blocks.size(); }
+
+    // A row read cell by cell, in order.
+    class Reader {
+    public:
+        Reader(const StoredRows& rows, size_t row);
+        size_t cells() const { return m_cells; }
+        // The next cell: false for NULL.
+        bool next(std::string_view* text);
+
+    private:
+        const char* m_lengths = nullptr;
+        const char* m_text = nullptr;
+        size_t m_cells = 0;
+        size_t m_cell = 0;
+    };
+
+private:
+    static constexpr uint32_t kNull = 0xFFFFFFFFu;
+    char* room(size_t bytes);
+    struct Free {
+        void operator()(char* p) const;
+    };
+    std::vector<std::unique_ptr<char, Free>> m_blocks;
+    size_t m_used = 0;  // of the last block
+    size_t m_size = 0;  // the last block's size
+    std::deque<const char*> m_rowAt;
+};
+
+}  // namespace brastow
