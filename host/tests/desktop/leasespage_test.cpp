@@ -3,6 +3,9 @@
 // Yes; the waiting lease takes its water from the holding and is listed.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <vector>
+
 #include "platform/dbconnection.h"
 #include "support/hostscreen.h"
 
@@ -19,26 +22,29 @@ double number(const char* sql) {
     return std::stod(text);
 }
 
+// Two holders, a source type at 0.5 and the first holder's holding of 80
+// shares (40 acre-feet), with more statements after them.
+void addHolders(std::initializer_list<const char*> more = {}) {
+    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
+    plat::db::Statement st(lease.connection());
+    std::vector<const char*> sql{"insert into users (nameL, nameF) values ('Holt', 'Ann')",
+                                 "insert into users (nameL, nameF) values ('Lamb', 'Bo')",
+                                 "insert into WaterSource (name) values ('North Canal')",
+                                 "insert into WaterType (name, shareAllocation) values ('Irrigation', 0.5)",
+                                 "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 0.5)",
+                                 "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (1, 1, 80, 40)"};
+    sql.insert(sql.end(), more.begin(), more.end());
+    for (const char* one : sql) ASSERT_TRUE(st.execute(one)) << one;
+}
+
 }  // namespace
 
 TEST(LeasesPageOnScreen, ActivateDeactivateAnsweredYesActivatesTheWaitingLease) {
     HostOnScreen host;
     host.chooseMenu("Books", "Contracts");
     ASSERT_EQ(host.currentTab(), "Leases");
-    {
-        auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
-        plat::db::Statement st(lease.connection());
-        for (const char* sql :
-             {"insert into users (nameL, nameF) values ('Holt', 'Ann')",
-              "insert into users (nameL, nameF) values ('Lamb', 'Bo')",
-              "insert into WaterSource (name) values ('North Canal')",
-              "insert into WaterType (name, shareAllocation) values ('Irrigation', 0.5)",
-              "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 0.5)",
-              "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (1, 1, 80, 40)",
-              "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, "
-              "end_dt, bValid) values (1, 2, 10, 0, 0.5, '2026-01-05 00:00:00', '2026-01-31 23:59:59', 0)"})
-            ASSERT_TRUE(st.execute(sql)) << sql;
-    }
+    addHolders({"insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, "
+                "end_dt, bValid) values (1, 2, 10, 0, 0.5, '2026-01-05 00:00:00', '2026-01-31 23:59:59', 0)"});
     const desktoptest::ShownBox asked = host.screen.answerBox("Yes", [&] { host.screen.click(host.control(1024)); });
     EXPECT_EQ(asked.title, "Resetting Inventory Warning");
     EXPECT_DOUBLE_EQ(number("select waterAcreFt from WaterTypeUser"), 35.0);
@@ -57,19 +63,7 @@ TEST(LeaseAgreementOnScreen, ALeaseAddedAfterChoosingThePartiesAndDeletedLeavesT
     HostOnScreen host;
     host.chooseMenu("Books", "Contracts");
     ASSERT_EQ(host.currentTab(), "Leases");
-    {
-        auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
-        plat::db::Statement st(lease.connection());
-        for (const char* sql :
-             {"insert into users (nameL, nameF) values ('Holt', 'Ann')",
-              "insert into users (nameL, nameF) values ('Lamb', 'Bo')",
-              "insert into WaterSource (name) values ('North Canal')",
-              "insert into WaterType (name, shareAllocation) values ('Irrigation', 0.5)",
-              "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 0.5)",
-              "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) "
-              "values (1, 1, 200, 100)"})
-            ASSERT_TRUE(st.execute(sql)) << sql;
-    }
+    addHolders();
     host.screen.type(host.control(1000), "Holt");
     host.screen.click(host.control(1001));
     host.pick(host.control(1000), "Holt, Ann");
@@ -82,7 +76,7 @@ TEST(LeaseAgreementOnScreen, ALeaseAddedAfterChoosingThePartiesAndDeletedLeavesT
     const QStringList holdings = host.screen.items(host.control(1008));
     ASSERT_EQ(holdings.size(), 1);
     host.pick(host.control(1008), holdings[0]);
-    EXPECT_EQ(host.screen.text(host.control(1010)), "100.00");
+    EXPECT_EQ(host.screen.text(host.control(1010)), "40.00");
     // The field shows 0.00: a clerk selects it all and types over it.
     host.screen.click(host.control(1013));
     host.screen.key(Qt::Key_A, Qt::ControlModifier);
@@ -101,6 +95,6 @@ TEST(LeaseAgreementOnScreen, ALeaseAddedAfterChoosingThePartiesAndDeletedLeavesT
 
     host.screen.click(host.control(1016));
     EXPECT_EQ(number("select count(*) from WaterLease"), 0.0);
-    EXPECT_DOUBLE_EQ(number("select waterAcreFt from WaterTypeUser"), 100.0);
-    EXPECT_DOUBLE_EQ(held, 80.0);  // the Leases page opens on the current water week
+    EXPECT_DOUBLE_EQ(number("select waterAcreFt from WaterTypeUser"), 40.0);
+    EXPECT_DOUBLE_EQ(held, 20.0);  // the Leases page opens on the current water week
 }
