@@ -73,8 +73,6 @@ LONG Page::bookpageDestroy() {
     return bookpage::bookpageDestroy();
 }
 
-tamsettbook* Page::contractBook() const { return ownerAs<tamsettbook>(); }
-
 bookpageLease* Page::leases() {
     if (tamsettbook* b = contractBook()) m_pLeases = dynamic_cast<bookpageLease*>(b->m_pPageLease);
     return m_pLeases;
@@ -83,28 +81,6 @@ bookpageLease* Page::leases() {
 _bookpageLease* Page::record() {
     bookpageLease* l = leases();
     return l ? &l->current() : nullptr;
-}
-
-int Page::places() const {
-    tamsettbook* b = contractBook();
-    return b ? b->bookGetDecimalPlaces() : 2;
-}
-
-CString Page::figure(double value) const {
-    CString text;
-    double v = value;
-    book::FormatDecimalPlace(&text, 10, 0, places(), 10, &v);
-    text.TrimLeft();
-    text.TrimRight();
-    return text;
-}
-
-void Page::log(const CString& text) {
-    if (tamsettbook* b = contractBook()) b->bookLog(text.GetString(), text.GetLength());
-}
-
-void Page::logErr(const CString& text) {
-    if (tamsettbook* b = contractBook()) b->bookLogErr(text.GetString(), text.GetLength());
 }
 
 void Page::period(CTime* start, CTime* end) {

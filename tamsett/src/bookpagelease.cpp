@@ -76,33 +76,9 @@ LONG bookpageLease::bookpageDestroy() {
     return S_OK;
 }
 
-tamsettbook* bookpageLease::contractBook() const { return ownerAs<tamsettbook>(); }
-
 kestraneCDatabase* bookpageLease::db() const {
     tamsettbook* b = contractBook();
     return b ? b->m_pDatabase : nullptr;
-}
-
-int bookpageLease::places() const {
-    tamsettbook* b = contractBook();
-    return b ? b->bookGetDecimalPlaces() : 2;
-}
-
-CString bookpageLease::figure(double value) const {
-    CString text;
-    double v = value;
-    book::FormatDecimalPlace(&text, 10, 0, places(), 10, &v);
-    text.TrimLeft();
-    text.TrimRight();
-    return text;
-}
-
-void bookpageLease::log(const CString& text) {
-    if (tamsettbook* b = contractBook()) b->bookLog(text.GetString(), text.GetLength());
-}
-
-void bookpageLease::logErr(const CString& text) {
-    if (tamsettbook* b = contractBook()) b->bookLogErr(text.GetString(), text.GetLength());
 }
 
 // ---- page interface

@@ -19,3 +19,27 @@ LONG contractbookpage::contractPageCreate(const char* caption, UINT index, UINT 
     if (window) *window = made;
     return made ? S_OK : E_FAIL;
 }
+
+tamsettbook* contractbookpage::contractBook() const { return ownerAs<tamsettbook>(); }
+
+int contractbookpage::places() const {
+    tamsettbook* b = contractBook();
+    return b ? b->bookGetDecimalPlaces() : 2;
+}
+
+CString contractbookpage::figure(double value) const {
+    CString text;
+    double v = value;
+    book::FormatDecimalPlace(&text, 10, 0, places(), 10, &v);
+    text.TrimLeft();
+    text.TrimRight();
+    return text;
+}
+
+void contractbookpage::log(const CString& text) {
+    if (tamsettbook* b = contractBook()) b->bookLog(text.GetString(), text.GetLength());
+}
+
+void contractbookpage::logErr(const CString& text) {
+    if (tamsettbook* b = contractBook()) b->bookLogErr(text.GetString(), text.GetLength());
+}

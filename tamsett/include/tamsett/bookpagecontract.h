@@ -130,13 +130,8 @@ public:
     static INT_PTR CALLBACK dlgbookpageContract(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    tamsettbook* contractBook() const;
     bookpageLease* leases();
     _bookpageLease* record();
-    int places() const;
-    CString figure(double value) const;
-    void log(const CString& text);
-    void logErr(const CString& text);
     void period(CTime* start, CTime* end);
     void fillSources(HWND window, LONG watersourcetypeID);
     BOOL certificateInventoryValid(HWND window, LONG waterleaseID);

@@ -175,12 +175,7 @@ public:
     static INT_PTR CALLBACK dlgbookpageLeaseStats(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    tamsettbook* contractBook() const;
     kestraneCDatabase* db() const;
-    int places() const;
-    CString figure(double value) const;
-    void log(const CString& text);
-    void logErr(const CString& text);
 
     INT_PTR onInitDialog(HWND dialog);
     INT_PTR onNotify(HWND dialog, LPARAM lParam);

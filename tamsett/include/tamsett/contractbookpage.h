@@ -3,9 +3,11 @@
 // contractPageCreate from its constructor.
 #pragma once
 #include "brastow/bookpage.h"
+#include "platform/cstring.h"
 #include "platform/winapi.h"
 
 class kestraneCDatabase;
+class tamsettbook;
 
 class contractbookpage : public bookpage {
 public:
@@ -20,4 +22,14 @@ protected:
     // E_FAIL when no window was made, else 0.
     LONG contractPageCreate(const char* caption, UINT index, UINT templateId, DLGPROC proc, HWND* window,
                             kestraneCDatabase** database = nullptr);
+
+    // The owner as the contract book, or null.
+    tamsettbook* contractBook() const;
+    // The book's decimal places (2 without the book), and a figure shown
+    // with them, without blanks.
+    int places() const;
+    CString figure(double value) const;
+    // A line into the book's log, or its error log.
+    void log(const CString& text);
+    void logErr(const CString& text);
 };
