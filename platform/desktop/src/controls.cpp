@@ -57,6 +57,18 @@ bool insideScrollBar(QWidget* w, QWidget* stop) {
 
 POINT centerOf(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
+// A list widget's rows brought to these texts (left as they are when they
+// are the same), each row as high as the model's.
+void showRows(QListWidget* list, const QStringList& texts, int height) {
+    bool same = list->count() == texts.size();
+    for (int i = 0; same && i < texts.size(); ++i) same = list->item(i)->text() == texts[i];
+    if (!same) {
+        list->clear();
+        list->addItems(texts);
+    }
+    for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(QSize(0, height > 0 ? height : 13));
+}
+
 // Multi-line text ends lines in CR LF (edits) or CR (rich edits); Qt in LF.
 // Offsets differ by the CRs before them.
 QString linesToQt(const std::string& s) {
@@ -323,13 +335,7 @@ public:
             int height = static_cast<int>(send(hwnd_, LB_GETITEMHEIGHT));
             QStringList texts;
             for (int i = 0; i < count; ++i) texts << itemText(hwnd_, LB_GETTEXTLEN, LB_GETTEXT, i).replace(QChar(u'\t'), QStringLiteral("    "));
-            bool same = list_->count() == count;
-            for (int i = 0; same && i < count; ++i) same = list_->item(i)->text() == texts[i];
-            if (!same) {
-                list_->clear();
-                list_->addItems(texts);
-            }
-            for (int i = 0; i < count; ++i) list_->item(i)->setSizeHint(QSize(0, height > 0 ? height : 13));
+            showRows(list_, texts, height);
         }
         if (changes & (plat::ui::Contents | plat::ui::Selection)) {
             if (multi) {
@@ -505,13 +511,7 @@ public:
             int height = static_cast<int>(send(hwnd_, CB_GETITEMHEIGHT, 0));
             QStringList texts;
             for (int i = 0; i < count; ++i) texts << itemText(hwnd_, CB_GETLBTEXTLEN, CB_GETLBTEXT, i);
-            bool same = list_->count() == count;
-            for (int i = 0; same && i < count; ++i) same = list_->item(i)->text() == texts[i];
-            if (!same) {
-                list_->clear();
-                list_->addItems(texts);
-            }
-            for (int i = 0; i < count; ++i) list_->item(i)->setSizeHint(QSize(0, height > 0 ? height : 13));
+            showRows(list_, texts, height);
         }
         if (changes & (plat::ui::Contents | plat::ui::Selection | plat::ui::Text)) {
             auto cur = static_cast<int>(send(hwnd_, CB_GETCURSEL));
