@@ -129,11 +129,7 @@ LONG Page::bookpageDestroy() {
         delete m_pList;
         m_pList = nullptr;
     }
-    if (m_hDlg && IsWindow(m_hDlg)) {
-        SetWindowLongPtr(m_hDlg, DWLP_USER, 0);
-        DestroyWindow(m_hDlg);
-    }
-    m_hDlg = nullptr;
+    contractPageDestroyWindow(&m_hDlg);
     return bookpage::bookpageDestroy();
 }
 

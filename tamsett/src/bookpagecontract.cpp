@@ -65,9 +65,7 @@ Page::~bookpageContract() { Page::bookpageDestroy(); }
 LONG Page::bookpageDestroy() {
     if (m_hDlg) {
         if (m_pDatabase) m_pDatabase->bookpageShowWaterSourceTypeFindItemDataFreeCB(m_hDlg, kSource);
-        SetWindowLongPtr(m_hDlg, DWLP_USER, 0);
-        DestroyWindow(m_hDlg);
-        m_hDlg = nullptr;
+        contractPageDestroyWindow(&m_hDlg);
     }
     m_pLeases = nullptr;
     return bookpage::bookpageDestroy();

@@ -67,11 +67,7 @@ LONG bookpageLease::bookpageDestroy() {
     }
     if (m_hListFont) DeleteObject(m_hListFont);
     m_hListFont = nullptr;
-    if (m_hDlg) {
-        SetWindowLongPtr(m_hDlg, DWLP_USER, 0);
-        DestroyWindow(m_hDlg);
-        m_hDlg = nullptr;
-    }
+    contractPageDestroyWindow(&m_hDlg);
     m_notices.clear();
     return S_OK;
 }

@@ -120,11 +120,7 @@ LONG Page::bookpageDestroy() {
     }
     if (m_hListFont) DeleteObject(m_hListFont);
     m_hListFont = nullptr;
-    if (m_hDlg && IsWindow(m_hDlg)) {
-        SetWindowLongPtr(m_hDlg, DWLP_USER, 0);
-        DestroyWindow(m_hDlg);
-    }
-    m_hDlg = nullptr;
+    contractPageDestroyWindow(&m_hDlg);
     return bookpage::bookpageDestroy();
 }
 

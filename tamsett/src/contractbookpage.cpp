@@ -43,3 +43,11 @@ void contractbookpage::log(const CString& text) {
 void contractbookpage::logErr(const CString& text) {
     if (tamsettbook* b = contractBook()) b->bookLogErr(text.GetString(), text.GetLength());
 }
+
+void contractbookpage::contractPageDestroyWindow(HWND* window) {
+    if (*window && IsWindow(*window)) {
+        SetWindowLongPtr(*window, DWLP_USER, 0);
+        DestroyWindow(*window);
+    }
+    *window = nullptr;
+}

@@ -22,6 +22,9 @@ protected:
     // E_FAIL when no window was made, else 0.
     LONG contractPageCreate(const char* caption, UINT index, UINT templateId, DLGPROC proc, HWND* window,
                             kestraneCDatabase** database = nullptr);
+    // Takes the page's window down, so that its procedure no longer finds the
+    // page, and clears *window.
+    static void contractPageDestroyWindow(HWND* window);
 
     // The owner as the contract book, or null.
     tamsettbook* contractBook() const;
