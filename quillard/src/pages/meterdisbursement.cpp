@@ -353,7 +353,11 @@ LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsCreateOrders() {
         CTime start, end;
         const LONG status = m_pDatabase->bookpageGetMeterReading(m_lReading, &gate, &reading, &volume, &disbursed,
                                                                  &balance, &start, &end, &flags);
-        if (status != 0) return status;
+        if (status != 0) {
+            MessageBox("The meter reading could not be read: no Order was made.\n\nPlease try this operation again.\n\n",
+                       "Meter Reading Orders Out-of-Synch", MB_OK);
+            return status;
+        }
         request.watergateID = gate;
         request.reading = reading;
         request.volume = volume;
@@ -369,19 +373,35 @@ LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsCreateOrders() {
     };
     std::vector<Row> rows;
     std::vector<_WaterMeterOrderOrderIDs> entries(static_cast<size_t>(n));
+    bool unreadable = false;
     for (LONG i = 0; i < n; ++i) {
         const _MeterInventoryItem* item = itemAt(m_pDisbursements, i);
         if (!item || !(round(item->disbursed) > 0)) continue;
         LONG sourceType = -1;
-        if (item->watertypeuserID >= 1 &&
-            m_pDatabase->GetWaterTypeUser(item->watertypeuserID, nullptr, &sourceType, nullptr, nullptr, nullptr,
-                                          static_cast<CString*>(nullptr), nullptr, nullptr, nullptr) != 0) {
-            CString why = "The holding of this row could not be read.";
+        auto lookUp = [&] {
+            return m_pDatabase->GetWaterTypeUser(item->watertypeuserID, nullptr, &sourceType, nullptr, nullptr,
+                                                 nullptr, static_cast<CString*>(nullptr), nullptr, nullptr,
+                                                 nullptr) == 0;
+        };
+        if (item->watertypeuserID >= 1 && !lookUp()) {
+            // A holding that is not there leaves its row out; one that reads
+            // on a second try was a failure of the database.
+            if (lookUp()) {
+                unreadable = true;
+                break;
+            }
             entries[static_cast<size_t>(i)].result = E_FAIL;
-            std::snprintf(entries[static_cast<size_t>(i)].message, sizeof entries[0].message, "%s", why.GetString());
+            std::snprintf(entries[static_cast<size_t>(i)].message, sizeof entries[0].message, "%s",
+                          "The holding of this row could not be read.");
             continue;
         }
         rows.push_back({i, sourceType});
+    }
+    if (unreadable) {
+        MessageBox("A holding of the disbursement could not be read: no Order was made.\n\n"
+                   "Please try this operation again.\n\n",
+                   "Meter Reading Orders Out-of-Synch", MB_OK);
+        return E_FAIL;
     }
     // Nothing to disburse: no box, nothing to undo.
     if (rows.empty() && std::all_of(entries.begin(), entries.end(), [](const auto& e) { return e.result == 0; }))
