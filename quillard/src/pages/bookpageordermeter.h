@@ -57,38 +57,33 @@ private:
 
 // The readings of the chosen meter; selecting one shows it and sets the
 // page's buttons by its kind.
-class MeterReadingList : public bookListSQL {
+class MeterReadingList : public MeterWaterTypeUserList {
 public:
     static constexpr UINT kId = 1641;
 
     MeterReadingList(CWnd* parent, bookpageOrderMeter* page, quillardbook* book, kestraneCDatabase* database,
                      ReadShareHolderList* holders, ReadShareHolderInventoryList* inventories, const RECT* rect);
-    ~MeterReadingList() override;
 
-    int Init();
-    BOOL SetCurSelection(LONG row, BOOL select);
-    void ListFree();
+    int Init() override;
+    // Rows hold reading ids: nothing to free.
+    void ListFree() override;
     // The row of the reading, or -1.
     LONG ReadingExists(LONG readingID);
     LONG selectedReading() const { return m_lReading; }
 
     void OnClick(NMHDR* header, LRESULT* result) override;
-    void OnItemchanging(NMHDR* header, LRESULT* result) override;
     void OnItemchanged(NMHDR* header, LRESULT* result) override;
+    void OnDblclk(NMHDR* header, LRESULT* result) override { bookListSQL::OnDblclk(header, result); }
 
 private:
     void selectionChanged(const NMLISTVIEW* change, bool click);
 
-    CWnd* m_pParent;
-    bookpageOrderMeter* m_pPage;
-    quillardbook* m_pBook;
+    bookpageOrderMeter* m_pMeterPage;
     kestraneCDatabase* m_pDatabase;
     ReadShareHolderList* m_pHolders;
     ReadShareHolderInventoryList* m_pInventories;
-    RECT m_rect{};
     LONG m_lReading = -1;
     int m_bSelectionActive = 0;
-    HHOOK m_hHook = nullptr;
 };
 
 // "Set Meter Vitals" for a reading of the page's meter: the starting reading

@@ -10,12 +10,6 @@
 
 namespace {
 
-HHOOK lastReadingHook = nullptr;
-
-LRESULT CALLBACK passOn(int code, WPARAM wParam, LPARAM lParam) {
-    return CallNextHookEx(lastReadingHook, code, wParam, lParam);
-}
-
 struct Cursor {
     Cursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
     ~Cursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
@@ -89,66 +83,20 @@ LONG ReadShareHolderList::ShowMeterReadingShareHolder() {
 MeterReadingList::MeterReadingList(CWnd* parent, bookpageOrderMeter* page, quillardbook* book,
                                    kestraneCDatabase* database, ReadShareHolderList* holders,
                                    ReadShareHolderInventoryList* inventories, const RECT* rect)
-    : m_pParent(parent),
-      m_pPage(page),
-      m_pBook(book),
+    : MeterWaterTypeUserList(parent, page, book, rect, -1),
+      m_pMeterPage(page),
       m_pDatabase(database),
       m_pHolders(holders),
-      m_pInventories(inventories) {
-    if (rect) m_rect = *rect;
-}
-
-MeterReadingList::~MeterReadingList() {
-    if (m_hHook) {
-        UnhookWindowsHookEx(m_hHook);
-        if (lastReadingHook == m_hHook) lastReadingHook = nullptr;
-        m_hHook = nullptr;
-    }
-    if (GetSafeHwnd()) DestroyWindow();
-}
+      m_pInventories(inventories) {}
 
 int MeterReadingList::Init() {
-    struct Column {
-        const char* title;
-        int letters;
-        bool right;
-    };
     static constexpr Column kColumns[] = {
         {"Reading Date(s)  ", 17, false}, {"Meter Reading    ", 17, true}, {"Reading UoM      ", 20, true},
         {"Disbursed UoM(s) ", 20, true},  {"Meter Balance    ", 20, true}, {"Comments         ", 20, false},
     };
     SetCurSel(-1);
     m_bSelectionActive = 0;
-    if (!m_hHook) {
-        m_hHook = SetWindowsHookEx(WH_MOUSE, &passOn, quillard::moduleHandle(), GetCurrentThreadId());
-        if (m_hHook) lastReadingHook = m_hHook;
-    }
-    if (FAILED(bookListSQLCreate(m_pParent, kId, m_rect))) return TRUE;
-    for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
-        const std::string letters(static_cast<size_t>(kColumns[i].letters), 'X');
-        LVCOLUMN column{};
-        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM | LVCF_ORDER;
-        column.fmt = kColumns[i].right ? LVCFMT_RIGHT : LVCFMT_LEFT;
-        column.cx = GetListCtrl().GetStringWidth(letters.c_str());
-        column.pszText = const_cast<char*>(kColumns[i].title);
-        column.iSubItem = i;
-        column.iOrder = i;
-        bookListInsertColumn(i, &column);
-    }
-    bookListSetFont();
-    return TRUE;
-}
-
-BOOL MeterReadingList::SetCurSelection(LONG row, BOOL select) {
-    if (!GetSafeHwnd()) return FALSE;
-    const UINT both = LVIS_SELECTED | LVIS_FOCUSED;
-    if (row >= 0 && select) {
-        if (!GetListCtrl().SetItemState(row, both, both)) return FALSE;
-        SetCurSel(row);
-        return TRUE;
-    }
-    if (GetCurSel() >= 0) GetListCtrl().SetItemState(GetCurSel(), 0, both);
-    return FALSE;
+    return initList(kId, kColumns, static_cast<int>(std::size(kColumns)), false);
 }
 
 void MeterReadingList::ListFree() {
@@ -166,7 +114,7 @@ LONG MeterReadingList::ReadingExists(LONG readingID) {
 }
 
 void MeterReadingList::selectionChanged(const NMLISTVIEW* change, bool click) {
-    if (!m_pPage) return;
+    if (!m_pMeterPage) return;
     bool dropped = false;
     if (!click && change && change->uChanged != 0 && (change->uNewState || change->uOldState)) {
         if (change->uNewState & LVIS_SELECTED) {
@@ -178,14 +126,14 @@ void MeterReadingList::selectionChanged(const NMLISTVIEW* change, bool click) {
                                                 CString(std::to_string(m_lReading)));
             const bool resetRow = (flags & 0x8) || (flags & 0x1);
             if (!resetRow && m_pDatabase && m_pDatabase->GetWaterMeterOrderCount(m_lReading) > 0) {
-                m_pPage->enableButtons({Page::kAdd, Page::kSave, Page::kDelete}, false);
-                m_pPage->enableButtons({Page::kDisburse, Page::kDeleteOrders}, true);
+                m_pMeterPage->enableButtons({Page::kAdd, Page::kSave, Page::kDelete}, false);
+                m_pMeterPage->enableButtons({Page::kDisburse, Page::kDeleteOrders}, true);
             } else if (resetRow) {
-                m_pPage->enableButtons({Page::kAdd, Page::kSave, Page::kDelete, Page::kDisburse, Page::kDeleteOrders},
+                m_pMeterPage->enableButtons({Page::kAdd, Page::kSave, Page::kDelete, Page::kDisburse, Page::kDeleteOrders},
                                        false);
             }
             // Only a row of a reset of all meters can have that reset deleted.
-            m_pPage->enableButtons({Page::kMeterResetDelete}, (flags & 0x1) != 0);
+            m_pMeterPage->enableButtons({Page::kMeterResetDelete}, (flags & 0x1) != 0);
             m_bSelectionActive = 1;
         } else if (change->uOldState != 0 && !(change->uOldState & LVIS_SELECTED)) {
             dropped = true;
@@ -200,11 +148,11 @@ void MeterReadingList::selectionChanged(const NMLISTVIEW* change, bool click) {
         SetCurSelection(-1, FALSE);
         SetCurSel(-1);
         m_lReading = -1;
-        const LONG meter = m_pPage->chosenMeter();
-        if (meter > 0 && m_pPage->bookpageMeterInit(m_pPage->window(), meter) == 0) {
-            if (HWND calendar = m_pPage->readingCalendar()) ::EnableWindow(calendar, TRUE);
-            m_pPage->enableButtons({Page::kAdd}, true);
-            m_pPage->enableButtons(
+        const LONG meter = m_pMeterPage->chosenMeter();
+        if (meter > 0 && m_pMeterPage->bookpageMeterInit(m_pMeterPage->window(), meter) == 0) {
+            if (HWND calendar = m_pMeterPage->readingCalendar()) ::EnableWindow(calendar, TRUE);
+            m_pMeterPage->enableButtons({Page::kAdd}, true);
+            m_pMeterPage->enableButtons(
                 {Page::kSave, Page::kDelete, Page::kDisburse, Page::kDeleteOrders, Page::kMeterResetDelete}, false);
         }
     }
@@ -216,15 +164,10 @@ void MeterReadingList::OnClick(NMHDR* header, LRESULT* result) {
         selectionChanged(reinterpret_cast<const NMLISTVIEW*>(header), header && header->code != LVN_ITEMCHANGED);
     }
     bookListSQL::OnClick(header, result);
-    if (m_pPage && m_pPage->window()) {
-        ::SetFocus(::GetDlgItem(m_pPage->window(), Page::kReading));
-        ::SendDlgItemMessage(m_pPage->window(), Page::kReading, EM_SETSEL, 0, -1);
+    if (m_pMeterPage && m_pMeterPage->window()) {
+        ::SetFocus(::GetDlgItem(m_pMeterPage->window(), Page::kReading));
+        ::SendDlgItemMessage(m_pMeterPage->window(), Page::kReading, EM_SETSEL, 0, -1);
     }
-}
-
-void MeterReadingList::OnItemchanging(NMHDR* header, LRESULT* result) {
-    if (result) *result = 0;
-    bookListSQL::OnItemchanging(header, result);
 }
 
 void MeterReadingList::OnItemchanged(NMHDR* header, LRESULT* result) {

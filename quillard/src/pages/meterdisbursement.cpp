@@ -243,6 +243,12 @@ void OrderMeterVolumeDisbursement::writeCells(LONG row, double disbursed, double
     m_pDisbursements->GetListCtrl().SetItemText(row, 1, figure(remaining));
 }
 
+void OrderMeterVolumeDisbursement::clearRow(LONG row, _MeterInventoryItem* item) {
+    item->weight = item->disbursed = item->remaining = 0;
+    m_pDisbursements->GetListCtrl().SetItemText(row, 0, "0.000");
+    m_pDisbursements->GetListCtrl().SetItemText(row, 1, "0.000");
+}
+
 LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsWeightInventory() {
     if (!m_pDisbursements || !m_pDisbursements->GetSafeHwnd()) return 0;
     const LONG n = m_pDisbursements->GetListCtrl().GetItemCount();
@@ -280,9 +286,7 @@ LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsWaterfall() {
         if (!item) continue;
         item->weight = 0;
         if (left <= 0 || item->inventory <= 0 || m_dInventoryTotal <= m_dDisbursedTotal) {
-            item->disbursed = item->remaining = 0;
-            m_pDisbursements->GetListCtrl().SetItemText(i, 0, "0.000");
-            m_pDisbursements->GetListCtrl().SetItemText(i, 1, "0.000");
+            clearRow(i, item);
             continue;
         }
         item->disbursed = left < item->inventory ? left : item->inventory;
@@ -307,9 +311,7 @@ LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsManual() {
         if (!item) continue;
         item->weight = 0;
         if (left <= 0) {
-            item->disbursed = item->remaining = 0;
-            m_pDisbursements->GetListCtrl().SetItemText(i, 0, "0.000");
-            m_pDisbursements->GetListCtrl().SetItemText(i, 1, "0.000");
+            clearRow(i, item);
             continue;
         }
         item->disbursed = std::atof(m_pDisbursements->GetListCtrl().GetItemText(i, 0).GetString());
@@ -329,9 +331,7 @@ void OrderMeterVolumeDisbursement::InventoryCalcDisbursementsReset() {
         for (LONG i = 0, n = m_pDisbursements->GetListCtrl().GetItemCount(); i < n; ++i) {
             _MeterInventoryItem* item = itemAt(m_pDisbursements, i);
             if (!item) continue;
-            item->weight = item->disbursed = item->remaining = 0;
-            m_pDisbursements->GetListCtrl().SetItemText(i, 0, "0.000");
-            m_pDisbursements->GetListCtrl().SetItemText(i, 1, "0.000");
+            clearRow(i, item);
         }
     }
     ShowMeterVitalsCalc();

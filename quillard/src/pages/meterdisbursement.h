@@ -91,6 +91,8 @@ private:
     // The row at `position` from the holding, lease or extra inventory of an item.
     LONG insertRow(LONG holding, LONG lease, LONG inventory, LONG position);
     void writeCells(LONG row, double disbursed, double remaining);
+    // A row that gets nothing: its values 0, both cells "0.000".
+    void clearRow(LONG row, struct _MeterInventoryItem* item);
     void deleteLists();
 
     CWnd* m_pParent;
