@@ -143,8 +143,9 @@ LONG bookpageOrderMeter::bookpageDestroy() {
     }
     delete m_pHolders;
     m_pHolders = nullptr;
+    // The calendars may have gone with the page window already.
     for (HWND* calendar : {&m_hCalStart, &m_hCalReading}) {
-        if (*calendar) DestroyWindow(*calendar);
+        if (*calendar && IsWindow(*calendar)) DestroyWindow(*calendar);
         *calendar = nullptr;
     }
     return bookpage::bookpageDestroy();

@@ -226,7 +226,14 @@ LONG bookpageOrderMeter::bookpageDeleteMeterReading(HWND dialog, LONG readingID)
     kestraneCDatabase* d = db();
     if (readingID <= 0 || !d) return E_FAIL;
     Cursor cursor;
-    if (d->GetWaterMeterOrderTotal(readingID) > 0) {
+    HRESULT read = S_OK;
+    const double ordered = d->GetWaterMeterOrderTotal(readingID, &read);
+    if (FAILED(read)) {
+        MessageBox(dialog, "The orders of this meter reading could not be read: the reading was not deleted.",
+                   "Cannot Delete Meter Reading", MB_OK);
+        return E_FAIL;
+    }
+    if (ordered > 0) {
         MessageBox(dialog,
                    "You are requesting to delete a Meter Reading\n\n"
                    "There are Water Orders outstanding against this\n"

@@ -5,6 +5,7 @@
 
 #include "meterpagefixture.h"
 #include "platform/ui.h"
+#include "testsupport/faults.h"
 
 using namespace metertest;
 
@@ -271,6 +272,38 @@ TEST_P(MeterDisbursement, EachStatementOfTheRunFailingInTurnLeavesNothingChanged
     }
     // Most of the run's statements were failed, and the last try ran whole.
     EXPECT_GT(whole, 0);
+}
+
+TEST_P(MeterDisbursement, ACloseRequestEndsTheDialogAndItsListsStayUntilItGoes) {
+    Dialog dlg = open(60);
+    addAll(dlg);
+    Dlg* shown = meter().disbursement();
+    ASSERT_NE(shown, nullptr);
+    SendMessage(dlg.hwnd(), WM_CLOSE, 0, 0);
+    desk.pump();
+    EXPECT_FALSE(dlg.shown());
+    ASSERT_NE(shown->holderList(), nullptr);
+    ASSERT_NE(shown->inventoryList(), nullptr);
+    // Reset after the close still finds every list whole.
+    SendMessage(dlg.hwnd(), WM_COMMAND, MAKEWPARAM(Dlg::kReset, BN_CLICKED), 0);
+    EXPECT_EQ(shown->holderList()->GetListCtrl().GetItemCount(), 1);
+    // Disburse again makes a new dialog in its place.
+    pageDialog.select(Page::kReadings, "07-15-26").click(Page::kDisburse);
+    EXPECT_NE(meter().disbursement(), nullptr);
+    EXPECT_TRUE(desk.find("Meter Volume Disbursements").shown());
+}
+
+TEST_P(MeterDisbursement, TheRunWithAnyStatementFailingLeavesEveryTableAsItWas) {
+    Dialog dlg = open(60);
+    addAll(dlg);
+    dlg.click(Dlg::kWeight).click(Dlg::kCalculate);
+    Dlg* run = meter().disbursement();
+    ASSERT_NE(run, nullptr);
+    const int points = testsupport::atEachFailurePoint(db(), [&] { run->InventoryCalcDisbursementsCreateOrders(); });
+    EXPECT_GT(points, 10);
+    EXPECT_EQ(orders(), 3);
+    EXPECT_EQ(links(), 3);
+    EXPECT_EQ(acreFt(first) + acreFt(second) + acreFt(third), 40);
 }
 
 class MeterDisbursementReadOnly : public MeterDisbursement {
