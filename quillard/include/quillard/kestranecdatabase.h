@@ -1460,7 +1460,8 @@ public:
     // The reading an order was made from (the first link by key), its
     // counter value to `reading`.
     LONG GetWaterMeterOrder(LONG waterorderID, double* reading);
-    double GetWaterMeterOrderTotal(LONG readingID);
+    // *status (when given): S_OK, or a failure of the read (the total is then 0).
+    double GetWaterMeterOrderTotal(LONG readingID, HRESULT* status = nullptr);
     // The orders of the reading's run stamped `written` (same meter, same
     // period), never another reading's; at most `capacity` ids stored.
     LONG GetWaterMeterOrderIDs(struct _MeterInventoryOrder* order, CTime written, struct _WaterMeterOrderOrderIDs* ids,

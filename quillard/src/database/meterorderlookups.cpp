@@ -80,15 +80,16 @@ LONG kestraneCDatabase::GetWaterMeterOrder(LONG waterorderID, double* reading) {
     return readingID;
 }
 
-double kestraneCDatabase::GetWaterMeterOrderTotal(LONG readingID) {
+double kestraneCDatabase::GetWaterMeterOrderTotal(LONG readingID, HRESULT* status) {
     std::vector<Cells> rows;
-    if (run<SQLWaterMeterOrderDisbursed>(
-            *this,
-            withNumber("select sum( b.waterOrder ) from WaterMeterOrder a, WaterOrder b where a.watermeterreadID = ",
-                       readingID) +
-                " and b.waterorderID = a.waterorderID",
-            &rows) != S_OK)
-        return 0.0;
+    const LONG read = run<SQLWaterMeterOrderDisbursed>(
+        *this,
+        withNumber("select sum( b.waterOrder ) from WaterMeterOrder a, WaterOrder b where a.watermeterreadID = ",
+                   readingID) +
+            " and b.waterorderID = a.waterorderID",
+        &rows);
+    if (status) *status = read == S_OK ? S_OK : (FAILED(read) ? read : E_FAIL);
+    if (read != S_OK) return 0.0;
     const auto sum = firstNumber(rows);
     if (!sum) return 0.0;
     const double total = rounded(*this, *sum);

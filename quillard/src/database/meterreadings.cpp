@@ -136,7 +136,10 @@ LONG kestraneCDatabase::bookpageGetMeterReading(LONG readingID, LONG* watergateI
     }
     put(balance, 0.0);
     if (disbursed) {
-        *disbursed = GetWaterMeterOrderTotal(readingID);
+        // A total that cannot be read leaves the reading unread: no balance is guessed.
+        HRESULT status = S_OK;
+        *disbursed = GetWaterMeterOrderTotal(readingID, &status);
+        if (FAILED(status)) result = E_FAIL;
         if (volume && balance && result == 0) *balance = *volume - *disbursed;
     }
     return result;

@@ -4,6 +4,7 @@
 #include "bookpagecity.h"
 #include "bookpagegate.h"
 #include "bookpagegateuser.h"
+#include "bookpageordermeter.h"
 #include "bookpageorder.h"
 #include "bookpagestate.h"
 #include "bookpageusers.h"
@@ -28,6 +29,7 @@ struct Built {
 };
 
 constexpr Built kBuilt[] = {
+    {0, &make<bookpageOrderMeter>},
     {1, &make<bookpageOrder>},
     {2, &make<bookpageWaterTypeUser>},
     {3, &make<bookpageWaterCertificate>},

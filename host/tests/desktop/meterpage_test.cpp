@@ -1,0 +1,83 @@
+// The "Meter" page on the desktop: a clerk looks the meter up by its first
+// letters, types the new reading and adds it, then disburses its volume over
+// the holder's two holdings with clicks; the orders are made and the page
+// shows the reading disbursed.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+
+#include "platform/dbconnection.h"
+#include "support/hostscreen.h"
+
+using hosttest::firstCell;
+using hosttest::HostOnScreen;
+
+namespace {
+
+void clickRow(HostOnScreen& host, HWND list, int row) {
+    auto* view = host.screen.widgetAs<QAbstractItemView>(list);
+    ASSERT_NE(view, nullptr);
+    host.screen.clickAt(view->viewport(), view->visualRect(view->model()->index(row, 0)).center());
+}
+
+}  // namespace
+
+TEST(MeterPageOnScreen, AReadingAddedWithClicksIsDisbursedIntoOrders) {
+    HostOnScreen host;
+    {
+        auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
+        plat::db::Statement st(lease.connection());
+        for (const char* sql :
+             {"insert into users (nameL, nameF) values ('Baker', 'Ann')",
+              "insert into WaterSource (name) values ('North Canal')",
+              "insert into WaterType (name, shareAllocation) values ('Irrigation', 3)",
+              "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 3)",
+              "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
+              "values (1, 1, 10, 30, -1)",
+              "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
+              "values (1, 1, 20, 50, -1)",
+              "insert into WaterGate (name) values ('Gate 7')",
+              "insert into WaterGateUser (watergateID, userID) values (1, 1)",
+              "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, flags, "
+              "updt_dt) values (1, 500, 40, '2025-12-01 00:00:00', '2025-12-31 15:00:00', 0, '2026-01-01 08:00:00')"})
+            ASSERT_TRUE(st.execute(sql)) << sql;
+    }
+    host.clickTab("Meter");
+    host.lookUp(host.control(1320), "Ga", "Gate 7");
+    ASSERT_EQ(host.screen.items(host.control(1641)).size(), 1);
+    host.screen.click(host.control(1322));
+    host.screen.key(Qt::Key_End);
+    for (qsizetype i = host.screen.text(host.control(1322)).size(); i > 0; --i) host.screen.key(Qt::Key_Backspace);
+    host.screen.type(host.control(1322), "560");
+    host.screen.click(host.control(1324));  // Add Reading
+    EXPECT_EQ(firstCell("select count(*) from WaterMeterReadings"), "2");
+    EXPECT_EQ(firstCell("select waterUoMvolume from WaterMeterReadings where watermeterreading = 560"), "60.0");
+    ASSERT_EQ(host.screen.items(host.control(1641)).size(), 2);
+
+    clickRow(host, host.control(1641), 0);
+    EXPECT_EQ(host.screen.text(host.control(1322)), "560.00");
+    host.screen.click(host.control(1331));  // Disburse
+    HWND dialog = FindWindow(nullptr, "Meter Volume Disbursements");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(host.screen.shown(dialog));
+    EXPECT_NE(host.screen.text(GetDlgItem(dialog, 1332)).indexOf("  -UoM volume : 60.00"), -1);
+    for (int row : {0, 1}) {
+        clickRow(host, GetDlgItem(dialog, 1643), row);
+        host.screen.click(GetDlgItem(dialog, 1334));  // >>
+    }
+    host.screen.click(GetDlgItem(dialog, 1347));  // Calculate, by waterfall
+    EXPECT_EQ(host.screen.text(GetDlgItem(dialog, 1346)), "Meter(d) UoM(s) : 60.00 out of 60.00 meter reading");
+    host.screen.click(GetDlgItem(dialog, 1351));  // Create Orders
+    EXPECT_EQ(firstCell("select count(*) from WaterOrder"), "2");
+    EXPECT_EQ(firstCell("select count(*) from WaterMeterOrder"), "2");
+    EXPECT_EQ(firstCell("select sum(waterAcreFt) from WaterTypeUser"), "20.0");
+    host.screen.grab(dialog, "meterdisbursement.png");
+
+    host.screen.click(GetDlgItem(dialog, 1));  // Done
+    const auto rows = host.screen.rows(host.control(1641));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][3].trimmed(), "60.00");
+    EXPECT_EQ(rows[0][4].trimmed(), "0.00");
+    EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
+    host.screen.grab(*host.frame, "meterpage.png");
+}
