@@ -1,6 +1,6 @@
-// What the water-bill, order-bill and bill-rate operations share: the cells
-// of a query row as numbers, texts and dates, and writing one row through a
-// record set of its own.
+// What the water-bill, order-bill and bill-rate operations and the season
+// reset share: the cells of a query row as numbers and dates, and adding or
+// changing one row through a record set.
 #pragma once
 #include <cstdlib>
 #include <optional>
@@ -43,23 +43,29 @@ LONG addRow(CDatabase* db, const char* table, Fill fill) {
     return E_FAIL;
 }
 
-// Changes the first row of `sql` through a set of its own: `change` sets the
-// members. 0 (also when nothing differed from the stored row); E_UNEXPECTED
-// without a row; E_FAIL (logged) when the select or the write failed.
+// Edits the set's current row: `change` sets the members. 0 (also when
+// nothing differed from the stored row); E_FAIL (logged) when the write failed.
 template <class Set, class Change>
-LONG changeRow(CDatabase* db, const CString& sql, Change change) {
-    Set set(db);
-    if (!detail::openSnapshot(set, sql)) return E_FAIL;
-    if (!detail::onLiveRow(set)) return E_UNEXPECTED;
+LONG editCurrent(Set& set, Change change) {
     try {
         set.Edit();
         change(set);
         set.Update();
         return 0;
     } catch (const CException& e) {
-        plat::diag::log("billing: writing %s failed: %s", sql.GetString(), e.what());
+        plat::diag::log("billing: a row of %s was not written: %s", set.GetDefaultSQL().GetString(), e.what());
+        return E_FAIL;
     }
-    return E_FAIL;
+}
+
+// Changes the first row of `sql` through a set of its own, as editCurrent.
+// E_UNEXPECTED without a row; E_FAIL when the select or the write failed.
+template <class Set, class Change>
+LONG changeRow(CDatabase* db, const CString& sql, Change change) {
+    Set set(db);
+    if (!detail::openSnapshot(set, sql)) return E_FAIL;
+    if (!detail::onLiveRow(set)) return E_UNEXPECTED;
+    return editCurrent(set, change);
 }
 
 }  // namespace quillard::billing

@@ -10,6 +10,7 @@
 // through the book's error count.
 #include <optional>
 
+#include "billing.h"
 #include "brastow/book.h"
 #include "platform/dbconnection.h"
 #include "platform/winapi.h"
@@ -118,19 +119,60 @@ LONG eachRowWritten(kestraneCDatabase& d, const char* sql, Visit visit) {
 // write failed.
 template <class Set, class Change>
 LONG rewrite(Set& set, Change change) {
-    try {
-        set.Edit();
-        change(set);
-        set.Update();
-        return 0;
-    } catch (const CException& e) {
-        plat::diag::log("reset: a row of %s was not written: %s", set.GetDefaultSQL().GetString(), e.what());
-        return E_UNEXPECTED;
-    }
+    return quillard::billing::editCurrent(set, change) == 0 ? 0 : E_UNEXPECTED;
 }
 
 // Today at midnight as the lease statements compare it.
 CString today() { return cdate(CTime::GetCurrentTime(), "%m/%d/%Y 00:00:00"); }
+
+}  // namespace
+
+namespace {
+
+// The run after the questions, as one unit of work: the failure table's row
+// of the step that failed (everything rolled back), or null.
+const Failure* runSteps(kestraneCDatabase& d, HWND owner, bool assessments) {
+    const Failure* failed = nullptr;
+    try {
+        plat::db::UnitOfWork unit(*d.m_pDatabase);
+        // A step fails by its result or by any statement of it that failed.
+        const auto step = [&](const Failure& row, auto work) {
+            if (failed) return;
+            if (work() != 0 || unit.failed()) failed = &row;
+        };
+        step(kOrders, [&] {
+            return statements(d, {"delete from waterOrder", "delete from waterOrderHist",
+                                  "delete from WaterInventoryTransfer", "delete from WaterInventoryTransferHist"});
+        });
+        step(kOrders, [&] { return d.SystemResetMeters(owner); });
+        step(kOrders, [&] { return statements(d, {"delete from Volumes"}); });
+        step(kLeases, [&] {
+            d.SystemResetInventoryInactive();
+            return d.SystemResetInventoryLeases(owner);
+        });
+        step(kInventory, [&] { return d.SystemResetInventory(owner); });
+        if (assessments)
+            step(kAssessments, [&] {
+                const LONG r = d.SystemResetAssessments(owner, 0);
+                return r != 0 ? r : statements(d, {"delete from WaterBill where watertaxID = -3"});
+            });
+        step(kInventory, [&] { return statements(d, {"delete from Inventory"}); });
+        step(kOrderBilling, [&] { return d.SystemResetOrderBilling(owner); });
+        step(kInventory, [&] {
+            return statements(d, {"delete from waterSourceTypeHist", "delete from waterTypeHist",
+                                  "delete from inventoryHist", "delete from watertypeuseroriginal"});
+        });
+        step(kLeases, [&] { return d.SystemResetLeases(owner); });
+        if (failed)
+            unit.rollback();
+        else if (!unit.commit())
+            failed = &kOrders;
+    } catch (const CException& e) {
+        plat::diag::log("reset: the season reset failed: %s", e.what());
+        if (!failed) failed = &kOrders;
+    }
+    return failed;
+}
 
 }  // namespace
 
@@ -140,46 +182,7 @@ LONG kestraneCDatabase::SystemReset(HWND owner) {
         MessageBox(owner, kAssessmentsQuestion, "Initialize Assessments and Billing ?", MB_YESNO) == IDYES;
     if (MessageBox(owner, lastQuestion(assessments), kWarningCaption, MB_YESNO) != IDYES) return E_FAIL;
     if (m_pBook) m_pBook->bookLogStart("PROCESS RESET SYSTEM RESET");
-
-    const Failure* failed = m_pDatabase ? nullptr : &kOrders;
-    if (!failed) try {
-        plat::db::UnitOfWork unit(*m_pDatabase);
-        // A step fails by its result or by any statement of it that failed.
-        const auto step = [&](const Failure& row, auto work) {
-            if (failed) return;
-            if (work() != 0 || unit.failed()) failed = &row;
-        };
-        step(kOrders, [&] {
-            return statements(*this, {"delete from waterOrder", "delete from waterOrderHist",
-                                      "delete from WaterInventoryTransfer", "delete from WaterInventoryTransferHist"});
-        });
-        step(kOrders, [&] { return SystemResetMeters(owner); });
-        step(kOrders, [&] { return statements(*this, {"delete from Volumes"}); });
-        step(kLeases, [&] {
-            SystemResetInventoryInactive();
-            return SystemResetInventoryLeases(owner);
-        });
-        step(kInventory, [&] { return SystemResetInventory(owner); });
-        if (assessments)
-            step(kAssessments, [&] {
-                const LONG r = SystemResetAssessments(owner, 0);
-                return r != 0 ? r : statements(*this, {"delete from WaterBill where watertaxID = -3"});
-            });
-        step(kInventory, [&] { return statements(*this, {"delete from Inventory"}); });
-        step(kOrderBilling, [&] { return SystemResetOrderBilling(owner); });
-        step(kInventory, [&] {
-            return statements(*this, {"delete from waterSourceTypeHist", "delete from waterTypeHist",
-                                      "delete from inventoryHist", "delete from watertypeuseroriginal"});
-        });
-        step(kLeases, [&] { return SystemResetLeases(owner); });
-        if (failed)
-            unit.rollback();
-        else if (!unit.commit())
-            failed = &kOrders;
-    } catch (const CException& e) {
-        plat::diag::log("reset: the season reset failed: %s", e.what());
-        if (!failed) failed = &kOrders;
-    }
+    const Failure* failed = m_pDatabase ? runSteps(*this, owner, assessments) : &kOrders;
     if (failed) {
         MessageBox(owner, failed->text, failed->caption, MB_OK);
         if (m_pBook) {

@@ -150,6 +150,10 @@ TEST_P(SystemReset, TheSeasonStartsAfreshAndWhatIsNotSeasonalStays) {
     const LONG endsToday = invalidLease("2026-01-07 00:00:00");
     const LONG named = invalidLease("2025-06-30 23:59:59");
     exec("update watercertificateinventory set waterleaseID = " + n(named));
+    // A lease that already holds its shares at its own allocation is not touched.
+    const LONG second = holding(lessee, north, 4, 0, std::to_string(senior));
+    const LONG full = lease(second, holder, 2, 3);
+    exec("update WaterLease set ActionCD = 'C', updt_dt = '2025-05-05 10:00:00' where waterleaseID = " + n(full));
     const auto stays = kept();
 
     EXPECT_EQ(run({IDYES, IDNO, IDYES}), 0);
@@ -158,9 +162,15 @@ TEST_P(SystemReset, TheSeasonStartsAfreshAndWhatIsNotSeasonalStays) {
 
     // 10 shares at 2.5 less the valid lease's 4 at the holding's allocation;
     // the lease at its own allocation.
-    EXPECT_DOUBLE_EQ(db().scalarDouble("select waterAcreFt from WaterTypeUser"), 15.0);
+    EXPECT_DOUBLE_EQ(
+        db().scalarDouble("select waterAcreFt from WaterTypeUser where watertypeuserID = " + n(holdingId)), 15.0);
     EXPECT_DOUBLE_EQ(db().scalarDouble("select waterAcreFt from WaterLease where waterleaseID = " + n(leaseId)), 6.0);
-    EXPECT_EQ(db().rows("select ActionCD, updt_dt from WaterTypeUser"), (Rows{{"SysRs", "2026-01-07 09:00:00"}}));
+    EXPECT_EQ(db().rows("select ActionCD, updt_dt from WaterTypeUser where watertypeuserID = " + n(holdingId)),
+              (Rows{{"SysRs", "2026-01-07 09:00:00"}}));
+    EXPECT_DOUBLE_EQ(db().scalarDouble("select waterAcreFt from WaterTypeUser where watertypeuserID = " + n(second)),
+                     5.0);
+    EXPECT_EQ(db().rows("select ActionCD, updt_dt from WaterLease where waterleaseID = " + n(full)),
+              (Rows{{"C", "2025-05-05 10:00:00"}}));
 
     // Each gate keeps its last reading, restarted at the reset's time.
     EXPECT_EQ(db().rows("select watermeterreadID, flags, strt_dt, end_dt, updt_dt from WaterMeterReadings "
@@ -185,7 +195,7 @@ TEST_P(SystemReset, TheSeasonStartsAfreshAndWhatIsNotSeasonalStays) {
     // The expired invalid lease goes with its history; one ending today and
     // one a certificate inventory names stay, the latter named in the log.
     EXPECT_EQ(db().rows("select waterleaseID from WaterLease order by waterleaseID"),
-              (Rows{{n(leaseId)}, {n(endsToday)}, {n(named)}}));
+              (Rows{{n(leaseId)}, {n(endsToday)}, {n(named)}, {n(full)}}));
     EXPECT_EQ(db().count("waterleasehist", "waterleaseID = " + n(expired)), 0);
     EXPECT_EQ(db().count("waterleasehist"), 2);
     EXPECT_NE(logText().find("Lease " + n(named) + " has expired"), std::string::npos);
