@@ -20,6 +20,11 @@ protected:
         district();
         south = sourceType("South Ditch", "Stock");
     }
+    void TearDown() override {
+        // The copies the lists attached to their entries.
+        if (d_) d().orderbillShowFindItemDataFree(hwnd(), kList);
+        InventoryTest::TearDown();
+    }
     LONG rate(LONG sourceType, LONG category, double start, double end, double perUnit = 0.25) {
         return insert("OrderBillRate", "orderbillrateID",
                       "watersourcetypeID, watersharecategoryID, bIncludeLeases, bIncludeExtraInventories, "
