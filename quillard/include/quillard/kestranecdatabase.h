@@ -635,6 +635,106 @@ public:
     LONG bookpageOrderBillRateInsertFind(HWND dialog, LONG id, double UoMRateStart, double UoMRateEnd,
                                          LONG watersourcetypeID, LONG watersharecategoryID, LONG* position);
     // ==== end of assessments, taxes and the billing lists ====
+    // ==== water bills, order bills, bill rates and the season reset ====
+    // (quillard/src/database/bills.cpp, billrates.cpp, orderbills.cpp, systemreset.cpp)
+    // Reads of one row take the first by key; a missing row leaves the outs.
+
+    // -- water bills (one WaterBill row per individual assessment row)
+    // The bill's balance (0.0 without a bill); the other fields to the outs given.
+    double WaterBillGet(LONG waterassessmentindID, double* waterbillPayment, LONG* watertaxID, CTime* dateDue,
+                        CString* paymentMethod, double* pastduePrcnt);
+    // New balance and payment ("Chnge", now); the last three are not used.
+    // 0; E_UNEXPECTED without a bill, E_FAIL when the row is not written.
+    LONG WaterBillingUpdate(LONG waterassessmentindID, double waterbillBalance, double waterbillPayment,
+                            CTime* dateDue, CString* paymentMethod, double* pastduePrcnt);
+    // The number of bills; the assessed amounts less the balances of the
+    // bills below their amount to *payments when that is above 0.
+    LONG WaterBillGetCountPayments(double* payments);
+    // The sum of the user's bill balances to *balance; no bill leaves it.
+    void bookpageWaterBillingBalance(HWND, LONG userID, double* balance);
+    // Every bill and bill history row, then the past-due assessment rows
+    // (-3), as one unit of work: 0, or E_FAIL when a statement failed.
+    LONG WaterBillingDelete();
+    // A new bill ("Creat", now); without a due date 12/31/2036 23:59:59,
+    // without a percent 0.0, without a method the empty text. 0, or E_FAIL.
+    LONG WaterBillingInsert(LONG waterassessmentindID, double balance, double payment, LONG watertaxID,
+                            CTime* dateDue, CString* paymentMethod, double* pastduePrcnt);
+    LONG WaterBillGetCount();
+    // One entry per individual row of the caller's select: the tax's name,
+    // "AssessBillMinimum" (-2) or "Past Due Adjust" (-3), the row's id as
+    // item data; the positive amounts listed added to *total.
+    void bookpageShowWaterBillingFind(HWND dialog, UINT id, const char* sql, int reset, double* total);
+    // Every bill and bill history row: 0, or E_FAIL.
+    LONG WaterBillingSystemReset(int);
+
+    // -- order bill rates (OrderBillRate); the entity gives the source type and category
+    // 0; E_FAIL when the row is not stored. Each pauses 1.5 s.
+    LONG OrderBillRateInsert(HWND, _WaterTaxEntityListItem* entity, int bIncludeLeases, int bIncludeExtraInventories,
+                             double sharebillrate, double sharebillrateMin, double UoMRateStart, double UoMRateEnd);
+    // 0; E_UNEXPECTED without the rate, E_FAIL when it is not written.
+    LONG OrderBillRateUpdate(HWND, LONG orderbillrateID, _WaterTaxEntityListItem* entity, int bIncludeLeases,
+                             int bIncludeExtraInventories, double sharebillrate, double sharebillrateMin,
+                             double UoMRateStart, double UoMRateEnd);
+    // The rate into the outs given (always 0).
+    LONG OrderBillRateGet(HWND, LONG orderbillrateID, _WaterTaxEntityListItem* entity, int* bIncludeLeases,
+                          int* bIncludeExtraInventories, double* sharebillrate, double* sharebillrateMin,
+                          double* UoMRateStart, double* UoMRateEnd);
+    LONG GetOrderBillRate(LONG orderbillrateID, LONG* watersourcetypeID, LONG* watersharecategoryID,
+                          int* bIncludeLeases, int* bIncludeExtraInventories, double* sharebillrate,
+                          double* sharebillrateMin, double* UoMRateStart, double* UoMRateEnd, CTime* updt_dt);
+    // "source type category" (the category's name); empty without the rate.
+    CString OrderBillRateGetName(LONG orderbillrateID);
+    // Rate, start and end (two decimals in 10 characters, three blanks after
+    // each), the source type, a blank and the category's abbreviation.
+    CString billrateBuildName(_OrderBillRateListItem* rate, LONG digitsLeft, LONG digitsRight);
+    // The rates of a pair, each placed by bookpageOrderBillRateInsertFind
+    // with a copy as item data; the number of rates read.
+    LONG billrateShowFind(HWND dialog, UINT id, CString text, int reset, LONG watersourcetypeID,
+                          LONG watersharecategoryID, LONG digitsLeft, LONG digitsRight);
+    // The index of the rate's entry, or -1.
+    LONG billrateFindBillRateItemData(HWND dialog, LONG id, LONG orderbillrateID);
+    // Only the id is read. Refused (box, E_FAIL) while order bills use the
+    // rate; 0 after the delete (also of no row), which pauses 1.5 s.
+    LONG OrderBillRateDelete(HWND, LONG orderbillrateID, _WaterTaxEntityListItem*, int, int, double, double, double,
+                             double);
+
+    // -- order bills (OrderBill); rate -2 a minimum-charge row, -3 a past-due row
+    // The amount (two decimals in 20 characters), three blanks, the due date
+    // "%m/%d/%Y", six blanks, the source type, a blank and the category.
+    CString orderbillBuildName(_OrderBilling* bill);
+    // A minimum-charge row's line: the amount with leading zeros to 10
+    // characters, three blanks, the due date, six blanks, the caption;
+    // empty for any other row.
+    CString orderbillBuildMinName(_OrderBilling* bill);
+    // A user's order bills appended to a list box (emptied first with
+    // `reset`), each carrying a copy; the bills listed added to *total.
+    void bookpageShowOrderBillingFind(HWND dialog, UINT id, char*, LONG userID, int reset, double* total);
+    void bookpageShowOrderBillingPastDueFind(HWND dialog, UINT id, char*, LONG userID, int reset, double* total);
+    void bookpageShowOrderBillingMinFind(HWND dialog, UINT id, char*, LONG userID, int reset, double* total);
+    // The bill into the outs given (always 0).
+    LONG GetOrderBill(LONG orderbillID, LONG* orderbillrateID, LONG* userID, double* UoM, double* bill,
+                      double* balance, double* lastpayment, CTime* strt_dt, CTime* end_dt, CTime* updt_dt,
+                      CTime* dateDue, CString* paymentMethod, double* pastduePrcnt);
+    // The sum of the user's order-bill balances to *balance; none leaves it.
+    void bookpageOrderBillingBalance(HWND, LONG userID, double* balance);
+
+    // -- the season reset: three questions, then one unit of work (see
+    // systemreset.cpp). E_FAIL when the user declines or a step failed.
+    LONG SystemReset(HWND owner);
+    // Its steps, each 0 or a failure code.
+    LONG SystemResetMeters(HWND);
+    LONG SystemResetMeterReadings(HWND);
+    LONG SystemResetInventoryInactive();
+    LONG SystemResetInventoryLeases(HWND);
+    LONG SystemResetInventory(HWND);
+    // The acre-feet of the holding's valid leases at the holding's
+    // allocation; their shares added to *leasedShares; -1.0 when the holding
+    // cannot be read.
+    double SystemResetWaterTypeUserGetLeaseInvShares(HWND, LONG watertypeuserID, double* leasedShares, CTime, CTime);
+    LONG SystemResetAssessments(HWND, int);
+    LONG SystemResetOrderBilling(HWND);
+    LONG SystemResetLeases(HWND);
+    // ==== end of water bills, order bills, bill rates and the season reset ====
     // ==== allocation conversion: the inventories after a share-allocation change ====
     // The scope is one source type (byType 0, id a watersourcetypeID) or every
     // source type of a water type (byType nonzero, id a watertypeID). Each

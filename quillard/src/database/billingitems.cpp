@@ -108,6 +108,11 @@ LONG kestraneCDatabase::orderbillFindBillRateItemData(HWND dialog, LONG id, LONG
                                      [&](const auto& item) { return item.orderbillID == orderbillID; });
 }
 
+LONG kestraneCDatabase::billrateFindBillRateItemData(HWND dialog, LONG id, LONG orderbillrateID) {
+    return findRecord<_OrderBillRateListItem>(dialog, id, Control::ListBox,
+                                              [&](const auto& item) { return item.orderbillrateID == orderbillrateID; });
+}
+
 LONG kestraneCDatabase::bookpageFindBillingPeriodsItemData(HWND dialog, LONG id, CTime start, CTime end) {
     return findRecord<_BillingPeriods>(dialog, id, Control::ListBox,
                                        [&](const auto& item) { return item.strt_dt == start && item.end_dt == end; });

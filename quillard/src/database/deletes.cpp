@@ -15,6 +15,7 @@
 #include "platform/winapi.h"
 #include "quillard/kestranecertificate.h"
 #include "quillard/kestranecity.h"
+#include "quillard/kestranelistorderbillrate.h"
 #include "quillard/kestranelistschedule.h"
 #include "quillard/kestranestate.h"
 #include "quillard/kestraneusers.h"
@@ -114,25 +115,34 @@ LONG deleteCurrent(kestraneCDatabase& d, CRecordset* set, int (*history)(kestran
     return 0;
 }
 
+// Runs the checks of a delete: Rows when some table names the row (the
+// refusal box listing them was shown), Failed when a check could not run.
+Found checkReferences(kestraneCDatabase& d, LONG id, const char* kind, std::initializer_list<Check> checks) {
+    CString lines;
+    for (const Check& check : checks) {
+        switch (run(d, check, id)) {
+            case Found::Failed: return Found::Failed;
+            case Found::Rows: lines += CString(check.line) + "\n"; break;
+            case Found::Nothing: break;
+        }
+    }
+    if (lines.IsEmpty()) return Found::Nothing;
+    const CString kindText(kind);
+    MessageBox(bookWindow(d), lines + "You MUST delete the " + kindText + " from the above listed tables first.",
+               kindText + " Exists in other tables", MB_OK);
+    return Found::Rows;
+}
+
 // `refused` is what a refusal returns: 0 where the pages rely on it, a
 // failure where the caller acts on it.
 template <class Set>
 LONG guardedDelete(kestraneCDatabase& d, Set* set, LONG id, const char* kind, std::initializer_list<Check> checks,
                    int (*history)(kestraneCDatabase&, LONG) = nullptr, LONG refused = 0) {
     if (!standsOn(set, id, kind)) return E_FAIL;
-    CString lines;
-    for (const Check& check : checks) {
-        switch (run(d, check, id)) {
-            case Found::Failed: return E_FAIL;
-            case Found::Rows: lines += CString(check.line) + "\n"; break;
-            case Found::Nothing: break;
-        }
-    }
-    if (!lines.IsEmpty()) {
-        const CString kindText(kind);
-        MessageBox(bookWindow(d), lines + "You MUST delete the " + kindText + " from the above listed tables first.",
-                   kindText + " Exists in other tables", MB_OK);
-        return refused;
+    switch (checkReferences(d, id, kind, checks)) {
+        case Found::Failed: return E_FAIL;
+        case Found::Rows: return refused;
+        case Found::Nothing: break;
     }
     return deleteCurrent(d, set, history, id);
 }
@@ -168,7 +178,27 @@ LONG kestraneCDatabase::WaterShareCategoryDelete(LONG id) {
                           {&rowsOf<kestraneWaterLease>, "select * from WaterLease where watersharecategoryID = %d",
                            "* Water Lease"},
                           {&rowsOf<kestraneListSchedule>, "select * from Schedule where watersharecategoryID = %d",
-                           "* Schedule"}});
+                           "* Schedule"},
+                          {nullptr, "select count(*) from WaterTaxEntity where watersharecategoryID = %d",
+                           "* Water Tax Entity"},
+                          {nullptr, "select count(*) from OrderBillRate where watersharecategoryID = %d",
+                           "* Order Bill Rate"}});
+}
+
+// A rate that order bills still use stays, so that no bill drops out of the
+// lists (they find a bill's rate by a join).
+LONG kestraneCDatabase::OrderBillRateDelete(HWND, LONG orderbillrateID, _WaterTaxEntityListItem*, int, int, double,
+                                            double, double, double) {
+    switch (checkReferences(*this, orderbillrateID, "Order Bill Rate",
+                            {{nullptr, "select count(*) from OrderBill where orderbillrateID = %d", "* Order Bill"}})) {
+        case Found::Failed:
+        case Found::Rows: return E_FAIL;
+        case Found::Nothing: break;
+    }
+    kestraneListOrderBillRate set(m_pDatabase);
+    if (!openSnapshot(set, withId("select * from OrderBillRate where orderbillrateID = %d", orderbillrateID)))
+        return E_FAIL;
+    return deleteCurrent(*this, &set, nullptr, orderbillrateID);
 }
 
 LONG kestraneCDatabase::TaxDelete(LONG id) {

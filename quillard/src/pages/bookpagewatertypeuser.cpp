@@ -160,7 +160,7 @@ BOOL bookpageWaterTypeUser::command(HWND dialog, int id, int code) {
             reset(dialog);
             return FALSE;
         case kUserStats: userStats(dialog); return TRUE;
-        case kSystemReset: return TRUE;  // stays disabled until the season reset exists
+        case kSystemReset: systemReset(dialog); return TRUE;
         case kCertificateName:
             if (code != EN_CHANGE) return FALSE;
             certificateNameEdited(dialog);
@@ -310,6 +310,36 @@ void bookpageWaterTypeUser::userChosen(HWND dialog) {
 
 void bookpageWaterTypeUser::userStats(HWND dialog) {
     if (m_nUser > 0) bookpageOrder::WaterOrderUserStatsShowFrom(dataBook(), dialog, m_nUser);
+}
+
+// The season reset asks its own questions and logs its own failures; the
+// page tells of errors logged during this reset only, and leaves the book's
+// count as it was.
+void bookpageWaterTypeUser::systemReset(HWND dialog) {
+    quillardbook* book = dataBook();
+    const LONG errors = book ? book->bookLogGetErrorCount() : 0;
+    if (book) book->bookLogSetErrorCount(0);
+    m_bLeaving = true;
+    SendMessage(dialog, WM_COMMAND, kReset, 0);
+    m_bLeaving = false;
+    send(dialog, kUser, CB_SETCURSEL, static_cast<WPARAM>(-1));
+    SendMessage(dialog, WM_COMMAND, kExtraReset, 0);
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    if (m_pDatabase) m_pDatabase->SystemReset(dialog);
+    if (book && book->bookLogGetErrorCount() > 0)
+        MessageBox(dialog,
+                   "Errors have been detected Processing\n"
+                   "System Reset.\n \n"
+                   "Examine the Log File for a description of any\n"
+                   "errors for SYSTEM RESET.\n\n"
+                   "From the Report Book, View Menu, select Log File.\n\n"
+                   "It is recommended to Print the log, or Print just\n"
+                   "the last portions that pertain to the SYSTEM RESET.\n\n"
+                   "Log information will help determine the anomaly.\n",
+                   "System Reset", MB_OK);
+    if (book) book->bookLogSetErrorCount(errors);
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    bookpageChange();
 }
 
 // ---- the holdings

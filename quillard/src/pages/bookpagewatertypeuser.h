@@ -112,6 +112,7 @@ private:
     bool categoryRefused(HWND dialog);
     LONG holdingStored(HWND dialog, int add);
     void userStats(HWND dialog);
+    void systemReset(HWND dialog);
     // Reference certificates.
     void certificateNameEdited(HWND dialog);
     void certificateChosen(HWND dialog);

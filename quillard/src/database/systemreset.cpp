@@ -1,0 +1,335 @@
+// The season reset: at the start of a water year the season's orders,
+// transfers, deliveries, meter links, extra inventories and order bills go,
+// every meter restarts from its last reading, every holding and valid lease
+// gets its full inventory again, expired invalid leases go and, when asked,
+// the individual assessments and the water bills go too.
+//
+// After three questions the whole run is one unit of work: it commits whole
+// or, at the first statement that fails, rolls back whole. The failure shows
+// its step's box and is logged as one error, so the caller learns of it
+// through the book's error count.
+#include <optional>
+
+#include "billing.h"
+#include "brastow/book.h"
+#include "platform/dbconnection.h"
+#include "platform/winapi.h"
+#include "quillard/kestranelistwaterlease.h"
+#include "quillard/kestranelistwatermeterreadings.h"
+#include "quillard/kestranelistwatertypeuser.h"
+#include "quillard/kestranewaterlease.h"
+#include "quillard/rounding.h"
+#include "transfers.h"
+
+using namespace quillard::detail;
+using quillard::transfers::number;
+using quillard::transfers::write;
+
+namespace {
+
+constexpr LONG kSystemResetFlag = 0x8;
+
+const char kFirstQuestion[] =
+    "System Reset...\n\n"
+    "You are requesting to delete all Orders\n"
+    "and reset all User's water inventory \n"
+    "to 100% Inventory. \n\n"
+    "All Delivery Volumes will be Deleted.\n\n"
+    "All Extra-Inventories will be Deleted.\n\n"
+    "You are also requesting to reset all Leases\n"
+    "to 100% Inventory. \n\n"
+    "Suggest you backup the database 1st. ( There is no going back )\n"
+    "Are you sure you want to ReInitialize the system ?\n"
+    "( this procedures takes time, be patient )\n\n";
+
+const char kAssessmentsQuestion[] =
+    "Do you also request Assessments and Billing be Initialized ?\n\n"
+    "Initializing Assessments and Billing results in all\n"
+    "billing records reset with the original\n"
+    "Individual Assessment amounts.\n\n"
+    "Do you want to Proceed ?\n\n"
+    "( you have another chance to cancel System Reset soon )\n";
+
+const char kWarningCaption[] = "Resetting Inventory Warning";
+
+CString lastQuestion(bool assessments) {
+    CString text =
+        "LAST CHANCE TO STOP SYSTEM RESET\n\n"
+        "System Reset...\n\n"
+        "You are requesting to delete all Orders\n"
+        "and reset all User's water inventory \n"
+        "to 100% Inventory. \n\n"
+        "You are also requesting to reset all Leases\n"
+        "to 100% Inventory. \n\n";
+    if (assessments)
+        text +=
+            "You are also requesting to reset Assessments and Billing\n"
+            "to 100% Assessment Balances. \n"
+            "\n";
+    return text +
+           "Suggest you backup the database 1st. ( There is no going back )\n"
+           "Are you sure you want to ReInitialize the system ?\n"
+           "( this procedures takes time, be patient )\n\n";
+}
+
+// The box and log line of a step that failed.
+struct Failure {
+    const char* text;
+    const char* caption;
+};
+const Failure kOrders{"An Error occured Deleting Orders.\n\nPlease contact Orvanet Inc.\n", "Could not delete all Orders"};
+const Failure kLeases{"An Error occured Resetting Leases.\n\nPlease contact Orvanet Inc.\n", "Could not Reset Leases"};
+const Failure kInventory{"An Error occured Resetting Inventory.\n\nPlease contact Orvanet Inc.\n",
+                         "Could not reset Inventory"};
+const Failure kAssessments{"An Error occured Resetting Assessments.\n\nPlease contact Orvanet Inc.\n",
+                           "Could not reset Assessments"};
+const Failure kOrderBilling{"An Error occured Deleting Order Billing Records.\n\nPlease contact Orvanet Inc.\n",
+                            "Could not delete all Order Billing"};
+
+// Each statement in turn until one fails: 0, or E_FAIL.
+LONG statements(kestraneCDatabase& d, std::initializer_list<const char*> sqls) {
+    for (const char* sql : sqls)
+        if (write(d, sql) != S_OK) return E_FAIL;
+    return 0;
+}
+
+// The record set's rows that are still there, each given to `visit`, which
+// answers 0 or a failure code; the first failure is the result, the walk
+// goes on. E_FAIL when the select did not run.
+template <class Set, class Visit>
+LONG eachRowWritten(kestraneCDatabase& d, const char* sql, Visit visit) {
+    Set set(d.m_pDatabase);
+    if (!openSnapshot(set, sql)) return E_FAIL;
+    LONG status = 0;
+    try {
+        for (; set.GetRecordCount() > 0 && !set.IsEOF(); set.MoveNext()) {
+            if (set.IsDeleted()) continue;
+            const LONG r = visit(set);
+            if (status == 0) status = r;
+        }
+    } catch (const CException& e) {
+        plat::diag::log("reset: %s failed: %s", sql, e.what());
+        status = E_UNEXPECTED;
+    }
+    set.Close();
+    return status;
+}
+
+// Edits the current row: `change` sets the members. E_UNEXPECTED when the
+// write failed.
+template <class Set, class Change>
+LONG rewrite(Set& set, Change change) {
+    return quillard::billing::editCurrent(set, change) == 0 ? 0 : E_UNEXPECTED;
+}
+
+// Today at midnight as the lease statements compare it.
+CString today() { return cdate(CTime::GetCurrentTime(), "%m/%d/%Y 00:00:00"); }
+
+}  // namespace
+
+namespace {
+
+// The run after the questions, as one unit of work: the failure table's row
+// of the step that failed (everything rolled back), or null.
+const Failure* runSteps(kestraneCDatabase& d, HWND owner, bool assessments) {
+    const Failure* failed = nullptr;
+    try {
+        plat::db::UnitOfWork unit(*d.m_pDatabase);
+        // A step fails by its result or by any statement of it that failed.
+        const auto step = [&](const Failure& row, auto work) {
+            if (failed) return;
+            if (work() != 0 || unit.failed()) failed = &row;
+        };
+        step(kOrders, [&] {
+            return statements(d, {"delete from waterOrder", "delete from waterOrderHist",
+                                  "delete from WaterInventoryTransfer", "delete from WaterInventoryTransferHist"});
+        });
+        step(kOrders, [&] { return d.SystemResetMeters(owner); });
+        step(kOrders, [&] { return statements(d, {"delete from Volumes"}); });
+        step(kLeases, [&] {
+            d.SystemResetInventoryInactive();
+            return d.SystemResetInventoryLeases(owner);
+        });
+        step(kInventory, [&] { return d.SystemResetInventory(owner); });
+        if (assessments)
+            step(kAssessments, [&] {
+                const LONG r = d.SystemResetAssessments(owner, 0);
+                return r != 0 ? r : statements(d, {"delete from WaterBill where watertaxID = -3"});
+            });
+        step(kInventory, [&] { return statements(d, {"delete from Inventory"}); });
+        step(kOrderBilling, [&] { return d.SystemResetOrderBilling(owner); });
+        step(kInventory, [&] {
+            return statements(d, {"delete from waterSourceTypeHist", "delete from waterTypeHist",
+                                  "delete from inventoryHist", "delete from watertypeuseroriginal"});
+        });
+        step(kLeases, [&] { return d.SystemResetLeases(owner); });
+        if (failed)
+            unit.rollback();
+        else if (!unit.commit())
+            failed = &kOrders;
+    } catch (const CException& e) {
+        plat::diag::log("reset: the season reset failed: %s", e.what());
+        if (!failed) failed = &kOrders;
+    }
+    return failed;
+}
+
+}  // namespace
+
+LONG kestraneCDatabase::SystemReset(HWND owner) {
+    if (MessageBox(owner, kFirstQuestion, kWarningCaption, MB_YESNO) != IDYES) return E_FAIL;
+    const bool assessments =
+        MessageBox(owner, kAssessmentsQuestion, "Initialize Assessments and Billing ?", MB_YESNO) == IDYES;
+    if (MessageBox(owner, lastQuestion(assessments), kWarningCaption, MB_YESNO) != IDYES) return E_FAIL;
+    if (m_pBook) m_pBook->bookLogStart("PROCESS RESET SYSTEM RESET");
+    const Failure* failed = m_pDatabase ? runSteps(*this, owner, assessments) : &kOrders;
+    if (failed) {
+        MessageBox(owner, failed->text, failed->caption, MB_OK);
+        if (m_pBook) {
+            const CString text(failed->text);
+            m_pBook->bookLogErr(text.GetString(), text.GetLength());
+        }
+    }
+    if (m_pBook) m_pBook->bookLogEnd("END - PROCESS SYSTEM RESET");
+    return failed ? E_FAIL : 0;
+}
+
+LONG kestraneCDatabase::SystemResetMeters(HWND owner) {
+    return inUnit(*this, "resetting the meters", [&]() -> LONG {
+        if (write(*this, "delete from WaterMeterOrder") != S_OK) return E_FAIL;
+        return SystemResetMeterReadings(owner);
+    });
+}
+
+// Per gate the last reading stays as the start of the new season: volume 0,
+// the system-reset flag and the reset's time; every other reading goes.
+LONG kestraneCDatabase::SystemResetMeterReadings(HWND) {
+    return inUnit(*this, "resetting the meter readings", [&]() -> LONG {
+        const CTime now = CTime::GetCurrentTime();
+        LONG gate = -1, kept = -1;
+        const LONG status = eachRowWritten<kestraneListWaterMeterReadings>(
+            *this, "select * from WaterMeterReadings order by watergateID, strt_dt, end_dt",
+            [&](kestraneListWaterMeterReadings& row) -> LONG {
+                if (row.watergateID != gate) {
+                    gate = row.watergateID;
+                    kept = bookpageShowMeterReadingsLastRec(-1, gate, nullptr, nullptr, nullptr, nullptr, nullptr);
+                }
+                if (row.watermeterreadID != kept) {
+                    row.Delete();
+                    return 0;
+                }
+                return rewrite(row, [&](kestraneListWaterMeterReadings& r) {
+                    r.waterUoMvolume = 0.0;
+                    r.flags = kSystemResetFlag;
+                    r.strt_dt = r.end_dt = r.updt_dt = now;
+                });
+            });
+        if (status != 0) return status;
+        return write(*this, "delete from waterMeterReadingsHist") == S_OK ? 0 : E_FAIL;
+    });
+}
+
+LONG kestraneCDatabase::SystemResetInventoryInactive() { return 0; }
+
+// A valid lease gets its shares at its own allocation; one that already
+// holds that is not touched.
+LONG kestraneCDatabase::SystemResetInventoryLeases(HWND) {
+    return inUnit(*this, "resetting the leases", [&]() -> LONG {
+        const CTime now = CTime::GetCurrentTime();
+        return eachRowWritten<kestraneWaterLease>(
+            *this, "select * from WaterLease where bValid = TRUE", [&](kestraneWaterLease& row) -> LONG {
+                const double full = quillard::dbSharesToAcreFt(row.waterShares, row.shareAllocation);
+                if (full == row.waterAcreFt) return 0;
+                return rewrite(row, [&](kestraneWaterLease& r) {
+                    r.updt_dt = now;
+                    r.waterAcreFt = full;
+                    r.ActionCD = "SysRs";
+                });
+            });
+    });
+}
+
+// A holding gets its shares at its source type's allocation, less what its
+// valid leases hold at that same allocation.
+LONG kestraneCDatabase::SystemResetInventory(HWND owner) {
+    return inUnit(*this, "resetting the holdings", [&]() -> LONG {
+        const LONG status = eachRowWritten<kestraneListWaterTypeUser>(
+            *this, "select * from WaterTypeUser where waterShares > 0.0", [&](kestraneListWaterTypeUser& row) -> LONG {
+                double allocation = 0.0;
+                GetShareAllocation(row.watersourcetypeID, &allocation);
+                double acreFt = quillard::dbSharesToAcreFt(row.waterShares, allocation);
+                const CTime now = CTime::GetCurrentTime();
+                double leasedShares = 0.0;
+                const double leased =
+                    SystemResetWaterTypeUserGetLeaseInvShares(owner, row.watertypeuserID, &leasedShares, now, now);
+                if (leased > 0.0) acreFt -= leased;
+                return rewrite(row, [&](kestraneListWaterTypeUser& r) {
+                    r.waterAcreFt = acreFt;
+                    r.updt_dt = now;
+                    r.ActionCD = "SysRs";
+                });
+            });
+        if (status != 0) return status;
+        return write(*this, "delete from waterTypeUserHist") == S_OK ? 0 : E_FAIL;
+    });
+}
+
+double kestraneCDatabase::SystemResetWaterTypeUserGetLeaseInvShares(HWND, LONG watertypeuserID, double* leasedShares,
+                                                                   CTime, CTime) {
+    if (watertypeuserID <= 0) return -1.0;
+    double allocation = 0.0;
+    if (GetWaterTypeUser(watertypeuserID, nullptr, nullptr, nullptr, nullptr, &allocation, nullptr, nullptr, nullptr,
+                         nullptr) != 0)
+        return -1.0;
+    double total = 0.0;
+    const bool read = eachRow<kestraneListWaterLease>(
+        m_pDatabase, "select * from WaterLease where watertypeuserID = " + number(watertypeuserID) + " AND bValid = TRUE",
+        [&](const kestraneListWaterLease& lease) {
+            if (!(lease.waterShares > 0.0)) return;
+            if (leasedShares) *leasedShares += lease.waterShares;
+            const double acreFt = quillard::dbSharesToAcreFt(lease.waterShares, allocation);
+            if (acreFt > 0.0) total += acreFt;
+        });
+    return read ? total : -1.0;
+}
+
+LONG kestraneCDatabase::SystemResetAssessments(HWND, int flag) {
+    return inUnit(*this, "deleting the assessments", [&]() -> LONG {
+        if (write(*this, "delete from WaterAssessmentInd") != S_OK) return E_FAIL;
+        return WaterBillingSystemReset(flag);
+    });
+}
+
+LONG kestraneCDatabase::SystemResetOrderBilling(HWND) {
+    if (m_strConnect.IsEmpty()) return 0;
+    return inUnit(*this, "deleting the order bills",
+                  [&]() -> LONG { return statements(*this, {"delete from OrderBill", "delete from OrderBillHist"}); });
+}
+
+// A lease that is not valid and lay wholly before today goes with its
+// history, unless a certificate or certificate inventory still names it:
+// that one stays and the log names it.
+LONG kestraneCDatabase::SystemResetLeases(HWND) {
+    const CString d = today();
+    const CString expired = "strt_dt < " + d + " and end_dt < " + d + " and bValid = FALSE";
+    const CString named =
+        "( waterleaseID in ( select waterleaseID from watercertificate where waterleaseID is not null ) "
+        "or waterleaseID in ( select waterleaseID from watercertificateinventory where waterleaseID is not null ) )";
+    return inUnit(*this, "deleting the expired leases", [&]() -> LONG {
+        std::vector<Cells> kept;
+        if (queryRows(m_strConnect,
+                      "select waterleaseID from waterlease where " + expired + " and " + named + " order by waterleaseID",
+                      &kept) != S_OK)
+            return E_FAIL;
+        if (m_pBook)
+            for (const Cells& row : kept) {
+                const CString line = "Lease " + CString(row.empty() || !row[0] ? "" : row[0]->c_str()) +
+                                     " has expired and is not valid, but a certificate names it: it is kept.";
+                m_pBook->bookLog(line.GetString(), line.GetLength());
+            }
+        const CString gone = expired + " and not " + named;
+        return statements(*this, {("delete from waterleaseHist where waterleaseID in ( select waterleaseID from "
+                                   "waterlease where " + gone + " )").GetString(),
+                                  ("delete from waterlease where " + gone).GetString()});
+    });
+}

@@ -1,0 +1,243 @@
+// The season reset: what goes, what restarts and what stays; the three
+// questions; and that a failure anywhere in the run leaves every table as it
+// was, with one box and one logged error.
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "../database/inventoryfixture.h"
+#include "databook.h"
+#include "platform/dbconnection.h"
+#include "platform/paths.h"
+#include "quillard/quillardbook.h"
+#include "testsupport/faults.h"
+
+namespace {
+
+using quillardtest::Rows;
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// The district of the inventory tests (a holding of 10 shares, category
+// Senior) at 2.5 acre-feet a share, a valid lease of 4 of its shares, a
+// season's orders, readings, bills and histories, and what must stay.
+class SystemReset : public inventorytest::InventoryTest {
+protected:
+    void open() override {
+        FillTest::open();
+        book_ = std::make_unique<quillardtest::DataBook>(db());
+        ASSERT_EQ(book_->result(), 0);
+        d_ = &book_->database();
+    }
+    void TearDown() override {
+        d_ = nullptr;
+        book_.reset();
+        InventoryTest::TearDown();
+    }
+    void SetUp() override {
+        InventoryTest::SetUp();
+        if (IsSkipped()) return;
+        district();
+        exec("update WaterType set shareAllocation = 2.5");
+        exec("update WaterSourceType set shareAllocation = 2.5");
+        leaseId = lease(holdingId, lessee, 4, 1);  // its own allocation: 1.5
+        // Readings: gate A has one; gate B two ending together.
+        gateA = insert("WaterGate", "watergateID", "name", "'A'");
+        gateB = insert("WaterGate", "watergateID", "name", "'B'");
+        onlyA = reading(gateA, 120, 15, "2025-09-01 00:00:00", "2025-09-30 23:59:59");
+        reading(gateB, 300, 20, "2025-08-01 00:00:00", "2025-10-31 23:59:59");
+        laterB = reading(gateB, 310, 10, "2025-09-01 00:00:00", "2025-10-31 23:59:59");
+        reading(gateB, 200, 20, "2025-06-01 00:00:00", "2025-06-30 23:59:59");
+        const LONG o = order(5, holdingId, -1, -1);
+        for (const char* sql :
+             {"insert into waterorderhist (waterorderID) values (1)",
+              "insert into waterInventoryTransfer (watertypeuserID, waterAcreFt) values (1, 2)",
+              "insert into waterInventoryTransferHist (waterinventorytransferID) values (1)",
+              "insert into Volumes (watersourceID, volume) values (1, 50)",
+              "insert into watermeterreadingshist (watermeterreadID) values (1)",
+              "insert into watertypeuserhist (watertypeuserID) values (1)",
+              "insert into watersourcetypehist (watersourcetypeID) values (1)",
+              "insert into watertypehist (watertypeID) values (1)",
+              "insert into Inventoryhist (inventoryID) values (1)",
+              "insert into watertypeuseroriginal (watertypeuserID, shareAllocation) values (1, 2.5)",
+              "insert into OrderBill (orderbillrateID, userID, bill) values (1, 1, 10)",
+              "insert into OrderBillHist (orderbillID) values (1)",
+              "insert into WaterAssessmentInd (userID, watertaxID, waterAssessment) values (1, 1, 10)",
+              "insert into WaterBill (waterassessmentindID, waterbillBalance, watertaxID) values (1, 10, 1)",
+              "insert into WaterBillHist (waterbillID) values (1)",
+              // What stays whatever is chosen.
+              "insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal) values (1, 10, 2, 0)",
+              "insert into Schedule (userID, watersourcetypeID) values (1, 1)",
+              "insert into OrderBillRate (watersourcetypeID, watersharecategoryID, sharebillrate) values (1, 1, 0.25)"})
+            exec(sql);
+        exec("insert into WaterMeterOrder (waterorderID, watermeterreadID) values (" + n(o) + ", " + n(onlyA) + ")");
+        row(5, holdingId, -1, 12);
+        certificate = insert("watercertificate", "watercertificateID", "watertypeuserID, userIDTo",
+                             n(holdingId) + ", " + n(holder));
+        exec("insert into watercertificateinventory (watercertificateID, watertypeuserID, bValid) values (" +
+             n(certificate) + ", " + n(holdingId) + ", 1)");
+    }
+
+    LONG reading(LONG gate, double value, double volume, const std::string& start, const std::string& end) {
+        return insert("WaterMeterReadings", "watermeterreadID",
+                      "watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, flags, updt_dt",
+                      n(gate) + ", " + num(value) + ", " + num(volume) + ", '" + start + "', '" + end +
+                          "', 0, '2025-11-01 08:00:00'");
+    }
+    // A lease that is not valid, from 2025 to `end`, with a history row.
+    LONG invalidLease(const std::string& end) {
+        const LONG l = insert("WaterLease", "waterleaseID",
+                              "watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, end_dt, "
+                              "bValid",
+                              n(holdingId) + ", " + n(lessee) + ", 1, 1, 1.5, '2025-03-01 00:00:00', '" + end + "', 0");
+        exec("insert into waterleasehist (waterleaseID) values (" + n(l) + ")");
+        return l;
+    }
+    LONG run(std::initializer_list<int> answers) {
+        desk.answers(answers);
+        return d().SystemReset(hwnd());
+    }
+    quillardbook& book() { return book_->book(); }
+    std::string logText() {
+        std::ifstream in(plat::paths::toLinux(book().bookLogGetFile().str()));
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // The tables a reset never changes.
+    std::map<std::string, Rows> kept() {
+        std::map<std::string, Rows> rows = testsupport::everyRow(db());
+        std::map<std::string, Rows> out;
+        for (const char* t : {"watercertificate", "watercertificateinventory", "schedule", "waterassessment",
+                              "orderbillrate", "users", "watersourcetype"})
+            for (const auto& [name, r] : rows)
+                if (lower(name) == t) out[t] = r;
+        return out;
+    }
+
+    std::unique_ptr<quillardtest::DataBook> book_;
+    LONG leaseId = 0, gateA = 0, gateB = 0, onlyA = 0, laterB = 0, certificate = 0;
+};
+
+TEST_P(SystemReset, DecliningTheFirstOrLastQuestionChangesNothing) {
+    const auto before = testsupport::everyRow(db());
+    for (const auto& answers : std::vector<std::vector<int>>{{IDNO}, {IDYES, IDYES, IDNO}, {IDYES, IDNO, IDNO}}) {
+        desk.clearBoxes();
+        for (int a : answers) desk.answer(a);
+        EXPECT_EQ(d().SystemReset(hwnd()), E_FAIL);
+        EXPECT_EQ(desk.boxes().size(), answers.size());
+        EXPECT_EQ(testsupport::everyRow(db()), before);
+    }
+    // The last question names the assessments only when they were chosen.
+    const auto& last = desk.boxes().back().text;
+    EXPECT_EQ(last.find("Assessments"), std::string::npos);
+    desk.clearBoxes();
+    run({IDYES, IDYES, IDNO});
+    EXPECT_EQ(desk.boxes()[0].caption, "Resetting Inventory Warning");
+    EXPECT_EQ(desk.boxes()[1].caption, "Initialize Assessments and Billing ?");
+    EXPECT_NE(desk.boxes()[2].text.find("You are also requesting to reset Assessments and Billing\n"),
+              std::string::npos);
+    EXPECT_EQ(book().bookLogGetErrorCount(), 0);
+}
+
+TEST_P(SystemReset, TheSeasonStartsAfreshAndWhatIsNotSeasonalStays) {
+    const LONG expired = invalidLease("2025-12-31 23:59:59");
+    const LONG endsToday = invalidLease("2026-01-07 00:00:00");
+    const LONG named = invalidLease("2025-06-30 23:59:59");
+    exec("update watercertificateinventory set waterleaseID = " + n(named));
+    // A lease that already holds its shares at its own allocation is not touched.
+    const LONG second = holding(lessee, north, 4, 0, std::to_string(senior));
+    const LONG full = lease(second, holder, 2, 3);
+    exec("update WaterLease set ActionCD = 'C', updt_dt = '2025-05-05 10:00:00' where waterleaseID = " + n(full));
+    const auto stays = kept();
+
+    EXPECT_EQ(run({IDYES, IDNO, IDYES}), 0);
+    EXPECT_EQ(desk.boxes().size(), 3u);
+    EXPECT_EQ(book().bookLogGetErrorCount(), 0);
+
+    // 10 shares at 2.5 less the valid lease's 4 at the holding's allocation;
+    // the lease at its own allocation.
+    EXPECT_DOUBLE_EQ(
+        db().scalarDouble("select waterAcreFt from WaterTypeUser where watertypeuserID = " + n(holdingId)), 15.0);
+    EXPECT_DOUBLE_EQ(db().scalarDouble("select waterAcreFt from WaterLease where waterleaseID = " + n(leaseId)), 6.0);
+    EXPECT_EQ(db().rows("select ActionCD, updt_dt from WaterTypeUser where watertypeuserID = " + n(holdingId)),
+              (Rows{{"SysRs", "2026-01-07 09:00:00"}}));
+    EXPECT_DOUBLE_EQ(db().scalarDouble("select waterAcreFt from WaterTypeUser where watertypeuserID = " + n(second)),
+                     5.0);
+    EXPECT_EQ(db().rows("select ActionCD, updt_dt from WaterLease where waterleaseID = " + n(full)),
+              (Rows{{"C", "2025-05-05 10:00:00"}}));
+
+    // Each gate keeps its last reading, restarted at the reset's time.
+    EXPECT_EQ(db().rows("select watermeterreadID, flags, strt_dt, end_dt, updt_dt from WaterMeterReadings "
+                        "order by watermeterreadID"),
+              (Rows{{n(onlyA), "8", "2026-01-07 09:00:00", "2026-01-07 09:00:00", "2026-01-07 09:00:00"},
+                    {n(laterB), "8", "2026-01-07 09:00:00", "2026-01-07 09:00:00", "2026-01-07 09:00:00"}}));
+    EXPECT_EQ(db().scalarDouble("select waterUoMvolume from WaterMeterReadings where watermeterreadID = " +
+                                n(onlyA)),
+              0.0);
+    EXPECT_EQ(db().scalarDouble("select watermeterreading from WaterMeterReadings where watermeterreadID = " +
+                                n(onlyA)),
+              120.0);
+
+    for (const char* table :
+         {"WaterOrder", "waterorderhist", "waterInventoryTransfer", "waterInventoryTransferHist", "Volumes",
+          "WaterMeterOrder", "watermeterreadingshist", "watertypeuserhist", "Inventory", "OrderBill", "OrderBillHist",
+          "watersourcetypehist", "watertypehist", "Inventoryhist", "watertypeuseroriginal"})
+        EXPECT_EQ(db().count(table), 0) << table;
+    // Assessments were not chosen.
+    EXPECT_EQ(db().count("WaterAssessmentInd") + db().count("WaterBill") + db().count("WaterBillHist"), 3);
+
+    // The expired invalid lease goes with its history; one ending today and
+    // one a certificate inventory names stay, the latter named in the log.
+    EXPECT_EQ(db().rows("select waterleaseID from WaterLease order by waterleaseID"),
+              (Rows{{n(leaseId)}, {n(endsToday)}, {n(named)}, {n(full)}}));
+    EXPECT_EQ(db().count("waterleasehist", "waterleaseID = " + n(expired)), 0);
+    EXPECT_EQ(db().count("waterleasehist"), 2);
+    EXPECT_NE(logText().find("Lease " + n(named) + " has expired"), std::string::npos);
+    EXPECT_NE(logText().find("END - PROCESS SYSTEM RESET"), std::string::npos);
+
+    EXPECT_EQ(kept(), stays);
+}
+
+TEST_P(SystemReset, ChosenAssessmentsGoWithTheirBillsAndAnInvalidLeaseGivesNothingBack) {
+    exec("update WaterLease set bValid = 0");
+    exec("update WaterLease set end_dt = '2026-12-31 23:59:59'");
+    const auto stays = kept();
+    EXPECT_EQ(run({IDYES, IDYES, IDYES}), 0);
+    EXPECT_DOUBLE_EQ(db().scalarDouble("select waterAcreFt from WaterTypeUser"), 25.0);
+    EXPECT_EQ(db().count("WaterAssessmentInd") + db().count("WaterBill") + db().count("WaterBillHist"), 0);
+    EXPECT_EQ(kept(), stays);
+}
+
+TEST_P(SystemReset, AFailureAnywhereLeavesEveryTableAsItWasWithOneBoxAndOneLoggedError) {
+    invalidLease("2025-12-31 23:59:59");
+    bool leaseStepFailed = false;
+    testsupport::atEachFailurePoint(db(), [&] {
+        desk.clearBoxes();
+        book().bookLogSetErrorCount(0);
+        const LONG result = run({IDYES, IDYES, IDYES});
+        if (!plat::db::faults::fired()) return;
+        EXPECT_EQ(result, E_FAIL);
+        ASSERT_EQ(desk.boxes().size(), 4u) << plat::db::faults::firedSql();
+        EXPECT_EQ(book().bookLogGetErrorCount(), 1) << plat::db::faults::firedSql();
+        const std::string sql = lower(plat::db::faults::firedSql());
+        // The valid lease's new inventory ("update [waterlease] set ...", quoted as each database quotes).
+        if (sql.rfind("update", 0) == 0 && sql.find("waterlease") < 12) {
+            leaseStepFailed = true;
+            EXPECT_EQ(desk.boxes()[3].caption, "Could not Reset Leases");
+            EXPECT_EQ(desk.boxes()[3].text, "An Error occured Resetting Leases.\n\nPlease contact Orvanet Inc.\n");
+        }
+    });
+    EXPECT_TRUE(leaseStepFailed);
+    EXPECT_DOUBLE_EQ(db().scalarDouble("select waterAcreFt from WaterTypeUser"), 15.0);  // the last run, whole
+    EXPECT_EQ(db().count("WaterLease"), 1);
+}
+
+KESTRANE_ON_EACH_DATABASE(SystemReset);
+
+}  // namespace
