@@ -63,11 +63,14 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
             e.bTotalsAtEnd = TRUE;
             hr = run(r);
             if (FAILED(hr)) return hr;
-            // The writer's share and inventory totals stand for the first
-            // statement's PrimShares and Inventory columns.
+            // The writer's share and inventory totals, when it kept them,
+            // stand for the first statement's PrimShares and Inventory
+            // columns; else the engine's own sums do.
             const int shares = r->asUser ? 7 : 6;
-            e.doubleTotals[shares].dTotal = r->shareTotal;
-            e.doubleTotals[shares + 1].dTotal = r->inventoryTotal;
+            if (r->shareTotal != 0.0 || r->inventoryTotal != 0.0) {
+                e.doubleTotals[shares].dTotal = r->shareTotal;
+                e.doubleTotals[shares + 1].dTotal = r->inventoryTotal;
+            }
             e.MfcSQLSupplyTotals(rows);
             return hr;
         }
