@@ -3,11 +3,8 @@
 // switches while it runs and the totals lines after it. The run frame
 // (reportruns.cpp) attaches the writer before and puts every switch and the
 // writer's parameter back afterwards.
-#include <cstring>
-
 #include "bookpagesqlreport.h"
 #include "brastow/bookmfcsql.h"
-#include "platform/diaglog.h"
 #include "platform/winapi.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"

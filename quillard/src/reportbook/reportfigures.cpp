@@ -105,6 +105,18 @@ CString inEffectToday() {
     return " AND CDate( '" + d + "' )  >= a.strt_dt AND CDate( '" + d + "' )  <= a.end_dt";
 }
 
+// A user's extra inventories of a source type (alias a), `when` their date
+// condition: own ones, then those of leases the user took, each lease once.
+double inventoriesOf(kestraneCDatabase& db, LONG userID, LONG watersourcetypeID, const CString& when) {
+    const CString st = number(watersourcetypeID), user = number(userID);
+    return sumOf(db, "select sum( a.inventory ) from inventory a, watertypeuser b where b.watertypeuserID = "
+                     "a.watertypeuserID and b.watersourcetypeID = " +
+                         st + " and b.userID = " + user + when) +
+           sumOf(db, "select sum( a.inventory ) from inventory a, waterlease g where g.waterleaseID = a.waterleaseID "
+                     "and g.userID = " +
+                         user + " and " + leaseCounts("g.", st) + when);
+}
+
 }  // namespace
 
 namespace quillard {
@@ -146,16 +158,7 @@ LONG bookpageSQLReport::reportGetWaterTypeID(const char* name) {
 
 CString bookpageSQLReport::reportGetInventories(LONG userID, LONG watersourcetypeID, double* total, int today) {
     if (!m_pDatabase) return CString();
-    const CString when = today ? inEffectToday() : CString();
-    const CString st = number(watersourcetypeID), user = number(userID);
-    // Own inventories, then those of leases the user took: each lease once,
-    // by its own source type when it names one, else by its lessor holding's.
-    double sum = sumOf(*m_pDatabase, "select sum( a.inventory ) from inventory a, watertypeuser b where "
-                                     "b.watertypeuserID = a.watertypeuserID and b.watersourcetypeID = " +
-                                         st + " and b.userID = " + user + when);
-    sum += sumOf(*m_pDatabase, "select sum( a.inventory ) from inventory a, waterlease g where g.waterleaseID = "
-                               "a.waterleaseID and g.userID = " +
-                                   user + " and " + leaseCounts("g.", st) + when);
+    const double sum = inventoriesOf(*m_pDatabase, userID, watersourcetypeID, today ? inEffectToday() : CString());
     if (total) *total = sum;
     return twoDecimals(sum);
 }
@@ -163,14 +166,8 @@ CString bookpageSQLReport::reportGetInventories(LONG userID, LONG watersourcetyp
 CString bookpageSQLReport::reportGetInventories(LONG userID, LONG watersourcetypeID, CTime from, CTime to,
                                                 double* total, int useDates) {
     if (!m_pDatabase) return CString();
-    const CString when = useDates ? " AND " + overlap(from, to) : CString();
-    const CString st = number(watersourcetypeID), user = number(userID);
-    double sum = sumOf(*m_pDatabase, "select sum( a.inventory ) from inventory a, watertypeuser b where "
-                                     "b.watertypeuserID = a.watertypeuserID and b.watersourcetypeID = " +
-                                         st + " and b.userID = " + user + when);
-    sum += sumOf(*m_pDatabase, "select sum( a.inventory ) from inventory a, waterlease g where g.waterleaseID = "
-                               "a.waterleaseID and g.userID = " +
-                                   user + " and " + leaseCounts("g.", st) + when);
+    const double sum =
+        inventoriesOf(*m_pDatabase, userID, watersourcetypeID, useDates ? " AND " + overlap(from, to) : CString());
     if (total) *total = sum;
     return twoDecimals(sum);
 }
