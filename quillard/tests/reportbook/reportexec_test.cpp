@@ -171,4 +171,23 @@ TEST_P(ReportExecTest, EachReportRunsFromThePageWithItsTitleAndLeavesTheEngineAs
     EXPECT_EQ(page->bookpageReportExecReport(113, nullptr), E_UNEXPECTED);
 }
 
+TEST_P(ReportExecTest, InventoryTotalsKeptByTheWriterStandUnderPrimSharesAndInventoryWithOrWithoutAsUser) {
+    for (int asUser : {0, 1}) {
+        SCOPED_TRACE(asUser);
+        _ReportIDWaterSourceType r;
+        r.selectedID = kNorthA;
+        r.asUser = static_cast<int8_t>(asUser);
+        r.shareTotal = 12.5;
+        r.inventoryTotal = 34.25;
+        EXPECT_EQ(page->bookpageReportExecReport(4, &r), S_OK);
+        const std::string text = resultText();
+        const size_t totals = text.rfind("Totals");
+        ASSERT_NE(totals, std::string::npos) << text;
+        const std::string line = text.substr(totals);
+        ASSERT_NE(line.find("12.50"), std::string::npos) << line;
+        EXPECT_LT(line.find("12.50"), line.find("34.25")) << line;
+        EXPECT_EQ(r.resetTotals, 1);
+    }
+}
+
 KESTRANE_ON_EACH_DATABASE(ReportExecTest);
