@@ -25,6 +25,10 @@ class kestraneCDatabase;
 class quillardbook;
 class quillardbookReport;
 class bookMfcSQL;
+struct _ReportIDWaterSourceType;
+struct _ReportIDVolumes;
+using _ReportIDWaterSource = _ReportIDWaterSourceType;
+using _ReportIDWaterType = _ReportIDWaterSourceType;
 
 class bookpageSQLReport : public bookpage {
 public:
@@ -88,6 +92,67 @@ public:
     // Reports 138, 139, 140 (kinds 38, 39, 40) for a user (-1: every user).
     virtual LONG ReportWaterCertificatesCreate(HWND dialog, LONG userID, UINT kind);
 
+    // ---- the SQL of the reports built in code (reportselects.cpp)
+    // The select of the share, inventory and primary share reports: the
+    // select list (Name fifth with asUser, else last) and the from clause;
+    // with `where` given its conditions too. groupBy and orderBy, when given,
+    // receive the clauses (user first with asUser). kind is not used.
+    CString reportSharewLeaseSELECT(CString* groupBy, CString* orderBy, CString* where, int kind, int asUser);
+    CString reportInventorySELECTWaterTypeUser(CString* groupBy, CString* orderBy, CString* where, int kind,
+                                               int asUser);
+    CString reportInventorySELECTLeaseUserOnly(CString* groupBy, CString* orderBy, CString* where, int kind,
+                                               int asUser);
+    CString reportPrimaryShareSELECT(CString* groupBy, CString* orderBy, CString* where, int kind, int asUser);
+    // The orders of holders: select list and from clause; the where clause
+    // (with the orders' date overlap when dateRange) and the order-by clause
+    // into the texts given.
+    CString reportOrderSELECT(CString* groupBy, CString* orderBy, CString* where, int kind, int asUser,
+                              int dateRange, CTime from, CTime to);
+    // The two statements of the inventory reports over the first chain given
+    // (source types, sources, types); "" when none is.
+    CString reportInventorySELECT(CString* groupBy, CString* orderBy, CString* extra, int kind, int asUser,
+                                  _ReportIDWaterSourceType* sourceTypes, _ReportIDWaterSource* sources,
+                                  _ReportIDWaterType* types);
+    // The statement a report built in code runs for its record; "" for an id
+    // without one (113: reportVolumeSQL).
+    CString reportStatement(LONG id, void* parm);
+    // Report 113's section 1 (deliveries of a whole source) or 2 (of a
+    // source type) over the days of from and to.
+    static CString reportVolumeSQL(int section, CTime from, CTime to);
+
+    // ---- figures about one holder and one source type (reportfigures.cpp)
+    // Texts are the amount with two decimals; the double handed back is the
+    // unrounded sum. A statement that fails adds nothing and is logged.
+    LONG reportGetWaterSourceID(const char* name);
+    LONG reportGetWaterSourceTypeID(LONG watersourceID, LONG waterTypeID);
+    LONG reportGetWaterTypeID(const char* name);
+    CString reportGetInventories(LONG userID, LONG watersourcetypeID, double* total, int today);
+    CString reportGetInventories(LONG userID, LONG watersourcetypeID, CTime from, CTime to, double* total,
+                                 int useDates);
+    CString reportGetShares(LONG userID, LONG watersourcetypeID, double* total);
+    CString reportGetInventory(LONG userID, LONG watersourcetypeID, double* inventory);
+    BOOL reportGetInventoryLeased(LONG userID, LONG watersourcetypeID, double* shares, double* inventory);
+    // Lease totals added to the outs (shares required); TRUE when a lease counted.
+    int reportGetInventoryLeases(LONG userID, LONG watersourcetypeID, double* shares, double* inventory,
+                                 double* orders, int reexpress);
+    int reportGetInventoryLeases(LONG userID, const char* waterType, double* shares, double* inventory,
+                                 double* orders, int reexpress);
+    int reportGetInventoryLeases(LONG watersourcetypeID, double* shares, double* inventory, double* orders,
+                                 int reexpress);
+    // Order totals: the first three set *total, the others add to it.
+    CString reportUserOrderTotal(LONG userID, LONG watersourcetypeID, CTime from, CTime to, double* total);
+    CString reportUserOrderTotalLeases(LONG userID, LONG watersourcetypeID, CTime from, CTime to, double* total,
+                                       int flag);
+    CString reportUserOrderTotalLeases(LONG userID, LONG watersourcetypeID, LONG watersharecategoryID, CTime from,
+                                       CTime to, double* total, int flag);
+    CString reportUserOrderTotalInventories(LONG userID, LONG watersourcetypeID, CTime from, CTime to,
+                                            double* total);
+    CString reportUsersBalOrderTotal(LONG userID, LONG watersourcetypeID, double* total);
+    int reportOrdersTotalLeases(LONG watersourcetypeID, CTime from, CTime to, double* total, int flag);
+    int reportGetOrdersLeases(LONG userID, LONG waterTypeID, double* total, int flag);
+    int reportGetOrdersLeases(LONG userID, const char* waterType, double* total, int flag);
+    BOOL reportGetOrdersLeasesSourceType(LONG userID, LONG watersourcetypeID, double* total, int flag);
+
     // A result request: the button `id` pressed for a caller's block. A
     // block that carries the mark becomes the pending request, unless one is
     // pending already; the button runs either way, and the request is
@@ -144,6 +209,11 @@ private:
     // selected entry; E_FAIL when any record cannot be had.
     LONG selectionReport(HWND dialog, UINT kind, const LONG (&reports)[3], bool resetTotals, bool dateRange,
                          bool primary);
+    // The reports built in code beyond 0 and 1 (reportexec.cpp): whether an
+    // id is one, and its run inside the frame.
+    static bool reportBuiltInCode(LONG id);
+    LONG reportExecBuilt(LONG id, void* parm, LONG* rows);
+    LONG reportExecVolumes(_ReportIDVolumes* record, LONG* rows);
     // The answer of a run to the request it took.
     void answer(_ODBCRslt* request, LONG hr, LONG rows);
 

@@ -115,11 +115,15 @@ LONG bookpageSQLReport::bookpageReportExecReport(LONG id, void* parm) {
     const CodeReport* report = codeReport(id);
     LONG hr = E_UNEXPECTED;
     LONG rows = 0;
-    if (report && m_pReport && sqlEngine) {
+    if ((report || reportBuiltInCode(id)) && m_pReport && sqlEngine) {
         RunFrame frame(sqlEngine, m_pReport.get(), id);
-        const CString sql = report->sql(parm);
-        // A report without a statement of its own runs nothing.
-        hr = sql.IsEmpty() ? S_OK : m_pReport->reportExecFromSQL(sql, &rows);
+        if (report) {
+            const CString sql = report->sql(parm);
+            // A report without a statement of its own runs nothing.
+            hr = sql.IsEmpty() ? S_OK : m_pReport->reportExecFromSQL(sql, &rows);
+        } else {
+            hr = reportExecBuilt(id, parm, &rows);
+        }
     }
     answer(request, hr, rows);
     return hr;

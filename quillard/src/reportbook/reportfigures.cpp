@@ -1,0 +1,432 @@
+// The "Reports" page's figures about one holder and one source type: ids by
+// name, inventories, shares, leases and orders. Every figure reads the
+// database afresh; a statement that fails adds nothing and is logged, so no
+// database error reaches the report being written. Names go into SQL
+// through the quoting helper.
+#include "reportfigures.h"
+
+#include <string>
+
+#include "../database/detail.h"
+#include "bookpagesqlreport.h"
+#include "platform/diaglog.h"
+#include "platform/sqlrewrite.h"
+#include "quillard/dateranges.h"
+#include "quillard/kestranecdatabase.h"
+#include "quillard/kestranewaterlease.h"
+#include "quillard/kestranewatersourcetype.h"
+#include "quillard/rounding.h"
+
+using quillard::detail::eachRow;
+using quillard::detail::twoDecimals;
+
+namespace {
+
+CString number(LONG value) { return CString(std::to_string(value)); }
+CString quoted(const char* text) { return CString(plat::db::quote(text ? text : "")); }
+
+// A single sum; 0 (logged, `failed` set) when the statement did not run.
+double sumOf(kestraneCDatabase& db, const CString& sql, bool* failed = nullptr) {
+    HRESULT status = S_OK;
+    const double value = db.GetTableDouble(sql, &status);
+    if (FAILED(status)) {
+        plat::diag::log("report figures: a sum could not be read (%ld); it adds 0: %s", static_cast<long>(status),
+                        sql.GetString());
+        if (failed) *failed = true;
+        return 0.0;
+    }
+    return value;
+}
+
+// A single id; -1 (logged) when the statement did not run.
+LONG idOf(kestraneCDatabase& db, const CString& sql) {
+    HRESULT status = S_OK;
+    const LONG id = db.GetTableID(sql, &status);
+    if (FAILED(status)) {
+        plat::diag::log("report figures: an id could not be read (%ld): %s", static_cast<long>(status),
+                        sql.GetString());
+        return -1;
+    }
+    return id;
+}
+
+// The leases (alias g, with its dot) that count for the source type `st`
+// (an id or a column): by the lease's own source type when it names one,
+// else by its lessor holding's. With a category, the one of whichever
+// decides (none, 0 or below matches a category of 0 or below).
+CString categoryOf(const CString& column, const LONG* category) {
+    if (!category) return CString();
+    if (*category > 0) return " and " + column + " = " + number(*category);
+    return " and ( " + column + " is NULL or " + column + " <= 0 )";
+}
+CString leaseCounts(const char* g, const CString& st, const LONG* category = nullptr) {
+    const CString own = CString(g) + "watersourcetypeID";
+    return "( ( " + own + " > 0 and " + own + " = " + st + categoryOf(CString(g) + "watersharecategoryID", category) +
+           " ) or ( ( " + own + " is NULL or " + own + " <= 0 ) and " + g +
+           "watertypeuserID in ( select h.watertypeuserID from WaterTypeUser h where h.watersourcetypeID = " + st +
+           categoryOf("h.watersharecategoryID", category) + " ) ) )";
+}
+
+// The three kinds of a user's orders; `when` is the date condition on alias a.
+double ownOrders(kestraneCDatabase& db, LONG userID, LONG st, const CString& when, bool* failed) {
+    CString sql = "select sum( a.waterOrder ) from WaterOrder a, WaterTypeUser f where a.userID > 0 and "
+                  "f.watertypeuserID = a.userID and f.userID = " +
+                  number(userID);
+    if (st > 0) sql += " and f.watersourcetypeID = " + number(st);
+    return sumOf(db, sql + " and " + when, failed);
+}
+double leaseOrders(kestraneCDatabase& db, LONG userID, LONG st, const LONG* category, const CString& when,
+                   bool* failed) {
+    CString sql = "select sum( a.waterOrder ) from WaterOrder a, WaterLease g where a.waterleaseID > 0 and "
+                  "g.waterleaseID = a.waterleaseID and g.userID = " +
+                  number(userID);
+    if (st > 0) sql += " and " + leaseCounts("g.", number(st), category);
+    return sumOf(db, sql + " and " + when, failed);
+}
+double inventoryOrders(kestraneCDatabase& db, LONG userID, LONG st, const CString& when, bool* failed) {
+    CString holdings = "select f.watertypeuserID from WaterTypeUser f where f.userID = " + number(userID);
+    CString leases = "select g.waterleaseID from WaterLease g where g.userID = " + number(userID);
+    if (st > 0) {
+        holdings += " and f.watersourcetypeID = " + number(st);
+        leases += " and " + leaseCounts("g.", number(st));
+    }
+    const CString sql = "select sum( a.waterOrder ) from WaterOrder a, Inventory o where a.inventoryID > 0 and "
+                        "o.inventoryID = a.inventoryID and ( o.watertypeuserID in ( " +
+                        holdings + " ) or o.waterleaseID in ( " + leases + " ) ) and " + when;
+    return sumOf(db, sql, failed);
+}
+
+CString overlap(CTime from, CTime to) { return quillard::GetDateSQLWHEREDateOverlapA(from, to); }
+
+// Today's midnight within an inventory's period (alias a).
+CString inEffectToday() {
+    const CTime now = CTime::GetCurrentTime();
+    const CString d = CTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0).Format("%m/%d/%Y 00:00:00");
+    return " AND CDate( '" + d + "' )  >= a.strt_dt AND CDate( '" + d + "' )  <= a.end_dt";
+}
+
+// A user's extra inventories of a source type (alias a), `when` their date
+// condition: own ones, then those of leases the user took, each lease once.
+double inventoriesOf(kestraneCDatabase& db, LONG userID, LONG watersourcetypeID, const CString& when) {
+    const CString st = number(watersourcetypeID), user = number(userID);
+    return sumOf(db, "select sum( a.inventory ) from inventory a, watertypeuser b where b.watertypeuserID = "
+                     "a.watertypeuserID and b.watersourcetypeID = " +
+                         st + " and b.userID = " + user + when) +
+           sumOf(db, "select sum( a.inventory ) from inventory a, waterlease g where g.waterleaseID = a.waterleaseID "
+                     "and g.userID = " +
+                         user + " and " + leaseCounts("g.", st) + when);
+}
+
+}  // namespace
+
+namespace quillard {
+
+UserOrderTotals userOrderTotals(kestraneCDatabase& database, LONG userID, CTime from, CTime to,
+                                LONG watersourcetypeID) {
+    UserOrderTotals t;
+    const CString when = overlap(from, to);
+    t.own = ownOrders(database, userID, watersourcetypeID, when, &t.failed);
+    t.leases = leaseOrders(database, userID, watersourcetypeID, nullptr, when, &t.failed);
+    t.inventories = inventoryOrders(database, userID, watersourcetypeID, when, &t.failed);
+    return t;
+}
+
+}  // namespace quillard
+
+// ---- ids by name
+
+LONG bookpageSQLReport::reportGetWaterSourceID(const char* name) {
+    if (!m_pDatabase) return -1;
+    return idOf(*m_pDatabase, "select watersourceID from WaterSource where name = " + quoted(name) +
+                                  " order by watersourceID");
+}
+
+LONG bookpageSQLReport::reportGetWaterSourceTypeID(LONG watersourceID, LONG waterTypeID) {
+    if (!m_pDatabase) return -1;
+    return idOf(*m_pDatabase, "select watersourcetypeID from WaterSourceType where watersourceID = " +
+                                  number(watersourceID) + " AND watertypeID = " + number(waterTypeID) +
+                                  " order by watersourcetypeID");
+}
+
+LONG bookpageSQLReport::reportGetWaterTypeID(const char* name) {
+    if (!m_pDatabase) return -1;
+    return idOf(*m_pDatabase,
+                "select waterTypeID from WaterType where name = " + quoted(name) + " order by waterTypeID");
+}
+
+// ---- inventories and shares
+
+CString bookpageSQLReport::reportGetInventories(LONG userID, LONG watersourcetypeID, double* total, int today) {
+    if (!m_pDatabase) return CString();
+    const double sum = inventoriesOf(*m_pDatabase, userID, watersourcetypeID, today ? inEffectToday() : CString());
+    if (total) *total = sum;
+    return twoDecimals(sum);
+}
+
+CString bookpageSQLReport::reportGetInventories(LONG userID, LONG watersourcetypeID, CTime from, CTime to,
+                                                double* total, int useDates) {
+    if (!m_pDatabase) return CString();
+    const double sum =
+        inventoriesOf(*m_pDatabase, userID, watersourcetypeID, useDates ? " AND " + overlap(from, to) : CString());
+    if (total) *total = sum;
+    return twoDecimals(sum);
+}
+
+CString bookpageSQLReport::reportGetShares(LONG userID, LONG watersourcetypeID, double* total) {
+    double sum = 0.0;
+    if (m_pDatabase)
+        sum = sumOf(*m_pDatabase,
+                    "select sum( b.waterShares ) from WaterTypeUser b where b.userID = " + number(userID) +
+                        " AND b.watersourcetypeID = " + number(watersourcetypeID) +
+                        " and b.waterShares > 0 and not exists ( select f.watertypeuserID from "
+                        "watercertificateinventory f where f.watertypeuserID = b.watertypeuserID and f.bValid <> 1 )");
+    if (total) *total = sum;
+    return twoDecimals(sum);
+}
+
+CString bookpageSQLReport::reportGetInventory(LONG userID, LONG watersourcetypeID, double* inventory) {
+    if (!m_pDatabase) return CString();
+    bool failed = false;
+    const double sum = sumOf(*m_pDatabase,
+                             "select sum( waterAcreFt ) from WaterTypeUser where userID = " + number(userID) +
+                                 " AND watersourcetypeID = " + number(watersourcetypeID),
+                             &failed);
+    if (failed) return CString();
+    if (inventory) *inventory = sum;
+    return twoDecimals(sum);
+}
+
+BOOL bookpageSQLReport::reportGetInventoryLeased(LONG userID, LONG watersourcetypeID, double* shares,
+                                                 double* inventory) {
+    if (!m_pDatabase) return FALSE;
+    BOOL any = FALSE;
+    eachRow<kestraneWaterLease>(
+        m_pDatabase->GetDatabase(),
+        "select * from WaterLease where watertypeuserID in ( select watertypeuserID from WaterTypeUser where userID = " +
+            number(userID) + " AND watersourcetypeID = " + number(watersourcetypeID) + " ) AND bValid = TRUE",
+        [&](const kestraneWaterLease& lease) {
+            if (shares) *shares += lease.waterShares;
+            if (inventory) *inventory += lease.waterAcreFt;
+            any = TRUE;
+        });
+    return any;
+}
+
+// ---- leases
+
+namespace {
+
+// Adds one lease to the outs; `allocation` is today's of the source type it
+// counts for. A lease stored without an allocation cannot be re-expressed:
+// its inventory adds 0.
+void addLease(kestraneCDatabase& db, const kestraneWaterLease& lease, double allocation, double* shares,
+              double* inventory, double* orders, int reexpress) {
+    if (lease.waterShares > 0.0 && shares) *shares += lease.waterShares;
+    double amount = lease.waterAcreFt;
+    if (reexpress) {
+        if (lease.shareAllocation == 0.0) {
+            plat::diag::log("report figures: lease %ld has no share allocation; its inventory adds 0",
+                            static_cast<long>(lease.waterleaseID));
+            amount = 0.0;
+        } else {
+            amount = quillard::dbSharesToAcreFt(quillard::dbAcreFtToShares(amount, lease.shareAllocation),
+                                                allocation);
+        }
+    }
+    if (inventory) *inventory += amount;
+    if (orders) *orders += db.GetLeaseOrderTotal(lease.waterleaseID);
+}
+
+double allocationOf(kestraneCDatabase& db, LONG watersourcetypeID) {
+    double a = 0.0;
+    db.GetShareAllocation(watersourcetypeID, &a);
+    return a > 0.0 ? a : 0.0;
+}
+
+// The source type a lease counts for.
+LONG leaseSourceType(kestraneCDatabase& db, const kestraneWaterLease& lease) {
+    if (lease.watersourcetypeID > 0) return lease.watersourcetypeID;
+    return idOf(db, "select watersourcetypeID from WaterTypeUser where watertypeuserID = " +
+                        number(lease.watertypeuserID));
+}
+
+}  // namespace
+
+int bookpageSQLReport::reportGetInventoryLeases(LONG userID, LONG watersourcetypeID, double* shares,
+                                                double* inventory, double* orders, int reexpress) {
+    if (!m_pDatabase) return FALSE;
+    const double a = reexpress ? allocationOf(*m_pDatabase, watersourcetypeID) : 0.0;
+    int any = FALSE;
+    eachRow<kestraneWaterLease>(m_pDatabase->GetDatabase(),
+                                "select * from WaterLease g where g.userID = " + number(userID) +
+                                    " AND g.bValid = TRUE and " + leaseCounts("g.", number(watersourcetypeID)),
+                                [&](const kestraneWaterLease& lease) {
+                                    addLease(*m_pDatabase, lease, a, shares, inventory, orders, reexpress);
+                                    any = TRUE;
+                                });
+    return any;
+}
+
+int bookpageSQLReport::reportGetInventoryLeases(LONG userID, const char* waterType, double* shares,
+                                                double* inventory, double* orders, int reexpress) {
+    if (!m_pDatabase) return FALSE;
+    const LONG type = reportGetWaterTypeID(waterType);
+    if (type < 0) return FALSE;
+    int any = FALSE;
+    // Each active lease whose source type (its own, else its lessor
+    // holding's) is of the water type.
+    eachRow<kestraneWaterLease>(
+        m_pDatabase->GetDatabase(),
+        "select * from WaterLease g where g.userID = " + number(userID) + " AND g.bValid = TRUE",
+        [&](const kestraneWaterLease& lease) {
+            const LONG st = leaseSourceType(*m_pDatabase, lease);
+            if (st <= 0) return;
+            if (idOf(*m_pDatabase, "select watertypeID from WaterSourceType where watersourcetypeID = " +
+                                       number(st)) != type)
+                return;
+            addLease(*m_pDatabase, lease, reexpress ? allocationOf(*m_pDatabase, st) : 0.0, shares, inventory,
+                     orders, reexpress);
+            any = TRUE;
+        });
+    return any;
+}
+
+int bookpageSQLReport::reportGetInventoryLeases(LONG watersourcetypeID, double* shares, double* inventory,
+                                                double* orders, int reexpress) {
+    if (!m_pDatabase) return FALSE;
+    const double a = reexpress ? allocationOf(*m_pDatabase, watersourcetypeID) : 0.0;
+    int any = FALSE;
+    eachRow<kestraneWaterLease>(m_pDatabase->GetDatabase(),
+                                "select * from WaterLease g where g.bValid = TRUE and " +
+                                    leaseCounts("g.", number(watersourcetypeID)),
+                                [&](const kestraneWaterLease& lease) {
+                                    addLease(*m_pDatabase, lease, a, shares, inventory, orders, reexpress);
+                                    any = TRUE;
+                                });
+    return any;
+}
+
+// ---- orders
+
+CString bookpageSQLReport::reportUserOrderTotal(LONG userID, LONG watersourcetypeID, CTime from, CTime to,
+                                                double* total) {
+    const double sum = m_pDatabase ? ownOrders(*m_pDatabase, userID, watersourcetypeID, overlap(from, to), nullptr)
+                                   : 0.0;
+    if (total) *total = sum;
+    return twoDecimals(sum);
+}
+
+CString bookpageSQLReport::reportUserOrderTotalLeases(LONG userID, LONG watersourcetypeID, CTime from, CTime to,
+                                                      double* total, int) {
+    const double sum =
+        m_pDatabase ? leaseOrders(*m_pDatabase, userID, watersourcetypeID, nullptr, overlap(from, to), nullptr)
+                    : 0.0;
+    if (total) *total = sum;
+    return twoDecimals(sum);
+}
+
+CString bookpageSQLReport::reportUserOrderTotalLeases(LONG userID, LONG watersourcetypeID,
+                                                      LONG watersharecategoryID, CTime from, CTime to,
+                                                      double* total, int) {
+    // Orders that lie inside the period, of leases of the source type and category.
+    const double sum = m_pDatabase ? leaseOrders(*m_pDatabase, userID, watersourcetypeID, &watersharecategoryID,
+                                                 quillard::GetDateSQLWHEREDateRangeA(from, to), nullptr)
+                                   : 0.0;
+    if (total) *total = sum;
+    return twoDecimals(sum);
+}
+
+CString bookpageSQLReport::reportUserOrderTotalInventories(LONG userID, LONG watersourcetypeID, CTime from,
+                                                           CTime to, double* total) {
+    const double sum =
+        m_pDatabase ? inventoryOrders(*m_pDatabase, userID, watersourcetypeID, overlap(from, to), nullptr) : 0.0;
+    if (total) *total = sum;
+    return twoDecimals(sum);
+}
+
+CString bookpageSQLReport::reportUsersBalOrderTotal(LONG userID, LONG watersourcetypeID, double* total) {
+    if (userID <= 0 || watersourcetypeID <= 0 || !m_pDatabase) return CString();
+    CTime from, to;
+    calendarRange(&from, &to);
+    // Seven calendar years around the from calendar's.
+    const int y = from.GetYear();
+    const CTime first(y - 3, 1, 1, 0, 0, 0), last(y + 3, 12, 31, 23, 59, 59);
+    const quillard::UserOrderTotals t = quillard::userOrderTotals(*m_pDatabase, userID, first, last, watersourcetypeID);
+    double sum = t.own;
+    if (t.leases > 0.0) sum += t.leases;
+    if (t.inventories > 0.0) sum += t.inventories;
+    if (total) *total = sum;
+    return twoDecimals(sum);
+}
+
+int bookpageSQLReport::reportOrdersTotalLeases(LONG watersourcetypeID, CTime from, CTime to, double* total, int) {
+    if (!m_pDatabase) return FALSE;
+    // The orders of active leases of the source type; the positive ones add.
+    HRESULT status = S_OK;
+    const CString orders = "from WaterOrder a, WaterLease g where a.waterleaseID > 0 and g.waterleaseID = "
+                           "a.waterleaseID and g.bValid = TRUE and " +
+                           leaseCounts("g.", number(watersourcetypeID)) + " and " + overlap(from, to);
+    const LONG count = m_pDatabase->GetTableID("select count( * ) " + orders, &status);
+    if (FAILED(status)) {
+        plat::diag::log("report figures: the lease orders could not be counted (%ld)", static_cast<long>(status));
+        return FALSE;
+    }
+    if (count <= 0) return FALSE;
+    if (total) *total += sumOf(*m_pDatabase, "select sum( a.waterOrder ) " + orders + " and a.waterOrder > 0");
+    return TRUE;
+}
+
+int bookpageSQLReport::reportGetOrdersLeases(LONG userID, LONG waterTypeID, double* total, int) {
+    if (waterTypeID < 0 || !m_pDatabase) return FALSE;
+    CTime from, to;
+    calendarRange(&from, &to);
+    // Each source type of the water type that an active lease of the user
+    // counts for, once however many leases reach it.
+    int any = FALSE;
+    eachRow<kestraneWaterSourceType>(
+        m_pDatabase->GetDatabase(),
+        "select * from WaterSourceType k where k.watertypeID = " + number(waterTypeID) +
+            " and exists ( select g.waterleaseID from WaterLease g where g.userID = " + number(userID) +
+            " and g.bValid = TRUE and " + leaseCounts("g.", "k.watersourcetypeID") + " )",
+        [&](const kestraneWaterSourceType& st) {
+            double v = 0.0;
+            reportUserOrderTotalLeases(userID, st.watersourcetypeID, from, to, &v, 1);
+            if (v > 0.0 && total) *total += v;
+            any = TRUE;
+        });
+    return any;
+}
+
+int bookpageSQLReport::reportGetOrdersLeases(LONG userID, const char* waterType, double* total, int flag) {
+    const LONG type = reportGetWaterTypeID(waterType);
+    if (type < 0) return FALSE;
+    return reportGetOrdersLeases(userID, type, total, flag);
+}
+
+BOOL bookpageSQLReport::reportGetOrdersLeasesSourceType(LONG userID, LONG watersourcetypeID, double* total, int) {
+    if (watersourcetypeID < 0 || !m_pDatabase) return FALSE;
+    // The user's first lease that counts for the source type.
+    LONG leaseCategory = -2;
+    LONG holdingID = -1;
+    eachRow<kestraneWaterLease>(m_pDatabase->GetDatabase(),
+                                "select * from WaterLease g where g.userID = " + number(userID) + " and " +
+                                    leaseCounts("g.", number(watersourcetypeID)) + " order by g.waterleaseID",
+                                [&](const kestraneWaterLease& lease) {
+                                    if (leaseCategory != -2 || holdingID != -1) return;
+                                    if (lease.watersourcetypeID > 0)
+                                        leaseCategory = lease.watersharecategoryID;
+                                    else
+                                        holdingID = lease.watertypeuserID;
+                                });
+    if (leaseCategory == -2 && holdingID == -1) return FALSE;
+    const LONG category =
+        holdingID != -1 ? idOf(*m_pDatabase, "select watersharecategoryID from WaterTypeUser where watertypeuserID = " +
+                                                 number(holdingID))
+                        : leaseCategory;
+    CTime from, to;
+    calendarRange(&from, &to);
+    double v = 0.0;
+    reportUserOrderTotalLeases(userID, watersourcetypeID, category, from, to, &v, 1);
+    if (v > 0.0 && total) *total += v;
+    return TRUE;
+}

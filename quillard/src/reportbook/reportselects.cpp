@@ -1,0 +1,403 @@
+// The "Reports" page's SQL: the select builders of the share, inventory and
+// order reports, the selection filter over a chain of selected entries, and
+// the statement of each report built in code.
+#include <string>
+
+#include "bookpagesqlreport.h"
+#include "quillard/dateranges.h"
+#include "quillard/reportparms.h"
+
+namespace {
+
+CString number(LONG value) { return CString(std::to_string(value)); }
+
+// A chain's ids as one condition on `column` (which ends with "in ( "):
+// " AND col in ( 12 ) ", or " AND ( col in ( 12,14 )  ) " for more than one.
+// The inventory reports open with " AND ( " and close with one more ") ".
+CString selectionFilter(const char* column, const _ReportIDWaterSourceType* chain, bool inventory) {
+    if (!chain) return CString();
+    const bool several = chain->next != nullptr;
+    CString text = inventory ? " AND ( " : " AND ";
+    if (several) text += "( ";
+    text += column;
+    text += number(chain->selectedID);
+    for (const _ReportIDWaterSourceType* r = chain->next; r; r = r->next) text += "," + number(r->selectedID);
+    text += " ) ";
+    if (several) text += " ) ";
+    if (inventory) text += ") ";
+    return text;
+}
+
+void put(CString* out, const char* text) {
+    if (out) *out = text;
+}
+
+constexpr const char* kGroupUser =
+    "group by a.nameL, a.nameF, a.nameM, a.userID, a.addr_ln_2, d.name, e.name ";
+constexpr const char* kGroupSource =
+    "group by d.name, e.name, a.nameL, a.nameF, a.nameM, a.userID, a.addr_ln_2 ";
+constexpr const char* kOrderUser = "order by a.nameL, a.nameF, a.nameM, a.userID, a.addr_ln_2, d.name, e.name";
+constexpr const char* kOrderSource = "order by d.name, e.name, a.nameL, a.nameF, a.nameM, a.userID, a.addr_ln_2";
+
+// The clauses of the share and primary share builders (their order-by ends with ";").
+void shareClauses(CString* groupBy, CString* orderBy, int asUser) {
+    put(groupBy, asUser ? kGroupUser : kGroupSource);
+    if (orderBy) *orderBy = CString(asUser ? kOrderUser : kOrderSource) + ";";
+}
+
+// ... and of the two inventory builders (no ";"; by source repeats two keys).
+void inventoryClauses(CString* groupBy, CString* orderBy, int asUser) {
+    put(groupBy, asUser ? kGroupUser : kGroupSource);
+    if (orderBy) *orderBy = asUser ? CString(kOrderUser) : CString(kOrderSource) + ", a.userID, a.addr_ln_2";
+}
+
+constexpr const char* kShareListUser =
+    "select a.userID, a.nameL, a.nameF, a.nameM, a.addr_ln_2 as Name, d.name as Source, e.name as Type, "
+    "sum( b.waterShares ) as Shares ";
+constexpr const char* kShareListSource =
+    "select a.userID, a.nameL, a.nameF, a.nameM, d.name as Source, e.name as Type, sum( b.waterShares ) as Shares, "
+    "a.addr_ln_2 as Name ";
+constexpr const char* kShareFrom = "from users a, WaterTypeUser b, WaterSourceType c, WaterSource d, WaterType e ";
+constexpr const char* kNoInactiveCertificate =
+    "not exists ( select f.watertypeuserID from watercertificateinventory f where f.watertypeuserID = "
+    "b.watertypeuserID and f.bValid <> 1 ) ";
+
+// The ownership of an order (alias a) by a user (e) in a source type (b):
+// its holding, its lease (by the lease's own source type when it names one,
+// else the lessor holding's), or its extra inventory of either.
+constexpr const char* kOrderOwnership =
+    "where ( ( a.userID > 0 and a.userID in ( select f.watertypeuserID from watertypeuser f where f.watertypeuserID "
+    "= a.userID and b.watersourcetypeID = f.watersourcetypeID and e.userID = f.userID  )  ) or ( a.waterleaseID > 0 "
+    "and ( a.waterleaseID in ( select g.waterleaseID from waterlease g, watertypeuser h where g.waterleaseID = "
+    "a.waterleaseID and g.watersourcetypeID <= 0 and h.watertypeuserID = g.watertypeuserID and b.watersourcetypeID = "
+    "h.watersourcetypeID and e.userID = g.userID ) or a.waterleaseID in ( select gg.waterleaseID from waterlease gg "
+    "where gg.waterleaseID = a.waterleaseID and gg.watersourcetypeID > 0 and b.watersourcetypeID = "
+    "gg.watersourcetypeID and e.userID = gg.userID ) )  ) or ( a.inventoryID > 0 and ( a.inventoryID in ( select "
+    "o.inventoryID from Inventory o, watertypeuser p where o.inventoryID = a.inventoryID and p.watertypeuserID = "
+    "o.watertypeuserID and b.watersourcetypeID = p.watersourcetypeID and e.userID = p.userID ) or a.inventoryID in ( "
+    "select q.inventoryID from Inventory q, waterlease r, watertypeuser s where q.inventoryID = a.inventoryID and "
+    "r.waterleaseID = q.waterleaseID and s.watertypeuserID = r.watertypeuserID and ( ( r.watersourcetypeID <= 0 and "
+    "b.watersourcetypeID = s.watersourcetypeID ) or ( r.watersourcetypeID > 0 and b.watersourcetypeID = "
+    "r.watersourcetypeID ) ) and e.userID = r.userID ) ) )  ) and c.watersourceID = b.watersourceID and "
+    "d.watertypeID = b.watertypeID ";
+
+constexpr const char* kOrderFrom = "from waterOrder a, watersourcetype b, watersource c, watertype d, users e ";
+
+CString dateOverlapA(CTime from, CTime to) { return quillard::GetDateSQLWHEREDateOverlapA(from, to); }
+
+// Reports 118 and 119: the schedules (c) of users (a) beside the orders (b)
+// they belong to. The three ownerships stand in one bracket, so the user and
+// date conditions hold for each, and the ownership goes through the lessor
+// holding's source type and category. A schedule made for one order is
+// listed with that order only.
+CString scheduleSQL(const char* selectList, const char* orderBy, CTime from, CTime to) {
+    return CString(selectList) +
+           "from users a, WaterOrder b, Schedule c where c.userID = a.userID and ( ( b.userID > 0 and b.userID in ( "
+           "select d.watertypeuserID from watertypeuser d where d.watertypeuserID = b.userID and d.userID = a.userID "
+           "and d.watersourcetypeID = c.watersourcetypeID and d.watersharecategoryID = c.watersharecategoryID  ) ) or "
+           "( b.waterleaseID > 0 and b.waterleaseID in ( select e.waterleaseID from waterlease e, watertypeuser f "
+           "where e.waterleaseID = b.waterleaseID and e.userID = a.userID and f.watertypeuserID = e.watertypeuserID "
+           "and f.watersourcetypeID = c.watersourcetypeID and f.watersharecategoryID = c.watersharecategoryID  ) ) or "
+           "( b.inventoryID > 0 and b.inventoryID in ( select g.inventoryID from inventory g where g.inventoryID = "
+           "b.inventoryID and ( ( g.watertypeuserID > 0 and g.watertypeuserID in ( select h.watertypeuserID from "
+           "watertypeuser h where h.watertypeuserID = g.watertypeuserID and h.userID = a.userID and "
+           "h.watersourcetypeID = c.watersourcetypeID and h.watersharecategoryID = c.watersharecategoryID  ) ) or ( "
+           "g.waterleaseID > 0 and g.waterleaseID in ( select i.waterleaseID from waterlease i, watertypeuser j where "
+           "i.waterleaseID = g.waterleaseID and j.watertypeuserID = i.watertypeuserID and i.userID = a.userID and "
+           "j.watersourcetypeID = c.watersourcetypeID and j.watersharecategoryID = c.watersharecategoryID  ) ) ) ) ) "
+           ") and ( c.waterorderID is NULL or c.waterorderID <= 0 or c.waterorderID = b.waterorderID ) and " +
+           quillard::GetDateSQLWHEREDateOverlapB(from, to) + orderBy;
+}
+
+constexpr const char* kSchedule118 =
+    "select a.userID, c.scheduleID, c.watersourcetypeID, c.watersharecategoryID, c.waterorderID, b.strt_dt, b.end_dt, "
+    "a.addr_ln_1 as Name, a.addr_ln_1 as Source, b.waterOrder as Orders, b.waterOrder as PerDay, c.strt_time as "
+    "StartTime, c.end_time as EndTime, b.waterOrder as SchedUoM ";
+constexpr const char* kSchedule119 =
+    "select a.userID, c.scheduleID, c.watersourcetypeID, c.watersharecategoryID, c.waterorderID, b.strt_dt, b.end_dt, "
+    "c.strt_time as StartTime, c.end_time as EndTime, a.addr_ln_1 as Name, a.addr_ln_1 as Source, b.waterOrder as "
+    "Orders, b.waterOrder as PerDay, b.waterOrder as SchedUoM ";
+
+constexpr const char* kLeaseSummary =
+    "select a.waterleaseID as LeaseID, a.strt_dt as Start, a.end_dt as End, d.nameL as Last, d.nameF as First, "
+    "d.nameM as M, c.nameL as PrimLast, c.nameF as PrimFirst, c.nameM as PM, a.waterShares as Shares, a.certificate "
+    "as Cert from WaterLease a, WaterTypeUser b, users c, users d where ";
+constexpr const char* kLeaseSummaryTail =
+    "b.watertypeuserID = a.watertypeuserID and c.userID = b.userID and d.userID = a.userID order by d.nameL, "
+    "d.nameF, d.nameM, a.strt_dt, a.end_dt, d.nameL, d.nameF, d.nameM, a.waterShares;";
+
+// The statement of the selection reports 4 to 9, 115 to 117 and 135 to 137.
+CString selectionSQL(bookpageSQLReport& page, LONG id, const _ReportIDWaterSourceType* first) {
+    if (!first) return CString();
+    CString group, order, where;
+    const int asUser = first->asUser;
+    auto* chain = const_cast<_ReportIDWaterSourceType*>(first);
+    switch (id) {
+        case 4: return page.reportInventorySELECT(&group, &order, &where, id, asUser, chain, nullptr, nullptr);
+        case 5: return page.reportInventorySELECT(&group, &order, &where, id, asUser, nullptr, chain, nullptr);
+        case 6: return page.reportInventorySELECT(&group, &order, &where, id, asUser, nullptr, nullptr, chain);
+        default: break;
+    }
+    if ((id >= 7 && id <= 9) || (id >= 115 && id <= 117)) {
+        static constexpr const char* kColumns[] = {"c.watersourcetypeID in ( ", "d.watersourceID in ( ",
+                                                   "e.waterTypeID in ( "};
+        const int k = static_cast<int>(id <= 9 ? id - 7 : id - 115);
+        const CString select = id <= 9 ? page.reportSharewLeaseSELECT(&group, &order, &where, id, asUser)
+                                       : page.reportPrimaryShareSELECT(&group, &order, &where, id, asUser);
+        return select + where + selectionFilter(kColumns[k], first, false) + group + order;
+    }
+    if (id >= 135 && id <= 137) {
+        static constexpr const char* kColumns[] = {"b.watersourcetypeID in ( ", "c.watersourceID in ( ",
+                                                   "d.waterTypeID in ( "};
+        const CString select =
+            page.reportOrderSELECT(&group, &order, &where, id, asUser, first->dateRange, first->from, first->to);
+        return select + where + selectionFilter(kColumns[id - 135], first, false) + group + order + ";";
+    }
+    return CString();
+}
+
+}  // namespace
+
+// ---- the select builders
+
+CString bookpageSQLReport::reportSharewLeaseSELECT(CString* groupBy, CString* orderBy, CString* where, int,
+                                                   int asUser) {
+    shareClauses(groupBy, orderBy, asUser);
+    CString text = CString(asUser ? kShareListUser : kShareListSource) + kShareFrom;
+    if (where)
+        text += CString(
+                    "where ( a.userID in ( select g.userID from waterlease g where g.watertypeuserID = "
+                    "b.watertypeuserID and g.bValid = 1 and ( ( g.watersourcetypeID <= 0 and c.watersourcetypeID = "
+                    "b.watersourcetypeID ) or ( g.watersourcetypeID > 0 and c.watersourcetypeID = g.watersourcetypeID "
+                    ") ) ) or ( a.userID = b.userID and c.watersourcetypeID = b.watersourcetypeID ) ) and ") +
+                kNoInactiveCertificate + "and d.watersourceID = c.watersourceID and e.waterTypeID = c.watertypeID ";
+    return text;
+}
+
+CString bookpageSQLReport::reportInventorySELECTWaterTypeUser(CString* groupBy, CString* orderBy, CString* where,
+                                                              int, int asUser) {
+    inventoryClauses(groupBy, orderBy, asUser);
+    CString text = asUser ? "select a.userID, a.nameL, a.nameF, a.nameM, a.addr_ln_2 as Name, d.name as Source, "
+                            "e.name as Type, sum( b.waterShares ) as PrimShares, sum( b.waterAcreFt ) as Inventory "
+                          : "select a.userID, a.nameL, a.nameF, a.nameM, d.name as Source, e.name as Type, sum( "
+                            "b.waterShares ) as PrimShares, sum( b.waterAcreFt ) as Inventory, a.addr_ln_2 as Name ";
+    text += "from users a, WaterTypeUser b, watersourcetype c, watersource d, watertype e where b.userID = a.userID "
+            "and c.watersourcetypeID = b.watersourcetypeID and d.watersourceID = c.watersourceID and e.watertypeID = "
+            "c.watertypeID ";
+    if (where) text += CString("and ") + kNoInactiveCertificate;
+    return text;
+}
+
+CString bookpageSQLReport::reportInventorySELECTLeaseUserOnly(CString* groupBy, CString* orderBy, CString* where,
+                                                              int, int asUser) {
+    inventoryClauses(groupBy, orderBy, asUser);
+    CString text = asUser ? "select a.userID, a.nameL, a.nameF, a.nameM, a.addr_ln_2 as Name, d.name as Source, "
+                            "e.name as Type, 0.0 as PrimShares, 0.0 as Inventory "
+                          : "select a.userID, a.nameL, a.nameF, a.nameM, d.name as Source, e.name as Type, 0.0 as "
+                            "PrimShares, 0.0 as Inventory, a.addr_ln_2 as Name ";
+    text += "from users a, WaterTypeUser b, watersourcetype c, watersource d, watertype e, waterlease f where "
+            "f.bValid = TRUE and a.userID not in ( select g.userID from watertypeuser g where g.userID = a.userID ) "
+            "and f.userID = a.userID and b.watertypeuserID = f.watertypeuserID and ( ( f.watersourcetypeID <= 0 and "
+            "c.watersourcetypeID = b.watersourcetypeID )or ( f.watersourcetypeID > 0 and c.watersourcetypeID = "
+            "f.watersourcetypeID ) ) and d.watersourceID = c.watersourceID and e.watertypeID = c.watertypeID ";
+    if (where)
+        text += "and not exists ( select h.watertypeuserID from watercertificateinventory h where h.watertypeuserID = "
+                "b.watertypeuserID and h.bValid <> 1 ) ";
+    return text;
+}
+
+CString bookpageSQLReport::reportPrimaryShareSELECT(CString* groupBy, CString* orderBy, CString* where, int,
+                                                    int asUser) {
+    shareClauses(groupBy, orderBy, asUser);
+    CString text = CString(asUser ? kShareListUser : kShareListSource) + kShareFrom;
+    if (where)
+        text += CString(
+                    "WHERE ( b.userID = a.userID and b.waterShares > 0.0 and c.watersourcetypeID = "
+                    "b.watersourcetypeID  ) and d.watersourceID = c.watersourceID and e.waterTypeID = c.watertypeID "
+                    "and ") +
+                kNoInactiveCertificate;
+    return text;
+}
+
+CString bookpageSQLReport::reportOrderSELECT(CString*, CString* orderBy, CString* where, int, int asUser,
+                                             int dateRange, CTime from, CTime to) {
+    put(orderBy, asUser ? "order by e.nameL, e.nameF, e.nameM, e.userID, c.name, d.name, a.strt_dt, a.end_dt"
+                        : "order by c.name, d.name, e.nameL, e.nameF, e.nameM, e.userID, a.strt_dt, a.end_dt");
+    if (where) {
+        *where = kOrderOwnership;
+        if (dateRange) *where += "and " + dateOverlapA(from, to) + " ";
+    }
+    return CString(asUser ? "select a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, e.addr_ln_1 as "
+                            "Name, e.addr_ln_1 as SourceType, a.waterOrder as Orders, a.waterOrder as PerDay "
+                          : "select a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, e.addr_ln_1 as "
+                            "SourceType, a.waterOrder as Orders, a.waterOrder as PerDay, e.addr_ln_1 as Name ") +
+           kOrderFrom;
+}
+
+CString bookpageSQLReport::reportInventorySELECT(CString* groupBy, CString* orderBy, CString* extra, int kind,
+                                                 int asUser, _ReportIDWaterSourceType* sourceTypes,
+                                                 _ReportIDWaterSource* sources, _ReportIDWaterType* types) {
+    const char* column = sourceTypes ? "c.watersourcetypeID in ( "
+                         : sources   ? "d.watersourceID in ( "
+                                     : "e.watertypeID in ( ";
+    const _ReportIDWaterSourceType* chain = sourceTypes ? sourceTypes : sources ? sources : types;
+    if (!chain) return CString();
+    CString group, order;
+    CString* g = groupBy ? groupBy : &group;
+    CString* o = orderBy ? orderBy : &order;
+    const CString test = selectionFilter(column, chain, true);
+    const CString more = extra ? *extra : CString();
+    CString text = reportInventorySELECTWaterTypeUser(g, o, extra, kind, asUser) + more + test + *g + *o + ";" + " ";
+    text += reportInventorySELECTLeaseUserOnly(g, o, extra, kind, asUser) + more + test + *g + ";";
+    return text;
+}
+
+// ---- the statements of the reports built in code
+
+CString bookpageSQLReport::reportVolumeSQL(int section, CTime from, CTime to) {
+    const CString bounds = CString("a.volume_dt >= CDate( '") + from.Format("%m/%d/%Y 00:00:00") +
+                           "') and a.volume_dt <= CDate( '" + to.Format("%m/%d/%Y 23:59:59") + "') ";
+    if (section == 1)
+        return "select a.watersourceID as SourceID, a.watertypeID as TypeID, a.volume_dt as DeliverDt, b.Name as "
+               "Source, a.comment as Comment, a.volume as Volume, a.volume as Orders, a.volume as Unused, a.volume "
+               "as PcntUnused from Volumes a, WaterSource b  where b.watersourceID = a.watersourceID and "
+               "a.watertypeID = -1 and " +
+               bounds + "order by b.name, a.volume_dt ASC;";
+    return "select a.watersourceID as SourceID, a.watertypeID as TypeID, a.volume_dt as DeliverDt, b.name as Source, "
+           "a.comment as Comment, a.volume as Volume, a.volume as Orders, a.volume as Unused, a.volume as PcntUnused "
+           "from Volumes a, WaterSource b, WaterType c where b.watersourceID = a.watersourceID and c.watertypeID = "
+           "a.watertypeID and " +
+           bounds + "order by b.name, c.name, a.volume_dt ASC;";
+}
+
+CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
+    switch (id) {
+        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 115:
+        case 116:
+        case 117:
+        case 135:
+        case 136:
+        case 137: return selectionSQL(*this, id, static_cast<const _ReportIDWaterSourceType*>(parm));
+        case 100: {
+            const auto* r = static_cast<const _ReportIDOrderWeekUsers*>(parm);
+            if (!r) return CString();
+            return CString(
+                       "select a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, e.addr_ln_1 as Name, "
+                       "e.addr_ln_1 as SourceType, a.waterOrder as Orders, a.waterOrder as PerDay, a.strt_dt as "
+                       "Start ") +
+                   kOrderFrom + kOrderOwnership + "and " + dateOverlapA(r->from, r->to) +
+                   "order by e.nameL, e.nameF, e.nameM, e.userID, a.strt_dt, c.name, d.name;";
+        }
+        case 102:
+            return CString(
+                       "select a.userID, a.waterleaseID, a.inventoryID, e.nameL as Last, e.nameF as First, e.nameM "
+                       "as M, c.name as Source, d.name as TypeCat, sum( a.waterOrder ) as Orders, sum( a.waterOrder "
+                       ") as Inventory ") +
+                   kOrderFrom + kOrderOwnership +
+                   "group by e.nameL, e.nameF, e.nameM, c.name, d.name, a.userID, a.waterleaseID, a.inventoryID "
+                   "order by e.nameL, e.nameF, e.nameM, c.name, d.name, a.userID, a.waterleaseID, a.inventoryID;";
+        case 103: return CString(kLeaseSummary) + kLeaseSummaryTail;
+        case 126: return CString(kLeaseSummary) + "a.bValid = 1 and " + kLeaseSummaryTail;
+        case 104:
+            return "select a.waterleaseID as LeaseID, a.strt_dt as Start, a.end_dt as End, b.nameL as Last, b.nameF as "
+                   "First, b.nameM as M, a.waterShares as Shares, a.waterAcreFt as Inventory, a.shareAllocation as "
+                   "Alloc, a.certificate as Cert, a.bValid as Valid from WaterLease a, users b where b.userID = "
+                   "a.userID order by b.nameL, b.nameF, b.nameM, a.strt_dt, a.end_dt;";
+        case 106:
+            return CString(
+                       "select e.nameL as Last, e.nameF as First, e.nameM as M, a.userID, a.waterleaseID as LeaseID, "
+                       "a.inventoryID, c.name as Source, a.waterOrder as Orders, a.watergateID, e.addr_ln_2 as Gate, "
+                       "a.strt_dt as Start ") +
+                   kOrderFrom + kOrderOwnership + "order by a.strt_dt, a.end_dt, a.waterorderID;";
+        case 118:
+        case 119: {
+            const auto* r = static_cast<const _ReportIDSchedule*>(parm);
+            if (!r) return CString();
+            return id == 118 ? scheduleSQL(kSchedule118,
+                                           "order by a.nameL, a.nameF, a.nameM, c.watersourcetypeID, "
+                                           "c.watersharecategoryID, c.strt_time, c.waterorderID DESC;",
+                                           r->from, r->to)
+                             : scheduleSQL(kSchedule119,
+                                           "order by c.strt_time, a.nameL, a.nameF, a.nameM, c.watersourcetypeID, "
+                                           "c.watersharecategoryID, c.waterorderID DESC;",
+                                           r->from, r->to);
+        }
+        case 121:
+        case 122: {
+            const auto* r = static_cast<const _ReportIDUserOrderTotalsSource*>(parm);
+            if (!r) return CString();
+            return CString(
+                       "select a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, e.addr_ln_1 as Source, "
+                       "e.addr_ln_1 as Name, a.waterOrder as Orders, a.waterOrder as PerDay ") +
+                   kOrderFrom + kOrderOwnership + " AND " + dateOverlapA(r->from, r->to) +
+                   (id == 122 ? "order by c.name, e.nameL, e.nameF, e.nameM, e.userID"
+                              : "order by c.name, d.name, e.nameL, e.nameF, e.nameM, e.userID") +
+                   ";";
+        }
+        case 123: {
+            const auto* r = static_cast<const _ReportIDGateOrder*>(parm);
+            if (!r) return CString();
+            // The gate orders go by the lessor holding's source type.
+            return CString(
+                       "select a.watergateID, a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, "
+                       "e.addr_ln_2 as Gate, e.addr_ln_2 as Name, a.waterOrder as Orders, a.waterOrder as PerDay, "
+                       "e.addr_ln_2 as Delivered from waterOrder a, watersourcetype b, watersource c, watertype d, "
+                       "users e, WaterGate k where ( ( a.userID > 0 and a.userID in ( select f.watertypeuserID from "
+                       "watertypeuser f where f.watertypeuserID = a.userID and b.watersourcetypeID = "
+                       "f.watersourcetypeID and e.userID = f.userID  )  ) or ( a.waterleaseID > 0 and "
+                       "a.waterleaseID in ( select g.waterleaseID from waterlease g, watertypeuser h where "
+                       "g.waterleaseID = a.waterleaseID and h.watertypeuserID = g.watertypeuserID and "
+                       "b.watersourcetypeID = h.watersourcetypeID and e.userID = g.userID  )  ) or ( a.inventoryID > "
+                       "0 and ( a.inventoryID in ( select o.inventoryID from Inventory o, watertypeuser p where "
+                       "o.inventoryID = a.inventoryID and p.watertypeuserID = o.watertypeuserID and "
+                       "b.watersourcetypeID = p.watersourcetypeID and e.userID = p.userID ) or a.inventoryID in ( "
+                       "select q.inventoryID from Inventory q, waterlease r, watertypeuser s where q.inventoryID = "
+                       "a.inventoryID and r.waterleaseID = q.waterleaseID and s.watertypeuserID = r.watertypeuserID "
+                       "and b.watersourcetypeID = s.watersourcetypeID and e.userID = r.userID ) ) )  ) and "
+                       "c.watersourceID = b.watersourceID and d.watertypeID = b.watertypeID  AND ") +
+                   dateOverlapA(r->from, r->to) +
+                   " and a.watergateID > 0 and k.watergateID = a.watergateID order by k.name, e.nameL, e.nameF, "
+                   "e.nameM;";
+        }
+        case 134:
+            return "select a.userID, a.watersourcetypeID, a.watersharecategoryID, a.watertypeuserID, "
+                   "e.shareAllocation, a.waterShares, a.waterAcreFt, b.addr_ln_2 as User, b.addr_ln_2  as Source, "
+                   "a.waterAcreFt as Inventory100, a.waterAcreFt as Inventory from watertypeuser a, users b, "
+                   "watersourcetype c, watersource d, watertype e where b.userID = a.userID and c.watersourcetypeID "
+                   "= a.watersourcetypeID and d.watersourceID = c.watersourceID and e.watertypeID = c.watertypeID "
+                   "order by a.userID, d.name;";
+        case 138:
+            return "select a.watercertificateID, b.addr_ln_2 as Name, a.certificateName as ID, b.addr_ln_2 as Source, "
+                   "a.amtShares as Shares, a.dtTo as DateOf from watercertificate a, users b where b.userID = "
+                   "a.userIDTo order by b.nameL, b.nameF, b.nameM, a.certificateName, a.dtTo, a.userIDTo, "
+                   "a.userIDFrom;";
+        case 139:
+            return "select b.watercertificateinventoryID, c.addr_ln_2 as Name, a.certificateName as ID, c.addr_ln_2 as "
+                   "Source, d.waterShares as Shares, d.waterAcreFt as Inventory from watercertificate a, "
+                   "watercertificateinventory b, users c, watertypeuser d where b.watercertificateID = "
+                   "a.watercertificateID and b.bValid = " +
+                   number(1) +
+                   " and c.userID = a.userIDTo and d.watertypeuserID = b.watertypeuserID order by a.certificateName, "
+                   "c.nameL, c.nameF, c.nameM, a.dtTo;";
+        case 140:
+            return "select b.watercertificateinventoryID, e.waterorderID, c.addr_ln_2 as Name, a.certificateName as "
+                   "ID, c.addr_ln_2 as Source, e.waterOrder as Orders, e.strt_dt as Start, e.end_dt as End from "
+                   "watercertificate a, watercertificateinventory b, users c, watertypeuser d, waterorder e where "
+                   "b.watercertificateID = a.watercertificateID and c.userID = a.userIDTo and d.watertypeuserID = "
+                   "b.watertypeuserID and e.userID = d.watertypeuserID order by a.certificateName, c.nameL, c.nameF, "
+                   "c.nameM, e.strt_dt, e.end_dt;";
+        case 147:
+            return "select distinct a.watersourcetypeID, a.watersharecategoryID, d.name, c.name as Source, 0.0 as "
+                   "AvgUoMPerDay, 0.0 as UoMMinimum, 0.0 as UoMAverage, 0.0 as UoMMaximum from WaterTypeUser a, "
+                   "WaterSourceType b, WaterSource c, WaterType d where b.watersourcetypeID = a.watersourcetypeID and "
+                   "c.watersourceID = b.watersourceID and d.watertypeID = b.watertypeID order by c.name, d.name, "
+                   "a.watersharecategoryID;";
+        default: return CString();
+    }
+}

@@ -1,0 +1,193 @@
+// The "Reports" page's reports built in code run from the page: titles and
+// rows in the result view, the engine's switches as they were found, and
+// the delivered volumes in their two sections or the box that says there
+// are none.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "brastow/bookmfcsql.h"
+#include "brastow/bookmfcsqlbooksql.h"
+#include "quillard/quillardbookreport.h"
+#include "quillard/reportparms.h"
+#include "reportdistrict.h"
+
+using namespace reporttest;
+
+namespace {
+
+class ReportExecTest : public ReportDistrict {
+protected:
+    void volume(LONG source, LONG type, double amount, const std::string& when) {
+        db->exec("insert into Volumes (watersourceID, watertypeID, volume, volume_dt, comment) values (" +
+                 std::to_string(source) + ", " + std::to_string(type) + ", " + std::to_string(amount) + ", '" + when +
+                 "', 'run')");
+    }
+    LONG volumes() {
+        _ReportIDVolumes r;
+        r.from = CTime(2026, 3, 2, 0, 0, 0);
+        r.to = CTime(2026, 3, 8, 0, 0, 0);
+        r.carried = new keyValuePairList(1);
+        return page->bookpageReportExecReport(113, &r);
+    }
+};
+
+size_t count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST_P(ReportExecTest, DeliveredVolumesWithoutDeliveriesSaySoInTheirBox) {
+    volume(kNorth, -1, 50.0, "2026-03-01 23:59:59");  // the day before
+    volume(kNorth, -1, 60.0, "2026-03-09 00:00:00");  // the day after
+    desk.clearBoxes();
+    EXPECT_EQ(volumes(), S_OK);
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(desk.boxes()[0].caption, "Volue Delivery");
+    EXPECT_EQ(desk.boxes()[0].text, "There are no volume deliveries posted for\ndate range : 03/02/26 - 03/08/26");
+}
+
+TEST_P(ReportExecTest, DeliveredVolumesRunOneSectionPerKindWhoseTotalsDoNotMix) {
+    volume(kNorth, -1, 100.0, "2026-03-03 09:00:00");
+    volume(kSmiths, -1, 20.0, "2026-03-04 09:00:00");
+    volume(kNorth, kClassA, 7.0, "2026-03-08 15:00:00");  // the last day, in the afternoon
+    desk.clearBoxes();
+    bookMfcSQL* engine = report->pMfcSQL;
+    engine->bTotalsAtEnd = TRUE;
+    engine->bResultShow = TRUE;
+    engine->bResultRecreate = TRUE;
+    EXPECT_EQ(volumes(), S_OK);
+    EXPECT_TRUE(desk.boxes().empty());
+    const std::string text = resultText();
+    EXPECT_EQ(count(text, "run"), 3u) << text;
+    const size_t second = text.find("Delivered UoM Source Type Volumes");
+    ASSERT_NE(second, std::string::npos) << text;
+    const std::string first = text.substr(0, second), rest = text.substr(second);
+    EXPECT_NE(first.find("Delivered UoM Source Volumes"), std::string::npos) << text;
+    EXPECT_EQ(count(first, "120.00"), 6u) << first;  // sub-totals and totals of three columns
+    EXPECT_EQ(count(rest, "120.00"), 0u) << rest;
+    EXPECT_EQ(count(rest, "127.00"), 0u) << rest;
+    EXPECT_NE(rest.find("Totals"), std::string::npos) << rest;
+    EXPECT_TRUE(engine->bTotalsAtEnd);
+    EXPECT_TRUE(engine->bResultShow);
+    EXPECT_TRUE(engine->bResultRecreate);
+    EXPECT_EQ(engine->MfcSQLGetBookReport(), nullptr);
+
+    // A source-type delivery alone: its section runs, the other writes nothing.
+    db->exec("delete from Volumes where watertypeID = -1");
+    EXPECT_EQ(volumes(), S_OK);
+    const std::string alone = resultText();
+    EXPECT_EQ(alone.find("Delivered UoM Source Volumes"), std::string::npos) << alone;
+    EXPECT_NE(alone.find("Delivered UoM Source Type Volumes"), std::string::npos) << alone;
+    EXPECT_EQ(count(alone, "run"), 1u) << alone;
+    EXPECT_TRUE(desk.boxes().empty());
+}
+
+TEST_P(ReportExecTest, EachReportRunsFromThePageWithItsTitleAndLeavesTheEngineAsItFoundIt) {
+    order(kAbbottNorthA, -1, -1, 10.0, "2026-03-02", "2026-03-06", 1);
+    order(-1, kLeaseNamingSmithsA, -1, 5.0, "2026-03-04", "2026-03-04");
+    db->exec("insert into WaterGateUser (watergateID, userID) values (1, 1)");
+    const CTime from(2026, 3, 2, 0, 0, 0), to(2026, 3, 8, 23, 59, 59);
+    auto selection = [&](LONG id) {
+        auto* r = new _ReportIDWaterSourceType;
+        r->selectedID = id;
+        r->next = new _ReportIDWaterSourceType;
+        r->next->selectedID = kSmithsA;
+        r->dates = new _ReportIDOrderWeekUsers;
+        r->from = from, r->to = to;
+        return r;
+    };
+    struct Case {
+        LONG id;
+        const char* title;
+        const char* listed;  // a text of the rows
+    };
+    const Case cases[] = {
+        {4, "Water Source Type Inventory", "20.00"},    {7, "Water Source & Type Shares", "4.00"},
+        {115, "Water Source & Type Primary Shares", "Smith's Creek"}, {135, "Water Source Type Order", "10.00"},
+        {100, "User Orders", "5.00"},                   {102, "User Order Balances", "Smith's Creek"},
+        {103, "Leases Summary", "O'Brien"},             {104, "Leases Inventory Summary", "Baker"},
+        {106, "User Orders Itemized", "Smith's Creek"}, {118, "Order Schedules", ""},
+        {121, "Source/Type User Orders", "10.00"},      {122, "Source User Orders", "10.00"},
+        {123, "Meter/Gate Orders", "10.00"},            {126, "Current Leases Summary", "O'Brien"},
+        {134, "Primary Shareholder Inventory Threshold", ""}, {138, "Water Certificates", ""},
+        {139, "Water Certificate Inventory", ""},       {140, "Water Certificate Order", ""},
+        {147, "Usage Projection Estimates", "North Canal"},
+    };
+    bookMfcSQL* engine = report->pMfcSQL;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        engine->bWantTotals = FALSE;
+        engine->bWantSubTotals = FALSE;
+        engine->bTotalsAtEnd = FALSE;
+        engine->bResultShow = FALSE;
+        engine->bResultRecreate = TRUE;
+        engine->bWantTitles = TRUE;
+        _ReportIDOrderWeekUsers week;
+        _ReportIDOrderBalance balance;
+        _ReportIDSchedule schedule;
+        _ReportIDUserOrderTotalsSource source;
+        _ReportIDGateOrder gate;
+        _ReportIDThreshold threshold;
+        _ReportIDProjection projection;
+        week.from = schedule.from = source.from = gate.from = projection.from = from;
+        week.to = schedule.to = source.to = gate.to = projection.to = to;
+        threshold.threshold = 10.0;
+        std::unique_ptr<_ReportIDWaterSourceType> chain;
+        void* parm = nullptr;
+        switch (c.id) {
+            case 4:
+            case 7:
+            case 115:
+            case 135: chain.reset(selection(kNorthA)); parm = chain.get(); break;
+            case 100: parm = &week; break;
+            case 102: parm = &balance; break;
+            case 118: parm = &schedule; break;
+            case 121:
+            case 122: parm = &source; break;
+            case 123: parm = &gate; break;
+            case 134: parm = &threshold; break;
+            case 147: parm = &projection; break;
+            default: break;
+        }
+        EXPECT_EQ(page->bookpageReportExecReport(c.id, parm), S_OK);
+        const std::string text = resultText();
+        EXPECT_NE(text.find(c.title), std::string::npos) << text;
+        EXPECT_NE(text.find(c.listed), std::string::npos) << text;
+        EXPECT_FALSE(engine->bWantTotals);
+        EXPECT_FALSE(engine->bWantSubTotals);
+        EXPECT_FALSE(engine->bTotalsAtEnd);
+        EXPECT_FALSE(engine->bResultShow);
+        EXPECT_TRUE(engine->bWantTitles);
+        EXPECT_EQ(page->writer()->reportGetParm(), nullptr);
+        EXPECT_EQ(engine->MfcSQLGetBookReport(), nullptr);
+    }
+    // A report that needs its record runs nothing without one.
+    EXPECT_EQ(page->bookpageReportExecReport(100, nullptr), E_UNEXPECTED);
+    EXPECT_EQ(page->bookpageReportExecReport(113, nullptr), E_UNEXPECTED);
+}
+
+TEST_P(ReportExecTest, InventoryTotalsKeptByTheWriterStandUnderPrimSharesAndInventoryWithOrWithoutAsUser) {
+    for (int asUser : {0, 1}) {
+        SCOPED_TRACE(asUser);
+        _ReportIDWaterSourceType r;
+        r.selectedID = kNorthA;
+        r.asUser = static_cast<int8_t>(asUser);
+        r.shareTotal = 12.5;
+        r.inventoryTotal = 34.25;
+        EXPECT_EQ(page->bookpageReportExecReport(4, &r), S_OK);
+        const std::string text = resultText();
+        const size_t totals = text.rfind("Totals");
+        ASSERT_NE(totals, std::string::npos) << text;
+        const std::string line = text.substr(totals);
+        ASSERT_NE(line.find("12.50"), std::string::npos) << line;
+        EXPECT_LT(line.find("12.50"), line.find("34.25")) << line;
+        EXPECT_EQ(r.resetTotals, 1);
+    }
+}
+
+KESTRANE_ON_EACH_DATABASE(ReportExecTest);

@@ -1,0 +1,217 @@
+// The statements of the "Reports" page's reports built in code: the
+// selection filter for one and for several entries, "As User", the order
+// date range, and every statement run on each database over a small
+// district, with the rows that show who is listed.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/sqlrewrite.h"
+#include "quillard/reportparms.h"
+#include "reportdistrict.h"
+
+using reporttest::ReportDistrict;
+using namespace reporttest;
+
+namespace {
+
+class ReportSqlTest : public ReportDistrict {};
+
+// A selection chain of these ids; the first carries the options.
+std::unique_ptr<_ReportIDWaterSourceType> chain(const std::vector<LONG>& ids, int asUser, int dateRange) {
+    auto first = std::make_unique<_ReportIDWaterSourceType>();
+    _ReportIDWaterSourceType* current = first.get();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (i > 0) current = current->next = new _ReportIDWaterSourceType;
+        current->selectedID = ids[i];
+    }
+    first->asUser = static_cast<int8_t>(asUser);
+    first->dateRange = dateRange;
+    first->from = CTime(2026, 3, 2, 0, 0, 0);
+    first->to = CTime(2026, 3, 8, 23, 59, 59);
+    return first;
+}
+
+// The statements of a text, each without its ";".
+std::vector<std::string> statements(const std::string& text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t semi; (semi = text.find(';', start)) != std::string::npos; start = semi + 1)
+        out.push_back(text.substr(start, semi - start));
+    if (text.find_first_not_of(' ', start) != std::string::npos) out.push_back(text.substr(start));
+    return out;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST_P(ReportSqlTest, SelectionReportsFilterTheirEntriesPlaceNameAndRunOnTheDatabase) {
+    struct Case {
+        LONG id;
+        const char* column;  // the filter's column
+        bool inventory;      // two statements, the filter in its own bracket
+    };
+    const Case cases[] = {
+        {4, "c.watersourcetypeID in ( ", true}, {5, "d.watersourceID in ( ", true},
+        {6, "e.watertypeID in ( ", true},       {7, "c.watersourcetypeID in ( ", false},
+        {8, "d.watersourceID in ( ", false},    {9, "e.waterTypeID in ( ", false},
+        {115, "c.watersourcetypeID in ( ", false}, {116, "d.watersourceID in ( ", false},
+        {117, "e.waterTypeID in ( ", false},    {135, "b.watersourcetypeID in ( ", false},
+        {136, "c.watersourceID in ( ", false},  {137, "d.waterTypeID in ( ", false},
+    };
+    for (const Case& c : cases) {
+        for (int asUser : {0, 1}) {
+            for (int dateRange : {0, 1}) {
+                for (const std::vector<LONG>& ids : {std::vector<LONG>{1}, std::vector<LONG>{1, 2}}) {
+                    SCOPED_TRACE(std::to_string(c.id) + (asUser ? " as user" : "") + (dateRange ? " dates" : "") +
+                                 " entries " + std::to_string(ids.size()));
+                    auto first = chain(ids, asUser, dateRange);
+                    const std::string sql = page->reportStatement(c.id, first.get()).str();
+                    const std::string open = c.inventory ? " AND ( " : " AND ";
+                    const std::string filter =
+                        ids.size() == 1 ? open + c.column + "1 ) " : open + "( " + c.column + "1,2 )  ) ";
+                    EXPECT_TRUE(has(sql, filter + (c.inventory ? ") " : ""))) << sql;
+                    const std::vector<std::string> parts = statements(sql);
+                    ASSERT_EQ(parts.size(), c.inventory ? 2u : 1u) << sql;
+                    for (const std::string& part : parts) {
+                        // "As User" moves Name from last to fifth (sixth, after
+                        // the order's dates, in the order reports).
+                        const auto items = plat::db::selectItems(part);
+                        ASSERT_GE(items.size(), 7u) << part;
+                        if (asUser)
+                            EXPECT_EQ(items[c.id >= 135 ? 5 : 4].alias, "Name") << part;
+                        else
+                            EXPECT_EQ(items.back().alias, "Name") << part;
+                        EXPECT_NO_THROW(db->rows(part)) << part;
+                    }
+                    // The order date range only where it is asked for.
+                    EXPECT_EQ(has(sql, "a.strt_dt <= CDate( '03/08/2026 23:59:59' )"), c.id >= 135 && dateRange != 0)
+                        << sql;
+                    // Grouping and sorting by user first with "As User".
+                    if (c.id < 135)
+                        EXPECT_EQ(has(sql, "group by a.nameL"), asUser != 0) << sql;
+                    else
+                        EXPECT_EQ(has(sql, "order by e.nameL"), asUser != 0) << sql;
+                }
+            }
+        }
+    }
+    // Whole texts around the filter, for one and for two source types.
+    auto text = [&](LONG id, std::vector<LONG> ids) { return page->reportStatement(id, chain(ids, 0, 0).get()).str(); };
+    EXPECT_TRUE(has(text(7, {12}), "c.watertypeID  AND c.watersourcetypeID in ( 12 ) group by d.name, e.name, a.nameL"));
+    EXPECT_TRUE(has(text(7, {12, 14}), " AND ( c.watersourcetypeID in ( 12,14 )  ) group by d.name"));
+    EXPECT_TRUE(has(text(135, {12}), "and d.watertypeID = b.watertypeID  AND b.watersourcetypeID in ( 12 ) order by "
+                                     "c.name, d.name, e.nameL, e.nameF, e.nameM, e.userID, a.strt_dt, a.end_dt;"));
+    const std::string inventory = text(4, {12});
+    EXPECT_TRUE(has(inventory, " AND ( c.watersourcetypeID in ( 12 ) ) group by d.name")) << inventory;
+    // The first statement ends after its order-by clause, the second after its group-by clause.
+    const std::string firstEnd = "d.name, e.name, a.nameL, a.nameF, a.nameM, a.userID, a.addr_ln_2, a.userID, a.addr_ln_2;";
+    EXPECT_EQ(inventory.find(';'), inventory.find(firstEnd) + firstEnd.size() - 1);
+    EXPECT_TRUE(has(inventory, "a.userID, a.addr_ln_2; select")) << inventory;
+}
+
+TEST_P(ReportSqlTest, ShareAndInventoryReportsListLesseesAndLeaveOutWhatTheyShouldNot) {
+    auto rows = [&](LONG id, std::vector<LONG> ids, size_t part) {
+        auto first = chain(ids, 0, 0);
+        return db->rows(statements(page->reportStatement(id, first.get()).str()).at(part));
+    };
+    auto names = [](const testsupport::Rows& r) {
+        std::multiset<std::string> out;
+        for (const auto& row : r) out.insert(row.at(1));
+        return out;
+    };
+    // North A: Abbott holds it, O'Brien leases it; Baker's lease of it is inactive.
+    EXPECT_EQ(names(rows(7, {kNorthA}, 0)), (std::multiset<std::string>{"Abbott", "O'Brien"}));
+    // Inventories: holders in the first statement, the lease-only O'Brien in the second with 0.
+    EXPECT_EQ(names(rows(4, {kNorthA}, 0)), (std::multiset<std::string>{"Abbott"}));
+    const auto leaseOnly = rows(4, {kNorthA, kSmithsA}, 1);
+    EXPECT_EQ(names(leaseOnly), (std::multiset<std::string>{"O'Brien", "O'Brien"}));
+    for (const auto& row : leaseOnly) EXPECT_EQ(std::stod(row.at(6)), 0.0);
+    // Primary shares leave out a holding without shares; the share report keeps it.
+    EXPECT_TRUE(rows(115, {kNorthB}, 0).empty());
+    EXPECT_EQ(names(rows(7, {kNorthB}, 0)), (std::multiset<std::string>{"Abbott"}));
+    // A holding tied to an inactive certificate inventory is left out.
+    db->exec("insert into watercertificateinventory (watercertificateID, watertypeuserID, bValid) values (1, 1, 2)");
+    EXPECT_EQ(names(rows(7, {kNorthA}, 0)), (std::multiset<std::string>{}));
+    EXPECT_TRUE(rows(4, {kNorthA}, 0).empty());
+}
+
+TEST_P(ReportSqlTest, EveryFixedStatementRunsAndOrdersGoUnderTheSourceTypeTheyDrawOn) {
+    order(kAbbottNorthA, -1, -1, 10.0, "2026-03-02", "2026-03-06", 1);
+    order(-1, kLeaseNamingSmithsA, -1, 5.0, "2026-03-04", "2026-03-04");
+    order(-1, -1, 1, 7.0, "2026-03-05", "2026-03-05");
+    db->exec("insert into Volumes (watersourceID, watertypeID, volume, volume_dt, comment) values "
+             "(1, -1, 100.0, '2026-03-03 09:00:00', 'x')");
+    db->exec("insert into Schedule (waterorderID, userID, watersourcetypeID, watersharecategoryID, strt_time, "
+             "end_time, bIsTurn) values (1, 1, 1, 1, '2026-03-02 06:00:00', '2026-03-02 18:00:00', 0)");
+    const CTime from(2026, 3, 2, 0, 0, 0), to(2026, 3, 8, 23, 59, 59);
+    _ReportIDOrderWeekUsers week;
+    week.from = from, week.to = to;
+    _ReportIDSchedule schedule;
+    schedule.from = from, schedule.to = to;
+    _ReportIDUserOrderTotalsSource source;
+    source.from = from, source.to = to;
+    _ReportIDGateOrder gate;
+    gate.from = from, gate.to = to;
+    struct Case {
+        LONG id;
+        void* parm;
+        size_t rows;
+    };
+    const Case cases[] = {{100, &week, 3},    {102, nullptr, 3}, {103, nullptr, 3}, {104, nullptr, 3},
+                          {106, nullptr, 3},  {118, &schedule, 1}, {119, &schedule, 1}, {121, &source, 3},
+                          {122, &source, 3},  {123, &gate, 1},   {126, nullptr, 2}, {134, nullptr, 4},
+                          {138, nullptr, 0},  {139, nullptr, 0}, {140, nullptr, 0}, {147, nullptr, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const std::string sql = page->reportStatement(c.id, c.parm).str();
+        ASSERT_FALSE(sql.empty());
+        testsupport::Rows r;
+        ASSERT_NO_THROW(r = db->rows(sql)) << sql;
+        EXPECT_EQ(r.size(), c.rows) << sql;
+    }
+    for (int section : {1, 2}) {
+        testsupport::Rows r;
+        ASSERT_NO_THROW(r = db->rows(bookpageSQLReport::reportVolumeSQL(section, from, to).str()));
+        EXPECT_EQ(r.size(), section == 1 ? 1u : 0u);
+    }
+    // The order on the lease that names Smith's A is listed under it, by O'Brien.
+    const auto rows100 = db->rows(page->reportStatement(102, nullptr).str());
+    bool leaseRow = false;
+    for (const auto& row : rows100)
+        if (row.at(1) == std::to_string(kLeaseNamingSmithsA)) {
+            leaseRow = true;
+            EXPECT_EQ(row.at(3), "O'Brien");
+            EXPECT_EQ(row.at(6), "Smith's Creek");
+        }
+    EXPECT_TRUE(leaseRow);
+}
+
+TEST_P(ReportSqlTest, SchedulesAreListedWithTheirOwnOrderAndUserInsideTheRange) {
+    // Abbott's own order in the week, one of his a month later, and Baker's in the week.
+    order(kAbbottNorthA, -1, -1, 10.0, "2026-03-02", "2026-03-06");
+    order(kAbbottNorthA, -1, -1, 4.0, "2026-04-06", "2026-04-07");
+    order(kBakerSmithsA, -1, -1, 6.0, "2026-03-03", "2026-03-03");
+    const char* insert = "insert into Schedule (waterorderID, userID, watersourcetypeID, watersharecategoryID, "
+                         "strt_time, end_time, bIsTurn) values ";
+    db->exec(std::string(insert) + "(1, 1, 1, 1, '2026-03-02 06:00:00', '2026-03-02 18:00:00', 0)");
+    db->exec(std::string(insert) + "(2, 1, 1, 1, '2026-04-06 06:00:00', '2026-04-06 18:00:00', 0)");
+    db->exec(std::string(insert) + "(3, 2, 3, 1, '2026-03-03 06:00:00', '2026-03-03 09:00:00', 0)");
+    _ReportIDSchedule schedule;
+    schedule.from = CTime(2026, 3, 2, 0, 0, 0);
+    schedule.to = CTime(2026, 3, 8, 23, 59, 59);
+    for (LONG id : {118L, 119L}) {
+        SCOPED_TRACE(id);
+        const auto r = db->rows(page->reportStatement(id, &schedule).str());
+        // (user, schedule) pairs: each schedule once, beside its own order, in the range.
+        std::multiset<std::pair<std::string, std::string>> pairs;
+        for (const auto& row : r) pairs.insert({row.at(0), row.at(1)});
+        EXPECT_EQ(pairs, (std::multiset<std::pair<std::string, std::string>>{{"1", "1"}, {"2", "3"}}));
+    }
+}
+
+KESTRANE_ON_EACH_DATABASE(ReportSqlTest);
