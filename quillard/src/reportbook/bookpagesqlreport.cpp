@@ -26,25 +26,16 @@
 #include "quillard/quillardbookreport.h"
 #include "quillard/quillardreport.h"
 #include "quillard/watersourcetypelistitem.h"
+#include "reportframe.h"
 #include "reportpagewriter.h"
 
 namespace {
 
+namespace frame = quillard::reportframe;
+
 bool checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
-void setDate(HWND calendar, const SYSTEMTIME& date) {
-    if (!calendar) return;
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    SendMessage(calendar, MCM_SETTODAY, 0, reinterpret_cast<LPARAM>(&now));
-    SendMessage(calendar, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&date));
-}
-
-bookpageOrder* orderPageOf(book* owner) {
-    auto* reports = dynamic_cast<quillardReport*>(owner);
-    quillardbook* data = reports ? reports->m_pBook : nullptr;
-    return data ? dynamic_cast<bookpageOrder*>(data->m_pPageOrder) : nullptr;
-}
+void setDate(HWND calendar, const SYSTEMTIME& date) { frame::setCalendarDate(calendar, date); }
 
 }  // namespace
 
@@ -65,9 +56,6 @@ bookpageSQLReport::bookpageSQLReport(book* owner, const char* caption, UINT inde
         else hr = E_FAIL;
     }
     listSelectAll();
-    // The calendars follow a week chosen on the data book's Order page.
-    if (bookpageOrder* order = orderPageOf(owner); order && hr == S_OK)
-        order->onWeekChosen = [this] { ReportWaterWeekSet(); };
     if (result) *result = hr;
 }
 
@@ -79,7 +67,6 @@ LONG bookpageSQLReport::bookpageDeInit() {
 }
 
 LONG bookpageSQLReport::bookpageDestroy() {
-    if (bookpageOrder* order = orderPageOf(m_pBook); order && m_hDlg) order->onWeekChosen = nullptr;
     for (HWND* calendar : {&m_hCalStart, &m_hCalEnd}) {
         if (*calendar) DestroyWindow(*calendar);
         *calendar = nullptr;
@@ -139,10 +126,7 @@ LONG bookpageSQLReport::bookpageReportSetReport() {
     return hr;
 }
 
-bookMfcSQL* bookpageSQLReport::engine() const {
-    auto* console = dynamic_cast<BookSQL*>(m_pBook);
-    return console ? console->pMfcSQL : nullptr;
-}
+bookMfcSQL* bookpageSQLReport::engine() const { return frame::engineOf(m_pBook); }
 
 // ---- the list and the calendars
 
@@ -179,27 +163,9 @@ void bookpageSQLReport::calendarRange(CTime* from, CTime* to) const {
     book::bookSQLCalendarsGet(m_hCalStart, m_hCalEnd, from, to);
 }
 
-void bookpageSQLReport::requestDates() {
-    if (!m_pRequest) return;
-    if (m_pRequest->stStart.wYear != 0) setDate(m_hCalStart, m_pRequest->stStart);
-    if (m_pRequest->stEnd.wYear != 0) setDate(m_hCalEnd, m_pRequest->stEnd);
-}
+void bookpageSQLReport::requestDates() { frame::requestDates(m_pRequest, m_hCalStart, m_hCalEnd); }
 
-void bookpageSQLReport::ReportWaterWeekSet() {
-    bookpageOrder* order = orderPageOf(m_pBook);
-    if (!order || !order->window()) return;
-    HWND page = order->window();
-    CTime start, end;
-    LONG hr = E_FAIL;
-    if (checked(page, bookpageOrder::kCurrentWeek)) hr = order->WaterOrderGetCurrentWaterWeek(&start, &end);
-    else if (checked(page, bookpageOrder::kNextWeek)) hr = order->WaterOrderGetNextWaterWeek(&start, &end);
-    else if (checked(page, bookpageOrder::kPreviousWeek)) hr = order->WaterOrderGetPreviousWaterWeek(&start, &end);
-    if (hr != 0) return;
-    SYSTEMTIME first{}, last{};
-    if (!start.GetAsSystemTime(first) || !end.GetAsSystemTime(last)) return;
-    setDate(m_hCalStart, first);
-    setDate(m_hCalEnd, last);
-}
+void bookpageSQLReport::ReportWaterWeekSet() { frame::waterWeekSet(m_pBook, m_hCalStart, m_hCalEnd); }
 
 // ---- the dialog
 
@@ -335,58 +301,15 @@ _ODBCRslt* bookpageSQLReport::takeRequest() {
 }
 
 void bookpageSQLReport::answer(_ODBCRslt* request, LONG hr, LONG rows) {
-    auto* console = dynamic_cast<BookSQL*>(m_pBook);
-    m_rslt.byEngine.pRichEdit = console && console->pPageRslt ? console->pPageRslt->pRichEdit : nullptr;
-    m_rslt.byEngine.hr = hr;
-    m_rslt.byEngine.lRows = rows;
-    bookpageRsltPrep(request);
+    frame::answer(m_pBook, m_rslt, request, hr, rows);
 }
 
-void bookpageSQLReport::bookpageRsltPrep() {
-    auto* console = dynamic_cast<BookSQL*>(m_pBook);
-    if (!console || !console->pMfcSQL) return;
-    m_rslt.byEngine.pRichEdit = console->pPageRslt ? console->pPageRslt->pRichEdit : nullptr;
-}
+void bookpageSQLReport::bookpageRsltPrep() { frame::rsltPrep(m_pBook, m_rslt); }
 
-void bookpageSQLReport::bookpageRsltPrep(_ODBCRslt* request) {
-    if (!request) return;
-    request->byEngine = m_rslt.byEngine;
-    if (bookpageRsltStream(request) != 1) bookpageRsltGet(request);
-}
+void bookpageSQLReport::bookpageRsltPrep(_ODBCRslt* request) { frame::rsltPrep(m_pBook, m_rslt, request); }
 
-int bookpageSQLReport::bookpageRsltStream(_ODBCRslt* request) {
-    if (!request || !request->byEngine.pRichEdit || request->pText) return 0;
-    _richEditStreamOut out{nullptr, 0};
-    const BOOL streamed = request->byEngine.pRichEdit->getStreamOut(&out);
-    if (streamed == 1 && out.buffer) {
-        request->pText = out.buffer;
-        request->nTextLen = out.length;
-        return 1;
-    }
-    if (out.buffer) CoTaskMemFree(out.buffer);
-    return 0;
-}
+int bookpageSQLReport::bookpageRsltStream(_ODBCRslt* request) { return frame::rsltStream(request); }
 
-CString bookpageSQLReport::bookpageRsltGet(_ODBCRslt* request) {
-    CString text;
-    if (request && request->byEngine.pRichEdit && request->byEngine.pRichEdit->GetSafeHwnd())
-        request->byEngine.pRichEdit->GetRichEditCtrl().GetWindowText(text);
-    if (text.IsEmpty()) text = bookpageRsltGet();
-    if (!text.IsEmpty() && request && !request->pText) {
-        const size_t size = static_cast<size_t>(text.GetLength()) + 1;
-        if (auto* copy = static_cast<char*>(CoTaskMemAlloc(size))) {
-            std::memcpy(copy, text.GetString(), size);
-            request->pText = copy;
-            request->nTextLen = 0;
-        }
-    }
-    return text;
-}
+CString bookpageSQLReport::bookpageRsltGet(_ODBCRslt* request) { return frame::rsltGet(m_pBook, request); }
 
-CString bookpageSQLReport::bookpageRsltGet() {
-    CString text;
-    auto* console = dynamic_cast<BookSQL*>(m_pBook);
-    bookRichEdit* view = console && console->pPageRslt ? console->pPageRslt->pRichEdit : nullptr;
-    if (console && console->pMfcSQL && view && view->GetSafeHwnd()) view->GetRichEditCtrl().GetWindowText(text);
-    return text;
-}
+CString bookpageSQLReport::bookpageRsltGet() { return frame::rsltGet(m_pBook); }
