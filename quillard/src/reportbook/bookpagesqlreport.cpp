@@ -67,10 +67,7 @@ LONG bookpageSQLReport::bookpageDeInit() {
 }
 
 LONG bookpageSQLReport::bookpageDestroy() {
-    for (HWND* calendar : {&m_hCalStart, &m_hCalEnd}) {
-        if (*calendar) DestroyWindow(*calendar);
-        *calendar = nullptr;
-    }
+    frame::destroyCalendars(&m_hCalStart, &m_hCalEnd);
     m_pReport.reset();
     if (m_hDlg) {
         if (m_nListFilled == 1 && m_pDatabase) m_pDatabase->bookpageShowWaterSourceTypeFindItemDataFree(m_hDlg, kList);
@@ -188,14 +185,7 @@ INT_PTR CALLBACK bookpageSQLReport::dlgbookpageSQLReport(HWND dialog, UINT messa
 
 INT_PTR bookpageSQLReport::onInitDialog(HWND dialog) {
     m_hDlg = dialog;
-    const DWORD style = WS_CHILD | WS_BORDER | MCS_DAYSTATE;
-    const DWORD exStyle = WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME;
-    if (!m_hCalStart)
-        m_hCalStart = CreateWindowEx(exStyle, "SysMonthCal32", "", style, 0, 0, 0, 0, dialog, nullptr,
-                                     quillard::moduleHandle(), this);
-    if (m_hCalStart && !m_hCalEnd)
-        m_hCalEnd = CreateWindowEx(exStyle, "SysMonthCal32", "", style, 0, 0, 0, 0, dialog, nullptr,
-                                   quillard::moduleHandle(), this);
+    frame::makeCalendars(dialog, this, &m_hCalStart, &m_hCalEnd);
     SYSTEMTIME today{};
     GetLocalTime(&today);
     setDate(m_hCalStart, today);
@@ -211,19 +201,7 @@ INT_PTR bookpageSQLReport::onInitDialog(HWND dialog) {
 }
 
 INT_PTR bookpageSQLReport::onNotify(NMHDR* header, LPARAM lParam) {
-    if (!header) return FALSE;
-    if (header->code == MCN_GETDAYSTATE) {
-        // No day is bold: as many empty month states as the calendar asks for.
-        auto* state = reinterpret_cast<NMDAYSTATE*>(lParam);
-        m_dayStates.assign(static_cast<size_t>(std::max(state->cDayState, 0)), 0);
-        state->prgDayState = m_dayStates.data();
-        return TRUE;
-    }
-    if (header->code == MCN_SELECT) {
-        SyncCalendars(header->hwndFrom);
-        return TRUE;
-    }
-    return FALSE;
+    return frame::calendarNotify(header, lParam, m_dayStates, m_hCalStart, m_hCalEnd);
 }
 
 INT_PTR bookpageSQLReport::onCommand(HWND dialog, int id) {
@@ -283,15 +261,7 @@ INT_PTR bookpageSQLReport::onCommand(HWND dialog, int id) {
 
 LONG bookpageSQLReport::bookpageResultRequest(UINT id, _ODBCRslt* request) {
     if (!m_hDlg) return E_UNEXPECTED;
-    const bool taken = request && request->dwMark == kResultRequestMark && !m_pRequest;
-    if (taken) m_pRequest = request;
-    const INT_PTR handled = onCommand(m_hDlg, static_cast<int>(id));
-    // A button that ran no report still answers its request: nothing ran.
-    if (taken && m_pRequest == request) {
-        m_pRequest = nullptr;
-        request->byEngine.hr = S_FALSE;
-    }
-    return handled ? S_OK : E_UNEXPECTED;
+    return frame::resultRequest(m_pRequest, request, nullptr, [&] { return onCommand(m_hDlg, static_cast<int>(id)); });
 }
 
 _ODBCRslt* bookpageSQLReport::takeRequest() {

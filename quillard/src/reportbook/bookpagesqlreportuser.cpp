@@ -102,10 +102,7 @@ LONG bookpageSQLReportUser::bookpageDeInit() {
 }
 
 LONG bookpageSQLReportUser::bookpageDestroy() {
-    for (HWND* calendar : {&m_hCalStart, &m_hCalEnd}) {
-        if (*calendar) DestroyWindow(*calendar);
-        *calendar = nullptr;
-    }
+    frame::destroyCalendars(&m_hCalStart, &m_hCalEnd);
     m_pReport.reset();
     if (m_hDlg) {
         SetWindowLongPtr(m_hDlg, DWLP_USER, 0);
@@ -224,14 +221,7 @@ INT_PTR CALLBACK bookpageSQLReportUser::dlgbookpageSQLReportUser(HWND dialog, UI
 
 INT_PTR bookpageSQLReportUser::onInitDialog(HWND dialog) {
     m_hDlg = dialog;
-    const DWORD style = WS_CHILD | WS_BORDER | MCS_DAYSTATE;
-    const DWORD exStyle = WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME;
-    if (!m_hCalStart)
-        m_hCalStart = CreateWindowEx(exStyle, "SysMonthCal32", "", style, 0, 0, 0, 0, dialog, nullptr,
-                                     quillard::moduleHandle(), this);
-    if (m_hCalStart && !m_hCalEnd)
-        m_hCalEnd = CreateWindowEx(exStyle, "SysMonthCal32", "", style, 0, 0, 0, 0, dialog, nullptr,
-                                   quillard::moduleHandle(), this);
+    frame::makeCalendars(dialog, this, &m_hCalStart, &m_hCalEnd);
     // The current water week, as the Order page counts it.
     CTime start, end;
     bookpageOrder* order = frame::orderPageOf(m_pBook);
@@ -250,19 +240,7 @@ INT_PTR bookpageSQLReportUser::onInitDialog(HWND dialog) {
 }
 
 INT_PTR bookpageSQLReportUser::onNotify(NMHDR* header, LPARAM lParam) {
-    if (!header) return FALSE;
-    if (header->code == MCN_GETDAYSTATE) {
-        // No day is bold: as many empty month states as the calendar asks for.
-        auto* state = reinterpret_cast<NMDAYSTATE*>(lParam);
-        m_dayStates.assign(static_cast<size_t>(std::max(state->cDayState, 0)), 0);
-        state->prgDayState = m_dayStates.data();
-        return TRUE;
-    }
-    if (header->code == MCN_SELECT) {
-        SyncCalendars(header->hwndFrom);
-        return TRUE;
-    }
-    return FALSE;
+    return frame::calendarNotify(header, lParam, m_dayStates, m_hCalStart, m_hCalEnd);
 }
 
 void bookpageSQLReportUser::enableUserButtons(BOOL enable) {
@@ -444,18 +422,12 @@ LONG bookpageSQLReportUser::ReportWaterCertificatesCreate(HWND, LONG userID, UIN
 
 LONG bookpageSQLReportUser::bookpageResultRequest(UINT id, _ODBCRslt* request) {
     if (!m_hDlg) return E_UNEXPECTED;
-    const bool taken = request && request->dwMark == kResultRequestMark && !m_pRequest;
-    if (taken) {
-        m_pRequest = request;
-        if (request->nUserID > 0) m_lUserID = request->nUserID;
-    }
-    const INT_PTR handled = onCommand(m_hDlg, static_cast<int>(id), BN_CLICKED);
-    // A button that ran no report still answers its request: nothing ran.
-    if (taken && m_pRequest == request) {
-        m_pRequest = nullptr;
-        request->byEngine.hr = S_FALSE;
-    }
-    return handled ? S_OK : E_UNEXPECTED;
+    // A requested user above 0 becomes the page's user.
+    const auto taken = [this](_ODBCRslt& r) {
+        if (r.nUserID > 0) m_lUserID = r.nUserID;
+    };
+    return frame::resultRequest(m_pRequest, request, taken,
+                                [&] { return onCommand(m_hDlg, static_cast<int>(id), BN_CLICKED); });
 }
 
 _ODBCRslt* bookpageSQLReportUser::takeRequest() {

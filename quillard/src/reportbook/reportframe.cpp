@@ -1,6 +1,7 @@
 // The frame the report pages share around a run (reportframe.h).
 #include "reportframe.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "../pages/bookpageorder.h"
@@ -14,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/memory.h"
 #include "platform/winapi.h"
+#include "quillard/quillard.h"
 #include "quillard/quillardbook.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/quillardreport.h"
@@ -75,6 +77,39 @@ bookpageOrder* orderPageOf(book* owner) {
     return data ? dynamic_cast<bookpageOrder*>(data->m_pPageOrder) : nullptr;
 }
 
+void makeCalendars(HWND dialog, void* page, HWND* start, HWND* end) {
+    const DWORD style = WS_CHILD | WS_BORDER | MCS_DAYSTATE;
+    const DWORD exStyle = WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME;
+    if (!*start)
+        *start = CreateWindowEx(exStyle, "SysMonthCal32", "", style, 0, 0, 0, 0, dialog, nullptr,
+                                quillard::moduleHandle(), page);
+    if (*start && !*end)
+        *end = CreateWindowEx(exStyle, "SysMonthCal32", "", style, 0, 0, 0, 0, dialog, nullptr,
+                              quillard::moduleHandle(), page);
+}
+
+void destroyCalendars(HWND* start, HWND* end) {
+    for (HWND* calendar : {start, end}) {
+        if (*calendar) DestroyWindow(*calendar);
+        *calendar = nullptr;
+    }
+}
+
+INT_PTR calendarNotify(NMHDR* header, LPARAM lParam, std::vector<MONTHDAYSTATE>& states, HWND start, HWND end) {
+    if (!header) return FALSE;
+    if (header->code == MCN_GETDAYSTATE) {
+        auto* state = reinterpret_cast<NMDAYSTATE*>(lParam);
+        states.assign(static_cast<size_t>(std::max(state->cDayState, 0)), 0);
+        state->prgDayState = states.data();
+        return TRUE;
+    }
+    if (header->code == MCN_SELECT) {
+        book::bookCalendarsSyncCalendars(start, end, header->hwndFrom);
+        return TRUE;
+    }
+    return FALSE;
+}
+
 void setCalendarDate(HWND calendar, const SYSTEMTIME& date) {
     if (!calendar) return;
     SYSTEMTIME now{};
@@ -103,6 +138,21 @@ void requestDates(const _ODBCRslt* request, HWND start, HWND end) {
     if (!request) return;
     if (request->stStart.wYear != 0) setCalendarDate(start, request->stStart);
     if (request->stEnd.wYear != 0) setCalendarDate(end, request->stEnd);
+}
+
+LONG resultRequest(_ODBCRslt*& pending, _ODBCRslt* request, const std::function<void(_ODBCRslt&)>& taken,
+                   const std::function<INT_PTR()>& press) {
+    const bool take = request && request->dwMark == kResultRequestMark && !pending;
+    if (take) {
+        pending = request;
+        if (taken) taken(*request);
+    }
+    const INT_PTR handled = press();
+    if (take && pending == request) {
+        pending = nullptr;
+        request->byEngine.hr = S_FALSE;
+    }
+    return handled ? S_OK : E_UNEXPECTED;
 }
 
 void rsltPrep(book* owner, _ODBCRslt& own) {

@@ -4,6 +4,10 @@
 // calendars, a request's dates, and the hand-back of a run's result and text
 // to a result request.
 #pragma once
+#include <functional>
+#include <vector>
+
+#include "platform/commoncontrols.h"
 #include "platform/cstring.h"
 #include "platform/handles.h"
 #include "platform/types.h"
@@ -46,6 +50,16 @@ bookMfcSQL* engineOf(book* owner);
 // The data book's Order page of the report book; null without one.
 bookpageOrder* orderPageOf(book* owner);
 
+// A page's two month calendars, children of its dialog, made when missing
+// (the end one only once the start one is there); `page` is their creation
+// parameter. The page places and shows them.
+void makeCalendars(HWND dialog, void* page, HWND* start, HWND* end);
+void destroyCalendars(HWND* start, HWND* end);
+// The calendars' notifications: no bold day (as many empty month states as
+// asked for, kept in `states`), and a picked date snapping the range by the
+// "CalUsing..." settings. TRUE when handled.
+INT_PTR calendarNotify(NMHDR* header, LPARAM lParam, std::vector<MONTHDAYSTATE>& states, HWND start, HWND end);
+
 // A calendar's today mark to now and its selection to the date.
 void setCalendarDate(HWND calendar, const SYSTEMTIME& date);
 // The calendars to the week chosen on the Order page (current, next or
@@ -53,6 +67,14 @@ void setCalendarDate(HWND calendar, const SYSTEMTIME& date);
 void waterWeekSet(book* owner, HWND start, HWND end);
 // A request's dates that have a year onto the calendars.
 void requestDates(const _ODBCRslt* request, HWND start, HWND end);
+
+// A caller's block with the press of a button: a block with the mark
+// becomes the page's pending request unless one is pending (`taken` sees it
+// first); the button is pressed either way, and a taken request the press
+// ran no report for is answered S_FALSE. S_OK, or E_UNEXPECTED when the
+// press was no button.
+LONG resultRequest(_ODBCRslt*& pending, _ODBCRslt* request, const std::function<void(_ODBCRslt&)>& taken,
+                   const std::function<INT_PTR()>& press);
 
 // The report view of the book's result page into the page's own block.
 void rsltPrep(book* owner, _ODBCRslt& own);

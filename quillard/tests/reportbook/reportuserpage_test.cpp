@@ -793,6 +793,28 @@ TEST_P(UserReportsTest, AllocationsInventoriesSharesAndNameLookups) {
               "");
 }
 
+// ---- the Order page's week
+
+TEST_P(UserReportsTest, TheCalendarsOpenOnTheCurrentWaterWeekAndFollowTheWeekChosenOnTheOrderPage) {
+    CTime start, end;
+    SYSTEMTIME first{}, last{}, shown{};
+    const auto day = [](const SYSTEMTIME& st) { return st.wYear * 10000 + st.wMonth * 100 + st.wDay; };
+    bookCalendar::bookCalendarsGetCurrentWeek(&start, &end);
+    ASSERT_TRUE(start.GetAsSystemTime(first) && end.GetAsSystemTime(last));
+    SendMessage(page->startCalendar(), MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&shown));
+    EXPECT_EQ(day(shown), day(first));
+    SendMessage(page->endCalendar(), MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&shown));
+    EXPECT_EQ(day(shown), day(last));
+
+    data->page("Order").click(bookpageOrder::kNextWeek);
+    bookCalendar::bookCalendarsGetNextWeek(&start, &end);
+    ASSERT_TRUE(start.GetAsSystemTime(first) && end.GetAsSystemTime(last));
+    SendMessage(page->startCalendar(), MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&shown));
+    EXPECT_EQ(day(shown), day(first));
+    SendMessage(page->endCalendar(), MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&shown));
+    EXPECT_EQ(day(shown), day(last));
+}
+
 KESTRANE_ON_EACH_DATABASE(UserReportsTest);
 
 }  // namespace userreportstest
