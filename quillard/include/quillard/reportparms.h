@@ -17,6 +17,7 @@
 
 class bookpageSQLReportUser;
 class kestraneCDatabase;
+class quillardbook;
 
 // Report 100, and the dates of a first selection record.
 struct _ReportIDOrderWeekUsers {
@@ -176,4 +177,60 @@ struct _ReportIDProjection {
     CTime from;
     CTime to;
     _ReportIDProjection* next = nullptr;
+};
+
+// Report 54: a user's meter readings (also the meter page's readings reports).
+struct _ReportIDMeter {
+    int32_t count = 1;
+    int32_t reserved = -1;
+    int32_t userID = -1;      // -1: every user
+    int32_t gateID = -1;      // watergateID; -1: every meter
+    CTime from;
+    CTime to;
+    _ReportIDMeter* next = nullptr;
+};
+using _ReportIDUserMeterReadings = _ReportIDMeter;
+
+// Report 130: the water orders meter readings delivered.
+struct _ReportIDMeterOrder {
+    int32_t count = 1;
+    quillardbook* dataBook = nullptr;  // borrowed: the report book's data book
+    int32_t reserved = -1;
+    int32_t userID = -1;      // -1: every user
+    int32_t gateID = -1;      // watergateID; 0 or less: every meter
+    CTime from;
+    CTime to;
+    _ReportIDMeterOrder* next = nullptr;
+};
+using _ReportIDUserMeterOrders = _ReportIDMeterOrder;
+
+// Report 144: a user's account status for the calendar year of `from`, with
+// the page's "Year Stat Settings".
+struct _ReportIDUserStatus {
+    CTime from;
+    CTime to;
+    int32_t userID = -1;
+    int32_t includeSchedules = 0;
+    int32_t includeAssessmentBilling = 0;
+    int32_t includeUoMOrderBilling = 0;
+    int32_t activeLeasesOnly = 0;
+    int32_t flag = 1;
+    _ReportIDUserStatus* next = nullptr;
+};
+
+// Reports 55, 145 and 146.
+struct _ReportIDUser {
+    int32_t userID = -1;
+    _ReportIDUser* next = nullptr;
+};
+
+// Reports 148 to 151: no choices.
+struct _ReportIDUsage {
+    _ReportIDUsage* next = nullptr;
+};
+
+// Reports 152 to 155.
+struct _ReportIDUsageLabel {
+    int32_t labelState = 0;
+    _ReportIDUsageLabel* next = nullptr;
 };

@@ -107,7 +107,7 @@ void kestraneCDatabase::bookpageShowWaterGateFind(HWND dialog, UINT id, const ch
 // and, after a blank, a middle name. Each part goes into its LIKE pattern as
 // typed (wildcards act as such) through quoteLike, so a name such as O'Neill
 // or one with a backslash finds itself on every database.
-CString kestraneCDatabase::bookpageUsersQueryFormat(const char* typed) {
+CString kestraneCDatabase::bookpageUsersQueryFormat(const char* typed, bool literal) {
     if (!typed || !*typed) return CString();
     const CString text(typed);
     CString last = text, first, middle;
@@ -122,10 +122,18 @@ CString kestraneCDatabase::bookpageUsersQueryFormat(const char* typed) {
             first = first.Left(blank);
         }
     }
-    CString sql = "select * from users where nameL like " + CString(plat::db::quoteLike((trimmed(last) + "%").str()));
+    // A pattern for the texts that start with, or hold, the part.
+    const auto starting = [literal](const CString& part) {
+        return CString(literal ? plat::db::quoteLikePrefix(part.str()) : plat::db::quoteLike((part + "%").str()));
+    };
+    const auto holding = [&](const CString& part) {
+        const CString pattern = starting(part);  // 'part%' escape '\'
+        return "'%" + pattern.Mid(1);
+    };
+    CString sql = "select * from users where nameL like " + starting(trimmed(last));
     if (!last.IsEmpty()) {
-        if (!first.IsEmpty()) sql += " and nameF like " + CString(plat::db::quoteLike((first + "%").str())) + " ";
-        if (!middle.IsEmpty()) sql += "and nameM like " + CString(plat::db::quoteLike(("%" + middle + "%").str())) + " ";
+        if (!first.IsEmpty()) sql += " and nameF like " + starting(first) + " ";
+        if (!middle.IsEmpty()) sql += "and nameM like " + holding(middle) + " ";
     }
     return sql;
 }

@@ -137,6 +137,25 @@ BOOL quillardbookReport::reportGetDates(CTime* from, CTime* to) {
         *to = r->to;
         return TRUE;
     }
+    // The user page's dated records.
+    if (pReportParm && id == 54) {
+        const auto* r = static_cast<const _ReportIDMeter*>(pReportParm);
+        *from = r->from;
+        *to = r->to;
+        return TRUE;
+    }
+    if (pReportParm && id == 130) {
+        const auto* r = static_cast<const _ReportIDMeterOrder*>(pReportParm);
+        *from = r->from;
+        *to = r->to;
+        return TRUE;
+    }
+    if (pReportParm && id == 144) {
+        const auto* r = static_cast<const _ReportIDUserStatus*>(pReportParm);
+        *from = r->from;
+        *to = r->to;
+        return TRUE;
+    }
     if (pReportParm && id == 147) {
         const auto* r = static_cast<const _ReportIDProjection*>(pReportParm);
         *from = r->from;

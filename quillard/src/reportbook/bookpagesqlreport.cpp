@@ -26,25 +26,16 @@
 #include "quillard/quillardbookreport.h"
 #include "quillard/quillardreport.h"
 #include "quillard/watersourcetypelistitem.h"
+#include "reportframe.h"
 #include "reportpagewriter.h"
 
 namespace {
 
+namespace frame = quillard::reportframe;
+
 bool checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
-void setDate(HWND calendar, const SYSTEMTIME& date) {
-    if (!calendar) return;
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    SendMessage(calendar, MCM_SETTODAY, 0, reinterpret_cast<LPARAM>(&now));
-    SendMessage(calendar, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&date));
-}
-
-bookpageOrder* orderPageOf(book* owner) {
-    auto* reports = dynamic_cast<quillardReport*>(owner);
-    quillardbook* data = reports ? reports->m_pBook : nullptr;
-    return data ? dynamic_cast<bookpageOrder*>(data->m_pPageOrder) : nullptr;
-}
+void setDate(HWND calendar, const SYSTEMTIME& date) { frame::setCalendarDate(calendar, date); }
 
 }  // namespace
 
@@ -65,9 +56,6 @@ bookpageSQLReport::bookpageSQLReport(book* owner, const char* caption, UINT inde
         else hr = E_FAIL;
     }
     listSelectAll();
-    // The calendars follow a week chosen on the data book's Order page.
-    if (bookpageOrder* order = orderPageOf(owner); order && hr == S_OK)
-        order->onWeekChosen = [this] { ReportWaterWeekSet(); };
     if (result) *result = hr;
 }
 
@@ -79,11 +67,7 @@ LONG bookpageSQLReport::bookpageDeInit() {
 }
 
 LONG bookpageSQLReport::bookpageDestroy() {
-    if (bookpageOrder* order = orderPageOf(m_pBook); order && m_hDlg) order->onWeekChosen = nullptr;
-    for (HWND* calendar : {&m_hCalStart, &m_hCalEnd}) {
-        if (*calendar) DestroyWindow(*calendar);
-        *calendar = nullptr;
-    }
+    frame::destroyCalendars(&m_hCalStart, &m_hCalEnd);
     m_pReport.reset();
     if (m_hDlg) {
         if (m_nListFilled == 1 && m_pDatabase) m_pDatabase->bookpageShowWaterSourceTypeFindItemDataFree(m_hDlg, kList);
@@ -139,10 +123,7 @@ LONG bookpageSQLReport::bookpageReportSetReport() {
     return hr;
 }
 
-bookMfcSQL* bookpageSQLReport::engine() const {
-    auto* console = dynamic_cast<BookSQL*>(m_pBook);
-    return console ? console->pMfcSQL : nullptr;
-}
+bookMfcSQL* bookpageSQLReport::engine() const { return frame::engineOf(m_pBook); }
 
 // ---- the list and the calendars
 
@@ -179,27 +160,9 @@ void bookpageSQLReport::calendarRange(CTime* from, CTime* to) const {
     book::bookSQLCalendarsGet(m_hCalStart, m_hCalEnd, from, to);
 }
 
-void bookpageSQLReport::requestDates() {
-    if (!m_pRequest) return;
-    if (m_pRequest->stStart.wYear != 0) setDate(m_hCalStart, m_pRequest->stStart);
-    if (m_pRequest->stEnd.wYear != 0) setDate(m_hCalEnd, m_pRequest->stEnd);
-}
+void bookpageSQLReport::requestDates() { frame::requestDates(m_pRequest, m_hCalStart, m_hCalEnd); }
 
-void bookpageSQLReport::ReportWaterWeekSet() {
-    bookpageOrder* order = orderPageOf(m_pBook);
-    if (!order || !order->window()) return;
-    HWND page = order->window();
-    CTime start, end;
-    LONG hr = E_FAIL;
-    if (checked(page, bookpageOrder::kCurrentWeek)) hr = order->WaterOrderGetCurrentWaterWeek(&start, &end);
-    else if (checked(page, bookpageOrder::kNextWeek)) hr = order->WaterOrderGetNextWaterWeek(&start, &end);
-    else if (checked(page, bookpageOrder::kPreviousWeek)) hr = order->WaterOrderGetPreviousWaterWeek(&start, &end);
-    if (hr != 0) return;
-    SYSTEMTIME first{}, last{};
-    if (!start.GetAsSystemTime(first) || !end.GetAsSystemTime(last)) return;
-    setDate(m_hCalStart, first);
-    setDate(m_hCalEnd, last);
-}
+void bookpageSQLReport::ReportWaterWeekSet() { frame::waterWeekSet(m_pBook, m_hCalStart, m_hCalEnd); }
 
 // ---- the dialog
 
@@ -222,14 +185,7 @@ INT_PTR CALLBACK bookpageSQLReport::dlgbookpageSQLReport(HWND dialog, UINT messa
 
 INT_PTR bookpageSQLReport::onInitDialog(HWND dialog) {
     m_hDlg = dialog;
-    const DWORD style = WS_CHILD | WS_BORDER | MCS_DAYSTATE;
-    const DWORD exStyle = WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME;
-    if (!m_hCalStart)
-        m_hCalStart = CreateWindowEx(exStyle, "SysMonthCal32", "", style, 0, 0, 0, 0, dialog, nullptr,
-                                     quillard::moduleHandle(), this);
-    if (m_hCalStart && !m_hCalEnd)
-        m_hCalEnd = CreateWindowEx(exStyle, "SysMonthCal32", "", style, 0, 0, 0, 0, dialog, nullptr,
-                                   quillard::moduleHandle(), this);
+    frame::makeCalendars(dialog, this, &m_hCalStart, &m_hCalEnd);
     SYSTEMTIME today{};
     GetLocalTime(&today);
     setDate(m_hCalStart, today);
@@ -245,19 +201,7 @@ INT_PTR bookpageSQLReport::onInitDialog(HWND dialog) {
 }
 
 INT_PTR bookpageSQLReport::onNotify(NMHDR* header, LPARAM lParam) {
-    if (!header) return FALSE;
-    if (header->code == MCN_GETDAYSTATE) {
-        // No day is bold: as many empty month states as the calendar asks for.
-        auto* state = reinterpret_cast<NMDAYSTATE*>(lParam);
-        m_dayStates.assign(static_cast<size_t>(std::max(state->cDayState, 0)), 0);
-        state->prgDayState = m_dayStates.data();
-        return TRUE;
-    }
-    if (header->code == MCN_SELECT) {
-        SyncCalendars(header->hwndFrom);
-        return TRUE;
-    }
-    return FALSE;
+    return frame::calendarNotify(header, lParam, m_dayStates, m_hCalStart, m_hCalEnd);
 }
 
 INT_PTR bookpageSQLReport::onCommand(HWND dialog, int id) {
@@ -317,15 +261,7 @@ INT_PTR bookpageSQLReport::onCommand(HWND dialog, int id) {
 
 LONG bookpageSQLReport::bookpageResultRequest(UINT id, _ODBCRslt* request) {
     if (!m_hDlg) return E_UNEXPECTED;
-    const bool taken = request && request->dwMark == kResultRequestMark && !m_pRequest;
-    if (taken) m_pRequest = request;
-    const INT_PTR handled = onCommand(m_hDlg, static_cast<int>(id));
-    // A button that ran no report still answers its request: nothing ran.
-    if (taken && m_pRequest == request) {
-        m_pRequest = nullptr;
-        request->byEngine.hr = S_FALSE;
-    }
-    return handled ? S_OK : E_UNEXPECTED;
+    return frame::resultRequest(m_pRequest, request, nullptr, [&] { return onCommand(m_hDlg, static_cast<int>(id)); });
 }
 
 _ODBCRslt* bookpageSQLReport::takeRequest() {
@@ -335,58 +271,15 @@ _ODBCRslt* bookpageSQLReport::takeRequest() {
 }
 
 void bookpageSQLReport::answer(_ODBCRslt* request, LONG hr, LONG rows) {
-    auto* console = dynamic_cast<BookSQL*>(m_pBook);
-    m_rslt.byEngine.pRichEdit = console && console->pPageRslt ? console->pPageRslt->pRichEdit : nullptr;
-    m_rslt.byEngine.hr = hr;
-    m_rslt.byEngine.lRows = rows;
-    bookpageRsltPrep(request);
+    frame::answer(m_pBook, m_rslt, request, hr, rows);
 }
 
-void bookpageSQLReport::bookpageRsltPrep() {
-    auto* console = dynamic_cast<BookSQL*>(m_pBook);
-    if (!console || !console->pMfcSQL) return;
-    m_rslt.byEngine.pRichEdit = console->pPageRslt ? console->pPageRslt->pRichEdit : nullptr;
-}
+void bookpageSQLReport::bookpageRsltPrep() { frame::rsltPrep(m_pBook, m_rslt); }
 
-void bookpageSQLReport::bookpageRsltPrep(_ODBCRslt* request) {
-    if (!request) return;
-    request->byEngine = m_rslt.byEngine;
-    if (bookpageRsltStream(request) != 1) bookpageRsltGet(request);
-}
+void bookpageSQLReport::bookpageRsltPrep(_ODBCRslt* request) { frame::rsltPrep(m_pBook, m_rslt, request); }
 
-int bookpageSQLReport::bookpageRsltStream(_ODBCRslt* request) {
-    if (!request || !request->byEngine.pRichEdit || request->pText) return 0;
-    _richEditStreamOut out{nullptr, 0};
-    const BOOL streamed = request->byEngine.pRichEdit->getStreamOut(&out);
-    if (streamed == 1 && out.buffer) {
-        request->pText = out.buffer;
-        request->nTextLen = out.length;
-        return 1;
-    }
-    if (out.buffer) CoTaskMemFree(out.buffer);
-    return 0;
-}
+int bookpageSQLReport::bookpageRsltStream(_ODBCRslt* request) { return frame::rsltStream(request); }
 
-CString bookpageSQLReport::bookpageRsltGet(_ODBCRslt* request) {
-    CString text;
-    if (request && request->byEngine.pRichEdit && request->byEngine.pRichEdit->GetSafeHwnd())
-        request->byEngine.pRichEdit->GetRichEditCtrl().GetWindowText(text);
-    if (text.IsEmpty()) text = bookpageRsltGet();
-    if (!text.IsEmpty() && request && !request->pText) {
-        const size_t size = static_cast<size_t>(text.GetLength()) + 1;
-        if (auto* copy = static_cast<char*>(CoTaskMemAlloc(size))) {
-            std::memcpy(copy, text.GetString(), size);
-            request->pText = copy;
-            request->nTextLen = 0;
-        }
-    }
-    return text;
-}
+CString bookpageSQLReport::bookpageRsltGet(_ODBCRslt* request) { return frame::rsltGet(m_pBook, request); }
 
-CString bookpageSQLReport::bookpageRsltGet() {
-    CString text;
-    auto* console = dynamic_cast<BookSQL*>(m_pBook);
-    bookRichEdit* view = console && console->pPageRslt ? console->pPageRslt->pRichEdit : nullptr;
-    if (console && console->pMfcSQL && view && view->GetSafeHwnd()) view->GetRichEditCtrl().GetWindowText(text);
-    return text;
-}
+CString bookpageSQLReport::bookpageRsltGet() { return frame::rsltGet(m_pBook); }

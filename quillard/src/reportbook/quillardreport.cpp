@@ -8,7 +8,10 @@
 #include "platform/mfc.h"
 #include "quillard/quillard.h"
 #include "quillard/quillardbook.h"
+#include "../pages/bookpageorder.h"
 #include "bookpagesqlreport.h"
+#include "bookpagesqlreportuser.h"
+#include "reportframe.h"
 #include "reportpages.h"
 
 #include <cstdlib>
@@ -75,9 +78,19 @@ void quillardReport::bookSQLSetBookPages(LONG* result) {
     }
     // The "Reports" page: the water week's first day, and its writer once the console's pages exist.
     auto* reports = dynamic_cast<bookpageSQLReport*>(m_pPageReport);
-    if (reports) reports->ReportWaterWeekSetDay(std::atoi(QuillardApp.getProfileString("WaterWeekDay", "1")));
+    auto* users = dynamic_cast<bookpageSQLReportUser*>(m_pPageReportUser);
+    const int weekDay = std::atoi(QuillardApp.getProfileString("WaterWeekDay", "1"));
+    if (reports) reports->ReportWaterWeekSetDay(weekDay);
+    if (users) users->ReportWaterWeekSetDay(weekDay);
+    // The report pages' calendars follow a week chosen on the data book's Order page.
+    if (bookpageOrder* order = quillard::reportframe::orderPageOf(this))
+        order->onWeekChosen = [this] {
+            if (auto* page = dynamic_cast<bookpageSQLReport*>(m_pPageReport)) page->ReportWaterWeekSet();
+            if (auto* page = dynamic_cast<bookpageSQLReportUser*>(m_pPageReportUser)) page->ReportWaterWeekSet();
+        };
     BookSQL::bookSQLSetBookPages(result);
     if (reports && *result == S_OK) reports->bookpageReportSetReport();
+    if (users && *result == S_OK) users->bookpageReportSetReport();
     if (*result != S_OK || !m_pPageReport) return;
     // The console leaves "Query"; the book opens on its first report page.
     if (pPageQuery) pPageQuery->bookpageChanging();
@@ -87,6 +100,7 @@ void quillardReport::bookSQLSetBookPages(LONG* result) {
 
 void quillardReport::Destroy() {
     remoteDestroy();
+    if (bookpageOrder* order = quillard::reportframe::orderPageOf(this)) order->onWeekChosen = nullptr;
     // The pages in tab order; the console's own teardown finds its pages gone.
     for (const PageSlot& slot : kPages) {
         delete (this->*slot.page);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bookpagesqlreport.h"
+#include "bookpagesqlreportuser.h"
 #include "quillard/quillardreport.h"
 
 namespace {
@@ -22,6 +23,7 @@ bookpage* make(book* owner, const char* caption, UINT index, LONG* result) {
 // A report page joins with a line.
 constexpr Built kBuilt[] = {
     {"Reports", &make<bookpageSQLReport>},
+    {"User Reports", &make<bookpageSQLReportUser>},
 };
 
 }  // namespace

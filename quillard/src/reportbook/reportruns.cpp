@@ -12,6 +12,7 @@
 #include "platform/winapi.h"
 #include "quillard/reportfiles.h"
 #include "quillard/reportparms.h"
+#include "reportframe.h"
 #include "reportpagewriter.h"
 
 // ---- the writer
@@ -29,56 +30,8 @@ BOOL ReportPageWriter::reportPageCalendars(HWND* start, HWND* end) {
 
 namespace {
 
-// The wait cursor for the length of a run, the arrow after it.
-class WaitCursor {
-public:
-    WaitCursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
-    ~WaitCursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-// One report on the engine: the writer attached, reset and told the report;
-// afterwards, whatever happened, the runner's parameter cleared, the writer
-// detached and every switch of the engine as it was before.
-class RunFrame {
-public:
-    RunFrame(bookMfcSQL* engine, quillardbookReport* writer, LONG id)
-        : engine_(engine),
-          writer_(writer),
-          titles_(engine->bWantTitles),
-          totals_(engine->bWantTotals),
-          subTotals_(engine->bWantSubTotals),
-          atEnd_(engine->bTotalsAtEnd),
-          recreate_(engine->bResultRecreate),
-          show_(engine->bResultShow),
-          date_(engine->bWantDate),
-          letterHead_(engine->bWantLetterHead) {
-        engine_->MfcSQLSetBookReport(writer_);
-        writer_->reportReset();
-        writer_->reportSetCurrReportID(id);
-    }
-    ~RunFrame() {
-        writer_->reportSetParm(nullptr);
-        writer_->reportSetFile(nullptr);
-        engine_->MfcSQLSetBookReport(nullptr);
-        engine_->bWantTitles = titles_;
-        engine_->bWantTotals = totals_;
-        engine_->bWantSubTotals = subTotals_;
-        engine_->bTotalsAtEnd = atEnd_;
-        engine_->bResultRecreate = recreate_;
-        engine_->bResultShow = show_;
-        engine_->bWantDate = date_;
-        engine_->bWantLetterHead = letterHead_;
-    }
-    RunFrame(const RunFrame&) = delete;
-    RunFrame& operator=(const RunFrame&) = delete;
-
-private:
-    bookMfcSQL* engine_;
-    quillardbookReport* writer_;
-    BOOL titles_, totals_, subTotals_, atEnd_, recreate_, show_, date_, letterHead_;
-};
+using quillard::reportframe::RunFrame;
+using quillard::reportframe::WaitCursor;
 
 // The reports built in code: each id's statement from its record.
 struct CodeReport {

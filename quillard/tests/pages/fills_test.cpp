@@ -98,6 +98,10 @@ TEST_P(Fills, TypedNamesBecomeAUserSelect) {
     };
     for (const Case& c : cases) EXPECT_EQ(d().bookpageUsersQueryFormat(c.typed), c.sql) << c.typed;
     EXPECT_EQ(d().bookpageUsersQueryFormat(nullptr), "");
+    // Taken as typed: the wildcards match only themselves.
+    EXPECT_EQ(d().bookpageUsersQueryFormat("50%_off, J_n Q%", true),
+              "select * from users where nameL like '50\\%\\_off%' escape '\\' and nameF like 'J\\_n%' escape "
+              "'\\' and nameM like '%Q\\%%' escape '\\' ");
 
     exec("insert into users (nameL, nameF) values ('O''Neill', 'Pat'), ('Smith', 'John')");
     EXPECT_EQ(d().bookpageShowUsers(hwnd(), kCombo, d().bookpageUsersQueryFormat("O'Neill, P")), 1);

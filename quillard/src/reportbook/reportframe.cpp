@@ -1,0 +1,212 @@
+// The frame the report pages share around a run (reportframe.h).
+#include "reportframe.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "../pages/bookpageorder.h"
+#include "brastow/book.h"
+#include "brastow/bookmfcsql.h"
+#include "brastow/bookmfcsqlbooksql.h"
+#include "brastow/bookpagesqlrslt.h"
+#include "brastow/bookrichedit.h"
+#include "brastow/booksql.h"
+#include "brastow/richeditstream.h"
+#include "platform/clock.h"
+#include "platform/memory.h"
+#include "platform/winapi.h"
+#include "quillard/quillard.h"
+#include "quillard/quillardbook.h"
+#include "quillard/quillardbookreport.h"
+#include "quillard/quillardreport.h"
+
+namespace quillard::reportframe {
+
+namespace {
+
+bool checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+
+bookRichEdit* viewOf(book* owner) {
+    auto* console = dynamic_cast<BookSQL*>(owner);
+    return console && console->pPageRslt ? console->pPageRslt->pRichEdit : nullptr;
+}
+
+}  // namespace
+
+WaitCursor::WaitCursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
+WaitCursor::~WaitCursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
+
+RunFrame::RunFrame(bookMfcSQL* engine, quillardbookReport* writer, LONG id)
+    : engine_(engine),
+      writer_(writer),
+      titles_(engine->bWantTitles),
+      totals_(engine->bWantTotals),
+      subTotals_(engine->bWantSubTotals),
+      atEnd_(engine->bTotalsAtEnd),
+      recreate_(engine->bResultRecreate),
+      show_(engine->bResultShow),
+      date_(engine->bWantDate),
+      letterHead_(engine->bWantLetterHead) {
+    engine_->MfcSQLSetBookReport(writer_);
+    writer_->reportReset();
+    writer_->reportSetCurrReportID(id);
+}
+
+RunFrame::~RunFrame() {
+    writer_->reportSetParm(nullptr);
+    writer_->reportSetFile(nullptr);
+    engine_->MfcSQLSetBookReport(nullptr);
+    engine_->bWantTitles = titles_;
+    engine_->bWantTotals = totals_;
+    engine_->bWantSubTotals = subTotals_;
+    engine_->bTotalsAtEnd = atEnd_;
+    engine_->bResultRecreate = recreate_;
+    engine_->bResultShow = show_;
+    engine_->bWantDate = date_;
+    engine_->bWantLetterHead = letterHead_;
+}
+
+bookMfcSQL* engineOf(book* owner) {
+    auto* console = dynamic_cast<BookSQL*>(owner);
+    return console ? console->pMfcSQL : nullptr;
+}
+
+bookpageOrder* orderPageOf(book* owner) {
+    auto* reports = dynamic_cast<quillardReport*>(owner);
+    quillardbook* data = reports ? reports->m_pBook : nullptr;
+    return data ? dynamic_cast<bookpageOrder*>(data->m_pPageOrder) : nullptr;
+}
+
+void makeCalendars(HWND dialog, void* page, HWND* start, HWND* end) {
+    const DWORD style = WS_CHILD | WS_BORDER | MCS_DAYSTATE;
+    const DWORD exStyle = WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME;
+    if (!*start)
+        *start = CreateWindowEx(exStyle, "SysMonthCal32", "", style, 0, 0, 0, 0, dialog, nullptr,
+                                quillard::moduleHandle(), page);
+    if (*start && !*end)
+        *end = CreateWindowEx(exStyle, "SysMonthCal32", "", style, 0, 0, 0, 0, dialog, nullptr,
+                              quillard::moduleHandle(), page);
+}
+
+void destroyCalendars(HWND* start, HWND* end) {
+    for (HWND* calendar : {start, end}) {
+        if (*calendar) DestroyWindow(*calendar);
+        *calendar = nullptr;
+    }
+}
+
+INT_PTR calendarNotify(NMHDR* header, LPARAM lParam, std::vector<MONTHDAYSTATE>& states, HWND start, HWND end) {
+    if (!header) return FALSE;
+    if (header->code == MCN_GETDAYSTATE) {
+        auto* state = reinterpret_cast<NMDAYSTATE*>(lParam);
+        states.assign(static_cast<size_t>(std::max(state->cDayState, 0)), 0);
+        state->prgDayState = states.data();
+        return TRUE;
+    }
+    if (header->code == MCN_SELECT) {
+        book::bookCalendarsSyncCalendars(start, end, header->hwndFrom);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void setCalendarDate(HWND calendar, const SYSTEMTIME& date) {
+    if (!calendar) return;
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    SendMessage(calendar, MCM_SETTODAY, 0, reinterpret_cast<LPARAM>(&now));
+    SendMessage(calendar, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&date));
+}
+
+void waterWeekSet(book* owner, HWND startCalendar, HWND endCalendar) {
+    bookpageOrder* order = orderPageOf(owner);
+    if (!order || !order->window()) return;
+    HWND page = order->window();
+    CTime start, end;
+    LONG hr = E_FAIL;
+    if (checked(page, bookpageOrder::kCurrentWeek)) hr = order->WaterOrderGetCurrentWaterWeek(&start, &end);
+    else if (checked(page, bookpageOrder::kNextWeek)) hr = order->WaterOrderGetNextWaterWeek(&start, &end);
+    else if (checked(page, bookpageOrder::kPreviousWeek)) hr = order->WaterOrderGetPreviousWaterWeek(&start, &end);
+    if (hr != 0) return;
+    SYSTEMTIME first{}, last{};
+    if (!start.GetAsSystemTime(first) || !end.GetAsSystemTime(last)) return;
+    setCalendarDate(startCalendar, first);
+    setCalendarDate(endCalendar, last);
+}
+
+void requestDates(const _ODBCRslt* request, HWND start, HWND end) {
+    if (!request) return;
+    if (request->stStart.wYear != 0) setCalendarDate(start, request->stStart);
+    if (request->stEnd.wYear != 0) setCalendarDate(end, request->stEnd);
+}
+
+LONG resultRequest(_ODBCRslt*& pending, _ODBCRslt* request, const std::function<void(_ODBCRslt&)>& taken,
+                   const std::function<INT_PTR()>& press) {
+    const bool take = request && request->dwMark == kResultRequestMark && !pending;
+    if (take) {
+        pending = request;
+        if (taken) taken(*request);
+    }
+    const INT_PTR handled = press();
+    if (take && pending == request) {
+        pending = nullptr;
+        request->byEngine.hr = S_FALSE;
+    }
+    return handled ? S_OK : E_UNEXPECTED;
+}
+
+void rsltPrep(book* owner, _ODBCRslt& own) {
+    if (!engineOf(owner)) return;
+    own.byEngine.pRichEdit = viewOf(owner);
+}
+
+void rsltPrep(book* owner, const _ODBCRslt& own, _ODBCRslt* request) {
+    if (!request) return;
+    request->byEngine = own.byEngine;
+    if (rsltStream(request) != 1) rsltGet(owner, request);
+}
+
+int rsltStream(_ODBCRslt* request) {
+    if (!request || !request->byEngine.pRichEdit || request->pText) return 0;
+    _richEditStreamOut out{nullptr, 0};
+    const BOOL streamed = request->byEngine.pRichEdit->getStreamOut(&out);
+    if (streamed == 1 && out.buffer) {
+        request->pText = out.buffer;
+        request->nTextLen = out.length;
+        return 1;
+    }
+    if (out.buffer) CoTaskMemFree(out.buffer);
+    return 0;
+}
+
+CString rsltGet(book* owner, _ODBCRslt* request) {
+    CString text;
+    if (request && request->byEngine.pRichEdit && request->byEngine.pRichEdit->GetSafeHwnd())
+        request->byEngine.pRichEdit->GetRichEditCtrl().GetWindowText(text);
+    if (text.IsEmpty()) text = rsltGet(owner);
+    if (!text.IsEmpty() && request && !request->pText) {
+        const size_t size = static_cast<size_t>(text.GetLength()) + 1;
+        if (auto* copy = static_cast<char*>(CoTaskMemAlloc(size))) {
+            std::memcpy(copy, text.GetString(), size);
+            request->pText = copy;
+            request->nTextLen = 0;
+        }
+    }
+    return text;
+}
+
+CString rsltGet(book* owner) {
+    CString text;
+    bookRichEdit* view = viewOf(owner);
+    if (engineOf(owner) && view && view->GetSafeHwnd()) view->GetRichEditCtrl().GetWindowText(text);
+    return text;
+}
+
+void answer(book* owner, _ODBCRslt& own, _ODBCRslt* request, LONG hr, LONG rows) {
+    own.byEngine.pRichEdit = viewOf(owner);
+    own.byEngine.hr = hr;
+    own.byEngine.lRows = rows;
+    rsltPrep(owner, own, request);
+}
+
+}  // namespace quillard::reportframe

@@ -1,0 +1,92 @@
+// What the report pages share around a run: the wait cursor, the frame that
+// attaches the page's writer to the report book's engine and puts every
+// switch back, the water week of the data book's Order page on a page's
+// calendars, a request's dates, and the hand-back of a run's result and text
+// to a result request.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "platform/commoncontrols.h"
+#include "platform/cstring.h"
+#include "platform/handles.h"
+#include "platform/types.h"
+#include "quillard/odbcrslt.h"
+
+class book;
+class bookMfcSQL;
+class bookpageOrder;
+class quillardbookReport;
+
+namespace quillard::reportframe {
+
+// The wait cursor for the length of a run, the arrow after it.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// One report on the engine: the writer attached, reset and told the report;
+// afterwards, whatever happened, the runner's parameter and file cleared, the
+// writer detached and every switch of the engine as it was before.
+class RunFrame {
+public:
+    RunFrame(bookMfcSQL* engine, quillardbookReport* writer, LONG id);
+    ~RunFrame();
+    RunFrame(const RunFrame&) = delete;
+    RunFrame& operator=(const RunFrame&) = delete;
+
+private:
+    bookMfcSQL* engine_;
+    quillardbookReport* writer_;
+    BOOL titles_, totals_, subTotals_, atEnd_, recreate_, show_, date_, letterHead_;
+};
+
+// The report book's engine; null for a page outside a report book.
+bookMfcSQL* engineOf(book* owner);
+// The data book's Order page of the report book; null without one.
+bookpageOrder* orderPageOf(book* owner);
+
+// A page's two month calendars, children of its dialog, made when missing
+// (the end one only once the start one is there); `page` is their creation
+// parameter. The page places and shows them.
+void makeCalendars(HWND dialog, void* page, HWND* start, HWND* end);
+void destroyCalendars(HWND* start, HWND* end);
+// The calendars' notifications: no bold day (as many empty month states as
+// asked for, kept in `states`), and a picked date snapping the range by the
+// "CalUsing..." settings. TRUE when handled.
+INT_PTR calendarNotify(NMHDR* header, LPARAM lParam, std::vector<MONTHDAYSTATE>& states, HWND start, HWND end);
+
+// A calendar's today mark to now and its selection to the date.
+void setCalendarDate(HWND calendar, const SYSTEMTIME& date);
+// The calendars to the week chosen on the Order page (current, next or
+// previous); nothing without that page, its window or a chosen week.
+void waterWeekSet(book* owner, HWND start, HWND end);
+// A request's dates that have a year onto the calendars.
+void requestDates(const _ODBCRslt* request, HWND start, HWND end);
+
+// A caller's block with the press of a button: a block with the mark
+// becomes the page's pending request unless one is pending (`taken` sees it
+// first); the button is pressed either way, and a taken request the press
+// ran no report for is answered S_FALSE. S_OK, or E_UNEXPECTED when the
+// press was no button.
+LONG resultRequest(_ODBCRslt*& pending, _ODBCRslt* request, const std::function<void(_ODBCRslt&)>& taken,
+                   const std::function<INT_PTR()>& press);
+
+// The report view of the book's result page into the page's own block.
+void rsltPrep(book* owner, _ODBCRslt& own);
+// The page's block into a request, with the report's text: rich text when
+// the view streams it, else a plain copy.
+void rsltPrep(book* owner, const _ODBCRslt& own, _ODBCRslt* request);
+// The report view's rich text into the request: 1 when the request got it.
+int rsltStream(_ODBCRslt* request);
+// The report view's plain text, stored in the request when it holds none yet.
+CString rsltGet(book* owner, _ODBCRslt* request);
+CString rsltGet(book* owner);
+// A run's result into the page's block and on to the request it took.
+void answer(book* owner, _ODBCRslt& own, _ODBCRslt* request, LONG hr, LONG rows);
+
+}  // namespace quillard::reportframe

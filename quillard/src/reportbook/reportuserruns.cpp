@@ -1,0 +1,458 @@
+// The "User Reports" page's runs: for each report id the statements built
+// from its record and run through the page's writer, in the frame the report
+// pages share (the writer attached and reset, every switch of the engine and
+// the runner's parameter put back, the request answered).
+//
+// Three kinds of run: plain; with closing sub-totals (the engine's own
+// closing lines held back, then one sub-totals and one totals line after the
+// last row); appended (the output follows the text already on the result
+// page).
+#include <string>
+#include <utility>
+
+#include "../report/reportview.h"
+#include "bookpagesqlreportuser.h"
+#include "brastow/bookmfcsql.h"
+#include "brastow/bookrichedit.h"
+#include "brastow/booksql.h"
+#include "brastow/bookpagesqlrslt.h"
+#include "quillard/kestranecdatabase.h"
+#include "quillard/quillardbookreport.h"
+#include "quillard/reportparms.h"
+#include "reportframe.h"
+
+namespace frame = quillard::reportframe;
+
+namespace {
+
+CString number(LONG value) { return CString(std::to_string(value)); }
+
+// The reports of the page, and those that read their record.
+bool served(LONG id) {
+    return id == 54 || id == 55 || id == 130 || (id >= 138 && id <= 141) || (id >= 144 && id <= 146) ||
+           (id >= 148 && id <= 155);
+}
+bool readsRecord(LONG id) { return served(id) && id < 148; }
+
+// The runs of one report: the rows counted across them, the first failure.
+class Runs {
+public:
+    Runs(bookMfcSQL* engine, quillardbookReport* writer, LONG* rows) : engine_(engine), writer_(writer), rows_(rows) {}
+
+    void plain(const CString& sql, void* record) {
+        writer_->reportSetParm(record);
+        const LONG hr = writer_->reportExecFromSQL(sql, rows_);
+        if (result == S_OK && FAILED(hr)) result = hr;
+    }
+    // The last group's sub-totals and the totals, once, after the last row.
+    void withClosingTotals(const CString& sql, void* record) {
+        const BOOL totals = engine_->bWantTotals, subTotals = engine_->bWantSubTotals, atEnd = engine_->bTotalsAtEnd;
+        engine_->bWantTotals = TRUE;
+        engine_->bWantSubTotals = TRUE;
+        engine_->bTotalsAtEnd = FALSE;
+        plain(sql, record);
+        engine_->bTotalsAtEnd = TRUE;
+        engine_->MfcSQLSupplySubTotalsSubTotals(rows_);
+        engine_->MfcSQLSupplyTotals(rows_);
+        engine_->bWantTotals = totals;
+        engine_->bWantSubTotals = subTotals;
+        engine_->bTotalsAtEnd = atEnd;
+    }
+    // The run's output after the text already on the result page.
+    void appended(const CString& sql, void* record) {
+        const BOOL recreate = engine_->bResultRecreate;
+        engine_->bResultRecreate = FALSE;
+        plain(sql, record);
+        engine_->bResultRecreate = recreate;
+    }
+
+    LONG result = S_OK;
+
+private:
+    bookMfcSQL* engine_;
+    quillardbookReport* writer_;
+    LONG* rows_;
+};
+
+// ---- the certificate reports
+
+const char* const kCertificateList =
+    "select a.watercertificateID, b.addr_ln_2 as Name, a.certificateName as ID, b.addr_ln_2 as Source, a.amtShares "
+    "as Shares, a.dtTo as DateOf from watercertificate a, users b where b.userID = a.userIDTo ";
+const char* const kCertificateListOrder =
+    "order by b.nameL, b.nameF, b.nameM, a.certificateName, a.dtTo, a.userIDTo, a.userIDFrom;";
+
+CString certificates(const _ReportIDCertificate& r, LONG userID, bool single) {
+    CString sql = kCertificateList;
+    if (single && r.certificateID > 0) sql += "and ( a.watercertificateID = " + number(r.certificateID) + " ) ";
+    else if (userID > 0) sql += "and ( a.userIDTo = " + number(userID) + " ) ";
+    return sql + kCertificateListOrder;
+}
+
+CString certificateComments(LONG userID) {
+    return "select a.certificateName, b.certificatecomment from watercertificate a,watercertificatecomment b where "
+           "b.watercertificateID = a.watercertificateID and a.userIDTo = " +
+           number(userID) + " order by a.certificateName, b.seq;";
+}
+
+CString certificateInventory(LONG userID) {
+    CString sql =
+        "select b.watercertificateinventoryID, c.addr_ln_2 as Name, a.certificateName as ID, c.addr_ln_2 as Source, "
+        "d.waterShares as Shares, d.waterAcreFt as Inventory from watercertificate a, watercertificateinventory b, "
+        "users c, watertypeuser d where b.watercertificateID = a.watercertificateID and c.userID = a.userIDTo ";
+    if (userID > 0) sql += "and a.userIDTo = " + number(userID) + " ";
+    return sql + "and d.watertypeuserID = b.watertypeuserID order by c.nameL, c.nameF, c.nameM, a.certificateName, "
+                 "a.dtTo;";
+}
+
+CString certificateOrders(LONG userID) {
+    CString sql =
+        "select b.watercertificateinventoryID, e.waterorderID, c.addr_ln_2 as Name, a.certificateName as ID, "
+        "c.addr_ln_2 as Source, e.waterOrder as Orders, e.strt_dt as Start, e.end_dt as End from watercertificate a, "
+        "watercertificateinventory b, users c, watertypeuser d, waterorder e where b.watercertificateID = "
+        "a.watercertificateID and c.userID = a.userIDTo ";
+    if (userID > 0) sql += "and a.userIDTo = " + number(userID) + " ";
+    return sql + "and d.watertypeuserID = b.watertypeuserID and e.userID = d.watertypeuserID order by c.nameL, "
+                 "c.nameF, c.nameM, e.strt_dt, e.end_dt, a.certificateName;";
+}
+
+CString certificateHistory(LONG userID) {
+    CString sql =
+        "select a.watercertificateID, b.watercertificatehist, c.addr_ln_2 as Name, b.certificateName as ID, "
+        "c.addr_ln_2 as Source, b.amtShares as Shares, b.dtTo as DateOf from watercertificate a, watercertificatehist "
+        "b, users c where b.watercertificateID = a.watercertificateID and c.userID = a.userIDTo ";
+    if (userID > 0) sql += "and a.userIDTo = " + number(userID) + " ";
+    return sql + "order by a.watercertificateID, b.updt_dt DESC, a.dtTo, c.nameL, c.nameF, c.nameM;";
+}
+
+CString holdingCertificates(LONG userID) {
+    CString sql =
+        "select a.userID, a.watersourcetypeID, a.watersharecategoryID, b.addr_ln_1 as Name, e.name as Source, c.name "
+        "as Certificate from WaterTypeUser a, users b, Certificate c, WaterSourceType d, WaterSource e, WaterType f ";
+    if (userID > 0) sql += "where a.userID = " + number(userID) + " and b.userID = a.userID ";
+    else sql += "where b.userID = a.userID ";
+    return sql + "and c.watertypeuserID = a.watertypeuserID and d.watersourcetypeID = a.watersourcetypeID and "
+                 "e.watersourceID = d.watersourceID and f.watertypeID = d.watertypeID order by b.nameL, b.nameF, "
+                 "b.nameM, e.name, c.name;";
+}
+
+CString leaseCertificates(LONG userID) {
+    CString sql =
+        "select g.userID, a.watersourcetypeID, a.watersharecategoryID, b.addr_ln_1 as Name, g.waterleaseID as LeaseID, "
+        "e.name as Source, g.certificate as Certificate from WaterTypeUser a, users b, WaterSourceType d, WaterSource "
+        "e, WaterType f, WaterLease g ";
+    if (userID > 0) sql += "where g.userID = " + number(userID) + " and a.watertypeuserID = g.watertypeuserID ";
+    else sql += "where a.watertypeuserID = g.watertypeuserID ";
+    return sql + "and b.userID = g.userID and d.watersourcetypeID = a.watersourcetypeID and e.watersourceID = "
+                 "d.watersourceID and f.watertypeID = d.watertypeID and g.certificate is not null order by b.nameL, "
+                 "b.nameF, b.nameM, e.name, g.certificate;";
+}
+
+// ---- the user and date-range reports
+
+CString meterReadings(kestraneCDatabase& d, const _ReportIDMeter& r) {
+    CString sql =
+        "select b.name as Meter, a.watermeterreadID, a.watermeterreading as MeterReading, a.waterUoMvolume as Volume, "
+        "a.end_dt as EndDate, a.flags, b.name as Comment from WaterMeterReadings a, WaterGate b, WaterGateUser c where "
+        "b.watergateID = a.watergateID and c.watergateID = a.watergateID ";
+    // Only a chosen user's readings are listed: without one the report has
+    // its titles and closing lines on a page of its own, and no row.
+    if (r.userID > 0) sql += "and c.userID = " + number(r.userID) + " ";
+    else sql += "and 1 = 0 ";
+    return sql + " AND " + d.GetDateSQLWHEREDateOverlap(r.from, r.to) + " " + "order by b.name, a.end_dt;";
+}
+
+// An order is the user's (e) when it draws on a lease the user took, on one
+// of the user's holdings, or on an extra inventory of either.
+const char* const kOrderOfUser =
+    " and ( ( c.waterleaseID > 0 and c.waterleaseID in ( select g.waterleaseID from WaterLease g, WaterTypeUser h "
+    "where g.userID = e.userID and h.watertypeuserID = g.watertypeuserID ) ) or ( c.userID > 0 and c.userID in ( "
+    "select m.watertypeuserID from WaterTypeUser m where m.watertypeuserID = c.userID and m.userID = e.userID ) ) or "
+    "( c.inventoryID > 0 and ( c.inventoryID in ( select o.inventoryID from Inventory o, watertypeuser p where "
+    "o.inventoryID = c.inventoryID and p.watertypeuserID = o.watertypeuserID and p.userID = e.userID ) or "
+    "c.inventoryID in ( select q.inventoryID from Inventory q, waterlease r, watertypeuser s where q.inventoryID = "
+    "c.inventoryID and r.waterleaseID = q.waterleaseID and r.userID = e.userID and s.watertypeuserID = "
+    "r.watertypeuserID ) ) ) ) ";
+
+CString meterOrders(kestraneCDatabase& d, const _ReportIDMeterOrder& r) {
+    const CString columns =
+        "select d.name as Meter, c.waterleaseID, c.inventoryID, c.userID, a.watermeterreading as Reading, "
+        "a.waterUoMVolume as UoMVolume, c.end_dt as ReadDate, c.waterOrder, d.name as Source, d.name as User ";
+    const CString overlap = d.GetDateSQLWHEREDateOverlapA(r.from, r.to);
+    if (r.userID > 0)
+        return columns +
+               "from watermeterreadings a, watermeterorder b, waterorder c, watergate d, users e where "
+               "b.watermeterreadID = a.watermeterreadID and c.waterorderID = b.waterorderID and d.watergateID = "
+               "c.watergateID  and " +
+               overlap + " " + "and e.userID = " + number(r.userID) + kOrderOfUser +
+               "order by d.name, c.end_dt, c.waterorderID; ";
+    return columns +
+           "from watermeterreadings a, watermeterorder b, waterorder c, watergate d where b.watermeterreadID = "
+           "a.watermeterreadID and c.waterorderID = b.waterorderID and d.watergateID = c.watergateID  and " +
+           overlap + " " + "order by d.name, a.end_dt, c.end_dt, c.waterorderID; ";
+}
+
+CString inventoryTransfers(const _ReportIDUser& r) {
+    CString sql =
+        "select distinct c.waterinventorytransferID as ID, c.watertypeuserID, c.waterleaseID, c.watertypeuserIDto, "
+        "c.waterleaseIDto, a.addr_ln_2 as Transferor, a.addr_ln_2 as Transferee, c.watertransferinventory as "
+        "TrnsfrUoM, a.addr_ln_2 as Source, c.transfer_dt as TrnsDate, c.certificate, c.reason from users a, Inventory "
+        "b, WaterInventoryTransfer c where c.inventoryID = b.inventoryID ";
+    if (r.userID > 0) sql += "and a.userID = " + number(r.userID) + " ";
+    return sql +
+           "and ( ( ( c.watertypeuserID > 0 )  and a.userID = ( select userID from watertypeuser d where "
+           "d.watertypeuserID = c.watertypeuserID ) ) or ( ( c.watertypeuserIDto > 0 )  and a.userID = ( select "
+           "userID from watertypeuser e where e.watertypeuserID = c.watertypeuserIDto ) ) or ( ( c.waterleaseID > 0 ) "
+           " and a.userID = ( select userID from waterlease f where f.waterleaseID = c.waterleaseID ) ) or ( ( "
+           "c.waterleaseIDto > 0 )  and a.userID = ( select userID from waterlease f where f.waterleaseID = "
+           "c.waterleaseIDto ) ) ) order by c.transfer_dt;";
+}
+
+// The user's orders that start or end in the calendar year: drawn on a lease
+// the user took, on one of the user's holdings, or on an extra inventory of
+// either, of the source type c.
+CString accountStatus(LONG userID, int year) {
+    const CString y = number(year);
+    return "select  f.strt_dt as OrderStrt, f.end_dt as OrderEnd, f.watergateID, a.addr_ln_2 as Gate, f.waterorderID, "
+           "a.addr_ln_2 as Reading, f.watersourcetypeID, f.watersharecategoryID, f.inventoryID as InvID, "
+           "f.waterleaseID as LeaseID, d.name as Source, f.waterOrder as Orders, f.shareAllocation as Alloc, "
+           "f.watersourcetypeID as STID, f.waterorderID as OrderID from users a, WaterSourceType c, WaterSource d, "
+           "WaterType e, WaterOrder f where a.userID =  " +
+           number(userID) +
+           " AND ( ( f.userID = -1 and f.inventoryID = -1 and f.waterleaseID in ( select g.waterleaseID from "
+           "WaterLease g, WaterTypeUser h where g.userID = a.userID and h.watertypeuserID = g.watertypeuserID and "
+           "c.watersourcetypeID = h.watersourcetypeID ) ) OR ( f.waterleaseID = -1 and f.inventoryID = -1 and "
+           "f.userID in ( select m.watertypeuserID from WaterTypeUser m, WaterSourceType n where m.userID = a.userID "
+           "and f.userID = m.watertypeuserID and n.watersourcetypeID = m.watersourcetypeID and c.watersourcetypeID = "
+           "n.watersourcetypeID ) ) or ( f.waterleaseID = -1 and f.userID = -1 and ( f.inventoryID in ( select "
+           "o.inventoryID from Inventory o, watertypeuser p where o.inventoryID = f.inventoryID and p.watertypeuserID "
+           "= o.watertypeuserID and p.userID = a.userID and c.watersourcetypeID = p.watersourcetypeID ) or "
+           "f.inventoryID in ( select q.inventoryID from Inventory q, waterlease r, watertypeuser s where "
+           "q.inventoryID = f.inventoryID and r.waterleaseID = q.waterleaseID and r.userID = a.userID and "
+           "s.watertypeuserID = r.watertypeuserID and c.watersourcetypeID = s.watersourcetypeID ) ) ) ) AND "
+           "d.watersourceID = c.watersourceID AND e.waterTypeID = c.watertypeID and ( ( f.strt_dt >= CDate( '01/01/" +
+           y + "' ) and f.strt_dt <= CDate( '12/31/" + y + " 23:59:59' ) ) or ( f.end_dt >= CDate( '01/01/" + y +
+           "' ) and f.end_dt <= CDate( '12/31/" + y +
+           " 23:59:59' ) ) ) order by f.strt_dt, f.end_dt, d.name, e.name;";
+}
+
+// ---- the usage lists and labels: a list and its labels share one condition
+
+// A holding (by its alias) is used when an order of more than 0.0 draws on it directly.
+CString holdingUsed(const char* holding) {
+    return CString("( select distinct w.userID from WaterOrder w where w.userID = ") + holding +
+           ".watertypeuserID and w.waterleaseID = -1 and w.inventoryID = -1 and w.waterOrder > 0.0 ) ";
+}
+// A lease is used when an order of more than 0.0 draws on it and on no extra inventory.
+CString leaseUsed(const char* lease) {
+    return CString("( select distinct w.waterleaseID from WaterOrder w where w.waterleaseID = ") + lease +
+           ".waterleaseID and w.inventoryID = -1 and w.waterOrder > 0.0 ) ";
+}
+// A lease has an order of more than 0.0, on an extra inventory or not.
+CString leaseOrdered(const char* lease) {
+    return CString("( select distinct w.waterleaseID from WaterOrder w where w.waterleaseID = ") + lease +
+           ".waterleaseID and w.waterleaseID > 0 and w.waterOrder > 0.0 ) ";
+}
+// The condition of each lease list: the used ones, and those with no order
+// at all. A lease whose only orders draw on an extra inventory is in neither.
+CString leaseCondition(bool used, const char* lease) {
+    return used ? "exists " + leaseUsed(lease) : "not exists " + leaseOrdered(lease);
+}
+
+CString holdingsList(bool used) {
+    return CString(
+               "select a.userID, a.watersourcetypeID, a.watersharecategoryID, b.addr_ln_1 as Name, b.addr_ln_1 as "
+               "Source, a.watershares as Shares, a.wateracreft as Inventory from watertypeuser a, users b, "
+               "watersourcetype c, watersource d, watertype e where b.userID = a.userID and c.watersourcetypeID = "
+               "a.watersourcetypeID and d.watersourceID = c.watersourceID and e.watertypeID = c.watertypeID ") +
+           (used ? "and exists " : "and not exists ") + holdingUsed("a") +
+           "order by b.nameL, b.nameF, b.nameM, d.name, e.name;";
+}
+
+CString leasesList(bool used) {
+    return CString(
+               "select a.userID, b.watersourcetypeID, b.watersharecategoryID, c.addr_ln_1 as Name, a.waterleaseID as "
+               "LeaseID, c.addr_ln_1 as Source, a.watershares as Shares, a.wateracreft as Inventory from waterlease a, "
+               "watertypeuser b, users c, watersourcetype d, watersource e, watertype f where b.watertypeuserID = "
+               "a.watertypeuserID and c.userID = a.userID and d.watersourcetypeID = b.watersourcetypeID and "
+               "e.watersourceID = d.watersourceID and f.watertypeID = d.watertypeID and ") +
+           leaseCondition(used, "a") + "order by c.nameL, c.nameF, c.nameM, e.name, f.name;";
+}
+
+// One label a user, for the users with a city and a state.
+const char* const kLabelColumns =
+    "select a.userID, a.nameL as Last,  a.nameF as First,  a.nameM as M, a.addr_ln_1 as Address, b.name as City, "
+    "c.abbrv as State, a.zip as Zip from users a, city b, state c where b.cityID = a.cityID and c.stateID = a.stateID "
+    "and a.userID in ( ";
+
+CString holdingsLabels(bool used) {
+    return CString(kLabelColumns) +
+           "select d.userID from watertypeuser d, users e, watersourcetype f, watersource g, watertype h where "
+           "e.userID = d.userID and f.watersourcetypeID = d.watersourcetypeID and g.watersourceID = f.watersourceID "
+           "and h.watertypeID = f.watertypeID and " +
+           (used ? "exists " : "not exists ") + holdingUsed("d") + ") order by a.nameL, a.nameF, a.nameM;";
+}
+
+CString leasesLabels(bool used) {
+    return CString(kLabelColumns) +
+           "select distinct d.userID from waterlease d,  watertypeuser e, users f, watersourcetype g, watersource h, "
+           "watertype i where e.watertypeuserID = d.watertypeuserID and f.userID = d.userID and g.watersourcetypeID = "
+           "e.watersourcetypeID and h.watersourceID = g.watersourceID and i.watertypeID = g.watertypeID and " +
+           leaseCondition(used, "d") + ") order by a.nameL, a.nameF, a.nameM;";
+}
+
+// The rich-text view of the book's result page; null without one.
+bookRichEdit* resultView(book* owner) {
+    auto* console = dynamic_cast<BookSQL*>(owner);
+    return console && console->pPageRslt ? console->pPageRslt->pRichEdit : nullptr;
+}
+
+}  // namespace
+
+// ---- the executor
+
+LONG bookpageSQLReportUser::bookpageReportExecReport(LONG id, LONG userID, void* record) {
+    _ODBCRslt* request = takeRequest();
+    frame::WaitCursor cursor;
+    bookMfcSQL* sqlEngine = engine();
+    LONG hr = E_UNEXPECTED;
+    LONG rows = 0;
+    if (served(id) && m_pReport && sqlEngine && m_pDatabase && (record || !readsRecord(id))) {
+        frame::RunFrame frame(sqlEngine, m_pReport.get(), id);
+        if (id >= 138 && id <= 146 && id != 144) hr = runCertificates(id, userID, record, &rows);
+        else if (id >= 148) hr = runUsage(id, &rows);
+        else hr = runUserReport(id, userID, record, &rows);
+    }
+    frame::answer(m_pBook, m_rslt, request, hr, rows);
+    return hr;
+}
+
+LONG bookpageSQLReportUser::bookpageReportExecReport(LONG, LONG) {
+    _ODBCRslt* request = takeRequest();
+    frame::WaitCursor cursor;
+    frame::answer(m_pBook, m_rslt, request, E_UNEXPECTED, 0);
+    return E_UNEXPECTED;
+}
+
+LONG bookpageSQLReportUser::runCertificates(LONG id, LONG userID, void* record, LONG* rows) {
+    bookMfcSQL* e = engine();
+    Runs runs(e, m_pReport.get(), rows);
+    if (id == 145 || id == 146) {
+        const auto& r = *static_cast<const _ReportIDUser*>(record);
+        e->bResultShow = TRUE;
+        runs.plain(id == 145 ? holdingCertificates(r.userID) : leaseCertificates(r.userID), record);
+        return runs.result;
+    }
+    auto& r = *static_cast<_ReportIDCertificate*>(record);
+    switch (id) {
+        case 138:
+            e->bResultShow = TRUE;
+            r.firstRow = 1;
+            runs.withClosingTotals(certificates(r, userID, true), record);
+            m_pReport->reportSetParm(nullptr);
+            // The comments under the list, on the same page.
+            m_pReport->reportSetCurrReportID(142);
+            runs.appended(certificateComments(userID), nullptr);
+            break;
+        case 139:
+            e->bResultShow = TRUE;
+            runs.plain(certificateInventory(userID), record);
+            break;
+        case 140:
+            e->bResultShow = TRUE;
+            r.firstRow = 1;
+            runs.withClosingTotals(certificateOrders(userID), record);
+            break;
+        case 141: {
+            // The certificate list in the layout of 138, then the history
+            // rows under it without totals lines.
+            m_pReport->reportSetCurrReportID(138);
+            runs.plain(certificates(r, userID, false), record);
+            m_pReport->reportSetCurrReportID(141);
+            e->bResultShow = TRUE;
+            const BOOL totals = e->bWantTotals, subTotals = e->bWantSubTotals, atEnd = e->bTotalsAtEnd;
+            r.firstRow = 1;
+            e->bWantTotals = e->bWantSubTotals = e->bTotalsAtEnd = FALSE;
+            runs.appended(certificateHistory(userID), record);
+            e->bWantTotals = totals;
+            e->bWantSubTotals = subTotals;
+            e->bTotalsAtEnd = atEnd;
+            break;
+        }
+        default: break;
+    }
+    return runs.result;
+}
+
+LONG bookpageSQLReportUser::runUserReport(LONG id, LONG userID, void* record, LONG* rows) {
+    bookMfcSQL* e = engine();
+    Runs runs(e, m_pReport.get(), rows);
+    switch (id) {
+        case 54:
+            runs.withClosingTotals(meterReadings(*m_pDatabase, *static_cast<const _ReportIDMeter*>(record)), record);
+            break;
+        case 130: {
+            const auto& r = *static_cast<const _ReportIDMeterOrder*>(record);
+            if (r.gateID <= 0) runs.withClosingTotals(meterOrders(*m_pDatabase, r), record);
+            else runs.plain(meterOrders(*m_pDatabase, r), record);
+            break;
+        }
+        case 55:
+            e->bResultShow = TRUE;
+            runs.plain(inventoryTransfers(*static_cast<const _ReportIDUser*>(record)), record);
+            break;
+        case 144: {
+            const auto& r = *static_cast<const _ReportIDUserStatus*>(record);
+            // The calendar year of the period's start: 01/01 00:00:00 to 12/31 23:59:59.
+            const int year = r.from.GetTime() > 0 ? r.from.GetYear() : 0;
+            const bool billing = r.includeAssessmentBilling && hasBillingPage();
+            const bool uomBilling = r.includeUoMOrderBilling && hasBillingPage();
+            e->bResultShow = billing || uomBilling ? FALSE : TRUE;
+            runs.plain(accountStatus(userID, year), record);
+            m_pReport->reportSetParm(nullptr);
+            // The billing sections of the Assessments/Billing page follow on
+            // the same page, each after an empty line pair.
+            for (auto [on, section] : {std::pair{billing, 112L}, std::pair{uomBilling, 120L}}) {
+                if (!on) continue;
+                e->bResultRecreate = FALSE;
+                if (bookRichEdit* view = resultView(m_pBook)) {
+                    quillard::reportview::plainAtEnd(view);
+                    view->GetRichEditCtrl().ReplaceSel("\r\n\r\n", FALSE);
+                }
+                e->bResultShow = section == 120 || !uomBilling ? TRUE : FALSE;
+                const LONG sectionHr = billingSection(section, userID, r);
+                if (runs.result == S_OK && FAILED(sectionHr)) runs.result = sectionHr;
+            }
+            break;
+        }
+        default: break;
+    }
+    return runs.result;
+}
+
+LONG bookpageSQLReportUser::runUsage(LONG id, LONG* rows) {
+    bookMfcSQL* e = engine();
+    Runs runs(e, m_pReport.get(), rows);
+    e->bResultShow = TRUE;
+    // The page's record is handed on unread.
+    CString sql;
+    switch (id) {
+        case 148: sql = holdingsList(true); break;
+        case 149: sql = holdingsList(false); break;
+        case 150: sql = leasesList(true); break;
+        case 151: sql = leasesList(false); break;
+        case 152: sql = holdingsLabels(true); break;
+        case 153: sql = holdingsLabels(false); break;
+        case 154: sql = leasesLabels(true); break;
+        case 155: sql = leasesLabels(false); break;
+        default: return E_UNEXPECTED;
+    }
+    runs.plain(sql, nullptr);
+    return runs.result;
+}
+
+// ---- the billing sections of the account status
+
+bool bookpageSQLReportUser::hasBillingPage() const { return false; }
+
+LONG bookpageSQLReportUser::billingSection(LONG, LONG, const _ReportIDUserStatus&) { return S_FALSE; }
