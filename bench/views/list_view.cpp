@@ -7,8 +7,9 @@
 // does (the engine's watch lets the desktop paint and take input every
 // 10 ms) and a 20 ms timer of the window ticks meanwhile: the longest gap
 // between its ticks, from the run's start to its end, goes to stderr, with
-// the longest pause between two asks of the engine and the rows fetched at
-// either end of it (BENCH_GAPS=1: every pause over 40 ms, with the time the
+// the longest pause between two asks of the engine (from the end of one
+// ask's pumping to the next ask) and the rows fetched at either end of it
+// (BENCH_GAPS=1: every pause over 40 ms, with the time the
 // window's thread ran on a processor in it and the time it waited for one
 // while ready to run, from the kernel's count for the thread, and every ask
 // whose own pumping of the window took over 40 ms).
