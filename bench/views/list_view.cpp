@@ -7,8 +7,12 @@
 // does (the engine's watch lets the desktop paint and take input every
 // 10 ms) and a 20 ms timer of the window ticks meanwhile: the longest gap
 // between its ticks, from the run's start to its end, goes to stderr, with
-// the longest pause between two asks of the engine and the rows fetched at
-// either end of it (BENCH_GAPS=1: every pause over 40 ms).
+// the longest pause between two asks of the engine (from the end of one
+// ask's pumping to the next ask) and the rows fetched at either end of it
+// (BENCH_GAPS=1: every pause over 40 ms, with the time the
+// window's thread ran on a processor in it and the time it waited for one
+// while ready to run, from the kernel's count for the thread, and every ask
+// whose own pumping of the window took over 40 ms).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWidget>
@@ -16,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,15 +40,35 @@ QElapsedTimer g_clock;
 std::vector<qint64> g_ticks;
 void tick(HWND, UINT, UINT_PTR, DWORD) { g_ticks.push_back(g_clock.elapsed()); }
 
+// The calling thread's time on a processor and its time ready to run but
+// waiting for one, in milliseconds, as the kernel counts them.
+struct ThreadTimes {
+    double running = 0, waiting = 0;
+    static ThreadTimes now() {
+        ThreadTimes t;
+        std::ifstream in("/proc/thread-self/schedstat");
+        long long run = 0, wait = 0;
+        if (in >> run >> wait) {
+            t.running = static_cast<double>(run) / 1e6;
+            t.waiting = static_cast<double>(wait) / 1e6;
+        }
+        return t;
+    }
+};
+
 // Also keeps the longest gap between two asks of the engine, with the rows
 // fetched at either end, to tell where a gap in the ticks comes from.
 class Answering : public MfcSQLRunWatch {
 public:
     bool runGoesOn(LONG rows) override {
         const qint64 now = g_clock.elapsed();
-        if (asks && now - last > 40 && std::getenv("BENCH_GAPS"))
-            std::fprintf(stderr, "gap %lld ms at %lld ms, rows %ld to %ld\n", static_cast<long long>(now - last),
-                         static_cast<long long>(last), static_cast<long>(lastRows), static_cast<long>(rows));
+        const bool trace = std::getenv("BENCH_GAPS") != nullptr;
+        const ThreadTimes times = trace ? ThreadTimes::now() : ThreadTimes{};
+        if (asks && now - last > 40 && trace)
+            std::fprintf(stderr, "gap %lld ms at %lld ms, rows %ld to %ld: ran %.1f ms, waited for a processor %.1f ms\n",
+                         static_cast<long long>(now - last), static_cast<long long>(last), static_cast<long>(lastRows),
+                         static_cast<long>(rows), times.running - lastTimes.running,
+                         times.waiting - lastTimes.waiting);
         if (asks && now - last > gap) {
             gap = now - last;
             gapAt = last;
@@ -51,11 +76,19 @@ public:
             rowsAfter = rows;
         }
         ++asks;
-        last = now;
         lastRows = rows;
         plat::ui::pumpWhileBusy(nullptr);
+        last = g_clock.elapsed();
+        if (trace) {
+            lastTimes = ThreadTimes::now();
+            if (last - now > 40)
+                std::fprintf(stderr, "pumping %lld ms at %lld ms, rows %ld: ran %.1f ms, waited for a processor %.1f ms\n",
+                             static_cast<long long>(last - now), static_cast<long long>(now), static_cast<long>(rows),
+                             lastTimes.running - times.running, lastTimes.waiting - times.waiting);
+        }
         return true;
     }
+    ThreadTimes lastTimes;
     long asks = 0;
     qint64 last = 0, gap = 0, gapAt = 0;
     LONG lastRows = 0, rowsBefore = 0, rowsAfter = 0;

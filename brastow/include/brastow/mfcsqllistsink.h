@@ -45,13 +45,18 @@ public:
 
 private:
     // A row's cells one after the other in one text, each ending at its end
-    // offset: two allocations a row, whatever its width. A row of shared
-    // rows holds only its index there until a cell of it changes.
-    struct Row {
+    // offset: a few allocations a row, whatever its width.
+    struct Cells {
         std::string text;
         std::vector<uint32_t> ends;
+    };
+    // A row of shared rows holds only its index there, and no cells of its
+    // own, until a cell of it changes: a long result shown from the engine's
+    // rows costs a few bytes a row here.
+    struct Row {
         LPARAM data = 0;
         int64_t shared = -1;
+        std::unique_ptr<Cells> own;  // when not shared
     };
     size_t cellCount(const Row& r) const;
     std::string cell(const Row& r, size_t c) const;

@@ -1,7 +1,9 @@
 // The rows of one result as the query engine read them. Each row's cells lie
 // together in a block; a block is allocated once and never grown or moved,
 // so a long result is not copied again as it grows, a row stays where it was
-// put, and the rows can be shared with a list that shows them.
+// put, and the rows can be shared with a list that shows them. A block's
+// pages are had from the system all at once when it is made, not one by one
+// as the rows first touch them.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -16,6 +18,11 @@ namespace brastow {
 class StoredRows {
 public:
     static constexpr size_t kBlockBytes = size_t{2} << 20;
+
+    StoredRows() = default;
+    StoredRows(const StoredRows&) = delete;
+    StoredRows& operator=(const StoredRows&) = delete;
+    ~StoredRows();
 
     // The row in the bindings (NULL cells included).
     void add(const STR_BINDING* first);
@@ -34,19 +41,23 @@ public:
         bool next(std::string_view* text);
 
     private:
-        const char* m_lengths = nullptr;
+        const char* m_lengths = nullptr;  // two bytes a cell
         const char* m_text = nullptr;
         size_t m_cells = 0;
         size_t m_cell = 0;
     };
 
 private:
-    static constexpr uint32_t kNull = 0xFFFFFFFFu;
+    // A cell's length in its row: kNull for NULL; from kLong on, the length
+    // is in the four bytes before the cell's text.
+    static constexpr uint16_t kNull = 0xFFFF;
+    static constexpr uint16_t kLong = 0xFFFE;
     char* room(size_t bytes);
-    struct Free {
-        void operator()(char* p) const;
+    struct Block {
+        char* at;
+        size_t size;
     };
-    std::vector<std::unique_ptr<char, Free>> m_blocks;
+    std::vector<Block> m_blocks;
     size_t m_used = 0;  // of the last block
     size_t m_size = 0;  // the last block's size
     std::deque<const char*> m_rowAt;

@@ -6,13 +6,15 @@
 #include "brastow/celltext.h"
 #include "brastow/storedrows.h"
 
-size_t MfcSQLListSink::cellCount(const Row& r) const { return r.shared >= 0 ? m_fits.size() : r.ends.size(); }
+size_t MfcSQLListSink::cellCount(const Row& r) const {
+    return r.shared >= 0 ? m_fits.size() : r.own ? r.own->ends.size() : 0;
+}
 
 std::string MfcSQLListSink::cell(const Row& r, size_t c) const {
     if (r.shared < 0) {
-        if (c >= r.ends.size()) return {};
-        const uint32_t b = c ? r.ends[c - 1] : 0;
-        return r.text.substr(b, r.ends[c] - b);
+        if (!r.own || c >= r.own->ends.size()) return {};
+        const uint32_t b = c ? r.own->ends[c - 1] : 0;
+        return r.own->text.substr(b, r.own->ends[c] - b);
     }
     if (c >= m_fits.size()) return {};
     const MfcSQLCellFit& fit = m_fits[c];
@@ -33,8 +35,7 @@ void MfcSQLListSink::ownRow(Row& r) const {
         text += cell(r, c);
         ends.push_back(static_cast<uint32_t>(text.size()));
     }
-    r.text = std::move(text);
-    r.ends = std::move(ends);
+    r.own = std::make_unique<Cells>(Cells{std::move(text), std::move(ends)});
     r.shared = -1;
 }
 
@@ -86,11 +87,10 @@ BOOL MfcSQLListSink::listDeleteColumn(LONG column) {
         cells.erase(cells.begin() + column);
         Row& r = m_rows[i];
         r.shared = -1;
-        r.text.clear();
-        r.ends.clear();
+        r.own = std::make_unique<Cells>();
         for (const std::string& c : cells) {
-            r.text += c;
-            r.ends.push_back(static_cast<uint32_t>(r.text.size()));
+            r.own->text += c;
+            r.own->ends.push_back(static_cast<uint32_t>(r.own->text.size()));
         }
     }
     return TRUE;
@@ -114,12 +114,13 @@ LONG MfcSQLListSink::listStringWidth(const char* text) { return text ? static_ca
 
 LONG MfcSQLListSink::listInsertItem(LONG position, const char* text, LPARAM data) {
     const size_t at = position < 0 ? m_rows.size() : std::min(static_cast<size_t>(position), m_rows.size());
-    Row row{text ? text : "", {}, data};
+    Row row{data, -1, std::make_unique<Cells>(Cells{text ? text : "", {}})};
+    Cells& cells = *row.own;
     // Rows of a result are much alike: room for one as long as the last,
     // so the cells that follow do not grow the text again and again.
-    if (!m_rows.empty()) row.text.reserve(m_rows.back().text.size());
-    row.ends.reserve(std::max<size_t>(m_columns.size(), 1));
-    row.ends.push_back(static_cast<uint32_t>(row.text.size()));
+    if (!m_rows.empty() && m_rows.back().own) cells.text.reserve(m_rows.back().own->text.size());
+    cells.ends.reserve(std::max<size_t>(m_columns.size(), 1));
+    cells.ends.push_back(static_cast<uint32_t>(cells.text.size()));
     m_rows.insert(m_rows.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
     return static_cast<LONG>(at);
 }
@@ -128,19 +129,21 @@ BOOL MfcSQLListSink::listSetItemText(LONG item, LONG subItem, const char* text) 
     if (item < 0 || static_cast<size_t>(item) >= m_rows.size() || subItem < 0) return FALSE;
     Row& r = m_rows[static_cast<size_t>(item)];
     ownRow(r);
+    if (!r.own) r.own = std::make_unique<Cells>();
+    Cells& cells = *r.own;
     const std::string_view value = text ? text : "";
     const size_t sub = static_cast<size_t>(subItem);
-    if (sub == r.ends.size()) {  // the next cell of the row: the usual case
-        r.text += value;
-        r.ends.push_back(static_cast<uint32_t>(r.text.size()));
+    if (sub == cells.ends.size()) {  // the next cell of the row: the usual case
+        cells.text += value;
+        cells.ends.push_back(static_cast<uint32_t>(cells.text.size()));
         return TRUE;
     }
-    while (r.ends.size() <= sub) r.ends.push_back(static_cast<uint32_t>(r.text.size()));
-    const uint32_t b = sub ? r.ends[sub - 1] : 0;
-    const uint32_t e = r.ends[sub];
-    r.text.replace(b, e - b, value);
+    while (cells.ends.size() <= sub) cells.ends.push_back(static_cast<uint32_t>(cells.text.size()));
+    const uint32_t b = sub ? cells.ends[sub - 1] : 0;
+    const uint32_t e = cells.ends[sub];
+    cells.text.replace(b, e - b, value);
     const int64_t shift = static_cast<int64_t>(value.size()) - static_cast<int64_t>(e - b);
-    for (size_t c = sub; c < r.ends.size(); ++c) r.ends[c] = static_cast<uint32_t>(r.ends[c] + shift);
+    for (size_t c = sub; c < cells.ends.size(); ++c) cells.ends[c] = static_cast<uint32_t>(cells.ends[c] + shift);
     return TRUE;
 }
 

@@ -1,9 +1,11 @@
 #include "brastow/storedrows.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace brastow {
 
@@ -15,24 +17,58 @@ uint32_t readLength(const char* at) {
     return n;
 }
 
+uint16_t readShort(const char* at) {
+    uint16_t n;
+    std::memcpy(&n, at, sizeof n);
+    return n;
+}
+
+size_t pageSize() {
+    static const size_t size = [] {
+        const long s = sysconf(_SC_PAGESIZE);
+        return s > 0 ? static_cast<size_t>(s) : size_t{4096};
+    }();
+    return size;
+}
+
+// A cell's text as stored: up to the largest length a row records.
+size_t storedLength(const STR_BINDING* b) {
+    return std::min<size_t>(static_cast<size_t>(b->lIndicator), 0xFFFFFFFFu);
+}
+
+bool holdsText(const STR_BINDING* b) {
+    return b->lIndicator != STR_BINDING_NULL_DATA && b->pBuffer && b->lIndicator >= 0;
+}
+
 }  // namespace
 
-void StoredRows::Free::operator()(char* p) const { std::free(p); }
+StoredRows::~StoredRows() {
+    for (const Block& b : m_blocks) munmap(b.at, b.size);
+}
 
-// A row is its cell count, the length of each cell (kNull for NULL), then
-// the cells' texts one after the other.
+// A row is its cell count, two bytes of length for each cell (kNull for
+// NULL, kLong for a cell whose length comes before its text), then the
+// cells' texts one after the other.
 char* StoredRows::room(size_t bytes) {
     if (m_blocks.empty() || m_size - m_used < bytes) {
         // A new block; a row longer than a block gets one of its own size.
-        // Plain pages: asking for huge ones had the kernel stop the thread
-        // for up to 0.3 s at each new block to find one.
-        m_size = std::max(bytes, kBlockBytes);
-        char* block = static_cast<char*>(std::malloc(m_size));
-        if (!block) throw std::bad_alloc();
-        m_blocks.emplace_back(block);
+        // From the second block on (a long result) its pages come with it in
+        // one call: touched one by one, each page was a fault of its own, a
+        // tenth of a run into a list. The first block's pages come as they
+        // are touched, so a short result takes only the few it needs. Plain
+        // pages: asking for huge ones had the kernel stop the thread for up
+        // to 0.3 s at each new block to find one.
+        const size_t page = pageSize();
+        const size_t size = (std::max(bytes, kBlockBytes) + page - 1) / page * page;
+        const int populate = m_blocks.empty() ? 0 : MAP_POPULATE;
+        m_blocks.reserve(m_blocks.size() + 1);  // so that a block made is never lost
+        void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
+        if (block == MAP_FAILED) throw std::bad_alloc();
+        m_blocks.push_back({static_cast<char*>(block), size});
+        m_size = size;
         m_used = 0;
     }
-    char* at = m_blocks.back().get() + m_used;
+    char* at = m_blocks.back().at + m_used;
     m_used += bytes;
     return at;
 }
@@ -40,21 +76,31 @@ char* StoredRows::room(size_t bytes) {
 void StoredRows::add(const STR_BINDING* first) {
     uint32_t count = 0;
     size_t text = 0;
-    for (const STR_BINDING* b = first; b; b = b->pNext, ++count)
-        if (b->lIndicator != STR_BINDING_NULL_DATA && b->pBuffer && b->lIndicator >= 0)
-            text += std::min<size_t>(static_cast<size_t>(b->lIndicator), kNull - 1);
-    char* row = room(sizeof(uint32_t) * (count + 1) + text);
+    for (const STR_BINDING* b = first; b; b = b->pNext, ++count) {
+        if (!holdsText(b)) continue;
+        const size_t n = storedLength(b);
+        text += n + (n >= kLong ? sizeof(uint32_t) : 0);
+    }
+    char* row = room(sizeof count + sizeof(uint16_t) * count + text);
     std::memcpy(row, &count, sizeof count);
     char* length = row + sizeof count;
-    char* out = length + sizeof(uint32_t) * count;
-    for (const STR_BINDING* b = first; b; b = b->pNext, length += sizeof(uint32_t)) {
-        uint32_t n = kNull;
-        if (b->lIndicator != STR_BINDING_NULL_DATA && b->pBuffer && b->lIndicator >= 0) {
-            n = static_cast<uint32_t>(std::min<size_t>(static_cast<size_t>(b->lIndicator), kNull - 1));
+    char* out = length + sizeof(uint16_t) * count;
+    for (const STR_BINDING* b = first; b; b = b->pNext, length += sizeof(uint16_t)) {
+        uint16_t mark = kNull;
+        if (holdsText(b)) {
+            const size_t n = storedLength(b);
+            if (n >= kLong) {
+                const auto whole = static_cast<uint32_t>(n);
+                std::memcpy(out, &whole, sizeof whole);
+                out += sizeof whole;
+                mark = kLong;
+            } else {
+                mark = static_cast<uint16_t>(n);
+            }
             std::memcpy(out, b->pBuffer, n);
             out += n;
         }
-        std::memcpy(length, &n, sizeof n);
+        std::memcpy(length, &mark, sizeof mark);
     }
     m_rowAt.push_back(row);
 }
@@ -76,13 +122,18 @@ StoredRows::Reader::Reader(const StoredRows& rows, size_t row) {
     const char* at = rows.m_rowAt.at(row);
     m_cells = readLength(at);
     m_lengths = at + sizeof(uint32_t);
-    m_text = m_lengths + sizeof(uint32_t) * m_cells;
+    m_text = m_lengths + sizeof(uint16_t) * m_cells;
 }
 
 bool StoredRows::Reader::next(std::string_view* text) {
     if (m_cell >= m_cells) return false;
-    const uint32_t n = readLength(m_lengths + sizeof(uint32_t) * m_cell++);
-    if (n == kNull) return false;
+    const uint16_t mark = readShort(m_lengths + sizeof(uint16_t) * m_cell++);
+    if (mark == kNull) return false;
+    size_t n = mark;
+    if (mark == kLong) {
+        n = readLength(m_text);
+        m_text += sizeof(uint32_t);
+    }
     if (text) *text = std::string_view(m_text, n);
     m_text += n;
     return true;

@@ -69,6 +69,18 @@ TEST(StoredRows, EachRowComesBackCellByCellWithItsNulls) {
     EXPECT_FALSE(reader.next(&text)) << "no fourth cell";
 }
 
+// A cell's length is kept in two bytes up to a bound and in four past it:
+// the cells on either side of the bound come back whole, beside short ones.
+TEST(StoredRows, CellsAroundTheLongLengthBoundComeBackWhole) {
+    brastow::StoredRows rows;
+    std::vector<std::vector<Cell>> table;
+    for (size_t length : {size_t{0xFFFC}, size_t{0xFFFD}, size_t{0xFFFE}, size_t{0xFFFF}, size_t{0x10000}})
+        table.push_back({Cell("a"), Cell(std::string(length, static_cast<char>('a' + length % 26))), std::nullopt,
+                         Cell("z")});
+    for (const auto& row : table) rows.add(Bindings(row).first());
+    for (size_t r = 0; r < table.size(); ++r) EXPECT_EQ(readBack(rows, r), table[r]) << "row " << r;
+}
+
 // A long result fills block after block: a stored cell stays at its place
 // (nothing stored is reallocated and copied as the rows grow), and a row
 // longer than a block gets a block of its own.
