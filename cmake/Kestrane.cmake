@@ -5,8 +5,8 @@
 # and much of the standard library, and -O2 -g code generation for test bodies
 # costs more than the parsing. So a test program compiles its sources in
 # batches (a unity build: one compile parses the common headers once for a
-# batch), and in the plain optimised build its own sources take -O1 -g1, as
-# the sanitizer build does; the libraries they test keep the build type's
+# batch), and in the plain optimised build its own sources take -O1 -g1 (in
+# the sanitizer build -O0 -g1); the libraries they test keep the build type's
 # flags. A Debug build keeps -O0 -g for stepping through a test. A test source
 # that cannot share a batch (file-local names that clash with another's) sets
 # SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
@@ -44,7 +44,11 @@ function(kestrane_tests name)
       target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
     endif()
   endif()
-  if(NOT KESTRANE_SANITIZE AND NOT KESTRANE_FUZZ)
+  if(KESTRANE_SANITIZE)
+    # Under the sanitizers optimising the test bodies costs about half their
+    # compile time; the libraries under test keep -O1.
+    target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O0>")
+  elseif(NOT KESTRANE_FUZZ)
     target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
   endif()
   # A test folder's own dialog templates form a module named after the file.
@@ -53,7 +57,9 @@ function(kestrane_tests name)
     get_filename_component(_module ${_rc} NAME_WE)
     kestrane_resources(${name} ${_rc} MODULE ${_module})
   endforeach()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  # Listing the tests of a sanitizer build on a busy machine can take longer
+  # than the default 5 seconds, which fails every test of the program.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "LC_ALL=C;TZ=America/Denver")
 endfunction()
 
