@@ -6,6 +6,7 @@
 // these classes.
 #pragma once
 #include "brastow/booklistsql.h"
+#include "quillard/lettercolumns.h"
 #include "platform/handles.h"
 
 class bookpage;
@@ -50,11 +51,7 @@ public:
     quillardbook* dataBook() const { return m_pBook; }
 
 protected:
-    struct Column {
-        const char* title;
-        int letters;  // the width: this many X characters
-        bool right;
-    };
+    using Column = quillard::LetterColumn;
     // Hook, window (the plain list style, or with label editing), columns, font.
     int initList(UINT id, const Column* columns, int count, bool editable);
 

@@ -14,6 +14,7 @@
 #include "brastow/bookpage.h"
 #include "platform/cstring.h"
 #include "quillard/watercertificate.h"
+#include "quillard/lettercolumns.h"
 
 class kestraneCDatabase;
 class quillardbook;
@@ -27,11 +28,7 @@ class bookpageWaterCertificateInventory;
 class CertificateListBase : public bookListSQL {
 public:
     static constexpr UINT kListId = 1641;
-    struct Column {
-        const char* title;
-        int letters;  // width in letters X
-        bool right;
-    };
+    using Column = quillard::LetterColumn;
     CertificateListBase(CWnd* parent, bookpageWaterCertificate* page, kestraneCDatabase* db, const RECT* rect);
     ~CertificateListBase() override;
 

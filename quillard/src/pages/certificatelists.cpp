@@ -1,7 +1,6 @@
 // The Certificates page's list of found certificates and the comments
 // dialog's list: their columns, selection and the thread mouse hook each
 // keeps while it lives (it passes every event on).
-#include <string>
 
 #include "bookpagewatercertificate.h"
 #include "bookpagewatercertificatecomments.h"
@@ -49,18 +48,7 @@ LONG CertificateListBase::Init(const Column* columns, int count, UINT id) {
     m_hHook = SetWindowsHookEx(WH_MOUSE, &passOn, quillard::moduleHandle(), GetCurrentThreadId());
     if (m_hHook) lastHook = m_hHook;
     if (FAILED(bookListSQLCreate(m_pParent, id, m_rect))) return E_FAIL;
-    for (int i = 0; i < count; ++i) {
-        const std::string letters(static_cast<size_t>(columns[i].letters), 'X');
-        LVCOLUMN column{};
-        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM | LVCF_ORDER;
-        column.fmt = columns[i].right ? LVCFMT_RIGHT : LVCFMT_LEFT;
-        column.cx = GetListCtrl().GetStringWidth(letters.c_str());
-        column.pszText = const_cast<char*>(columns[i].title);
-        column.iSubItem = i;
-        column.iOrder = i;
-        bookListInsertColumn(i, &column);
-    }
-    bookListSetFont();
+    quillard::insertLetterColumns(*this, columns, count);
     return TRUE;
 }
 

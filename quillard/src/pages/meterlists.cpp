@@ -4,7 +4,6 @@
 #include "quillard/meterlists.h"
 
 #include <iterator>
-#include <string>
 
 #include "platform/memory.h"
 #include "platform/winapi.h"
@@ -71,18 +70,7 @@ int MeterWaterTypeUserList::initList(UINT id, const Column* columns, int count, 
     else
         bookListSQLCreate(m_pParent, id, m_rect);
     if (!GetSafeHwnd()) return TRUE;
-    for (int i = 0; i < count; ++i) {
-        const std::string letters(static_cast<size_t>(columns[i].letters), 'X');
-        LVCOLUMN column{};
-        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM | LVCF_ORDER;
-        column.fmt = columns[i].right ? LVCFMT_RIGHT : LVCFMT_LEFT;
-        column.cx = GetListCtrl().GetStringWidth(letters.c_str());
-        column.pszText = const_cast<char*>(columns[i].title);
-        column.iSubItem = i;
-        column.iOrder = i;
-        bookListInsertColumn(i, &column);
-    }
-    bookListSetFont();
+    quillard::insertLetterColumns(*this, columns, count);
     return TRUE;
 }
 
