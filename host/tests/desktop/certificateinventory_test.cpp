@@ -4,8 +4,6 @@
 // second inventory larger than what is left cannot be added.
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
-
 #include "platform/dbconnection.h"
 #include "support/hostscreen.h"
 
@@ -13,13 +11,6 @@ using hosttest::firstCell;
 using hosttest::HostOnScreen;
 
 namespace {
-
-// A click on a row of a list view, where the view shows it.
-void clickRow(HostOnScreen& host, HWND list, int row) {
-    auto* view = host.screen.widgetAs<QAbstractItemView>(list);
-    ASSERT_NE(view, nullptr);
-    host.screen.clickAt(view->viewport(), view->visualRect(view->model()->index(row, 0)).center());
-}
 
 // Clears the field with keys, then types the text.
 void retype(HostOnScreen& host, HWND field, const QString& text) {
@@ -50,7 +41,7 @@ TEST(CertificateInventoryOnScreen, AnInventoryAddedWithClicksTakesTheCertificate
     }
     host.clickTab("Certificates");
     host.screen.type(host.control(1394), "Smith");  // five letters search at once
-    clickRow(host, host.control(1641), 0);
+    host.clickRow(host.control(1641), 0);
     host.screen.click(host.control(1407));  // Inventory(s)
     HWND dialog = FindWindow(nullptr, "Inventory Management");
     ASSERT_NE(dialog, nullptr);

@@ -4,23 +4,11 @@
 // shows the reading disbursed.
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
-
 #include "platform/dbconnection.h"
 #include "support/hostscreen.h"
 
 using hosttest::firstCell;
 using hosttest::HostOnScreen;
-
-namespace {
-
-void clickRow(HostOnScreen& host, HWND list, int row) {
-    auto* view = host.screen.widgetAs<QAbstractItemView>(list);
-    ASSERT_NE(view, nullptr);
-    host.screen.clickAt(view->viewport(), view->visualRect(view->model()->index(row, 0)).center());
-}
-
-}  // namespace
 
 TEST(MeterPageOnScreen, AReadingAddedWithClicksIsDisbursedIntoOrders) {
     HostOnScreen host;
@@ -54,7 +42,7 @@ TEST(MeterPageOnScreen, AReadingAddedWithClicksIsDisbursedIntoOrders) {
     EXPECT_EQ(firstCell("select waterUoMvolume from WaterMeterReadings where watermeterreading = 560"), "60.0");
     ASSERT_EQ(host.screen.items(host.control(1641)).size(), 2);
 
-    clickRow(host, host.control(1641), 0);
+    host.clickRow(host.control(1641), 0);
     EXPECT_EQ(host.screen.text(host.control(1322)), "560.00");
     host.screen.click(host.control(1331));  // Disburse
     HWND dialog = FindWindow(nullptr, "Meter Volume Disbursements");
@@ -62,7 +50,7 @@ TEST(MeterPageOnScreen, AReadingAddedWithClicksIsDisbursedIntoOrders) {
     ASSERT_TRUE(host.screen.shown(dialog));
     EXPECT_NE(host.screen.text(GetDlgItem(dialog, 1332)).indexOf("  -UoM volume : 60.00"), -1);
     for (int row : {0, 1}) {
-        clickRow(host, GetDlgItem(dialog, 1643), row);
+        host.clickRow(GetDlgItem(dialog, 1643), row);
         host.screen.click(GetDlgItem(dialog, 1334));  // >>
     }
     host.screen.click(GetDlgItem(dialog, 1347));  // Calculate, by waterfall

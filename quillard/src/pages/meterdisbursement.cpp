@@ -243,6 +243,14 @@ void OrderMeterVolumeDisbursement::writeCells(LONG row, double disbursed, double
     m_pDisbursements->GetListCtrl().SetItemText(row, 1, figure(remaining));
 }
 
+LONG OrderMeterVolumeDisbursement::startCalc() {
+    const LONG n = m_pDisbursements->GetListCtrl().GetItemCount();
+    m_dInventoryTotal = m_dDisbursedTotal = 0;
+    for (LONG i = 0; i < n; ++i)
+        if (const _MeterInventoryItem* item = itemAt(m_pDisbursements, i)) m_dInventoryTotal += item->inventory;
+    return n;
+}
+
 void OrderMeterVolumeDisbursement::clearRow(LONG row, _MeterInventoryItem* item) {
     item->weight = item->disbursed = item->remaining = 0;
     m_pDisbursements->GetListCtrl().SetItemText(row, 0, "0.000");
@@ -251,10 +259,7 @@ void OrderMeterVolumeDisbursement::clearRow(LONG row, _MeterInventoryItem* item)
 
 LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsWeightInventory() {
     if (!m_pDisbursements || !m_pDisbursements->GetSafeHwnd()) return 0;
-    const LONG n = m_pDisbursements->GetListCtrl().GetItemCount();
-    m_dInventoryTotal = m_dDisbursedTotal = 0;
-    for (LONG i = 0; i < n; ++i)
-        if (const _MeterInventoryItem* item = itemAt(m_pDisbursements, i)) m_dInventoryTotal += item->inventory;
+    const LONG n = startCalc();
     if (m_dInventoryTotal <= 0) return 0;
     for (LONG i = 0; i < n; ++i) {
         _MeterInventoryItem* item = itemAt(m_pDisbursements, i);
@@ -275,11 +280,8 @@ LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsWeightInventory() {
 LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsWaterfall() {
     if (!m_pDisbursements || !m_pDisbursements->GetSafeHwnd()) return 0;
     Cursor cursor;
-    const LONG n = m_pDisbursements->GetListCtrl().GetItemCount();
-    m_dInventoryTotal = m_dDisbursedTotal = 0;
+    const LONG n = startCalc();
     double left = m_dBalance;
-    for (LONG i = 0; i < n; ++i)
-        if (const _MeterInventoryItem* item = itemAt(m_pDisbursements, i)) m_dInventoryTotal += item->inventory;
     if (m_dInventoryTotal <= 0) return 0;
     for (LONG i = 0; i < n; ++i) {
         _MeterInventoryItem* item = itemAt(m_pDisbursements, i);
@@ -301,11 +303,8 @@ LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsWaterfall() {
 LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsManual() {
     if (!m_pDisbursements || !m_pDisbursements->GetSafeHwnd()) return 0;
     Cursor cursor;
-    const LONG n = m_pDisbursements->GetListCtrl().GetItemCount();
-    m_dInventoryTotal = m_dDisbursedTotal = 0;
+    const LONG n = startCalc();
     double left = m_dBalance;
-    for (LONG i = 0; i < n; ++i)
-        if (const _MeterInventoryItem* item = itemAt(m_pDisbursements, i)) m_dInventoryTotal += item->inventory;
     for (LONG i = 0; i < n; ++i) {
         _MeterInventoryItem* item = itemAt(m_pDisbursements, i);
         if (!item) continue;

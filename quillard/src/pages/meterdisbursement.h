@@ -90,6 +90,8 @@ private:
     double round(double value) const;
     // The row at `position` from the holding, lease or extra inventory of an item.
     LONG insertRow(LONG holding, LONG lease, LONG inventory, LONG position);
+    // Totals back to 0 and the rows' inventories summed; the row count.
+    LONG startCalc();
     void writeCells(LONG row, double disbursed, double remaining);
     // A row that gets nothing: its values 0, both cells "0.000".
     void clearRow(LONG row, struct _MeterInventoryItem* item);

@@ -62,6 +62,8 @@ public:
     // Opens the combo box with a click and clicks the entry in its list (a
     // simple box's list is open already).
     void pick(HWND comboBox, const QString& entry);
+    // A click on a row of a list view, where the view shows it.
+    void clickRow(HWND list, int row);
     // Types the start of a last name into a users box (drop-down with an
     // edit field), opens its list with a click on the arrow and clicks the entry.
     void lookUp(HWND users, const QString& typed, const QString& entry);
@@ -182,6 +184,12 @@ inline void HostOnScreen::clickTab(const QString& caption) {
     SendMessage(book, TCM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&r));
     screen.clickPoint(book, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
     EXPECT_EQ(currentTab(), caption) << "the click did not reach the tab";
+}
+
+inline void HostOnScreen::clickRow(HWND list, int row) {
+    auto* view = screen.widgetAs<QAbstractItemView>(list);
+    ASSERT_NE(view, nullptr);
+    screen.clickAt(view->viewport(), view->visualRect(view->model()->index(row, 0)).center());
 }
 
 inline void HostOnScreen::pick(HWND comboBox, const QString& entry) {
