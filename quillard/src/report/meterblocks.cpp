@@ -99,9 +99,10 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
             cells::blank(*binding);
         } else {
             // The last meter's sub-totals, its sums started afresh, and the
-            // titles again over every meter after the first.
+            // titles again over every meter after the first. Before the
+            // run's first meter there is nothing of this run to total.
             if (pMfcSQL) {
-                pMfcSQL->MfcSQLSupplySubTotalsSubTotals(row);
+                if (m.anyMeter) pMfcSQL->MfcSQLSupplySubTotalsSubTotals(row);
                 for (LONG c = 0; c < MFCSQL_COLUMNS; ++c) {
                     pMfcSQL->longTotals[c].lSubTotal = 0;
                     pMfcSQL->doubleTotals[c].dSubTotal = 0.0;
