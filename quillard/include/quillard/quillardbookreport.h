@@ -146,6 +146,29 @@ public:
     // into the export file. Always handled (non-zero).
     LONG reportRemoteOutField(STR_BINDING* binding, LONG column, void* parm);
 
+    // ---- the meter reports: readings (54, 127, 128), orders (129, 130) and
+    // balances (132, 133) (meterblocks.cpp). The blocks rewrite or blank a
+    // row's cells and leave every field to the engine; each meter after the
+    // first starts with the last meter's sub-totals and the titles again.
+    static bool isMeterReport(LONG id);
+    LONG meterOutput(STR_BINDING* binding, LONG* row, LONG column);
+    // 54 for a user: "Last, First Middle - Meter Readings".
+    void meterUserTitle(_ReportTitle& t);
+    // The range of 128, 129 and 133 from their record; FALSE for another report.
+    BOOL meterDates(CTime* from, CTime* to);
+    // What the blocks keep from cell to cell of a row and from row to row.
+    struct MeterRows {
+        CString meter;            // the previous row's meter name
+        bool anyMeter = false;    // a meter row was written in this run
+        LONG readingID = -1, flags = 0;
+        double volume = 0.0, disbursed = 0.0;
+        CString reading, volumeText, date;  // the orders' previous row
+        LONG leaseID = -1, inventoryID = -1, holdingID = -1, ownerID = -1, sourceTypeID = -1, categoryID = -1;
+    };
+    MeterRows meterRows;
+    // Where the row's order drew its water from, as its Source cell shows it.
+    CString meterOrderSource();
+
     // ---- labels
     // The label layout of `kind` (0: three across, ten down); any other kind
     // leaves none.

@@ -137,6 +137,7 @@ BOOL quillardbookReport::reportGetDates(CTime* from, CTime* to) {
         *to = r->to;
         return TRUE;
     }
+    if (pReportParm && meterDates(from, to)) return TRUE;
     // The user page's dated records.
     if (pReportParm && id == 54) {
         const auto* r = static_cast<const _ReportIDMeter*>(pReportParm);
@@ -361,6 +362,9 @@ LONG quillardbookReport::reportSupplyTitleReportTitle(_ReportTitle& t) {
             t.title += text;
         }
         t.title += " %";
+        break;
+    case 54:
+        meterUserTitle(t);
         break;
     case 139:
     case 141:

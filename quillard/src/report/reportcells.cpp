@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "brastow/booknumber.h"
+#include "platform/cstring.h"
+
 namespace quillard::reportcells {
 
 std::string shown(const STR_BINDING& cell) {
@@ -26,6 +29,17 @@ bool setText(STR_BINDING& cell, std::string_view text) {
     cell.pBuffer[text.size()] = '\0';
     cell.lIndicator = static_cast<long>(text.size());
     return true;
+}
+
+void blank(STR_BINDING& cell) {
+    if (cell.pBuffer && cell.lBufferSize > 0) cell.pBuffer[0] = '\0';
+    cell.lIndicator = STR_BINDING_NULL_DATA;
+}
+
+bool setNumber(STR_BINDING& cell, double value, int places, int width) {
+    CString text;
+    bookNumber::FormatDecimalPlace(&text, 0, 0, places, static_cast<UINT>(width), &value);
+    return setText(cell, text.str());
 }
 
 }  // namespace quillard::reportcells

@@ -85,6 +85,7 @@ bookRichEdit* quillardbookReport::reportView() const {
 LONG quillardbookReport::reportOutput(char*, STR_BINDING* binding, LONG* row, LONG column, void*) {
     bReportFirstField = row && *row == 0 && column == 0 ? 1 : 0;
     if (lReportID == 1000) return reportRemoteOutField(binding, column, pReportParm);
+    if (isMeterReport(lReportID)) return meterOutput(binding, row, column);
     if (!binding) return 0;
     // The blocks of the report families act on their own report id and only
     // on columns of the running result; a report no block knows is written

@@ -10,6 +10,7 @@
 #include "quillard/quillardbook.h"
 #include "../pages/bookpageorder.h"
 #include "bookpagesqlreport.h"
+#include "bookpagesqlreportmeter.h"
 #include "bookpagesqlreportuser.h"
 #include "reportframe.h"
 #include "reportpages.h"
@@ -82,15 +83,19 @@ void quillardReport::bookSQLSetBookPages(LONG* result) {
     const int weekDay = std::atoi(QuillardApp.getProfileString("WaterWeekDay", "1"));
     if (reports) reports->ReportWaterWeekSetDay(weekDay);
     if (users) users->ReportWaterWeekSetDay(weekDay);
+    auto* meters = dynamic_cast<bookpageSQLReportMeter*>(m_pPageReportMeter);
+    if (meters) meters->ReportWaterWeekSetDay(weekDay);
     // The report pages' calendars follow a week chosen on the data book's Order page.
     if (bookpageOrder* order = quillard::reportframe::orderPageOf(this))
         order->onWeekChosen = [this] {
             if (auto* page = dynamic_cast<bookpageSQLReport*>(m_pPageReport)) page->ReportWaterWeekSet();
             if (auto* page = dynamic_cast<bookpageSQLReportUser*>(m_pPageReportUser)) page->ReportWaterWeekSet();
+            if (auto* page = dynamic_cast<bookpageSQLReportMeter*>(m_pPageReportMeter)) page->ReportWaterWeekSet();
         };
     BookSQL::bookSQLSetBookPages(result);
     if (reports && *result == S_OK) reports->bookpageReportSetReport();
     if (users && *result == S_OK) users->bookpageReportSetReport();
+    if (meters && *result == S_OK) meters->bookpageReportSetReport();
     if (*result != S_OK || !m_pPageReport) return;
     // The console leaves "Query"; the book opens on its first report page.
     if (pPageQuery) pPageQuery->bookpageChanging();

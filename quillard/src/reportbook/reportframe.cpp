@@ -66,6 +66,52 @@ RunFrame::~RunFrame() {
     engine_->bWantLetterHead = letterHead_;
 }
 
+void Runs::plain(const CString& sql, void* record) {
+    writer_->reportSetParm(record);
+    const LONG hr = writer_->reportExecFromSQL(sql, rows_);
+    if (result == S_OK && FAILED(hr)) result = hr;
+}
+
+void Runs::withClosingTotals(const CString& sql, void* record) {
+    const BOOL totals = engine_->bWantTotals, subTotals = engine_->bWantSubTotals, atEnd = engine_->bTotalsAtEnd;
+    engine_->bWantTotals = TRUE;
+    engine_->bWantSubTotals = TRUE;
+    engine_->bTotalsAtEnd = FALSE;
+    plain(sql, record);
+    engine_->bTotalsAtEnd = TRUE;
+    engine_->MfcSQLSupplySubTotalsSubTotals(rows_);
+    engine_->MfcSQLSupplyTotals(rows_);
+    engine_->bWantTotals = totals;
+    engine_->bWantSubTotals = subTotals;
+    engine_->bTotalsAtEnd = atEnd;
+}
+
+void Runs::appended(const CString& sql, void* record) {
+    const BOOL recreate = engine_->bResultRecreate;
+    engine_->bResultRecreate = FALSE;
+    plain(sql, record);
+    engine_->bResultRecreate = recreate;
+}
+
+PageState::PageState() = default;
+PageState::~PageState() = default;
+
+_ODBCRslt* PageState::takeRequest() {
+    _ODBCRslt* request = pending;
+    pending = nullptr;
+    return request;
+}
+
+void PageState::destroy() {
+    destroyCalendars(&start, &end);
+    writer.reset();
+    if (dialog) {
+        SetWindowLongPtr(dialog, DWLP_USER, 0);
+        DestroyWindow(dialog);
+        dialog = nullptr;
+    }
+}
+
 bookMfcSQL* engineOf(book* owner) {
     auto* console = dynamic_cast<BookSQL*>(owner);
     return console ? console->pMfcSQL : nullptr;

@@ -5,6 +5,7 @@
 // to a result request.
 #pragma once
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/commoncontrols.h"
@@ -43,6 +44,50 @@ private:
     bookMfcSQL* engine_;
     quillardbookReport* writer_;
     BOOL titles_, totals_, subTotals_, atEnd_, recreate_, show_, date_, letterHead_;
+};
+
+// The runs of one report on the engine, with the page's writer: the rows
+// counted across them, the first failure of a statement.
+class Runs {
+public:
+    Runs(bookMfcSQL* engine, quillardbookReport* writer, LONG* rows) : engine_(engine), writer_(writer), rows_(rows) {}
+
+    void plain(const CString& sql, void* record);
+    // The engine's own closing lines held back; then the last group's
+    // sub-totals and the totals, once, after the last row.
+    void withClosingTotals(const CString& sql, void* record);
+    // The run's output after the text already on the result page.
+    void appended(const CString& sql, void* record);
+
+    LONG result = S_OK;
+
+private:
+    bookMfcSQL* engine_;
+    quillardbookReport* writer_;
+    LONG* rows_;
+};
+
+// What a report page holds around its runs: its dialog, its two calendars
+// and their answer to the day-state question, its writer, its own result
+// block and the request pending for the next run (none when null).
+struct PageState {
+    PageState();
+    ~PageState();
+    PageState(const PageState&) = delete;
+    PageState& operator=(const PageState&) = delete;
+
+    // Takes the pending request for a run (none left pending).
+    _ODBCRslt* takeRequest();
+    // The calendars destroyed, the writer deleted, the dialog destroyed.
+    void destroy();
+
+    HWND dialog = nullptr;
+    HWND start = nullptr;
+    HWND end = nullptr;
+    std::unique_ptr<quillardbookReport> writer;
+    _ODBCRslt own{};
+    _ODBCRslt* pending = nullptr;
+    std::vector<MONTHDAYSTATE> dayStates;
 };
 
 // The report book's engine; null for a page outside a report book.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bookpagesqlreport.h"
+#include "bookpagesqlreportmeter.h"
 #include "bookpagesqlreportuser.h"
 #include "quillard/quillardreport.h"
 
@@ -24,6 +25,7 @@ bookpage* make(book* owner, const char* caption, UINT index, LONG* result) {
 constexpr Built kBuilt[] = {
     {"Reports", &make<bookpageSQLReport>},
     {"User Reports", &make<bookpageSQLReportUser>},
+    {"Meter Reports", &make<bookpageSQLReportMeter>},
 };
 
 }  // namespace

@@ -34,45 +34,7 @@ bool served(LONG id) {
 }
 bool readsRecord(LONG id) { return served(id) && id < 148; }
 
-// The runs of one report: the rows counted across them, the first failure.
-class Runs {
-public:
-    Runs(bookMfcSQL* engine, quillardbookReport* writer, LONG* rows) : engine_(engine), writer_(writer), rows_(rows) {}
-
-    void plain(const CString& sql, void* record) {
-        writer_->reportSetParm(record);
-        const LONG hr = writer_->reportExecFromSQL(sql, rows_);
-        if (result == S_OK && FAILED(hr)) result = hr;
-    }
-    // The last group's sub-totals and the totals, once, after the last row.
-    void withClosingTotals(const CString& sql, void* record) {
-        const BOOL totals = engine_->bWantTotals, subTotals = engine_->bWantSubTotals, atEnd = engine_->bTotalsAtEnd;
-        engine_->bWantTotals = TRUE;
-        engine_->bWantSubTotals = TRUE;
-        engine_->bTotalsAtEnd = FALSE;
-        plain(sql, record);
-        engine_->bTotalsAtEnd = TRUE;
-        engine_->MfcSQLSupplySubTotalsSubTotals(rows_);
-        engine_->MfcSQLSupplyTotals(rows_);
-        engine_->bWantTotals = totals;
-        engine_->bWantSubTotals = subTotals;
-        engine_->bTotalsAtEnd = atEnd;
-    }
-    // The run's output after the text already on the result page.
-    void appended(const CString& sql, void* record) {
-        const BOOL recreate = engine_->bResultRecreate;
-        engine_->bResultRecreate = FALSE;
-        plain(sql, record);
-        engine_->bResultRecreate = recreate;
-    }
-
-    LONG result = S_OK;
-
-private:
-    bookMfcSQL* engine_;
-    quillardbookReport* writer_;
-    LONG* rows_;
-};
+using frame::Runs;
 
 // ---- the certificate reports
 

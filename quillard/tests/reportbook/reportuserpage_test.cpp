@@ -622,7 +622,7 @@ TEST_P(UserReportsTest, MeterReadingsMeterOrdersAndTransfersOfAUser) {
     readings.from = CTime(2026, 3, 1, 0, 0, 0);
     readings.to = CTime(2026, 3, 31, 23, 59, 59);
     std::string text = run(54, -1, &readings);
-    EXPECT_TRUE(has(text, "User Meter Readings")) << text;
+    EXPECT_TRUE(has(text, "Abbott, Ann A - Meter Readings")) << text;
     EXPECT_TRUE(has(text, "1234")) << text;
     EXPECT_EQ(count(text, "Sub-Totals"), 1u) << text;
     readings.userID = -1;

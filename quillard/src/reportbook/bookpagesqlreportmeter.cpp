@@ -1,0 +1,279 @@
+// The "Meter Reports" page: construction, its dialog procedure, the meter
+// search, the calendars, the kinds of its buttons and the hand-back of a
+// report to a result request. The runs are in reportmeterruns.cpp.
+#include "bookpagesqlreportmeter.h"
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "../pages/bookpageorder.h"
+#include "brastow/book.h"
+#include "brastow/bookcalendar.h"
+#include "brastow/bookmfcsqlbooksql.h"
+#include "brastow/booksql.h"
+#include "platform/winapi.h"
+#include "quillard/kestranecdatabase.h"
+#include "quillard/quillard.h"
+#include "quillard/quillardbookreport.h"
+#include "quillard/quillardreport.h"
+#include "quillard/reportparms.h"
+
+namespace frame = quillard::reportframe;
+
+namespace {
+
+constexpr int kFieldSize = 255;
+
+CString fieldText(HWND dialog, int id) {
+    char text[kFieldSize + 1] = {};
+    GetDlgItemText(dialog, id, text, kFieldSize + 1);
+    return CString(text);
+}
+
+// A button, its kind and the report the kind runs.
+struct Button {
+    int id;
+    UINT kind;
+    LONG report;
+};
+constexpr Button kButtons[] = {
+    {bookpageSQLReportMeter::kReading, 30, 127},      {bookpageSQLReportMeter::kRangeReading, 31, 128},
+    {bookpageSQLReportMeter::kOrder, 32, 129},        {bookpageSQLReportMeter::kRangeOrder, 33, 130},
+    {bookpageSQLReportMeter::kUsers, 34, 131},        {bookpageSQLReportMeter::kBalance, 35, 132},
+    {bookpageSQLReportMeter::kRangeBalance, 36, 133},
+};
+
+template <class R>
+std::unique_ptr<R> make() {
+    return std::unique_ptr<R>(new (std::nothrow) R);
+}
+
+}  // namespace
+
+// ---- construction
+
+bookpageSQLReportMeter::bookpageSQLReportMeter() = default;
+
+bookpageSQLReportMeter::bookpageSQLReportMeter(book* owner, const char* caption, UINT index,
+                                               kestraneCDatabase* database, LONG* result)
+    : bookpage(owner, caption, index, result), m_pDatabase(database) {
+    ReportWaterWeekSetDay(1);
+    LONG hr = bookpageInit(caption, index);
+    if (hr == S_OK && !m_state.dialog) {
+        HWND made = CreateDialogParam(quillard::moduleHandle(), MAKEINTRESOURCE(kTemplate),
+                                      owner ? owner->GetSafeHwnd() : nullptr, &dlgbookpageSQLReportMeter,
+                                      reinterpret_cast<LPARAM>(this));
+        if (made) m_state.dialog = made;
+        else hr = E_FAIL;
+    }
+    if (result) *result = hr;
+}
+
+bookpageSQLReportMeter::~bookpageSQLReportMeter() { bookpageSQLReportMeter::bookpageDestroy(); }
+
+LONG bookpageSQLReportMeter::bookpageDeInit() {
+    m_state.writer.reset();
+    return bookpage::bookpageDeInit();
+}
+
+LONG bookpageSQLReportMeter::bookpageDestroy() {
+    m_state.destroy();
+    return bookpage::bookpageDestroy();
+}
+
+// ---- page interface
+
+LONG bookpageSQLReportMeter::bookpageChange() {
+    frame::WaitCursor cursor;
+    HWND dialog = m_state.dialog;
+    if (!dialog) return 0;
+    const int wrapping = std::atoi(QuillardApp.getProfileString("UseFieldWrapping", "1"));
+    if (m_state.writer) m_state.writer->reportSetFieldWrapping(wrapping);
+    SetWindowPos(dialog, nullptr, 2, 27, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    ShowWindow(dialog, SW_SHOW);
+    ReportWaterWeekSet();
+    if (m_state.start) {
+        MoveWindow(m_state.start, 19, 44, 219, 174, TRUE);
+        ShowWindow(m_state.start, SW_SHOW);
+    }
+    if (m_state.end) {
+        MoveWindow(m_state.end, 237, 44, 219, 174, TRUE);
+        ShowWindow(m_state.end, SW_SHOW);
+    }
+    if (HWND list = GetDlgItem(dialog, kMeterList)) SetFocus(list);
+    return 0;
+}
+
+LONG bookpageSQLReportMeter::bookpageChanging() {
+    if (!m_state.dialog) return 0;
+    for (HWND w : {m_state.start, m_state.end})
+        if (w) ShowWindow(w, SW_HIDE);
+    ShowWindow(m_state.dialog, SW_HIDE);
+    return 0;
+}
+
+BOOL bookpageSQLReportMeter::bookpagePreTranslateMessage(MSG* msg) {
+    return m_state.dialog ? IsDialogMessage(m_state.dialog, msg) : FALSE;
+}
+
+// ---- the writer, the engine and the calendars
+
+LONG bookpageSQLReportMeter::bookpageReportSetReport() {
+    if (m_state.writer) return 0;
+    LONG hr = S_OK;
+    auto* console = dynamic_cast<BookSQL*>(m_pBook);
+    m_state.writer.reset(new (std::nothrow) quillardbookReport(console, console ? console->pMfcSQL : nullptr,
+                                                               m_pDatabase, this, &hr));
+    if (!m_state.writer) return E_FAIL;
+    return hr;
+}
+
+bookMfcSQL* bookpageSQLReportMeter::engine() const { return frame::engineOf(m_pBook); }
+
+void bookpageSQLReportMeter::SyncCalendars(HWND changed) {
+    book::bookCalendarsSyncCalendars(m_state.start, m_state.end, changed);
+}
+
+void bookpageSQLReportMeter::ReportWaterWeekSet() { frame::waterWeekSet(m_pBook, m_state.start, m_state.end); }
+
+// ---- the dialog
+
+INT_PTR CALLBACK bookpageSQLReportMeter::dlgbookpageSQLReportMeter(HWND dialog, UINT message, WPARAM wParam,
+                                                                   LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtr(dialog, DWLP_USER, lParam);
+        auto* page = reinterpret_cast<bookpageSQLReportMeter*>(lParam);
+        return page ? page->onInitDialog(dialog) : FALSE;
+    }
+    auto* page = reinterpret_cast<bookpageSQLReportMeter*>(GetWindowLongPtr(dialog, DWLP_USER));
+    if (!page) return FALSE;
+    switch (message) {
+        case WM_NOTIFY:
+            return frame::calendarNotify(reinterpret_cast<NMHDR*>(lParam), lParam, page->m_state.dayStates,
+                                         page->m_state.start, page->m_state.end);
+        // A command's lParam is never followed: requests come by typed call.
+        case WM_COMMAND: return page->onCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+        default: return FALSE;
+    }
+}
+
+INT_PTR bookpageSQLReportMeter::onInitDialog(HWND dialog) {
+    m_state.dialog = dialog;
+    frame::makeCalendars(dialog, this, &m_state.start, &m_state.end);
+    // The current water week, as the Order page counts it.
+    CTime start, end;
+    bookpageOrder* order = frame::orderPageOf(m_pBook);
+    if (!order || order->WaterOrderGetCurrentWaterWeek(&start, &end) != 0)
+        bookCalendar::bookCalendarsGetCurrentWeek(&start, &end);
+    SYSTEMTIME first{}, last{};
+    if (start.GetAsSystemTime(first) && end.GetAsSystemTime(last)) {
+        frame::setCalendarDate(m_state.start, first);
+        frame::setCalendarDate(m_state.end, last);
+    }
+    if (HWND users = GetDlgItem(dialog, kUsers)) EnableWindow(users, FALSE);
+    // Made ready but out of view: the book shows the page when its tab is chosen.
+    ShowWindow(dialog, SW_HIDE);
+    return TRUE;
+}
+
+void bookpageSQLReportMeter::findMeters(HWND dialog) {
+    const CString typed = fieldText(dialog, kMeterList);
+    SendDlgItemMessage(dialog, kMeterList, CB_RESETCONTENT, 0, 0);
+    // Every meter for an empty field; the typed text is taken as typed.
+    if (m_pDatabase) m_pDatabase->bookpageShowMetersCombo(dialog, kMeterList, typed);
+    const LRESULT count = SendDlgItemMessage(dialog, kMeterList, CB_GETCOUNT, 0, 0);
+    if (count > 0) SetDlgItemInt(dialog, kCount, static_cast<UINT>(count), FALSE);
+}
+
+INT_PTR bookpageSQLReportMeter::onCommand(HWND dialog, int id, int code) {
+    if (id == kMeterList) {
+        if (code == CBN_SELCHANGE) {
+            EnableWindow(GetDlgItem(dialog, kUsers), TRUE);
+        } else if (code == CBN_EDITCHANGE) {
+            const CString typed = fieldText(dialog, kMeterList);
+            if (typed.IsEmpty()) {
+                EnableWindow(GetDlgItem(dialog, kUsers), FALSE);
+            } else if (typed.GetLength() >= 5) {
+                // From the fifth character on: a search, the text and the caret kept.
+                SendMessage(dialog, WM_COMMAND, kFind, 0);
+                SetDlgItemText(dialog, kMeterList, typed);
+                SendDlgItemMessage(dialog, kMeterList, CB_SETEDITSEL, 0,
+                                   MAKELPARAM(typed.GetLength(), typed.GetLength()));
+            }
+        }
+        return TRUE;
+    }
+    if (id == kFind) {
+        findMeters(dialog);
+        return TRUE;
+    }
+    for (const Button& b : kButtons)
+        if (b.id == id) ReportWaterMeterCreate(dialog, b.kind);
+    // Every command is the page's.
+    return TRUE;
+}
+
+// ---- the kinds of the buttons
+
+LONG bookpageSQLReportMeter::runMeter(HWND dialog) const {
+    if (m_state.pending && m_state.pending->nMeterID >= 0) return m_state.pending->nMeterID;
+    HWND list = dialog ? dialog : m_state.dialog;
+    const LRESULT index = list ? SendDlgItemMessage(list, kMeterList, CB_GETCURSEL, 0, 0) : CB_ERR;
+    if (index < 0) return -1;
+    return static_cast<LONG>(SendDlgItemMessage(list, kMeterList, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+}
+
+LONG bookpageSQLReportMeter::ReportWaterMeterCreate(HWND dialog, UINT kind) {
+    const Button* button = nullptr;
+    for (const Button& b : kButtons)
+        if (b.kind == kind) button = &b;
+    if (!button) return S_OK;
+    // A request's dates that have a year go onto the calendars; the range is
+    // the calendars' days, the start at 00:00:00, the end at 23:59:59.
+    frame::requestDates(m_state.pending, m_state.start, m_state.end);
+    CTime from, to;
+    book::bookSQLCalendarsGet(m_state.start, m_state.end, &from, &to);
+    const LONG meter = runMeter(dialog);
+
+    if (button->report == 129 || button->report == 130) {
+        auto record = make<_ReportIDMeterOrder>();
+        if (!record) return E_FAIL;
+        auto* reports = dynamic_cast<quillardReport*>(m_pBook);
+        record->dataBook = reports ? reports->m_pBook : nullptr;
+        record->gateID = meter;
+        record->from = from;
+        record->to = to;
+        bookpageReportExecReport(button->report, record.get());
+        return S_OK;
+    }
+    auto record = make<_ReportIDMeter>();
+    if (!record) return E_FAIL;
+    record->gateID = meter;
+    record->from = from;
+    record->to = to;
+    bookpageReportExecReport(button->report, record.get());
+    return S_OK;
+}
+
+// ---- result requests
+
+LONG bookpageSQLReportMeter::bookpageResultRequest(UINT id, _ODBCRslt* request) {
+    if (!m_state.dialog) return E_UNEXPECTED;
+    bool button = false;
+    for (const Button& b : kButtons) button = button || b.id == static_cast<int>(id);
+    return frame::resultRequest(m_state.pending, request, nullptr, [&]() -> INT_PTR {
+        if (!button) return FALSE;
+        return onCommand(m_state.dialog, static_cast<int>(id), BN_CLICKED);
+    });
+}
+
+void bookpageSQLReportMeter::bookpageRsltPrep() { frame::rsltPrep(m_pBook, m_state.own); }
+
+void bookpageSQLReportMeter::bookpageRsltPrep(_ODBCRslt* request) { frame::rsltPrep(m_pBook, m_state.own, request); }
+
+int bookpageSQLReportMeter::bookpageRsltStream(_ODBCRslt* request) { return frame::rsltStream(request); }
+
+CString bookpageSQLReportMeter::bookpageRsltGet(_ODBCRslt* request) { return frame::rsltGet(m_pBook, request); }
+
+CString bookpageSQLReportMeter::bookpageRsltGet() { return frame::rsltGet(m_pBook); }

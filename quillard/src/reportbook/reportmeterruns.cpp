@@ -1,0 +1,133 @@
+// The "Meter Reports" page's runs: each report's statement built from its
+// record, run through the page's writer in the frame the report pages share
+// (the writer attached and reset, every switch of the engine put back, the
+// request answered). The reports over every meter hold the engine's own
+// closing lines back and end with the last meter's sub-totals and the totals.
+#include <string>
+
+#include "bookpagesqlreportmeter.h"
+#include "brastow/bookmfcsql.h"
+#include "quillard/kestranecdatabase.h"
+#include "quillard/quillardbookreport.h"
+#include "quillard/reportparms.h"
+#include "reportframe.h"
+
+namespace frame = quillard::reportframe;
+
+namespace {
+
+CString number(LONG value) { return CString(std::to_string(value)); }
+
+bool isMeterReport(LONG id) { return id >= 127 && id <= 133; }
+
+// The gate of a report's record: above 0 names one meter.
+LONG gateOf(LONG id, const void* record) {
+    if (!record) return -1;
+    if (id == 129 || id == 130) return static_cast<const _ReportIDMeterOrder*>(record)->gateID;
+    return static_cast<const _ReportIDMeter*>(record)->gateID;
+}
+
+const char* const kReadings =
+    "select b.name as Meter, a.watermeterreadID, a.watermeterreading as MeterReading, a.waterUoMvolume as Volume, "
+    "a.end_dt as EndDate, a.flags, b.name as Comment from WaterMeterReadings a, WaterGate b ";
+
+const char* const kOrders =
+    "select d.name as Meter, c.waterleaseID, c.inventoryID, c.userID, a.watermeterreading as Reading, "
+    "a.waterUoMVolume as UoMVolume, c.end_dt as ReadDate, c.waterOrder, d.name as Source, d.name as User "
+    "from watermeterreadings a, watermeterorder b, waterorder c, watergate d where b.watermeterreadID = "
+    "a.watermeterreadID and c.waterorderID = b.waterorderID and d.watergateID = c.watergateID ";
+
+// The balance columns; `type` is the alias of the flags' marker column.
+CString balance(const char* type) {
+    return CString("select c.name as Meter, a.watermeterreadID, a.flags, c.name as ") + type +
+           ", a.strt_dt as StartDt, a.end_dt as EndDt, a.watermeterreading as Reading, a.waterUoMvolume as "
+           "UoMVolume, a.waterUoMvolume as Disbursed, ( a.waterUoMvolume - a.waterUoMvolume ) as Balance from "
+           "watermeterreadings a, watergate c where c.watergateID = a.watergateID ";
+}
+
+}  // namespace
+
+// ---- statements
+
+bool bookpageSQLReportMeter::allMeters(LONG id, const void* record) {
+    switch (id) {
+        case 127:
+        case 129:
+        case 132: return true;
+        // The range forms without a meter cover every meter too.
+        case 128:
+        case 130:
+        case 133: return gateOf(id, record) <= 0;
+        default: return false;
+    }
+}
+
+CString bookpageSQLReportMeter::meterStatement(kestraneCDatabase& d, LONG id, const void* record) {
+    if (!isMeterReport(id) || !record) return CString();
+    const LONG gate = gateOf(id, record);
+    const CString oneMeter = gate > 0 ? "and a.watergateID = " + number(gate) + " " : CString();
+    CTime from, to;
+    if (id == 129 || id == 130) {
+        const auto* r = static_cast<const _ReportIDMeterOrder*>(record);
+        from = r->from;
+        to = r->to;
+    } else {
+        const auto* r = static_cast<const _ReportIDMeter*>(record);
+        from = r->from;
+        to = r->to;
+    }
+    switch (id) {
+        case 127: return CString(kReadings) + "where b.watergateID = a.watergateID order by b.name, a.end_dt;";
+        case 128:
+            return CString(kReadings) + "where b.waterGateID = a.waterGateID  and " +
+                   d.GetDateSQLWHEREDateOverlapA(from, to) + " " + oneMeter + "order by b.name, a.end_dt;";
+        case 129: return CString(kOrders) + "order by d.name, a.end_dt, c.end_dt, c.waterorderID; ";
+        case 130:
+            // One meter: its orders as they ended; every meter: by meter first.
+            return CString(kOrders) + " and " + d.GetDateSQLWHEREDateOverlapA(from, to) + " " + oneMeter +
+                   (gate > 0 ? "order by c.end_dt, c.waterorderID; "
+                             : "order by d.name, a.end_dt, c.end_dt, c.waterorderID; ");
+        case 131:
+            if (gate <= 0) return CString();
+            return "select b.nameL as Last, b.nameF as First, b.nameM as Middle, c.name as Meter from WaterGateUser a, "
+                   "users b, WaterGate c where b.userID = a.userID " +
+                   oneMeter + "and c.watergateID = a.watergateID order by c.name;";
+        case 132: return balance("_____") + "order by c.name, a.end_dt;";
+        case 133:
+            return balance("Type") + oneMeter + " AND " + d.GetDateSQLWHEREDateOverlapA(from, to) + " " +
+                   "order by c.name, a.end_dt;";
+        default: return CString();
+    }
+}
+
+// ---- the executor
+
+LONG bookpageSQLReportMeter::bookpageReportExecReport(LONG id, void* record) {
+    _ODBCRslt* request = m_state.takeRequest();
+    frame::WaitCursor cursor;
+    bookMfcSQL* sqlEngine = engine();
+    LONG hr = S_OK;
+    LONG rows = 0;
+    if (!isMeterReport(id) || !record || !sqlEngine || !m_pDatabase) {
+        hr = E_UNEXPECTED;
+    } else if (m_state.writer) {
+        const CString sql = meterStatement(*m_pDatabase, id, record);
+        // "User" names one meter; without one nothing runs.
+        if (!sql.IsEmpty()) {
+            frame::RunFrame run(sqlEngine, m_state.writer.get(), id);
+            frame::Runs runs(sqlEngine, m_state.writer.get(), &rows);
+            if (allMeters(id, record)) runs.withClosingTotals(sql, record);
+            else runs.plain(sql, record);
+            hr = runs.result;
+        }
+    }
+    frame::answer(m_pBook, m_state.own, request, hr, rows);
+    return hr;
+}
+
+LONG bookpageSQLReportMeter::bookpageReportExecReport(LONG) {
+    _ODBCRslt* request = m_state.takeRequest();
+    frame::WaitCursor cursor;
+    frame::answer(m_pBook, m_state.own, request, E_UNEXPECTED, 0);
+    return E_UNEXPECTED;
+}
