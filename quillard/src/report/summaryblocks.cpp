@@ -240,7 +240,7 @@ LONG Blocks::report2() {
         }
         case 6: {
             if (isNull(b) || r.sourceType <= 0 || !page) {
-                put(b, "");
+                blank(b);
                 break;
             }
             CString text = page->reportGetShares(r.user, r.sourceType, &r.shares);
@@ -254,7 +254,7 @@ LONG Blocks::report2() {
                 page->reportGetInventory(r.user, r.sourceType, &holdings);
                 put(b, amountText(w.pMfcSQL, holdings + r.extra + (r.hasLeases ? r.leasedAcreFt : 0.0), 10));
             } else {
-                put(b, "");
+                blank(b);
             }
             s.rowPending = true;
             break;
@@ -280,7 +280,9 @@ LONG Blocks::inventory(bool asUser, _ReportIDWaterSourceType* r) {
     rowStart();
     RowValues& v = s.row;
     const LONG sourceAt = asUser ? 5 : 4, nameAt = asUser ? 4 : 8, sharesAt = asUser ? 7 : 6, lastAt = 8;
-    if (column == 0) {
+    if (column >= 1 && column <= 3) {
+        blank(b);  // the hidden name parts: the Name column shows the name
+    } else if (column == 0) {
         v.user = idOf(b);
         if (asUser && s.prevUser > 0 && !isNull(b) && s.prevUser != v.user) {
             subTotalsOf({7, 8});
@@ -311,7 +313,7 @@ LONG Blocks::inventory(bool asUser, _ReportIDWaterSourceType* r) {
             if (r) r->shareTotal += v.shares;
             put(b, amountText(w.pMfcSQL, v.shares, 10));
         } else {
-            put(b, "");
+            blank(b);
         }
     } else if (column == sharesAt + 1) {
         asNumber(b);
@@ -320,7 +322,7 @@ LONG Blocks::inventory(bool asUser, _ReportIDWaterSourceType* r) {
             if (r) r->inventoryTotal += value;
             put(b, amountText(w.pMfcSQL, value, 10));
         } else {
-            put(b, "");
+            blank(b);
         }
     }
     if (column == lastAt) s.rowPending = true;
@@ -341,7 +343,9 @@ LONG Blocks::shares(bool asUser, bool primary) {
     rowStart();
     RowValues& v = s.row;
     const LONG sourceAt = asUser ? 5 : 4, nameAt = asUser ? 4 : 7, sharesAt = asUser ? 7 : 6;
-    if (column == 0) {
+    if (column >= 1 && column <= 3) {
+        blank(b);  // the hidden name parts: the Name column shows the name
+    } else if (column == 0) {
         v.user = idOf(b);
         if (asUser && s.prevUser > 0 && !isNull(b) && s.prevUser != v.user) {
             subTotalsOf({7});
@@ -357,7 +361,7 @@ LONG Blocks::shares(bool asUser, bool primary) {
         putName(b, nameOf(db(), v.user));
     } else if (column == sharesAt) {
         if (v.sourceType <= 0 || !page) {
-            put(b, "");
+            blank(b);
         } else if (primary) {
             put(b, amountText(w.pMfcSQL, numberOf(b), 10));
         } else {
