@@ -1,6 +1,5 @@
 // quillardbookReport: small operations of the report families: a user's
 // total line within a source, and the city of a label.
-#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,19 +38,15 @@ LONG quillardbookReport::reportUserOrderTotalSourceShowLine(STR_BINDING* first, 
     if (*source == record->lastSource) source->Empty();
 
     const int places = static_cast<int>(pMfcSQL->uDecimalPlaces);
-    auto amount = [places](double value) {
-        CString text;
-        bookNumber::FormatDecimalPlace(&text, 0, 0, places, 22, &value);
-        return text.TrimLeft();
-    };
+    auto amount = [places](double value) { return cells::numberText(value, places, 22); };
 
     cells::MadeUpLine line(first, kTotalColumns);
     for (size_t i = 0; i < 3; ++i) line.text(i, "-1");
     for (size_t i = 3; i < 5; ++i) line.text(i, "00/00/0000");
     line.name(5, source->str());
     line.name(6, user->str());
-    line.text(kOrdersColumn, amount(record->orders).str());
-    line.text(kPerDayColumn, amount(record->perDay).str());
+    line.text(kOrdersColumn, amount(record->orders));
+    line.text(kPerDayColumn, amount(record->perDay));
     {
         quillard::summary::LineGuard guard(*this);  // the family's block lets the cells pass
         line.write(*pMfcSQL, row, parm);

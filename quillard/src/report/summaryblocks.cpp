@@ -379,7 +379,6 @@ LONG Blocks::shares(bool asUser, bool primary) {
 
 LONG Blocks::userOrders(_ReportIDOrderWeekUsers* r) {
     if (r && r->firstRow) {
-        s.scaleOrders = scaleOrdersSetting();
         r->showName = 1;
         r->firstRow = 0;
     }
@@ -515,7 +514,6 @@ LONG Blocks::holderOrders(_ReportIDWaterSourceType* r) {
 
 LONG Blocks::sourceOrders(_ReportIDUserOrderTotalsSource* r) {
     if (r && r->firstRow) {
-        s.scaleOrders = scaleOrdersSetting();
         r->lastUser.Empty();
         r->lastSource.Empty();
         r->firstRow = 0;
@@ -568,10 +566,7 @@ LONG Blocks::sourceOrders(_ReportIDUserOrderTotalsSource* r) {
 // ---- 123: orders with a gate, gate by gate
 
 LONG Blocks::gateOrders(_ReportIDGateOrder* r) {
-    if (r && r->firstRow) {
-        s.scaleOrders = scaleOrdersSetting();
-        r->firstRow = 0;
-    }
+    if (r && r->firstRow) r->firstRow = 0;
     rowStart();
     RowValues& v = s.row;
     if (column == 0) {
@@ -615,12 +610,31 @@ LONG quillardbookReport::summaryOutput(STR_BINDING* binding, LONG* row, LONG col
     if (summaryState->inLine) return 0;  // a made-up line's own cells
     const _bookReportColumn* laid = reportColumn(column);
     if (!laid || !laid->bWrap) return 0;
-    // A result's first field starts the run afresh.
-    if (bReportFirstField) *summaryState = SummaryState{};
-    Blocks blocks{*this, *summaryState, binding, row, column, hstmt};
     const LONG id = lReportID;
     auto* selection = static_cast<_ReportIDWaterSourceType*>(pReportParm);
     const bool asUser = selection && selection->asUser;
+    // A result's first field starts the run afresh, whatever the record
+    // kept from a run before.
+    if (bReportFirstField) {
+        *summaryState = SummaryState{};
+        summaryState->scaleOrders = scaleOrdersSetting();
+        _ReportIDOrderWeekUsers* block = nullptr;
+        if (id == 100) block = static_cast<_ReportIDOrderWeekUsers*>(pReportParm);
+        if (((id >= 4 && id <= 6) || (id >= 135 && id <= 137)) && selection) block = selection->dates;
+        if (block) {
+            block->totalOrders = block->groupOrders = block->totalPerDay = block->groupPerDay = 0.0;
+            block->showName = 1;
+            block->lastName.Empty();
+            block->lastSource.Empty();
+        }
+        if ((id == 121 || id == 122) && pReportParm) {
+            auto* r = static_cast<_ReportIDUserOrderTotalsSource*>(pReportParm);
+            r->orders = r->perDay = r->totalOrders = r->totalPerDay = 0.0;
+            r->lastUser.Empty();
+            r->lastSource.Empty();
+        }
+    }
+    Blocks blocks{*this, *summaryState, binding, row, column, hstmt};
     if (id == 2) return blocks.report2();
     if (id >= 4 && id <= 6) return blocks.inventory(asUser, selection);
     if ((id >= 7 && id <= 9) || (id >= 115 && id <= 117)) return blocks.shares(asUser, id >= 115);
