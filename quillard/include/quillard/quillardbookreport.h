@@ -8,6 +8,7 @@
 // fields and its total lines.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "brastow/bookreport.h"
 #include "platform/cstring.h"
@@ -25,6 +26,9 @@ class bookpageAssessment;
 struct _ODBCItem;
 struct _ReportIDUserOrderTotalsSource;
 struct _ReportIDRemoteOut;
+struct _ReportIDOrderWeekUsers;
+struct _ReportIDOrderWeek;
+struct _ReportIDGateOrder;
 
 // The label layout of the mailing-label reports.
 struct _ReportIDLabel {
@@ -168,6 +172,36 @@ public:
     MeterRows meterRows;
     // Where the row's order drew its water from, as its Source cell shows it.
     CString meterOrderSource();
+
+    // ---- inventory, share and order summary reports: 2, 4 to 9, 100, 106,
+    // 115 to 117, 121 to 123, 135 to 137 (summaryblocks.cpp, summarylines.cpp)
+    static bool isSummaryReport(LONG id);
+    // The field and closing hooks of these reports.
+    LONG summaryOutput(STR_BINDING* binding, LONG* row, LONG column, void* hstmt);
+    LONG summaryOutputLast(STR_BINDING* binding, LONG* row, LONG column, void* hstmt);
+    // The line writers: each writes one made-up line through the engine from
+    // copies of the row's cells (`first` the row's first cell), advances *row
+    // and, with the sub-totals flag, has the engine write its sub-totals of
+    // the group. E_UNEXPECTED, nothing written, for a missing argument.
+    // A holder line of reports 4 to 6 "As User".
+    LONG reportInvUsersShowLineShowAsUser(STR_BINDING* first, LONG* row, CString* name, CString* source,
+                                          CString* type, int subTotals, _ReportIDOrderWeekUsers* block, void* hstmt);
+    // A summary line of reports 135 to 137, by source and "As User".
+    LONG reportOrderUsersShowLine(STR_BINDING* first, LONG* row, CString* name, CString* source, int subTotals,
+                                  _ReportIDOrderWeekUsers* block, void* hstmt);
+    LONG reportOrderUsersShowLineShowAsUser(STR_BINDING* first, LONG* row, CString* name, CString* source,
+                                            int subTotals, _ReportIDOrderWeekUsers* block, void* hstmt);
+    // A summary line of report 100; closeUser: the user's last.
+    LONG reportOrderWeekUsersShowLine(STR_BINDING* first, LONG* row, CString* name, CString* source, int closeUser,
+                                      _ReportIDOrderWeekUsers* record, void* hstmt);
+    // A week line of the engine's running sub-totals of columns 7 and 8.
+    LONG reportOrderWeekShowLine(LONG* row, CString* name, _ReportIDOrderWeek* record, void* hstmt);
+    // A gate line of eleven columns from the record's sums.
+    LONG reportOrderTotalGateOrderShowLine(LONG* row, CString* text1, CString* text2, int closeGroup,
+                                           _ReportIDGateOrder* record, void* hstmt);
+    // The blocks' running values; made afresh at each run.
+    struct SummaryState;
+    std::shared_ptr<SummaryState> summaryState;
 
     // ---- labels
     // The label layout of `kind` (0: three across, ten down); any other kind

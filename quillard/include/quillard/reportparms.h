@@ -27,7 +27,25 @@ struct _ReportIDOrderWeekUsers {
     int32_t userID = -1;    // working: the user of the rows being summed
     double orders = 0.0;    // working: the writer's running values
     double inventory = 0.0;
+    // The summary lines of reports 100 and 135 to 137: the prorated orders
+    // and per-day amounts of the run and of the group not yet written, what
+    // the last line showed, and whether the next line shows the user's name.
+    double totalOrders = 0.0;
+    double groupOrders = 0.0;
+    double totalPerDay = 0.0;
+    double groupPerDay = 0.0;
+    int32_t showName = 0;
+    int32_t groupUserID = -1;
+    CString lastName;
+    CString lastSource;
     _ReportIDOrderWeekUsers* next = nullptr;
+};
+
+// The week line's record; the line only needs one to be given.
+struct _ReportIDOrderWeek {
+    CTime from;
+    CTime to;
+    _ReportIDOrderWeek* next = nullptr;
 };
 
 // Reports 4 to 9, 115 to 117 and 135 to 137: one record per selected source
@@ -111,6 +129,8 @@ struct _ReportIDUserOrderTotalsSource {
     int32_t firstRow = 0;     // the run sets it
     double orders = 0.0;      // the user's orders within the source so far
     double perDay = 0.0;      // the matching per-day amount
+    double totalOrders = 0.0; // the run's orders and per-day amounts
+    double totalPerDay = 0.0;
     CString lastUser;         // the user name of the last total line
     CString lastSource;       // its source text (empty when it was not repeated)
     _ReportIDUserOrderTotalsSource* next = nullptr;
@@ -122,7 +142,8 @@ struct _ReportIDGateOrder {
     CTime to;
     int32_t firstRow = 0;     // the run sets it
     int32_t gateID = -1;      // working
-    double orders = 0.0;      // working
+    double orders = 0.0;      // working: a gate line's orders
+    double perDay = 0.0;      // ... and per-day amounts
     _ReportIDGateOrder* next = nullptr;
 };
 

@@ -43,3 +43,57 @@ bool setNumber(STR_BINDING& cell, double value, int places, int width) {
 }
 
 }  // namespace quillard::reportcells
+
+#include "brastow/bookmfcsql.h"
+#include "brastow/booknumber.h"
+
+namespace quillard::reportcells {
+
+MadeUpLine::MadeUpLine(const STR_BINDING* first, size_t count) {
+    for (const STR_BINDING* b = first; b && cells_.size() < count; b = b->pNext) {
+        STR_BINDING copy = *b;
+        copy.pBuffer = nullptr;
+        copy.lBufferSize = 0;
+        copy.lIndicator = STR_BINDING_NULL_DATA;
+        cells_.push_back(copy);
+    }
+    link();
+}
+
+MadeUpLine::MadeUpLine(size_t count) : cells_(count) {
+    for (STR_BINDING& c : cells_) {
+        c.lIndicator = STR_BINDING_NULL_DATA;
+        c.bIsChar = TRUE;
+        c.siSqlType = 12;
+    }
+    link();
+}
+
+MadeUpLine::~MadeUpLine() {
+    for (STR_BINDING& c : cells_) std::free(c.pBuffer);
+}
+
+void MadeUpLine::link() {
+    for (size_t i = 0; i < cells_.size(); ++i) cells_[i].pNext = i + 1 < cells_.size() ? &cells_[i + 1] : nullptr;
+}
+
+void MadeUpLine::name(size_t i, std::string_view text) {
+    setText(cells_[i], text);
+    if (text.empty())
+        cells_[i].lIndicator = STR_BINDING_NULL_DATA;
+    else
+        cells_[i].bIsChar = TRUE;
+}
+
+void MadeUpLine::write(bookMfcSQL& engine, LONG* row, void* hstmt) {
+    for (size_t i = 0; i < cells_.size(); ++i) engine.MfcSQLOutput(nullptr, &cells_[i], row, static_cast<LONG>(i), hstmt);
+}
+
+std::string numberText(double value, int places, unsigned width) {
+    CString text;
+    double rounded = value;
+    bookNumber::FormatDecimalPlace(&text, 0, 0, places, width, &rounded);
+    return text.TrimLeft().str();
+}
+
+}  // namespace quillard::reportcells

@@ -21,3 +21,42 @@ void blank(STR_BINDING& cell);
 bool setNumber(STR_BINDING& cell, double value, int places, int width = 10);
 
 }  // namespace quillard::reportcells
+
+#include <vector>
+
+class bookMfcSQL;
+
+namespace quillard::reportcells {
+
+// A line a writer makes up and hands the engine cell by cell: copies of a
+// row's cells (their width and type kept, texts of their own) or fresh
+// cells, linked in order so that the last one ends the line.
+class MadeUpLine {
+public:
+    // Copies of the first `count` cells of the chain; size() is less when the
+    // chain is shorter.
+    MadeUpLine(const STR_BINDING* first, size_t count);
+    // `count` fresh cells, all NULL text cells of no width.
+    explicit MadeUpLine(size_t count);
+    ~MadeUpLine();
+    MadeUpLine(const MadeUpLine&) = delete;
+    MadeUpLine& operator=(const MadeUpLine&) = delete;
+
+    size_t size() const { return cells_.size(); }
+    STR_BINDING& operator[](size_t i) { return cells_[i]; }
+    void text(size_t i, std::string_view text) { setText(cells_[i], text); }
+    // A text cell: the text, or NULL when it is empty.
+    void name(size_t i, std::string_view text);
+    // Every cell through the engine's cell output on line *row.
+    void write(bookMfcSQL& engine, LONG* row, void* hstmt);
+
+private:
+    void link();
+    std::vector<STR_BINDING> cells_;
+};
+
+// A number rounded to `places` (exact halves away from zero), right-aligned
+// in `width` characters, then without its leading blanks: "12.50".
+std::string numberText(double value, int places, unsigned width);
+
+}  // namespace quillard::reportcells

@@ -1,6 +1,5 @@
 // quillardbookReport: small operations of the report families: a user's
 // total line within a source, and the city of a label.
-#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -10,6 +9,7 @@
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportparms.h"
 #include "reportcells.h"
+#include "summarystate.h"
 
 namespace cells = quillard::reportcells;
 
@@ -20,40 +20,6 @@ namespace {
 constexpr size_t kTotalColumns = 9;
 constexpr LONG kOrdersColumn = 7;
 constexpr LONG kPerDayColumn = 8;
-
-// Copies of a row's column descriptions with texts of their own, linked in
-// order; the last ends the line.
-class MadeUpLine {
-public:
-    explicit MadeUpLine(STR_BINDING* first) {
-        STR_BINDING* b = first;
-        for (size_t i = 0; i < kTotalColumns; ++i, b = b->pNext) {
-            cells_[i] = *b;
-            cells_[i].pBuffer = nullptr;
-            cells_[i].lBufferSize = 0;
-            cells_[i].pNext = i + 1 < kTotalColumns ? &cells_[i + 1] : nullptr;
-        }
-    }
-    ~MadeUpLine() {
-        for (STR_BINDING& c : cells_) std::free(c.pBuffer);
-    }
-    MadeUpLine(const MadeUpLine&) = delete;
-    MadeUpLine& operator=(const MadeUpLine&) = delete;
-
-    STR_BINDING& operator[](size_t i) { return cells_[i]; }
-    // A name cell: NULL when empty, else text.
-    void name(size_t i, const CString& text) {
-        cells::setText(cells_[i], text.str());
-        if (text.IsEmpty()) {
-            cells_[i].lIndicator = STR_BINDING_NULL_DATA;
-        } else {
-            cells_[i].bIsChar = TRUE;
-        }
-    }
-
-private:
-    std::array<STR_BINDING, kTotalColumns> cells_{};
-};
 
 bool hasColumns(STR_BINDING* first, size_t count) {
     for (size_t i = 0; i < count; ++i, first = first->pNext)
@@ -72,21 +38,19 @@ LONG quillardbookReport::reportUserOrderTotalSourceShowLine(STR_BINDING* first, 
     if (*source == record->lastSource) source->Empty();
 
     const int places = static_cast<int>(pMfcSQL->uDecimalPlaces);
-    auto amount = [places](double value) {
-        CString text;
-        bookNumber::FormatDecimalPlace(&text, 0, 0, places, 22, &value);
-        return text.TrimLeft();
-    };
+    auto amount = [places](double value) { return cells::numberText(value, places, 22); };
 
-    MadeUpLine line(first);
-    for (size_t i = 0; i < 3; ++i) cells::setText(line[i], "-1");
-    for (size_t i = 3; i < 5; ++i) cells::setText(line[i], "00/00/0000");
-    line.name(5, *source);
-    line.name(6, *user);
-    cells::setText(line[kOrdersColumn], amount(record->orders).str());
-    cells::setText(line[kPerDayColumn], amount(record->perDay).str());
-    for (size_t i = 0; i < kTotalColumns; ++i)
-        pMfcSQL->MfcSQLOutput(nullptr, &line[i], row, static_cast<LONG>(i), parm);
+    cells::MadeUpLine line(first, kTotalColumns);
+    for (size_t i = 0; i < 3; ++i) line.text(i, "-1");
+    for (size_t i = 3; i < 5; ++i) line.text(i, "00/00/0000");
+    line.name(5, source->str());
+    line.name(6, user->str());
+    line.text(kOrdersColumn, amount(record->orders));
+    line.text(kPerDayColumn, amount(record->perDay));
+    {
+        quillard::summary::LineGuard guard(*this);  // the family's block lets the cells pass
+        line.write(*pMfcSQL, row, parm);
+    }
     ++*row;
 
     if (subTotals) {

@@ -82,10 +82,11 @@ bookRichEdit* quillardbookReport::reportView() const {
 
 // ---------------------------------------------------------------- hooks
 
-LONG quillardbookReport::reportOutput(char*, STR_BINDING* binding, LONG* row, LONG column, void*) {
+LONG quillardbookReport::reportOutput(char*, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
     bReportFirstField = row && *row == 0 && column == 0 ? 1 : 0;
     if (lReportID == 1000) return reportRemoteOutField(binding, column, pReportParm);
     if (isMeterReport(lReportID)) return meterOutput(binding, row, column);
+    if (isSummaryReport(lReportID)) return summaryOutput(binding, row, column, hstmt);
     if (!binding) return 0;
     // The blocks of the report families act on their own report id and only
     // on columns of the running result; a report no block knows is written
@@ -93,7 +94,10 @@ LONG quillardbookReport::reportOutput(char*, STR_BINDING* binding, LONG* row, LO
     return 0;
 }
 
-LONG quillardbookReport::reportOutputLast(char*, STR_BINDING*, LONG*, LONG, void*) { return 0; }
+LONG quillardbookReport::reportOutputLast(char*, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
+    if (isSummaryReport(lReportID)) return summaryOutputLast(binding, row, column, hstmt);
+    return 0;
+}
 
 // ---------------------------------------------------------------- labels
 

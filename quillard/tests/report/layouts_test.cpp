@@ -105,7 +105,16 @@ TEST_P(Layouts, AColumnTheNarrowLayoutKeepsGivesUpItsShareDownToItsNarrowest) {
     const std::string sql = "select stateID as c0, stateID as c1, stateID as c2, stateID as c3, stateID as c4, "
                             "stateID as src, stateID as nm, 1.5 * stateID as orders, 0.5 * stateID as perday "
                             "from state order by stateID;";
-    const std::string out = run(121, sql);
+    // The report writes its own total lines: one of 1.50 and 0.50.
+    _ReportIDUserOrderTotalsSource record;
+    writer->onField = [&](STR_BINDING*, LONG* row, LONG column, void* hstmt) -> LONG {
+        if (column != 8 || *row != 0) return 0;
+        CString user = "Smith", source = "North";
+        record.orders = 1.5;
+        record.perDay = 0.5;
+        return writer->reportUserOrderTotalSourceShowLine(writer->firstBinding, row, &user, &source, 0, &record, hstmt);
+    };
+    const std::string out = run(121, sql, &record);
     EXPECT_EQ(writer->adjust, 1);
     EXPECT_EQ(widths(9), (std::vector<LONG>{0, 0, 0, 0, 0, 25, 25, 10, 10}));
     // The amounts are written right-aligned in their narrowed columns.

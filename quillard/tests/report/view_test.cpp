@@ -21,6 +21,9 @@ protected:
         selection.from = CTime(2024, 1, 5, 0, 0, 0);
         selection.to = CTime(2024, 3, 31, 23, 59, 59);
         selection.dateRange = 1;
+        selection.dates = new _ReportIDOrderWeekUsers;
+        selection.dates->from = selection.from;
+        selection.dates->to = selection.to;
     }
     // Report 135 over the two states.
     std::string report() {
@@ -77,7 +80,7 @@ TEST_P(ReportView, TheReportPrintsAsTheViewShowsIt) {
     ASSERT_EQ(pdf.size(), 1u);
     EXPECT_EQ(words(pdf[0], '\n'), words(text(), '\r'));
     EXPECT_NE(pdf[0].find("Reporting From : 01/05/2024 To : 03/31/2024"), std::string::npos) << pdf[0];
-    EXPECT_NE(pdf[0].find("Utah"), std::string::npos);
+    EXPECT_NE(pdf[0].find("Holder"), std::string::npos);
 }
 
 KESTRANE_ON_EACH_DATABASE(ReportView);

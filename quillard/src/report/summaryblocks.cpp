@@ -1,0 +1,688 @@
+// quillardbookReport: the field and closing blocks of the inventory, share
+// and order summary reports of the "Reports" page.
+//
+//  2            one row per holding: the name once per user, the type marked,
+//               shares and inventory from the page's figures
+//  4 to 6       a holder's shares and inventory with leases and extra
+//               inventories; "As User": the writer writes every line
+//  7 to 9       a holder's shares net of leases; 115 to 117 primary shares
+//  100          orders summed per user and source type, prorated to the range
+//  106          one line per order, its texts rewritten
+//  121, 122     orders summed per user within each source type or source
+//  123          one line per order with a gate, gate by gate
+//  135 to 137   orders summed per holder and source type
+//
+// The summing reports keep every query row from printing and write their
+// own lines (summarylines.cpp) when the group changes, the last one from the
+// closing hook. Every row's values start afresh; every run's too.
+#include <cstdlib>
+#include <cstring>
+
+#include "../reportbook/bookpagesqlreport.h"
+#include "brastow/bookmfcsql.h"
+#include "platform/winapi.h"
+#include "quillard/dateranges.h"
+#include "quillard/kestranecdatabase.h"
+#include "quillard/quillard.h"
+#include "quillard/reportparms.h"
+#include "reportcells.h"
+#include "summarystate.h"
+
+namespace cells = quillard::reportcells;
+using quillard::summary::amountText;
+using quillard::summary::RowValues;
+using State = quillardbookReport::SummaryState;
+
+namespace {
+
+bool isNull(const STR_BINDING* b) { return !b || b->lIndicator == STR_BINDING_NULL_DATA || !b->pBuffer; }
+std::string textOf(const STR_BINDING* b) { return isNull(b) ? std::string() : std::string(b->pBuffer); }
+LONG idOf(const STR_BINDING* b) { return isNull(b) ? -1 : static_cast<LONG>(std::atol(b->pBuffer)); }
+double numberOf(const STR_BINDING* b) { return isNull(b) ? 0.0 : std::atof(b->pBuffer); }
+
+// A cell's new text; an empty one blanks the cell rather than leave the
+// query's placeholder in it.
+void put(STR_BINDING* b, const std::string& text) { cells::setText(*b, text); }
+void putName(STR_BINDING* b, const CString& text) {
+    cells::setText(*b, text.str());
+    if (!text.IsEmpty()) b->bIsChar = TRUE;
+}
+void blank(STR_BINDING* b) {
+    cells::setText(*b, "");
+    b->lIndicator = STR_BINDING_NULL_DATA;
+}
+// A number the engine right-aligns and sums.
+void asNumber(STR_BINDING* b) {
+    b->bIsChar = FALSE;
+    b->siSqlType = brastow::sqltype::kDouble;
+}
+
+STR_BINDING* cellAt(STR_BINDING* first, LONG column) {
+    for (LONG c = 0; first && c < column; ++c) first = first->pNext;
+    return first;
+}
+
+bool scaleOrdersSetting() { return std::atol(QuillardApp.getProfileString("ScaleOrders", "0").GetString()) > 0; }
+
+// ---- whose an order is
+
+// Lease orders count under the lease's own source type when it names one
+// (`deliver`), else under the leased holding's; the lessee is the user.
+void resolveHolding(kestraneCDatabase& db, RowValues& r) {
+    LONG user = -1, st = -1, category = -1;
+    if (db.GetWaterTypeUser(r.holding, &user, &st, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &category) != 0)
+        return;
+    r.user = user, r.sourceType = st, r.category = category;
+    db.GetWaterSourceType(st, &r.source, &r.type);
+}
+
+void resolveLease(kestraneCDatabase& db, RowValues& r, bool deliver) {
+    r.sourceType = deliver ? db.GetLeaseWaterSourceTypeDeliver(r.lease, &r.category, &r.source, &r.type, nullptr)
+                           : db.GetLeaseWaterSourceType(r.lease, &r.category, &r.source, &r.type, nullptr);
+    db.WaterLeaseGetLease(r.lease, nullptr, &r.user, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                          nullptr, nullptr);
+}
+
+void resolveInventory(kestraneCDatabase& db, RowValues& r, bool deliver) {
+    LONG group = -1;
+    if (deliver)
+        db.GetInventoryActualDeliver(r.inventory, &group, &r.user, &r.sourceType, &r.category, &r.source, &r.type);
+    else
+        db.GetInventoryActual(r.inventory, &group, &r.user, &r.sourceType, &r.category, &r.source, &r.type);
+}
+
+// Columns 0 to 2 of an order row (holding, lease, inventory), then its
+// start and end texts; `at` the column of the holding.
+void resolveOrder(kestraneCDatabase* db, RowValues& r, LONG column, STR_BINDING* b, LONG at, bool deliver) {
+    if (column == at + 3) {
+        r.startText = textOf(b);
+        return;
+    }
+    if (column == at + 4) {
+        r.endText = textOf(b);
+        SYSTEMTIME s{}, e{};
+        if (db && !isNull(b) && db->ConvertCStringTimeToSYSTEMTIMEDate(r.startText, r.endText, &s, &e) == 0) {
+            r.start = CTime(s);
+            r.end = CTime(e);
+            r.timed = true;
+        }
+        return;
+    }
+    const LONG id = idOf(b);
+    if (!db || id <= 0) return;
+    if (column == at) {
+        r.holding = id;
+        resolveHolding(*db, r);
+    } else if (column == at + 1) {
+        r.lease = id;
+        resolveLease(*db, r, deliver);
+    } else if (column == at + 2) {
+        r.inventory = id;
+        resolveInventory(*db, r, deliver);
+    }
+}
+
+// The order's part in the range [from, to] over its own days, or whole over
+// the range's days with `whole`; its per-day amount to r.perDay.
+void prorate(RowValues& r, CTime from, CTime to, bool whole) {
+    r.perDay = 0.0;
+    if (!whole && !r.timed) return;
+    LONG days = 0;
+    r.prorated = quillard::GetDaysOrder(from, to, whole ? from : r.start, whole ? to : r.end, r.amount, &r.perDay,
+                                        &days);
+}
+
+// "source type" and the share category's abbreviation (its name without one).
+CString sourceTypeText(kestraneCDatabase& db, LONG sourceType, LONG category) {
+    CString text = db.GetWaterSourceType(sourceType, nullptr, nullptr);
+    if (text.IsEmpty() || category <= 0) return text;
+    CString abbreviation;
+    const CString name = db.GetWaterShareCategoryName(category, &abbreviation);
+    if (!abbreviation.IsEmpty())
+        text += " " + abbreviation;
+    else if (!name.IsEmpty())
+        text += " " + name;
+    return text;
+}
+
+CString nameOf(kestraneCDatabase* db, LONG user) {
+    return db && user > 0 ? db->GetName(user, nullptr, nullptr, nullptr, nullptr) : CString();
+}
+
+}  // namespace
+
+bool quillardbookReport::isSummaryReport(LONG id) {
+    return id == 2 || (id >= 4 && id <= 9) || id == 100 || id == 106 || (id >= 115 && id <= 117) ||
+           (id >= 121 && id <= 123) || (id >= 135 && id <= 137);
+}
+
+namespace {
+
+// The blocks, one per family; each sees every field of a laid-out column
+// while no made-up line passes, and answers as the field hook does.
+struct Blocks {
+    quillardbookReport& w;
+    State& s;
+    STR_BINDING* b;
+    LONG* row;
+    LONG column;
+    void* hstmt;
+
+    kestraneCDatabase* db() const { return w.pDatabase; }
+    bookMfcSQL& engine() const { return *w.pMfcSQL; }
+
+    // The row starts at its first field.
+    void rowStart() {
+        if (!s.rowPending && column != 0) return;
+        s.row = RowValues{};
+        s.first = b;
+        s.rowPending = false;
+    }
+    // The column title line again; a line more when it was written.
+    void titleAgain() {
+        if (!w.reportShowTitle(s.first, hstmt).IsEmpty()) ++*row;
+    }
+    void subTotalsOf(std::initializer_list<LONG> columns) {
+        engine().MfcSQLSupplySubTotalsSubTotals(row);
+        for (LONG c : columns) {
+            engine().doubleTotals[c].dSubTotal = 0.0;
+            engine().longTotals[c].lSubTotal = 0;
+        }
+    }
+    template <class Line>
+    void line(Line write) {
+        s.inLine = true;
+        write();
+        s.inLine = false;
+    }
+
+    LONG report2();
+    LONG inventory(bool asUser, _ReportIDWaterSourceType* r);
+    LONG shares(bool asUser, bool primary);
+    LONG userOrders(_ReportIDOrderWeekUsers* r);
+    LONG itemized();
+    LONG holderOrders(_ReportIDWaterSourceType* r);
+    LONG sourceOrders(_ReportIDUserOrderTotalsSource* r);
+    LONG gateOrders(_ReportIDGateOrder* r);
+};
+
+// ---- 2: the master user inventory list
+
+LONG Blocks::report2() {
+    bookpageSQLReport* page = w.pPageReport;
+    rowStart();
+    RowValues& r = s.row;
+    switch (column) {
+        case 0: r.user = idOf(b); break;
+        case 1:
+        case 2:
+        case 3:
+            if (!isNull(b) && r.user == s.prevUser) put(b, "");
+            if (column == 3) s.prevUser = r.user;
+            break;
+        case 4:
+            if (page && !isNull(b)) r.source = page->reportGetWaterSourceID(b->pBuffer);
+            break;
+        case 5: {
+            if (!page || isNull(b)) break;
+            r.type = page->reportGetWaterTypeID(b->pBuffer);
+            if (r.source <= 0 || r.type <= 0) break;
+            r.sourceType = page->reportGetWaterSourceTypeID(r.source, r.type);
+            if (r.sourceType <= 0) break;
+            CTime weekStart, weekEnd;
+            if (db()) db()->WaterGetCurrentWaterWeek(&weekStart, &weekEnd);
+            page->reportGetInventories(r.user, r.sourceType, weekStart, weekEnd, &r.extra, 1);
+            r.hasLeases = page->reportGetInventoryLeases(r.user, r.sourceType, &r.leasedShares, &r.leasedAcreFt,
+                                                         &r.leaseOrders, 1);
+            const std::string type = textOf(b).substr(0, 49);
+            put(b, (r.extra != 0.0 ? "*" : "") + (r.hasLeases ? "(" + type + ")" : type));
+            break;
+        }
+        case 6: {
+            if (isNull(b) || r.sourceType <= 0 || !page) {
+                blank(b);
+                break;
+            }
+            CString text = page->reportGetShares(r.user, r.sourceType, &r.shares);
+            if (r.hasLeases && r.leasedShares > 0.0) text = amountText(w.pMfcSQL, r.shares, 10);
+            if (!text.IsEmpty()) put(b, text.str());
+            break;
+        }
+        case 7: {
+            if (!isNull(b) && r.sourceType > 0 && page) {
+                double holdings = 0.0;
+                page->reportGetInventory(r.user, r.sourceType, &holdings);
+                put(b, amountText(w.pMfcSQL, holdings + r.extra + (r.hasLeases ? r.leasedAcreFt : 0.0), 10));
+            } else {
+                blank(b);
+            }
+            s.rowPending = true;
+            break;
+        }
+        default: break;
+    }
+    return 0;
+}
+
+// ---- 4 to 6: inventory with leases and extra inventories
+
+LONG Blocks::inventory(bool asUser, _ReportIDWaterSourceType* r) {
+    _ReportIDOrderWeekUsers* block = r ? r->dates : nullptr;
+    if (block && block->firstRow) {
+        block->showName = 1;
+        block->firstRow = 0;
+    }
+    if (r && r->resetTotals) {
+        r->shareTotal = r->inventoryTotal = 0.0;
+        r->resetTotals = 0;
+    }
+    bookpageSQLReport* page = w.pPageReport;
+    rowStart();
+    RowValues& v = s.row;
+    const LONG sourceAt = asUser ? 5 : 4, nameAt = asUser ? 4 : 8, sharesAt = asUser ? 7 : 6, lastAt = 8;
+    if (column >= 1 && column <= 3) {
+        blank(b);  // the hidden name parts: the Name column shows the name
+    } else if (column == 0) {
+        v.user = idOf(b);
+        if (asUser && s.prevUser > 0 && !isNull(b) && s.prevUser != v.user) {
+            subTotalsOf({7, 8});
+            titleAgain();
+        }
+        if (!isNull(b)) s.prevUser = v.user;
+    } else if (column == sourceAt) {
+        if (page && !isNull(b)) v.source = page->reportGetWaterSourceID(b->pBuffer);
+        if (asUser && db()) v.sourceText = v.source > 0 ? db()->GetWaterSource(v.source) : CString();
+    } else if (column == sourceAt + 1) {
+        if (page && !isNull(b)) v.type = page->reportGetWaterTypeID(b->pBuffer);
+        if (asUser && db()) v.typeText = v.type > 0 ? db()->GetWaterType(v.type) : CString();
+        if (page && !isNull(b) && v.source > 0 && v.type > 0) {
+            v.sourceType = page->reportGetWaterSourceTypeID(v.source, v.type);
+            if (v.sourceType > 0) {
+                page->reportGetInventories(v.user, v.sourceType, &v.extra, 1);
+                v.hasLeases = page->reportGetInventoryLeases(v.user, v.sourceType, &v.leasedShares,
+                                                             &v.leasedAcreFt, &v.leaseOrders, 1);
+            }
+        }
+    } else if (column == nameAt) {
+        v.name = nameOf(db(), v.user);
+        putName(b, v.name);
+    } else if (column == sharesAt) {
+        asNumber(b);
+        v.shares = numberOf(b) + v.leasedShares;
+        if (v.sourceType > 0) {
+            if (r) r->shareTotal += v.shares;
+            put(b, amountText(w.pMfcSQL, v.shares, 10));
+        } else {
+            blank(b);
+        }
+    } else if (column == sharesAt + 1) {
+        asNumber(b);
+        if (!isNull(b) && v.sourceType > 0) {
+            const double value = numberOf(b) + (v.hasLeases ? v.leasedAcreFt : 0.0) + v.extra;
+            if (r) r->inventoryTotal += value;
+            put(b, amountText(w.pMfcSQL, value, 10));
+        } else {
+            blank(b);
+        }
+    }
+    if (column == lastAt) s.rowPending = true;
+    if (!asUser) return 0;
+    // "As User": the writer writes the holder's line itself, at its last cell.
+    if (column == lastAt && block) {
+        line([&] {
+            w.reportInvUsersShowLineShowAsUser(s.first, row, &v.name, &v.sourceText, &v.typeText, 0, block, hstmt);
+        });
+    }
+    return E_FAIL;
+}
+
+// ---- 7 to 9 and 115 to 117: shares
+
+LONG Blocks::shares(bool asUser, bool primary) {
+    bookpageSQLReport* page = w.pPageReport;
+    rowStart();
+    RowValues& v = s.row;
+    const LONG sourceAt = asUser ? 5 : 4, nameAt = asUser ? 4 : 7, sharesAt = asUser ? 7 : 6;
+    if (column >= 1 && column <= 3) {
+        blank(b);  // the hidden name parts: the Name column shows the name
+    } else if (column == 0) {
+        v.user = idOf(b);
+        if (asUser && s.prevUser > 0 && !isNull(b) && s.prevUser != v.user) {
+            subTotalsOf({7});
+            titleAgain();
+        }
+        if (!isNull(b)) s.prevUser = v.user;
+    } else if (column == sourceAt) {
+        if (page && !isNull(b)) v.source = page->reportGetWaterSourceID(b->pBuffer);
+    } else if (column == sourceAt + 1) {
+        if (page && !isNull(b)) v.type = page->reportGetWaterTypeID(b->pBuffer);
+        if (page && v.source > 0 && v.type > 0) v.sourceType = page->reportGetWaterSourceTypeID(v.source, v.type);
+    } else if (column == nameAt) {
+        putName(b, nameOf(db(), v.user));
+    } else if (column == sharesAt) {
+        if (v.sourceType <= 0 || !page) {
+            blank(b);
+        } else if (primary) {
+            put(b, amountText(w.pMfcSQL, numberOf(b), 10));
+        } else {
+            double own = 0.0, leasedOut = 0.0, leasedOutAcreFt = 0.0, leasedIn = 0.0, inAcreFt = 0.0, orders = 0.0;
+            page->reportGetShares(v.user, v.sourceType, &own);
+            page->reportGetInventoryLeased(v.user, v.sourceType, &leasedOut, &leasedOutAcreFt);
+            page->reportGetInventoryLeases(v.user, v.sourceType, &leasedIn, &inAcreFt, &orders, 0);
+            put(b, amountText(w.pMfcSQL, own - leasedOut + leasedIn, 10));
+        }
+    }
+    return 0;
+}
+
+// ---- 100: user orders, one line per user and source type
+
+LONG Blocks::userOrders(_ReportIDOrderWeekUsers* r) {
+    if (r && r->firstRow) {
+        r->showName = 1;
+        r->firstRow = 0;
+    }
+    rowStart();
+    RowValues& v = s.row;
+    if (column <= 4) resolveOrder(db(), v, column, b, 0, true);
+    if (column == 3 && r) {
+        const bool userEnds = s.prevUser > 0 && s.prevUser != v.user;
+        const bool sourceEnds = !userEnds && s.prevSourceType > 0 && s.prevSourceType != v.sourceType;
+        if (userEnds || sourceEnds) {
+            line([&] {
+                w.reportOrderWeekUsersShowLine(s.first, row, &s.groupName, &s.groupSource, userEnds ? 1 : 0, r, hstmt);
+                r->showName = 0;
+                if (userEnds) titleAgain();
+            });
+        }
+        if (userEnds || sourceEnds || s.groupStartText.empty()) s.groupStartText = v.startText;
+        if (v.user != s.prevUser) {
+            r->showName = 1;
+            r->groupUserID = v.user;
+            s.groupName = nameOf(db(), v.user);
+        }
+    } else if (column == 5) {
+        s.prevUser = v.user;
+    } else if (column == 6) {
+        if (v.sourceType != s.prevSourceType || v.category != s.prevCategory)
+            s.groupSource = db() && v.sourceType > 0 ? sourceTypeText(*db(), v.sourceType, v.category) : CString();
+        s.prevSourceType = v.sourceType;
+        s.prevCategory = v.category;
+    } else if (column == 7 && !isNull(b)) {
+        v.amount = numberOf(b);
+        if (r && v.sourceType > 0) {
+            prorate(v, r->from, r->to, s.scaleOrders);
+            r->totalOrders += v.prorated;
+            r->groupOrders += v.prorated;
+        }
+    } else if (column == 8 && !isNull(b) && r) {
+        r->totalPerDay += v.perDay;
+        r->groupPerDay += v.perDay;
+    } else if (column == 9) {
+        s.rowPending = true;
+    }
+    return E_FAIL;
+}
+
+// ---- 106: one line per order
+
+LONG Blocks::itemized() {
+    rowStart();
+    RowValues& v = s.row;
+    if (column == 0) {
+        // Whose order it is decides whether the last name repeats: the
+        // row's holding, lease and inventory cells are read now.
+        for (LONG c = 3; c <= 5; ++c) resolveOrder(db(), v, c - 3, cellAt(s.first, c), 0, true);
+        if (!isNull(b) && v.user > 0 && v.user == s.prevUser) blank(b);
+        s.prevUser = v.user;
+    } else if (column == 6) {
+        if (v.sourceType > 0) {
+            const CString text = db() ? sourceTypeText(*db(), v.sourceType, v.category) : CString();
+            if (text.IsEmpty())
+                blank(b);
+            else
+                put(b, text.str());
+        }
+    } else if (column == 7) {
+        if (v.sourceType > 0 && !isNull(b)) {
+            const double amount = numberOf(b);
+            put(b, amountText(w.pMfcSQL, amount < 0.0 ? 0.0 : amount, 10));
+        }
+    } else if (column == 8) {
+        v.gate = idOf(b);
+    } else if (column == 9) {
+        const CString gate = db() && v.gate > 0 ? db()->GetGateName(v.gate) : CString();
+        putName(b, gate);
+    } else if (column == 10) {
+        s.rowPending = true;
+    }
+    return 0;
+}
+
+// ---- 135 to 137: orders per holder and source type
+
+LONG Blocks::holderOrders(_ReportIDWaterSourceType* r) {
+    _ReportIDOrderWeekUsers* block = r ? r->dates : nullptr;
+    if (block && block->firstRow) {
+        block->showName = 1;
+        block->firstRow = 0;
+    }
+    const bool asUser = r && r->asUser;
+    rowStart();
+    RowValues& v = s.row;
+    const LONG nameAt = asUser ? 5 : 8, sourceAt = asUser ? 6 : 5, ordersAt = asUser ? 7 : 6;
+    if (column <= 4) resolveOrder(db(), v, column, b, 0, true);
+    if (column == 3 && block) {
+        const bool userEnds = s.prevUser > 0 && s.prevUser != v.user;
+        const bool sourceEnds = s.prevSourceType > 0 && s.prevSourceType != v.sourceType;
+        if (asUser && (userEnds || sourceEnds)) {
+            line([&] {
+                w.reportOrderUsersShowLineShowAsUser(s.first, row, &s.groupName, &s.groupSource, userEnds ? 1 : 0,
+                                                     block, hstmt);
+                if (userEnds) titleAgain();
+            });
+        } else if (!asUser && (userEnds || sourceEnds)) {
+            line([&] { w.reportOrderUsersShowLine(s.first, row, &s.groupName, &s.groupSource, 0, block, hstmt); });
+        }
+    } else if (column == sourceAt) {
+        if (v.sourceType != s.prevSourceType)
+            s.groupSource = db() && v.sourceType > 0 ? db()->GetWaterSourceType(v.sourceType, nullptr, nullptr)
+                                                     : CString();
+        s.prevSourceType = v.sourceType;
+    } else if (column == ordersAt && !isNull(b)) {
+        v.amount = numberOf(b);
+        if (v.sourceType > 0 && block) {
+            // The "Order Date Range" box prorates to the range; without it
+            // the order counts whole.
+            if (r->dateRange)
+                prorate(v, block->from, block->to, false);
+            else
+                prorate(v, v.start, v.end, false);
+            block->groupOrders += v.prorated;
+        }
+    } else if (column == ordersAt + 1 && !isNull(b) && block) {
+        block->groupPerDay += v.perDay;
+    } else if (column == nameAt) {
+        if (v.user != s.prevUser) s.groupName = nameOf(db(), v.user);
+        s.prevUser = v.user;
+    }
+    if (column == 8) s.rowPending = true;
+    return E_FAIL;
+}
+
+// ---- 121, 122: orders per user within each source type or source
+
+LONG Blocks::sourceOrders(_ReportIDUserOrderTotalsSource* r) {
+    if (r && r->firstRow) {
+        r->lastUser.Empty();
+        r->lastSource.Empty();
+        r->firstRow = 0;
+    }
+    rowStart();
+    RowValues& v = s.row;
+    if (column <= 4) resolveOrder(db(), v, column, b, 0, true);
+    if (column == 3 && r) {
+        const bool groupEnds = r->bySource ? s.prevSource > 0 && s.prevSource != v.source
+                                           : s.prevSourceType > 0 && s.prevSourceType != v.sourceType;
+        const bool userEnds = s.prevUser > 0 && s.prevUser != v.user;
+        if (groupEnds || userEnds) {
+            line([&] {
+                w.reportUserOrderTotalSourceShowLine(s.first, row, &s.groupName, &s.groupSource, groupEnds ? 1 : 0, r,
+                                                     hstmt);
+                if (groupEnds) {
+                    r->lastSource.Empty();
+                    titleAgain();
+                }
+            });
+        }
+    } else if (column == 5) {
+        const bool changed = r && r->bySource ? v.source != s.prevSource : v.sourceType != s.prevSourceType;
+        if (changed && db()) {
+            if (r && r->bySource)
+                s.groupSource = v.source > 0 ? db()->GetWaterSource(v.source) : CString();
+            else
+                s.groupSource = v.sourceType > 0 ? db()->GetWaterSourceType(v.sourceType, nullptr, nullptr) : CString();
+        }
+        s.prevSourceType = v.sourceType;
+        s.prevSource = v.source;
+    } else if (column == 6) {
+        if (v.user != s.prevUser) s.groupName = nameOf(db(), v.user);
+        s.prevUser = v.user;
+    } else if (column == 7 && !isNull(b) && r) {
+        v.amount = numberOf(b);
+        prorate(v, r->from, r->to, s.scaleOrders);
+        r->totalOrders += v.prorated;
+        r->orders += v.prorated;
+    } else if (column == 8) {
+        if (!isNull(b) && r) {
+            r->totalPerDay += v.perDay;
+            r->perDay += v.perDay;
+        }
+        s.rowPending = true;
+    }
+    return E_FAIL;
+}
+
+// ---- 123: orders with a gate, gate by gate
+
+LONG Blocks::gateOrders(_ReportIDGateOrder* r) {
+    if (r && r->firstRow) r->firstRow = 0;
+    rowStart();
+    RowValues& v = s.row;
+    if (column == 0) {
+        v.gate = idOf(b);
+        v.gateName = db() && v.gate > 0 ? db()->GetGateName(v.gate) : CString();
+        if (s.prevGate > 0 && s.prevGate != v.gate) {
+            subTotalsOf({8, 9});
+            s.prevUser = s.prevGate = -1;
+            titleAgain();
+        }
+    } else if (column <= 5) {
+        resolveOrder(db(), v, column, b, 1, false);
+    } else if (column == 6) {
+        putName(b, v.gate != s.prevGate ? v.gateName : CString());
+        s.prevGate = v.gate;
+    } else if (column == 7) {
+        if (v.user > 0 && v.user == s.prevUser)
+            blank(b);
+        else
+            putName(b, nameOf(db(), v.user));
+        s.prevUser = v.user;
+    } else if (column == 8 && !isNull(b) && r) {
+        v.amount = numberOf(b);
+        prorate(v, r->from, r->to, s.scaleOrders);
+        put(b, amountText(w.pMfcSQL, v.prorated, 12));
+    } else if (column == 9 && !isNull(b)) {
+        put(b, amountText(w.pMfcSQL, v.perDay, 12));
+    } else if (column == 10) {
+        // Nothing of the user's record belongs under "Delivered".
+        put(b, "");
+        s.rowPending = true;
+    }
+    return 0;
+}
+
+}  // namespace
+
+LONG quillardbookReport::summaryOutput(STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
+    if (!binding || !row || !pMfcSQL) return 0;
+    if (!summaryState) summaryState = std::make_shared<SummaryState>();
+    if (summaryState->inLine) return 0;  // a made-up line's own cells
+    const _bookReportColumn* laid = reportColumn(column);
+    if (!laid || !laid->bWrap) return 0;
+    const LONG id = lReportID;
+    auto* selection = static_cast<_ReportIDWaterSourceType*>(pReportParm);
+    const bool asUser = selection && selection->asUser;
+    // A result's first field starts the run afresh, whatever the record
+    // kept from a run before.
+    if (bReportFirstField) {
+        *summaryState = SummaryState{};
+        summaryState->scaleOrders = scaleOrdersSetting();
+        _ReportIDOrderWeekUsers* block = nullptr;
+        if (id == 100) block = static_cast<_ReportIDOrderWeekUsers*>(pReportParm);
+        if (((id >= 4 && id <= 6) || (id >= 135 && id <= 137)) && selection) block = selection->dates;
+        if (block) {
+            block->totalOrders = block->groupOrders = block->totalPerDay = block->groupPerDay = 0.0;
+            block->showName = 1;
+            block->lastName.Empty();
+            block->lastSource.Empty();
+        }
+        if ((id == 121 || id == 122) && pReportParm) {
+            auto* r = static_cast<_ReportIDUserOrderTotalsSource*>(pReportParm);
+            r->orders = r->perDay = r->totalOrders = r->totalPerDay = 0.0;
+            r->lastUser.Empty();
+            r->lastSource.Empty();
+        }
+    }
+    Blocks blocks{*this, *summaryState, binding, row, column, hstmt};
+    if (id == 2) return blocks.report2();
+    if (id >= 4 && id <= 6) return blocks.inventory(asUser, selection);
+    if ((id >= 7 && id <= 9) || (id >= 115 && id <= 117)) return blocks.shares(asUser, id >= 115);
+    if (id == 100) return blocks.userOrders(static_cast<_ReportIDOrderWeekUsers*>(pReportParm));
+    if (id == 106) return blocks.itemized();
+    if (id == 121 || id == 122)
+        return blocks.sourceOrders(static_cast<_ReportIDUserOrderTotalsSource*>(pReportParm));
+    if (id == 123) return blocks.gateOrders(static_cast<_ReportIDGateOrder*>(pReportParm));
+    if (id >= 135 && id <= 137) return blocks.holderOrders(selection);
+    return 0;
+}
+
+LONG quillardbookReport::summaryOutputLast(STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
+    // Only a result with rows reaches here with its last row's cells; the
+    // last group's line, or the last holder's sub-totals, close it.
+    if (!binding || !row || !pMfcSQL || !summaryState) return 0;
+    State& s = *summaryState;
+    if (column == 0) s.first = binding;
+    if (binding->pNext) return 0;  // once, at the last column
+    const LONG id = lReportID;
+    auto* selection = static_cast<_ReportIDWaterSourceType*>(pReportParm);
+    const bool asUser = selection && selection->asUser;
+    Blocks blocks{*this, s, binding, row, column, hstmt};
+    if ((id >= 4 && id <= 9) || (id >= 115 && id <= 117)) {
+        if (asUser) {
+            if (id <= 6)
+                blocks.subTotalsOf({7, 8});
+            else
+                blocks.subTotalsOf({7});
+        }
+    } else if (id == 100) {
+        auto* r = static_cast<_ReportIDOrderWeekUsers*>(pReportParm);
+        if (r) blocks.line([&] { reportOrderWeekUsersShowLine(s.first, row, &s.groupName, &s.groupSource, 1, r, hstmt); });
+    } else if (id == 121 || id == 122) {
+        auto* r = static_cast<_ReportIDUserOrderTotalsSource*>(pReportParm);
+        if (r)
+            blocks.line(
+                [&] { reportUserOrderTotalSourceShowLine(s.first, row, &s.groupName, &s.groupSource, 1, r, hstmt); });
+    } else if (id >= 135 && id <= 137) {
+        _ReportIDOrderWeekUsers* block = selection ? selection->dates : nullptr;
+        if (block)
+            blocks.line([&] {
+                if (asUser)
+                    reportOrderUsersShowLineShowAsUser(s.first, row, &s.groupName, &s.groupSource, 1, block, hstmt);
+                else
+                    reportOrderUsersShowLine(s.first, row, &s.groupName, &s.groupSource, 0, block, hstmt);
+            });
+    }
+    s.rowPending = true;
+    return 0;
+}

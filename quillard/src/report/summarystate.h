@@ -1,0 +1,65 @@
+// The running values of the inventory, share and order summary reports'
+// blocks: one set per writer, made afresh at the first field of each result.
+#pragma once
+#include <string>
+
+#include "brastow/strbinding.h"
+#include "platform/cstring.h"
+#include "platform/ctime.h"
+#include "quillard/quillardbookreport.h"
+
+class bookMfcSQL;
+
+namespace quillard::summary {
+
+// What one query row says about an order or a holding; every value starts
+// afresh at the row's first field.
+struct RowValues {
+    LONG holding = -1, lease = -1, inventory = -1, user = -1;
+    LONG sourceType = -1, source = -1, type = -1, category = -1, gate = -1;
+    std::string startText, endText;
+    CTime start, end;
+    bool timed = false;         // start and end read from the row
+    double amount = 0.0, perDay = 0.0, prorated = 0.0;
+    // The holder figures of the inventory and share reports.
+    double shares = 0.0, leasedShares = 0.0, leasedAcreFt = 0.0, leaseOrders = 0.0, extra = 0.0;
+    int hasLeases = 0;
+    CString name, sourceText, typeText, gateName;
+};
+
+// A number at the engine's decimal places in `width`, without leading blanks.
+std::string amountText(bookMfcSQL* engine, double value, UINT width);
+
+}  // namespace quillard::summary
+
+struct quillardbookReport::SummaryState {
+    quillard::summary::RowValues row;
+    bool inLine = false;            // a made-up line is passing through the engine
+    bool rowPending = true;         // the next field starts a row
+    STR_BINDING* first = nullptr;   // the row's first cell
+    bool scaleOrders = false;       // "ScaleOrders": an order counts whole over the range
+    LONG prevUser = -1, prevSourceType = -1, prevCategory = -1, prevSource = -1, prevGate = -1;
+    CString groupName, groupSource;  // texts of the group being summed
+    std::string groupStartText;      // the first start of the group being summed
+    int groupLines = 0;              // lines written for the group being summed
+
+    std::string groupStart() const { return groupStartText; }
+};
+
+namespace quillard::summary {
+
+// While a line writer hands the engine its made-up cells, the blocks let
+// them pass, whoever asked for the line.
+class LineGuard {
+public:
+    explicit LineGuard(quillardbookReport& writer);
+    ~LineGuard();
+    LineGuard(const LineGuard&) = delete;
+    LineGuard& operator=(const LineGuard&) = delete;
+
+private:
+    quillardbookReport::SummaryState& state_;
+    bool was_;
+};
+
+}  // namespace quillard::summary
