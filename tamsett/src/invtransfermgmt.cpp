@@ -270,6 +270,7 @@ void invtransferMgmt::OnButtonAdjust() {
     });
     if (result != 0) {
         m_pList->GetListCtrl().SetItemText(row, 0, restore);
+        MessageBox("The transfer could not be changed; nothing was changed.", kAdjustCaption, MB_OK);
         return;
     }
     refreshPage();
