@@ -95,6 +95,11 @@ LONG Page::bookpageChange() {
     if (m_pListFrom) m_pListFrom->ShowWindow(SW_SHOWNORMAL);
     if (m_pListTo) m_pListTo->ShowWindow(SW_SHOWNORMAL);
     ShowWindow(m_hDlg, SW_SHOW);
+    // The lists lie over the page's window: above it, so that they take the clicks.
+    for (CWnd* list : {static_cast<CWnd*>(m_pListFrom), static_cast<CWnd*>(m_pListTo),
+                       static_cast<CWnd*>(m_pEngine ? m_pEngine->list() : nullptr)})
+        if (list && list->GetSafeHwnd())
+            SetWindowPos(list->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (bookpageGetReadOnly()) bookpageButtonProcessReadOnly();
     SetFocus(GetDlgItem(m_hDlg, kFrom));
     InitInvTransferFrom();

@@ -56,7 +56,7 @@ int ShareHolderInventoryList::Init() {
     if (!GetSafeHwnd()) return TRUE;
     static constexpr Column kColumns[] = {
         {"Source Type Category   ", 23, false},
-        {"Inventory         ", 21, true},
+        {"Inventory         ", 25, true},  // wide enough for the fill's 22-character figures
         {"Shares              ", 24, true},
         {"Allocation          ", 24, true},
     };
