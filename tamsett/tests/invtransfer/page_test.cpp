@@ -22,7 +22,8 @@ protected:
     void SetUp() override {
         TransferTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        page_ = book().page("Inventory Transfer");
+        book().page("Inventory Transfer");  // the tab clicked; the lists lie above the page's window
+        page_ = Dialog(transferPage().window());
         ASSERT_TRUE(page_.shown());
     }
     // Finds the user by typing the name and chooses it in the box.
@@ -152,7 +153,8 @@ protected:
 };
 
 TEST_P(ReadOnlyTransferPage, HidesTransferAndTheAmountCannotBeEdited) {
-    Dialog page = book().page("Inventory Transfer");
+    book().page("Inventory Transfer");
+    Dialog page(transferPage().window());
     EXPECT_FALSE(page.visible(Page::kTransfer));
     const HWND list = bookDialog().control(InvTransferCTRCTList::kId);
     EXPECT_EQ(GetWindowLong(list, GWL_STYLE) & LVS_EDITLABELS, 0);
