@@ -4,6 +4,7 @@
 
 #include "quillard/placeholderpage.h"
 #include "tamsett/bookpagecontract.h"
+#include "tamsett/bookpageinvtransfer.h"
 #include "tamsett/bookpagelease.h"
 #include "tamsett/bookpageassessmentctrct.h"
 #include "tamsett/bookpagetaxctrct.h"
@@ -22,7 +23,7 @@ bookpage* make(book* owner, const char* caption, UINT index, LONG* result) {
 const tamsettbook::PageSlot tamsettbook::kPages[7] = {
     {0, "Leases", &tamsettbook::m_pPageLease, &make<bookpageLease>},
     {1, "Lease Agreement", &tamsettbook::m_pPageContract, &make<bookpageContract>},
-    {2, "Inventory Transfer", &tamsettbook::m_pPageInvTransfer, &make<quillardPlaceholderPage>},
+    {2, "Inventory Transfer", &tamsettbook::m_pPageInvTransfer, &make<bookpageInvTransfer>},
     {3, "Assessment Entity(s)", &tamsettbook::m_pPageTax, &make<bookpageTaxCTRCT>},
     {4, "Company Assessments", &tamsettbook::m_pPageAssessment, &make<bookpageAssessmentCTRCT>},
     {5, "User Assessments/Billing", &tamsettbook::m_pPageAssessmentInd, &make<quillardPlaceholderPage>},

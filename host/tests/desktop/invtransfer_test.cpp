@@ -1,0 +1,84 @@
+// The "Inventory Transfer" page of the contract book on the desktop: a
+// transfer made from one holder's holding to another's with the amount typed
+// into the transfer row, then changed and deleted in "Transfer Inventory
+// Management"; the transferor's holding ends where it began.
+#include <gtest/gtest.h>
+
+#include "platform/dbconnection.h"
+#include "support/hostscreen.h"
+
+using hosttest::firstCell;
+using hosttest::HostOnScreen;
+
+namespace {
+
+void addTransferHolders() {
+    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
+    plat::db::Statement st(lease.connection());
+    for (const char* sql :
+         {"insert into users (nameL, nameF) values ('Holt', 'Ann')",
+          "insert into users (nameL, nameF) values ('Lamb', 'Bo')",
+          "insert into WaterSource (name) values ('North Canal')",
+          "insert into WaterType (name, shareAllocation) values ('Irrigation', 0.5)",
+          "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 0.5)",
+          "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (1, 1, 80, 40)",
+          "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (2, 1, 10, 5)"})
+        ASSERT_TRUE(st.execute(sql)) << sql;
+}
+
+// F2 on the chosen row, the keys of the amount, Enter.
+void typeTransferAmount(HostOnScreen& host, HWND list, std::initializer_list<int> keys) {
+    host.clickRow(list, 0);
+    host.screen.key(Qt::Key_F2);
+    for (int key : keys) host.screen.key(key);
+    host.screen.key(Qt::Key_Return);
+}
+
+}  // namespace
+
+TEST(InvTransferOnScreen, ATransferMadeThenAdjustedAndDeletedLeavesTheHoldingAsItWas) {
+    HostOnScreen host;
+    host.chooseMenu("Books", "Contracts");
+    addTransferHolders();
+    host.clickTab("Inventory Transfer");
+    host.screen.type(host.control(1000), "Holt,");  // the fifth character searches
+    host.pick(host.control(1000), "Holt, Ann");
+    host.screen.type(host.control(1002), "Lamb,");
+    host.pick(host.control(1002), "Lamb, Bo");
+    host.clickRow(host.control(1455), 0);
+    host.clickRow(host.control(1456), 0);
+    typeTransferAmount(host, host.control(1457), {Qt::Key_2, Qt::Key_Period, Qt::Key_5});
+    const auto row = host.screen.rows(host.control(1457)).at(0);
+    EXPECT_EQ(row[1].trimmed(), "37.50");
+    EXPECT_EQ(row[2].trimmed(), "7.50");
+
+    const desktoptest::ShownBox asked = host.screen.answerBox("Yes", [&] { host.screen.click(host.control(1)); });
+    EXPECT_EQ(asked.title, "Transfer Vitals");
+    EXPECT_EQ(firstCell("select count(*) from waterInventoryTransfer"), "1");
+    EXPECT_EQ(firstCell("select cast(waterAcreFt * 100 as integer) from WaterTypeUser where userID = 1"), "3750");
+    // The lists show the holdings as they stand now.
+    ASSERT_TRUE(host.screen.shown(host.control(1455)));
+    EXPECT_EQ(host.screen.rows(host.control(1455)).at(0)[1].trimmed(), "37.50");
+    host.clickRow(host.control(1455), 0);
+    host.screen.grab(*host.frame, "invtransfer.png");
+
+    host.screen.click(host.control(1135));  // Trans.Mgmt.
+    HWND dialog = FindWindow(nullptr, "Transfer Inventory Management");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(host.screen.shown(dialog));
+    EXPECT_EQ(host.screen.text(GetDlgItem(dialog, 1134)), "Holt, Ann");
+    const desktoptest::ShownBox adjust = host.screen.answerBox(
+        "Yes", [&] { typeTransferAmount(host, GetDlgItem(dialog, 1504), {Qt::Key_3}); });
+    EXPECT_EQ(adjust.title, "Inventory Transfer Adjust");
+    EXPECT_EQ(firstCell("select cast(watertransferinventory * 100 as integer) from waterInventoryTransfer"), "300");
+    EXPECT_EQ(firstCell("select cast(waterAcreFt * 100 as integer) from WaterTypeUser where userID = 1"), "3700");
+
+    host.clickRow(GetDlgItem(dialog, 1504), 0);
+    const desktoptest::ShownBox deleted =
+        host.screen.answerBox("Yes", [&] { host.screen.click(GetDlgItem(dialog, 1139)); });
+    EXPECT_EQ(deleted.title, "Transfer Vitals");
+    EXPECT_EQ(firstCell("select count(*) from waterInventoryTransfer"), "0");
+    EXPECT_EQ(firstCell("select count(*) from Inventory"), "0");
+    EXPECT_EQ(firstCell("select cast(waterAcreFt * 100 as integer) from WaterTypeUser where userID = 1"), "4000");
+    host.screen.grab(dialog, "invtransfermgmt.png");
+}
