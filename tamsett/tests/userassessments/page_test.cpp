@@ -360,6 +360,54 @@ TEST_P(UserAssessmentsPage, GeneratePastDueChargesOverdueBalances) {
     EXPECT_EQ(billingDialog().items(Billing::kStatus).back(), "PROCESS GENERATE PAST DUE ASSESSMENTS");
 }
 
+TEST_P(UserAssessmentsPage, APickedDueDateGoesOnTheBillsAndACancelledPickKeepsIt) {
+    assessed();
+    Dialog page = open();
+    createAssessments(page, "0.0");
+    assessDialog().click(IDCANCEL);
+    page.click(Page::kCreateBilling);
+    Dialog billing = billingDialog();
+    billing.click(Billing::kDueDate);
+    Dialog picker = desk.find("Select a Date");
+    picker.pickDate(1032, 2026, 3, 15);
+    picker.click(IDOK);
+    desk.pump();
+    EXPECT_EQ(billing.text(Billing::kDueDateText), "03-15-2026");
+    billing.click(Billing::kDueDate);
+    desk.find("Select a Date").click(IDCANCEL);
+    desk.pump();
+    EXPECT_EQ(billing.text(Billing::kDueDateText), "");
+    billing.click(IDOK);
+    desk.pump();
+    EXPECT_EQ(billing.items(Billing::kStatus)[1], "Due Date : 03/15/2026");
+    EXPECT_EQ(db->rows("select dateDue from WaterBill"), (Rows{{"2026-03-15 00:00:00"}}));
+}
+
+// Shown out of sync, the page does not look the payments up; the run still
+// asks before it deletes them.
+TEST_P(UserAssessmentsPage, OutOfSyncThePaymentsAreStillAskedAboutBeforeTheRun) {
+    const LONG ann = district->user("Avery", "Ann");
+    district->holding(ann, 1, 1, 80);
+    exec("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0)");
+    exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values (1, 1, 80, 80)");
+    exec("insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID) "
+         "values (1, 30, 50, 1)");
+    book = std::make_unique<tamsetttest::ContractBook>(*db);
+    desk.clearBoxes();
+    Dialog page = book->page(kCaption);
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(desk.boxes()[0].caption, "Assessments Out of Sync !");
+    EXPECT_EQ(pageObject().payments(), 0.0);
+
+    desk.clearBoxes();
+    desk.answer(IDNO);
+    Dialog dialog = createAssessments(page, "0.0");
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_NE(desk.boxes()[0].text.find("\nPayments : $50.00\n"), std::string::npos);
+    EXPECT_EQ(dialog.items(Assess::kStatus).back(), "Aborting...");
+    EXPECT_EQ(db->count("WaterBill"), 1);
+}
+
 TEST_P(UserAssessmentsPage, ReadOnlyHidesBothCreateButtonsThroughEveryLayout) {
     WriteProfileString("brastow40", "mfcLabelRO", "1");
     Dialog page = open();
