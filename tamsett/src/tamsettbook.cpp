@@ -7,6 +7,7 @@
 #include "tamsett/bookpageinvtransfer.h"
 #include "tamsett/bookpagelease.h"
 #include "tamsett/bookpageassessmentctrct.h"
+#include "tamsett/bookpageassessmentctrctind.h"
 #include "tamsett/bookpagetaxctrct.h"
 #include "tamsett/contractpages.h"
 
@@ -26,7 +27,7 @@ const tamsettbook::PageSlot tamsettbook::kPages[7] = {
     {2, "Inventory Transfer", &tamsettbook::m_pPageInvTransfer, &make<bookpageInvTransfer>},
     {3, "Assessment Entity(s)", &tamsettbook::m_pPageTax, &make<bookpageTaxCTRCT>},
     {4, "Company Assessments", &tamsettbook::m_pPageAssessment, &make<bookpageAssessmentCTRCT>},
-    {5, "User Assessments/Billing", &tamsettbook::m_pPageAssessmentInd, &make<quillardPlaceholderPage>},
+    {5, "User Assessments/Billing", &tamsettbook::m_pPageAssessmentInd, &make<bookpageAssessmentCTRCTInd>},
     {6, "User Billing", &tamsettbook::m_pPageBilling, &make<quillardPlaceholderPage>},
 };
 

@@ -55,7 +55,10 @@ void sweep(HostOnScreen& host) {
         ASSERT_NE(host.bookOnView(), nullptr);
         for (const QString& page : host.tabs()) {
             SCOPED_TRACE("page " + page.toStdString());
-            host.clickTab(page);
+            if (page == "User Assessments/Billing")  // no company assessments yet: the page warns
+                host.screen.answerBox("OK", [&] { host.clickTab(page); });
+            else
+                host.clickTab(page);
             std::vector<HWND> controls;
             collect(*host.frame, controls);
             for (HWND c : controls) {

@@ -231,7 +231,14 @@ LONG kestraneCDatabase::UsersDelete(LONG id) {
          {nullptr, "select count(*) from watercertificate where ( userIDTo = %d ) or ( userIDFrom = %d )",
           " * Water Certificate"},
          {&rowsOf<kestraneWaterGateUser>, "select * from WaterGateUser where userID = %d", "* User's Gates"},
-         {&rowsOf<kestraneListSchedule>, "select * from Schedule where userID = %d", "* Schedule"}});
+         {&rowsOf<kestraneListSchedule>, "select * from Schedule where userID = %d", "* Schedule"},
+         // Every assessment, past-due charge and bill of the user, paid or not.
+         {nullptr, "select count(*) from WaterAssessmentInd where userID = %d", "* Individual Assessments"},
+         {nullptr,
+          "select count(*) from WaterBill b, WaterAssessmentInd a "
+          "where a.waterassessmentindID = b.waterassessmentindID and a.userID = %d",
+          "* Water Bills"},
+         {nullptr, "select count(*) from OrderBill where userID = %d", "* Order Bills"}});
 }
 
 LONG kestraneCDatabase::WaterTypeDelete(LONG id) {

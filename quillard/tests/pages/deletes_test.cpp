@@ -59,9 +59,10 @@ std::vector<DeleteCase> deleteCases() {
          {"insert into usersCO (userID) values (1)", "insert into usersCO (userIDCO) values (1)",
           "insert into WaterTypeUser (userID) values (1)", "insert into WaterLease (userID) values (1)",
           "insert into watercertificate (userIDTo) values (1)", "insert into WaterGateUser (userID) values (1)",
-          "insert into Schedule (userID) values (1)"},
+          "insert into Schedule (userID) values (1)", "insert into WaterAssessmentInd (userID) values (1)",
+          "insert into OrderBill (userID) values (1)"},
          "* Users in Care Of\n * Water Type User\n* Water Lease\n * Water Certificate\n* User's Gates\n"
-         "* Schedule\n"},
+         "* Schedule\n* Individual Assessments\n* Order Bills\n"},
         {"Water Type",
          "WaterType",
          "waterTypeID",
@@ -275,6 +276,18 @@ TEST_P(Deletes, AUserWhoGaveACertificateStays) {
                                        {"User Exists in other tables",
                                         " * Water Certificate\nYou MUST delete the User from the above listed tables "
                                         "first."}}));
+    EXPECT_EQ(db().count("users"), 1);
+}
+
+TEST_P(Deletes, AUserWithAPaidOffBillStays) {
+    exec("insert into users (nameL) values ('Dale')");
+    exec("insert into WaterAssessmentInd (userID, watertaxID, waterAssessment) values (1, -3, 4)");
+    exec("insert into WaterBill (waterassessmentindID, waterbillBalance, watertaxID) values (1, 0, -3)");
+    ASSERT_EQ(d().UsersOpen("select * from users"), 0);
+    EXPECT_EQ(d().UsersDelete(1), 0);
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(desk.boxes()[0].text,
+              "* Individual Assessments\n* Water Bills\nYou MUST delete the User from the above listed tables first.");
     EXPECT_EQ(db().count("users"), 1);
 }
 

@@ -95,6 +95,12 @@ TEST_F(ContractBookTest, OnTheDataBooksDatabaseObjectItHasSevenTabsWithLeasesOnV
             EXPECT_EQ(page.caption(), kTabs[i]);
         }
         EXPECT_EQ(book.book().bookGetPageCurrentIdx(), static_cast<LONG>(i));
+        if (kTabs[i] == "User Assessments/Billing") {
+            // No company assessment yet: the individual ones are out of step.
+            ASSERT_EQ(desk.boxes().size(), 1u);
+            EXPECT_EQ(desk.boxes()[0].caption, "Assessments Out of Sync !");
+            desk.clearBoxes();
+        }
     }
     EXPECT_TRUE(desk.boxes().empty());
 }

@@ -1,0 +1,95 @@
+// The User Assessments/Billing page of the contract book on the desktop:
+// Create Assessments with a minimum, Create Billing, Generate Past Due and
+// Switch Show, with the mouse and keys.
+#include <gtest/gtest.h>
+
+#include "platform/dbconnection.h"
+#include "support/hostscreen.h"
+
+using hosttest::HostOnScreen;
+
+namespace {
+
+void exec(const char* sql) {
+    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
+    plat::db::Statement st(lease.connection());
+    ASSERT_TRUE(st.execute(sql)) << sql;
+}
+
+// The shown top-level dialog with this caption, or null.
+HWND dialogNamed(const char* caption) {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        char text[128] = {};
+        GetWindowText(w, text, sizeof text);
+        if (IsWindowVisible(w) && std::string(text) == caption) return w;
+    }
+    ADD_FAILURE() << "no dialog " << caption;
+    return nullptr;
+}
+
+// Clears the field with keys, then types the text.
+void retype(HostOnScreen& host, HWND field, const QString& text) {
+    host.screen.click(field);
+    host.screen.key(Qt::Key_End);
+    for (qsizetype i = host.screen.text(field).size(); i > 0; --i) host.screen.key(Qt::Key_Backspace);
+    host.screen.type(field, text);
+}
+
+}  // namespace
+
+TEST(UserAssessmentsOnScreen, CreateAssessmentsCreateBillingGeneratePastDueAndSwitchShow) {
+    HostOnScreen host;
+    // Ann holds 80 shares; the entity without allocations asks 1.00 a share.
+    exec("insert into users (nameL, nameF) values ('Avery', 'Ann')");
+    exec("insert into WaterSource (name) values ('North')");
+    exec("insert into WaterType (name, shareAllocation) values ('Irrigation', 1)");
+    exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1)");
+    exec("insert into WaterTypeUser (userID, watersourcetypeID, waterShares) values (1, 1, 80)");
+    exec("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0)");
+    exec("insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal, updt_dt) "
+         "values (1, 80, 1, 1, '2026-01-02 08:00:00')");
+
+    host.chooseMenu("Books", "Contracts");
+    host.clickTab("User Assessments/Billing");
+    host.screen.click(host.control(1));  // Create Assessments
+    HWND assess = dialogNamed("Create Assessments");
+    ASSERT_NE(assess, nullptr);
+    retype(host, GetDlgItem(assess, 1114), "100");
+    const auto done = host.screen.answerBox("OK", [&] { host.screen.click(GetDlgItem(assess, 1)); });
+    EXPECT_EQ(done.title, "Payments exist");
+    EXPECT_EQ(host.screen.items(GetDlgItem(assess, 1115)).last(), "Assessments Creation Completed.");
+    const auto assessed = host.screen.rows(host.control(257));
+    ASSERT_EQ(assessed.size(), 4u);
+    EXPECT_EQ(assessed[0], (QStringList{"Avery, Ann", "Canal", "80.00", "80.00"}));
+    EXPECT_EQ(assessed[1], (QStringList{"-", "AdjustToMinimum", "0.00", "20.00"}));
+    EXPECT_EQ(assessed[3].value(3), "100.00");
+    host.screen.click(GetDlgItem(assess, 2));  // Done
+
+    host.screen.click(host.control(1060));  // Create Billing
+    HWND billing = dialogNamed("Create Billing");
+    ASSERT_NE(billing, nullptr);
+    retype(host, GetDlgItem(billing, 1120), "10");
+    host.screen.click(GetDlgItem(billing, 1));
+    EXPECT_EQ(host.screen.items(GetDlgItem(billing, 1118)).last(), "Billing Records Created.");
+    EXPECT_EQ(host.screen.text(host.control(1065)), "Billing");
+    const auto billed = host.screen.rows(host.control(258));
+    ASSERT_EQ(billed.size(), 4u);
+    EXPECT_EQ(billed[3], (QStringList{"Totals............................", "", "100.00", "100.00", "0.00"}));
+
+    // A month later nothing was paid: 10 % of 100.00 is charged.
+    exec("update WaterBill set dateDue = '2025-12-01 00:00:00'");
+    const auto asked = host.screen.answerBox("Yes", [&] { host.screen.click(GetDlgItem(billing, 1127)); });
+    EXPECT_EQ(asked.title, "Generate Past Due Bills");
+    EXPECT_EQ(hosttest::firstCell("select cast(round(waterAssessment * 100) as integer) from WaterAssessmentInd "
+                                  "where watertaxID = -3"),
+              "1000");
+    host.screen.click(GetDlgItem(billing, 2));  // Done
+
+    host.screen.click(host.control(1064));  // Show Billing: the charge is listed
+    EXPECT_EQ(host.screen.rows(host.control(258))[2].value(1), "Past Due");
+    host.screen.click(host.control(1061));  // Switch Show
+    EXPECT_EQ(host.screen.text(host.control(1065)), "Assessments");
+    EXPECT_EQ(host.screen.text(host.control(1061)), "Switch to Billing");
+    EXPECT_TRUE(host.screen.shown(host.control(257)));
+    host.screen.grab(*host.frame, "userassessments.png");
+}

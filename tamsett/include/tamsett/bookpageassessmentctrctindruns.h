@@ -1,0 +1,47 @@
+// The individual assessment run and the water bill run of the User
+// Assessments/Billing page, without windows.
+//
+// The assessment run replaces every individual assessment (WaterAssessmentInd)
+// and removes every bill, its history and every past-due charge; for each
+// user, in name order:
+// - one row per assessment entity that the allocations of the user's counted
+//   holdings attract (a holding counts unless its certificate inventory is
+//   marked not valid): the shares and amounts of all the entity's matching
+//   allocations summed, the amount raised to the entity's minimum;
+// - one row per global entity (company rows with bIsGlobal) over all the
+//   user's shares, raised to the entity's minimum, written when above 0;
+// - with shares assessed, a minimum row (-2, 0.0 shares) for what the total
+//   lacks of the minimum.
+// The bill run replaces every bill (history and past-due charges go with
+// them) by one bill per individual row.
+//
+// Each run is one unit of work: a run that cannot complete leaves the
+// previous rows and bills as they were.
+#pragma once
+#include <functional>
+
+#include "platform/cstring.h"
+#include "platform/ctime.h"
+#include "platform/types.h"
+
+class kestraneCDatabase;
+
+namespace tamsett {
+
+// Progress lines for the Create dialogs' status lists.
+using StatusLine = std::function<void(const CString& line)>;
+
+// The minimum assessment per user from its stored text: the leading number,
+// 0.0 when the text does not begin with one.
+double minimumAssessment(const CString& stored);
+
+// The assessment run with the minimum as stored ("AssessBillMinimumAmount").
+// 0; E_FAIL when the run could not complete (nothing changed).
+LONG IndividualAssessmentsCreate(kestraneCDatabase& database, const CString& minimumText, const StatusLine& status);
+
+// The bill run: balance = the row's amount, payment 0.0, "Creat", the due
+// date given (12/31/2036 23:59:59 without one) and the past-due percentage
+// (0.0 without one). 0; E_FAIL when the run could not complete (nothing changed).
+LONG WaterBillsCreate(kestraneCDatabase& database, const CTime* dateDue, const double* pastduePrcnt);
+
+}  // namespace tamsett

@@ -1,0 +1,61 @@
+// bookpageCreateBilling: the modeless "Create Billing" dialog (template 4010)
+// of the User Assessments/Billing page. "Create Billing" replaces every water
+// bill by one per individual assessment, with the picked due date and the
+// past-due percentage ("CreateBillingPastDuePrcnt"), after asking while
+// payments are recorded; the run itself is a posted command (DoCreateBilling),
+// so the dialog stays responsive in between. "Generate Past Due" charges the
+// open balances due before today (SQLGenPastDueWaterBilling).
+#pragma once
+#include "platform/ctime.h"
+#include "platform/mfc.h"
+
+class bookpageAssessmentCTRCTInd;
+class kestraneCDatabase;
+class mfcDateSel;
+
+class bookpageCreateBilling : public CDialog {
+public:
+    static constexpr UINT kTemplate = 4010;
+    enum Control : int {
+        kDueDateText = 1082,
+        kDueDate = 1081,
+        kDueDatePicked = 1083,
+        kStatus = 1118,
+        kPercent = 1120,
+        kDoCreateBilling = 1123,
+        kGeneratePastDue = 1127,
+    };
+
+    bookpageCreateBilling(CWnd* parent, bookpageAssessmentCTRCTInd* page, kestraneCDatabase* database, int readOnly);
+    explicit bookpageCreateBilling(CWnd* parent);
+    ~bookpageCreateBilling() override;
+
+    void statusShow(const CString& text);
+    int status() const { return m_nStatus; }
+    int busy() const { return m_nBusy; }
+    CTime dueDate() const { return m_tDueDate; }
+    double percent() const { return m_dPercent; }
+    virtual void bookpageButtonProcessReadOnly() {}
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void OnButtonDuedate();
+    void OnButtonDuedatehide(bool picked);
+    void OnButtonDocreatebilling();
+    void OnButtonGenpastdue();
+
+    bookpageAssessmentCTRCTInd* m_pPage = nullptr;
+    kestraneCDatabase* m_pDatabase = nullptr;
+    mfcDateSel* m_pDateSel = nullptr;
+    CTime m_tDueDate{2036, 12, 31, 23, 59, 59};
+    double m_dPercent = 0.0;
+    int m_nStatus = 1;
+    int m_nBusy = 0;
+    int m_nReadOnly = 0;
+};

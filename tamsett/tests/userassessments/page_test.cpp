@@ -1,0 +1,426 @@
+// The User Assessments/Billing page as the office uses it: its two lists, the
+// Create Assessments and Create Billing dialogs with their questions, and the
+// book closing idle dialogs.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "brastow/booklistsql.h"
+#include "brastow/brastowapp.h"
+#include "contractbook.h"
+#include "district.h"
+#include "platform/dbconnection.h"
+#include "platform/profile.h"
+#include "platform/ui.h"
+#include "tamsett/bookpageassessmentctrct.h"
+#include "tamsett/bookpageassessmentctrctind.h"
+#include "tamsett/createassessments.h"
+#include "tamsett/createbilling.h"
+#include "testsupport/desktop.h"
+#include "testsupport/eachdatabase.h"
+
+using Page = bookpageAssessmentCTRCTInd;
+using Assess = bookpageCreateAssessments;
+using Billing = bookpageCreateBilling;
+using testsupport::Dialog;
+using testsupport::Items;
+using testsupport::Rows;
+
+namespace {
+
+const char* const kCaption = "User Assessments/Billing";
+
+class UserAssessmentsPage : public testsupport::EachDatabase {
+protected:
+    void SetUp() override {
+        EachDatabase::SetUp();
+        if (IsSkipped()) return;
+        db = std::make_unique<testsupport::TestDatabase>(fresh());
+        district = std::make_unique<userassesstest::District>(*db);
+    }
+    void TearDown() override {
+        plat::db::faults::off();
+        book.reset();
+        db.reset();
+    }
+    void exec(const std::string& sql) { db->exec(sql); }
+    // Ann holds 80 shares of a global entity at 1.00 a share.
+    void assessed() {
+        const LONG ann = district->user("Avery", "Ann");
+        district->holding(ann, 1, 1, 80);
+        district->global(district->entity("Canal", 1000), 1.0);
+    }
+    Dialog open() {
+        book = std::make_unique<tamsetttest::ContractBook>(*db);
+        EXPECT_EQ(book->result(), 0);
+        Dialog page = book->page(kCaption);
+        desk.clearBoxes();
+        desk.clearSleeps();
+        return page;
+    }
+    Page& pageObject() { return *dynamic_cast<Page*>(book->book().m_pPageAssessmentInd); }
+    Rows assessments() { return book->frame().rows(Page::kAssessmentListId); }
+    Rows bills() { return book->frame().rows(Page::kBillListId); }
+    Dialog assessDialog() { return Dialog(pageObject().createAssessmentsDialog()->GetSafeHwnd()); }
+    Dialog billingDialog() { return Dialog(pageObject().createBillingDialog()->GetSafeHwnd()); }
+    // Create Assessments with a minimum, on a dialog of its own.
+    Dialog createAssessments(Dialog& page, const char* minimum) {
+        page.click(Page::kCreateAssessments);
+        Dialog dialog = assessDialog();
+        dialog.type(Assess::kMinimum, minimum);
+        dialog.click(IDOK);
+        desk.pump();
+        return dialog;
+    }
+
+    testsupport::TestDesktop desk;
+    std::unique_ptr<testsupport::TestDatabase> db;
+    std::unique_ptr<userassesstest::District> district;
+    std::unique_ptr<tamsetttest::ContractBook> book;
+};
+
+const char* const kNoPaymentsNotice =
+    "All Billing Records have been deleted.\n"
+    "You must Re-Create Billing\n"
+    "by pressing Create Billing.\n\n";
+
+}  // namespace
+
+TEST_P(UserAssessmentsPage, CreateAssessmentsThenCreateBillingAndTheirLists) {
+    assessed();
+    Dialog page = open();
+    EXPECT_EQ(page.text(Page::kLabel), "Assessments");
+    EXPECT_EQ(page.text(Page::kSwitchShow), "Switch to Billing");
+    EXPECT_EQ(book->book().GetPayments(), -0.00000001);  // looked up on showing: none
+
+    Dialog dialog = createAssessments(page, "100");
+    EXPECT_FALSE(page.enabled(Page::kCreateBilling));
+    EXPECT_EQ(dialog.items(Assess::kStatus),
+              (Items{"Creating Assessment Records...", "Minimum Assessment Amount $100.00",
+                     "Proceeding...overwriting existing Payments.", "Beginning with Assessment Minimum  : $100",
+                     "Assessment Calculations...", "Global Assessment Calculations...",
+                     "Assessments Creation Completed."}));
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(desk.boxes()[0].caption, "Payments exist");
+    EXPECT_EQ(desk.boxes()[0].text, kNoPaymentsNotice);
+    EXPECT_EQ(assessments(), (Rows{{"Avery, Ann", "Canal", "80.00", "80.00"},
+                                   {"-", "AdjustToMinimum", "0.00", "20.00"},
+                                   {"", "", "", ""},
+                                   {"Totals............................", "", "", "100.00"}}));
+    EXPECT_EQ(book->book().GetPayments(), 0.0);
+    EXPECT_EQ(dynamic_cast<bookpageAssessmentCTRCT*>(book->book().m_pPageAssessment)->payments(), 0.0);
+
+    dialog.click(IDCANCEL);  // Done
+    EXPECT_TRUE(page.enabled(Page::kCreateBilling));
+    page.click(Page::kCreateBilling);
+    Dialog billing = billingDialog();
+    EXPECT_FALSE(page.enabled(Page::kCreateAssessments));
+    billing.type(Billing::kPercent, "1.5");
+    billing.click(IDOK);
+    desk.pump();
+    EXPECT_EQ(billing.items(Billing::kStatus),
+              (Items{"Creating Billing Records...", "Due Date : 12/31/2036", "Past Due Percentage Adjustment : 1.5%",
+                     "Proceeding...overwriting existing Payments.", "Billing Records Created."}));
+    EXPECT_EQ(page.text(Page::kLabel), "Billing");
+    EXPECT_EQ(page.text(Page::kSwitchShow), "Switch to Assessments");
+    EXPECT_EQ(bills(), (Rows{{"Avery, Ann", "Canal", "80.00", "80.00", "0.00"},
+                             {"-", "AdjustToMinimum", "20.00", "20.00", "0.00"},
+                             {"", "", "", "", ""},
+                             {"Totals............................", "", "100.00", "100.00", "0.00"}}));
+    EXPECT_EQ(db->count("WaterBill", "pastduePrcnt = 1.5 and ActionCD = 'Creat'"), 2);
+    EXPECT_EQ(book->book().GetPayments(), -0.00000001);
+    EXPECT_EQ(std::string(BrastowApp.getProfileString("CreateBillingPastDuePrcnt", "").str()), "1.5");
+}
+
+TEST_P(UserAssessmentsPage, TheListsShowEachUsersRowsCaptionsAndTotals) {
+    const LONG ann = district->user("Avery", "Ann", "May");
+    const LONG bob = district->user("Baker", "Bob");
+    const LONG canal = district->entity("Canal", 1000);
+    // Ann: an entity row, a minimum row and a past-due charge, all billed;
+    // Bob: a credit of 5.00 on a row without payments.
+    auto row = [&](LONG user, LONG tax, double shares, double amount, double balance, double payment) {
+        exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values (" +
+             std::to_string(user) + ", " + std::to_string(tax) + ", " + std::to_string(shares) + ", " +
+             std::to_string(amount) + ")");
+        exec("insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID, dateDue) "
+             "values ((select max(waterassessmentindID) from WaterAssessmentInd), " +
+             std::to_string(balance) + ", " + std::to_string(payment) + ", " + std::to_string(tax) +
+             ", '2036-12-31 23:59:59')");
+    };
+    row(ann, canal, 80, 80, 50, 30);
+    row(ann, -2, 0, 20, 20, 0);
+    row(ann, -3, 0, 5, 5, 0);
+    row(bob, canal, 12.5, 0, -5, 0);
+    Dialog page = open();
+
+    page.click(Page::kShowAssessments);
+    desk.pump();
+    EXPECT_EQ(assessments(), (Rows{{"Avery, Ann May", "Canal", "80.00", "80.00"},
+                                   {"-", "AdjustToMinimum", "0.00", "20.00"},
+                                   {"-", "Past Due", "0.00", "5.00"},
+                                   {"Baker, Bob", "Canal", "12.50", "0.00"},
+                                   {"", "", "", ""},
+                                   {"Totals............................", "", "", "105.00"}}));
+
+    page.click(Page::kShowBilling);
+    desk.pump();
+    EXPECT_EQ(bills(), (Rows{{"Avery, Ann May", "Canal", "80.00", "50.00", "30.00"},
+                             {"-", "AdjustToMinimum", "20.00", "20.00", "0.00"},
+                             {"-", "Past Due", "5.00", "5.00", "0.00"},
+                             {"Baker, Bob", "Canal", "0.00", "-5.00", "0.00"},
+                             {"", "", "", "", ""},
+                             {"Totals............................", "", "105.00", "(70.00)", "35.00"}}));
+
+    // The label of the minimum rows as kept by the Create Assessments dialog.
+    WriteProfileString("brastow40", "AssessBillMinimum", "Top Up");
+    page.click(Page::kShowAssessments);
+    desk.pump();
+    EXPECT_EQ(assessments()[1][1], "Top Up");
+}
+
+TEST_P(UserAssessmentsPage, ACreditBalanceTotalIsEnclosedAndRowsWithoutBillsPayNothing) {
+    const LONG ann = district->user("Avery", "Ann");
+    exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values (" +
+         std::to_string(ann) + ", -2, 0, 105), (" + std::to_string(ann) + ", -2, 0, 0)");
+    Dialog page = open();
+    page.click(Page::kShowBilling);
+    desk.pump();
+    // before any bill: balances "0.0", nothing paid
+    EXPECT_EQ(bills().back(), (std::vector<std::string>{"Totals............................", "", "105.00", "0.00",
+                                                        "0.00"}));
+    EXPECT_EQ(bills()[0][3], "0.0");
+
+    exec("insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID) values "
+         "(1, 105, 0, -2), (2, -5, 5, -2)");
+    page.click(Page::kShowBilling);
+    desk.pump();
+    EXPECT_EQ(bills().back(), (std::vector<std::string>{"Totals............................", "", "105.00",
+                                                        "(100.00)", "5.00"}));
+}
+
+TEST_P(UserAssessmentsPage, WithoutRowsTheListsHoldOnlyTheirTotals) {
+    Dialog page = open();
+    for (int show : {Page::kShowAssessments, Page::kShowBilling}) {
+        page.click(show);
+        desk.pump();
+    }
+    EXPECT_EQ(assessments(), (Rows{{"", "", "", ""}, {"Totals............................", "", "", "0.00"}}));
+    EXPECT_EQ(bills(), (Rows{{"", "", "", "", ""}, {"Totals............................", "", "0.00", "0.00", "0.00"}}));
+}
+
+TEST_P(UserAssessmentsPage, SwitchShowBringsTheOtherListWithoutRefillingIt) {
+    Dialog page = open();
+    page.click(Page::kSwitchShow);
+    EXPECT_EQ(page.text(Page::kLabel), "Billing");
+    EXPECT_EQ(page.text(Page::kSwitchShow), "Switch to Assessments");
+    EXPECT_TRUE(book->frame().visible(Page::kBillListId));
+    EXPECT_FALSE(book->frame().visible(Page::kAssessmentListId));
+    EXPECT_TRUE(bills().empty());
+    EXPECT_EQ(book->frame().columns(Page::kBillListId),
+              (Items{"Share Holder", "Assessment Entity", "Assessment Total $", "Balance $", "(Last) Payment $"}));
+    page.click(Page::kSwitchShow);
+    EXPECT_EQ(page.text(Page::kLabel), "Assessments");
+    EXPECT_TRUE(book->frame().visible(Page::kAssessmentListId));
+}
+
+TEST_P(UserAssessmentsPage, TheMinimumIsKeptOnlyWhenItIsADecimalText) {
+    assessed();
+    struct Case {
+        const char* typed;
+        const char* stored;
+        const char* status;  // the second status line; none for a refusal
+    };
+    WriteProfileString("brastow40", "AssessBillMinimumAmount", "7");
+    Dialog page = open();
+    for (const Case& c : {Case{"12.50", "12.50", "Minimum Assessment Amount $12.50"}, Case{"12,50", "12.50", nullptr},
+                          Case{"1O.00", "12.50", nullptr}, Case{"0.0", "0.0", "Minimum Assessment Amount $0.00"}}) {
+        SCOPED_TRACE(c.typed);
+        desk.clearBoxes();
+        Dialog dialog = createAssessments(page, c.typed);
+        EXPECT_EQ(std::string(BrastowApp.getProfileString("AssessBillMinimumAmount", "").str()), c.stored);
+        ASSERT_EQ(desk.boxes().size(), 1u);
+        if (c.status) {
+            EXPECT_EQ(dialog.items(Assess::kStatus)[1], c.status);
+            EXPECT_EQ(desk.boxes()[0].caption, "Payments exist");
+        } else {
+            EXPECT_TRUE(dialog.items(Assess::kStatus).empty());
+            EXPECT_EQ(desk.boxes()[0].caption, "Invalid Entry");
+            EXPECT_EQ(desk.boxes()[0].text, "Invalid Minimum Assessment Amount.");
+        }
+    }
+    // the last run, with no minimum: no minimum row
+    EXPECT_EQ(db->count("WaterAssessmentInd", "watertaxID = -2"), 0);
+}
+
+TEST_P(UserAssessmentsPage, RecordedPaymentsAreAskedAboutBeforeEitherRun) {
+    assessed();
+    Dialog page = open();
+    createAssessments(page, "0.0");
+    assessDialog().click(IDCANCEL);
+    page.click(Page::kCreateBilling);
+    billingDialog().click(IDOK);
+    desk.pump();
+    billingDialog().click(IDCANCEL);
+    exec("update WaterBill set waterbillBalance = 55, waterbillPayment = 25");  // 80.00 billed, 25.00 paid
+    // Another page made the total unknown again: it is looked up before acting.
+    book->book().NotifyPayments(0.0);
+
+    desk.clearBoxes();
+    desk.answer(IDNO);
+    page.click(Page::kCreateBilling);
+    billingDialog().click(IDOK);
+    desk.pump();
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(desk.boxes()[0].caption, "Payments existed");
+    EXPECT_NE(desk.boxes()[0].text.find("\nPayments : $25.00\n"), std::string::npos);
+    EXPECT_EQ(billingDialog().items(Billing::kStatus).back(), "Aborting...");
+    EXPECT_EQ(pageObject().createBillingDialog()->busy(), 0);
+    EXPECT_EQ(db->count("WaterBill", "waterbillPayment = 25"), 1);
+    billingDialog().click(IDCANCEL);
+
+    desk.clearBoxes();
+    desk.answer(IDYES);
+    createAssessments(page, "0.0");
+    ASSERT_EQ(desk.boxes().size(), 2u);
+    EXPECT_EQ(desk.boxes()[0].caption, "Payments exist");
+    EXPECT_NE(desk.boxes()[0].text.find("\nPayments : $25.00\n"), std::string::npos);
+    EXPECT_EQ(desk.boxes()[1].text, std::string(kNoPaymentsNotice) +
+                                        "You must also Re-Enter all payments\n"
+                                        "previously made.");
+    EXPECT_EQ(db->count("WaterBill"), 0);
+    EXPECT_EQ(book->book().GetPayments(), 0.0);
+    EXPECT_EQ(pageObject().payments(), 0.0);
+    EXPECT_EQ(dynamic_cast<bookpageAssessmentCTRCT*>(book->book().m_pPageAssessment)->payments(), 0.0);
+}
+
+TEST_P(UserAssessmentsPage, CreateBillingWithoutIndividualAssessmentsSaysSo) {
+    Dialog page = open();
+    page.click(Page::kCreateBilling);
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(desk.boxes()[0].caption, "No Individual Assessments");
+    EXPECT_EQ(desk.boxes()[0].text,
+              "You must first Create Assessments\nbefore Creating Billing. Currently there\n"
+              "no Individual User Assessments Created, hence\nBilling cannot be Created.\n\n"
+              "Please Create Assessments.\n");
+    EXPECT_EQ(pageObject().createBillingDialog(), nullptr);
+}
+
+TEST_P(UserAssessmentsPage, AnInvalidPercentageIsRefusedAndBillsNothing) {
+    assessed();
+    Dialog page = open();
+    createAssessments(page, "0.0");
+    assessDialog().click(IDCANCEL);
+    desk.clearBoxes();
+    page.click(Page::kCreateBilling);
+    billingDialog().type(Billing::kPercent, "2%");
+    billingDialog().click(IDOK);
+    desk.pump();
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(desk.boxes()[0].caption, "Invalid Entry");
+    EXPECT_EQ(db->count("WaterBill"), 0);
+    EXPECT_EQ(pageObject().createBillingDialog()->busy(), 0);
+}
+
+// A box answered inside a run comes while the dialog is busy: the book's
+// bookShow leaves it open; once the run is over, bookShow closes it.
+TEST_P(UserAssessmentsPage, TheBookClosesTheDialogsOnlyWhenTheyAreIdle) {
+    assessed();
+    Dialog page = open();
+    page.click(Page::kCreateAssessments);
+    bool openInsideRun = false;
+    plat::ui::headless().setBoxResponder([&](const plat::ui::MessageBoxRequest& r) {
+        book->book().bookShow(FALSE);
+        openInsideRun = pageObject().createAssessmentsDialog() != nullptr;
+        return r.buttons().front();
+    });
+    assessDialog().click(IDOK);
+    EXPECT_TRUE(openInsideRun);
+    ASSERT_NE(pageObject().createAssessmentsDialog(), nullptr);
+    book->book().bookShow(FALSE);
+    EXPECT_EQ(pageObject().createAssessmentsDialog(), nullptr);
+}
+
+TEST_P(UserAssessmentsPage, GeneratePastDueChargesOverdueBalances) {
+    assessed();
+    Dialog page = open();
+    createAssessments(page, "0.0");
+    assessDialog().click(IDCANCEL);
+    page.click(Page::kCreateBilling);
+    billingDialog().click(IDOK);
+    desk.pump();
+    exec("update WaterBill set dateDue = '2025-12-01 00:00:00', pastduePrcnt = 10");
+    desk.clearBoxes();
+    desk.answer(IDYES);
+    billingDialog().click(Billing::kGeneratePastDue);
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(desk.boxes()[0].caption, "Generate Past Due Bills");
+    EXPECT_NE(desk.boxes()[0].text.find("Balances with a Due Date before today : 01/07/2026\n"), std::string::npos);
+    EXPECT_EQ(db->scalarDouble("select waterAssessment from WaterAssessmentInd where watertaxID = -3"), 8.0);
+    EXPECT_EQ(billingDialog().items(Billing::kStatus).back(), "PROCESS GENERATE PAST DUE ASSESSMENTS");
+}
+
+TEST_P(UserAssessmentsPage, APickedDueDateGoesOnTheBillsAndACancelledPickKeepsIt) {
+    assessed();
+    Dialog page = open();
+    createAssessments(page, "0.0");
+    assessDialog().click(IDCANCEL);
+    page.click(Page::kCreateBilling);
+    Dialog billing = billingDialog();
+    billing.click(Billing::kDueDate);
+    Dialog picker = desk.find("Select a Date");
+    picker.pickDate(1032, 2026, 3, 15);
+    picker.click(IDOK);
+    desk.pump();
+    EXPECT_EQ(billing.text(Billing::kDueDateText), "03-15-2026");
+    billing.click(Billing::kDueDate);
+    desk.find("Select a Date").click(IDCANCEL);
+    desk.pump();
+    EXPECT_EQ(billing.text(Billing::kDueDateText), "");
+    billing.click(IDOK);
+    desk.pump();
+    EXPECT_EQ(billing.items(Billing::kStatus)[1], "Due Date : 03/15/2026");
+    EXPECT_EQ(db->rows("select dateDue from WaterBill"), (Rows{{"2026-03-15 00:00:00"}}));
+}
+
+// Shown out of sync, the page does not look the payments up; the run still
+// asks before it deletes them.
+TEST_P(UserAssessmentsPage, OutOfSyncThePaymentsAreStillAskedAboutBeforeTheRun) {
+    const LONG ann = district->user("Avery", "Ann");
+    district->holding(ann, 1, 1, 80);
+    exec("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0)");
+    exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values (1, 1, 80, 80)");
+    exec("insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID) "
+         "values (1, 30, 50, 1)");
+    book = std::make_unique<tamsetttest::ContractBook>(*db);
+    desk.clearBoxes();
+    Dialog page = book->page(kCaption);
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(desk.boxes()[0].caption, "Assessments Out of Sync !");
+    EXPECT_EQ(pageObject().payments(), 0.0);
+
+    desk.clearBoxes();
+    desk.answer(IDNO);
+    Dialog dialog = createAssessments(page, "0.0");
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_NE(desk.boxes()[0].text.find("\nPayments : $50.00\n"), std::string::npos);
+    EXPECT_EQ(dialog.items(Assess::kStatus).back(), "Aborting...");
+    EXPECT_EQ(db->count("WaterBill"), 1);
+}
+
+TEST_P(UserAssessmentsPage, ReadOnlyHidesBothCreateButtonsThroughEveryLayout) {
+    WriteProfileString("brastow40", "mfcLabelRO", "1");
+    Dialog page = open();
+    pageObject().bookpageSize(0, 900, 700);
+    pageObject().bookpageShow(TRUE);
+    for (int id : {Page::kCreateAssessments, Page::kCreateBilling}) EXPECT_FALSE(page.visible(id)) << id;
+    EXPECT_TRUE(page.visible(Page::kSwitchShow));
+}
+
+TEST(UserAssessmentsPageWithoutWindow, LetsEveryMessageThrough) {
+    bookpageAssessmentCTRCTInd page;
+    MSG msg{};
+    EXPECT_FALSE(page.bookpagePreTranslateMessage(&msg));
+}
+
+KESTRANE_ON_EACH_DATABASE(UserAssessmentsPage);
