@@ -8,8 +8,8 @@
 # batch), and in the plain optimised build its own sources take -O1 -g1 (in
 # the sanitizer build -O0 -g1); the libraries they test keep the build type's
 # flags. A Debug build keeps -O0 -g for stepping through a test. A test source
-# that cannot share a batch (file-local names that clash with another's) sets
-# SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.txt.
+# that cannot share a batch (file-local names that clash with another's) is
+# named in kestrane_tests_apart in its folder's CMakeLists.txt.
 option(KESTRANE_UNITY_TESTS "Compile each test program's sources in batches" ON)
 set(KESTRANE_UNITY_BATCH 8 CACHE STRING "Test sources per batch of a unity build")
 
@@ -35,8 +35,9 @@ function(kestrane_tests name)
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${KT_LIBS} platform_testsupport GTest::gtest)
   if(KESTRANE_UNITY_TESTS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON
-                          UNITY_BUILD_BATCH_SIZE ${KESTRANE_UNITY_BATCH})
+    # At the end of the folder, once every source that stays apart is marked.
+    # (A deferred call reads its arguments when it runs: the name goes in now.)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _kestrane_test_batches [[${name}]])")
     # A batch includes its sources, so GCC takes a fixture in an anonymous
     # namespace for one in a header and warns that the test classes derived
     # from it have other linkage; in a source of its own that is as meant.
@@ -61,6 +62,46 @@ function(kestrane_tests name)
   # than the default 5 seconds, which fails every test of the program.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "LC_ALL=C;TZ=America/Denver")
+endfunction()
+
+# The batches of a test program: generated sources in the build tree, each
+# including up to KESTRANE_UNITY_BATCH of its sources by a path relative to
+# itself (CMake's own unity files name them by absolute path). So a second
+# checkout, built in the same place inside it, compiles the same text, and
+# ccache (paths hashed relative to the source tree) finds the batch compiled
+# before. A batched source stays listed in the program but is not compiled on
+# its own.
+function(_kestrane_test_batches name)
+  get_target_property(_srcs ${name} SOURCES)
+  get_target_property(_bin ${name} BINARY_DIR)
+  set(_dir ${_bin}/${name}_batches)
+  set(_batched "")
+  set(_text "")
+  set(_count 0)
+  set(_n 0)
+  foreach(_s ${_srcs} "")
+    if(_s)
+      get_filename_component(_abs ${_s} ABSOLUTE)
+      get_source_file_property(_apart ${_abs} SKIP_UNITY_BUILD_INCLUSION)
+      if(_apart OR NOT _abs MATCHES "\\.cpp$")
+        continue()
+      endif()
+      file(RELATIVE_PATH _rel ${_dir} ${_abs})
+      string(APPEND _text "#include \"${_rel}\"\n")
+      list(APPEND _batched ${_abs})
+      math(EXPR _count "${_count} + 1")
+    endif()
+    if(_count GREATER 0 AND (_count EQUAL KESTRANE_UNITY_BATCH OR NOT _s))
+      # Written only when its text changes, so a new configure rebuilds nothing.
+      file(CONFIGURE OUTPUT ${_dir}/batch_${_n}.cpp
+           CONTENT "/* generated: test sources compiled as one */\n${_text}")
+      target_sources(${name} PRIVATE ${_dir}/batch_${_n}.cpp)
+      math(EXPR _n "${_n} + 1")
+      set(_text "")
+      set(_count 0)
+    endif()
+  endforeach()
+  set_source_files_properties(${_batched} PROPERTIES HEADER_FILE_ONLY ON)
 endfunction()
 
 # kestrane_test_dirs(<prefix> <root> LIBS <libs...>): a test program per subfolder

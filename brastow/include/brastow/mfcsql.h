@@ -212,6 +212,9 @@ protected:
     // The fetch loop of SQLDisplayResults and MfcSQLExec::MfcSQLDisplayResults.
     LONG displayRows(void* hstmt, short columns, bool titles);
     static constexpr LONG kRichCutNoticeRoom = 96;
+    // The characters a row takes in the text outputs: a line break, then
+    // each cell at its column's width and a blank.
+    static size_t rowTextWidth(const STR_BINDING* first);
     LONG richRowRoom(const STR_BINDING* first) const;
     // At the start of a row: false when the rich output has no room for it
     // (nor for any row after it in this result).

@@ -2,6 +2,8 @@
 // results as lines of text (bookEdit implements it over its edit control;
 // MfcSQLTextSink keeps the text in memory). The rich-text output extends it.
 #pragma once
+#include <cstddef>
+
 #include "platform/cstring.h"
 #include "platform/types.h"
 
@@ -14,6 +16,10 @@ public:
     // Adds text at the end. caretAfter FALSE keeps the user's selection where
     // it was; TRUE leaves the caret after the added text.
     virtual void outputAppend(const CString& text, BOOL caretAfter) = 0;
+    // About this many characters are to be added next: a text kept in memory
+    // takes the room once instead of growing step by step. A hint only; more
+    // or less may come.
+    virtual void outputExpect(size_t characters) {}
     // Empties the text.
     virtual void outputClear() = 0;
     // Stores the title line that heads every printed page.

@@ -6,6 +6,7 @@
 class MfcSQLTextSink : public MfcSQLEditOutput {
 public:
     void outputAppend(const CString& text, BOOL caretAfter) override { m_text += text; }
+    void outputExpect(size_t characters) override { m_text.str().reserve(m_text.str().size() + characters); }
     void outputClear() override { m_text.Empty(); }
     void bookEditOutputTitleString(CString title) override { m_title = title; }
     CString outputTitle() override { return m_title; }

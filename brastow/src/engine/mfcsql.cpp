@@ -559,6 +559,12 @@ void MfcSQL::measureRows(void* hstmt, STR_BINDING* first) {
         if (real < b->siDisplaySize) b->siDisplaySize = static_cast<SHORT>(real);
     }
     m_store->startReplay();
+    // The rows' text is known in size now: the text output takes its room
+    // once, with some over for the titles, their rule and the lines around.
+    if (pOutputEdit) {
+        const size_t line = rowTextWidth(first);
+        pOutputEdit->outputExpect((m_store->rows() + 2) * line + 4096);
+    }
 }
 
 LONG MfcSQL::nextRow(void* hstmt, STR_BINDING* first) {

@@ -87,9 +87,13 @@ LONG MfcSQL::MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG colu
 // The room a row of the rich output needs, with the notice that may follow
 // it: the row's line, at most a field's width per column.
 LONG MfcSQL::richRowRoom(const STR_BINDING* first) const {
-    LONG room = 2 + kRichCutNoticeRoom;
-    for (const STR_BINDING* b = first; b; b = b->pNext) room += std::max<SHORT>(b->siDisplaySize, 0) + 1;
-    return room;
+    return static_cast<LONG>(rowTextWidth(first)) + kRichCutNoticeRoom;
+}
+
+size_t MfcSQL::rowTextWidth(const STR_BINDING* first) {
+    size_t width = 2;
+    for (const STR_BINDING* b = first; b; b = b->pNext) width += static_cast<size_t>(std::max<SHORT>(b->siDisplaySize, 0)) + 1;
+    return width;
 }
 
 bool MfcSQL::richTakesRow(LONG row, const STR_BINDING* first) {
