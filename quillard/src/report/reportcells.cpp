@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "brastow/booknumber.h"
+
 namespace quillard::reportcells {
 
 std::string shown(const STR_BINDING& cell) {
@@ -26,6 +28,20 @@ bool setText(STR_BINDING& cell, std::string_view text) {
     cell.pBuffer[text.size()] = '\0';
     cell.lIndicator = static_cast<long>(text.size());
     return true;
+}
+
+bool setTextCut(STR_BINDING& cell, std::string_view text) {
+    const size_t room = static_cast<size_t>(std::max(cell.lBufferSize, STR_BINDING_BUFFER)) - 1;
+    return setText(cell, text.substr(0, std::min(text.size(), room)));
+}
+
+bool setNumber(STR_BINDING& cell, double value, int places) {
+    CString text;
+    bookNumber::FormatDecimalPlace(&text, 0, 0, places, 12, &value);
+    text.Trim();
+    cell.bIsChar = FALSE;
+    cell.siSqlType = brastow::sqltype::kDouble;
+    return setText(cell, text.str());
 }
 
 }  // namespace quillard::reportcells

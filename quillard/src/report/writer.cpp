@@ -82,10 +82,11 @@ bookRichEdit* quillardbookReport::reportView() const {
 
 // ---------------------------------------------------------------- hooks
 
-LONG quillardbookReport::reportOutput(char*, STR_BINDING* binding, LONG* row, LONG column, void*) {
+LONG quillardbookReport::reportOutput(char*, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
     bReportFirstField = row && *row == 0 && column == 0 ? 1 : 0;
     if (lReportID == 1000) return reportRemoteOutField(binding, column, pReportParm);
     if (!binding) return 0;
+    if (isSeasonReport(lReportID)) return seasonOutput(binding, row, column, hstmt);
     // The blocks of the report families act on their own report id and only
     // on columns of the running result; a report no block knows is written
     // by the engine as it stands.
