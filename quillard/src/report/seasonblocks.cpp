@@ -48,6 +48,8 @@ using namespace quillard::season;
 
 bool quillardbookReport::isSeasonReport(LONG id) {
     switch (id) {
+        case 118:
+        case 119:
         case 147:
         case 148:
         case 149:
@@ -60,6 +62,8 @@ bool quillardbookReport::isSeasonReport(LONG id) {
 LONG quillardbookReport::seasonOutput(STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
     if (!binding) return 0;
     switch (lReportID) {
+        case 118:
+        case 119: return scheduleField(*this, *binding, row, column, hstmt);
         case 147: return projectionField(*this, *binding, row, column);
         case 148:
         case 149:

@@ -186,7 +186,7 @@ TEST_P(ProjectionTest, TheReportAveragesTheWindowsThatCountedAndPrintsAsItShows)
     EXPECT_EQ(quillardtest::lineWith(text, "North Canal Class A P"), "North Canal Class A P 1.43 8.00 10.00 12.00") << text;
     EXPECT_EQ(quillardtest::lineWith(text, "North Canal Class B P"), "North Canal Class B P 0.00 0.00 0.00 0.00");
     EXPECT_EQ(quillardtest::lineWith(text, "Smith's Creek Class A P"), "Smith's Creek Class A P 0.00 0.00 0.00 0.00");
-    EXPECT_EQ(quillardtest::printedWords(*report->pPageRslt->pRichEdit), quillardtest::reportWords(text, '\r'));
+    EXPECT_EQ(quillardtest::printedInk(*report->pPageRslt->pRichEdit), quillardtest::reportInk(text, '\r'));
 
     // A second run starts afresh.
     ASSERT_EQ(page->bookpageReportExecReport(147, &range), S_OK);

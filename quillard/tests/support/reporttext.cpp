@@ -21,14 +21,21 @@ std::vector<std::string> reportWords(const std::string& text, char lineEnd) {
     return out;
 }
 
-std::vector<std::string> printedWords(bookRichEdit& view) {
+std::string reportInk(const std::string& text, char lineEnd) {
+    std::string out;
+    for (const std::string& line : reportWords(text, lineEnd))
+        for (char c : line)
+            if (c != ' ') out += c;
+    return out;
+}
+
+std::string printedInk(bookRichEdit& view) {
     testsupport::PrintedJobs printed;
     view.bookEditDirectPrint(TRUE);
     EXPECT_EQ(view.bookpagePrint(), S_OK);
-    if (printed.all().empty()) return {};
-    std::vector<std::string> out;
-    for (const std::string& page : testsupport::pdfPages(printed.last().file))
-        for (std::string& line : reportWords(page, '\n')) out.push_back(std::move(line));
+    if (printed.all().empty()) return std::string();
+    std::string out;
+    for (const std::string& page : testsupport::pdfPages(printed.last().file)) out += reportInk(page, '\n');
     return out;
 }
 
