@@ -48,8 +48,11 @@ using namespace quillard::season;
 
 bool quillardbookReport::isSeasonReport(LONG id) {
     switch (id) {
+        case 113:
+        case 114:
         case 118:
         case 119:
+        case 134:
         case 147:
         case 148:
         case 149:
@@ -62,6 +65,9 @@ bool quillardbookReport::isSeasonReport(LONG id) {
 LONG quillardbookReport::seasonOutput(STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
     if (!binding) return 0;
     switch (lReportID) {
+        case 113: return volumeField(*this, *binding, row, column, hstmt);
+        case 114: return extraInventoryField(*this, *binding, row, column);
+        case 134: return thresholdField(*this, *binding, row, column, hstmt);
         case 118:
         case 119: return scheduleField(*this, *binding, row, column, hstmt);
         case 147: return projectionField(*this, *binding, row, column);
