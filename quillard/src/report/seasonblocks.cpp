@@ -48,6 +48,14 @@ using namespace quillard::season;
 
 bool quillardbookReport::isSeasonReport(LONG id) {
     switch (id) {
+        case 102:
+        case 103:
+        case 104:
+        case 105:
+        case 107:
+        case 108:
+        case 109:
+        case 126:
         case 113:
         case 114:
         case 118:
@@ -65,6 +73,14 @@ bool quillardbookReport::isSeasonReport(LONG id) {
 LONG quillardbookReport::seasonOutput(STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
     if (!binding) return 0;
     switch (lReportID) {
+        case 102: return balanceField(*this, *binding, row, column, hstmt);
+        case 103:
+        case 104:
+        case 105:
+        case 107:
+        case 108:
+        case 109:
+        case 126: return leaseField(*this, *binding, row, column);
         case 113: return volumeField(*this, *binding, row, column, hstmt);
         case 114: return extraInventoryField(*this, *binding, row, column);
         case 134: return thresholdField(*this, *binding, row, column, hstmt);

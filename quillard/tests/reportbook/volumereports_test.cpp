@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "brastow/keyvaluepairlist.h"
+#include "brastow/bookmfcsqlbooksql.h"
 #include "quillard/reportfiles.h"
 #include "quillard/reportparms.h"
 #include "reportdistrict.h"
