@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bookpagesqlreportuser.h"
 #include "brastow/keyvaluepairlist.h"
 #include "quillard/quillard.h"
 #include "quillard/quillardbookreport.h"
@@ -191,6 +192,33 @@ TEST_P(ProjectionTest, TheReportAveragesTheWindowsThatCountedAndPrintsAsItShows)
     // A second run starts afresh.
     ASSERT_EQ(page->bookpageReportExecReport(147, &range), S_OK);
     EXPECT_EQ(quillardtest::lineWith(resultText(), "North Canal Class A P"), "North Canal Class A P 1.43 8.00 10.00 12.00");
+}
+
+TEST_P(ProjectionTest, UsageListsNameTheHolderAndTheSourceWithItsCategory) {
+    // North B's holding is of a category without an abbreviation; Smith's
+    // A of Abbott has no shares on record.
+    db->exec("insert into WaterShareCategory (name, abbrv) values ('Secondary', '')");
+    db->exec("update WaterTypeUser set watersharecategoryID = 2 where watertypeuserID = 2");
+    db->exec("update WaterTypeUser set waterShares = NULL where watertypeuserID = 4");
+    order(kAbbottNorthA, -1, -1, 5.0, "2026-03-02", "2026-03-03");
+    order(-1, kLeaseOfNorthA, -1, 2.0, "2026-03-02", "2026-03-03");
+    auto* users = dynamic_cast<bookpageSQLReportUser*>(report->m_pPageReportUser);
+    ASSERT_NE(users, nullptr);
+    _ReportIDUsage usage;
+    auto listed = [&](LONG id) {
+        EXPECT_EQ(users->bookpageReportExecReport(id, -1, &usage), S_OK) << id;
+        std::vector<std::string> out;
+        for (const std::string& line : quillardtest::reportWords(resultText(), '\r'))
+            if (line.find(", ") != std::string::npos) out.push_back(line);
+        return out;
+    };
+    EXPECT_EQ(listed(148), (std::vector<std::string>{"Abbott, Ann A North Canal Class A P 10.00 20.00"}));
+    EXPECT_EQ(listed(149), (std::vector<std::string>{"Abbott, Ann A North Canal Class B Secondary 0.00 5.00",
+                                                     "Abbott, Ann A Smith's Creek Class A P 3.00",
+                                                     "Baker, Ben B Smith's Creek Class A P 4.00 12.00"}));
+    EXPECT_EQ(listed(150), (std::vector<std::string>{"O'Brien, Owen O 1 North Canal Class A P 2.00 4.00"}));
+    EXPECT_EQ(listed(151), (std::vector<std::string>{"Baker, Ben B 3 North Canal Class A P 5.00 10.00",
+                                                     "O'Brien, Owen O 2 Smith's Creek Class A P 1.00 3.00"}));
 }
 
 KESTRANE_ON_EACH_DATABASE(ProjectionTest);
