@@ -184,6 +184,9 @@ LONG volumeField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colum
     VolumeState& s = g_volume;
     if (s.writing || !laidOut(w, column)) return 0;
     auto* parm = static_cast<_ReportIDVolumes*>(w.pReportParm);
+    // Without the page's record and its carried orders the rows stay as the
+    // query gives them.
+    if (!parm || !parm->carried) return 0;
     if (w.bReportFirstField) {
         // Each of the two queries starts its groups afresh.
         s = VolumeState{};
