@@ -19,6 +19,7 @@ class BookSQL;
 class bookMfcSQL;
 class bookRichEdit;
 class kestraneCDatabase;
+class keyValuePairList;
 class bookpageSQLReport;
 class bookpageSQLReportUser;
 class bookpageSQLReportMeter;
@@ -225,6 +226,29 @@ public:
     // The report's dates, where its date line takes them: the parameter
     // record of the reports that carry them, else the page's calendars.
     virtual BOOL reportGetDates(CTime* from, CTime* to);
+
+    // ---- the season reports: balances, leases and categories (102 to 105,
+    // 107 to 109, 126), delivered volumes (113), extra inventories (114),
+    // schedules (118, 119), thresholds (134) and the usage projection (147
+    // to 151); seasonblocks.cpp and the files beside it
+    static bool isSeasonReport(LONG id);
+    // Their field hook: rewrites the cell in place; 0 leaves it to the
+    // engine, non-zero when the row is not written (134).
+    LONG seasonOutput(STR_BINDING* binding, LONG* row, LONG column, void* hstmt);
+    // The usage projection of one source type and category over the current
+    // year in windows as long as start to end (whole calendar days): the
+    // mean of the windows' averages per day, the smallest and largest window
+    // total and the mean window total, over the windows that counted an
+    // order; outs untouched when none did. Any out may be null.
+    LONG reportProjectUsageRange(LONG watersourcetypeID, LONG watersharecategoryID, CTime start, CTime end,
+                                 double* avgPerDay, double* minimum, double* total, double* maximum,
+                                 kestraneCDatabase* db);
+    // One window: the orders not yet in `counted` that overlap its days,
+    // each entered there and added to *windowSum; the window's average per
+    // day, smallest and largest order and total.
+    LONG reportProjectUsage(LONG watersourcetypeID, LONG watersharecategoryID, CTime windowStart, CTime windowEnd,
+                            double* avgPerDay, double* minimum, double* total, double* maximum, kestraneCDatabase* db,
+                            keyValuePairList* counted, double* windowSum);
 
     // ---- fields
     double dShareAllocation = 0.0;

@@ -7,6 +7,7 @@
 #include "brastow/booknumber.h"
 #include "platform/cstring.h"
 
+
 namespace quillard::reportcells {
 
 std::string shown(const STR_BINDING& cell) {
@@ -34,12 +35,6 @@ bool setText(STR_BINDING& cell, std::string_view text) {
 void blank(STR_BINDING& cell) {
     if (cell.pBuffer && cell.lBufferSize > 0) cell.pBuffer[0] = '\0';
     cell.lIndicator = STR_BINDING_NULL_DATA;
-}
-
-bool setNumber(STR_BINDING& cell, double value, int places, int width) {
-    CString text;
-    bookNumber::FormatDecimalPlace(&text, 0, 0, places, static_cast<UINT>(width), &value);
-    return setText(cell, text.str());
 }
 
 }  // namespace quillard::reportcells
@@ -94,6 +89,20 @@ std::string numberText(double value, int places, unsigned width) {
     double rounded = value;
     bookNumber::FormatDecimalPlace(&text, 0, 0, places, width, &rounded);
     return text.TrimLeft().str();
+}
+
+bool setTextCut(STR_BINDING& cell, std::string_view text) {
+    const size_t room = static_cast<size_t>(std::max(cell.lBufferSize, STR_BINDING_BUFFER)) - 1;
+    return setText(cell, text.substr(0, std::min(text.size(), room)));
+}
+
+bool setNumber(STR_BINDING& cell, double value, int places) {
+    CString text;
+    bookNumber::FormatDecimalPlace(&text, 0, 0, places, 12, &value);
+    text.Trim();
+    cell.bIsChar = FALSE;
+    cell.siSqlType = brastow::sqltype::kDouble;
+    return setText(cell, text.str());
 }
 
 }  // namespace quillard::reportcells

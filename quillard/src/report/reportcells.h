@@ -16,9 +16,6 @@ std::string shown(const STR_BINDING& cell);
 bool setText(STR_BINDING& cell, std::string_view text);
 // Empties the cell and marks it NULL: the engine prints blanks of its width.
 void blank(STR_BINDING& cell);
-// The number at `places` decimals, right-aligned in `width` characters, as
-// the cell's text; false (the cell as it was) when it cannot grow.
-bool setNumber(STR_BINDING& cell, double value, int places, int width = 10);
 
 }  // namespace quillard::reportcells
 
@@ -58,5 +55,12 @@ private:
 // A number rounded to `places` (exact halves away from zero), right-aligned
 // in `width` characters, then without its leading blanks: "12.50".
 std::string numberText(double value, int places, unsigned width);
+
+// The text cut to what the cell's buffer holds (at least STR_BINDING_BUFFER
+// bytes with the NUL), never past it; marks it not NULL.
+bool setTextCut(STR_BINDING& cell, std::string_view text);
+// The value at `places` decimals, trimmed, as the cell's text; the cell
+// becomes a right-aligned double the engine adds into its totals.
+bool setNumber(STR_BINDING& cell, double value, int places);
 
 }  // namespace quillard::reportcells

@@ -88,6 +88,7 @@ LONG quillardbookReport::reportOutput(char*, STR_BINDING* binding, LONG* row, LO
     if (isMeterReport(lReportID)) return meterOutput(binding, row, column);
     if (isSummaryReport(lReportID)) return summaryOutput(binding, row, column, hstmt);
     if (!binding) return 0;
+    if (isSeasonReport(lReportID)) return seasonOutput(binding, row, column, hstmt);
     // The blocks of the report families act on their own report id and only
     // on columns of the running result; a report no block knows is written
     // by the engine as it stands.

@@ -4,6 +4,7 @@
 #include "brastow/richeditstream.h"
 #include "platform/memory.h"
 #include "testsupport/printers.h"
+#include "reporttext.h"
 #include "writertest.h"
 
 using namespace writertest;
@@ -35,20 +36,6 @@ protected:
     _ReportIDWaterSourceType selection;
 };
 
-// Lines with their runs of blanks as one and none at either end; empty ones
-// and the page number left out.
-std::vector<std::string> words(const std::string& text, char lineEnd) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line, lineEnd);) {
-        std::istringstream parts(line);
-        std::string joined, word;
-        while (parts >> word) joined += (joined.empty() ? "" : " ") + word;
-        if (!joined.empty() && joined.rfind("Page ", 0) != 0) out.push_back(joined);
-    }
-    return out;
-}
-
 }  // namespace
 
 TEST_P(ReportView, TheReportStreamsOutAsRTFAndBackTheSame) {
@@ -78,7 +65,7 @@ TEST_P(ReportView, TheReportPrintsAsTheViewShowsIt) {
     ASSERT_EQ(view().bookpagePrint(), S_OK);
     const std::vector<std::string> pdf = testsupport::pdfPages(printed.last().file);
     ASSERT_EQ(pdf.size(), 1u);
-    EXPECT_EQ(words(pdf[0], '\n'), words(text(), '\r'));
+    EXPECT_EQ(quillardtest::reportWords(pdf[0], '\n'), quillardtest::reportWords(text(), '\r'));
     EXPECT_NE(pdf[0].find("Reporting From : 01/05/2024 To : 03/31/2024"), std::string::npos) << pdf[0];
     EXPECT_NE(pdf[0].find("Holder"), std::string::npos);
 }

@@ -68,7 +68,7 @@ TEST_P(ReportExecTest, DeliveredVolumesRunOneSectionPerKindWhoseTotalsDoNotMix) 
     ASSERT_NE(second, std::string::npos) << text;
     const std::string first = text.substr(0, second), rest = text.substr(second);
     EXPECT_NE(first.find("Delivered UoM Source Volumes"), std::string::npos) << text;
-    EXPECT_EQ(count(first, "120.00"), 6u) << first;  // sub-totals and totals of three columns
+    EXPECT_EQ(count(first, "120.00"), 2u) << first;  // delivered and unused: nothing was ordered
     EXPECT_EQ(count(rest, "120.00"), 0u) << rest;
     EXPECT_EQ(count(rest, "127.00"), 0u) << rest;
     EXPECT_NE(rest.find("Totals"), std::string::npos) << rest;

@@ -660,13 +660,13 @@ TEST_P(UserReportsTest, UsageListsAndLabelsShareTheirCondition) {
     _ReportIDUsageLabel label;
     // Rows of holdings carry the shares; a user's label its address.
     std::string text = run(148, -1, &usage);
-    EXPECT_EQ(count(text, "1 Canal Rd"), 4u) << text;  // Name and Source of Abbott's two used holdings
-    EXPECT_FALSE(has(text, "2 Ditch Ln")) << text;
-    EXPECT_FALSE(has(text, "3 Weir St")) << text;
+    EXPECT_EQ(count(text, "Abbott, Ann A"), 2u) << text;  // Abbott's two used holdings
+    EXPECT_FALSE(has(text, "Baker, Ben B")) << text;
+    EXPECT_FALSE(has(text, "O'Brien, Pat")) << text;
     text = run(149, -1, &usage);
-    EXPECT_TRUE(has(text, "2 Ditch Ln")) << text;  // only a 0.0 order
-    EXPECT_TRUE(has(text, "3 Weir St")) << text;   // only an order on its extra inventory
-    EXPECT_FALSE(has(text, "1 Canal Rd")) << text;
+    EXPECT_TRUE(has(text, "Baker, Ben B")) << text;  // only a 0.0 order
+    EXPECT_TRUE(has(text, "O'Brien, Pat")) << text;  // only an order on its extra inventory
+    EXPECT_FALSE(has(text, "Abbott, Ann A")) << text;
     text = run(152, -1, &label);
     EXPECT_EQ(count(text, "Abbott"), 1u) << text;
     EXPECT_FALSE(has(text, "Baker")) << text;
@@ -676,11 +676,11 @@ TEST_P(UserReportsTest, UsageListsAndLabelsShareTheirCondition) {
     // Leases: Baker's is used, Abbott's has no order, O'Brien's is used only
     // through its extra inventory and is in neither list nor label.
     text = run(150, -1, &usage);
-    EXPECT_TRUE(has(text, "2 Ditch Ln")) << text;
-    EXPECT_FALSE(has(text, "1 Canal Rd") || has(text, "3 Weir St")) << text;
+    EXPECT_TRUE(has(text, "Baker, Ben B")) << text;
+    EXPECT_FALSE(has(text, "Abbott, Ann A") || has(text, "O'Brien, Pat")) << text;
     text = run(151, -1, &usage);
-    EXPECT_TRUE(has(text, "1 Canal Rd")) << text;
-    EXPECT_FALSE(has(text, "2 Ditch Ln") || has(text, "3 Weir St")) << text;
+    EXPECT_TRUE(has(text, "Abbott, Ann A")) << text;
+    EXPECT_FALSE(has(text, "Baker, Ben B") || has(text, "O'Brien, Pat")) << text;
     text = run(154, -1, &label);
     EXPECT_TRUE(has(text, "Baker")) << text;
     EXPECT_FALSE(has(text, "Abbott") || has(text, "O'Brien")) << text;

@@ -1,0 +1,267 @@
+// quillardbookReport: the usage projection (report 147) and the usage
+// reports of the holdings and leases (148 to 151); the projection's windows
+// and the writer's time list.
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "brastow/keyvaluepairlist.h"
+#include "platform/memory.h"
+#include "quillard/kestranecdatabase.h"
+#include "quillard/quillard.h"
+#include "quillard/reportparms.h"
+#include "quillard/usageprojection.h"
+#include "seasonblocks.h"
+
+// ---------------------------------------------------------------- windows
+
+namespace quillard {
+
+namespace {
+
+// Days since 1970-01-01 of a calendar date.
+LONG civilDay(int year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    const LONG era = (year >= 0 ? year : year - 399) / 400;
+    const LONG yearOfEra = year - era * 400;
+    const LONG dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const LONG dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+LONG civilDay(CTime t) { return civilDay(t.GetYear(), t.GetMonth(), t.GetDay()); }
+
+}  // namespace
+
+LONG calendarDays(CTime a, CTime b) { return civilDay(b) - civilDay(a) + 1; }
+
+CTime calendarDayAfter(CTime t, LONG days, int hour, int minute, int second) {
+    // The local-time conversion carries a day past the month's end on.
+    return CTime(t.GetYear(), t.GetMonth(), t.GetDay() + static_cast<int>(days), hour, minute, second);
+}
+
+ProjectionWindow projectionYear(int year, int waterWeekDay) {
+    if (waterWeekDay < 1 || waterWeekDay > 7) waterWeekDay = 1;
+    const int lastWeekDay = waterWeekDay == 1 ? 7 : waterWeekDay - 1;
+    ProjectionWindow y{CTime(year, 1, 1, 0, 0, 0), CTime(year, 12, 31, 23, 59, 59)};
+    while (y.start.GetDayOfWeek() != waterWeekDay) y.start = calendarDayAfter(y.start, 1, 0, 0, 0);
+    while (y.end.GetDayOfWeek() != lastWeekDay) y.end = calendarDayAfter(y.end, 1, 23, 59, 59);
+    return y;
+}
+
+std::vector<ProjectionWindow> projectionWindows(const ProjectionWindow& year, LONG days) {
+    std::vector<ProjectionWindow> out;
+    days = std::max<LONG>(days, 1);
+    for (LONG first = 0;; first += days) {
+        ProjectionWindow w{calendarDayAfter(year.start, first, 0, 0, 0),
+                           calendarDayAfter(year.start, first + days - 1, 23, 59, 59)};
+        if (!(w.start < year.end)) break;
+        w.end = std::min(w.end, year.end);
+        out.push_back(w);
+    }
+    return out;
+}
+
+}  // namespace quillard
+
+// ---------------------------------------------------------------- the projection
+
+LONG quillardbookReport::reportProjectUsage(LONG watersourcetypeID, LONG watersharecategoryID, CTime windowStart,
+                                            CTime windowEnd, double* avgPerDay, double* minimum, double* total,
+                                            double* maximum, kestraneCDatabase* db, keyValuePairList* counted,
+                                            double* windowSum) {
+    if (watersourcetypeID <= 0 || strConnectStr.IsEmpty()) return S_OK;
+    LONG hr = S_OK;
+    std::unique_ptr<SQLProjectUsage> query(new (std::nothrow) SQLProjectUsage(
+        &hr, strConnectStr, nullptr, nullptr, static_cast<UINT>(-1), db, 0, this, watersourcetypeID,
+        watersharecategoryID, windowStart, windowEnd, counted, windowSum));
+    if (!query) return S_OK;
+    if (hr != S_OK) return hr;
+    hr = query->SQLQueryExec();
+    if (hr != S_OK) return hr;
+    if (minimum && query->dMinimum > 0.0) *minimum = query->dMinimum;
+    if (maximum && query->dMaximum > 0.0) *maximum = query->dMaximum;
+    if (avgPerDay && total) {
+        *avgPerDay = query->dAvgPerDay;
+        *total = static_cast<double>(query->lDays) * query->dAvgPerDay;
+    }
+    return hr;
+}
+
+LONG quillardbookReport::reportProjectUsageRange(LONG watersourcetypeID, LONG watersharecategoryID, CTime start,
+                                                 CTime end, double* avgPerDay, double* minimum, double* total,
+                                                 double* maximum, kestraneCDatabase* db) {
+    const int weekDay = std::atoi(QuillardApp.getProfileString("WaterWeekDay", "1"));
+    const quillard::ProjectionWindow year = quillard::projectionYear(CTime::GetCurrentTime().GetYear(), weekDay);
+    keyValuePairList counted(keyValuePairList::LongDouble);
+    double sumAverages = 0.0, sumTotals = 0.0, smallest = 100000000.0, largest = 0.0;
+    LONG windows = 0;
+    for (const quillard::ProjectionWindow& w : quillard::projectionWindows(year, quillard::calendarDays(start, end))) {
+        double sum = 0.0, average = 0.0, low = 0.0, windowTotal = 0.0, high = 0.0;
+        const LONG hr = reportProjectUsage(watersourcetypeID, watersharecategoryID, w.start, w.end, &average, &low,
+                                           &windowTotal, &high, db, &counted, &sum);
+        if (FAILED(hr) || !(sum > 0.0)) continue;
+        smallest = std::min(smallest, sum);
+        largest = std::max(largest, sum);
+        sumAverages += average;
+        sumTotals += windowTotal;
+        ++windows;
+    }
+    if (windows > 0) {
+        if (minimum) *minimum = smallest;
+        if (maximum) *maximum = largest;
+        if (avgPerDay && total) {
+            *avgPerDay = sumAverages / static_cast<double>(windows);
+            *total = sumTotals / static_cast<double>(windows);
+        }
+    }
+    counted.Reset();
+    return S_OK;
+}
+
+// ---------------------------------------------------------------- the time list
+
+_quillardbookCTimeList* quillardbookReportCTimeList::CTimeListAdd(CTime start, CTime end, int wholeDays) {
+    void* memory = CoTaskMemAlloc(sizeof(_quillardbookCTimeList));
+    if (!memory) return nullptr;
+    if (wholeDays) {
+        start = quillard::calendarDayAfter(start, 0, 0, 0, 0);
+        end = quillard::calendarDayAfter(end, 0, 0, 0, 0);
+    }
+    auto* node = new (memory) _quillardbookCTimeList{start, end, wholeDays, nullptr};
+    if (pLast)
+        pLast->next = node;
+    else
+        pFirst = node;
+    pLast = node;
+    return node;
+}
+
+_quillardbookCTimeList* quillardbookReportCTimeList::CTimeListFind(LONG n) const {
+    if (n == -1) return pLast;
+    if (n < 0) return nullptr;
+    _quillardbookCTimeList* node = pFirst;
+    for (; node && n > 0; --n) node = node->next;
+    return node;
+}
+
+_quillardbookCTimeList* quillardbookReportCTimeList::CTimeRangeExists(CTime start, CTime end) const {
+    for (_quillardbookCTimeList* node = pFirst; node; node = node->next)
+        if (start <= node->end && end >= node->start) return node;
+    return nullptr;
+}
+
+void quillardbookReportCTimeList::CTimeListFree() {
+    CTimeListFree(pFirst);
+    pFirst = pLast = nullptr;
+}
+
+void quillardbookReportCTimeList::CTimeListFree(_quillardbookCTimeList* node) {
+    // Walked, not recursed, so a long chain cannot run out of stack.
+    while (node) {
+        _quillardbookCTimeList* next = node->next;
+        node->~_quillardbookCTimeList();
+        CoTaskMemFree(node);
+        node = next;
+    }
+}
+
+// ---------------------------------------------------------------- reports 147 to 151
+
+namespace quillard::season {
+
+namespace {
+
+// Report 147's row: the ids, the category, and the projection's results.
+struct ProjectionRow {
+    LONG sourceTypeID = -1;
+    LONG categoryID = -1;
+    CString categoryName;
+    CString categoryAbbreviation;
+    double avgPerDay = 0.0;
+    double minimum = 0.0;
+    double avgTotal = 0.0;
+    double maximum = 0.0;
+};
+ProjectionRow g_projection;
+bool g_projectionRowDone = true;
+
+// Reports 148 to 151: the row's ids.
+struct UsageRow {
+    LONG userID = -1;
+    LONG sourceTypeID = -1;
+    LONG categoryID = -1;
+};
+UsageRow g_usage;
+bool g_usageRowDone = true;
+
+}  // namespace
+
+LONG projectionField(quillardbookReport& w, STR_BINDING& cell, LONG*, LONG column) {
+    if (!laidOut(w, column)) return 0;
+    // A run starts afresh at its first field, whatever the last run left.
+    if (w.bReportFirstField || g_projectionRowDone) {
+        g_projection = ProjectionRow{};
+        g_projectionRowDone = false;
+    }
+    ProjectionRow& r = g_projection;
+    const bool null = isNull(cell);
+    switch (column) {
+        case 0:
+            if (!null) r.sourceTypeID = cellLong(cell);
+            break;
+        case 1:
+            if (null) break;
+            r.categoryID = cellLong(cell);
+            if (w.pDatabase) r.categoryName = w.pDatabase->GetWaterShareCategoryName(r.categoryID, &r.categoryAbbreviation);
+            break;
+        case 3: {
+            CString source = w.pDatabase ? w.pDatabase->GetWaterSourceType(r.sourceTypeID, nullptr, nullptr) : CString();
+            if (!r.categoryAbbreviation.IsEmpty()) source += " " + r.categoryAbbreviation;
+            textCell(cell, source);
+            break;
+        }
+        case 4: {
+            const auto* parm = static_cast<const _ReportIDProjection*>(w.pReportParm);
+            if (null || !parm) break;
+            const LONG hr = w.reportProjectUsageRange(r.sourceTypeID, r.categoryID, parm->from, parm->to, &r.avgPerDay,
+                                                      &r.minimum, &r.avgTotal, &r.maximum, w.pDatabase);
+            if (SUCCEEDED(hr))
+                amountCell(w, cell, r.avgPerDay);
+            else
+                r = ProjectionRow{r.sourceTypeID, r.categoryID, r.categoryName, r.categoryAbbreviation};
+            break;
+        }
+        case 5: amountCell(w, cell, r.minimum); break;
+        case 6: amountCell(w, cell, r.avgTotal); break;
+        case 7:
+            amountCell(w, cell, r.maximum);
+            g_projectionRowDone = true;
+            break;
+        default: break;
+    }
+    return 0;
+}
+
+LONG usageField(quillardbookReport& w, STR_BINDING& cell, LONG column) {
+    if (!laidOut(w, column)) return 0;
+    if (w.bReportFirstField || g_usageRowDone) {
+        g_usage = UsageRow{};
+        g_usageRowDone = false;
+    }
+    const bool lease = w.lReportID == 150 || w.lReportID == 151;
+    const LONG sourceColumn = lease ? 5 : 4, firstAmount = lease ? 6 : 5, lastColumn = lease ? 7 : 6;
+    const bool null = isNull(cell);
+    if (column == 0 && !null) g_usage.userID = cellLong(cell);
+    if (column == 1 && !null) g_usage.sourceTypeID = cellLong(cell);
+    if (column == 2 && !null) g_usage.categoryID = cellLong(cell);
+    if (column == 3 && g_usage.userID > 0 && w.pDatabase)
+        textCell(cell, w.pDatabase->GetName(g_usage.userID, nullptr, nullptr, nullptr, nullptr));
+    if (column == sourceColumn) textCell(cell, sourceWithCategory(w, g_usage.sourceTypeID, g_usage.categoryID));
+    if (column >= firstAmount && column <= lastColumn && !null) amountCell(w, cell, cellDouble(cell));
+    if (column == lastColumn) g_usageRowDone = true;
+    return 0;
+}
+
+}  // namespace quillard::season

@@ -1,0 +1,232 @@
+// quillardbookReport: the order balances (102) with each owner's group
+// under its own headings, and the lease and category lists (103 to 105,
+// 107 to 109, 126), whose blocks blank repeated first columns and spell out
+// a lease's validity.
+#include <cstdlib>
+#include <cstring>
+
+#include "brastow/bookmfcsql.h"
+#include "brastow/booknumber.h"
+#include "quillard/kestranecdatabase.h"
+#include "quillard/reportparms.h"
+#include "seasonblocks.h"
+
+namespace quillard::season {
+
+namespace {
+
+constexpr const char* kTransferMark = "ZVP(IT)";
+
+struct BalanceRow {
+    LONG holdingID = -1, leaseID = -1, inventoryID = -1, ownerID = -1;
+    CString categoryLabel, categoryAbbreviation, reason;
+};
+
+struct BalanceState {
+    LONG previousOwner = -1;
+    CString previousLast;
+    STR_BINDING* first = nullptr;
+    bool titlePending = false;   // the report's own title goes before its first owner
+    BalanceRow row;
+    bool rowDone = true;
+    bool writing = false;        // the writer's own padding goes by untouched
+} g_balance;
+
+struct RepeatState {
+    CString previous;
+} g_105, g_108;
+
+bool transferred(const CString& reason) { return std::strstr(reason.GetString(), kTransferMark) != nullptr; }
+
+// The category of the side that received the transfer that made the
+// inventory; both empty when it cannot be found.
+void receivingCategory(kestraneCDatabase& db, LONG inventoryID, CString* name, CString* abbreviation) {
+    CString sql;
+    sql.Format("select waterinventorytransferID from waterinventorytransfer where inventoryID = %ld",
+               static_cast<long>(inventoryID));
+    const LONG transferID = db.GetTableID(sql);
+    if (transferID <= 0) return;
+    LONG holdingTo = -1, leaseTo = -1;
+    db.GetWaterInventoryTransfer(transferID, nullptr, nullptr, &holdingTo, &leaseTo, nullptr, nullptr, nullptr, nullptr,
+                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, CString());
+    if (holdingTo > 0) {
+        if (db.GetWaterTypeUser(holdingTo, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, name, abbreviation,
+                                nullptr) != S_OK) {
+            name->Empty();
+            abbreviation->Empty();
+        }
+    } else if (leaseTo > 0) {
+        *name = db.GetLeaseWaterShareCategoryName(leaseTo, nullptr, abbreviation);
+    }
+}
+
+void balanceBreak(quillardbookReport& w, BalanceState& s, LONG* row, LONG column, void* hstmt) {
+    bookMfcSQL* e = w.pMfcSQL;
+    if (!e) return;
+    s.writing = true;
+    e->MfcSQLSupplySubTotalsSubTotals(row);
+    e->doubleTotals[8].dSubTotal = 0.0;
+    e->doubleTotals[9].dSubTotal = 0.0;
+    w.reportShowTitle(s.first, w.pReportParm);
+    w.reportPadLineTo(column, s.first, row ? *row : 0, hstmt);
+    s.writing = false;
+    s.previousLast.Empty();
+}
+
+}  // namespace
+
+LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG column, void* hstmt) {
+    BalanceState& s = g_balance;
+    if (s.writing || !laidOut(w, column)) return 0;
+    auto* parm = static_cast<_ReportIDOrderBalance*>(w.pReportParm);
+    const bool runStart = parm && parm->firstRow;
+    if (runStart && column == 0) {
+        s.previousLast.Empty();
+        s.previousOwner = -1;
+        s.first = &cell;
+        s.titlePending = true;
+        s.rowDone = true;
+    }
+    if (s.rowDone) {
+        s.row = BalanceRow{};
+        s.rowDone = false;
+    }
+    BalanceRow& r = s.row;
+    kestraneCDatabase* db = w.pDatabase;
+    const bool null = isNull(cell);
+    const LONG id = null ? -1 : cellLong(cell);
+    switch (column) {
+        case 0:
+            r.holdingID = id;
+            if (db && id > 0) {
+                CString name;
+                db->GetWaterTypeUser(id, &r.ownerID, nullptr, nullptr, nullptr, nullptr, nullptr, &name,
+                                     &r.categoryAbbreviation, nullptr);
+                r.categoryLabel = name;
+            }
+            break;
+        case 1:
+            r.leaseID = id;
+            if (db && id > 0) {
+                r.categoryLabel = db->GetLeaseWaterShareCategoryName(id, nullptr, &r.categoryAbbreviation);
+                db->WaterLeaseGetLease(id, nullptr, &r.ownerID, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       nullptr, nullptr, nullptr);
+            }
+            break;
+        case 2:
+            r.inventoryID = id;
+            if (db && id > 0) {
+                LONG owner = -1;
+                db->GetInventory(id, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &r.reason, nullptr,
+                                 nullptr, nullptr, &owner);
+                if (owner > 0) r.ownerID = owner;
+                r.categoryAbbreviation.Empty();
+                r.categoryLabel.Empty();
+                if (transferred(r.reason))
+                    receivingCategory(*db, id, &r.categoryLabel, &r.categoryAbbreviation);
+                else
+                    r.categoryLabel = "(" + r.reason + ")";
+            }
+            break;
+        case 3: {
+            if (!null && r.ownerID > 0 && r.ownerID != s.previousOwner) {
+                if (runStart && s.titlePending) {
+                    if (w.pMfcSQL) w.pMfcSQL->MfcSQLReportIDInsert(102, w.reportBuildTitle(s.first, hstmt));
+                    s.titlePending = false;
+                    s.writing = true;
+                    w.reportPadLineTo(column, s.first, row ? *row : 0, hstmt);
+                    s.writing = false;
+                } else if (s.previousOwner > 0) {
+                    balanceBreak(w, s, row, column, hstmt);
+                }
+            }
+            if (!null) {
+                const CString last = cell.pBuffer;
+                if (last == s.previousLast) {
+                    textCell(cell, CString());
+                    cell.lIndicator = STR_BINDING_NULL_DATA;
+                }
+                s.previousLast = last;
+                if (r.ownerID > 0) s.previousOwner = r.ownerID;
+            }
+            if (parm) parm->firstRow = 0;
+            break;
+        }
+        case 6:
+            if (!null) {
+                const char* mark = r.leaseID > 0 ? "(L)" : r.inventoryID > 0 ? (transferred(r.reason) ? "(IT)" : "(I)") : "";
+                textCell(cell, CString(mark) + cell.pBuffer);
+            }
+            break;
+        case 7:
+            if (!null) {
+                CString text = cell.pBuffer;
+                if (!r.categoryAbbreviation.IsEmpty())
+                    text += " " + r.categoryAbbreviation;
+                else if (!r.categoryLabel.IsEmpty())
+                    text += " " + r.categoryLabel;
+                textCell(cell, text);
+            }
+            break;
+        case 9:
+            if (!null) {
+                double inventory = 0.0;
+                CString sql;
+                if (r.inventoryID > 0)
+                    sql.Format("select sum( a.inventory ) from inventory a where a.inventoryID = %ld",
+                               static_cast<long>(r.inventoryID));
+                else if (r.leaseID > 0)
+                    sql.Format("select sum( a.waterAcreFt ) from waterlease a where a.waterleaseID = %ld",
+                               static_cast<long>(r.leaseID));
+                else if (r.holdingID > 0)
+                    sql.Format("select sum( a.waterAcreFt ) from watertypeuser a where a.watertypeuserID = %ld",
+                               static_cast<long>(r.holdingID));
+                if (db && !sql.IsEmpty()) inventory = db->GetTableDouble(sql);
+                amountCell(w, cell, inventory);
+            }
+            s.rowDone = true;
+            break;
+        default: break;
+    }
+    return 0;
+}
+
+LONG leaseField(quillardbookReport& w, STR_BINDING& cell, LONG*, LONG column) {
+    const bool null = isNull(cell);
+    switch (w.lReportID) {
+        case 104:
+            // The lease's validity as "T" or "F".
+            if (column == 10 && laidOut(w, column)) {
+                textCell(cell, !null && cellDouble(cell) > 0.0 ? "T" : "F");
+                cell.siSqlType = brastow::sqltype::kVarChar;  // a mark, not a number to total
+            }
+            return 0;
+        case 105: {
+            // Acts whatever the line's width: a repeated user is blanked in
+            // the wide layout as in the narrow one.
+            auto* parm = static_cast<_ReportIDUserGate*>(w.pReportParm);
+            const bool runStart = parm ? parm->firstRow != 0 : w.bReportFirstField != 0;
+            if (runStart) g_105.previous.Empty();
+            if (column != 0) return 0;
+            if (!null) {
+                const CString text = cell.pBuffer;
+                if (text == g_105.previous && !runStart) cell.lIndicator = STR_BINDING_NULL_DATA;
+                g_105.previous = text;
+            }
+            if (parm) parm->firstRow = 0;
+            return 0;
+        }
+        case 108: {
+            if (!laidOut(w, column)) return 0;
+            if (w.bReportFirstField) g_108.previous.Empty();
+            if (column != 0 || null) return 0;
+            const CString text = cell.pBuffer;
+            if (text == g_108.previous) cell.lIndicator = STR_BINDING_NULL_DATA;
+            g_108.previous = text;
+            return 0;
+        }
+        default: return 0;  // 103, 107, 109 and 126 print as their query gives them
+    }
+}
+
+}  // namespace quillard::season

@@ -1,0 +1,137 @@
+// The order balances (102) and the lease and category lists (104, 105, 108)
+// run from the "Reports" page.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "brastow/bookmfcsqlbooksql.h"
+#include "quillard/reportfiles.h"
+#include "quillard/reportparms.h"
+#include "reportdistrict.h"
+#include "reporttext.h"
+
+using namespace reporttest;
+using quillardtest::lineWith;
+
+namespace {
+
+class BalanceReportTest : public ReportDistrict {
+protected:
+    void SetUp() override {
+        ReportDistrict::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // Abbott's Smith's A holding is of a second category; Baker's extra
+        // inventory has a reason; one of Abbott's came from a transfer.
+        db->exec("insert into WaterShareCategory (name, abbrv) values ('Secondary', 'S')");
+        db->exec("update WaterTypeUser set watersharecategoryID = 2 where watertypeuserID = 4");
+        db->exec("update Inventory set Reason = 'dry year' where inventoryID = 1");
+        db->exec("insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
+                 "watersourcetypeID, Reason) values (4, -1, 1.5, '2026-03-01 00:00:00', '2026-03-31 23:59:59', 3.0, 3, "
+                 "'ZVP(IT) from Baker')");
+        db->exec("insert into waterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
+                 "watertransferinventory, inventoryID, reason) values (3, -1, 4, -1, 1.5, 3, 'ZVP(IT) from Baker')");
+    }
+    std::string balances() {
+        _ReportIDOrderBalance r;
+        report->pMfcSQL->bResultRecreate = TRUE;
+        EXPECT_EQ(page->bookpageReportExecReport(102, &r), S_OK);
+        return resultText();
+    }
+};
+
+// The lines of a report file run from the page.
+std::vector<std::string> fileReport(bookpageSQLReport& page, quillardReport& report, LONG id) {
+    report.pMfcSQL->bResultRecreate = TRUE;
+    EXPECT_EQ(page.bookpageReportExecReport(id), S_OK);
+    CString text;
+    report.pPageRslt->pRichEdit->GetRichEditCtrl().GetWindowText(text);
+    return quillardtest::reportWords(text.str(), '\r');
+}
+
+// The lines that follow the column headings, up to the totals.
+std::vector<std::string> rows(const std::vector<std::string>& lines, const std::string& heading) {
+    std::vector<std::string> out;
+    bool below = false;
+    for (const std::string& line : lines) {
+        if (line.find("Totals") != std::string::npos) break;
+        if (below) out.push_back(line);
+        below = below || line.rfind(heading, 0) == 0;
+    }
+    return out;
+}
+
+TEST_P(BalanceReportTest, EachOwnerGroupsItsBalancesMarkingLeasesAndExtraInventories) {
+    order(kAbbottNorthA, -1, -1, 10.0, "2026-03-02", "2026-03-03");
+    order(kAbbottSmithsA, -1, -1, 3.0, "2026-03-02", "2026-03-03");
+    order(-1, -1, 3, 2.0, "2026-03-02", "2026-03-03");
+    order(kBakerSmithsA, -1, -1, 4.0, "2026-03-02", "2026-03-03");
+    order(-1, -1, 1, 1.0, "2026-03-02", "2026-03-03");
+    order(-1, kLeaseOfNorthA, -1, 5.0, "2026-03-02", "2026-03-03");
+    const std::string text = balances();
+    const std::vector<std::string> lines = quillardtest::reportWords(text, '\r');
+    const std::vector<std::string> expected = {
+        "[-[102]-]",
+        "Last First M Source TypeCat Orders Inventory",
+        "Abbott Ann A North Canal Class A P 10.00 20.00",
+        // Made by a transfer: the receiving holding's category.
+        "Ann A (IT)Smith's Creek Class A S 2.00 1.50",
+        "Ann A Smith's Creek Class A S 3.00 3.00",
+        "----------------------------------------------- Sub-Totals ------------------------------------------------",
+        "15.00 24.50",
+        "Last First M Source TypeCat Orders Inventory",
+        "Baker Ben B (I)Smith's Creek Class A (dry year) 1.00 6.00",
+        "Ben B Smith's Creek Class A P 4.00 12.00",
+        "----------------------------------------------- Sub-Totals ------------------------------------------------",
+        "5.00 18.00",
+        "Last First M Source TypeCat Orders Inventory",
+        "O'Brien Owen O (L)North Canal Class A P 5.00 4.00",
+        "----------------------------------------------- Sub-Totals ------------------------------------------------",
+        "5.00 4.00",
+        "------------------------------------------------- Totals --------------------------------------------------",
+        "25.00 46.50",
+    };
+    ASSERT_GE(lines.size(), expected.size()) << text;
+    EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(expected.size()), lines.end()), expected)
+        << text;
+    EXPECT_EQ(quillardtest::printedInk(*report->pPageRslt->pRichEdit), quillardtest::reportInk(text, '\r'));
+
+    // A run starts afresh; an empty reason shows as an empty pair.
+    db->exec("update Inventory set Reason = '' where inventoryID = 1");
+    const std::string again = balances();
+    EXPECT_EQ(lineWith(again, "Abbott"), "Abbott Ann A North Canal Class A P 10.00 20.00") << again;
+    EXPECT_EQ(lineWith(again, "Baker"), "Baker Ben B (I)Smith's Creek Class A () 1.00 6.00") << again;
+}
+
+TEST_P(BalanceReportTest, LeaseAndCategoryListsSpellOutValidityAndShowARepeatedFirstColumnOnce) {
+    report->pMfcSQL->bResultRecreate = TRUE;
+    ASSERT_EQ(page->bookpageReportExecReport(104, nullptr), S_OK);
+    const std::string leases = resultText();
+    EXPECT_EQ(rows(quillardtest::reportWords(leases, '\r'), "LeaseID"),
+              (std::vector<std::string>{"3 01/01/26 12/31/26 Baker Ben B 5.00 10.00 2.00 F",
+                                        "1 01/01/26 12/31/26 O'Brien Owen O 2.00 4.00 2.00 T",
+                                        "2 01/01/26 12/31/26 O'Brien Owen O 1.00 3.00 3.00 T"}))
+        << leases;
+    EXPECT_EQ(lineWith(leases, "8.00 17.00"), "8.00 17.00") << "no total of the marks";
+
+    std::string why;
+    ASSERT_EQ(quillard::installReportFiles(&why), 8) << why;
+    db->exec("insert into WaterGate (name) values ('Gate 9')");
+    db->exec("insert into WaterGateUser (watergateID, userID) values (1, 1)");
+    db->exec("insert into WaterGateUser (watergateID, userID) values (2, 1)");
+    db->exec("insert into WaterGateUser (watergateID, userID) values (2, 2)");
+    for (int run = 0; run < 2; ++run) {  // the second run's first row shows its value too
+        SCOPED_TRACE(run);
+        EXPECT_EQ(rows(fileReport(*page, *report, 105), "Last"),
+                  (std::vector<std::string>{"Abbott Ann A Gate 7", "Ann A Gate 9", "Baker Ben B Gate 9"}));
+        const std::vector<std::string> categories = rows(fileReport(*page, *report, 108), "Category");
+        ASSERT_EQ(categories.size(), 4u);
+        EXPECT_EQ(categories[0].rfind("Primary Abbott Ann North Canal", 0), 0u) << categories[0];
+        for (size_t i = 1; i < categories.size(); ++i)
+            EXPECT_NE(categories[i].rfind("Primary", 0), 0u) << categories[i];
+    }
+}
+
+KESTRANE_ON_EACH_DATABASE(BalanceReportTest);
+
+}  // namespace

@@ -1,0 +1,102 @@
+// The order schedule reports run from the "Reports" page: each schedule's
+// share of its order over the range, and a group per user (118) or per start
+// time (119) under fresh headings.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "quillard/quillard.h"
+#include "quillard/reportparms.h"
+#include "reportdistrict.h"
+#include "reporttext.h"
+
+using namespace reporttest;
+using quillardtest::lineWith;
+
+namespace {
+
+class ScheduleReportTest : public ReportDistrict {
+protected:
+    LONG lastOrder() { return db->scalarLong("select max(waterorderID) from WaterOrder"); }
+    // A window of the order (0: a daily schedule) between two times of day.
+    void window(LONG order, LONG user, LONG sourceType, const std::string& start, const std::string& end) {
+        db->exec("insert into Schedule (waterorderID, userID, watersourcetypeID, watersharecategoryID, strt_time, "
+                 "end_time, bIsTurn, updt_dt) values (" + std::to_string(order) + ", " + std::to_string(user) + ", " +
+                 std::to_string(sourceType) + ", 1, '2004-01-01 " + start + "', '2004-01-01 " + end +
+                 "', 0, '2026-01-01 08:00:00')");
+    }
+    std::string run(LONG id) {
+        _ReportIDSchedule r;
+        r.from = CTime(2026, 6, 6, 0, 0, 0);
+        r.to = CTime(2026, 6, 30, 23, 59, 59);
+        EXPECT_EQ(page->bookpageReportExecReport(id, &r), S_OK);
+        scheduled = r.scheduled;
+        return resultText();
+    }
+    double scheduled = 0.0;
+};
+
+// The report's lines reduced to what marks its groups: "T" a heading, "S" a
+// sub-totals line, "=" the totals, else the line's first word.
+std::string shape(const std::string& text) {
+    std::string out;
+    for (const std::string& line : quillardtest::reportWords(text, '\r')) {
+        if (line.rfind("Name ", 0) == 0 || line.rfind("StartTime ", 0) == 0)
+            out += "T ";
+        else if (line.find("Sub-Totals") != std::string::npos)
+            out += "S ";
+        else if (line.find("Totals") != std::string::npos)
+            out += "= ";
+        else
+            for (const char* name : {"Abbott", "Baker", "O'Brien"})
+                if (line.find(std::string(name) + ",") != std::string::npos) out += std::string(name) + " ";
+    }
+    return out;
+}
+
+TEST_P(ScheduleReportTest, EachScheduleTakesItsShareOfTheOrderInTheRangeAndEachLaterUserOpensAGroup) {
+    // Abbott: 100 from 1 to 10 June in two windows of 6 hours; Baker: a daily
+    // window of 2 hours; O'Brien's lease order: a window of no hours.
+    order(kAbbottNorthA, -1, -1, 100.0, "2026-06-01", "2026-06-10");
+    window(lastOrder(), kAbbott, kNorthA, "06:00:00", "12:00:00");
+    window(lastOrder(), kAbbott, kNorthA, "12:00:00", "18:00:00");
+    order(kBakerSmithsA, -1, -1, 30.0, "2026-06-06", "2026-06-08");
+    window(0, kBaker, kSmithsA, "08:00:00", "10:00:00");
+    order(-1, kLeaseOfNorthA, -1, 20.0, "2026-06-10", "2026-06-11");
+    window(lastOrder(), kOBrien, kNorthA, "07:00:00", "07:00:00");
+
+    const std::string text = run(118);
+    // Orders 50 (5 of the order's 10 days), PerDay 10, SchedUoM 6 x (10 / 12) + 0.000025.
+    EXPECT_EQ(lineWith(text, "Abbott"), "Abbott, Ann A North Canal Cla 50.00 10.00 06:00:00 12:00:00 5.0000") << text;
+    // The daily window takes its hours from the user's daily windows: 2 x (10 / 2).
+    EXPECT_EQ(lineWith(text, "Baker"), "Baker, Ben B Smith's Creek C 30.00 10.00 08:00:00 10:00:00 10.0000");
+    // No hours: nothing scheduled, and no division by 0.
+    EXPECT_EQ(lineWith(text, "O'Brien"), "O'Brien, Owen O North Canal Cla 20.00 10.00 07:00:00 07:00:00 0.0000");
+    EXPECT_EQ(shape(text), "T Abbott Abbott S T Baker S T O'Brien S = ") << text;
+    EXPECT_NEAR(scheduled, 20.0001, 1e-9);
+    EXPECT_EQ(quillardtest::printedInk(*report->pPageRslt->pRichEdit), quillardtest::reportInk(text, '\r'));
+
+    // With "ScaleOrders" the order spreads over the range's 25 days.
+    QuillardApp.writeProfileString("ScaleOrders", "1");
+    const std::string scaled = run(118);
+    EXPECT_EQ(lineWith(scaled, "Abbott"), "Abbott, Ann A North Canal Cla 100.00 4.00 06:00:00 12:00:00 2.0000")
+        << scaled;
+    EXPECT_EQ(shape(scaled), "T Abbott Abbott S T Baker S T O'Brien S = ") << "the second run starts afresh";
+}
+
+TEST_P(ScheduleReportTest, SchedulesOfOneStartTimeShareAGroup) {
+    order(kAbbottNorthA, -1, -1, 100.0, "2026-06-01", "2026-06-10");
+    window(lastOrder(), kAbbott, kNorthA, "06:00:00", "12:00:00");
+    window(lastOrder(), kAbbott, kNorthA, "12:00:00", "18:00:00");
+    order(-1, kLeaseOfNorthA, -1, 20.0, "2026-06-10", "2026-06-11");
+    window(lastOrder(), kOBrien, kNorthA, "06:00:00", "09:00:00");
+
+    const std::string text = run(119);
+    EXPECT_EQ(shape(text), "T Abbott O'Brien S T Abbott S = ") << text;
+    EXPECT_EQ(lineWith(text, "06:00:00 09:00:00"), "06:00:00 09:00:00 O'Brien, Owen O North Canal Cla 20.00 10.00 10.0000");
+    EXPECT_EQ(lineWith(text, "12:00:00"), "12:00:00 18:00:00 Abbott, Ann A North Canal Cla 50.00 10.00 5.0000");
+}
+
+KESTRANE_ON_EACH_DATABASE(ScheduleReportTest);
+
+}  // namespace
