@@ -82,9 +82,10 @@ bookRichEdit* quillardbookReport::reportView() const {
 
 // ---------------------------------------------------------------- hooks
 
-LONG quillardbookReport::reportOutput(char*, STR_BINDING* binding, LONG* row, LONG column, void*) {
+LONG quillardbookReport::reportOutput(char*, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
     bReportFirstField = row && *row == 0 && column == 0 ? 1 : 0;
     if (lReportID == 1000) return reportRemoteOutField(binding, column, pReportParm);
+    if (isBillingReport(lReportID)) return billingOutput(binding, row, column, hstmt);
     if (!binding) return 0;
     // The blocks of the report families act on their own report id and only
     // on columns of the running result; a report no block knows is written
@@ -92,7 +93,10 @@ LONG quillardbookReport::reportOutput(char*, STR_BINDING* binding, LONG* row, LO
     return 0;
 }
 
-LONG quillardbookReport::reportOutputLast(char*, STR_BINDING*, LONG*, LONG, void*) { return 0; }
+LONG quillardbookReport::reportOutputLast(char*, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
+    if (isBillingReport(lReportID)) return billingOutputLast(binding, row, column, hstmt);
+    return 0;
+}
 
 // ---------------------------------------------------------------- labels
 

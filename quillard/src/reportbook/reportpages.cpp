@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bookpageassessment.h"
 #include "bookpagesqlreport.h"
 #include "bookpagesqlreportuser.h"
 #include "quillard/quillardreport.h"
@@ -24,6 +25,7 @@ bookpage* make(book* owner, const char* caption, UINT index, LONG* result) {
 constexpr Built kBuilt[] = {
     {"Reports", &make<bookpageSQLReport>},
     {"User Reports", &make<bookpageSQLReportUser>},
+    {"Assessments/Billing", &make<bookpageAssessment>},
 };
 
 }  // namespace
