@@ -127,6 +127,8 @@ private:
     // The runs (reportassessment.cpp).
     LONG runCompany(void* record, LONG* rows);
     LONG runBillingHistory(LONG userID, void* record, LONG* rows);
+    // Prints the result page: 0, or the print's failure.
+    LONG printResult(int directPrint);
 
     HWND m_hDlg = nullptr;
     bookpageBillingPrint* m_pBillingPrint = nullptr;  // owned

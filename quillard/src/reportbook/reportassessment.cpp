@@ -234,14 +234,12 @@ LONG bookpageAssessment::WaterBillingPrint(HWND, LONG userID, int directPrint) {
     billingRecord(record, userID);
     record.userID = userID;
     reportRange(&record.from, &record.to);
-    bookRichEdit* view = resultView();
     LONG hr = S_OK;
     {
         frame::RunFrame run(e, m_pReport.get(), 112);
         m_pReport->reportBillingStart();
         e->bWantDate = TRUE;
         e->bWantLetterHead = TRUE;
-        if (view) view->bookEditDirectPrint(directPrint ? TRUE : FALSE);
         e->bResultShow = m_bIncludeOrderBilling ? FALSE : TRUE;
         m_pReport->reportSetParm(&record);
         e->bTotalsAtEnd = FALSE;
@@ -256,7 +254,7 @@ LONG bookpageAssessment::WaterBillingPrint(HWND, LONG userID, int directPrint) {
             // The UoM order bill on the same page, after an empty line pair.
             e->bResultRecreate = FALSE;
             e->bResultShow = TRUE;
-            if (view && view->GetSafeHwnd()) {
+            if (bookRichEdit* view = resultView(); view && view->GetSafeHwnd()) {
                 quillard::reportview::plainAtEnd(view);
                 view->GetRichEditCtrl().ReplaceSel("\r\n\r\n", FALSE);
             }
@@ -268,9 +266,7 @@ LONG bookpageAssessment::WaterBillingPrint(HWND, LONG userID, int directPrint) {
     }
     // An invoice whose report failed is not printed.
     if (FAILED(hr)) return hr;
-    auto* console = dynamic_cast<BookSQL*>(m_pBook);
-    if (console && console->pPageRslt) hr = console->pPageRslt->bookpagePrint();
-    return hr;
+    return printResult(directPrint);
 }
 
 LONG bookpageAssessment::WaterOrderBillingPrint(HWND, LONG userID, int directPrint) {
@@ -280,7 +276,6 @@ LONG bookpageAssessment::WaterOrderBillingPrint(HWND, LONG userID, int directPri
     billingRecord(record, userID);
     reportRange(&record.from, &record.to);
     record.oneHolder = 1;
-    bookRichEdit* view = resultView();
     {
         frame::RunFrame run(e, m_pReport.get(), 120);
         m_pReport->reportBillingStart();
@@ -288,14 +283,17 @@ LONG bookpageAssessment::WaterOrderBillingPrint(HWND, LONG userID, int directPri
         e->bResultRecreate = TRUE;
         e->bWantDate = TRUE;
         e->bWantLetterHead = TRUE;
-        if (view) view->bookEditDirectPrint(directPrint ? TRUE : FALSE);
         m_pReport->reportSetParm(&record);
         LONG rows = 0;
         m_pReport->reportExecFromSQL(orderBilling(userID, false), &rows);
     }
+    return printResult(directPrint);
+}
+
+LONG bookpageAssessment::printResult(int directPrint) {
     auto* console = dynamic_cast<BookSQL*>(m_pBook);
     if (!console || !console->pPageRslt) return S_OK;
-    const LONG hr = console->pPageRslt->bookpagePrint();
-    if (view) console->pPageRslt->bookpageChange();
-    return hr;
+    // The view as the run left it (a new result page has a new view).
+    if (bookRichEdit* view = resultView()) view->bookEditDirectPrint(directPrint ? TRUE : FALSE);
+    return console->pPageRslt->bookpagePrint();
 }

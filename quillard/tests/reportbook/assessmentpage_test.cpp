@@ -4,19 +4,25 @@
 // settings, its invoices and the paced Billing Print run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "bookpageassessment.h"
+#include "bookpagebillingprint.h"
 #include "bookpagesqlreportuser.h"
 #include "brastow/bookmfcsql.h"
 #include "brastow/bookmfcsqlbooksql.h"
+#include "brastow/bookpagesqlrslt.h"
+#include "brastow/bookrichedit.h"
 #include "quillard/quillard.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportparms.h"
 #include "reportdistrict.h"
+#include "testsupport/commondialogs.h"
 #include "testsupport/desktop.h"
+#include "testsupport/printers.h"
 
 namespace assessmentpagetest {
 
@@ -360,5 +366,217 @@ TEST_P(AssessmentPage, TheAccountStatusOfTheUserReportsPageEndsWithTheHoldersBil
 }
 
 KESTRANE_ON_EACH_DATABASE(AssessmentPage);
+
+// ---- printed
+
+TEST_P(AssessmentPage, TheReportsPrintAsTheViewShowsThem) {
+    testsupport::PrintedJobs printed;
+    _ReportIDAssessCompany company;
+    _ReportIDAssessUser users;
+    _ReportIDAssessBilling billing, orders;
+    struct Case {
+        LONG id;
+        void* record;
+        const char* line;  // a line the printed page shows as the view does
+    };
+    for (const Case& c : {Case{110, &company, "- North Canal Class 30.00 90.00 0.00 0.00 90.00"},
+                          Case{111, &users, "Abbott Ann A AdjustToMinimum 0.00 5.25"},
+                          Case{112, &billing, "Baker, Ben B Past Due 0.00 2.00 04/01/26 0.00 2.00"},
+                          Case{120, &orders, "Abbott, Ann A AdjustToMinimum 0.00 6.00 04/15/26 0.00 6.00"}}) {
+        const std::vector<std::string> shown = lines(run(c.id, -1, c.record));
+        report->pPageRslt->pRichEdit->bookEditDirectPrint(TRUE);
+        ASSERT_EQ(report->pPageRslt->bookpagePrint(), S_OK) << c.id;
+        std::string paper;
+        for (const std::string& page : testsupport::pdfPages(printed.last().file))
+            for (const std::string& l : lines(page))
+                if (l.rfind("Page ", 0) != 0) paper += l + " ";
+        std::string view;
+        for (const std::string& l : shown) view += l + " ";
+        // The same words in the same order (the PDF's reader may split a row).
+        EXPECT_EQ(paper, view) << c.id;
+        EXPECT_NE(std::find(shown.begin(), shown.end(), c.line), shown.end()) << c.id;
+    }
+}
+
+TEST_P(AssessmentPage, BillingPrintOfAChosenHolderPrintsTheBillAndItsOrderBillThroughThePrintDialog) {
+    testsupport::PrintedJobs printed;
+    testsupport::CommonDialogs dialogs;
+    testsupport::Dialog d(page->window());
+    report->bookToPage(static_cast<UINT>(report->m_nPageAssessment));
+    desk.pump();
+    d.setChecked(P::kIncludeOrderBilling, true);
+    d.type(P::kUser, "Abb");
+    SendMessage(page->window(), WM_COMMAND, MAKEWPARAM(P::kUser, CBN_DROPDOWN), 0);
+    d.choose(P::kUser, "Abbott, Ann A");
+    EXPECT_EQ(page->currentUser(), kAbbott);
+    EXPECT_TRUE(d.enabled(P::kHistory));
+    dialogs.choosePrint();
+    d.click(P::kBillingPrint);
+    ASSERT_EQ(dialogs.prints().size(), 1u);  // asked: not printed directly
+    ASSERT_EQ(printed.all().size(), 1u);
+    EXPECT_EQ(page->billingPrint(), nullptr);
+    const std::string view = resultText();
+    const size_t uom = view.find("Individual UoM Order Billing");
+    ASSERT_NE(uom, std::string::npos) << view;
+    EXPECT_EQ(view.substr(view.rfind("\r\r", uom), 2), "\r\r");  // two line breaks before it
+    std::string paper;
+    for (const std::string& page : testsupport::pdfPages(printed.last().file)) paper += page;
+    const std::vector<std::string> printedLines = lines(paper);
+    EXPECT_LT(paper.find("Individual Assessment Billing"), paper.find("Individual UoM Order Billing"));
+    EXPECT_EQ(section(printedLines, "Abbott, Ann A Canal Tax", "---").size(), 4u) << paper;
+    EXPECT_EQ(section(printedLines, "Abbott, Ann A AdjustToMinimum 0.00 6.00", "---").size(), 1u) << paper;
+    EXPECT_FALSE(has(paper, "Baker")) << paper;
+
+    // Without order billing the invoice ends with the assessment bill.
+    report->bookToPage(static_cast<UINT>(report->m_nPageAssessment));
+    desk.pump();
+    d.setChecked(P::kIncludeOrderBilling, false);
+    dialogs.choosePrint();
+    d.click(P::kBillingPrint);
+    ASSERT_EQ(printed.all().size(), 2u);
+    EXPECT_FALSE(has(resultText(), "Individual UoM Order Billing"));
+}
+
+TEST_P(AssessmentPage, AnInvoiceWhoseReportFailsIsNotPrinted) {
+    testsupport::PrintedJobs printed;
+    db->exec("drop table WaterBill");
+    EXPECT_NE(page->WaterBillingPrint(page->window(), kAbbott, 1), S_OK);
+    EXPECT_TRUE(printed.all().empty());
+    // The order bill alone still prints, on a page of its own.
+    EXPECT_EQ(page->WaterOrderBillingPrint(page->window(), kAbbott, 1), S_OK);
+    ASSERT_EQ(printed.all().size(), 1u);
+    std::string paper;
+    for (const std::string& page : testsupport::pdfPages(printed.last().file)) paper += page;
+    EXPECT_TRUE(has(paper, "Individual UoM Order Billing")) << paper;
+    EXPECT_FALSE(has(paper, "Individual Assessment Billing")) << paper;
+}
+
+// ---- the Billing Print dialog
+
+class BillingPrintRun : public AssessmentPage {
+protected:
+    // The dialog opened from the page with no holder chosen, every holder listed to bill.
+    testsupport::Dialog open() {
+        report->bookToPage(static_cast<UINT>(report->m_nPageAssessment));
+        desk.pump();
+        testsupport::Dialog d(page->window());
+        d.click(P::kBillingPrint);
+        EXPECT_NE(page->billingPrint(), nullptr);
+        testsupport::Dialog b(page->billingPrint()->GetSafeHwnd());
+        desk.answer(IDYES);  // the full list
+        b.click(B::kFind);
+        b.click(B::kAddAll);
+        return b;
+    }
+    using B = bookpageBillingPrint;
+};
+
+TEST(BillingPrintPace, TheWaitBetweenInvoicesIsWholeSecondsOfTheSettingsPace) {
+    struct Case {
+        int pages;
+        UINT millis;
+    };
+    for (const Case& c : {Case{-3, 2000}, Case{0, 2000}, Case{1, 60000}, Case{5, 12000}, Case{7, 8000},
+                          Case{10, 6000}, Case{12, 5000}, Case{20, 3000}, Case{21, 2000}, Case{30, 2000},
+                          Case{31, 1000}, Case{60, 1000}, Case{63, 1000}, Case{64, 0}})
+        EXPECT_EQ(bookpageBillingPrint::paceMillis(c.pages), c.millis) << c.pages;
+}
+
+TEST_P(BillingPrintRun, ThreeHoldersPrintFromTheBottomUpAtThePaceAndTheButtonsComeBack) {
+    testsupport::PrintedJobs printed;
+    QuillardApp.writeProfileString("PagesPerMinute", "10");
+    testsupport::Dialog b = open();
+    EXPECT_EQ(b.items(B::kBilling), (testsupport::Items{"Abbott, Ann A", "Baker, Ben B", "O'Brien, Owen O"}));
+    EXPECT_EQ(b.text(B::kPrintCount), "3");
+    b.click(B::kPrint);
+    // The last entry at once; the next ones 6 s apart on the test clock.
+    EXPECT_EQ(printed.all().size(), 1u);
+    EXPECT_EQ(b.items(B::kBilling), (testsupport::Items{"Abbott, Ann A", "Baker, Ben B"}));
+    EXPECT_FALSE(b.enabled(B::kDone));
+    EXPECT_FALSE(b.enabled(B::kReset));
+    EXPECT_EQ(b.defaultButton(), B::kCancel);
+    desk.advance(5999);
+    EXPECT_EQ(printed.all().size(), 1u);
+    desk.advance(1);
+    EXPECT_EQ(printed.all().size(), 2u);
+    EXPECT_EQ(b.items(B::kBilling), (testsupport::Items{"Abbott, Ann A"}));
+    desk.advance(6000);
+    EXPECT_EQ(printed.all().size(), 3u);
+    EXPECT_TRUE(b.items(B::kBilling).empty());
+    // 100 ms after the last invoice the run ends.
+    desk.advance(99);
+    EXPECT_FALSE(b.enabled(B::kDone));
+    desk.advance(1);
+    EXPECT_TRUE(b.enabled(B::kDone));
+    EXPECT_TRUE(b.enabled(B::kReset));
+    EXPECT_FALSE(b.enabled(B::kPrint));
+    EXPECT_FALSE(page->billingPrint()->printing());
+    EXPECT_TRUE(desk.boxes().size() == 1u);  // only the full-list question
+    // Every invoice went straight to the printer.
+    for (const auto& job : printed.all()) EXPECT_TRUE(job.ok);
+}
+
+TEST_P(BillingPrintRun, ThePaceComesFromTheSettingWhenTheDialogOpens) {
+    struct Case {
+        const char* setting;
+        int pages;
+    };
+    for (const Case& c : {Case{"", 0}, Case{"0", 0}, Case{"60", 60}, Case{"abc", 0}}) {
+        QuillardApp.writeProfileString("PagesPerMinute", c.setting);
+        page->DlgBillingPrintDestroy();
+        page->DlgBillingPrint(page->window());
+        ASSERT_NE(page->billingPrint(), nullptr);
+        EXPECT_EQ(page->billingPrint()->pagesPerMinute(), c.pages) << c.setting;
+    }
+}
+
+TEST_P(BillingPrintRun, CancelPrintWhileWaitingStopsAtOnceAndKeepsTheRestListed) {
+    testsupport::PrintedJobs printed;
+    QuillardApp.writeProfileString("PagesPerMinute", "10");
+    testsupport::Dialog b = open();
+    b.click(B::kPrint);
+    ASSERT_EQ(printed.all().size(), 1u);
+    b.click(B::kCancel);
+    EXPECT_EQ(page->billingPrint()->timer(), static_cast<UINT_PTR>(-1));
+    for (int id : {B::kPrint, B::kDone, B::kReset, B::kAdd, B::kDelete}) EXPECT_TRUE(b.enabled(id)) << id;
+    desk.advance(60000);
+    EXPECT_EQ(printed.all().size(), 1u);
+    EXPECT_EQ(b.items(B::kBilling), (testsupport::Items{"Abbott, Ann A", "Baker, Ben B"}));
+    EXPECT_TRUE(page->billingPrint()->GetSafeHwnd() != nullptr);  // the dialog stays open
+    // "Done" asks the page to close it.
+    b.click(B::kDone);
+    EXPECT_EQ(page->billingPrint(), nullptr);
+}
+
+TEST_P(BillingPrintRun, AFailingInvoiceIsTriedOnceAndNamedOnceAndAnEntryWithoutHolderIsDropped) {
+    QuillardApp.writeProfileString("PagesPerMinute", "60");
+    testsupport::TestPrinters spooler({"Office"});
+    testsupport::Dialog b = open();
+    // An entry that names no holder.
+    HWND list = b.control(B::kBilling);
+    const LRESULT stray = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("~ no holder"));
+    SendMessage(list, LB_SETITEMDATA, static_cast<WPARAM>(stray), 0);
+    spooler.failNext("out of paper");
+    desk.clearBoxes();
+    b.click(B::kPrint);
+    desk.advance(1000);
+    desk.advance(1000);
+    desk.advance(1000);
+    desk.advance(1000);
+    // O'Brien's invoice failed: he stays listed, the others printed once each.
+    EXPECT_EQ(spooler.jobs().size(), 2u);
+    EXPECT_EQ(b.items(B::kBilling), (testsupport::Items{"O'Brien, Owen O"}));
+    EXPECT_FALSE(page->billingPrint()->printing());
+    size_t named = 0;
+    for (const testsupport::Box& box : desk.boxes())
+        if (box.caption == "Billing Print") {
+            ++named;
+            EXPECT_EQ(box.text, "These invoices could not be printed:\nO'Brien, Owen O");
+        }
+    EXPECT_EQ(named, 1u);
+}
+
+KESTRANE_ON_EACH_DATABASE(BillingPrintRun);
+
 
 }  // namespace assessmentpagetest
