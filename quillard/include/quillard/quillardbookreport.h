@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+#include <string>
+
 #include "brastow/bookreport.h"
 #include "platform/cstring.h"
 #include "platform/ctime.h"
@@ -55,6 +57,50 @@ struct _ReportTitle {
     int adjust = 0;        // the columns are wider than a line
     int wantDate = 0;      // the date line under the title
     int spare = 0;
+};
+
+// ---- the assessment and billing reports' records (reports 110 to 125)
+// The page makes one zero-filled record per run and frees it afterwards.
+
+// Report 110: company assessments.
+struct _ReportIDAssessCompany {
+    double amounts[4] = {};  // taxes, shares, billable, shares x per share: added while `sum` is set
+    int32_t sum = 0;
+    int32_t global = 0;      // 1 while the taxes without entities run
+    int32_t third = 0;
+    _ReportIDAssessCompany* next = nullptr;
+};
+
+// Report 111: the assessments of every holder.
+struct _ReportIDAssessUser {
+    LONG userID = 0;         // the holder whose rows are being written
+    double amounts[4] = {};
+    int32_t first = 0, second = 0, third = 0;
+    int32_t sectionLine = 0;  // 1 while a minimum or past-due line is written
+    _ReportIDAssessUser* next = nullptr;
+};
+
+// Reports 112 and 120: assessment billing, UoM order billing.
+struct _ReportIDAssessBilling {
+    LONG userID = 0;          // the holder of a one-holder run, else -1
+    double amounts[4] = {};   // the second: the current holder's running amount
+    int32_t first = 0, second = 0;
+    int32_t firstPending = 0;  // a run starts: no previous holder
+    int32_t oneHolder = 0;
+    CTime from, to;
+    int32_t fourth = 0;
+    int32_t sectionLine = 0;  // 1 while a minimum or past-due line is written
+    _ReportIDAssessBilling* next = nullptr;
+};
+
+// Reports 124 and 125: one holder's payment history.
+struct _ReportIDBillingHist {
+    LONG userID = 0;
+    CTime from, to;
+    int32_t spare = 0, first = 0;
+    int32_t waterBill = 0;  // 1 for the water-bill history (124), 0 for the order bills (125)
+    int32_t third = 0;
+    _ReportIDBillingHist* next = nullptr;
 };
 
 class quillardbookReport : public bookReport {
@@ -249,6 +295,49 @@ public:
     LONG reportProjectUsage(LONG watersourcetypeID, LONG watersharecategoryID, CTime windowStart, CTime windowEnd,
                             double* avgPerDay, double* minimum, double* total, double* maximum, kestraneCDatabase* db,
                             keyValuePairList* counted, double* windowSum);
+
+    // ---- the assessment and billing reports (billingblocks.cpp)
+    static bool isBillingReport(LONG id);
+    // A run of one of them begins: no previous holder, tax or group, and no
+    // parentheses left on the Balance total by an earlier run.
+    void reportBillingStart();
+    // Their field and closing hooks; always 0 (the engine writes every cell).
+    LONG billingOutput(STR_BINDING* binding, LONG* row, LONG column, void* hstmt);
+    LONG billingOutputLast(STR_BINDING* binding, LONG* row, LONG column, void* hstmt);
+    // A holder's minimum and past-due lines in the running report's layout:
+    // the query's result; 0 for a holder below 1 or without a connect string.
+    LONG reportAssessUserShowMinimum(LONG userID, const char* last, const char* first, const char* middle, LONG* row);
+    LONG reportAssessUserShowPastDue(LONG userID, const char* last, const char* first, const char* middle, LONG* row);
+    LONG reportBillUserShowMinimum(LONG userID, CString name, LONG* row, double* amount, double* balance,
+                                   double* paid);
+    LONG reportBillUserShowPastDue(LONG userID, CString name, LONG* row, double* amount, double* balance,
+                                   double* paid);
+    LONG reportOrderBillUserShowMin(LONG userID, LONG* row);
+    LONG reportOrderBillUserShowPastDue(LONG userID, LONG* row);
+    // What the blocks keep between fields of one run.
+    struct BillingState {
+        // 110
+        bool group = false, groupFirstRow = false;
+        std::string taxName;
+        int groupGlobal = 0;
+        double groupTax = 0.0;
+        std::string entity;
+        double percent = 0.0, shares = 0.0, perShare = 0.0;
+        // 111, 112, 120
+        LONG previousUser = -1;
+        bool newUser = false;
+        std::string last, first, middle;  // 111
+        CString display;                  // 112
+        LONG sourceType = -1, category = -1;  // 120
+        // 124, 125
+        LONG historyID = -1;
+        // the closing pass
+        LONG lastUser = -1;
+        std::string lastNames[3];
+        CString lastDisplay;
+        bool busy = false;
+    };
+    BillingState billing;
 
     // ---- fields
     double dShareAllocation = 0.0;

@@ -87,6 +87,7 @@ LONG quillardbookReport::reportOutput(char*, STR_BINDING* binding, LONG* row, LO
     if (lReportID == 1000) return reportRemoteOutField(binding, column, pReportParm);
     if (isMeterReport(lReportID)) return meterOutput(binding, row, column);
     if (isSummaryReport(lReportID)) return summaryOutput(binding, row, column, hstmt);
+    if (isBillingReport(lReportID)) return billingOutput(binding, row, column, hstmt);
     if (!binding) return 0;
     if (isSeasonReport(lReportID)) return seasonOutput(binding, row, column, hstmt);
     // The blocks of the report families act on their own report id and only
@@ -97,6 +98,7 @@ LONG quillardbookReport::reportOutput(char*, STR_BINDING* binding, LONG* row, LO
 
 LONG quillardbookReport::reportOutputLast(char*, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
     if (isSummaryReport(lReportID)) return summaryOutputLast(binding, row, column, hstmt);
+    if (isBillingReport(lReportID)) return billingOutputLast(binding, row, column, hstmt);
     return 0;
 }
 

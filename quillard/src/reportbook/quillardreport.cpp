@@ -9,6 +9,7 @@
 #include "quillard/quillard.h"
 #include "quillard/quillardbook.h"
 #include "../pages/bookpageorder.h"
+#include "bookpageassessment.h"
 #include "bookpagesqlreport.h"
 #include "bookpagesqlreportmeter.h"
 #include "bookpagesqlreportuser.h"
@@ -96,6 +97,8 @@ void quillardReport::bookSQLSetBookPages(LONG* result) {
     if (reports && *result == S_OK) reports->bookpageReportSetReport();
     if (users && *result == S_OK) users->bookpageReportSetReport();
     if (meters && *result == S_OK) meters->bookpageReportSetReport();
+    if (auto* billing = dynamic_cast<bookpageAssessment*>(m_pPageAssessment); billing && *result == S_OK)
+        billing->bookpageReportSetReport();
     if (*result != S_OK || !m_pPageReport) return;
     // The console leaves "Query"; the book opens on its first report page.
     if (pPageQuery) pPageQuery->bookpageChanging();

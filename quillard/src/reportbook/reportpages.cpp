@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bookpageassessment.h"
 #include "bookpagesqlreport.h"
 #include "bookpagesqlreportmeter.h"
 #include "bookpagesqlreportuser.h"
@@ -26,6 +27,7 @@ constexpr Built kBuilt[] = {
     {"Reports", &make<bookpageSQLReport>},
     {"User Reports", &make<bookpageSQLReportUser>},
     {"Meter Reports", &make<bookpageSQLReportMeter>},
+    {"Assessments/Billing", &make<bookpageAssessment>},
 };
 
 }  // namespace

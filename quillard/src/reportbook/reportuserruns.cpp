@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "../report/reportview.h"
+#include "bookpageassessment.h"
 #include "bookpagesqlreportuser.h"
 #include "brastow/bookmfcsql.h"
 #include "brastow/bookrichedit.h"
@@ -18,6 +19,7 @@
 #include "brastow/bookpagesqlrslt.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
+#include "quillard/quillardreport.h"
 #include "quillard/reportparms.h"
 #include "reportframe.h"
 
@@ -415,6 +417,19 @@ LONG bookpageSQLReportUser::runUsage(LONG id, LONG* rows) {
 
 // ---- the billing sections of the account status
 
-bool bookpageSQLReportUser::hasBillingPage() const { return false; }
+namespace {
 
-LONG bookpageSQLReportUser::billingSection(LONG, LONG, const _ReportIDUserStatus&) { return S_FALSE; }
+bookpageAssessment* billingPageOf(book* owner) {
+    auto* reports = dynamic_cast<quillardReport*>(owner);
+    return reports ? dynamic_cast<bookpageAssessment*>(reports->m_pPageAssessment) : nullptr;
+}
+
+}  // namespace
+
+bool bookpageSQLReportUser::hasBillingPage() const { return billingPageOf(m_pBook) != nullptr; }
+
+LONG bookpageSQLReportUser::billingSection(LONG id, LONG userID, const _ReportIDUserStatus& status) {
+    bookpageAssessment* page = billingPageOf(m_pBook);
+    if (!page) return S_FALSE;
+    return page->billingSection(id, userID, status.from, status.to);
+}

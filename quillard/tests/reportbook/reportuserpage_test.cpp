@@ -598,8 +598,9 @@ TEST_P(UserReportsTest, TheAccountStatusCoversTheWholeCalendarYearOfItsStart) {
     EXPECT_TRUE(has(text, "5.00")) << text;   // June, a second holding
     EXPECT_FALSE(has(text, "7.75")) << text;  // the year before
     EXPECT_FALSE(has(text, "3.00")) << text;  // Baker's lease of Abbott's holding
-    // No Assessments/Billing page yet: the orders section only.
-    EXPECT_FALSE(has(text, "Assessment Billing")) << text;
+    // The book's Assessments/Billing page writes the two billing sections after the orders.
+    EXPECT_LT(text.find("10.00"), text.find("Individual Assessment Billing")) << text;
+    EXPECT_LT(text.find("Individual Assessment Billing"), text.find("Individual UoM Order Billing")) << text;
     EXPECT_FALSE(engine->bResultRecreate);
 
     // With that page: the two sections follow, each after an empty line pair.

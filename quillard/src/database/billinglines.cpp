@@ -1,0 +1,253 @@
+// The minimum and past-due lines of the assessment and billing reports
+// (billinglines.h).
+#include "billinglines.h"
+
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "../report/reportcells.h"
+#include "brastow/bookmfcsql.h"
+#include "quillard/kestranecdatabase.h"
+#include "quillard/quillard.h"
+#include "quillard/quillardbookreport.h"
+
+namespace quillard::billinglines {
+
+CString assessCaption(Line line) {
+    return line == Line::PastDue ? CString("Past Due") : QuillardApp.getProfileString("AssessBillMinimum", "AdjustToMinimum");
+}
+
+CString orderCaption(Line line) {
+    return line == Line::PastDue ? CString("Past Due") : QuillardApp.getProfileString("UomBillMinimum", "AdjustToMinimum");
+}
+
+}  // namespace quillard::billinglines
+
+namespace {
+
+using quillard::billinglines::Line;
+namespace sqltype = brastow::sqltype;
+
+CString decimal(LONG value) { return CString(std::to_string(value)); }
+
+// One cell of a line that has no query row behind it.
+struct Cell {
+    CString text;
+    SHORT width;
+    bool isChar;
+    SHORT type;
+    bool null = false;
+};
+
+// Hands the cells to the writer's engine as one line: the cells form a
+// chain as a query's columns do, and each goes through the engine's cell
+// output (the writer sees it first), the last one ending the line.
+void writeLine(quillardbookReport& writer, const std::vector<Cell>& cells, LONG* row, void* hstmt) {
+    if (!writer.pMfcSQL || cells.empty()) return;
+    std::vector<STR_BINDING> bindings(cells.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const Cell& c = cells[i];
+        const size_t size = static_cast<size_t>(c.text.GetLength()) + 1;
+        const size_t room = std::max<size_t>(size, STR_BINDING_BUFFER);
+        // The engine may grow the buffer as it would a query's.
+        char* buffer = static_cast<char*>(std::malloc(room));
+        if (buffer) std::memcpy(buffer, c.text.GetString(), size);
+        STR_BINDING& b = bindings[i];
+        b.siDisplaySize = c.width;
+        b.pBuffer = buffer;
+        b.lIndicator = c.null || !buffer ? STR_BINDING_NULL_DATA : static_cast<long>(size - 1);
+        b.bIsChar = c.isChar ? TRUE : FALSE;
+        b.siSqlType = c.type;
+        b.pNext = i + 1 < cells.size() ? &bindings[i + 1] : nullptr;
+        b.lBufferSize = buffer ? static_cast<long>(room) : 0;
+    }
+    for (size_t i = 0; i < bindings.size(); ++i)
+        writer.pMfcSQL->MfcSQLOutput(nullptr, &bindings[i], row, static_cast<LONG>(i), hstmt);
+    for (STR_BINDING& b : bindings) std::free(b.pBuffer);
+}
+
+// The section-line flag of the running report's record, when it has one.
+int32_t* sectionLineFlag(quillardbookReport& writer) {
+    void* parm = writer.reportGetParm();
+    if (!parm) return nullptr;
+    switch (writer.reportGetCurrReportID()) {
+        case 111: return &static_cast<_ReportIDAssessUser*>(parm)->sectionLine;
+        case 112:
+        case 120: return &static_cast<_ReportIDAssessBilling*>(parm)->sectionLine;
+        default: return nullptr;
+    }
+}
+
+class SectionLine {
+public:
+    explicit SectionLine(quillardbookReport& writer) : flag_(sectionLineFlag(writer)) {
+        if (flag_) *flag_ = 1;
+    }
+    ~SectionLine() {
+        if (flag_) *flag_ = 0;
+    }
+    SectionLine(const SectionLine&) = delete;
+    SectionLine& operator=(const SectionLine&) = delete;
+
+private:
+    int32_t* flag_;
+};
+
+bool isNull(const STR_BINDING* b) { return !b || b->lIndicator == STR_BINDING_NULL_DATA || !b->pBuffer; }
+
+CString assessSQL(LONG userID, Line line) {
+    return "select waterAssessment from WaterAssessmentInd where userID = " + decimal(userID) +
+           (line == Line::Minimum ? " and watertaxID = -2 " : " and watertaxID = -3 ");
+}
+
+CString billSQL(LONG userID, Line line) {
+    return "select a.waterAssessment, b.waterbillBalance, b.waterbillPayment, b.dateDue from WaterAssessmentInd a, "
+           "WaterBill b where a.userID = " +
+           decimal(userID) + (line == Line::Minimum ? " and a.watertaxID = -2 " : " and a.watertaxID = -3 ") +
+           "and b.waterassessmentindID = a.waterassessmentindID";
+}
+
+CString orderSQL(LONG userID, Line line) {
+    return "select a.userID, -1 as watersourcetypeID, -1 as watersharecategoryID, a.addr_ln_2 as Name, "
+           "a.addr_ln_2 as Source, b.UoM as UoM, b.bill as UoMBill, b.dateDue as DueDate, b.lastpayment as LastPay, "
+           "b.balance as Balance from users a, OrderBill b where a.userID = " +
+           decimal(userID) + " and b.userID = a.userID " +
+           (line == Line::Minimum ? "and b.orderbillrateID = -2 " : "and b.orderbillrateID = -3 ") +
+           "order by a.nameL, a.nameF, a.nameM ";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- report 111
+
+SQLShowAssessUser::SQLShowAssessUser(LONG* phr, const char* connectStr, const char* sql, HWND dialog, UINT control,
+                                     kestraneCDatabase* database, int reset, Line line, quillardbookReport* writer,
+                                     LONG userID, const char* last, const char* first, const char* middle,
+                                     LONG* reportRow)
+    : SQLQuery(phr, connectStr, sql, dialog, control, database, reset),
+      line_(line),
+      writer_(writer),
+      userID_(userID),
+      last_(last ? last : ""),
+      first_(first ? first : ""),
+      middle_(middle ? middle : ""),
+      reportRow_(reportRow) {
+    strSQL = sql ? CString(sql) : assessSQL(userID, line);
+}
+
+LONG SQLShowAssessUser::MfcSQLOutput(char*, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
+    if (column != 0 || isNull(binding) || !writer_) return 0;
+    SectionLine flag(*writer_);
+    writeLine(*writer_,
+              {{"-1", 12, false, sqltype::kInteger},
+               {last_, 20, true, sqltype::kVarChar},
+               {first_, 15, true, sqltype::kVarChar},
+               {middle_, 6, true, sqltype::kVarChar},
+               {quillard::billinglines::assessCaption(line_), 30, true, sqltype::kVarChar},
+               {"0.0", 22, false, sqltype::kDouble},
+               {CString(quillard::reportcells::shown(*binding)), 22, false, sqltype::kDouble}},
+              row, hstmt);
+    return 0;
+}
+
+// ---------------------------------------------------------------- report 112
+
+SQLShowBillUser::SQLShowBillUser(LONG* phr, const char* connectStr, const char* sql, HWND dialog, UINT control,
+                                 kestraneCDatabase* database, int reset, Line line, quillardbookReport* writer,
+                                 LONG userID, CString name, LONG* reportRow, double* amount, double* balance,
+                                 double* paid)
+    : SQLQuery(phr, connectStr, sql, dialog, control, database, reset),
+      line_(line),
+      writer_(writer),
+      userID_(userID),
+      name_(std::move(name)),
+      reportRow_(reportRow),
+      amount_(amount),
+      balance_(balance),
+      paid_(paid) {
+    strSQL = sql ? CString(sql) : billSQL(userID, line);
+}
+
+LONG SQLShowBillUser::MfcSQLOutput(char*, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
+    if (!writer_ || !binding) return 0;
+    if (column >= 0 && column < 3) {
+        null_[column] = isNull(binding);
+        cells_[column] = null_[column] ? CString() : CString(quillard::reportcells::shown(*binding));
+        return 0;
+    }
+    if (column != 3) return 0;
+    CString due;
+    const bool hasDue = !isNull(binding);
+    if (hasDue && writer_->pMfcSQL) writer_->pMfcSQL->MfcSQLFormatDateShort(binding->pBuffer, &due);
+    {
+        SectionLine flag(*writer_);
+        // A bill without a due date keeps its column, blank, so the amounts stay under their titles.
+        writeLine(*writer_,
+                  {{decimal(userID_), 12, false, sqltype::kInteger},
+                   {name_, 25, true, sqltype::kVarChar},
+                   {quillard::billinglines::assessCaption(line_), 30, true, sqltype::kVarChar},
+                   {"0.0", 22, false, sqltype::kDouble},
+                   {cells_[0], 22, false, sqltype::kDouble, null_[0]},
+                   {due, 10, false, sqltype::kTimestamp, !hasDue},
+                   {cells_[2], 22, false, sqltype::kDouble, null_[2]},
+                   {cells_[1], 22, false, sqltype::kDouble, null_[1]}},
+                  row, hstmt);
+    }
+    const double amount = std::atof(cells_[0].GetString());
+    const double balance = std::atof(cells_[1].GetString());
+    if (amount_) *amount_ = amount;
+    if (paid_) *paid_ = amount - balance;
+    if (balance < 0.0 && writer_->pMfcSQL) writer_->pMfcSQL->doubleTotals[7].bParens = TRUE;
+    if (balance_) *balance_ = balance;
+    for (int i = 0; i < 3; ++i) {
+        cells_[i] = CString();
+        null_[i] = true;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- report 120
+
+SQLShowOrderBillUser::SQLShowOrderBillUser(LONG* phr, const char* connectStr, const char* sql, HWND dialog,
+                                           UINT control, kestraneCDatabase* database, int reset, Line line,
+                                           quillardbookReport* writer, LONG userID, LONG* reportRow)
+    : SQLQuery(phr, connectStr, sql, dialog, control, database, reset),
+      line_(line),
+      writer_(writer),
+      userID_(userID),
+      reportRow_(reportRow) {
+    strSQL = sql ? CString(sql) : orderSQL(userID, line);
+}
+
+LONG SQLShowOrderBillUser::MfcSQLOutput(char*, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
+    if (!writer_ || !writer_->pMfcSQL || !binding) return 0;
+    namespace cells = quillard::reportcells;
+    switch (column) {
+        case 0:
+            if (!isNull(binding)) rowUser_ = std::atol(binding->pBuffer);
+            break;
+        case 3: {
+            const CString name = writer_->pDatabase
+                                     ? writer_->pDatabase->GetName(rowUser_, nullptr, static_cast<LONG*>(nullptr),
+                                                                   nullptr, nullptr)
+                                     : CString();
+            cells::setText(*binding, name.str());
+            binding->bIsChar = TRUE;
+            break;
+        }
+        case 4:
+            cells::setText(*binding, quillard::billinglines::orderCaption(line_).str());
+            binding->bIsChar = TRUE;
+            break;
+        case 5:
+            if (!isNull(binding)) cells::setText(*binding, "0.0");
+            break;
+        default: break;
+    }
+    // Every cell goes on, NULL ones blank, so the line keeps its columns and ends at the last.
+    writer_->pMfcSQL->MfcSQLOutput(nullptr, binding, row, column, hstmt);
+    return 0;
+}

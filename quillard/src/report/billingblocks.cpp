@@ -1,0 +1,394 @@
+// quillardbookReport: the blocks of the assessment and billing reports (110
+// company assessments, 111 holders' assessments, 112 assessment billing, 120
+// UoM order billing, 124 and 125 payment histories) and the holder's
+// minimum and past-due lines that 111, 112 and 120 add under each holder.
+// The blocks never write a cell themselves: they rewrite the cell and leave
+// it to the engine.
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "../database/billinglines.h"
+#include "brastow/bookmfcsql.h"
+#include "brastow/booknumber.h"
+#include "platform/number.h"
+#include "quillard/kestranecdatabase.h"
+#include "quillard/quillardbookreport.h"
+#include "reportcells.h"
+
+namespace cells = quillard::reportcells;
+using quillard::billinglines::Line;
+
+namespace {
+
+namespace sqltype = brastow::sqltype;
+
+bool isNull(const STR_BINDING& b) { return b.lIndicator == STR_BINDING_NULL_DATA || !b.pBuffer; }
+double number(const STR_BINDING& b) { return isNull(b) ? 0.0 : std::atof(cells::shown(b).c_str()); }
+LONG id(const STR_BINDING& b) { return isNull(b) ? 0 : std::atol(cells::shown(b).c_str()); }
+
+void dash(STR_BINDING& b) { cells::setText(b, "-"); }
+
+// Printed blank and left out of the sums.
+void blankText(STR_BINDING& b) {
+    cells::setText(b, "");
+    b.bIsChar = TRUE;
+    b.siSqlType = sqltype::kVarChar;
+}
+
+// The three sub-totals a new entity group of report 110 starts again.
+constexpr LONG kCompanyGroupSums[] = {5, 6, 9};
+
+}  // namespace
+
+bool quillardbookReport::isBillingReport(LONG id) {
+    return id == 110 || id == 111 || id == 112 || id == 120 || id == 124 || id == 125;
+}
+
+void quillardbookReport::reportBillingStart() {
+    billing = BillingState{};
+    if (pMfcSQL) pMfcSQL->doubleTotals[7].bParens = FALSE;
+}
+
+// ---------------------------------------------------------------- helpers
+
+namespace {
+
+// A number at the engine's decimal places, without blanks.
+CString placed(const bookMfcSQL* engine, double value) {
+    const int places = engine ? static_cast<int>(engine->uDecimalPlaces) : 2;
+    CString text;
+    bookNumber::FormatDecimalPlace(&text, 0, 0, places, 10, &value);
+    text.Trim();
+    return text;
+}
+
+double rounded(const bookMfcSQL* engine, double value) {
+    return plat::roundTo(value, engine ? static_cast<int>(engine->uDecimalPlaces) : 2);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the field hook
+
+LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG column, void*) {
+    // The blocks serve the page's runs, which always hand their record.
+    if (!binding || !row || !pReportParm) return 0;
+    STR_BINDING& b = *binding;
+    // A minimum or past-due line passing through is written as it comes.
+    if (billing.busy) return 0;
+    switch (lReportID) {
+        case 110: {
+            auto* r = static_cast<_ReportIDAssessCompany*>(pReportParm);
+            const int global = r ? r->global : 0;
+            const bool sum = r && r->sum;
+            switch (column) {
+                case 0: {
+                    const std::string name = cells::shown(b);
+                    if (billing.group && name == billing.taxName) {
+                        billing.groupFirstRow = false;
+                        dash(b);
+                        break;
+                    }
+                    // A new tax: entity groups after the first are closed by
+                    // their sub-totals; every entity group starts with the titles.
+                    if (billing.group && !global && pMfcSQL) {
+                        if (!billing.groupGlobal) pMfcSQL->MfcSQLSupplySubTotalsSubTotals(row);
+                        for (LONG c : kCompanyGroupSums) {
+                            pMfcSQL->doubleTotals[c].dSubTotal = 0.0;
+                            pMfcSQL->longTotals[c].lSubTotal = 0;
+                        }
+                        reportShowTitle(binding, pReportParm);
+                    }
+                    billing.group = true;
+                    billing.groupFirstRow = true;
+                    billing.groupGlobal = global;
+                    billing.taxName = name;
+                    billing.groupTax = 0.0;
+                    break;
+                }
+                case 1:
+                    if (billing.groupFirstRow) {
+                        billing.groupTax = rounded(pMfcSQL, number(b));
+                        if (sum) r->amounts[0] += billing.groupTax;
+                    } else {
+                        blankText(b);
+                    }
+                    break;
+                case 2:
+                    if (id(b) > 0) {
+                        if (global) {
+                            billing.entity = "Global";
+                        } else if (pDatabase) {
+                            const CString caption = pDatabase->WaterTaxEntityGetName(id(b), nullptr, nullptr, nullptr, 0);
+                            if (!caption.IsEmpty()) billing.entity = caption.str();
+                        }
+                    }
+                    break;
+                case 4:
+                    cells::setText(b, billing.entity);
+                    break;
+                case 5: billing.percent = number(b); break;
+                case 6: cells::setText(b, placed(pMfcSQL, billing.percent / 100.0 * billing.groupTax).str()); break;
+                case 7:
+                    billing.shares = number(b);
+                    if (sum) r->amounts[1] += billing.shares;
+                    break;
+                case 8: billing.perShare = rounded(pMfcSQL, number(b)); break;
+                case 9: {
+                    const double billable = billing.percent / 100.0 * billing.groupTax;
+                    if (cells::setText(b, placed(pMfcSQL, billable).str()) && sum) {
+                        r->amounts[2] += billable;
+                        r->amounts[3] += billing.shares * billing.perShare;
+                    }
+                    billing.entity.clear();
+                    billing.percent = billing.shares = billing.perShare = 0.0;
+                    break;
+                }
+                default: break;
+            }
+            break;
+        }
+        case 111: {
+            auto* r = static_cast<_ReportIDAssessUser*>(pReportParm);
+            if (r && r->sectionLine) return 0;
+            switch (column) {
+                case 0: {
+                    // Each run starts with no previous holder, also when run again.
+                    if (*row == 0) billing.previousUser = -1;
+                    const LONG user = id(b);
+                    billing.newUser = billing.previousUser < 0 || user != billing.previousUser;
+                    if (billing.newUser && *row > 0 && billing.previousUser > 0) {
+                        billing.busy = true;
+                        reportAssessUserShowMinimum(billing.previousUser, billing.last.c_str(), billing.first.c_str(),
+                                                    billing.middle.c_str(), row);
+                        reportAssessUserShowPastDue(billing.previousUser, billing.last.c_str(), billing.first.c_str(),
+                                                    billing.middle.c_str(), row);
+                        billing.busy = false;
+                        billing.last.clear();
+                        billing.first.clear();
+                        billing.middle.clear();
+                    }
+                    billing.previousUser = user;
+                    if (r) r->userID = user;
+                    break;
+                }
+                case 1:
+                case 2:
+                    if (billing.newUser) (column == 1 ? billing.last : billing.first) = cells::shown(b);
+                    else dash(b);
+                    break;
+                case 3: billing.middle = cells::shown(b); break;
+                default: break;
+            }
+            break;
+        }
+        case 112: {
+            auto* r = static_cast<_ReportIDAssessBilling*>(pReportParm);
+            if (r && r->sectionLine) return 0;
+            switch (column) {
+                case 0: {
+                    const bool start = (r && r->firstPending) || *row == 0;
+                    if (start) {
+                        billing.previousUser = -1;
+                        if (pMfcSQL) pMfcSQL->doubleTotals[7].bParens = FALSE;
+                    }
+                    const LONG user = id(b);
+                    const bool isNew = billing.previousUser < 0 || user != billing.previousUser;
+                    if (isNew && *row > 0 && billing.previousUser > 0) {
+                        billing.busy = true;
+                        reportBillUserShowMinimum(billing.previousUser, billing.display, row, nullptr, nullptr, nullptr);
+                        reportBillUserShowPastDue(billing.previousUser, billing.display, row, nullptr, nullptr, nullptr);
+                        billing.busy = false;
+                        if (r) r->amounts[0] = 0.0;
+                    }
+                    if (isNew) {
+                        billing.previousUser = user;
+                        billing.display = pDatabase ? pDatabase->GetName(user, nullptr, static_cast<LONG*>(nullptr),
+                                                                        nullptr, nullptr)
+                                                    : CString();
+                    }
+                    if (r) r->firstPending = 0;
+                    break;
+                }
+                case 1:
+                    cells::setText(b, billing.display.str());
+                    b.bIsChar = TRUE;
+                    break;
+                case 7:
+                    if (!isNull(b) && number(b) < 0.0 && pMfcSQL) pMfcSQL->doubleTotals[7].bParens = TRUE;
+                    break;
+                default: break;
+            }
+            break;
+        }
+        case 120: {
+            auto* r = static_cast<_ReportIDAssessBilling*>(pReportParm);
+            if ((r && r->firstPending) || (*row == 0 && column == 0)) {
+                billing.previousUser = -1;
+                if (r) r->firstPending = 0;
+            }
+            switch (column) {
+                case 0: {
+                    const LONG user = id(b);
+                    if (billing.previousUser > 0 && user != billing.previousUser) {
+                        billing.busy = true;
+                        reportOrderBillUserShowPastDue(billing.previousUser, row);
+                        reportOrderBillUserShowMin(billing.previousUser, row);
+                        billing.busy = false;
+                    }
+                    billing.previousUser = user;
+                    break;
+                }
+                case 1: billing.sourceType = id(b); break;
+                case 2: billing.category = id(b); break;
+                case 3:
+                    if (pDatabase) {
+                        cells::setText(b, pDatabase->GetName(billing.previousUser, nullptr, static_cast<LONG*>(nullptr),
+                                                             nullptr, nullptr)
+                                              .str());
+                        b.bIsChar = TRUE;
+                    }
+                    break;
+                case 4:
+                    if (pDatabase) {
+                        CString abbreviation;
+                        pDatabase->GetWaterShareCategoryName(billing.category, &abbreviation);
+                        const CString text = pDatabase->GetWaterSourceType(billing.sourceType, nullptr,
+                                                                           static_cast<LONG*>(nullptr)) +
+                                             " " + abbreviation;
+                        cells::setText(b, text.str());
+                        b.bIsChar = TRUE;
+                    }
+                    break;
+                case 9: billing.sourceType = billing.category = -1; break;
+                default: break;
+            }
+            break;
+        }
+        case 124:
+        case 125: {
+            if (column == 2) billing.historyID = id(b);
+            if (column == 3) {
+                const auto* r = static_cast<const _ReportIDBillingHist*>(pReportParm);
+                const bool waterBill = r ? r->waterBill != 0 : lReportID == 124;
+                CString text;
+                if (billing.historyID > 0 && pDatabase)
+                    text = waterBill ? pDatabase->WaterTaxGetName(billing.historyID, nullptr, nullptr)
+                                     : pDatabase->OrderBillRateGetName(billing.historyID);
+                else if (billing.historyID == -3)
+                    text = quillard::billinglines::assessCaption(Line::PastDue);
+                else if (billing.historyID == -2)
+                    text = lReportID == 124 ? quillard::billinglines::assessCaption(Line::Minimum)
+                                            : quillard::billinglines::orderCaption(Line::Minimum);
+                cells::setText(b, text.str());
+                b.bIsChar = TRUE;
+            }
+            if (column == 7) billing.historyID = -1;
+            break;
+        }
+        default: break;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- the closing pass
+
+LONG quillardbookReport::billingOutputLast(STR_BINDING* binding, LONG* row, LONG column, void*) {
+    if (!binding || !pReportParm || billing.busy) return 0;
+    // The last holder's lines, whatever its last cell holds.
+    switch (lReportID) {
+        case 111:
+            if (column == 0) {
+                billing.lastUser = id(*binding);
+                if (auto* r = static_cast<_ReportIDAssessUser*>(pReportParm)) r->userID = billing.lastUser;
+                char names[3][256] = {};
+                for (std::string& n : billing.lastNames) n.clear();
+                if (pDatabase && pDatabase->GetUserNames(billing.lastUser, names[0], names[1], names[2]) == S_OK)
+                    for (int i = 0; i < 3; ++i) billing.lastNames[i] = names[i];
+            } else if (column == 6) {
+                billing.busy = true;
+                reportAssessUserShowMinimum(billing.lastUser, billing.lastNames[0].c_str(), billing.lastNames[1].c_str(),
+                                            billing.lastNames[2].c_str(), row);
+                reportAssessUserShowPastDue(billing.lastUser, billing.lastNames[0].c_str(), billing.lastNames[1].c_str(),
+                                            billing.lastNames[2].c_str(), row);
+                billing.busy = false;
+            }
+            break;
+        case 112:
+            if (column == 0) {
+                billing.lastUser = id(*binding);
+                billing.lastDisplay = pDatabase ? pDatabase->GetName(billing.lastUser, nullptr,
+                                                                     static_cast<LONG*>(nullptr), nullptr, nullptr)
+                                                : CString();
+            } else if (column == 7) {
+                billing.busy = true;
+                reportBillUserShowMinimum(billing.lastUser, billing.lastDisplay, row, nullptr, nullptr, nullptr);
+                reportBillUserShowPastDue(billing.lastUser, billing.lastDisplay, row, nullptr, nullptr, nullptr);
+                billing.busy = false;
+            }
+            break;
+        case 120:
+            if (column == 0) {
+                billing.lastUser = id(*binding);
+            } else if (column == 9) {
+                billing.busy = true;
+                reportOrderBillUserShowPastDue(billing.lastUser, row);
+                reportOrderBillUserShowMin(billing.lastUser, row);
+                billing.busy = false;
+            }
+            break;
+        default: break;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- the minimum and past-due lines
+
+namespace {
+
+// The frame of every line query: nothing for a holder below 1 or without a
+// connect string; else the query made, run when it connected, and deleted.
+template <class Query, class... Args>
+LONG runLines(quillardbookReport& writer, LONG userID, Args&&... args) {
+    const CString connect = writer.strConnectStr;
+    if (userID <= 0 || connect.IsEmpty()) return 0;
+    LONG hr = S_OK;
+    auto* query = new (std::nothrow) Query(&hr, connect.GetString(), nullptr, nullptr, static_cast<UINT>(-1),
+                                           writer.pDatabase, 0, std::forward<Args>(args)...);
+    if (!query) return 0;
+    if (hr == S_OK) hr = query->SQLQueryExec();
+    delete query;
+    return hr;
+}
+
+}  // namespace
+
+LONG quillardbookReport::reportAssessUserShowMinimum(LONG userID, const char* last, const char* first,
+                                                     const char* middle, LONG* row) {
+    return runLines<SQLShowAssessUser>(*this, userID, Line::Minimum, this, userID, last, first, middle, row);
+}
+
+LONG quillardbookReport::reportAssessUserShowPastDue(LONG userID, const char* last, const char* first,
+                                                     const char* middle, LONG* row) {
+    return runLines<SQLShowAssessUser>(*this, userID, Line::PastDue, this, userID, last, first, middle, row);
+}
+
+LONG quillardbookReport::reportBillUserShowMinimum(LONG userID, CString name, LONG* row, double* amount,
+                                                   double* balance, double* paid) {
+    return runLines<SQLShowBillUser>(*this, userID, Line::Minimum, this, userID, name, row, amount, balance, paid);
+}
+
+LONG quillardbookReport::reportBillUserShowPastDue(LONG userID, CString name, LONG* row, double* amount,
+                                                   double* balance, double* paid) {
+    return runLines<SQLShowBillUser>(*this, userID, Line::PastDue, this, userID, name, row, amount, balance, paid);
+}
+
+LONG quillardbookReport::reportOrderBillUserShowMin(LONG userID, LONG* row) {
+    return runLines<SQLShowOrderBillUser>(*this, userID, Line::Minimum, this, userID, row);
+}
+
+LONG quillardbookReport::reportOrderBillUserShowPastDue(LONG userID, LONG* row) {
+    return runLines<SQLShowOrderBillUser>(*this, userID, Line::PastDue, this, userID, row);
+}
