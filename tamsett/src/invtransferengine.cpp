@@ -12,6 +12,7 @@
 #include "platform/memory.h"
 #include "platform/number.h"
 #include "platform/winapi.h"
+#include "quillard/lettercolumns.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/rounding.h"
 #include "tamsett/bookpageinvtransfer.h"
@@ -116,29 +117,11 @@ BOOL InvTransferCTRCTList::Init() {
 }
 
 BOOL InvTransferCTRCTList::SetCurSelection(LONG row, BOOL select) {
-    if (!GetSafeHwnd()) return FALSE;
-    const UINT both = LVIS_SELECTED | LVIS_FOCUSED;
-    if (row >= 0 && select) {
-        if (!GetListCtrl().SetItemState(row, both, both)) return FALSE;
-        SetCurSel(row);
-        return TRUE;
-    }
-    if (GetCurSel() >= 0) GetListCtrl().SetItemState(GetCurSel(), 0, both);
-    return FALSE;
+    return quillard::selectListRow(*this, row, select);
 }
 
 void InvTransferCTRCTList::ListFree() {
-    if (GetSafeHwnd()) {
-        CListCtrl& list = GetListCtrl();
-        for (int i = 0, n = list.GetItemCount(); i < n; ++i) {
-            if (void* data = reinterpret_cast<void*>(list.GetItemData(i))) {
-                CoTaskMemFree(data);
-                list.SetItemData(i, 0);
-            }
-        }
-        list.DeleteAllItems();
-    }
-    SetCurSel(-1);
+    quillard::freeListRows(*this);
 }
 
 void InvTransferCTRCTList::OnClick(NMHDR* header, LRESULT* result) {

@@ -8,6 +8,7 @@
 #include "platform/dbconnection.h"
 #include "platform/memory.h"
 #include "platform/winapi.h"
+#include "quillard/lettercolumns.h"
 #include "quillard/kestranecdatabase.h"
 #include "tamsett/bookpageinvtransfer.h"
 #include "tamsett/invtransfer.h"
@@ -354,17 +355,7 @@ BOOL invtransferMgmtList::Init(LONG id) {
 }
 
 void invtransferMgmtList::ListFree() {
-    if (GetSafeHwnd()) {
-        CListCtrl& list = GetListCtrl();
-        for (int i = 0, n = list.GetItemCount(); i < n; ++i) {
-            if (void* data = reinterpret_cast<void*>(list.GetItemData(i))) {
-                CoTaskMemFree(data);
-                list.SetItemData(i, 0);
-            }
-        }
-        list.DeleteAllItems();
-    }
-    SetCurSel(-1);
+    quillard::freeListRows(*this);
 }
 
 _InventoryTransfer* invtransferMgmtList::currentRecord() {

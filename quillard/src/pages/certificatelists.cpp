@@ -5,6 +5,7 @@
 #include "bookpagewatercertificate.h"
 #include "bookpagewatercertificatecomments.h"
 #include "platform/winapi.h"
+#include "quillard/lettercolumns.h"
 #include "quillard/quillard.h"
 
 namespace {
@@ -85,14 +86,7 @@ void CertificateListBase::OnItemchanging(NMHDR* header, LRESULT* result) {
 }
 
 BOOL CertificateListBase::SetCurSelection(LONG row, BOOL select) {
-    const UINT both = LVIS_SELECTED | LVIS_FOCUSED;
-    if (row >= 0 && select) {
-        if (!GetListCtrl().SetItemState(row, both, both)) return FALSE;
-        SetCurSel(row);
-        return TRUE;
-    }
-    if (GetCurSel() >= 0) GetListCtrl().SetItemState(GetCurSel(), 0, both);
-    return FALSE;
+    return quillard::selectListRow(*this, row, select);
 }
 
 LONG CertificateList::Init() {

@@ -1,6 +1,7 @@
 // The meter share-holder lists: creation, selection, freeing of their rows'
 // item data, and the holder list's loading of a holder's inventories. Each
 // list keeps a thread mouse hook while it lives; the hook passes every event on.
+#include "quillard/lettercolumns.h"
 #include "quillard/meterlists.h"
 
 #include <iterator>
@@ -84,29 +85,11 @@ int MeterWaterTypeUserList::Init() {
 }
 
 BOOL MeterWaterTypeUserList::SetCurSelection(LONG row, BOOL select) {
-    if (!GetSafeHwnd()) return FALSE;
-    const UINT both = LVIS_SELECTED | LVIS_FOCUSED;
-    if (row >= 0 && select) {
-        if (!GetListCtrl().SetItemState(row, both, both)) return FALSE;
-        SetCurSel(row);
-        return TRUE;
-    }
-    if (GetCurSel() >= 0) GetListCtrl().SetItemState(GetCurSel(), 0, both);
-    return FALSE;
+    return quillard::selectListRow(*this, row, select);
 }
 
 void MeterWaterTypeUserList::ListFree() {
-    if (GetSafeHwnd()) {
-        CListCtrl& list = GetListCtrl();
-        for (int i = 0, n = list.GetItemCount(); i < n; ++i) {
-            if (void* data = reinterpret_cast<void*>(list.GetItemData(i))) {
-                CoTaskMemFree(data);
-                list.SetItemData(i, 0);
-            }
-        }
-        list.DeleteAllItems();
-    }
-    SetCurSel(-1);
+    quillard::freeListRows(*this);
 }
 
 LONG MeterWaterTypeUserList::InventoryExists(LONG holdingID, LONG leaseID, LONG inventoryID) {
