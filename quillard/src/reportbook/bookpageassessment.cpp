@@ -57,7 +57,7 @@ bookpageAssessment::bookpageAssessment() = default;
 
 bookpageAssessment::bookpageAssessment(book* owner, const char* caption, UINT index, kestraneCDatabase* database,
                                        LONG* result)
-    : bookpage(owner, caption, index, result), m_pDatabase(database) {
+    : reportPage(owner, caption, index, database, result) {
     LONG hr = bookpageInit(caption, index);
     if (hr == S_OK && !m_hDlg) {
         HWND made = CreateDialogParam(quillard::moduleHandle(), MAKEINTRESOURCE(kTemplate),
@@ -362,18 +362,3 @@ LONG bookpageAssessment::bookpageResultRequest(UINT id, _ODBCRslt* request) {
                                 [&] { return onCommand(m_hDlg, static_cast<int>(id), BN_CLICKED); });
 }
 
-_ODBCRslt* bookpageAssessment::takeRequest() {
-    _ODBCRslt* request = m_pRequest;
-    m_pRequest = nullptr;
-    return request;
-}
-
-void bookpageAssessment::bookpageRsltPrep() { frame::rsltPrep(m_pBook, m_rslt); }
-
-void bookpageAssessment::bookpageRsltPrep(_ODBCRslt* request) { frame::rsltPrep(m_pBook, m_rslt, request); }
-
-int bookpageAssessment::bookpageRsltStream(_ODBCRslt* request) { return frame::rsltStream(request); }
-
-CString bookpageAssessment::bookpageRsltGet(_ODBCRslt* request) { return frame::rsltGet(m_pBook, request); }
-
-CString bookpageAssessment::bookpageRsltGet() { return frame::rsltGet(m_pBook); }

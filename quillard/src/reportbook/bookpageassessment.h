@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "brastow/bookpage.h"
+#include "reportpage.h"
 #include "platform/ctime.h"
 #include "quillard/odbcrslt.h"
 
@@ -21,7 +22,7 @@ class bookMfcSQL;
 class bookRichEdit;
 class bookpageBillingPrint;
 
-class bookpageAssessment : public bookpage {
+class bookpageAssessment : public reportPage {
 public:
     static constexpr int kTemplate = 1017;
     static constexpr int kUser = 1020, kPagesPerMinute = 1203, kNonZeroBalances = 1302, kIncludeOrderBilling = 1299,
@@ -94,26 +95,16 @@ public:
     // bookpageSQLReportUser::bookpageResultRequest); a requested holder above
     // 0 becomes the page's holder.
     LONG bookpageResultRequest(UINT id, _ODBCRslt* request);
-    void bookpageRsltPrep();
-    void bookpageRsltPrep(_ODBCRslt* request);
-    int bookpageRsltStream(_ODBCRslt* request);
-    CString bookpageRsltGet(_ODBCRslt* request);
-    CString bookpageRsltGet();
 
-    HWND window() const { return m_hDlg; }
     LONG currentUser() const { return m_lUserID; }
     BOOL includeOrderBilling() const { return m_bIncludeOrderBilling; }
-    quillardbookReport* writer() const { return m_pReport.get(); }
     bookpageBillingPrint* billingPrint() const { return m_pBillingPrint; }
-    kestraneCDatabase* database() const { return m_pDatabase; }
-    const _ODBCRslt& result() const { return m_rslt; }
     bookMfcSQL* engine() const;
     bookRichEdit* resultView() const;
 
     static INT_PTR CALLBACK dlgbookpageAssessment(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
-    std::unique_ptr<quillardbookReport> m_pReport;  // owned: the page's writer
 
 private:
     INT_PTR onInitDialog(HWND dialog);
@@ -121,7 +112,6 @@ private:
     void chooseUser(LONG userID);
     void fillUsers(HWND dialog);
     void saveSettings(HWND dialog);
-    _ODBCRslt* takeRequest();
     // The report book's two date calendars of its "Reports" page.
     void reportRange(CTime* from, CTime* to) const;
     // The runs (reportassessment.cpp).
@@ -130,11 +120,7 @@ private:
     // Prints the result page: 0, or the print's failure.
     LONG printResult(int directPrint);
 
-    HWND m_hDlg = nullptr;
     bookpageBillingPrint* m_pBillingPrint = nullptr;  // owned
     BOOL m_bIncludeOrderBilling = 1;
-    kestraneCDatabase* m_pDatabase = nullptr;  // borrowed: the report book's
     LONG m_lUserID = -1;
-    _ODBCRslt m_rslt{};
-    _ODBCRslt* m_pRequest = nullptr;  // the pending request; none when null
 };

@@ -45,7 +45,7 @@ bookpageSQLReport::bookpageSQLReport() = default;
 
 bookpageSQLReport::bookpageSQLReport(book* owner, const char* caption, UINT index, kestraneCDatabase* database,
                                      LONG* result)
-    : bookpage(owner, caption, index, result), m_pDatabase(database) {
+    : reportPage(owner, caption, index, database, result) {
     ReportWaterWeekSetDay(1);
     LONG hr = bookpageInit(caption, index);
     if (hr == S_OK && !m_hDlg) {
@@ -264,22 +264,7 @@ LONG bookpageSQLReport::bookpageResultRequest(UINT id, _ODBCRslt* request) {
     return frame::resultRequest(m_pRequest, request, nullptr, [&] { return onCommand(m_hDlg, static_cast<int>(id)); });
 }
 
-_ODBCRslt* bookpageSQLReport::takeRequest() {
-    _ODBCRslt* request = m_pRequest;
-    m_pRequest = nullptr;
-    return request;
-}
-
 void bookpageSQLReport::answer(_ODBCRslt* request, LONG hr, LONG rows) {
     frame::answer(m_pBook, m_rslt, request, hr, rows);
 }
 
-void bookpageSQLReport::bookpageRsltPrep() { frame::rsltPrep(m_pBook, m_rslt); }
-
-void bookpageSQLReport::bookpageRsltPrep(_ODBCRslt* request) { frame::rsltPrep(m_pBook, m_rslt, request); }
-
-int bookpageSQLReport::bookpageRsltStream(_ODBCRslt* request) { return frame::rsltStream(request); }
-
-CString bookpageSQLReport::bookpageRsltGet(_ODBCRslt* request) { return frame::rsltGet(m_pBook, request); }
-
-CString bookpageSQLReport::bookpageRsltGet() { return frame::rsltGet(m_pBook); }

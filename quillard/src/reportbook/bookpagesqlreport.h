@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "brastow/bookpage.h"
+#include "reportpage.h"
 #include "platform/commoncontrols.h"
 #include "platform/ctime.h"
 #include "quillard/odbcrslt.h"
@@ -30,7 +31,7 @@ struct _ReportIDVolumes;
 using _ReportIDWaterSource = _ReportIDWaterSourceType;
 using _ReportIDWaterType = _ReportIDWaterSourceType;
 
-class bookpageSQLReport : public bookpage {
+class bookpageSQLReport : public reportPage {
 public:
     static constexpr int kTemplate = 1011;
     // List 1105 and what picks its contents.
@@ -161,14 +162,9 @@ public:
     LONG bookpageResultRequest(UINT id, _ODBCRslt* request);
     // Copies the engine's result into the page's own block; then into a
     // request, with the report's text.
-    void bookpageRsltPrep();
-    void bookpageRsltPrep(_ODBCRslt* request);
     // The report view's rich text into the request: what the stream gave
     // (1 when the request got the text), 0 when nothing was tried.
-    int bookpageRsltStream(_ODBCRslt* request);
     // The report view's plain text, stored in the request when it holds no text yet.
-    CString bookpageRsltGet(_ODBCRslt* request);
-    CString bookpageRsltGet();
 
     // The list kind of the checked radio button: 1 source types, 2 sources,
     // 3 types, 0 none.
@@ -179,27 +175,17 @@ public:
     void listFill(UINT kind);
     void SyncCalendars(HWND changed);
 
-    HWND window() const { return m_hDlg; }
-    HWND startCalendar() const { return m_hCalStart; }
-    HWND endCalendar() const { return m_hCalEnd; }
     int weekDay() const { return m_nWeekDay; }
-    quillardbookReport* writer() const { return m_pReport.get(); }
-    const _ODBCRslt& result() const { return m_rslt; }
-    _ODBCRslt* pendingRequest() const { return m_pRequest; }
-    kestraneCDatabase* database() const { return m_pDatabase; }
 
     static INT_PTR CALLBACK dlgbookpageSQLReport(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
     bookMfcSQL* engine() const;
-    // Takes the pending request for a run (none left pending).
-    _ODBCRslt* takeRequest();
     // Puts a pending request's dates (those with a year) on the calendars.
     void requestDates();
     // The calendars' range: the start day at 00:00:00, the end day at 23:59:59.
     void calendarRange(CTime* from, CTime* to) const;
 
-    std::unique_ptr<quillardbookReport> m_pReport;  // owned: the page's writer
 
 private:
     INT_PTR onInitDialog(HWND dialog);
@@ -217,13 +203,6 @@ private:
     // The answer of a run to the request it took.
     void answer(_ODBCRslt* request, LONG hr, LONG rows);
 
-    HWND m_hDlg = nullptr;
-    HWND m_hCalStart = nullptr;
-    HWND m_hCalEnd = nullptr;
     int m_nWeekDay = 1;
-    kestraneCDatabase* m_pDatabase = nullptr;  // borrowed: the report book's
-    _ODBCRslt m_rslt{};
-    _ODBCRslt* m_pRequest = nullptr;  // the pending request; none when null
     UINT m_nListFilled = 0;           // the kind list 1105 holds
-    std::vector<MONTHDAYSTATE> m_dayStates;  // the calendars' answer: no bold day
 };

@@ -57,14 +57,14 @@ bookpageSQLReportMeter::bookpageSQLReportMeter() = default;
 
 bookpageSQLReportMeter::bookpageSQLReportMeter(book* owner, const char* caption, UINT index,
                                                kestraneCDatabase* database, LONG* result)
-    : bookpage(owner, caption, index, result), m_pDatabase(database) {
+    : reportPage(owner, caption, index, database, result) {
     ReportWaterWeekSetDay(1);
     LONG hr = bookpageInit(caption, index);
-    if (hr == S_OK && !m_state.dialog) {
+    if (hr == S_OK && !m_hDlg) {
         HWND made = CreateDialogParam(quillard::moduleHandle(), MAKEINTRESOURCE(kTemplate),
                                       owner ? owner->GetSafeHwnd() : nullptr, &dlgbookpageSQLReportMeter,
                                       reinterpret_cast<LPARAM>(this));
-        if (made) m_state.dialog = made;
+        if (made) m_hDlg = made;
         else hr = E_FAIL;
     }
     if (result) *result = hr;
@@ -73,12 +73,12 @@ bookpageSQLReportMeter::bookpageSQLReportMeter(book* owner, const char* caption,
 bookpageSQLReportMeter::~bookpageSQLReportMeter() { bookpageSQLReportMeter::bookpageDestroy(); }
 
 LONG bookpageSQLReportMeter::bookpageDeInit() {
-    m_state.writer.reset();
+    m_pReport.reset();
     return bookpage::bookpageDeInit();
 }
 
 LONG bookpageSQLReportMeter::bookpageDestroy() {
-    m_state.destroy();
+    destroyFrame();
     return bookpage::bookpageDestroy();
 }
 
@@ -86,56 +86,56 @@ LONG bookpageSQLReportMeter::bookpageDestroy() {
 
 LONG bookpageSQLReportMeter::bookpageChange() {
     frame::WaitCursor cursor;
-    HWND dialog = m_state.dialog;
+    HWND dialog = m_hDlg;
     if (!dialog) return 0;
     const int wrapping = std::atoi(QuillardApp.getProfileString("UseFieldWrapping", "1"));
-    if (m_state.writer) m_state.writer->reportSetFieldWrapping(wrapping);
+    if (m_pReport) m_pReport->reportSetFieldWrapping(wrapping);
     SetWindowPos(dialog, nullptr, 2, 27, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     ShowWindow(dialog, SW_SHOW);
     ReportWaterWeekSet();
-    if (m_state.start) {
-        MoveWindow(m_state.start, 19, 44, 219, 174, TRUE);
-        ShowWindow(m_state.start, SW_SHOW);
+    if (m_hCalStart) {
+        MoveWindow(m_hCalStart, 19, 44, 219, 174, TRUE);
+        ShowWindow(m_hCalStart, SW_SHOW);
     }
-    if (m_state.end) {
-        MoveWindow(m_state.end, 237, 44, 219, 174, TRUE);
-        ShowWindow(m_state.end, SW_SHOW);
+    if (m_hCalEnd) {
+        MoveWindow(m_hCalEnd, 237, 44, 219, 174, TRUE);
+        ShowWindow(m_hCalEnd, SW_SHOW);
     }
     if (HWND list = GetDlgItem(dialog, kMeterList)) SetFocus(list);
     return 0;
 }
 
 LONG bookpageSQLReportMeter::bookpageChanging() {
-    if (!m_state.dialog) return 0;
-    for (HWND w : {m_state.start, m_state.end})
+    if (!m_hDlg) return 0;
+    for (HWND w : {m_hCalStart, m_hCalEnd})
         if (w) ShowWindow(w, SW_HIDE);
-    ShowWindow(m_state.dialog, SW_HIDE);
+    ShowWindow(m_hDlg, SW_HIDE);
     return 0;
 }
 
 BOOL bookpageSQLReportMeter::bookpagePreTranslateMessage(MSG* msg) {
-    return m_state.dialog ? IsDialogMessage(m_state.dialog, msg) : FALSE;
+    return m_hDlg ? IsDialogMessage(m_hDlg, msg) : FALSE;
 }
 
 // ---- the writer, the engine and the calendars
 
 LONG bookpageSQLReportMeter::bookpageReportSetReport() {
-    if (m_state.writer) return 0;
+    if (m_pReport) return 0;
     LONG hr = S_OK;
     auto* console = dynamic_cast<BookSQL*>(m_pBook);
-    m_state.writer.reset(new (std::nothrow) quillardbookReport(console, console ? console->pMfcSQL : nullptr,
+    m_pReport.reset(new (std::nothrow) quillardbookReport(console, console ? console->pMfcSQL : nullptr,
                                                                m_pDatabase, this, &hr));
-    if (!m_state.writer) return E_FAIL;
+    if (!m_pReport) return E_FAIL;
     return hr;
 }
 
 bookMfcSQL* bookpageSQLReportMeter::engine() const { return frame::engineOf(m_pBook); }
 
 void bookpageSQLReportMeter::SyncCalendars(HWND changed) {
-    book::bookCalendarsSyncCalendars(m_state.start, m_state.end, changed);
+    book::bookCalendarsSyncCalendars(m_hCalStart, m_hCalEnd, changed);
 }
 
-void bookpageSQLReportMeter::ReportWaterWeekSet() { frame::waterWeekSet(m_pBook, m_state.start, m_state.end); }
+void bookpageSQLReportMeter::ReportWaterWeekSet() { frame::waterWeekSet(m_pBook, m_hCalStart, m_hCalEnd); }
 
 // ---- the dialog
 
@@ -150,8 +150,8 @@ INT_PTR CALLBACK bookpageSQLReportMeter::dlgbookpageSQLReportMeter(HWND dialog, 
     if (!page) return FALSE;
     switch (message) {
         case WM_NOTIFY:
-            return frame::calendarNotify(reinterpret_cast<NMHDR*>(lParam), lParam, page->m_state.dayStates,
-                                         page->m_state.start, page->m_state.end);
+            return frame::calendarNotify(reinterpret_cast<NMHDR*>(lParam), lParam, page->m_dayStates,
+                                         page->m_hCalStart, page->m_hCalEnd);
         // A command's lParam is never followed: requests come by typed call.
         case WM_COMMAND: return page->onCommand(dialog, LOWORD(wParam), HIWORD(wParam));
         default: return FALSE;
@@ -159,8 +159,8 @@ INT_PTR CALLBACK bookpageSQLReportMeter::dlgbookpageSQLReportMeter(HWND dialog, 
 }
 
 INT_PTR bookpageSQLReportMeter::onInitDialog(HWND dialog) {
-    m_state.dialog = dialog;
-    frame::makeCalendars(dialog, this, &m_state.start, &m_state.end);
+    m_hDlg = dialog;
+    frame::makeCalendars(dialog, this, &m_hCalStart, &m_hCalEnd);
     // The current water week, as the Order page counts it.
     CTime start, end;
     bookpageOrder* order = frame::orderPageOf(m_pBook);
@@ -168,8 +168,8 @@ INT_PTR bookpageSQLReportMeter::onInitDialog(HWND dialog) {
         bookCalendar::bookCalendarsGetCurrentWeek(&start, &end);
     SYSTEMTIME first{}, last{};
     if (start.GetAsSystemTime(first) && end.GetAsSystemTime(last)) {
-        frame::setCalendarDate(m_state.start, first);
-        frame::setCalendarDate(m_state.end, last);
+        frame::setCalendarDate(m_hCalStart, first);
+        frame::setCalendarDate(m_hCalEnd, last);
     }
     if (HWND users = GetDlgItem(dialog, kUsers)) EnableWindow(users, FALSE);
     // Made ready but out of view: the book shows the page when its tab is chosen.
@@ -217,8 +217,8 @@ INT_PTR bookpageSQLReportMeter::onCommand(HWND dialog, int id, int code) {
 // ---- the kinds of the buttons
 
 LONG bookpageSQLReportMeter::runMeter(HWND dialog) const {
-    if (m_state.pending && m_state.pending->nMeterID >= 0) return m_state.pending->nMeterID;
-    HWND list = dialog ? dialog : m_state.dialog;
+    if (m_pRequest && m_pRequest->nMeterID >= 0) return m_pRequest->nMeterID;
+    HWND list = dialog ? dialog : m_hDlg;
     const LRESULT index = list ? SendDlgItemMessage(list, kMeterList, CB_GETCURSEL, 0, 0) : CB_ERR;
     if (index < 0) return -1;
     return static_cast<LONG>(SendDlgItemMessage(list, kMeterList, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
@@ -231,9 +231,9 @@ LONG bookpageSQLReportMeter::ReportWaterMeterCreate(HWND dialog, UINT kind) {
     if (!button) return S_OK;
     // A request's dates that have a year go onto the calendars; the range is
     // the calendars' days, the start at 00:00:00, the end at 23:59:59.
-    frame::requestDates(m_state.pending, m_state.start, m_state.end);
+    frame::requestDates(m_pRequest, m_hCalStart, m_hCalEnd);
     CTime from, to;
-    book::bookSQLCalendarsGet(m_state.start, m_state.end, &from, &to);
+    book::bookSQLCalendarsGet(m_hCalStart, m_hCalEnd, &from, &to);
     const LONG meter = runMeter(dialog);
 
     if (button->report == 129 || button->report == 130) {
@@ -259,21 +259,12 @@ LONG bookpageSQLReportMeter::ReportWaterMeterCreate(HWND dialog, UINT kind) {
 // ---- result requests
 
 LONG bookpageSQLReportMeter::bookpageResultRequest(UINT id, _ODBCRslt* request) {
-    if (!m_state.dialog) return E_UNEXPECTED;
+    if (!m_hDlg) return E_UNEXPECTED;
     bool button = false;
     for (const Button& b : kButtons) button = button || b.id == static_cast<int>(id);
-    return frame::resultRequest(m_state.pending, request, nullptr, [&]() -> INT_PTR {
+    return frame::resultRequest(m_pRequest, request, nullptr, [&]() -> INT_PTR {
         if (!button) return FALSE;
-        return onCommand(m_state.dialog, static_cast<int>(id), BN_CLICKED);
+        return onCommand(m_hDlg, static_cast<int>(id), BN_CLICKED);
     });
 }
 
-void bookpageSQLReportMeter::bookpageRsltPrep() { frame::rsltPrep(m_pBook, m_state.own); }
-
-void bookpageSQLReportMeter::bookpageRsltPrep(_ODBCRslt* request) { frame::rsltPrep(m_pBook, m_state.own, request); }
-
-int bookpageSQLReportMeter::bookpageRsltStream(_ODBCRslt* request) { return frame::rsltStream(request); }
-
-CString bookpageSQLReportMeter::bookpageRsltGet(_ODBCRslt* request) { return frame::rsltGet(m_pBook, request); }
-
-CString bookpageSQLReportMeter::bookpageRsltGet() { return frame::rsltGet(m_pBook); }

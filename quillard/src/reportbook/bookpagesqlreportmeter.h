@@ -8,6 +8,7 @@
 // (reportframe.h).
 #pragma once
 #include "brastow/bookpage.h"
+#include "reportpage.h"
 #include "platform/ctime.h"
 #include "quillard/odbcrslt.h"
 #include "reportframe.h"
@@ -16,7 +17,7 @@ class kestraneCDatabase;
 class quillardbookReport;
 class bookMfcSQL;
 
-class bookpageSQLReportMeter : public bookpage {
+class bookpageSQLReportMeter : public reportPage {
 public:
     static constexpr int kTemplate = 1029;
     // The meter list (a simple combo box, item data watergateID), Find and the count.
@@ -75,20 +76,8 @@ public:
     // when the button ran no report). S_OK, or E_UNEXPECTED for no dialog or
     // an id that is no button of the page.
     LONG bookpageResultRequest(UINT id, _ODBCRslt* request);
-    void bookpageRsltPrep();
-    void bookpageRsltPrep(_ODBCRslt* request);
-    int bookpageRsltStream(_ODBCRslt* request);
-    CString bookpageRsltGet(_ODBCRslt* request);
-    CString bookpageRsltGet();
 
-    HWND window() const { return m_state.dialog; }
-    HWND startCalendar() const { return m_state.start; }
-    HWND endCalendar() const { return m_state.end; }
     int weekDay() const { return m_nWeekDay; }
-    quillardbookReport* writer() const { return m_state.writer.get(); }
-    const _ODBCRslt& result() const { return m_state.own; }
-    _ODBCRslt* pendingRequest() const { return m_state.pending; }
-    kestraneCDatabase* database() const { return m_pDatabase; }
 
     static INT_PTR CALLBACK dlgbookpageSQLReportMeter(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -103,7 +92,5 @@ private:
     // selection, else -1.
     LONG runMeter(HWND dialog) const;
 
-    quillard::reportframe::PageState m_state;
     int m_nWeekDay = 1;
-    kestraneCDatabase* m_pDatabase = nullptr;  // borrowed: the report book's
 };

@@ -81,7 +81,7 @@ bookpageSQLReportUser::bookpageSQLReportUser() = default;
 
 bookpageSQLReportUser::bookpageSQLReportUser(book* owner, const char* caption, UINT index,
                                              kestraneCDatabase* database, LONG* result)
-    : bookpage(owner, caption, index, result), m_pDatabase(database) {
+    : reportPage(owner, caption, index, database, result) {
     ReportWaterWeekSetDay(1);
     LONG hr = bookpageInit(caption, index);
     if (hr == S_OK && !m_hDlg) {
@@ -430,18 +430,3 @@ LONG bookpageSQLReportUser::bookpageResultRequest(UINT id, _ODBCRslt* request) {
                                 [&] { return onCommand(m_hDlg, static_cast<int>(id), BN_CLICKED); });
 }
 
-_ODBCRslt* bookpageSQLReportUser::takeRequest() {
-    _ODBCRslt* request = m_pRequest;
-    m_pRequest = nullptr;
-    return request;
-}
-
-void bookpageSQLReportUser::bookpageRsltPrep() { frame::rsltPrep(m_pBook, m_rslt); }
-
-void bookpageSQLReportUser::bookpageRsltPrep(_ODBCRslt* request) { frame::rsltPrep(m_pBook, m_rslt, request); }
-
-int bookpageSQLReportUser::bookpageRsltStream(_ODBCRslt* request) { return frame::rsltStream(request); }
-
-CString bookpageSQLReportUser::bookpageRsltGet(_ODBCRslt* request) { return frame::rsltGet(m_pBook, request); }
-
-CString bookpageSQLReportUser::bookpageRsltGet() { return frame::rsltGet(m_pBook); }

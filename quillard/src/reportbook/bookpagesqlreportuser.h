@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "brastow/bookpage.h"
+#include "reportpage.h"
 #include "platform/commoncontrols.h"
 #include "platform/ctime.h"
 #include "quillard/odbcrslt.h"
@@ -26,7 +27,7 @@ class quillardbookReport;
 class bookMfcSQL;
 struct _ReportIDUserStatus;
 
-class bookpageSQLReportUser : public bookpage {
+class bookpageSQLReportUser : public reportPage {
 public:
     static constexpr int kTemplate = 1013;
     // The user list (a simple combo box, item data userID), Find and the count.
@@ -91,11 +92,6 @@ public:
     // result when the button ran no report). S_OK, or E_UNEXPECTED for no
     // dialog or an id that is no button of the page.
     LONG bookpageResultRequest(UINT id, _ODBCRslt* request);
-    void bookpageRsltPrep();
-    void bookpageRsltPrep(_ODBCRslt* request);
-    int bookpageRsltStream(_ODBCRslt* request);
-    CString bookpageRsltGet(_ODBCRslt* request);
-    CString bookpageRsltGet();
 
     // ---- figures (reportuserfigures.cpp). Amount texts have two decimals;
     // "not found" is -1 for an id, an empty text with the out untouched for
@@ -132,14 +128,8 @@ public:
     LONG reportGetWaterSourceID(const char* name);
     LONG reportGetWaterTypeID(const char* name);
 
-    HWND window() const { return m_hDlg; }
-    HWND startCalendar() const { return m_hCalStart; }
-    HWND endCalendar() const { return m_hCalEnd; }
     int weekDay() const { return m_nWeekDay; }
     LONG currentUser() const { return m_lUserID; }
-    quillardbookReport* writer() const { return m_pReport.get(); }
-    const _ODBCRslt& result() const { return m_rslt; }
-    _ODBCRslt* pendingRequest() const { return m_pRequest; }
     kestraneCDatabase* database() const { return m_pDatabase; }
 
     static INT_PTR CALLBACK dlgbookpageSQLReportUser(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -156,7 +146,6 @@ protected:
     // Whether the report book has an Assessments/Billing page that writes those sections.
     virtual bool hasBillingPage() const;
 
-    std::unique_ptr<quillardbookReport> m_pReport;  // owned: the page's writer
 
 private:
     INT_PTR onInitDialog(HWND dialog);
@@ -166,8 +155,6 @@ private:
     void findUsers(HWND dialog);
     void readYearStat();
     void writeYearStat();
-    // Takes the pending request for a run (none left pending).
-    _ODBCRslt* takeRequest();
     // The range of a run: the pending request's dates (a date without a year
     // stays 0), else the calendars'.
     void runRange(CTime* from, CTime* to);
@@ -176,13 +163,6 @@ private:
     LONG runUserReport(LONG id, LONG userID, void* record, LONG* rows);
     LONG runUsage(LONG id, LONG* rows);
 
-    HWND m_hDlg = nullptr;
-    HWND m_hCalStart = nullptr;
-    HWND m_hCalEnd = nullptr;
     int m_nWeekDay = 1;
     LONG m_lUserID = -1;
-    kestraneCDatabase* m_pDatabase = nullptr;  // borrowed: the report book's
-    _ODBCRslt m_rslt{};
-    _ODBCRslt* m_pRequest = nullptr;  // the pending request; none when null
-    std::vector<MONTHDAYSTATE> m_dayStates;  // the calendars' answer: no bold day
 };

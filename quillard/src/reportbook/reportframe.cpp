@@ -93,25 +93,6 @@ void Runs::appended(const CString& sql, void* record) {
     engine_->bResultRecreate = recreate;
 }
 
-PageState::PageState() = default;
-PageState::~PageState() = default;
-
-_ODBCRslt* PageState::takeRequest() {
-    _ODBCRslt* request = pending;
-    pending = nullptr;
-    return request;
-}
-
-void PageState::destroy() {
-    destroyCalendars(&start, &end);
-    writer.reset();
-    if (dialog) {
-        SetWindowLongPtr(dialog, DWLP_USER, 0);
-        DestroyWindow(dialog);
-        dialog = nullptr;
-    }
-}
-
 bookMfcSQL* engineOf(book* owner) {
     auto* console = dynamic_cast<BookSQL*>(owner);
     return console ? console->pMfcSQL : nullptr;

@@ -67,29 +67,6 @@ private:
     LONG* rows_;
 };
 
-// What a report page holds around its runs: its dialog, its two calendars
-// and their answer to the day-state question, its writer, its own result
-// block and the request pending for the next run (none when null).
-struct PageState {
-    PageState();
-    ~PageState();
-    PageState(const PageState&) = delete;
-    PageState& operator=(const PageState&) = delete;
-
-    // Takes the pending request for a run (none left pending).
-    _ODBCRslt* takeRequest();
-    // The calendars destroyed, the writer deleted, the dialog destroyed.
-    void destroy();
-
-    HWND dialog = nullptr;
-    HWND start = nullptr;
-    HWND end = nullptr;
-    std::unique_ptr<quillardbookReport> writer;
-    _ODBCRslt own{};
-    _ODBCRslt* pending = nullptr;
-    std::vector<MONTHDAYSTATE> dayStates;
-};
-
 // The report book's engine; null for a page outside a report book.
 bookMfcSQL* engineOf(book* owner);
 // The data book's Order page of the report book; null without one.

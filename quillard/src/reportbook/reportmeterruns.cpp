@@ -103,31 +103,31 @@ CString bookpageSQLReportMeter::meterStatement(kestraneCDatabase& d, LONG id, co
 // ---- the executor
 
 LONG bookpageSQLReportMeter::bookpageReportExecReport(LONG id, void* record) {
-    _ODBCRslt* request = m_state.takeRequest();
+    _ODBCRslt* request = takeRequest();
     frame::WaitCursor cursor;
     bookMfcSQL* sqlEngine = engine();
     LONG hr = S_OK;
     LONG rows = 0;
     if (!isMeterReport(id) || !record || !sqlEngine || !m_pDatabase) {
         hr = E_UNEXPECTED;
-    } else if (m_state.writer) {
+    } else if (m_pReport) {
         const CString sql = meterStatement(*m_pDatabase, id, record);
         // "User" names one meter; without one nothing runs.
         if (!sql.IsEmpty()) {
-            frame::RunFrame run(sqlEngine, m_state.writer.get(), id);
-            frame::Runs runs(sqlEngine, m_state.writer.get(), &rows);
+            frame::RunFrame run(sqlEngine, m_pReport.get(), id);
+            frame::Runs runs(sqlEngine, m_pReport.get(), &rows);
             if (allMeters(id, record)) runs.withClosingTotals(sql, record);
             else runs.plain(sql, record);
             hr = runs.result;
         }
     }
-    frame::answer(m_pBook, m_state.own, request, hr, rows);
+    frame::answer(m_pBook, m_rslt, request, hr, rows);
     return hr;
 }
 
 LONG bookpageSQLReportMeter::bookpageReportExecReport(LONG) {
-    _ODBCRslt* request = m_state.takeRequest();
+    _ODBCRslt* request = takeRequest();
     frame::WaitCursor cursor;
-    frame::answer(m_pBook, m_state.own, request, E_UNEXPECTED, 0);
+    frame::answer(m_pBook, m_rslt, request, E_UNEXPECTED, 0);
     return E_UNEXPECTED;
 }
