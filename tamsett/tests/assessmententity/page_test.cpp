@@ -7,6 +7,7 @@
 #include <string>
 
 #include "contractbook.h"
+#include "district.h"
 #include "tamsett/bookpagetaxctrct.h"
 #include "testsupport/desktop.h"
 #include "testsupport/eachdatabase.h"
@@ -28,10 +29,7 @@ protected:
         db = std::make_unique<testsupport::TestDatabase>(fresh());
         // Two pairs: North Irrigation Primary with 10 shares, South Stock
         // Secondary with 30.
-        exec("insert into WaterSource (name) values ('North'), ('South')");
-        exec("insert into WaterType (name, shareAllocation) values ('Irrigation', 1), ('Stock', 1)");
-        exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1), (2, 2)");
-        exec("insert into WaterShareCategory (name, abbrv) values ('Primary', 'PR'), ('Secondary', 'SE')");
+        tamsetttest::District district(*db);
         exec("insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares) values "
              "(3, 1, 1, 10), (3, 2, 2, 30)");
     }
