@@ -26,22 +26,6 @@ CString exact(double value) { return CString(plat::format("%.15g", value)); }
 
 CString cdate(const CTime& when) { return "CDate( '" + when.Format("%m/%d/%Y %H:%M:%S") + "' )"; }
 
-CString fieldText(HWND dialog, int id, int limit) {
-    std::vector<char> buffer(static_cast<size_t>(limit) + 1, '\0');
-    GetDlgItemText(dialog, id, buffer.data(), limit + 1);
-    return CString(buffer.data());
-}
-
-void setText(HWND dialog, int id, const CString& text) { SetDlgItemText(dialog, id, text); }
-
-void enable(HWND dialog, int id, bool on) {
-    if (HWND control = GetDlgItem(dialog, id)) EnableWindow(control, on ? TRUE : FALSE);
-}
-
-LRESULT send(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
-    return SendDlgItemMessage(dialog, id, message, wParam, lParam);
-}
-
 void waitCursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
 void arrowCursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "brastow/sqlquery.h"
+#include "pagecontrols.h"
 #include "platform/cstring.h"
 #include "platform/ctime.h"
 #include "platform/winapi.h"
@@ -27,10 +28,10 @@ CString exact(double value);
 // A date-time as the billing statements write it: CDate( '%m/%d/%Y %H:%M:%S' ).
 CString cdate(const CTime& when);
 
-CString fieldText(HWND dialog, int id, int limit);
-void setText(HWND dialog, int id, const CString& text);
-void enable(HWND dialog, int id, bool on);
-LRESULT send(HWND dialog, int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+using tamsett::controls::enable;
+using tamsett::controls::fieldText;
+using tamsett::controls::send;
+using tamsett::controls::setText;
 void waitCursor();
 void arrowCursor();
 

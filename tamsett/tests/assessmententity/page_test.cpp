@@ -38,14 +38,7 @@ protected:
         db.reset();
     }
     void exec(const std::string& sql) { db->exec(sql); }
-    Dialog open() {
-        book = std::make_unique<tamsetttest::ContractBook>(*db);
-        EXPECT_EQ(book->result(), 0);
-        Dialog page = book->page(kCaption);
-        desk.clearBoxes();
-        desk.clearSleeps();
-        return page;
-    }
+    Dialog open() { return tamsetttest::openOnPage(&book, *db, desk, kCaption); }
     Page& pageObject() { return *dynamic_cast<Page*>(book->book().m_pPageTax); }
     std::string pair(const Dialog& page, int index) { return page.items(Page::kCategories).at(index); }
     // An entity with a stored allocation per (pair index, percent).

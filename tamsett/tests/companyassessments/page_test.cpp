@@ -43,14 +43,7 @@ protected:
         db.reset();
     }
     void exec(const std::string& sql) { db->exec(sql); }
-    Dialog open() {
-        book = std::make_unique<tamsetttest::ContractBook>(*db);
-        EXPECT_EQ(book->result(), 0);
-        Dialog page = book->page("Company Assessments");
-        desk.clearBoxes();
-        desk.clearSleeps();
-        return page;
-    }
+    Dialog open() { return tamsetttest::openOnPage(&book, *db, desk, "Company Assessments"); }
     Page& pageObject() { return *dynamic_cast<Page*>(book->book().m_pPageAssessment); }
     Rows listed() { return book->frame().rows(Page::kListId); }
     Rows companyRows() {

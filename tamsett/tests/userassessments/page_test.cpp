@@ -51,14 +51,7 @@ protected:
         district->holding(ann, 1, 1, 80);
         district->global(district->entity("Canal", 1000), 1.0);
     }
-    Dialog open() {
-        book = std::make_unique<tamsetttest::ContractBook>(*db);
-        EXPECT_EQ(book->result(), 0);
-        Dialog page = book->page(kCaption);
-        desk.clearBoxes();
-        desk.clearSleeps();
-        return page;
-    }
+    Dialog open() { return tamsetttest::openOnPage(&book, *db, desk, kCaption); }
     Page& pageObject() { return *dynamic_cast<Page*>(book->book().m_pPageAssessmentInd); }
     Rows assessments() { return book->frame().rows(Page::kAssessmentListId); }
     Rows bills() { return book->frame().rows(Page::kBillListId); }

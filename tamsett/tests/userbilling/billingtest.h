@@ -44,14 +44,7 @@ protected:
     }
     void exec(const std::string& sql) { db->exec(sql); }
     static void applyToAll(bool on) { BrastowApp.writeProfileString("billpayApplyToAll", on ? "1" : "0"); }
-    Dialog open() {
-        book = std::make_unique<tamsetttest::ContractBook>(*db);
-        EXPECT_EQ(book->result(), 0);
-        Dialog page = book->page(kCaption);
-        desk.clearBoxes();
-        desk.clearSleeps();
-        return page;
-    }
+    Dialog open() { return tamsetttest::openOnPage(&book, *db, desk, kCaption); }
     Page& page() { return *dynamic_cast<Page*>(book->book().m_pPageBilling); }
     // Types part of the name and picks the holder from the list it drops down.
     void pick(Dialog& page, const std::string& typed, const std::string& entry) {
