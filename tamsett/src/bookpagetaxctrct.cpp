@@ -16,11 +16,13 @@
 #include "quillard/kestranewatertax.h"
 #include "quillard/kestranewatertaxentity.h"
 #include "quillard/rounding.h"
+#include "pagecontrols.h"
 #include "tamsett/assessmententityrules.h"
 #include "tamsett/tamsett.h"
 #include "tamsett/tamsettbook.h"
 
 namespace rules = tamsett::assessmententity;
+using namespace tamsett::controls;
 using Page = bookpageTaxCTRCT;
 
 namespace {
@@ -29,17 +31,6 @@ constexpr int kLabels[] = {1055, 1009, 1056, 1057};
 
 void setCursor(LPCSTR cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
 
-CString textOf(HWND dialog, int id, int limit) {
-    std::vector<char> buffer(static_cast<size_t>(limit) + 1, '\0');
-    GetDlgItemText(dialog, id, buffer.data(), limit + 1);
-    return CString(buffer.data());
-}
-
-void setText(HWND dialog, int id, const CString& text) { SetDlgItemText(dialog, id, text); }
-
-void enable(HWND dialog, int id, bool on) {
-    if (HWND control = GetDlgItem(dialog, id)) EnableWindow(control, on ? TRUE : FALSE);
-}
 
 void setDefault(HWND dialog, int id) { SendMessage(dialog, DM_SETDEFID, id, 0); }
 
@@ -47,9 +38,6 @@ void focus(HWND dialog, int id) {
     if (HWND control = GetDlgItem(dialog, id)) SetFocus(control);
 }
 
-LRESULT send(HWND dialog, int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    return SendDlgItemMessage(dialog, id, message, wParam, lParam);
-}
 
 _WaterTaxEntityListItem* listItem(HWND dialog, int id, LRESULT index, UINT message) {
     const LRESULT data = send(dialog, id, message, static_cast<WPARAM>(index));
@@ -210,7 +198,7 @@ void Page::WaterTaxCategoryAllocationsEnable(int enable) {
 
 void Page::WaterTaxTotalPercentShow(double totalPercent) {
     if (!m_hDlg) return;
-    setText(m_hDlg, kTotalPercent, rules::totalPercentText(totalPercent, textOf(m_hDlg, kAmount, 23)));
+    setText(m_hDlg, kTotalPercent, rules::totalPercentText(totalPercent, fieldText(m_hDlg, kAmount, 23)));
 }
 
 // ---- entities
@@ -255,13 +243,13 @@ LONG Page::WaterTaxInitNew(HWND) { return m_pDatabase ? m_pDatabase->TaxAdd() : 
 LONG Page::WaterTaxUpdate(HWND dialog, LONG, CTime* dueDate, int isNew) {
     if (!m_pDatabase || !m_pDatabase->m_pWaterTax) return E_FAIL;
     setCursor(IDC_WAIT);
-    const CString amount = textOf(dialog, kAmount, 49);
-    const CString minimum = textOf(dialog, kBillMinimum, 49);
+    const CString amount = fieldText(dialog, kAmount, 49);
+    const CString minimum = fieldText(dialog, kBillMinimum, 49);
     if (!bookNumber::IsDecimalValid(amount) || !bookNumber::IsDecimalValid(minimum)) {
         setCursor(IDC_ARROW);
         return E_UNEXPECTED;
     }
-    const CString name = textOf(dialog, kName, 30);
+    const CString name = fieldText(dialog, kName, 30);
     if (name.IsEmpty()) {
         setCursor(IDC_ARROW);
         MessageBox(dialog, "Must specify an Assessment Entity Name.", "Missing entries", MB_OK);
@@ -385,7 +373,7 @@ LONG Page::WaterTaxAllocationSave(HWND dialog, _WaterTaxEntityListItem* item) {
     setCursor(IDC_WAIT);
     const bool autoCalc = IsDlgButtonChecked(dialog, kAutoCalc) == BST_CHECKED;
     if (autoCalc) setText(dialog, kAllocation, rules::amountText(WaterTaxAutoCalcItemPrcnt(dialog, item)));
-    const auto percent = rules::allocationPercent(textOf(dialog, kAllocation, 49));
+    const auto percent = rules::allocationPercent(fieldText(dialog, kAllocation, 49));
     if (!percent) {
         setCursor(IDC_ARROW);
         return E_UNEXPECTED;

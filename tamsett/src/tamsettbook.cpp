@@ -2,12 +2,12 @@
 // payments total they share.
 #include "tamsett/tamsettbook.h"
 
-#include "quillard/placeholderpage.h"
 #include "tamsett/bookpagecontract.h"
 #include "tamsett/bookpageinvtransfer.h"
 #include "tamsett/bookpagelease.h"
 #include "tamsett/bookpageassessmentctrct.h"
 #include "tamsett/bookpageassessmentctrctind.h"
+#include "tamsett/bookpagebillingctrct.h"
 #include "tamsett/bookpagetaxctrct.h"
 #include "tamsett/contractpages.h"
 
@@ -28,7 +28,7 @@ const tamsettbook::PageSlot tamsettbook::kPages[7] = {
     {3, "Assessment Entity(s)", &tamsettbook::m_pPageTax, &make<bookpageTaxCTRCT>},
     {4, "Company Assessments", &tamsettbook::m_pPageAssessment, &make<bookpageAssessmentCTRCT>},
     {5, "User Assessments/Billing", &tamsettbook::m_pPageAssessmentInd, &make<bookpageAssessmentCTRCTInd>},
-    {6, "User Billing", &tamsettbook::m_pPageBilling, &make<quillardPlaceholderPage>},
+    {6, "User Billing", &tamsettbook::m_pPageBilling, &make<bookpageBillingCTRCT>},
 };
 
 tamsettbook::tamsettbook(CWnd* parent, quillardbook* dataBook, UINT id, kestraneCDatabase* database, LONG* result)

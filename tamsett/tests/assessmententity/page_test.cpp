@@ -7,6 +7,7 @@
 #include <string>
 
 #include "contractbook.h"
+#include "district.h"
 #include "tamsett/bookpagetaxctrct.h"
 #include "testsupport/desktop.h"
 #include "testsupport/eachdatabase.h"
@@ -28,10 +29,7 @@ protected:
         db = std::make_unique<testsupport::TestDatabase>(fresh());
         // Two pairs: North Irrigation Primary with 10 shares, South Stock
         // Secondary with 30.
-        exec("insert into WaterSource (name) values ('North'), ('South')");
-        exec("insert into WaterType (name, shareAllocation) values ('Irrigation', 1), ('Stock', 1)");
-        exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1), (2, 2)");
-        exec("insert into WaterShareCategory (name, abbrv) values ('Primary', 'PR'), ('Secondary', 'SE')");
+        tamsetttest::District district(*db);
         exec("insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares) values "
              "(3, 1, 1, 10), (3, 2, 2, 30)");
     }
@@ -40,14 +38,7 @@ protected:
         db.reset();
     }
     void exec(const std::string& sql) { db->exec(sql); }
-    Dialog open() {
-        book = std::make_unique<tamsetttest::ContractBook>(*db);
-        EXPECT_EQ(book->result(), 0);
-        Dialog page = book->page(kCaption);
-        desk.clearBoxes();
-        desk.clearSleeps();
-        return page;
-    }
+    Dialog open() { return tamsetttest::openOnPage(&book, *db, desk, kCaption); }
     Page& pageObject() { return *dynamic_cast<Page*>(book->book().m_pPageTax); }
     std::string pair(const Dialog& page, int index) { return page.items(Page::kCategories).at(index); }
     // An entity with a stored allocation per (pair index, percent).

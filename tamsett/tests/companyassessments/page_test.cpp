@@ -9,6 +9,7 @@
 
 #include "brastow/booklistsql.h"
 #include "contractbook.h"
+#include "district.h"
 #include "platform/dbconnection.h"
 #include "platform/profile.h"
 #include "tamsett/bookpageassessmentctrct.h"
@@ -27,10 +28,7 @@ protected:
         EachDatabase::SetUp();
         if (IsSkipped()) return;
         db = std::make_unique<testsupport::TestDatabase>(fresh());
-        exec("insert into WaterSource (name) values ('North'), ('South')");
-        exec("insert into WaterType (name, shareAllocation) values ('Irrigation', 1), ('Stock', 1)");
-        exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1), (2, 2)");
-        exec("insert into WaterShareCategory (name, abbrv) values ('Primary', 'PR'), ('Secondary', 'SE')");
+        tamsetttest::District district(*db);
         exec("insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares) values "
              "(3, 1, 1, 400), (3, 2, 2, 7600)");
         // Canal: 25 % on the 400 shares of North Irrigation Primary; Ditch
@@ -45,14 +43,7 @@ protected:
         db.reset();
     }
     void exec(const std::string& sql) { db->exec(sql); }
-    Dialog open() {
-        book = std::make_unique<tamsetttest::ContractBook>(*db);
-        EXPECT_EQ(book->result(), 0);
-        Dialog page = book->page("Company Assessments");
-        desk.clearBoxes();
-        desk.clearSleeps();
-        return page;
-    }
+    Dialog open() { return tamsetttest::openOnPage(&book, *db, desk, "Company Assessments"); }
     Page& pageObject() { return *dynamic_cast<Page*>(book->book().m_pPageAssessment); }
     Rows listed() { return book->frame().rows(Page::kListId); }
     Rows companyRows() {

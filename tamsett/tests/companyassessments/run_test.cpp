@@ -1,6 +1,7 @@
 // The company assessment run on a real database: the rows of allocations and
 // of entities without any, and a run that cannot complete.
 #include "databaseobjecttest.h"
+#include "district.h"
 #include "tamsett/companyassessments.h"
 #include "testsupport/faults.h"
 
@@ -9,12 +10,7 @@ namespace {
 class CompanyRun : public quillardtest::DatabaseObjectTest {
 protected:
     // Source types 1 and 2, categories 1 and 2.
-    void pairs() {
-        exec("insert into WaterSource (name) values ('North'), ('South')");
-        exec("insert into WaterType (name, shareAllocation) values ('Irrigation', 1), ('Stock', 1)");
-        exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1), (2, 2)");
-        exec("insert into WaterShareCategory (name, abbrv) values ('Primary', 'PR'), ('Secondary', 'SE')");
-    }
+    void pairs() { tamsetttest::District district(db()); }
     void holding(int sourceType, int category, const char* shares) {
         exec("insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares) values (3, " +
              std::to_string(sourceType) + ", " + std::to_string(category) + ", " + shares + ")");

@@ -25,4 +25,14 @@ testsupport::Dialog ContractBook::page(std::string_view caption) {
 
 testsupport::Dialog ContractBook::pageOnView() const { return quillardtest::pageOnView(*book_); }
 
+testsupport::Dialog openOnPage(std::unique_ptr<ContractBook>* book, const testsupport::TestDatabase& db,
+                               testsupport::TestDesktop& desk, std::string_view caption) {
+    *book = std::make_unique<ContractBook>(db);
+    EXPECT_EQ((*book)->result(), 0);
+    testsupport::Dialog page = (*book)->page(caption);
+    desk.clearBoxes();
+    desk.clearSleeps();
+    return page;
+}
+
 }  // namespace tamsetttest

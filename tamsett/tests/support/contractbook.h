@@ -44,4 +44,10 @@ private:
     LONG result_ = 0;
 };
 
+// Makes the contract book on the database into *book (its making must
+// succeed), clicks the page's tab and forgets the boxes and pauses of the
+// opening; the page's window.
+testsupport::Dialog openOnPage(std::unique_ptr<ContractBook>* book, const testsupport::TestDatabase& db,
+                               testsupport::TestDesktop& desk, std::string_view caption);
+
 }  // namespace tamsetttest

@@ -37,7 +37,7 @@ protected:
         EachDatabase::SetUp();
         if (IsSkipped()) return;
         db = std::make_unique<testsupport::TestDatabase>(fresh());
-        district = std::make_unique<userassesstest::District>(*db);
+        district = std::make_unique<tamsetttest::District>(*db);
     }
     void TearDown() override {
         plat::db::faults::off();
@@ -51,14 +51,7 @@ protected:
         district->holding(ann, 1, 1, 80);
         district->global(district->entity("Canal", 1000), 1.0);
     }
-    Dialog open() {
-        book = std::make_unique<tamsetttest::ContractBook>(*db);
-        EXPECT_EQ(book->result(), 0);
-        Dialog page = book->page(kCaption);
-        desk.clearBoxes();
-        desk.clearSleeps();
-        return page;
-    }
+    Dialog open() { return tamsetttest::openOnPage(&book, *db, desk, kCaption); }
     Page& pageObject() { return *dynamic_cast<Page*>(book->book().m_pPageAssessmentInd); }
     Rows assessments() { return book->frame().rows(Page::kAssessmentListId); }
     Rows bills() { return book->frame().rows(Page::kBillListId); }
@@ -76,7 +69,7 @@ protected:
 
     testsupport::TestDesktop desk;
     std::unique_ptr<testsupport::TestDatabase> db;
-    std::unique_ptr<userassesstest::District> district;
+    std::unique_ptr<tamsetttest::District> district;
     std::unique_ptr<tamsetttest::ContractBook> book;
 };
 

@@ -69,7 +69,18 @@ public:
     void lookUp(HWND users, const QString& typed, const QString& entry);
     // The visible window with this control id inside the main window (the test fails when none).
     HWND control(int id);
+    // Clears the field with keys, then types the text.
+    void retype(HWND field, const QString& text);
+    // A click on an entry of a list box.
+    void clickEntry(HWND list, int row, bool right = false);
 };
+
+// Runs a statement on the program's database (the test fails when it is refused).
+inline void execute(const char* sql) {
+    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
+    plat::db::Statement st(lease.connection());
+    EXPECT_TRUE(st.execute(sql)) << sql;
+}
 
 // The first cell of a select on the program's database, as text ("" for none).
 inline std::string firstCell(const char* sql) {
@@ -232,6 +243,20 @@ inline void HostOnScreen::lookUp(HWND users, const QString& typed, const QString
     const int row = combo->findText(entry);
     ASSERT_GE(row, 0) << entry.toStdString();
     screen.clickAt(combo->view()->viewport(), combo->view()->visualRect(combo->model()->index(row, 0)).center());
+}
+
+inline void HostOnScreen::retype(HWND field, const QString& text) {
+    screen.click(field);
+    screen.key(Qt::Key_End);
+    for (qsizetype i = screen.text(field).size(); i > 0; --i) screen.key(Qt::Key_Backspace);
+    screen.type(field, text);
+}
+
+inline void HostOnScreen::clickEntry(HWND list, int row, bool right) {
+    auto* box = screen.widgetAs<QListWidget>(list);
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(box->count(), row);
+    screen.clickAt(box->viewport(), box->visualItemRect(box->item(row)).center(), right);
 }
 
 inline HWND HostOnScreen::control(int id) {

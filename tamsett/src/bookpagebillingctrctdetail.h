@@ -1,0 +1,91 @@
+// What the User Billing page's sources share: figures as text, the fields of
+// the page window, statement pieces and a query object that keeps the rows
+// it read.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "brastow/sqlquery.h"
+#include "pagecontrols.h"
+#include "platform/cstring.h"
+#include "platform/ctime.h"
+#include "platform/winapi.h"
+
+class kestraneCDatabase;
+
+namespace billingpage {
+
+inline CString number(LONG id) { return CString(std::to_string(id)); }
+
+// A figure with two decimals, without blanks ("87.50"): what the page shows
+// and what payments write into SQL.
+CString twoDecimals(double value);
+// The value as that text reads back: rounded to two decimals.
+double roundTwo(double value);
+// The value written whole, for a column the Part stores unrounded.
+CString exact(double value);
+// A date-time as the billing statements write it: CDate( '%m/%d/%Y %H:%M:%S' ).
+CString cdate(const CTime& when);
+
+using tamsett::controls::enable;
+using tamsett::controls::fieldText;
+using tamsett::controls::send;
+using tamsett::controls::setText;
+void waitCursor();
+void arrowCursor();
+
+// The connect string in use of the database object; empty without one.
+CString connectOf(kestraneCDatabase* database);
+
+// One statement on a connection of the pool (the open unit's, when there is
+// one), its rows kept as text (nullopt for NULL) to be worked on after the
+// select has ended, so that no write runs while a cursor is open.
+class SQLRows : public SQLQuery {
+public:
+    using Cell = std::optional<std::string>;
+    using Row = std::vector<Cell>;
+
+    SQLRows(LONG* result, const CString& connect, const CString& sql, kestraneCDatabase* database);
+    // Runs the statement: 0 or its failure; rows() holds what it gave.
+    LONG read();
+    const std::vector<Row>& rows() const { return m_rows; }
+    LONG MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) override;
+
+    static std::optional<double> number(const Row& row, size_t column);
+    static std::optional<LONG> id(const Row& row, size_t column);
+
+private:
+    std::vector<Row> m_rows;
+};
+
+// Runs one write: 0 and *changed the rows it changed, or the failure.
+LONG execute(kestraneCDatabase* database, const CString& sql, LONG* changed = nullptr);
+
+}  // namespace billingpage
+
+namespace billingpage {
+
+// The four kinds of bill a holder can owe, in the order Apply-To-All pays them.
+enum class Owing : int { WaterBills = 1, RatedOrderBills = 2, PastDueOrderBills = 3, MinimumOrderBills = 4 };
+
+// The select that yields the user's id once when the user owes on at least
+// one bill of the kind (balance above 0).
+CString owingStatement(Owing kind, LONG userID);
+
+// The four selects above in turn, on one connection: SetStep(1..4) makes a
+// kind's select the statement (any other number empties it), read() runs it
+// and userIDs() gives what it found.
+class SQLOwingSteps : public SQLRows {
+public:
+    SQLOwingSteps(LONG* result, const CString& connect, kestraneCDatabase* database, LONG userID);
+    void SetStep(int step);
+    int step() const { return m_step; }
+    std::vector<LONG> userIDs() const;
+
+private:
+    LONG m_lUserID;
+    int m_step = 0;
+};
+
+}  // namespace billingpage

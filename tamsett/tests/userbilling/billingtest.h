@@ -1,0 +1,80 @@
+// The User Billing page on a test database: a district with John Smith,
+// his bills and the page opened in the contract book.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "brastow/brastowapp.h"
+#include "contractbook.h"
+#include "district.h"
+#include "platform/dbconnection.h"
+#include "tamsett/bookpagebillingctrct.h"
+#include "testsupport/desktop.h"
+#include "testsupport/eachdatabase.h"
+
+namespace userbillingtest {
+
+using Page = bookpageBillingCTRCT;
+using testsupport::Dialog;
+using testsupport::Items;
+using testsupport::Rows;
+
+inline const char* const kCaption = "User Billing";
+inline const char* const kInvalidApplyToAll = "Apply-To-All invalid payment";
+
+class UserBilling : public testsupport::EachDatabase {
+protected:
+    void SetUp() override {
+        EachDatabase::SetUp();
+        if (IsSkipped()) return;
+        db = std::make_unique<testsupport::TestDatabase>(fresh());
+        district = std::make_unique<tamsetttest::District>(*db);
+        smith = district->user("Smith", "John");
+        canal = district->entity("Canal", 1000);
+        ditch = district->entity("Ditch", 500);
+    }
+    void TearDown() override {
+        plat::db::faults::off();
+        book.reset();
+        db.reset();
+    }
+    void exec(const std::string& sql) { db->exec(sql); }
+    static void applyToAll(bool on) { BrastowApp.writeProfileString("billpayApplyToAll", on ? "1" : "0"); }
+    Dialog open() { return tamsetttest::openOnPage(&book, *db, desk, kCaption); }
+    Page& page() { return *dynamic_cast<Page*>(book->book().m_pPageBilling); }
+    // Types part of the name and picks the holder from the list it drops down.
+    void pick(Dialog& page, const std::string& typed, const std::string& entry) {
+        page.type(Page::kUser, typed);
+        page.choose(Page::kUser, entry);
+    }
+    void pickSmith(Dialog& page) { pick(page, "Smith", "Smith, John"); }
+    void pay(Dialog& page, const std::string& amount, const std::string& method = "") {
+        page.type(Page::kPayment, amount);
+        page.type(Page::kMethod, method);
+        page.click(Page::kSave);
+    }
+    // Balances as text with two decimals, the same on every database.
+    std::string money(const std::string& sql) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.2f", db->scalarDouble(sql));
+        return text;
+    }
+    std::string waterBalance(LONG waterbillID) {
+        return money("select waterbillBalance from WaterBill where waterbillID = " + std::to_string(waterbillID));
+    }
+    std::string orderBalance(LONG orderbillID) {
+        return money("select balance from OrderBill where orderbillID = " + std::to_string(orderbillID));
+    }
+
+    testsupport::TestDesktop desk;
+    std::unique_ptr<testsupport::TestDatabase> db;
+    std::unique_ptr<tamsetttest::District> district;
+    std::unique_ptr<tamsetttest::ContractBook> book;
+    LONG smith = -1, canal = -1, ditch = -1;
+};
+
+}  // namespace userbillingtest
