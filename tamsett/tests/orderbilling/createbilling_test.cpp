@@ -22,10 +22,7 @@ protected:
     void SetUp() override {
         OrderBillingTest::SetUp();
         if (IsSkipped()) return;
-        ann = district->user("Avery", "Ann");
-        bob = district->user("Baker", "Bob");
-        annHolding = district->holding(ann, 1, 1, 100);
-        bobHolding = district->holding(bob, 1, 1, 100);
+        holders();
         rateID = rate(1, 1, 1.00, 0, 1000);
     }
     // Answers every question Yes, for runs whose questions depend on where they fail.
@@ -37,7 +34,7 @@ protected:
     }
     std::string box(size_t i) { return i < desk.boxes().size() ? desk.boxes()[i].text : "<no box>"; }
 
-    LONG ann = 0, bob = 0, annHolding = 0, bobHolding = 0, rateID = 0;
+    LONG rateID = 0;
 };
 
 TEST_P(CreateOrderBilling, OpensWithTheStoredSettingsOrTheirDefaults) {

@@ -13,10 +13,7 @@ protected:
     void SetUp() override {
         OrderBillingTest::SetUp();
         if (IsSkipped()) return;
-        ann = district->user("Avery", "Ann");
-        bob = district->user("Baker", "Bob");
-        annHolding = district->holding(ann, 1, 1, 100);
-        bobHolding = district->holding(bob, 1, 1, 100);
+        holders();
         open();
     }
     // February 2024, as the dialog holds a period: the first day at
@@ -32,8 +29,6 @@ protected:
         run.billExtraInventories = billExtraInventories;
         return ob::generateRates(run);
     }
-
-    LONG ann = 0, bob = 0, annHolding = 0, bobHolding = 0;
 };
 
 TEST_P(Generation, EachRateBillsThePartOfAUsersTotalInsideItsRange) {

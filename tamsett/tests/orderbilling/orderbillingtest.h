@@ -50,6 +50,14 @@ protected:
     static std::string n(long value) { return District::n(value); }
     static std::string d(double value) { return District::d(value); }
 
+    // Ann and Bob, each holding 100 shares of source 1 in category 1.
+    void holders() {
+        ann = district->user("Avery", "Ann");
+        bob = district->user("Baker", "Bob");
+        annHolding = district->holding(ann, 1, 1, 100);
+        bobHolding = district->holding(bob, 1, 1, 100);
+    }
+
     LONG rate(int sourceType, int category, double price, double from, double to) {
         exec("insert into OrderBillRate (watersourcetypeID, watersharecategoryID, bIncludeLeases, "
              "bIncludeExtraInventories, sharebillrate, sharebillrateMin, UoMRateStart, UoMRateEnd, updt_dt) values (" +
@@ -139,6 +147,7 @@ protected:
     std::unique_ptr<testsupport::TestDatabase> db;
     std::unique_ptr<District> district;
     std::unique_ptr<tamsetttest::ContractBook> book;
+    LONG ann = 0, bob = 0, annHolding = 0, bobHolding = 0;
 };
 
 }  // namespace orderbillingtest

@@ -13,8 +13,7 @@ protected:
     void SetUp() override {
         OrderBillingTest::SetUp();
         if (IsSkipped()) return;
-        ann = district->user("Avery", "Ann");
-        bob = district->user("Baker", "Bob");
+        holders();
         rateID = rate(1, 1, 1.00, 0, 1000);
     }
     Dialog openPeriods(int readOnly = 0) {
@@ -23,7 +22,7 @@ protected:
         return Dialog(createBilling().billingPeriodsDialog()->GetSafeHwnd());
     }
 
-    LONG ann = 0, bob = 0, rateID = 0;
+    LONG rateID = 0;
     Dialog billing;
 };
 

@@ -16,8 +16,7 @@ protected:
     void SetUp() override {
         OrderBillingTest::SetUp();
         if (IsSkipped()) return;
-        ann = district->user("Avery", "Ann");
-        district->holding(ann, 1, 1, 100);
+        holders();
         district->holding(ann, 2, 2, 100);
     }
     Dialog openOnPair() {
@@ -40,8 +39,6 @@ protected:
         for (const auto& b : desk.boxes()) t.push_back(b.text);
         return t;
     }
-
-    LONG ann = 0;
 };
 
 TEST_P(OrderBillRates, ARangeRunsForwardFromZeroOrIsRefused) {
