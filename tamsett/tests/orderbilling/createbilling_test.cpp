@@ -17,14 +17,8 @@ using Billing = bookpageCreateOrderBilling;
 
 std::string setting(const char* key) { return BrastowApp.getProfileString(key, "<none>").str(); }
 
-class CreateOrderBilling : public OrderBillingTest {
+class CreateOrderBilling : public RatedTest {
 protected:
-    void SetUp() override {
-        OrderBillingTest::SetUp();
-        if (IsSkipped()) return;
-        holders();
-        rateID = rate(1, 1, 1.00, 0, 1000);
-    }
     // Answers every question Yes, for runs whose questions depend on where they fail.
     void answerYes() {
         plat::ui::headless().setBoxResponder([](const plat::ui::MessageBoxRequest& r) {
@@ -34,7 +28,6 @@ protected:
     }
     std::string box(size_t i) { return i < desk.boxes().size() ? desk.boxes()[i].text : "<no box>"; }
 
-    LONG rateID = 0;
 };
 
 TEST_P(CreateOrderBilling, OpensWithTheStoredSettingsOrTheirDefaults) {

@@ -150,4 +150,16 @@ protected:
     LONG ann = 0, bob = 0, annHolding = 0, bobHolding = 0;
 };
 
+// With Ann and Bob's holdings and one rate of their pair: 1.00 from 0 to 1000.
+class RatedTest : public OrderBillingTest {
+protected:
+    void SetUp() override {
+        OrderBillingTest::SetUp();
+        if (IsSkipped()) return;
+        holders();
+        rateID = rate(1, 1, 1.00, 0, 1000);
+    }
+    LONG rateID = 0;
+};
+
 }  // namespace orderbillingtest

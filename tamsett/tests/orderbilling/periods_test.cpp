@@ -8,21 +8,14 @@ using namespace orderbillingtest;
 using Billing = bookpageCreateOrderBilling;
 using Periods = bookpageBillingPeriods;
 
-class BillingPeriods : public OrderBillingTest {
+class BillingPeriods : public RatedTest {
 protected:
-    void SetUp() override {
-        OrderBillingTest::SetUp();
-        if (IsSkipped()) return;
-        holders();
-        rateID = rate(1, 1, 1.00, 0, 1000);
-    }
     Dialog openPeriods(int readOnly = 0) {
         billing = openCreateBilling(readOnly);
         billing.click(Billing::kBillingPeriods);
         return Dialog(createBilling().billingPeriodsDialog()->GetSafeHwnd());
     }
 
-    LONG rateID = 0;
     Dialog billing;
 };
 
