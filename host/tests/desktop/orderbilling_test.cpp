@@ -1,7 +1,7 @@
 // The UoM order billing dialogs of the contract book on the desktop: a rate
 // added in Order Bill Rates Management, then Create Billing for January with
-// a minimum. The dialogs are opened as the User Billing page's buttons 1097
-// and 1100 open them.
+// a minimum, both opened by the User Billing page's buttons, and the bills
+// then listed on that page.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
@@ -79,8 +79,10 @@ TEST(OrderBillingOnScreen, ARateThenCreateBillingWithAMinimum) {
     auto* book = dynamic_cast<tamsettbook*>(CWnd::FromHandlePermanent(host.bookOnView()));
     ASSERT_NE(book, nullptr);
     auto& dialogs = tamsett::OrderBillingDialogs::of(*book);
+    host.clickTab("User Billing");
 
-    dialogs.billrateCreateDlg(book->m_pDatabase, 0);  // button 1097
+    host.screen.click(host.control(1097));  // "Create UoM Order Bill Rate(s)"
+    ASSERT_NE(dialogs.rates(), nullptr);
     const HWND rates = dialogs.rates()->GetSafeHwnd();
     host.pick(GetDlgItem(rates, bookpageOrderBillRate::kPairs), "North Irrigation PR");
     orderbillingscreen::retype(host, GetDlgItem(rates, bookpageOrderBillRate::kPrice), "1.5");
@@ -91,7 +93,8 @@ TEST(OrderBillingOnScreen, ARateThenCreateBillingWithAMinimum) {
     EXPECT_TRUE(listed[0].startsWith("      1.50         0.00      1000.00")) << listed[0].toStdString();
     host.screen.click(GetDlgItem(rates, bookpageOrderBillRate::kDone));
 
-    dialogs.CreateOrderBillingCreateDlg(book->m_pDatabase, nullptr, 0);  // button 1100
+    host.screen.click(host.control(1100));  // "Generate UoM Order Billing"
+    ASSERT_NE(dialogs.createBilling(), nullptr);
     const HWND billing = dialogs.createBilling()->GetSafeHwnd();
     orderbillingscreen::pickDay(host, GetDlgItem(billing, bookpageCreateOrderBilling::kPickStart), 1);
     orderbillingscreen::pickDay(host, GetDlgItem(billing, bookpageCreateOrderBilling::kPickEnd), 31);
@@ -107,4 +110,12 @@ TEST(OrderBillingOnScreen, ARateThenCreateBillingWithAMinimum) {
                                   "where orderbillrateID = -2 and userID = 1"),
               "3000");
     host.screen.grab(billing, "orderbilling.png");
+    host.screen.click(GetDlgItem(billing, bookpageCreateOrderBilling::kDone));
+
+    // Ann's bills on the page: the rate bill and the minimum, owing 150.00.
+    const HWND applyToAll = host.control(1126);
+    if (host.screen.checked(applyToAll)) host.screen.click(applyToAll);
+    host.lookUp(host.control(1000), "Avery", "Avery, Ann");
+    EXPECT_EQ(host.screen.items(host.control(1068)).size(), 2);
+    EXPECT_EQ(host.screen.text(host.control(1112)), "150.00");
 }

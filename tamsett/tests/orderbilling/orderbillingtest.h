@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../userassessments/district.h"
+#include "district.h"
 #include "contractbook.h"
 #include "platform/dbconnection.h"
 #include "platform/files.h"
@@ -29,7 +29,7 @@ using testsupport::Dialog;
 using testsupport::Items;
 using testsupport::Rows;
 using testsupport::Sleeps;
-using District = userassesstest::District;
+using District = tamsetttest::District;
 
 inline constexpr int kCalendar = 1032;  // the date selector's month calendar
 
