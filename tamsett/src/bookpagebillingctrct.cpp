@@ -15,6 +15,7 @@
 #include "quillard/billinglistitems.h"
 #include "quillard/kestranecdatabase.h"
 #include "tamsett/bookpagelease.h"
+#include "tamsett/orderbillingdialogs.h"
 #include "tamsett/tamsettbook.h"
 
 using namespace billingpage;
@@ -107,10 +108,19 @@ void Page::bookpageFieldsClear(HWND dialog) {
     setText(dialog, kDueDate, "");
 }
 
-// The dialogs of the order-billing side are not built yet; their buttons
-// stay disabled and these do nothing.
-LONG Page::billrateCreateDlg(CWnd*, LONG) { return 0; }
-LONG Page::CreateOrderBillingCreateDlg() { return 0; }
+// The order-billing dialogs belong to the book (one of each at a time).
+LONG Page::billrateCreateDlg(CWnd*, LONG) {
+    auto* owner = ownerAs<tamsettbook>();
+    if (!owner) return E_FAIL;
+    return tamsett::OrderBillingDialogs::of(*owner).billrateCreateDlg(m_pDatabase, bookpageGetReadOnly());
+}
+
+LONG Page::CreateOrderBillingCreateDlg() {
+    auto* owner = ownerAs<tamsettbook>();
+    if (!owner) return E_FAIL;
+    return tamsett::OrderBillingDialogs::of(*owner).CreateOrderBillingCreateDlg(m_pDatabase, m_hDlg,
+                                                                                bookpageGetReadOnly());
+}
 
 // ---- filling the page
 

@@ -10,6 +10,7 @@
 #include "tamsett/bookpagebillingctrct.h"
 #include "tamsett/bookpagetaxctrct.h"
 #include "tamsett/contractpages.h"
+#include "tamsett/orderbillingdialogs.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ void tamsettbook::makePages(LONG* result) {
 }
 
 void tamsettbook::Destroy() {
+    tamsett::OrderBillingDialogs::release(*this);
     bookCreateFont(this, 0, nullptr, 0, nullptr);
     bookpage* tamsettbook::*const order[] = {
         &tamsettbook::m_pPageBilling, &tamsettbook::m_pPageAssessmentInd, &tamsettbook::m_pPageAssessment,
@@ -90,6 +92,7 @@ void tamsettbook::bookShow(BOOL show) {
     for (const PageSlot& slot : kPages)
         if (auto* dialogs = dynamic_cast<tamsett::ModelessDialogs*>(this->*slot.page))
             dialogs->bookpageCloseIdleDialogs();
+    tamsett::OrderBillingDialogs::closeIdle(*this);
     book::bookShow(show);
 }
 

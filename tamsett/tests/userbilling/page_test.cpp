@@ -40,8 +40,8 @@ TEST_P(BillingPage, ApplyToAllFillsTheHeaderFromEveryOwingBill) {
     EXPECT_TRUE(p.checked(Page::kApplyToAll));
     EXPECT_FALSE(p.enabled(Page::kWaterBills));
     EXPECT_FALSE(p.enabled(Page::kOrderBills));
-    EXPECT_FALSE(p.enabled(Page::kCreateBillRates));
-    EXPECT_FALSE(p.enabled(Page::kGenerateOrderBilling));
+    EXPECT_TRUE(p.enabled(Page::kCreateBillRates));
+    EXPECT_TRUE(p.enabled(Page::kGenerateOrderBilling));
     pickSmith(p);
     EXPECT_EQ(p.items(Page::kWaterBills), (Items{"Canal", "Ditch"}));
     EXPECT_EQ(p.items(Page::kOrderBills).size(), 4u);

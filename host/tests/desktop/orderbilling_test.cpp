@@ -1,0 +1,121 @@
+// The UoM order billing dialogs of the contract book on the desktop: a rate
+// added in Order Bill Rates Management, then Create Billing for January with
+// a minimum, both opened by the User Billing page's buttons, and the bills
+// then listed on that page.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+
+#include "platform/dbconnection.h"
+#include "support/hostscreen.h"
+#include "tamsett/bookpagecreateorderbilling.h"
+#include "tamsett/bookpageorderbillrate.h"
+#include "tamsett/orderbillingdialogs.h"
+#include "tamsett/tamsettbook.h"
+
+using hosttest::HostOnScreen;
+
+namespace orderbillingscreen {
+
+void exec(const char* sql) {
+    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
+    plat::db::Statement st(lease.connection());
+    ASSERT_TRUE(st.execute(sql)) << sql;
+}
+
+// Clears the field with keys, then types the text.
+void retype(HostOnScreen& host, HWND field, const QString& text) {
+    host.screen.click(field);
+    host.screen.key(Qt::Key_End);
+    for (qsizetype i = host.screen.text(field).size(); i > 0; --i) host.screen.key(Qt::Key_Backspace);
+    host.screen.type(field, text);
+}
+
+// A click on a day of the date selector's calendar (January 2026 on view).
+void pickDay(HostOnScreen& host, HWND button, int day) {
+    host.screen.click(button);
+    HWND selector = nullptr;
+    for (HWND w = GetTopWindow(nullptr); w && !selector; w = GetWindow(w, GW_HWNDNEXT)) {
+        char text[64] = {};
+        GetWindowText(w, text, sizeof text);
+        if (IsWindowVisible(w) && std::string(text) == "Select a Date") selector = w;
+    }
+    ASSERT_NE(selector, nullptr);
+    auto* calendar = host.screen.widgetAs<QCalendarWidget>(GetDlgItem(selector, 1032));
+    ASSERT_NE(calendar, nullptr);
+    auto* view = calendar->findChild<QAbstractItemView*>();
+    bool clicked = false;
+    for (int r = 0; r < view->model()->rowCount() && !clicked; ++r)
+        for (int c = 0; c < view->model()->columnCount() && !clicked; ++c) {
+            const QModelIndex cell = view->model()->index(r, c);
+            if (cell.data().toString() != QString::number(day) || (r <= 1 && day > 20) || (r >= 4 && day < 10))
+                continue;
+            host.screen.clickAt(view->viewport(), view->visualRect(cell).center());
+            clicked = true;
+        }
+    ASSERT_TRUE(clicked) << "no day " << day;
+    host.screen.click(GetDlgItem(selector, IDOK));
+}
+
+}  // namespace orderbillingscreen
+
+TEST(OrderBillingOnScreen, ARateThenCreateBillingWithAMinimum) {
+    HostOnScreen host;
+    for (const char* sql :
+         {"insert into users (nameL, nameF) values ('Avery', 'Ann'), ('Baker', 'Bob')",
+          "insert into WaterSource (name) values ('North')",
+          "insert into WaterType (name, shareAllocation) values ('Irrigation', 1)",
+          "insert into WaterSourceType (watersourceID, watertypeID) values (1, 1)",
+          "insert into WaterShareCategory (name, abbrv) values ('Primary', 'PR')",
+          "insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares) "
+          "values (1, 1, 1, 80), (2, 1, 1, 80)",
+          "insert into WaterOrder (userID, waterOrder, strt_dt, end_dt, waterleaseID, inventoryID) values "
+          "(1, 80, '2026-01-05 00:00:00', '2026-01-05 23:59:59', 0, 0), "
+          "(2, 150, '2026-01-06 00:00:00', '2026-01-06 23:59:59', 0, 0)"})
+        orderbillingscreen::exec(sql);
+
+    host.chooseMenu("Books", "Contracts");
+    auto* book = dynamic_cast<tamsettbook*>(CWnd::FromHandlePermanent(host.bookOnView()));
+    ASSERT_NE(book, nullptr);
+    auto& dialogs = tamsett::OrderBillingDialogs::of(*book);
+    host.clickTab("User Billing");
+
+    host.screen.click(host.control(1097));  // "Create UoM Order Bill Rate(s)"
+    ASSERT_NE(dialogs.rates(), nullptr);
+    const HWND rates = dialogs.rates()->GetSafeHwnd();
+    host.pick(GetDlgItem(rates, bookpageOrderBillRate::kPairs), "North Irrigation PR");
+    orderbillingscreen::retype(host, GetDlgItem(rates, bookpageOrderBillRate::kPrice), "1.5");
+    orderbillingscreen::retype(host, GetDlgItem(rates, bookpageOrderBillRate::kTo), "1000");
+    host.screen.click(GetDlgItem(rates, bookpageOrderBillRate::kAdd));
+    const QStringList listed = host.screen.items(GetDlgItem(rates, bookpageOrderBillRate::kRates));
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_TRUE(listed[0].startsWith("      1.50         0.00      1000.00")) << listed[0].toStdString();
+    host.screen.click(GetDlgItem(rates, bookpageOrderBillRate::kDone));
+
+    host.screen.click(host.control(1100));  // "Generate UoM Order Billing"
+    ASSERT_NE(dialogs.createBilling(), nullptr);
+    const HWND billing = dialogs.createBilling()->GetSafeHwnd();
+    orderbillingscreen::pickDay(host, GetDlgItem(billing, bookpageCreateOrderBilling::kPickStart), 1);
+    orderbillingscreen::pickDay(host, GetDlgItem(billing, bookpageCreateOrderBilling::kPickEnd), 31);
+    EXPECT_EQ(host.screen.text(GetDlgItem(billing, bookpageCreateOrderBilling::kStartText)), "01-01-2026");
+    EXPECT_EQ(host.screen.text(GetDlgItem(billing, bookpageCreateOrderBilling::kEndText)), "01-31-2026");
+    orderbillingscreen::retype(host, GetDlgItem(billing, bookpageCreateOrderBilling::kMinimum), "150");
+    host.screen.click(GetDlgItem(billing, bookpageCreateOrderBilling::kCreateBilling));
+    EXPECT_EQ(host.screen.items(GetDlgItem(billing, bookpageCreateOrderBilling::kStatus)).last(),
+              "Billing process completed");
+    EXPECT_EQ(hosttest::firstCell("select count(*) from OrderBill where orderbillrateID = 1"), "2");
+    // Ann: 80 at 1.50 = 120.00, raised by 30.00 to the minimum
+    EXPECT_EQ(hosttest::firstCell("select cast(round(bill * 100) as integer) from OrderBill "
+                                  "where orderbillrateID = -2 and userID = 1"),
+              "3000");
+    host.screen.grab(billing, "orderbilling.png");
+    host.screen.click(GetDlgItem(billing, bookpageCreateOrderBilling::kDone));
+
+    // Ann's bills on the page: the rate bill and the minimum, owing 150.00.
+    const HWND applyToAll = host.control(1126);
+    if (host.screen.checked(applyToAll)) host.screen.click(applyToAll);
+    host.lookUp(host.control(1000), "Avery", "Avery, Ann");
+    EXPECT_EQ(host.screen.items(host.control(1068)).size(), 2);
+    EXPECT_EQ(host.screen.text(host.control(1112)), "150.00");
+}
