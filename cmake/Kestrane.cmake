@@ -23,9 +23,9 @@ function(kestrane_tests_apart)
 endfunction()
 
 # kestrane_tests(<name> DIR <folder> LIBS <libs...>)
-# One test program per folder of tests; each GoogleTest case runs as its own
-# ctest test (its own process). Run whole, the program gives each test a fresh
-# start of its own (platform/testsupport).
+# One test program per folder of tests; each GoogleTest suite runs as one
+# ctest test (its own process), each case in it with a fresh start of its own
+# (platform/testsupport).
 function(kestrane_tests name)
   cmake_parse_arguments(KT "" "DIR" "LIBS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${KT_DIR}/*.cpp)
@@ -58,11 +58,21 @@ function(kestrane_tests name)
     get_filename_component(_module ${_rc} NAME_WE)
     kestrane_resources(${name} ${_rc} MODULE ${_module})
   endforeach()
-  # Listing the tests of a sanitizer build on a busy machine can take longer
-  # than the default 5 seconds, which fails every test of the program.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "LC_ALL=C;TZ=America/Denver")
+  # ctest runs each GoogleTest suite of the program as one test, in one
+  # process (cmake/TestSuites.cmake lists them when ctest starts): a process
+  # per case would cost more in starting programs than the cases take.
+  set(_include ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
+  file(GENERATE OUTPUT ${_include} CONTENT
+       "set(KT_PROGRAM [==[$<TARGET_FILE:${name}>]==])
+set(KT_NAME [==[${name}]==])
+set(KT_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
+set(KT_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+include([==[${KESTRANE_TEST_SUITES_SCRIPT}]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})
 endfunction()
+
+set(KESTRANE_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
 
 # The batches of a test program: generated sources in the build tree, each
 # including up to KESTRANE_UNITY_BATCH of its sources by a path relative to

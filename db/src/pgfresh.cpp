@@ -57,6 +57,13 @@ std::string identifier(PGconn* c, const std::string& name) {
     return out;
 }
 
+std::string quoteLiteral(PGconn* c, const std::string& text) {
+    char* q = PQescapeLiteral(c, text.c_str(), text.size());
+    std::string out = q ? q : "''";
+    PQfreemem(q);
+    return out;
+}
+
 bool plainName(const std::string& name) {
     static const std::regex re("[A-Za-z_][A-Za-z0-9_]{0,62}");
     return std::regex_match(name, re);
@@ -64,34 +71,69 @@ bool plainName(const std::string& name) {
 
 }  // namespace
 
-bool createFreshPostgres(const PostgresServer& server, const std::string& database, std::string* error) {
+namespace {
+
+// Creates the database (refusing a name that is not plain or that exists) as
+// a copy of `from`, with the settings every database of ours has.
+bool createDatabase(PGconn* admin, const std::string& database, const std::string& from, std::string* error) {
     if (!plainName(database))
         return fail(error, "A database name is letters, digits and '_', starting with a letter: " + database);
+    const char* params[] = {database.c_str()};
+    PGresult* r = PQexecParams(admin, "select 1 from pg_database where datname = $1", 1, nullptr, params, nullptr,
+                               nullptr, 0);
+    bool ok = PQresultStatus(r) == PGRES_TUPLES_OK, exists = ok && PQntuples(r) > 0;
+    PQclear(r);
+    if (!ok) return fail(error, lastError(admin));
+    if (exists) return fail(error, "The database already exists: " + database);
+
+    const std::string ident = identifier(admin, database);
+    // A copy of a database of ours is copied file by file: the schema comes
+    // with it, much faster than applying it again.
+    const std::string how = from == "template0" ? " template template0"
+                                                : " template " + identifier(admin, from) + " strategy file_copy";
+    if (!exec(admin, "create database " + ident + " with encoding 'WIN1252' lc_collate 'C' lc_ctype 'C'" + how, error))
+        return false;
+    if (exec(admin, "alter database " + ident + " set client_encoding = 'WIN1252'", error) &&
+        exec(admin, "alter database " + ident + " set datestyle = 'ISO, MDY'", error))
+        return true;
+    exec(admin, "drop database if exists " + ident, nullptr);
+    return false;
+}
+
+}  // namespace
+
+bool createFreshPostgres(const PostgresServer& server, const std::string& database, std::string* error) {
     Conn admin = connect(server, "postgres", error);
     if (!admin) return false;
+    if (!createDatabase(admin.get(), database, "template0", error)) return false;
+    Conn db = connect(server, database, error);
+    bool done = db && exec(db.get(), "begin", error);
+    for (const auto& sql : upgradeSql(Dialect::PostgreSQL, 0)) done = done && exec(db.get(), sql, error);
+    done = done && exec(db.get(), "commit", error);
+    db.reset();
+    if (!done) exec(admin.get(), "drop database if exists " + identifier(admin.get(), database), nullptr);
+    return done;
+}
+
+bool copyPostgres(const PostgresServer& server, const std::string& database, const std::string& original,
+                  std::string* error) {
+    Conn admin = connect(server, "postgres", error);
+    return admin && createDatabase(admin.get(), database, original, error);
+}
+
+bool ensureFreshPostgres(const PostgresServer& server, const std::string& database, std::string* error) {
+    Conn admin = connect(server, "postgres", error);
+    if (!admin) return false;
+    // One maker at a time (a lock of this session, let go when it ends).
+    if (!exec(admin.get(), "select pg_advisory_lock(hashtext(" + quoteLiteral(admin.get(), database) + "))", error))
+        return false;
     const char* params[] = {database.c_str()};
     PGresult* r = PQexecParams(admin.get(), "select 1 from pg_database where datname = $1", 1, nullptr, params,
                                nullptr, nullptr, 0);
     bool ok = PQresultStatus(r) == PGRES_TUPLES_OK, exists = ok && PQntuples(r) > 0;
     PQclear(r);
     if (!ok) return fail(error, lastError(admin.get()));
-    if (exists) return fail(error, "The database already exists: " + database);
-
-    const std::string ident = identifier(admin.get(), database);
-    if (!exec(admin.get(),
-              "create database " + ident + " with encoding 'WIN1252' lc_collate 'C' lc_ctype 'C' template template0",
-              error))
-        return false;
-    bool done = exec(admin.get(), "alter database " + ident + " set client_encoding = 'WIN1252'", error) &&
-                exec(admin.get(), "alter database " + ident + " set datestyle = 'ISO, MDY'", error);
-    if (done) {
-        Conn db = connect(server, database, error);
-        done = db && exec(db.get(), "begin", error);
-        for (const auto& sql : upgradeSql(Dialect::PostgreSQL, 0)) done = done && exec(db.get(), sql, error);
-        done = done && exec(db.get(), "commit", error);
-    }
-    if (!done) exec(admin.get(), "drop database if exists " + ident, nullptr);
-    return done;
+    return exists || createFreshPostgres(server, database, error);
 }
 
 bool dropPostgres(const PostgresServer& server, const std::string& database, std::string* error) {

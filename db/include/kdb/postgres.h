@@ -43,6 +43,16 @@ struct PostgresServer {
 // drops its half-made database on failure.
 bool createFreshPostgres(const PostgresServer& server, const std::string& database, std::string* error = nullptr);
 
+// Creates a new database as a file copy of `original` (a database made by
+// createFreshPostgres that nobody is connected to), with the same settings;
+// the same refusals.
+bool copyPostgres(const PostgresServer& server, const std::string& database, const std::string& original,
+                  std::string* error = nullptr);
+
+// Makes the fresh database unless it exists; one process at a time makes it
+// (tests running side by side share one original to copy).
+bool ensureFreshPostgres(const PostgresServer& server, const std::string& database, std::string* error = nullptr);
+
 // Drops a database made by createFreshPostgres (tests, failed setups).
 bool dropPostgres(const PostgresServer& server, const std::string& database, std::string* error = nullptr);
 

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -24,6 +26,21 @@ kdb::PostgresServer postgresServer() {
     return {"host=127.0.0.1 port=" + env("KESTRANE_PG_PORT") + " user=" + env("KESTRANE_PG_USER", "kestrane")};
 }
 
+// The cluster's original of a fresh database for this schema, made once (by
+// whichever test gets there first) and copied for every test: applying the
+// schema anew took most of a test's time on PostgreSQL.
+const std::string& postgresOriginal() {
+    static const std::string name = [] {
+        std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the schema's text
+        for (const auto& sql : kdb::upgradeSql(kdb::Dialect::PostgreSQL, 0))
+            for (unsigned char c : sql + ";") hash = (hash ^ c) * 1099511628211ull;
+        char text[17];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+        return "kt_fresh_" + std::string(text);
+    }();
+    return name;
+}
+
 }  // namespace
 
 bool TestDatabase::postgresAvailable() { return !env("KESTRANE_PG_PORT").empty(); }
@@ -35,7 +52,13 @@ TestDatabase TestDatabase::fresh(kdb::Dialect dialect) {
     if (dialect == kdb::Dialect::PostgreSQL) {
         if (!postgresAvailable()) throw std::runtime_error("fresh test database: no PostgreSQL cluster given");
         const std::string name = "kt_" + std::to_string(getpid()) + "_" + std::to_string(made);
-        if (!kdb::createFreshPostgres(postgresServer(), name, &error))
+        static bool originalMade = false;
+        if (!originalMade) {
+            if (!kdb::ensureFreshPostgres(postgresServer(), postgresOriginal(), &error))
+                throw std::runtime_error("fresh test database: " + error);
+            originalMade = true;
+        }
+        if (!kdb::copyPostgres(postgresServer(), name, postgresOriginal(), &error))
             throw std::runtime_error("fresh test database: " + error);
         return TestDatabase(dialect, "", name,
                             "Driver=PostgreSQL ANSI;Servername=127.0.0.1;Port=" + env("KESTRANE_PG_PORT") +

@@ -58,14 +58,7 @@ bookpageAssessment::bookpageAssessment() = default;
 bookpageAssessment::bookpageAssessment(book* owner, const char* caption, UINT index, kestraneCDatabase* database,
                                        LONG* result)
     : reportPage(owner, caption, index, database, result) {
-    LONG hr = bookpageInit(caption, index);
-    if (hr == S_OK && !m_hDlg) {
-        HWND made = CreateDialogParam(quillard::moduleHandle(), MAKEINTRESOURCE(kTemplate),
-                                      owner ? owner->GetSafeHwnd() : nullptr, &dlgbookpageAssessment,
-                                      reinterpret_cast<LPARAM>(this));
-        if (made) m_hDlg = made;
-        else hr = E_FAIL;
-    }
+    LONG hr = openFrame(caption, index, kTemplate, &dlgbookpageAssessment);
     if (result) *result = hr;
 }
 
@@ -73,19 +66,12 @@ bookpageAssessment::~bookpageAssessment() { bookpageAssessment::bookpageDestroy(
 
 LONG bookpageAssessment::bookpageDeInit() {
     DlgBillingPrintDestroy();
-    m_pReport.reset();
-    return bookpage::bookpageDeInit();
+    return reportPage::bookpageDeInit();
 }
 
 LONG bookpageAssessment::bookpageDestroy() {
     DlgBillingPrintDestroy();
-    m_pReport.reset();
-    if (m_hDlg) {
-        SetWindowLongPtr(m_hDlg, DWLP_USER, 0);
-        DestroyWindow(m_hDlg);
-        m_hDlg = nullptr;
-    }
-    return bookpage::bookpageDestroy();
+    return reportPage::bookpageDestroy();
 }
 
 // ---- page interface

@@ -47,35 +47,17 @@ bookpageSQLReport::bookpageSQLReport(book* owner, const char* caption, UINT inde
                                      LONG* result)
     : reportPage(owner, caption, index, database, result) {
     ReportWaterWeekSetDay(1);
-    LONG hr = bookpageInit(caption, index);
-    if (hr == S_OK && !m_hDlg) {
-        HWND made = CreateDialogParam(quillard::moduleHandle(), MAKEINTRESOURCE(kTemplate),
-                                      owner ? owner->GetSafeHwnd() : nullptr, &dlgbookpageSQLReport,
-                                      reinterpret_cast<LPARAM>(this));
-        if (made) m_hDlg = made;
-        else hr = E_FAIL;
-    }
+    LONG hr = openFrame(caption, index, kTemplate, &dlgbookpageSQLReport);
     listSelectAll();
     if (result) *result = hr;
 }
 
 bookpageSQLReport::~bookpageSQLReport() { bookpageSQLReport::bookpageDestroy(); }
 
-LONG bookpageSQLReport::bookpageDeInit() {
-    m_pReport.reset();
-    return bookpage::bookpageDeInit();
-}
-
 LONG bookpageSQLReport::bookpageDestroy() {
-    frame::destroyCalendars(&m_hCalStart, &m_hCalEnd);
-    m_pReport.reset();
-    if (m_hDlg) {
-        if (m_nListFilled == 1 && m_pDatabase) m_pDatabase->bookpageShowWaterSourceTypeFindItemDataFree(m_hDlg, kList);
-        SetWindowLongPtr(m_hDlg, DWLP_USER, 0);
-        DestroyWindow(m_hDlg);
-        m_hDlg = nullptr;
-    }
-    return bookpage::bookpageDestroy();
+    if (m_hDlg && m_nListFilled == 1 && m_pDatabase)
+        m_pDatabase->bookpageShowWaterSourceTypeFindItemDataFree(m_hDlg, kList);
+    return reportPage::bookpageDestroy();
 }
 
 // ---- page interface

@@ -56,7 +56,6 @@ public:
     ~bookpageSQLReport() override;
 
     // ---- page interface
-    LONG bookpageDeInit() override;
     LONG bookpageDestroy() override;
     LONG bookpageChanging() override;
     LONG bookpageChange() override;

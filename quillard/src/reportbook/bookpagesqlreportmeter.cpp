@@ -59,28 +59,11 @@ bookpageSQLReportMeter::bookpageSQLReportMeter(book* owner, const char* caption,
                                                kestraneCDatabase* database, LONG* result)
     : reportPage(owner, caption, index, database, result) {
     ReportWaterWeekSetDay(1);
-    LONG hr = bookpageInit(caption, index);
-    if (hr == S_OK && !m_hDlg) {
-        HWND made = CreateDialogParam(quillard::moduleHandle(), MAKEINTRESOURCE(kTemplate),
-                                      owner ? owner->GetSafeHwnd() : nullptr, &dlgbookpageSQLReportMeter,
-                                      reinterpret_cast<LPARAM>(this));
-        if (made) m_hDlg = made;
-        else hr = E_FAIL;
-    }
+    LONG hr = openFrame(caption, index, kTemplate, &dlgbookpageSQLReportMeter);
     if (result) *result = hr;
 }
 
-bookpageSQLReportMeter::~bookpageSQLReportMeter() { bookpageSQLReportMeter::bookpageDestroy(); }
-
-LONG bookpageSQLReportMeter::bookpageDeInit() {
-    m_pReport.reset();
-    return bookpage::bookpageDeInit();
-}
-
-LONG bookpageSQLReportMeter::bookpageDestroy() {
-    destroyFrame();
-    return bookpage::bookpageDestroy();
-}
+bookpageSQLReportMeter::~bookpageSQLReportMeter() { reportPage::bookpageDestroy(); }
 
 // ---- page interface
 

@@ -32,8 +32,6 @@ public:
     ~bookpageSQLReportMeter() override;
 
     // ---- page interface
-    LONG bookpageDeInit() override;
-    LONG bookpageDestroy() override;
     // Hides the page and its calendars.
     LONG bookpageChanging() override;
     // Shows and places the page and its calendars, the week chosen on the

@@ -83,34 +83,11 @@ bookpageSQLReportUser::bookpageSQLReportUser(book* owner, const char* caption, U
                                              kestraneCDatabase* database, LONG* result)
     : reportPage(owner, caption, index, database, result) {
     ReportWaterWeekSetDay(1);
-    LONG hr = bookpageInit(caption, index);
-    if (hr == S_OK && !m_hDlg) {
-        HWND made = CreateDialogParam(quillard::moduleHandle(), MAKEINTRESOURCE(kTemplate),
-                                      owner ? owner->GetSafeHwnd() : nullptr, &dlgbookpageSQLReportUser,
-                                      reinterpret_cast<LPARAM>(this));
-        if (made) m_hDlg = made;
-        else hr = E_FAIL;
-    }
+    LONG hr = openFrame(caption, index, kTemplate, &dlgbookpageSQLReportUser);
     if (result) *result = hr;
 }
 
-bookpageSQLReportUser::~bookpageSQLReportUser() { bookpageSQLReportUser::bookpageDestroy(); }
-
-LONG bookpageSQLReportUser::bookpageDeInit() {
-    m_pReport.reset();
-    return bookpage::bookpageDeInit();
-}
-
-LONG bookpageSQLReportUser::bookpageDestroy() {
-    frame::destroyCalendars(&m_hCalStart, &m_hCalEnd);
-    m_pReport.reset();
-    if (m_hDlg) {
-        SetWindowLongPtr(m_hDlg, DWLP_USER, 0);
-        DestroyWindow(m_hDlg);
-        m_hDlg = nullptr;
-    }
-    return bookpage::bookpageDestroy();
-}
+bookpageSQLReportUser::~bookpageSQLReportUser() { reportPage::bookpageDestroy(); }
 
 // ---- page interface
 

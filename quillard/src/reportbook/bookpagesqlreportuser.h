@@ -52,8 +52,6 @@ public:
     ~bookpageSQLReportUser() override;
 
     // ---- page interface
-    LONG bookpageDeInit() override;
-    LONG bookpageDestroy() override;
     // Hides the page and its calendars and keeps the "Year Stat" boxes.
     LONG bookpageChanging() override;
     // Shows and places the page and its calendars, the "Year Stat" boxes as

@@ -1,6 +1,8 @@
 #include "reportpage.h"
 
+#include "brastow/book.h"
 #include "platform/winapi.h"
+#include "quillard/quillard.h"
 #include "quillard/quillardbookreport.h"
 #include "reportframe.h"
 
@@ -13,13 +15,24 @@ reportPage::reportPage(book* owner, const char* caption, UINT index, kestraneCDa
 
 reportPage::~reportPage() = default;
 
-_ODBCRslt* reportPage::takeRequest() {
-    _ODBCRslt* request = m_pRequest;
-    m_pRequest = nullptr;
-    return request;
+LONG reportPage::openFrame(const char* caption, UINT index, UINT dialogTemplate, DLGPROC procedure) {
+    LONG hr = bookpageInit(caption, index);
+    if (hr == S_OK && !m_hDlg) {
+        HWND made = CreateDialogParam(quillard::moduleHandle(), MAKEINTRESOURCE(dialogTemplate),
+                                      m_pBook ? m_pBook->GetSafeHwnd() : nullptr, procedure,
+                                      reinterpret_cast<LPARAM>(this));
+        if (made) m_hDlg = made;
+        else hr = E_FAIL;
+    }
+    return hr;
 }
 
-void reportPage::destroyFrame() {
+LONG reportPage::bookpageDeInit() {
+    m_pReport.reset();
+    return bookpage::bookpageDeInit();
+}
+
+LONG reportPage::bookpageDestroy() {
     frame::destroyCalendars(&m_hCalStart, &m_hCalEnd);
     m_pReport.reset();
     if (m_hDlg) {
@@ -27,6 +40,13 @@ void reportPage::destroyFrame() {
         DestroyWindow(m_hDlg);
         m_hDlg = nullptr;
     }
+    return bookpage::bookpageDestroy();
+}
+
+_ODBCRslt* reportPage::takeRequest() {
+    _ODBCRslt* request = m_pRequest;
+    m_pRequest = nullptr;
+    return request;
 }
 
 void reportPage::bookpageRsltPrep() { frame::rsltPrep(m_pBook, m_rslt); }

@@ -37,11 +37,18 @@ public:
     _ODBCRslt* pendingRequest() const { return m_pRequest; }
     kestraneCDatabase* database() const { return m_pDatabase; }
 
+    // The writer goes before the page leaves its book.
+    LONG bookpageDeInit() override;
+    // The calendars destroyed, the writer deleted, the dialog destroyed.
+    LONG bookpageDestroy() override;
+
 protected:
+    // Registers the page and makes its dialog (hidden) from the library's
+    // template, with this page as its parameter: S_OK, the registration's
+    // failure, or E_FAIL when the dialog cannot be made.
+    LONG openFrame(const char* caption, UINT index, UINT dialogTemplate, DLGPROC procedure);
     // Takes the pending request for a run (none left pending).
     _ODBCRslt* takeRequest();
-    // The calendars destroyed, the writer deleted, the dialog destroyed.
-    void destroyFrame();
 
     std::unique_ptr<quillardbookReport> m_pReport;  // owned: the page's writer
     HWND m_hDlg = nullptr;

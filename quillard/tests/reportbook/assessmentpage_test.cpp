@@ -152,8 +152,6 @@ std::vector<std::string> section(const std::vector<std::string>& all, const std:
     return out;
 }
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 }  // namespace
 
 TEST_P(AssessmentPage, CompanyAssessmentsShowEachTaxOnceAndAllocateItsAmountByPercent) {

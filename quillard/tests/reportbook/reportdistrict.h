@@ -5,18 +5,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <optional>
 #include <string>
 
 #include "bookpagesqlreport.h"
-#include "brastow/bookpagesqlrslt.h"
-#include "brastow/bookrichedit.h"
-#include "databook.h"
-#include "platform/mfc.h"
-#include "quillard/quillardreport.h"
-#include "testsupport/desktop.h"
-#include "testsupport/eachdatabase.h"
+#include "reportbookfixture.h"
 
 namespace reporttest {
 
@@ -30,13 +22,12 @@ enum : LONG {
     kLeaseOfNorthA = 1, kLeaseNamingSmithsA = 2, kInactiveLease = 3,             // leases
 };
 
-class ReportDistrict : public testsupport::EachDatabase {
+class ReportDistrict : public ReportBookFixture {
 protected:
     void SetUp() override {
         EachDatabase::SetUp();
         if (IsSkipped()) return;
-        db.emplace(quillardtest::freshDatabase(GetParam()));
-        for (const char* sql : {
+        openBook({
                  "insert into state (name, abbrv) values ('Utah', 'UT')",
                  "insert into city (name, stateID) values ('Moab', 1)",
                  "insert into users (nameL, nameF, nameM, addr_ln_1, addr_ln_2, zip, cityID, stateID) values "
@@ -79,24 +70,11 @@ protected:
                  "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
                  "watersourcetypeID) values (-1, 1, 2.5, '2026-03-01 00:00:00', '2026-03-31 23:59:59', 2.0, 1)",
                  "insert into WaterGate (name) values ('Gate 7')",
-             })
-            db->exec(sql);
-        data = std::make_unique<quillardtest::DataBook>(*db);
-        ASSERT_EQ(data->result(), 0);
-        ASSERT_TRUE(frame.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1120, 760), nullptr, 0));
-        LONG hr = S_OK;
-        report = std::make_unique<quillardReport>(&frame, 501, &data->book(), &hr);
-        ASSERT_EQ(hr, S_OK);
-        desk.pump();
+        });
+        if (HasFatalFailure()) return;
         page = dynamic_cast<bookpageSQLReport*>(report->m_pPageReport);
         ASSERT_NE(page, nullptr);
     }
-    void TearDown() override {
-        report.reset();  // before the data book whose database it borrows
-        data.reset();
-        if (frame.GetSafeHwnd()) frame.DestroyWindow();
-    }
-
     // An order: drawn on a holding (own), a lease or an extra inventory, from
     // the first day 00:00:00 to the last 23:59:59; its daily amount as stored.
     void order(LONG holding, LONG lease, LONG inventory, double amount, const std::string& first,
@@ -108,18 +86,6 @@ protected:
                  std::to_string(inventory) + ", 'C')");
     }
 
-    std::string resultText() const {
-        CString text;
-        if (report->pPageRslt && report->pPageRslt->pRichEdit)
-            report->pPageRslt->pRichEdit->GetRichEditCtrl().GetWindowText(text);
-        return text.str();
-    }
-
-    testsupport::TestDesktop desk;
-    std::optional<testsupport::TestDatabase> db;
-    std::unique_ptr<quillardtest::DataBook> data;
-    CWnd frame;
-    std::unique_ptr<quillardReport> report;
     bookpageSQLReport* page = nullptr;
 };
 

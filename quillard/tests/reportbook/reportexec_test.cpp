@@ -33,12 +33,6 @@ protected:
     }
 };
 
-size_t count(const std::string& text, const std::string& part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 }  // namespace
 
 TEST_P(ReportExecTest, DeliveredVolumesWithoutDeliveriesSaySoInTheirBox) {

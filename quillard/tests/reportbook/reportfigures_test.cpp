@@ -16,13 +16,6 @@ namespace {
 
 class ReportFiguresTest : public ReportDistrict {
 protected:
-    void setCalendar(HWND calendar, int year, int month, int day) {
-        SYSTEMTIME st{};
-        st.wYear = static_cast<WORD>(year);
-        st.wMonth = static_cast<WORD>(month);
-        st.wDay = static_cast<WORD>(day);
-        SendMessage(calendar, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&st));
-    }
     void week() {
         setCalendar(page->startCalendar(), 2026, 3, 2);
         setCalendar(page->endCalendar(), 2026, 3, 8);

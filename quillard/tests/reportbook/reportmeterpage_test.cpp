@@ -26,10 +26,14 @@ namespace meterreportstest {
 using testsupport::Dialog;
 using testsupport::Items;
 using M = bookpageSQLReportMeter;
+using reporttest::count;
+using reporttest::dayOf;
+using reporttest::has;
+using reporttest::setCalendar;
+using reporttest::timeText;
 
 namespace {
 
-constexpr UINT kReportId = 501;
 enum : LONG { kGate7 = 1, kGate9 = 2, kGateX = 3 };
 
 // What a run was handed.
@@ -70,32 +74,6 @@ public:
         return run.hr;
     }
 };
-
-std::string timeText(const CTime& t) { return t.Format("%Y-%m-%d %H:%M:%S").str(); }
-
-void setCalendar(HWND calendar, int year, int month, int day) {
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(year);
-    st.wMonth = static_cast<WORD>(month);
-    st.wDay = static_cast<WORD>(day);
-    SendMessage(calendar, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&st));
-}
-
-int dayOf(HWND calendar) {
-    SYSTEMTIME st{};
-    SendMessage(calendar, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&st));
-    return st.wYear * 10000 + st.wMonth * 100 + st.wDay;
-}
-
-int dayOf(const CTime& t) { return t.GetYear() * 10000 + t.GetMonth() * 100 + t.GetDay(); }
-
-size_t count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-    return n;
-}
-
-bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
 // The lines of a text with their runs of blanks as one, the empty ones and
 // the page numbers left out.
@@ -154,20 +132,9 @@ protected:
         meters = dynamic_cast<bookpageSQLReportMeter*>(report->m_pPageReportMeter);
         ASSERT_NE(meters, nullptr);
     }
-    void TearDown() override {
-        recording.reset();
-        ReportDistrict::TearDown();
-    }
-    void showMeterReports() { Dialog(frame.m_hWnd).select(kReportId, "Meter Reports"); }
+    void showMeterReports() { showPage("Meter Reports"); }
     // A recording page on the book's free tab, on view.
-    RecordingPage& record() {
-        LONG hr = S_OK;
-        recording = std::make_unique<RecordingPage>(report.get(), "Recorded", 7, report->m_pDatabase, &hr);
-        EXPECT_EQ(hr, S_OK);
-        EXPECT_EQ(recording->bookpageReportSetReport(), S_OK);
-        Dialog(frame.m_hWnd).select(kReportId, "Recorded");
-        return *recording;
-    }
+    RecordingPage& record() { return recordWith<RecordingPage>(); }
     // Runs a report of the book's page with its record; the result text.
     std::string run(LONG id, void* record) {
         EXPECT_EQ(meters->bookpageReportExecReport(id, record), S_OK) << id;
@@ -214,7 +181,6 @@ protected:
     }
 
     bookpageSQLReportMeter* meters = nullptr;
-    std::unique_ptr<RecordingPage> recording;
 };
 
 // The index of the first line holding `what` at or after `from`; -1 for none.

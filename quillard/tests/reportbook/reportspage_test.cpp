@@ -26,6 +26,7 @@
 #include "platform/paths.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/quillardreport.h"
+#include "reportbookfixture.h"
 #include "quillard/reportfiles.h"
 #include "quillard/reportparms.h"
 #include "reportpagewriter.h"
@@ -39,10 +40,11 @@ using testsupport::Items;
 using testsupport::TestDatabase;
 using testsupport::TestDesktop;
 using P = bookpageSQLReport;
+using reporttest::calendarDate;
+using reporttest::setCalendar;
+using reporttest::timeText;
 
 namespace {
-
-constexpr UINT kReportId = 501;
 
 // What a run was handed: the report, and the record as it was during the run.
 struct Recorded {
@@ -125,38 +127,18 @@ public:
     }
 };
 
-std::string timeText(const CTime& t) { return t.Format("%Y-%m-%d %H:%M:%S").str(); }
-
-void setCalendar(HWND calendar, int year, int month, int day) {
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(year);
-    st.wMonth = static_cast<WORD>(month);
-    st.wDay = static_cast<WORD>(day);
-    SendMessage(calendar, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&st));
-}
-
-SYSTEMTIME calendarDate(HWND calendar) {
-    SYSTEMTIME st{};
-    SendMessage(calendar, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&st));
-    return st;
-}
-
 std::string dayText(const SYSTEMTIME& st) {
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", st.wYear, st.wMonth, st.wDay);
     return text;
 }
 
-// The main program's window as far as the book needs it.
-class Frame : public CWnd {};
-
-class ReportsPageTest : public testsupport::EachDatabase {
+class ReportsPageTest : public reporttest::ReportBookFixture {
 protected:
     void SetUp() override {
         EachDatabase::SetUp();
         if (IsSkipped()) return;
-        db.emplace(freshDatabase(GetParam()));
-        for (const char* sql : {
+        openBook({
                  "insert into state (name, abbrv) values ('Utah', 'UT')",
                  "insert into city (name, stateID) values ('Moab', 1)",
                  "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
@@ -175,52 +157,18 @@ protected:
                  "watersharecategoryID) values (1, 1, 10.0, 10.0, 1)",
                  "insert into WaterGate (name) values ('Gate 7')",
                  "insert into WaterGateUser (watergateID, userID) values (1, 2)",
-             })
-            db->exec(sql);
-        data = std::make_unique<DataBook>(*db);
-        ASSERT_EQ(data->result(), 0);
-        ASSERT_TRUE(frame.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1120, 760), nullptr, 0));
-        LONG hr = S_OK;
-        report = std::make_unique<quillardReport>(&frame, kReportId, &data->book(), &hr);
-        ASSERT_EQ(hr, S_OK);
-        desk.pump();
+        });
+        if (HasFatalFailure()) return;
         page = dynamic_cast<bookpageSQLReport*>(report->m_pPageReport);
         ASSERT_NE(page, nullptr);
     }
-    void TearDown() override {
-        recording.reset();
-        report.reset();  // before the data book whose database it borrows
-        data.reset();
-        if (frame.GetSafeHwnd()) frame.DestroyWindow();
-    }
     // A recording page on the book's free tab, on view; withWriter: its writer made.
-    RecordingPage& record(bool withWriter = true) {
-        LONG hr = S_OK;
-        recording = std::make_unique<RecordingPage>(report.get(), "Recorded", 7, report->m_pDatabase, &hr);
-        EXPECT_EQ(hr, S_OK);
-        if (withWriter) {
-            EXPECT_EQ(recording->bookpageReportSetReport(), S_OK);
-        }
-        Dialog(frame.m_hWnd).select(kReportId, "Recorded");
-        return *recording;
-    }
+    RecordingPage& record(bool withWriter = true) { return recordWith<RecordingPage>(withWriter); }
     Dialog dialogOf(const bookpageSQLReport& p) const { return Dialog(p.window()); }
-    std::string resultText() const {
-        CString text;
-        if (report->pPageRslt && report->pPageRslt->pRichEdit)
-            report->pPageRslt->pRichEdit->GetRichEditCtrl().GetWindowText(text);
-        return text.str();
-    }
     // The report files in the install drive's Reports folder.
     std::string reportsFolder() const { return plat::paths::toLinux(std::string("C:") + quillard::kReportFolder); }
 
-    TestDesktop desk;
-    std::optional<TestDatabase> db;
-    std::unique_ptr<DataBook> data;
-    Frame frame;
-    std::unique_ptr<quillardReport> report;
     bookpageSQLReport* page = nullptr;
-    std::unique_ptr<RecordingPage> recording;
 };
 
 int selectedCount(const Dialog& d) {

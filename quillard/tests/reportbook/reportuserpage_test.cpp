@@ -23,6 +23,7 @@
 #include "quillard/quillardbookreport.h"
 #include "quillard/quillardreport.h"
 #include "quillard/reportparms.h"
+#include "reportbookfixture.h"
 #include "reportuserorders.h"
 #include "testsupport/desktop.h"
 #include "testsupport/eachdatabase.h"
@@ -37,10 +38,12 @@ using testsupport::Items;
 using testsupport::TestDatabase;
 using testsupport::TestDesktop;
 using P = bookpageSQLReportUser;
+using reporttest::count;
+using reporttest::has;
+using reporttest::setCalendar;
+using reporttest::timeText;
 
 namespace {
-
-constexpr UINT kReportId = 501;
 
 // What a run was handed: report, user and the record's fields that matter.
 struct Recorded {
@@ -119,37 +122,17 @@ protected:
     }
 };
 
-std::string timeText(const CTime& t) { return t.Format("%Y-%m-%d %H:%M:%S").str(); }
-
-void setCalendar(HWND calendar, int year, int month, int day) {
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(year);
-    st.wMonth = static_cast<WORD>(month);
-    st.wDay = static_cast<WORD>(day);
-    SendMessage(calendar, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&st));
-}
-
-size_t count(const std::string& text, const std::string& what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
-    return n;
-}
-
-bool has(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
-
-class Frame : public CWnd {};
 
 // Users 1 Abbott (two used holdings, a lease with a certificate text and no
 // order), 2 Baker (a holding with only a 0.0 order, a used lease), 3 O'Brien
 // (a holding used only through its extra inventory; a lease without a
 // certificate text, used only through its extra inventory).
-class UserReportsTest : public testsupport::EachDatabase {
+class UserReportsTest : public reporttest::ReportBookFixture {
 protected:
     void SetUp() override {
         EachDatabase::SetUp();
         if (IsSkipped()) return;
-        db.emplace(freshDatabase(GetParam()));
-        for (const char* sql : {
+        openBook({
                  "insert into state (name, abbrv) values ('Utah', 'UT')",
                  "insert into city (name, stateID) values ('Moab', 1)",
                  "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
@@ -223,55 +206,21 @@ protected:
                  "insert into WaterGateUser (watergateID, userID) values (1, 1)",
                  "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt) "
                  "values (1, 1234.0, 12.0, '2026-03-02 00:00:00', '2026-03-04 00:00:00')",
-             })
-            db->exec(sql);
-        data = std::make_unique<DataBook>(*db);
-        ASSERT_EQ(data->result(), 0);
-        ASSERT_TRUE(frame.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1120, 760), nullptr, 0));
-        LONG hr = S_OK;
-        report = std::make_unique<quillardReport>(&frame, kReportId, &data->book(), &hr);
-        ASSERT_EQ(hr, S_OK);
-        desk.pump();
+        });
+        if (HasFatalFailure()) return;
         page = dynamic_cast<bookpageSQLReportUser*>(report->m_pPageReportUser);
         ASSERT_NE(page, nullptr);
     }
-    void TearDown() override {
-        recording.reset();
-        report.reset();  // before the data book whose database it borrows
-        data.reset();
-        if (frame.GetSafeHwnd()) frame.DestroyWindow();
-    }
     // A recording page on the book's free tab, on view.
-    RecordingPage& record(bool withWriter = true) {
-        LONG hr = S_OK;
-        recording = std::make_unique<RecordingPage>(report.get(), "Recorded", 7, report->m_pDatabase, &hr);
-        EXPECT_EQ(hr, S_OK);
-        if (withWriter) {
-            EXPECT_EQ(recording->bookpageReportSetReport(), S_OK);
-        }
-        Dialog(frame.m_hWnd).select(kReportId, "Recorded");
-        return *recording;
-    }
-    void showUserReports() { Dialog(frame.m_hWnd).select(kReportId, "User Reports"); }
-    std::string resultText() const {
-        CString text;
-        if (report->pPageRslt && report->pPageRslt->pRichEdit)
-            report->pPageRslt->pRichEdit->GetRichEditCtrl().GetWindowText(text);
-        return text.str();
-    }
+    RecordingPage& record(bool withWriter = true) { return recordWith<RecordingPage>(withWriter); }
+    void showUserReports() { showPage("User Reports"); }
     // Runs a report of the book's page with its record; the result text.
     std::string run(LONG id, LONG user, void* record) {
         EXPECT_EQ(page->bookpageReportExecReport(id, user, record), S_OK) << id;
         return resultText();
     }
 
-    TestDesktop desk;
-    std::optional<TestDatabase> db;
-    std::unique_ptr<DataBook> data;
-    Frame frame;
-    std::unique_ptr<quillardReport> report;
     bookpageSQLReportUser* page = nullptr;
-    std::unique_ptr<RecordingPage> recording;
 };
 
 }  // namespace
