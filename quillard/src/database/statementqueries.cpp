@@ -152,7 +152,10 @@ LONG SQLreportShowWaterTransfer::MfcSQLOutput(char*, STR_BINDING* binding, LONG*
             break;
         case 5: transferor_ = nameOf(leaseFirst(&fromHolding_, fromLease_)); break;
         case 6: transferee_ = nameOf(holdingFirst(&toHolding_, toLease_)); break;
-        case 7: amount_ = CString(textOf(binding)); break;
+        case 7:
+            // The amount as the statement writes its numbers, whatever text the driver gives.
+            if (!isNull(binding) && writer_) amount_ = writer_->reportNumber(std::atof(textOf(binding).c_str()));
+            break;
         case 8:
             if (fromHolding_ > 0) fromSource_ = fitting(d->GetWaterTypeUserSourceName(fromHolding_, 1));
             break;
