@@ -32,6 +32,9 @@ namespace {
 
 CString number(LONG value) { return CString(std::to_string(value).c_str()); }
 
+// A date of the statement; nothing for a date that was never set.
+CString day(const CTime& t, const char* format) { return t.GetTime() > 0 ? t.Format(format) : CString(); }
+
 const CString kRule = CString(std::string(59, '-').c_str()) + "\r\n";
 
 // A label padded to `width` characters, up to and including the blank
@@ -98,7 +101,7 @@ void quillardbookReport::reportUserStatsShow(LONG userID, _ReportIDUserStatus* s
             const double allocation =
                 pPageReportUser ? pPageReportUser->WaterOrderShareAllocation(h.watersourcetypeID) : 0.0;
             current += h.waterAcreFt;
-            CString block = h.updt_dt.Format("%m/%d/%Y") + "  " + sourceType + "\r\n" +
+            CString block = day(h.updt_dt, "%m/%d/%Y") + "  " + sourceType + "\r\n" +
                             "    Category                       : " + category +
                             (abbreviation.IsEmpty() ? CString() : " ( " + abbreviation + " )") + "\r\n" +
                             "    Shares                         : " + n(h.waterShares) + "\r\n" +
@@ -189,7 +192,7 @@ void leaseSection(quillardbookReport& w, LeaseSide side, LONG userID, const CStr
             typeLine += " " + abbreviation;
         else if (!category.IsEmpty())
             typeLine += " " + category;
-        CString block = l.strt_dt.Format("%m-%d-%y") + "   " + l.end_dt.Format("%m-%d-%y") + "   " + nameOf(lessee) +
+        CString block = day(l.strt_dt, "%m-%d-%y") + "   " + day(l.end_dt, "%m-%d-%y") + "   " + nameOf(lessee) +
                         " from " + nameOf(owner) + "\r\n" +
                         "Lease ID                           : " + number(l.waterleaseID) + "\r\n" +
                         "Source Type                        : " + typeLine + "\r\n" +
