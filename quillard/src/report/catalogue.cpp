@@ -412,18 +412,18 @@ LONG quillardbookReport::reportSupplyTitleReportParm(_ReportTitle& t, ULONG, LON
             return 0;
         }
         case 112:
-        case 120: {
-            const auto* r = static_cast<const _ReportIDAssessBilling*>(parm);
-            if (!r->first) return 0;
-            reportGetLabelAssess(r->userID);
-            return reportGetLabelCOAssess(r->userID, 0);
-        }
+        case 120:
         case 124:
         case 125: {
-            const auto* r = static_cast<const _ReportIDBillingHist*>(parm);
-            if (!r->first) return 0;
-            reportGetLabelAssess(r->userID);
-            return reportGetLabelCOAssess(r->userID, 0);
+            // The bill's record: its holder and whether it asks for the address.
+            const bool billing = t.reportID == 112 || t.reportID == 120;
+            const LONG user = billing ? static_cast<const _ReportIDAssessBilling*>(parm)->userID
+                                      : static_cast<const _ReportIDBillingHist*>(parm)->userID;
+            const int address = billing ? static_cast<const _ReportIDAssessBilling*>(parm)->first
+                                        : static_cast<const _ReportIDBillingHist*>(parm)->first;
+            if (!address) return 0;
+            reportGetLabelAssess(user);
+            return reportGetLabelCOAssess(user, 0);
         }
         default: return 0;
     }
