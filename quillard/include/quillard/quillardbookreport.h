@@ -32,6 +32,8 @@ struct _ReportIDRemoteOut;
 struct _ReportIDOrderWeekUsers;
 struct _ReportIDOrderWeek;
 struct _ReportIDGateOrder;
+struct _ReportIDUserStatus;
+class bookpage;
 
 // The label layout of the mailing-label reports.
 struct _ReportIDLabel {
@@ -250,10 +252,79 @@ public:
     struct SummaryState;
     std::shared_ptr<SummaryState> summaryState;
 
-    // ---- labels
+    // ---- labels (labelblocks.cpp)
     // The label layout of `kind` (0: three across, ten down); any other kind
-    // leaves none.
+    // leaves none. The grid and the label reports' row start afresh.
     void reportSetLabel(LONG kind);
+    // *kind := the label kind; the layout, null when none.
+    _ReportIDLabel* reportGetLabel(LONG* kind);
+    // One label at the next place of the grid, written straight into the
+    // view; the first of a run clears the view. Nothing while "All Output"
+    // is off or without a layout. The user id is not used.
+    void reportLabelShow(CString name, CString careOfName, CString address, CString cityStateZip, LONG userId);
+    // The user's second label, addressed in care of the user's care-of user
+    // at that user's address; nothing for a user without one.
+    void reportLabelShowCO(CString name, LONG userId);
+    // The "All Output" box of the report book's "Query" page: TRUE when it is
+    // ticked, when the book has none, and always for the meter page's writer.
+    BOOL reportAllOutput();
+
+    // ---- name and address lookups, address blocks (addressblocks.cpp). The
+    // forms of each page behave alike; texts are "" for what is not found.
+    // The user's care-of user (first usersCO row), -1 for none.
+    LONG reportGetNameCOID(LONG userId);
+    LONG reportUserGetNameCOID(LONG userId) { return reportGetNameCOID(userId); }
+    LONG reportGetNameCOIDAssess(LONG userId) { return reportGetNameCOID(userId); }
+    // "Last, First Middle" (a last name alone: "Last, "); the outs that are
+    // given take the address line, city, state and zip.
+    CString reportGetName(LONG userId, CString* address, LONG* cityId, LONG* stateId, CString* zip);
+    CString reportUserGetName(LONG userId, CString* address, LONG* cityId, LONG* stateId, CString* zip) {
+        return reportGetName(userId, address, cityId, stateId, zip);
+    }
+    CString reportGetCity(LONG cityId) { return reportUserGetCity(cityId); }
+    // The state's abbreviation (abbreviation != 0) or full name.
+    CString reportGetState(LONG stateId, int abbreviation);
+    CString reportUserGetState(LONG stateId, int abbreviation) { return reportGetState(stateId, abbreviation); }
+    // The user's address block at the end of the view, the user's selection
+    // kept: 0, or E_UNEXPECTED for a user below 1 or "All Output" off.
+    LONG reportGetLabelReport(LONG userId);
+    LONG reportUserGetLabel(LONG userId);
+    // The same with the address and city lines in the regular face.
+    LONG reportGetLabelAssess(LONG userId);
+    // The care-of block ("C/O : " and the care-of user's address), the
+    // user's own name above it with withName: E_UNEXPECTED as above and for
+    // a user without a care-of user.
+    LONG reportUserGetLabelCO(LONG userId, int withName);
+    LONG reportGetLabelCOAssess(LONG userId, int withName);
+
+    // ---- the account statement of report 144 (userstats.cpp)
+    // The statement above the order lines: holdings, inventories, leases,
+    // transfers, what is available and the schedules; nothing while "All
+    // Output" is off.
+    void reportUserStatsShow(LONG userID, _ReportIDUserStatus* status);
+    // The leases the user takes / the leases of the caller's select, each
+    // summed into the totals that are given.
+    void reportShowWaterLeased(LONG userID, double* currentTotal, double* originalTotal, int activeOnly);
+    void reportShowWaterLeases(LONG userID, double* currentTotal, double* originalTotal, int activeOnly,
+                               CString select);
+    // The user's extra inventories, summed: transfer-made ones into
+    // *transferTotal, the others into *extraTotal.
+    void reportShowInventory(bookpage* page, LONG userID, double* extraTotal, double* transferTotal);
+    // The transfers the user gives or receives (every user's for 0 or less).
+    void reportShowWaterTransfer(LONG userID, kestraneCDatabase* database, bookRichEdit* view);
+    void reportShowSchedules(LONG userID);
+    // A number at the engine's decimal places, without blanks.
+    CString reportNumber(double value);
+
+    // ---- certificate listings (138 to 142, 145, 146), inventory transfers
+    // (55), mailing labels (1, 152 to 155) and the account statement's order
+    // lines (144): certificateblocks.cpp, labelblocks.cpp, userstats.cpp
+    static bool isLayoutReport(LONG id);
+    LONG layoutOutput(STR_BINDING* binding, LONG* row, LONG column);
+    // A run of one of them begins (the title pass).
+    void layoutRunStart();
+    struct LayoutState;
+    std::shared_ptr<LayoutState> layoutState;
 
     // ---- share-allocation cache
     void reportSetShareAllocation(double allocation) { dShareAllocation = allocation; }

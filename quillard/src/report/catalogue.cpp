@@ -338,6 +338,7 @@ LONG quillardbookReport::reportSupplyTitleReportTitle(_ReportTitle& t) {
     }
     if ((id == 103 || id == 126) && pMfcSQL) pMfcSQL->MfcSQLWantTotals(FALSE);
     if (isLabelReport(id) || id == 102) reportSetLabel(0);
+    if (isLayoutReport(id)) layoutRunStart();
 
     switch (id) {
     case 113: {
@@ -399,9 +400,31 @@ LONG quillardbookReport::reportSupplyTitleReportTitlePut(_ReportTitle& t, ULONG,
     return 0;
 }
 
-LONG quillardbookReport::reportSupplyTitleReportParm(_ReportTitle& t, ULONG, LONG, void*) {
-    // The address blocks and the account statement of 112, 120, 124, 125 and
-    // 144 come with the reports that build them.
-    if (t.reportID == 102) t.wantTitles = 0;
-    return 0;
+LONG quillardbookReport::reportSupplyTitleReportParm(_ReportTitle& t, ULONG, LONG, void* parm) {
+    // The user's address above the statement and above a bill that asks for it.
+    switch (t.reportID) {
+        case 102: t.wantTitles = 0; return 0;
+        case 144: {
+            auto* status = static_cast<_ReportIDUserStatus*>(parm);
+            reportUserGetLabel(status->userID);
+            reportUserGetLabelCO(status->userID, 0);
+            reportUserStatsShow(status->userID, status);
+            return 0;
+        }
+        case 112:
+        case 120:
+        case 124:
+        case 125: {
+            // The bill's record: its holder and whether it asks for the address.
+            const bool billing = t.reportID == 112 || t.reportID == 120;
+            const LONG user = billing ? static_cast<const _ReportIDAssessBilling*>(parm)->userID
+                                      : static_cast<const _ReportIDBillingHist*>(parm)->userID;
+            const int address = billing ? static_cast<const _ReportIDAssessBilling*>(parm)->first
+                                        : static_cast<const _ReportIDBillingHist*>(parm)->first;
+            if (!address) return 0;
+            reportGetLabelAssess(user);
+            return reportGetLabelCOAssess(user, 0);
+        }
+        default: return 0;
+    }
 }

@@ -88,6 +88,7 @@ LONG quillardbookReport::reportOutput(char*, STR_BINDING* binding, LONG* row, LO
     if (isMeterReport(lReportID)) return meterOutput(binding, row, column);
     if (isSummaryReport(lReportID)) return summaryOutput(binding, row, column, hstmt);
     if (isBillingReport(lReportID)) return billingOutput(binding, row, column, hstmt);
+    if (isLayoutReport(lReportID)) return layoutOutput(binding, row, column);
     if (!binding) return 0;
     if (isSeasonReport(lReportID)) return seasonOutput(binding, row, column, hstmt);
     // The blocks of the report families act on their own report id and only
@@ -100,22 +101,6 @@ LONG quillardbookReport::reportOutputLast(char*, STR_BINDING* binding, LONG* row
     if (isSummaryReport(lReportID)) return summaryOutputLast(binding, row, column, hstmt);
     if (isBillingReport(lReportID)) return billingOutputLast(binding, row, column, hstmt);
     return 0;
-}
-
-// ---------------------------------------------------------------- labels
-
-void quillardbookReport::reportSetLabel(LONG kind) {
-    freeLabelBlock();
-    if (kind != 0) return;
-    auto* block = static_cast<_ReportIDLabel*>(CoTaskMemAlloc(sizeof(_ReportIDLabel)));
-    if (!block) return;
-    std::memset(block, 0, sizeof *block);
-    block->across = 3;
-    block->down = 10;
-    block->labelWidth = lLineWidth / 3 + 6;
-    block->labelLines = 6;
-    pLabelBlock = block;
-    lLabelKind = 0;
 }
 
 // ---------------------------------------------------------------- share-allocation cache

@@ -104,7 +104,7 @@ TEST_P(Catalogue, TitlesThatCarryAFigure) {
 TEST_P(Catalogue, LabelReportsWriteThreeBoldLineBreaksAndNoColumnTitles) {
     for (LONG id : {1, 152, 153, 154, 155}) {
         const std::string out = run(id, "select name, abbrv from state;");
-        EXPECT_EQ(out.substr(0, 4), "\r\r\r\r") << id;  // the row's own line break is the fourth
+        EXPECT_EQ(out.substr(0, 3), "\r\r\r") << id;  // the rows are labels, not lines
         EXPECT_EQ(out.find("[-["), std::string::npos) << id << ": no column titles, so no marker";
         for (long cp = start; cp < start + 3; ++cp) EXPECT_EQ(effectsAt(cp), static_cast<DWORD>(CFE_BOLD)) << id;
         ASSERT_NE(writer->pLabelBlock, nullptr) << id;

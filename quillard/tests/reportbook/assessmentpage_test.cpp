@@ -247,7 +247,10 @@ TEST_P(AssessmentPage, BillingListsEachHoldersBillsWithTheirMinimumAndPastDueLin
     QuillardApp.writeProfileString("NonZeroBalancesOnly", "1");
     _ReportIDAssessBilling one;
     all = lines(run(112, kBaker, &one));
-    EXPECT_EQ(section(all, "Baker", "---").size(), 3u) << all.back();
+    // One holder's bill carries the holder's address above the rows.
+    EXPECT_EQ(section(all, "Baker, Ben B", "[-[112]-]"),
+              (std::vector<std::string>{"Baker, Ben B", "2 Ditch Ln", "Moab, Utah 84532"}));
+    EXPECT_EQ(section(all, "Baker, Ben B ", "---").size(), 3u) << all.back();
     EXPECT_EQ(one.oneHolder, 1);
     EXPECT_EQ(one.userID, kBaker);
 
@@ -360,7 +363,7 @@ TEST_P(AssessmentPage, TheAccountStatusOfTheUserReportsPageEndsWithTheHoldersBil
     const std::vector<std::string> all = lines(text);
     EXPECT_EQ(section(all, "Abbott, Ann A Canal Tax", "---").size(), 4u) << text;
     EXPECT_EQ(section(all, "Abbott, Ann A AdjustToMinimum 0.00 6.00", "---").size(), 1u) << text;
-    EXPECT_FALSE(has(text, "Baker")) << text;
+    EXPECT_FALSE(has(text.substr(billing), "Baker")) << text;
 }
 
 KESTRANE_ON_EACH_DATABASE(AssessmentPage);

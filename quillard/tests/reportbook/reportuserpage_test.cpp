@@ -540,8 +540,11 @@ TEST_P(UserReportsTest, TheAccountStatusCoversTheWholeCalendarYearOfItsStart) {
     r.userID = 1;
     r.includeAssessmentBilling = 1;
     r.includeUoMOrderBilling = 1;
-    const std::string text = run(144, 1, &r);
-    EXPECT_TRUE(has(text, "Account Current Status")) << text;
+    const std::string all = run(144, 1, &r);
+    EXPECT_TRUE(has(all, "Account Current Status")) << all;
+    // The order lines follow the statement.
+    ASSERT_NE(all.find("Orders : "), std::string::npos) << all;
+    const std::string text = all.substr(all.find("Orders : "));
     EXPECT_TRUE(has(text, "6.25")) << text;   // 1 January
     EXPECT_TRUE(has(text, "10.00")) << text;  // March
     EXPECT_TRUE(has(text, "5.00")) << text;   // June, a second holding
@@ -557,13 +560,15 @@ TEST_P(UserReportsTest, TheAccountStatusCoversTheWholeCalendarYearOfItsStart) {
     p.billingPage = true;
     EXPECT_EQ(p.bookpageSQLReportUser::bookpageReportExecReport(144, 1, &r), S_OK);
     EXPECT_EQ(p.sections, (std::vector<LONG>{112, 120}));
-    const std::string all = resultText();
-    const size_t orders = all.find("10.00"), billing = all.find("[assessment billing]"), uom = all.find("[uom billing]");
-    ASSERT_NE(billing, std::string::npos) << all;
+    const std::string appended = resultText();
+    const size_t orders = appended.find("10.00", appended.find("Orders : ")),
+                 billing = appended.find("[assessment billing]"), uom = appended.find("[uom billing]");
+    ASSERT_NE(billing, std::string::npos) << appended;
     EXPECT_LT(orders, billing);
     EXPECT_LT(billing, uom);
     // Line breaks, and nothing else, just before each section.
-    for (size_t at : {billing, uom}) EXPECT_NE(std::string("\r\n").find(all[at - 1]), std::string::npos) << all;
+    for (size_t at : {billing, uom})
+        EXPECT_NE(std::string("\r\n").find(appended[at - 1]), std::string::npos) << appended;
 }
 
 TEST_P(UserReportsTest, MeterReadingsMeterOrdersAndTransfersOfAUser) {

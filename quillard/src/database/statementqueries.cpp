@@ -1,0 +1,195 @@
+#include "statementqueries.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "brastow/bookpagesqlrslt.h"
+#include "brastow/booksql.h"
+#include "quillard/kestranecdatabase.h"
+#include "quillard/quillardbookreport.h"
+#include "../report/reportcells.h"
+
+namespace {
+
+bool isNull(const STR_BINDING* b) { return !b || b->lIndicator == STR_BINDING_NULL_DATA || !b->pBuffer; }
+std::string textOf(const STR_BINDING* b) { return isNull(b) ? std::string() : quillard::reportcells::shown(*b); }
+LONG idOf(const STR_BINDING* b) { return isNull(b) ? -1 : static_cast<LONG>(std::atol(textOf(b).c_str())); }
+
+CString number(LONG value) { return CString(std::to_string(value).c_str()); }
+
+// A name or source kept only when it is 1 to 257 characters long.
+CString fitting(const CString& text) { return text.GetLength() <= 257 ? text : CString(); }
+
+CString inventorySQL(LONG userID) {
+    return "select a.inventoryID, a.watertypeuserID, a.waterleaseID, a.strt_dt, a.end_dt, a.reason from inventory a, "
+           "users u where u.userID = " +
+           number(userID) +
+           " and ( a.inventoryID in ( select l.inventoryID from inventory l, watertypeuser m where l.inventoryID = "
+           "a.inventoryID and m.watertypeuserID = l.watertypeuserID and m.userID = u.userID ) or a.inventoryID in ( "
+           "select o.inventoryID from inventory o, waterlease p, watertypeuser q where o.inventoryID = a.inventoryID "
+           "and p.waterleaseID = o.waterleaseID and q.watertypeuserID = p.watertypeuserID and p.userID = u.userID ) "
+           " ) order by a.strt_dt, a.end_dt, a.Reason, a.shareAllocation";
+}
+
+CString transferSQL(LONG userID) {
+    CString sql =
+        "select distinct c.waterinventorytransferID as ID, c.watertypeuserID, c.waterleaseID, c.watertypeuserIDto, "
+        "c.waterleaseIDto, a.addr_ln_2 as Transferor, a.addr_ln_2 as Transferee, c.watertransferinventory as "
+        "TrnsfrUoM, a.addr_ln_2 as FromSource, a.addr_ln_2 as ToSource, c.transfer_dt as TrnsDate, c.certificate, "
+        "c.reason from users a, Inventory b, WaterInventoryTransfer c where c.inventoryID = b.inventoryID ";
+    if (userID > 0) sql += "and a.userID = " + number(userID) + " ";
+    return sql +
+           "and ( ( ( c.watertypeuserID > 0 )  and a.userID = ( select userID from watertypeuser d where "
+           "d.watertypeuserID = c.watertypeuserID ) ) or ( ( c.watertypeuserIDto > 0 )  and a.userID = ( select "
+           "userID from watertypeuser e where e.watertypeuserID = c.watertypeuserIDto ) ) or ( ( c.waterleaseID > 0 ) "
+           " and a.userID = ( select userID from waterlease f where f.waterleaseID = c.waterleaseID ) ) or ( ( "
+           "c.waterleaseIDto > 0 )  and a.userID = ( select userID from waterlease f where f.waterleaseID = "
+           "c.waterleaseIDto ) ) ) order by c.transfer_dt;";
+}
+
+constexpr const char* kTransferMade = "ZVP(IT)";
+
+}  // namespace
+
+// ---------------------------------------------------------------- extra inventories
+
+SQLreportShowInventory::SQLreportShowInventory(LONG* phr, CString connectStr, CString sql, HWND dialog, UINT control,
+                                               kestraneCDatabase* database, quillardbookReport* writer,
+                                               BookSQL* book, bookpage* page, LONG userID, double* extraTotal,
+                                               double* transferTotal)
+    : SQLQuery(phr, connectStr.GetString(), sql.GetString(), dialog, control, database, 0),
+      writer_(writer),
+      book_(book),
+      page_(page),
+      userID_(userID),
+      extraTotal_(extraTotal),
+      transferTotal_(transferTotal) {
+    if (strSQL.IsEmpty()) strSQL = inventorySQL(userID);
+}
+
+LONG SQLreportShowInventory::MfcSQLOutput(char*, STR_BINDING* binding, LONG*, LONG column, void*) {
+    if (column == 0) {
+        inventoryID_ = idOf(binding);
+        if (inventoryID_ > 0 && pDatabase) {
+            CString reason;
+            double inventory = 0.0;
+            if (pDatabase->GetInventoryActual(inventoryID_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                              nullptr, nullptr, &reason, &inventory, nullptr, nullptr,
+                                              nullptr) == 0) {
+                double* total = reason.Find(kTransferMade) >= 0 ? transferTotal_ : extraTotal_;
+                if (total) *total += inventory;
+            }
+        }
+    }
+    if (column != 5 || !writer_) return 0;
+    bookRichEdit* view = book_ && book_->pPageRslt ? book_->pPageRslt->pRichEdit : writer_->reportView();
+    if (headerDue_) {
+        writer_->reportPutText(view, "\r\nExtra-Inventory(s) :\r\n\r\n", 1);
+        headerDue_ = false;
+    }
+    if (pDatabase) writer_->reportPutText(view, pDatabase->InventoryNameBuildRpt(inventoryID_).GetString(), 0);
+    return 0;
+}
+
+// ---------------------------------------------------------------- transfers
+
+SQLreportShowWaterTransfer::SQLreportShowWaterTransfer(LONG* phr, CString connectStr, CString, HWND dialog,
+                                                       UINT control, kestraneCDatabase* database,
+                                                       quillardbookReport* writer, LONG userID, bookRichEdit* view)
+    : SQLQuery(phr, connectStr.GetString(), nullptr, dialog, control, database, 0),
+      writer_(writer),
+      userID_(userID),
+      view_(view) {
+    strSQL = transferSQL(userID);
+}
+
+void SQLreportShowWaterTransfer::resetRow() {
+    transferID_ = fromHolding_ = fromLease_ = toHolding_ = toLease_ = -1;
+    toLeaseSourceType_ = toLeaseCategory_ = -1;
+    for (CString* t : {&transferor_, &transferee_, &amount_, &fromSource_, &toSource_, &date_, &certificate_, &reason_})
+        t->Empty();
+}
+
+LONG SQLreportShowWaterTransfer::MfcSQLOutput(char*, STR_BINDING* binding, LONG*, LONG column, void*) {
+    kestraneCDatabase* d = pDatabase;
+    if (column == 0) resetRow();
+    if (!d) return 0;
+    // The user of a lease (whose holding replaces *holding), else of a holding.
+    auto leaseFirst = [d](LONG* holding, LONG lease) {
+        LONG user = -1;
+        if (lease > 0)
+            d->WaterLeaseGetLease(lease, holding, &user, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr);
+        else if (*holding > 0)
+            d->GetWaterTypeUser(*holding, &user, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr);
+        return user;
+    };
+    auto holdingFirst = [d](LONG* holding, LONG lease) {
+        LONG user = -1;
+        if (*holding > 0)
+            d->GetWaterTypeUser(*holding, &user, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr);
+        else if (lease > 0)
+            d->WaterLeaseGetLease(lease, holding, &user, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr);
+        return user;
+    };
+    auto nameOf = [d](LONG user) {
+        return user > 0 ? fitting(d->GetName(user, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr))
+                        : CString();
+    };
+    switch (column) {
+        case 0: transferID_ = idOf(binding); break;
+        case 1: fromHolding_ = idOf(binding); break;
+        case 2: fromLease_ = idOf(binding); break;
+        case 3: toHolding_ = idOf(binding); break;
+        case 4:
+            toLease_ = idOf(binding);
+            if (toLease_ > 0)
+                d->WaterLeaseGetLease(toLease_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      &toLeaseSourceType_, &toLeaseCategory_, nullptr);
+            break;
+        case 5: transferor_ = nameOf(leaseFirst(&fromHolding_, fromLease_)); break;
+        case 6: transferee_ = nameOf(holdingFirst(&toHolding_, toLease_)); break;
+        case 7:
+            // The amount as the statement writes its numbers, whatever text the driver gives.
+            if (!isNull(binding) && writer_) amount_ = writer_->reportNumber(std::atof(textOf(binding).c_str()));
+            break;
+        case 8:
+            if (fromHolding_ > 0) fromSource_ = fitting(d->GetWaterTypeUserSourceName(fromHolding_, 1));
+            break;
+        case 9:
+            if (toLease_ > 0 && toLeaseSourceType_ > 0) {
+                CString text = d->GetWaterSourceType(toLeaseSourceType_, nullptr, nullptr);
+                if (toLeaseCategory_ > 0) {
+                    CString abbreviation;
+                    const CString name = d->GetWaterShareCategoryName(toLeaseCategory_, &abbreviation);
+                    text += " " + (abbreviation.IsEmpty() ? name : abbreviation);
+                }
+                toSource_ = fitting(text);
+            } else if (toHolding_ > 0) {
+                toSource_ = fitting(d->GetWaterTypeUserSourceName(toHolding_, 1));
+            }
+            break;
+        case 10: {
+            const std::string text = textOf(binding);
+            date_ = CString(text.substr(0, text.find(' ')).c_str());
+            break;
+        }
+        case 11: certificate_ = CString(textOf(binding)); break;
+        case 12: reason_ = CString(textOf(binding)); break;
+        default: break;
+    }
+    if (column != 12 || !writer_) return 0;
+    if (headerDue_) {
+        writer_->reportPutText(view_, "\r\nInventory Transfer(s) :\r\n\r\n", 1);
+        headerDue_ = false;
+    }
+    const CString block = date_ + "    From : " + transferor_ + "   To : " + transferee_ + "\r\n" +
+                          "Transfer ID   : " + number(transferID_) + "\r\n" + "Transfer UoM  : " + amount_ + "\r\n" +
+                          "From Source   : " + fromSource_ + "\r\n" + "To Source     : " + toSource_ + "\r\n" +
+                          "Certificate   : " + certificate_ + "\r\n" + "Reason        : " + reason_ + "\r\n\r\n";
+    writer_->reportPutText(view_, block.GetString(), 0);
+    return 0;
+}

@@ -1,0 +1,257 @@
+// quillardbookReport: the certificate reports (138 certificates, 139 their
+// holdings, 140 the orders on them, 141 their history, 142 their comments),
+// the certificate lists of holdings and leases (145, 146) and the inventory
+// transfers of a user (55). The blocks put names and source texts into the
+// placeholder cells, show a holder's name on the holder's first row only and
+// leave every cell to the engine; 138 to 141 start each holder after the
+// first with the column titles again (138 to 140 after its sub-totals).
+#include <cstdlib>
+
+#include "brastow/bookmfcsql.h"
+#include "quillard/kestranecdatabase.h"
+#include "quillard/quillardbookreport.h"
+#include "quillard/reportparms.h"
+#include "layoutstate.h"
+#include "reportcells.h"
+#include "seasonblocks.h"
+
+namespace cells = quillard::reportcells;
+using quillard::season::cellLong;
+using quillard::season::isNull;
+using quillard::season::laidOut;
+using quillard::season::sourceWithCategory;
+using quillard::season::textCell;
+using State = quillardbookReport::LayoutState;
+
+namespace {
+
+bool isLabels(LONG id) { return id == 1 || (id >= 152 && id <= 155); }
+
+// "source type category" of a certificate; a part that is not there is "--".
+CString certificateSource(kestraneCDatabase& d, const _WaterCertificate& c) {
+    auto part = [](const CString& text) { return text.IsEmpty() ? CString("--") : text; };
+    const CString source = c.watersourceID > 0 ? d.GetWaterSource(c.watersourceID) : CString();
+    const CString type = c.watertypeID > 0 ? d.GetWaterType(c.watertypeID) : CString();
+    CString category;
+    if (c.watersharecategoryID > 0) {
+        CString abbreviation;
+        const CString name = d.GetWaterShareCategoryName(c.watersharecategoryID, &abbreviation);
+        if (!name.IsEmpty()) category = abbreviation.IsEmpty() ? name : abbreviation;
+    }
+    return part(source) + " " + part(type) + " " + part(category);
+}
+
+// The holder's name on the holder's first row; empty on the others.
+void nameCell(quillardbookReport& w, State& s, STR_BINDING& cell, LONG certificateID) {
+    CString name;
+    if (s.rowHolder != s.previousHolder && certificateID > 0 && w.pDatabase)
+        name = w.pDatabase->GetName(s.rowHolder, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr);
+    textCell(cell, name);
+    s.previousHolder = s.rowHolder;
+}
+
+// A new holder: the last holder's sub-totals (138 to 140) and the column
+// titles again, but not before the run's first holder.
+void holderBreak(quillardbookReport& w, State& s, LONG* row, bool subTotals, bool first, STR_BINDING& cell) {
+    if (s.rowHolder == s.previousHolder || !w.pMfcSQL || !row) return;
+    const LONG sums[] = {4, 5};
+    if (!first) {
+        if (subTotals) w.pMfcSQL->MfcSQLSupplySubTotalsSubTotals(row);
+        if (!w.reportShowTitle(&cell, nullptr).IsEmpty()) ++*row;
+    }
+    if (!subTotals) return;
+    for (LONG c : sums) {
+        if (c == 5 && w.reportGetCurrReportID() == 138) continue;
+        w.pMfcSQL->doubleTotals[c].dSubTotal = 0.0;
+        w.pMfcSQL->longTotals[c].lSubTotal = 0;
+    }
+}
+
+LONG certificateField(quillardbookReport& w, State& s, STR_BINDING& cell, LONG* row, LONG column) {
+    const LONG id = w.reportGetCurrReportID();
+    auto* record = static_cast<_ReportIDCertificate*>(w.pReportParm);
+    const bool first = s.runStart || (record && record->firstRow);
+    if (first) s.previousHolder = -1;
+    kestraneCDatabase* d = record && record->database ? record->database : w.pDatabase;
+    if (!d) return 0;
+    if (s.recordReset) {
+        d->wcReset(&s.certificate);
+        d->wciReset(&s.inventory);
+        d->wchReset(&s.history);
+        s.rowHolder = -1;
+        s.recordReset = false;
+    }
+    auto endFirstRow = [&] {
+        s.runStart = false;
+        if (record) record->firstRow = 0;
+    };
+
+    if (id == 138 || id == 141) {
+        const bool history = id == 141;
+        const LONG key = history ? 1 : 0;
+        const _WaterCertificate& c = history ? s.history : s.certificate;
+        if (column == key) {
+            if (history) {
+                s.history.watercertificatehist = cellLong(cell);
+                d->wchGet(&s.history);
+            } else {
+                s.certificate.watercertificateID = cellLong(cell);
+                d->wcGet(&s.certificate);
+            }
+            s.rowHolder = c.userIDTo;
+            holderBreak(w, s, row, !history, first, cell);
+            endFirstRow();
+        } else if (column == key + 1) {
+            nameCell(w, s, cell, c.watercertificateID);
+        } else if (column == key + 3) {
+            textCell(cell, c.watercertificateID > 0 ? certificateSource(*d, c) : CString());
+        } else if (column == key + 5) {
+            s.recordReset = true;
+        }
+        return 0;
+    }
+
+    // 139 and 140: a holding of a certificate, by the holding's holder.
+    const LONG shift = id == 140 ? 1 : 0;
+    if (column == 0) {
+        s.inventory.watercertificateinventoryID = cellLong(cell);
+        d->wciGet(&s.inventory);
+        LONG holder = -1;
+        if (s.inventory.watertypeuserID > 0)
+            d->GetWaterTypeUser(s.inventory.watertypeuserID, &holder, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr, nullptr, nullptr);
+        else if (s.inventory.waterleaseID > 0)
+            d->WaterLeaseGetLease(s.inventory.waterleaseID, nullptr, &holder, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr, nullptr, nullptr);
+        else if (s.inventory.inventoryID > 0)
+            d->GetInventoryActual(s.inventory.inventoryID, nullptr, &holder, nullptr, nullptr, nullptr, nullptr);
+        s.rowHolder = holder;
+        s.certificate.watercertificateID = s.inventory.watercertificateID;
+        d->wcGet(&s.certificate);
+        s.certificate.userIDTo = holder;
+        holderBreak(w, s, row, true, first, cell);
+        endFirstRow();
+    } else if (column == 1 + shift) {
+        nameCell(w, s, cell, s.inventory.watercertificateID);
+    } else if (column == 3 + shift) {
+        textCell(cell, s.inventory.watercertificateID > 0
+                           ? d->GetWaterTypeUserSourceName(s.inventory.watertypeuserID, 1)
+                           : CString());
+    } else if (column == 5 + 2 * shift) {
+        s.recordReset = true;
+    }
+    return 0;
+}
+
+// 145 and 146: the user's name once, the source with its category.
+LONG certificateListField(quillardbookReport& w, State& s, STR_BINDING& cell, LONG column) {
+    if (s.runStart) {
+        s.previousUser = -1;
+        s.rowDone = true;
+        s.runStart = false;
+    }
+    if (s.rowDone) {
+        s.user = s.sourceType = s.category = s.lease = -1;
+        s.rowDone = false;
+    }
+    const LONG shift = w.reportGetCurrReportID() == 146 ? 1 : 0;
+    kestraneCDatabase* d = w.pDatabase;
+    if (column <= 2) {
+        if (isNull(cell)) return 0;
+        LONG& id = column == 0 ? s.user : column == 1 ? s.sourceType : s.category;
+        id = cellLong(cell);
+    } else if (column == 3) {
+        if (s.user > 0 && s.user != s.previousUser && d) {
+            textCell(cell, d->GetName(s.user, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr));
+            s.previousUser = s.user;
+        } else if (!isNull(cell)) {
+            textCell(cell, CString());
+        }
+    } else if (shift && column == 4) {
+        s.lease = isNull(cell) ? -1 : cellLong(cell);
+    } else if (column == 4 + shift) {
+        if (!isNull(cell) && s.sourceType > 0) textCell(cell, sourceWithCategory(w, s.sourceType, s.category));
+    } else if (column == 5 + shift) {
+        s.rowDone = true;
+    }
+    return 0;
+}
+
+// 55: who gave, who received, and the receiving holding's source. A side
+// that cannot be found is left empty.
+LONG transferField(quillardbookReport& w, State& s, STR_BINDING& cell, LONG column) {
+    if (s.rowDone) {
+        s.transfer = s.fromHolding = s.fromLease = s.toHolding = s.toLease = -1;
+        s.rowDone = false;
+    }
+    kestraneCDatabase* d = w.pDatabase;
+    if (!d) return 0;
+    // The user of a holding, else of a lease (whose holding replaces *holding).
+    auto userOf = [d](LONG* holding, LONG lease) {
+        LONG user = -1;
+        if (*holding > 0)
+            d->GetWaterTypeUser(*holding, &user, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr);
+        else if (lease > 0)
+            d->WaterLeaseGetLease(lease, holding, &user, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr, nullptr);
+        return user;
+    };
+    auto nameOf = [d](LONG user) {
+        return user > 0 ? d->GetName(user, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr) : CString();
+    };
+    switch (column) {
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+            if (!isNull(cell)) {
+                LONG* ids[] = {&s.transfer, &s.fromHolding, &s.fromLease, &s.toHolding, &s.toLease};
+                *ids[column] = cellLong(cell);
+            }
+            break;
+        case 5: textCell(cell, nameOf(userOf(&s.fromHolding, s.fromLease))); break;
+        case 6: textCell(cell, nameOf(userOf(&s.toHolding, s.toLease))); break;
+        case 8:
+            textCell(cell, s.toHolding > 0 ? d->GetWaterTypeUserSourceName(s.toHolding, 1) : CString());
+            break;
+        case 11: s.rowDone = true; break;
+        default: break;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool quillardbookReport::isLayoutReport(LONG id) {
+    return id == 1 || id == 55 || (id >= 138 && id <= 142) || id == 144 || id == 145 || id == 146 ||
+           (id >= 152 && id <= 155);
+}
+
+void quillardbookReport::layoutRunStart() { layoutState = std::make_shared<LayoutState>(); }
+
+LONG quillardbookReport::layoutOutput(STR_BINDING* binding, LONG* row, LONG column) {
+    if (!binding || !laidOut(*this, column)) return 0;
+    if (!layoutState) layoutRunStart();
+    State& s = *layoutState;
+    STR_BINDING& cell = *binding;
+    const LONG id = lReportID;
+    if (isLabels(id)) return quillard::labels::labelField(*this, s, cell, column);
+    switch (id) {
+        case 55: return transferField(*this, s, cell, column);
+        case 142:
+            // A stored comment keeps each line break as one byte 0xFF.
+            if (column == 1 && !isNull(cell)) {
+                std::string text = cells::shown(cell);
+                for (char& c : text)
+                    if (c == '\xFF') c = ' ';
+                cells::setTextCut(cell, text);
+            }
+            return 0;
+        case 144: return quillard::statement::orderField(*this, s, cell, column);
+        case 145:
+        case 146: return certificateListField(*this, s, cell, column);
+        default: return certificateField(*this, s, cell, row, column);
+    }
+}

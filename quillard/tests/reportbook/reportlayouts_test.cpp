@@ -1,0 +1,696 @@
+// The reports that leave the office, on a small district of each database:
+// the certificate reports and lists, the inventory transfers, the mailing
+// labels, the address blocks above statements and bills, and the account
+// statement with its order lines. Each is printed to the built-in PDF
+// printer, which must carry the text of the view.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bookpagesqlreport.h"
+#include "bookpagesqlreportuser.h"
+#include "brastow/booklistsql.h"
+#include "brastow/bookmfcsql.h"
+#include "brastow/bookpagesql.h"
+#include "brastow/bookpagesqlset.h"
+#include "brastow/bookpagesqlrslt.h"
+#include "brastow/bookrichedit.h"
+#include "databook.h"
+#include "platform/mfc.h"
+#include "quillard/kestranecdatabase.h"
+#include "quillard/quillard.h"
+#include "quillard/quillardbookreport.h"
+#include "quillard/quillardreport.h"
+#include "quillard/reportfiles.h"
+#include "quillard/reportparms.h"
+#include "quillard/watercertificate.h"
+#include "reporttext.h"
+#include "testsupport/desktop.h"
+#include "testsupport/eachdatabase.h"
+
+namespace layoutstest {
+
+using Lines = std::vector<std::string>;
+
+namespace {
+
+constexpr UINT kReportId = 501;
+
+// Every line of the text, empty ones too, split at its line ends.
+Lines rawLines(const std::string& text) {
+    Lines out;
+    std::string line;
+    for (char c : text) {
+        if (c == '\r') {
+            out.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    out.push_back(line);
+    return out;
+}
+
+class Frame : public CWnd {};
+
+// Users: 1 Abbott (two holdings, the care of 3), 2 Baker, 3 Carter, 4 Smith
+// (a last name only), 5 Dunn (a state without abbreviation), 6 Evans (no
+// state), 7 Ford (a state that is not there).
+class Layouts : public testsupport::EachDatabase {
+protected:
+    void SetUp() override {
+        EachDatabase::SetUp();
+        if (IsSkipped()) return;
+        db.emplace(quillardtest::freshDatabase(GetParam()));
+        for (const char* sql : {
+                 "insert into state (name, abbrv) values ('Utah', 'UT')",
+                 "insert into state (name, abbrv) values ('Deseret', '')",
+                 "insert into city (name, stateID) values ('Moab', 1)",
+                 "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
+                 "('Abbott', 'Ann', 'A', '1 Canal Rd', '84532', 1, 1)",
+                 "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
+                 "('Baker', 'Ben', 'B', '2 Ditch Ln', '84532', 1, 1)",
+                 "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
+                 "('Carter', 'Cal', '', '3 Weir St', '84501', 1, 1)",
+                 "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
+                 "('Smith', '', '', '4 Main St', '84532', 1, 1)",
+                 "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
+                 "('Dunn', 'Dee', '', '5 Elm St', '84533', 1, 2)",
+                 "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
+                 "('Evans', 'Eve', '', '6 Oak St', '84532', 1, -1)",
+                 "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
+                 "('Ford', 'Fay', '', '7 Pine St', '84532', 1, 99)",
+                 "insert into usersCO (userID, userIDCO) values (1, 3)",
+                 "insert into WaterSource (name) values ('North Canal')",
+                 "insert into WaterType (name, shareAllocation) values ('Class A', 2.0)",
+                 "insert into WaterType (name, shareAllocation) values ('Class B', 1.0)",
+                 "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 2.0)",
+                 "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 2, 1.0)",
+                 "insert into WaterShareCategory (name, abbrv) values ('Primary', 'P')",
+                 "insert into WaterShareCategory (name, abbrv) values ('Secondary', '')",
+                 // Holdings: Abbott's 1 and 2, Baker's 3.
+                 "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, "
+                 "watersharecategoryID, updt_dt) values (1, 1, 10.0, 20.0, 1, '2025-01-02 00:00:00')",
+                 "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, "
+                 "watersharecategoryID, updt_dt) values (1, 2, 4.0, 4.0, 2, '2025-02-03 00:00:00')",
+                 "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, "
+                 "watersharecategoryID, updt_dt) values (2, 1, 6.0, 12.0, 1, '2025-01-05 00:00:00')",
+                 "insert into WaterGate (name) values ('Gate 7')",
+             })
+            db->exec(sql);
+        data = std::make_unique<quillardtest::DataBook>(*db);
+        ASSERT_EQ(data->result(), 0);
+        ASSERT_TRUE(frame.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1120, 760), nullptr, 0));
+        LONG hr = S_OK;
+        report = std::make_unique<quillardReport>(&frame, kReportId, &data->book(), &hr);
+        ASSERT_EQ(hr, S_OK);
+        desk.pump();
+        users = dynamic_cast<bookpageSQLReportUser*>(report->m_pPageReportUser);
+        reports = dynamic_cast<bookpageSQLReport*>(report->m_pPageReport);
+        ASSERT_NE(users, nullptr);
+        ASSERT_NE(reports, nullptr);
+    }
+    void TearDown() override {
+        report.reset();  // before the data book whose database it borrows
+        data.reset();
+        if (frame.GetSafeHwnd()) frame.DestroyWindow();
+    }
+
+    kestraneCDatabase& database() { return *report->m_pDatabase; }
+    bookRichEdit& view() { return *report->pPageRslt->pRichEdit; }
+    // The text of the result page's view; none while "All Output" is off.
+    std::string resultText() {
+        CString text;
+        if (report->pPageRslt->pRichEdit) view().GetRichEditCtrl().GetWindowText(text);
+        return text.str();
+    }
+    // The run's text as lines of words; the printed PDF must ink the same.
+    Lines printed() {
+        const std::string text = resultText();
+        EXPECT_EQ(quillardtest::printedInk(view()), quillardtest::reportInk(text, '\r'));
+        return quillardtest::reportWords(text, '\r');
+    }
+    void allOutput(bool on) { report->pPageQuery->m_allOutput.SetCheck(on ? BST_CHECKED : BST_UNCHECKED); }
+
+    LONG runUser(LONG id, LONG user, void* record) { return users->bookpageReportExecReport(id, user, record); }
+
+    // The certificates: Abbott's C-1 (North Canal Class A P), C-2 (no
+    // category) and C-3 (no source), on the holdings 1, 2 and none; Baker's
+    // C-4 on his holding 3 and C-9, recorded as his but drawn on Abbott's
+    // holding 1; orders on the three holdings.
+    void certificates() {
+        for (const char* sql : {
+                 "insert into watercertificate (userIDTo, userIDFrom, certificateName, amtShares, dtTo, watersourceID, "
+                 "watertypeID, watersharecategoryID) values (1, -1, 'C-1', 10.0, '2026-01-05 00:00:00', 1, 1, 1)",
+                 "insert into watercertificate (userIDTo, userIDFrom, certificateName, amtShares, dtTo, watersourceID, "
+                 "watertypeID, watersharecategoryID) values (1, -1, 'C-2', 4.0, '2026-01-06 00:00:00', 1, 1, -1)",
+                 "insert into watercertificate (userIDTo, userIDFrom, certificateName, amtShares, dtTo, watersourceID, "
+                 "watertypeID, watersharecategoryID) values (1, -1, 'C-3', 1.0, '2026-01-07 00:00:00', -1, 1, 1)",
+                 "insert into watercertificate (userIDTo, userIDFrom, certificateName, amtShares, dtTo, watersourceID, "
+                 "watertypeID, watersharecategoryID) values (2, -1, 'C-4', 6.0, '2026-01-08 00:00:00', 1, 1, 1)",
+                 "insert into watercertificate (userIDTo, userIDFrom, certificateName, amtShares, dtTo, watersourceID, "
+                 "watertypeID, watersharecategoryID) values (2, -1, 'C-9', 2.0, '2026-01-09 00:00:00', 1, 1, 1)",
+                 "insert into watercertificateinventory (watercertificateID, watertypeuserID, bValid) values (1, 1, 1)",
+                 "insert into watercertificateinventory (watercertificateID, watertypeuserID, bValid) values (2, 2, 0)",
+                 "insert into watercertificateinventory (watercertificateID, watertypeuserID, bValid) values (4, 3, 1)",
+                 "insert into watercertificateinventory (watercertificateID, watertypeuserID, bValid) values (5, 1, 1)",
+                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+                 "shareAllocation, strt_dt, end_dt) values (1, -1, -1, 1, 5.0, 2.0, '2026-03-02 00:00:00', "
+                 "'2026-03-08 23:59:59')",
+                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+                 "shareAllocation, strt_dt, end_dt) values (3, -1, -1, 1, 3.0, 2.0, '2026-04-01 00:00:00', "
+                 "'2026-04-07 23:59:59')",
+                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+                 "shareAllocation, strt_dt, end_dt) values (2, -1, -1, 2, 2.0, 1.0, '2026-03-10 00:00:00', "
+                 "'2026-03-12 23:59:59')",
+                 "insert into watercertificatehist (watercertificateID, userIDTo, certificateName, amtShares, "
+                 "watersourceID, watertypeID, watersharecategoryID, updt_dt) values (1, 1, 'C-1', 8.5, 1, 1, 1, "
+                 "'2025-01-01 00:00:00')",
+                 "insert into watercertificatehist (watercertificateID, userIDTo, certificateName, amtShares, "
+                 "watersourceID, watertypeID, watersharecategoryID, updt_dt) values (4, 2, 'C-4', 5.25, 1, 1, 1, "
+                 "'2025-06-01 00:00:00')",
+             })
+            db->exec(sql);
+    }
+
+
+    // Abbott's account: a lease taken from Baker's holding (1 March 2007 to
+    // 28 February 2008, not valid), a lease of his holding 1 given to Baker,
+    // two extra inventories and one made by a transfer from Baker, and the
+    // orders of 2026 on his holding (through a reading at Gate 7), on the
+    // lease and on two of the inventories. Baker's lease has an extra
+    // inventory and one a transfer made, each with an order.
+    void statements() {
+        for (const char* sql : {
+                 "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
+                 "watersourcetypeID, watersharecategoryID, strt_dt, end_dt) values (3, 1, 1.0, 3.0, 2.0, 0, -1, -1, "
+                 "'2007-03-01 00:00:00', '2008-02-28 23:59:59')",
+                 "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
+                 "watersourcetypeID, watersharecategoryID, strt_dt, end_dt) values (1, 2, 1.0, 2.0, 2.0, 1, -1, -1, "
+                 "'2026-01-01 00:00:00', '2026-12-31 23:59:59')",
+                 "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
+                 "watersourcetypeID, Reason) values (1, -1, 1.5, '2026-03-01 00:00:00', '2026-03-31 23:59:59', 2.0, 1, "
+                 "'Spring runoff')",
+                 "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
+                 "watersourcetypeID, Reason) values (1, -1, 2.5, '2026-04-01 00:00:00', '2026-04-30 23:59:59', 2.0, 1, "
+                 "'Well credit')",
+                 "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
+                 "watersourcetypeID, Reason) values (1, -1, 4.0, '2026-02-01 00:00:00', '2026-12-31 23:59:59', 2.0, 1, "
+                 "'from Baker ZVP(IT)')",
+                 "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
+                 "watersourcetypeID, Reason) values (-1, 2, 0.5, '2026-05-01 00:00:00', '2026-05-31 23:59:59', 2.0, 1, "
+                 "'Lease top-up')",
+                 "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
+                 "watersourcetypeID, Reason) values (-1, 2, 0.75, '2026-06-01 00:00:00', '2026-06-30 23:59:59', 2.0, 1, "
+                 "'ZVP(IT)')",
+                 "insert into WaterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
+                 "watertransferinventory, inventoryID, transfer_dt, certificate, reason) values (3, -1, 1, -1, 4.0, 3, "
+                 "'2026-02-01 10:30:00', 'C-4', 'Swap')",
+                 // Abbott's orders: own water (read at Gate 7), the lease, a transfer and an extra inventory.
+                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+                 "shareAllocation, strt_dt, end_dt, watergateID) values (1, -1, -1, 1, 5.0, 2.0, "
+                 "'2026-03-02 00:00:00', '2026-03-08 23:59:59', 1)",
+                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+                 "shareAllocation, strt_dt, end_dt, watergateID) values (-1, 1, -1, 1, 1.0, 2.0, "
+                 "'2026-03-09 00:00:00', '2026-03-10 23:59:59', -1)",
+                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+                 "shareAllocation, strt_dt, end_dt, watergateID) values (-1, -1, 3, 1, 2.0, 2.0, "
+                 "'2026-03-11 00:00:00', '2026-03-12 23:59:59', -1)",
+                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+                 "shareAllocation, strt_dt, end_dt, watergateID) values (-1, -1, 1, 1, 0.5, 2.0, "
+                 "'2026-03-13 00:00:00', '2026-03-14 23:59:59', -1)",
+                 // Baker's on his lease's inventories.
+                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+                 "shareAllocation, strt_dt, end_dt, watergateID) values (-1, -1, 4, 1, 0.25, 2.0, "
+                 "'2026-05-02 00:00:00', '2026-05-03 23:59:59', -1)",
+                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+                 "shareAllocation, strt_dt, end_dt, watergateID) values (-1, -1, 5, 1, 0.5, 2.0, "
+                 "'2026-06-02 00:00:00', '2026-06-03 23:59:59', -1)",
+                 "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt) "
+                 "values (1, 1234.5, 12.0, '2026-03-02 00:00:00', '2026-03-04 00:00:00')",
+                 "insert into WaterMeterOrder (waterorderID, watermeterreadID) values (1, 1)",
+             })
+            db->exec(sql);
+    }
+    // The user's statement for 2026 with the decimal places setting.
+    std::string statement(LONG user, int places = 2) {
+        // As typed on the "Settings" page, which the result page applies.
+        SetDlgItemInt(report->pPageSet->hDialog, 1015, static_cast<UINT>(places), FALSE);
+        _ReportIDUserStatus r;
+        r.from = CTime(2026, 3, 1, 0, 0, 0);
+        r.to = CTime(2026, 3, 31, 23, 59, 59);
+        r.userID = user;
+        EXPECT_EQ(runUser(144, user, &r), S_OK);
+        return resultText();
+    }
+
+    testsupport::TestDesktop desk;
+    std::optional<testsupport::TestDatabase> db;
+    std::unique_ptr<quillardtest::DataBook> data;
+    Frame frame;
+    std::unique_ptr<quillardReport> report;
+    bookpageSQLReportUser* users = nullptr;
+    bookpageSQLReport* reports = nullptr;
+};
+
+}  // namespace
+
+// ---- certificates
+
+TEST_P(Layouts, CertificatesShowEachHolderOnceWithSubTotalsAndTitlesBeforeTheNext) {
+    certificates();
+    _ReportIDCertificate r;
+    r.database = &database();
+    r.certificateID = 0;
+    ASSERT_EQ(runUser(138, -1, &r), S_OK);
+    const Lines expected = {
+        "January 7,2026",
+        "Water Certificates",
+        "[-[138]-]",
+        "Name ID Source Shares DateOf",
+        "Abbott, Ann A C-1 North Canal Class A P 10.00 01/05/26",
+        "C-2 North Canal Class A -- 4.00 01/06/26",  // no category
+        "C-3 -- Class A P 1.00 01/07/26",            // no source
+        "------------------------------------------------ Sub-Totals ------------------------------------------------",
+        "15.00",
+        "Name ID Source Shares DateOf",
+        "Baker, Ben B C-4 North Canal Class A P 6.00 01/08/26",
+        "C-9 North Canal Class A P 2.00 01/09/26",
+        "------------------------------------------------ Sub-Totals ------------------------------------------------",
+        "8.00",
+        "-------------------------------------------------- Totals --------------------------------------------------",
+        "23.00",
+        "Water Certificate Comments",
+        "[-[142]-]",
+        "certificateName certificatecomment",
+    };
+    EXPECT_EQ(printed(), expected);
+}
+
+TEST_P(Layouts, HoldingsAndOrdersGroupByTheHoldingsHolderAndTheHistoryHasNoSubTotals) {
+    certificates();
+    _ReportIDCertificate r;
+    r.database = &database();
+    r.certificateID = 0;
+    // C-9 is Baker's certificate on Abbott's holding: its orders are Abbott's.
+    ASSERT_EQ(runUser(140, -1, &r), S_OK);
+    EXPECT_EQ(printed(), (Lines{
+                             "January 7,2026",
+                             "Water Certificate Order",
+                             "[-[140]-]",
+                             "Name ID Source Orders Start End",
+                             "Abbott, Ann A C-1 North Canal Class A P 5.00 03/02/26 03/08/26",
+                             "C-2 North Canal Class B 2.00 03/10/26 03/12/26",
+                             "C-9 North Canal Class A P 5.00 03/02/26 03/08/26",
+                             "------------------------------------------------ Sub-Totals "
+                             "------------------------------------------------",
+                             "12.00",
+                             "Name ID Source Orders Start End",
+                             "Baker, Ben B C-4 North Canal Class A P 3.00 04/01/26 04/07/26",
+                             "------------------------------------------------ Sub-Totals "
+                             "------------------------------------------------",
+                             "3.00",
+                             "-------------------------------------------------- Totals "
+                             "--------------------------------------------------",
+                             "15.00",
+                         }));
+    // 141: the titles again at each holder, no sub-totals.
+    ASSERT_EQ(runUser(141, -1, &r), S_OK);
+    const Lines all = printed();
+    const auto history = std::find(all.begin(), all.end(), "Water Certificate Inventory History");
+    ASSERT_NE(history, all.end());
+    EXPECT_EQ(Lines(history, all.end()), (Lines{
+                                             "Water Certificate Inventory History",
+                                             "[-[141]-]",
+                                             "Name ID Source Shares DateOf",
+                                             "Abbott, Ann A C-1 North Canal Class A P 8.5",
+                                             "Name ID Source Shares DateOf",
+                                             "Baker, Ben B C-4 North Canal Class A P 5.25",
+                                         }));
+}
+
+TEST_P(Layouts, ACommentStoredWithLineBreaksPrintsOnOneLine) {
+    certificates();
+    _WaterCertificateComment c;
+    c.watercertificateID = 1;
+    c.certificatecomment = "First line\r\nsecond line\r\nthird";
+    ASSERT_EQ(database().wccAdd(&c), S_OK);
+    _ReportIDCertificate r;
+    r.database = &database();
+    r.userID = 1;
+    r.certificateID = 0;
+    ASSERT_EQ(runUser(138, 1, &r), S_OK);
+    const Lines lines = printed();
+    EXPECT_EQ(lines.back(), "C-1 First line second line third");
+    EXPECT_NE(resultText().find("First line second line third"), std::string::npos) << "one blank for each break";
+}
+
+TEST_P(Layouts, CertificateListsShowAUsersNameOnceInEveryRun) {
+    for (const char* sql : {
+             "insert into Certificate (watertypeuserID, name) values (1, 'HC-1')",
+             "insert into Certificate (watertypeuserID, name) values (1, 'HC-2')",
+             "insert into Certificate (watertypeuserID, name) values (2, 'HC-3')",
+             "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, certificate, "
+             "watersourcetypeID, watersharecategoryID) values (3, 1, 1.0, 2.0, 'L-100', -1, -1)",
+         })
+        db->exec(sql);
+    _ReportIDUser all;
+    const Lines holdings = {
+        "January 7,2026",
+        "Certificates",
+        "[-[145]-]",
+        "Name Source Certificate",
+        "Abbott, Ann A North Canal Class A P HC-1",
+        "North Canal Class A P HC-2",
+        "North Canal Class B Secondary HC-3",
+    };
+    // The second run starts afresh: its first row shows the name again.
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(runUser(145, -1, &all), S_OK);
+        EXPECT_EQ(printed(), holdings) << run;
+    }
+    ASSERT_EQ(runUser(146, -1, &all), S_OK);
+    const Lines leases = printed();
+    ASSERT_FALSE(leases.empty());
+    EXPECT_EQ(leases.back(), "Abbott, Ann A 1 North Canal Class A P L-100");
+}
+
+TEST_P(Layouts, TransfersNameBothSidesAndLeaveWhatIsNotFoundEmpty) {
+    db->exec("insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
+             "watersourcetypeID, watersharecategoryID) values (3, 1, 1.0, 3.0, 2.0, 1, -1, -1)");
+    db->exec("insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
+             "watersourcetypeID, watersharecategoryID) values (2, 2, 1.0, 1.0, 1.0, 1, -1, -1)");
+    db->exec("insert into Inventory (watertypeuserID, waterleaseID, inventory, Reason) values (1, -1, 1.0, 'x')");
+    // Lease to lease: Abbott's lease of Baker's holding to Baker's lease of Abbott's holding 2.
+    db->exec("insert into WaterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
+             "watertransferinventory, inventoryID, transfer_dt, certificate, reason) values (-1, 1, -1, 2, 1.5, 1, "
+             "'2026-02-01 00:00:00', 'C-7', 'Lease swap')");
+    // To nobody.
+    db->exec("insert into WaterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
+             "watertransferinventory, inventoryID, transfer_dt, certificate, reason) values (1, -1, -1, -1, 0.5, 1, "
+             "'2026-02-02 00:00:00', 'C-8', 'Lost')");
+    db->exec("update users set addr_ln_2 = 'Suite 9' where userID = 1");
+    _ReportIDUser abbott;
+    abbott.userID = 1;
+    ASSERT_EQ(runUser(55, 1, &abbott), S_OK);
+    const std::string text = resultText();
+    EXPECT_EQ(text.find("Suite 9"), std::string::npos) << "never the address placeholder: " << text;
+    EXPECT_EQ(quillardtest::lineWith(text, "1 "), "1 Abbott, Ann A Baker, Ben B 1.50 North Canal Cla 02/01/26 C-7 Lease swap");
+    EXPECT_EQ(quillardtest::lineWith(text, "2 "), "2 Abbott, Ann A 0.50 02/02/26 C-8 Lost");
+    printed();
+}
+
+// ---- labels
+
+TEST_P(Layouts, LabelsFillTheGridWithACareOfLabelAfterItsUser) {
+    std::string why;
+    ASSERT_GE(quillard::installReportFiles(&why), 0) << why;
+    ASSERT_EQ(reports->bookpageReportExecReport(1), S_OK);
+    const LONG width = reports->writer()->reportGetLineWidth();
+    ASSERT_GT(width, 60);
+    const size_t labelWidth = static_cast<size_t>(width / 3 + 6);
+    // Three labels a row at 0, labelWidth and twice that.
+    auto row = [&](const std::string& a, const std::string& b, const std::string& c) {
+        std::string line(static_cast<size_t>(width) + 7, ' ');
+        line.replace(0, a.size(), a);
+        line.replace(labelWidth, b.size(), b);
+        line.replace(2 * labelWidth, c.size(), c);
+        return line;
+    };
+    const std::string blank = row("", "", "");
+    const Lines expected = {
+        "",
+        "",
+        row("", "", "Abbott, Ann A"),
+        row("Carter, Cal", "Abbott, Ann A", "C/O:Carter, Cal"),
+        row("3 Weir St", "1 Canal Rd", "3 Weir St"),
+        blank,
+        row("Moab, UT, 84501", "Moab, UT, 84532", "Moab, UT, 84501"),
+        blank,
+        blank,
+        blank,
+        blank,
+        row("Baker, Ben B", "Smith,", "Dunn, Dee"),
+        row("2 Ditch Ln", "4 Main St", "5 Elm St"),
+        blank,
+        row("Moab, UT, 84532", "Moab, UT, 84532", "Moab, 84533"),  // a state without abbreviation keeps the zip
+        blank,
+        blank,
+        blank,
+        "",
+    };
+    EXPECT_EQ(rawLines(resultText()), expected);
+    printed();
+
+    // A second run starts its grid afresh.
+    ASSERT_EQ(reports->bookpageReportExecReport(1), S_OK);
+    EXPECT_EQ(rawLines(resultText()), expected);
+
+    // "All Output" off: no labels.
+    allOutput(false);
+    ASSERT_EQ(reports->bookpageReportExecReport(1), S_OK);
+    EXPECT_EQ(resultText().find("Abbott"), std::string::npos);
+    allOutput(true);
+}
+
+TEST_P(Layouts, TheThirtyFirstLabelStartsTheSecondPageAndLongTextsKeepToTheirRoom) {
+    db->exec("delete from usersCO");
+    for (int i = 0; i < 26; ++i) {
+        const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+        db->exec("insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values ('Zuser" + n +
+                 "', 'Z', '', '" + n + " Road', '99999', 1, 1)");
+    }
+    // A long name and a long address, listed first.
+    db->exec("update users set nameL = 'Abernathy-Bartholomew-Carrington', zip = '00001', addr_ln_1 = "
+             "'1234 Long Irrigation Canal Service Road East' where userID = 1");
+    std::string why;
+    ASSERT_GE(quillard::installReportFiles(&why), 0) << why;
+    ASSERT_EQ(reports->bookpageReportExecReport(1), S_OK);
+    const LONG width = reports->writer()->reportGetLineWidth();
+    const size_t room = static_cast<size_t>(width / 3);
+    const Lines lines = rawLines(resultText());
+    // 31 labels: ten row blocks of 8 lines after the two empty ones, then one
+    // more empty line and the 31st label's row block.
+    ASSERT_EQ(lines.size(), 2u + 80u + 1u + 8u + 1u);
+    EXPECT_EQ(lines[1 + 8 * 10 + 1], "");
+    EXPECT_EQ(lines[1 + 8 * 10 + 2].find_first_not_of(' '), std::string::npos);
+    EXPECT_EQ(lines[1 + 8 * 10 + 3].substr(0, 8), "Zuser25,");
+    // The name is cut at the room, the address goes on in the next line.
+    const std::string name = "Abernathy-Bartholomew-Carrington, Ann A";
+    EXPECT_EQ(lines[3].substr(0, room + 1), name.substr(0, room) + " ");
+    const std::string address = "1234 Long Irrigation Canal Service Road East";
+    EXPECT_EQ(lines[4].substr(0, room), address.substr(0, room));
+    EXPECT_EQ(lines[5].substr(0, address.size() - room), address.substr(room));
+}
+
+TEST_P(Layouts, TheUserPagesLabelsWriteTheGridToo) {
+    db->exec("insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, shareAllocation, "
+             "strt_dt, end_dt) values (3, -1, -1, 1, 3.0, 2.0, '2026-04-01 00:00:00', '2026-04-07 23:59:59')");
+    _ReportIDUsageLabel label;
+    ASSERT_EQ(runUser(152, -1, &label), S_OK);
+    const Lines lines = rawLines(resultText());
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 2), (Lines{"", ""}));
+    EXPECT_EQ(lines[3].substr(0, 12), "Baker, Ben B");
+    EXPECT_EQ(lines[6].substr(0, 15), "Moab, UT, 84532");
+}
+
+// ---- address blocks
+
+TEST_P(Layouts, AddressBlocksWriteWhatTheUserHasAndKeepTheSelection) {
+    struct Case {
+        LONG user;
+        Lines block;  // the lines between the title and the statement
+    } cases[] = {
+        {4, {"Smith,", "4 Main St", "Moab, Utah 84532"}},  // the city line with the state's full name
+        {6, {"Evans, Eve"}},                              // no state: the name line only
+        {7, {"Ford, Fay", "7 Pine St"}},                  // a state that is not there: no city line
+    };
+    for (const Case& c : cases) {
+        const std::string text = statement(c.user);
+        const Lines words = quillardtest::reportWords(text, '\r');
+        const auto title = std::find(words.begin(), words.end(), "Account Current Status");
+        const auto rule = std::find(words.begin(), words.end(), std::string(59, '-'));
+        ASSERT_NE(title, words.end());
+        EXPECT_EQ(Lines(title + 1, rule), c.block) << c.user;
+    }
+    const std::string smith = statement(4);
+    EXPECT_NE(smith.find("\rSmith, \r"), std::string::npos) << "a last name alone keeps its separator: " << smith;
+
+    // A selection in the view stays where the user made it.
+    CRichEditCtrl& edit = view().GetRichEditCtrl();
+    edit.SetSel(3, 9);
+    EXPECT_EQ(users->writer()->reportUserGetLabel(1), S_OK);
+    long from = 0, to = 0;
+    edit.GetSel(from, to);
+    EXPECT_EQ(from, 3);
+    EXPECT_EQ(to, 9);
+    // "All Output" off, a user below 1, no care-of user: nothing and the failure.
+    EXPECT_EQ(users->writer()->reportUserGetLabelCO(2, 0), E_UNEXPECTED);
+    EXPECT_EQ(users->writer()->reportUserGetLabel(0), E_UNEXPECTED);
+    allOutput(false);
+    EXPECT_EQ(users->writer()->reportUserGetLabel(1), E_UNEXPECTED);
+    allOutput(true);
+}
+
+// ---- the account statement
+
+TEST_P(Layouts, TheStatementListsEverySectionAboveTheOrderLines) {
+    certificates();
+    db->exec("delete from watercertificateinventory where watercertificateID = 5");
+    statements();
+    const Lines expected = {
+        "January 7,2026",
+        "Account Current Status",
+        "Abbott, Ann A",
+        "1 Canal Rd",
+        "Moab, Utah 84532",
+        "C/O : Carter, Cal",
+        "3 Weir St",
+        "Moab, Utah 84501",
+        "Source Inventory(s) :",
+        "01/02/2025 North Canal Class A",
+        "Category : Primary ( P )",
+        "Shares : 10.00",
+        "Original Inventory : 20.00 @ 2.00 Original Share Allocation",
+        "Current Inventory : 20.00 @ 2.00 Current Share Allocation",
+        "Certificate ID : 1",
+        "Certificate Name : C-1",
+        "Certificate Status : Active",
+        "02/03/2025 North Canal Class B",
+        "Category : Secondary",
+        "Shares : 4.00",
+        "Original Inventory : 4.00 @ 1.00 Original Share Allocation",
+        "Current Inventory : 4.00 @ 1.00 Current Share Allocation",
+        "Certificate ID : 2",
+        "Certificate Name : C-2",
+        "Certificate Status : Inactive",
+        std::string(59, '-'),
+        "Original Inventory(s) : 24.00",
+        "Current Inventory(s) : 24.00",
+        std::string(59, '-'),
+        "Extra-Inventory(s) :",
+        "02-01-26 12-31-26 Inventory Transfer",
+        "Inventory ID : 3",
+        "Source Type : (IT)North Canal Class A( P )",
+        "Share Allocation : 2.00",
+        "Shares : 0.00",
+        "Original Inventory : 0.00",
+        "Current Inventory : 4.00",
+        "03-01-26 03-31-26 Spring runoff",
+        "Inventory ID : 1",
+        "Source Type : North Canal Class A( P )",
+        "Share Allocation : 2.00",
+        "Shares : 0.00",
+        "Original Inventory : 0.00",
+        "Current Inventory : 1.50",
+        "04-01-26 04-30-26 Well credit",
+        "Inventory ID : 2",
+        "Source Type : North Canal Class A( P )",
+        "Share Allocation : 2.00",
+        "Shares : 0.00",
+        "Original Inventory : 0.00",
+        "Current Inventory : 2.50",
+        std::string(59, '-'),
+        "Current Extra Inventory(s) : 4.00",
+        "Current Inventory Transfer(s) : 4.00",
+        std::string(59, '-'),
+        "Water Leasee(s) :",
+        "03-01-07 02-28-08 Abbott, Ann A from Baker, Ben B",
+        "Lease ID : 1",
+        "Source Type : North Canal Class A P",
+        "Shares : 1.00",
+        "Original Inventory : 2.00 @ 2.00 Original Share Allocation",
+        "Current Inventory : 3.00 @ 2.00 Current Share Allocation",
+        "Valid : FALSE",
+        "Certificate ID : 4",
+        "Certificate Name : C-4",
+        "Certificate Status : Active",
+        std::string(59, '-'),
+        "Current Leasee(s) Inventory(s) : 3.00",
+        std::string(59, '-'),
+        "Water Leasor(s) :",
+        "01-01-26 12-31-26 Baker, Ben B from Abbott, Ann A",
+        "Lease ID : 2",
+        "Source Type : North Canal Class A P",
+        "Shares : 1.00",
+        "Original Inventory : 2.00 @ 2.00 Original Share Allocation",
+        "Current Inventory : 2.00 @ 2.00 Current Share Allocation",
+        "Valid : TRUE",
+        "Certificate ID : 1",
+        "Certificate Name : C-1",
+        "Certificate Status : Active",
+        std::string(59, '-'),
+        "Current Leasor(s) Inventory(s) : 2.00",
+        std::string(59, '-'),
+        "Inventory Transfer(s) :",
+        "2026-02-01 From : Baker, Ben B To : Abbott, Ann A",
+        "Transfer ID : 1",
+        "Transfer UoM : 4.00",
+        "From Source : North Canal Class A P",
+        "To Source : North Canal Class A P",
+        "Certificate : C-4",
+        "Reason : Swap",
+        std::string(59, '-'),
+        // W: 24 original + 2 leased in + 4 received and 2 ordered on it - 2 leased out
+        "Original Inventory : 24.00",
+        "Original Inventory w/Leases/Transfers : 30.00",
+        "Available Inventory : 31.00",  // 24 + 3 leased in + 4 transferred
+        "Available Extra Inventory : 4.00",
+        "Available Inventory Total : 35.00",
+        std::string(59, '-'),
+        "Orders : Reporting for Year : 2026",
+    };
+    const std::string text = statement(1);
+    const Lines words = printed();
+    const auto orders = std::find(words.begin(), words.end(), "Orders : Reporting for Year : 2026");
+    ASSERT_NE(orders, words.end()) << text;
+    EXPECT_EQ(Lines(words.begin(), orders + 1), expected);
+    // The labels' widths line the values up.
+    for (const char* line : {"\r    Shares                         : 10.00\r", "\rValid                              : FALSE\r",
+                             "\rCurrent Leasee(s) Inventory(s)      : 3.00\r",
+                             "\rOriginal Inventory w/Leases/Transfers : 30.00\r", "\rTransfer UoM  : 4.00\r"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST_P(Layouts, OrderLinesNameTheGateTheReadingAndTheKindOfWater) {
+    statements();
+    std::string text = statement(1);
+    auto lineOf = [&](const std::string& start) { return quillardtest::lineWith(text, start); };
+    EXPECT_EQ(lineOf("03/02/26"), "03/02/26 03/08/26 Gate 7 1234.50 North Canal Class A 5.00 2.00");
+    EXPECT_EQ(lineOf("03/09/26"), "03/09/26 03/10/26 1 (L)North Canal Class 1.00 2.00");
+    EXPECT_EQ(lineOf("03/11/26"), "03/11/26 03/12/26 (IT)North Canal Clas 2.00 2.00");
+    EXPECT_EQ(lineOf("03/13/26"), "03/13/26 03/14/26 (I)Spring runoff 0.50 2.00");
+    printed();
+    text = statement(2);
+    EXPECT_EQ(lineOf("05/02/26"), "05/02/26 05/03/26 (LI)Lease top-up 0.25 2.00");
+    EXPECT_EQ(lineOf("06/02/26"), "06/02/26 06/03/26 (LIT)North Canal Cla 0.50 2.00");
+    printed();
+}
+
+TEST_P(Layouts, TheStatementFollowsTheDecimalPlacesAndTheOutputSwitch) {
+    statements();
+    db->exec("update WaterTypeUser set waterAcreFt = 15.2 where watertypeuserID = 1");
+    std::string text = statement(1, 0);
+    EXPECT_EQ(quillardtest::lineWith(text, "Current Inventory(s)"), "Current Inventory(s) : 19");
+    EXPECT_EQ(quillardtest::lineWith(text, "Current Inventory :"), "Current Inventory : 15 @ 2 Current Share Allocation");
+
+    // "All Output" off: the rows go to the result page's list; the writer
+    // adds nothing of its own.
+    allOutput(false);
+    text = statement(1);
+    ASSERT_NE(report->pPageRslt->pList, nullptr);
+    EXPECT_GE(report->pPageRslt->pList->listItemCount(), 4);  // the four orders
+    EXPECT_EQ(text, "");
+    allOutput(true);
+}
+
+KESTRANE_ON_EACH_DATABASE(Layouts);
+
+}  // namespace layoutstest
