@@ -67,11 +67,10 @@ char* StoredRows::room(size_t bytes) {
     char* at = m_blocks.back().at + m_used;
     m_used += bytes;
     // The pages the rows are about to fill are had a window at a time, in
-    // one call: touched one by one, each page was a fault of its own (a
-    // tenth of a run into a list), and had a whole block ahead, the zeroed
-    // pages had left the processor's cache before the rows were written
-    // into them. A short result takes only a window. Where the kernel
-    // cannot, the pages come as they are touched.
+    // one call, just before the rows fill them: touched one by one, each
+    // page was a fault of its own (a tenth of a run into a list). A short
+    // result takes only a window. Where the kernel cannot, the pages come
+    // as they are touched.
     if (m_used > m_ready) {
         const size_t to = std::min(m_size, (m_used + kWindowBytes - 1) / kWindowBytes * kWindowBytes);
         madvise(m_blocks.back().at + m_ready, to - m_ready, MADV_POPULATE_WRITE);
