@@ -239,7 +239,6 @@ private:
     plat::db::Lease m_lease;
     plat::db::Statement* m_statement = nullptr;  // the statement running now
     LONG m_hrStatement = S_OK;                   // its first failure
-    std::string m_cell;                          // a field as read
     std::string m_cellText;                      // a field as shown
     CString m_piece;                             // a cell's piece of text output
     // Output state: the row of the last cell written (-1 after the last

@@ -2,8 +2,8 @@
 // together in a block; a block is allocated once and never grown or moved,
 // so a long result is not copied again as it grows, a row stays where it was
 // put, and the rows can be shared with a list that shows them. A block's
-// pages are had from the system all at once when it is made, not one by one
-// as the rows first touch them.
+// pages are had from the system a window at a time, just before the rows
+// fill them, not one by one as the rows first touch them.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -18,6 +18,8 @@ namespace brastow {
 class StoredRows {
 public:
     static constexpr size_t kBlockBytes = size_t{2} << 20;
+    // The pages of a block are had this many bytes at a time.
+    static constexpr size_t kWindowBytes = size_t{128} << 10;
 
     StoredRows() = default;
     StoredRows(const StoredRows&) = delete;
@@ -60,6 +62,7 @@ private:
     std::vector<Block> m_blocks;
     size_t m_used = 0;  // of the last block
     size_t m_size = 0;  // the last block's size
+    size_t m_ready = 0;  // of the last block, the bytes whose pages are had
     std::deque<const char*> m_rowAt;
 };
 

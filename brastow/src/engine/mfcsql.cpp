@@ -448,26 +448,22 @@ LONG MfcSQL::MfcSQLFetch(void* hstmt, STR_BINDING* first) {
         }
         const int columns = st->columnCount();
         int c = 1;
+        // Each field is read straight into its binding's buffer, grown for a
+        // longer one.
         for (STR_BINDING* b = first; b && c <= columns; b = b->pNext, ++c) {
-            if (!st->text(c, m_cell)) {
-                b->lIndicator = STR_BINDING_NULL_DATA;
-                if (b->pBuffer) b->pBuffer[0] = '\0';
-                continue;
+            short rc = 0;
+            const long got = brastow::odbc::readText(hstmt, c, b->pBuffer, b->lBufferSize, rc);
+            if (got == brastow::odbc::kReadFailed && rc == 0) {
+                reportError("HY001", "Memory for a field could not be had.", 0);
+                MfcSQLNoteFailure(E_OUTOFMEMORY);
+                return E_OUTOFMEMORY;
             }
-            const long need = static_cast<long>(m_cell.size()) + 1;
-            if (!b->pBuffer || b->lBufferSize < need) {
-                const long size = std::max(need, STR_BINDING_BUFFER);
-                char* grown = static_cast<char*>(std::realloc(b->pBuffer, static_cast<size_t>(size)));
-                if (!grown) {
-                    reportError("HY001", "Memory for a field could not be had.", 0);
-                    MfcSQLNoteFailure(E_OUTOFMEMORY);
-                    return E_OUTOFMEMORY;
-                }
-                b->pBuffer = grown;
-                b->lBufferSize = size;
+            if (got == brastow::odbc::kReadFailed) {
+                SQLHandleError(hstmt, brastow::odbc::kHandleStmt, rc);
+                MfcSQLNoteFailure(E_FAIL);
+                return E_FAIL;
             }
-            std::memcpy(b->pBuffer, m_cell.c_str(), static_cast<size_t>(need));
-            b->lIndicator = need - 1;
+            b->lIndicator = got == brastow::odbc::kNullText ? STR_BINDING_NULL_DATA : got;
         }
         ++m_lFetched;
     } catch (const CDBException& e) {

@@ -1,7 +1,10 @@
 #include "odbcdiag.h"
 
 #include <sql.h>
+#include <sqlext.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace brastow::odbc {
@@ -28,6 +31,43 @@ bool diagRecord(short handleType, void* handle, short number, DiagRecord& out) {
     out.nativeError = native;
     out.message.assign(reinterpret_cast<const char*>(message.data()));
     return true;
+}
+
+long readText(void* hstmt, int column, char*& buffer, long& size, short& rc) {
+    rc = 0;
+    auto grow = [&](long need) {
+        const long to = std::max({need, size * 2, 64L});
+        char* grown = static_cast<char*>(std::realloc(buffer, static_cast<size_t>(to)));
+        if (!grown) return false;
+        buffer = grown;
+        size = to;
+        return true;
+    };
+    if ((!buffer || size < 2) && !grow(2)) return kReadFailed;
+    long length = 0;
+    for (;;) {
+        const long room = size - length;  // with the NUL
+        SQLLEN ind = 0;
+        const SQLRETURN r = SQLGetData(hstmt, static_cast<SQLUSMALLINT>(column), SQL_C_CHAR, buffer + length, room, &ind);
+        if (r == SQL_NO_DATA) {  // the rest of a long text was read by the call before
+            buffer[length] = '\0';
+            return length;
+        }
+        if (!SQL_SUCCEEDED(r)) {
+            rc = r;
+            return kReadFailed;
+        }
+        if (ind == SQL_NULL_DATA) {
+            buffer[0] = '\0';
+            return kNullText;
+        }
+        if (ind != SQL_NO_TOTAL && ind < room) return length + static_cast<long>(ind);
+        // Cut to the buffer: it holds room - 1 bytes of the text and a NUL;
+        // the driver gave what was left before this call, or no total.
+        length += room - 1;
+        const long left = ind == SQL_NO_TOTAL ? 0 : static_cast<long>(ind) - (room - 1);
+        if (!grow(length + left + 1)) return kReadFailed;
+    }
 }
 
 }  // namespace brastow::odbc

@@ -52,24 +52,30 @@ StoredRows::~StoredRows() {
 char* StoredRows::room(size_t bytes) {
     if (m_blocks.empty() || m_size - m_used < bytes) {
         // A new block; a row longer than a block gets one of its own size.
-        // From the second block on (a long result) its pages come with it in
-        // one call: touched one by one, each page was a fault of its own, a
-        // tenth of a run into a list. The first block's pages come as they
-        // are touched, so a short result takes only the few it needs. Plain
-        // pages: asking for huge ones had the kernel stop the thread for up
-        // to 0.3 s at each new block to find one.
+        // Plain pages: asking for huge ones had the kernel stop the thread
+        // for up to 0.3 s at each new block to find one.
         const size_t page = pageSize();
         const size_t size = (std::max(bytes, kBlockBytes) + page - 1) / page * page;
-        const int populate = m_blocks.empty() ? 0 : MAP_POPULATE;
         m_blocks.reserve(m_blocks.size() + 1);  // so that a block made is never lost
-        void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | populate, -1, 0);
+        void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block == MAP_FAILED) throw std::bad_alloc();
         m_blocks.push_back({static_cast<char*>(block), size});
         m_size = size;
         m_used = 0;
+        m_ready = 0;
     }
     char* at = m_blocks.back().at + m_used;
     m_used += bytes;
+    // The pages the rows are about to fill are had a window at a time, in
+    // one call, just before the rows fill them: touched one by one, each
+    // page was a fault of its own (a tenth of a run into a list). A short
+    // result takes only a window. Where the kernel cannot, the pages come
+    // as they are touched.
+    if (m_used > m_ready) {
+        const size_t to = std::min(m_size, (m_used + kWindowBytes - 1) / kWindowBytes * kWindowBytes);
+        madvise(m_blocks.back().at + m_ready, to - m_ready, MADV_POPULATE_WRITE);
+        m_ready = to;
+    }
     return at;
 }
 
