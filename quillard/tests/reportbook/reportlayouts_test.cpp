@@ -29,6 +29,7 @@
 #include "quillard/reportfiles.h"
 #include "quillard/reportparms.h"
 #include "quillard/watercertificate.h"
+#include "reportbookfixture.h"
 #include "reporttext.h"
 #include "testsupport/desktop.h"
 #include "testsupport/eachdatabase.h"
@@ -38,8 +39,6 @@ namespace layoutstest {
 using Lines = std::vector<std::string>;
 
 namespace {
-
-constexpr UINT kReportId = 501;
 
 // Every line of the text, empty ones too, split at its line ends.
 Lines rawLines(const std::string& text) {
@@ -57,18 +56,15 @@ Lines rawLines(const std::string& text) {
     return out;
 }
 
-class Frame : public CWnd {};
-
 // Users: 1 Abbott (two holdings, the care of 3), 2 Baker, 3 Carter, 4 Smith
 // (a last name only), 5 Dunn (a state without abbreviation), 6 Evans (no
 // state), 7 Ford (a state that is not there).
-class Layouts : public testsupport::EachDatabase {
+class Layouts : public reporttest::ReportBookFixture {
 protected:
     void SetUp() override {
         EachDatabase::SetUp();
         if (IsSkipped()) return;
-        db.emplace(quillardtest::freshDatabase(GetParam()));
-        for (const char* sql : {
+        openBook({
                  "insert into state (name, abbrv) values ('Utah', 'UT')",
                  "insert into state (name, abbrv) values ('Deseret', '')",
                  "insert into city (name, stateID) values ('Moab', 1)",
@@ -102,34 +98,15 @@ protected:
                  "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, "
                  "watersharecategoryID, updt_dt) values (2, 1, 6.0, 12.0, 1, '2025-01-05 00:00:00')",
                  "insert into WaterGate (name) values ('Gate 7')",
-             })
-            db->exec(sql);
-        data = std::make_unique<quillardtest::DataBook>(*db);
-        ASSERT_EQ(data->result(), 0);
-        ASSERT_TRUE(frame.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1120, 760), nullptr, 0));
-        LONG hr = S_OK;
-        report = std::make_unique<quillardReport>(&frame, kReportId, &data->book(), &hr);
-        ASSERT_EQ(hr, S_OK);
-        desk.pump();
+        });
+        if (HasFatalFailure()) return;
         users = dynamic_cast<bookpageSQLReportUser*>(report->m_pPageReportUser);
         reports = dynamic_cast<bookpageSQLReport*>(report->m_pPageReport);
         ASSERT_NE(users, nullptr);
         ASSERT_NE(reports, nullptr);
     }
-    void TearDown() override {
-        report.reset();  // before the data book whose database it borrows
-        data.reset();
-        if (frame.GetSafeHwnd()) frame.DestroyWindow();
-    }
-
     kestraneCDatabase& database() { return *report->m_pDatabase; }
     bookRichEdit& view() { return *report->pPageRslt->pRichEdit; }
-    // The text of the result page's view; none while "All Output" is off.
-    std::string resultText() {
-        CString text;
-        if (report->pPageRslt->pRichEdit) view().GetRichEditCtrl().GetWindowText(text);
-        return text.str();
-    }
     // The run's text as lines of words; the printed PDF must ink the same.
     Lines printed() {
         const std::string text = resultText();
@@ -250,11 +227,6 @@ protected:
         return resultText();
     }
 
-    testsupport::TestDesktop desk;
-    std::optional<testsupport::TestDatabase> db;
-    std::unique_ptr<quillardtest::DataBook> data;
-    Frame frame;
-    std::unique_ptr<quillardReport> report;
     bookpageSQLReportUser* users = nullptr;
     bookpageSQLReport* reports = nullptr;
 };
