@@ -12,7 +12,9 @@
 // (BENCH_GAPS=1: every pause over 40 ms, with the time the
 // window's thread ran on a processor in it and the time it waited for one
 // while ready to run, from the kernel's count for the thread, and every ask
-// whose own pumping of the window took over 40 ms).
+// whose own pumping of the window took over 40 ms, and the run's start on
+// the monotonic clock, to find a pause in a profile taken with
+// perf record -k CLOCK_MONOTONIC).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWidget>
@@ -132,6 +134,9 @@ int main(int argc, char** argv) {
         SetTimer(frame, 1, 20, tick);
     }
     g_clock.start();
+    if (std::getenv("BENCH_GAPS"))  // to line the trace up with a profile's clock
+        std::fprintf(stderr, "run starts at %lld ms of the monotonic clock\n",
+                     static_cast<long long>(g_clock.msecsSinceReference()));
     hr = engine.MfcSQLExecStr(sql.c_str(), &rows, buffer);
     const qint64 ended = g_clock.elapsed();
     engine.MfcSQLFreeSQLBuff(buffer);

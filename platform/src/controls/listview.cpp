@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <deque>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "controls.h"
 #include "platform/commoncontrols.h"
@@ -29,8 +31,11 @@ struct Column {
     int order = 0;
 };
 
+// A row's texts, by column, each followed by a NUL, in one block: a long
+// list makes one allocation a row, not one a cell.
 struct Item {
-    std::vector<std::string> texts;  // by column
+    std::string cells;
+    size_t count = 0;  // columns with a text
     LPARAM param = 0;
     UINT state = 0;
     int image = 0;
@@ -60,17 +65,48 @@ ListViewState* stateOfList(HWND hwnd) {
 
 bool validItem(const ListViewState& s, long i) { return i >= 0 && i < static_cast<long>(s.items.size()); }
 
-const std::string& textOf(const Item& item, size_t column) {
-    static const std::string empty;
-    return column < item.texts.size() ? item.texts[column] : empty;
+// Where a column's text starts in the row's block (the block's end past the
+// last).
+size_t cellStart(const Item& item, size_t column) {
+    size_t at = 0;
+    for (size_t c = 0; c < column && c < item.count; ++c) at = item.cells.find('\0', at) + 1;
+    return column < item.count ? at : item.cells.size();
 }
 
-void setText(Item& item, size_t column, std::string text) {
-    if (item.texts.size() <= column) item.texts.resize(column + 1);
-    item.texts[column] = std::move(text);
+// The text, followed by a NUL in the block.
+std::string_view textOf(const Item& item, size_t column) {
+    if (column >= item.count) return "";
+    const size_t b = cellStart(item, column);
+    return std::string_view(item.cells).substr(b, item.cells.find('\0', b) - b);
 }
 
-void copyOut(const std::string& text, LPSTR buf, int max) {
+void setText(Item& item, size_t column, std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    if (column >= item.count) {  // the next column, or empty ones up to it
+        item.cells.append(column - item.count, '\0');
+        item.cells.append(text);
+        item.cells.push_back('\0');
+        item.count = column + 1;
+        return;
+    }
+    const size_t b = cellStart(item, column);
+    item.cells.replace(b, item.cells.find('\0', b) - b, text);
+}
+
+void insertCell(Item& item, size_t column) {
+    if (column >= item.count) return;
+    item.cells.insert(cellStart(item, column), 1, '\0');
+    ++item.count;
+}
+
+void eraseCell(Item& item, size_t column) {
+    if (column >= item.count) return;
+    const size_t b = cellStart(item, column);
+    item.cells.erase(b, item.cells.find('\0', b) - b + 1);
+    --item.count;
+}
+
+void copyOut(std::string_view text, LPSTR buf, int max) {
     if (!buf || max <= 0) return;
     size_t n = std::min(text.size(), static_cast<size_t>(max - 1));
     std::memcpy(buf, text.data(), n);
@@ -229,14 +265,14 @@ HWND beginLabelEdit(WindowPtr& w, ListViewState& s, int i) {
     NMLVDISPINFO info{};
     info.item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
     info.item.iItem = i;
-    std::string text = textOf(s.items[static_cast<size_t>(i)], 0);
+    std::string text(textOf(s.items[static_cast<size_t>(i)], 0));
     info.item.pszText = text.data();
     info.item.lParam = s.items[static_cast<size_t>(i)].param;
     info.item.state = s.items[static_cast<size_t>(i)].state;
     if (notify(w, LVN_BEGINLABELEDIT, &info.hdr)) return nullptr;  // the owner refuses
     if (!alive(*w) || !validItem(s, i)) return nullptr;
     RECT r = itemRect(*w, s, i, LVIR_LABEL);
-    HWND editor = CreateWindowEx(0, "Edit", textOf(s.items[static_cast<size_t>(i)], 0).c_str(),
+    HWND editor = CreateWindowEx(0, "Edit", std::string(textOf(s.items[static_cast<size_t>(i)], 0)).c_str(),
                                  WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, r.left, r.top,
                                  std::max<LONG>(r.right - r.left, 40), r.bottom - r.top, w->handle,
                                  reinterpret_cast<HMENU>(static_cast<uintptr_t>(kLabelEditorId)), nullptr, nullptr);
@@ -302,7 +338,7 @@ bool setItem(WindowPtr& w, ListViewState& s, const LVITEM* item) {
         return true;
     }
     UINT what = 0;
-    if ((item->mask & LVIF_TEXT) && textOf(s.items[i], 0) != (item->pszText ? item->pszText : "")) what |= LVIF_TEXT;
+    if ((item->mask & LVIF_TEXT) && textOf(s.items[i], 0) != std::string_view(item->pszText ? item->pszText : "")) what |= LVIF_TEXT;
     if ((item->mask & LVIF_PARAM) && s.items[i].param != item->lParam) what |= LVIF_PARAM;
     if (what) {
         NMLISTVIEW nm = listNotice(s, item->iItem, 0, 0, what);
@@ -323,7 +359,9 @@ bool setItem(WindowPtr& w, ListViewState& s, const LVITEM* item) {
 int insertItem(WindowPtr& w, ListViewState& s, const LVITEM* item) {
     if (!item || item->iSubItem != 0 || item->iItem < 0) return -1;
     Item it;
-    it.texts.reserve(std::max<size_t>(s.columns.size(), 1));  // its sub-items follow
+    // Rows are much alike: room for one as long as the last, for the
+    // sub-items that follow.
+    if (!s.items.empty()) it.cells.reserve(s.items.back().cells.size());
     if (item->mask & LVIF_TEXT) setText(it, 0, item->pszText ? item->pszText : "");
     if (item->mask & LVIF_PARAM) it.param = item->lParam;
     if (item->mask & LVIF_IMAGE) it.image = item->iImage;
@@ -455,7 +493,7 @@ LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         storeColumn(c, col);
         s->columns.insert(s->columns.begin() + static_cast<long>(at), c);
         for (auto& item : s->items)
-            if (item.texts.size() > at) item.texts.insert(item.texts.begin() + static_cast<long>(at), std::string());
+            insertCell(item, at);
         changed(*w, plat::ui::Contents);
         return static_cast<LRESULT>(at);
     }
@@ -463,7 +501,7 @@ LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (index < 0 || index >= static_cast<long>(s->columns.size())) return FALSE;
         s->columns.erase(s->columns.begin() + index);
         for (auto& item : s->items)
-            if (static_cast<long>(item.texts.size()) > index) item.texts.erase(item.texts.begin() + index);
+            eraseCell(item, static_cast<size_t>(index));
         changed(*w, plat::ui::Contents);
         return TRUE;
     }
@@ -520,7 +558,7 @@ LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LVM_GETITEMTEXT: {
         auto* item = reinterpret_cast<LVITEM*>(lParam);
         if (!item || !validItem(*s, index)) return 0;
-        const std::string& text = textOf(s->items[static_cast<size_t>(index)], static_cast<size_t>(std::max(0, item->iSubItem)));
+        const std::string_view text = textOf(s->items[static_cast<size_t>(index)], static_cast<size_t>(std::max(0, item->iSubItem)));
         copyOut(text, item->pszText, item->cchTextMax);
         return static_cast<LRESULT>(std::min(text.size(), static_cast<size_t>(std::max(0, item->cchTextMax - 1))));
     }

@@ -258,6 +258,44 @@ TEST_F(ListView, TextChangesOfARowAreToldButNotOfItsCells) {
     EXPECT_EQ(dialog.rows(kList)[0], (std::vector<std::string>{"Alpha", "A1", "Alpha"}));
 }
 
+// A row's cells stay with their columns as cells are set past the last one,
+// replaced by longer and shorter texts, and as columns come and go.
+TEST_F(ListView, CellsFollowTheirColumns) {
+    auto set = [&](int row, int column, const char* text) {
+        LVITEM sub{};
+        sub.iSubItem = column;
+        sub.pszText = const_cast<LPSTR>(text);
+        SendMessage(list, LVM_SETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&sub));
+    };
+    set(1, 1, "a much longer text than before");
+    set(1, 0, "");
+    set(1, 2, "x");
+    LVITEM item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = 5;
+    item.pszText = const_cast<LPSTR>("F");
+    SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+    set(5, 2, "F2");  // column 1 left empty
+    LVCOLUMN col{};
+    col.mask = LVCF_TEXT;
+    col.pszText = const_cast<LPSTR>("New");
+    SendMessage(list, LVM_INSERTCOLUMN, 1, reinterpret_cast<LPARAM>(&col));
+    set(0, 1, "new");
+    const struct {
+        int row;
+        std::vector<std::string> cells;
+    } want[] = {
+        {0, {"A", "new", "A1", "A2"}},
+        {1, {"", "", "a much longer text than before", "x"}},
+        {5, {"F", "", "", "F2"}},
+    };
+    for (const auto& w : want)
+        EXPECT_EQ(dialog.rows(kList)[static_cast<size_t>(w.row)], w.cells) << w.row;
+    SendMessage(list, LVM_DELETECOLUMN, 2, 0);
+    EXPECT_EQ(dialog.rows(kList)[1], (std::vector<std::string>{"", "", "x"}));
+    EXPECT_EQ(dialog.rows(kList)[5], (std::vector<std::string>{"F", "", "F2"}));
+}
+
 TEST_F(ListView, DeletingTellsTheOwner) {
     SendMessage(list, LVM_DELETEITEM, 4, 0);
     EXPECT_EQ(notices, (Log{"delete 4"}));
