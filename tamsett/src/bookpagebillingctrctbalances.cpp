@@ -140,14 +140,20 @@ LONG Page::GetBalances(LONG userID, double* balance) {
             owing[static_cast<size_t>(step - 1)] = steps.userIDs();
         }
     }
-    using Member = LONG (Page::*)(LONG, double*, double*, double*, double*);
-    static constexpr Member kMembers[] = {&Page::GetBalancesBilling, &Page::GetBalancesOrderBilling,
-                                          &Page::GetBalancesOrderBillingPastDue, &Page::GetBalancesOrderBillingMin};
+    // Each kind's sums of one user: billed, balance, last payment, shares.
+    const auto sumsOf = [this](size_t kind, LONG user, double* s) -> LONG {
+        switch (kind) {
+            case 0: return GetBalancesBilling(user, &s[0], &s[1], &s[2], &s[3]);
+            case 1: return GetBalancesOrderBilling(user, &s[0], &s[1], &s[2], &s[3]);
+            case 2: return GetBalancesOrderBillingPastDue(user, &s[0], &s[1], &s[2], &s[3]);
+            default: return GetBalancesOrderBillingMin(user, &s[0], &s[1], &s[2], &s[3]);
+        }
+    };
     double billed = 0.0, total = 0.0, last = 0.0, shares = 0.0;
     for (size_t kind = 0; kind < owing.size(); ++kind)
         for (LONG user : owing[kind]) {
             double sums[4] = {};
-            if (const LONG run = (this->*kMembers[kind])(user, &sums[0], &sums[1], &sums[2], &sums[3]); run != 0) {
+            if (const LONG run = sumsOf(kind, user, sums); run != 0) {
                 if (result == 0) result = run;
                 continue;
             }

@@ -252,9 +252,15 @@ LONG Page::SetBalances(LONG userID, double payment, CString paymentMethod, doubl
     const CString connect = connectOf(m_pDatabase);
     if (connect.IsEmpty()) return 0;
     double remainder = payment;
-    using Member = LONG (Page::*)(LONG, double*, CString*);
-    static constexpr Member kMembers[] = {&Page::SetBalancesBilling, &Page::SetBalancesOrderBilling,
-                                          &Page::SetBalancesOrderBillingPastDue, &Page::SetBalancesOrderBillingMin};
+    // Each step's payment of one user's bills of its kind.
+    const auto pay = [&](int step, LONG user) -> LONG {
+        switch (step) {
+            case 1: return SetBalancesBilling(user, &remainder, &paymentMethod);
+            case 2: return SetBalancesOrderBilling(user, &remainder, &paymentMethod);
+            case 3: return SetBalancesOrderBillingPastDue(user, &remainder, &paymentMethod);
+            default: return SetBalancesOrderBillingMin(user, &remainder, &paymentMethod);
+        }
+    };
     const LONG result = inUnit(m_pDatabase, "an Apply-To-All payment", [&]() -> LONG {
         remainder = payment;
         LONG code = 0;
@@ -264,7 +270,7 @@ LONG Page::SetBalances(LONG userID, double payment, CString paymentMethod, doubl
             code = steps.read();
             for (LONG user : code == 0 ? steps.userIDs() : std::vector<LONG>{}) {
                 if (!(remainder > 0.0)) break;
-                if ((code = (this->*kMembers[step - 1])(user, &remainder, &paymentMethod)) != 0) break;
+                if ((code = pay(step, user)) != 0) break;
             }
         }
         return code;
