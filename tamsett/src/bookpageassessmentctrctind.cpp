@@ -203,12 +203,8 @@ BOOL Page::bookpagePreTranslateMessage(MSG* msg) { return m_hDlg ? IsDialogMessa
 LONG Page::bookpageSize(UINT type, int cx, int cy) {
     if (!m_hDlg) return 0;
     const bool given = cx >= 0 && cy >= 0;
-    RECT frame{0, 0, cx, cy};
-    if (!given) {
-        CWnd* bookWindow = bookpageGetOwner();
-        if (!bookWindow || !bookWindow->GetSafeHwnd()) return 0;
-        GetClientRect(bookWindow->GetSafeHwnd(), &frame);
-    }
+    RECT frame;
+    if (!pageFrame(cx, cy, &frame)) return 0;
     const int w = (frame.right - frame.left) - 10, h = (frame.bottom - frame.top) - 50;
     SetWindowPos(m_hDlg, nullptr, frame.left + 2, frame.top + 27, w, h, SWP_NOZORDER);
     const int y = h - 35;

@@ -22,6 +22,15 @@ LONG contractbookpage::contractPageCreate(const char* caption, UINT index, UINT 
 
 tamsettbook* contractbookpage::contractBook() const { return ownerAs<tamsettbook>(); }
 
+bool contractbookpage::pageFrame(int cx, int cy, RECT* frame) const {
+    *frame = RECT{0, 0, cx, cy};
+    if (cx >= 0 && cy >= 0) return true;
+    CWnd* bookWindow = bookpageGetOwner();
+    if (!bookWindow || !bookWindow->GetSafeHwnd()) return false;
+    GetClientRect(bookWindow->GetSafeHwnd(), frame);
+    return true;
+}
+
 int contractbookpage::places() const {
     tamsettbook* b = contractBook();
     return b ? b->bookGetDecimalPlaces() : 2;

@@ -18,20 +18,6 @@ using hosttest::HostOnScreen;
 
 namespace orderbillingscreen {
 
-void exec(const char* sql) {
-    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
-    plat::db::Statement st(lease.connection());
-    ASSERT_TRUE(st.execute(sql)) << sql;
-}
-
-// Clears the field with keys, then types the text.
-void retype(HostOnScreen& host, HWND field, const QString& text) {
-    host.screen.click(field);
-    host.screen.key(Qt::Key_End);
-    for (qsizetype i = host.screen.text(field).size(); i > 0; --i) host.screen.key(Qt::Key_Backspace);
-    host.screen.type(field, text);
-}
-
 // A click on a day of the date selector's calendar (January 2026 on view).
 void pickDay(HostOnScreen& host, HWND button, int day) {
     host.screen.click(button);
@@ -73,7 +59,7 @@ TEST(OrderBillingOnScreen, ARateThenCreateBillingWithAMinimum) {
           "insert into WaterOrder (userID, waterOrder, strt_dt, end_dt, waterleaseID, inventoryID) values "
           "(1, 80, '2026-01-05 00:00:00', '2026-01-05 23:59:59', 0, 0), "
           "(2, 150, '2026-01-06 00:00:00', '2026-01-06 23:59:59', 0, 0)"})
-        orderbillingscreen::exec(sql);
+        hosttest::execute(sql);
 
     host.chooseMenu("Books", "Contracts");
     auto* book = dynamic_cast<tamsettbook*>(CWnd::FromHandlePermanent(host.bookOnView()));
@@ -85,8 +71,8 @@ TEST(OrderBillingOnScreen, ARateThenCreateBillingWithAMinimum) {
     ASSERT_NE(dialogs.rates(), nullptr);
     const HWND rates = dialogs.rates()->GetSafeHwnd();
     host.pick(GetDlgItem(rates, bookpageOrderBillRate::kPairs), "North Irrigation PR");
-    orderbillingscreen::retype(host, GetDlgItem(rates, bookpageOrderBillRate::kPrice), "1.5");
-    orderbillingscreen::retype(host, GetDlgItem(rates, bookpageOrderBillRate::kTo), "1000");
+    host.retype(GetDlgItem(rates, bookpageOrderBillRate::kPrice), "1.5");
+    host.retype(GetDlgItem(rates, bookpageOrderBillRate::kTo), "1000");
     host.screen.click(GetDlgItem(rates, bookpageOrderBillRate::kAdd));
     const QStringList listed = host.screen.items(GetDlgItem(rates, bookpageOrderBillRate::kRates));
     ASSERT_EQ(listed.size(), 1);
@@ -100,7 +86,7 @@ TEST(OrderBillingOnScreen, ARateThenCreateBillingWithAMinimum) {
     orderbillingscreen::pickDay(host, GetDlgItem(billing, bookpageCreateOrderBilling::kPickEnd), 31);
     EXPECT_EQ(host.screen.text(GetDlgItem(billing, bookpageCreateOrderBilling::kStartText)), "01-01-2026");
     EXPECT_EQ(host.screen.text(GetDlgItem(billing, bookpageCreateOrderBilling::kEndText)), "01-31-2026");
-    orderbillingscreen::retype(host, GetDlgItem(billing, bookpageCreateOrderBilling::kMinimum), "150");
+    host.retype(GetDlgItem(billing, bookpageCreateOrderBilling::kMinimum), "150");
     host.screen.click(GetDlgItem(billing, bookpageCreateOrderBilling::kCreateBilling));
     EXPECT_EQ(host.screen.items(GetDlgItem(billing, bookpageCreateOrderBilling::kStatus)).last(),
               "Billing process completed");

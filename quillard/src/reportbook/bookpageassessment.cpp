@@ -117,8 +117,6 @@ LONG bookpageAssessment::bookpageReportSetReport() {
     return hr;
 }
 
-bookMfcSQL* bookpageAssessment::engine() const { return frame::engineOf(m_pBook); }
-
 bookRichEdit* bookpageAssessment::resultView() const {
     auto* console = dynamic_cast<BookSQL*>(m_pBook);
     return console && console->pPageRslt ? console->pPageRslt->pRichEdit : nullptr;

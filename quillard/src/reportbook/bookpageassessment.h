@@ -99,7 +99,6 @@ public:
     LONG currentUser() const { return m_lUserID; }
     BOOL includeOrderBilling() const { return m_bIncludeOrderBilling; }
     bookpageBillingPrint* billingPrint() const { return m_pBillingPrint; }
-    bookMfcSQL* engine() const;
     bookRichEdit* resultView() const;
 
     static INT_PTR CALLBACK dlgbookpageAssessment(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -105,8 +105,6 @@ LONG bookpageSQLReport::bookpageReportSetReport() {
     return hr;
 }
 
-bookMfcSQL* bookpageSQLReport::engine() const { return frame::engineOf(m_pBook); }
-
 // ---- the list and the calendars
 
 UINT bookpageSQLReport::listKind() const {

@@ -179,7 +179,6 @@ public:
     static INT_PTR CALLBACK dlgbookpageSQLReport(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
-    bookMfcSQL* engine() const;
     // Puts a pending request's dates (those with a year) on the calendars.
     void requestDates();
     // The calendars' range: the start day at 00:00:00, the end day at 23:59:59.

@@ -112,8 +112,6 @@ LONG bookpageSQLReportMeter::bookpageReportSetReport() {
     return hr;
 }
 
-bookMfcSQL* bookpageSQLReportMeter::engine() const { return frame::engineOf(m_pBook); }
-
 void bookpageSQLReportMeter::SyncCalendars(HWND changed) {
     book::bookCalendarsSyncCalendars(m_hCalStart, m_hCalEnd, changed);
 }

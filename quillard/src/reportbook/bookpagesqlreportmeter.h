@@ -80,7 +80,6 @@ public:
     static INT_PTR CALLBACK dlgbookpageSQLReportMeter(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
-    bookMfcSQL* engine() const;
 
 private:
     INT_PTR onInitDialog(HWND dialog);

@@ -153,8 +153,6 @@ LONG bookpageSQLReportUser::bookpageReportSetReport() {
     return hr;
 }
 
-bookMfcSQL* bookpageSQLReportUser::engine() const { return frame::engineOf(m_pBook); }
-
 void bookpageSQLReportUser::calendarRange(CTime* from, CTime* to) const {
     book::bookSQLCalendarsGet(m_hCalStart, m_hCalEnd, from, to);
 }

@@ -133,7 +133,6 @@ public:
     static INT_PTR CALLBACK dlgbookpageSQLReportUser(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
-    bookMfcSQL* engine() const;
     // The calendars' range: the start day at 00:00:00, the end day at 23:59:59.
     void calendarRange(CTime* from, CTime* to) const;
     // The sections of the Assessments/Billing page that report 144 adds (112

@@ -43,6 +43,8 @@ LONG reportPage::bookpageDestroy() {
     return bookpage::bookpageDestroy();
 }
 
+bookMfcSQL* reportPage::engine() const { return frame::engineOf(m_pBook); }
+
 _ODBCRslt* reportPage::takeRequest() {
     _ODBCRslt* request = m_pRequest;
     m_pRequest = nullptr;

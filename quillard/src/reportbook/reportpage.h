@@ -12,6 +12,7 @@
 #include "platform/cstring.h"
 #include "quillard/odbcrslt.h"
 
+class bookMfcSQL;
 class kestraneCDatabase;
 class quillardbookReport;
 
@@ -36,6 +37,8 @@ public:
     const _ODBCRslt& result() const { return m_rslt; }
     _ODBCRslt* pendingRequest() const { return m_pRequest; }
     kestraneCDatabase* database() const { return m_pDatabase; }
+    // The report book's query engine; null outside a report book.
+    bookMfcSQL* engine() const;
 
     // The writer goes before the page leaves its book.
     LONG bookpageDeInit() override;

@@ -9,17 +9,6 @@ namespace {
 class SummaryLines : public WriterTest {
 public:
     SummaryLines() { states = 1; }
-
-protected:
-    // Texts of the cells handed to the writer from `from` on, a line each.
-    std::vector<std::vector<std::string>> lines(size_t from) const {
-        std::vector<std::vector<std::string>> out;
-        for (size_t i = from; i < writer->fields.size(); ++i) {
-            if (writer->fields[i].column == 0) out.emplace_back();
-            if (!out.empty()) out.back().push_back(writer->fields[i].text);
-        }
-        return out;
-    }
 };
 
 // Nine columns of reports 135 to 137, one row.

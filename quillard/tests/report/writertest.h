@@ -124,6 +124,15 @@ protected:
         edit.GetSelectionCharFormat(cf);
         return cf.dwEffects & (CFE_BOLD | CFE_UNDERLINE);
     }
+    // Texts of the cells handed to the writer from `from` on, a line each.
+    std::vector<std::vector<std::string>> lines(size_t from) const {
+        std::vector<std::vector<std::string>> out;
+        for (size_t i = from; i < writer->fields.size(); ++i) {
+            if (writer->fields[i].column == 0) out.emplace_back();
+            if (!out.empty()) out.back().push_back(writer->fields[i].text);
+        }
+        return out;
+    }
     // Widths of the first n column records.
     std::vector<LONG> widths(LONG n) const {
         std::vector<LONG> out;

@@ -19,6 +19,7 @@
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportparms.h"
 #include "reportdistrict.h"
+#include "reporttext.h"
 #include "testsupport/printers.h"
 
 namespace meterreportstest {
@@ -31,6 +32,9 @@ using reporttest::dayOf;
 using reporttest::has;
 using reporttest::setCalendar;
 using reporttest::timeText;
+// The lines of a text with their runs of blanks as one, the empty ones and
+// the page numbers left out.
+const auto words = quillardtest::reportWords;
 
 namespace {
 
@@ -74,20 +78,6 @@ public:
         return run.hr;
     }
 };
-
-// The lines of a text with their runs of blanks as one, the empty ones and
-// the page numbers left out.
-std::vector<std::string> words(const std::string& text, char lineEnd) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line, lineEnd);) {
-        std::istringstream parts(line);
-        std::string joined, word;
-        while (parts >> word) joined += (joined.empty() ? "" : " ") + word;
-        if (!joined.empty() && joined.rfind("Page ", 0) != 0) out.push_back(joined);
-    }
-    return out;
-}
 
 // Three meters: Gate 7 with three readings in March (100 with an order of
 // 60; 250 of 10.7 reset by the system and at the meter, with four orders on

@@ -26,6 +26,9 @@ protected:
     // page, and clears *window.
     static void contractPageDestroyWindow(HWND* window);
 
+    // The page's frame for a size message: the given size, or (cx or cy
+    // below 0) the book window's client area. False without either.
+    bool pageFrame(int cx, int cy, RECT* frame) const;
     // The owner as the contract book, or null.
     tamsettbook* contractBook() const;
     // The book's decimal places (2 without the book), and a figure shown
