@@ -5,10 +5,14 @@ extern "C" {
 
 // Stop at the first error; leaks are checked at exit. (Not
 // strict_string_checks: it takes strndup of a string without a terminator,
-// as the X keyboard library makes, for an overflow.)
+// as the X keyboard library makes, for an overflow.) Freed memory waits in a
+// quarantine of 32 MB before it is used again (the default 256 MB made every
+// test process map and fault in fresh memory for nearly every allocation,
+// about a third of the suite's processor time, for use-after-free reports
+// that come within the first few megabytes of frees).
 const char* __asan_default_options() {
     return "halt_on_error=1:detect_leaks=1:check_initialization_order=1:"
-           "detect_stack_use_after_return=1:print_suppressions=0";
+           "detect_stack_use_after_return=1:print_suppressions=0:quarantine_size_mb=32";
 }
 
 const char* __ubsan_default_options() { return "halt_on_error=1:print_stacktrace=1"; }

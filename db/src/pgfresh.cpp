@@ -117,8 +117,7 @@ bool createFreshPostgres(const PostgresServer& server, const std::string& databa
 
 bool copyPostgres(const PostgresServer& server, const std::string& database, const std::string& original,
                   std::string* error) {
-    Conn admin = connect(server, "postgres", error);
-    return admin && createDatabase(admin.get(), database, original, error);
+    return PostgresAdmin(server).copy(database, original, error);
 }
 
 bool ensureFreshPostgres(const PostgresServer& server, const std::string& database, std::string* error) {
@@ -137,9 +136,43 @@ bool ensureFreshPostgres(const PostgresServer& server, const std::string& databa
 }
 
 bool dropPostgres(const PostgresServer& server, const std::string& database, std::string* error) {
-    Conn admin = connect(server, "postgres", error);
-    if (!admin) return false;
-    return exec(admin.get(), "drop database if exists " + identifier(admin.get(), database) + " with (force)", error);
+    return PostgresAdmin(server).drop(database, error);
+}
+
+struct PostgresAdmin::Open {
+    Conn connection{nullptr, &PQfinish};
+};
+
+PostgresAdmin::PostgresAdmin(PostgresServer server) : server_(std::move(server)), open_(std::make_unique<Open>()) {}
+
+PostgresAdmin::~PostgresAdmin() = default;
+
+// Runs step on the kept connection; once more on a new one when the server
+// had dropped the old (a restart between two calls).
+template <class Step>
+bool PostgresAdmin::run(Step step, std::string* error) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Conn& c = open_->connection;
+        const bool kept = c != nullptr;
+        if (!c) c = connect(server_, "postgres", error);
+        if (!c) return false;
+        if (step(c.get())) return true;
+        if (!kept || PQstatus(c.get()) == CONNECTION_OK) return false;
+        c.reset();
+    }
+    return false;
+}
+
+bool PostgresAdmin::copy(const std::string& database, const std::string& original, std::string* error) {
+    return run([&](PGconn* admin) { return createDatabase(admin, database, original, error); }, error);
+}
+
+bool PostgresAdmin::drop(const std::string& database, std::string* error) {
+    return run(
+        [&](PGconn* admin) {
+            return exec(admin, "drop database if exists " + identifier(admin, database) + " with (force)", error);
+        },
+        error);
 }
 
 }  // namespace kdb

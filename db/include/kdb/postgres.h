@@ -2,6 +2,7 @@
 // there (citext and the Access functions as SQL functions), the names the
 // Access functions are called by on each database, and the fresh database.
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,5 +56,28 @@ bool ensureFreshPostgres(const PostgresServer& server, const std::string& databa
 
 // Drops a database made by createFreshPostgres (tests, failed setups).
 bool dropPostgres(const PostgresServer& server, const std::string& database, std::string* error = nullptr);
+
+// copyPostgres and dropPostgres over one connection to the server's
+// maintenance database, kept open between calls (made on first use, made
+// again when the server dropped it): for a caller that makes and drops many
+// databases, such as the tests, a connection costs more than a copy.
+class PostgresAdmin {
+public:
+    explicit PostgresAdmin(PostgresServer server);
+    ~PostgresAdmin();
+    PostgresAdmin(const PostgresAdmin&) = delete;
+    PostgresAdmin& operator=(const PostgresAdmin&) = delete;
+
+    bool copy(const std::string& database, const std::string& original, std::string* error = nullptr);
+    bool drop(const std::string& database, std::string* error = nullptr);
+
+private:
+    struct Open;
+    template <class Step>
+    bool run(Step step, std::string* error);
+
+    PostgresServer server_;
+    std::unique_ptr<Open> open_;
+};
 
 }  // namespace kdb

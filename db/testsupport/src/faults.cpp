@@ -32,18 +32,29 @@ std::map<std::string, Rows> everyRow(const TestDatabase& db) {
                              ? "select table_name from information_schema.tables where table_schema = "
                                "current_schema() and table_type = 'BASE TABLE'"
                              : "select name from sqlite_master where type = 'table' and name not like 'sqlite_%'";
+    // The row counts of all tables in one statement, then the rows of the
+    // tables that have any: most tables of a test's database are empty.
+    std::string counts;
+    for (const auto& row : db.rows(tables))
+        counts += (counts.empty() ? "" : " union all ") + std::string("select '") + row[0] + "', count(*) from " + row[0];
     std::map<std::string, Rows> out;
-    for (const auto& row : db.rows(tables)) {
-        Rows rows = db.rows("select * from " + row[0]);
-        std::sort(rows.begin(), rows.end());
+    if (counts.empty()) return out;
+    for (const auto& row : db.rows(counts)) {
+        Rows rows;
+        if (row[1] != "0") {
+            rows = db.rows("select * from " + row[0]);
+            std::sort(rows.begin(), rows.end());
+        }
         out.emplace(row[0], std::move(rows));
     }
     return out;
 }
 
 int atEachFailurePoint(const TestDatabase& db, const std::function<void()>& change) {
+    // A run that met its failure left every row as it was: the rows before
+    // the next run are the same.
+    const auto before = everyRow(db);
     for (int point = 1; point <= kMostPoints; ++point) {
-        const auto before = everyRow(db);
         plat::db::faults::failStatement(point);
         change();
         const bool fired = plat::db::faults::fired();

@@ -26,6 +26,13 @@ kdb::PostgresServer postgresServer() {
     return {"host=127.0.0.1 port=" + env("KESTRANE_PG_PORT") + " user=" + env("KESTRANE_PG_USER", "kestrane")};
 }
 
+// One connection to the cluster's maintenance database for the process's
+// copies and drops.
+kdb::PostgresAdmin& postgresAdmin() {
+    static kdb::PostgresAdmin admin(postgresServer());
+    return admin;
+}
+
 // The cluster's original of a fresh database for this schema, made once (by
 // whichever test gets there first) and copied for every test: applying the
 // schema anew took most of a test's time on PostgreSQL.
@@ -39,6 +46,21 @@ const std::string& postgresOriginal() {
         return "kt_fresh_" + std::string(text);
     }();
     return name;
+}
+
+// A fresh SQLite database made once per process, outside any test's folder,
+// and copied for every test: a file copy costs a fraction of applying the
+// schema anew.
+const std::string& sqliteOriginal() {
+    static const std::string path = [] {
+        std::filesystem::path dir = std::filesystem::path(tempDir()).parent_path() / "fresh-sqlite";
+        std::filesystem::create_directories(dir);
+        std::string file = (dir / "Corlith40.db").string();
+        std::string error;
+        if (!kdb::createFreshSqlite(file, &error)) throw std::runtime_error("fresh test database: " + error);
+        return file;
+    }();
+    return path;
 }
 
 }  // namespace
@@ -58,7 +80,7 @@ TestDatabase TestDatabase::fresh(kdb::Dialect dialect) {
                 throw std::runtime_error("fresh test database: " + error);
             originalMade = true;
         }
-        if (!kdb::copyPostgres(postgresServer(), name, postgresOriginal(), &error))
+        if (!postgresAdmin().copy(name, postgresOriginal(), &error))
             throw std::runtime_error("fresh test database: " + error);
         return TestDatabase(dialect, "", name,
                             "Driver=PostgreSQL ANSI;Servername=127.0.0.1;Port=" + env("KESTRANE_PG_PORT") +
@@ -67,7 +89,9 @@ TestDatabase TestDatabase::fresh(kdb::Dialect dialect) {
     std::filesystem::path dir = std::filesystem::path(tempDir()) / ("db-" + std::to_string(made));
     std::filesystem::create_directories(dir);
     std::string path = (dir / "Corlith40.db").string();
-    if (!kdb::createFreshSqlite(path, &error)) throw std::runtime_error("fresh test database: " + error);
+    std::error_code ec;
+    if (!std::filesystem::copy_file(sqliteOriginal(), path, ec))
+        throw std::runtime_error("fresh test database: cannot copy to " + path + ": " + ec.message());
     return TestDatabase(dialect, path, "", "Driver=SQLite3;Database=" + path + ";");
 }
 
@@ -85,7 +109,7 @@ TestDatabase::TestDatabase(TestDatabase&& other) noexcept
 
 TestDatabase::~TestDatabase() {
     if (!connectStr_.empty()) plat::db::Pool::closeIdle(connectStr_);
-    if (!name_.empty()) kdb::dropPostgres(postgresServer(), name_);
+    if (!name_.empty()) postgresAdmin().drop(name_);
 }
 
 void TestDatabase::exec(const std::string& sql) const {

@@ -171,7 +171,12 @@ TEST_F(LostConnections, AfterTheServerRestartsAUnitStartsAtOnceAndAHeldConnectio
         ASSERT_EQ(scalar(idle, "select 2"), "2");
     }
 
+    // The tests' kept maintenance connection, used once before the restart.
+    kdb::PostgresAdmin admin(cluster.server());
+    ASSERT_TRUE(admin.drop("never_made", &error)) << error;
+
     ASSERT_TRUE(cluster.restart());
+    EXPECT_TRUE(admin.drop("never_made", &error)) << error;  // on a new connection
     expectUnitCommits(cs, "Utah");  // on the idle connection it met first, then on a new one
     Statement meets(held);
     EXPECT_FALSE(meets.execute("select 1"));
