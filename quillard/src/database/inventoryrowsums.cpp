@@ -16,7 +16,6 @@ using namespace quillard::detail;
 
 namespace {
 
-constexpr const char* kTransferReason = "ZVP(IT)";
 
 // The source type and category of the holdings `b`; a category of 0 or less
 // is the holdings without one.
