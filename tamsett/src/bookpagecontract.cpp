@@ -7,6 +7,7 @@
 
 #include "brastow/book.h"
 #include "brastow/bookcalendar.h"
+#include "brastow/pagecontrols.h"
 #include "leasedetail.h"
 #include "platform/gdi.h"
 #include "quillard/kestranecdatabase.h"
@@ -26,9 +27,7 @@ CString textOf(HWND dialog, int id, int limit) {
     return CString(buffer.data());
 }
 
-void enable(HWND dialog, int id, BOOL on) {
-    if (HWND control = GetDlgItem(dialog, id)) EnableWindow(control, on);
-}
+using brastow::controls::enable;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "brastow/pagecontrols.h"
 #include "leasedetail.h"
 #include "platform/winapi.h"
 #include "quillard/kestranecdatabase.h"
@@ -27,7 +28,7 @@ CString transferFieldText(HWND dialog, int id, int limit) {
     return CString(buffer);
 }
 
-void enable(HWND dialog, int id, BOOL on) { EnableWindow(GetDlgItem(dialog, id), on); }
+using brastow::controls::enable;
 
 }  // namespace
 

@@ -40,7 +40,6 @@ CString textOf(HWND dialog, int id, int limit) {
     return CString(buffer);
 }
 
-CString leaseSelect(LONG waterleaseID) { return "select * from WaterLease where waterleaseID = " + numberText(waterleaseID); }
 
 // The process's start line now, its end line and the arrow cursor however
 // it ends.

@@ -23,7 +23,6 @@ constexpr const char* kResetProcess = "PROCESS RESET LEASE INVENTORY TO 100%";
 // How one lease's deactivation ended.
 constexpr LONG kGiveBackFailed = 1, kLeaseFailed = 2;
 
-CString leaseSelect(LONG waterleaseID) { return "select * from WaterLease where waterleaseID = " + numberText(waterleaseID); }
 
 CString undetermined(LONG waterleaseID) {
     return "ERROR ON LEASE ID : " + numberText(waterleaseID) + "\nINVENTORY NOT ADJUSTED. LEASE IN UNDETERMINED STATE";

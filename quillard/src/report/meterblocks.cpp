@@ -39,7 +39,7 @@ LONG cellLongOrMinusOne(const STR_BINDING& cell) {
     return static_cast<LONG>(std::atol(cells::shown(cell).c_str()));
 }
 
-double cellDouble(const STR_BINDING& cell) { return std::atof(cells::shown(cell).c_str()); }
+double shownDouble(const STR_BINDING& cell) { return std::atof(cells::shown(cell).c_str()); }
 
 }  // namespace
 
@@ -143,13 +143,13 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
                 else cells::blank(*binding);
             }
         } else if (column == 7) {
-            m.volume = isNull ? 0.0 : cellDouble(*binding);
+            m.volume = isNull ? 0.0 : shownDouble(*binding);
         } else if (column == 8) {
             if (pDatabase && m.readingID > 0) {
                 m.disbursed = pDatabase->GetWaterMeterOrderTotal(m.readingID);
                 cells::setNumber(*binding, m.disbursed, pMfcSQL ? static_cast<int>(pMfcSQL->uDecimalPlaces) : 2);
             } else {
-                m.disbursed = isNull ? 0.0 : cellDouble(*binding);
+                m.disbursed = isNull ? 0.0 : shownDouble(*binding);
             }
         } else if (column == 9) {
             cells::setNumber(*binding, m.volume - m.disbursed, pMfcSQL ? static_cast<int>(pMfcSQL->uDecimalPlaces) : 2);
