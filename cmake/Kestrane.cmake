@@ -1,25 +1,54 @@
 # Shared build helpers. Sources are globbed so that a new file in a known
 # folder needs no edit here.
 
-# Test programs are most of a clean build: each test source parses GoogleTest
-# and much of the standard library, and -O2 -g code generation for test bodies
-# costs more than the parsing. So a test program compiles its sources in
+# A clean build is mostly parsing: a library source spends half to two thirds
+# of its compile in the headers it includes (the standard library, the
+# platform's vocabulary, its library's own), and each test source parses
+# GoogleTest too. So every library and test program compiles its sources in
 # batches (a unity build: one compile parses the common headers once for a
-# batch), and in the plain optimised build its own sources take -O1 -g1 (in
-# the sanitizer build -O0 -g1); the libraries they test keep the build type's
-# flags. A Debug build keeps -O0 -g for stepping through a test. A test source
-# that cannot share a batch (file-local names that clash with another's) is
-# named in kestrane_tests_apart in its folder's CMakeLists.txt.
-option(KESTRANE_UNITY_TESTS "Compile each test program's sources in batches" ON)
+# batch; kestrane_unity). Test programs take batches of KESTRANE_UNITY_BATCH,
+# libraries of KESTRANE_UNITY_LIBRARY_BATCH. Test code generation costs more
+# than the parsing: in the plain optimised build a test program's own
+# sources take -O1 -g1 (in the sanitizer build -O0 -g1); the libraries they
+# test keep the build type's flags. A Debug build keeps -O0 -g for stepping
+# through a test. A source that cannot share a batch (file-local names that
+# clash with another's) is named in kestrane_apart in its folder's
+# CMakeLists.txt. scripts/check-includes builds with KESTRANE_UNITY off, so a
+# source that leans on a batch-mate for a header it does not include itself
+# fails there.
+option(KESTRANE_UNITY "Compile the sources of each library and test program in batches" ON)
 set(KESTRANE_UNITY_BATCH 8 CACHE STRING "Test sources per batch of a unity build")
+set(KESTRANE_UNITY_LIBRARY_BATCH 12 CACHE STRING "Library sources per batch of a unity build")
 
-# kestrane_tests_apart(<sources...>): test sources (relative to the calling
-# folder) that each compile on their own, outside the batches: their file-local
-# names (a page's control numbers, a helper of the same name as another file's)
-# would clash with those of a source in the same batch. Call it in the folder
-# that defines the test program.
-function(kestrane_tests_apart)
+# kestrane_apart(<sources...>): sources (relative to the calling folder) that
+# each compile on their own, outside the batches: their file-local names (a
+# page's control numbers, a helper of the same name as another file's) would
+# clash with those of a source in the same batch. Call it in the folder that
+# defines the target.
+function(kestrane_apart)
   set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# kestrane_unity(<target> [SIZE <n>]): the target's sources compile in batches
+# of at most <n> (default KESTRANE_UNITY_LIBRARY_BATCH), made at the end of
+# the calling folder, once every source that stays apart is marked.
+function(kestrane_unity target)
+  cmake_parse_arguments(KU "" "SIZE" "" ${ARGN})
+  if(NOT KESTRANE_UNITY)
+    return()
+  endif()
+  if(NOT KU_SIZE)
+    set(KU_SIZE ${KESTRANE_UNITY_LIBRARY_BATCH})
+  endif()
+  # A deferred call reads its arguments when it runs: the values go in now.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL _kestrane_batches [[${target}]] [[${KU_SIZE}]])")
+  # A batch includes its sources, so GCC takes a type in an anonymous
+  # namespace for one in a header and warns that classes using it (a test
+  # derived from a fixture, a member of such a type) have other linkage; in a
+  # source of its own that is as meant.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
 endfunction()
 
 # kestrane_tests(<name> DIR <folder> LIBS <libs...>)
@@ -34,17 +63,7 @@ function(kestrane_tests name)
   endif()
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${KT_LIBS} platform_testsupport GTest::gtest)
-  if(KESTRANE_UNITY_TESTS)
-    # At the end of the folder, once every source that stays apart is marked.
-    # (A deferred call reads its arguments when it runs: the name goes in now.)
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL _kestrane_test_batches [[${name}]])")
-    # A batch includes its sources, so GCC takes a fixture in an anonymous
-    # namespace for one in a header and warns that the test classes derived
-    # from it have other linkage; in a source of its own that is as meant.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-    endif()
-  endif()
+  kestrane_unity(${name} SIZE ${KESTRANE_UNITY_BATCH})
   if(KESTRANE_SANITIZE)
     # Under the sanitizers optimising the test bodies costs about half their
     # compile time; the libraries under test keep -O1.
@@ -74,44 +93,89 @@ endfunction()
 
 set(KESTRANE_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
 
-# The batches of a test program: generated sources in the build tree, each
-# including up to KESTRANE_UNITY_BATCH of its sources by a path relative to
-# itself (CMake's own unity files name them by absolute path). So a second
-# checkout, built in the same place inside it, compiles the same text, and
-# ccache (paths hashed relative to the source tree) finds the batch compiled
-# before. A batched source stays listed in the program but is not compiled on
-# its own.
-function(_kestrane_test_batches name)
+# The batches of a target: generated sources in the build tree, each
+# including its sources by a path relative to itself (CMake's own unity files
+# name them by absolute path). So a second checkout, built in the same place
+# inside it, compiles the same text, and ccache (paths hashed relative to the
+# source tree) finds the batch compiled before. Sources are taken in sorted
+# order, a folder's together (folder-mates share headers): runs of whole
+# folders that fit in one batch are one group, and a group is cut into
+# batches in order (a test program's sources are one folder). A batched source stays listed in the target but is
+# not compiled on its own; generated sources (the embedded dialog templates)
+# and those marked apart never join a batch.
+function(_kestrane_batches name size)
   get_target_property(_srcs ${name} SOURCES)
   get_target_property(_bin ${name} BINARY_DIR)
   set(_dir ${_bin}/${name}_batches)
   set(_batched "")
-  set(_text "")
-  set(_count 0)
-  set(_n 0)
-  foreach(_s ${_srcs} "")
-    if(_s)
-      get_filename_component(_abs ${_s} ABSOLUTE)
-      get_source_file_property(_apart ${_abs} SKIP_UNITY_BUILD_INCLUSION)
-      if(_apart OR NOT _abs MATCHES "\\.cpp$")
-        continue()
-      endif()
-      file(RELATIVE_PATH _rel ${_dir} ${_abs})
-      string(APPEND _text "#include \"${_rel}\"\n")
+  foreach(_s ${_srcs})
+    get_filename_component(_abs ${_s} ABSOLUTE)
+    get_source_file_property(_apart ${_abs} SKIP_UNITY_BUILD_INCLUSION)
+    get_source_file_property(_generated ${_abs} GENERATED)
+    if(NOT _apart AND NOT _generated AND _abs MATCHES "\\.cpp$")
       list(APPEND _batched ${_abs})
-      math(EXPR _count "${_count} + 1")
-    endif()
-    if(_count GREATER 0 AND (_count EQUAL KESTRANE_UNITY_BATCH OR NOT _s))
-      # Written only when its text changes, so a new configure rebuilds nothing.
-      file(CONFIGURE OUTPUT ${_dir}/batch_${_n}.cpp
-           CONTENT "/* generated: test sources compiled as one */\n${_text}")
-      target_sources(${name} PRIVATE ${_dir}/batch_${_n}.cpp)
-      math(EXPR _n "${_n} + 1")
-      set(_text "")
-      set(_count 0)
     endif()
   endforeach()
-  set_source_files_properties(${_batched} PROPERTIES HEADER_FILE_ONLY ON)
+  list(REMOVE_DUPLICATES _batched)
+  list(SORT _batched)
+  # Groups of whole folders, "|"-separated lists of sources.
+  set(_groups "")
+  set(_group "")
+  set(_groupsize 0)
+  set(_folder "")
+  set(_folderfiles "")
+  set(_foldersize 0)
+  foreach(_abs ${_batched} "")
+    get_filename_component(_d "${_abs}" DIRECTORY)
+    if(_abs AND _d STREQUAL _folder)
+      list(APPEND _folderfiles ${_abs})
+      math(EXPR _foldersize "${_foldersize} + 1")
+      continue()
+    endif()
+    if(_foldersize GREATER 0)
+      math(EXPR _sum "${_groupsize} + ${_foldersize}")
+      if(_groupsize GREATER 0 AND _sum GREATER size)
+        string(REPLACE ";" "|" _g "${_group}")
+        list(APPEND _groups "${_g}")
+        set(_group "")
+        set(_groupsize 0)
+      endif()
+      list(APPEND _group ${_folderfiles})
+      math(EXPR _groupsize "${_groupsize} + ${_foldersize}")
+    endif()
+    set(_folder "${_d}")
+    set(_folderfiles ${_abs})
+    set(_foldersize 1)
+  endforeach()
+  if(_groupsize GREATER 0)
+    string(REPLACE ";" "|" _g "${_group}")
+    list(APPEND _groups "${_g}")
+  endif()
+  set(_n 0)
+  foreach(_g ${_groups})
+    string(REPLACE "|" ";" _files "${_g}")
+    set(_text "")
+    set(_count 0)
+    foreach(_abs ${_files} "")
+      if(_abs)
+        file(RELATIVE_PATH _rel ${_dir} ${_abs})
+        string(APPEND _text "#include \"${_rel}\"\n")
+        math(EXPR _count "${_count} + 1")
+      endif()
+      if(_count GREATER 0 AND (_count EQUAL size OR NOT _abs))
+        # Written only when its text changes, so a new configure rebuilds nothing.
+        file(CONFIGURE OUTPUT ${_dir}/batch_${_n}.cpp
+             CONTENT "/* generated: sources compiled as one */\n${_text}")
+        target_sources(${name} PRIVATE ${_dir}/batch_${_n}.cpp)
+        math(EXPR _n "${_n} + 1")
+        set(_text "")
+        set(_count 0)
+      endif()
+    endforeach()
+  endforeach()
+  if(_batched)
+    set_source_files_properties(${_batched} PROPERTIES HEADER_FILE_ONLY ON)
+  endif()
 endfunction()
 
 # kestrane_test_dirs(<prefix> <root> LIBS <libs...>): a test program per subfolder

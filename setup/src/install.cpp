@@ -18,23 +18,19 @@ using detail::WaitCursor;
 
 constexpr const char* kListFile = "kestraneShip\\Setup.txt";
 
-bool exists(const std::string& path) { return GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+using detail::exists;
 
 bool isFolder(const std::string& path) {
     DWORD a = GetFileAttributes(path.c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string withSlash(std::string s) {
+std::string withTrailingSlash(std::string s) {
     if (!s.empty() && s.back() != '\\') s += '\\';
     return s;
 }
 
-std::string currentFolder() {
-    char buffer[MAX_PATH] = {};
-    GetCurrentDirectory(sizeof buffer, buffer);
-    return buffer;
-}
+using detail::currentFolder;
 
 }  // namespace
 
@@ -100,7 +96,7 @@ void setupQuickHelp::OnDoSetup() {
     std::string drive = app.getProfileString("InstallDrive", "").str();
     HANDLE log = INVALID_HANDLE_VALUE;
     if (!drive.empty())
-        log = CreateFile((withSlash(drive) + kProgramFolder + "\\Log\\Log.log").c_str(), GENERIC_WRITE,
+        log = CreateFile((withTrailingSlash(drive) + kProgramFolder + "\\Log\\Log.log").c_str(), GENERIC_WRITE,
                          FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (log == INVALID_HANDLE_VALUE) {
         AddLine(" Logging Setup Progress Failure !");
@@ -204,7 +200,7 @@ HRESULT setupQuickHelp::SetupRun(HWND dlg, const char* fromText, const char* toT
         if (list) from += "kestraneCD\\";
     }
     if (!list) {
-        std::string here = withSlash(currentFolder());
+        std::string here = withTrailingSlash(currentFolder());
         list = readWhole(here + kListFile);
         if (list) from = here;
     }

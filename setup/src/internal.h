@@ -17,6 +17,16 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+// Whether a file or folder is there (Windows path).
+inline bool exists(const std::string& path) { return GetFileAttributes(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The process's current folder (Windows path).
+inline std::string currentFolder() {
+    char buffer[MAX_PATH] = {};
+    GetCurrentDirectory(sizeof buffer, buffer);
+    return buffer;
+}
+
 // A whole file (Windows path, shared for reading), or nothing when it cannot be opened.
 inline std::optional<std::string> readWhole(const std::string& path) {
     HANDLE file = CreateFile(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,

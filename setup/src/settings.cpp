@@ -5,6 +5,7 @@
 #include <string>
 
 #include "brastow/brastowapp.h"
+#include "internal.h"
 #include "platform/commoncontrols.h"
 #include "platform/dbconnection.h"
 #include "platform/files.h"
@@ -50,18 +51,14 @@ bool selectExact(HWND dlg, int id, const std::string& s) {
     return true;
 }
 
-bool exists(const std::string& windowsPath) { return GetFileAttributes(windowsPath.c_str()) != INVALID_FILE_ATTRIBUTES; }
+using detail::exists;
 
-std::string withSlash(std::string s) {
+std::string folderWithSlash(std::string s) {
     if (s.empty() || s.back() != '\\') s += '\\';
     return s;
 }
 
-std::string currentFolder() {
-    char buf[MAX_PATH] = {};
-    GetCurrentDirectory(sizeof buf, buf);
-    return buf;
-}
+using detail::currentFolder;
 
 // The leading unsigned number of a text; nothing when it has none.
 std::optional<unsigned long> number(const std::string& s) {
@@ -80,7 +77,7 @@ constexpr unsigned long kMB = 1048576;
 }  // namespace
 
 bool CMainFrame::HasMediaMarker(const std::string& path) {
-    std::string p = withSlash(path);
+    std::string p = folderWithSlash(path);
     return exists(p + "kestraneCD\\" + kMediaMarker) || exists(p + kMediaMarker);
 }
 
@@ -350,11 +347,11 @@ void initDialog(HWND dlg, CMainFrame* frame) {
     std::string path = app.getProfileString("SetupDrive", "C:\\").str();
     bool writeBack = path.empty();
     if (writeBack) path = currentFolder().substr(0, 2);
-    path = withSlash(path);
+    path = folderWithSlash(path);
     if (writeBack) app.writeProfileString("SetupDrive", path.c_str(), TRUE);
     bool media = CMainFrame::HasMediaMarker(path);
     if (!media) {
-        path = withSlash(currentFolder());
+        path = folderWithSlash(currentFolder());
         media = CMainFrame::HasMediaMarker(path);
     }
     if (media) {
@@ -369,7 +366,7 @@ void initDialog(HWND dlg, CMainFrame* frame) {
     std::string install = selectedItem(dlg, ctl::InstallDrive);
     if (!install.empty()) frame->m_installRoot = install;
 
-    if (exists(withSlash(currentFolder()) + "SetupReadmeClient.txt")) {
+    if (exists(folderWithSlash(currentFolder()) + "SetupReadmeClient.txt")) {
         frame->m_bClient = TRUE;
         frame->SetWindowText("Vantorel Client Setup");
     }
@@ -402,7 +399,7 @@ INT_PTR SettingsDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     case ctl::SetLink: {
         std::string root = frame.m_installRoot;
         if (root.empty()) root = frame.m_pSetupApp->getProfileString("InstallDrive", "C:\\").str();
-        frame.CreateDesktopShortcuts(dlg, frame.m_setupPath.c_str(), withSlash(root).c_str());
+        frame.CreateDesktopShortcuts(dlg, frame.m_setupPath.c_str(), folderWithSlash(root).c_str());
         return TRUE;
     }
     case ctl::LogSize:

@@ -4,8 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "assessmentrows.h"
 #include "brastow/book.h"
 #include "brastow/booklistsql.h"
+#include "brastow/cursor.h"
 #include "platform/clock.h"
 #include "platform/diaglog.h"
 #include "platform/exception.h"
@@ -20,11 +22,11 @@
 #include "tamsett/tamsettbook.h"
 
 namespace rules = tamsett::assessmententity;
-using Page = bookpageAssessmentCTRCT;
+using AssessmentPage = bookpageAssessmentCTRCT;
 
 namespace {
 
-void setCursor(LPCSTR cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
+using brastow::setCursor;
 
 // Two decimals, to the nearest.
 CString amount(double value) {
@@ -33,13 +35,9 @@ CString amount(double value) {
     return text.Trim();
 }
 
-CString floorText(double value, int places) {
-    CString text;
-    quillard::dbRoundDoubleRoundFloor(value, places, &text, 1);
-    return text;
-}
+using tamsett::assessmentrows::floorText;
 
-double positive(double value) { return value > 0.0 ? value : 0.0; }
+using tamsett::assessmentrows::positive;
 
 bool openSet(CRecordset& set, const CString& sql) {
     try {
@@ -52,17 +50,9 @@ bool openSet(CRecordset& set, const CString& sql) {
     }
 }
 
-template <class Set, class Visit>
-void eachRow(Set& set, Visit visit) {
-    for (; set.GetRecordCount() > 0 && !set.IsEOF(); set.MoveNext())
-        if (!set.IsDeleted()) visit(std::as_const(set));
-}
+using tamsett::assessmentrows::eachRow;
 
-struct Column {
-    const char* title;
-    BOOL right;
-    int width;  // in capital X characters
-};
+using tamsett::assessmentrows::Column;
 constexpr Column kColumns[] = {
     {"Assessment Entity", FALSE, 17}, {"Amount $", TRUE, 11}, {"Category Alloc.", FALSE, 15},
     {"Assess.%", TRUE, 9},            {"Allocation $", TRUE, 12}, {"Shares", TRUE, 10},
@@ -110,20 +100,20 @@ const char* const kStaleNotice =
 
 // ---- the page
 
-Page::bookpageAssessmentCTRCT() = default;
+AssessmentPage::bookpageAssessmentCTRCT() = default;
 
-Page::bookpageAssessmentCTRCT(book* owner, const char* caption, UINT index, LONG* result)
+AssessmentPage::bookpageAssessmentCTRCT(book* owner, const char* caption, UINT index, LONG* result)
     : contractbookpage(owner, caption, index, result) {
     *result = contractPageCreate(caption, index, kTemplate, dlgbookpageAssessmentCTRCT, &m_hDlg, &m_pDatabase);
     if (*result != S_OK) return;
     WaterAssessmentInit();
 }
 
-Page::~bookpageAssessmentCTRCT() { Page::bookpageDestroy(); }
+AssessmentPage::~bookpageAssessmentCTRCT() { AssessmentPage::bookpageDestroy(); }
 
-tamsettbook* Page::owner() const { return dynamic_cast<tamsettbook*>(bookpageGetOwner()); }
+tamsettbook* AssessmentPage::owner() const { return dynamic_cast<tamsettbook*>(bookpageGetOwner()); }
 
-LONG Page::bookpageDestroy() {
+LONG AssessmentPage::bookpageDestroy() {
     if (m_pList) {
         if (m_pList->GetSafeHwnd()) m_pList->DestroyWindow();
         delete m_pList;
@@ -133,13 +123,13 @@ LONG Page::bookpageDestroy() {
     return bookpage::bookpageDestroy();
 }
 
-LONG Page::bookpageChanging() {
+LONG AssessmentPage::bookpageChanging() {
     if (m_pList && m_pList->GetSafeHwnd()) m_pList->ShowWindow(SW_HIDE);
     if (m_hDlg) ShowWindow(m_hDlg, SW_HIDE);
     return bookpage::bookpageChanging();
 }
 
-LONG Page::bookpageChange() {
+LONG AssessmentPage::bookpageChange() {
     setCursor(IDC_WAIT);
     if (m_hDlg && m_pDatabase) {
         bookpageSize(static_cast<UINT>(-1), -1, -1);
@@ -163,22 +153,22 @@ LONG Page::bookpageChange() {
     return bookpage::bookpageChange();
 }
 
-void Page::bookpageButtonProcessReadOnly() {
+void AssessmentPage::bookpageButtonProcessReadOnly() {
     if (m_hDlg) ShowWindow(GetDlgItem(m_hDlg, kCreate), SW_HIDE);
 }
 
-void Page::bookpageShow(BOOL show) {
+void AssessmentPage::bookpageShow(BOOL show) {
     if (show)
         bookpageChange();
     else
         bookpageChanging();
 }
 
-BOOL Page::bookpagePreTranslateMessage(MSG* msg) { return m_hDlg ? IsDialogMessage(m_hDlg, msg) : FALSE; }
+BOOL AssessmentPage::bookpagePreTranslateMessage(MSG* msg) { return m_hDlg ? IsDialogMessage(m_hDlg, msg) : FALSE; }
 
 // The page frame, its two buttons at the foot and the list over it; a
 // read-only page keeps Create Assessments hidden.
-LONG Page::bookpageSize(UINT type, int cx, int cy) {
+LONG AssessmentPage::bookpageSize(UINT type, int cx, int cy) {
     if (!m_hDlg) return 0;
     const bool given = cx >= 0 && cy >= 0;
     RECT frame;
@@ -207,7 +197,7 @@ LONG Page::bookpageSize(UINT type, int cx, int cy) {
 
 // ---- the list
 
-LONG Page::WaterAssessmentInit() {
+LONG AssessmentPage::WaterAssessmentInit() {
     if (m_pList || !m_hDlg) return 0;
     setCursor(IDC_WAIT);
     RECT rect{};
@@ -231,7 +221,7 @@ LONG Page::WaterAssessmentInit() {
     return 0;
 }
 
-LONG Page::WaterAssessmentShowTitles() {
+LONG AssessmentPage::WaterAssessmentShowTitles() {
     if (!m_pList) return 0;
     LONG column = 0;
     for (const Column& c : kColumns) {
@@ -242,14 +232,14 @@ LONG Page::WaterAssessmentShowTitles() {
     return 0;
 }
 
-LONG Page::addRow(LONG row, std::initializer_list<std::pair<int, CString>> cells) {
+LONG AssessmentPage::addRow(LONG row, std::initializer_list<std::pair<int, CString>> cells) {
     const LONG at = m_pList->listInsertItem(row, "", static_cast<LPARAM>(row));
     const LONG index = at >= 0 ? at : row;
     for (const auto& [column, text] : cells) m_pList->listSetItemText(index, column, text);
     return index + 1;
 }
 
-LONG Page::WaterAssessmentShowCurrent(BOOL) {
+LONG AssessmentPage::WaterAssessmentShowCurrent(BOOL) {
     if (!m_pList || !m_pList->GetSafeHwnd() || !m_pDatabase) return 0;
     setCursor(IDC_WAIT);
     Totals totals;
@@ -262,7 +252,7 @@ LONG Page::WaterAssessmentShowCurrent(BOOL) {
     return 0;
 }
 
-LONG Page::globalRows(LONG row, Totals& totals) {
+LONG AssessmentPage::globalRows(LONG row, Totals& totals) {
     kestraneWaterAssessment set(m_pDatabase->GetDatabase());
     if (!openSet(set, "select * from WaterAssessment where bIsGlobal = TRUE order by waterassessmentID")) return row;
     const int places = m_pDatabase->DecimalPlaces();
@@ -291,7 +281,7 @@ LONG Page::globalRows(LONG row, Totals& totals) {
     return row;
 }
 
-LONG Page::entityRows(LONG row, Totals& totals) {
+LONG AssessmentPage::entityRows(LONG row, Totals& totals) {
     kestraneWaterTax taxes(m_pDatabase->GetDatabase());
     kestraneWaterTaxEntity allocations(m_pDatabase->GetDatabase());
     const int places = m_pDatabase->DecimalPlaces();
@@ -354,7 +344,7 @@ LONG Page::entityRows(LONG row, Totals& totals) {
 // is looked up first. A run that cannot complete leaves the previous rows
 // and says so; only a completed run refills the list and warns that the
 // individual assessments are now out of step.
-void Page::createAssessments() {
+void AssessmentPage::createAssessments() {
     if (!m_pDatabase) return;
     const double known = rules::paymentsKnown(m_dPayments, [this] {
         double sum = 0.0;
@@ -390,16 +380,16 @@ void Page::createAssessments() {
 INT_PTR CALLBACK dlgbookpageAssessmentCTRCT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         SetWindowLongPtr(dialog, DWLP_USER, lParam);
-        if (auto* page = reinterpret_cast<Page*>(lParam)) page->bookpageChange();  // no window kept yet
+        if (auto* page = reinterpret_cast<AssessmentPage*>(lParam)) page->bookpageChange();  // no window kept yet
         ShowWindow(dialog, SW_HIDE);
         return FALSE;
     }
-    auto* page = reinterpret_cast<Page*>(GetWindowLongPtr(dialog, DWLP_USER));
+    auto* page = reinterpret_cast<AssessmentPage*>(GetWindowLongPtr(dialog, DWLP_USER));
     if (!page || message != WM_COMMAND) return FALSE;
     switch (LOWORD(wParam)) {
-        case Page::kCreate: page->createAssessments(); return TRUE;
-        case Page::kShow: page->WaterAssessmentShowCurrent(); return TRUE;
-        case Page::kReset: return TRUE;
+        case AssessmentPage::kCreate: page->createAssessments(); return TRUE;
+        case AssessmentPage::kShow: page->WaterAssessmentShowCurrent(); return TRUE;
+        case AssessmentPage::kReset: return TRUE;
         default: return FALSE;
     }
 }

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "assessmentrows.h"
 #include "brastow/book.h"
 #include "brastow/booklistsql.h"
 #include "brastow/brastowapp.h"
+#include "brastow/cursor.h"
 #include "platform/clock.h"
 #include "platform/diaglog.h"
 #include "platform/exception.h"
@@ -22,21 +24,17 @@
 #include "tamsett/tamsettbook.h"
 
 namespace rules = tamsett::assessmententity;
-using Page = bookpageAssessmentCTRCTInd;
+using UserAssessmentPage = bookpageAssessmentCTRCTInd;
 
 namespace {
 
-void setCursor(LPCSTR cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
+using brastow::setCursor;
 
-double positive(double value) { return value > 0.0 ? value : 0.0; }
+using tamsett::assessmentrows::positive;
 
-CString floorText(double value, int places) {
-    CString text;
-    quillard::dbRoundDoubleRoundFloor(value, places, &text, 1);
-    return text;
-}
+using tamsett::assessmentrows::floorText;
 
-bool openSet(CRecordset& set, const CString& sql) {
+bool openUserSet(CRecordset& set, const CString& sql) {
     try {
         if (!set.Open(CRecordset::snapshot, sql, CRecordset::skipDeletedRecords)) return false;
         if (set.GetRecordCount() > 0 && (set.IsBOF() || set.IsEOF())) set.MoveFirst();
@@ -47,11 +45,7 @@ bool openSet(CRecordset& set, const CString& sql) {
     }
 }
 
-struct Column {
-    const char* title;
-    BOOL right;
-    int width;  // in capital X characters
-};
+using tamsett::assessmentrows::Column;
 constexpr Column kAssessmentColumns[] = {
     {"Share Holder", FALSE, 32}, {"Assessment Entity", TRUE, 37}, {"Shares", TRUE, 12}, {"Assessment Total $", TRUE, 18}};
 constexpr Column kBillColumns[] = {{"Share Holder", FALSE, 32},
@@ -104,18 +98,18 @@ CString holderName(const CString& last, const CString& first, const CString& mid
 
 // ---- the page
 
-Page::bookpageAssessmentCTRCTInd() = default;
+UserAssessmentPage::bookpageAssessmentCTRCTInd() = default;
 
-Page::bookpageAssessmentCTRCTInd(book* owner, const char* caption, UINT index, LONG* result)
+UserAssessmentPage::bookpageAssessmentCTRCTInd(book* owner, const char* caption, UINT index, LONG* result)
     : contractbookpage(owner, caption, index, result) {
     *result = contractPageCreate(caption, index, kTemplate, dlgbookpageAssessmentCTRCTInd, &m_hDlg, &m_pDatabase);
     if (*result != S_OK) return;
     WaterAssessmentInit(kAssessmentsOnView);
 }
 
-Page::~bookpageAssessmentCTRCTInd() { Page::bookpageDestroy(); }
+UserAssessmentPage::~bookpageAssessmentCTRCTInd() { UserAssessmentPage::bookpageDestroy(); }
 
-void Page::closeDialogs(bool idleOnly) {
+void UserAssessmentPage::closeDialogs(bool idleOnly) {
     if (m_pCreateBilling && !(idleOnly && m_pCreateBilling->busy())) {
         if (m_pCreateBilling->GetSafeHwnd()) m_pCreateBilling->DestroyWindow();
         delete m_pCreateBilling;
@@ -128,9 +122,9 @@ void Page::closeDialogs(bool idleOnly) {
     }
 }
 
-void Page::bookpageCloseIdleDialogs() { closeDialogs(true); }
+void UserAssessmentPage::bookpageCloseIdleDialogs() { closeDialogs(true); }
 
-LONG Page::bookpageDestroy() {
+LONG UserAssessmentPage::bookpageDestroy() {
     closeDialogs(false);
     for (bookListSQL** list : {&m_pAssessmentList, &m_pBillList}) {
         if (!*list) continue;
@@ -142,14 +136,14 @@ LONG Page::bookpageDestroy() {
     return bookpage::bookpageDestroy();
 }
 
-LONG Page::bookpageChanging() {
+LONG UserAssessmentPage::bookpageChanging() {
     for (bookListSQL* list : {m_pAssessmentList, m_pBillList})
         if (list && list->GetSafeHwnd()) list->ShowWindow(SW_HIDE);
     if (m_hDlg) ShowWindow(m_hDlg, SW_HIDE);
     return bookpage::bookpageChanging();
 }
 
-LONG Page::bookpageChange() {
+LONG UserAssessmentPage::bookpageChange() {
     setCursor(IDC_WAIT);
     if (m_hDlg) {
         bookpageFieldsClear(m_hDlg);
@@ -167,7 +161,7 @@ LONG Page::bookpageChange() {
     return bookpage::bookpageChange();
 }
 
-double Page::paymentsBeforeRun() {
+double UserAssessmentPage::paymentsBeforeRun() {
     if (!m_pDatabase) return m_dPayments;
     const double known = rules::paymentsKnown(m_dPayments, [this] {
         double sum = 0.0;
@@ -178,29 +172,29 @@ double Page::paymentsBeforeRun() {
     return m_dPayments;
 }
 
-void Page::notifyPayments(double pageTotal, double bookTotal) {
+void UserAssessmentPage::notifyPayments(double pageTotal, double bookTotal) {
     if (tamsettbook* book = contractBook()) book->NotifyPayments(bookTotal);
     m_dPayments = pageTotal;
 }
 
-void Page::bookpageButtonProcessReadOnly() {
+void UserAssessmentPage::bookpageButtonProcessReadOnly() {
     if (!m_hDlg) return;
     ShowWindow(GetDlgItem(m_hDlg, kCreateAssessments), SW_HIDE);
     ShowWindow(GetDlgItem(m_hDlg, kCreateBilling), SW_HIDE);
 }
 
-void Page::bookpageShow(BOOL show) {
+void UserAssessmentPage::bookpageShow(BOOL show) {
     if (show)
         bookpageChange();
     else
         bookpageChanging();
 }
 
-BOOL Page::bookpagePreTranslateMessage(MSG* msg) { return m_hDlg ? IsDialogMessage(m_hDlg, msg) : FALSE; }
+BOOL UserAssessmentPage::bookpagePreTranslateMessage(MSG* msg) { return m_hDlg ? IsDialogMessage(m_hDlg, msg) : FALSE; }
 
 // The page frame, the button row at its foot and the list on view over it;
 // a read-only page never shows its Create buttons.
-LONG Page::bookpageSize(UINT type, int cx, int cy) {
+LONG UserAssessmentPage::bookpageSize(UINT type, int cx, int cy) {
     if (!m_hDlg) return 0;
     const bool given = cx >= 0 && cy >= 0;
     RECT frame;
@@ -241,7 +235,7 @@ LONG Page::bookpageSize(UINT type, int cx, int cy) {
     return given ? bookpage::bookpageSize(type, cx, cy) : 0;
 }
 
-void Page::showView(int listOnView) {
+void UserAssessmentPage::showView(int listOnView) {
     const bool assessments = listOnView == kAssessmentsOnView;
     m_strLabel = assessments ? "Assessments" : "Billing";
     if (!m_hDlg) return;
@@ -251,7 +245,7 @@ void Page::showView(int listOnView) {
 
 // ---- the lists
 
-bookListSQL* Page::makeList(UINT id) {
+bookListSQL* UserAssessmentPage::makeList(UINT id) {
     book* owner = bookpageGetOwner();
     CWnd* parent = owner ? owner->bookGetOwner() : nullptr;
     RECT rect{};
@@ -270,7 +264,7 @@ bookListSQL* Page::makeList(UINT id) {
     return list;
 }
 
-LONG Page::WaterAssessmentInit(int listOnView) {
+LONG UserAssessmentPage::WaterAssessmentInit(int listOnView) {
     if (m_hDlg && !m_pAssessmentList && (m_pAssessmentList = makeList(kAssessmentListId)) != nullptr) {
         WaterAssessmentShowTitles();
         showView(kAssessmentsOnView);
@@ -299,14 +293,14 @@ std::vector<UserRows> readRows(kestraneCDatabase& d, bool* read) {
     *read = false;
     kestraneUsers users(d.GetDatabase());
     kestraneWaterAssessmentInd rows(d.GetDatabase());
-    if (!openSet(users, "select * from Users order by nameL, nameF, nameM")) return result;
+    if (!openUserSet(users, "select * from Users order by nameL, nameF, nameM")) return result;
     *read = true;
     std::vector<std::pair<LONG, CString>> names;
     for (; users.GetRecordCount() > 0 && !users.IsEOF(); users.MoveNext())
         if (!users.IsDeleted()) names.emplace_back(users.userID, holderName(users.nameL, users.nameF, users.nameM));
     users.Close();
     for (const auto& [userID, name] : names) {
-        if (!openSet(rows, "select * from WaterAssessmentInd where userID = " + CString(std::to_string(userID)) +
+        if (!openUserSet(rows, "select * from WaterAssessmentInd where userID = " + CString(std::to_string(userID)) +
                                " order by waterassessmentindID"))
             continue;
         UserRows user{name, {}};
@@ -347,17 +341,17 @@ private:
 
 }  // namespace
 
-LONG Page::WaterAssessmentShowTitles() {
+LONG UserAssessmentPage::WaterAssessmentShowTitles() {
     if (m_pAssessmentList) makeColumns(m_pAssessmentList, kAssessmentColumns, std::size(kAssessmentColumns));
     return 0;
 }
 
-LONG Page::WaterBillingShowTitles() {
+LONG UserAssessmentPage::WaterBillingShowTitles() {
     if (m_pBillList) makeColumns(m_pBillList, kBillColumns, std::size(kBillColumns));
     return 0;
 }
 
-void Page::WaterAssessmentShowWaterAssessmentList(bookListSQL*, int clear) {
+void UserAssessmentPage::WaterAssessmentShowWaterAssessmentList(bookListSQL*, int clear) {
     bookListSQL* list = m_pAssessmentList;
     if (!list || !m_pDatabase) return;
     bool read = false;
@@ -384,7 +378,7 @@ void Page::WaterAssessmentShowWaterAssessmentList(bookListSQL*, int clear) {
 
 // The paid total counts the rows that have a bill only: what was assessed
 // less what is still owed on them.
-void Page::WaterBillingShowWaterBillList(bookListSQL*, int clear) {
+void UserAssessmentPage::WaterBillingShowWaterBillList(bookListSQL*, int clear) {
     bookListSQL* list = m_pBillList;
     if (!list || !m_pDatabase) return;
     bool read = false;
@@ -423,19 +417,19 @@ void Page::WaterBillingShowWaterBillList(bookListSQL*, int clear) {
     fill.set(totals, 4, floorText(billed > 0.0 ? billed - roundedBalances : 0.0, 2));
 }
 
-LONG Page::WaterAssessmentShowCurrent(int) {
+LONG UserAssessmentPage::WaterAssessmentShowCurrent(int) {
     m_nListOnView = kAssessmentsOnView;
     if (m_hDlg) PostMessage(m_hDlg, kRefresh, 0, 0);
     return 0;
 }
 
-LONG Page::WaterBillingShowCurrent(int) {
+LONG UserAssessmentPage::WaterBillingShowCurrent(int) {
     m_nListOnView = kBillsOnView;
     if (m_hDlg) PostMessage(m_hDlg, kRefresh, 0, 0);
     return 0;
 }
 
-void Page::refresh() {
+void UserAssessmentPage::refresh() {
     setCursor(IDC_WAIT);
     bookListSQL* hidden = m_nListOnView == kAssessmentsOnView ? m_pBillList : m_pAssessmentList;
     if (m_nListOnView == kAssessmentsOnView)
@@ -447,7 +441,7 @@ void Page::refresh() {
     bookpageSize(static_cast<UINT>(-1), -1, -1);
 }
 
-void Page::switchShow() {
+void UserAssessmentPage::switchShow() {
     if (m_pAssessmentList && m_nListOnView == kAssessmentsOnView) {
         m_pAssessmentList->ShowWindow(SW_HIDE);
         m_nListOnView = kBillsOnView;
@@ -461,7 +455,7 @@ void Page::switchShow() {
 
 // ---- the runs
 
-LONG Page::WaterAssessmentShow(int regenerate) {
+LONG UserAssessmentPage::WaterAssessmentShow(int regenerate) {
     setCursor(IDC_WAIT);
     WaterAssessmentInit(kAssessmentsOnView);
     LONG result = E_FAIL;
@@ -475,7 +469,7 @@ LONG Page::WaterAssessmentShow(int regenerate) {
     return result;
 }
 
-LONG Page::WaterBillingShow(int create, CTime* dateDue, double* pastduePrcnt) {
+LONG UserAssessmentPage::WaterBillingShow(int create, CTime* dateDue, double* pastduePrcnt) {
     setCursor(IDC_WAIT);
     WaterAssessmentInit(kBillsOnView);
     LONG result = E_FAIL;
@@ -486,7 +480,7 @@ LONG Page::WaterBillingShow(int create, CTime* dateDue, double* pastduePrcnt) {
 
 // ---- the Create dialogs
 
-LONG Page::CreateAssessmentsCreateDlg() {
+LONG UserAssessmentPage::CreateAssessmentsCreateDlg() {
     if (m_pCreateAssessments) {
         if (m_pCreateAssessments->GetSafeHwnd()) m_pCreateAssessments->DestroyWindow();
         delete m_pCreateAssessments;
@@ -496,7 +490,7 @@ LONG Page::CreateAssessmentsCreateDlg() {
     return 0;
 }
 
-LONG Page::CreateBillingCreateDlg() {
+LONG UserAssessmentPage::CreateBillingCreateDlg() {
     if (m_pCreateBilling) {
         if (m_pCreateBilling->GetSafeHwnd()) m_pCreateBilling->DestroyWindow();
         delete m_pCreateBilling;
@@ -506,7 +500,7 @@ LONG Page::CreateBillingCreateDlg() {
     return 0;
 }
 
-void Page::statusShow() {
+void UserAssessmentPage::statusShow() {
     if (m_pCreateAssessments && m_pCreateAssessments->GetSafeHwnd() && m_pCreateAssessments->status()) {
         m_pCreateAssessments->statusShow(m_strStatus);
         Sleep(10);
@@ -517,7 +511,7 @@ void Page::statusShow() {
     }
 }
 
-void Page::createBilling() {
+void UserAssessmentPage::createBilling() {
     if (!m_pDatabase || m_pDatabase->WaterAssessmentIndGetCount() < 1) {
         MessageBox(m_hDlg, kNoAssessments, "No Individual Assessments", MB_OK);
         return;
@@ -530,29 +524,29 @@ void Page::createBilling() {
 INT_PTR CALLBACK dlgbookpageAssessmentCTRCTInd(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         SetWindowLongPtr(dialog, DWLP_USER, lParam);
-        if (auto* page = reinterpret_cast<Page*>(lParam)) page->bookpageChange();  // no window kept yet
+        if (auto* page = reinterpret_cast<UserAssessmentPage*>(lParam)) page->bookpageChange();  // no window kept yet
         ShowWindow(dialog, SW_HIDE);
         return FALSE;
     }
-    auto* page = reinterpret_cast<Page*>(GetWindowLongPtr(dialog, DWLP_USER));
+    auto* page = reinterpret_cast<UserAssessmentPage*>(GetWindowLongPtr(dialog, DWLP_USER));
     if (!page) return FALSE;
-    if (message == Page::kRefresh) {
+    if (message == UserAssessmentPage::kRefresh) {
         page->refresh();
         return TRUE;
     }
     if (message != WM_COMMAND) return FALSE;
     switch (LOWORD(wParam)) {
-        case Page::kCreateAssessments: page->CreateAssessmentsCreateDlg(); return TRUE;
-        case Page::kReset: page->bookpageFieldsClear(dialog); return TRUE;
-        case Page::kCreateBilling: page->createBilling(); return TRUE;
-        case Page::kSwitchShow: page->switchShow(); return TRUE;
-        case Page::kShowAssessments:
+        case UserAssessmentPage::kCreateAssessments: page->CreateAssessmentsCreateDlg(); return TRUE;
+        case UserAssessmentPage::kReset: page->bookpageFieldsClear(dialog); return TRUE;
+        case UserAssessmentPage::kCreateBilling: page->createBilling(); return TRUE;
+        case UserAssessmentPage::kSwitchShow: page->switchShow(); return TRUE;
+        case UserAssessmentPage::kShowAssessments:
             page->WaterAssessmentShowCurrent();
-            page->showView(Page::kAssessmentsOnView);
+            page->showView(UserAssessmentPage::kAssessmentsOnView);
             return TRUE;
-        case Page::kShowBilling:
+        case UserAssessmentPage::kShowBilling:
             page->WaterBillingShowCurrent();
-            page->showView(Page::kBillsOnView);
+            page->showView(UserAssessmentPage::kBillsOnView);
             return TRUE;
         default: return FALSE;
     }

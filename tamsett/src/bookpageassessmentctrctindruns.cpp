@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "assessmentrows.h"
 #include "platform/dbconnection.h"
 #include "platform/clock.h"
 #include "platform/diaglog.h"
@@ -30,14 +31,9 @@ bool open(CRecordset& set, const CString& sql) {
     return true;
 }
 
-// Each live row of an open set.
-template <class Set, class Visit>
-void eachRow(Set& set, Visit visit) {
-    for (; set.GetRecordCount() > 0 && !set.IsEOF(); set.MoveNext())
-        if (!set.IsDeleted()) visit(static_cast<const Set&>(set));
-}
+using tamsett::assessmentrows::eachRow;
 
-double positive(double value) { return value > 0.0 ? value : 0.0; }
+using tamsett::assessmentrows::positive;
 
 double taxMinimum(kestraneCDatabase& d, LONG watertaxID) {
     double minimum = 0.0;

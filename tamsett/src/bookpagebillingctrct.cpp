@@ -19,7 +19,7 @@
 #include "tamsett/tamsettbook.h"
 
 using namespace billingpage;
-using Page = bookpageBillingCTRCT;
+using BillingPage = bookpageBillingCTRCT;
 
 namespace {
 
@@ -40,16 +40,16 @@ LONG_PTR selectedData(HWND dialog, int id, bool combo) {
 
 // ---- the page
 
-Page::bookpageBillingCTRCT() = default;
+BillingPage::bookpageBillingCTRCT() = default;
 
-Page::bookpageBillingCTRCT(book* owner, const char* caption, UINT index, LONG* result)
+BillingPage::bookpageBillingCTRCT(book* owner, const char* caption, UINT index, LONG* result)
     : contractbookpage(owner, caption, index, result) {
     *result = contractPageCreate(caption, index, kTemplate, dlgbookpageBillingCTRCT, &m_hDlg, &m_pDatabase);
 }
 
-Page::~bookpageBillingCTRCT() { Page::bookpageDestroy(); }
+BillingPage::~bookpageBillingCTRCT() { BillingPage::bookpageDestroy(); }
 
-LONG Page::bookpageDestroy() {
+LONG BillingPage::bookpageDestroy() {
     closeHistories();
     if (m_hDlg && IsWindow(m_hDlg) && m_pDatabase) m_pDatabase->orderbillShowFindItemDataFree(m_hDlg, kOrderBills);
     if (m_hListFont) DeleteObject(m_hListFont);
@@ -59,13 +59,13 @@ LONG Page::bookpageDestroy() {
     return bookpage::bookpageDestroy();
 }
 
-LONG Page::bookpageChanging() {
+LONG BillingPage::bookpageChanging() {
     closeHistories();
     if (m_hDlg) ShowWindow(m_hDlg, SW_HIDE);
     return bookpage::bookpageChanging();
 }
 
-LONG Page::bookpageChange() {
+LONG BillingPage::bookpageChange() {
     waitCursor();
     if (m_hDlg) {
         m_nApplyToAll = applyToAllStored() ? TRUE : FALSE;
@@ -82,24 +82,24 @@ LONG Page::bookpageChange() {
     return bookpage::bookpageChange();
 }
 
-void Page::bookpageShow(BOOL show) {
+void BillingPage::bookpageShow(BOOL show) {
     if (show)
         bookpageChange();
     else
         bookpageChanging();
 }
 
-void Page::bookpageButtonProcessReadOnly() {
+void BillingPage::bookpageButtonProcessReadOnly() {
     if (m_hDlg) ShowWindow(GetDlgItem(m_hDlg, kSave), SW_HIDE);
 }
 
 // Without a window there is nothing to handle: the message goes on.
-BOOL Page::bookpagePreTranslateMessage(MSG* msg) {
+BOOL BillingPage::bookpagePreTranslateMessage(MSG* msg) {
     if (!m_hDlg) return FALSE;
     return IsDialogMessage(m_hDlg, msg);
 }
 
-void Page::bookpageFieldsClear(HWND dialog) {
+void BillingPage::bookpageFieldsClear(HWND dialog) {
     send(dialog, kOrderBills, LB_SETCURSEL, static_cast<WPARAM>(-1));
     send(dialog, kWaterBills, LB_SETCURSEL, static_cast<WPARAM>(-1));
     for (int id : {kBilled, kShares, kBalance, kLastPayment, kPayment, kNewBalance, kPastDuePrcnt})
@@ -109,13 +109,13 @@ void Page::bookpageFieldsClear(HWND dialog) {
 }
 
 // The order-billing dialogs belong to the book (one of each at a time).
-LONG Page::billrateCreateDlg(CWnd*, LONG) {
+LONG BillingPage::billrateCreateDlg(CWnd*, LONG) {
     auto* owner = ownerAs<tamsettbook>();
     if (!owner) return E_FAIL;
     return tamsett::OrderBillingDialogs::of(*owner).billrateCreateDlg(m_pDatabase, bookpageGetReadOnly());
 }
 
-LONG Page::CreateOrderBillingCreateDlg() {
+LONG BillingPage::CreateOrderBillingCreateDlg() {
     auto* owner = ownerAs<tamsettbook>();
     if (!owner) return E_FAIL;
     return tamsett::OrderBillingDialogs::of(*owner).CreateOrderBillingCreateDlg(m_pDatabase, m_hDlg,
@@ -124,10 +124,10 @@ LONG Page::CreateOrderBillingCreateDlg() {
 
 // ---- filling the page
 
-LONG Page::BillingInit(HWND dialog, LONG userID, double* balance) {
+LONG BillingPage::BillingInit(HWND dialog, LONG userID, double* balance) {
     closeHistories();
     if (userID <= 0 || !m_pDatabase) return 0;
-    const CString waterBills = "select * from WaterAssessmentInd where userID = " + number(userID);
+    const CString waterBills = "select * from WaterAssessmentInd where userID = " + numberText(userID);
     double listed = 0.0;
     m_pDatabase->bookpageShowWaterBillingFind(dialog, kWaterBills, waterBills.GetString(), 1, &listed);
     ShowBillingBalance(dialog, kWaterOutstanding, userID);
@@ -142,7 +142,7 @@ LONG Page::BillingInit(HWND dialog, LONG userID, double* balance) {
     return m_nApplyToAll ? GetBalances(userID, balance) : 0;
 }
 
-LONG Page::BillingEdit(HWND dialog, LONG waterassessmentindID, double* balance) {
+LONG BillingPage::BillingEdit(HWND dialog, LONG waterassessmentindID, double* balance) {
     if (waterassessmentindID <= 0 || !m_pDatabase) return 0;
     setText(dialog, kPayment, "0.0");
     double shares = 0.0;
@@ -161,7 +161,7 @@ LONG Page::BillingEdit(HWND dialog, LONG waterassessmentindID, double* balance) 
     return 0;
 }
 
-LONG Page::OrderBillingEdit(HWND dialog, LONG orderbillID, double* balance) {
+LONG BillingPage::OrderBillingEdit(HWND dialog, LONG orderbillID, double* balance) {
     if (orderbillID <= 0 || !m_pDatabase) return 0;
     setText(dialog, kPayment, "0.0");
     double uom = 0.0, bill = 0.0, owing = 0.0, last = 0.0, pastDue = 0.0;
@@ -181,7 +181,7 @@ LONG Page::OrderBillingEdit(HWND dialog, LONG orderbillID, double* balance) {
     return result;
 }
 
-void Page::BillingSetHeader(HWND dialog, double billed, double shares, double balance, double lastPayment) {
+void BillingPage::BillingSetHeader(HWND dialog, double billed, double shares, double balance, double lastPayment) {
     setText(dialog, kBilled, twoDecimals(billed));
     setText(dialog, kShares, twoDecimals(shares));
     setText(dialog, kBalance, twoDecimals(balance));
@@ -189,13 +189,13 @@ void Page::BillingSetHeader(HWND dialog, double billed, double shares, double ba
     setText(dialog, kLastPayment, twoDecimals(lastPayment));
 }
 
-void Page::ShowBillingBalance(HWND dialog, UINT control, LONG userID) {
+void BillingPage::ShowBillingBalance(HWND dialog, UINT control, LONG userID) {
     double value = 0.0;
     if (m_pDatabase) m_pDatabase->bookpageWaterBillingBalance(dialog, userID, &value);
     setText(dialog, static_cast<int>(control), twoDecimals(value));
 }
 
-void Page::ShowOrderBillingBalance(HWND dialog, UINT control, LONG userID) {
+void BillingPage::ShowOrderBillingBalance(HWND dialog, UINT control, LONG userID) {
     double value = 0.0;
     if (m_pDatabase) m_pDatabase->bookpageOrderBillingBalance(dialog, userID, &value);
     setText(dialog, static_cast<int>(control), twoDecimals(value));
@@ -206,15 +206,15 @@ void Page::ShowOrderBillingBalance(HWND dialog, UINT control, LONG userID) {
 INT_PTR CALLBACK dlgbookpageBillingCTRCT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         SetWindowLongPtr(dialog, DWLP_USER, lParam);
-        if (auto* page = reinterpret_cast<Page*>(lParam)) page->initDialog(dialog);
+        if (auto* page = reinterpret_cast<BillingPage*>(lParam)) page->initDialog(dialog);
         return FALSE;
     }
-    auto* page = reinterpret_cast<Page*>(GetWindowLongPtr(dialog, DWLP_USER));
+    auto* page = reinterpret_cast<BillingPage*>(GetWindowLongPtr(dialog, DWLP_USER));
     if (!page || message != WM_COMMAND) return FALSE;
     return page->command(dialog, LOWORD(wParam), HIWORD(wParam), lParam);
 }
 
-void Page::initDialog(HWND dialog) {
+void BillingPage::initDialog(HWND dialog) {
     send(dialog, kWaterBills, LB_SETHORIZONTALEXTENT, 1000);
     send(dialog, kOrderBills, LB_SETHORIZONTALEXTENT, 1000);
     send(dialog, kMethod, EM_LIMITTEXT, 15);
@@ -231,7 +231,7 @@ void Page::initDialog(HWND dialog) {
     ShowWindow(dialog, SW_HIDE);
 }
 
-BOOL Page::command(HWND dialog, int id, int code, LPARAM) {
+BOOL BillingPage::command(HWND dialog, int id, int code, LPARAM) {
     switch (id) {
         case kOK: return TRUE;
         case kReset: reset(dialog); return TRUE;
@@ -267,7 +267,7 @@ BOOL Page::command(HWND dialog, int id, int code, LPARAM) {
     }
 }
 
-void Page::reset(HWND dialog) {
+void BillingPage::reset(HWND dialog) {
     bookpageFieldsClear(dialog);
     m_lUserID = -1;
     m_lWaterBillID = -1;
@@ -279,7 +279,7 @@ void Page::reset(HWND dialog) {
     SetFocus(GetDlgItem(dialog, kUser));
 }
 
-void Page::holderChosen(HWND dialog) {
+void BillingPage::holderChosen(HWND dialog) {
     if (send(dialog, kUser, CB_GETCURSEL) >= 0) m_lUserID = static_cast<LONG>(selectedData(dialog, kUser, true));
     if (m_lUserID <= 0) return;
     send(dialog, kWaterBills, LB_SETCURSEL, static_cast<WPARAM>(-1));
@@ -295,7 +295,7 @@ void Page::holderChosen(HWND dialog) {
 
 // The list narrowed to the users whose last name begins with the text typed
 // before any comma.
-void Page::holderNarrow(HWND dialog) {
+void BillingPage::holderNarrow(HWND dialog) {
     m_lUserID = -1;
     m_lWaterBillID = -1;
     m_dBalance = 0.0;
@@ -317,7 +317,7 @@ void Page::holderNarrow(HWND dialog) {
     if (!m_nApplyToAll) enable(dialog, kSave, false);
 }
 
-void Page::waterBillChosen(HWND dialog) {
+void BillingPage::waterBillChosen(HWND dialog) {
     if (send(dialog, kWaterBills, LB_GETCURSEL) >= 0)
         m_lWaterBillID = static_cast<LONG>(selectedData(dialog, kWaterBills, false));
     if (m_lWaterBillID <= 0) return;
@@ -327,7 +327,7 @@ void Page::waterBillChosen(HWND dialog) {
     m_pOrderBill = nullptr;
 }
 
-void Page::orderBillChosen(HWND dialog) {
+void BillingPage::orderBillChosen(HWND dialog) {
     const LONG_PTR data = selectedData(dialog, kOrderBills, false);
     if (data == -1 || data == 0) return;
     m_pOrderBill = reinterpret_cast<const _OrderBilling*>(data);
@@ -338,7 +338,7 @@ void Page::orderBillChosen(HWND dialog) {
 }
 
 // New Balance follows the typed amount while it is a number ("12,50" is not).
-void Page::paymentTyped(HWND dialog) {
+void BillingPage::paymentTyped(HWND dialog) {
     if (m_bPaymentGuard) return;
     m_bPaymentGuard = true;
     const CString typed = fieldText(dialog, kPayment, 48);
@@ -347,7 +347,7 @@ void Page::paymentTyped(HWND dialog) {
     m_bPaymentGuard = false;
 }
 
-void Page::save(HWND dialog) {
+void BillingPage::save(HWND dialog) {
     double payment = 0.0, second = 0.0;
     CString method;
     tamsettbook* contracts = contractBook();
@@ -367,11 +367,11 @@ void Page::save(HWND dialog) {
     reloadHolder(dialog);
 }
 
-void Page::reloadHolder(HWND dialog) {
+void BillingPage::reloadHolder(HWND dialog) {
     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(kUser, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, kUser)));
 }
 
-void Page::applyToAllSwitched(HWND dialog) {
+void BillingPage::applyToAllSwitched(HWND dialog) {
     const bool on = IsDlgButtonChecked(dialog, kApplyToAll) == BST_CHECKED;
     enable(dialog, kWaterBills, !on);
     enable(dialog, kOrderBills, !on);
@@ -386,7 +386,7 @@ void Page::applyToAllSwitched(HWND dialog) {
     BrastowApp.writeProfileString(kApplyToAllKey, on ? "1" : "0");
 }
 
-void Page::userStats(HWND dialog) {
+void BillingPage::userStats(HWND dialog) {
     if (m_lUserID <= 0) return;
     tamsettbook* contracts = contractBook();
     if (auto* leases = contracts ? dynamic_cast<bookpageLease*>(contracts->m_pPageLease) : nullptr)

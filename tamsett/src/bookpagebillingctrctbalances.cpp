@@ -13,7 +13,7 @@
 #include "tamsett/bookpagebillingctrct.h"
 
 using namespace billingpage;
-using Page = bookpageBillingCTRCT;
+using BillingPage = bookpageBillingCTRCT;
 
 namespace {
 
@@ -29,18 +29,18 @@ struct SumKind {
 CString waterBills(LONG userID) {
     return "select a.waterAssessment, a.waterShares, b.waterbillBalance, b.waterbillPayment "
            "from WaterAssessmentInd a, WaterBill b where a.userID = " +
-           number(userID) + " and b.waterassessmentindID = a.waterassessmentindID order by a.waterassessmentindID";
+           numberText(userID) + " and b.waterassessmentindID = a.waterassessmentindID order by a.waterassessmentindID";
 }
 
 CString ratedOrderBills(LONG userID) {
     return "select a.bill, a.balance, a.lastpayment from OrderBill a, OrderBillRate b where a.userID = " +
-           number(userID) +
+           numberText(userID) +
            " and a.balance > 0.0 and b.orderbillrateID = a.orderbillrateID "
            "order by b.watersourcetypeID, b.watersharecategoryID";
 }
 
 CString specialOrderBills(LONG userID, const char* rate) {
-    return "select a.bill, a.balance, a.lastpayment from OrderBill a where a.userID = " + number(userID) +
+    return "select a.bill, a.balance, a.lastpayment from OrderBill a where a.userID = " + numberText(userID) +
            " and a.balance > 0.0 and a.orderbillrateID = " + rate;
 }
 
@@ -102,26 +102,26 @@ LONG sums(kestraneCDatabase* database, LONG userID, double* billed, double* bala
 
 }  // namespace
 
-LONG Page::GetBalancesBilling(LONG userID, double* billed, double* balance, double* lastPayment, double* shares) {
+LONG BillingPage::GetBalancesBilling(LONG userID, double* billed, double* balance, double* lastPayment, double* shares) {
     return sums<SQLGetBalancesBilling>(m_pDatabase, userID, billed, balance, lastPayment, shares);
 }
 
-LONG Page::GetBalancesOrderBilling(LONG userID, double* billed, double* balance, double* lastPayment,
+LONG BillingPage::GetBalancesOrderBilling(LONG userID, double* billed, double* balance, double* lastPayment,
                                    double* shares) {
     return sums<SQLGetBalancesOrderBilling>(m_pDatabase, userID, billed, balance, lastPayment, shares);
 }
 
-LONG Page::GetBalancesOrderBillingPastDue(LONG userID, double* billed, double* balance, double* lastPayment,
+LONG BillingPage::GetBalancesOrderBillingPastDue(LONG userID, double* billed, double* balance, double* lastPayment,
                                           double* shares) {
     return sums<SQLGetBalancesOrderBillingPastDue>(m_pDatabase, userID, billed, balance, lastPayment, shares);
 }
 
-LONG Page::GetBalancesOrderBillingMin(LONG userID, double* billed, double* balance, double* lastPayment,
+LONG BillingPage::GetBalancesOrderBillingMin(LONG userID, double* billed, double* balance, double* lastPayment,
                                       double* shares) {
     return sums<SQLGetBalancesOrderBillingMin>(m_pDatabase, userID, billed, balance, lastPayment, shares);
 }
 
-LONG Page::GetBalances(LONG userID, double* balance) {
+LONG BillingPage::GetBalances(LONG userID, double* balance) {
     const CString connect = connectOf(m_pDatabase);
     if (connect.IsEmpty()) return 0;
     LONG result = 0;

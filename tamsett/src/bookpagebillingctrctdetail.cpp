@@ -78,7 +78,7 @@ LONG execute(kestraneCDatabase* database, const CString& sql, LONG* changed) {
 namespace billingpage {
 
 CString owingStatement(Owing kind, LONG userID) {
-    const CString user = number(userID);
+    const CString user = numberText(userID);
     switch (kind) {
         case Owing::WaterBills:
             return "select distinct a.userID from WaterAssessmentInd a, WaterBill b where a.userID = " + user +

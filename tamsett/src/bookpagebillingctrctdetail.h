@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "brastow/booknumber.h"
 #include "brastow/sqlquery.h"
-#include "pagecontrols.h"
+#include "brastow/pagecontrols.h"
 #include "platform/cstring.h"
 #include "platform/ctime.h"
 #include "platform/winapi.h"
@@ -16,7 +17,7 @@ class kestraneCDatabase;
 
 namespace billingpage {
 
-inline CString number(LONG id) { return CString(std::to_string(id)); }
+using brastow::numberText;
 
 // A figure with two decimals, without blanks ("87.50"): what the page shows
 // and what payments write into SQL.
@@ -28,10 +29,10 @@ CString exact(double value);
 // A date-time as the billing statements write it: CDate( '%m/%d/%Y %H:%M:%S' ).
 CString cdate(const CTime& when);
 
-using tamsett::controls::enable;
-using tamsett::controls::fieldText;
-using tamsett::controls::send;
-using tamsett::controls::setText;
+using brastow::controls::enable;
+using brastow::controls::fieldText;
+using brastow::controls::send;
+using brastow::controls::setText;
 void waitCursor();
 void arrowCursor();
 

@@ -19,7 +19,7 @@
 #include "tamsett/bookpagebillingctrct.h"
 
 using namespace billingpage;
-using Page = bookpageBillingCTRCT;
+using BillingPage = bookpageBillingCTRCT;
 
 // What the water bill grid and the order bill grid differ in.
 struct BillHistoryKind {
@@ -46,7 +46,7 @@ CString waterHistory(LONG userID) {
            "from WaterBillHist a, WaterBill b, WaterAssessmentInd c, users d "
            "where b.waterbillID = a.waterbillID and c.waterassessmentindID = b.waterassessmentindID "
            "and c.userID = " +
-           number(userID) + " and d.userID = c.userID order by a.updt_dt;";
+           numberText(userID) + " and d.userID = c.userID order by a.updt_dt;";
 }
 
 CString orderHistory(LONG userID) {
@@ -54,15 +54,15 @@ CString orderHistory(LONG userID) {
            "a.lastpayment as Payment, a.balance as Balance, a.paymentMethod as Method, a.updt_dt as TransDate "
            "from OrderBillHist a, OrderBill b, users c "
            "where b.orderbillID = a.orderbillID and b.userID = " +
-           number(userID) + " and c.userID = b.userID order by a.updt_dt;";
+           numberText(userID) + " and c.userID = b.userID order by a.updt_dt;";
 }
 
 const BillHistoryKind kWaterHistory{
-    "Assessments Billing Payment History", Page::kWaterBills, 3, 4, 6, 7, 8, "WaterBillHist", "waterbillhistID",
+    "Assessments Billing Payment History", BillingPage::kWaterBills, 3, 4, 6, 7, 8, "WaterBillHist", "waterbillhistID",
     "AssessBillMinimum", &waterHistory,
     [](kestraneCDatabase& d, LONG id) { return d.WaterTaxGetName(id, nullptr, nullptr); }};
 const BillHistoryKind kOrderHistory{
-    "UoM Order Billing Payment History", Page::kOrderBills, 2, 3, 5, 6, 7, "OrderBillHist", "orderbillhistID",
+    "UoM Order Billing Payment History", BillingPage::kOrderBills, 2, 3, 5, 6, 7, "OrderBillHist", "orderbillhistID",
     "UomBillMinimum", &orderHistory, [](kestraneCDatabase& d, LONG id) { return d.OrderBillRateGetName(id); }};
 
 LONG cellLong(SQLList* list, int row, int column) {
@@ -73,7 +73,7 @@ LONG cellLong(SQLList* list, int row, int column) {
 
 // ---- the page's side
 
-void Page::closeHistories() {
+void BillingPage::closeHistories() {
     auto close = [](auto*& grid) {
         MfcControlSQLBillHistory* closing = grid;
         grid = nullptr;
@@ -85,7 +85,7 @@ void Page::closeHistories() {
     close(m_pGridOB);
 }
 
-void Page::MouseRButtonDown(UINT flags, CPoint point) {
+void BillingPage::MouseRButtonDown(UINT flags, CPoint point) {
     waitCursor();
     const LRESULT index = m_hDlg ? send(m_hDlg, kUser, CB_GETCURSEL) : -1;
     const LONG userID = index >= 0 ? static_cast<LONG>(send(m_hDlg, kUser, CB_GETITEMDATA, index)) : -1;
@@ -108,7 +108,7 @@ void Page::MouseRButtonDown(UINT flags, CPoint point) {
     arrowCursor();
 }
 
-void Page::openHistory(bool water, LONG userID) {
+void BillingPage::openHistory(bool water, LONG userID) {
     const BillHistoryKind& kind = water ? kWaterHistory : kOrderHistory;
     m_bRightClickBusy = true;
     MfcControlSQLBillHistory* grid = water ? static_cast<MfcControlSQLBillHistory*>(m_pGridWB) : m_pGridOB;
@@ -241,7 +241,7 @@ LONG MfcControlSQLBillHistory::SelCellEditAcceptUpdate(SQLEditCell* editor) {
     const LONG historyID = cellLong(list, static_cast<int>(list->GetCurRow()), 0);
     const CString sql = CString("update ") + m_kind.table + " set paymentMethod = " +
                         CString(plat::db::quote(editor->GetTextOriginal().GetString())) + " where " + m_kind.key +
-                        " = " + number(historyID);
+                        " = " + numberText(historyID);
     const LONG result = execute(m_pDatabase, sql);
     if (result == 0) Sleep(50);
     return result;

@@ -23,7 +23,7 @@
 #include "tamsett/tamsettbook.h"
 
 using namespace billingpage;
-using Page = bookpageBillingCTRCT;
+using BillingPage = bookpageBillingCTRCT;
 
 namespace {
 
@@ -72,7 +72,7 @@ CString billUpdate(const BillTable& t, LONG billID, const CString& balance, cons
                    const char* action, const CTime& when) {
     return CString("update ") + t.table + " set " + t.balance + " = " + balance + ", " + t.payment + " = " + paid +
            ", updt_dt = " + cdate(when) + " , paymentMethod = " + quoted(method) + " , ActionCD = '" + action +
-           "' where " + t.key + " = " + number(billID);
+           "' where " + t.key + " = " + numberText(billID);
 }
 
 CString failureText(const BillTable& t) {
@@ -86,7 +86,7 @@ CString failureText(const BillTable& t) {
 LONG writeHistory(kestraneCDatabase* database, const BillTable& t, LONG billID, const double* balance,
                   const double* payment, const CString* method) {
     const CString sql = CString("insert into ") + t.history + " ( " + t.key + ", " + t.balance + ", " + t.payment +
-                        ", paymentMethod, ActionCD, updt_dt ) values ( " + number(billID) + ", " +
+                        ", paymentMethod, ActionCD, updt_dt ) values ( " + numberText(billID) + ", " +
                         twoDecimals(balance ? *balance : 0.0) + ", " + twoDecimals(payment ? *payment : 0.0) + ", " +
                         quoted(methodOrNone(method)) + ", 'GChng' , " + cdate(CTime::GetCurrentTime()) + " )";
     return execute(database, sql);
@@ -122,33 +122,33 @@ LONG inUnit(kestraneCDatabase* database, const char* what, Work work) {
 struct PayKind {
     const BillTable& table;
     CString (*statement)(LONG userID);
-    LONG (Page::*history)(LONG, double*, double*, CString*);
+    LONG (BillingPage::*history)(LONG, double*, double*, CString*);
 };
 
 CString owingWaterBills(LONG userID) {
     return "select b.waterbillID, b.waterbillBalance from WaterAssessmentInd a, WaterBill b where a.userID = " +
-           number(userID) +
+           numberText(userID) +
            " and b.waterassessmentindID = a.waterassessmentindID and b.waterbillBalance > 0.0 "
            "order by a.waterassessmentindID";
 }
 
 CString owingRatedOrderBills(LONG userID) {
-    return "select a.orderbillID, a.balance from OrderBill a, OrderBillRate b where a.userID = " + number(userID) +
+    return "select a.orderbillID, a.balance from OrderBill a, OrderBillRate b where a.userID = " + numberText(userID) +
            " and b.orderbillrateID = a.orderbillrateID and a.balance > 0.0 "
            "order by b.watersourcetypeID, b.watersharecategoryID";
 }
 
 CString owingSpecialOrderBills(LONG userID, const char* rate) {
-    return "select a.orderbillID, a.balance from OrderBill a where a.userID = " + number(userID) +
+    return "select a.orderbillID, a.balance from OrderBill a where a.userID = " + numberText(userID) +
            " and a.balance > 0.0  and a.orderbillrateID = " + rate;
 }
 
-const PayKind kPayWater{kWaterBill, &owingWaterBills, &Page::SetBalancesBillingHist};
-const PayKind kPayRated{kOrderBill, &owingRatedOrderBills, &Page::SetBalancesOrderBillingHist};
+const PayKind kPayWater{kWaterBill, &owingWaterBills, &BillingPage::SetBalancesBillingHist};
+const PayKind kPayRated{kOrderBill, &owingRatedOrderBills, &BillingPage::SetBalancesOrderBillingHist};
 const PayKind kPayPastDue{kOrderBill, [](LONG userID) { return owingSpecialOrderBills(userID, "-3"); },
-                          &Page::SetBalancesOrderBillingHist};
+                          &BillingPage::SetBalancesOrderBillingHist};
 const PayKind kPayMinimum{kOrderBill, [](LONG userID) { return owingSpecialOrderBills(userID, "-2"); },
-                          &Page::SetBalancesOrderBillingHist};
+                          &BillingPage::SetBalancesOrderBillingHist};
 
 // The query class of one kind: selects the holder's owing bills, then pays
 // them one by one from the remainder, each paid in full while the remainder
@@ -156,7 +156,7 @@ const PayKind kPayMinimum{kOrderBill, [](LONG userID) { return owingSpecialOrder
 template <const PayKind& Kind>
 class SQLSetBalancesOf : public SQLRows {
 public:
-    SQLSetBalancesOf(LONG* result, const CString& connect, kestraneCDatabase* database, Page* page, LONG userID,
+    SQLSetBalancesOf(LONG* result, const CString& connect, kestraneCDatabase* database, BillingPage* page, LONG userID,
                      double* remainder, CString* method)
         : SQLRows(result, connect, Kind.statement(userID), database),
           m_pPage(page),
@@ -201,7 +201,7 @@ private:
         return m_pPage ? (m_pPage->*Kind.history)(billID, &left, &paid, &method) : 0;
     }
 
-    Page* m_pPage;
+    BillingPage* m_pPage;
     double* m_pRemainder;
     CString* m_pMethod;
 };
@@ -213,7 +213,7 @@ using SQLSetBalancesOrderBillingMin = SQLSetBalancesOf<kPayMinimum>;
 using SQLSetBalances = SQLOwingSteps;
 
 template <class Query>
-LONG payKind(kestraneCDatabase* database, Page* page, LONG userID, double* remainder, CString* method) {
+LONG payKind(kestraneCDatabase* database, BillingPage* page, LONG userID, double* remainder, CString* method) {
     const CString connect = connectOf(database);
     if (connect.IsEmpty()) return 0;
     LONG result = 0;
@@ -224,31 +224,31 @@ LONG payKind(kestraneCDatabase* database, Page* page, LONG userID, double* remai
 
 }  // namespace
 
-LONG Page::SetBalancesBilling(LONG userID, double* remainder, CString* paymentMethod) {
+LONG BillingPage::SetBalancesBilling(LONG userID, double* remainder, CString* paymentMethod) {
     return payKind<SQLSetBalancesBilling>(m_pDatabase, this, userID, remainder, paymentMethod);
 }
 
-LONG Page::SetBalancesOrderBilling(LONG userID, double* remainder, CString* paymentMethod) {
+LONG BillingPage::SetBalancesOrderBilling(LONG userID, double* remainder, CString* paymentMethod) {
     return payKind<SQLSetBalancesOrderBilling>(m_pDatabase, this, userID, remainder, paymentMethod);
 }
 
-LONG Page::SetBalancesOrderBillingPastDue(LONG userID, double* remainder, CString* paymentMethod) {
+LONG BillingPage::SetBalancesOrderBillingPastDue(LONG userID, double* remainder, CString* paymentMethod) {
     return payKind<SQLSetBalancesOrderBillingPastDue>(m_pDatabase, this, userID, remainder, paymentMethod);
 }
 
-LONG Page::SetBalancesOrderBillingMin(LONG userID, double* remainder, CString* paymentMethod) {
+LONG BillingPage::SetBalancesOrderBillingMin(LONG userID, double* remainder, CString* paymentMethod) {
     return payKind<SQLSetBalancesOrderBillingMin>(m_pDatabase, this, userID, remainder, paymentMethod);
 }
 
-LONG Page::SetBalancesBillingHist(LONG waterbillID, double* balance, double* payment, CString* paymentMethod) {
+LONG BillingPage::SetBalancesBillingHist(LONG waterbillID, double* balance, double* payment, CString* paymentMethod) {
     return writeHistory(m_pDatabase, kWaterBill, waterbillID, balance, payment, paymentMethod);
 }
 
-LONG Page::SetBalancesOrderBillingHist(LONG orderbillID, double* balance, double* payment, CString* paymentMethod) {
+LONG BillingPage::SetBalancesOrderBillingHist(LONG orderbillID, double* balance, double* payment, CString* paymentMethod) {
     return writeHistory(m_pDatabase, kOrderBill, orderbillID, balance, payment, paymentMethod);
 }
 
-LONG Page::SetBalances(LONG userID, double payment, CString paymentMethod, double* applied) {
+LONG BillingPage::SetBalances(LONG userID, double payment, CString paymentMethod, double* applied) {
     const CString connect = connectOf(m_pDatabase);
     if (connect.IsEmpty()) return 0;
     double remainder = payment;
@@ -286,7 +286,7 @@ namespace {
 // The typed payment: false (nothing to do, nothing shown) for a text that is
 // no number.
 bool typedPayment(HWND dialog, double* payment) {
-    const CString typed = fieldText(dialog, Page::kPayment, 48);
+    const CString typed = fieldText(dialog, BillingPage::kPayment, 48);
     if (!bookNumber::IsDecimalValid(typed.GetString())) return false;
     *payment = std::atof(typed.GetString());
     return true;
@@ -294,16 +294,16 @@ bool typedPayment(HWND dialog, double* payment) {
 
 }  // namespace
 
-LONG Page::BillingSave(HWND dialog, LONG waterassessmentindID, double* payment, double* balance,
+LONG BillingPage::BillingSave(HWND dialog, LONG waterassessmentindID, double* payment, double* balance,
                        CString* paymentMethod) {
     return paymentSave(dialog, true, waterassessmentindID, payment, balance, paymentMethod);
 }
 
-LONG Page::OrderBillingSave(HWND dialog, LONG orderbillID, double* payment, double* balance, CString* paymentMethod) {
+LONG BillingPage::OrderBillingSave(HWND dialog, LONG orderbillID, double* payment, double* balance, CString* paymentMethod) {
     return paymentSave(dialog, false, orderbillID, payment, balance, paymentMethod);
 }
 
-LONG Page::paymentSave(HWND dialog, bool water, LONG id, double* payment, double* balance, CString* paymentMethod) {
+LONG BillingPage::paymentSave(HWND dialog, bool water, LONG id, double* payment, double* balance, CString* paymentMethod) {
     waitCursor();
     double amount = 0.0;
     // A payment of 0 on one bill is passed over; Apply-To-All tells why it
@@ -331,7 +331,7 @@ LONG Page::paymentSave(HWND dialog, bool water, LONG id, double* payment, double
 // bill's own id. A water bill's new balance is rounded to two decimals, an
 // order bill's is kept whole. The bill stores the method as typed; its
 // history row says "None" for an empty one.
-LONG Page::payOne(HWND dialog, bool water, LONG id, double amount, const CString& method, double* payment,
+LONG BillingPage::payOne(HWND dialog, bool water, LONG id, double amount, const CString& method, double* payment,
                   double* balance, CString* paymentMethod) {
     const BillTable& t = water ? kWaterBill : kOrderBill;
     const CTime now = CTime::GetCurrentTime();
@@ -341,8 +341,8 @@ LONG Page::payOne(HWND dialog, bool water, LONG id, double amount, const CString
         // Read and let go of its connection before the payment's unit begins.
         SQLRows bill(&result, connectOf(m_pDatabase),
                      water ? "select waterbillID, waterbillBalance from WaterBill where waterassessmentindID = " +
-                                 number(id)
-                           : "select orderbillID, balance from OrderBill where orderbillID = " + number(id),
+                                 numberText(id)
+                           : "select orderbillID, balance from OrderBill where orderbillID = " + numberText(id),
                      m_pDatabase);
         if (result == 0) result = bill.read();
         rows = bill.rows();
@@ -365,7 +365,7 @@ LONG Page::payOne(HWND dialog, bool water, LONG id, double amount, const CString
             const CString update =
                 billUpdate(t, billID, water ? twoDecimals(owing) : exact(owing), exact(amount), method, "Chnge", now);
             if (execute(m_pDatabase, update, &changed) != 0 || changed != 1) {
-                log(t.updateFailed + number(id));
+                log(t.updateFailed + numberText(id));
                 return E_FAIL;
             }
             // Every payment that changed a bill leaves its history row.
@@ -386,7 +386,7 @@ LONG Page::payOne(HWND dialog, bool water, LONG id, double amount, const CString
     return result;
 }
 
-LONG Page::applyToAllSave(HWND dialog, double payment, const CString& method, double* paymentOut,
+LONG BillingPage::applyToAllSave(HWND dialog, double payment, const CString& method, double* paymentOut,
                           CString* methodOut) {
     log("Applying to All");
     const LRESULT index = SendDlgItemMessage(dialog, kUser, CB_GETCURSEL, 0, 0);
@@ -395,7 +395,7 @@ LONG Page::applyToAllSave(HWND dialog, double payment, const CString& method, do
     double total = 0.0;
     // A total that could not be read whole takes no payment.
     if (GetBalances(userID, &total) != 0) {
-        log("Applying to Balances Failed for userID : " + number(userID));
+        log("Applying to Balances Failed for userID : " + numberText(userID));
         return E_FAIL;
     }
     total = roundTwo(total);
@@ -419,7 +419,7 @@ LONG Page::applyToAllSave(HWND dialog, double payment, const CString& method, do
         if (paymentOut) *paymentOut = applied;
         if (methodOut) *methodOut = method;
     } else {
-        log("Applying to Balances Failed for userID : " + number(userID));
+        log("Applying to Balances Failed for userID : " + numberText(userID));
     }
     return result;
 }

@@ -1,6 +1,7 @@
 // The UoM Order Billings dialog (see the header).
 #include "tamsett/bookpagebillingperiods.h"
 
+#include "brastow/cursor.h"
 #include "quillard/billinglistitems.h"
 #include "quillard/kestranecdatabase.h"
 #include "tamsett/bookpagecreateorderbilling.h"
@@ -20,7 +21,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-void setCursor(LPCSTR cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
+using brastow::setCursor;
 
 kestraneCDatabase* databaseOf(const Owner* owner) { return owner ? owner->database() : nullptr; }
 

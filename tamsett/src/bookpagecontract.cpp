@@ -7,6 +7,7 @@
 
 #include "brastow/book.h"
 #include "brastow/bookcalendar.h"
+#include "brastow/pagecontrols.h"
 #include "leasedetail.h"
 #include "platform/gdi.h"
 #include "quillard/kestranecdatabase.h"
@@ -16,7 +17,7 @@
 #include "tamsett/tamsettbook.h"
 
 using namespace leasepage;
-using Page = bookpageContract;
+using ContractPage = bookpageContract;
 
 namespace {
 
@@ -26,9 +27,7 @@ CString textOf(HWND dialog, int id, int limit) {
     return CString(buffer.data());
 }
 
-void enable(HWND dialog, int id, BOOL on) {
-    if (HWND control = GetDlgItem(dialog, id)) EnableWindow(control, on);
-}
+using brastow::controls::enable;
 
 }  // namespace
 
@@ -52,17 +51,17 @@ Figures shareFigures(double holdingAcreFt, double storedShares, double newShares
 
 // ---- construction
 
-Page::bookpageContract() = default;
+ContractPage::bookpageContract() = default;
 
-Page::bookpageContract(book* owner, const char* caption, UINT index, LONG* result)
+ContractPage::bookpageContract(book* owner, const char* caption, UINT index, LONG* result)
     : contractbookpage(owner, caption, index, result) {
     *result = contractPageCreate(caption, index, kTemplate, &dlgbookpageContract, &m_hDlg, &m_pDatabase);
     if (m_hDlg) SetWindowText(m_hDlg, caption ? caption : "");
 }
 
-Page::~bookpageContract() { Page::bookpageDestroy(); }
+ContractPage::~bookpageContract() { ContractPage::bookpageDestroy(); }
 
-LONG Page::bookpageDestroy() {
+LONG ContractPage::bookpageDestroy() {
     if (m_hDlg) {
         if (m_pDatabase) m_pDatabase->bookpageShowWaterSourceTypeFindItemDataFreeCB(m_hDlg, kSource);
         contractPageDestroyWindow(&m_hDlg);
@@ -71,17 +70,17 @@ LONG Page::bookpageDestroy() {
     return bookpage::bookpageDestroy();
 }
 
-bookpageLease* Page::leases() {
+bookpageLease* ContractPage::leases() {
     if (tamsettbook* b = contractBook()) m_pLeases = dynamic_cast<bookpageLease*>(b->m_pPageLease);
     return m_pLeases;
 }
 
-_bookpageLease* Page::record() {
+_bookpageLease* ContractPage::record() {
     bookpageLease* l = leases();
     return l ? &l->current() : nullptr;
 }
 
-void Page::period(CTime* start, CTime* end) {
+void ContractPage::period(CTime* start, CTime* end) {
     bookpageLease* l = leases();
     if (!l) return;
     book::bookSQLCalendarsGet(l->startCalendar(), l->endCalendar(), start, end);
@@ -89,12 +88,12 @@ void Page::period(CTime* start, CTime* end) {
 
 // ---- page interface
 
-LONG Page::bookpageChanging() {
+LONG ContractPage::bookpageChanging() {
     if (m_hDlg) ShowWindow(m_hDlg, SW_HIDE);
     return 0;
 }
 
-LONG Page::bookpageChange() {
+LONG ContractPage::bookpageChange() {
     WaitCursor wait;
     leases();
     _bookpageLease* r = record();
@@ -118,14 +117,14 @@ LONG Page::bookpageChange() {
     return 0;
 }
 
-void Page::bookpageButtonProcessReadOnly() {
+void ContractPage::bookpageButtonProcessReadOnly() {
     if (!m_hDlg) return;
     for (int id : {kAdd, kDelete, kSave}) ShowWindow(GetDlgItem(m_hDlg, id), SW_HIDE);
 }
 
-BOOL Page::bookpagePreTranslateMessage(MSG* msg) { return m_hDlg ? IsDialogMessage(m_hDlg, msg) : FALSE; }
+BOOL ContractPage::bookpagePreTranslateMessage(MSG* msg) { return m_hDlg ? IsDialogMessage(m_hDlg, msg) : FALSE; }
 
-void Page::bookpageInitSel(LONG row) {
+void ContractPage::bookpageInitSel(LONG row) {
     bookpageLease* l = leases();
     if (!l || !l->window()) return;
     const HWND list = GetDlgItem(l->window(), bookpageLease::kList);
@@ -133,15 +132,15 @@ void Page::bookpageInitSel(LONG row) {
     if (row >= 0) {
         const LRESULT id = SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0);
         if (id != LB_ERR) {
-            SetDlgItemText(l->window(), bookpageLease::kLeaseID, number(static_cast<LONG>(id)));
+            SetDlgItemText(l->window(), bookpageLease::kLeaseID, numberText(static_cast<LONG>(id)));
             SendMessage(l->window(), WM_COMMAND, MAKEWPARAM(bookpageLease::kFindLease, 0), 0);
         }
     }
     const LRESULT count = SendMessage(list, LB_GETCOUNT, 0, 0);
-    if (count > 0) SetDlgItemText(l->window(), bookpageLease::kCount, number(static_cast<LONG>(count)));
+    if (count > 0) SetDlgItemText(l->window(), bookpageLease::kCount, numberText(static_cast<LONG>(count)));
 }
 
-BOOL Page::ContractLeaseDatesValid() {
+BOOL ContractPage::ContractLeaseDatesValid() {
     bookpageLease* l = leases();
     if (!l) return FALSE;
     CTime start(0), end(0);
@@ -151,14 +150,14 @@ BOOL Page::ContractLeaseDatesValid() {
 
 // ---- what the page shows
 
-void Page::fillSources(HWND window, LONG watersourcetypeID) {
+void ContractPage::fillSources(HWND window, LONG watersourcetypeID) {
     if (!m_pDatabase || !window) return;
     m_pDatabase->bookpageShowWaterSourceTypeFindItemDataFreeCB(window, kSource);
     SendDlgItemMessage(window, kSource, CB_RESETCONTENT, 0, 0);
     m_pDatabase->bookpageShowWaterSourceTypeCatDeliver(window, kSource, 1, watersourcetypeID, -1);
 }
 
-BOOL Page::ContractInit(HWND window) {
+BOOL ContractPage::ContractInit(HWND window) {
     m_bFilling = TRUE;
     bookpageLease* l = leases();
     _bookpageLease* r = record();
@@ -179,7 +178,7 @@ BOOL Page::ContractInit(HWND window) {
         r->certificate.Empty();
         r->watersourcetypeID = r->watersharecategoryID = -1;
     } else {
-        r->orders = l->WaterLeaseGetOrders("select * from WaterOrder where waterleaseID = " + number(r->waterleaseID),
+        r->orders = l->WaterLeaseGetOrders("select * from WaterOrder where waterleaseID = " + numberText(r->waterleaseID),
                                            FALSE, &r->ordersConverted);
         r->leaseAcreFt = l->WaterLeaseGetInventory(r->waterleaseID);
         r->leaseShareAllocation = l->WaterLeaseGetShareAllocation(r->waterleaseID);
@@ -222,11 +221,11 @@ BOOL Page::ContractInit(HWND window) {
                 r->leasorShareAllocation = allocation;
                 r->leasorAcreFt = acreFt;
             }
-            SetDlgItemText(window, kLeaseID, r->waterleaseID > 0 ? number(r->waterleaseID) : CString("None"));
+            SetDlgItemText(window, kLeaseID, r->waterleaseID > 0 ? numberText(r->waterleaseID) : CString("None"));
             SetDlgItemText(window, kLeasorName, r->leasorName);
             if (r->waterleaseID < 0) {
                 d->bookpageShowWaterTypeUser(window, kHoldings,
-                                             "select * from WaterTypeUser where userID = " + number(r->leasorUserID));
+                                             "select * from WaterTypeUser where userID = " + numberText(r->leasorUserID));
             } else {
                 const LRESULT at = SendDlgItemMessage(window, kHoldings, CB_ADDSTRING, 0,
                                                       reinterpret_cast<LPARAM>(sourceText.GetString()));
@@ -239,10 +238,10 @@ BOOL Page::ContractInit(HWND window) {
             }
         } else {
             r->leasorName = d->GetName(r->leasorUserID, nullptr, nullptr, nullptr, nullptr);
-            SetDlgItemText(window, kLeaseID, r->waterleaseID > 0 ? number(r->waterleaseID) : CString("None"));
+            SetDlgItemText(window, kLeaseID, r->waterleaseID > 0 ? numberText(r->waterleaseID) : CString("None"));
             SetDlgItemText(window, kLeasorName, r->leasorName);
             d->bookpageShowWaterTypeUser(window, kHoldings,
-                                         "select * from WaterTypeUser where userID = " + number(r->leasorUserID));
+                                         "select * from WaterTypeUser where userID = " + numberText(r->leasorUserID));
         }
         SetDlgItemText(window, kLeasorShares, figure(r->leasorShares));
         SetDlgItemText(window, kLeasorInventory, figure(r->leasorAcreFt));
@@ -273,7 +272,7 @@ BOOL Page::ContractInit(HWND window) {
     return FALSE;
 }
 
-LONG Page::ContractGetWaterTypeUser(HWND window, LONG watertypeuserID) {
+LONG ContractPage::ContractGetWaterTypeUser(HWND window, LONG watertypeuserID) {
     _bookpageLease* r = record();
     if (!m_pDatabase || !r) return E_FAIL;
     LONG userID = -1, sourceType = -1, category = -1;
@@ -303,7 +302,7 @@ LONG Page::ContractGetWaterTypeUser(HWND window, LONG watertypeuserID) {
     return 0;
 }
 
-CString Page::ContractSharesCalc(HWND window, double*) {
+CString ContractPage::ContractSharesCalc(HWND window, double*) {
     _bookpageLease* r = record();
     if (!r || !window) return CString();
     const double shares = std::atof(textOf(window, kShares, 255));
@@ -321,21 +320,21 @@ CString Page::ContractSharesCalc(HWND window, double*) {
 
 // ---- the dialog procedure
 
-INT_PTR CALLBACK Page::dlgbookpageContract(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK ContractPage::dlgbookpageContract(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
-        auto* page = reinterpret_cast<Page*>(lParam);
+        auto* page = reinterpret_cast<ContractPage*>(lParam);
         SetWindowLongPtr(dialog, DWLP_USER, lParam);
         SendDlgItemMessage(dialog, kCertificate, EM_LIMITTEXT, 20, 0);
         if (page) page->bookpageChange();
         ShowWindow(dialog, SW_HIDE);
         return TRUE;
     }
-    auto* page = reinterpret_cast<Page*>(GetWindowLongPtr(dialog, DWLP_USER));
+    auto* page = reinterpret_cast<ContractPage*>(GetWindowLongPtr(dialog, DWLP_USER));
     if (!page || message != WM_COMMAND) return FALSE;
     return page->onCommand(dialog, LOWORD(wParam), HIWORD(wParam));
 }
 
-INT_PTR Page::onCommand(HWND dialog, int id, int code) {
+INT_PTR ContractPage::onCommand(HWND dialog, int id, int code) {
     _bookpageLease* r = record();
     switch (id) {
         case kOK: return TRUE;
@@ -362,7 +361,7 @@ INT_PTR Page::onCommand(HWND dialog, int id, int code) {
     }
 }
 
-void Page::holdingChosen(HWND dialog) {
+void ContractPage::holdingChosen(HWND dialog) {
     _bookpageLease* r = record();
     const LRESULT index = SendDlgItemMessage(dialog, kHoldings, CB_GETCURSEL, 0, 0);
     if (!r || !m_pDatabase || index < 0) return;
@@ -381,7 +380,7 @@ void Page::holdingChosen(HWND dialog) {
     if (at >= 0) SendDlgItemMessage(dialog, kSource, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
 }
 
-void Page::onAdd(HWND dialog) {
+void ContractPage::onAdd(HWND dialog) {
     LONG id = -1;
     if (ContractAdd(dialog, &id) != 0) return;
     bookpageLease* l = leases();
@@ -392,7 +391,7 @@ void Page::onAdd(HWND dialog) {
     bookpageChange();
 }
 
-void Page::onSave(HWND dialog) {
+void ContractPage::onSave(HWND dialog) {
     bookpageLease* l = leases();
     _bookpageLease* r = record();
     if (!l || !r) return;
@@ -405,7 +404,7 @@ void Page::onSave(HWND dialog) {
     bookpageChange();
 }
 
-void Page::onDelete(HWND dialog) {
+void ContractPage::onDelete(HWND dialog) {
     bookpageLease* l = leases();
     _bookpageLease* r = record();
     if (!l || !r) return;
@@ -414,7 +413,7 @@ void Page::onDelete(HWND dialog) {
     const HWND leasesWindow = l->window();
     SendDlgItemMessage(leasesWindow, bookpageLease::kList, LB_DELETESTRING, static_cast<WPARAM>(row), 0);
     const LRESULT count = SendDlgItemMessage(leasesWindow, bookpageLease::kList, LB_GETCOUNT, 0, 0);
-    if (count > 0) SetDlgItemText(leasesWindow, bookpageLease::kCount, number(static_cast<LONG>(count)));
+    if (count > 0) SetDlgItemText(leasesWindow, bookpageLease::kCount, numberText(static_cast<LONG>(count)));
     SendMessage(leasesWindow, WM_COMMAND, MAKEWPARAM(bookpageLease::kReset, 0), 0);
     bookpageFieldsClear(dialog);
 }

@@ -5,6 +5,7 @@
 
 #include "brastow/booknumber.h"
 #include "brastow/brastowapp.h"
+#include "brastow/cursor.h"
 #include "brastow/mfcdatesel.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
@@ -20,7 +21,7 @@ using Dialog = bookpageCreateOrderBilling;
 
 namespace {
 
-void setCursor(LPCSTR cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
+using brastow::setCursor;
 
 const CTime kNoDueDate(2036, 12, 31, 23, 59, 59);
 const char* const kGenerate = "PROCESS GENERATE ORDER BILLING";
@@ -29,7 +30,7 @@ const char* const kPastDue = "PROCESS GENERATE PAST DUE UOM ORDER BILLING";
 const char* const kOverlapCaption = "Billing Periods Overlap";
 const char* const kKept = "Billing records were not created: the previous bills are kept.";
 
-CString dateText(const CTime& t) { return t.Format("%m/%d/%Y"); }
+CString billDateText(const CTime& t) { return t.Format("%m/%d/%Y"); }
 
 bool hasConnection(const kestraneCDatabase* d) { return d && !d->m_strConnect.IsEmpty() && d->m_pDatabase; }
 
@@ -228,9 +229,9 @@ void Dialog::OnOK() {
         return;
     }
     statusShow("Creating UoM Order Billing records.");
-    statusShow("With Due Date : " + dateText(m_tDueDate));
+    statusShow("With Due Date : " + billDateText(m_tDueDate));
     statusShow("With Past Due Percentage : " + ob::money(m_dPastduePrcnt) + " %");
-    statusShow("Billing Period From : " + dateText(m_tStart) + "   To : " + dateText(m_tEnd));
+    statusShow("Billing Period From : " + billDateText(m_tStart) + "   To : " + billDateText(m_tEnd));
     m_nBusy = 1;
     const LONG result = generate(true);
     m_nBusy = 0;
@@ -295,7 +296,7 @@ int Dialog::billOverlapCheckDate(HWND, CTime start, CTime end, int regenerate) {
     if (!m_pDatabase || m_pDatabase->m_strConnect.IsEmpty()) return 0;
     CString periods;
     int found = 0;
-    const CString period = dateText(start) + " - " + dateText(end);
+    const CString period = billDateText(start) + " - " + billDateText(end);
     if (ob::overlappingPeriods(*m_pDatabase, start, end, &periods, &found) != S_OK) {
         setCursor(IDC_ARROW);
         MessageBox("The EXISTING Billing Periods could not be read, so the\n"
@@ -351,7 +352,7 @@ void Dialog::OnButtonGenpastdue() {
     const CString question = "You have requested to Generate Past Due Amounts.\n\n"
                              "Past Due Amounts will be processed for all UoM Order\n"
                              "Balances with a Due Date before today : " +
-                             dateText(now) + "\n\nDo you wish to Continue ?";
+                             billDateText(now) + "\n\nDo you wish to Continue ?";
     if (MessageBox(question, "Generate Past Due Bills", MB_YESNO) != IDYES) return;
     m_nBusy = 1;
     setCursor(IDC_WAIT);

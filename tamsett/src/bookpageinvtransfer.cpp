@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "brastow/pagecontrols.h"
 #include "leasedetail.h"
 #include "platform/winapi.h"
 #include "quillard/kestranecdatabase.h"
@@ -11,7 +12,7 @@
 #include "tamsett/invtransfer.h"
 #include "tamsett/tamsettbook.h"
 
-using Page = bookpageInvTransfer;
+using TransferPage = bookpageInvTransfer;
 using leasepage::WaitCursor;
 using namespace tamsett::transfer;
 
@@ -21,34 +22,34 @@ constexpr RECT kFromRect{23, 263, 348, 388};
 constexpr RECT kToRect{431, 263, 756, 388};
 constexpr RECT kTransferRect{23, 414, 401, 489};
 
-CString fieldText(HWND dialog, int id, int limit) {
+CString transferFieldText(HWND dialog, int id, int limit) {
     char buffer[256] = {};
     GetDlgItemText(dialog, id, buffer, limit < 255 ? limit + 1 : 256);
     return CString(buffer);
 }
 
-void enable(HWND dialog, int id, BOOL on) { EnableWindow(GetDlgItem(dialog, id), on); }
+using brastow::controls::enable;
 
 }  // namespace
 
 // ---- construction
 
-Page::bookpageInvTransfer() = default;
+TransferPage::bookpageInvTransfer() = default;
 
-Page::bookpageInvTransfer(book* owner, const char* caption, UINT index, LONG* result)
+TransferPage::bookpageInvTransfer(book* owner, const char* caption, UINT index, LONG* result)
     : contractbookpage(owner, caption, index, result) {
     *result = contractPageCreate(caption, index, kTemplate, &dlgbookpageInvTransfer, &m_hDlg, &m_pDatabase);
 }
 
-Page::~bookpageInvTransfer() { Page::bookpageDestroy(); }
+TransferPage::~bookpageInvTransfer() { TransferPage::bookpageDestroy(); }
 
-LONG Page::bookpageDestroy() {
+LONG TransferPage::bookpageDestroy() {
     freeParts();
     contractPageDestroyWindow(&m_hDlg);
     return bookpage::bookpageDestroy();
 }
 
-void Page::makeParts(HWND dialog) {
+void TransferPage::makeParts(HWND dialog) {
     tamsettbook* b = contractBook();
     // The lists are children of the book's window, so that the book sees the
     // transfer list's notifications.
@@ -67,7 +68,7 @@ void Page::makeParts(HWND dialog) {
     SendDlgItemMessage(dialog, kReason, EM_LIMITTEXT, 30, 0);
 }
 
-void Page::freeParts() {
+void TransferPage::freeParts() {
     delete m_pEngine;
     m_pEngine = nullptr;
     delete m_pListFrom;  // each list frees its rows as it goes
@@ -79,7 +80,7 @@ void Page::freeParts() {
 
 // ---- page interface
 
-LONG Page::bookpageChanging() {
+LONG TransferPage::bookpageChanging() {
     if (m_pEngine) m_pEngine->Show(FALSE);
     if (m_pListFrom) m_pListFrom->ShowWindow(SW_HIDE);
     if (m_pListTo) m_pListTo->ShowWindow(SW_HIDE);
@@ -87,7 +88,7 @@ LONG Page::bookpageChanging() {
     return 0;
 }
 
-LONG Page::bookpageChange() {
+LONG TransferPage::bookpageChange() {
     WaitCursor wait;
     if (!m_hDlg) return 0;
     SetWindowPos(m_hDlg, nullptr, 2, 27, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
@@ -107,21 +108,21 @@ LONG Page::bookpageChange() {
     return 0;
 }
 
-void Page::bookpageButtonProcessReadOnly() {
+void TransferPage::bookpageButtonProcessReadOnly() {
     if (m_hDlg) ShowWindow(GetDlgItem(m_hDlg, kTransfer), SW_HIDE);
 }
 
-BOOL Page::bookpagePreTranslateMessage(MSG* msg) {
+BOOL TransferPage::bookpagePreTranslateMessage(MSG* msg) {
     const BOOL taken = m_hDlg ? IsDialogMessage(m_hDlg, msg) : FALSE;
     if (m_pEngine) m_pEngine->PreTranslateMessage(msg);
     return taken;
 }
 
-HWND Page::bookpageTransferListWindow() const {
+HWND TransferPage::bookpageTransferListWindow() const {
     return m_pEngine && m_pEngine->list() ? m_pEngine->list()->GetSafeHwnd() : nullptr;
 }
 
-BOOL Page::bookpageDoNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+BOOL TransferPage::bookpageDoNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     const HWND list = bookpageTransferListWindow();
     if (!header || !list || !m_hDlg || header->hwndFrom != list) return 0;
@@ -133,20 +134,20 @@ BOOL Page::bookpageDoNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     return static_cast<BOOL>(answer);
 }
 
-void Page::enableTransfer(BOOL on) {
+void TransferPage::enableTransfer(BOOL on) {
     if (m_hDlg) enable(m_hDlg, kTransfer, on);
 }
 
 // ---- sides
 
-LONG Page::chosenUser(int combo) const {
+LONG TransferPage::chosenUser(int combo) const {
     if (!m_hDlg) return -1;
     const LRESULT at = SendDlgItemMessage(m_hDlg, combo, CB_GETCURSEL, 0, 0);
     if (at < 0) return -1;
     return static_cast<LONG>(SendDlgItemMessage(m_hDlg, combo, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
 }
 
-void Page::fillList(bool transferor) {
+void TransferPage::fillList(bool transferor) {
     ShareHolderInventoryList* list = transferor ? static_cast<ShareHolderInventoryList*>(m_pListFrom)
                                                 : static_cast<ShareHolderInventoryList*>(m_pListTo);
     if (!m_pDatabase || !list) return;
@@ -160,10 +161,10 @@ void Page::fillList(bool transferor) {
     (transferor ? m_pSelFrom : m_pSelTo) = nullptr;
 }
 
-void Page::InitInvTransferFrom() { fillList(true); }
-void Page::InitInvTransferTo() { fillList(false); }
+void TransferPage::InitInvTransferFrom() { fillList(true); }
+void TransferPage::InitInvTransferTo() { fillList(false); }
 
-void Page::InitFrom() {
+void TransferPage::InitFrom() {
     m_pSelFrom = nullptr;
     if (m_pListFrom) m_pListFrom->ListFree();
     InitInvTransferFrom();
@@ -171,7 +172,7 @@ void Page::InitFrom() {
     if (m_pEngine) m_pEngine->SetValUoM(kZero);
 }
 
-void Page::InitTo() {
+void TransferPage::InitTo() {
     m_pSelTo = nullptr;
     if (m_pListTo) m_pListTo->ListFree();
     InitInvTransferTo();
@@ -179,12 +180,12 @@ void Page::InitTo() {
     if (m_pEngine) m_pEngine->SetValUoM(kZero);
 }
 
-void Page::InitInvVitals() {
+void TransferPage::InitInvVitals() {
     InitInvVitalsFrom();
     InitInvVitalsTo();
 }
 
-void Page::InitInvVitalsFrom() {
+void TransferPage::InitInvVitalsFrom() {
     if (!m_pListFrom || m_pListFrom->GetCurSel() < 0 || !m_pEngine) return;
     CString allocation = m_pListFrom->currentText(3), inventory = m_pListFrom->currentText(1);
     _MeterShareHolderInventoryList* item = m_pListFrom->currentItem();
@@ -196,7 +197,7 @@ void Page::InitInvVitalsFrom() {
     m_pEngine->SetValFrom(inventory);
 }
 
-void Page::InitInvVitalsTo() {
+void TransferPage::InitInvVitalsTo() {
     if (!m_pListTo || m_pListTo->GetCurSel() < 0 || !m_pEngine) return;
     CString inventory = m_pListTo->currentText(1);
     _MeterShareHolderInventoryList* item = m_pListTo->currentItem();
@@ -206,12 +207,12 @@ void Page::InitInvVitalsTo() {
     m_pEngine->SetValTo(inventory);
 }
 
-BOOL Page::bookpageCalculate() {
+BOOL TransferPage::bookpageCalculate() {
     InitInvVitals();
     return Calculate();
 }
 
-BOOL Page::Calculate() {
+BOOL TransferPage::Calculate() {
     if (!m_pEngine || !m_pEngine->list()) return FALSE;
     const double amount = std::atof(m_pEngine->GetValUoM());
     const double from = std::atof(m_pEngine->GetValFrom());
@@ -228,7 +229,7 @@ BOOL Page::Calculate() {
 
 // ---- the dialog procedure
 
-LONG Page::onNotify(HWND dialog, const NMHDR* header) {
+LONG TransferPage::onNotify(HWND dialog, const NMHDR* header) {
     if (!header || !m_pEngine) return 0;
     if (header->code == LVN_BEGINLABELEDIT) {
         m_lEditAnswer = 1;
@@ -260,7 +261,7 @@ LONG Page::onNotify(HWND dialog, const NMHDR* header) {
     return m_lEditAnswer;
 }
 
-void Page::transfer(HWND dialog) {
+void TransferPage::transfer(HWND dialog) {
     WaitCursor wait;
     if (m_pEngine) {
         const bool from = m_pListFrom && m_pSelFrom && m_pListFrom->GetCurSel() >= 0;
@@ -268,8 +269,8 @@ void Page::transfer(HWND dialog) {
         if (from) m_pEngine->SetFrom(m_pSelFrom, m_pEngine->GetValFrom());
         if (to) m_pEngine->SetTo(m_pSelTo, m_pEngine->GetValTo());
         if (from && to) {
-            m_pEngine->SetValCertificate(fieldText(dialog, kCertificate, 48));
-            m_pEngine->SetValReason(fieldText(dialog, kReason, 48));
+            m_pEngine->SetValCertificate(transferFieldText(dialog, kCertificate, 48));
+            m_pEngine->SetValReason(transferFieldText(dialog, kReason, 48));
             if (m_pEngine->Transfer()) {
                 InitFrom();
                 InitTo();
@@ -282,7 +283,7 @@ void Page::transfer(HWND dialog) {
     enable(dialog, kTransfer, FALSE);
 }
 
-void Page::reset() {
+void TransferPage::reset() {
     enableTransfer(FALSE);
     InitFrom();
     InitTo();
@@ -292,9 +293,9 @@ void Page::reset() {
     }
 }
 
-void Page::userTyped(HWND dialog, bool transferor) {
+void TransferPage::userTyped(HWND dialog, bool transferor) {
     const int combo = transferor ? kFrom : kTo;
-    const CString typed = fieldText(dialog, combo, 254);
+    const CString typed = transferFieldText(dialog, combo, 254);
     if (typed.GetLength() >= 5) {
         SendMessage(dialog, WM_COMMAND, MAKEWPARAM(transferor ? kFindFrom : kFindTo, BN_CLICKED), 0);
         SetDlgItemText(dialog, combo, typed);
@@ -317,11 +318,11 @@ void Page::userTyped(HWND dialog, bool transferor) {
     enable(dialog, transferor ? kMgmtFrom : kMgmtTo, FALSE);
 }
 
-void Page::userFind(HWND dialog, bool transferor) {
+void TransferPage::userFind(HWND dialog, bool transferor) {
     const int combo = transferor ? kFrom : kTo;
     if (m_pDatabase) {
         WaitCursor wait;
-        const CString typed = fieldText(dialog, combo, 254);
+        const CString typed = transferFieldText(dialog, combo, 254);
         const CString sql = typed.IsEmpty() ? CString() : m_pDatabase->bookpageUsersQueryFormat(typed);
         if (!sql.IsEmpty()) {
             m_pDatabase->bookpageShowUsers(dialog, static_cast<UINT>(combo), sql);
@@ -347,7 +348,7 @@ void Page::userFind(HWND dialog, bool transferor) {
     if (count > 0) SetDlgItemText(dialog, transferor ? kCountFrom : kCountTo, std::to_string(count).c_str());
 }
 
-void Page::userChosen(HWND dialog, bool transferor) {
+void TransferPage::userChosen(HWND dialog, bool transferor) {
     if (SendDlgItemMessage(dialog, transferor ? kFrom : kTo, CB_GETCURSEL, 0, 0) < 0) return;
     if (transferor) {
         InitInvTransferFrom();
@@ -362,7 +363,7 @@ void Page::userChosen(HWND dialog, bool transferor) {
     enable(dialog, transferor ? kMgmtFrom : kMgmtTo, TRUE);
 }
 
-INT_PTR Page::onCommand(HWND dialog, int id, int code) {
+INT_PTR TransferPage::onCommand(HWND dialog, int id, int code) {
     switch (id) {
         case kTransfer: transfer(dialog); return TRUE;
         case kReset: reset(); return TRUE;
@@ -405,13 +406,13 @@ INT_PTR Page::onCommand(HWND dialog, int id, int code) {
 
 INT_PTR CALLBACK dlgbookpageInvTransfer(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
-        auto* page = reinterpret_cast<Page*>(lParam);
+        auto* page = reinterpret_cast<TransferPage*>(lParam);
         SetWindowLongPtr(dialog, DWLP_USER, lParam);
         if (page) page->makeParts(dialog);
         ShowWindow(dialog, SW_HIDE);
         return TRUE;
     }
-    auto* page = reinterpret_cast<Page*>(GetWindowLongPtr(dialog, DWLP_USER));
+    auto* page = reinterpret_cast<TransferPage*>(GetWindowLongPtr(dialog, DWLP_USER));
     if (!page) return FALSE;
     switch (message) {
         case WM_NOTIFY: return page->onNotify(dialog, reinterpret_cast<const NMHDR*>(lParam));

@@ -17,7 +17,7 @@ using namespace leasepage;
 
 namespace {
 
-CString fieldText(HWND dialog, int id, int size) {
+CString leaseFieldText(HWND dialog, int id, int size) {
     std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
     GetDlgItemText(dialog, id, buffer.data(), size);
     return CString(buffer.data());
@@ -156,7 +156,7 @@ void bookpageLease::InitLeaseSetOriginalRestore(const _bookpageLease* record) {
 LONG bookpageLease::LeaseInit(HWND window, BOOL full, BOOL reload) {
     if (full) ReportWaterWeekSet();
     if (!full && m_lease.waterleaseID > 0) {
-        SetDlgItemText(window, kLeaseID, number(m_lease.waterleaseID));
+        SetDlgItemText(window, kLeaseID, numberText(m_lease.waterleaseID));
         if (!reload) SendMessage(window, WM_COMMAND, MAKEWPARAM(kFindLease, 0), 0);
     }
     if (reload) {
@@ -183,7 +183,7 @@ CString bookpageLease::statusLine() const {
         }
         sourceType = d->GetWaterSourceType(sourceTypeID, nullptr, nullptr);
     }
-    CString line = "ID : " + number(m_lease.waterleaseID) + "   Inventory : " + figure(m_lease.leaseAcreFt) + "   " +
+    CString line = "ID : " + numberText(m_lease.waterleaseID) + "   Inventory : " + figure(m_lease.leaseAcreFt) + "   " +
                    sourceType;
     if (!category.IsEmpty()) line += "   " + category;
     return line;
@@ -339,7 +339,7 @@ INT_PTR bookpageLease::onCommand(HWND dialog, int id, int code, LPARAM lParam) {
             m_bLeaseShown = FALSE;
             enableCalendars(m_hCalStart, m_hCalEnd);
             const LRESULT count = SendDlgItemMessage(dialog, kList, LB_GETCOUNT, 0, 0);
-            if (count > 0) SetDlgItemText(dialog, kCount, number(static_cast<LONG>(count)));
+            if (count > 0) SetDlgItemText(dialog, kCount, numberText(static_cast<LONG>(count)));
             return TRUE;
         }
         case kInitPage: {
@@ -397,7 +397,7 @@ void bookpageLease::userChosen(HWND dialog, int combo) {
         m_lease.waterleaseID = -1;
         m_bLeaseShown = FALSE;
         SetDlgItemText(dialog, kStatus, "");
-        if (fieldText(dialog, otherCombo, 254).IsEmpty()) other = -1;
+        if (leaseFieldText(dialog, otherCombo, 254).IsEmpty()) other = -1;
     }
     if (m_bListSelecting) return;
     const LONG leasor = m_lease.leasorUserID, leasee = m_lease.leaseeUserID;
@@ -407,7 +407,7 @@ void bookpageLease::userChosen(HWND dialog, int combo) {
 }
 
 void bookpageLease::userTyped(HWND dialog, int combo) {
-    const CString typed = fieldText(dialog, combo, 254);
+    const CString typed = leaseFieldText(dialog, combo, 254);
     if (typed.GetLength() >= 5) {
         SendMessage(dialog, WM_COMMAND, MAKEWPARAM(combo == kLeasor ? kFindLeasor : kFindLeasee, 0), 0);
         SetDlgItemText(dialog, combo, typed);
@@ -419,7 +419,7 @@ void bookpageLease::userTyped(HWND dialog, int combo) {
     m_lease.waterleaseID = -1;
     m_bLeaseShown = FALSE;
     SetDlgItemText(dialog, kStatus, "");
-    if (fieldText(dialog, combo == kLeasor ? kLeasee : kLeasor, 254).IsEmpty()) {
+    if (leaseFieldText(dialog, combo == kLeasor ? kLeasee : kLeasor, 254).IsEmpty()) {
         (combo == kLeasor ? m_lease.leaseeUserID : m_lease.leasorUserID) = -1;
         InitLease();
     }
@@ -429,7 +429,7 @@ void bookpageLease::userFind(HWND dialog, int combo) {
     kestraneCDatabase* d = db();
     if (!d) return;
     WaitCursor wait;
-    const CString typed = fieldText(dialog, combo, 254);
+    const CString typed = leaseFieldText(dialog, combo, 254);
     const CString sql = typed.IsEmpty() ? CString() : d->bookpageUsersQueryFormat(typed);
     if (!sql.IsEmpty()) {
         d->bookpageShowUsers(dialog, static_cast<UINT>(combo), sql);
@@ -452,13 +452,13 @@ void bookpageLease::listChosen(HWND dialog) {
         m_bLeaseShown = TRUE;
         enableCalendars(m_hCalStart, m_hCalEnd);
         CheckDlgButton(dialog, kFreeze, BST_UNCHECKED);
-        SetDlgItemText(dialog, kLeaseID, number(id));
+        SetDlgItemText(dialog, kLeaseID, numberText(id));
     }
     m_bListSelecting = FALSE;
 }
 
 void bookpageLease::findLease(HWND dialog, int code) {
-    const CString typed = fieldText(dialog, kLeaseID, 98);
+    const CString typed = leaseFieldText(dialog, kLeaseID, 98);
     if (typed.IsEmpty()) return;
     WaitCursor wait;
     LeaseFind(dialog, std::atol(typed));

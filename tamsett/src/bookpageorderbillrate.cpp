@@ -7,6 +7,7 @@
 #include "brastow/book.h"
 #include "brastow/booknumber.h"
 #include "brastow/brastowapp.h"
+#include "brastow/cursor.h"
 #include "brastow/mfcdatesel.h"
 #include "platform/gdi.h"
 #include "quillard/kestranecdatabase.h"
@@ -31,9 +32,9 @@ END_MESSAGE_MAP()
 
 namespace {
 
-void setCursor(LPCSTR cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
+using brastow::setCursor;
 
-CString number(LONG value) { return CString(std::to_string(value)); }
+using brastow::numberText;
 
 const char* const kRangeCaption = "UoM Order Range Invalid";
 
@@ -109,8 +110,8 @@ void Rates::billrateGetSettings() {
         m_lDigitsRight = 2;
         BrastowApp.writeProfileString("orderbillratedigitsright", "2");
     }
-    SetDlgItemText(kDigitsLeft, number(m_lDigitsLeft));
-    SetDlgItemText(kDigitsRight, number(m_lDigitsRight));
+    SetDlgItemText(kDigitsLeft, numberText(m_lDigitsLeft));
+    SetDlgItemText(kDigitsRight, numberText(m_lDigitsRight));
 }
 
 void Rates::billrateSaveSettings() {
@@ -121,10 +122,10 @@ void Rates::billrateSaveSettings() {
     m_lDigitsRight = std::atol(right);
     if (m_lDigitsLeft <= 0) m_lDigitsLeft = 5;
     if (m_lDigitsRight <= 0) m_lDigitsRight = 2;
-    SetDlgItemText(kDigitsLeft, number(m_lDigitsLeft));
-    SetDlgItemText(kDigitsRight, number(m_lDigitsRight));
-    BrastowApp.writeProfileString("orderbillratedigitsleft", number(m_lDigitsLeft));
-    BrastowApp.writeProfileString("orderbillratedigitsright", number(m_lDigitsRight));
+    SetDlgItemText(kDigitsLeft, numberText(m_lDigitsLeft));
+    SetDlgItemText(kDigitsRight, numberText(m_lDigitsRight));
+    BrastowApp.writeProfileString("orderbillratedigitsleft", numberText(m_lDigitsLeft));
+    BrastowApp.writeProfileString("orderbillratedigitsright", numberText(m_lDigitsRight));
 }
 
 // ---------------------------------------------------------------- fields
@@ -254,7 +255,7 @@ int Rates::billrateOverlapCheck(HWND, LONG rateID, LONG sourceTypeID, LONG categ
         &result, *m_pDatabase,
         "select orderbillrateID, watersourcetypeID, watersharecategoryID, UoMRateStart, UoMRateEnd "
         "from OrderBillRate where watersourcetypeID = " +
-            number(sourceTypeID) + " and watersharecategoryID = " + number(categoryID) +
+            numberText(sourceTypeID) + " and watersharecategoryID = " + numberText(categoryID) +
             " order by UoMRateStart, UoMRateEnd");
     if (result == S_OK) result = rows.SQLQueryExec();
     if (result != S_OK) {
@@ -309,7 +310,7 @@ CString rateEntry(kestraneCDatabase* d, LONG id, LONG type, LONG category, int l
                   double minimum, double from, double to) {
     const CString source = d ? d->GetWaterSourceType(type, nullptr, nullptr) : CString();
     const CString categoryName = category > 0 && d ? d->GetWaterShareCategoryName(category, nullptr) : CString("-1");
-    return "RateID : " + number(id) + "\r\nSourceType : " + source + "\r\nShare Category : " + categoryName +
+    return "RateID : " + numberText(id) + "\r\nSourceType : " + source + "\r\nShare Category : " + categoryName +
            "\r\nInclude Leases : " + (leases ? "TRUE" : "FALSE") +
            "\r\nInclude Extra Inventories : " + (extra ? "TRUE" : "FALSE") + "\r\nRate per UoM : " + money(price) +
            "\r\nBill Minimum : " + money(minimum) + "\r\nUoM Range From : " + money(from) +
@@ -366,7 +367,7 @@ void Rates::OnButtonSave() {
                                                  m_dPrice, m_dMinimum, m_dFrom, m_dTo) == 0) {
                 bookpageFieldsClear(1);
             } else if (m_pBook) {
-                const CString line = "Rate Update for billrateID FAILED : " + number(m_lRateID);
+                const CString line = "Rate Update for billrateID FAILED : " + numberText(m_lRateID);
                 m_pBook->bookLogErr("Rate Save FAILED", 16);
                 m_pBook->bookLogErr(line.GetString(), line.GetLength());
             }
@@ -390,7 +391,7 @@ void Rates::OnButtonDelete() {
                                              m_dPrice, m_dMinimum, m_dFrom, m_dTo) == 0) {
             bookpageFieldsClear(1);
         } else if (m_pBook) {
-            const CString line = "Rate Delete FAILED for billrateID : " + number(m_lRateID);
+            const CString line = "Rate Delete FAILED for billrateID : " + numberText(m_lRateID);
             m_pBook->bookLogErr(line.GetString(), line.GetLength());
         }
         if (m_pBook) m_pBook->bookLogEnd("PROCESS BILLRATE DELETE");

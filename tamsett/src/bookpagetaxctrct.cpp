@@ -6,7 +6,9 @@
 
 #include "brastow/book.h"
 #include "brastow/booknumber.h"
+#include "brastow/cursor.h"
 #include "brastow/mfcdatesel.h"
+#include "brastow/pagecontrols.h"
 #include "platform/clock.h"
 #include "platform/diaglog.h"
 #include "platform/gdi.h"
@@ -16,20 +18,19 @@
 #include "quillard/kestranewatertax.h"
 #include "quillard/kestranewatertaxentity.h"
 #include "quillard/rounding.h"
-#include "pagecontrols.h"
 #include "tamsett/assessmententityrules.h"
 #include "tamsett/tamsett.h"
 #include "tamsett/tamsettbook.h"
 
 namespace rules = tamsett::assessmententity;
-using namespace tamsett::controls;
-using Page = bookpageTaxCTRCT;
+using brastow::controls::enable, brastow::controls::fieldText, brastow::controls::send, brastow::controls::setText;
+using TaxPage = bookpageTaxCTRCT;
 
 namespace {
 
 constexpr int kLabels[] = {1055, 1009, 1056, 1057};
 
-void setCursor(LPCSTR cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
+using brastow::setCursor;
 
 
 void setDefault(HWND dialog, int id) { SendMessage(dialog, DM_SETDEFID, id, 0); }
@@ -46,7 +47,7 @@ _WaterTaxEntityListItem* listItem(HWND dialog, int id, LRESULT index, UINT messa
 }
 
 _WaterTaxEntityListItem* allocationAt(HWND dialog, LRESULT index) {
-    return listItem(dialog, Page::kAllocations, index, LB_GETITEMDATA);
+    return listItem(dialog, TaxPage::kAllocations, index, LB_GETITEMDATA);
 }
 
 CString selectOf(const _WaterTaxEntityListItem& item) {
@@ -81,19 +82,19 @@ constexpr Lines kDeletedSync{"out of sync with Assessment Entities, or Allocatio
 
 // ---- the page
 
-Page::bookpageTaxCTRCT() = default;
+TaxPage::bookpageTaxCTRCT() = default;
 
-Page::bookpageTaxCTRCT(book* owner, const char* caption, UINT index, LONG* result)
+TaxPage::bookpageTaxCTRCT(book* owner, const char* caption, UINT index, LONG* result)
     : contractbookpage(owner, caption, index, result) {
     *result = contractPageCreate(caption, index, kTemplate, dlgbookpageTaxCTRCT, &m_hDlg, &m_pDatabase);
     m_bEntitiesLoaded = FALSE;
 }
 
-Page::~bookpageTaxCTRCT() { Page::bookpageDestroy(); }
+TaxPage::~bookpageTaxCTRCT() { TaxPage::bookpageDestroy(); }
 
-tamsettbook* Page::owner() const { return dynamic_cast<tamsettbook*>(bookpageGetOwner()); }
+tamsettbook* TaxPage::owner() const { return dynamic_cast<tamsettbook*>(bookpageGetOwner()); }
 
-LONG Page::bookpageDestroy() {
+LONG TaxPage::bookpageDestroy() {
     if (m_hDlg && IsWindow(m_hDlg)) {
         if (m_pDatabase) {
             m_pDatabase->bookpageShowWaterTaxEntitiesItemDataFree(m_hDlg, kCategories);
@@ -112,12 +113,12 @@ LONG Page::bookpageDestroy() {
     return bookpage::bookpageDestroy();
 }
 
-LONG Page::bookpageChanging() {
+LONG TaxPage::bookpageChanging() {
     if (m_hDlg) ShowWindow(m_hDlg, SW_HIDE);
     return bookpage::bookpageChanging();
 }
 
-LONG Page::bookpageChange() {
+LONG TaxPage::bookpageChange() {
     setCursor(IDC_WAIT);
     if (m_hDlg) {
         SetWindowPos(m_hDlg, nullptr, 2, 27, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
@@ -147,23 +148,23 @@ LONG Page::bookpageChange() {
     return bookpage::bookpageChange();
 }
 
-void Page::bookpageButtonProcessReadOnly() {
+void TaxPage::bookpageButtonProcessReadOnly() {
     if (!m_hDlg) return;
     for (int id : {kAdd, kDelete, kSave, kSaveAllocation, kDeleteAllocation})
         if (HWND control = GetDlgItem(m_hDlg, id)) ShowWindow(control, SW_HIDE);
 }
 
-BOOL Page::bookpagePreTranslateMessage(MSG* msg) { return m_hDlg ? IsDialogMessage(m_hDlg, msg) : FALSE; }
+BOOL TaxPage::bookpagePreTranslateMessage(MSG* msg) { return m_hDlg ? IsDialogMessage(m_hDlg, msg) : FALSE; }
 
 // ---- fields
 
-void Page::bookpageFieldsClear(HWND dialog) {
+void TaxPage::bookpageFieldsClear(HWND dialog) {
     setText(dialog, kName, "");
     for (int id : {kAmount, kBillMinimum, kEntityShares}) setText(dialog, id, "0.0");
     bookpageFieldsClearEntity(dialog);
 }
 
-void Page::bookpageFieldsClearEntity(HWND dialog) {
+void TaxPage::bookpageFieldsClearEntity(HWND dialog) {
     send(dialog, kCategories, CB_SETCURSEL, static_cast<WPARAM>(-1));
     setText(dialog, kShares, "0.0");
     setText(dialog, kAllocation, "0.0");
@@ -173,7 +174,7 @@ void Page::bookpageFieldsClearEntity(HWND dialog) {
     setText(dialog, kDueDate, "");
 }
 
-void Page::WaterTaxSetFont(HWND dialog, UINT control) {
+void TaxPage::WaterTaxSetFont(HWND dialog, UINT control) {
     if (!m_hListFont) m_hListFont = book::bookAllocFont(GetDlgItem(dialog, kAllocations), 8, "Courier New", 0, nullptr);
     HWND shown = GetDlgItem(dialog, static_cast<int>(control));
     if (shown) ShowWindow(shown, SW_HIDE);
@@ -181,12 +182,12 @@ void Page::WaterTaxSetFont(HWND dialog, UINT control) {
     if (shown) ShowWindow(shown, SW_SHOW);
 }
 
-void Page::WaterTaxEntityListItemInit(_WaterTaxEntityListItem* item) {
+void TaxPage::WaterTaxEntityListItemInit(_WaterTaxEntityListItem* item) {
     if (!item) return;
     *item = _WaterTaxEntityListItem{-1, -1, -1, -1, 0.0, -1, 0.0};
 }
 
-void Page::WaterTaxCategoryAllocationsEnable(int enable) {
+void TaxPage::WaterTaxCategoryAllocationsEnable(int enable) {
     if (!m_hDlg) return;
     for (int id : kLabels) ::enable(m_hDlg, id, enable != 0);
     for (int id : {kShares, kCategories, kCategoriesRefresh, kAllocations, kTotalPercent})
@@ -196,14 +197,14 @@ void Page::WaterTaxCategoryAllocationsEnable(int enable) {
     ::enable(m_hDlg, kDeleteAllocation, false);
 }
 
-void Page::WaterTaxTotalPercentShow(double totalPercent) {
+void TaxPage::WaterTaxTotalPercentShow(double totalPercent) {
     if (!m_hDlg) return;
     setText(m_hDlg, kTotalPercent, rules::totalPercentText(totalPercent, fieldText(m_hDlg, kAmount, 23)));
 }
 
 // ---- entities
 
-int Page::WaterTaxInit(HWND dialog, LONG watertaxID, double* totalPercent, CTime* dueDate, int* hasDueDate) {
+int TaxPage::WaterTaxInit(HWND dialog, LONG watertaxID, double* totalPercent, CTime* dueDate, int* hasDueDate) {
     bookpageFieldsClear(dialog);
     if (watertaxID < 1 || !m_pDatabase || !m_pDatabase->m_pWaterTax) return 0;
     CString sql;
@@ -238,9 +239,9 @@ int Page::WaterTaxInit(HWND dialog, LONG watertaxID, double* totalPercent, CTime
     return shown;
 }
 
-LONG Page::WaterTaxInitNew(HWND) { return m_pDatabase ? m_pDatabase->TaxAdd() : E_FAIL; }
+LONG TaxPage::WaterTaxInitNew(HWND) { return m_pDatabase ? m_pDatabase->TaxAdd() : E_FAIL; }
 
-LONG Page::WaterTaxUpdate(HWND dialog, LONG, CTime* dueDate, int isNew) {
+LONG TaxPage::WaterTaxUpdate(HWND dialog, LONG, CTime* dueDate, int isNew) {
     if (!m_pDatabase || !m_pDatabase->m_pWaterTax) return E_FAIL;
     setCursor(IDC_WAIT);
     const CString amount = fieldText(dialog, kAmount, 49);
@@ -277,7 +278,7 @@ LONG Page::WaterTaxUpdate(HWND dialog, LONG, CTime* dueDate, int isNew) {
     return 0;
 }
 
-LONG Page::openAllocation(const _WaterTaxEntityListItem& item) {
+LONG TaxPage::openAllocation(const _WaterTaxEntityListItem& item) {
     if (!m_pDatabase || !m_pDatabase->m_pWaterTaxEntity) return E_FAIL;
     return m_pDatabase->TaxEntityOpen(selectOf(item));
 }
@@ -310,7 +311,7 @@ bool writeAllocation(kestraneWaterTaxEntity& row, const _WaterTaxEntityListItem&
 
 }  // namespace
 
-LONG Page::WaterTaxEntityUpdate(HWND dialog, LONG watertaxID, int) {
+LONG TaxPage::WaterTaxEntityUpdate(HWND dialog, LONG watertaxID, int) {
     LONG result = 0;
     const LRESULT count = send(dialog, kAllocations, LB_GETCOUNT);
     for (LRESULT i = 0; i < count; ++i) {
@@ -330,7 +331,7 @@ LONG Page::WaterTaxEntityUpdate(HWND dialog, LONG watertaxID, int) {
 
 // ---- allocations
 
-LONG Page::WaterTaxAllocationGet(HWND dialog, _WaterTaxEntityListItem* item, int show) {
+LONG TaxPage::WaterTaxAllocationGet(HWND dialog, _WaterTaxEntityListItem* item, int show) {
     if (!item) return -1;
     const LRESULT count = send(dialog, kAllocations, LB_GETCOUNT);
     for (LRESULT i = 0; i < count; ++i) {
@@ -348,7 +349,7 @@ LONG Page::WaterTaxAllocationGet(HWND dialog, _WaterTaxEntityListItem* item, int
     return -1;
 }
 
-LONG Page::WaterTaxAllocationSet(HWND dialog, _WaterTaxEntityListItem* item) {
+LONG TaxPage::WaterTaxAllocationSet(HWND dialog, _WaterTaxEntityListItem* item) {
     const LRESULT count = send(dialog, kCategories, CB_GETCOUNT);
     if (count <= 0) return E_UNEXPECTED;
     for (LRESULT i = 0; i < count; ++i) {
@@ -365,7 +366,7 @@ LONG Page::WaterTaxAllocationSet(HWND dialog, _WaterTaxEntityListItem* item) {
     return E_FAIL;
 }
 
-LONG Page::WaterTaxAllocationSave(HWND dialog, _WaterTaxEntityListItem* item) {
+LONG TaxPage::WaterTaxAllocationSave(HWND dialog, _WaterTaxEntityListItem* item) {
     if (!item || item->watersourcetypeID < 1) {
         MessageBox(dialog, "You must specify a valid Category.", "Invalid field", MB_OK);
         return E_UNEXPECTED;
@@ -429,7 +430,7 @@ LONG Page::WaterTaxAllocationSave(HWND dialog, _WaterTaxEntityListItem* item) {
     return 0;
 }
 
-LONG Page::WaterTaxAllocationDelete(HWND dialog, _WaterTaxEntityListItem* item) {
+LONG TaxPage::WaterTaxAllocationDelete(HWND dialog, _WaterTaxEntityListItem* item) {
     if (!item) return E_FAIL;
     setCursor(IDC_WAIT);
     LRESULT found = -1;
@@ -458,7 +459,7 @@ LONG Page::WaterTaxAllocationDelete(HWND dialog, _WaterTaxEntityListItem* item) 
     return 0;
 }
 
-double Page::WaterTaxAutoCalcItemPrcnt(HWND dialog, const _WaterTaxEntityListItem* item) {
+double TaxPage::WaterTaxAutoCalcItemPrcnt(HWND dialog, const _WaterTaxEntityListItem* item) {
     if (!item) return 0.0;
     std::vector<double> listed;
     const LRESULT count = send(dialog, kAllocations, LB_GETCOUNT);
@@ -467,7 +468,7 @@ double Page::WaterTaxAutoCalcItemPrcnt(HWND dialog, const _WaterTaxEntityListIte
     return rules::autoCalcItemPercent(listed, item->waterShares);
 }
 
-LONG Page::WaterTaxAutoCalcItemsPrcnt(HWND dialog) {
+LONG TaxPage::WaterTaxAutoCalcItemsPrcnt(HWND dialog) {
     std::vector<_WaterTaxEntityListItem*> entries;
     std::vector<double> shares, percents;
     const LRESULT count = send(dialog, kAllocations, LB_GETCOUNT);
@@ -487,7 +488,7 @@ LONG Page::WaterTaxAutoCalcItemsPrcnt(HWND dialog) {
     return result;
 }
 
-LONG Page::WaterTaxAutoCalcItemUpdate(HWND, const _WaterTaxEntityListItem* item) {
+LONG TaxPage::WaterTaxAutoCalcItemUpdate(HWND, const _WaterTaxEntityListItem* item) {
     if (!item || item->watertaxID < 1) return 0;
     LONG result = openAllocation(*item);
     if (result != 0) return result;
@@ -502,19 +503,19 @@ LONG Page::WaterTaxAutoCalcItemUpdate(HWND, const _WaterTaxEntityListItem* item)
 INT_PTR CALLBACK dlgbookpageTaxCTRCT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         SetWindowLongPtr(dialog, DWLP_USER, lParam);
-        if (auto* page = reinterpret_cast<Page*>(lParam)) page->initDialog(dialog);
+        if (auto* page = reinterpret_cast<TaxPage*>(lParam)) page->initDialog(dialog);
         return FALSE;
     }
-    auto* page = reinterpret_cast<Page*>(GetWindowLongPtr(dialog, DWLP_USER));
+    auto* page = reinterpret_cast<TaxPage*>(GetWindowLongPtr(dialog, DWLP_USER));
     if (!page || message != WM_COMMAND) return FALSE;
-    if (LOWORD(wParam) == Page::kDueDatePicked) {
+    if (LOWORD(wParam) == TaxPage::kDueDatePicked) {
         page->dueDatePicked(dialog, lParam);
         return TRUE;
     }
     return page->command(dialog, LOWORD(wParam), HIWORD(wParam));
 }
 
-void Page::initDialog(HWND dialog) {
+void TaxPage::initDialog(HWND dialog) {
     buttons(dialog, false);
     send(dialog, kName, EM_LIMITTEXT, 30);
     WaterTaxEntityListItemInit(&m_item);
@@ -529,7 +530,7 @@ void Page::initDialog(HWND dialog) {
     ShowWindow(dialog, SW_HIDE);
 }
 
-BOOL Page::command(HWND dialog, int id, int code) {
+BOOL TaxPage::command(HWND dialog, int id, int code) {
     switch (id) {
         case IDOK: return TRUE;
         case kReset: reset(dialog); return TRUE;
@@ -566,7 +567,7 @@ BOOL Page::command(HWND dialog, int id, int code) {
 
 // The question before a change while payments are recorded. An unknown
 // total is looked up first, and what is found goes to every page.
-bool Page::paymentsConfirmed(const char* request, const char* subject) {
+bool TaxPage::paymentsConfirmed(const char* request, const char* subject) {
     if (m_pDatabase) {
         const double known = rules::paymentsKnown(m_dPayments, [this] {
             double sum = 0.0;
@@ -590,7 +591,7 @@ bool Page::paymentsConfirmed(const char* request, const char* subject) {
     return MessageBox(m_hDlg, text, "Payments exist", MB_YESNO) == IDYES;
 }
 
-void Page::outOfSyncNotice(const char* second, const char* third) {
+void TaxPage::outOfSyncNotice(const char* second, const char* third) {
     if (!m_nOutOfSync) return;
     const CString text = CString("Currently, the Company Assessments are\n") + second + third +
                          "You must goto 'Company Assessments' to synchronize\n" +
@@ -599,7 +600,7 @@ void Page::outOfSyncNotice(const char* second, const char* third) {
     m_nOutOfSync = 0;
 }
 
-void Page::entityListRefresh(HWND dialog) {
+void TaxPage::entityListRefresh(HWND dialog) {
     if (!m_pDatabase) return;
     double total = 0.0, shares = 0.0;
     send(dialog, kEntities, LB_RESETCONTENT);  // the fill leaves the list when no entity is left
@@ -609,7 +610,7 @@ void Page::entityListRefresh(HWND dialog) {
     setText(dialog, kAllTotal, "$ " + text);
 }
 
-void Page::allocationListRefresh(HWND dialog) {
+void TaxPage::allocationListRefresh(HWND dialog) {
     if (!m_pDatabase) return;
     CString sql;
     sql.Format("select * from WaterTaxEntity where watertaxID = %d", m_nEntity);
@@ -619,7 +620,7 @@ void Page::allocationListRefresh(HWND dialog) {
     m_dAllocationTotal = m_pDatabase->bookpageShowWaterTaxEntityFind(dialog, kAllocations, sql, 1, &scratch);
 }
 
-void Page::allocationEntryClear(HWND dialog) {
+void TaxPage::allocationEntryClear(HWND dialog) {
     send(dialog, kCategories, CB_SETCURSEL, static_cast<WPARAM>(-1));
     send(dialog, kAllocations, LB_SETCURSEL, static_cast<WPARAM>(-1));
     setText(dialog, kShares, "0.0");
@@ -627,19 +628,19 @@ void Page::allocationEntryClear(HWND dialog) {
     WaterTaxEntityListItemInit(&m_item);
 }
 
-void Page::buttons(HWND dialog, bool entityLoaded) {
+void TaxPage::buttons(HWND dialog, bool entityLoaded) {
     enable(dialog, kSave, entityLoaded);
     enable(dialog, kDelete, entityLoaded);
     enable(dialog, kAdd, !entityLoaded);
 }
 
-void Page::autoCalcOn(HWND dialog) {
+void TaxPage::autoCalcOn(HWND dialog) {
     CheckDlgButton(dialog, kAutoCalc, BST_CHECKED);
     m_nAutoCalc = 1;
     enable(dialog, kAllocation, false);
 }
 
-void Page::reset(HWND dialog) {
+void TaxPage::reset(HWND dialog) {
     WaterTaxCategoryAllocationsEnable(FALSE);
     send(dialog, kEntities, LB_SETCURSEL, static_cast<WPARAM>(-1));
     WaterTaxEntityListItemInit(&m_item);
@@ -656,7 +657,7 @@ void Page::reset(HWND dialog) {
     focus(dialog, kName);
 }
 
-void Page::select(HWND dialog) {
+void TaxPage::select(HWND dialog) {
     const LRESULT index = send(dialog, kEntities, LB_GETCURSEL);
     if (index < 0) return;
     m_nEntity = static_cast<LONG>(send(dialog, kEntities, LB_GETITEMDATA, static_cast<WPARAM>(index)));
@@ -673,7 +674,7 @@ void Page::select(HWND dialog) {
 
 // The new row's key comes back from its insert, and the allocations listed
 // meanwhile are stored under it once the row is written.
-void Page::add(HWND dialog) {
+void TaxPage::add(HWND dialog) {
     if (!paymentsConfirmed(kAddAsk.first, kAddAsk.second) || !m_pDatabase) {
         bookpageChange();
         return;
@@ -713,7 +714,7 @@ void Page::add(HWND dialog) {
     bookpageChange();
 }
 
-void Page::save(HWND dialog) {
+void TaxPage::save(HWND dialog) {
     if (!paymentsConfirmed(kChangeAsk.first, kChangeAsk.second) || !m_pDatabase) {
         bookpageChange();
         return;
@@ -743,7 +744,7 @@ void Page::save(HWND dialog) {
 // The database object refuses an entity that individual assessments or
 // bills name (its box is the only word then) and otherwise removes the
 // entity with its allocations in one unit of work.
-void Page::remove(HWND dialog) {
+void TaxPage::remove(HWND dialog) {
     if (!paymentsConfirmed(kDeleteAsk.first, kDeleteAsk.second) || !m_pDatabase) {
         bookpageChange();
         return;
@@ -778,7 +779,7 @@ void Page::remove(HWND dialog) {
     bookpageChange();
 }
 
-void Page::categoryChoice(HWND dialog) {
+void TaxPage::categoryChoice(HWND dialog) {
     const LRESULT index = send(dialog, kCategories, CB_GETCURSEL);
     if (index < 0) return;
     WaterTaxEntityListItemInit(&m_item);
@@ -806,7 +807,7 @@ void Page::categoryChoice(HWND dialog) {
     }
 }
 
-void Page::selectAllocation(HWND dialog) {
+void TaxPage::selectAllocation(HWND dialog) {
     const LRESULT index = send(dialog, kAllocations, LB_GETCURSEL);
     _WaterTaxEntityListItem* item = index < 0 ? nullptr : allocationAt(dialog, index);
     if (!item) {
@@ -821,7 +822,7 @@ void Page::selectAllocation(HWND dialog) {
     enable(dialog, kSaveAllocation, shown);
 }
 
-void Page::saveAllocation(HWND dialog) {
+void TaxPage::saveAllocation(HWND dialog) {
     if (!paymentsConfirmed(kAllocationAsk.first, kAllocationAsk.second)) return;
     m_item.watertaxID = m_nEntity;
     if (WaterTaxAllocationSave(dialog, &m_item) != 0) return;
@@ -839,7 +840,7 @@ void Page::saveAllocation(HWND dialog) {
     enable(dialog, kDeleteAllocation, false);
 }
 
-void Page::deleteAllocation(HWND dialog) {
+void TaxPage::deleteAllocation(HWND dialog) {
     if (!paymentsConfirmed(kAllocationDeleteAsk.first, kAllocationDeleteAsk.second)) return;
     if (WaterTaxAllocationDelete(dialog, &m_item) != 0) return;
     if (m_nAutoCalc) WaterTaxAutoCalcItemsPrcnt(dialog);
@@ -853,7 +854,7 @@ void Page::deleteAllocation(HWND dialog) {
     enable(dialog, kDeleteAllocation, false);
 }
 
-void Page::categoriesRefresh(HWND dialog) {
+void TaxPage::categoriesRefresh(HWND dialog) {
     if (m_pDatabase) m_pDatabase->bookpageShowWaterTaxEntities(dialog, kCategories, nullptr, 1);
     send(dialog, kAllocations, LB_SETCURSEL, static_cast<WPARAM>(-1));
     setText(dialog, kShares, "0.0");
@@ -863,7 +864,7 @@ void Page::categoriesRefresh(HWND dialog) {
     WaterTaxEntityListItemInit(&m_item);
 }
 
-void Page::pickDueDate(HWND dialog) {
+void TaxPage::pickDueDate(HWND dialog) {
     if (m_pDateSel) {
         if (m_pDateSel->GetSafeHwnd()) m_pDateSel->DestroyWindow();
         delete m_pDateSel;
@@ -872,7 +873,7 @@ void Page::pickDueDate(HWND dialog) {
     m_pDateSel = new mfcDateSel(bookpageGetOwner(), dialog, CTime::GetCurrentTime());
 }
 
-void Page::dueDatePicked(HWND dialog, LPARAM lParam) {
+void TaxPage::dueDatePicked(HWND dialog, LPARAM lParam) {
     if (!m_pDateSel) return;
     if (lParam != 0) {
         m_nDueDateSet = 1;

@@ -16,7 +16,7 @@
 #include "tamsett/tamsettbook.h"
 
 using namespace leasepage;
-using Page = bookpageContract;
+using ContractPage = bookpageContract;
 
 namespace {
 
@@ -40,7 +40,6 @@ CString textOf(HWND dialog, int id, int limit) {
     return CString(buffer);
 }
 
-CString leaseSelect(LONG waterleaseID) { return "select * from WaterLease where waterleaseID = " + number(waterleaseID); }
 
 // The process's start line now, its end line and the arrow cursor however
 // it ends.
@@ -78,7 +77,7 @@ static bool holdingAcreFt(kestraneCDatabase* d, LONG watertypeuserID, double* ac
     bool found = false;
     if (d && d->m_pDatabase)
         eachRow<kestraneWaterTypeUser>(d->m_pDatabase,
-                                       "select * from WaterTypeUser where watertypeuserID = " + number(watertypeuserID),
+                                       "select * from WaterTypeUser where watertypeuserID = " + numberText(watertypeuserID),
                                        [&](const kestraneWaterTypeUser& h) {
                                            if (found) return;
                                            found = true;
@@ -87,11 +86,11 @@ static bool holdingAcreFt(kestraneCDatabase* d, LONG watertypeuserID, double* ac
     return found;
 }
 
-LONG Page::ContractInitNew(HWND) { return m_pDatabase ? m_pDatabase->LeaseAdd() : E_FAIL; }
+LONG ContractPage::ContractInitNew(HWND) { return m_pDatabase ? m_pDatabase->LeaseAdd() : E_FAIL; }
 
-LONG Page::ContractInitEdit(HWND) { return m_pDatabase ? m_pDatabase->LeaseEdit() : E_FAIL; }
+LONG ContractPage::ContractInitEdit(HWND) { return m_pDatabase ? m_pDatabase->LeaseEdit() : E_FAIL; }
 
-BOOL Page::certificateInventoryValid(HWND window, LONG waterleaseID) {
+BOOL ContractPage::certificateInventoryValid(HWND window, LONG waterleaseID) {
     if (waterleaseID <= 0) return TRUE;  // no lease: refused by the caller
     LONG holding = -1;
     m_pDatabase->GetLeaseWaterSourceType(waterleaseID, &holding, nullptr);
@@ -99,7 +98,7 @@ BOOL Page::certificateInventoryValid(HWND window, LONG waterleaseID) {
     LONG v = -1;
     if (holding > 0)
         v = m_pDatabase->GetTableID(
-            "select bValid from watercertificateinventory where watertypeuserID = " + number(holding), &status);
+            "select bValid from watercertificateinventory where watertypeuserID = " + numberText(holding), &status);
     // A check that could not run refuses as an invalid state does.
     if (FAILED(status) || (status == S_OK && v >= 0 && v != 1)) {
         MessageBox(window,
@@ -110,16 +109,16 @@ BOOL Page::certificateInventoryValid(HWND window, LONG waterleaseID) {
     return TRUE;
 }
 
-LONG Page::ContractInventoryUpdate(HWND, int quiet, double change) {
+LONG ContractPage::ContractInventoryUpdate(HWND, int quiet, double change) {
     _bookpageLease* r = record();
     if (!m_pDatabase || !m_pDatabase->m_pDatabase || !r) return E_FAIL;
     kestraneWaterTypeUser holding(m_pDatabase->m_pDatabase);
-    if (!openSet(holding, "select * from WaterTypeUser where watertypeuserID = " + number(r->leasorWatertypeuserID)))
+    if (!openSet(holding, "select * from WaterTypeUser where watertypeuserID = " + numberText(r->leasorWatertypeuserID)))
         return E_FAIL;
     if (!onRow(holding)) return kRefused;
     const double original = holding.waterAcreFt;
     const double fresh = quillard::dbRoundDouble(original + change, places(), nullptr);
-    CString text = "Adjusting Inventory ( Lease ) for Primary User ID : " + number(r->leasorWatertypeuserID) + "\n";
+    CString text = "Adjusting Inventory ( Lease ) for Primary User ID : " + numberText(r->leasorWatertypeuserID) + "\n";
     if (quiet == 0) text += "Original Inventory : " + figure(original) + "\n";
     text += "New Inventory : " + figure(fresh);
     log(text);
@@ -146,7 +145,7 @@ LONG Page::ContractInventoryUpdate(HWND, int quiet, double change) {
     return 0;
 }
 
-LONG Page::ContractUpdate(HWND window, LONG watertypeuserID, LONG leaseeUserID, int isNew, LONG* id) {
+LONG ContractPage::ContractUpdate(HWND window, LONG watertypeuserID, LONG leaseeUserID, int isNew, LONG* id) {
     _bookpageLease* r = record();
     kestraneCDatabase* d = m_pDatabase;
     kestraneWaterLease* set = d ? d->m_pWaterLease : nullptr;
@@ -229,11 +228,11 @@ LONG Page::ContractUpdate(HWND window, LONG watertypeuserID, LONG leaseeUserID, 
     bookpageLease* l = leases();
     const bool inWeek = l && l->WaterLeaseIsRangeInCurrentWaterWeek(start, end);
     if (isNew)
-        log("Adding Lease for Primary User ID : " + number(watertypeuserID) + "\n" +
-            "Adding Lease for User ID : " + number(leaseeUserID) + "\n");
+        log("Adding Lease for Primary User ID : " + numberText(watertypeuserID) + "\n" +
+            "Adding Lease for User ID : " + numberText(leaseeUserID) + "\n");
     else
-        log("Updating Lease for Primary User ID : " + number(set->watertypeuserID) + "\n" +
-            "Updating Lease for User ID : " + number(set->userID) + "\n");
+        log("Updating Lease for Primary User ID : " + numberText(set->watertypeuserID) + "\n" +
+            "Updating Lease for User ID : " + numberText(set->userID) + "\n");
     log("Original Shares : " + figure(isNew ? 0.0 : set->waterShares) + "\n" + "New Shares : " + figure(shares) + "\n");
 
     LONG key = -1;
@@ -286,7 +285,7 @@ LONG Page::ContractUpdate(HWND window, LONG watertypeuserID, LONG leaseeUserID, 
     return 0;
 }
 
-LONG Page::ContractAdd(HWND window, LONG* id) {
+LONG ContractPage::ContractAdd(HWND window, LONG* id) {
     _bookpageLease* r = record();
     bookpageLease* l = leases();
     if (!r || !l || !m_pDatabase) return E_FAIL;
@@ -329,7 +328,7 @@ LONG Page::ContractAdd(HWND window, LONG* id) {
     return 0;
 }
 
-LONG Page::ContractSave(HWND window, LONG waterleaseID, int isNew) {
+LONG ContractPage::ContractSave(HWND window, LONG waterleaseID, int isNew) {
     _bookpageLease* r = record();
     bookpageLease* l = leases();
     if (!r || !l || !m_pDatabase) return E_FAIL;
@@ -394,7 +393,7 @@ LONG Page::ContractSave(HWND window, LONG waterleaseID, int isNew) {
     return 0;
 }
 
-LONG Page::ContractDelete(HWND window, LONG waterleaseID) {
+LONG ContractPage::ContractDelete(HWND window, LONG waterleaseID) {
     _bookpageLease* r = record();
     bookpageLease* l = leases();
     if (!r || !l || !m_pDatabase) return E_FAIL;
@@ -425,7 +424,7 @@ LONG Page::ContractDelete(HWND window, LONG waterleaseID) {
     r->strt_dt = set->strt_dt;
     r->end_dt = set->end_dt;
     r->leasorWatertypeuserID = set->watertypeuserID;
-    log("Deleting Lease ID : " + number(waterleaseID));
+    log("Deleting Lease ID : " + numberText(waterleaseID));
     result = inUnit(m_pDatabase->m_pDatabase, [&]() -> LONG {
         const LONG deleted = m_pDatabase->LeaseDelete(waterleaseID);
         if (deleted != 0) {

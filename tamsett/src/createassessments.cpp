@@ -5,17 +5,18 @@
 
 #include "brastow/booknumber.h"
 #include "brastow/brastowapp.h"
+#include "brastow/cursor.h"
 #include "quillard/rounding.h"
 #include "tamsett/assessmententityrules.h"
 #include "tamsett/bookpageassessmentctrctind.h"
 #include "tamsett/tamsett.h"
 
 namespace rules = tamsett::assessmententity;
-using Page = bookpageAssessmentCTRCTInd;
+using UserAssessmentPage = bookpageAssessmentCTRCTInd;
 
 namespace {
 
-void setCursor(LPCSTR cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
+using brastow::setCursor;
 
 const char* const kPaymentsHead =
     "You are requesting to Re-Create\n"
@@ -62,7 +63,7 @@ void bookpageCreateAssessments::statusShow(const CString& text) {
 
 BOOL bookpageCreateAssessments::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (m_pPage && m_pPage->window()) ::EnableWindow(::GetDlgItem(m_pPage->window(), Page::kCreateBilling), FALSE);
+    if (m_pPage && m_pPage->window()) ::EnableWindow(::GetDlgItem(m_pPage->window(), UserAssessmentPage::kCreateBilling), FALSE);
     SetWindowText("Create Assessments");
     SendDlgItemMessage(kStatus, LB_RESETCONTENT, 0, 0);
     SetDlgItemText(kMinimum, BrastowApp.getProfileString("AssessBillMinimumAmount", "0.0"));
@@ -111,8 +112,8 @@ void bookpageCreateAssessments::OnOK() {
     if (result == 0) {
         setCursor(IDC_WAIT);
         const HWND page = m_pPage->window();
-        m_pPage->showView(Page::kAssessmentsOnView);
-        if (page) ::SendMessage(page, WM_COMMAND, Page::kShowAssessments, 0);
+        m_pPage->showView(UserAssessmentPage::kAssessmentsOnView);
+        if (page) ::SendMessage(page, WM_COMMAND, UserAssessmentPage::kShowAssessments, 0);
         setCursor(IDC_ARROW);
         MessageBox(CString(kBillsDeleted) + (recorded ? kReEnter : ""), "Payments exist", MB_OK);
         m_pPage->notifyPayments(0.0, 0.0);
@@ -129,7 +130,7 @@ void bookpageCreateAssessments::OnOK() {
 
 void bookpageCreateAssessments::OnCancel() {
     if (m_nBusy) return;  // Escape while the run works
-    if (m_pPage && m_pPage->window()) ::EnableWindow(::GetDlgItem(m_pPage->window(), Page::kCreateBilling), TRUE);
+    if (m_pPage && m_pPage->window()) ::EnableWindow(::GetDlgItem(m_pPage->window(), UserAssessmentPage::kCreateBilling), TRUE);
     m_nStatus = 0;
     DestroyWindow();
 }

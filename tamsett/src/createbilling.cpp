@@ -5,6 +5,7 @@
 
 #include "brastow/booknumber.h"
 #include "brastow/brastowapp.h"
+#include "brastow/cursor.h"
 #include "brastow/mfcdatesel.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/pastduebills.h"
@@ -14,25 +15,25 @@
 #include "tamsett/tamsettbook.h"
 
 namespace rules = tamsett::assessmententity;
-using Page = bookpageAssessmentCTRCTInd;
+using UserAssessmentPage = bookpageAssessmentCTRCTInd;
 
 namespace {
 
-void setCursor(LPCSTR cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
+using brastow::setCursor;
 
-const char* const kPaymentsHead =
+const char* const kBillingPaymentsHead =
     "You are requesting to Re-Create all\n"
     "Billing Records.\n"
     "However, there are Billing records indicating\n"
     "payments have been made.\n"
     "\n";
-const char* const kPaymentsTail =
+const char* const kBillingPaymentsTail =
     "\n\n"
     "If you proceed, you must Re-Enter\n"
     "all Payments.\n"
     "\n"
     "Proceed ?";
-const char* const kPastDue = "PROCESS GENERATE PAST DUE ASSESSMENTS";
+const char* const kPastDueAssessments = "PROCESS GENERATE PAST DUE ASSESSMENTS";
 
 }  // namespace
 
@@ -54,7 +55,7 @@ void bookpageCreateBilling::statusShow(const CString& text) {
 
 BOOL bookpageCreateBilling::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (m_pPage && m_pPage->window()) ::EnableWindow(::GetDlgItem(m_pPage->window(), Page::kCreateAssessments), FALSE);
+    if (m_pPage && m_pPage->window()) ::EnableWindow(::GetDlgItem(m_pPage->window(), UserAssessmentPage::kCreateAssessments), FALSE);
     SendDlgItemMessage(kPercent, EM_LIMITTEXT, 10, 0);
     SetDlgItemText(kDueDateText, "");
     const CString percent = BrastowApp.getProfileString("CreateBillingPastDuePrcnt", "0.0");
@@ -116,7 +117,7 @@ void bookpageCreateBilling::OnOK() {
     const double payments = m_pPage ? m_pPage->paymentsBeforeRun() : 0.0;
     if (rules::paymentsAsk(payments)) {
         setCursor(IDC_ARROW);
-        const CString text = CString(kPaymentsHead) + "Payments : $" + rules::amountText(payments) + kPaymentsTail;
+        const CString text = CString(kBillingPaymentsHead) + "Payments : $" + rules::amountText(payments) + kBillingPaymentsTail;
         if (MessageBox(text, "Payments existed", MB_YESNO) != IDYES) {
             statusShow("Aborting...");
             m_nBusy = 0;
@@ -133,8 +134,8 @@ void bookpageCreateBilling::OnButtonDocreatebilling() {
     setCursor(IDC_WAIT);
     const LONG result = m_pPage ? m_pPage->WaterBillingShow(1, &m_tDueDate, &m_dPercent) : E_FAIL;
     if (result == 0) {
-        m_pPage->showView(Page::kBillsOnView);
-        if (const HWND page = m_pPage->window()) ::SendMessage(page, WM_COMMAND, Page::kShowBilling, 0);
+        m_pPage->showView(UserAssessmentPage::kBillsOnView);
+        if (const HWND page = m_pPage->window()) ::SendMessage(page, WM_COMMAND, UserAssessmentPage::kShowBilling, 0);
         m_pPage->notifyPayments(0.0, rules::kNoPayments);
         m_nBusy = 0;
         statusShow("Billing Records Created.");
@@ -154,8 +155,8 @@ void bookpageCreateBilling::OnButtonGenpastdue() {
     if (MessageBox(question, "Generate Past Due Bills", MB_YESNO) != IDYES) return;
     setCursor(IDC_WAIT);
     tamsettbook* book = m_pPage ? dynamic_cast<tamsettbook*>(m_pPage->bookpageGetOwner()) : nullptr;
-    if (book) book->bookLogStart(kPastDue);
-    statusShow(kPastDue);
+    if (book) book->bookLogStart(kPastDueAssessments);
+    statusShow(kPastDueAssessments);
     if (m_pDatabase && !m_pDatabase->m_strConnect.IsEmpty()) {
         LONG result = 0;
         SQLGenPastDueWaterBilling charges(&result, m_pDatabase, now, [&](const CString& line) {
@@ -164,14 +165,14 @@ void bookpageCreateBilling::OnButtonGenpastdue() {
         });
         if (result == 0) charges.SQLQueryExec();
     }
-    if (book) book->bookLogEnd(kPastDue);
-    statusShow(kPastDue);
+    if (book) book->bookLogEnd(kPastDueAssessments);
+    statusShow(kPastDueAssessments);
     setCursor(IDC_ARROW);
 }
 
 void bookpageCreateBilling::OnCancel() {
     if (m_nBusy) return;  // Escape while the bills are made
-    if (m_pPage && m_pPage->window()) ::EnableWindow(::GetDlgItem(m_pPage->window(), Page::kCreateAssessments), TRUE);
+    if (m_pPage && m_pPage->window()) ::EnableWindow(::GetDlgItem(m_pPage->window(), UserAssessmentPage::kCreateAssessments), TRUE);
     m_nStatus = 0;
     DestroyWindow();
 }

@@ -188,7 +188,7 @@ void invtransferMgmt::OnButtonDelete() {
     };
     auto certificateState = [&](LONG holding) {
         return m_pDatabase->GetTableID("select bValid from watercertificateinventory where watertypeuserID = " +
-                                       leasepage::number(holding));
+                                       leasepage::numberText(holding));
     };
     LONG state = certificateState(holdingOf(r->watertypeuserID, r->waterleaseID));
     if (state == -1) state = certificateState(holdingOf(r->watertypeuserIDto, r->waterleaseIDto));
@@ -242,7 +242,7 @@ void invtransferMgmt::OnButtonAdjust() {
     const bool read = transferorNow(*r, &acreFt, &allocation);
     acreFt = roundFigure(acreFt, places(), 20);
     const double orders = m_pDatabase->GetTableDouble("select sum( waterorder ) from waterOrder where inventoryID = " +
-                                                      leasepage::number(r->inventoryID));
+                                                      leasepage::numberText(r->inventoryID));
     // Both the old and the new amount in the transferor's present terms.
     const double back = atAllocation(r->watertransferinventory, r->shareAllocation, allocation);
     const double taken = atAllocation(amount, r->shareAllocation, allocation);

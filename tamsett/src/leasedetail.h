@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "brastow/booknumber.h"
 #include "platform/cstring.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
@@ -11,7 +12,10 @@
 
 namespace leasepage {
 
-inline CString number(LONG id) { return CString(std::to_string(id)); }
+using brastow::numberText;
+
+// The select of one lease.
+inline CString leaseSelect(LONG waterleaseID) { return "select * from WaterLease where waterleaseID = " + numberText(waterleaseID); }
 
 inline void waitCursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
 inline void arrowCursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }

@@ -22,7 +22,7 @@ namespace {
 template <class Read>
 bool readLease(CDatabase* database, LONG waterleaseID, Read read) {
     bool found = false;
-    eachRow<kestraneWaterLease>(database, "select * from WaterLease where waterleaseID = " + number(waterleaseID),
+    eachRow<kestraneWaterLease>(database, "select * from WaterLease where waterleaseID = " + numberText(waterleaseID),
                                 [&](const kestraneWaterLease& lease) {
                                     if (found) return;
                                     found = true;
@@ -88,8 +88,8 @@ LONG bookpageLease::WaterLeaseGetID(LONG watertypeuserID, LONG userID, double sh
     if (count) *count = 0;
     kestraneCDatabase* d = db();
     if (!d) return -1;
-    const CString sql = "select * from WaterLease where watertypeuserID = " + number(watertypeuserID) +
-                        " and userID = " + number(userID) + " and waterShares = " + figure(shares) +
+    const CString sql = "select * from WaterLease where watertypeuserID = " + numberText(watertypeuserID) +
+                        " and userID = " + numberText(userID) + " and waterShares = " + figure(shares) +
                         " and strt_dt = CDate( '" + start.Format("%m/%d/%Y") + "' ) and end_dt = CDate( '" +
                         end.Format("%m/%d/%Y %H:%M:%S") + "' ) and updt_dt = CDate( '" +
                         updated.Format("%m/%d/%Y %H:%M:%S") + "' ) ";

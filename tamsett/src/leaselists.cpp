@@ -25,7 +25,7 @@ LONG bookpageLease::LeaseFind(HWND, LONG waterleaseID) {
     kestraneCDatabase* d = db();
     if (!d) return 0;
     kestraneWaterLease lease(d->m_pDatabase);
-    if (!openSet(lease, "select * from WaterLease where waterleaseID = " + number(waterleaseID))) return 0;
+    if (!openSet(lease, "select * from WaterLease where waterleaseID = " + numberText(waterleaseID))) return 0;
     if (!onRow(lease)) return E_FAIL;
 
     LONG holder = -1, category = -1;
@@ -61,7 +61,7 @@ LONG bookpageLease::LeaseFind(HWND, LONG waterleaseID) {
     r.certificate = lease.certificate;
     r.watersourcetypeID = lease.watersourcetypeID;
     r.watersharecategoryID = lease.watersharecategoryID;
-    r.orders = WaterLeaseGetOrders("select * from WaterOrder where waterleaseID = " + number(lease.waterleaseID), FALSE,
+    r.orders = WaterLeaseGetOrders("select * from WaterOrder where waterleaseID = " + numberText(lease.waterleaseID), FALSE,
                                    &r.ordersConverted);
     r.transfersConverted = 0.0;
     r.transfers = d->GetInventoryTransferTotalWLAsShareAllocation(lease.waterleaseID, lease.shareAllocation, 0,
@@ -88,7 +88,7 @@ LONG bookpageLease::LeaseListShow(HWND window, UINT listID) {
     d->bookpageShowWaterLeaseFindList(window, listID, sql, 1, nullptr, nullptr);
     const LRESULT count = SendDlgItemMessage(window, static_cast<int>(listID), LB_GETCOUNT, 0, 0);
     if (count <= 0) return E_FAIL;
-    SetDlgItemText(window, kCount, number(static_cast<LONG>(count)));
+    SetDlgItemText(window, kCount, numberText(static_cast<LONG>(count)));
     return 0;
 }
 
@@ -117,7 +117,7 @@ LONG bookpageLease::WaterLeaseAddList(HWND window, LONG waterleaseID) {
     WaitCursor wait;
     const LRESULT before = SendDlgItemMessage(window, kList, LB_GETCOUNT, 0, 0);
     d->bookpageShowWaterLeaseFindList(window, kList,
-                                      "select * from WaterLease where waterleaseID = " + number(waterleaseID), 0,
+                                      "select * from WaterLease where waterleaseID = " + numberText(waterleaseID), 0,
                                       nullptr, nullptr);
     const LRESULT after = SendDlgItemMessage(window, kList, LB_GETCOUNT, 0, 0);
     if (after <= before || after < 1) return -1;

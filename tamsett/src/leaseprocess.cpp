@@ -23,10 +23,9 @@ constexpr const char* kResetProcess = "PROCESS RESET LEASE INVENTORY TO 100%";
 // How one lease's deactivation ended.
 constexpr LONG kGiveBackFailed = 1, kLeaseFailed = 2;
 
-CString leaseSelect(LONG waterleaseID) { return "select * from WaterLease where waterleaseID = " + number(waterleaseID); }
 
 CString undetermined(LONG waterleaseID) {
-    return "ERROR ON LEASE ID : " + number(waterleaseID) + "\nINVENTORY NOT ADJUSTED. LEASE IN UNDETERMINED STATE";
+    return "ERROR ON LEASE ID : " + numberText(waterleaseID) + "\nINVENTORY NOT ADJUSTED. LEASE IN UNDETERMINED STATE";
 }
 
 }  // namespace
@@ -67,7 +66,7 @@ LONG bookpageLease::activateOne(HWND window, LONG waterleaseID, BOOL logEach, LO
     kestraneCDatabase* d = db();
     kestraneWaterLease lease(d->m_pDatabase);
     if (!openSet(lease, leaseSelect(waterleaseID)) || !onRow(lease)) {
-        logErr("ERROR ON LEASE ID : " + number(waterleaseID) + "\nTHE LEASE COULD NOT BE READ. LEASE NOT ACTIVATED");
+        logErr("ERROR ON LEASE ID : " + numberText(waterleaseID) + "\nTHE LEASE COULD NOT BE READ. LEASE NOT ACTIVATED");
         if (*result == 0) *result = E_FAIL;
         return E_FAIL;
     }
@@ -81,7 +80,7 @@ LONG bookpageLease::activateOne(HWND window, LONG waterleaseID, BOOL logEach, LO
     // What the lease does not hold yet; a lease that holds its acre-feet takes nothing.
     const double take = held > 0 ? acreFt - held : acreFt;
     if (acreFt < 0) {
-        log("ERROR ON LEASE INVENTORY : " + number(waterleaseID) +
+        log("ERROR ON LEASE INVENTORY : " + numberText(waterleaseID) +
             "\nINVENTORY and ORDERS results in an Inventory less than zero ( 0.0 )");
         *result = kMissing;
         return kMissing;
@@ -106,14 +105,14 @@ LONG bookpageLease::activateOne(HWND window, LONG waterleaseID, BOOL logEach, LO
     });
     if (done != 0) {
         logErr(leaseWritten ? undetermined(waterleaseID)
-                            : "ERROR ON LEASE ID : " + number(waterleaseID) +
+                            : "ERROR ON LEASE ID : " + numberText(waterleaseID) +
                                   "\nINVENTORY NOT ADJUSTED. LEASE NOT ACTIVATED\r\n");
         *result = leaseWritten ? done : E_FAIL;
         return *result;
     }
     if (logEach)
         log(d->GetName(lease.userID, nullptr, nullptr, nullptr, nullptr) + " - Lease Activated. Lease ID :\n" +
-            number(waterleaseID) + "\nActivated Shares : " + figure(shares) + "\nActivated Inventory : " +
+            numberText(waterleaseID) + "\nActivated Shares : " + figure(shares) + "\nActivated Inventory : " +
             figure(acreFt));
     return 0;
 }
@@ -171,7 +170,7 @@ LONG bookpageLease::deactivateOne(HWND window, LONG waterleaseID, BOOL logEach) 
     }
     if (logEach)
         log(d->GetName(lease.userID, nullptr, nullptr, nullptr, nullptr) + " - Lease De-Activated. Lease ID :\n" +
-            number(waterleaseID));
+            numberText(waterleaseID));
     return 0;
 }
 
@@ -182,13 +181,13 @@ LONG bookpageLease::LeaseInventoryPrimaryUpdate(HWND, LONG watertypeuserID, doub
     kestraneCDatabase* d = db();
     if (!d || !d->m_pDatabase) return E_FAIL;
     kestraneWaterTypeUser holding(d->m_pDatabase);
-    if (!openSet(holding, "select * from WaterTypeUser where watertypeuserID = " + number(watertypeuserID))) {
+    if (!openSet(holding, "select * from WaterTypeUser where watertypeuserID = " + numberText(watertypeuserID))) {
         logErr("ERROR, the Lease Primary User could not be read.\nPrimary Watertypeuser ID : " +
-               number(watertypeuserID));
+               numberText(watertypeuserID));
         return E_FAIL;
     }
     if (holding.GetRecordCount() < 1 || holding.IsEOF()) {
-        logErr("ERROR, Lease Primary User does not exist.\nPrimary Watertypeuser ID : " + number(watertypeuserID));
+        logErr("ERROR, Lease Primary User does not exist.\nPrimary Watertypeuser ID : " + numberText(watertypeuserID));
         return kMissing;
     }
     if (holding.IsDeleted()) return 0;
@@ -274,7 +273,7 @@ LONG bookpageLease::LeaseResetInventory(HWND window) {
     for (LONG id : ids) {
         kestraneWaterLease lease(d->m_pDatabase);
         if (!openSet(lease, leaseSelect(id)) || !onRow(lease)) {
-            logErr("ERROR ON LEASE ID : " + number(id) + "\nThe lease could not be read.");
+            logErr("ERROR ON LEASE ID : " + numberText(id) + "\nThe lease could not be read.");
             result = kMissing;
             continue;
         }
@@ -292,7 +291,7 @@ LONG bookpageLease::LeaseResetInventory(HWND window) {
             plat::diag::log("leases: lease %d could not be written: %s", static_cast<int>(id), e.what());
         }
         if (!written) {
-            logErr("ERROR ON LEASE ID : " + number(id) +
+            logErr("ERROR ON LEASE ID : " + numberText(id) +
                    "\nInventory anomaly could not set Inventory to 100%.\n\n Current Inventory before Update : " +
                    figure(old) + "\nInventory Update failed at : " + figure(full) +
                    "\nINVENTORY LEFT IN AN UNDERTERMINED STATE.");

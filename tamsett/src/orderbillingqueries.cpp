@@ -5,6 +5,7 @@
 #include <string>
 
 #include "brastow/booklogfile.h"
+#include "brastow/booknumber.h"
 #include "platform/clock.h"
 #include "platform/diaglog.h"
 #include "platform/winapi.h"
@@ -17,7 +18,7 @@ namespace tamsett::orderbilling {
 
 namespace {
 
-CString number(LONG value) { return CString(std::to_string(value)); }
+using brastow::numberText;
 
 bool isNull(const STR_BINDING* binding) { return !binding || binding->lIndicator == STR_BINDING_NULL_DATA; }
 
@@ -135,7 +136,7 @@ namespace {
 // source type, else its holding's) and on extra inventories of holdings of
 // the pair or of their leases, whose dates overlap the period.
 CString ordersSQL(kestraneCDatabase& d, const Run& run, const Rate& rate) {
-    const CString st = number(rate.watersourcetypeID), cat = number(rate.watersharecategoryID);
+    const CString st = numberText(rate.watersourcetypeID), cat = numberText(rate.watersharecategoryID);
     return "select a.waterleaseID, a.inventoryID, a.userID, a.waterOrder, a.strt_dt, a.end_dt from WaterOrder a "
            "where " +
            d.GetDateSQLWHEREDateOverlapA(run.start, run.end) +
@@ -193,15 +194,15 @@ LONG SQLBillUoMGenerateOrders::ownerOf(const Cells& order, LONG* owner) const {
     kestraneCDatabase& d = *run_.database;
     *owner = -1;
     const LONG lease = cellLong(order, 0), inventory = cellLong(order, 1), holding = cellLong(order, 2);
-    auto lessee = [&](LONG id) { return lookUp(d, "select userID from waterLease where waterleaseID = " + number(id), owner); };
+    auto lessee = [&](LONG id) { return lookUp(d, "select userID from waterLease where waterleaseID = " + numberText(id), owner); };
     auto holder = [&](LONG id) {
-        return lookUp(d, "select userID from watertypeuser where watertypeuserID = " + number(id), owner);
+        return lookUp(d, "select userID from watertypeuser where watertypeuserID = " + numberText(id), owner);
     };
     if (run_.billLeases && lease > 0)
         if (const LONG failed = lessee(lease)) return failed;
     if (run_.billExtraInventories && inventory > 0) {
         LONG inventoryLease = -1, inventoryHolding = -1;
-        const CString row = " from inventory where inventoryID = " + number(inventory);
+        const CString row = " from inventory where inventoryID = " + numberText(inventory);
         if (const LONG failed = lookUp(d, "select waterleaseID" + row, &inventoryLease)) return failed;
         if (const LONG failed = lookUp(d, "select watertypeuserID" + row, &inventoryHolding)) return failed;
         if (inventoryLease > 0) {
@@ -240,7 +241,7 @@ CString SQLBillUoMGenerateOrders::insertSQL(const Run& run, LONG rateID, LONG us
     const CTime now = CTime::GetCurrentTime();
     return "insert into OrderBill ( orderbillrateID, userID, UoM, bill, balance, lastpayment, strt_dt, end_dt, "
            "updt_dt, dateDue, pastduePrcnt, ActionCD ) values ( " +
-           number(rateID) + ", " + number(userID) + ", " + money(uom) + ", " + money(bill) + ", " + money(bill) +
+           numberText(rateID) + ", " + numberText(userID) + ", " + money(uom) + ", " + money(bill) + ", " + money(bill) +
            ", 0.0, " + day(run.start) + ", " + day(run.end) + ", " + day(now) + " , " + day(run.dateDue) + " , " +
            money(run.pastduePrcnt) + ", 'Creat' );";
 }
@@ -335,7 +336,7 @@ LONG SQLGenPastDueOrderBilling::chargeGroups() {
         const double amount = cellNumber(group, 1).value_or(0.0) * (cellNumber(group, 2).value_or(0.0) / 100.0);
         if (!(amount > 0.0)) continue;
         if (const LONG failed = AddBilling(group, amount)) {
-            const CString line = "AddBilling Item for user ID :" + number(cellLong(group, 0)) + "  FAILED !";
+            const CString line = "AddBilling Item for user ID :" + numberText(cellLong(group, 0)) + "  FAILED !";
             if (report_) report_(line);
             return failed;
         }
@@ -350,7 +351,7 @@ LONG SQLGenPastDueOrderBilling::AddBilling(const Cells& group, double amount) {
     const CString sql =
         "insert into OrderBill( orderbillrateID, userID, UoM, bill, balance, lastpayment, strt_dt, end_dt, updt_dt, "
         "dateDue, paymentMethod, pastduePrcnt ) values (  -3, " +
-        number(userID) + ", 0.0, " + money(amount) + ", " + money(amount) + ", 0.0, " +
+        numberText(userID) + ", 0.0, " + money(amount) + ", " + money(amount) + ", 0.0, " +
         day(quillard::ctCreateYMDhms(CString(*group[4]))) + ", " + day(quillard::ctCreateYMDhms(CString(*group[5]))) +
         ", " + moment(CTime::GetCurrentTime()) + ", " + day(quillard::ctCreateYMDhms(CString(*group[3]))) +
         ", 'None', " + money(cellNumber(group, 2).value_or(0.0)) + " )";
@@ -392,7 +393,7 @@ LONG SQLShowBillingPeriods::MfcSQLOutput(char*, STR_BINDING* binding, LONG*, LON
 
 SQLBillRateSum::SQLBillRateSum(LONG* result, kestraneCDatabase& d, LONG orderbillrateID, double* sum)
     : SQLQuery(result, d.m_strConnect, "select sum( balance ) from OrderBill where orderbillrateID = " +
-                                           number(orderbillrateID),
+                                           numberText(orderbillrateID),
                nullptr, static_cast<UINT>(-1), &d, 1),
       sum_(sum) {}
 
@@ -404,7 +405,7 @@ LONG SQLBillRateSum::MfcSQLOutput(char*, STR_BINDING* binding, LONG*, LONG colum
 // ---------------------------------------------------------------- run operations
 
 LONG generateRate(const Run& run, const Rate& rate) {
-    const CString pair = "( " + number(rate.watersourcetypeID) + "/" + number(rate.watersharecategoryID) + " )";
+    const CString pair = "( " + numberText(rate.watersourcetypeID) + "/" + numberText(rate.watersharecategoryID) + " )";
     log(run.log, "SOURCETYPE/CATEGORY - " + pair);
     LONG result = S_OK;
     SQLBillUoMGenerateOrders orders(&result, run, rate);
@@ -414,7 +415,7 @@ LONG generateRate(const Run& run, const Rate& rate) {
         result = orders.UoMBillingCreate();
         Sleep(1500);
     } else {
-        logErr(run.log, "The orders of the rate " + number(rate.orderbillrateID) + " could not be read.");
+        logErr(run.log, "The orders of the rate " + numberText(rate.orderbillrateID) + " could not be read.");
     }
     log(run.log, "END SOURCETYPE/CATEGORY - " + pair);
     return result;

@@ -3,6 +3,8 @@
 // state of a book, so they are static; `book` inherits them, and code without
 // a book calls them on this class.
 #pragma once
+#include <string>
+
 #include "platform/cstring.h"
 #include "platform/handles.h"
 #include "platform/types.h"
@@ -27,3 +29,10 @@ public:
     // Rounds an entered value in place and gives its text without leading blanks.
     static CString dbEntryValidate(double* value, int width, int decimals, HWND unused);
 };
+
+namespace brastow {
+
+// A whole number as its decimal text ("-12"), as SQL and messages take it.
+inline CString numberText(LONG value) { return CString(std::to_string(value)); }
+
+}  // namespace brastow

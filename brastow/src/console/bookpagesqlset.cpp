@@ -104,7 +104,7 @@ DialogState* stateOf(HWND dialog) { return reinterpret_cast<DialogState*>(GetWin
 
 CString setting(const char* key, const char* fallback) { return BrastowApp.getProfileString(key, fallback); }
 void store(const char* key, const char* value) { BrastowApp.writeProfileString(key, value); }
-CString number(LONG n) {
+CString numberText(LONG n) {
     CString text;
     text.Format("%ld", static_cast<long>(n));
     return text;
@@ -172,10 +172,10 @@ void openDialog(HWND dialog, DialogState& state) {
         page->bookpageSetFont(GetDlgItem(dialog, kLetterHead), &font);
 
     // "logfilesizeMB" holds bytes; the field shows whole megabytes.
-    const LONG megabytes = clampLogMegabytes(std::atol(setting("logfilesizeMB", number(kMegabyte))) / kMegabyte);
-    SetDlgItemText(dialog, kLogMegabytes, number(megabytes));
+    const LONG megabytes = clampLogMegabytes(std::atol(setting("logfilesizeMB", numberText(kMegabyte))) / kMegabyte);
+    SetDlgItemText(dialog, kLogMegabytes, numberText(megabytes));
     bookLogFile::bookSetLogSize(megabytes * kMegabyte);
-    SetDlgItemText(dialog, kLogBytes, number(megabytes * kMegabyte));
+    SetDlgItemText(dialog, kLogBytes, numberText(megabytes * kMegabyte));
     SendDlgItemMessage(dialog, kLogMegabytes, EM_LIMITTEXT, 5, 0);
 
     if (std::atol(setting("FontRequestUse", "0")) == 0) EnableWindow(GetDlgItem(dialog, kFontRequest), FALSE);
@@ -201,7 +201,7 @@ void saveSettings(HWND dialog) {
         places = isNumber && places > plat::kMaxDecimalPlaces ? plat::kMaxDecimalPlaces : 2;
         SetDlgItemInt(dialog, kDecimalPlaces, places, FALSE);
     }
-    store("DecimalPlaces", number(static_cast<LONG>(places)));
+    store("DecimalPlaces", numberText(static_cast<LONG>(places)));
 
     char rule[5] = {};
     GetDlgItemText(dialog, kTitleTotalChar, rule, sizeof rule);
@@ -218,7 +218,7 @@ void saveSettings(HWND dialog) {
     GetDlgItemText(dialog, kLogMegabytes, megabytes, sizeof megabytes);
     const LONG limit = clampLogMegabytes(std::atol(megabytes)) * kMegabyte;
     bookLogFile::bookSetLogSize(limit);
-    store("logfilesizeMB", number(limit));
+    store("logfilesizeMB", numberText(limit));
 }
 
 // ---- The log-size field -----------------------------------------------------------------------------
@@ -230,8 +230,8 @@ void correctLogSize(HWND dialog, DialogState& state) {
     GetDlgItemText(dialog, kLogMegabytes, text, sizeof text);
     const LONG typed = std::atol(text);
     const LONG megabytes = text[0] ? clampLogMegabytes(typed) : 1;
-    if (!text[0] || megabytes != typed) SetDlgItemText(dialog, kLogMegabytes, number(megabytes));
-    SetDlgItemText(dialog, kLogBytes, number(megabytes * kMegabyte));
+    if (!text[0] || megabytes != typed) SetDlgItemText(dialog, kLogMegabytes, numberText(megabytes));
+    SetDlgItemText(dialog, kLogBytes, numberText(megabytes * kMegabyte));
     state.busy = false;
 }
 
@@ -278,8 +278,8 @@ void dateChosen(HWND dialog, BookPageSQLSet* page, bool confirmed) {
     for (const Snap& snap : kSnaps) {
         if (snap.calendar != page->nCalendarChoice) continue;
         if (haveDate) {
-            store(snap.dayKey, number(date.GetDayOfWeek()));
-            if (snap.calendar == BookPageSQLSet::kYear) store("WaterYearMonth", number(date.GetMonth()));
+            store(snap.dayKey, numberText(date.GetDayOfWeek()));
+            if (snap.calendar == BookPageSQLSet::kYear) store("WaterYearMonth", numberText(date.GetMonth()));
         }
         store(snap.key, haveDate ? "1" : "0");
         check(dialog, snap.id, haveDate);
@@ -490,7 +490,7 @@ LONG BookPageSQLSet::bookpageSetFont(HWND window, CFontDialog* dialog) {
     label = label.Left(255);
     if (hDialog) SetDlgItemText(hDialog, kFontLabel, label);
     BrastowApp.writePrivateProfileStruct("LetterHeadFontLog", &lf, sizeof lf);
-    store("LetterHeadFontLogPitch", number(dialog->GetSize() / 10));
+    store("LetterHeadFontLogPitch", numberText(dialog->GetSize() / 10));
     store("LetterHeadFont", label);
     return S_OK;
 }

@@ -25,7 +25,7 @@ constexpr int kStarting = 1040;
 constexpr int kVolume = 1041;
 constexpr int kCalculate = 1042;
 constexpr int kEditStarting = 1043;
-constexpr const char* kCaption = "Set Meter Vitals";
+constexpr const char* kVitalsCaption = "Set Meter Vitals";
 constexpr const char* kZero = "0.0000";
 
 void resetTexts() {
@@ -34,7 +34,7 @@ void resetTexts() {
     cstrMfcMeterReadingVolume = kZero;
 }
 
-double number(const CString& text) {
+double parsedNumber(const CString& text) {
     double v = 0.0;
     plat::parseNumber(text.str(), &v);
     return v;
@@ -118,7 +118,7 @@ LONG mfcDateSelMeterReading::FormatDecimalPlace(CString* text, int width, int si
 }
 
 double mfcDateSelMeterReading::mfcMeterReadingCalcVolumeGet() {
-    double volume = number(cstrMfcMeterReading) - number(cstrMfcMeterReadingLast);
+    double volume = parsedNumber(cstrMfcMeterReading) - parsedNumber(cstrMfcMeterReadingLast);
     double shown = volume;
     CString text;
     FormatDecimalPlace(&text, 0, 0, 4, 25, &shown);
@@ -153,7 +153,7 @@ bool mfcDateSelMeterReading::takeReadings() {
             problem.Format("The %s cannot be below 0.", f.name);
         }
         if (!problem.IsEmpty()) {
-            ds::refuse(*this, f.id, kCaption, problem);
+            ds::refuse(*this, f.id, kVitalsCaption, problem);
             return false;
         }
     }
@@ -171,7 +171,7 @@ void mfcDateSelMeterReading::OnOK() {
     ctMfcDateMeterReading = ds::selectedDay(*this);
     if (!takeReadings()) return;
     if (mfcMeterReadingCalcVolumeGet() < 0) {
-        ds::refuse(*this, kCurrent, kCaption, "The Current Meter Reading is below the Starting Meter Reading.");
+        ds::refuse(*this, kCurrent, kVitalsCaption, "The Current Meter Reading is below the Starting Meter Reading.");
         return;
     }
     CWnd* ok = GetDlgItem(IDOK);

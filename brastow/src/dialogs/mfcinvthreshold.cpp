@@ -6,7 +6,7 @@
 namespace {
 constexpr int kTemplate = 1007;
 constexpr int kPercentage = 1044;
-constexpr const char* kCaption = "Inventory Threshold %";
+constexpr const char* kThresholdCaption = "Inventory Threshold %";
 }  // namespace
 
 BEGIN_MESSAGE_MAP(mfcInvThreshold, CDialog)
@@ -40,7 +40,7 @@ void mfcInvThreshold::OnOK() {
         // The dialog stays open so the user can type again.
         CString message = text.IsEmpty() ? CString("Please enter a threshold percentage.")
                                          : CString("The threshold \"" + text.str() + "\" is not a number.");
-        brastow::dialogs::refuse(*this, kPercentage, kCaption, message);
+        brastow::dialogs::refuse(*this, kPercentage, kThresholdCaption, message);
         return;
     }
     threshold = value;

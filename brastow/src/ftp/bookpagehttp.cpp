@@ -6,6 +6,7 @@
 #include "brastow/bookrichedit.h"
 #include "brastow/booksql.h"
 #include "brastow/brastowapp.h"
+#include "brastow/cursor.h"
 #include "brastow/dlgftp.h"
 #include "platform/richedit.h"
 
@@ -15,7 +16,7 @@ constexpr DWORD kViewStyle = 0x40B10004;  // child, border, both scroll bars, ta
 constexpr LONG kViewLimit = 1048576;
 constexpr DWORD kViewEvents = 0x200704;
 
-void setCursor(LPCSTR cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
+using brastow::setCursor;
 
 // The page lives in its dialog's window, so two pages never share one.
 INT_PTR CALLBACK dlgBookPageHttp(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {

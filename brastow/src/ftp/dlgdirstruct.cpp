@@ -8,11 +8,11 @@
 #include "platform/files.h"
 
 namespace {
-constexpr int kTemplate = 1013;
+constexpr int kDirStructTemplate = 1013;
 constexpr int kTarget = 3116;
 constexpr int kLines = 3115;
 constexpr int kLocal = 3113;
-constexpr int kHost = 3114;
+constexpr int kDirStructHost = 3114;
 constexpr int kMaxDirs = 128;
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
@@ -84,7 +84,7 @@ CString systemErrorText(DWORD code) {
 
 BEGIN_MESSAGE_MAP(CDlgDirStruct, CDialog)
 ON_BN_CLICKED(kLocal, &CDlgDirStruct::OnButtonCreatedirstruct)
-ON_BN_CLICKED(kHost, &CDlgDirStruct::OnButtonCreatedirstructftp)
+ON_BN_CLICKED(kDirStructHost, &CDlgDirStruct::OnButtonCreatedirstructftp)
 END_MESSAGE_MAP()
 
 CDlgDirStruct::CDlgDirStruct(CWnd* parent, _DlgFtpItemTransfer* transfer, int show)
@@ -100,7 +100,7 @@ CDlgDirStruct::CDlgDirStruct(CWnd* parent, _DlgFtpItemTransfer* transfer, int sh
 CDlgDirStruct::~CDlgDirStruct() = default;
 
 void CDlgDirStruct::prepare() {
-    HGLOBAL tmpl = brastow::dialogs::loadTemplate(kTemplate);
+    HGLOBAL tmpl = brastow::dialogs::loadTemplate(kDirStructTemplate);
     if (!tmpl) return;
     InitModalIndirect(tmpl, m_pParent);
     FreeResource(tmpl);
@@ -113,7 +113,7 @@ BOOL CDlgDirStruct::OnInitDialog() {
     m_cError.Empty();
     if (!m_bShow) {
         ShowWindow(SW_HIDE);
-        SendMessage(WM_COMMAND, MAKEWPARAM(m_bLocal ? kLocal : kHost, BN_CLICKED), 0);
+        SendMessage(WM_COMMAND, MAKEWPARAM(m_bLocal ? kLocal : kDirStructHost, BN_CLICKED), 0);
     } else if (m_pTransfer) {
         CString line("Validate : " + std::string(m_pTransfer->To.szPath));
         SendDlgItemMessage(kLines, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.GetString()));
@@ -125,7 +125,7 @@ BOOL CDlgDirStruct::OnInitDialog() {
 void CDlgDirStruct::OnOK() {
     m_cError.Empty();
     m_bResult = 0;
-    SendMessage(WM_COMMAND, MAKEWPARAM(m_bLocal ? kLocal : kHost, BN_CLICKED), 0);
+    SendMessage(WM_COMMAND, MAKEWPARAM(m_bLocal ? kLocal : kDirStructHost, BN_CLICKED), 0);
 }
 
 void CDlgDirStruct::OnCancel() { CDialog::OnCancel(); }

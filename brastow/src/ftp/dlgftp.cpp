@@ -6,11 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "brastow/cursor.h"
 #include "brastow/dlgftplist.h"
 #include "brastow/dlgftplistedit.h"
 #include "brastow/dlgftplog.h"
 #include "brastow/dlgftpprogress.h"
 #include "brastow/mfcdatesel.h"
+#include "dlgftpcontrols.h"
 #include "platform/diaglog.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -19,10 +21,11 @@
 namespace {
 constexpr int kTreeLocal = 3056, kTreeHost = 3057;
 constexpr int kHostBox = 3070, kPathLocal = 3063, kPathHost = 3064, kStatus = 3071;
-constexpr int kConnect = 3058, kProperties = 3059, kTransferList = 3062, kGet = 3050, kPut = 3049;
+constexpr int kConnect = 3058, kProperties = 3059;
+using brastow::ftp::dlgftp::kTransferList, brastow::ftp::dlgftp::kGet, brastow::ftp::dlgftp::kPut;
 constexpr int kMenuAdd = 3060, kMenuDelete = 3061, kMenuLog = 3053;
 
-void setCursor(LPCSTR cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
+using brastow::setCursor;
 
 std::string sizeLabel(const std::string& name, DWORD size) {
     return name + " ( " + std::to_string(size) + " )";

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "brastow/cursor.h"
 #include "brastow/dlgdirstruct.h"
 #include "brastow/dlgftp.h"
 #include "brastow/dlgftplistedit.h"
@@ -22,17 +23,17 @@
 #include "platform/paths.h"
 
 namespace {
-constexpr int kTemplate = 1014;
+constexpr int kListTemplate = 1014;
 constexpr int kListPut = 3076;
 constexpr int kListGet = 3075;
 constexpr int kLoadPut = 3078, kSavePut = 3077, kAddPut = 3085, kDeletePut = 3074, kEditPut = 3081, kRunPut = 3049;
 constexpr int kLoadGet = 3080, kSaveGet = 3079, kAddGet = 3086, kDeleteGet = 3073, kEditGet = 3084, kRunGet = 3050;
-constexpr int kSubDirs = 3082;
+constexpr int kListSubDirs = 3082;
 constexpr int kSizeStatus = 3087;
-constexpr int kStatus = 3088;
+constexpr int kListStatus = 3088;
 constexpr int kLog = 3083;
 
-void setCursor(LPCSTR cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
+using brastow::setCursor;
 
 CString withBackslash(const CString& folder) {
     if (!folder.IsEmpty() && folder.str().back() == '\\') return folder;
@@ -126,13 +127,13 @@ ON_NOTIFY(NM_DBLCLK, kListPut, &CDlgFtpList::OnDblclkListPut)
 ON_NOTIFY(NM_DBLCLK, kListGet, &CDlgFtpList::OnDblclkListGet)
 ON_NOTIFY(NM_SETFOCUS, kListPut, &CDlgFtpList::OnSetfocusListPut)
 ON_NOTIFY(NM_SETFOCUS, kListGet, &CDlgFtpList::OnSetfocusListGet)
-ON_BN_CLICKED(kSubDirs, &CDlgFtpList::OnCheckSubdirectories)
+ON_BN_CLICKED(kListSubDirs, &CDlgFtpList::OnCheckSubdirectories)
 ON_BN_CLICKED(kLog, &CDlgFtpList::OnButtonLoadlog)
 ON_BN_CLICKED(kSizeStatus, &CDlgFtpList::OnButtonSizestatus)
 END_MESSAGE_MAP()
 
 CDlgFtpList::CDlgFtpList(CWnd* parent, CWinApp* app) : m_pApp(app), m_pParent(parent) {
-    HGLOBAL tmpl = brastow::dialogs::loadTemplate(kTemplate);
+    HGLOBAL tmpl = brastow::dialogs::loadTemplate(kListTemplate);
     if (!tmpl) return;
     if (CreateIndirect(tmpl, parent) && parent && parent->m_hWnd) {
         CRect mine, theirs;
@@ -165,10 +166,10 @@ BOOL CDlgFtpList::OnInitDialog() {
     ListsInit();
     enableRuns(FALSE);
     m_cLogFile = brastow::ftp::logFileSetting(m_pApp);
-    CheckDlgButton(kSubDirs, BST_CHECKED);
+    CheckDlgButton(kListSubDirs, BST_CHECKED);
     m_bSubDirs = TRUE;
     GetClientRect(&m_rcClient);
-    if (CWnd* status = GetDlgItem(kStatus)) {
+    if (CWnd* status = GetDlgItem(kListStatus)) {
         status->GetWindowRect(&m_rcStatus);
         ScreenToClient(&m_rcStatus);
     }
@@ -363,7 +364,7 @@ void CDlgFtpList::OnSetfocusListGet(NMHDR*, LRESULT* result) {
     *result = 0;
 }
 
-void CDlgFtpList::OnCheckSubdirectories() { m_bSubDirs = IsDlgButtonChecked(kSubDirs) == BST_CHECKED; }
+void CDlgFtpList::OnCheckSubdirectories() { m_bSubDirs = IsDlgButtonChecked(kListSubDirs) == BST_CHECKED; }
 
 // ---- Add and Edit -------------------------------------------------------------------------------------
 
@@ -552,7 +553,7 @@ void CDlgFtpList::OnButtonLoadlog() {
 }
 
 void CDlgFtpList::OnButtonSizestatus() {
-    CWnd* status = GetDlgItem(kStatus);
+    CWnd* status = GetDlgItem(kListStatus);
     CWnd* done = GetDlgItem(IDOK);
     if (!status || !done) return;
     CRect button;
@@ -574,7 +575,7 @@ void CDlgFtpList::enableRuns(BOOL on) {
 }
 
 void CDlgFtpList::statusLine(const std::string& line) {
-    CWnd* status = GetDlgItem(kStatus);
+    CWnd* status = GetDlgItem(kListStatus);
     if (!status) return;
     CString text;
     status->GetWindowText(text);
@@ -596,7 +597,7 @@ void CDlgFtpList::run(BOOL put) {
     m_cCurrTrans.Empty();
     m_cCurrId.Empty();
     m_cCurrPw.Empty();
-    SetDlgItemText(kStatus, "");
+    SetDlgItemText(kListStatus, "");
     enableRuns(FALSE);
     for (long row = 0; row < rows; ++row)
         if (_DlgFtpItemTransfer* r = record(put, row)) transferItem(put, r);
@@ -713,7 +714,7 @@ int CDlgFtpList::CreateFtp(_DlgFtpItemTransfer* item) {
     int result = FALSE;
     std::string host = item ? item->szHost : "";
     if (!host.empty()) {
-        m_pFtp->m_FtpSess.m_hStatusWnd = GetDlgItem(kStatus) ? GetDlgItem(kStatus)->m_hWnd : nullptr;
+        m_pFtp->m_FtpSess.m_hStatusWnd = GetDlgItem(kListStatus) ? GetDlgItem(kListStatus)->m_hWnd : nullptr;
         m_cUrl = hasScheme(host) ? CString(host) : CString("ftp://" + host);
         unsigned short port = 0;
         result = m_pFtp->URLConnect(m_cUrl, &port, item->szUserId, item->szPassword);

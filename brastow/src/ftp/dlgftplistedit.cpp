@@ -12,12 +12,12 @@
 namespace {
 constexpr int kEditTemplate = 1012;
 constexpr int kIdPwTemplate = 1010;
-constexpr int kHost = 3092;
+constexpr int kEditHost = 3092;
 constexpr int kFromPath = 3045;
 constexpr int kFromType = 3090;
 constexpr int kToPath = 3046;
 constexpr int kToType = 3091;
-constexpr int kSubDirs = 3093;
+constexpr int kEditSubDirs = 3093;
 constexpr int kIdPw = 3089;
 constexpr int kId = 3054;
 constexpr int kPw = 3055;
@@ -103,7 +103,7 @@ BOOL CDlgFtpListEdit::OnInitDialog() {
     for (int list : {kFromType, kToType})
         for (const char* type : {"Drive", "Folder", "File"})
             SendDlgItemMessage(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(type));
-    for (int edit : {kHost, kFromPath, kToPath}) SendDlgItemMessage(edit, EM_LIMITTEXT, 259, 0);
+    for (int edit : {kEditHost, kFromPath, kToPath}) SendDlgItemMessage(edit, EM_LIMITTEXT, 259, 0);
     if (m_bPlace) {
         CRect client;
         GetClientRect(&client);
@@ -122,13 +122,13 @@ void CDlgFtpListEdit::ShowEdits() {
     SendDlgItemMessage(kFromType, CB_SETCURSEL, typeIndex(m_pItem->From.dwType), 0);
     SetDlgItemText(kToPath, m_pItem->To.szPath);
     SendDlgItemMessage(kToType, CB_SETCURSEL, typeIndex(m_pItem->To.dwType), 0);
-    SetDlgItemText(kHost, m_pItem->szHost);
-    CheckDlgButton(kSubDirs, m_pItem->bSubDirs == 1 ? BST_CHECKED : BST_UNCHECKED);
+    SetDlgItemText(kEditHost, m_pItem->szHost);
+    CheckDlgButton(kEditSubDirs, m_pItem->bSubDirs == 1 ? BST_CHECKED : BST_UNCHECKED);
 }
 
 BOOL CDlgFtpListEdit::UpdateEdits() {
     if (!m_pItem) return TRUE;
-    CString from = itemText(*this, kFromPath), to = itemText(*this, kToPath), host = itemText(*this, kHost);
+    CString from = itemText(*this, kFromPath), to = itemText(*this, kToPath), host = itemText(*this, kEditHost);
     const char* tooLong = from.GetLength() >= 260 ? "The From path" : to.GetLength() >= 260 ? "The To path"
                           : host.GetLength() >= 260                   ? "The host"
                                                                       : nullptr;
@@ -142,7 +142,7 @@ BOOL CDlgFtpListEdit::UpdateEdits() {
     brastow::ftp::copyField(m_pItem->To.szPath, sizeof m_pItem->To.szPath, to, "To path");
     m_pItem->To.dwType = GetEditTypeFromStr(itemText(*this, kToType));
     brastow::ftp::copyField(m_pItem->szHost, sizeof m_pItem->szHost, host, "Host");
-    m_pItem->bSubDirs = IsDlgButtonChecked(kSubDirs) == BST_CHECKED ? 1 : 0;
+    m_pItem->bSubDirs = IsDlgButtonChecked(kEditSubDirs) == BST_CHECKED ? 1 : 0;
     return TRUE;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "brastow/cursor.h"
 #include "brastow/mfcdatesel.h"
 #include "platform/commondialogs.h"
 #include "platform/paths.h"
@@ -17,7 +18,7 @@ constexpr int kList = 3099;
 constexpr int kAll = 3095, kGetOnly = 3096, kPutOnly = 3097;
 constexpr int kReload = 3083, kView = 3098, kLoad = 3100, kSave = 3101, kClear = 3094;
 
-void setCursor(LPCSTR cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
+using brastow::setCursor;
 
 // Places `dialog` 8 pixels right of its parent's left edge, its bottom 10
 // pixels below the parent's bottom, keeping its size.

@@ -1,30 +1,31 @@
 // The progress copy: one file in chunks over an open FTP connection.
 #include "brastow/dlgftpprogress.h"
 
+#include "brastow/cursor.h"
 #include "brastow/mfcdatesel.h"
 #include "platform/commoncontrols.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 
 namespace {
-constexpr int kTemplate = 1009;
+constexpr int kProgressTemplate = 1009;
 constexpr int kFrom = 3045;
 constexpr int kTo = 3046;
 constexpr int kBar = 3047;
 constexpr int kFrame = 3048;
-constexpr int kPut = 3049;
-constexpr int kGet = 3050;
+constexpr int kProgressPut = 3049;
+constexpr int kProgressGet = 3050;
 constexpr int kTransfer = 3051;
 constexpr int kCancelTransfer = 3052;
 constexpr int kNothing = 3053;
 constexpr UINT kBinary = 2;
 
-void setCursor(LPCSTR cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
+using brastow::setCursor;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CDlgFtpProgress, CDialog)
-ON_COMMAND(kGet, &CDlgFtpProgress::OnGet)
-ON_COMMAND(kPut, &CDlgFtpProgress::OnPut)
+ON_COMMAND(kProgressGet, &CDlgFtpProgress::OnGet)
+ON_COMMAND(kProgressPut, &CDlgFtpProgress::OnPut)
 ON_BN_CLICKED(kTransfer, &CDlgFtpProgress::OnTransfer)
 ON_BN_CLICKED(kCancelTransfer, &CDlgFtpProgress::OnCancelTransfer)
 ON_COMMAND(kNothing, &CDlgFtpProgress::OnNothing)
@@ -34,7 +35,7 @@ CDlgFtpProgress::CDlgFtpProgress(CWinApp* app, CWnd* parent, CFtpConnection* con
                                  DWORD type, DWORD size, BOOL get, BOOL quiet)
     : m_pApp(app), m_pParent(parent) {
     TransferInit(connection, from, to, type, size, get, quiet);
-    HGLOBAL tmpl = brastow::dialogs::loadTemplate(kTemplate);
+    HGLOBAL tmpl = brastow::dialogs::loadTemplate(kProgressTemplate);
     if (!tmpl) return;
     if (m_bQuiet) {
         // Creating the window runs OnInitDialog: the first copy is prepared.
@@ -112,7 +113,7 @@ void CDlgFtpProgress::OnPut() { copy(false); }
 
 void CDlgFtpProgress::OnTransfer() {
     m_cError.Empty();
-    PostMessage(WM_COMMAND, MAKEWPARAM(m_bGet ? kGet : kPut, 0), 0);
+    PostMessage(WM_COMMAND, MAKEWPARAM(m_bGet ? kProgressGet : kProgressPut, 0), 0);
 }
 
 void CDlgFtpProgress::OnCancelTransfer() {

@@ -4,17 +4,19 @@
 #include <cstring>
 #include <string>
 
+#include "brastow/cursor.h"
 #include "brastow/dlgftp.h"
 #include "brastow/dlgftplist.h"
 #include "brastow/dlgftplistedit.h"
 #include "brastow/dlgftpprogress.h"
+#include "dlgftpcontrols.h"
 #include "platform/diaglog.h"
 #include "platform/files.h"
 
 namespace {
-constexpr int kTransferList = 3062, kGet = 3050, kPut = 3049;
+using brastow::ftp::dlgftp::kTransferList, brastow::ftp::dlgftp::kGet, brastow::ftp::dlgftp::kPut;
 
-void setCursor(LPCSTR cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
+using brastow::setCursor;
 }  // namespace
 
 BOOL CDlgFtp::FileExistsLocal(const CString& path) {

@@ -21,7 +21,6 @@ namespace plat::desktop {
 
 namespace {
 
-DWORD styleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
 
 QDate toDate(const SYSTEMTIME& st) { return QDate(st.wYear, st.wMonth, st.wDay); }
 SYSTEMTIME toSystemTime(QDate d) {

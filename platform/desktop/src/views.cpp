@@ -28,7 +28,6 @@ std::string classOf(HWND hwnd) {
     return name;
 }
 
-DWORD styleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
 
 bool isClass(const std::string& name, const char* cls) { return plat::equalsNoCase(name, cls); }
 

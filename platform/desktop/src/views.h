@@ -16,6 +16,9 @@ class QMenuBar;
 
 namespace plat::desktop {
 
+// A window's style bits.
+inline DWORD styleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
+
 enum class Kind {
     TopLevel,
     Panel,  // child dialogs and windows of other classes

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <locale.h>
 
+#include "clocale.h"
 #include "platform/clock.h"
 
 namespace {
@@ -18,10 +19,6 @@ int64_t makeLocal(int year, int month, int day, int hour, int minute, int second
     return static_cast<int64_t>(std::mktime(&t));
 }
 
-locale_t cLocale() {
-    static locale_t loc = newlocale(LC_ALL_MASK, "C", nullptr);
-    return loc;
-}
 }  // namespace
 
 namespace plat {

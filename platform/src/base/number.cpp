@@ -1,3 +1,4 @@
+#include "clocale.h"
 #include "platform/number.h"
 
 #include <algorithm>
@@ -11,10 +12,6 @@
 namespace plat {
 
 namespace {
-locale_t cLocale() {
-    static locale_t loc = newlocale(LC_ALL_MASK, "C", nullptr);
-    return loc;
-}
 
 // Adds one unit in the last place of a string of decimal digits (and '.').
 void incrementDigits(std::string& s) {

@@ -14,14 +14,14 @@ struct ButtonState : plat::ui::ControlState {
     bool down = false;
 };
 
-DWORD kind(const Window& w) { return w.style & BS_TYPEMASK; }
+DWORD buttonKind(const Window& w) { return w.style & BS_TYPEMASK; }
 bool isPush(DWORD k) { return k == BS_PUSHBUTTON || k == BS_DEFPUSHBUTTON || k == BS_PUSHBOX || k == BS_OWNERDRAW; }
 bool isRadio(DWORD k) { return k == BS_RADIOBUTTON || k == BS_AUTORADIOBUTTON; }
 bool isCheck(DWORD k) { return k == BS_CHECKBOX || k == BS_AUTOCHECKBOX || k == BS_3STATE || k == BS_AUTO3STATE; }
 
 void setCheck(Window& w, UINT value) {
     auto* s = stateOf<ButtonState>(w);
-    DWORD k = kind(w);
+    DWORD k = buttonKind(w);
     if (!isRadio(k) && !isCheck(k)) return;
     if (value > BST_INDETERMINATE || (value == BST_INDETERMINATE && k != BS_3STATE && k != BS_AUTO3STATE))
         value = value == BST_INDETERMINATE ? BST_CHECKED : value & BST_CHECKED;
@@ -42,14 +42,14 @@ std::vector<HWND> radioGroup(const Window& w) {
     std::vector<HWND> out;
     for (HWND h : groupOf(w.handle)) {
         Window* s = find(h);
-        if (s && plat::equalsNoCase(s->cls->name, "Button") && kind(*s) == BS_AUTORADIOBUTTON) out.push_back(h);
+        if (s && plat::equalsNoCase(s->cls->name, "Button") && buttonKind(*s) == BS_AUTORADIOBUTTON) out.push_back(h);
     }
     return out;
 }
 
 void clicked(WindowPtr& w) {
     auto* s = stateOf<ButtonState>(*w);
-    switch (kind(*w)) {
+    switch (buttonKind(*w)) {
     case BS_AUTOCHECKBOX: setCheck(*w, s->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED); break;
     case BS_AUTO3STATE: setCheck(*w, (s->check + 1) % 3); break;
     case BS_AUTORADIOBUTTON:
@@ -75,7 +75,7 @@ LRESULT buttonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     WindowPtr w = hold(hwnd);
     auto* s = controlStateFor<ButtonState>(w.get(), msg);
     if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
-    DWORD k = kind(*w);
+    DWORD k = buttonKind(*w);
     switch (msg) {
     case WM_GETDLGCODE:
         if (k == BS_GROUPBOX) return DLGC_STATIC;

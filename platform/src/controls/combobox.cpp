@@ -26,8 +26,8 @@ struct ComboState : plat::ui::ControlState {
     int horizontalExtent = 0;
 };
 
-DWORD kind(const Window& w) { return w.style & 0x3; }
-bool hasEdit(const Window& w) { return kind(w) == CBS_SIMPLE || kind(w) == CBS_DROPDOWN; }
+DWORD comboKind(const Window& w) { return w.style & 0x3; }
+bool hasEdit(const Window& w) { return comboKind(w) == CBS_SIMPLE || comboKind(w) == CBS_DROPDOWN; }
 
 // The window text follows the selection (the edit shows the item's text).
 void select(Window& w, ComboState& s, int index) {
@@ -39,7 +39,7 @@ void select(Window& w, ComboState& s, int index) {
 }
 
 void dropDown(WindowPtr& w, ComboState& s) {
-    if (s.dropped || kind(*w) == CBS_SIMPLE) return;
+    if (s.dropped || comboKind(*w) == CBS_SIMPLE) return;
     s.dropped = true;
     changed(*w, plat::ui::State);
     notifyCommand(*w, CBN_DROPDOWN);
@@ -54,7 +54,7 @@ void closeUp(WindowPtr& w, ComboState& s, bool ok) {
 }
 
 // The user takes an item: the selection moves (CBN_SELCHANGE when it did).
-void userSelect(WindowPtr& w, ComboState& s, int index) {
+void userSelectItem(WindowPtr& w, ComboState& s, int index) {
     if (!s.list.valid(index)) return;
     bool moved = index != s.cur || w->text != s.list.items[static_cast<size_t>(index)].text;
     select(*w, s, index);
@@ -81,7 +81,7 @@ void typeIntoEdit(WindowPtr& w, ComboState& s, unsigned char c) {
 }
 
 int itemAt(const Window& w, const ComboState& s, POINT client) {
-    if (kind(w) != CBS_SIMPLE || client.y < kEditHeight) return -1;
+    if (comboKind(w) != CBS_SIMPLE || client.y < kEditHeight) return -1;
     int index = s.top + (client.y - kEditHeight) / s.itemHeight;
     return s.list.valid(index) ? index : -1;
 }
@@ -101,7 +101,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case WM_NCHITTEST: {
         // A drop-down box is its closed part; its list is not there until it opens.
-        if (kind(*w) == CBS_SIMPLE) return HTCLIENT;
+        if (comboKind(*w) == CBS_SIMPLE) return HTCLIENT;
         POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
         ScreenToClient(hwnd, &pt);
         return pt.y < kEditHeight ? HTCLIENT : HTTRANSPARENT;
@@ -231,7 +231,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         } else if (wParam >= 0x20) {
             char c = static_cast<char>(wParam);
             int found = list.find(s->cur, std::string_view(&c, 1), false);
-            if (found >= 0) userSelect(w, *s, found);
+            if (found >= 0) userSelectItem(w, *s, found);
         }
         return 0;
     case WM_KEYDOWN: {
@@ -255,7 +255,7 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             break;
         default: return 0;
         }
-        if (at != s->cur) userSelect(w, *s, at);
+        if (at != s->cur) userSelectItem(w, *s, at);
         return 0;
     }
     case UIM_SELECTALL:
@@ -267,13 +267,13 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case UIM_COMBOPICK: {
         // The user picks an item from the open list (a simple box's list is always open).
         int pick = static_cast<int>(index);
-        if (kind(*w) == CBS_SIMPLE) {
-            userSelect(w, *s, pick);
+        if (comboKind(*w) == CBS_SIMPLE) {
+            userSelectItem(w, *s, pick);
             if (alive(*w) && list.valid(pick)) notifyCommand(*w, CBN_SELENDOK);
             return 0;
         }
         if (!s->dropped) return 0;
-        if (list.valid(pick)) userSelect(w, *s, pick);
+        if (list.valid(pick)) userSelectItem(w, *s, pick);
         if (alive(*w)) closeUp(w, *s, list.valid(pick));
         return 0;
     }
@@ -282,19 +282,19 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (GetFocus() != hwnd) SetFocus(hwnd);
         if (!alive(*w)) return 0;
         POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-        if (kind(*w) == CBS_SIMPLE) {
+        if (comboKind(*w) == CBS_SIMPLE) {
             int at = itemAt(*w, *s, pt);
             if (at < 0) return 0;
             if (msg == WM_LBUTTONDBLCLK) {
                 notifyCommand(*w, CBN_DBLCLK);
                 return 0;
             }
-            userSelect(w, *s, at);
+            userSelectItem(w, *s, at);
             if (alive(*w)) notifyCommand(*w, CBN_SELENDOK);
             return 0;
         }
         bool onButton = pt.x >= clientRect(*w).right - kButtonWidth;
-        if (kind(*w) == CBS_DROPDOWNLIST || onButton) {
+        if (comboKind(*w) == CBS_DROPDOWNLIST || onButton) {
             if (s->dropped)
                 closeUp(w, *s, false);
             else

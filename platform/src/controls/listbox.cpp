@@ -23,11 +23,11 @@ struct ListBoxState : plat::ui::ControlState {
 
 bool multi(const Window& w) { return w.style & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL); }
 
-void notify(WindowPtr& w, WORD code) {
+void notifyOwner(WindowPtr& w, WORD code) {
     if (w->style & LBS_NOTIFY) notifyCommand(*w, code);
 }
 
-int itemAt(const Window& w, const ListBoxState& s, POINT client) {
+int listItemAt(const Window& w, const ListBoxState& s, POINT client) {
     if (client.y < 0) return -1;
     int index = s.top + client.y / s.itemHeight;
     return s.list.valid(index) ? index : -1;
@@ -57,7 +57,7 @@ void userSelect(WindowPtr& w, ListBoxState& s, int index, WPARAM keys) {
         s.cur = index;
     }
     changed(*w, plat::ui::Selection);
-    notify(w, LBN_SELCHANGE);
+    notifyOwner(w, LBN_SELCHANGE);
 }
 
 void adjustAfterInsert(ListBoxState& s, int index) {
@@ -240,7 +240,7 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case LB_ITEMFROMPOINT: {
         POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-        int at = itemAt(*w, *s, pt);
+        int at = listItemAt(*w, *s, pt);
         return at >= 0 ? at : MAKELONG(static_cast<WORD>(std::max(0, list.count() - 1)), 1);
     }
     case LB_SETTABSTOPS: {
@@ -258,9 +258,9 @@ LRESULT listBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (GetFocus() != hwnd) SetFocus(hwnd);
         if (!alive(*w)) return 0;
         POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-        int at = itemAt(*w, *s, pt);
+        int at = listItemAt(*w, *s, pt);
         if (msg == WM_LBUTTONDBLCLK) {
-            if (at >= 0) notify(w, LBN_DBLCLK);
+            if (at >= 0) notifyOwner(w, LBN_DBLCLK);
             return 0;
         }
         userSelect(w, *s, at, wParam);

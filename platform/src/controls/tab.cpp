@@ -85,7 +85,7 @@ int lastFirst(HWND hwnd, const TabState& s) {
     return std::max(0, n - 1);
 }
 
-int hitTest(HWND hwnd, const TabState& s, POINT pt) {
+int tabAt(HWND hwnd, const TabState& s, POINT pt) {
     if (pt.x >= rowRight(hwnd, s) && s.scrolling) return -1;  // the arrows lie there
     for (int i = s.first; i < static_cast<int>(s.tabs.size()); ++i) {
         RECT r = tabRect(hwnd, s, i);
@@ -150,7 +150,7 @@ void changeTo(WindowPtr& w, TabState& s, int index) {
     plat::ui::notifyParent(w->handle, TCN_SELCHANGE, &done);
 }
 
-void fillItem(const Tab& t, TCITEM* item) {
+void fillTabItem(const Tab& t, TCITEM* item) {
     if (!item) return;
     if (item->mask & TCIF_TEXT) {
         if (item->pszText && item->cchTextMax > 0) {
@@ -214,7 +214,7 @@ LRESULT tabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return TRUE;
     case TCM_GETITEM:
         if (!valid(*s, index)) return FALSE;
-        fillItem(s->tabs[static_cast<size_t>(index)], reinterpret_cast<TCITEM*>(lParam));
+        fillTabItem(s->tabs[static_cast<size_t>(index)], reinterpret_cast<TCITEM*>(lParam));
         return TRUE;
     case TCM_SETITEM:
         if (!valid(*s, index)) return FALSE;
@@ -271,7 +271,7 @@ LRESULT tabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TCM_HITTEST: {
         auto* info = reinterpret_cast<TCHITTESTINFO*>(lParam);
         if (!info) return -1;
-        int hit = hitTest(hwnd, *s, info->pt);
+        int hit = tabAt(hwnd, *s, info->pt);
         info->flags = hit < 0 ? TCHT_NOWHERE : TCHT_ONITEMLABEL;
         return hit;
     }
@@ -304,7 +304,7 @@ LRESULT tabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCHITTEST: {
         POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
         ScreenToClient(hwnd, &pt);
-        return hitTest(hwnd, *s, pt) >= 0 ? HTCLIENT : HTTRANSPARENT;
+        return tabAt(hwnd, *s, pt) >= 0 ? HTCLIENT : HTTRANSPARENT;
     }
     case WM_HSCROLL:
         // The arrows moved: their position is the first tab shown.
@@ -324,7 +324,7 @@ LRESULT tabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_LBUTTONDOWN: {
         POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-        int hit = hitTest(hwnd, *s, pt);
+        int hit = tabAt(hwnd, *s, pt);
         if (hit >= 0 && (w->style & TCS_FOCUSONBUTTONDOWN) && GetFocus() != hwnd) SetFocus(hwnd);
         if (alive(*w) && hit >= 0) changeTo(w, *s, hit);
         if (alive(*w)) {

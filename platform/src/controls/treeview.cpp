@@ -96,7 +96,7 @@ LRESULT notifyTree(WindowPtr& w, UINT code, UINT action, const TreeState& s, uin
     return plat::ui::notifyParent(w->handle, code, &nm.hdr);
 }
 
-bool select(WindowPtr& w, TreeState& s, uintptr_t n, UINT action) {
+bool selectItem(WindowPtr& w, TreeState& s, uintptr_t n, UINT action) {
     if (n == s.caret) return true;
     uintptr_t old = s.caret;
     if (notifyTree(w, TVN_SELCHANGING, action, s, old, n)) return false;
@@ -230,7 +230,7 @@ RECT rowRect(const Window& w, const TreeState& s, uintptr_t n, bool textOnly, HW
     return r;
 }
 
-uintptr_t itemAt(const TreeState& s, POINT pt) {
+uintptr_t treeItemAt(const TreeState& s, POINT pt) {
     if (pt.y < 0) return 0;
     auto v = visibleItems(s);
     size_t row = static_cast<size_t>(s.top + pt.y / kItemHeight);
@@ -263,7 +263,7 @@ LRESULT treeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         if (wParam == TVGN_FIRSTVISIBLE) return TRUE;
-        return select(w, *s, n, TVC_UNKNOWN) ? TRUE : FALSE;
+        return selectItem(w, *s, n, TVC_UNKNOWN) ? TRUE : FALSE;
     }
     case TVM_GETITEM:
     case TVM_SETITEM: {
@@ -326,7 +326,7 @@ LRESULT treeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case TVM_HITTEST: {
         auto* info = reinterpret_cast<TVHITTESTINFO*>(lParam);
         if (!info) return 0;
-        uintptr_t n = itemAt(*s, info->pt);
+        uintptr_t n = treeItemAt(*s, info->pt);
         info->hItem = handleOf(n);
         info->flags = n ? TVHT_ONITEMLABEL : TVHT_NOWHERE;
         return reinterpret_cast<LRESULT>(info->hItem);
@@ -358,8 +358,8 @@ LRESULT treeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (GetFocus() != hwnd) SetFocus(hwnd);
         if (!alive(*w)) return 0;
         POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-        uintptr_t n = itemAt(*s, pt);
-        if (msg == WM_LBUTTONDOWN && n) select(w, *s, n, TVC_BYMOUSE);
+        uintptr_t n = treeItemAt(*s, pt);
+        if (msg == WM_LBUTTONDOWN && n) selectItem(w, *s, n, TVC_BYMOUSE);
         if (msg == WM_LBUTTONDBLCLK) {
             NMHDR hdr{};
             // A double click opens or closes the item unless the owner handled it.
@@ -381,7 +381,7 @@ LRESULT treeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case VK_DOWN: {
             uintptr_t to = n ? nextItem(*s, wParam == VK_UP ? TVGN_PREVIOUSVISIBLE : TVGN_NEXTVISIBLE, n)
                              : nextItem(*s, TVGN_ROOT, 0);
-            if (to) select(w, *s, to, TVC_BYKEYBOARD);
+            if (to) selectItem(w, *s, to, TVC_BYKEYBOARD);
             break;
         }
         case VK_RIGHT: setExpanded(w, *s, n, TVE_EXPAND, true); break;

@@ -19,7 +19,7 @@ constexpr LONG kNullLong = INT32_MIN;
 constexpr uint64_t kNullDoubleBits = 0x7FF8'0000'0000'4E55ull;  // a quiet NaN of our own
 constexpr int64_t kNullTime = INT64_MIN;
 
-[[noreturn]] void fail(const std::string& message) { throw CDBException(-1, "HY000", 0, message); }
+[[noreturn]] void throwDbError(const std::string& message) { throw CDBException(-1, "HY000", 0, message); }
 
 LONG& asLong(const Binding& b) { return *static_cast<LONG*>(b.member); }
 double& asDouble(const Binding& b) { return *static_cast<double*>(b.member); }
@@ -85,7 +85,7 @@ CRecordset::CRecordset(CDatabase* database) : m_pDatabase(database) {}
 CRecordset::~CRecordset() { Close(); }
 
 CDatabase& CRecordset::database() {
-    if (!m_pDatabase) fail("The record set has no database.");
+    if (!m_pDatabase) throwDbError("The record set has no database.");
     return *m_pDatabase;
 }
 
@@ -93,9 +93,9 @@ void CRecordset::collectBindings() {
     bindings_.clear();
     CFieldExchange fx(bindings_);
     DoFieldExchange(&fx);
-    if (bindings_.empty()) fail("The record set binds no column.");
+    if (bindings_.empty()) throwDbError("The record set binds no column.");
     if (m_nFields && m_nFields != bindings_.size())
-        fail(plat::format("The record set binds %zu columns but counts %u.", bindings_.size(), m_nFields));
+        throwDbError(plat::format("The record set binds %zu columns but counts %u.", bindings_.size(), m_nFields));
 }
 
 BOOL CRecordset::Open(UINT, LPCTSTR sql, DWORD options) {
@@ -148,7 +148,7 @@ void CRecordset::run() {
     st.executeOrThrow(sql.str());
     const int columns = st.columnCount();
     if (columns < static_cast<int>(bindings_.size()))
-        fail(plat::format("The statement returns %d columns; the record set binds %zu.", columns, bindings_.size()));
+        throwDbError(plat::format("The statement returns %d columns; the record set binds %zu.", columns, bindings_.size()));
     std::vector<Row> rows;
     while (st.fetch()) {
         Row row;
@@ -169,7 +169,7 @@ void CRecordset::run() {
 }
 
 BOOL CRecordset::Requery() {
-    if (!open_) fail("The record set is not open.");
+    if (!open_) throwDbError("The record set is not open.");
     run();
     return TRUE;
 }
@@ -231,23 +231,23 @@ void CRecordset::moveTo(long pos, int step) {
 }
 
 void CRecordset::MoveNext() {
-    if (!open_ || eof_) fail("Attempt to move past the end of the records.");
+    if (!open_ || eof_) throwDbError("Attempt to move past the end of the records.");
     moveTo(pos_ + 1, +1);
 }
 
 void CRecordset::MovePrev() {
-    if (!open_ || bof_) fail("Attempt to move before the beginning of the records.");
+    if (!open_ || bof_) throwDbError("Attempt to move before the beginning of the records.");
     moveTo(pos_ - 1, -1);
 }
 
 void CRecordset::MoveFirst() {
-    if (!open_ || rows_.empty()) fail("There are no records to move to.");
+    if (!open_ || rows_.empty()) throwDbError("There are no records to move to.");
     moveTo(0, +1);
     if (eof_) bof_ = true;  // every row deleted
 }
 
 void CRecordset::MoveLast() {
-    if (!open_ || rows_.empty()) fail("There are no records to move to.");
+    if (!open_ || rows_.empty()) throwDbError("There are no records to move to.");
     moveTo(static_cast<long>(rows_.size()) - 1, -1);
     if (bof_) eof_ = true;
 }
@@ -257,8 +257,8 @@ BOOL CRecordset::IsDeleted() const {
 }
 
 void CRecordset::requireCurrent(const char* what) const {
-    if (!open_) fail(std::string("The record set is not open: cannot ") + what + ".");
-    if (bof_ || eof_ || IsDeleted()) fail(std::string("There is no current record to ") + what + ".");
+    if (!open_) throwDbError(std::string("The record set is not open: cannot ") + what + ".");
+    if (bof_ || eof_ || IsDeleted()) throwDbError(std::string("There is no current record to ") + what + ".");
 }
 
 // ---------------------------------------------------------------- changes
@@ -326,7 +326,7 @@ std::string CRecordset::tableName() {
         if (from && (t.kind == plat::db::TokenKind::Word || t.kind == plat::db::TokenKind::Name)) return std::string(t.text);
         from = t.kind == plat::db::TokenKind::Word && plat::equalsNoCase(t.text, "from");
     }
-    fail("The record set names no table to write to.");
+    throwDbError("The record set names no table to write to.");
 }
 
 // The key of the current row as read, whatever the caller did to the member.
@@ -336,7 +336,7 @@ LONG CRecordset::currentKey() const {
 }
 
 void CRecordset::AddNew() {
-    if (!CanAppend()) fail("The record set cannot take a new row.");
+    if (!CanAppend()) throwDbError("The record set cannot take a new row.");
     if (mode_ != Mode::None) CancelUpdate();
     saved_ = values();
     for (const auto& b : bindings_) setNull(b);
@@ -344,7 +344,7 @@ void CRecordset::AddNew() {
 }
 
 void CRecordset::Edit() {
-    if (!CanUpdate()) fail("The record set cannot be changed.");
+    if (!CanUpdate()) throwDbError("The record set cannot be changed.");
     requireCurrent("edit");
     if (mode_ != Mode::None) CancelUpdate();
     saved_ = values();
@@ -357,7 +357,7 @@ void CRecordset::CancelUpdate() {
 }
 
 BOOL CRecordset::Update() {
-    if (mode_ == Mode::None) fail("Update called without AddNew or Edit.");
+    if (mode_ == Mode::None) throwDbError("Update called without AddNew or Edit.");
     plat::db::Connection& connection = database().connection();
     const std::string table = tableName();
 
@@ -412,7 +412,7 @@ BOOL CRecordset::Update() {
         mode_ = Mode::None;
         return FALSE;
     }
-    if (bindings_[0].kind != FieldKind::Long) fail("The record set has no key column to find the row by.");
+    if (bindings_[0].kind != FieldKind::Long) throwDbError("The record set has no key column to find the row by.");
     plat::db::Statement st(connection);
     std::string set;
     int index = 1;
@@ -430,13 +430,13 @@ BOOL CRecordset::Update() {
 }
 
 void CRecordset::Delete() {
-    if (!CanUpdate()) fail("The record set cannot be changed.");
+    if (!CanUpdate()) throwDbError("The record set cannot be changed.");
     requireCurrent("delete");
-    if (mode_ != Mode::None) fail("Delete called while a row is being added or edited.");
-    if (bindings_[0].kind != FieldKind::Long) fail("The record set has no key column to find the row by.");
+    if (mode_ != Mode::None) throwDbError("Delete called while a row is being added or edited.");
+    if (bindings_[0].kind != FieldKind::Long) throwDbError("The record set has no key column to find the row by.");
     plat::db::Statement st(database().connection());
     st.bindLong(1, currentKey());
     st.executeOrThrow("delete from " + tableName() + " where " + bindings_[0].name + " = ?");
-    if (st.rowCount() == 0) fail("The record to delete is no longer in the table.");
+    if (st.rowCount() == 0) throwDbError("The record to delete is no longer in the table.");
     rows_[pos_].deleted = true;
 }

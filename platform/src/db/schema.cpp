@@ -50,7 +50,7 @@ struct Registered {
 
 // Every schema registered stays, so what a lookup gave stays valid when
 // another is registered.
-std::mutex g_mutex;
+std::mutex g_schemaMutex;
 std::deque<Registered>& kept() {
     static auto* all = new std::deque<Registered>();
     return *all;
@@ -60,7 +60,7 @@ std::atomic<const Registered*> g_current{nullptr};
 }  // namespace
 
 void registerSchema(Schema schema) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_schemaMutex);
     g_current = &kept().emplace_back(std::move(schema));
 }
 

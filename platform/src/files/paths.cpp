@@ -19,7 +19,7 @@
 using namespace plat::filesimpl;
 
 namespace {
-std::mutex g_mutex;
+std::mutex g_pathsMutex;
 std::string g_currentDir = "C:\\";
 std::map<char, std::optional<plat::drives::Drive>>& ownDrives() {
     static std::map<char, std::optional<plat::drives::Drive>> m;
@@ -77,7 +77,7 @@ std::optional<WinPath> parse(std::string_view p) {
     if (!drive || !rooted) {
         std::string cur;
         {
-            std::lock_guard<std::mutex> lock(g_mutex);
+            std::lock_guard<std::mutex> lock(g_pathsMutex);
             cur = g_currentDir;
         }
         WinPath c;
@@ -176,7 +176,7 @@ std::vector<Drive> list() {
         std::string folder = v.substr(comma + 1);
         if (type != DRIVE_UNKNOWN && !folder.empty() && folder[0] == '/') all[letter] = {letter, stripSlashes(folder), type};
     }
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_pathsMutex);
     for (const auto& [letter, d] : ownDrives()) {
         if (d) all[letter] = *d;
         else all.erase(letter);
@@ -189,30 +189,30 @@ std::vector<Drive> list() {
 void map(char letter, std::string folder, UINT type) {
     if (!isLetter(letter)) return;
     letter = upper(letter);
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_pathsMutex);
     ownDrives()[letter] = Drive{letter, stripSlashes(std::move(folder)), type};
 }
 
 void unmap(char letter) {
     if (!isLetter(letter)) return;
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_pathsMutex);
     ownDrives()[upper(letter)] = std::nullopt;
 }
 
 void forgetOwn() {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_pathsMutex);
     ownDrives().clear();
     freeOverrides().clear();
 }
 
 void setFreeBytes(char letter, std::optional<uint64_t> bytes) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_pathsMutex);
     if (bytes) freeOverrides()[upper(letter)] = *bytes;
     else freeOverrides().erase(upper(letter));
 }
 
 std::optional<uint64_t> freeBytesOverride(char letter) {
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_pathsMutex);
     auto it = freeOverrides().find(upper(letter));
     if (it == freeOverrides().end()) return std::nullopt;
     return it->second;
@@ -276,7 +276,7 @@ std::string toWindows(std::string_view linuxPath) {
 DWORD GetCurrentDirectory(DWORD bufferLength, LPSTR buffer) {
     std::string cur;
     {
-        std::lock_guard<std::mutex> lock(g_mutex);
+        std::lock_guard<std::mutex> lock(g_pathsMutex);
         cur = g_currentDir;
     }
     if (!buffer || bufferLength <= cur.size()) return static_cast<DWORD>(cur.size() + 1);
@@ -300,7 +300,7 @@ BOOL SetCurrentDirectory(LPCSTR path) {
         SetLastError(ERROR_DIRECTORY_NAME);
         return FALSE;
     }
-    std::lock_guard<std::mutex> lock(g_mutex);
+    std::lock_guard<std::mutex> lock(g_pathsMutex);
     g_currentDir = full;
     return TRUE;
 }

@@ -13,7 +13,7 @@
 namespace plat::gdi {
 
 namespace {
-std::recursive_mutex g_mutex;
+std::recursive_mutex g_dcMutex;
 
 std::unordered_map<const void*, std::unique_ptr<DeviceContextRecord>>& dcs() {
     static std::unordered_map<const void*, std::unique_ptr<DeviceContextRecord>> m;
@@ -53,14 +53,14 @@ bool drawable(const DeviceContextRecord& dc) {
 
 int nextJobNumber() {
     static int n = 0;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_dcMutex);
     return ++n;
 }
 }  // namespace
 
 DeviceContextRecord* dcOf(HDC dc) {
     if (!dc) return nullptr;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_dcMutex);
     auto it = dcs().find(dc);
     return it == dcs().end() ? nullptr : it->second.get();
 }
@@ -68,7 +68,7 @@ DeviceContextRecord* dcOf(HDC dc) {
 HDC registerDc(std::unique_ptr<DeviceContextRecord> rec) {
     HDC h = rec.get();
     selectFont(*rec, defaultFont(*rec));
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_dcMutex);
     dcs().emplace(h, std::move(rec));
     return h;
 }
@@ -137,7 +137,7 @@ void forgetDc(HDC h) {
     std::unique_ptr<DeviceContextRecord> rec;
     std::unique_ptr<CDC> temp;
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_dcMutex);
         auto it = dcs().find(h);
         if (it == dcs().end()) return;
         rec = std::move(it->second);
@@ -535,7 +535,7 @@ CDC::~CDC() {
 BOOL CDC::Attach(HDC dc) {
     if (!dc || m_hDC) return FALSE;
     m_hDC = m_hAttribDC = dc;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_dcMutex);
     attachedDcs()[dc] = this;
     return TRUE;
 }
@@ -543,7 +543,7 @@ BOOL CDC::Attach(HDC dc) {
 HDC CDC::Detach() {
     HDC h = m_hDC;
     if (h) {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_dcMutex);
         if (auto it = attachedDcs().find(h); it != attachedDcs().end() && it->second == this) attachedDcs().erase(it);
     }
     m_hDC = m_hAttribDC = nullptr;
@@ -564,7 +564,7 @@ BOOL CDC::DeleteDC() {
 
 CDC* CDC::FromHandle(HDC dc) {
     if (!dcOf(dc)) return nullptr;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_dcMutex);
     if (auto it = attachedDcs().find(dc); it != attachedDcs().end()) return it->second;
     auto& temp = temporaryDcs()[dc];
     if (!temp) {

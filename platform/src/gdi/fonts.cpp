@@ -11,7 +11,7 @@
 namespace plat::gdi {
 
 namespace {
-std::recursive_mutex g_mutex;
+std::recursive_mutex g_fontMutex;
 
 std::unordered_map<const void*, std::unique_ptr<FontRecord>>& fonts() {
     static std::unordered_map<const void*, std::unique_ptr<FontRecord>> m;
@@ -37,7 +37,7 @@ HFONT addFont(const LOGFONT& lf, bool stock) {
     rec->lf.lfFaceName[LF_FACESIZE - 1] = '\0';
     rec->stock = stock;
     HFONT h = rec.get();
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_fontMutex);
     fonts().emplace(h, std::move(rec));
     return h;
 }
@@ -45,7 +45,7 @@ HFONT addFont(const LOGFONT& lf, bool stock) {
 void freeFont(HGDIOBJ obj) {
     std::unique_ptr<CGdiObject> temp;
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_fontMutex);
         fonts().erase(obj);
         attached().erase(obj);
         if (auto it = temporaries().find(obj); it != temporaries().end()) {
@@ -68,7 +68,7 @@ LOGFONT makeLogFont(LONG height, LONG weight, const char* face, BYTE pitch = DEF
 
 HFONT stockFont(int which) {
     static std::unordered_map<int, HFONT> made;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_fontMutex);
     if (auto it = made.find(which); it != made.end()) return it->second;
     LOGFONT lf;
     switch (which) {
@@ -89,7 +89,7 @@ HFONT stockFont(int which) {
 
 FontRecord* fontOf(HGDIOBJ obj) {
     if (!obj) return nullptr;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_fontMutex);
     auto it = fonts().find(obj);
     return it == fonts().end() ? nullptr : it->second.get();
 }
@@ -98,7 +98,7 @@ HFONT defaultFont(const DeviceContextRecord& dc) {
     if (dc.kind != DcKind::Printer && dc.kind != DcKind::Preview) return stockFont(SYSTEM_FONT);
     // A printer starts with its own 10-point fixed face, as printer drivers do.
     static std::unordered_map<int, HFONT> byDpi;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_fontMutex);
     if (auto it = byDpi.find(dc.geo.dpiY); it != byDpi.end()) return it->second;
     HFONT h = addFont(pointFont(100, "Courier New", dc.geo.dpiY), true);
     byDpi.emplace(dc.geo.dpiY, h);
@@ -106,12 +106,12 @@ HFONT defaultFont(const DeviceContextRecord& dc) {
 }
 
 void holdFont(HFONT font) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_fontMutex);
     if (FontRecord* f = fontOf(font)) f->selections++;
 }
 
 void releaseFont(HFONT font) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_fontMutex);
     if (FontRecord* f = fontOf(font)) {
         f->selections--;
         if (f->selections <= 0 && f->deletePending) freeFont(font);
@@ -188,7 +188,7 @@ DWORD GetObjectType(HGDIOBJ obj) {
 }
 
 BOOL DeleteObject(HGDIOBJ obj) {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_fontMutex);
     FontRecord* f = fontOf(obj);
     if (!f) return FALSE;
     if (f->stock) return TRUE;
@@ -208,7 +208,7 @@ CGdiObject::~CGdiObject() { DeleteObject(); }
 BOOL CGdiObject::Attach(HGDIOBJ obj) {
     if (!obj || m_hObject) return FALSE;
     m_hObject = obj;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_fontMutex);
     attached()[obj] = this;
     return TRUE;
 }
@@ -216,7 +216,7 @@ BOOL CGdiObject::Attach(HGDIOBJ obj) {
 HGDIOBJ CGdiObject::Detach() {
     HGDIOBJ h = m_hObject;
     if (h) {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_fontMutex);
         if (auto it = attached().find(h); it != attached().end() && it->second == this) attached().erase(it);
     }
     m_hObject = nullptr;
@@ -232,7 +232,7 @@ int CGdiObject::GetObject(int size, LPVOID buffer) const { return ::GetObject(m_
 
 CGdiObject* CGdiObject::FromHandle(HGDIOBJ obj) {
     if (!obj) return nullptr;
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_fontMutex);
     if (auto it = attached().find(obj); it != attached().end()) return it->second;
     if (auto it = temporaries().find(obj); it != temporaries().end()) return it->second.get();
     if (!fontOf(obj)) return nullptr;

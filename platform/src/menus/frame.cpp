@@ -8,7 +8,7 @@ namespace {
 
 // Temporary menu objects live as long as their menus; stale ones are dropped
 // whenever another is made.
-std::map<HMENU, std::unique_ptr<CMenu>>& temporaries() {
+std::map<HMENU, std::unique_ptr<CMenu>>& menuTemporaries() {
     static auto* m = new std::map<HMENU, std::unique_ptr<CMenu>>;
     return *m;
 }
@@ -37,7 +37,7 @@ CMenu::~CMenu() {
 
 CMenu* CMenu::FromHandle(HMENU menu) {
     if (!::IsMenu(menu)) return nullptr;
-    auto& t = temporaries();
+    auto& t = menuTemporaries();
     for (auto it = t.begin(); it != t.end();) {
         if (::IsMenu(it->first))
             ++it;

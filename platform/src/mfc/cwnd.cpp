@@ -18,7 +18,7 @@ using plat::win::Window;
 
 namespace {
 
-std::unordered_map<HWND, std::unique_ptr<CWnd>>& temporaries() {
+std::unordered_map<HWND, std::unique_ptr<CWnd>>& windowTemporaries() {
     static auto* m = new std::unordered_map<HWND, std::unique_ptr<CWnd>>;
     return *m;
 }
@@ -85,7 +85,7 @@ LRESULT cwndWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 void attach(CWnd* c, HWND hwnd, bool subclass) {
     Window* w = find(hwnd);
     if (!w) return;
-    temporaries().erase(hwnd);
+    windowTemporaries().erase(hwnd);
     w->cwnd = c;
     c->m_hWnd = hwnd;
     if (subclass && w->proc != cwndWndProc) {
@@ -118,8 +118,8 @@ void mfcWrapperFor(const char* className, std::unique_ptr<CWnd> (*make)()) {
     wrappers().emplace_back(className, make);
 }
 
-void mfcForget(HWND hwnd) { temporaries().erase(hwnd); }
-void mfcForgetAll() { temporaries().clear(); }
+void mfcForget(HWND hwnd) { windowTemporaries().erase(hwnd); }
+void mfcForgetAll() { windowTemporaries().clear(); }
 
 bool mfcReflect(CWnd* child, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     return child->OnChildNotify(msg, wParam, lParam, result) != FALSE;
@@ -157,7 +157,7 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
     Window* w = find(hwnd);
     if (!w) return nullptr;
     if (w->cwnd) return w->cwnd;
-    auto& t = temporaries();
+    auto& t = windowTemporaries();
     auto it = t.find(hwnd);
     if (it != t.end()) return it->second.get();
     auto c = wrapperOf(*w);

@@ -449,15 +449,15 @@ private:
     std::map<std::string, long long> defines_;
 };
 
-struct Registry {
+struct ModuleTemplates {
     std::mutex mutex;
     std::vector<HMODULE> order;
     std::map<HMODULE, std::vector<std::unique_ptr<DLGTEMPLATE>>> dialogs;
     std::vector<std::string> errors;
 };
 
-Registry& reg() {
-    static Registry* r = new Registry;
+ModuleTemplates& modules() {
+    static ModuleTemplates* r = new ModuleTemplates;
     return *r;
 }
 
@@ -483,7 +483,7 @@ std::vector<std::string> registerText(const char* module, const char* text, std:
     ParseResult parsed = parse(std::string_view(text, size), fileName ? fileName : module);
     for (const auto& e : parsed.errors) plat::diag::log("resources: %s", e.c_str());
     HMODULE m = plat::registerModule(module);
-    Registry& r = reg();
+    ModuleTemplates& r = modules();
     std::lock_guard<std::mutex> lock(r.mutex);
     if (std::find(r.order.begin(), r.order.end(), m) == r.order.end()) r.order.push_back(m);
     r.errors.insert(r.errors.end(), parsed.errors.begin(), parsed.errors.end());
@@ -496,13 +496,13 @@ std::vector<std::string> registerText(const char* module, const char* text, std:
 }
 
 std::vector<std::string> registrationErrors() {
-    Registry& r = reg();
+    ModuleTemplates& r = modules();
     std::lock_guard<std::mutex> lock(r.mutex);
     return r.errors;
 }
 
 std::vector<const DLGTEMPLATE*> allDialogs() {
-    Registry& r = reg();
+    ModuleTemplates& r = modules();
     std::lock_guard<std::mutex> lock(r.mutex);
     std::vector<const DLGTEMPLATE*> out;
     for (HMODULE m : r.order)
@@ -511,7 +511,7 @@ std::vector<const DLGTEMPLATE*> allDialogs() {
 }
 
 const DLGTEMPLATE* findDialog(HMODULE module, int id) {
-    Registry& r = reg();
+    ModuleTemplates& r = modules();
     std::lock_guard<std::mutex> lock(r.mutex);
     auto it = r.dialogs.find(module);
     if (it == r.dialogs.end()) return nullptr;
@@ -524,7 +524,7 @@ namespace {
 const DLGTEMPLATE* findByName(HMODULE module, LPCSTR name) {
     if (IS_INTRESOURCE(name)) return findDialog(module, static_cast<int>(reinterpret_cast<uintptr_t>(name)));
     if (name[0] == '#') return findDialog(module, std::atoi(name + 1));
-    Registry& r = reg();
+    ModuleTemplates& r = modules();
     std::lock_guard<std::mutex> lock(r.mutex);
     auto it = r.dialogs.find(module);
     if (it == r.dialogs.end()) return nullptr;
@@ -547,7 +547,7 @@ HRSRC FindResource(HMODULE module, LPCSTR name, LPCSTR type) {
     } else {
         std::vector<HMODULE> order;
         {
-            auto& r = plat::res::reg();
+            auto& r = plat::res::modules();
             std::lock_guard<std::mutex> lock(r.mutex);
             order = r.order;
         }

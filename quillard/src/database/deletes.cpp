@@ -36,6 +36,7 @@
 #include "quillard/kestranewatertaxentity.h"
 #include "quillard/kestranewatertype.h"
 #include "quillard/kestranewatertypeuser.h"
+#include "transfers.h"
 
 using quillard::detail::keyOf;
 using quillard::detail::onLiveRow;
@@ -81,7 +82,7 @@ Found run(kestraneCDatabase& d, const Check& check, LONG id) {
     return value > 0 ? Found::Rows : Found::Nothing;
 }
 
-HWND bookWindow(const kestraneCDatabase& d) { return d.m_pBook ? d.m_pBook->GetSafeHwnd() : nullptr; }
+using quillard::transfers::bookWindow;
 
 // The member set must stand on the row of `id` (or on no row at all).
 template <class Set>

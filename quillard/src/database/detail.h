@@ -72,6 +72,10 @@ double sumRows(CDatabase* db, const CString& sql, Weigh weigh) {
 // for an id of 0 or below or a category that is not there.
 CString categoryLabel(kestraneCDatabase& d, LONG categoryID);
 
+// The Reason of the Inventory rows that a transfer made.
+inline constexpr const char* kTransferReason = "ZVP(IT)";
+inline bool madeByTransfer(const CString& reason) { return reason.Find(kTransferReason) >= 0; }
+
 // An out that may be null.
 template <class T>
 void put(T* out, const T& value) {

@@ -8,10 +8,12 @@
 // into SQL with four-digit years; texts through plat::db::quote.
 #include <cstdio>
 
+#include "certificates.h"
 #include "detail.h"
 #include "platform/paths.h"
 #include "platform/sqlrewrite.h"
 #include "quillard/watercertificate.h"
+#include "transfers.h"
 
 using quillard::detail::cdate;
 using quillard::detail::twoDecimals;
@@ -19,8 +21,8 @@ using quillard::detail::withNumber;
 
 namespace {
 
-CString quoted(const CString& text) { return CString(plat::db::quote(text.str())); }
-CString number(LONG value) { return withNumber("", value); }
+using quillard::certificates::quoted;
+using quillard::transfers::number;
 
 // A history table that receives a copy of one row of its source table.
 struct HistCopy {

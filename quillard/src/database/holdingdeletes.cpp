@@ -20,15 +20,15 @@ using namespace quillard::transfers;
 namespace {
 
 // A check: a single value whose being above 0 names the row.
-struct Check {
+struct ValueCheck {
     CString sql;
     const char* line;
 };
 
 enum class Checked { Clear, Refused, Failed };
 
-Checked runChecks(kestraneCDatabase& d, std::initializer_list<Check> checks, CString* lines) {
-    for (const Check& check : checks) {
+Checked runChecks(kestraneCDatabase& d, std::initializer_list<ValueCheck> checks, CString* lines) {
+    for (const ValueCheck& check : checks) {
         HRESULT status = S_OK;
         const double value = d.GetTableDouble(check.sql, &status);
         if (FAILED(status)) {

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "brastow/book.h"
+#include "certificates.h"
 #include "platform/clock.h"
 #include "platform/sqlrewrite.h"
 #include "platform/memory.h"
@@ -24,8 +25,6 @@ using namespace quillard::detail;
 using namespace quillard::inventorygroups;
 
 namespace quillard::inventorygroups {
-
-CString number(LONG value) { return withNumber("", value); }
 
 CString floorText(double value, int places) {
     CString text;
@@ -66,7 +65,7 @@ CString firstRowsSelect(const CString& where) {
 
 namespace {
 
-CString quoted(const CString& text) { return CString(plat::db::quote(text.str())); }
+using quillard::certificates::quoted;
 
 // What every row of a group carries; the allocation already rounded down.
 struct GroupValues {
@@ -268,7 +267,7 @@ LONG recompute(kestraneCDatabase& d, const GroupValues& g) {
     return S_OK;
 }
 
-HWND bookWindow(const kestraneCDatabase& d) { return d.m_pBook ? d.m_pBook->GetSafeHwnd() : nullptr; }
+using quillard::transfers::bookWindow;
 
 }  // namespace
 

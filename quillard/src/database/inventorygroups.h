@@ -6,6 +6,7 @@
 
 #include "detail.h"
 #include "quillard/rounding.h"
+#include "transfers.h"
 
 namespace quillard::inventorygroups {
 
@@ -25,7 +26,7 @@ struct GroupRow {
 CString firstRowsSelect(const CString& where);
 std::optional<GroupRow> groupRow(const detail::Cells& row);
 
-CString number(LONG value);
+using quillard::transfers::number;
 // Rounded down to the decimal places, no blanks.
 CString floorText(double value, int places);
 // "column = 3", or for a category id of 0 or less a column without one

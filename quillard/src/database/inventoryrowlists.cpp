@@ -18,10 +18,8 @@ using quillard::inventorygroups::floorText;
 
 namespace {
 
-constexpr const char* kTransferReason = "ZVP(IT)";
 constexpr const char* kDay = "%m-%d-%y";
 
-bool madeByTransfer(const CString& reason) { return reason.Find(kTransferReason) >= 0; }
 
 }  // namespace
 

@@ -16,11 +16,10 @@ using namespace quillard::detail;
 
 namespace {
 
-constexpr const char* kTransferReason = "ZVP(IT)";
 
 // The source type and category of the holdings `b`; a category of 0 or less
 // is the holdings without one.
-CString pairOf(const char* b, LONG watersourcetypeID, LONG watersharecategoryID) {
+CString pairCondition(const char* b, LONG watersourcetypeID, LONG watersharecategoryID) {
     const CString alias(b);
     CString sql = withNumber((alias + ".watersourcetypeID = ").GetString(), watersourcetypeID);
     if (watersharecategoryID > 0)
@@ -71,7 +70,7 @@ CString rowsOf(bool viaLease, const CString& pair, bool transfer) {
 // own inventory.
 double inventoryMember(const CString& connect, LONG watersourcetypeID, LONG watersharecategoryID, bool viaLease,
                        bool transfer, double* second) {
-    const CString pair = pairOf("b", watersourcetypeID, watersharecategoryID);
+    const CString pair = pairCondition("b", watersourcetypeID, watersharecategoryID);
     const CString orders = "select sum( c.waterOrder ) from waterorder c, " + rowsOf(viaLease, pair, transfer) +
                            " and c.inventoryID = a.inventoryID";
     const CString drawn = " exists ( select c.waterorderID from waterorder c where c.inventoryID = a.inventoryID )";
@@ -83,7 +82,7 @@ double inventoryMember(const CString& connect, LONG watersourcetypeID, LONG wate
         const CString holdings = viaLease ? CString(" and e.watertypeuserID = h.watertypeuserID")
                                           : CString(" and a.watertypeuserID = h.watertypeuserID");
         side = "select sum( h.waterAcreFt ) from watertypeuser h where " +
-               pairOf("h", watersourcetypeID, watersharecategoryID) + " and exists ( select a.inventoryID from " +
+               pairCondition("h", watersourcetypeID, watersharecategoryID) + " and exists ( select a.inventoryID from " +
                rowsOf(viaLease, pair, false) + holdings + " and" + drawn + " )";
     }
     return sums(connect, orders, side, second);
@@ -110,7 +109,7 @@ double kestraneCDatabase::GetWaterSourceTypeCatOrders(LONG watersourcetypeID, LO
 double kestraneCDatabase::GetWaterSourceTypeCatOrdersWTU(LONG watersourcetypeID, LONG watersharecategoryID,
                                                          double* inventory) {
     // An order on a holding's own water carries the holding in its userID.
-    const CString pair = pairOf("b", watersourcetypeID, watersharecategoryID);
+    const CString pair = pairCondition("b", watersourcetypeID, watersharecategoryID);
     return sums(m_strConnect,
                 "select sum( a.waterOrder ) from WaterOrder a, watertypeuser b "
                 "where b.watertypeuserID = a.userID and " +
@@ -122,7 +121,7 @@ double kestraneCDatabase::GetWaterSourceTypeCatOrdersWTU(LONG watersourcetypeID,
 
 double kestraneCDatabase::GetWaterSourceTypeCatOrdersWL(LONG watersourcetypeID, LONG watersharecategoryID,
                                                         double* inventory) {
-    const CString pair = pairOf("c", watersourcetypeID, watersharecategoryID);
+    const CString pair = pairCondition("c", watersourcetypeID, watersharecategoryID);
     return sums(m_strConnect,
                 "select sum( a.waterOrder ) from WaterOrder a, waterlease b, watertypeuser c "
                 "where b.waterleaseID = a.waterleaseID and c.watertypeuserID = b.watertypeuserID and " +

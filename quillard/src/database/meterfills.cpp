@@ -21,7 +21,6 @@ using namespace quillard::meters;
 
 namespace {
 
-constexpr const char* kTransferReason = "ZVP(IT)";
 
 class SQLWaterTypeUserInventories : public MeterQuery {
     using MeterQuery::MeterQuery;
@@ -45,7 +44,6 @@ class SQLWaterInventoryMeterInventories : public MeterQuery {
     using MeterQuery::MeterQuery;
 };
 
-bool madeByTransfer(const CString& reason) { return reason.Find(kTransferReason) >= 0; }
 
 // "source type category": a part left out with its blank when empty; the
 // category only after a type when `categoryNeedsType`.

@@ -64,7 +64,6 @@ bool certificateLets(kestraneCDatabase& d, LONG watertypeuserID) {
     return state == kestraneCDatabase::Certificate::None || state == kestraneCDatabase::Certificate::Valid;
 }
 
-HWND bookWindow(const kestraneCDatabase& d) { return d.m_pBook ? d.m_pBook->GetSafeHwnd() : nullptr; }
 
 void logLines(kestraneCDatabase& d, const CString& text) {
     if (d.m_pBook) d.m_pBook->bookLog(text.GetString(), text.GetLength());

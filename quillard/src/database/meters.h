@@ -7,6 +7,7 @@
 
 #include "brastow/sqlquery.h"
 #include "detail.h"
+#include "transfers.h"
 
 struct _MeterInventoryOrder;
 
@@ -71,7 +72,7 @@ inline ULONG resetIdOf(LONG flags) { return static_cast<ULONG>(flags) >> 16; }
 // for its meter and period, linked to no other reading (no order by).
 CString runOrdersSelect(const _MeterInventoryOrder& order, CTime written);
 // The window the operations' boxes belong to: the data book's.
-HWND bookWindow(const kestraneCDatabase& d);
+using quillard::transfers::bookWindow;
 // A line into the data book's log, when there is a book.
 void logLines(kestraneCDatabase& d, const CString& text);
 

@@ -31,7 +31,7 @@ double hoursOf(kestraneCDatabase& d, const CTime& start, const CTime& end) {
     return hours;
 }
 
-LONG idOf(const std::optional<std::string>& cell) { return cell ? std::atol(cell->c_str()) : -1; }
+LONG idOrNone(const std::optional<std::string>& cell) { return cell ? std::atol(cell->c_str()) : -1; }
 
 // "hh:mm:ss" of a year-first date-time cell.
 CString timeOfDay(const std::optional<std::string>& cell) {
@@ -78,8 +78,8 @@ LONG fillWindows(kestraneCDatabase& d, HWND dialog, UINT control, const CString&
     LONG added = 0;
     for (const Cells& row : rows) {
         if (row.size() < 8 || !row[7]) continue;  // the turn flag completes a line
-        const LONG schedule = idOf(row[0]), order = idOf(row[1]), sourceType = idOf(row[3]),
-                   category = idOf(row[4]);
+        const LONG schedule = idOrNone(row[0]), order = idOrNone(row[1]), sourceType = idOrNone(row[3]),
+                   category = idOrNone(row[4]);
         CString start, end;
         d.ScheduleFormatTime(row[5] ? row[5]->c_str() : "", &start);
         d.ScheduleFormatTime(row[6] ? row[6]->c_str() : "", &end);
@@ -146,10 +146,10 @@ std::vector<CString> userScheduleLines(kestraneCDatabase& d, LONG userID) {
     std::vector<CString> lines;
     for (const Cells& row : rows) {
         if (row.size() < 9 || !row[8]) continue;  // the end time completes a line
-        const LONG schedule = idOf(row[1]), order = idOf(row[2]);
+        const LONG schedule = idOrNone(row[1]), order = idOrNone(row[2]);
         CString tag = order > 0 ? CString("( Scheduled Order ID: ") + CString(std::to_string(order)) + " )  "
                                 : CString("( Global Schedule ID: ") + CString(std::to_string(schedule)) + " )  ";
-        tag += " " + sourceText(d, idOf(row[3]), idOf(row[4]), " ");
+        tag += " " + sourceText(d, idOrNone(row[3]), idOrNone(row[4]), " ");
         lines.push_back("        " + timeOfDay(row[7]) + "   " + timeOfDay(row[8]) + "   " + tag);
     }
     return lines;

@@ -8,14 +8,15 @@
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
 #include "../report/reportcells.h"
+#include "transfers.h"
 
 namespace {
 
 bool isNull(const STR_BINDING* b) { return !b || b->lIndicator == STR_BINDING_NULL_DATA || !b->pBuffer; }
-std::string textOf(const STR_BINDING* b) { return isNull(b) ? std::string() : quillard::reportcells::shown(*b); }
-LONG idOf(const STR_BINDING* b) { return isNull(b) ? -1 : static_cast<LONG>(std::atol(textOf(b).c_str())); }
+std::string cellText(const STR_BINDING* b) { return isNull(b) ? std::string() : quillard::reportcells::shown(*b); }
+LONG idOf(const STR_BINDING* b) { return isNull(b) ? -1 : static_cast<LONG>(std::atol(cellText(b).c_str())); }
 
-CString number(LONG value) { return CString(std::to_string(value).c_str()); }
+using quillard::transfers::number;
 
 // A name or source kept only when it is 1 to 257 characters long.
 CString fitting(const CString& text) { return text.GetLength() <= 257 ? text : CString(); }
@@ -154,7 +155,7 @@ LONG SQLreportShowWaterTransfer::MfcSQLOutput(char*, STR_BINDING* binding, LONG*
         case 6: transferee_ = nameOf(holdingFirst(&toHolding_, toLease_)); break;
         case 7:
             // The amount as the statement writes its numbers, whatever text the driver gives.
-            if (!isNull(binding) && writer_) amount_ = writer_->reportNumber(std::atof(textOf(binding).c_str()));
+            if (!isNull(binding) && writer_) amount_ = writer_->reportNumber(std::atof(cellText(binding).c_str()));
             break;
         case 8:
             if (fromHolding_ > 0) fromSource_ = fitting(d->GetWaterTypeUserSourceName(fromHolding_, 1));
@@ -173,12 +174,12 @@ LONG SQLreportShowWaterTransfer::MfcSQLOutput(char*, STR_BINDING* binding, LONG*
             }
             break;
         case 10: {
-            const std::string text = textOf(binding);
+            const std::string text = cellText(binding);
             date_ = CString(text.substr(0, text.find(' ')).c_str());
             break;
         }
-        case 11: certificate_ = CString(textOf(binding)); break;
-        case 12: reason_ = CString(textOf(binding)); break;
+        case 11: certificate_ = CString(cellText(binding)); break;
+        case 12: reason_ = CString(cellText(binding)); break;
         default: break;
     }
     if (column != 12 || !writer_) return 0;

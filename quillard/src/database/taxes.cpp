@@ -19,7 +19,7 @@ std::optional<double> numberOf(const Cells& row, size_t column) {
     return std::atof(row[column]->c_str());
 }
 
-CString textOf(const Cells& row, size_t column) {
+CString textAt(const Cells& row, size_t column) {
     return column < row.size() && row[column] ? CString(*row[column]) : CString();
 }
 
@@ -179,8 +179,8 @@ void kestraneCDatabase::bookpageShowWaterTaxEntities(HWND dialog, UINT id, const
                      const CString name = GetWaterShareCategoryName(category, &abbreviation);
                      categoryText = abbreviation.IsEmpty() ? name : abbreviation;
                  }
-                 CString line = trimmed(textOf(row, 0));
-                 const CString type = textOf(row, 1);
+                 CString line = trimmed(textAt(row, 0));
+                 const CString type = textAt(row, 1);
                  if (!type.IsEmpty()) line += " " + type;
                  if (!categoryText.IsEmpty()) line += " " + categoryText;
                  filler.add(line, _WaterTaxEntityListItem{-1, -1, idOf(row, 2), category, 0.0, -1, 0.0});

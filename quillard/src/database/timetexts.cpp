@@ -13,17 +13,17 @@
 
 namespace {
 
-WORD number(const std::string& part) { return static_cast<WORD>(std::atol(part.c_str())); }
+WORD partValue(const std::string& part) { return static_cast<WORD>(std::atol(part.c_str())); }
 
 // The fields of a text into a SYSTEMTIME; the day of the week is left.
 void fill(const CString& text, SYSTEMTIME* out) {
     const std::array<std::string, 6> p = quillard::splitDateTime(text.str());
-    out->wYear = number(p[0]);
-    out->wMonth = number(p[1]);
-    out->wDay = number(p[2]);
-    out->wHour = number(p[3]);
-    out->wMinute = number(p[4]);
-    out->wSecond = number(p[5]);
+    out->wYear = partValue(p[0]);
+    out->wMonth = partValue(p[1]);
+    out->wDay = partValue(p[2]);
+    out->wHour = partValue(p[3]);
+    out->wMinute = partValue(p[4]);
+    out->wSecond = partValue(p[5]);
     out->wMilliseconds = 0;
 }
 
@@ -46,9 +46,9 @@ LONG kestraneCDatabase::ConvertCStringToSYSTEMTIME(CString text, SYSTEMTIME* out
     time.wDay = today.wDay;
     if (text.IsEmpty()) return 0;
     const std::array<std::string, 6> p = quillard::splitDateTime(text.str());
-    time.wHour = number(p[3]);
-    time.wMinute = number(p[4]);
-    time.wSecond = number(p[5]);
+    time.wHour = partValue(p[3]);
+    time.wMinute = partValue(p[4]);
+    time.wSecond = partValue(p[5]);
     if (out) *out = time;
     return 0;
 }

@@ -68,7 +68,6 @@ HWND bookWindow(const kestraneCDatabase& d) { return d.m_pBook ? d.m_pBook->GetS
 
 namespace {
 
-const char kTransferReason[] = "ZVP(IT)";
 const char kCaption[] = "Inventory Transfer";
 
 // A side's holding or lease as it stands now: its acre-feet and share
@@ -126,7 +125,7 @@ void cellTo(const Cells& row, size_t column, T* out, Parse parse) {
 LONG wholeOf(const std::string& s) { return std::atol(s.c_str()); }
 double realOf(const std::string& s) { return std::atof(s.c_str()); }
 CTime timeOf(const std::string& s) { return quillard::ctCreateYMDhms(CString(s)); }
-CString textOf(const std::string& s) { return CString(s); }
+CString stringText(const std::string& s) { return CString(s); }
 
 // The orders drawn on an Inventory row, rounded, then rounded down.
 LONG ordersOn(kestraneCDatabase& d, LONG inventoryID, double* total) {
@@ -160,8 +159,8 @@ LONG historyCopy(kestraneCDatabase& d, LONG transferID, LONG* key, CString* wher
     CTime transferDt = now;
     cellTo(row, 11, &transferDt, timeOf);
     CString certificate, reason;
-    cellTo(row, 12, &certificate, textOf);
-    cellTo(row, 13, &reason, textOf);
+    cellTo(row, 12, &certificate, stringText);
+    cellTo(row, 13, &reason, stringText);
     const CString sql =
         "insert into waterInventoryTransferHist ( waterinventorytransferID, watertypeuserID, waterleaseID, "
         "watertypeuserIDto, waterleaseIDto, watertransferinventory, shareAllocation, waterAcreFt, "
@@ -339,8 +338,8 @@ LONG kestraneCDatabase::GetWaterInventoryTransfer(LONG waterinventorytransferID,
     cellTo(row, 9, ActionCD, wholeOf);
     cellTo(row, 10, inventoryID, wholeOf);
     cellTo(row, 11, transfer_dt, timeOf);
-    cellTo(row, 12, certificate, textOf);
-    cellTo(row, 13, reason, textOf);
+    cellTo(row, 12, certificate, stringText);
+    cellTo(row, 13, reason, stringText);
     cellTo(row, 14, updt_dt, timeOf);
     return 0;
 }

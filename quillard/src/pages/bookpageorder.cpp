@@ -8,6 +8,8 @@
 
 #include "brastow/book.h"
 #include "brastow/brastowapp.h"
+#include "brastow/cursor.h"
+#include "brastow/pagecontrols.h"
 #include "orderlist.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
@@ -30,7 +32,7 @@ namespace {
 
 constexpr const char* kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
-void setCursor(const char* cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
+using brastow::setCursor;
 
 LONG chosenData(HWND dialog, int combo) {
     const LRESULT index = SendDlgItemMessage(dialog, combo, CB_GETCURSEL, 0, 0);
@@ -38,12 +40,9 @@ LONG chosenData(HWND dialog, int combo) {
     return static_cast<LONG>(SendDlgItemMessage(dialog, combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
 }
 
-void enable(HWND dialog, int id, bool on) {
-    if (HWND control = GetDlgItem(dialog, id)) EnableWindow(control, on ? TRUE : FALSE);
-}
+using brastow::controls::enable;
 
 // The one day at 00:00:00.
-CTime dayOf(const CTime& t) { return CTime(t.GetYear(), t.GetMonth(), t.GetDay(), 0, 0, 0); }
 
 
 }  // namespace

@@ -29,6 +29,8 @@ struct _OrderListItem;
 // What the page's sources share.
 namespace orderpage {
 inline CString number(LONG id) { return CString(std::to_string(id)); }
+// The day of a time, at 00:00:00.
+inline CTime dayOf(const CTime& t) { return CTime(t.GetYear(), t.GetMonth(), t.GetDay(), 0, 0, 0); }
 inline bool checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 inline CString fieldText(HWND dialog, int id, int size) {
     std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');

@@ -8,6 +8,7 @@
 
 #include "bookpageorder.h"
 #include "brastow/book.h"
+#include "brastow/cursor.h"
 #include "meterdisbursement.h"
 #include "platform/winapi.h"
 #include "quillard/kestranecdatabase.h"
@@ -17,13 +18,9 @@
 
 namespace {
 
-void setCursor(const char* cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
+using brastow::setCursor;
 
-CString fieldText(HWND dialog, int id, int size) {
-    std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
-    GetDlgItemText(dialog, id, buffer.data(), size);
-    return CString(buffer.data());
-}
+using orderpage::fieldText;
 
 // The calendars and lists, in pixels of the page's client area.
 constexpr RECT kHolderArea{11, 355, 336, 496};

@@ -4,16 +4,14 @@
 #include <string>
 
 #include "bookpageordermeter.h"
+#include "brastow/cursor.h"
 #include "platform/winapi.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
 
 namespace {
 
-struct Cursor {
-    Cursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
-    ~Cursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
-};
+using Cursor = brastow::WaitCursor;
 
 using Page = bookpageOrderMeter;
 

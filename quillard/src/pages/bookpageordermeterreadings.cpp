@@ -5,6 +5,7 @@
 
 #include "bookpageordermeter.h"
 #include "brastow/book.h"
+#include "brastow/cursor.h"
 #include "platform/clock.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
@@ -16,10 +17,7 @@
 
 namespace {
 
-struct Cursor {
-    Cursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
-    ~Cursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
-};
+using Cursor = brastow::WaitCursor;
 
 CString readingField(HWND dialog) {
     char buffer[256] = {};

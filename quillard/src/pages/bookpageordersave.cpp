@@ -54,7 +54,6 @@ const char* const kExceeding =
     "Order Total, plus Inventory, and must fall\nwithin the appropriate Date Range.\n\n"
     "Please re-adjust the UoM/Day Order amount and/or Date Range.";
 
-CTime dayOf(const CTime& t) { return CTime(t.GetYear(), t.GetMonth(), t.GetDay(), 0, 0, 0); }
 
 // An order lies inside a period, its first and its last day.
 bool inside(CTime start, CTime end, CTime periodStart, CTime periodEnd) {

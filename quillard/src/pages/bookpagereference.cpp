@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "brastow/book.h"
+#include "brastow/cursor.h"
 #include "platform/clock.h"
 #include "platform/diaglog.h"
 #include "platform/recordset.h"
@@ -17,7 +18,7 @@ void show(const PageMessage& message, HWND owner = nullptr) {
     if (message.text) MessageBox(owner, message.text, message.caption, MB_OK);
 }
 
-void setCursor(LPCSTR cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
+using brastow::setCursor;
 
 void hide(HWND dialog, int id) {
     if (HWND control = GetDlgItem(dialog, id)) ShowWindow(control, SW_HIDE);

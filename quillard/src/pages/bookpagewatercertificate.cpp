@@ -4,6 +4,8 @@
 
 #include "bookpageorder.h"
 #include "bookpagewatercertificatecomments.h"
+#include "brastow/cursor.h"
+#include "brastow/pagecontrols.h"
 #include "certificateinventory.h"
 #include "brastow/mfcdatesel.h"
 #include "platform/clock.h"
@@ -19,11 +21,9 @@ using orderpage::number;
 
 namespace {
 
-void setCursor(const char* cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
+using brastow::setCursor;
 
-void enable(HWND dialog, int id, bool on) {
-    if (HWND control = GetDlgItem(dialog, id)) EnableWindow(control, on ? TRUE : FALSE);
-}
+using brastow::controls::enable;
 
 void selectData(kestraneCDatabase* d, HWND dialog, int combo, LONG value) {
     const LONG index = d ? d->bookpageFindItemDataCombo(GetDlgItem(dialog, combo), value) : -1;
@@ -32,7 +32,7 @@ void selectData(kestraneCDatabase* d, HWND dialog, int combo, LONG value) {
 
 CString today() { return CTime::GetCurrentTime().Format("%m/%d/%Y"); }
 
-constexpr int kTypes[] = {bookpageWaterCertificate::kPrimary, bookpageWaterCertificate::kLease,
+constexpr int kTypeButtons[] = {bookpageWaterCertificate::kPrimary, bookpageWaterCertificate::kLease,
                           bookpageWaterCertificate::kTransfer, bookpageWaterCertificate::kEInventory};
 constexpr const char* kTypeNames[] = {"Primary", "Lease", "Transfer", "E-Inventory"};
 
@@ -168,7 +168,7 @@ void bookpageWaterCertificate::bookpageReset(_WaterCertificate* record) {
     if (!m_hDlg) return;
     kestraneCDatabase* d = db();
     if (record) bookpageCertificateSetHolder(record);
-    for (int id : kTypes) CheckDlgButton(m_hDlg, id, id == kPrimary ? BST_CHECKED : BST_UNCHECKED);
+    for (int id : kTypeButtons) CheckDlgButton(m_hDlg, id, id == kPrimary ? BST_CHECKED : BST_UNCHECKED);
     SendDlgItemMessage(m_hDlg, kHolder, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     SetDlgItemText(m_hDlg, kHolder, "");
     SetDlgItemText(m_hDlg, kName, "");
@@ -243,7 +243,7 @@ CString bookpageWaterCertificate::bookpageCertificateGetValues(_WaterCertificate
 
 CString bookpageWaterCertificate::bookpageCertificateGetType() {
     for (size_t i = 0; i < 4; ++i)
-        if (checked(m_hDlg, kTypes[i])) return kTypeNames[i];
+        if (checked(m_hDlg, kTypeButtons[i])) return kTypeNames[i];
     return CString();
 }
 
@@ -256,7 +256,7 @@ CString bookpageWaterCertificate::bookpageCertificatePutType(_WaterCertificate* 
             break;
         }
     if (found == 0) r->certificateType = "Primary";
-    for (int i = 0; i < 4; ++i) CheckDlgButton(m_hDlg, kTypes[i], i == found ? BST_CHECKED : BST_UNCHECKED);
+    for (int i = 0; i < 4; ++i) CheckDlgButton(m_hDlg, kTypeButtons[i], i == found ? BST_CHECKED : BST_UNCHECKED);
     return CString();
 }
 

@@ -21,7 +21,7 @@ const ReferencePageTable kShareCategories{
 };
 
 // Fields are read whole: a longer name written elsewhere saves as it shows.
-constexpr int kFieldSize = 256;
+constexpr int kNameSize = 256;
 
 }  // namespace
 
@@ -65,8 +65,8 @@ LONG bookpageWaterShareCategory::WaterShareCategoryInitNew(HWND) { return m_pDat
 LONG bookpageWaterShareCategory::WaterShareCategoryUpdate(HWND dialog, LONG, int) {
     kestraneWaterShareCategory* category = m_pDatabase->m_pWaterShareCategory;
     category->updt_dt = CTime::GetCurrentTime();
-    const CString name = bookpageFieldText(dialog, kName, kFieldSize);
-    const CString abbreviation = bookpageFieldText(dialog, kAbbreviation, kFieldSize);
+    const CString name = bookpageFieldText(dialog, kName, kNameSize);
+    const CString abbreviation = bookpageFieldText(dialog, kAbbreviation, kNameSize);
     if (name.IsEmpty() || abbreviation.IsEmpty()) {
         MessageBox(dialog, "Must specify a Water Share Category Name\nand Abbreviation.", "Missing entries", MB_OK);
         return E_FAIL;

@@ -8,6 +8,7 @@
 #include "../database/detail.h"
 #include "allocationtexts.h"
 #include "bookpagewatersourcetype.h"
+#include "brastow/pagecontrols.h"
 #include "platform/diaglog.h"
 #include "quillard/kestranevolumes.h"
 
@@ -19,11 +20,9 @@ namespace {
 constexpr int kDeliveryStats[] = {bookpageWaterSourceType::kDelivered, bookpageWaterSourceType::kOrdered,
                                   bookpageWaterSourceType::kUnused, bookpageWaterSourceType::kPercentUnused};
 
-LRESULT send(HWND dialog, int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
-    return SendDlgItemMessage(dialog, id, message, wParam, lParam);
-}
+using brastow::controls::send;
 
-void enable(HWND dialog, std::initializer_list<int> ids, bool on) {
+void enableAll(HWND dialog, std::initializer_list<int> ids, bool on) {
     for (int id : ids) EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE);
 }
 
@@ -137,7 +136,7 @@ void bookpageWaterSourceType::deliveriesReset(HWND dialog) {
     SetDlgItemText(dialog, kDeliveryTotal, "0.0");
     SetDlgItemText(dialog, kDeliveryText, "");
     for (int id : kDeliveryStats) SetDlgItemText(dialog, id, "0.0");
-    enable(dialog, {kDeliveryAdd, kDeliverySave, kDeliveryDelete}, false);
+    enableAll(dialog, {kDeliveryAdd, kDeliverySave, kDeliveryDelete}, false);
     bookpageSetDefault(dialog, kAdd);
     bookpageFocus(dialog, kSource);
 }
@@ -180,8 +179,8 @@ void bookpageWaterSourceType::deliverySourceChosen(HWND dialog) {
         SetDlgItemText(dialog, kDeliveryVolume, "0.0");
         SetDlgItemText(dialog, kDeliveryText, "");
         for (int id : kDeliveryStats) SetDlgItemText(dialog, id, "0.0");
-        enable(dialog, {kDeliveryAdd}, true);
-        enable(dialog, {kDeliverySave, kDeliveryDelete}, false);
+        enableAll(dialog, {kDeliveryAdd}, true);
+        enableAll(dialog, {kDeliverySave, kDeliveryDelete}, false);
     }
     bookpageSetDefault(dialog, kDeliveryAdd);
     bookpageFocus(dialog, kDeliveryVolume);

@@ -5,6 +5,7 @@
 
 #include "../database/detail.h"
 #include "allocationtexts.h"
+#include "brastow/cursor.h"
 #include "platform/clock.h"
 #include "platform/dbconnection.h"
 #include "quillard/kestranewatersourcetype.h"
@@ -62,7 +63,7 @@ const char kErrorsText[] =
     "pertaining to SHARE ALLOCATION CHANGES.\n";
 const char kFlowFrame[] = "PROCESS CHECK USER WATER TYPE FLOW";
 
-void setCursor(LPCSTR cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
+using brastow::setCursor;
 
 // The chooser's selection record.
 struct Chosen {

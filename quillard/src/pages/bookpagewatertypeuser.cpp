@@ -14,6 +14,7 @@
 #include "bookpagewatertype.h"
 #include "brastow/book.h"
 #include "brastow/mfcdatesel.h"
+#include "brastow/pagecontrols.h"
 #include "platform/number.h"
 #include "quillard/kestranecertificate.h"
 #include "quillard/kestranewatertypeuser.h"
@@ -61,11 +62,9 @@ const char kOutOfSync[] =
 
 const char kUpdateLog[] = "PROCESS WATER TYPE USER UPDATE";
 
-void setText(HWND dialog, int id, const CString& text) { SetDlgItemText(dialog, id, text); }
-void enable(HWND dialog, int id, bool on) { EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE); }
-LRESULT send(HWND dialog, int id, UINT message, WPARAM w = 0, LPARAM l = 0) {
-    return SendDlgItemMessage(dialog, id, message, w, l);
-}
+using brastow::controls::setText;
+using brastow::controls::enable;
+using brastow::controls::send;
 
 // The shares typed, by the number grammar: false for nothing or no number.
 bool typedNumber(const CString& text, double* value) {

@@ -6,20 +6,20 @@
 
 #include <cstring>
 
+#include "brastow/cursor.h"
 #include "brastow/mfcdatesel.h"
+#include "brastow/pagecontrols.h"
 #include "platform/number.h"
 #include "quillard/quillardbook.h"
 #include "quillard/rounding.h"
 
 namespace {
 
-void enable(HWND dialog, int id, bool on) { EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE); }
-LRESULT send(HWND dialog, int id, UINT message, WPARAM w = 0, LPARAM l = 0) {
-    return SendDlgItemMessage(dialog, id, message, w, l);
-}
-void setCursor(LPCSTR cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
+using brastow::controls::enable;
+using brastow::controls::send;
+using brastow::setCursor;
 
-const char kDays[] = "%m-%d-%y";
+const char kDayFormat[] = "%m-%d-%y";
 const char kOrdersExist[] = "Orders Exist";
 const char kOrdersText[] = "UoM Orders exist against the specified Extra-Inventory\n\n";
 
@@ -128,11 +128,11 @@ void bookpageWaterTypeUser::extraDateChosen(LPARAM lParam) {
     if (lParam != 0) {
         const CTime day = mfcDateGet();
         if (m_nDateMode == 1) {
-            SetDlgItemText(m_hDlg, kExtraStart, day.Format(kDays));
+            SetDlgItemText(m_hDlg, kExtraStart, day.Format(kDayFormat));
             m_start = CTime(day.GetYear(), day.GetMonth(), day.GetDay(), 0, 0, 0);
             bookpageFocus(m_hDlg, kExtraPickStart);
         } else if (m_nDateMode == 2) {
-            SetDlgItemText(m_hDlg, kExtraEnd, day.Format(kDays));
+            SetDlgItemText(m_hDlg, kExtraEnd, day.Format(kDayFormat));
             m_end = CTime(day.GetYear(), day.GetMonth(), day.GetDay(), 23, 59, 59);
             bookpageFocus(m_hDlg, kExtraPickEnd);
         }
@@ -167,8 +167,8 @@ void bookpageWaterTypeUser::InventoryShow(HWND dialog, const _InventoryListItem*
     CString allocation;
     quillard::dbRoundDouble(item->shareAllocation, 2, &allocation);
     SetDlgItemText(dialog, kExtraAllocation, allocation);
-    SetDlgItemText(dialog, kExtraStart, item->strt_dt.Format(kDays));
-    SetDlgItemText(dialog, kExtraEnd, item->end_dt.Format(kDays));
+    SetDlgItemText(dialog, kExtraStart, item->strt_dt.Format(kDayFormat));
+    SetDlgItemText(dialog, kExtraEnd, item->end_dt.Format(kDayFormat));
     const LRESULT reason = send(dialog, kExtraReason, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                 reinterpret_cast<LPARAM>(item->Reason));
     send(dialog, kExtraReason, CB_SETCURSEL, static_cast<WPARAM>(reason));

@@ -8,6 +8,8 @@
 
 #include "../database/detail.h"
 #include "bookpageorder.h"
+#include "brastow/cursor.h"
+#include "brastow/pagecontrols.h"
 #include "platform/clock.h"
 #include "platform/number.h"
 #include "platform/winapi.h"
@@ -52,11 +54,9 @@ constexpr CertificateListBase::Column kColumns[] = {
     {"Inventory", 12, true},         {"Status", 12, false},
 };
 
-void setCursor(const char* cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
+using brastow::setCursor;
 
-void enable(HWND dialog, int id, bool on) {
-    if (HWND control = GetDlgItem(dialog, id)) EnableWindow(control, on ? TRUE : FALSE);
-}
+using brastow::controls::enable;
 
 // The item data of a combo box's selected entry, or `kept` without a selection.
 LONG selectedData(HWND dialog, int combo, LONG kept) {

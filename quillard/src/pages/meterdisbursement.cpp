@@ -12,6 +12,7 @@
 
 #include "bookpageorder.h"
 #include "brastow/book.h"
+#include "brastow/booknumber.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
 #include "platform/memory.h"
@@ -47,7 +48,7 @@ constexpr const char* kAdviceLines =
     "Vantorel will proceed to process the Meter Disbursements\n"
     "new Orders that are valid.\n\n";
 
-CString number(long value) { return CString(std::to_string(value)); }
+using brastow::numberText;
 
 // A typed amount: digits and at most one point, nothing else; empty is 0.
 bool typedAmount(const char* text, double* value) {
@@ -470,7 +471,7 @@ LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsCreateOrders() {
     }
     if (!done) {
         CString text = "Anomalies occurred while creating Meter Reading Orders.\n\n";
-        text += number(static_cast<long>(kept.size())) + " Inventory item(s) could not be processed to Orders";
+        text += numberText(static_cast<LONG>(kept.size())) + " Inventory item(s) could not be processed to Orders";
         if (linkResult != 0) text += ", as their links to the meter reading could not be written";
         text += ".\n\nNo Order of this disbursement was kept.\n\nPlease try this operation again.\n\n";
         MessageBox(text, "Meter Reading Orders Out-of-Synch", MB_OK);

@@ -15,9 +15,9 @@
 namespace {
 
 // The hook handle the procedure passes events on with: the list's made last.
-HHOOK lastHook = nullptr;
+HHOOK lastMeterHook = nullptr;
 
-LRESULT CALLBACK passOn(int code, WPARAM wParam, LPARAM lParam) { return CallNextHookEx(lastHook, code, wParam, lParam); }
+LRESULT CALLBACK passOnMeterMouse(int code, WPARAM wParam, LPARAM lParam) { return CallNextHookEx(lastMeterHook, code, wParam, lParam); }
 
 constexpr int kManual = 1349, kAddInventory = 1334, kRemoveInventory = 1335;
 
@@ -51,7 +51,7 @@ MeterWaterTypeUserList::MeterWaterTypeUserList(CWnd* parent, bookpage* page, qui
 MeterWaterTypeUserList::~MeterWaterTypeUserList() {
     if (m_hHook) {
         UnhookWindowsHookEx(m_hHook);
-        if (lastHook == m_hHook) lastHook = nullptr;
+        if (lastMeterHook == m_hHook) lastMeterHook = nullptr;
         m_hHook = nullptr;
     }
     if (GetSafeHwnd()) DestroyWindow();
@@ -64,8 +64,8 @@ LONG MeterWaterTypeUserList::bookListSQLCreateEdit(CWnd* parent, UINT id, RECT r
 }
 
 int MeterWaterTypeUserList::initList(UINT id, const Column* columns, int count, bool editable) {
-    m_hHook = SetWindowsHookEx(WH_MOUSE, &passOn, quillard::moduleHandle(), GetCurrentThreadId());
-    if (m_hHook) lastHook = m_hHook;
+    m_hHook = SetWindowsHookEx(WH_MOUSE, &passOnMeterMouse, quillard::moduleHandle(), GetCurrentThreadId());
+    if (m_hHook) lastMeterHook = m_hHook;
     if (editable)
         bookListSQLCreateEdit(m_pParent, id, m_rect);
     else

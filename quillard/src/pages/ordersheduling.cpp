@@ -9,6 +9,7 @@
 
 #include "bookpageorder.h"
 #include "brastow/book.h"
+#include "brastow/cursor.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/kestranelistinventory.h"
 #include "quillard/kestranelistschedule.h"
@@ -22,7 +23,7 @@ namespace {
 
 using S = kestraneOrderSheduling;
 
-void setCursor(const char* cursor) { SetCursor(LoadCursor(nullptr, cursor)); }
+using brastow::setCursor;
 
 CTime onScheduleDay(int hour, int minute, int second) { return CTime(2004, 1, 1, hour, minute, second); }
 CTime onScheduleDay(const CTime& t) { return onScheduleDay(t.GetHour(), t.GetMinute(), t.GetSecond()); }

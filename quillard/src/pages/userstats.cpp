@@ -20,7 +20,7 @@ void add(HWND dialog, LONG list, const CString& line) {
 
 CString trimmedRight(CString text) { return text.TrimRight(); }
 
-CString number(LONG value) { return CString(std::to_string(value)); }
+using brastow::numberText;
 
 // "( area )", " phone", " xext", each part only when it is there.
 CString phoneText(const CString& area, const CString& phone, const CString& ext) {
@@ -59,7 +59,7 @@ void UserStatsShowItems(kestraneCDatabase* d, HWND dialog, LONG listID, LONG use
                                     &extAlt, nullptr, nullptr);
     if (!name.IsEmpty()) {
         line("");
-        line("System User ID : " + number(userID));
+        line("System User ID : " + numberText(userID));
         line("");
         line(name);
         if (!address.IsEmpty()) line(address);
@@ -79,7 +79,7 @@ void UserStatsShowItems(kestraneCDatabase* d, HWND dialog, LONG listID, LONG use
     bool heading = false;
     try {
         kestraneWaterTypeUser set(d->m_pDatabase);
-        if (set.Open(CRecordset::snapshot, "select * from WaterTypeUser where userID = " + number(userID) +
+        if (set.Open(CRecordset::snapshot, "select * from WaterTypeUser where userID = " + numberText(userID) +
                                                " order by updt_dt",
                      CRecordset::skipDeletedRecords)) {
             for (; set.GetRecordCount() > 0 && !set.IsEOF(); set.MoveNext()) {
@@ -93,7 +93,7 @@ void UserStatsShowItems(kestraneCDatabase* d, HWND dialog, LONG listID, LONG use
                 CString abbreviation;
                 const CString category = d->GetWaterShareCategoryName(set.watersharecategoryID, &abbreviation);
                 if (!holdings.IsEmpty()) holdings += ",";
-                holdings += number(set.watertypeuserID);
+                holdings += numberText(set.watertypeuserID);
                 LONG sourceID = -1, typeID = -1;
                 d->GetWaterSourceType(set.watersourcetypeID, &sourceID, &typeID);
                 if (set.watersourcetypeID <= 0 || sourceID <= 0 || typeID <= 0) continue;
@@ -147,7 +147,7 @@ void UserStatsShowItems(kestraneCDatabase* d, HWND dialog, LONG listID, LONG use
     double leasedShares = 0.0, leased = 0.0;
     section("Water Leasee :");
     d->bookpageShowWaterLeasedFind(dialog, static_cast<UINT>(listID),
-                                   "select * from WaterLease where userID = " + number(userID), 0, 1, &leasedShares,
+                                   "select * from WaterLease where userID = " + numberText(userID), 0, 1, &leasedShares,
                                    &leased);
     leaseTotals(leasedShares, leased);
     available += leased;

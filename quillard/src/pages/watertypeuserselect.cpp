@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr const char* kCaption = "Select User Inventory";
+constexpr const char* kSelectCaption = "Select User Inventory";
 
-constexpr CertificateListBase::Column kColumns[] = {
+constexpr CertificateListBase::Column kSelectColumns[] = {
     {"Source               ", 21, false},
     {"Shares     ", 11, false},
     {"Inventory  ", 14, true},
@@ -21,7 +21,7 @@ constexpr CertificateListBase::Column kColumns[] = {
 }  // namespace
 
 LONG watertypeuserSelectList::Init() {
-    return CertificateListBase::Init(kColumns, static_cast<int>(std::size(kColumns)), kListId);
+    return CertificateListBase::Init(kSelectColumns, static_cast<int>(std::size(kSelectColumns)), kListId);
 }
 
 void watertypeuserSelectList::load(LONG row) {
@@ -100,7 +100,7 @@ LONG watertypeuserSelect::bookpageAdd(_WaterCertificateInventory* r) {
     if (m_pDatabase->GetWaterTypeUser(r->watertypeuserID, nullptr, &sourceType, &shares, &acreFt, &allocation, nullptr,
                                       nullptr, nullptr, &category) != 0) {
         // Never attach with what an earlier row left in the record.
-        MessageBox("The holding could not be read; it was not attached.", kCaption, MB_OK);
+        MessageBox("The holding could not be read; it was not attached.", kSelectCaption, MB_OK);
     } else {
         _WaterCertificateInventory w = *r;
         w.waterleaseID = w.inventoryID = w.watertransferID = -1;
@@ -114,7 +114,7 @@ LONG watertypeuserSelect::bookpageAdd(_WaterCertificateInventory* r) {
         w.bValid = 1;
         w.watercertificateinventoryID = -1;
         if (!m_pDatabase->wciCheckSharesAdjust(&w, w.waterShares)) {
-            MessageBox(bookpageWaterCertificateInventory::kExceeded, kCaption, MB_OK);
+            MessageBox(bookpageWaterCertificateInventory::kExceeded, kSelectCaption, MB_OK);
         } else {
             w.dtCreated = w.updt_dt = CTime::GetCurrentTime();
             result = m_pDatabase->wciAdd(&w) == S_OK ? 0 : E_FAIL;
@@ -124,7 +124,7 @@ LONG watertypeuserSelect::bookpageAdd(_WaterCertificateInventory* r) {
                 m_pDatabase->wciGet(&w);
                 *r = w;
             } else {
-                MessageBox("The holding could not be attached; nothing was written.", kCaption, MB_OK);
+                MessageBox("The holding could not be attached; nothing was written.", kSelectCaption, MB_OK);
             }
         }
     }

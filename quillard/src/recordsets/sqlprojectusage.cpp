@@ -2,17 +2,14 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "brastow/booknumber.h"
 #include "brastow/keyvaluepairlist.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/usageprojection.h"
 
 namespace {
 
-CString number(LONG value) {
-    CString text;
-    text.Format("%ld", static_cast<long>(value));
-    return text;
-}
+using brastow::numberText;
 
 }  // namespace
 
@@ -33,7 +30,7 @@ SQLProjectUsage::SQLProjectUsage(LONG* phr, const char* connect, const char* sql
 }
 
 CString SQLProjectUsage::statement(LONG watersourcetypeID, LONG watersharecategoryID, CTime start, CTime end) {
-    const CString type = number(watersourcetypeID), category = number(watersharecategoryID);
+    const CString type = numberText(watersourcetypeID), category = numberText(watersharecategoryID);
     return "select a.waterorderID from WaterOrder a where a.strt_dt <= CDate( '" + end.Format("%m/%d/%Y 23:59:59") +
            "' ) and a.end_dt >= CDate( '" + start.Format("%m/%d/%Y 00:00:00") +
            "' ) and ( ( a.userID > 0 and a.userID in ( select b.watertypeuserID from watertypeuser b where "

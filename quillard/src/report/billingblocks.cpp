@@ -16,6 +16,7 @@
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
 #include "reportcells.h"
+#include "seasonblocks.h"
 
 namespace cells = quillard::reportcells;
 using quillard::billinglines::Line;
@@ -24,9 +25,9 @@ namespace {
 
 namespace sqltype = brastow::sqltype;
 
-bool isNull(const STR_BINDING& b) { return b.lIndicator == STR_BINDING_NULL_DATA || !b.pBuffer; }
-double number(const STR_BINDING& b) { return isNull(b) ? 0.0 : std::atof(cells::shown(b).c_str()); }
-LONG id(const STR_BINDING& b) { return isNull(b) ? 0 : std::atol(cells::shown(b).c_str()); }
+using quillard::season::isNull;
+double cellNumber(const STR_BINDING& b) { return isNull(b) ? 0.0 : std::atof(cells::shown(b).c_str()); }
+LONG cellId(const STR_BINDING& b) { return isNull(b) ? 0 : std::atol(cells::shown(b).c_str()); }
 
 void dash(STR_BINDING& b) { cells::setText(b, "-"); }
 
@@ -110,18 +111,18 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                 }
                 case 1:
                     if (billing.groupFirstRow) {
-                        billing.groupTax = rounded(pMfcSQL, number(b));
+                        billing.groupTax = rounded(pMfcSQL, cellNumber(b));
                         if (sum) r->amounts[0] += billing.groupTax;
                     } else {
                         blankText(b);
                     }
                     break;
                 case 2:
-                    if (id(b) > 0) {
+                    if (cellId(b) > 0) {
                         if (global) {
                             billing.entity = "Global";
                         } else if (pDatabase) {
-                            const CString caption = pDatabase->WaterTaxEntityGetName(id(b), nullptr, nullptr, nullptr, 0);
+                            const CString caption = pDatabase->WaterTaxEntityGetName(cellId(b), nullptr, nullptr, nullptr, 0);
                             if (!caption.IsEmpty()) billing.entity = caption.str();
                         }
                     }
@@ -129,13 +130,13 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                 case 4:
                     cells::setText(b, billing.entity);
                     break;
-                case 5: billing.percent = number(b); break;
+                case 5: billing.percent = cellNumber(b); break;
                 case 6: cells::setText(b, placed(pMfcSQL, billing.percent / 100.0 * billing.groupTax).str()); break;
                 case 7:
-                    billing.shares = number(b);
+                    billing.shares = cellNumber(b);
                     if (sum) r->amounts[1] += billing.shares;
                     break;
-                case 8: billing.perShare = rounded(pMfcSQL, number(b)); break;
+                case 8: billing.perShare = rounded(pMfcSQL, cellNumber(b)); break;
                 case 9: {
                     const double billable = billing.percent / 100.0 * billing.groupTax;
                     if (cells::setText(b, placed(pMfcSQL, billable).str()) && sum) {
@@ -157,7 +158,7 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                 case 0: {
                     // Each run starts with no previous holder, also when run again.
                     if (*row == 0) billing.previousUser = -1;
-                    const LONG user = id(b);
+                    const LONG user = cellId(b);
                     billing.newUser = billing.previousUser < 0 || user != billing.previousUser;
                     if (billing.newUser && *row > 0 && billing.previousUser > 0) {
                         billing.busy = true;
@@ -194,7 +195,7 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                         billing.previousUser = -1;
                         if (pMfcSQL) pMfcSQL->doubleTotals[7].bParens = FALSE;
                     }
-                    const LONG user = id(b);
+                    const LONG user = cellId(b);
                     const bool isNew = billing.previousUser < 0 || user != billing.previousUser;
                     if (isNew && *row > 0 && billing.previousUser > 0) {
                         billing.busy = true;
@@ -217,7 +218,7 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                     b.bIsChar = TRUE;
                     break;
                 case 7:
-                    if (!isNull(b) && number(b) < 0.0 && pMfcSQL) pMfcSQL->doubleTotals[7].bParens = TRUE;
+                    if (!isNull(b) && cellNumber(b) < 0.0 && pMfcSQL) pMfcSQL->doubleTotals[7].bParens = TRUE;
                     break;
                 default: break;
             }
@@ -231,7 +232,7 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
             }
             switch (column) {
                 case 0: {
-                    const LONG user = id(b);
+                    const LONG user = cellId(b);
                     if (billing.previousUser > 0 && user != billing.previousUser) {
                         billing.busy = true;
                         reportOrderBillUserShowPastDue(billing.previousUser, row);
@@ -241,8 +242,8 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                     billing.previousUser = user;
                     break;
                 }
-                case 1: billing.sourceType = id(b); break;
-                case 2: billing.category = id(b); break;
+                case 1: billing.sourceType = cellId(b); break;
+                case 2: billing.category = cellId(b); break;
                 case 3:
                     if (pDatabase) {
                         cells::setText(b, pDatabase->GetName(billing.previousUser, nullptr, static_cast<LONG*>(nullptr),
@@ -269,7 +270,7 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
         }
         case 124:
         case 125: {
-            if (column == 2) billing.historyID = id(b);
+            if (column == 2) billing.historyID = cellId(b);
             if (column == 3) {
                 const auto* r = static_cast<const _ReportIDBillingHist*>(pReportParm);
                 const bool waterBill = r ? r->waterBill != 0 : lReportID == 124;
@@ -301,7 +302,7 @@ LONG quillardbookReport::billingOutputLast(STR_BINDING* binding, LONG* row, LONG
     switch (lReportID) {
         case 111:
             if (column == 0) {
-                billing.lastUser = id(*binding);
+                billing.lastUser = cellId(*binding);
                 if (auto* r = static_cast<_ReportIDAssessUser*>(pReportParm)) r->userID = billing.lastUser;
                 char names[3][256] = {};
                 for (std::string& n : billing.lastNames) n.clear();
@@ -318,7 +319,7 @@ LONG quillardbookReport::billingOutputLast(STR_BINDING* binding, LONG* row, LONG
             break;
         case 112:
             if (column == 0) {
-                billing.lastUser = id(*binding);
+                billing.lastUser = cellId(*binding);
                 billing.lastDisplay = pDatabase ? pDatabase->GetName(billing.lastUser, nullptr,
                                                                      static_cast<LONG*>(nullptr), nullptr, nullptr)
                                                 : CString();
@@ -331,7 +332,7 @@ LONG quillardbookReport::billingOutputLast(STR_BINDING* binding, LONG* row, LONG
             break;
         case 120:
             if (column == 0) {
-                billing.lastUser = id(*binding);
+                billing.lastUser = cellId(*binding);
             } else if (column == 9) {
                 billing.busy = true;
                 reportOrderBillUserShowPastDue(billing.lastUser, row);

@@ -106,7 +106,7 @@ const Report* findReport(LONG id) {
 
 // Calendar days from one date to another: noon to noon, rounded, so a day
 // of 23 or 25 hours counts as one.
-int64_t calendarDays(const CTime& from, const CTime& to) {
+int64_t daysBetween(const CTime& from, const CTime& to) {
     const CTime a(from.GetYear(), from.GetMonth(), from.GetDay(), 12, 0, 0);
     const CTime b(to.GetYear(), to.GetMonth(), to.GetDay(), 12, 0, 0);
     return std::llround(static_cast<double>(b.GetTime() - a.GetTime()) / 86400.0);
@@ -382,7 +382,7 @@ LONG quillardbookReport::reportSupplyTitleReportTitle(_ReportTitle& t) {
         }
         // Calendar days, so a range over a change of clocks counts right.
         CString days;
-        days.Format("%lld days", static_cast<long long>(calendarDays(from, to) + 1));
+        days.Format("%lld days", static_cast<long long>(daysBetween(from, to) + 1));
         t.title += days;
         break;
     }

@@ -25,7 +25,7 @@ namespace {
 // What each field of a label row keeps at most.
 constexpr size_t kFieldRoom[8] = {49, 49, 49, 49, 54, 24, 24, 19};
 
-std::string trimmedRight(const CString& text) {
+std::string trimmedLabel(const CString& text) {
     std::string s = text.str();
     while (!s.empty() && s.back() == ' ') s.pop_back();
     return s;
@@ -117,7 +117,7 @@ void quillardbookReport::reportLabelShow(CString name, CString careOfName, CStri
         for (; n < text.size() && at + n < limit; ++n) block[line][at + n] = text[n];
         return n;
     };
-    const std::string who = trimmedRight(name), street = trimmedRight(address), city = trimmedRight(cityStateZip);
+    const std::string who = trimmedLabel(name), street = trimmedLabel(address), city = trimmedLabel(cityStateZip);
     if (!careOfName.IsEmpty()) {
         put(0, who);
         put(1, "C/O:" + careOfName.str());

@@ -34,12 +34,12 @@ const char* marker(LONG flags, Family family) {
     return "";
 }
 
-LONG cellLong(const STR_BINDING& cell) {
+LONG cellLongOrMinusOne(const STR_BINDING& cell) {
     if (cell.lIndicator == STR_BINDING_NULL_DATA) return -1;
     return static_cast<LONG>(std::atol(cells::shown(cell).c_str()));
 }
 
-double cellDouble(const STR_BINDING& cell) { return std::atof(cells::shown(cell).c_str()); }
+double shownDouble(const STR_BINDING& cell) { return std::atof(cells::shown(cell).c_str()); }
 
 }  // namespace
 
@@ -120,8 +120,8 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
 
     switch (family) {
     case Family::Readings:
-        if (column == 1) m.readingID = cellLong(*binding);
-        else if (column == 5) m.flags = isNull ? 0 : cellLong(*binding);
+        if (column == 1) m.readingID = cellLongOrMinusOne(*binding);
+        else if (column == 5) m.flags = isNull ? 0 : cellLongOrMinusOne(*binding);
         else if (column == 6) {
             if (!isNull) cells::setText(*binding, marker(m.flags, family));
             m.readingID = -1;
@@ -132,10 +132,10 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
     case Family::Balance:
         if (column == 1) {
             // Each row's figures are its own.
-            m.readingID = cellLong(*binding);
+            m.readingID = cellLongOrMinusOne(*binding);
             m.volume = m.disbursed = 0.0;
         } else if (column == 2) {
-            m.flags = isNull ? 0 : cellLong(*binding);
+            m.flags = isNull ? 0 : cellLongOrMinusOne(*binding);
         } else if (column == 3) {
             if (!isNull) {
                 const char* text = marker(m.flags, family);
@@ -143,13 +143,13 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
                 else cells::blank(*binding);
             }
         } else if (column == 7) {
-            m.volume = isNull ? 0.0 : cellDouble(*binding);
+            m.volume = isNull ? 0.0 : shownDouble(*binding);
         } else if (column == 8) {
             if (pDatabase && m.readingID > 0) {
                 m.disbursed = pDatabase->GetWaterMeterOrderTotal(m.readingID);
                 cells::setNumber(*binding, m.disbursed, pMfcSQL ? static_cast<int>(pMfcSQL->uDecimalPlaces) : 2);
             } else {
-                m.disbursed = isNull ? 0.0 : cellDouble(*binding);
+                m.disbursed = isNull ? 0.0 : shownDouble(*binding);
             }
         } else if (column == 9) {
             cells::setNumber(*binding, m.volume - m.disbursed, pMfcSQL ? static_cast<int>(pMfcSQL->uDecimalPlaces) : 2);
@@ -161,7 +161,7 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
     case Family::Orders:
         switch (column) {
         case 1:
-            m.leaseID = cellLong(*binding);
+            m.leaseID = cellLongOrMinusOne(*binding);
             if (!isNull && pDatabase && m.leaseID > 0) {
                 LONG owner = -1;
                 if (pDatabase->WaterLeaseGetLease(m.leaseID, nullptr, &owner, nullptr, nullptr, nullptr, nullptr,
@@ -169,8 +169,8 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
                     m.ownerID = owner;
             }
             break;
-        case 2: m.inventoryID = cellLong(*binding); break;
-        case 3: m.holdingID = cellLong(*binding); break;
+        case 2: m.inventoryID = cellLongOrMinusOne(*binding); break;
+        case 3: m.holdingID = cellLongOrMinusOne(*binding); break;
         case 4: {
             // A reading shows once above the orders made from it.
             const CString reading(cells::shown(*binding));

@@ -23,7 +23,7 @@ namespace {
 
 bool uses(const _RemoteDef& d, int field) { return d.fields[field].used != 0; }
 
-CString number(LONG value) { return withNumber("", value); }
+using brastow::numberText;
 
 // The source types a definition is limited to: " and watersourcetypeID in ( 1,2 )", or "".
 CString sourceTypeFilter(const _ReportIDRemoteOut* record) {
@@ -32,7 +32,7 @@ CString sourceTypeFilter(const _ReportIDRemoteOut* record) {
     CString ids;
     for (int i = 0; i < d.sourceTypeCount; ++i) {
         if (i > 0) ids += ",";
-        ids += number(record->sourceTypes[i].watersourcetypeID);
+        ids += numberText(record->sourceTypes[i].watersourcetypeID);
     }
     return " and watersourcetypeID in ( " + ids + " )";
 }
@@ -70,7 +70,7 @@ void quillardbookReport::reportRmtGates(const CString& userID, CString* names, C
             CString name = pDatabase->GetGateName(row.watergateID);
             name.Replace('~', ' ');  // the list's own separator
             *names += "~" + name;
-            *ids += "~" + number(row.watergateID);
+            *ids += "~" + numberText(row.watergateID);
         });
     if (ids->IsEmpty()) *ids = "-1";
 }
@@ -94,9 +94,9 @@ CString quillardbookReport::reportRmtGetSourceTypes(_ReportIDRemoteOut* record, 
         values[rd::UserID] = userID;
         values[rd::UserName] = name;
         if (uses(d, rd::Source)) values[rd::Source] = pDatabase->GetWaterSourceType(h.watersourcetypeID, nullptr, nullptr);
-        values[rd::SourceID] = number(h.watersourcetypeID);
+        values[rd::SourceID] = numberText(h.watersourcetypeID);
         if (uses(d, rd::Category)) pDatabase->GetWaterShareCategoryName(h.watersharecategoryID, &values[rd::Category]);
-        values[rd::CategoryID] = number(h.watersharecategoryID);
+        values[rd::CategoryID] = numberText(h.watersharecategoryID);
         values[rd::Shares] = reportRmtNumber(h.waterShares);
         values[rd::LeaseID] = "-1";
         values[rd::Inventory] = reportRmtNumber(h.waterAcreFt);
@@ -127,12 +127,12 @@ CString quillardbookReport::reportRmtGetLeases(_ReportIDRemoteOut* record, CStri
             values[rd::UserID] = userID;
             values[rd::UserName] = name;
             if (uses(d, rd::Source)) values[rd::Source] = pDatabase->GetWaterSourceType(sourceType, nullptr, nullptr);
-            values[rd::SourceID] = number(sourceType);
+            values[rd::SourceID] = numberText(sourceType);
             values[rd::Category] = abbreviation;
-            values[rd::CategoryID] = number(category);
+            values[rd::CategoryID] = numberText(category);
             values[rd::Shares] = reportRmtNumber(lease.waterShares);
             values[rd::Lease] = name + ":" + pDatabase->GetName(owner, nullptr, nullptr, nullptr, nullptr);
-            values[rd::LeaseID] = number(lease.waterleaseID);
+            values[rd::LeaseID] = numberText(lease.waterleaseID);
             values[rd::Inventory] = reportRmtNumber(lease.waterAcreFt);
             values[rd::UoMOrder] = "0.0";
             const CString line = reportRmtLine(record, values);

@@ -35,10 +35,10 @@ using State = quillardbookReport::SummaryState;
 
 namespace {
 
-bool isNull(const STR_BINDING* b) { return !b || b->lIndicator == STR_BINDING_NULL_DATA || !b->pBuffer; }
-std::string textOf(const STR_BINDING* b) { return isNull(b) ? std::string() : std::string(b->pBuffer); }
-LONG idOf(const STR_BINDING* b) { return isNull(b) ? -1 : static_cast<LONG>(std::atol(b->pBuffer)); }
-double numberOf(const STR_BINDING* b) { return isNull(b) ? 0.0 : std::atof(b->pBuffer); }
+bool isNullCell(const STR_BINDING* b) { return !b || b->lIndicator == STR_BINDING_NULL_DATA || !b->pBuffer; }
+std::string textOf(const STR_BINDING* b) { return isNullCell(b) ? std::string() : std::string(b->pBuffer); }
+LONG idOf(const STR_BINDING* b) { return isNullCell(b) ? -1 : static_cast<LONG>(std::atol(b->pBuffer)); }
+double numberOf(const STR_BINDING* b) { return isNullCell(b) ? 0.0 : std::atof(b->pBuffer); }
 
 // A cell's new text; an empty one blanks the cell rather than leave the
 // query's placeholder in it.
@@ -101,7 +101,7 @@ void resolveOrder(kestraneCDatabase* db, RowValues& r, LONG column, STR_BINDING*
     if (column == at + 4) {
         r.endText = textOf(b);
         SYSTEMTIME s{}, e{};
-        if (db && !isNull(b) && db->ConvertCStringTimeToSYSTEMTIMEDate(r.startText, r.endText, &s, &e) == 0) {
+        if (db && !isNullCell(b) && db->ConvertCStringTimeToSYSTEMTIMEDate(r.startText, r.endText, &s, &e) == 0) {
             r.start = CTime(s);
             r.end = CTime(e);
             r.timed = true;
@@ -217,14 +217,14 @@ LONG Blocks::report2() {
         case 1:
         case 2:
         case 3:
-            if (!isNull(b) && r.user == s.prevUser) put(b, "");
+            if (!isNullCell(b) && r.user == s.prevUser) put(b, "");
             if (column == 3) s.prevUser = r.user;
             break;
         case 4:
-            if (page && !isNull(b)) r.source = page->reportGetWaterSourceID(b->pBuffer);
+            if (page && !isNullCell(b)) r.source = page->reportGetWaterSourceID(b->pBuffer);
             break;
         case 5: {
-            if (!page || isNull(b)) break;
+            if (!page || isNullCell(b)) break;
             r.type = page->reportGetWaterTypeID(b->pBuffer);
             if (r.source <= 0 || r.type <= 0) break;
             r.sourceType = page->reportGetWaterSourceTypeID(r.source, r.type);
@@ -239,7 +239,7 @@ LONG Blocks::report2() {
             break;
         }
         case 6: {
-            if (isNull(b) || r.sourceType <= 0 || !page) {
+            if (isNullCell(b) || r.sourceType <= 0 || !page) {
                 blank(b);
                 break;
             }
@@ -249,7 +249,7 @@ LONG Blocks::report2() {
             break;
         }
         case 7: {
-            if (!isNull(b) && r.sourceType > 0 && page) {
+            if (!isNullCell(b) && r.sourceType > 0 && page) {
                 double holdings = 0.0;
                 page->reportGetInventory(r.user, r.sourceType, &holdings);
                 put(b, amountText(w.pMfcSQL, holdings + r.extra + (r.hasLeases ? r.leasedAcreFt : 0.0), 10));
@@ -284,18 +284,18 @@ LONG Blocks::inventory(bool asUser, _ReportIDWaterSourceType* r) {
         blank(b);  // the hidden name parts: the Name column shows the name
     } else if (column == 0) {
         v.user = idOf(b);
-        if (asUser && s.prevUser > 0 && !isNull(b) && s.prevUser != v.user) {
+        if (asUser && s.prevUser > 0 && !isNullCell(b) && s.prevUser != v.user) {
             subTotalsOf({7, 8});
             titleAgain();
         }
-        if (!isNull(b)) s.prevUser = v.user;
+        if (!isNullCell(b)) s.prevUser = v.user;
     } else if (column == sourceAt) {
-        if (page && !isNull(b)) v.source = page->reportGetWaterSourceID(b->pBuffer);
+        if (page && !isNullCell(b)) v.source = page->reportGetWaterSourceID(b->pBuffer);
         if (asUser && db()) v.sourceText = v.source > 0 ? db()->GetWaterSource(v.source) : CString();
     } else if (column == sourceAt + 1) {
-        if (page && !isNull(b)) v.type = page->reportGetWaterTypeID(b->pBuffer);
+        if (page && !isNullCell(b)) v.type = page->reportGetWaterTypeID(b->pBuffer);
         if (asUser && db()) v.typeText = v.type > 0 ? db()->GetWaterType(v.type) : CString();
-        if (page && !isNull(b) && v.source > 0 && v.type > 0) {
+        if (page && !isNullCell(b) && v.source > 0 && v.type > 0) {
             v.sourceType = page->reportGetWaterSourceTypeID(v.source, v.type);
             if (v.sourceType > 0) {
                 page->reportGetInventories(v.user, v.sourceType, &v.extra, 1);
@@ -317,7 +317,7 @@ LONG Blocks::inventory(bool asUser, _ReportIDWaterSourceType* r) {
         }
     } else if (column == sharesAt + 1) {
         asNumber(b);
-        if (!isNull(b) && v.sourceType > 0) {
+        if (!isNullCell(b) && v.sourceType > 0) {
             const double value = numberOf(b) + (v.hasLeases ? v.leasedAcreFt : 0.0) + v.extra;
             if (r) r->inventoryTotal += value;
             put(b, amountText(w.pMfcSQL, value, 10));
@@ -347,15 +347,15 @@ LONG Blocks::shares(bool asUser, bool primary) {
         blank(b);  // the hidden name parts: the Name column shows the name
     } else if (column == 0) {
         v.user = idOf(b);
-        if (asUser && s.prevUser > 0 && !isNull(b) && s.prevUser != v.user) {
+        if (asUser && s.prevUser > 0 && !isNullCell(b) && s.prevUser != v.user) {
             subTotalsOf({7});
             titleAgain();
         }
-        if (!isNull(b)) s.prevUser = v.user;
+        if (!isNullCell(b)) s.prevUser = v.user;
     } else if (column == sourceAt) {
-        if (page && !isNull(b)) v.source = page->reportGetWaterSourceID(b->pBuffer);
+        if (page && !isNullCell(b)) v.source = page->reportGetWaterSourceID(b->pBuffer);
     } else if (column == sourceAt + 1) {
-        if (page && !isNull(b)) v.type = page->reportGetWaterTypeID(b->pBuffer);
+        if (page && !isNullCell(b)) v.type = page->reportGetWaterTypeID(b->pBuffer);
         if (page && v.source > 0 && v.type > 0) v.sourceType = page->reportGetWaterSourceTypeID(v.source, v.type);
     } else if (column == nameAt) {
         putName(b, nameOf(db(), v.user));
@@ -408,14 +408,14 @@ LONG Blocks::userOrders(_ReportIDOrderWeekUsers* r) {
             s.groupSource = db() && v.sourceType > 0 ? sourceTypeText(*db(), v.sourceType, v.category) : CString();
         s.prevSourceType = v.sourceType;
         s.prevCategory = v.category;
-    } else if (column == 7 && !isNull(b)) {
+    } else if (column == 7 && !isNullCell(b)) {
         v.amount = numberOf(b);
         if (r && v.sourceType > 0) {
             prorate(v, r->from, r->to, s.scaleOrders);
             r->totalOrders += v.prorated;
             r->groupOrders += v.prorated;
         }
-    } else if (column == 8 && !isNull(b) && r) {
+    } else if (column == 8 && !isNullCell(b) && r) {
         r->totalPerDay += v.perDay;
         r->groupPerDay += v.perDay;
     } else if (column == 9) {
@@ -433,7 +433,7 @@ LONG Blocks::itemized() {
         // Whose order it is decides whether the last name repeats: the
         // row's holding, lease and inventory cells are read now.
         for (LONG c = 3; c <= 5; ++c) resolveOrder(db(), v, c - 3, cellAt(s.first, c), 0, true);
-        if (!isNull(b) && v.user > 0 && v.user == s.prevUser) blank(b);
+        if (!isNullCell(b) && v.user > 0 && v.user == s.prevUser) blank(b);
         s.prevUser = v.user;
     } else if (column == 6) {
         if (v.sourceType > 0) {
@@ -444,7 +444,7 @@ LONG Blocks::itemized() {
                 put(b, text.str());
         }
     } else if (column == 7) {
-        if (v.sourceType > 0 && !isNull(b)) {
+        if (v.sourceType > 0 && !isNullCell(b)) {
             const double amount = numberOf(b);
             put(b, amountText(w.pMfcSQL, amount < 0.0 ? 0.0 : amount, 10));
         }
@@ -489,7 +489,7 @@ LONG Blocks::holderOrders(_ReportIDWaterSourceType* r) {
             s.groupSource = db() && v.sourceType > 0 ? db()->GetWaterSourceType(v.sourceType, nullptr, nullptr)
                                                      : CString();
         s.prevSourceType = v.sourceType;
-    } else if (column == ordersAt && !isNull(b)) {
+    } else if (column == ordersAt && !isNullCell(b)) {
         v.amount = numberOf(b);
         if (v.sourceType > 0 && block) {
             // The "Order Date Range" box prorates to the range; without it
@@ -500,7 +500,7 @@ LONG Blocks::holderOrders(_ReportIDWaterSourceType* r) {
                 prorate(v, v.start, v.end, false);
             block->groupOrders += v.prorated;
         }
-    } else if (column == ordersAt + 1 && !isNull(b) && block) {
+    } else if (column == ordersAt + 1 && !isNullCell(b) && block) {
         block->groupPerDay += v.perDay;
     } else if (column == nameAt) {
         if (v.user != s.prevUser) s.groupName = nameOf(db(), v.user);
@@ -548,13 +548,13 @@ LONG Blocks::sourceOrders(_ReportIDUserOrderTotalsSource* r) {
     } else if (column == 6) {
         if (v.user != s.prevUser) s.groupName = nameOf(db(), v.user);
         s.prevUser = v.user;
-    } else if (column == 7 && !isNull(b) && r) {
+    } else if (column == 7 && !isNullCell(b) && r) {
         v.amount = numberOf(b);
         prorate(v, r->from, r->to, s.scaleOrders);
         r->totalOrders += v.prorated;
         r->orders += v.prorated;
     } else if (column == 8) {
-        if (!isNull(b) && r) {
+        if (!isNullCell(b) && r) {
             r->totalPerDay += v.perDay;
             r->perDay += v.perDay;
         }
@@ -588,11 +588,11 @@ LONG Blocks::gateOrders(_ReportIDGateOrder* r) {
         else
             putName(b, nameOf(db(), v.user));
         s.prevUser = v.user;
-    } else if (column == 8 && !isNull(b) && r) {
+    } else if (column == 8 && !isNullCell(b) && r) {
         v.amount = numberOf(b);
         prorate(v, r->from, r->to, s.scaleOrders);
         put(b, amountText(w.pMfcSQL, v.prorated, 12));
-    } else if (column == 9 && !isNull(b)) {
+    } else if (column == 9 && !isNullCell(b)) {
         put(b, amountText(w.pMfcSQL, v.perDay, 12));
     } else if (column == 10) {
         // Nothing of the user's record belongs under "Delivered".

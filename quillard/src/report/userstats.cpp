@@ -30,7 +30,7 @@ using quillard::season::sourceWithCategory;
 
 namespace {
 
-CString number(LONG value) { return CString(std::to_string(value).c_str()); }
+using brastow::numberText;
 
 // A date of the statement; nothing for a date that was never set.
 CString day(const CTime& t, const char* format) { return t.GetTime() > 0 ? t.Format(format) : CString(); }
@@ -48,14 +48,14 @@ CString label(const char* text, size_t width) {
 // The certificate lines of a holding's block (indent: the block's), none
 // without a certificate inventory row.
 CString certificateLines(kestraneCDatabase& d, LONG holding, const std::string& indent) {
-    const CString where = "where watertypeuserID = " + number(holding);
+    const CString where = "where watertypeuserID = " + numberText(holding);
     const LONG certificate = d.GetTableID("select watercertificateID from watercertificateinventory " + where);
     if (certificate <= 0) return CString();
     const CString name =
         d.GetTableCString("select certificateName from watercertificate where watercertificateID = " +
-                          number(certificate));
+                          numberText(certificate));
     const bool active = d.GetTableID("select bValid from watercertificateinventory " + where) == 1;
-    return label((indent + "Certificate ID").c_str(), 37) + number(certificate) + "\r\n" +
+    return label((indent + "Certificate ID").c_str(), 37) + numberText(certificate) + "\r\n" +
            label((indent + "Certificate Name").c_str(), 37) + name + "\r\n" +
            label((indent + "Certificate Status").c_str(), 37) + (active ? "Active" : "Inactive") + "\r\n";
 }
@@ -87,14 +87,14 @@ void quillardbookReport::reportUserStatsShow(LONG userID, _ReportIDUserStatus* s
     // The holdings, oldest first.
     bool captioned = false;
     quillard::detail::eachRow<kestraneListWaterTypeUser>(
-        d.GetDatabase(), "select * from WaterTypeUser where userID = " + number(userID) + " order by updt_dt;",
+        d.GetDatabase(), "select * from WaterTypeUser where userID = " + numberText(userID) + " order by updt_dt;",
         [&](const kestraneListWaterTypeUser& h) {
             if (!captioned) bold("\r\nSource Inventory(s) :\r\n\r\n");
             captioned = true;
             CString abbreviation;
             const CString category = d.GetWaterShareCategoryName(h.watersharecategoryID, &abbreviation);
             const CString sourceType = d.GetWaterSourceType(h.watersourcetypeID, nullptr, nullptr);
-            holdingIDs += (holdingIDs.IsEmpty() ? "" : ",") + number(h.watertypeuserID);
+            holdingIDs += (holdingIDs.IsEmpty() ? "" : ",") + numberText(h.watertypeuserID);
             double originalAllocation = 0.0;
             const double originalInventory = d.GetWaterTypeUserOriginalInventory(h.watertypeuserID, &originalAllocation);
             original += originalInventory;
@@ -194,7 +194,7 @@ void leaseSection(quillardbookReport& w, LeaseSide side, LONG userID, const CStr
             typeLine += " " + category;
         CString block = day(l.strt_dt, "%m-%d-%y") + "   " + day(l.end_dt, "%m-%d-%y") + "   " + nameOf(lessee) +
                         " from " + nameOf(owner) + "\r\n" +
-                        "Lease ID                           : " + number(l.waterleaseID) + "\r\n" +
+                        "Lease ID                           : " + numberText(l.waterleaseID) + "\r\n" +
                         "Source Type                        : " + typeLine + "\r\n" +
                         "Shares                             : " + n(l.waterShares) + "\r\n" +
                         "Original Inventory                 : " + n(originalInventory) + " @ " +
@@ -226,7 +226,7 @@ void runSection(quillardbookReport& w, kestraneCDatabase* database, Args&&... ar
 void quillardbookReport::reportShowWaterLeased(LONG userID, double* currentTotal, double* originalTotal,
                                                int activeOnly) {
     if (!pDatabase) return;
-    CString select = "select * from WaterLease where userID = " + number(userID);
+    CString select = "select * from WaterLease where userID = " + numberText(userID);
     if (activeOnly) select += " and bValid = 1";
     leaseSection(*this, LeaseSide::Taken, userID, select + " order by waterleaseID", currentTotal, originalTotal);
 }

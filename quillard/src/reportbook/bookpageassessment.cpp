@@ -13,6 +13,7 @@
 #include "brastow/bookmfcsqlbooksql.h"
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/booksql.h"
+#include "brastow/pagecontrols.h"
 #include "platform/number.h"
 #include "platform/sqlrewrite.h"
 #include "platform/winapi.h"
@@ -26,21 +27,13 @@ namespace frame = quillard::reportframe;
 
 namespace {
 
-constexpr int kFieldSize = 255;
+using frame::kFieldSize;
 constexpr int kPaceSize = 24;
 
-CString fieldText(HWND dialog, int id, int size) {
-    std::string text(static_cast<size_t>(size) + 1, '\0');
-    GetDlgItemText(dialog, id, text.data(), size + 1);
-    text.resize(std::char_traits<char>::length(text.c_str()));
-    return CString(text);
-}
+using frame::checked;
+using frame::fieldText;
 
-bool checked(HWND dialog, int id) { return dialog && IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
-
-void enable(HWND dialog, int id, bool on) {
-    if (HWND control = GetDlgItem(dialog, id)) EnableWindow(control, on ? TRUE : FALSE);
-}
+using brastow::controls::enable;
 
 // A setting read with the number grammar; 0 for a text that is no number.
 double settingNumber(const char* key, const char* missing) {

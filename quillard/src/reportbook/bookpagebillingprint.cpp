@@ -37,7 +37,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr int kFieldSize = 255;
+using frame::kFieldSize;
 
 // The timer's expiry asks the dialog for its next job.
 void CALLBACK BillingPrintTimerProc(HWND window, UINT, UINT_PTR, DWORD) {

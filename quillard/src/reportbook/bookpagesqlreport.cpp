@@ -33,7 +33,7 @@ namespace {
 
 namespace frame = quillard::reportframe;
 
-bool checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+using frame::checked;
 
 void setDate(HWND calendar, const SYSTEMTIME& date) { frame::setCalendarDate(calendar, date); }
 

@@ -23,13 +23,7 @@ namespace frame = quillard::reportframe;
 
 namespace {
 
-constexpr int kFieldSize = 255;
-
-CString fieldText(HWND dialog, int id) {
-    char text[kFieldSize + 1] = {};
-    GetDlgItemText(dialog, id, text, kFieldSize + 1);
-    return CString(text);
-}
+using frame::fieldText;
 
 // A button, its kind and the report the kind runs.
 struct Button {
@@ -44,10 +38,7 @@ constexpr Button kButtons[] = {
     {bookpageSQLReportMeter::kRangeBalance, 36, 133},
 };
 
-template <class R>
-std::unique_ptr<R> make() {
-    return std::unique_ptr<R>(new (std::nothrow) R);
-}
+using frame::make;
 
 }  // namespace
 

@@ -27,15 +27,8 @@ namespace frame = quillard::reportframe;
 namespace {
 
 constexpr int kChooseUser = 1;  // the command the page sends itself after a choice
-constexpr int kFieldSize = 255;
-
-bool checked(HWND dialog, int id) { return dialog && IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
-
-CString fieldText(HWND dialog, int id) {
-    char text[kFieldSize + 1] = {};
-    GetDlgItemText(dialog, id, text, kFieldSize + 1);
-    return CString(text);
-}
+using frame::checked;
+using frame::fieldText;
 
 // A request's date as a local time; none (0) for a date without a year.
 CTime requestTime(const SYSTEMTIME& date) { return date.wYear == 0 ? CTime(0) : CTime(date); }
@@ -68,10 +61,7 @@ constexpr RequestCode kRequestCodes[] = {
     {0x36, 54, Record::MeterReadings}, {0x38, 55, Record::User},
 };
 
-template <class R>
-std::unique_ptr<R> make() {
-    return std::unique_ptr<R>(new (std::nothrow) R);
-}
+using frame::make;
 
 }  // namespace
 

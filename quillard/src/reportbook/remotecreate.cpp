@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "brastow/booknumber.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -29,7 +30,7 @@ bool fileExists(const CString& path) {
 }
 
 // The text of entry i of a list box, cut to `limit` characters.
-CString listText(const CWnd& dialog, int id, int i, int limit) {
+CString fieldListText(const CWnd& dialog, int id, int i, int limit) {
     const LRESULT length = dialog.SendDlgItemMessage(id, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0);
     if (length == LB_ERR) return "";
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
@@ -54,11 +55,7 @@ int listFind(const CWnd& dialog, int id, const CString& text) {
     return i == LB_ERR ? -1 : static_cast<int>(i);
 }
 
-CString number(LONG value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%ld", static_cast<long>(value));
-    return text;
-}
+using brastow::numberText;
 
 const char* const kExportParagraph =
     "If the Exported Remote File has been sent out,\n"
@@ -134,7 +131,7 @@ void remoteCreate::freeSourceTypeItems() {
 
 std::vector<CString> remoteCreate::listTexts(int id) const {
     std::vector<CString> texts;
-    for (int i = 0, n = listCount(*this, id); i < n; ++i) texts.push_back(listText(*this, id, i, 255));
+    for (int i = 0, n = listCount(*this, id); i < n; ++i) texts.push_back(fieldListText(*this, id, i, 255));
     return texts;
 }
 
@@ -258,7 +255,7 @@ void remoteCreate::OnRemoteSourceTypesSelChange() { enable(kSourceTypeRemove, tr
 void remoteCreate::remoteFieldAdd() {
     const LRESULT sel = SendDlgItemMessage(kFields, LB_GETCURSEL, 0, 0);
     if (sel != LB_ERR) {
-        const CString text = listText(*this, kFields, static_cast<int>(sel), 255);
+        const CString text = fieldListText(*this, kFields, static_cast<int>(sel), 255);
         if (listAdd(*this, kRemoteFields, text) >= 0) SendDlgItemMessage(kFields, LB_DELETESTRING, static_cast<WPARAM>(sel), 0);
         if (text == "Lease" || text == "LeaseID") enable(kLeasesOnly, true);
     }
@@ -273,7 +270,7 @@ void remoteCreate::remoteFieldRemove() {
         std::vector<int> selected(static_cast<std::size_t>(count));
         SendDlgItemMessage(kRemoteFields, LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(selected.data()));
         for (int i : selected) {
-            const CString text = listText(*this, kRemoteFields, i, 255);
+            const CString text = fieldListText(*this, kRemoteFields, i, 255);
             if (!text.IsEmpty()) listAdd(*this, kFields, text);
         }
         std::sort(selected.rbegin(), selected.rend());
@@ -293,7 +290,7 @@ void remoteCreate::moveRemoteField(int step) {
     const int i = static_cast<int>(SendDlgItemMessage(kRemoteFields, LB_GETCARETINDEX, 0, 0));
     const int to = i + step;
     if (i < 0 || to < 0 || to >= listCount(*this, kRemoteFields)) return;
-    const CString text = listText(*this, kRemoteFields, i, 255);
+    const CString text = fieldListText(*this, kRemoteFields, i, 255);
     SendDlgItemMessage(kRemoteFields, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
     SendDlgItemMessage(kRemoteFields, LB_INSERTSTRING, static_cast<WPARAM>(to), reinterpret_cast<LPARAM>(text.GetString()));
     SendDlgItemMessage(kRemoteFields, LB_SETSEL, FALSE, static_cast<LPARAM>(-1));
@@ -317,7 +314,7 @@ void remoteCreate::remoteFieldsMatch() {
     const std::vector<CString> remote = listTexts(kRemoteFields);
     for (auto it = remote.rbegin(); it != remote.rend(); ++it) {
         for (int i = listCount(*this, kFields) - 1; i >= 0; --i) {
-            if (listText(*this, kFields, i, 255) == *it) {
+            if (fieldListText(*this, kFields, i, 255) == *it) {
                 SendDlgItemMessage(kFields, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
                 break;
             }
@@ -331,7 +328,7 @@ void remoteCreate::remoteSourceTypeAdd() {
     if (sel == LB_ERR) return;
     const LRESULT data = SendDlgItemMessage(kSourceTypes, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0);
     if (data == 0 || data == -1) return;
-    const CString text = listText(*this, kSourceTypes, static_cast<int>(sel), 99);
+    const CString text = fieldListText(*this, kSourceTypes, static_cast<int>(sel), 99);
     const int at = listAdd(*this, kRemoteSourceTypes, text);
     if (at < 0) return;
     SendDlgItemMessage(kRemoteSourceTypes, LB_SETITEMDATA, static_cast<WPARAM>(at), data);
@@ -345,7 +342,7 @@ void remoteCreate::remoteSourceTypeRemove() {
     if (sel == LB_ERR) return;
     const LRESULT data = SendDlgItemMessage(kRemoteSourceTypes, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0);
     if (data == 0 || data == -1) return;
-    const CString text = listText(*this, kRemoteSourceTypes, static_cast<int>(sel), 99);
+    const CString text = fieldListText(*this, kRemoteSourceTypes, static_cast<int>(sel), 99);
     const int at = listAdd(*this, kSourceTypes, text);
     if (at < 0) return;
     SendDlgItemMessage(kSourceTypes, LB_SETITEMDATA, static_cast<WPARAM>(at), data);
@@ -357,9 +354,9 @@ void remoteCreate::remoteSourceTypeRemove() {
 void remoteCreate::remoteSourceTypesMatch() {
     waitCursor(true);
     for (int r = listCount(*this, kRemoteSourceTypes) - 1; r >= 0; --r) {
-        const CString text = listText(*this, kRemoteSourceTypes, r, 99);
+        const CString text = fieldListText(*this, kRemoteSourceTypes, r, 99);
         for (int i = listCount(*this, kSourceTypes) - 1; i >= 0; --i) {
-            if (listText(*this, kSourceTypes, i, 99) != text) continue;
+            if (fieldListText(*this, kSourceTypes, i, 99) != text) continue;
             const LRESULT data = SendDlgItemMessage(kSourceTypes, LB_GETITEMDATA, static_cast<WPARAM>(i), 0);
             if (data != 0 && data != -1) {
                 CoTaskMemFree(reinterpret_cast<void*>(data));
@@ -403,7 +400,7 @@ LONG remoteCreate::remoteConfigWrite(CFile* file, BOOL uomOrder) {
     remoteDefFromList(&def.header);
     def.header.kind = uomOrder ? 1 : -1;
     for (int i = 0, n = listCount(*this, kRemoteSourceTypes); i < n; ++i) {
-        const CString text = listText(*this, kRemoteSourceTypes, i, 99);
+        const CString text = fieldListText(*this, kRemoteSourceTypes, i, 99);
         const LRESULT data = SendDlgItemMessage(kRemoteSourceTypes, LB_GETITEMDATA, static_cast<WPARAM>(i), 0);
         if (data == 0 || data == -1 || text.IsEmpty()) return E_UNEXPECTED;
         const auto* item = reinterpret_cast<const _WaterSourceTypeListItem*>(data);
@@ -464,8 +461,8 @@ LONG remoteCreate::remoteConfigLoad(CFile* file) {
     }
     const CString exportName = header.exportFile[sizeof header.exportFile - 1] ? CString() : rd::exportFileName(header);
     SetDlgItemText(kExportFile, exportName);
-    SetDlgItemText(kExports, number(header.exportCount));
-    SetDlgItemText(kImports, number(header.importCount));
+    SetDlgItemText(kExports, numberText(header.exportCount));
+    SetDlgItemText(kImports, numberText(header.importCount));
     return S_OK;
 }
 

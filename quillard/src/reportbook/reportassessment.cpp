@@ -8,6 +8,7 @@
 #include "../report/reportview.h"
 #include "bookpageassessment.h"
 #include "brastow/bookmfcsql.h"
+#include "brastow/booknumber.h"
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookrichedit.h"
 #include "brastow/booksql.h"
@@ -20,7 +21,7 @@ namespace frame = quillard::reportframe;
 
 namespace {
 
-CString number(LONG value) { return CString(std::to_string(value)); }
+using brastow::numberText;
 
 // "NonZeroBalancesOnly" (default on) read with the number grammar.
 bool nonZeroBalancesOnly() {
@@ -29,7 +30,7 @@ bool nonZeroBalancesOnly() {
 }
 
 CString holder(LONG userID) {
-    return userID > 0 ? "where a.userID = " + number(userID) + " and b.userID = a.userID "
+    return userID > 0 ? "where a.userID = " + numberText(userID) + " and b.userID = a.userID "
                       : CString("where b.userID = a.userID ");
 }
 
@@ -85,14 +86,14 @@ CString waterBillHistory(LONG userID) {
            "Payment, a.waterbillBalance as Balance, a.paymentMethod as Method, a.updt_dt as TransDate from "
            "WaterBillHist a, WaterBill b, WaterAssessmentInd c, users d where b.waterbillID = a.waterbillID and "
            "c.waterassessmentindID = b.waterassessmentindID and c.userID = " +
-           number(userID) + " and d.userID = c.userID order by a.updt_dt;";
+           numberText(userID) + " and d.userID = c.userID order by a.updt_dt;";
 }
 
 CString orderBillHistory(LONG userID) {
     return "select a.orderbillhistID, a.orderbillID, b.orderbillrateID, c.addr_ln_2 as Source, a.lastpayment as "
            "Payment, a.balance as Balance, a.paymentMethod as Method, a.updt_dt as TransDate from OrderBillHist a, "
            "OrderBill b, users c where b.orderbillID = a.orderbillID and b.userID = " +
-           number(userID) + " and c.userID = b.userID order by a.updt_dt;";
+           numberText(userID) + " and c.userID = b.userID order by a.updt_dt;";
 }
 
 // A record of a run over one holder or every holder.

@@ -9,6 +9,7 @@
 
 #include "../database/detail.h"
 #include "bookpagesqlreport.h"
+#include "brastow/booknumber.h"
 #include "platform/diaglog.h"
 #include "platform/sqlrewrite.h"
 #include "quillard/dateranges.h"
@@ -16,14 +17,15 @@
 #include "quillard/kestranewaterlease.h"
 #include "quillard/kestranewatersourcetype.h"
 #include "quillard/rounding.h"
+#include "reportframe.h"
 
 using quillard::detail::eachRow;
 using quillard::detail::twoDecimals;
 
 namespace {
 
-CString number(LONG value) { return CString(std::to_string(value)); }
-CString quoted(const char* text) { return CString(plat::db::quote(text ? text : "")); }
+using brastow::numberText;
+using quillard::reportframe::quoted;
 
 // A single sum; 0 (logged, `failed` set) when the statement did not run.
 double sumOf(kestraneCDatabase& db, const CString& sql, bool* failed = nullptr) {
@@ -39,7 +41,7 @@ double sumOf(kestraneCDatabase& db, const CString& sql, bool* failed = nullptr) 
 }
 
 // A single id; -1 (logged) when the statement did not run.
-LONG idOf(kestraneCDatabase& db, const CString& sql) {
+LONG firstId(kestraneCDatabase& db, const CString& sql) {
     HRESULT status = S_OK;
     const LONG id = db.GetTableID(sql, &status);
     if (FAILED(status)) {
@@ -56,7 +58,7 @@ LONG idOf(kestraneCDatabase& db, const CString& sql) {
 // decides (none, 0 or below matches a category of 0 or below).
 CString categoryOf(const CString& column, const LONG* category) {
     if (!category) return CString();
-    if (*category > 0) return " and " + column + " = " + number(*category);
+    if (*category > 0) return " and " + column + " = " + numberText(*category);
     return " and ( " + column + " is NULL or " + column + " <= 0 )";
 }
 CString leaseCounts(const char* g, const CString& st, const LONG* category = nullptr) {
@@ -71,24 +73,24 @@ CString leaseCounts(const char* g, const CString& st, const LONG* category = nul
 double ownOrders(kestraneCDatabase& db, LONG userID, LONG st, const CString& when, bool* failed) {
     CString sql = "select sum( a.waterOrder ) from WaterOrder a, WaterTypeUser f where a.userID > 0 and "
                   "f.watertypeuserID = a.userID and f.userID = " +
-                  number(userID);
-    if (st > 0) sql += " and f.watersourcetypeID = " + number(st);
+                  numberText(userID);
+    if (st > 0) sql += " and f.watersourcetypeID = " + numberText(st);
     return sumOf(db, sql + " and " + when, failed);
 }
 double leaseOrders(kestraneCDatabase& db, LONG userID, LONG st, const LONG* category, const CString& when,
                    bool* failed) {
     CString sql = "select sum( a.waterOrder ) from WaterOrder a, WaterLease g where a.waterleaseID > 0 and "
                   "g.waterleaseID = a.waterleaseID and g.userID = " +
-                  number(userID);
-    if (st > 0) sql += " and " + leaseCounts("g.", number(st), category);
+                  numberText(userID);
+    if (st > 0) sql += " and " + leaseCounts("g.", numberText(st), category);
     return sumOf(db, sql + " and " + when, failed);
 }
 double inventoryOrders(kestraneCDatabase& db, LONG userID, LONG st, const CString& when, bool* failed) {
-    CString holdings = "select f.watertypeuserID from WaterTypeUser f where f.userID = " + number(userID);
-    CString leases = "select g.waterleaseID from WaterLease g where g.userID = " + number(userID);
+    CString holdings = "select f.watertypeuserID from WaterTypeUser f where f.userID = " + numberText(userID);
+    CString leases = "select g.waterleaseID from WaterLease g where g.userID = " + numberText(userID);
     if (st > 0) {
-        holdings += " and f.watersourcetypeID = " + number(st);
-        leases += " and " + leaseCounts("g.", number(st));
+        holdings += " and f.watersourcetypeID = " + numberText(st);
+        leases += " and " + leaseCounts("g.", numberText(st));
     }
     const CString sql = "select sum( a.waterOrder ) from WaterOrder a, Inventory o where a.inventoryID > 0 and "
                         "o.inventoryID = a.inventoryID and ( o.watertypeuserID in ( " +
@@ -108,7 +110,7 @@ CString inEffectToday() {
 // A user's extra inventories of a source type (alias a), `when` their date
 // condition: own ones, then those of leases the user took, each lease once.
 double inventoriesOf(kestraneCDatabase& db, LONG userID, LONG watersourcetypeID, const CString& when) {
-    const CString st = number(watersourcetypeID), user = number(userID);
+    const CString st = numberText(watersourcetypeID), user = numberText(userID);
     return sumOf(db, "select sum( a.inventory ) from inventory a, watertypeuser b where b.watertypeuserID = "
                      "a.watertypeuserID and b.watersourcetypeID = " +
                          st + " and b.userID = " + user + when) +
@@ -137,20 +139,20 @@ UserOrderTotals userOrderTotals(kestraneCDatabase& database, LONG userID, CTime 
 
 LONG bookpageSQLReport::reportGetWaterSourceID(const char* name) {
     if (!m_pDatabase) return -1;
-    return idOf(*m_pDatabase, "select watersourceID from WaterSource where name = " + quoted(name) +
+    return firstId(*m_pDatabase, "select watersourceID from WaterSource where name = " + quoted(name) +
                                   " order by watersourceID");
 }
 
 LONG bookpageSQLReport::reportGetWaterSourceTypeID(LONG watersourceID, LONG waterTypeID) {
     if (!m_pDatabase) return -1;
-    return idOf(*m_pDatabase, "select watersourcetypeID from WaterSourceType where watersourceID = " +
-                                  number(watersourceID) + " AND watertypeID = " + number(waterTypeID) +
+    return firstId(*m_pDatabase, "select watersourcetypeID from WaterSourceType where watersourceID = " +
+                                  numberText(watersourceID) + " AND watertypeID = " + numberText(waterTypeID) +
                                   " order by watersourcetypeID");
 }
 
 LONG bookpageSQLReport::reportGetWaterTypeID(const char* name) {
     if (!m_pDatabase) return -1;
-    return idOf(*m_pDatabase,
+    return firstId(*m_pDatabase,
                 "select waterTypeID from WaterType where name = " + quoted(name) + " order by waterTypeID");
 }
 
@@ -176,8 +178,8 @@ CString bookpageSQLReport::reportGetShares(LONG userID, LONG watersourcetypeID, 
     double sum = 0.0;
     if (m_pDatabase)
         sum = sumOf(*m_pDatabase,
-                    "select sum( b.waterShares ) from WaterTypeUser b where b.userID = " + number(userID) +
-                        " AND b.watersourcetypeID = " + number(watersourcetypeID) +
+                    "select sum( b.waterShares ) from WaterTypeUser b where b.userID = " + numberText(userID) +
+                        " AND b.watersourcetypeID = " + numberText(watersourcetypeID) +
                         " and b.waterShares > 0 and not exists ( select f.watertypeuserID from "
                         "watercertificateinventory f where f.watertypeuserID = b.watertypeuserID and f.bValid <> 1 )");
     if (total) *total = sum;
@@ -188,8 +190,8 @@ CString bookpageSQLReport::reportGetInventory(LONG userID, LONG watersourcetypeI
     if (!m_pDatabase) return CString();
     bool failed = false;
     const double sum = sumOf(*m_pDatabase,
-                             "select sum( waterAcreFt ) from WaterTypeUser where userID = " + number(userID) +
-                                 " AND watersourcetypeID = " + number(watersourcetypeID),
+                             "select sum( waterAcreFt ) from WaterTypeUser where userID = " + numberText(userID) +
+                                 " AND watersourcetypeID = " + numberText(watersourcetypeID),
                              &failed);
     if (failed) return CString();
     if (inventory) *inventory = sum;
@@ -203,7 +205,7 @@ BOOL bookpageSQLReport::reportGetInventoryLeased(LONG userID, LONG watersourcety
     eachRow<kestraneWaterLease>(
         m_pDatabase->GetDatabase(),
         "select * from WaterLease where watertypeuserID in ( select watertypeuserID from WaterTypeUser where userID = " +
-            number(userID) + " AND watersourcetypeID = " + number(watersourcetypeID) + " ) AND bValid = TRUE",
+            numberText(userID) + " AND watersourcetypeID = " + numberText(watersourcetypeID) + " ) AND bValid = TRUE",
         [&](const kestraneWaterLease& lease) {
             if (shares) *shares += lease.waterShares;
             if (inventory) *inventory += lease.waterAcreFt;
@@ -246,8 +248,8 @@ double allocationOf(kestraneCDatabase& db, LONG watersourcetypeID) {
 // The source type a lease counts for.
 LONG leaseSourceType(kestraneCDatabase& db, const kestraneWaterLease& lease) {
     if (lease.watersourcetypeID > 0) return lease.watersourcetypeID;
-    return idOf(db, "select watersourcetypeID from WaterTypeUser where watertypeuserID = " +
-                        number(lease.watertypeuserID));
+    return firstId(db, "select watersourcetypeID from WaterTypeUser where watertypeuserID = " +
+                        numberText(lease.watertypeuserID));
 }
 
 }  // namespace
@@ -258,8 +260,8 @@ int bookpageSQLReport::reportGetInventoryLeases(LONG userID, LONG watersourcetyp
     const double a = reexpress ? allocationOf(*m_pDatabase, watersourcetypeID) : 0.0;
     int any = FALSE;
     eachRow<kestraneWaterLease>(m_pDatabase->GetDatabase(),
-                                "select * from WaterLease g where g.userID = " + number(userID) +
-                                    " AND g.bValid = TRUE and " + leaseCounts("g.", number(watersourcetypeID)),
+                                "select * from WaterLease g where g.userID = " + numberText(userID) +
+                                    " AND g.bValid = TRUE and " + leaseCounts("g.", numberText(watersourcetypeID)),
                                 [&](const kestraneWaterLease& lease) {
                                     addLease(*m_pDatabase, lease, a, shares, inventory, orders, reexpress);
                                     any = TRUE;
@@ -277,12 +279,12 @@ int bookpageSQLReport::reportGetInventoryLeases(LONG userID, const char* waterTy
     // holding's) is of the water type.
     eachRow<kestraneWaterLease>(
         m_pDatabase->GetDatabase(),
-        "select * from WaterLease g where g.userID = " + number(userID) + " AND g.bValid = TRUE",
+        "select * from WaterLease g where g.userID = " + numberText(userID) + " AND g.bValid = TRUE",
         [&](const kestraneWaterLease& lease) {
             const LONG st = leaseSourceType(*m_pDatabase, lease);
             if (st <= 0) return;
-            if (idOf(*m_pDatabase, "select watertypeID from WaterSourceType where watersourcetypeID = " +
-                                       number(st)) != type)
+            if (firstId(*m_pDatabase, "select watertypeID from WaterSourceType where watersourcetypeID = " +
+                                       numberText(st)) != type)
                 return;
             addLease(*m_pDatabase, lease, reexpress ? allocationOf(*m_pDatabase, st) : 0.0, shares, inventory,
                      orders, reexpress);
@@ -298,7 +300,7 @@ int bookpageSQLReport::reportGetInventoryLeases(LONG watersourcetypeID, double* 
     int any = FALSE;
     eachRow<kestraneWaterLease>(m_pDatabase->GetDatabase(),
                                 "select * from WaterLease g where g.bValid = TRUE and " +
-                                    leaseCounts("g.", number(watersourcetypeID)),
+                                    leaseCounts("g.", numberText(watersourcetypeID)),
                                 [&](const kestraneWaterLease& lease) {
                                     addLease(*m_pDatabase, lease, a, shares, inventory, orders, reexpress);
                                     any = TRUE;
@@ -365,7 +367,7 @@ int bookpageSQLReport::reportOrdersTotalLeases(LONG watersourcetypeID, CTime fro
     HRESULT status = S_OK;
     const CString orders = "from WaterOrder a, WaterLease g where a.waterleaseID > 0 and g.waterleaseID = "
                            "a.waterleaseID and g.bValid = TRUE and " +
-                           leaseCounts("g.", number(watersourcetypeID)) + " and " + overlap(from, to);
+                           leaseCounts("g.", numberText(watersourcetypeID)) + " and " + overlap(from, to);
     const LONG count = m_pDatabase->GetTableID("select count( * ) " + orders, &status);
     if (FAILED(status)) {
         plat::diag::log("report figures: the lease orders could not be counted (%ld)", static_cast<long>(status));
@@ -385,8 +387,8 @@ int bookpageSQLReport::reportGetOrdersLeases(LONG userID, LONG waterTypeID, doub
     int any = FALSE;
     eachRow<kestraneWaterSourceType>(
         m_pDatabase->GetDatabase(),
-        "select * from WaterSourceType k where k.watertypeID = " + number(waterTypeID) +
-            " and exists ( select g.waterleaseID from WaterLease g where g.userID = " + number(userID) +
+        "select * from WaterSourceType k where k.watertypeID = " + numberText(waterTypeID) +
+            " and exists ( select g.waterleaseID from WaterLease g where g.userID = " + numberText(userID) +
             " and g.bValid = TRUE and " + leaseCounts("g.", "k.watersourcetypeID") + " )",
         [&](const kestraneWaterSourceType& st) {
             double v = 0.0;
@@ -409,8 +411,8 @@ BOOL bookpageSQLReport::reportGetOrdersLeasesSourceType(LONG userID, LONG waters
     LONG leaseCategory = -2;
     LONG holdingID = -1;
     eachRow<kestraneWaterLease>(m_pDatabase->GetDatabase(),
-                                "select * from WaterLease g where g.userID = " + number(userID) + " and " +
-                                    leaseCounts("g.", number(watersourcetypeID)) + " order by g.waterleaseID",
+                                "select * from WaterLease g where g.userID = " + numberText(userID) + " and " +
+                                    leaseCounts("g.", numberText(watersourcetypeID)) + " order by g.waterleaseID",
                                 [&](const kestraneWaterLease& lease) {
                                     if (leaseCategory != -2 || holdingID != -1) return;
                                     if (lease.watersourcetypeID > 0)
@@ -420,8 +422,8 @@ BOOL bookpageSQLReport::reportGetOrdersLeasesSourceType(LONG userID, LONG waters
                                 });
     if (leaseCategory == -2 && holdingID == -1) return FALSE;
     const LONG category =
-        holdingID != -1 ? idOf(*m_pDatabase, "select watersharecategoryID from WaterTypeUser where watertypeuserID = " +
-                                                 number(holdingID))
+        holdingID != -1 ? firstId(*m_pDatabase, "select watersharecategoryID from WaterTypeUser where watertypeuserID = " +
+                                                 numberText(holdingID))
                         : leaseCategory;
     CTime from, to;
     calendarRange(&from, &to);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "../pages/bookpageorder.h"
 #include "brastow/book.h"
@@ -14,6 +15,7 @@
 #include "brastow/richeditstream.h"
 #include "platform/clock.h"
 #include "platform/memory.h"
+#include "platform/sqlrewrite.h"
 #include "platform/winapi.h"
 #include "quillard/quillard.h"
 #include "quillard/quillardbook.h"
@@ -22,9 +24,18 @@
 
 namespace quillard::reportframe {
 
-namespace {
+bool checked(HWND dialog, int id) { return dialog && IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
-bool checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+CString quoted(const char* text) { return CString(plat::db::quote(text ? text : "")); }
+
+CString fieldText(HWND dialog, int id, int size) {
+    std::string text(static_cast<size_t>(size) + 1, '\0');
+    GetDlgItemText(dialog, id, text.data(), size + 1);
+    text.resize(std::char_traits<char>::length(text.c_str()));
+    return CString(text);
+}
+
+namespace {
 
 bookRichEdit* viewOf(book* owner) {
     auto* console = dynamic_cast<BookSQL*>(owner);
@@ -32,9 +43,6 @@ bookRichEdit* viewOf(book* owner) {
 }
 
 }  // namespace
-
-WaitCursor::WaitCursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
-WaitCursor::~WaitCursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
 
 RunFrame::RunFrame(bookMfcSQL* engine, quillardbookReport* writer, LONG id)
     : engine_(engine),

@@ -6,8 +6,10 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
+#include "brastow/cursor.h"
 #include "platform/commoncontrols.h"
 #include "platform/cstring.h"
 #include "platform/handles.h"
@@ -22,13 +24,25 @@ class quillardbookReport;
 namespace quillard::reportframe {
 
 // The wait cursor for the length of a run, the arrow after it.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
+using brastow::WaitCursor;
+
+// The most characters a text field of a report page holds.
+inline constexpr int kFieldSize = 255;
+
+// Whether the dialog's box is checked; false without a dialog.
+bool checked(HWND dialog, int id);
+
+// The text as an SQL literal; an empty one for none.
+CString quoted(const char* text);
+
+// The text of the dialog's field, at most `size` characters.
+CString fieldText(HWND dialog, int id, int size = kFieldSize);
+
+// A new record of a report's kind; null when memory is short.
+template <class Record>
+std::unique_ptr<Record> make() {
+    return std::unique_ptr<Record>(new (std::nothrow) Record);
+}
 
 // One report on the engine: the writer attached, reset and told the report;
 // afterwards, whatever happened, the runner's parameter and file cleared, the

@@ -7,6 +7,7 @@
 
 #include "bookpagesqlreportmeter.h"
 #include "brastow/bookmfcsql.h"
+#include "brastow/booknumber.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportparms.h"
@@ -16,7 +17,7 @@ namespace frame = quillard::reportframe;
 
 namespace {
 
-CString number(LONG value) { return CString(std::to_string(value)); }
+using brastow::numberText;
 
 bool isMeterReport(LONG id) { return id >= 127 && id <= 133; }
 
@@ -65,7 +66,7 @@ bool bookpageSQLReportMeter::allMeters(LONG id, const void* record) {
 CString bookpageSQLReportMeter::meterStatement(kestraneCDatabase& d, LONG id, const void* record) {
     if (!isMeterReport(id) || !record) return CString();
     const LONG gate = gateOf(id, record);
-    const CString oneMeter = gate > 0 ? "and a.watergateID = " + number(gate) + " " : CString();
+    const CString oneMeter = gate > 0 ? "and a.watergateID = " + numberText(gate) + " " : CString();
     CTime from, to;
     if (id == 129 || id == 130) {
         const auto* r = static_cast<const _ReportIDMeterOrder*>(record);

@@ -17,17 +17,17 @@ struct Built {
 
 // A report page on the report book's database.
 template <class Page>
-bookpage* make(book* owner, const char* caption, UINT index, LONG* result) {
+bookpage* makePage(book* owner, const char* caption, UINT index, LONG* result) {
     auto* reports = dynamic_cast<quillardReport*>(owner);
     return new Page(owner, caption, index, reports ? reports->m_pDatabase : nullptr, result);
 }
 
 // A report page joins with a line.
 constexpr Built kBuilt[] = {
-    {"Reports", &make<bookpageSQLReport>},
-    {"User Reports", &make<bookpageSQLReportUser>},
-    {"Meter Reports", &make<bookpageSQLReportMeter>},
-    {"Assessments/Billing", &make<bookpageAssessment>},
+    {"Reports", &makePage<bookpageSQLReport>},
+    {"User Reports", &makePage<bookpageSQLReportUser>},
+    {"Meter Reports", &makePage<bookpageSQLReportMeter>},
+    {"Assessments/Billing", &makePage<bookpageAssessment>},
 };
 
 }  // namespace

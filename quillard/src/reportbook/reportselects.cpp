@@ -4,12 +4,13 @@
 #include <string>
 
 #include "bookpagesqlreport.h"
+#include "brastow/booknumber.h"
 #include "quillard/dateranges.h"
 #include "quillard/reportparms.h"
 
 namespace {
 
-CString number(LONG value) { return CString(std::to_string(value)); }
+using brastow::numberText;
 
 // A chain's ids as one condition on `column` (which ends with "in ( "):
 // " AND col in ( 12 ) ", or " AND ( col in ( 12,14 )  ) " for more than one.
@@ -20,8 +21,8 @@ CString selectionFilter(const char* column, const _ReportIDWaterSourceType* chai
     CString text = inventory ? " AND ( " : " AND ";
     if (several) text += "( ";
     text += column;
-    text += number(chain->selectedID);
-    for (const _ReportIDWaterSourceType* r = chain->next; r; r = r->next) text += "," + number(r->selectedID);
+    text += numberText(chain->selectedID);
+    for (const _ReportIDWaterSourceType* r = chain->next; r; r = r->next) text += "," + numberText(r->selectedID);
     text += " ) ";
     if (several) text += " ) ";
     if (inventory) text += ") ";
@@ -382,7 +383,7 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                    "Source, d.waterShares as Shares, d.waterAcreFt as Inventory from watercertificate a, "
                    "watercertificateinventory b, users c, watertypeuser d where b.watercertificateID = "
                    "a.watercertificateID and b.bValid = " +
-                   number(1) +
+                   numberText(1) +
                    " and c.userID = a.userIDTo and d.watertypeuserID = b.watertypeuserID order by a.certificateName, "
                    "c.nameL, c.nameF, c.nameM, a.dtTo;";
         case 140:

@@ -12,10 +12,11 @@
 #include "platform/winapi.h"
 #include "quillard/reportparms.h"
 #include "quillard/watersourcetypelistitem.h"
+#include "reportframe.h"
 
 namespace {
 
-bool checked(HWND dialog, int id) { return dialog && IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+using quillard::reportframe::checked;
 
 // The day of a time at 00:00:00.
 CTime dayStart(const CTime& t) { return CTime(t.GetYear(), t.GetMonth(), t.GetDay(), 0, 0, 0); }
@@ -23,10 +24,7 @@ CTime dayStart(const CTime& t) { return CTime(t.GetYear(), t.GetMonth(), t.GetDa
 // A request's date as a local time; none (0) for a date without a year.
 CTime requestTime(const SYSTEMTIME& date) { return date.wYear == 0 ? CTime(0) : CTime(date); }
 
-template <class Record>
-std::unique_ptr<Record> make() {
-    return std::unique_ptr<Record>(new (std::nothrow) Record);
-}
+using quillard::reportframe::make;
 
 template <class Record>
 std::unique_ptr<Record> dated(const CTime& from, const CTime& to) {

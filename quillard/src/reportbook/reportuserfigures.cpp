@@ -9,11 +9,13 @@
 
 #include "../database/detail.h"
 #include "bookpagesqlreportuser.h"
+#include "brastow/booknumber.h"
 #include "platform/diaglog.h"
 #include "platform/sqlrewrite.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
 #include "quillard/rounding.h"
+#include "reportframe.h"
 #include "reportuserorders.h"
 
 using quillard::detail::Cells;
@@ -22,8 +24,8 @@ using quillard::detail::twoDecimals;
 
 namespace {
 
-CString number(LONG value) { return CString(std::to_string(value)); }
-CString quoted(const char* text) { return CString(plat::db::quote(text ? text : "")); }
+using brastow::numberText;
+using quillard::reportframe::quoted;
 
 std::vector<Cells> rowsOf(kestraneCDatabase* d, const CString& sql) {
     std::vector<Cells> rows;
@@ -54,8 +56,8 @@ LONG cached(LONG* id, const std::function<LONG()>& lookUp) {
 }
 
 CString holdingsOf(LONG userID, LONG watersourcetypeID) {
-    return "select waterAcreFt, waterShares from WaterTypeUser where userID = " + number(userID) +
-           " AND watersourcetypeID = " + number(watersourcetypeID) + " order by watertypeuserID";
+    return "select waterAcreFt, waterShares from WaterTypeUser where userID = " + numberText(userID) +
+           " AND watersourcetypeID = " + numberText(watersourcetypeID) + " order by watertypeuserID";
 }
 
 }  // namespace
@@ -65,7 +67,7 @@ namespace quillard {
 LONG userOrders(kestraneCDatabase& database, LONG userID, CTime from, CTime to, std::vector<UserOrder>* orders) {
     orders->clear();
     if (database.m_strConnect.IsEmpty()) return E_UNEXPECTED;
-    const CString user = number(userID);
+    const CString user = numberText(userID);
     const CString sql =
         "select a.waterorderID, a.watersourcetypeID, a.waterOrder, a.shareAllocation from WaterOrder a where " +
         database.GetDateSQLWHEREDateRangeA(from, to) +
@@ -119,7 +121,7 @@ LONG bookpageSQLReportUser::reportGetWaterTypeID(const char* name) {
 
 LONG bookpageSQLReportUser::reportGetWaterSourceTypeID(LONG watersourceID, LONG watertypeID) {
     return firstID(m_pDatabase, "select watersourcetypeID from WaterSourceType where watersourceID = " +
-                                    number(watersourceID) + " AND watertypeID = " + number(watertypeID) +
+                                    numberText(watersourceID) + " AND watertypeID = " + numberText(watertypeID) +
                                     " order by watersourcetypeID");
 }
 
@@ -149,7 +151,7 @@ CString bookpageSQLReportUser::reportUserInventory(const char* nameL, const char
     if (typeID <= 0) return CString();
     double sum = 0.0;
     for (const Cells& row : rowsOf(m_pDatabase, "select watersourcetypeID from WaterSourceType where watertypeID = " +
-                                                    number(typeID) + " order by watersourcetypeID")) {
+                                                    numberText(typeID) + " order by watersourcetypeID")) {
         if (row.empty() || !row.front()) continue;
         double part = 0.0;
         reportUserSourceTypeInventory(user, static_cast<LONG>(std::atol(row.front()->c_str())), &part);
@@ -190,13 +192,13 @@ double bookpageSQLReportUser::WaterOrderShareAllocation(LONG watersourcetypeID) 
     const bool byType = std::atoi(QuillardApp.getProfileString("WaterTypeFlow", "1")) != 0;
     const std::vector<Cells> rows = rowsOf(
         m_pDatabase, "select watertypeID, shareAllocation from WaterSourceType where watersourcetypeID = " +
-                         number(watersourcetypeID));
+                         numberText(watersourcetypeID));
     if (rows.empty() || rows.front().size() < 2) return 0.0;
     double allocation = rows.front()[1] ? std::atof(rows.front()[1]->c_str()) : 0.0;
     if (byType) {
         const LONG typeID = rows.front()[0] ? static_cast<LONG>(std::atol(rows.front()[0]->c_str())) : -1;
         const std::optional<double> ofType = firstValue(
-            m_pDatabase, "select shareAllocation from WaterType where waterTypeID = " + number(typeID));
+            m_pDatabase, "select shareAllocation from WaterType where waterTypeID = " + numberText(typeID));
         allocation = ofType ? *ofType : 0.0;
     }
     return allocation > 0.0 ? allocation : 0.0;

@@ -14,6 +14,7 @@
 #include "bookpageassessment.h"
 #include "bookpagesqlreportuser.h"
 #include "brastow/bookmfcsql.h"
+#include "brastow/booknumber.h"
 #include "brastow/bookrichedit.h"
 #include "brastow/booksql.h"
 #include "brastow/bookpagesqlrslt.h"
@@ -27,7 +28,7 @@ namespace frame = quillard::reportframe;
 
 namespace {
 
-CString number(LONG value) { return CString(std::to_string(value)); }
+using brastow::numberText;
 
 // The reports of the page, and those that read their record.
 bool served(LONG id) {
@@ -48,15 +49,15 @@ const char* const kCertificateListOrder =
 
 CString certificates(const _ReportIDCertificate& r, LONG userID, bool single) {
     CString sql = kCertificateList;
-    if (single && r.certificateID > 0) sql += "and ( a.watercertificateID = " + number(r.certificateID) + " ) ";
-    else if (userID > 0) sql += "and ( a.userIDTo = " + number(userID) + " ) ";
+    if (single && r.certificateID > 0) sql += "and ( a.watercertificateID = " + numberText(r.certificateID) + " ) ";
+    else if (userID > 0) sql += "and ( a.userIDTo = " + numberText(userID) + " ) ";
     return sql + kCertificateListOrder;
 }
 
 CString certificateComments(LONG userID) {
     return "select a.certificateName, b.certificatecomment from watercertificate a,watercertificatecomment b where "
            "b.watercertificateID = a.watercertificateID and a.userIDTo = " +
-           number(userID) + " order by a.certificateName, b.seq;";
+           numberText(userID) + " order by a.certificateName, b.seq;";
 }
 
 CString certificateInventory(LONG userID) {
@@ -64,7 +65,7 @@ CString certificateInventory(LONG userID) {
         "select b.watercertificateinventoryID, c.addr_ln_2 as Name, a.certificateName as ID, c.addr_ln_2 as Source, "
         "d.waterShares as Shares, d.waterAcreFt as Inventory from watercertificate a, watercertificateinventory b, "
         "users c, watertypeuser d where b.watercertificateID = a.watercertificateID and c.userID = a.userIDTo ";
-    if (userID > 0) sql += "and a.userIDTo = " + number(userID) + " ";
+    if (userID > 0) sql += "and a.userIDTo = " + numberText(userID) + " ";
     return sql + "and d.watertypeuserID = b.watertypeuserID order by c.nameL, c.nameF, c.nameM, a.certificateName, "
                  "a.dtTo;";
 }
@@ -75,7 +76,7 @@ CString certificateOrders(LONG userID) {
         "c.addr_ln_2 as Source, e.waterOrder as Orders, e.strt_dt as Start, e.end_dt as End from watercertificate a, "
         "watercertificateinventory b, users c, watertypeuser d, waterorder e where b.watercertificateID = "
         "a.watercertificateID and c.userID = a.userIDTo ";
-    if (userID > 0) sql += "and a.userIDTo = " + number(userID) + " ";
+    if (userID > 0) sql += "and a.userIDTo = " + numberText(userID) + " ";
     return sql + "and d.watertypeuserID = b.watertypeuserID and e.userID = d.watertypeuserID order by c.nameL, "
                  "c.nameF, c.nameM, e.strt_dt, e.end_dt, a.certificateName;";
 }
@@ -85,7 +86,7 @@ CString certificateHistory(LONG userID) {
         "select a.watercertificateID, b.watercertificatehist, c.addr_ln_2 as Name, b.certificateName as ID, "
         "c.addr_ln_2 as Source, b.amtShares as Shares, b.dtTo as DateOf from watercertificate a, watercertificatehist "
         "b, users c where b.watercertificateID = a.watercertificateID and c.userID = a.userIDTo ";
-    if (userID > 0) sql += "and a.userIDTo = " + number(userID) + " ";
+    if (userID > 0) sql += "and a.userIDTo = " + numberText(userID) + " ";
     return sql + "order by a.watercertificateID, b.updt_dt DESC, a.dtTo, c.nameL, c.nameF, c.nameM;";
 }
 
@@ -93,7 +94,7 @@ CString holdingCertificates(LONG userID) {
     CString sql =
         "select a.userID, a.watersourcetypeID, a.watersharecategoryID, b.addr_ln_1 as Name, e.name as Source, c.name "
         "as Certificate from WaterTypeUser a, users b, Certificate c, WaterSourceType d, WaterSource e, WaterType f ";
-    if (userID > 0) sql += "where a.userID = " + number(userID) + " and b.userID = a.userID ";
+    if (userID > 0) sql += "where a.userID = " + numberText(userID) + " and b.userID = a.userID ";
     else sql += "where b.userID = a.userID ";
     return sql + "and c.watertypeuserID = a.watertypeuserID and d.watersourcetypeID = a.watersourcetypeID and "
                  "e.watersourceID = d.watersourceID and f.watertypeID = d.watertypeID order by b.nameL, b.nameF, "
@@ -105,7 +106,7 @@ CString leaseCertificates(LONG userID) {
         "select g.userID, a.watersourcetypeID, a.watersharecategoryID, b.addr_ln_1 as Name, g.waterleaseID as LeaseID, "
         "e.name as Source, g.certificate as Certificate from WaterTypeUser a, users b, WaterSourceType d, WaterSource "
         "e, WaterType f, WaterLease g ";
-    if (userID > 0) sql += "where g.userID = " + number(userID) + " and a.watertypeuserID = g.watertypeuserID ";
+    if (userID > 0) sql += "where g.userID = " + numberText(userID) + " and a.watertypeuserID = g.watertypeuserID ";
     else sql += "where a.watertypeuserID = g.watertypeuserID ";
     return sql + "and b.userID = g.userID and d.watersourcetypeID = a.watersourcetypeID and e.watersourceID = "
                  "d.watersourceID and f.watertypeID = d.watertypeID and g.certificate is not null order by b.nameL, "
@@ -121,7 +122,7 @@ CString meterReadings(kestraneCDatabase& d, const _ReportIDMeter& r) {
         "b.watergateID = a.watergateID and c.watergateID = a.watergateID ";
     // Only a chosen user's readings are listed: without one the report has
     // its titles and closing lines on a page of its own, and no row.
-    if (r.userID > 0) sql += "and c.userID = " + number(r.userID) + " ";
+    if (r.userID > 0) sql += "and c.userID = " + numberText(r.userID) + " ";
     else sql += "and 1 = 0 ";
     return sql + " AND " + d.GetDateSQLWHEREDateOverlap(r.from, r.to) + " " + "order by b.name, a.end_dt;";
 }
@@ -148,7 +149,7 @@ CString meterOrders(kestraneCDatabase& d, const _ReportIDMeterOrder& r) {
                "from watermeterreadings a, watermeterorder b, waterorder c, watergate d, users e where "
                "b.watermeterreadID = a.watermeterreadID and c.waterorderID = b.waterorderID and d.watergateID = "
                "c.watergateID  and " +
-               overlap + " " + "and e.userID = " + number(r.userID) + kOrderOfUser +
+               overlap + " " + "and e.userID = " + numberText(r.userID) + kOrderOfUser +
                "order by d.name, c.end_dt, c.waterorderID; ";
     return columns +
            "from watermeterreadings a, watermeterorder b, waterorder c, watergate d where b.watermeterreadID = "
@@ -162,7 +163,7 @@ CString inventoryTransfers(const _ReportIDUser& r) {
         "c.waterleaseIDto, a.addr_ln_2 as Transferor, a.addr_ln_2 as Transferee, c.watertransferinventory as "
         "TrnsfrUoM, a.addr_ln_2 as Source, c.transfer_dt as TrnsDate, c.certificate, c.reason from users a, Inventory "
         "b, WaterInventoryTransfer c where c.inventoryID = b.inventoryID ";
-    if (r.userID > 0) sql += "and a.userID = " + number(r.userID) + " ";
+    if (r.userID > 0) sql += "and a.userID = " + numberText(r.userID) + " ";
     return sql +
            "and ( ( ( c.watertypeuserID > 0 )  and a.userID = ( select userID from watertypeuser d where "
            "d.watertypeuserID = c.watertypeuserID ) ) or ( ( c.watertypeuserIDto > 0 )  and a.userID = ( select "
@@ -176,13 +177,13 @@ CString inventoryTransfers(const _ReportIDUser& r) {
 // the user took, on one of the user's holdings, or on an extra inventory of
 // either, of the source type c.
 CString accountStatus(LONG userID, int year) {
-    const CString y = number(year);
+    const CString y = numberText(year);
     return "select  f.strt_dt as OrderStrt, f.end_dt as OrderEnd, f.watergateID, a.addr_ln_2 as Gate, f.waterorderID, "
            "a.addr_ln_2 as Reading, f.watersourcetypeID, f.watersharecategoryID, f.inventoryID as InvID, "
            "f.waterleaseID as LeaseID, d.name as Source, f.waterOrder as Orders, f.shareAllocation as Alloc, "
            "f.watersourcetypeID as STID, f.waterorderID as OrderID from users a, WaterSourceType c, WaterSource d, "
            "WaterType e, WaterOrder f where a.userID =  " +
-           number(userID) +
+           numberText(userID) +
            " AND ( ( f.userID = -1 and f.inventoryID = -1 and f.waterleaseID in ( select g.waterleaseID from "
            "WaterLease g, WaterTypeUser h where g.userID = a.userID and h.watertypeuserID = g.watertypeuserID and "
            "c.watersourcetypeID = h.watersourcetypeID ) ) OR ( f.waterleaseID = -1 and f.inventoryID = -1 and "

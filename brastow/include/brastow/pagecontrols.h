@@ -1,12 +1,12 @@
-// The page windows' fields by control id, as the contract library's pages
-// read and set them.
+// The page windows' fields by control id, as the libraries' pages read and
+// set them.
 #pragma once
 #include <vector>
 
 #include "platform/cstring.h"
 #include "platform/winapi.h"
 
-namespace tamsett::controls {
+namespace brastow::controls {
 
 // The field's text, at most `limit` characters.
 inline CString fieldText(HWND dialog, int id, int limit) {
@@ -25,4 +25,4 @@ inline LRESULT send(HWND dialog, int id, UINT message, WPARAM wParam = 0, LPARAM
     return SendDlgItemMessage(dialog, id, message, wParam, lParam);
 }
 
-}  // namespace tamsett::controls
+}  // namespace brastow::controls
