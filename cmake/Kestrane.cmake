@@ -66,8 +66,12 @@ function(kestrane_tests name)
   kestrane_unity(${name} SIZE ${KESTRANE_UNITY_BATCH})
   if(KESTRANE_SANITIZE)
     # Under the sanitizers optimising the test bodies costs about half their
-    # compile time; the libraries under test keep -O1.
-    target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O0>")
+    # compile time; the libraries under test keep -O1. The test bodies keep
+    # AddressSanitizer (their reads of what the code under test hands back)
+    # but not UndefinedBehaviorSanitizer, whose checks of every expansion of
+    # the test macros took a third of a batch's compile; the code under test
+    # keeps both.
+    target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O0>" -fno-sanitize=undefined)
   elseif(NOT KESTRANE_FUZZ)
     target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
   endif()
