@@ -104,9 +104,12 @@ set(KESTRANE_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/TestSuites.cmake)
 # source tree) finds the batch compiled before. Sources are taken in sorted
 # order, a folder's together (folder-mates share headers): runs of whole
 # folders that fit in one batch are one group, and a group is cut into
-# batches in order (a test program's sources are one folder). A batched source stays listed in the target but is
-# not compiled on its own; generated sources (the embedded dialog templates)
-# and those marked apart never join a batch.
+# batches in order (a test program's sources are one folder). A batched
+# source stays listed in the target but is not compiled on its own; generated
+# sources (the embedded dialog templates) and those marked apart never join a
+# batch. A new source shifts the batches after it: a file-local name it shares
+# with a new batch-mate fails the build there (rename it, or share the helper
+# it copies).
 function(_kestrane_batches name size)
   get_target_property(_srcs ${name} SOURCES)
   get_target_property(_bin ${name} BINARY_DIR)
