@@ -33,19 +33,11 @@ CString inventorySQL(LONG userID) {
 }
 
 CString transferSQL(LONG userID) {
-    CString sql =
-        "select distinct c.waterinventorytransferID as ID, c.watertypeuserID, c.waterleaseID, c.watertypeuserIDto, "
-        "c.waterleaseIDto, a.addr_ln_2 as Transferor, a.addr_ln_2 as Transferee, c.watertransferinventory as "
-        "TrnsfrUoM, a.addr_ln_2 as FromSource, a.addr_ln_2 as ToSource, c.transfer_dt as TrnsDate, c.certificate, "
-        "c.reason from users a, Inventory b, WaterInventoryTransfer c where c.inventoryID = b.inventoryID ";
-    if (userID > 0) sql += "and a.userID = " + number(userID) + " ";
-    return sql +
-           "and ( ( ( c.watertypeuserID > 0 )  and a.userID = ( select userID from watertypeuser d where "
-           "d.watertypeuserID = c.watertypeuserID ) ) or ( ( c.watertypeuserIDto > 0 )  and a.userID = ( select "
-           "userID from watertypeuser e where e.watertypeuserID = c.watertypeuserIDto ) ) or ( ( c.waterleaseID > 0 ) "
-           " and a.userID = ( select userID from waterlease f where f.waterleaseID = c.waterleaseID ) ) or ( ( "
-           "c.waterleaseIDto > 0 )  and a.userID = ( select userID from waterlease f where f.waterleaseID = "
-           "c.waterleaseIDto ) ) ) order by c.transfer_dt;";
+    return "select distinct c.waterinventorytransferID as ID, c.watertypeuserID, c.waterleaseID, "
+           "c.watertypeuserIDto, c.waterleaseIDto, a.addr_ln_2 as Transferor, a.addr_ln_2 as Transferee, "
+           "c.watertransferinventory as TrnsfrUoM, a.addr_ln_2 as FromSource, a.addr_ln_2 as ToSource, c.transfer_dt as "
+           "TrnsDate, c.certificate, c.reason " +
+           transfersOf(userID);
 }
 
 constexpr const char* kTransferMade = "ZVP(IT)";
@@ -193,4 +185,16 @@ LONG SQLreportShowWaterTransfer::MfcSQLOutput(char*, STR_BINDING* binding, LONG*
                           "Certificate   : " + certificate_ + "\r\n" + "Reason        : " + reason_ + "\r\n\r\n";
     writer_->reportPutText(view_, block.GetString(), 0);
     return 0;
+}
+
+CString transfersOf(LONG userID) {
+    CString sql = "from users a, Inventory b, WaterInventoryTransfer c where c.inventoryID = b.inventoryID ";
+    if (userID > 0) sql += "and a.userID = " + number(userID) + " ";
+    return sql +
+           "and ( ( ( c.watertypeuserID > 0 )  and a.userID = ( select userID from watertypeuser d where "
+           "d.watertypeuserID = c.watertypeuserID ) ) or ( ( c.watertypeuserIDto > 0 )  and a.userID = ( select "
+           "userID from watertypeuser e where e.watertypeuserID = c.watertypeuserIDto ) ) or ( ( c.waterleaseID > 0 ) "
+           " and a.userID = ( select userID from waterlease f where f.waterleaseID = c.waterleaseID ) ) or ( ( "
+           "c.waterleaseIDto > 0 )  and a.userID = ( select userID from waterlease f where f.waterleaseID = "
+           "c.waterleaseIDto ) ) ) order by c.transfer_dt;";
 }

@@ -34,6 +34,11 @@ private:
     LONG inventoryID_ = -1;
 };
 
+// The from-and-where of a select of inventory transfers (c) with a user (a)
+// who gives or receives them, every user's for a user id of 0 or less, oldest
+// first.
+CString transfersOf(LONG userID);
+
 // The inventory transfers the user gives or receives (every user's for a
 // user id of 0 or less), one block of seven lines each, oldest first.
 class SQLreportShowWaterTransfer : public SQLQuery {

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "../database/statementqueries.h"
 #include "../report/reportview.h"
 #include "bookpageassessment.h"
 #include "bookpagesqlreportuser.h"
@@ -158,19 +159,11 @@ CString meterOrders(kestraneCDatabase& d, const _ReportIDMeterOrder& r) {
 }
 
 CString inventoryTransfers(const _ReportIDUser& r) {
-    CString sql =
-        "select distinct c.waterinventorytransferID as ID, c.watertypeuserID, c.waterleaseID, c.watertypeuserIDto, "
-        "c.waterleaseIDto, a.addr_ln_2 as Transferor, a.addr_ln_2 as Transferee, c.watertransferinventory as "
-        "TrnsfrUoM, a.addr_ln_2 as Source, c.transfer_dt as TrnsDate, c.certificate, c.reason from users a, Inventory "
-        "b, WaterInventoryTransfer c where c.inventoryID = b.inventoryID ";
-    if (r.userID > 0) sql += "and a.userID = " + numberText(r.userID) + " ";
-    return sql +
-           "and ( ( ( c.watertypeuserID > 0 )  and a.userID = ( select userID from watertypeuser d where "
-           "d.watertypeuserID = c.watertypeuserID ) ) or ( ( c.watertypeuserIDto > 0 )  and a.userID = ( select "
-           "userID from watertypeuser e where e.watertypeuserID = c.watertypeuserIDto ) ) or ( ( c.waterleaseID > 0 ) "
-           " and a.userID = ( select userID from waterlease f where f.waterleaseID = c.waterleaseID ) ) or ( ( "
-           "c.waterleaseIDto > 0 )  and a.userID = ( select userID from waterlease f where f.waterleaseID = "
-           "c.waterleaseIDto ) ) ) order by c.transfer_dt;";
+    return "select distinct c.waterinventorytransferID as ID, c.watertypeuserID, c.waterleaseID, "
+           "c.watertypeuserIDto, c.waterleaseIDto, a.addr_ln_2 as Transferor, a.addr_ln_2 as Transferee, "
+           "c.watertransferinventory as TrnsfrUoM, a.addr_ln_2 as Source, c.transfer_dt as TrnsDate, c.certificate, "
+           "c.reason " +
+           transfersOf(r.userID);
 }
 
 // The user's orders that start or end in the calendar year: drawn on a lease
