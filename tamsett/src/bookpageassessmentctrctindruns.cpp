@@ -95,7 +95,7 @@ public:
         });
         allocations.Close();
         for (size_t i = 0; i < read.size(); ++i) {
-            const auto [allocationID, watertaxID] = read[i];
+            const LONG allocationID = read[i].first, watertaxID = read[i].second;
             const double amount = d_.WaterAssessmentGet(allocationID, allocationShares[i], FALSE);
             auto it = std::find_if(sums.begin(), sums.end(), [&](const EntitySums& e) { return e.watertaxID == watertaxID; });
             if (it == sums.end()) it = sums.insert(sums.end(), EntitySums{watertaxID});

@@ -187,7 +187,7 @@ public:
 private:
     friend class CHttpFile;
     std::string m_user, m_password;
-    bool m_secure;
+    [[maybe_unused]] bool m_secure;
 };
 
 class CHttpFile : public CInternetFile {

@@ -81,7 +81,7 @@ private:
     bookpageOrderMeter* m_pMeterPage;
     kestraneCDatabase* m_pDatabase;
     ReadShareHolderList* m_pHolders;
-    ReadShareHolderInventoryList* m_pInventories;
+    [[maybe_unused]] ReadShareHolderInventoryList* m_pInventories;
     LONG m_lReading = -1;
     int m_bSelectionActive = 0;
 };

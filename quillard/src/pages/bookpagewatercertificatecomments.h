@@ -51,7 +51,7 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;
-    void OnSize(UINT type, int cx, int cy);
+    void OnSize(UINT type, int cx, int cy) override;
     void OnButtonDelete();
     void OnButtonSave();
     void OnChangeEditComment();
@@ -61,7 +61,7 @@ protected:
 private:
     HWND m_hPage;
     bookpageWaterCertificate* m_pPage;
-    quillardbook* m_pBook;
+    [[maybe_unused]] quillardbook* m_pBook;
     kestraneCDatabase* m_pDatabase;
     LONG m_lCertificate;
     BOOL m_bReadOnly;

@@ -97,7 +97,7 @@ private:
     void clearRow(LONG row, struct _MeterInventoryItem* item);
     void deleteLists();
 
-    CWnd* m_pParent;
+    [[maybe_unused]] CWnd* m_pParent;
     HWND m_hPage;
     quillardbook* m_pBook;
     kestraneCDatabase* m_pDatabase;

@@ -33,7 +33,7 @@ protected:
 
 private:
     bookpageAssessmentCTRCTInd* m_pPage = nullptr;
-    kestraneCDatabase* m_pDatabase = nullptr;
+    [[maybe_unused]] kestraneCDatabase* m_pDatabase = nullptr;
     int m_nStatus = 0;
     int m_nBusy = 0;
 };

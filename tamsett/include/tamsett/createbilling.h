@@ -57,5 +57,5 @@ private:
     double m_dPercent = 0.0;
     int m_nStatus = 1;
     int m_nBusy = 0;
-    int m_nReadOnly = 0;
+    [[maybe_unused]] int m_nReadOnly = 0;
 };

@@ -242,8 +242,8 @@ public:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void OnClose();
-    void OnDestroy();
+    void OnClose() override;
+    void OnDestroy() override;
     void freeList();
     void refreshPage();
     _InventoryTransfer* currentRecord();
@@ -251,13 +251,13 @@ private:
     // its row cannot be read.
     bool transferorNow(const _InventoryTransfer& record, double* acreFt, double* allocation);
 
-    CWnd* m_pParent;
+    [[maybe_unused]] CWnd* m_pParent;
     HWND m_hPage;
     bookpage* m_pPage;
     tamsettbook* m_pBook;
     kestraneCDatabase* m_pDatabase;
     LONG m_lUserID;
-    InvTransferCTRCT* m_pEngine;
+    [[maybe_unused]] InvTransferCTRCT* m_pEngine;
     int m_bTransferorSide;
     CString m_strName;
     CString m_strAmount;
@@ -283,7 +283,7 @@ public:
 
 private:
     CWnd* m_pParent;
-    tamsettbook* m_pBook;
+    [[maybe_unused]] tamsettbook* m_pBook;
     RECT m_rect{};
     invtransferMgmt* m_pDialog;
     HHOOK m_hHook = nullptr;
