@@ -81,9 +81,10 @@ function(kestrane_tests name)
     get_filename_component(_module ${_rc} NAME_WE)
     kestrane_resources(${name} ${_rc} MODULE ${_module})
   endforeach()
-  # ctest runs each GoogleTest suite of the program as one test, in one
-  # process (cmake/TestSuites.cmake lists them when ctest starts): a process
-  # per case would cost more in starting programs than the cases take.
+  # ctest runs the program's GoogleTest suites in groups, a group in one
+  # process (cmake/TestSuites.cmake lists and groups them when ctest starts):
+  # a process per case or per small suite would cost more in starting
+  # programs than the cases take.
   set(_include ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake)
   file(GENERATE OUTPUT ${_include} CONTENT
        "set(KT_PROGRAM [==[$<TARGET_FILE:${name}>]==])

@@ -1,10 +1,37 @@
 # Run by ctest before its tests (a test include file of each test program):
-# lists the program's GoogleTest suites and adds one ctest test per suite,
-# "<program>.<suite>", running that suite's cases in one process. The list is
-# made again only when the program is newer than it.
+# lists the program's GoogleTest suites and adds one ctest test per group of
+# suites, running the group's cases in one process. A suite of many cases is
+# a group of its own, "<program>.<suite>"; small suites that follow each other
+# share one, "<program>.<suite>+<suite>+...": starting a test process (the
+# sanitizers, the libraries, a first database or window) cost more than most
+# small suites take. The list is made again only when the program is newer
+# than it.
 #
 # Expects: KT_PROGRAM (the program's file), KT_NAME (its target name),
 # KT_LIST (the file of ctest commands to write and include), KT_WORKDIR.
+
+# A group holds suites up to this weight: a case counts 1, a case on
+# PostgreSQL 4 (a database copied and dropped on the server).
+set(_kt_group_weight 150)
+
+function(_kt_add_group)
+  if(_group STREQUAL "")
+    return()
+  endif()
+  list(JOIN _group "+" _name)
+  set(_filter "")
+  foreach(_s IN LISTS _group)
+    string(APPEND _filter "${_s}.*:")
+  endforeach()
+  string(REGEX REPLACE ":$" "" _filter "${_filter}")
+  set(_test "${KT_NAME}.${_name}")
+  string(APPEND _script
+         "add_test([==[${_test}]==] [==[${KT_PROGRAM}]==] [==[--gtest_filter=${_filter}]==] --gtest_brief=1)\n"
+         "set_tests_properties([==[${_test}]==] PROPERTIES WORKING_DIRECTORY [==[${KT_WORKDIR}]==] "
+         "ENVIRONMENT [==[LC_ALL=C;TZ=America/Denver]==])\n")
+  set(_script "${_script}" PARENT_SCOPE)
+endfunction()
+
 if(NOT EXISTS "${KT_LIST}" OR "${KT_PROGRAM}" IS_NEWER_THAN "${KT_LIST}")
   set(_script "")
   if(NOT EXISTS "${KT_PROGRAM}")
@@ -20,18 +47,41 @@ if(NOT EXISTS "${KT_LIST}" OR "${KT_PROGRAM}" IS_NEWER_THAN "${KT_LIST}")
     else()
       string(REPLACE ";" "\\;" _out "${_out}")
       string(REPLACE "\n" ";" _lines "${_out}")
+      # Each suite with its weight, in the program's order.
+      set(_suites "")
+      set(_weights "")
+      set(_weight 0)
       foreach(_line IN LISTS _lines)
         # A suite's line has no indent and ends with "." (and perhaps a
         # "# TypeParam = ..." comment); its cases follow indented.
         if(_line MATCHES "^([^ #][^ ]*)\\.( *#.*)?$")
-          set(_suite "${CMAKE_MATCH_1}")
-          set(_test "${KT_NAME}.${_suite}")
-          string(APPEND _script
-                 "add_test([==[${_test}]==] [==[${KT_PROGRAM}]==] [==[--gtest_filter=${_suite}.*]==] --gtest_brief=1)\n"
-                 "set_tests_properties([==[${_test}]==] PROPERTIES WORKING_DIRECTORY [==[${KT_WORKDIR}]==] "
-                 "ENVIRONMENT [==[LC_ALL=C;TZ=America/Denver]==])\n")
+          if(NOT _suites STREQUAL "")
+            list(APPEND _weights ${_weight})
+          endif()
+          list(APPEND _suites "${CMAKE_MATCH_1}")
+          set(_weight 0)
+        elseif(_line MATCHES "^  [^ ]*/PostgreSQL( |$)")
+          math(EXPR _weight "${_weight} + 4")
+        elseif(_line MATCHES "^  [^ ]")
+          math(EXPR _weight "${_weight} + 1")
         endif()
       endforeach()
+      if(NOT _suites STREQUAL "")
+        list(APPEND _weights ${_weight})
+      endif()
+      set(_group "")
+      set(_sum 0)
+      foreach(_s _w IN ZIP_LISTS _suites _weights)
+        math(EXPR _next "${_sum} + ${_w}")
+        if(NOT _group STREQUAL "" AND _next GREATER _kt_group_weight)
+          _kt_add_group()
+          set(_group "")
+          set(_next ${_w})
+        endif()
+        list(APPEND _group "${_s}")
+        set(_sum ${_next})
+      endforeach()
+      _kt_add_group()
     endif()
   endif()
   file(WRITE "${KT_LIST}" "${_script}")
