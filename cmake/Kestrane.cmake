@@ -51,6 +51,21 @@ function(kestrane_unity target)
   endif()
 endfunction()
 
+# kestrane_test_options(<target>): the compile options of test bodies.
+function(kestrane_test_options name)
+  if(KESTRANE_SANITIZE)
+    # Under the sanitizers optimising the test bodies costs about half their
+    # compile time; the libraries under test keep -O1. The test bodies keep
+    # AddressSanitizer (their reads of what the code under test hands back)
+    # but not UndefinedBehaviorSanitizer, whose checks of every expansion of
+    # the test macros took a third of a batch's compile; the code under test
+    # keeps both.
+    target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O0>" -fno-sanitize=undefined)
+  elseif(NOT KESTRANE_FUZZ)
+    target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+  endif()
+endfunction()
+
 # kestrane_tests(<name> DIR <folder> LIBS <libs...>)
 # One test program per folder of tests; each GoogleTest suite runs as one
 # ctest test (its own process), each case in it with a fresh start of its own
@@ -64,17 +79,8 @@ function(kestrane_tests name)
   add_executable(${name} ${_srcs})
   target_link_libraries(${name} PRIVATE ${KT_LIBS} platform_testsupport GTest::gtest)
   kestrane_unity(${name} SIZE ${KESTRANE_UNITY_BATCH})
-  if(KESTRANE_SANITIZE)
-    # Under the sanitizers optimising the test bodies costs about half their
-    # compile time; the libraries under test keep -O1. The test bodies keep
-    # AddressSanitizer (their reads of what the code under test hands back)
-    # but not UndefinedBehaviorSanitizer, whose checks of every expansion of
-    # the test macros took a third of a batch's compile; the code under test
-    # keeps both.
-    target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O0>" -fno-sanitize=undefined)
-  elseif(NOT KESTRANE_FUZZ)
-    target_compile_options(${name} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
-  endif()
+  kestrane_test_options(${name})
+  set_property(TARGET ${name} PROPERTY KESTRANE_TEST_PROGRAM ON)
   # A test folder's own dialog templates form a module named after the file.
   file(GLOB _rcs CONFIGURE_DEPENDS ${KT_DIR}/*.rc)
   foreach(_rc ${_rcs})
@@ -223,7 +229,7 @@ function(kestrane_resources target rcfile)
     VERBATIM)
   target_sources(${target} PRIVATE ${_out})
   # Each embedded file holds the same file-local names; it never joins a batch.
-  set_source_files_properties(${_out} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  set_source_files_properties(${_out} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # kestrane_library_resources(<target> <folder>)
@@ -249,7 +255,14 @@ endfunction()
 # header from a precompiled header, GCC 12 reports a false -Warray-bounds
 # inside std::string's operator+ in some sources (platform/src/db/pool.cpp,
 # db/src/pgfunctions.cpp), which fails a build with warnings as errors.
-option(KESTRANE_PCH "Precompile the standard library and the platform's base headers" OFF)
+# clang has no such report and loads a precompiled header lazily: with clang
+# (the sanitizer build) the option is on by default.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT KESTRANE_FUZZ)
+  set(_kestrane_pch_default ON)
+else()
+  set(_kestrane_pch_default OFF)
+endif()
+option(KESTRANE_PCH "Precompile the standard library and the platform's base headers" ${_kestrane_pch_default})
 set(KESTRANE_PCH_HEADERS
   <algorithm> <array> <cstdarg> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <ctime>
   <deque> <filesystem> <fstream> <functional> <iterator> <map> <memory> <mutex> <optional>
@@ -279,11 +292,20 @@ if(KESTRANE_PCH AND NOT KESTRANE_FUZZ)
   target_include_directories(kestrane_pch_tests PRIVATE ${PROJECT_SOURCE_DIR}/platform/include)
   target_link_libraries(kestrane_pch_tests PRIVATE GTest::gtest)
   target_precompile_headers(kestrane_pch_tests PRIVATE ${KESTRANE_PCH_HEADERS} <gtest/gtest.h>)
+  # Made with the test programs' own options (kestrane_tests): clang refuses
+  # a precompiled header built at another optimisation level.
+  kestrane_test_options(kestrane_pch_tests)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Without a time stamp inside, ccache can cache the header and what is
+    # built on it.
+    target_compile_options(kestrane_pch PRIVATE -Xclang -fno-pch-timestamp)
+    target_compile_options(kestrane_pch_tests PRIVATE -Xclang -fno-pch-timestamp)
+  endif()
 endif()
 
 # kestrane_precompiled_headers(<folder>): every C++ library defined under
-# <folder> reuses the libraries' precompiled header, every test program (it
-# links GoogleTest) the tests'. Targets with Qt's flags (-fPIC in programs,
+# <folder> reuses the libraries' precompiled header, every test program of
+# kestrane_tests the tests'. Targets with Qt's flags (-fPIC in programs,
 # its own defines) or hidden visibility compile without one, as do the other
 # programs (a few files each).
 function(kestrane_precompiled_headers folder)
@@ -303,8 +325,11 @@ function(kestrane_precompiled_headers folder)
     endif()
     if(_type MATCHES "^(SHARED|STATIC|OBJECT|MODULE)_LIBRARY$")
       target_precompile_headers(${_t} REUSE_FROM kestrane_pch)
-    elseif(_type STREQUAL "EXECUTABLE" AND "${_libs}" MATCHES "GTest::")
-      target_precompile_headers(${_t} REUSE_FROM kestrane_pch_tests)
+    elseif(_type STREQUAL "EXECUTABLE")
+      get_target_property(_test ${_t} KESTRANE_TEST_PROGRAM)
+      if(_test)
+        target_precompile_headers(${_t} REUSE_FROM kestrane_pch_tests)
+      endif()
     endif()
   endforeach()
   get_property(_subs DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
