@@ -67,9 +67,9 @@ function(kestrane_test_options name)
 endfunction()
 
 # kestrane_tests(<name> DIR <folder> LIBS <libs...>)
-# One test program per folder of tests; each GoogleTest suite runs as one
-# ctest test (its own process), each case in it with a fresh start of its own
-# (platform/testsupport).
+# One test program per folder of tests; ctest runs its GoogleTest suites in
+# groups, each group in a process of its own, each case with a fresh start of
+# its own (platform/testsupport).
 function(kestrane_tests name)
   cmake_parse_arguments(KT "" "DIR" "LIBS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS ${KT_DIR}/*.cpp)
