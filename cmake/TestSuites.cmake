@@ -19,11 +19,8 @@ function(_kt_add_group)
     return()
   endif()
   list(JOIN _group "+" _name)
-  set(_filter "")
-  foreach(_s IN LISTS _group)
-    string(APPEND _filter "${_s}.*:")
-  endforeach()
-  string(REGEX REPLACE ":$" "" _filter "${_filter}")
+  list(TRANSFORM _group APPEND ".*" OUTPUT_VARIABLE _patterns)
+  list(JOIN _patterns ":" _filter)
   set(_test "${KT_NAME}.${_name}")
   string(APPEND _script
          "add_test([==[${_test}]==] [==[${KT_PROGRAM}]==] [==[--gtest_filter=${_filter}]==] --gtest_brief=1)\n"

@@ -130,11 +130,9 @@ SQLShowAssessUser::SQLShowAssessUser(LONG* phr, const char* connectStr, const ch
     : SQLQuery(phr, connectStr, sql, dialog, control, database, reset),
       line_(line),
       writer_(writer),
-      userID_(userID),
       last_(last ? last : ""),
       first_(first ? first : ""),
-      middle_(middle ? middle : ""),
-      reportRow_(reportRow) {
+      middle_(middle ? middle : "") {
     strSQL = sql ? CString(sql) : assessSQL(userID, line);
 }
 
@@ -164,7 +162,6 @@ SQLShowBillUser::SQLShowBillUser(LONG* phr, const char* connectStr, const char* 
       writer_(writer),
       userID_(userID),
       name_(std::move(name)),
-      reportRow_(reportRow),
       amount_(amount),
       balance_(balance),
       paid_(paid) {
@@ -216,9 +213,7 @@ SQLShowOrderBillUser::SQLShowOrderBillUser(LONG* phr, const char* connectStr, co
                                            quillardbookReport* writer, LONG userID, LONG* reportRow)
     : SQLQuery(phr, connectStr, sql, dialog, control, database, reset),
       line_(line),
-      writer_(writer),
-      userID_(userID),
-      reportRow_(reportRow) {
+      writer_(writer) {
     strSQL = sql ? CString(sql) : orderSQL(userID, line);
 }
 

@@ -36,9 +36,7 @@ public:
 private:
     quillard::billinglines::Line line_;
     quillardbookReport* writer_;
-    [[maybe_unused]] LONG userID_;
     CString last_, first_, middle_;
-    [[maybe_unused]] LONG* reportRow_;
 };
 
 // Report 112: one line per WaterAssessmentInd row of the kind with its
@@ -57,7 +55,6 @@ private:
     quillardbookReport* writer_;
     LONG userID_;
     CString name_;
-    [[maybe_unused]] LONG* reportRow_;
     double *amount_, *balance_, *paid_;
     CString cells_[3];  // the row's assessment, balance and payment as text
     bool null_[3] = {true, true, true};
@@ -75,7 +72,5 @@ public:
 private:
     quillard::billinglines::Line line_;
     quillardbookReport* writer_;
-    [[maybe_unused]] LONG userID_;
     LONG rowUser_ = -1;
-    [[maybe_unused]] LONG* reportRow_;
 };

@@ -53,8 +53,6 @@ SQLreportShowInventory::SQLreportShowInventory(LONG* phr, CString connectStr, CS
     : SQLQuery(phr, connectStr.GetString(), sql.GetString(), dialog, control, database, 0),
       writer_(writer),
       book_(book),
-      page_(page),
-      userID_(userID),
       extraTotal_(extraTotal),
       transferTotal_(transferTotal) {
     if (strSQL.IsEmpty()) strSQL = inventorySQL(userID);
@@ -91,7 +89,6 @@ SQLreportShowWaterTransfer::SQLreportShowWaterTransfer(LONG* phr, CString connec
                                                        quillardbookReport* writer, LONG userID, bookRichEdit* view)
     : SQLQuery(phr, connectStr.GetString(), nullptr, dialog, control, database, 0),
       writer_(writer),
-      userID_(userID),
       view_(view) {
     strSQL = transferSQL(userID);
 }

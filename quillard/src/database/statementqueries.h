@@ -26,8 +26,6 @@ public:
 private:
     quillardbookReport* writer_;
     BookSQL* book_;
-    [[maybe_unused]] bookpage* page_;
-    [[maybe_unused]] LONG userID_;
     double* extraTotal_;
     double* transferTotal_;
     bool headerDue_ = true;
@@ -51,7 +49,6 @@ public:
 private:
     void resetRow();
     quillardbookReport* writer_;
-    [[maybe_unused]] LONG userID_;
     bookRichEdit* view_;
     bool headerDue_ = true;
     LONG transferID_ = -1, fromHolding_ = -1, fromLease_ = -1, toHolding_ = -1, toLease_ = -1;
