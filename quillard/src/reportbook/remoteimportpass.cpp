@@ -1,7 +1,9 @@
 // One import pass over a remote order export file: check, read, count, log.
 #include "quillard/remoteimportpass.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "../database/detail.h"
@@ -43,11 +45,29 @@ bool appendTo(const CString& path, const CString* text) {
     return true;
 }
 
+// How an id field of a line reads: a whole number in the range of an id, no
+// number (-1), or a number out of that range, which puts the line in error.
+struct Id {
+    LONG value = -1;
+    bool outOfRange = false;
+};
+
+Id idOf(const CString& text) {
+    CString t = text;
+    t.Trim();
+    double value = 0;
+    if (!plat::parseNumber(t.str(), &value) || value != std::trunc(value)) return {};
+    if (!(value >= std::numeric_limits<LONG>::min() && value <= std::numeric_limits<LONG>::max()))
+        return {-1, true};
+    return {static_cast<LONG>(value), false};
+}
+
 // The first id of a gate id list ("~12~15" gives 12), or of a plain number.
-LONG firstGateID(CString text) {
+Id firstGateID(CString text) {
     text.Trim();
     text.TrimLeft('~');
-    return std::atol(text.GetString());
+    const int end = text.Find('~');
+    return idOf(end < 0 ? text : text.Left(end));
 }
 
 // 1 when the select by this id gives a row, 0 when none, -1 when it failed.
@@ -55,14 +75,6 @@ template <class Set>
 int rowExists(CDatabase* db, const char* select, LONG id) {
     OneRow<Set> row(db, withNumber(select, id));
     return !row.opened ? -1 : (row.found ? 1 : 0);
-}
-
-LONG idOf(const CString& text) {
-    CString t = text;
-    t.Trim();
-    double value = 0;
-    if (!plat::parseNumber(t.str(), &value) || value != static_cast<double>(static_cast<LONG>(value))) return -1;
-    return static_cast<LONG>(value);
 }
 
 CString joined(const std::vector<const char*>& names) {
@@ -78,6 +90,7 @@ struct ImportPass::Record {
     LONG userID = -1, sourceTypeID = -1, categoryID = -1, leaseID = -1, gateID = -1;
     double amount = 0.0;
     bool amountRead = false;
+    const char* outOfRange = nullptr;  // the first field whose number is out of range
     CTime start, end;
     char action[12] = "RIMPT";
     CTime at;
@@ -107,14 +120,23 @@ bool ImportPass::readRecord(const CString& line, Record* r) const {
         const _RemoteDefField& f = definition_.fields[field];
         return f.used ? lineField(line, f.column) : CString();
     };
-    if (definition_.fields[UserID].used) r->userID = idOf(value(UserID));
-    if (definition_.fields[SourceID].used) r->sourceTypeID = idOf(value(SourceID));
-    if (definition_.fields[CategoryID].used) r->categoryID = idOf(value(CategoryID));
-    if (definition_.fields[LeaseID].used) r->leaseID = idOf(value(LeaseID));
-    if (definition_.fields[GateID].used) r->gateID = firstGateID(value(GateID));
+    auto take = [&](int field, const char* name, LONG* into, Id (*read)(CString)) {
+        if (!definition_.fields[field].used) return;
+        const Id id = read(value(field));
+        *into = id.value;
+        if (id.outOfRange && !r->outOfRange) r->outOfRange = name;
+    };
+    auto plain = [](CString text) { return idOf(text); };
+    take(UserID, "UserID", &r->userID, plain);
+    take(SourceID, "SourceID", &r->sourceTypeID, plain);
+    take(CategoryID, "CategoryID", &r->categoryID, plain);
+    take(LeaseID, "LeaseID", &r->leaseID, plain);
+    take(GateID, "GateID", &r->gateID, firstGateID);
     CString amount = value(UoMOrder);
     amount.Trim();
     r->amountRead = plat::parseNumber(amount.str(), &r->amount);
+    // Digits beyond a double's range read as infinity.
+    if (r->amountRead && !std::isfinite(r->amount) && !r->outOfRange) r->outOfRange = "UoMOrder";
     return true;
 }
 
@@ -134,6 +156,10 @@ void ImportPass::reportError(const CString& kind, const CString& what, const CSt
 bool ImportPass::check(const CString& line, Record& r) {
     const bool lease = r.leaseID > 0;
     const CString kind = lease ? " ( Lease ) " : " ( Source Type ) ";
+    if (r.outOfRange) {
+        reportError(kind, CString("Import Record in Error - ") + r.outOfRange + " is out of range", line);
+        return true;
+    }
     if (!r.amountRead) {
         reportError(kind, "Import Record in Error - UoMOrder is not a number", line);
         return true;

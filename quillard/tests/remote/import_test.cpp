@@ -89,6 +89,35 @@ TEST_P(RemoteImportPass, EachRecordIsDecidedAndEveryAnomalyOfTheFileIsLogged) {
     EXPECT_EQ(testsupport::everyRow(*db), before);
 }
 
+TEST_P(RemoteImportPass, ANumberOutOfRangePutsItsLineInError) {
+    const std::string huge = "99999999999999999999";
+    struct Case {
+        std::string line, logged;
+    } cases[] = {
+        {huge + ",Smith  Jo,Bear Creek Irrigation,1,UP,1,,-1,~North,~12,1.00,1.00,2", "UserID is out of range"},
+        {"1,Smith  Jo,Bear Creek Irrigation," + huge + ",UP,1,,-1,~North,~12,1.00,1.00,2", "SourceID is out of range"},
+        {"1,Smith  Jo,Bear Creek Irrigation,1,UP,-2147483649,,-1,~North,~12,1.00,1.00,2", "CategoryID is out of range"},
+        {"1,Smith  Jo,Bear Creek Irrigation,1,UP,1,Smith  Jo:Smith  Jo," + huge + ",~North,~12,1.00,1.00,2",
+         "LeaseID is out of range"},
+        {"1,Smith  Jo,Bear Creek Irrigation,1,UP,1,,-1,~North~South,~2147483648~12,1.00,1.00,2", "GateID is out of range"},
+        {"1,Smith  Jo,Bear Creek Irrigation,1,UP,1,,-1,~North,~12,1.00,1.00," + std::string(400, '9'),
+         "UoMOrder is out of range"},
+    };
+    // The largest id is in range: it names no user.
+    const std::string largest = "2147483647,Smith  Jo,Bear Creek Irrigation,1,UP,1,,-1,~North,~12,1.00,1.00,2";
+    for (const Case& c : cases) {
+        writeBytes("C:\\out\\orders.csv", kFieldLine + "\r\n" + c.line + "\r\n" + largest + "\r\n");
+        ASSERT_EQ(run(), rd::ImportOutcome::Checked) << c.line;
+        EXPECT_EQ(counts.inError, 2) << c.line;
+        EXPECT_EQ(counts.successful, 0) << c.line;
+        EXPECT_NE(status.find("**ERROR : Import Record in Error - " + c.logged), std::string::npos) << status;
+        EXPECT_NE(status.find("**ERROR : Import Record in Error - UserID ( Source Type )  : \r\n" + largest),
+                  std::string::npos)
+            << status;
+        EXPECT_EQ(readBytes("C:\\out\\orders.csv.err"), kFieldLine + "\r\n" + c.line + "\r\n" + largest + "\r\n");
+    }
+}
+
 TEST_P(RemoteImportPass, AFileThatDoesNotMatchItsDefinitionIsRefused) {
     const std::string lines[] = {
         "UserName,UserID,Source,SourceID,Category,CategoryID,Lease,LeaseID,Gate,GateID,Shares,Inventory,UoMOrder",
