@@ -76,6 +76,13 @@ public:
     LONG outputRoom() override;
     LONG outputLimit() override;
     void outputClear() override;
+    void outputCut(LONG held, LONG rows) override;
+    // Whether the view holds less than was written to it (the engine stopped
+    // a result's rows, or the text limit cut an append); a print, preview or
+    // save of such a view would leave rows out, so it is refused with a box
+    // that says what the view holds and how to get every row (TRUE).
+    BOOL bookEditIsCut() const { return m_bCut; }
+    BOOL bookEditRefuseCut(const char* action);
     void bookEditOutputTitleString(CString title) override { m_strTitle = title; }
     CString outputTitle() override { return m_strTitle; }
     // Bold and underlined; the text after it goes on in the format before.
@@ -252,5 +259,10 @@ private:
 
 private:
     void atEnd();
+    // Replaces the selection; notes a cut when the text limit took part of it.
+    void replaceNotingCut(CRichEditCtrl& edit, const CString& text);
+    BOOL m_bCut = FALSE;
+    LONG m_nCutHeld = 0;   // rows held and written of the results the engine cut
+    LONG m_nCutRows = 0;
     void setInsertionFormat(DWORD mask, DWORD effects);
 };

@@ -3,10 +3,18 @@
 // output it marks each result block with its report id and titles.
 #pragma once
 #include "brastow/mfcsqleditoutput.h"
+#include "platform/cstring.h"
 #include "platform/richformat.h"
 
 class CEdit;
 class MfcSQL;
+
+// A view's text limit as its notices name it: "1 MB", "64 KB", "4000 characters".
+inline std::string outputLimitText(LONG limit) {
+    return limit % 1048576 == 0 ? plat::format("%ld MB", static_cast<long>(limit / 1048576))
+           : limit % 1024 == 0  ? plat::format("%ld KB", static_cast<long>(limit / 1024))
+                                : plat::format("%ld characters", static_cast<long>(limit));
+}
 
 class MfcSQLRichOutput : public MfcSQLEditOutput {
 public:
@@ -34,6 +42,9 @@ public:
     // (the engine stops writing rows that would not fit, and says so).
     virtual LONG outputRoom() { return 0x7FFFFFFF; }
     virtual LONG outputLimit() { return 0x7FFFFFFF; }
+    // The engine stopped writing a result's rows at `held` of its `rows`
+    // because the view was full.
+    virtual void outputCut(LONG held, LONG rows) {}
     // The letterhead's alignment (0 left, 1 centre, 2 right) and font with
     // its size in points, as the view's owner keeps them; left alone when
     // none is chosen.

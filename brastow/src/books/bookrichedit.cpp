@@ -157,12 +157,49 @@ void bookRichEdit::setInsertionFormat(DWORD mask, DWORD effects) {
     GetRichEditCtrl().SetSelectionCharFormat(cf);
 }
 
+void bookRichEdit::replaceNotingCut(CRichEditCtrl& edit, const CString& text) {
+    const LONG before = edit.GetTextLength();
+    const LONG limit = static_cast<LONG>(edit.GetLimitText());
+    CHARRANGE sel{};
+    edit.GetSel(sel);
+    edit.ReplaceSel(text, FALSE);
+    // Only near the limit can the control have cut; there count what it
+    // should have taken (CR LF is held as one CR).
+    if (before + text.GetLength() - (sel.cpMax - sel.cpMin) <= limit) return;
+    LONG held = text.GetLength();
+    for (int i = 0; i + 1 < text.GetLength(); ++i)
+        if (text[i] == '\r' && text[i + 1] == '\n') --held;
+    if (edit.GetTextLength() < before - (sel.cpMax - sel.cpMin) + held) m_bCut = TRUE;
+}
+
+void bookRichEdit::outputCut(LONG held, LONG rows) {
+    m_bCut = TRUE;
+    m_nCutHeld += held;
+    m_nCutRows += rows;
+}
+
+BOOL bookRichEdit::bookEditRefuseCut(const char* action) {
+    if (!m_bCut) return FALSE;
+    const LONG limit = outputLimit();
+    const std::string size = outputLimitText(limit);
+    const std::string held = m_nCutRows > 0 ? plat::format("The view holds %ld of the result's %ld rows (it holds %s at most), ",
+                                                           static_cast<long>(m_nCutHeld), static_cast<long>(m_nCutRows), size.c_str())
+                                            : plat::format("The view holds only part of what was written to it (it holds %s at most), ",
+                                                           size.c_str());
+    const std::string text = held + plat::format("so a %s would leave rows out.\r\n\r\n"
+                                                 "To get every row, run it in parts that each fit the view: a shorter date "
+                                                 "range, fewer sources or types, or a narrower where clause.",
+                                                 action);
+    ::MessageBox(GetSafeHwnd(), text.c_str(), "Output cut", MB_OK | MB_ICONEXCLAMATION);
+    return TRUE;
+}
+
 void bookRichEdit::outputAppend(const CString& text, BOOL caretAfter) {
     CRichEditCtrl& edit = GetRichEditCtrl();
     CHARRANGE kept{};
     edit.GetSel(kept);
     atEnd();
-    edit.ReplaceSel(text, FALSE);
+    replaceNotingCut(edit, text);
     if (!caretAfter) edit.SetSel(kept);
 }
 
@@ -185,6 +222,8 @@ LONG bookRichEdit::outputRoom() { return std::max<LONG>(0, outputLimit() - GetRi
 void bookRichEdit::outputClear() {
     ProtectedChange own(*this);
     SetWindowText("");
+    m_bCut = FALSE;
+    m_nCutHeld = m_nCutRows = 0;
 }
 
 void bookRichEdit::outputAppendEmphasised(const CString& text) {
@@ -194,7 +233,7 @@ void bookRichEdit::outputAppendEmphasised(const CString& text) {
     before.cbSize = sizeof before;
     edit.GetSelectionCharFormat(before);
     setInsertionFormat(CFM_BOLD | CFM_UNDERLINE, CFE_BOLD | CFE_UNDERLINE);
-    edit.ReplaceSel(text, FALSE);
+    replaceNotingCut(edit, text);
     atEnd();
     edit.SetSelectionCharFormat(before);
 }
@@ -203,7 +242,7 @@ void bookRichEdit::outputAppendBold(const CString& text, BOOL staysBold) {
     CRichEditCtrl& edit = GetRichEditCtrl();
     atEnd();
     setInsertionFormat(CFM_BOLD | CFM_UNDERLINE, CFE_BOLD);
-    edit.ReplaceSel(text, FALSE);
+    replaceNotingCut(edit, text);
     atEnd();
     if (!staysBold) setInsertionFormat(CFM_BOLD | CFM_UNDERLINE, 0);
 }
@@ -222,7 +261,7 @@ void bookRichEdit::outputAppendLetterHead(const CString& text, WORD alignment, c
     CHARFORMAT cf = format;
     cf.cbSize = sizeof cf;
     edit.SetSelectionCharFormat(cf);
-    edit.ReplaceSel(text, FALSE);
+    replaceNotingCut(edit, text);
     long end = edit.GetTextLength();
     edit.SetSel(start, end);
     PARAFORMAT aligned{};

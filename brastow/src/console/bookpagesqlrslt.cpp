@@ -451,7 +451,7 @@ LONG BookPageSQLRslt::bookpageFileOpen() {
 }
 
 LONG BookPageSQLRslt::bookpageFileSave() {
-    if (pRichEdit) {
+    if (pRichEdit && !pRichEdit->bookEditRefuseCut("saved file")) {
         BrastowApp.CurrentDir(TRUE);
         char path[MAX_PATH] = {};
         BrastowApp.FilePut(path, &pRichEdit->GetRichEditCtrl());

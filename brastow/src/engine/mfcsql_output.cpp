@@ -105,9 +105,8 @@ bool MfcSQL::richTakesRow(LONG row, const STR_BINDING* first) {
 void MfcSQL::noteRichCut(LONG rows) {
     if (m_lRichCutAt < 0 || !pOutputRichEdit) return;
     const LONG limit = pOutputRichEdit->outputLimit();
-    const std::string held = limit % 1048576 == 0 ? plat::format("%ld MB", static_cast<long>(limit / 1048576))
-                         : limit % 1024 == 0  ? plat::format("%ld KB", static_cast<long>(limit / 1024))
-                                              : plat::format("%ld characters", static_cast<long>(limit));
+    const std::string held = outputLimitText(limit);
+    pOutputRichEdit->outputCut(m_lRichCutAt, rows);
     pOutputRichEdit->outputAppend(CString(plat::format("\r\nOutput cut at %ld of %ld rows: the view holds %s\r\n",
                                                        static_cast<long>(m_lRichCutAt), static_cast<long>(rows),
                                                        held.c_str())),

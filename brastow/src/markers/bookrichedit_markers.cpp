@@ -127,7 +127,7 @@ LONG bookRichEdit::ReportIDInsert() {
     reportProtectedChanges();
     LONG start = edit.GetTextLength();
     edit.SetSel(start, start);
-    edit.ReplaceSel(m_strReportIDMarker, FALSE);
+    replaceNotingCut(edit, m_strReportIDMarker);
     applyFormat(start, edit.GetTextLength(), CFM_BOLD | CFM_ITALIC, CFE_BOLD | CFE_ITALIC);
     LONG end = edit.GetTextLength();
     applyFormat(end, end, CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE, 0);
@@ -138,11 +138,11 @@ LONG bookRichEdit::ReportIDInsertTitles(LONG, CString titles) {
     CRichEditCtrl& edit = GetRichEditCtrl();
     LONG start = edit.GetTextLength();
     applyFormat(start, start, CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE, CFE_BOLD | CFE_UNDERLINE);
-    edit.ReplaceSel(titles, FALSE);
+    replaceNotingCut(edit, titles);
     // The closing line end is plain, so what is written or typed after the
     // block starts plain wherever the caret is put.
     setInsertionFormat(CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE, 0);
-    edit.ReplaceSel("\r\n", FALSE);
+    replaceNotingCut(edit, "\r\n");
     return start;
 }
 

@@ -27,6 +27,7 @@ LONG toTwips(int dots, int dpi) { return MulDiv(dots, 1440, std::max(1, dpi)); }
 // ---- The commands ---------------------------------------------------------------------------
 
 LONG bookRichEdit::bookpagePrint() {
+    if (bookEditRefuseCut("print")) return E_FAIL;
     if (!OnFilePrint(m_bDirectPrint != FALSE)) {
         m_bPrintCancelled = TRUE;  // cancelled, or the printer would not take it
         return E_FAIL;
@@ -35,7 +36,10 @@ LONG bookRichEdit::bookpagePrint() {
     return S_OK;
 }
 
-LONG bookRichEdit::bookpagePrintPreview() { return OnFilePrintPreview() ? S_OK : E_FAIL; }
+LONG bookRichEdit::bookpagePrintPreview() {
+    if (bookEditRefuseCut("print preview")) return E_FAIL;
+    return OnFilePrintPreview() ? S_OK : E_FAIL;
+}
 
 // ---- The print loop -------------------------------------------------------------------------
 

@@ -292,3 +292,21 @@ TEST(RichView, AFullViewStopsTheRunsRowsAndSaysWhereTheyWereCut) {
     EXPECT_EQ(run("select * from state, (select 1 union all select 2);"), 10600);
     EXPECT_NE(r.text().find(" of 10600 rows: the view holds 1 MB\r"), std::string::npos);
 }
+
+// Text that the view's limit cut, whoever wrote it, is not printed short.
+TEST(RichView, TextCutAtTheLimitIsNotPrintedShort) {
+    testsupport::TestDesktop desk;
+    ReportView r;
+    r.edit().LimitText(4000);
+    r.view.outputAppend(CString('x', 3000), TRUE);
+    EXPECT_FALSE(r.view.bookEditIsCut());
+    r.view.outputAppendBold(CString('y', 2000), FALSE);
+    EXPECT_TRUE(r.view.bookEditIsCut());
+    EXPECT_EQ(r.view.bookpagePrint(), E_FAIL);
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(desk.boxes()[0].text.rfind("The view holds only part of what was written to it (it holds 4000 characters "
+                                          "at most), so a print would leave rows out.", 0),
+              0u);
+    r.view.outputClear();
+    EXPECT_FALSE(r.view.bookEditIsCut());
+}

@@ -290,6 +290,51 @@ TEST_F(Console, TheResultIsPrintedPreviewedAndCopied) {
     EXPECT_NE(text.find("Utah", text.find("Utah") + 1), std::string::npos);
 }
 
+// A result larger than the view: the screen says where it cut, and a print,
+// a preview or a save, which would leave rows out, is refused with a box that
+// says how many rows the view holds and how to get them all.
+TEST_F(Console, AResultTheViewCutIsNeitherPrintedNorSavedShort) {
+    testsupport::PrintedJobs printed;
+    db->exec("insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n where "
+             "i < 30000) select 'State number ' || i, 'S' from n");
+    open();
+    execute("select stateID, name, abbrv from state order by stateID;");
+    const std::string text = richText();
+    const size_t notice = text.find("Output cut at ");
+    ASSERT_NE(notice, std::string::npos);
+    const long held = std::atol(text.c_str() + notice + 14);
+    EXPECT_NE(text.find(" of 30002 rows: the view holds 1 MB", notice), std::string::npos);
+    const std::string box = "The view holds " + std::to_string(held) +
+                            " of the result's 30002 rows (it holds 1 MB at most), so a %s would leave rows out.\r\n\r\n"
+                            "To get every row, run it in parts that each fit the view: a shorter date range, fewer "
+                            "sources or types, or a narrower where clause.";
+    auto expectRefused = [&](const char* action) {
+        ASSERT_EQ(desk.boxes().size(), 1u) << action;
+        EXPECT_EQ(desk.boxes()[0].caption, "Output cut");
+        EXPECT_EQ(desk.boxes()[0].text, plat::format(box.c_str(), action));
+        desk.clearBoxes();
+    };
+
+    EXPECT_EQ(console->bookPrint(), S_OK);
+    expectRefused("print");
+    EXPECT_TRUE(printed.all().empty());
+    EXPECT_EQ(result().bookpagePrintPreview(), E_FAIL);
+    expectRefused("print preview");
+    EXPECT_TRUE(dialogs.previews().empty());
+    console->bookFileSave();
+    expectRefused("saved file");
+
+    // The next run that fits the view prints whole again.
+    toPage("Query");
+    window().click(kReset);
+    execute("select name from state where stateID = 30002;");
+    EXPECT_EQ(richText().find("Output cut"), std::string::npos);
+    dialogs.choosePrint();
+    EXPECT_EQ(result().bookpagePrint(), S_OK);
+    EXPECT_TRUE(desk.boxes().empty());
+    ASSERT_EQ(printed.all().size(), 1u);
+}
+
 TEST_F(Console, TheQueryEntryIsSavedAndLoadedAsPlainText) {
     open();
     window().type(kEntry, "select name from state;");
