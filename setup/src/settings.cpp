@@ -1,5 +1,6 @@
 // The settings dialog: every shared setting the setup program owns, the setup
 // and install drives, and Save and Refresh against the profile.
+#include <cctype>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -74,6 +75,19 @@ bool hasMediaFiles(const std::string& root) {
 
 constexpr unsigned long kMB = 1048576;
 
+// A database the user chose (Set Database, a data source, a server, or one
+// set in the main program) rather than the program folder's own database of
+// some install drive. Choosing or refreshing an install drive keeps it.
+bool namesChosenDatabase(const std::string& connect) {
+    if (connect.find('=') == std::string::npos) return false;
+    plat::db::ConnectString cs(connect);
+    std::string file = cs.has("Database") ? cs.get("Database") : cs.get("DBQ");
+    std::string own = std::string("\\") + kProgramFolder + "\\" + kDatabaseName;
+    bool programFolders = file.size() == 2 + own.size() && std::isalpha(static_cast<unsigned char>(file[0])) &&
+                          file[1] == ':' && plat::equalsNoCase(file.substr(2), own);
+    return !programFolders;
+}
+
 }  // namespace
 
 bool CMainFrame::HasMediaMarker(const std::string& path) {
@@ -109,12 +123,15 @@ void CMainFrame::InstallDriveChosen(HWND dlg) {
         m_cstrDriveInstall = drive.c_str();
         UINT mb = GetDiskSpaceFreeMB(drive.c_str());
         setText(dlg, ctl::FreeMB, std::to_string(mb));
+        bool keepDatabase = namesChosenDatabase(text(dlg, ctl::ConnectStr));
         if (mb >= kMinFreeMB) {
             m_installRoot = drive + "\\";
             std::string folder = drive + "\\" + kProgramFolder;
-            std::string connect = BuildConnectStr(folder + "\\" + kDatabaseName, folder, m_setupPath.c_str());
-            setText(dlg, ctl::ConnectStr, connect);
-            m_szConnectStr = connect;
+            if (!keepDatabase) {
+                std::string connect = BuildConnectStr(folder + "\\" + kDatabaseName, folder, m_setupPath.c_str());
+                setText(dlg, ctl::ConnectStr, connect);
+                m_szConnectStr = connect;
+            }
             setText(dlg, ctl::ProgramFolder, folder);
         } else {
             std::string msg = "The selected Drive does not have enough\n"
@@ -130,7 +147,7 @@ void CMainFrame::InstallDriveChosen(HWND dlg) {
             send(dlg, ctl::InstallDrive, CB_SETCURSEL, static_cast<WPARAM>(-1));
             m_installRoot.clear();
             setText(dlg, ctl::ProgramFolder, "");
-            setText(dlg, ctl::ConnectStr, "");
+            if (!keepDatabase) setText(dlg, ctl::ConnectStr, "");
             setText(dlg, ctl::FreeMB, "0");
         }
     }

@@ -340,6 +340,53 @@ TEST_F(Setup, TheDrivesOfferedForSetupAndInstall) {
     EXPECT_EQ(profile("InstallDrive"), "");
 }
 
+TEST_F(Setup, AChosenDatabaseStaysAtEveryStartAndDriveChoice) {
+    const std::string own = "Driver=SQLite3;Database=C:\\Kestrane40\\Corlith40.db;";
+    struct Case {
+        std::string stored, kept;
+    };
+    const Case cases[] = {
+        {"Driver=PostgreSQL ANSI;Servername=office;Database=corlith40;Username=clerk;",
+         "Driver=PostgreSQL ANSI;Servername=office;Database=corlith40;Username=clerk;"},
+        {"Driver=SQLite3;Database=C:\\Data\\Corlith40.db;", "Driver=SQLite3;Database=C:\\Data\\Corlith40.db;"},
+        {"DSN=Corlith 4.0;", "DSN=Corlith 4.0;"},
+        // The program folder's own database of another drive follows the install drive.
+        {"Driver=SQLite3;Database=D:\\kestrane40\\corlith40.db;", own},
+        {"Set Database", own},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        BrastowApp.writeProfileString("ConnectStr", c.stored.c_str());
+        start();  // every start saves the settings as shown
+        EXPECT_EQ(settings().text(ctl::ConnectStr), c.kept);
+        EXPECT_EQ(profile("ConnectStr"), c.kept);
+        EXPECT_EQ(profile("ConnectStrInstalled"), c.kept);
+        frame->DestroyWindow();
+        desk.pump();
+    }
+
+    // Choosing install drives, one without room among them, keeps it too.
+    std::string media = driveFolder("media"), small = driveFolder("small"), big = driveFolder("big");
+    makeMedia(media, true);
+    writeDrives("D=fixed," + big + "\nE=cdrom," + media + "\nG=fixed," + small + "\n");
+    plat::drives::setFreeBytes('D', 900 * kMB);
+    plat::drives::setFreeBytes('G', 20 * kMB);
+    const std::string server = cases[0].stored;
+    BrastowApp.writeProfileString("ConnectStr", server.c_str());
+    start();
+    Dialog d = settings();
+    d.choose(ctl::SetupDrive, "E:\\");
+    d.choose(ctl::InstallDrive, "G:\\");
+    EXPECT_EQ(desk.boxes().back().caption, "Not Enough Space");
+    EXPECT_EQ(d.text(ctl::ConnectStr), server);
+    d.choose(ctl::InstallDrive, "D:\\");
+    EXPECT_EQ(d.text(ctl::ProgramFolder), "D:\\Kestrane40");
+    EXPECT_EQ(d.text(ctl::ConnectStr), server);
+    d.click(ctl::Save);
+    EXPECT_EQ(profile("ConnectStr"), server);
+    EXPECT_EQ(profile("InstallDrive"), "D:\\");
+}
+
 TEST_F(Setup, TemplatesFromTheFileAndBuiltIn) {
     setup::CMainFrame f;
     std::string file = plat::paths::toLinux("C:\\") + "/mfcConnectStrings.txt";
