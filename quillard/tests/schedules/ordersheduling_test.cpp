@@ -29,7 +29,8 @@ protected:
         exec("update WaterTypeUser set watersharecategoryID = " + s(data->category));
     }
     void TearDown() override {
-        if (auto* o = orderPage()) o->scheduleClose();
+        if (!IsSkipped())
+            if (auto* o = orderPage()) o->scheduleClose();
         PageTest::TearDown();
     }
     static std::string s(LONG v) { return std::to_string(v); }
