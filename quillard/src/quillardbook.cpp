@@ -5,7 +5,6 @@
 
 #include "pages/bookpageorder.h"
 #include "pages/bookpages.h"
-#include "quillard/placeholderpage.h"
 #include "platform/dbconnection.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -57,9 +56,7 @@ void quillardbook::makePages(LONG* result) {
         // Each page answers into a code of its own, so that a page made after a
         // failing one cannot clear the failure.
         LONG code = 0;
-        const quillard::PageMaker make = quillard::pageMaker(slot.index);
-        this->*slot.page = make ? make(this, slot.caption, slot.index, &code)
-                                : new quillardPlaceholderPage(this, slot.caption, slot.index, &code);
+        this->*slot.page = quillard::pageMaker(slot.index)(this, slot.caption, slot.index, &code);
         if (code != 0) {
             *result = code;
             // The Meter page comes first; when it fails no further page is made.

@@ -48,7 +48,7 @@ public:
     CString cstrShareAllocationAcreFtPerShare(double a) { return quillard::cstrShareAllocationAcreFtPerShare(a); }
 
     kestraneCDatabase* m_pDatabase = nullptr;
-    // The pages; a page not built yet is a placeholder with its caption.
+    // The pages.
     bookpage* m_pPageMeter = nullptr;                // tab 0 "Meter"
     bookpage* m_pPageUsers = nullptr;                // tab 11 "User"
     bookpage* m_pPageOrder = nullptr;                // tab 1 "Order"

@@ -1,5 +1,4 @@
-// The pages of the data book that are built: the book makes the page of a tab
-// with its maker, and a placeholder for a tab without one.
+// The pages of the data book: the book makes the page of each tab with its maker.
 #pragma once
 #include "brastow/bookpage.h"
 
@@ -8,7 +7,7 @@ namespace quillard {
 // Makes a page: (book, caption, tab index, result), as the page constructors take them.
 using PageMaker = bookpage* (*)(book* owner, const char* caption, UINT index, LONG* result);
 
-// The maker of the page of a tab, or null while that page is not built.
+// The maker of the page of a tab (every tab of the book has one); null for no tab.
 PageMaker pageMaker(UINT index);
 
 }  // namespace quillard

@@ -1,7 +1,6 @@
 // The report book: its report pages in front of the console's, and their teardown.
 #include "quillard/quillardreport.h"
 
-#include "quillard/placeholderpage.h"
 #include "brastow/bookpagesql.h"
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookpagesqlset.h"
@@ -58,9 +57,7 @@ void quillardReport::bookSQLSetPageNumbers(int query, int result, int settings, 
 LONG quillardReport::makePage(const PageSlot& slot) {
     LONG code = S_OK;
     const UINT index = static_cast<UINT>(this->*slot.number);
-    const quillard::PageMaker make = quillard::reportPageMaker(slot.caption);
-    bookpage* page = make ? make(this, slot.caption, index, &code)
-                          : new quillardPlaceholderPage(this, slot.caption, index, &code);
+    bookpage* page = quillard::reportPageMaker(slot.caption)(this, slot.caption, index, &code);
     if (code != S_OK) {
         delete page;
         page = nullptr;

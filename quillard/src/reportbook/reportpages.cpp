@@ -36,7 +36,7 @@ namespace quillard {
 
 PageMaker reportPageMaker(const char* caption) {
     for (const Built& b : kBuilt)
-        if (b.maker && std::strcmp(b.caption, caption) == 0) return b.maker;
+        if (std::strcmp(b.caption, caption) == 0) return b.maker;
     return nullptr;
 }
 

@@ -8,7 +8,6 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
-#include "quillard/placeholderpage.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
 #include "testsupport/commondialogs.h"
@@ -66,9 +65,6 @@ TEST_P(DataBookTest, ClickingATabShowsThatTabsPage) {
         SCOPED_TRACE(kTabs[i]);
         testsupport::Dialog page = book.page(kTabs[i]);
         ASSERT_TRUE(page);
-        if (dynamic_cast<quillardPlaceholderPage*>(book.book().bookGetPage(static_cast<LONG>(i)))) {
-            EXPECT_EQ(page.caption(), kTabs[i]);
-        }
         EXPECT_EQ(book.book().bookGetPageCurrentIdx(), static_cast<LONG>(i));
         EXPECT_EQ(book.frame().selected(DataBook::kBookId), kTabs[i]);
     }

@@ -10,7 +10,6 @@
 #include "brastow/bookrichedit.h"
 #include "bookpagesqlreport.h"
 #include "databook.h"
-#include "quillard/placeholderpage.h"
 #include "quillard/quillardreport.h"
 #include "testsupport/desktop.h"
 #include "testsupport/eachdatabase.h"

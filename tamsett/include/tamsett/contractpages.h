@@ -1,7 +1,7 @@
 // What the contract book asks of its pages beyond the page interface. A page
 // that has one of these duties derives from its class as well as from
-// bookpage; the book finds it with dynamic_cast, so a placeholder page (which
-// has none) is passed over.
+// bookpage; the book finds it with dynamic_cast, so a page without the duty
+// is passed over.
 #pragma once
 #include "platform/cstring.h"
 #include "platform/handles.h"

@@ -5,8 +5,7 @@
 // offers the share and acre-foot conversions (the data book's; an allocation
 // of 0 or below gives 0 and "0.000").
 //
-// Each tab's page is made by the maker in the book's page table (kPages);
-// a tab whose page is not built yet has a placeholder page with its caption.
+// Each tab's page is made by the maker in the book's page table (kPages).
 #pragma once
 #include "brastow/book.h"
 #include "quillard/shareconversions.h"
@@ -47,7 +46,7 @@ public:
 
     quillardbook* m_pDataBook = nullptr;       // borrowed
     kestraneCDatabase* m_pDatabase = nullptr;  // the data book's; borrowed
-    // The pages, owned; a page not built yet is a placeholder with its caption.
+    // The pages, owned.
     bookpage* m_pPageInvTransfer = nullptr;          // tab 2 "Inventory Transfer"
     bookpage* m_pPageContract = nullptr;             // tab 1 "Lease Agreement"
     bookpage* m_pPageLease = nullptr;                // tab 0 "Leases"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "brastow/bookpage.h"
 #include "contractbook.h"
 #include "platform/commoncontrols.h"
-#include "quillard/placeholderpage.h"
 #include "tamsett/contractpages.h"
 #include "testsupport/desktop.h"
 
@@ -91,9 +91,6 @@ TEST_F(ContractBookTest, OnTheDataBooksDatabaseObjectItHasSevenTabsWithLeasesOnV
         SCOPED_TRACE(kTabs[i]);
         testsupport::Dialog page = book.page(kTabs[i]);
         ASSERT_TRUE(page);
-        if (dynamic_cast<quillardPlaceholderPage*>(book.book().bookGetPage(static_cast<LONG>(i)))) {
-            EXPECT_EQ(page.caption(), kTabs[i]);
-        }
         EXPECT_EQ(book.book().bookGetPageCurrentIdx(), static_cast<LONG>(i));
         if (kTabs[i] == "User Assessments/Billing") {
             // No company assessment yet: the individual ones are out of step.
