@@ -1,8 +1,11 @@
 // The "Order" page of the data book on the desktop: a clerk looks a user up,
 // picks his holding and gate, types an amount a day and adds the order with
 // clicks and keys; it is listed, stored over the water week, and its water is
-// taken from the holding.
+// taken from the holding. Changed and saved, it takes what it changed; neither
+// step meets a figure that is not a number.
 #include <gtest/gtest.h>
+
+#include "platform/diaglog.h"
 
 #include "support/hostscreen.h"
 
@@ -43,6 +46,14 @@ TEST(OrderPageOnScreen, AnOrderClickedAndTypedIsAddedAndTakesItsWater) {
     EXPECT_EQ(hosttest::firstCell("select waterOrder from WaterOrder"), "70.0");
     EXPECT_EQ(hosttest::firstCell("select strt_dt from WaterOrder"), "2026-01-04 00:00:00");
     EXPECT_EQ(hosttest::firstCell("select waterAcreFt from WaterTypeUser"), "30.0");
+
+    host.clickEntry(host.control(1081), 0);
+    host.retype(host.control(1075), "5");
+    host.screen.click(host.control(1029));  // Save
+    EXPECT_EQ(hosttest::firstCell("select waterOrder from WaterOrder"), "35.0");
+    EXPECT_EQ(hosttest::firstCell("select waterAcreFt from WaterTypeUser"), "65.0");
+    EXPECT_EQ(plat::diag::text().find("not a number"), std::string::npos) << plat::diag::text();
+
     EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
     host.screen.grab(*host.frame, "orderpage.png");
 }

@@ -400,7 +400,8 @@ LONG bookpageOrder::WaterOrderUpdate(HWND page, LONG holdingID, LONG userID, LON
         }
     }
     if (result == 0) {
-        const CString old = figure(round(rec.waterOrder));
+        // A new row has no order amount yet (AddNew leaves it null).
+        const CString old = isNew ? CString() : figure(round(rec.waterOrder));
         const CString oldRange = rec.strt_dt.Format("%m-%d-%y") + " - " + rec.end_dt.Format("%m-%d-%y");
         const LONG orderID = isNew ? -1 : rec.waterorderID;
         bool stored = false;
