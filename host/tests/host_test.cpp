@@ -172,7 +172,7 @@ TEST_F(Host, ADatabaseThatCannotBeMadeIsToldAndNothingIsStored) {
     EXPECT_TRUE(IsWindowVisible(*frame));  // the program goes on; the data book will ask for a database
 }
 
-TEST_F(Host, ADamagedDatabaseIsToldAtStartWithWhatIsWrongAndNothingIsWrittenToIt) {
+TEST_F(Host, ADamagedOrMissingDatabaseIsToldAtStartWithWhatIsWrongAndNothingIsWrittenToIt) {
     const std::string file = plat::paths::toLinux("C:\\kestrane40\\Corlith40.db");
     const std::string folder = fs::path(file).parent_path().string();
     auto bytes = [&] {
@@ -192,6 +192,7 @@ TEST_F(Host, ADamagedDatabaseIsToldAtStartWithWhatIsWrongAndNothingIsWrittenToIt
          "The database file \"" + file + "\" is damaged: "},
         {"cut short", [](const std::string& f) { fs::resize_file(f, fs::file_size(f) / 2); },
          "The database file \"" + file + "\" is cut short: "},
+        {"missing", [](const std::string& f) { fs::remove(f); }, "The database file \"" + file + "\" does not exist."},
         {"a read-only folder", [](const std::string&) {},
          "The folder \"" + folder + "\" of the database file \"" + file + "\" is read-only"},
     };
@@ -216,6 +217,7 @@ TEST_F(Host, ADamagedDatabaseIsToldAtStartWithWhatIsWrongAndNothingIsWrittenToIt
         EXPECT_EQ(desk.boxes()[1].text, "Unable to open the Data book.");
         EXPECT_EQ(frame->openCount(), 0u);
         EXPECT_TRUE(bytes() == before);
+        EXPECT_EQ(fs::exists(file), !before.empty());  // nothing made in place of a missing file
         frame->DestroyWindow();
         desk.clearBoxes();
     }

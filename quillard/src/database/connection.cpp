@@ -125,11 +125,14 @@ LONG kestraneCDatabase::ConnectCDatabase() {
             const bool fileGone = namesOurFile(connect);
             plat::diag::log("data: the stored connect string names no database of ours%s",
                             fileGone ? " that exists" : "");
-            connect.Empty();
             const CString installed = fileGone ? ConnectCDatabaseGetConnectStrInstalled() : CString();
-            if (installed.IsEmpty() || !isOurs(installed)) return E_FAIL;
-            connect = installed;
-            m_strConnectInstalled = installed;
+            if (!installed.IsEmpty() && isOurs(installed)) {
+                connect = installed;
+                m_strConnectInstalled = installed;
+            } else if (!fileGone) {
+                return E_FAIL;
+            }
+            // Without one, the open below refuses the missing file by its name.
         }
     }
     const bool interactive = connect.IsEmpty() || m_bSelectDatabase;
