@@ -4,6 +4,8 @@
 // second inventory larger than what is left cannot be added.
 #include <gtest/gtest.h>
 
+#include <QTreeView>
+
 #include "platform/dbconnection.h"
 #include "support/hostscreen.h"
 
@@ -58,6 +60,14 @@ TEST(CertificateInventoryOnScreen, AnInventoryAddedWithClicksTakesTheCertificate
     const auto rows = host.screen.rows(GetDlgItem(dialog, 1641));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][5], "4.00");
+    {
+        // The date its column cuts short shows whole under the mouse.
+        auto* list = host.screen.widgetAs<QTreeView>(GetDlgItem(dialog, 1641));
+        ASSERT_NE(list, nullptr);
+        const QRect date = list->visualRect(list->model()->index(0, 0));
+        EXPECT_EQ(host.screen.hover(list->viewport(), date.center()).toStdString(), rows[0][0].toStdString());
+        EXPECT_EQ(rows[0][0].size(), 10) << rows[0][0].toStdString();  // mm/dd/yyyy
+    }
     EXPECT_EQ(host.screen.text(GetDlgItem(dialog, 1417)), "6.00");
 
     host.screen.click(GetDlgItem(dialog, 2));  // Reset

@@ -4,6 +4,8 @@
 // shows the reading disbursed.
 #include <gtest/gtest.h>
 
+#include <QTreeView>
+
 #include "platform/dbconnection.h"
 #include "support/hostscreen.h"
 
@@ -49,6 +51,26 @@ TEST(MeterPageOnScreen, AReadingAddedWithClicksIsDisbursedIntoOrders) {
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(host.screen.shown(dialog));
     EXPECT_NE(host.screen.text(GetDlgItem(dialog, 1332)).indexOf("  -UoM volume : 60.00"), -1);
+    {
+        // The holder's inventories at the dialog's first size: each figure is
+        // shown whole, and a name its column cuts short shows whole on hover.
+        auto* inventories = host.screen.widgetAs<QTreeView>(GetDlgItem(dialog, 1643));
+        ASSERT_NE(inventories, nullptr);
+        const auto shown = host.screen.rows(GetDlgItem(dialog, 1643));
+        ASSERT_EQ(shown.size(), 2u);
+        auto hover = [&](int row, int column) {
+            const QRect cell = inventories->visualRect(inventories->model()->index(row, column));
+            return host.screen.hover(inventories->viewport(), cell.center());
+        };
+        for (int row : {0, 1}) {
+            SCOPED_TRACE(row);
+            EXPECT_FALSE(shown[row][1].startsWith(' ')) << shown[row][1].toStdString();
+            EXPECT_EQ(hover(row, 1).toStdString(), "");
+            EXPECT_EQ(hover(row, 0).toStdString(), shown[row][0].toStdString());
+        }
+        EXPECT_EQ(shown[0][1], "30.00");
+        EXPECT_TRUE(shown[0][0].startsWith("North Canal Irrigation")) << shown[0][0].toStdString();
+    }
     for (int row : {0, 1}) {
         host.clickRow(GetDlgItem(dialog, 1643), row);
         host.screen.click(GetDlgItem(dialog, 1334));  // >>

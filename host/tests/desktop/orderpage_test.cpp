@@ -5,6 +5,8 @@
 // step meets a figure that is not a number.
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+
 #include "platform/diaglog.h"
 
 #include "support/hostscreen.h"
@@ -40,7 +42,16 @@ TEST(OrderPageOnScreen, AnOrderClickedAndTypedIsAddedAndTakesItsWater) {
     EXPECT_EQ(host.screen.text(host.control(1117)), "70.00");
     host.screen.click(host.control(1024));  // Add
 
-    EXPECT_EQ(host.screen.items(host.control(1081)).size(), 1);
+    ASSERT_EQ(host.screen.items(host.control(1081)).size(), 1);
+    {
+        // The order's line is longer than the list is wide: the mouse over it shows it whole.
+        auto* list = host.screen.widgetAs<QListWidget>(host.control(1081));
+        ASSERT_NE(list, nullptr);
+        const QString line = host.screen.items(host.control(1081))[0];
+        EXPECT_NE(line.indexOf("North Gate"), -1) << line.toStdString();
+        EXPECT_EQ(host.screen.hover(list->viewport(), list->visualItemRect(list->item(0)).center()).toStdString(),
+                  line.toStdString());
+    }
     EXPECT_EQ(host.screen.text(host.control(1428)), "1");
     EXPECT_EQ(host.screen.text(host.control(1118)), "70.00");
     EXPECT_EQ(hosttest::firstCell("select waterOrder from WaterOrder"), "70.0");

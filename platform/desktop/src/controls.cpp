@@ -5,6 +5,7 @@
 #include <QChildEvent>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +23,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QAbstractTableModel>
 #include <QItemSelectionModel>
 #include <QTreeView>
@@ -55,6 +57,33 @@ bool insideScrollBar(QWidget* w, QWidget* stop) {
 }
 
 POINT centerOf(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// A row or cell too narrow for its text shows it elided; hovering over it
+// shows the whole text.
+class ElidedTextTips : public QObject {
+public:
+    explicit ElidedTextTips(QAbstractItemView* view) : QObject(view), view_(view) {
+        view->viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::ToolTip) return false;
+        auto* help = static_cast<QHelpEvent*>(e);
+        const QModelIndex index = view_->indexAt(help->pos());
+        const QString text = index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
+        QRect cell = view_->visualRect(index);
+        cell.setWidth(std::min(cell.width(), view_->viewport()->width() - cell.left()));
+        // The item's own margins on either side of its text.
+        const int margins = 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1);
+        if (!text.isEmpty() && view_->fontMetrics().horizontalAdvance(text) + margins > cell.width())
+            QToolTip::showText(help->globalPos(), text, view_->viewport(), cell);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+private:
+    QAbstractItemView* view_;
+};
 
 // A list widget's rows brought to these texts (left as they are when they
 // are the same), each row as high as the model's.
@@ -301,6 +330,7 @@ class ListBoxView : public View {
 public:
     ListBoxView(HWND hwnd, QWidget* parent) : View(hwnd, Kind::ListBox), list_(new QListWidget(parent)) {
         widget_ = list_;
+        new ElidedTextTips(list_);
         list_->setUniformItemSizes(true);
         list_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
         QObject::connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, list_, [this](int top) {
@@ -828,7 +858,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid()) return {};
         switch (role) {
-        case Qt::DisplayRole: return toQt(text(index.row(), index.column()).c_str());
+        case Qt::DisplayRole: return shown(text(index.row(), index.column()), index.column());
         case Qt::TextAlignmentRole:
             if (static_cast<size_t>(index.column()) < layout_.align.size())
                 return QVariant::fromValue(layout_.align[static_cast<size_t>(index.column())] | Qt::AlignVCenter);
@@ -843,6 +873,19 @@ public:
     }
 
 private:
+    // Blanks that pad a cell towards its column's alignment take room and
+    // show nothing: a narrow column would show them elided and no figure.
+    QVariant shown(const std::string& text, int column) const {
+        const Qt::Alignment align = static_cast<size_t>(column) < layout_.align.size()
+                                        ? layout_.align[static_cast<size_t>(column)]
+                                        : Qt::AlignLeft;
+        size_t first = 0, end = text.size();
+        if (align & (Qt::AlignRight | Qt::AlignHCenter))
+            while (first < end && text[first] == ' ') ++first;
+        if (align & (Qt::AlignLeft | Qt::AlignHCenter))
+            while (end > first && text[end - 1] == ' ') --end;
+        return toQt(std::string_view(text).substr(first, end - first));
+    }
     // A cell's text from the model, however long.
     std::string text(int row, int column) const {
         if (!IsWindow(hwnd_)) return {};
@@ -870,6 +913,7 @@ public:
         widget_ = tree_;
         rows_->setParent(tree_);
         tree_->setModel(rows_);
+        new ElidedTextTips(tree_);
         tree_->setRootIsDecorated(false);
         tree_->setUniformRowHeights(true);
         tree_->setItemsExpandable(false);

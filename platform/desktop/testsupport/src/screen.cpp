@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 #include <algorithm>
 #include <cstdlib>
@@ -142,6 +144,27 @@ void Screen::clickAt(QWidget* w, QPoint at, bool right) {
     }
     QTest::mouseClick(hit, right ? Qt::RightButton : Qt::LeftButton, Qt::NoModifier, hit->mapFromGlobal(global));
     settle();
+}
+
+QString Screen::hover(QWidget* w, QPoint at) {
+    if (!w) return {};
+    const QPoint global = w->mapToGlobal(at);
+    QWidget* hit = QApplication::widgetAt(global);
+    if (!hit) return {};
+    // A tip shown before fades only after a while: it goes at once here.
+    auto hideTips = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("qtooltip_label")) w->hide();
+    };
+    hideTips();
+    QTest::mouseMove(hit, hit->mapFromGlobal(global));
+    // What Qt sends once the mouse has rested there.
+    QHelpEvent tip(QEvent::ToolTip, hit->mapFromGlobal(global), global);
+    QApplication::sendEvent(hit, &tip);
+    settle();
+    const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+    hideTips();
+    return text;
 }
 
 void Screen::clickPoint(HWND hwnd, POINT client, bool right) {

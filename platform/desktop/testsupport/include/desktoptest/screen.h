@@ -76,6 +76,9 @@ public:
     // through the model); fails unless the window's widget is there.
     void clickPoint(HWND hwnd, POINT client, bool right = false);
     void doubleClickAt(QWidget* widget, QPoint at);
+    // The mouse rests at a point of a widget as long as Qt waits before a
+    // tip: the tip's text, or empty when none shows.
+    QString hover(QWidget* widget, QPoint at);
     // A click into the control, then each character as a key press; fails
     // when the click leaves Qt's focus elsewhere.
     void type(HWND control, const QString& text);
