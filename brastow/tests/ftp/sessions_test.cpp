@@ -3,8 +3,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "brastow/corvaneftp.h"
+#include "platform/diaglog.h"
 #include "servers.h"
 #include "testsupport/testhome.h"
 
@@ -62,6 +65,42 @@ TEST_F(FtpSession, ConnectsListsAndWorksWithFolders) {
     EXPECT_EQ(c->GetLastResponse().Left(3), "550");
     EXPECT_TRUE(ftp.URLClose());
     DestroyWindow(status);
+}
+
+TEST_F(FtpSession, AListingLineThatDoesNotReadIsSkippedAndLoggedAndTheRestStands) {
+    fs::create_directories(root_ + "/hostile");
+    const std::string nul(1, '\0');
+    std::ofstream(root_ + "/hostile/.listing", std::ios::binary)
+        << "total 12\r\n"
+           "-rw-r--r-- 1 o g 5 Jan 01 12:00 first.txt\r\n"
+           "-rw-r--r-- 1 o g 123456789012345678901234 Jan 01 12:00 huge.txt\r\n"
+           "-rw-r--r-- 1 o g 18446744073709551616 Jan 01 12:00 over.txt\r\n"
+           "-rw-r--r-- 1 o g 7 Jan 01 12:00 ../../../escape.txt\r\n"
+           "-rw-r--r-- 1 o g 7 Jan 01 12:00 nul" + nul + "cut.txt\r\n"
+           "drwxr-xr-x 1 o g 0 Jan 01 12:00 sub/dir\r\n"
+           "-rw-r--r-- 1 o g 7 Jan 01 12:00 " + std::string(300, 'n') + "\r\n"
+           "-rw-r--r-- 1 o g 7 Feb 99 99999999999999999999 odd-date.txt\r\n"
+           "-rw-r--r-- 1 o g 18446744073709551615 Jan 01 2024 last.txt\r\n";
+    CCorvaneFtp ftp;
+    ASSERT_TRUE(ftp.URLConnect(url_.c_str(), nullptr, "tester", "s3cret")) << ftp.m_FtpSess.m_szMessage;
+    CCorvaneFindFile& find = *ftp.m_FtpSess.m_pFileFind;
+    ASSERT_TRUE(find.FindFile("/hostile/*"));
+    std::vector<std::pair<std::string, ULONGLONG>> listed;
+    for (bool more = true; more;) {
+        more = find.FindNextFile() != FALSE;
+        listed.emplace_back(find.GetFileName().str(), find.GetLength());
+    }
+    find.Close();
+    const std::vector<std::pair<std::string, ULONGLONG>> expected{
+        {"first.txt", 5}, {"odd-date.txt", 7}, {"last.txt", 18446744073709551615ull}};
+    EXPECT_EQ(listed, expected);
+    // Each line skipped is logged as the host sent it.
+    const std::string log = plat::diag::text();
+    for (const std::string& skipped : std::vector<std::string>{"123456789012345678901234 Jan 01 12:00 huge.txt", "over.txt",
+                                      "12:00 ../../../escape.txt", "12:00 nul\\x00cut.txt", "12:00 sub/dir",
+                                      "12:00 " + std::string(300, 'n')})
+        EXPECT_NE(log.find(skipped), std::string::npos) << skipped << "\n" << log;
+    EXPECT_EQ(log.find("first.txt"), std::string::npos) << log;
 }
 
 TEST_F(FtpSession, WrongPasswordKeepsTheServersReplyAndNoPassword) {

@@ -89,6 +89,13 @@ struct HttpRequest;
 void setExtraCaFile(const std::string& pemPath);
 // Seconds a connect or a stalled transfer may take before it fails.
 void setTimeoutSeconds(long seconds);
+
+// One line of a host's Unix-style listing ("drwxr-xr-x 2 o g 4096 Jan 01 12:00
+// name"): an entry, no entry (a blank or "total" line), or refused: a line
+// that does not read, or whose name is not one whole name of the folder (it
+// holds "/" or a NUL, or does not fit). The finder skips and logs refused lines.
+enum class ListLine { Entry, None, Refused };
+ListLine parseListLine(const std::string& line, WIN32_FIND_DATA& out);
 }  // namespace plat::inet
 
 class CInternetConnection {

@@ -1,6 +1,9 @@
 // Internet sessions on libcurl: see platform/inet.h.
 #include "platform/inet.h"
 
+#include "platform/ctime.h"
+#include "platform/diaglog.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -18,6 +21,22 @@ long g_timeoutSeconds = 30;
 void globalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// A host's text for the log: bytes that do not print as \xNN.
+std::string printable(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
 }
 
 std::string trimLineEnd(std::string s) {
@@ -632,10 +651,61 @@ bool wildMatch(const char* pattern, const char* text) {
     return false;
 }
 
-// One line of a Unix-style listing: "drwxr-xr-x 2 o g 4096 Jan 01 12:00 name".
-bool parseListLine(const std::string& line, WIN32_FIND_DATA& out) {
+}  // namespace
+
+namespace {
+
+// A field of digits only, at most `most` of them, as a number.
+bool digitsOf(const std::string& text, size_t most, ULONGLONG* value) {
+    if (text.empty() || text.size() > most) return false;
+    ULONGLONG v = 0;
+    for (unsigned char c : text) {
+        if (!std::isdigit(c)) return false;
+        const ULONGLONG digit = c - '0';
+        if (v > (~0ull - digit) / 10) return false;
+        v = v * 10 + digit;
+    }
+    *value = v;
+    return true;
+}
+
+// The modification time of a listing line ("Jan 01 12:00" in the current
+// year, or "Jan 01 2024"); false when the fields are no date.
+bool listingTime(const std::string& month, const std::string& day, const std::string& timeOrYear, FILETIME* out) {
+    static const char* months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    const char* m = month.size() == 3 ? std::strstr(months, month.c_str()) : nullptr;
+    ULONGLONG mday = 0, a = 0, b = 0;
+    if (!m || (m - months) % 3 != 0 || !digitsOf(day, 2, &mday) || mday < 1 || mday > 31) return false;
+    struct tm t{};
+    t.tm_mon = static_cast<int>((m - months) / 3);
+    t.tm_mday = static_cast<int>(mday);
+    const size_t colon = timeOrYear.find(':');
+    if (colon != std::string::npos) {
+        if (!digitsOf(timeOrYear.substr(0, colon), 2, &a) || !digitsOf(timeOrYear.substr(colon + 1), 2, &b) ||
+            a > 23 || b > 59)
+            return false;
+        const time_t now = static_cast<time_t>(CTime::GetCurrentTime().GetTime());
+        struct tm nowTm{};
+        gmtime_r(&now, &nowTm);
+        t.tm_year = nowTm.tm_year;
+        t.tm_hour = static_cast<int>(a);
+        t.tm_min = static_cast<int>(b);
+    } else {
+        if (!digitsOf(timeOrYear, 4, &a) || a < 1601) return false;
+        t.tm_year = static_cast<int>(a) - 1900;
+    }
+    *out = plat::files::fileTimeFromMillis(static_cast<int64_t>(timegm(&t)) * 1000);
+    return true;
+}
+
+}  // namespace
+
+namespace plat::inet {
+
+ListLine parseListLine(const std::string& line, WIN32_FIND_DATA& out) {
     std::string l = trimLineEnd(line);
-    if (l.size() < 10 || l.rfind("total", 0) == 0) return false;
+    if (l.empty() || l.rfind("total", 0) == 0) return ListLine::None;
+    if (l.size() < 10) return ListLine::Refused;
     size_t pos = 0;
     auto field = [&l, &pos]() {
         while (pos < l.size() && l[pos] == ' ') ++pos;
@@ -651,40 +721,26 @@ bool parseListLine(const std::string& line, WIN32_FIND_DATA& out) {
     std::string month = field(), day = field(), timeOrYear = field();
     while (pos < l.size() && l[pos] == ' ') ++pos;
     std::string name = l.substr(pos);
-    if (name.empty() || size.empty() || !std::isdigit(static_cast<unsigned char>(size[0]))) return false;
+    ULONGLONG bytes = 0;
+    if (name.empty() || !digitsOf(size, 20, &bytes)) return ListLine::Refused;
     if (perms[0] == 'l') {
         size_t arrow = name.find(" -> ");
         if (arrow != std::string::npos) name = name.substr(0, arrow);
     }
+    // A host's name is one name of its folder, whole: never a path, never cut.
+    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos || name.size() >= MAX_PATH)
+        return ListLine::Refused;
     std::memset(&out, 0, sizeof out);
     out.dwFileAttributes = perms[0] == 'd' ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
-    ULONGLONG bytes = std::stoull(size);
     out.nFileSizeLow = static_cast<DWORD>(bytes & 0xFFFFFFFFu);
     out.nFileSizeHigh = static_cast<DWORD>(bytes >> 32);
-    std::strncpy(out.cFileName, name.c_str(), MAX_PATH - 1);
-    static const char* months = "JanFebMarAprMayJunJulAugSepOctNovDec";
-    const char* m = std::strstr(months, month.c_str());
-    if (m && month.size() == 3 && !day.empty()) {
-        struct tm t{};
-        t.tm_mon = static_cast<int>((m - months) / 3);
-        t.tm_mday = std::atoi(day.c_str());
-        time_t now = time(nullptr);
-        struct tm nowTm{};
-        gmtime_r(&now, &nowTm);
-        if (timeOrYear.find(':') != std::string::npos) {
-            t.tm_year = nowTm.tm_year;
-            t.tm_hour = std::atoi(timeOrYear.c_str());
-            t.tm_min = std::atoi(timeOrYear.c_str() + timeOrYear.find(':') + 1);
-        } else {
-            t.tm_year = std::atoi(timeOrYear.c_str()) - 1900;
-        }
-        out.ftLastWriteTime = plat::files::fileTimeFromMillis(static_cast<int64_t>(timegm(&t)) * 1000);
+    std::memcpy(out.cFileName, name.data(), name.size());
+    if (listingTime(month, day, timeOrYear, &out.ftLastWriteTime))
         out.ftCreationTime = out.ftLastAccessTime = out.ftLastWriteTime;
-    }
-    return true;
+    return ListLine::Entry;
 }
 
-}  // namespace
+}  // namespace plat::inet
 
 CFtpFileFind::CFtpFileFind(CFtpConnection* connection, DWORD_PTR) : m_pConnection(connection) {}
 
@@ -712,9 +768,14 @@ BOOL CFtpFileFind::FindFile(LPCSTR name, DWORD) {
         size_t nl = text.find('\n', start);
         if (nl == std::string::npos) nl = text.size();
         WIN32_FIND_DATA entry;
-        if (parseListLine(text.substr(start, nl - start), entry)) {
+        const std::string line = text.substr(start, nl - start);
+        const plat::inet::ListLine read = plat::inet::parseListLine(line, entry);
+        if (read == plat::inet::ListLine::Entry) {
             bool match = wild ? wildMatch(pattern.c_str(), entry.cFileName) : pattern == entry.cFileName;
             if (match) m_entries.push_back(entry);
+        } else if (read == plat::inet::ListLine::Refused) {
+            plat::diag::log("FTP listing of %s: line skipped, it names no entry of the folder: %s", dir.c_str(),
+                            printable(trimLineEnd(line)).c_str());
         }
         start = nl + 1;
     }
