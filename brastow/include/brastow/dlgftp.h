@@ -33,6 +33,13 @@ CString withoutScheme(CString text);
 // separator ('\' local, '/' host). A selected file gives its own folder for
 // Get and Put (`fileGivesFolder`), the root for Add.
 CString transferTarget(const _DlgFtpItem& source, const _DlgFtpItem* other, char sep, bool fileGivesFolder);
+
+// A name a host lists is one name of its folder: not empty, not "." or "..",
+// without "/", "\" or a NUL. Any other is refused before a path is made of it.
+bool plainName(const std::string& name);
+// True when `path` lies below `folder` once "." and ".." are resolved (either
+// separator, letters in any case): where a download may write.
+bool liesInside(const std::string& path, const std::string& folder);
 }  // namespace brastow::ftp
 
 class CDlgFtp : public CDialog {

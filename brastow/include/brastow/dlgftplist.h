@@ -140,6 +140,7 @@ private:
     void clearLists();
     void enableRuns(BOOL on);
     void statusLine(const std::string& line);
+    void refuseName(const _DlgFtpItemTransfer& folder, const std::string& name);
     void run(BOOL put);
     int transferItem(BOOL put, _DlgFtpItemTransfer* item);
     int transferFile(BOOL put, _DlgFtpItemTransfer* item);

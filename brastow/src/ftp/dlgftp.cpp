@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "brastow/cursor.h"
 #include "brastow/dlgftplist.h"
@@ -81,6 +82,35 @@ CString transferTarget(const _DlgFtpItem& source, const _DlgFtpItem* other, char
     char name[_MAX_FNAME] = {}, ext[_MAX_EXT] = {};
     _splitpath(source.szPath, nullptr, nullptr, name, ext);
     return CString(folder + name + ext);
+}
+
+bool plainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+bool liesInside(const std::string& path, const std::string& folder) {
+    // The names of a path, ".." taking one back; false when it climbs above its start.
+    auto names = [](const std::string& p, std::vector<std::string>* out) {
+        for (size_t at = 0; at <= p.size();) {
+            size_t end = p.find_first_of("\\/", at);
+            if (end == std::string::npos) end = p.size();
+            const std::string name = p.substr(at, end - at);
+            if (name == "..") {
+                if (out->empty()) return false;
+                out->pop_back();
+            } else if (!name.empty() && name != ".") {
+                out->push_back(name);
+            }
+            at = end + 1;
+        }
+        return true;
+    };
+    std::vector<std::string> inner, outer;
+    if (!names(path, &inner) || !names(folder, &outer) || inner.size() <= outer.size()) return false;
+    for (size_t i = 0; i < outer.size(); ++i)
+        if (CString(inner[i]).CompareNoCase(outer[i].c_str()) != 0) return false;
+    return true;
 }
 
 }  // namespace brastow::ftp

@@ -756,6 +756,15 @@ int CDlgFtpList::TransferPutDir(_DlgFtpItemTransfer* item) {
     return FALSE;
 }
 
+// A host's name that is not one name of its folder: a download would write
+// outside the folder chosen for it.
+void CDlgFtpList::refuseName(const _DlgFtpItemTransfer& folder, const std::string& name) {
+    const std::string shown = plat::diag::printable(name);
+    plat::diag::log("FTP Get of %s: the entry %s is refused, it is not one name of the folder", folder.From.szPath,
+                    shown.c_str());
+    statusLine("Refused (not one name of the folder) : " + shown + "\n\r");
+}
+
 int CDlgFtpList::TransferGetDir(_DlgFtpItemTransfer* item) {
     if (!item || item->From.dwType != FTPITEM_FOLDER) return FALSE;
     item->To.dwSize = item->From.dwSize;
@@ -779,11 +788,18 @@ int CDlgFtpList::TransferGetDir(_DlgFtpItemTransfer* item) {
         WIN32_FIND_DATA data{};
         find->GetFileDescriptor(&data);
         std::string name = data.cFileName;
-        if (name != "." && name != "..") {
-            _DlgFtpItemTransfer entry;
-            bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-            if (entryRecord(*item, name, isFolder, data.nFileSizeLow, '/', '\\', &entry)) entries.push_back(entry);
-            else statusLine("Path too long : " + name + "\n\r");
+        _DlgFtpItemTransfer entry;
+        const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (name == "." || name == "..") {
+            // The folder itself and its parent, as listings show them.
+        } else if (!brastow::ftp::plainName(name)) {
+            refuseName(*item, name);
+        } else if (!entryRecord(*item, name, isFolder, data.nFileSizeLow, '/', '\\', &entry)) {
+            statusLine("Path too long : " + name + "\n\r");
+        } else if (!brastow::ftp::liesInside(entry.To.szPath, item->To.szPath)) {
+            refuseName(*item, name);
+        } else {
+            entries.push_back(entry);
         }
         more = find->FindNextFile() != FALSE;
     }

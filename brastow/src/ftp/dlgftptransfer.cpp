@@ -69,6 +69,14 @@ void CDlgFtp::transfer(bool get) {
         setCursor(IDC_ARROW);
         return;
     }
+    // A Get writes one name into the chosen folder, whatever the host named its file.
+    if (get && !brastow::ftp::plainName(to.str().substr(to.str().find_last_of("\\/") + 1))) {
+        plat::diag::log("FTP Get of %s refused: it is not one name of a folder",
+                        plat::diag::printable(from.szPath).c_str());
+        MessageBox("The host file's name is not one name of a folder.", "Get", MB_OK);
+        setCursor(IDC_ARROW);
+        return;
+    }
     if (get ? FileExistsLocal(to) : FileExistsHost(to)) {
         CString question = to + (get ? "\nexists on the local disk.\n\n" : "\nexists on the remote host.\n\n") +
                            "Do you want to replace it ?\n";

@@ -2,9 +2,13 @@
 // copies and one log record per file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "brastow/brastowapp.h"
+#include "brastow/dlgftp.h"
 #include "brastow/dlgftplist.h"
 #include "ftpfixture.h"
+#include "platform/diaglog.h"
 #include "platform/files.h"
 
 namespace fs = std::filesystem;
@@ -212,6 +216,58 @@ TEST_F(Runs, EachFileGetsItsOwnOutcomeAndAFailureConnectsTheNextAnew) {
     EXPECT_EQ(readFile(local("C:\\src\\b.txt")), "new b");
     EXPECT_EQ(logins(), "tester\ntester\n");
     EXPECT_TRUE(desk.boxes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A hostile host lists names that are paths; the chosen folder lies deep so
+// that a climb out of it would land in a folder that exists.
+TEST_F(Runs, AGetListWritesOnlyInsideTheChosenFolder) {
+    writeFile(hostPath("/dn/x.txt"), "xray");
+    writeFile(hostPath("/dn/..\\..\\..\\bs-escape2.txt"), "bs");
+    writeFile(hostPath("/escape.txt"), "up");
+    writeFile(hostPath("/dn/.listing"),
+              "drwxr-xr-x 2 o g 4096 Jan 01 12:00 .\r\n"
+              "drwxr-xr-x 2 o g 4096 Jan 01 12:00 ..\r\n"
+              "-rw-r--r-- 1 o g 4 Jan 01 12:00 x.txt\r\n"
+              "-rw-r--r-- 1 o g 2 Jan 01 12:00 ../../../escape.txt\r\n"
+              "-rw-r--r-- 1 o g 2 Jan 01 12:00 ..\\..\\..\\bs-escape2.txt\r\n"
+              "drwxr-xr-x 2 o g 4096 Jan 01 12:00 ..\\..\r\n");
+    fs::create_directories(local("C:\\dl\\a\\b\\zdots"));
+    _DlgFtpItemTransfer folder = item(host_, FTPITEM_FOLDER, "/dn", FTPITEM_FOLDER, "C:\\dl\\a\\b\\zdots");
+    folder.bSubDirs = 1;
+    dlg->dlgftpitemAddGet(&folder);
+    d.click(kRunGet);
+
+    std::vector<std::string> written;
+    for (const auto& e : fs::recursive_directory_iterator(local("C:\\")))
+        if (e.is_regular_file()) written.push_back(fs::relative(e.path(), local("C:\\")).string());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(written, (std::vector<std::string>{"dl/a/b/zdots/x.txt", "run.flg"}));
+    auto records = log();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].to, "C:\\dl\\a\\b\\zdots\\x.txt");
+    EXPECT_EQ(records[0].comment, "Transfer OK");
+    // The backslashed names are refused here, the slashed one by the listing.
+    const std::string logged = plat::diag::text();
+    for (const char* name : {"..\\..\\..\\bs-escape2.txt is refused", "..\\.. is refused", "../../../escape.txt"})
+        EXPECT_NE(logged.find(name), std::string::npos) << name << "\n" << logged;
+}
+
+TEST(HostNames, OnlyOneNameOfAFolderIsPlainAndAPathMustStayBelowItsFolder) {
+    for (const char* plain : {"x.txt", "...", "a b", ".hidden", "name."})
+        EXPECT_TRUE(brastow::ftp::plainName(plain)) << plain;
+    for (const std::string& refused : {std::string(""), std::string("."), std::string(".."), std::string("a/b"),
+                                       std::string("..\\x"), std::string("a\0b", 3)})
+        EXPECT_FALSE(brastow::ftp::plainName(refused)) << refused;
+    const std::string folder = "C:\\dl\\a";
+    for (const char* inside : {"C:\\dl\\a\\x.txt", "c:\\DL\\A\\sub\\x", "C:\\dl\\a\\.\\b\\..\\x", "C:/dl/a/x"})
+        EXPECT_TRUE(brastow::ftp::liesInside(inside, folder)) << inside;
+    for (const char* outside : {"C:\\dl\\a", "C:\\dl\\a\\", "C:\\dl\\a\\..\\x", "C:\\dl\\a\\b\\..\\..\\x",
+                                "C:\\dl\\ab\\x", "C:\\dl\\a\\x/../../y", "D:\\dl\\a\\x", "..\\..\\x"})
+        EXPECT_FALSE(brastow::ftp::liesInside(outside, folder)) << outside;
 }
 
 }  // namespace

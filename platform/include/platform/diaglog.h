@@ -8,4 +8,7 @@ namespace plat::diag {
 void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string path();  // $XDG_STATE_HOME/kestrane40/platform.log
 std::string text();  // whole file, for tests
+// Text from outside (a host's listing line, a name) as it may be logged:
+// bytes that do not print as \xNN.
+std::string printable(const std::string& text);
 }  // namespace plat::diag

@@ -23,22 +23,6 @@ void globalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// A host's text for the log: bytes that do not print as \xNN.
-std::string printable(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7f) {
-            out += static_cast<char>(c);
-        } else {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
-}
-
 std::string trimLineEnd(std::string s) {
     while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.pop_back();
     return s;
@@ -775,7 +759,7 @@ BOOL CFtpFileFind::FindFile(LPCSTR name, DWORD) {
             if (match) m_entries.push_back(entry);
         } else if (read == plat::inet::ListLine::Refused) {
             plat::diag::log("FTP listing of %s: line skipped, it names no entry of the folder: %s", dir.c_str(),
-                            printable(trimLineEnd(line)).c_str());
+                            plat::diag::printable(trimLineEnd(line)).c_str());
         }
         start = nl + 1;
     }
