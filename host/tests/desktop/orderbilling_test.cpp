@@ -9,9 +9,9 @@
 
 #include "platform/dbconnection.h"
 #include "support/hostscreen.h"
-#include "tamsett/bookpagecreateorderbilling.h"
-#include "tamsett/bookpageorderbillrate.h"
-#include "tamsett/orderbillingdialogs.h"
+#include "bookpagecreateorderbilling.h"
+#include "bookpageorderbillrate.h"
+#include "orderbillingdialogs.h"
 #include "tamsett/tamsettbook.h"
 
 using hosttest::HostOnScreen;

@@ -8,7 +8,7 @@
 
 #include "contractbook.h"
 #include "district.h"
-#include "tamsett/bookpagetaxctrct.h"
+#include "bookpagetaxctrct.h"
 #include "testsupport/desktop.h"
 #include "testsupport/eachdatabase.h"
 

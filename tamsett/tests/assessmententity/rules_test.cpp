@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tamsett/assessmententityrules.h"
+#include "assessmententityrules.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "brastow/bookpage.h"
 #include "contractbook.h"
 #include "platform/commoncontrols.h"
-#include "tamsett/contractpages.h"
+#include "contractpages.h"
 #include "testsupport/desktop.h"
 
 using tamsetttest::ContractBook;

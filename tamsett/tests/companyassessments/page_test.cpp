@@ -12,7 +12,7 @@
 #include "district.h"
 #include "platform/dbconnection.h"
 #include "platform/profile.h"
-#include "tamsett/bookpageassessmentctrct.h"
+#include "bookpageassessmentctrct.h"
 #include "testsupport/desktop.h"
 #include "testsupport/eachdatabase.h"
 

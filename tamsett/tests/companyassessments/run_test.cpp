@@ -2,7 +2,7 @@
 // of entities without any, and a run that cannot complete.
 #include "databaseobjecttest.h"
 #include "district.h"
-#include "tamsett/companyassessments.h"
+#include "companyassessments.h"
 #include "testsupport/faults.h"
 
 namespace {

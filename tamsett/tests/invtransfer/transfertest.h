@@ -10,8 +10,8 @@
 #include "../leases/leasetest.h"
 #include "platform/commoncontrols.h"
 #include "quillard/meterrecords.h"
-#include "tamsett/bookpageinvtransfer.h"
-#include "tamsett/invtransfer.h"
+#include "bookpageinvtransfer.h"
+#include "invtransfer.h"
 
 namespace transfertest {
 

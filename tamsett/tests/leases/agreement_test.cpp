@@ -6,7 +6,7 @@
 #include "brastow/brastowapp.h"
 #include "platform/dbconnection.h"
 #include "platform/ui.h"
-#include "tamsett/bookpagecontract.h"
+#include "bookpagecontract.h"
 #include "testsupport/faults.h"
 
 using namespace leasetest;

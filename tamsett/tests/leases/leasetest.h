@@ -12,7 +12,7 @@
 
 #include "contractbook.h"
 #include "platform/files.h"
-#include "tamsett/bookpagelease.h"
+#include "bookpagelease.h"
 #include "testsupport/desktop.h"
 #include "testsupport/eachdatabase.h"
 

@@ -7,7 +7,7 @@
 #include "orderbillingtest.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
-#include "tamsett/createbilling.h"
+#include "createbilling.h"
 #include "testsupport/faults.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // complete.
 #include "databaseobjecttest.h"
 #include "district.h"
-#include "tamsett/bookpageassessmentctrctindruns.h"
+#include "bookpageassessmentctrctindruns.h"
 #include "testsupport/faults.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "contractbook.h"
 #include "district.h"
 #include "platform/dbconnection.h"
-#include "tamsett/bookpagebillingctrct.h"
+#include "bookpagebillingctrct.h"
 #include "testsupport/desktop.h"
 #include "testsupport/eachdatabase.h"
 

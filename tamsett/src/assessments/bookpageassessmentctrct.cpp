@@ -1,0 +1,395 @@
+// The Company Assessments page (see the header).
+#include "bookpageassessmentctrct.h"
+
+#include <string>
+#include <utility>
+
+#include "assessmentrows.h"
+#include "brastow/book.h"
+#include "brastow/booklistsql.h"
+#include "brastow/cursor.h"
+#include "platform/clock.h"
+#include "platform/diaglog.h"
+#include "platform/exception.h"
+#include "quillard/kestranecdatabase.h"
+#include "quillard/kestranewaterassessment.h"
+#include "quillard/kestranewatertax.h"
+#include "quillard/kestranewatertaxentity.h"
+#include "quillard/rounding.h"
+#include "assessmententityrules.h"
+#include "companyassessments.h"
+#include "tamsett/tamsett.h"
+#include "tamsett/tamsettbook.h"
+
+namespace rules = tamsett::assessmententity;
+using AssessmentPage = bookpageAssessmentCTRCT;
+
+namespace {
+
+using brastow::setCursor;
+
+// Two decimals, to the nearest.
+CString amount(double value) {
+    CString text;
+    kestraneCDatabase::WaterAssessmentCalcMakeRound(value, 2, &text);
+    return text.Trim();
+}
+
+using tamsett::assessmentrows::floorText;
+
+using tamsett::assessmentrows::positive;
+
+bool openSet(CRecordset& set, const CString& sql) {
+    try {
+        if (!set.Open(CRecordset::snapshot, sql, CRecordset::skipDeletedRecords)) return false;
+        if (set.GetRecordCount() > 0 && (set.IsBOF() || set.IsEOF())) set.MoveFirst();
+        return true;
+    } catch (const CException& e) {
+        plat::diag::log("company assessments: \"%s\" did not open: %s", sql.GetString(), e.what());
+        return false;
+    }
+}
+
+using tamsett::assessmentrows::eachRow;
+
+using tamsett::assessmentrows::Column;
+constexpr Column kColumns[] = {
+    {"Assessment Entity", FALSE, 17}, {"Amount $", TRUE, 11}, {"Category Alloc.", FALSE, 15},
+    {"Assess.%", TRUE, 9},            {"Allocation $", TRUE, 12}, {"Shares", TRUE, 10},
+    {"Per Share $", TRUE, 14},        {"Total Billable $", TRUE, 16},
+};
+
+const char* const kPaymentsText =
+    "You are requesting to ReCreate\n"
+    "Company Assessment Records.\n"
+    "However, there are Individual Assessments and \n"
+    "Billing records indicating payments have\n"
+    "been made.\n\n";
+const char* const kReassessPaymentsTail =
+    "\n\n"
+    "If you proceed, you must also Re-Create\n"
+    "Individual Assessments and Billing Records,\n"
+    "THEN, you must Re-Enter all Payments.\n\n"
+    "Proceed ? ( no going back )";
+const char* const kCreatedNotice =
+    "Currently, the Individual Assessments are\n"
+    "out of sync with Company Assessments.\n"
+    "( Company Assessments may have been regenerated )\n\n"
+    "On the Individual Assessments page,\n"
+    "you must press 'Create Billing' to synchronize\n"
+    "Individual Assessments with Company Assessments.\n";
+const char* const kStaleNotice =
+    "Currently, the Company Assessments may be\n"
+    "out of sync with Assessment Entities, or Allocations.\n"
+    "( an Assessment Entity or Allocation has changed )\n"
+    "You must press 'Create Assessments' to synchronize\n"
+    "Company Assessments with Assessment Entities and Allocations.\n"
+    "If you have already Created Assessments on this page,\n"
+    "press Show Assessments to ensure all data is correct,\n"
+    "then read the next section below.\n\n"
+    "You will also receive this message when \n"
+    "Individual User Assessments and Billing Records\n"
+    "are out of sync with Company Assessments\n"
+    "( Company Assessments were re-created )\n"
+    "You must proceed to the User Assessments/Billing page,\n"
+    "then Create, or reCreate, Assessments. After Assessments\n"
+    "have been successfully created, then Create, or reCreate\n"
+    "Billing.\n";
+
+}  // namespace
+
+// ---- the page
+
+AssessmentPage::bookpageAssessmentCTRCT() = default;
+
+AssessmentPage::bookpageAssessmentCTRCT(book* owner, const char* caption, UINT index, LONG* result)
+    : contractbookpage(owner, caption, index, result) {
+    *result = contractPageCreate(caption, index, kTemplate, dlgbookpageAssessmentCTRCT, &m_hDlg, &m_pDatabase);
+    if (*result != S_OK) return;
+    WaterAssessmentInit();
+}
+
+AssessmentPage::~bookpageAssessmentCTRCT() { AssessmentPage::bookpageDestroy(); }
+
+tamsettbook* AssessmentPage::owner() const { return dynamic_cast<tamsettbook*>(bookpageGetOwner()); }
+
+LONG AssessmentPage::bookpageDestroy() {
+    if (m_pList) {
+        if (m_pList->GetSafeHwnd()) m_pList->DestroyWindow();
+        delete m_pList;
+        m_pList = nullptr;
+    }
+    contractPageDestroyWindow(&m_hDlg);
+    return bookpage::bookpageDestroy();
+}
+
+LONG AssessmentPage::bookpageChanging() {
+    if (m_pList && m_pList->GetSafeHwnd()) m_pList->ShowWindow(SW_HIDE);
+    if (m_hDlg) ShowWindow(m_hDlg, SW_HIDE);
+    return bookpage::bookpageChanging();
+}
+
+LONG AssessmentPage::bookpageChange() {
+    setCursor(IDC_WAIT);
+    if (m_hDlg && m_pDatabase) {
+        bookpageSize(static_cast<UINT>(-1), -1, -1);
+        if (m_pDatabase->WaterAssessmentNeedRegenerate()) {
+            setCursor(IDC_ARROW);
+            MessageBox(m_hDlg, kStaleNotice, "Assessments Out of Sync !", MB_OK);
+            setCursor(IDC_WAIT);
+        } else if (m_dPayments == 0.0) {
+            const double known = rules::paymentsKnown(m_dPayments, [this] {
+                double sum = 0.0;
+                m_pDatabase->WaterBillPaymentsExist(&sum);
+                return sum;
+            });
+            if (tamsettbook* book = owner())
+                book->NotifyPayments(known);
+            else
+                m_dPayments = known;
+        }
+    }
+    setCursor(IDC_ARROW);
+    return bookpage::bookpageChange();
+}
+
+void AssessmentPage::bookpageButtonProcessReadOnly() {
+    if (m_hDlg) ShowWindow(GetDlgItem(m_hDlg, kCreate), SW_HIDE);
+}
+
+void AssessmentPage::bookpageShow(BOOL show) {
+    if (show)
+        bookpageChange();
+    else
+        bookpageChanging();
+}
+
+BOOL AssessmentPage::bookpagePreTranslateMessage(MSG* msg) { return m_hDlg ? IsDialogMessage(m_hDlg, msg) : FALSE; }
+
+// The page frame, its two buttons at the foot and the list over it; a
+// read-only page keeps Create Assessments hidden.
+LONG AssessmentPage::bookpageSize(UINT type, int cx, int cy) {
+    if (!m_hDlg) return 0;
+    const bool given = cx >= 0 && cy >= 0;
+    RECT frame;
+    if (!pageFrame(cx, cy, &frame)) return 0;
+    const int x = frame.left + 2, y = frame.top + 27;
+    const int width = (frame.right - frame.left) - 10, height = (frame.bottom - frame.top) - 50;
+    SetWindowPos(m_hDlg, nullptr, x, y, width, height, SWP_NOZORDER);
+    HWND show = GetDlgItem(m_hDlg, kShow), create = GetDlgItem(m_hDlg, kCreate);
+    RECT showRect{}, createRect{};
+    GetWindowRect(show, &showRect);
+    GetWindowRect(create, &createRect);
+    const int showWidth = showRect.right - showRect.left;
+    const int showX = width - (2 * showWidth + 25), buttonY = height - 35;
+    SetWindowPos(show, nullptr, showX, buttonY, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(create, nullptr, showX + showWidth + 3, buttonY, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    if (m_pList && m_pList->GetSafeHwnd()) {
+        // Above the book's window, which holds the page: the list lies over the page.
+        ::SetWindowPos(m_pList->GetSafeHwnd(), HWND_TOP, 10, 52, width - 20, height - 60, 0);
+        m_pList->ShowWindow(SW_SHOW);
+    }
+    ShowWindow(m_hDlg, SW_SHOW);
+    ShowWindow(show, SW_SHOW);
+    ShowWindow(create, bookpageGetReadOnly() ? SW_HIDE : SW_SHOW);
+    return given ? bookpage::bookpageSize(type, cx, cy) : 0;
+}
+
+// ---- the list
+
+LONG AssessmentPage::WaterAssessmentInit() {
+    if (m_pList || !m_hDlg) return 0;
+    setCursor(IDC_WAIT);
+    RECT rect{};
+    GetClientRect(m_hDlg, &rect);
+    rect.left = 10;
+    rect.top = 58;
+    rect.bottom -= 5;
+    book* owner = bookpageGetOwner();
+    CWnd* parent = owner ? owner->bookGetOwner() : nullptr;
+    auto* list = new bookListSQL();
+    if (!parent || list->bookListSQLCreate(parent, kListId, rect) != 0) {
+        plat::diag::log("company assessments: the list was not made; the page works without it");
+        delete list;
+    } else {
+        m_pList = list;
+        m_pList->bookListCreateFont(owner->bookGetFontSize(), "Courier New");
+        m_pList->bookListSetFont();
+        WaterAssessmentShowTitles();
+    }
+    setCursor(IDC_ARROW);
+    return 0;
+}
+
+LONG AssessmentPage::WaterAssessmentShowTitles() {
+    if (!m_pList) return 0;
+    LONG column = 0;
+    for (const Column& c : kColumns) {
+        const std::string measure(static_cast<size_t>(c.width), 'X');
+        m_pList->listInsertColumn(column, c.title, c.right, m_pList->listStringWidth(measure.c_str()));
+        ++column;
+    }
+    return 0;
+}
+
+LONG AssessmentPage::addRow(LONG row, std::initializer_list<std::pair<int, CString>> cells) {
+    const LONG at = m_pList->listInsertItem(row, "", static_cast<LPARAM>(row));
+    const LONG index = at >= 0 ? at : row;
+    for (const auto& [column, text] : cells) m_pList->listSetItemText(index, column, text);
+    return index + 1;
+}
+
+LONG AssessmentPage::WaterAssessmentShowCurrent(BOOL) {
+    if (!m_pList || !m_pList->GetSafeHwnd() || !m_pDatabase) return 0;
+    setCursor(IDC_WAIT);
+    Totals totals;
+    m_pList->ShowWindow(SW_HIDE);
+    m_pList->ShowWindow(SW_SHOW);
+    m_pList->listDeleteAllItems();
+    const LONG next = globalRows(0, totals);
+    entityRows(next, totals);
+    setCursor(IDC_ARROW);
+    return 0;
+}
+
+LONG AssessmentPage::globalRows(LONG row, Totals& totals) {
+    kestraneWaterAssessment set(m_pDatabase->GetDatabase());
+    if (!openSet(set, "select * from WaterAssessment where bIsGlobal = TRUE order by waterassessmentID")) return row;
+    const int places = m_pDatabase->DecimalPlaces();
+    eachRow(set, [&](const kestraneWaterAssessment& a) {
+        double tax = 0.0;
+        const CString name = m_pDatabase->WaterTaxGetName(a.watertaxentityID, &tax, nullptr);
+        tax = positive(tax);
+        const double allocation = 100.0 / 100.0 * tax;
+        CString perShareText;
+        const double perShare = quillard::dbRoundDoubleRoundFloor(a.perShare, places, &perShareText, 1);
+        const double billable = a.waterShares * perShare;
+        row = addRow(row, {{0, name},
+                           {1, amount(tax)},
+                           {2, "Global"},
+                           {3, floorText(100.0, 2)},
+                           {4, amount(allocation)},
+                           {5, floorText(a.waterShares, 2)},
+                           {6, perShareText},
+                           {7, floorText(billable, 2)}});
+        totals.amount += positive(tax);
+        totals.shares += positive(a.waterShares);
+        totals.allocation += positive(allocation);
+        totals.billable += positive(billable);
+    });
+    set.Close();
+    return row;
+}
+
+LONG AssessmentPage::entityRows(LONG row, Totals& totals) {
+    kestraneWaterTax taxes(m_pDatabase->GetDatabase());
+    kestraneWaterTaxEntity allocations(m_pDatabase->GetDatabase());
+    const int places = m_pDatabase->DecimalPlaces();
+    if (openSet(taxes, "select * from WaterTax order by name")) {
+        eachRow(taxes, [&](const kestraneWaterTax& tax) {
+            if (m_pDatabase->WaterTaxIsGlobal(tax.watertaxID)) return;
+            double shares = 0.0, percent = 0.0, allocated = 0.0, billable = 0.0;
+            row = addRow(row, {{0, tax.name}, {1, amount(tax.tax)}});
+            totals.amount += positive(tax.tax);
+            CString sql;
+            sql.Format("select * from WaterTaxEntity where watertaxID = %d order by watertaxentityID", tax.watertaxID);
+            if (openSet(allocations, sql)) {
+                eachRow(allocations, [&](const kestraneWaterTaxEntity& a) {
+                    double current = 0.0;
+                    CString caption;
+                    if (a.watertaxID > 0)
+                        caption = m_pDatabase->WaterTaxEntityGetName(a.watersourcetypeID, a.watersharecategoryID,
+                                                                     &current, 1);
+                    double storedShares = 0.0, perShare = 0.0;
+                    m_pDatabase->WaterAssessmentGet(a.watertaxentityID, &storedShares, &perShare, FALSE);
+                    const double allocation = a.taxPercent / 100.0 * tax.tax;
+                    const double bill = perShare * storedShares;
+                    row = addRow(row, {{0, "-"},
+                                       {2, caption},
+                                       {5, floorText(current, 2)},
+                                       {3, floorText(a.taxPercent, 2)},
+                                       {4, amount(allocation)},
+                                       {6, floorText(perShare, places)},
+                                       {7, floorText(bill, 2)}});
+                    totals.shares += positive(current);
+                    shares += positive(current);
+                    percent += positive(a.taxPercent);
+                    totals.allocation += positive(allocation);
+                    allocated += positive(allocation);
+                    totals.billable += positive(bill);
+                    billable += positive(bill);
+                });
+                allocations.Close();
+            }
+            row = addRow(row, {{0, "Sub-Total........................."},
+                               {1, floorText(totals.amount, 2)},
+                               {5, floorText(shares, 2)},
+                               {3, floorText(percent, 2)},
+                               {4, floorText(allocated, 2)},
+                               {7, floorText(billable, 2)}});
+            row = addRow(row, {});
+        });
+        taxes.Close();
+    }
+    row = addRow(row, {});
+    return addRow(row, {{0, "Totals............................"},
+                        {1, floorText(totals.amount, 2)},
+                        {4, floorText(totals.allocation, 2)},
+                        {7, floorText(totals.billable, 2)}});
+}
+
+// ---- the dialog procedure
+
+// The question comes only while payments are recorded, and an unknown total
+// is looked up first. A run that cannot complete leaves the previous rows
+// and says so; only a completed run refills the list and warns that the
+// individual assessments are now out of step.
+void AssessmentPage::createAssessments() {
+    if (!m_pDatabase) return;
+    const double known = rules::paymentsKnown(m_dPayments, [this] {
+        double sum = 0.0;
+        m_pDatabase->WaterBillPaymentsExist(&sum);
+        return sum;
+    });
+    if (known != m_dPayments) {
+        if (tamsettbook* book = owner())
+            book->NotifyPayments(known);
+        else
+            m_dPayments = known;
+    }
+    if (rules::paymentsAsk(m_dPayments)) {
+        const CString text = CString(kPaymentsText) + rules::paymentsLine(m_dPayments) + kReassessPaymentsTail;
+        if (MessageBox(m_hDlg, text, "Payments exist", MB_YESNO) != IDYES) return;
+    }
+    setCursor(IDC_WAIT);
+    const LONG result = tamsett::CompanyAssessmentsCreate(*m_pDatabase);
+    setCursor(IDC_ARROW);
+    if (result != 0) {
+        MessageBox(m_hDlg, "Unable to create Company Assessments.", "Create Assessments failed", MB_OK);
+        return;
+    }
+    setCursor(IDC_WAIT);
+    Sleep(1500);
+    SendMessage(m_hDlg, WM_COMMAND, kShow, 0);
+    m_dPayments = 0.0;
+    if (tamsettbook* book = owner()) book->NotifyPayments(0.0);
+    setCursor(IDC_ARROW);
+    MessageBox(m_hDlg, kCreatedNotice, "Assessments Out of Sync !", MB_OK);
+}
+
+INT_PTR CALLBACK dlgbookpageAssessmentCTRCT(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtr(dialog, DWLP_USER, lParam);
+        if (auto* page = reinterpret_cast<AssessmentPage*>(lParam)) page->bookpageChange();  // no window kept yet
+        ShowWindow(dialog, SW_HIDE);
+        return FALSE;
+    }
+    auto* page = reinterpret_cast<AssessmentPage*>(GetWindowLongPtr(dialog, DWLP_USER));
+    if (!page || message != WM_COMMAND) return FALSE;
+    switch (LOWORD(wParam)) {
+        case AssessmentPage::kCreate: page->createAssessments(); return TRUE;
+        case AssessmentPage::kShow: page->WaterAssessmentShowCurrent(); return TRUE;
+        case AssessmentPage::kReset: return TRUE;
+        default: return FALSE;
+    }
+}

@@ -1,0 +1,553 @@
+// The User Assessments/Billing page (see the header).
+#include "bookpageassessmentctrctind.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "assessmentrows.h"
+#include "brastow/book.h"
+#include "brastow/booklistsql.h"
+#include "brastow/brastowapp.h"
+#include "brastow/cursor.h"
+#include "platform/clock.h"
+#include "platform/diaglog.h"
+#include "platform/exception.h"
+#include "quillard/kestranecdatabase.h"
+#include "quillard/kestraneusers.h"
+#include "quillard/kestranewaterassessmentind.h"
+#include "quillard/rounding.h"
+#include "assessmententityrules.h"
+#include "bookpageassessmentctrctindruns.h"
+#include "createassessments.h"
+#include "createbilling.h"
+#include "tamsett/tamsettbook.h"
+
+namespace rules = tamsett::assessmententity;
+using UserAssessmentPage = bookpageAssessmentCTRCTInd;
+
+namespace {
+
+using brastow::setCursor;
+
+using tamsett::assessmentrows::positive;
+
+using tamsett::assessmentrows::floorText;
+
+bool openUserSet(CRecordset& set, const CString& sql) {
+    try {
+        if (!set.Open(CRecordset::snapshot, sql, CRecordset::skipDeletedRecords)) return false;
+        if (set.GetRecordCount() > 0 && (set.IsBOF() || set.IsEOF())) set.MoveFirst();
+        return true;
+    } catch (const CException& e) {
+        plat::diag::log("user assessments: \"%s\" did not open: %s", sql.GetString(), e.what());
+        return false;
+    }
+}
+
+using tamsett::assessmentrows::Column;
+constexpr Column kAssessmentColumns[] = {
+    {"Share Holder", FALSE, 32}, {"Assessment Entity", TRUE, 37}, {"Shares", TRUE, 12}, {"Assessment Total $", TRUE, 18}};
+constexpr Column kBillColumns[] = {{"Share Holder", FALSE, 32},
+                                   {"Assessment Entity", TRUE, 17},
+                                   {"Assessment Total $", TRUE, 18},
+                                   {"Balance $", TRUE, 11},
+                                   {"(Last) Payment $", TRUE, 16}};
+
+const char* const kTotals = "Totals............................";
+
+const char* const kOutOfSync =
+    "Currently, the Individual User Assessments\n"
+    "and Billing Records are out of sync with \n"
+    "Company Assessments.\n"
+    "( Company Assessments may have been Re-Created )\n\n"
+    "After ensuring Company Assessments have been created\n"
+    "successfully ( on the Company Assessments page ),\n"
+    "press 'Create Assessments' to Create and synchronize\n"
+    "Individual User Assessments with Company Assessments.\n"
+    "If that has been done, press Show Assessments and ensure\n"
+    "Individual Assessments appear as you expect. Then\n"
+    "proceed to the section below.\n\n"
+    "You must then press 'Create Billing' to Create and synchronize\n"
+    "Billing Records with Individual Assessments.\n";
+
+const char* const kNoAssessments =
+    "You must first Create Assessments\n"
+    "before Creating Billing. Currently there\n"
+    "no Individual User Assessments Created, hence\n"
+    "Billing cannot be Created.\n\n"
+    "Please Create Assessments.\n";
+
+// One user's individual rows as the lists read them.
+struct IndRow {
+    LONG id, watertaxID;
+    double shares, amount;
+};
+struct UserRows {
+    CString name;
+    std::vector<IndRow> rows;
+};
+
+CString holderName(const CString& last, const CString& first, const CString& middle) {
+    CString name = last + ", " + first + " " + middle;
+    name.TrimRight();
+    return name;
+}
+
+}  // namespace
+
+// ---- the page
+
+UserAssessmentPage::bookpageAssessmentCTRCTInd() = default;
+
+UserAssessmentPage::bookpageAssessmentCTRCTInd(book* owner, const char* caption, UINT index, LONG* result)
+    : contractbookpage(owner, caption, index, result) {
+    *result = contractPageCreate(caption, index, kTemplate, dlgbookpageAssessmentCTRCTInd, &m_hDlg, &m_pDatabase);
+    if (*result != S_OK) return;
+    WaterAssessmentInit(kAssessmentsOnView);
+}
+
+UserAssessmentPage::~bookpageAssessmentCTRCTInd() { UserAssessmentPage::bookpageDestroy(); }
+
+void UserAssessmentPage::closeDialogs(bool idleOnly) {
+    if (m_pCreateBilling && !(idleOnly && m_pCreateBilling->busy())) {
+        if (m_pCreateBilling->GetSafeHwnd()) m_pCreateBilling->DestroyWindow();
+        delete m_pCreateBilling;
+        m_pCreateBilling = nullptr;
+    }
+    if (m_pCreateAssessments && !(idleOnly && m_pCreateAssessments->busy())) {
+        if (m_pCreateAssessments->GetSafeHwnd()) m_pCreateAssessments->DestroyWindow();
+        delete m_pCreateAssessments;
+        m_pCreateAssessments = nullptr;
+    }
+}
+
+void UserAssessmentPage::bookpageCloseIdleDialogs() { closeDialogs(true); }
+
+LONG UserAssessmentPage::bookpageDestroy() {
+    closeDialogs(false);
+    for (bookListSQL** list : {&m_pAssessmentList, &m_pBillList}) {
+        if (!*list) continue;
+        if ((*list)->GetSafeHwnd()) (*list)->DestroyWindow();
+        delete *list;
+        *list = nullptr;
+    }
+    contractPageDestroyWindow(&m_hDlg);
+    return bookpage::bookpageDestroy();
+}
+
+LONG UserAssessmentPage::bookpageChanging() {
+    for (bookListSQL* list : {m_pAssessmentList, m_pBillList})
+        if (list && list->GetSafeHwnd()) list->ShowWindow(SW_HIDE);
+    if (m_hDlg) ShowWindow(m_hDlg, SW_HIDE);
+    return bookpage::bookpageChanging();
+}
+
+LONG UserAssessmentPage::bookpageChange() {
+    setCursor(IDC_WAIT);
+    if (m_hDlg) {
+        bookpageFieldsClear(m_hDlg);
+        bookpageSize(static_cast<UINT>(-1), -1, -1);
+        showView(m_nListOnView);
+        if (m_pDatabase && m_pDatabase->WaterAssessmentIndNeedRegenerate(FALSE)) {
+            setCursor(IDC_ARROW);
+            MessageBox(m_hDlg, kOutOfSync, "Assessments Out of Sync !", MB_OK);
+            setCursor(IDC_WAIT);
+        } else if (m_pDatabase && m_dPayments == 0.0) {
+            paymentsBeforeRun();
+        }
+    }
+    setCursor(IDC_ARROW);
+    return bookpage::bookpageChange();
+}
+
+double UserAssessmentPage::paymentsBeforeRun() {
+    if (!m_pDatabase) return m_dPayments;
+    const double known = rules::paymentsKnown(m_dPayments, [this] {
+        double sum = 0.0;
+        m_pDatabase->WaterBillPaymentsExist(&sum);
+        return sum;
+    });
+    if (known != m_dPayments) notifyPayments(known, known);
+    return m_dPayments;
+}
+
+void UserAssessmentPage::notifyPayments(double pageTotal, double bookTotal) {
+    if (tamsettbook* book = contractBook()) book->NotifyPayments(bookTotal);
+    m_dPayments = pageTotal;
+}
+
+void UserAssessmentPage::bookpageButtonProcessReadOnly() {
+    if (!m_hDlg) return;
+    ShowWindow(GetDlgItem(m_hDlg, kCreateAssessments), SW_HIDE);
+    ShowWindow(GetDlgItem(m_hDlg, kCreateBilling), SW_HIDE);
+}
+
+void UserAssessmentPage::bookpageShow(BOOL show) {
+    if (show)
+        bookpageChange();
+    else
+        bookpageChanging();
+}
+
+BOOL UserAssessmentPage::bookpagePreTranslateMessage(MSG* msg) { return m_hDlg ? IsDialogMessage(m_hDlg, msg) : FALSE; }
+
+// The page frame, the button row at its foot and the list on view over it;
+// a read-only page never shows its Create buttons.
+LONG UserAssessmentPage::bookpageSize(UINT type, int cx, int cy) {
+    if (!m_hDlg) return 0;
+    const bool given = cx >= 0 && cy >= 0;
+    RECT frame;
+    if (!pageFrame(cx, cy, &frame)) return 0;
+    const int w = (frame.right - frame.left) - 10, h = (frame.bottom - frame.top) - 50;
+    SetWindowPos(m_hDlg, nullptr, frame.left + 2, frame.top + 27, w, h, SWP_NOZORDER);
+    const int y = h - 35;
+    auto widthOf = [this](int id) {
+        RECT r{};
+        GetWindowRect(GetDlgItem(m_hDlg, id), &r);
+        return static_cast<int>(r.right - r.left);
+    };
+    auto place = [this, y](int id, int x) {
+        HWND control = GetDlgItem(m_hDlg, id);
+        SetWindowPos(control, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        ShowWindow(control, SW_SHOW);
+    };
+    place(kShowAssessments, 5);
+    const int billingX = widthOf(kShowAssessments) + 8;
+    place(kShowBilling, billingX);
+    const int b = widthOf(kCreateAssessments);
+    const int x1 = w - (2 * b + 25);
+    if (!bookpageGetReadOnly()) {
+        place(kCreateAssessments, x1);
+        place(kCreateBilling, x1 + b + 3);
+    } else {
+        ShowWindow(GetDlgItem(m_hDlg, kCreateAssessments), SW_HIDE);
+        ShowWindow(GetDlgItem(m_hDlg, kCreateBilling), SW_HIDE);
+    }
+    place(kSwitchShow, (x1 + b - billingX) / 2 + 10);
+    bookListSQL* onView = m_nListOnView == kAssessmentsOnView ? m_pAssessmentList : m_pBillList;
+    if (onView && onView->GetSafeHwnd()) {
+        // Above the book's window, which holds the page: the list lies over the page.
+        ::SetWindowPos(onView->GetSafeHwnd(), HWND_TOP, 10, 52, w - 20, h - 65, 0);
+        onView->ShowWindow(SW_SHOW);
+    }
+    ShowWindow(m_hDlg, SW_SHOW);
+    return given ? bookpage::bookpageSize(type, cx, cy) : 0;
+}
+
+void UserAssessmentPage::showView(int listOnView) {
+    const bool assessments = listOnView == kAssessmentsOnView;
+    m_strLabel = assessments ? "Assessments" : "Billing";
+    if (!m_hDlg) return;
+    SetDlgItemText(m_hDlg, kSwitchShow, assessments ? "Switch to Billing" : "Switch to Assessments");
+    SetDlgItemText(m_hDlg, kLabel, m_strLabel);
+}
+
+// ---- the lists
+
+bookListSQL* UserAssessmentPage::makeList(UINT id) {
+    book* owner = bookpageGetOwner();
+    CWnd* parent = owner ? owner->bookGetOwner() : nullptr;
+    RECT rect{};
+    GetClientRect(m_hDlg, &rect);
+    rect.left = 10;
+    rect.top = 58;
+    rect.bottom -= 5;
+    auto* list = new bookListSQL();
+    if (!parent || list->bookListSQLCreate(parent, id, rect) != 0) {
+        plat::diag::log("user assessments: list %u was not made; the page works without it", id);
+        delete list;
+        return nullptr;
+    }
+    list->bookListCreateFont(owner->bookGetFontSize(), "Courier New");
+    list->bookListSetFont();
+    return list;
+}
+
+LONG UserAssessmentPage::WaterAssessmentInit(int listOnView) {
+    if (m_hDlg && !m_pAssessmentList && (m_pAssessmentList = makeList(kAssessmentListId)) != nullptr) {
+        WaterAssessmentShowTitles();
+        showView(kAssessmentsOnView);
+    }
+    if (m_hDlg && !m_pBillList && (m_pBillList = makeList(kBillListId)) != nullptr) {
+        WaterBillingShowTitles();
+        showView(kBillsOnView);
+    }
+    m_nListOnView = listOnView;
+    return 0;
+}
+
+namespace {
+
+void makeColumns(bookListSQL* list, const Column* columns, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        const std::string measure(static_cast<size_t>(columns[i].width), 'X');
+        list->listInsertColumn(static_cast<LONG>(i), columns[i].title, columns[i].right,
+                               list->listStringWidth(measure.c_str()));
+    }
+}
+
+// Every user's rows, users by name; users without rows are left out.
+std::vector<UserRows> readRows(kestraneCDatabase& d, bool* read) {
+    std::vector<UserRows> result;
+    *read = false;
+    kestraneUsers users(d.GetDatabase());
+    kestraneWaterAssessmentInd rows(d.GetDatabase());
+    if (!openUserSet(users, "select * from Users order by nameL, nameF, nameM")) return result;
+    *read = true;
+    std::vector<std::pair<LONG, CString>> names;
+    for (; users.GetRecordCount() > 0 && !users.IsEOF(); users.MoveNext())
+        if (!users.IsDeleted()) names.emplace_back(users.userID, holderName(users.nameL, users.nameF, users.nameM));
+    users.Close();
+    for (const auto& [userID, name] : names) {
+        if (!openUserSet(rows, "select * from WaterAssessmentInd where userID = " + CString(std::to_string(userID)) +
+                               " order by waterassessmentindID"))
+            continue;
+        UserRows user{name, {}};
+        for (; rows.GetRecordCount() > 0 && !rows.IsEOF(); rows.MoveNext())
+            if (!rows.IsDeleted())
+                user.rows.push_back({rows.waterassessmentindID, rows.watertaxID, rows.waterShares, rows.waterAssessment});
+        rows.Close();
+        if (!user.rows.empty()) result.push_back(std::move(user));
+    }
+    return result;
+}
+
+CString entityCaption(kestraneCDatabase& d, LONG watertaxID) {
+    if (watertaxID > 0) return d.WaterTaxGetName(watertaxID, nullptr, nullptr);
+    if (watertaxID == -2) return BrastowApp.getProfileString("AssessBillMinimum", "AdjustToMinimum");
+    if (watertaxID == -3) return "Past Due";
+    return CString();
+}
+
+// Items of one fill: column 0 the holder's name on a user's first row, "-"
+// on the others; the item data is the running item number.
+class ListFill {
+public:
+    explicit ListFill(bookListSQL* list) : list_(list) {}
+    LONG add(const CString& first) {
+        const LONG at = list_->listInsertItem(next_, "", static_cast<LPARAM>(next_));
+        const LONG index = at >= 0 ? at : next_;
+        list_->listSetItemText(index, 0, first);
+        ++next_;
+        return index;
+    }
+    void set(LONG item, LONG column, const CString& text) { list_->listSetItemText(item, column, text); }
+
+private:
+    bookListSQL* list_;
+    LONG next_ = 0;
+};
+
+}  // namespace
+
+LONG UserAssessmentPage::WaterAssessmentShowTitles() {
+    if (m_pAssessmentList) makeColumns(m_pAssessmentList, kAssessmentColumns, std::size(kAssessmentColumns));
+    return 0;
+}
+
+LONG UserAssessmentPage::WaterBillingShowTitles() {
+    if (m_pBillList) makeColumns(m_pBillList, kBillColumns, std::size(kBillColumns));
+    return 0;
+}
+
+void UserAssessmentPage::WaterAssessmentShowWaterAssessmentList(bookListSQL*, int clear) {
+    bookListSQL* list = m_pAssessmentList;
+    if (!list || !m_pDatabase) return;
+    bool read = false;
+    const std::vector<UserRows> users = readRows(*m_pDatabase, &read);
+    if (clear) list->listDeleteAllItems();
+    const int places = m_pDatabase->DecimalPlaces();
+    ListFill fill(list);
+    double total = 0.0;
+    for (const UserRows& user : users) {
+        bool first = true;
+        for (const IndRow& row : user.rows) {
+            const LONG item = fill.add(first ? user.name : CString("-"));
+            first = false;
+            fill.set(item, 1, entityCaption(*m_pDatabase, row.watertaxID));
+            fill.set(item, 2, floorText(row.shares, places));
+            fill.set(item, 3, floorText(row.amount, 2));
+            total += row.amount;
+        }
+    }
+    fill.add("");
+    const LONG totals = fill.add(kTotals);
+    fill.set(totals, 3, floorText(total, 2));
+}
+
+// The paid total counts the rows that have a bill only: what was assessed
+// less what is still owed on them.
+void UserAssessmentPage::WaterBillingShowWaterBillList(bookListSQL*, int clear) {
+    bookListSQL* list = m_pBillList;
+    if (!list || !m_pDatabase) return;
+    bool read = false;
+    const std::vector<UserRows> users = readRows(*m_pDatabase, &read);
+    if (clear) list->listDeleteAllItems();
+    ListFill fill(list);
+    double assessed = 0.0, balances = 0.0, billed = 0.0;
+    bool credit = false;
+    for (const UserRows& user : users) {
+        bool first = true;
+        for (const IndRow& row : user.rows) {
+            const LONG item = fill.add(first ? user.name : CString("-"));
+            first = false;
+            // The bill's tax id is always written when there is a bill.
+            constexpr LONG kNoBill = INT32_MIN;
+            double payment = 0.0;
+            LONG billTax = kNoBill;
+            const double balance = m_pDatabase->WaterBillGet(row.id, &payment, &billTax, nullptr, nullptr, nullptr);
+            const bool hasBill = billTax != kNoBill;
+            fill.set(item, 1, entityCaption(*m_pDatabase, row.watertaxID));
+            fill.set(item, 2, floorText(positive(row.amount), 2));
+            fill.set(item, 3, balance == 0.0 ? CString("0.0") : floorText(balance, 2));
+            fill.set(item, 4, floorText(payment, 2));
+            assessed += positive(row.amount);
+            balances += balance;
+            if (balance < 0.0) credit = true;
+            if (hasBill) billed += positive(row.amount);
+        }
+    }
+    fill.add("");
+    const LONG totals = fill.add(kTotals);
+    CString balanceText;
+    const double roundedBalances = quillard::dbRoundDoubleRoundFloor(balances, 2, &balanceText, 1);
+    fill.set(totals, 2, floorText(assessed, 2));
+    fill.set(totals, 3, credit ? "(" + balanceText + ")" : balanceText);
+    fill.set(totals, 4, floorText(billed > 0.0 ? billed - roundedBalances : 0.0, 2));
+}
+
+LONG UserAssessmentPage::WaterAssessmentShowCurrent(int) {
+    m_nListOnView = kAssessmentsOnView;
+    if (m_hDlg) PostMessage(m_hDlg, kRefresh, 0, 0);
+    return 0;
+}
+
+LONG UserAssessmentPage::WaterBillingShowCurrent(int) {
+    m_nListOnView = kBillsOnView;
+    if (m_hDlg) PostMessage(m_hDlg, kRefresh, 0, 0);
+    return 0;
+}
+
+void UserAssessmentPage::refresh() {
+    setCursor(IDC_WAIT);
+    bookListSQL* hidden = m_nListOnView == kAssessmentsOnView ? m_pBillList : m_pAssessmentList;
+    if (m_nListOnView == kAssessmentsOnView)
+        WaterAssessmentShowWaterAssessmentList(m_pAssessmentList, 1);
+    else
+        WaterBillingShowWaterBillList(m_pBillList, 1);
+    if (hidden && hidden->GetSafeHwnd()) hidden->ShowWindow(SW_HIDE);
+    setCursor(IDC_ARROW);
+    bookpageSize(static_cast<UINT>(-1), -1, -1);
+}
+
+void UserAssessmentPage::switchShow() {
+    if (m_pAssessmentList && m_nListOnView == kAssessmentsOnView) {
+        m_pAssessmentList->ShowWindow(SW_HIDE);
+        m_nListOnView = kBillsOnView;
+    } else if (m_pBillList && m_nListOnView == kBillsOnView) {
+        m_pBillList->ShowWindow(SW_HIDE);
+        m_nListOnView = kAssessmentsOnView;
+    }
+    showView(m_nListOnView);
+    bookpageSize(static_cast<UINT>(-1), -1, -1);
+}
+
+// ---- the runs
+
+LONG UserAssessmentPage::WaterAssessmentShow(int regenerate) {
+    setCursor(IDC_WAIT);
+    WaterAssessmentInit(kAssessmentsOnView);
+    LONG result = E_FAIL;
+    if (m_pDatabase && regenerate) {
+        const CString minimum = BrastowApp.getProfileString("AssessBillMinimumAmount", "0.0");
+        result = tamsett::IndividualAssessmentsCreate(*m_pDatabase, minimum,
+                                                      [this](const CString& line) { statusShow(line); });
+        Sleep(1500);
+    }
+    setCursor(IDC_ARROW);
+    return result;
+}
+
+LONG UserAssessmentPage::WaterBillingShow(int create, CTime* dateDue, double* pastduePrcnt) {
+    setCursor(IDC_WAIT);
+    WaterAssessmentInit(kBillsOnView);
+    LONG result = E_FAIL;
+    if (m_pDatabase && create) result = tamsett::WaterBillsCreate(*m_pDatabase, dateDue, pastduePrcnt);
+    setCursor(IDC_ARROW);
+    return result;
+}
+
+// ---- the Create dialogs
+
+LONG UserAssessmentPage::CreateAssessmentsCreateDlg() {
+    if (m_pCreateAssessments) {
+        if (m_pCreateAssessments->GetSafeHwnd()) m_pCreateAssessments->DestroyWindow();
+        delete m_pCreateAssessments;
+        m_pCreateAssessments = nullptr;
+    }
+    m_pCreateAssessments = new bookpageCreateAssessments(bookpageGetOwner(), this, m_pDatabase);
+    return 0;
+}
+
+LONG UserAssessmentPage::CreateBillingCreateDlg() {
+    if (m_pCreateBilling) {
+        if (m_pCreateBilling->GetSafeHwnd()) m_pCreateBilling->DestroyWindow();
+        delete m_pCreateBilling;
+        m_pCreateBilling = nullptr;
+    }
+    m_pCreateBilling = new bookpageCreateBilling(bookpageGetOwner(), this, m_pDatabase, bookpageGetReadOnly());
+    return 0;
+}
+
+void UserAssessmentPage::statusShow() {
+    if (m_pCreateAssessments && m_pCreateAssessments->GetSafeHwnd() && m_pCreateAssessments->status()) {
+        m_pCreateAssessments->statusShow(m_strStatus);
+        Sleep(10);
+    }
+    if (m_pCreateBilling && m_pCreateBilling->GetSafeHwnd() && m_pCreateBilling->status()) {
+        m_pCreateBilling->statusShow(m_strStatus);
+        Sleep(10);
+    }
+}
+
+void UserAssessmentPage::createBilling() {
+    if (!m_pDatabase || m_pDatabase->WaterAssessmentIndGetCount() < 1) {
+        MessageBox(m_hDlg, kNoAssessments, "No Individual Assessments", MB_OK);
+        return;
+    }
+    CreateBillingCreateDlg();
+}
+
+// ---- the dialog procedure
+
+INT_PTR CALLBACK dlgbookpageAssessmentCTRCTInd(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtr(dialog, DWLP_USER, lParam);
+        if (auto* page = reinterpret_cast<UserAssessmentPage*>(lParam)) page->bookpageChange();  // no window kept yet
+        ShowWindow(dialog, SW_HIDE);
+        return FALSE;
+    }
+    auto* page = reinterpret_cast<UserAssessmentPage*>(GetWindowLongPtr(dialog, DWLP_USER));
+    if (!page) return FALSE;
+    if (message == UserAssessmentPage::kRefresh) {
+        page->refresh();
+        return TRUE;
+    }
+    if (message != WM_COMMAND) return FALSE;
+    switch (LOWORD(wParam)) {
+        case UserAssessmentPage::kCreateAssessments: page->CreateAssessmentsCreateDlg(); return TRUE;
+        case UserAssessmentPage::kReset: page->bookpageFieldsClear(dialog); return TRUE;
+        case UserAssessmentPage::kCreateBilling: page->createBilling(); return TRUE;
+        case UserAssessmentPage::kSwitchShow: page->switchShow(); return TRUE;
+        case UserAssessmentPage::kShowAssessments:
+            page->WaterAssessmentShowCurrent();
+            page->showView(UserAssessmentPage::kAssessmentsOnView);
+            return TRUE;
+        case UserAssessmentPage::kShowBilling:
+            page->WaterBillingShowCurrent();
+            page->showView(UserAssessmentPage::kBillsOnView);
+            return TRUE;
+        default: return FALSE;
+    }
+}

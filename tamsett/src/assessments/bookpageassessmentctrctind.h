@@ -1,0 +1,124 @@
+// bookpageAssessmentCTRCTInd: the "User Assessments/Billing" page of the
+// contract book. It shows one of two report lists laid over it: every user's
+// individual assessments, or the same rows with their water bills. "Create
+// Assessments" and "Create Billing" open modeless dialogs that run the
+// individual assessment run and the bill run (bookpageassessmentctrctindruns.h)
+// through the page; the Create Billing dialog also charges past-due balances.
+// The page window is the modeless dialog of template 4004; the lists are
+// children of the main window, filled only by the refresh message.
+#pragma once
+#include "platform/cstring.h"
+#include "platform/ctime.h"
+#include "contractbookpage.h"
+#include "contractpages.h"
+
+class bookListSQL;
+class bookpageCreateAssessments;
+class bookpageCreateBilling;
+class kestraneCDatabase;
+
+class bookpageAssessmentCTRCTInd : public contractbookpage,
+                                   public tamsett::PaymentsField,
+                                   public tamsett::ModelessDialogs {
+public:
+    static constexpr UINT kTemplate = 4004;
+    static constexpr UINT kAssessmentListId = 257, kBillListId = 258;
+    // Posted by "Show Assessments" and "Show Billing": fills the list on view.
+    static constexpr UINT kRefresh = WM_USER + 1001;
+    enum Control : int {
+        kCreateAssessments = 1,
+        kReset = 2,
+        kCreateBilling = 1060,
+        kSwitchShow = 1061,
+        kShowAssessments = 1062,
+        kShowBilling = 1064,
+        kLabel = 1065,
+    };
+    enum ListOnView : int { kAssessmentsOnView = 0, kBillsOnView = 1 };
+
+    // An inert page: no owner, window or lists.
+    bookpageAssessmentCTRCTInd();
+    // Registers the tab, makes the dialog (hidden) and both lists, the
+    // assessment list on view. *result: the registration's failure, or
+    // E_FAIL when the dialog cannot be made.
+    bookpageAssessmentCTRCTInd(book* owner, const char* caption, UINT index, LONG* result);
+    ~bookpageAssessmentCTRCTInd() override;
+
+    // Closes the Create dialogs and deletes the lists and the window.
+    LONG bookpageDestroy() override;
+    LONG bookpageChanging() override;
+    // Lays the page out; warns when the individual assessments are older than
+    // the company assessments, else looks the payments up when unknown.
+    LONG bookpageChange() override;
+    // Hides both Create buttons; a layout keeps them hidden.
+    void bookpageButtonProcessReadOnly() override;
+    LONG bookpageSize(UINT type, int cx, int cy) override;
+    BOOL bookpagePreTranslateMessage(MSG* msg) override;
+    void bookpageShow(BOOL show) override;
+    void bookpageSetPayments(double payments) override { m_dPayments = payments; }
+    void bookpageCloseIdleDialogs() override;
+    virtual void bookpageFieldsClear(HWND) {}
+
+    HWND window() const { return m_hDlg; }
+    bookListSQL* assessmentList() const { return m_pAssessmentList; }
+    bookListSQL* billList() const { return m_pBillList; }
+    int listOnView() const { return m_nListOnView; }
+    double payments() const { return m_dPayments; }
+    kestraneCDatabase* database() const { return m_pDatabase; }
+    bookpageCreateAssessments* createAssessmentsDialog() const { return m_pCreateAssessments; }
+    bookpageCreateBilling* createBillingDialog() const { return m_pCreateBilling; }
+
+    // Makes the lists that do not exist yet; `listOnView` comes to view.
+    LONG WaterAssessmentInit(int listOnView);
+    LONG WaterAssessmentShowTitles();
+    LONG WaterBillingShowTitles();
+    // Fill the page's assessment list and bill list (the list argument is
+    // the page's own); with `clear` the old items go first.
+    void WaterAssessmentShowWaterAssessmentList(bookListSQL* list, int clear);
+    void WaterBillingShowWaterBillList(bookListSQL* list, int clear);
+    LONG WaterAssessmentShowCurrent(int unused = 0);
+    LONG WaterBillingShowCurrent(int unused = 0);
+
+    // The runs, with the assessment list and the bill list on view in turn:
+    // 0, or E_FAIL when the run could not complete (nothing changed).
+    LONG WaterAssessmentShow(int regenerate);
+    LONG WaterBillingShow(int create, CTime* dateDue, double* pastduePrcnt);
+
+    // The payments total before a run deletes bills: looked up when
+    // unknown, and then told to the book.
+    double paymentsBeforeRun();
+    // Stores the total here and tells the book's pages.
+    void notifyPayments(double pageTotal, double bookTotal);
+
+    LONG CreateAssessmentsCreateDlg();
+    LONG CreateBillingCreateDlg();
+    // Hands the status text to the open Create dialogs.
+    void statusShow();
+    void statusShow(const CString& text) {
+        m_strStatus = text;
+        statusShow();
+    }
+    // Shows the label in 1065 and the matching Switch Show text.
+    void showView(int listOnView);
+
+private:
+    friend INT_PTR CALLBACK dlgbookpageAssessmentCTRCTInd(HWND, UINT, WPARAM, LPARAM);
+    bookListSQL* makeList(UINT id);
+    void createBilling();
+    void switchShow();
+    void refresh();
+    void closeDialogs(bool idleOnly);
+
+    HWND m_hDlg = nullptr;
+    bookListSQL* m_pAssessmentList = nullptr;
+    bookListSQL* m_pBillList = nullptr;
+    int m_nListOnView = kAssessmentsOnView;
+    double m_dPayments = 0.0;
+    CString m_strLabel;
+    bookpageCreateAssessments* m_pCreateAssessments = nullptr;
+    bookpageCreateBilling* m_pCreateBilling = nullptr;
+    CString m_strStatus;
+    kestraneCDatabase* m_pDatabase = nullptr;
+};
+
+INT_PTR CALLBACK dlgbookpageAssessmentCTRCTInd(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,67 @@
+// The company assessment run (see the header).
+#include "companyassessments.h"
+
+#include "assessmentrows.h"
+#include "platform/dbconnection.h"
+#include "platform/diaglog.h"
+#include "platform/exception.h"
+#include "quillard/kestranecdatabase.h"
+#include "quillard/kestranewatertax.h"
+#include "quillard/kestranewatertaxentity.h"
+
+namespace tamsett {
+
+namespace {
+
+constexpr int kPlaces = 2;
+
+using tamsett::assessmentrows::openRows;
+
+// The rows of one entity: one per allocation, or the global row. false when
+// a read or an insert failed.
+bool entityRows(kestraneCDatabase& d, LONG watertaxID, double tax) {
+    kestraneWaterTaxEntity allocations(d.GetDatabase());
+    CString sql;
+    sql.Format("select * from WaterTaxEntity where watertaxID = %d", watertaxID);
+    if (!openRows(allocations, sql)) return false;
+    bool any = false;
+    for (; allocations.GetRecordCount() > 0 && !allocations.IsEOF(); allocations.MoveNext()) {
+        if (allocations.IsDeleted()) continue;
+        any = true;
+        double shares = 0.0, perShare = 0.0;
+        d.WaterTaxEntityGetName(allocations.watersourcetypeID, allocations.watersharecategoryID, &shares, 0);
+        kestraneCDatabase::WaterTaxCalcAmountAssessment(tax, allocations.taxPercent, shares, &perShare, kPlaces);
+        if (d.WaterAssessmentInsert(allocations.watertaxentityID, shares, perShare, FALSE) != 0) return false;
+    }
+    allocations.Close();
+    if (any) return true;
+    const double shares = d.WaterTypeUserGetSharesTotal();
+    if (!(shares > 0.0)) return true;
+    double perShare = 0.0;
+    kestraneCDatabase::WaterTaxCalcAmountAssessment(tax, 100.0, shares, &perShare, kPlaces);
+    return d.WaterAssessmentInsert(watertaxID, shares, perShare, TRUE) == 0;
+}
+
+}  // namespace
+
+LONG CompanyAssessmentsCreate(kestraneCDatabase& d) {
+    if (!d.GetDatabase()) return E_FAIL;
+    try {
+        plat::db::UnitOfWork unit(*d.GetDatabase());
+        if (d.WaterAssessmentDelete() != 0) unit.fail();
+        kestraneWaterTax taxes(d.GetDatabase());
+        if (!unit.failed() && !openRows(taxes, "select * from WaterTax")) unit.fail();
+        for (; !unit.failed() && taxes.GetRecordCount() > 0 && !taxes.IsEOF(); taxes.MoveNext()) {
+            if (taxes.IsDeleted()) continue;
+            if (!entityRows(d, taxes.watertaxID, taxes.tax)) unit.fail();
+        }
+        if (taxes.IsOpen()) taxes.Close();
+        if (unit.commit()) return 0;
+        plat::diag::log("company assessments: the run did not complete; the previous rows stay");
+    } catch (const CException& e) {
+        plat::diag::log("company assessments: the run failed: %s", e.what());
+    }
+    return E_FAIL;
+}
+
+}  // namespace tamsett
