@@ -1,11 +1,15 @@
 // A client media laid out by scripts/make-media from this build, installed
 // headless from drive E: onto drive C: (boxes scripted), then the launcher's
 // command run as a person's desktop would, with --smoke: the installed
-// kestrane40 comes up read-only on the installed database.
+// kestrane40 comes up read-only on the installed database, on the libraries
+// installed beside it (not on this build's, so the copy runs on any machine).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
 
 #include "../support/odbcsandbox.h"
 #include "../support/setuptest.h"
@@ -26,9 +30,38 @@ std::string launcherValue(const std::string& text, const std::string& key) {
     at += key.size() + 2;
     return text.substr(at, text.find('\n', at) - at);
 }
+
+// Where the dynamic loader finds each library `program` needs: name to path.
+std::map<std::string, std::string> loadedFrom(const std::string& program) {
+    std::string out = testsupport::tempDir() + "/ldd.txt";
+    EXPECT_EQ(std::system(("ldd '" + program + "' > " + out + " 2>&1").c_str()), 0) << readFile(out);
+    std::map<std::string, std::string> found;
+    std::istringstream lines(readFile(out));
+    for (std::string name, arrow, path; lines >> name >> arrow;) {
+        if (arrow != "=>") {
+            lines.ignore(4096, '\n');
+            continue;
+        }
+        lines >> path;
+        found[name] = path;
+        lines.ignore(4096, '\n');
+    }
+    return found;
+}
+
+// `program` runs on the project's libraries in `folder`, none from this build.
+void expectLibrariesFrom(const std::string& program, const std::string& folder, const std::set<std::string>& shipped) {
+    SCOPED_TRACE(program);
+    auto loaded = loadedFrom(program);
+    ASSERT_TRUE(loaded.contains("libplatform.so")) << ::testing::PrintToString(loaded);
+    for (const auto& [name, path] : loaded) {
+        EXPECT_EQ(path.find(KESTRANE_BUILD_DIR), std::string::npos) << name << " => " << path;
+        if (shipped.contains(name)) EXPECT_EQ(fs::weakly_canonical(path), fs::weakly_canonical(fs::path(folder) / name));
+    }
+}
 }  // namespace
 
-TEST(Media, AClientMediaInstallsAndItsLauncherStartsTheProgramReadOnly) {
+TEST(Media, AClientMediaInstallsAndItsLauncherStartsTheProgramReadOnlyOnItsOwnLibraries) {
     ASSERT_EQ(fs::path(resetOdbcSandbox()), fs::path(odbcSandbox));
     std::string media = testsupport::tempDir() + "/media";
     std::string make = std::string(KESTRANE_SOURCE_DIR) + "/scripts/make-media --client " + KESTRANE_BUILD_DIR +
@@ -61,6 +94,14 @@ TEST(Media, AClientMediaInstallsAndItsLauncherStartsTheProgramReadOnly) {
     std::string command = launcherValue(launcher, "Exec"), folder = launcherValue(launcher, "Path");
     ASSERT_EQ(command, plat::paths::toLinux("C:\\Kestrane40\\kestrane40") + " -RO1") << launcher;
     ASSERT_TRUE(fs::is_directory(folder));
+
+    // The project's libraries, each from the folder it was installed or laid out in.
+    std::set<std::string> shipped;
+    std::istringstream names(readFile(media + "/kestraneShip/Setup.txt"));
+    for (std::string name; std::getline(names, name);)
+        if (name.ends_with(".so")) shipped.insert(name);
+    expectLibrariesFrom(folder + "/kestrane40", folder, shipped);
+    expectLibrariesFrom(media + "/kestraneSetup/Fendlow40", media + "/kestraneShip", shipped);
     BrastowApp.writeProfileString("mfcLabelRO", "0");
     std::string log = testsupport::tempDir() + "/kestrane40.log";
     std::string run = "cd '" + folder + "' && QT_QPA_PLATFORM=offscreen " + command + " --smoke > " + log + " 2>&1";
