@@ -58,7 +58,7 @@ constexpr const char* kMediaMarker = "kestraneShip\\Setup.txt";
 constexpr const char* kProgramFolder = "Kestrane40";
 constexpr const char* kDatabaseName = "Corlith40.db";
 constexpr const char* kProgramName = "kestrane40";
-constexpr const char* kHelpName = "Kestrane40.chm";
+constexpr const char* kHelpName = "Kestrane40.html";  // made by scripts/user-help
 
 // The data source of the installed system, and the drivers it may stand on:
 // the platform's SQLite driver, or our own registration of the same library

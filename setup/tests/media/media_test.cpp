@@ -102,6 +102,13 @@ TEST(Media, AClientMediaInstallsAndItsLauncherStartsTheProgramReadOnlyOnItsOwnLi
         if (name.ends_with(".so")) shipped.insert(name);
     expectLibrariesFrom(folder + "/kestrane40", folder, shipped);
     expectLibrariesFrom(media + "/kestraneSetup/Fendlow40", media + "/kestraneShip", shipped);
+
+    // The help launcher opens the help page the install copied, made from the README.
+    std::string help = launcherValue(readFile(desktop + "/Vantorel40Help.desktop"), "Exec");
+    ASSERT_EQ(help, "xdg-open " + folder + "/Kestrane40.html");
+    std::string page = readFile(folder + "/Kestrane40.html");
+    EXPECT_NE(page.find("<h2>Using it</h2>"), std::string::npos) << page.substr(0, 500);
+    EXPECT_EQ(page.find("<h2>Commands</h2>"), std::string::npos);
     BrastowApp.writeProfileString("mfcLabelRO", "0");
     std::string log = testsupport::tempDir() + "/kestrane40.log";
     std::string run = "cd '" + folder + "' && QT_QPA_PLATFORM=offscreen " + command + " --smoke > " + log + " 2>&1";
