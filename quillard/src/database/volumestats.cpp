@@ -25,16 +25,19 @@ struct OrderRow {
     std::optional<double> amount;
 };
 
-// The deliveries of a source (their source types' orders) or of one source type.
+// The deliveries of a source (their source types' orders) or of one source
+// type. The statistics to date count a lease, or an extra inventory on one,
+// under the leased water's source type; the report walk under the lease's own
+// source type when it names one.
 struct Scope {
     LONG id;
     bool sourceType;
+    bool leaseOwnFirst = false;
 };
 
 // The orders that may belong to the scope, in start order; with a day, only
 // those active on it. The select is wider than the rule (orderBelongs
-// decides): a lease or an extra inventory counts by the lease's own source
-// type when it names one, else by its holding's.
+// decides).
 class SQLvolumesOrders : public SQLQuery {
 public:
     SQLvolumesOrders(LONG* phr, const char* connect, const CString& sql, std::function<void(const OrderRow&)> each)
@@ -47,6 +50,7 @@ public:
                 : withNumber("in ( select b.watersourcetypeID from watersourcetype b where b.watersourceID = ",
                              scope.id) + " )";
         const auto ownOrHolding = [&](const char* lease, const char* holding) {
+            if (!scope.leaseOwnFirst) return CString(holding) + " " + in;
             return CString("( ( ( ") + lease + " is null or " + lease + " <= 0 ) and " + holding + " " + in +
                    " ) or ( " + lease + " > 0 and " + lease + " " + in + " ) )";
         };
@@ -119,12 +123,17 @@ bool orderBelongs(kestraneCDatabase& d, Scope scope, const OrderRow& order) {
     }
     if (order.lease > 0) {
         LONG source = -1;
-        const LONG sourceType = d.GetLeaseWaterSourceTypeDeliver(order.lease, nullptr, &source, nullptr, nullptr);
+        const LONG sourceType = scope.leaseOwnFirst
+                                    ? d.GetLeaseWaterSourceTypeDeliver(order.lease, nullptr, &source, nullptr, nullptr)
+                                    : d.GetLeaseWaterSourceType(order.lease, nullptr, &source, nullptr, nullptr);
         if (inScope(d, scope, sourceType, source)) return true;
     }
     if (order.inventory > 0) {
         LONG sourceType = -1, source = -1;
-        d.GetInventoryActualDeliver(order.inventory, nullptr, nullptr, &sourceType, nullptr, &source, nullptr);
+        if (scope.leaseOwnFirst)
+            d.GetInventoryActualDeliver(order.inventory, nullptr, nullptr, &sourceType, nullptr, &source, nullptr);
+        else
+            d.GetInventoryActual(order.inventory, nullptr, nullptr, &sourceType, nullptr, &source, nullptr);
         if (inScope(d, scope, sourceType, source)) return true;
     }
     return false;
@@ -243,14 +252,14 @@ LONG reportWalk(kestraneCDatabase& d, Scope scope, double delivered, double* ord
 LONG kestraneCDatabase::volumesStatsReport(LONG watersourceID, CTime, CTime, double delivered, double* ordered,
                                            double* unused, double* percentUnused, CTime day,
                                            keyValuePairList* carried, double* carryChange) {
-    return reportWalk(*this, {watersourceID, false}, delivered, ordered, unused, percentUnused, day, carried,
+    return reportWalk(*this, {watersourceID, false, true}, delivered, ordered, unused, percentUnused, day, carried,
                       carryChange);
 }
 
 LONG kestraneCDatabase::volumesSourceTypeStatsReport(LONG watersourcetypeID, CTime, CTime, double delivered,
                                                      double* ordered, double* unused, double* percentUnused, CTime day,
                                                      keyValuePairList* carried, double* carryChange) {
-    return reportWalk(*this, {watersourcetypeID, true}, delivered, ordered, unused, percentUnused, day, carried,
+    return reportWalk(*this, {watersourcetypeID, true, true}, delivered, ordered, unused, percentUnused, day, carried,
                       carryChange);
 }
 

@@ -126,24 +126,26 @@ TEST_P(Volumes, ToDateEverySourceAndSourceTypeWeighsItsOwnDeliveriesAgainstItsOr
     EXPECT_EQ(stats(north, 0), (Stats{150, 0, 150, 100}));
 }
 
-TEST_P(Volumes, ALeaseCountsByItsOwnSourceTypeWhenItNamesOneElseByItsHoldings) {
+// The statistics to date count a lease under the leased water's source type;
+// the report walk under the lease's own when it names one.
+TEST_P(Volumes, ALeaseCountsByItsLeasedWaterToDateAndByItsOwnSourceTypeInTheReport) {
     const LONG plain = lease(northIrrigationHolding, -1);
     const LONG zero = lease(northIrrigationHolding, 0);
     const LONG own = lease(southHolding, northStock);  // South's water, booked on North Stock
     order(-1, plain, -1, 5);
     order(-1, zero, -1, 4);
     order(-1, own, -1, 10);
-    // The statistics to date and the report walk count them alike.
     struct Case {
         LONG id;
         int sourceType;
-        double ordered;
+        double toDate, walked;
     };
     const Case cases[] = {
-        {northIrrigation, 1, 9}, {northStock, 1, 10}, {southIrrigation, 1, 0}, {north, 0, 19}, {south, 0, 0},
+        {northIrrigation, 1, 9, 9}, {northStock, 1, 0, 10}, {southIrrigation, 1, 10, 0},
+        {north, 0, 9, 19},          {south, 0, 10, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ordered(c.id, c.sourceType), std::make_pair(c.ordered, c.ordered))
+        EXPECT_EQ(ordered(c.id, c.sourceType), std::make_pair(c.toDate, c.walked))
             << c.id << (c.sourceType ? " source type" : " source");
 }
 
@@ -154,18 +156,20 @@ TEST_P(Volumes, AnExtraInventoryCountsByTheWaterItIsDrawnOn) {
     };
     order(-1, -1, inventory(northStockHolding, -1), 6);
     order(-1, -1, inventory(-1, lease(northStockHolding, -1)), 7);   // the lease's holding's
-    order(-1, -1, inventory(-1, lease(southHolding, northIrrigation)), 8);  // the lease's own
+    // South's water booked on North Irrigation: South's to date, North's in the report.
+    order(-1, -1, inventory(-1, lease(southHolding, northIrrigation)), 8);
     order(-1, -1, inventory(-1, lease(northStockHolding, 0)), 9);    // 0 names none
     struct Case {
         LONG id;
         int sourceType;
-        double ordered;
+        double toDate, walked;
     };
     const Case cases[] = {
-        {northStock, 1, 22}, {northIrrigation, 1, 8}, {southIrrigation, 1, 0}, {north, 0, 30}, {south, 0, 0},
+        {northStock, 1, 22, 22}, {northIrrigation, 1, 0, 8}, {southIrrigation, 1, 8, 0},
+        {north, 0, 22, 30},      {south, 0, 8, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ordered(c.id, c.sourceType), std::make_pair(c.ordered, c.ordered))
+        EXPECT_EQ(ordered(c.id, c.sourceType), std::make_pair(c.toDate, c.walked))
             << c.id << (c.sourceType ? " source type" : " source");
 }
 
@@ -241,7 +245,8 @@ TEST_P(Volumes, ASourceTypesStatisticsToDateReexpressTheOrdersAtTheCurrentAlloca
     typedOrder(northIrrigation, -1, 10, 0.5, "2026-01-07 00:00:00");  // 20 shares: 16 today
     typedOrder(northIrrigation, -1, 10, 0.5, "2026-01-08 00:00:00");  // not started
     typedOrder(northStock, -1, 10, 0.5, "2026-01-02 00:00:00");       // another source type
-    typedOrder(-1, lease(southHolding, northIrrigation), 4, 0.8, "2026-01-02 00:00:00");
+    // North Irrigation's water booked on South: it counts under its leased water.
+    typedOrder(-1, lease(northIrrigationHolding, southIrrigation), 4, 0.8, "2026-01-02 00:00:00");
     delivery(north, irrigation, 40, "2026-01-07 00:00:00");
     delivery(north, irrigation, 40, "2026-01-08 00:00:00");
     Stats s{-1, -1, -1, -1};
