@@ -251,12 +251,14 @@ CString holdingsLabels(bool used) {
            (used ? "exists " : "not exists ") + holdingUsed("d") + ") order by a.nameL, a.nameF, a.nameM;";
 }
 
+// Both lease labels ask whether the lease is used as list 150 does: a lessee
+// whose only orders draw on an extra inventory is labelled as not using it.
 CString leasesLabels(bool used) {
     return CString(kLabelColumns) +
            "select distinct d.userID from waterlease d,  watertypeuser e, users f, watersourcetype g, watersource h, "
            "watertype i where e.watertypeuserID = d.watertypeuserID and f.userID = d.userID and g.watersourcetypeID = "
            "e.watersourcetypeID and h.watersourceID = g.watersourceID and i.watertypeID = g.watertypeID and " +
-           leaseCondition(used, "d") + ") order by a.nameL, a.nameF, a.nameM;";
+           (used ? "exists " : "not exists ") + leaseUsed("d") + ") order by a.nameL, a.nameF, a.nameM;";
 }
 
 // The rich-text view of the book's result page; null without one.

@@ -629,7 +629,7 @@ TEST_P(UserReportsTest, UsageListsAndLabelsShareTheirCondition) {
     EXPECT_TRUE(has(text, "Baker") && has(text, "O'Brien")) << text;
 
     // Leases: Baker's is used, Abbott's has no order, O'Brien's is used only
-    // through its extra inventory and is in neither list nor label.
+    // through its extra inventory: in neither list, and labelled as unused.
     text = run(150, -1, &usage);
     EXPECT_TRUE(has(text, "Baker, Ben B")) << text;
     EXPECT_FALSE(has(text, "Abbott, Ann A") || has(text, "O'Brien, Pat")) << text;
@@ -640,8 +640,8 @@ TEST_P(UserReportsTest, UsageListsAndLabelsShareTheirCondition) {
     EXPECT_TRUE(has(text, "Baker")) << text;
     EXPECT_FALSE(has(text, "Abbott") || has(text, "O'Brien")) << text;
     text = run(155, -1, &label);
-    EXPECT_TRUE(has(text, "Abbott")) << text;
-    EXPECT_FALSE(has(text, "Baker") || has(text, "O'Brien")) << text;
+    EXPECT_TRUE(has(text, "Abbott") && has(text, "O'Brien")) << text;
+    EXPECT_FALSE(has(text, "Baker")) << text;
 }
 
 // ---- figures
