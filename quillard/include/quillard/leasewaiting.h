@@ -15,7 +15,9 @@ namespace quillard {
 // cannot be read leaves its lease out). In id order: S_OK, or E_FAIL with
 // no id when the leases could not be read.
 LONG leasesWaitingActivation(kestraneCDatabase& database, std::vector<LONG>* ids);
-// Valid leases that ended before today (a lease is in force through its end day).
-LONG leasesWaitingDeactivation(kestraneCDatabase& database, std::vector<LONG>* ids);
+// Valid leases that ended before today 00:00:00, as the pending box counts
+// them, or with `endOfToday` before today 23:59:59, as the deactivation run
+// takes them (a lease ending at today's midnight goes on today's run).
+LONG leasesWaitingDeactivation(kestraneCDatabase& database, std::vector<LONG>* ids, bool endOfToday = false);
 
 }  // namespace quillard

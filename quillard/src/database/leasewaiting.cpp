@@ -56,8 +56,9 @@ LONG leasesWaitingActivation(kestraneCDatabase& d, std::vector<LONG>* ids) {
     });
 }
 
-LONG leasesWaitingDeactivation(kestraneCDatabase& d, std::vector<LONG>* ids) {
-    return leaseIDs(d.m_pDatabase, "select * from WaterLease where bValid = TRUE and end_dt < " + cdate(today()), ids,
+LONG leasesWaitingDeactivation(kestraneCDatabase& d, std::vector<LONG>* ids, bool endOfToday) {
+    const CString cutOff = endOfToday ? cdate(today(), "%m/%d/%Y 23:59:59") : cdate(today());
+    return leaseIDs(d.m_pDatabase, "select * from WaterLease where bValid = TRUE and end_dt < " + cutOff, ids,
                     [](const kestraneWaterLease&) { return true; });
 }
 

@@ -125,7 +125,7 @@ LONG bookpageLease::LeaseUpdateProcessDeactivate(HWND window, BOOL logEach) {
     if (!d || !d->m_pDatabase || !contractBook()) return E_FAIL;
     contractBook()->bookLogStart(kDeactivateProcess);
     std::vector<LONG> ids;
-    LONG result = quillard::leasesWaitingDeactivation(*d, &ids);
+    LONG result = quillard::leasesWaitingDeactivation(*d, &ids, true);
     if (result != 0) logErr("ERROR : the leases waiting for deactivation could not be read.");
     bool deactivated = false;
     for (LONG id : ids) {

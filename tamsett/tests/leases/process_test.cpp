@@ -167,14 +167,16 @@ KESTRANE_ON_EACH_DATABASE(Activation);
 
 class Deactivation : public Activation {};
 
-TEST_P(Deactivation, AnExpiredLeaseGivesBackWhatItHoldsAndOneEndingTodayStays) {
+// Today's run takes every lease that ends before today 23:59:59; the pending
+// box names those that ended before today.
+TEST_P(Deactivation, ALeaseEndingBeforeTheEndOfTodayGivesBackWhatItHoldsAndOneEndingAtItStays) {
     const LONG h = holding(holder, sourceType(0.8, "South Fork", "Stock"), 80, 20.0);
     const LONG expired = lease(h, lessee, 10, 5.0, 0.8, "2025-12-01 00:00:00", "2026-01-06 23:59:59", 1);
-    const LONG empty = lease(h, lessee, 5, 0.0, 0.8, "2025-12-01 00:00:00", "2026-01-06 00:00:00", 1);
-    const LONG today = lease(h, lessee, 10, 8.0, 0.8, "2025-12-01 00:00:00", "2026-01-07 00:00:00", 1);
+    const LONG empty = lease(h, lessee, 5, 0.0, 0.8, "2025-12-01 00:00:00", "2026-01-07 00:00:00", 1);
+    const LONG today = lease(h, lessee, 10, 8.0, 0.8, "2025-12-01 00:00:00", "2026-01-07 23:59:59", 1);
     CString deactivate;
     EXPECT_TRUE(page().LeasesNeedProcessing(nullptr, &deactivate));
-    EXPECT_EQ(deactivate.str(), n(expired) + ", " + n(empty));
+    EXPECT_EQ(deactivate.str(), n(expired));
 
     EXPECT_EQ(page().LeaseUpdateProcessDeactivate(window(), TRUE), bookpageLease::kDeactivated);
     for (LONG l : {expired, empty}) {
