@@ -20,6 +20,7 @@ bool clears(Clear clear, bool rows, int clearFlag) {
             return rows;
         case Clear::WhenRowsWithFlag:
             return rows && clearFlag != 0;
+        case Clear::BeforeRunWithFlag:
         case Clear::Never:
             return false;
     }
@@ -43,10 +44,17 @@ LONG releaseBlocks(HWND dialog, LONG id, Control control) {
     return counted ? 0 : E_UNEXPECTED;
 }
 
-void Filler::start(bool rows, int clearFlag) {
-    if (!clears(rule_.clear, rows, clearFlag)) return;
+void Filler::empty() {
     if (rule_.data == ItemData::Blocks) releaseBlocks(dialog_, static_cast<LONG>(id_), rule_.control);
     send(dialog_, id_, messages(rule_.control).reset);
+}
+
+void Filler::beforeRun(int clearFlag) {
+    if (rule_.clear == Clear::BeforeRunWithFlag && clearFlag != 0) empty();
+}
+
+void Filler::start(bool rows, int clearFlag) {
+    if (clears(rule_.clear, rows, clearFlag)) empty();
 }
 
 LRESULT Filler::put(const CString& text, const Item& data) {

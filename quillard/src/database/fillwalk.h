@@ -33,6 +33,7 @@ enum class Clear {
     AfterOpenWithFlag,  // the same, only with the caller's clear flag
     WhenRows,           // only when the select gave rows
     WhenRowsWithFlag,   // the same, only with the caller's clear flag
+    BeforeRunWithFlag,  // with the caller's clear flag, before the select runs (also when it fails)
     Never,
 };
 
@@ -144,8 +145,9 @@ LONG releaseBlocks(HWND dialog, LONG id, Control control);
 class Filler {
 public:
     Filler(HWND dialog, UINT id, const FillSpec& rule) : dialog_(dialog), id_(id), rule_(rule) {}
-    // Empties the control when the rule says so, for a select that ran and
-    // gave `rows` or none.
+    // Empties the control when the rule says so: before the select runs, or
+    // once it ran and gave `rows` or none.
+    void beforeRun(int clearFlag);
     void start(bool rows, int clearFlag);
     // The entry's index, or -1 when the control refused it (then it has no
     // item data).
@@ -154,6 +156,7 @@ public:
     LONG finish(bool rows);
 
 private:
+    void empty();
     LRESULT put(const CString& text, const Item& data);
     HWND dialog_;
     UINT id_;
@@ -190,9 +193,11 @@ LONG fill(Set*& slot, CDatabase* db, HWND dialog, UINT id, const char* sql, cons
 template <class Entries>
 LONG fillRows(const CString& connect, const CString& sql, HWND dialog, UINT id, const FillSpec& rule, Entries entries,
               int clearFlag = 1) {
+    if (connect.IsEmpty()) return 0;
+    Filler filler(dialog, id, rule);
+    filler.beforeRun(clearFlag);
     std::vector<Cells> rows;
     if (queryRows(connect, sql, &rows) != S_OK) return 0;
-    Filler filler(dialog, id, rule);
     filler.start(!rows.empty(), clearFlag);
     for (const Cells& row : rows) entries(row, filler);
     return filler.finish(!rows.empty());

@@ -186,7 +186,8 @@ void kestraneCDatabase::bookpageShowWaterLease(HWND dialog, UINT id, const char*
             "a.certificate, a.ActionCD, a.watersourcetypeID, a.watersharecategoryID from WaterLease a ";
         if (!all) statement += "where a.bValid = TRUE";
     }
-    constexpr FillSpec rule{.control = Control::ComboBox, .clear = Clear::AfterOpenWithFlag};
+    // With its flag the combo box is emptied also when the select cannot run.
+    constexpr FillSpec rule{.control = Control::ComboBox, .clear = Clear::BeforeRunWithFlag};
     fillRows(
         m_strConnect, statement, dialog, id, rule,
         [&](const Cells& row, Filler& entries) {

@@ -179,6 +179,15 @@ TEST_P(SourceTypeFills, LeasesAreNamedByTheirSourceTypeAndId) {
     EXPECT_EQ(shown, (Entries{{"South Fork Stock A  - ID :7", 7},
                               {"<<No Shares>>", 9},
                               {"North Canal Irrigation B  - ID :42", 42}}));
+
+    // A connection that fails adds nothing; with the flag the box is emptied all the same.
+    const CString connect = d().m_strConnect;
+    d().m_strConnect = ("Driver=SQLite3;Database=" + testsupport::tempDir() + "/no-such-folder/none.db;").c_str();
+    d().bookpageShowWaterLease(hwnd(), kCombo, nullptr, 0, 1);
+    EXPECT_EQ(dialog().items(kCombo).size(), 3u);
+    d().bookpageShowWaterLease(hwnd(), kCombo, nullptr, 1, 1);
+    EXPECT_EQ(entries(kCombo), Entries{});
+    d().m_strConnect = connect;
 }
 
 KESTRANE_ON_EACH_DATABASE(SourceTypeFills);
