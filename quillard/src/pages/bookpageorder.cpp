@@ -841,22 +841,28 @@ void bookpageOrder::saveOrder(HWND dialog) {
     setCursor(IDC_ARROW);
 }
 
+// A No to the water-week question (or an order that cannot be read) leaves
+// the page as it was, but the order must be chosen again before a Save.
 void bookpageOrder::deleteOrder(HWND dialog) {
     kestraneCDatabase* d = orderInHand();
     if (!d) return;
-    if (WaterOrderDelete(dialog, m_in.order) == 0) {
+    bool begun = false;
+    if (WaterOrderDelete(dialog, m_in.order, &begun) == 0) {
         m_in.listChanged = true;
         WaterOrderUpdateList(dialog, m_in.holding, m_in.user, m_in.sourceType, m_in.lease, m_in.category,
                              m_in.inventory, FALSE, TRUE, m_in.order);
     }
-    bookpageFieldsClearSelectOnly(dialog);
-    m_in.clearSelection();
-    buttons(dialog, false, false, false);
+    if (begun) {
+        bookpageFieldsClearSelectOnly(dialog);
+        m_in.clearSelection();
+        buttons(dialog, false, false, false);
+    }
     m_in.orderSelected = false;
     setCursor(IDC_ARROW);
 }
 
-LONG bookpageOrder::WaterOrderDelete(HWND dialog, LONG waterorderID) {
+LONG bookpageOrder::WaterOrderDelete(HWND dialog, LONG waterorderID, bool* begun) {
+    if (begun) *begun = false;
     kestraneCDatabase* d = db();
     if (!d || waterorderID <= 0) return E_UNEXPECTED;
     const kestraneWaterOrder* row = d->m_pWaterOrder;
@@ -866,6 +872,7 @@ LONG bookpageOrder::WaterOrderDelete(HWND dialog, LONG waterorderID) {
         MessageBox(nullptr, "Unable to open and update Water Order table.", "Update failed", MB_OK);
         result = E_FAIL;
     } else if (askFlow(dialog, "Delete", row->strt_dt, row->end_dt) == IDYES) {
+        if (begun) *begun = true;
         const LONG orderID = row->waterorderID, holding = row->userID, sourceType = row->watersourcetypeID,
                    lease = row->waterleaseID, inventory = row->inventoryID;
         const double stored = row->waterOrder;

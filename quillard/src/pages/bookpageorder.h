@@ -129,8 +129,9 @@ public:
     // Deletes an order with its "D" history row and gives its water back,
     // re-expressed at today's allocation, as one unit of work; asks first for
     // an order that may have had flow or whose lease is no longer valid. 0
-    // deleted, S_FALSE declined, a failure after its message.
-    LONG WaterOrderDelete(HWND page, LONG waterorderID);
+    // deleted, S_FALSE declined, a failure after its message. `begun` tells
+    // whether it got past reading the order and the water-week question.
+    LONG WaterOrderDelete(HWND page, LONG waterorderID, bool* begun = nullptr);
     // Checks that the source carries the order and takes its water (for a
     // saved order, the difference); 0, or a failure after its own message.
     LONG WaterOrderQuantityCheck(HWND page, LONG holdingID, LONG userID, LONG sourceTypeID, LONG categoryID,

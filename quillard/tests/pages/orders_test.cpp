@@ -272,6 +272,30 @@ TEST_P(OrderPage, ChangingAnOrderBegunBeforeTheWeekAsksAndKeepsItsHistory) {
     EXPECT_EQ(entries(O::kList).size(), 1u);
 }
 
+TEST_P(OrderPage, NoToDeletingAnOrderBegunBeforeTheWeekLeavesThePageAsItWas) {
+    storedOrder(holding, 30, "2026-01-01", "2026-01-10", 2.5);
+    exec("update WaterTypeUser set waterAcreFt = 70");
+    Dialog p = orderPage();
+    p.selectAt(O::kList, 0);
+    desk.answer(IDNO);
+    p.click(kDelete);
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(desk.boxes()[0].caption, "Invalid Order");
+    EXPECT_EQ(desk.boxes()[0].text.substr(0, 38), "You are requesting to Delete an Order\n");
+    EXPECT_EQ(db().count("WaterOrder"), 1);
+    EXPECT_EQ(db().count("waterorderhist"), 0);
+    EXPECT_EQ(units(holding), 70.0);
+    EXPECT_EQ(buttons(p), (Buttons{false, true, true}));
+    EXPECT_EQ(p.text(O::kPerDay), "3.00");
+    EXPECT_EQ(p.selected(O::kList).empty(), false);
+    // The order must be chosen again: Save asks nothing and writes nothing.
+    desk.clearBoxes();
+    p.type(O::kPerDay, "4");
+    p.click(kSave);
+    EXPECT_TRUE(desk.boxes().empty());
+    EXPECT_EQ(db().scalarDouble("select waterOrder from WaterOrder"), 30.0);
+}
+
 TEST_P(OrderPage, DeletingGivesTheWaterBackAtTodaysAllocation) {
     // 10.00 made at 0.5, the type now at 0.4: 20 shares' worth is 8.00 today.
     exec("update WaterType set shareAllocation = 0.4");
