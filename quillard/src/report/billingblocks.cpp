@@ -75,7 +75,7 @@ double rounded(const bookMfcSQL* engine, double value) {
 
 LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG column, void*) {
     // The blocks serve the page's runs, which always hand their record.
-    if (!binding || !row || !pReportParm) return 0;
+    if (!binding || !row || !pReportParm || !quillard::season::laidOut(*this, column)) return 0;
     STR_BINDING& b = *binding;
     // A minimum or past-due line passing through is written as it comes.
     if (billing.busy) return 0;
@@ -297,7 +297,7 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
 // ---------------------------------------------------------------- the closing pass
 
 LONG quillardbookReport::billingOutputLast(STR_BINDING* binding, LONG* row, LONG column, void*) {
-    if (!binding || !pReportParm || billing.busy) return 0;
+    if (!binding || !pReportParm || billing.busy || !quillard::season::laidOut(*this, column)) return 0;
     // The last holder's lines, whatever its last cell holds.
     switch (lReportID) {
         case 111:

@@ -12,6 +12,7 @@
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportparms.h"
 #include "reportcells.h"
+#include "seasonblocks.h"
 
 namespace cells = quillard::reportcells;
 
@@ -78,7 +79,7 @@ BOOL quillardbookReport::meterDates(CTime* from, CTime* to) {
 // ---------------------------------------------------------------- the fields
 
 LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG column) {
-    if (!binding) return 0;
+    if (!binding || !quillard::season::laidOut(*this, column)) return 0;
     const Family family = familyOf(lReportID);
     MeterRows& m = meterRows;
     const bool isNull = binding->lIndicator == STR_BINDING_NULL_DATA;

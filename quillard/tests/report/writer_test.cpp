@@ -92,6 +92,48 @@ TEST_P(Writer, TheShareAllocationCacheTurnsACellsSharesIntoAcreFeet) {
     EXPECT_EQ(writer->reportGetShareAllocation(&shares.b), 0.0);
 }
 
+// A result whose columns were never laid out (no title pass since the reset)
+// is written by the engine as it comes: no meter or billing block rewrites a
+// cell or adds a line.
+TEST_P(Writer, NoMeterOrBillingBlockActsOnAColumnThatIsNotLaidOut) {
+    _ReportIDMeter readings;
+    _ReportIDMeterOrder orders;
+    _ReportIDAssessCompany company;
+    company.sum = 1;
+    _ReportIDAssessUser assessed;
+    _ReportIDAssessBilling billed;
+    billed.firstPending = 1;
+    _ReportIDBillingHist history;
+    const std::pair<LONG, void*> reports[] = {
+        {54, &readings}, {127, &readings}, {128, &readings}, {132, &readings}, {133, &readings},
+        {129, &orders},  {130, &orders},   {110, &company},  {111, &assessed}, {112, &billed},
+        {120, &billed},  {124, &history},  {125, &history},
+    };
+    for (const auto& [id, record] : reports) {
+        writer->reportReset();
+        writer->reportSetCurrReportID(id);
+        writer->reportSetParm(record);
+        const std::string before = text();
+        for (LONG row = 0; row < 2; ++row)
+            for (LONG column = 0; column < 10; ++column) {
+                Cell cell(row == 0 ? "7" : "8");
+                LONG at = row;
+                EXPECT_EQ(writer->quillardbookReport::reportOutput(nullptr, &cell.b, &at, column, nullptr), 0);
+                EXPECT_STREQ(cell.b.pBuffer, row == 0 ? "7" : "8") << id << " column " << column;
+                EXPECT_EQ(at, row) << id;
+            }
+        for (LONG column = 0; column < 10; ++column) {
+            Cell cell("8");
+            LONG at = 2;
+            writer->reportOutputLast(nullptr, &cell.b, &at, column, nullptr);
+            EXPECT_STREQ(cell.b.pBuffer, "8") << id << " column " << column;
+        }
+        EXPECT_EQ(text(), before) << id;
+    }
+    EXPECT_EQ(company.amounts[0] + company.amounts[1], 0.0);
+    EXPECT_EQ(billed.firstPending, 1);
+}
+
 // Records own what hangs off them: a chain of selections its date block and
 // the rest of the chain, the volume record its list (a leak checker sees the
 // rest).
