@@ -2,10 +2,9 @@
 // category, each sum with a second figure of the inventory side: holdings,
 // leases, extra-inventory rows and the rows transfers made.
 //
-// Each member is one select of two sums: the orders joined to the inventory
-// side, and the inventory side itself, each holding, lease or row once and
-// only when an order draws on it (a join of both would count the side once
-// per order).
+// Each member is one select of two sums over one join, one row per order:
+// the second figure counts a holding, lease or row once for every order
+// drawn on it (a holding of 30 with three orders adds 90).
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,76 +15,34 @@ using namespace quillard::detail;
 
 namespace {
 
+// Which inventory rows a member takes: those a transfer made, the others, or
+// (no inventory row in the join) any.
+enum class Rows { Any, NotTransfer, Transfer };
 
-// The source type and category of the holdings `b`; a category of 0 or less
-// is the holdings without one.
-CString pairCondition(const char* b, LONG watersourcetypeID, LONG watersharecategoryID) {
-    const CString alias(b);
-    CString sql = withNumber((alias + ".watersourcetypeID = ").GetString(), watersourcetypeID);
-    if (watersharecategoryID > 0)
-        sql += withNumber((" and " + alias + ".watersharecategoryID = ").GetString(), watersharecategoryID);
-    else
-        sql += " and ( " + alias + ".watersharecategoryID is null or " + alias + ".watersharecategoryID <= 0 )";
+// The select of a member: its two sums and tables, where `joins`, for the
+// source type and category of the holdings `pair` (a category of 0 or less
+// matches only rows with that id).
+CString statement(const char* sumsFrom, const char* joins, const char* pair, LONG watersourcetypeID,
+                  LONG watersharecategoryID, Rows rows) {
+    const CString alias(pair);
+    CString sql = CString(sumsFrom) + " where " + joins + " and " +
+                  withNumber((alias + ".watersourcetypeID = ").GetString(), watersourcetypeID) + " and " +
+                  withNumber((alias + ".watersharecategoryID = ").GetString(), watersharecategoryID);
+    if (rows != Rows::Any)
+        sql += CString(rows == Rows::Transfer ? " and a.Reason like '%" : " and a.Reason not like '%") +
+               kTransferReason + "%' ";
     return sql;
 }
 
-// Rows made by a transfer (`is`), or the others.
-CString reason(bool is) {
-    return CString(is ? " and a.Reason like '%" : " and a.Reason not like '%") + kTransferReason + "%' ";
-}
-
-CString transferExists() {
-    return " and exists ( select d.waterinventorytransferID from waterinventorytransfer d "
-           "where d.inventoryID = a.inventoryID ) ";
-}
-
-// Runs the two sums; the first is the result, the second is added to
-// *second when given. NULL sums count nothing; 0.0 when nothing ran.
-double sums(const CString& connect, const CString& orders, const CString& side, double* second) {
+// Runs a member's select; the first sum is the result, the second is added
+// to *second when given. NULL sums count nothing; 0.0 when nothing ran.
+double sums(const CString& connect, const CString& sql, double* second) {
     if (connect.IsEmpty()) return 0.0;
     std::vector<Cells> rows;
-    if (queryRows(connect, "select ( " + orders + " ), ( " + side + " )", &rows) != S_OK || rows.empty() ||
-        rows.front().size() < 2)
-        return 0.0;
+    if (queryRows(connect, sql, &rows) != S_OK || rows.empty() || rows.front().size() < 2) return 0.0;
     const Cells& c = rows.front();
     if (c[1] && second) *second += std::atof(c[1]->c_str());
     return c[0] ? std::atof(c[0]->c_str()) : 0.0;
-}
-
-// The extra-inventory or transfer rows `a` of the holdings `b` of the pair,
-// reached through a lease `e` of the holding when `viaLease`.
-CString rowsOf(bool viaLease, const CString& pair, bool transfer) {
-    CString sql = viaLease ? CString(
-                                 "inventory a, waterlease e, watertypeuser b "
-                                 "where e.waterleaseID = a.waterleaseID "
-                                 "and b.watertypeuserID = e.watertypeuserID and ")
-                           : CString("inventory a, watertypeuser b where b.watertypeuserID = a.watertypeuserID and ");
-    sql += pair + reason(transfer);
-    if (transfer) sql += transferExists();
-    return sql;
-}
-
-// Orders drawn on extra-inventory rows (transfer rows with `transfer`); the
-// second figure is the rows' holdings' water, or with `transfer` the rows'
-// own inventory.
-double inventoryMember(const CString& connect, LONG watersourcetypeID, LONG watersharecategoryID, bool viaLease,
-                       bool transfer, double* second) {
-    const CString pair = pairCondition("b", watersourcetypeID, watersharecategoryID);
-    const CString orders = "select sum( c.waterOrder ) from waterorder c, " + rowsOf(viaLease, pair, transfer) +
-                           " and c.inventoryID = a.inventoryID";
-    const CString drawn = " exists ( select c.waterorderID from waterorder c where c.inventoryID = a.inventoryID )";
-    CString side;
-    if (transfer) {
-        side = "select sum( a.inventory ) from " + rowsOf(viaLease, pair, true) + " and" + drawn;
-    } else {
-        // Each holding once, however many of its rows are drawn on.
-        const CString holdings = viaLease ? CString(" and e.watertypeuserID = h.watertypeuserID")
-                                          : CString(" and a.watertypeuserID = h.watertypeuserID");
-        side = "select sum( h.waterAcreFt ) from watertypeuser h where " +
-               pairCondition("h", watersourcetypeID, watersharecategoryID) + " and exists ( select a.inventoryID from " +
-               rowsOf(viaLease, pair, false) + holdings + " and" + drawn + " )";
-    }
-    return sums(connect, orders, side, second);
 }
 
 // A head: its two members, both adding to the caller's figure; 0.0 for a
@@ -109,27 +66,19 @@ double kestraneCDatabase::GetWaterSourceTypeCatOrders(LONG watersourcetypeID, LO
 double kestraneCDatabase::GetWaterSourceTypeCatOrdersWTU(LONG watersourcetypeID, LONG watersharecategoryID,
                                                          double* inventory) {
     // An order on a holding's own water carries the holding in its userID.
-    const CString pair = pairCondition("b", watersourcetypeID, watersharecategoryID);
     return sums(m_strConnect,
-                "select sum( a.waterOrder ) from WaterOrder a, watertypeuser b "
-                "where b.watertypeuserID = a.userID and " +
-                    pair,
-                "select sum( b.waterAcreFt ) from watertypeuser b where " + pair +
-                    " and exists ( select a.waterorderID from WaterOrder a where a.userID = b.watertypeuserID )",
+                statement("select sum( a.waterOrder ), sum( b.waterAcreFt ) from WaterOrder a, watertypeuser b",
+                          "b.watertypeuserID = a.userID", "b", watersourcetypeID, watersharecategoryID, Rows::Any),
                 inventory);
 }
 
 double kestraneCDatabase::GetWaterSourceTypeCatOrdersWL(LONG watersourcetypeID, LONG watersharecategoryID,
                                                         double* inventory) {
-    const CString pair = pairCondition("c", watersourcetypeID, watersharecategoryID);
     return sums(m_strConnect,
-                "select sum( a.waterOrder ) from WaterOrder a, waterlease b, watertypeuser c "
-                "where b.waterleaseID = a.waterleaseID and c.watertypeuserID = b.watertypeuserID and " +
-                    pair,
-                "select sum( b.waterAcreFt ) from waterlease b, watertypeuser c "
-                "where c.watertypeuserID = b.watertypeuserID and " +
-                    pair +
-                    " and exists ( select a.waterorderID from WaterOrder a where a.waterleaseID = b.waterleaseID )",
+                statement("select sum( a.waterOrder ), sum( b.waterAcreFt ) "
+                          "from WaterOrder a, waterlease b, watertypeuser c",
+                          "b.waterleaseID = a.waterleaseID and c.watertypeuserID = b.watertypeuserID", "c",
+                          watersourcetypeID, watersharecategoryID, Rows::Any),
                 inventory);
 }
 
@@ -141,12 +90,23 @@ double kestraneCDatabase::GetWaterSourceTypeCatOrdersI(LONG watersourcetypeID, L
 
 double kestraneCDatabase::GetWaterSourceTypeCatOrdersIWTU(LONG watersourcetypeID, LONG watersharecategoryID,
                                                           double* inventory) {
-    return inventoryMember(m_strConnect, watersourcetypeID, watersharecategoryID, false, false, inventory);
+    return sums(m_strConnect,
+                statement("select sum( c.waterOrder ), sum( b.waterAcreFt ) "
+                          "from inventory a, watertypeuser b, waterorder c",
+                          "c.inventoryID = a.inventoryID and b.watertypeuserID = a.watertypeuserID", "b",
+                          watersourcetypeID, watersharecategoryID, Rows::NotTransfer),
+                inventory);
 }
 
 double kestraneCDatabase::GetWaterSourceTypeCatOrdersIWL(LONG watersourcetypeID, LONG watersharecategoryID,
                                                          double* inventory) {
-    return inventoryMember(m_strConnect, watersourcetypeID, watersharecategoryID, true, false, inventory);
+    return sums(m_strConnect,
+                statement("select sum( c.waterOrder ), sum( b.waterAcreFt ) "
+                          "from inventory a, watertypeuser b, waterorder c, waterlease d",
+                          "c.inventoryID = a.inventoryID and d.waterleaseID = a.waterleaseID "
+                          "and b.watertypeuserID = d.watertypeuserID",
+                          "b", watersourcetypeID, watersharecategoryID, Rows::NotTransfer),
+                inventory);
 }
 
 double kestraneCDatabase::GetWaterSourceTypeCatOrdersIIT(LONG watersourcetypeID, LONG watersharecategoryID,
@@ -158,10 +118,22 @@ double kestraneCDatabase::GetWaterSourceTypeCatOrdersIIT(LONG watersourcetypeID,
 
 double kestraneCDatabase::GetWaterSourceTypeCatOrdersIITWTU(LONG watersourcetypeID, LONG watersharecategoryID,
                                                             double* inventory) {
-    return inventoryMember(m_strConnect, watersourcetypeID, watersharecategoryID, false, true, inventory);
+    return sums(m_strConnect,
+                statement("select sum( c.waterOrder ), sum( a.inventory ) "
+                          "from inventory a, watertypeuser b, waterorder c, waterinventorytransfer d",
+                          "c.inventoryID = a.inventoryID and d.inventoryID = a.inventoryID "
+                          "and b.watertypeuserID = a.watertypeuserID",
+                          "b", watersourcetypeID, watersharecategoryID, Rows::Transfer),
+                inventory);
 }
 
 double kestraneCDatabase::GetWaterSourceTypeCatOrdersIITWL(LONG watersourcetypeID, LONG watersharecategoryID,
                                                            double* inventory) {
-    return inventoryMember(m_strConnect, watersourcetypeID, watersharecategoryID, true, true, inventory);
+    return sums(m_strConnect,
+                statement("select sum( c.waterOrder ), sum( a.inventory ) "
+                          "from inventory a, watertypeuser b, waterorder c, waterinventorytransfer d, waterlease e",
+                          "c.inventoryID = a.inventoryID and d.inventoryID = a.inventoryID "
+                          "and e.waterleaseID = a.waterleaseID and b.watertypeuserID = e.watertypeuserID",
+                          "b", watersourcetypeID, watersharecategoryID, Rows::Transfer),
+                inventory);
 }

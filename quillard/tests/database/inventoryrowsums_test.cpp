@@ -16,8 +16,9 @@ protected:
 
 // One holding of the pair with orders on every kind of its inventory, and
 // rows that must not count: another category, a transfer row without its
-// transfer, a holding and a lease without orders.
-TEST_P(InventorySums, EachMemberSumsItsOrdersAndCountsEachSideOnce) {
+// transfer, a holding and a lease without orders. The second figure counts
+// the inventory side once for every order drawn on it.
+TEST_P(InventorySums, EachMemberSumsItsOrdersAndCountsTheSideOncePerOrder) {
     const LONG north = sourceType("North Canal", "Irrigation");
     const LONG senior = category("Senior", "SR"), junior = category("Junior", "JR");
     const LONG baker = user("Baker"), cole = user("Cole");
@@ -49,12 +50,12 @@ TEST_P(InventorySums, EachMemberSumsItsOrdersAndCountsEachSideOnce) {
         double orders, second;
     };
     const Case cases[] = {
-        {"holdings", &kestraneCDatabase::GetWaterSourceTypeCatOrdersWTU, 15, 30},
-        {"leases", &kestraneCDatabase::GetWaterSourceTypeCatOrdersWL, 8, 12},
-        {"holdings and leases", &kestraneCDatabase::GetWaterSourceTypeCatOrders, 23, 42},
-        {"extra rows of holdings", &kestraneCDatabase::GetWaterSourceTypeCatOrdersIWTU, 5, 30},
+        {"holdings", &kestraneCDatabase::GetWaterSourceTypeCatOrdersWTU, 15, 90},
+        {"leases", &kestraneCDatabase::GetWaterSourceTypeCatOrdersWL, 8, 24},
+        {"holdings and leases", &kestraneCDatabase::GetWaterSourceTypeCatOrders, 23, 114},
+        {"extra rows of holdings", &kestraneCDatabase::GetWaterSourceTypeCatOrdersIWTU, 5, 60},
         {"extra rows of leases", &kestraneCDatabase::GetWaterSourceTypeCatOrdersIWL, 1, 30},
-        {"extra rows", &kestraneCDatabase::GetWaterSourceTypeCatOrdersI, 6, 60},
+        {"extra rows", &kestraneCDatabase::GetWaterSourceTypeCatOrdersI, 6, 90},
         {"transfer rows of holdings", &kestraneCDatabase::GetWaterSourceTypeCatOrdersIITWTU, 6, 20},
         {"transfer rows of leases", &kestraneCDatabase::GetWaterSourceTypeCatOrdersIITWL, 2, 7},
         {"transfer rows", &kestraneCDatabase::GetWaterSourceTypeCatOrdersIIT, 8, 27},
@@ -68,8 +69,8 @@ TEST_P(InventorySums, EachMemberSumsItsOrdersAndCountsEachSideOnce) {
     }
 }
 
-// A category of 0 or less is the holdings without one, however stored.
-TEST_P(InventorySums, NoCategoryMatchesNullZeroAndNegative) {
+// A category of 0 or less matches only holdings stored with that id.
+TEST_P(InventorySums, ACategoryOfZeroOrLessMatchesOnlyItself) {
     const LONG north = sourceType("North Canal", "Irrigation");
     const LONG senior = category("Senior", "SR");
     const LONG baker = user("Baker");
@@ -77,10 +78,10 @@ TEST_P(InventorySums, NoCategoryMatchesNullZeroAndNegative) {
     order(2, holding(baker, north, 1, 20, "0"), -1, -1);
     order(4, holding(baker, north, 1, 40, "-1"), -1, -1);
     order(8, holding(baker, north, 1, 80, std::to_string(senior)), -1, -1);
-    for (LONG none : {0, -1}) {
+    for (auto [none, orders] : {std::pair<LONG, double>{0, 2}, {-1, 4}}) {
         double second = 0;
-        EXPECT_DOUBLE_EQ(d().GetWaterSourceTypeCatOrdersWTU(north, none, &second), 7);
-        EXPECT_DOUBLE_EQ(second, 70);
+        EXPECT_DOUBLE_EQ(d().GetWaterSourceTypeCatOrdersWTU(north, none, &second), orders);
+        EXPECT_DOUBLE_EQ(second, orders * 10);
     }
     double second = 0;
     EXPECT_DOUBLE_EQ(d().GetWaterSourceTypeCatOrders(north, senior, &second), 8);
