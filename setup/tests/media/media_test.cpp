@@ -56,8 +56,9 @@ void expectLibrariesFrom(const std::string& program, const std::string& folder, 
     ASSERT_TRUE(loaded.contains("libplatform.so")) << ::testing::PrintToString(loaded);
     for (const auto& [name, path] : loaded) {
         EXPECT_EQ(path.find(KESTRANE_BUILD_DIR), std::string::npos) << name << " => " << path;
-        if (shipped.contains(name))
+        if (shipped.contains(name)) {
             EXPECT_EQ(fs::weakly_canonical(path), fs::weakly_canonical(fs::path(folder) / name));
+        }
     }
 }
 }  // namespace
