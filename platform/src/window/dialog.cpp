@@ -113,18 +113,18 @@ HWND createDialog(HINSTANCE instance, const DLGTEMPLATE* tmpl, HWND parent, DLGP
     int width = cw + nc.left + nc.right, height = ch + nc.top + nc.bottom;
     int x = plat::ui::dluToPixelsX(tmpl->x), y = plat::ui::dluToPixelsY(tmpl->y);
     HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
-    if (!(style & WS_CHILD)) {
-        RECT around{0, 0, plat::ui::kScreenWidth, plat::ui::kScreenHeight};
-        if (Window* o = find(parent)) around = screenRect(*o);
-        if (style & (DS_CENTER | DS_CENTERMOUSE)) {
+    if (!(style & WS_CHILD) && !(style & DS_ABSALIGN)) {
+        // A dialog opens centred over the window that opened it (the active
+        // one when none is named), wholly on the screen; with no window at
+        // all, where its template puts it.
+        const RECT screen{0, 0, plat::ui::kScreenWidth, plat::ui::kScreenHeight};
+        if (Window* o = find(parent ? parent : GetActiveWindow())) {
+            const RECT around = screenRect(*o);
             x = around.left + ((around.right - around.left) - width) / 2;
             y = around.top + ((around.bottom - around.top) - height) / 2;
-        } else if (!(style & DS_ABSALIGN) && parent) {
-            POINT o{0, 0};
-            ClientToScreen(parent, &o);
-            x += o.x;
-            y += o.y;
         }
+        x = std::max<int>(screen.left, std::min<int>(x, screen.right - width));
+        y = std::max<int>(screen.top, std::min<int>(y, screen.bottom - height));
     }
 
     const char* className = tmpl->className.empty() ? "#32770" : tmpl->className.c_str();

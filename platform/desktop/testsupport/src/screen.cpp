@@ -310,6 +310,7 @@ ShownBox Screen::answerBox(const QString& button, const std::function<void()>& a
         }
         shown.title = box->windowTitle();
         shown.text = box->text();
+        shown.place = box->frameGeometry();
         QAbstractButton* target = nullptr;
         for (QAbstractButton* b : box->buttons()) {
             shown.buttons << plain(b->text());

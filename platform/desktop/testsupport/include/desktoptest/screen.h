@@ -17,6 +17,7 @@
 //   screen.grab(dlg, "cities.png");
 #pragma once
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <Qt>
 #include <QStringList>
@@ -37,6 +38,7 @@ struct ShownBox {
     QString title;
     QString text;
     QStringList buttons;
+    QRect place;  // its frame on the screen
 };
 
 class Screen {
