@@ -87,14 +87,14 @@ TEST_P(DataBookTest, OnABadDatabaseItReportsFailureMakesNoPageAndAsksForNoFile) 
     for (const auto& slot : quillardbook::kPages) EXPECT_EQ((*book).*slot.page, nullptr);
     EXPECT_TRUE(testsupport::Dialog(frame.m_hWnd).items(DataBook::kBookId).empty());
     EXPECT_TRUE(dialogs.files().empty());
-    if (onPostgres()) {
-        // The server's refusal is told, naming the database.
-        ASSERT_EQ(desk.boxes().size(), 1u);
-        EXPECT_EQ(desk.boxes()[0].caption, "Database");
-        EXPECT_NE(desk.boxes()[0].text.find("\"nowhere\" does not exist"), std::string::npos) << desk.boxes()[0].text;
-    } else {
-        EXPECT_TRUE(desk.boxes().empty());  // a file that is gone is not opened at all
-    }
+    // The refusal is told, naming the database: the server's, or the missing
+    // file's (which is not made in its place).
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(desk.boxes()[0].caption, "Database");
+    EXPECT_NE(desk.boxes()[0].text.find(either("/nowhere/Corlith40.db\" does not exist", "\"nowhere\" does not exist")),
+              std::string::npos)
+        << desk.boxes()[0].text;
+    EXPECT_FALSE(std::filesystem::exists("/nowhere/Corlith40.db"));
     book->Destroy();  // harmless, as is the destructor after it
     book.reset();
 }
