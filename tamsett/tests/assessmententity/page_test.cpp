@@ -29,7 +29,7 @@ protected:
         db = std::make_unique<testsupport::TestDatabase>(fresh());
         // Two pairs: North Irrigation Primary with 10 shares, South Stock
         // Secondary with 30.
-        tamsetttest::District district(*db);
+        quillardtest::District district(*db);
         exec("insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares) values "
              "(3, 1, 1, 10), (3, 2, 2, 30)");
     }

@@ -28,7 +28,7 @@ protected:
         EachDatabase::SetUp();
         if (IsSkipped()) return;
         db = std::make_unique<testsupport::TestDatabase>(fresh());
-        tamsetttest::District district(*db);
+        quillardtest::District district(*db);
         exec("insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares) values "
              "(3, 1, 1, 400), (3, 2, 2, 7600)");
         // Canal: 25 % on the 400 shares of North Irrigation Primary; Ditch

@@ -10,7 +10,7 @@ namespace {
 class CompanyRun : public quillardtest::DatabaseObjectTest {
 protected:
     // Source types 1 and 2, categories 1 and 2.
-    void pairs() { tamsetttest::District district(db()); }
+    void pairs() { quillardtest::District district(db()); }
     void holding(int sourceType, int category, const char* shares) {
         exec("insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares) values (3, " +
              std::to_string(sourceType) + ", " + std::to_string(category) + ", " + shares + ")");

@@ -29,7 +29,7 @@ using testsupport::Dialog;
 using testsupport::Items;
 using testsupport::Rows;
 using testsupport::Sleeps;
-using District = tamsetttest::District;
+using District = quillardtest::District;
 
 inline constexpr int kCalendar = 1032;  // the date selector's month calendar
 

@@ -37,7 +37,7 @@ protected:
         EachDatabase::SetUp();
         if (IsSkipped()) return;
         db = std::make_unique<testsupport::TestDatabase>(fresh());
-        district = std::make_unique<tamsetttest::District>(*db);
+        district = std::make_unique<quillardtest::District>(*db);
     }
     void TearDown() override {
         plat::db::faults::off();
@@ -69,7 +69,7 @@ protected:
 
     testsupport::TestDesktop desk;
     std::unique_ptr<testsupport::TestDatabase> db;
-    std::unique_ptr<tamsetttest::District> district;
+    std::unique_ptr<quillardtest::District> district;
     std::unique_ptr<tamsetttest::ContractBook> book;
 };
 

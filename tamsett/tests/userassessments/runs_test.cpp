@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         DatabaseObjectTest::SetUp();
         if (IsSkipped()) return;
-        district = std::make_unique<tamsetttest::District>(db());
+        district = std::make_unique<quillardtest::District>(db());
     }
     LONG assess(const char* minimum = "0.0") {
         lines.clear();
@@ -28,7 +28,7 @@ protected:
             "cast(round(waterAssessment * 100) as integer) from WaterAssessmentInd order by userID, waterassessmentindID");
     }
 
-    std::unique_ptr<tamsetttest::District> district;
+    std::unique_ptr<quillardtest::District> district;
     std::vector<std::string> lines;
 };
 

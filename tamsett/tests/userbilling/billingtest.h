@@ -32,7 +32,7 @@ protected:
         EachDatabase::SetUp();
         if (IsSkipped()) return;
         db = std::make_unique<testsupport::TestDatabase>(fresh());
-        district = std::make_unique<tamsetttest::District>(*db);
+        district = std::make_unique<quillardtest::District>(*db);
         smith = district->user("Smith", "John");
         canal = district->entity("Canal", 1000);
         ditch = district->entity("Ditch", 500);
@@ -72,7 +72,7 @@ protected:
 
     testsupport::TestDesktop desk;
     std::unique_ptr<testsupport::TestDatabase> db;
-    std::unique_ptr<tamsetttest::District> district;
+    std::unique_ptr<quillardtest::District> district;
     std::unique_ptr<tamsetttest::ContractBook> book;
     LONG smith = -1, canal = -1, ditch = -1;
 };

@@ -11,7 +11,7 @@
 #include "platform/sqlrewrite.h"
 #include "testsupport/testdatabase.h"
 
-namespace tamsetttest {
+namespace quillardtest {
 
 class District {
 public:
@@ -35,7 +35,7 @@ public:
                  (valid ? "1" : "0") + ")");
     }
     LONG entity(const std::string& name, double tax, double taxMin = 0.0) {
-        db_.exec("insert into WaterTax (name, tax, taxMin) values ('" + name + "', " + d(tax) + ", " + d(taxMin) + ")");
+        db_.exec("insert into WaterTax (name, tax, taxMin) values (" + q(name) + ", " + d(tax) + ", " + d(taxMin) + ")");
         return db_.scalarLong("select max(watertaxID) from WaterTax");
     }
     // An allocation with its company row.
@@ -63,8 +63,8 @@ public:
         const LONG row = db_.scalarLong("select max(waterassessmentindID) from WaterAssessmentInd");
         db_.exec("insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID, "
                  "ActionCD, dateDue, paymentMethod, pastduePrcnt) values (" +
-                 n(row) + ", " + d(balance) + ", " + d(payment) + ", " + n(watertaxID) + ", 'Creat', '" + due +
-                 "', '', 10)");
+                 n(row) + ", " + d(balance) + ", " + d(payment) + ", " + n(watertaxID) + ", 'Creat', " + q(due) +
+                 ", '', 10)");
         return db_.scalarLong("select max(waterbillID) from WaterBill");
     }
     // The assessment row id of a bill.
@@ -84,7 +84,7 @@ public:
         db_.exec("insert into OrderBill (orderbillrateID, userID, UoM, bill, balance, lastpayment, strt_dt, end_dt, "
                  "dateDue, paymentMethod, pastduePrcnt, ActionCD) values (" +
                  n(orderbillrateID) + ", " + n(user) + ", 0, " + d(bill) + ", " + d(balance) + ", " + d(lastpayment) +
-                 ", '" + start + "', '" + end + "', '2024-04-30 00:00:00', '', 5, 'Creat')");
+                 ", " + q(start) + ", " + q(end) + ", '2024-04-30 00:00:00', '', 5, 'Creat')");
         return db_.scalarLong("select max(orderbillID) from OrderBill");
     }
 
@@ -100,4 +100,4 @@ private:
     const testsupport::TestDatabase& db_;
 };
 
-}  // namespace tamsetttest
+}  // namespace quillardtest
