@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "../leases/leasetest.h"
+#include "leasetest.h"
 #include "platform/commoncontrols.h"
 #include "quillard/meterrecords.h"
 #include "bookpageinvtransfer.h"

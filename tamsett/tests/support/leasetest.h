@@ -12,6 +12,7 @@
 
 #include "contractbook.h"
 #include "platform/files.h"
+#include "platform/sqlrewrite.h"
 #include "bookpagelease.h"
 #include "testsupport/desktop.h"
 #include "testsupport/eachdatabase.h"
@@ -44,6 +45,7 @@ protected:
     Dialog pageDialog() { return Dialog(page_->window()); }
     void exec(const std::string& sql) { db_->exec(sql); }
 
+    static std::string q(const std::string& text) { return plat::db::quote(text); }
     static std::string n(long value) { return std::to_string(value); }
     static std::string num(double value) {
         std::ostringstream s;
@@ -55,15 +57,15 @@ protected:
     }
 
     LONG user(const std::string& last, const std::string& first = "Ann") {
-        exec("insert into users (nameL, nameF) values ('" + escaped(last) + "', '" + first + "')");
+        exec("insert into users (nameL, nameF) values (" + q(last) + ", " + q(first) + ")");
         return this->last("users", "userID");
     }
     // A source type whose water type has the allocation (acre-feet per share).
     LONG sourceType(double allocation, const std::string& source = "North Canal",
                     const std::string& type = "Irrigation") {
-        exec("insert into WaterSource (name) values ('" + source + "')");
+        exec("insert into WaterSource (name) values (" + q(source) + ")");
         const LONG s = last("WaterSource", "watersourceID");
-        exec("insert into WaterType (name, shareAllocation) values ('" + type + "', " + num(allocation) + ")");
+        exec("insert into WaterType (name, shareAllocation) values (" + q(type) + ", " + num(allocation) + ")");
         const LONG t = last("WaterType", "waterTypeID");
         exec("insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (" + n(s) + ", " +
              n(t) + ", " + num(allocation) + ")");
@@ -72,16 +74,16 @@ protected:
     LONG holding(LONG user, LONG sourceType, double shares, double acreFt,
                  const std::string& updated = "2025-12-01 08:00:00") {
         exec("insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, updt_dt, ActionCD) "
-             "values (" + n(user) + ", " + n(sourceType) + ", " + num(shares) + ", " + num(acreFt) + ", '" + updated +
-             "', 'C')");
+             "values (" + n(user) + ", " + n(sourceType) + ", " + num(shares) + ", " + num(acreFt) + ", " + q(updated) +
+             ", 'C')");
         return last("WaterTypeUser", "watertypeuserID");
     }
     LONG lease(LONG holding, LONG lessee, double shares, double acreFt, double allocation, const std::string& start,
                const std::string& end, int valid) {
         exec("insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, "
              "end_dt, updt_dt, bValid, ActionCD) values (" + n(holding) + ", " + n(lessee) + ", " + num(shares) +
-             ", " + num(acreFt) + ", " + num(allocation) + ", '" + start + "', '" + end +
-             "', '2025-12-01 08:00:00', " + n(valid) + ", 'C')");
+             ", " + num(acreFt) + ", " + num(allocation) + ", " + q(start) + ", " + q(end) +
+             ", '2025-12-01 08:00:00', " + n(valid) + ", 'C')");
         return last("WaterLease", "waterleaseID");
     }
     void order(LONG lease, double amount, double allocation) {
@@ -127,11 +129,6 @@ protected:
         size_t count = 0;
         for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++count;
         return count;
-    }
-    static std::string escaped(const std::string& text) {
-        std::string out;
-        for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
-        return out;
     }
 
     testsupport::TestDesktop desk;
