@@ -2,10 +2,12 @@
 // (North Irrigation, South Stock) and categories (Primary, Secondary), users
 // by name, holdings, entities, their allocations and the company rows
 // (perShare given directly, as the Company Assessments page would have
-// written them), individual rows with their bills, order bill rates and
-// order bills.
+// written them), individual rows with their bills, order bill rates, order
+// bills and their history, orders, leases and extra inventories. Every text
+// goes in through plat::db::quote.
 #pragma once
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/sqlrewrite.h"
@@ -71,21 +73,78 @@ public:
     LONG assessmentOf(LONG waterbillID) {
         return db_.scalarLong("select waterassessmentindID from WaterBill where waterbillID = " + n(waterbillID));
     }
-    LONG rate(int sourceType, int category, double perUoM = 1.0) {
+    // An order bill rate of a source type and category: its price per unit
+    // between two amounts.
+    struct Rate {
+        double perUoM = 1.0;
+        double from = 0;
+        double to = 1000;
+        bool includeLeases = true;
+        bool includeExtraInventories = true;
+        std::string updated = "2024-01-01 00:00:00";
+    };
+    LONG rate(int sourceType, int category, const Rate& rate) {
         db_.exec("insert into OrderBillRate (watersourcetypeID, watersharecategoryID, bIncludeLeases, "
                  "bIncludeExtraInventories, sharebillrate, sharebillrateMin, UoMRateStart, UoMRateEnd, updt_dt) "
                  "values (" +
-                 n(sourceType) + ", " + n(category) + ", 1, 1, " + d(perUoM) + ", 0, 0, 1000, '2024-01-01 00:00:00')");
+                 n(sourceType) + ", " + n(category) + ", " + (rate.includeLeases ? "1" : "0") + ", " +
+                 (rate.includeExtraInventories ? "1" : "0") + ", " + d(rate.perUoM) + ", 0, " + d(rate.from) + ", " +
+                 d(rate.to) + ", " + q(rate.updated) + ")");
         return db_.scalarLong("select max(orderbillrateID) from OrderBillRate");
     }
-    // An order bill of the first quarter of 2024 (orderbillrateID: a rate, -2 or -3).
-    LONG orderBill(LONG user, LONG orderbillrateID, double bill, double balance, double lastpayment = 0.0,
-                   const std::string& start = "2024-01-01 00:00:00", const std::string& end = "2024-03-31 00:00:00") {
+    LONG rate(int sourceType, int category, double perUoM = 1.0) {
+        return rate(sourceType, category, Rate{.perUoM = perUoM});
+    }
+    // An order bill (orderbillrateID: a rate, -2 or -3); by default of the
+    // first quarter of 2024.
+    struct Bill {
+        double bill = 0;
+        double balance = 0;
+        double lastpayment = 0;
+        std::string start = "2024-01-01 00:00:00";
+        std::string end = "2024-03-31 00:00:00";
+        std::string due = "2024-04-30 00:00:00";
+        double pastduePercent = 5;
+        std::optional<std::string> paymentMethod = "";  // none: null
+    };
+    LONG orderBill(LONG user, LONG orderbillrateID, const Bill& b) {
         db_.exec("insert into OrderBill (orderbillrateID, userID, UoM, bill, balance, lastpayment, strt_dt, end_dt, "
                  "dateDue, paymentMethod, pastduePrcnt, ActionCD) values (" +
-                 n(orderbillrateID) + ", " + n(user) + ", 0, " + d(bill) + ", " + d(balance) + ", " + d(lastpayment) +
-                 ", " + q(start) + ", " + q(end) + ", '2024-04-30 00:00:00', '', 5, 'Creat')");
+                 n(orderbillrateID) + ", " + n(user) + ", 0, " + d(b.bill) + ", " + d(b.balance) + ", " +
+                 d(b.lastpayment) + ", " + q(b.start) + ", " + q(b.end) + ", " + q(b.due) + ", " +
+                 (b.paymentMethod ? q(*b.paymentMethod) : std::string("null")) + ", " + d(b.pastduePercent) +
+                 ", 'Creat')");
         return db_.scalarLong("select max(orderbillID) from OrderBill");
+    }
+    LONG orderBill(LONG user, LONG orderbillrateID, double bill, double balance, double lastpayment = 0.0) {
+        return orderBill(user, orderbillrateID, Bill{.bill = bill, .balance = balance, .lastpayment = lastpayment});
+    }
+    // A row of an order bill's history: a payment of 10 in cash.
+    void billHistory(LONG orderbillID) {
+        db_.exec("insert into OrderBillHist (orderbillID, balance, lastpayment, paymentMethod, ActionCD) values (" +
+                 n(orderbillID) + ", 0, 10, 'Cash', 'GChng')");
+    }
+    // An order on a holding (or 0 with a lease or an extra inventory), from
+    // the first day 00:00:00 to the last 23:59:59 (days as "YYYY-MM-DD").
+    void order(LONG holding, double uom, const std::string& first, const std::string& last, LONG lease = 0,
+               LONG inventory = 0) {
+        db_.exec("insert into WaterOrder (userID, waterOrder, strt_dt, end_dt, waterleaseID, inventoryID) values (" +
+                 n(holding) + ", " + d(uom) + ", " + q(first + " 00:00:00") + ", " + q(last + " 23:59:59") + ", " +
+                 n(lease) + ", " + n(inventory) + ")");
+    }
+    // A valid lease of 10 shares of a holding; its own source type and
+    // category, or 0 for those of the holding.
+    LONG lease(LONG holding, LONG lessee, int sourceType = 0, int category = 0) {
+        db_.exec("insert into WaterLease (watertypeuserID, userID, waterShares, bValid, watersourcetypeID, "
+                 "watersharecategoryID) values (" +
+                 n(holding) + ", " + n(lessee) + ", 10, 1, " + n(sourceType) + ", " + n(category) + ")");
+        return db_.scalarLong("select max(waterleaseID) from WaterLease");
+    }
+    // An extra inventory of 10 of a holding or a lease.
+    LONG inventory(LONG holding, LONG lease = 0) {
+        db_.exec("insert into Inventory (watertypeuserID, waterleaseID, inventory) values (" + n(holding) + ", " +
+                 n(lease) + ", 10)");
+        return db_.scalarLong("select max(inventoryID) from Inventory");
     }
 
     static std::string q(const std::string& text) { return plat::db::quote(text); }

@@ -58,45 +58,29 @@ protected:
         bobHolding = district->holding(bob, 1, 1, 100);
     }
 
+    // A rate that bills neither leases nor extra inventories.
     LONG rate(int sourceType, int category, double price, double from, double to) {
-        exec("insert into OrderBillRate (watersourcetypeID, watersharecategoryID, bIncludeLeases, "
-             "bIncludeExtraInventories, sharebillrate, sharebillrateMin, UoMRateStart, UoMRateEnd, updt_dt) values (" +
-             n(sourceType) + ", " + n(category) + ", 0, 0, " + d(price) + ", 0, " + d(from) + ", " + d(to) +
-             ", '2026-01-02 08:00:00')");
-        return db->scalarLong("select max(orderbillrateID) from OrderBillRate");
+        return district->rate(sourceType, category,
+                              District::Rate{.perUoM = price, .from = from, .to = to, .includeLeases = false,
+                                             .includeExtraInventories = false, .updated = "2026-01-02 08:00:00"});
     }
-    // An order on a holding (or 0 with a lease or an extra inventory);
-    // dates as "YYYY-MM-DD".
     void order(LONG holding, double uom, const std::string& start, const std::string& end, LONG lease = 0,
                LONG inventory = 0) {
-        exec("insert into WaterOrder (userID, waterOrder, strt_dt, end_dt, waterleaseID, inventoryID) values (" +
-             n(holding) + ", " + d(uom) + ", '" + start + " 00:00:00', '" + end + " 23:59:59', " + n(lease) + ", " +
-             n(inventory) + ")");
+        district->order(holding, uom, start, end, lease, inventory);
     }
     LONG lease(LONG holding, LONG lessee, int sourceType = 0, int category = 0) {
-        exec("insert into WaterLease (watertypeuserID, userID, waterShares, bValid, watersourcetypeID, "
-             "watersharecategoryID) values (" +
-             n(holding) + ", " + n(lessee) + ", 10, 1, " + n(sourceType) + ", " + n(category) + ")");
-        return db->scalarLong("select max(waterleaseID) from WaterLease");
+        return district->lease(holding, lessee, sourceType, category);
     }
-    LONG inventory(LONG holding, LONG lease = 0) {
-        exec("insert into Inventory (watertypeuserID, waterleaseID, inventory) values (" + n(holding) + ", " +
-             n(lease) + ", 10)");
-        return db->scalarLong("select max(inventoryID) from Inventory");
-    }
-    // A stored bill of a period; dates as "YYYY-MM-DD".
+    LONG inventory(LONG holding, LONG lease = 0) { return district->inventory(holding, lease); }
+    // A stored bill of a period, without a payment method; dates as "YYYY-MM-DD".
     LONG bill(LONG rateID, LONG user, double amount, double balance, const std::string& start,
               const std::string& end, const std::string& due = "2036-12-31", double percent = 0.0) {
-        exec("insert into OrderBill (orderbillrateID, userID, UoM, bill, balance, lastpayment, strt_dt, end_dt, "
-             "dateDue, pastduePrcnt, ActionCD) values (" +
-             n(rateID) + ", " + n(user) + ", 0, " + d(amount) + ", " + d(balance) + ", 0, '" + start +
-             " 00:00:00', '" + end + " 00:00:00', '" + due + " 00:00:00', " + d(percent) + ", 'Creat')");
-        return db->scalarLong("select max(orderbillID) from OrderBill");
+        return district->orderBill(user, rateID,
+                                   District::Bill{.bill = amount, .balance = balance, .start = start + " 00:00:00",
+                                                  .end = end + " 00:00:00", .due = due + " 00:00:00",
+                                                  .pastduePercent = percent, .paymentMethod = std::nullopt});
     }
-    void history(LONG orderbillID) {
-        exec("insert into OrderBillHist (orderbillID, balance, lastpayment, paymentMethod, ActionCD) values (" +
-             n(orderbillID) + ", 0, 10, 'Cash', 'GChng')");
-    }
+    void history(LONG orderbillID) { district->billHistory(orderbillID); }
     // Each bill: rate, user, UoM and bill in cents, in the order written.
     Rows bills() {
         return db->rows(
