@@ -1,7 +1,7 @@
 // Order bill rates and order bills: storing and describing a rate, the rates
 // list, the guarded delete of a rate, the lines and lists of a user's order
 // bills and his balance.
-#include "../database/inventoryfixture.h"
+#include "inventoryfixture.h"
 #include "quillard/billinglistitems.h"
 #include "quillard/kestranewatersharecategory.h"
 #include "testsupport/faults.h"

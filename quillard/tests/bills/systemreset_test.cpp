@@ -7,7 +7,7 @@
 #include <map>
 #include <sstream>
 
-#include "../database/inventoryfixture.h"
+#include "inventoryfixture.h"
 #include "databook.h"
 #include "platform/dbconnection.h"
 #include "platform/paths.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../database/inventoryfixture.h"
+#include "inventoryfixture.h"
 #include "brastow/booklistsql.h"
 #include "databook.h"
 #include "platform/clock.h"

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "../pages/allocationdata.h"
+#include "allocationdata.h"
 
 namespace quillardtest {
 

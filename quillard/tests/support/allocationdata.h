@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/sqlrewrite.h"
 #include "testsupport/testdatabase.h"
 
 namespace quillardtest {
@@ -12,14 +13,16 @@ class AllocationData {
 public:
     explicit AllocationData(const testsupport::TestDatabase& db) : db_(db) {}
 
-    void user(const std::string& last) { db_.exec("insert into users (nameL, nameF) values ('" + last + "', 'Ann')"); }
+    void user(const std::string& last) {
+        db_.exec("insert into users (nameL, nameF) values (" + plat::db::quote(last) + ", 'Ann')");
+    }
     LONG source(const std::string& name) {
-        db_.exec("insert into WaterSource (name) values ('" + name + "')");
+        db_.exec("insert into WaterSource (name) values (" + plat::db::quote(name) + ")");
         return db_.scalarLong("select max(watersourceID) from WaterSource");
     }
     LONG type(const std::string& name, double allocation) {
-        db_.exec("insert into WaterType (name, shareAllocation) values ('" + name + "', " + std::to_string(allocation) +
-                 ")");
+        db_.exec("insert into WaterType (name, shareAllocation) values (" + plat::db::quote(name) + ", " +
+                 std::to_string(allocation) + ")");
         return db_.scalarLong("select max(waterTypeID) from WaterType");
     }
     LONG sourceType(LONG source, LONG type, double allocation) {

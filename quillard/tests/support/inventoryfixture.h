@@ -6,6 +6,7 @@
 #include <string>
 
 #include "filltest.h"
+#include "platform/sqlrewrite.h"
 
 namespace inventorytest {
 
@@ -24,11 +25,7 @@ protected:
     }
     LONG north = 0, senior = 0, junior = 0, holder = 0, lessee = 0, holdingId = 0;
 
-    static std::string q(const std::string& text) {
-        std::string out = "'";
-        for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
-        return out + "'";
-    }
+    static std::string q(const std::string& text) { return plat::db::quote(text); }
     static std::string n(long value) { return std::to_string(value); }
     static std::string num(double value) {
         std::ostringstream s;
