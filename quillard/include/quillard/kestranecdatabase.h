@@ -10,6 +10,10 @@
 // (quillard/kestranecity.h for m_pCity). The operations live in
 // quillard/src/database/, one file per area.
 #pragma once
+#include <map>
+#include <unordered_map>
+#include <utility>
+
 #include "platform/cstring.h"
 #include "platform/ctime.h"
 #include "platform/handles.h"
@@ -452,6 +456,33 @@ public:
     // certificates are valid or absent, each rounded to the decimal places;
     // 0.0 for a source type below 1.
     double WaterTypeUserSharesCategoryCount(LONG watersourcetypeID, LONG watersharecategoryID);
+
+    // -- reads gathered for one run: a run that would ask the same of every
+    // holder or allocation reads it once and keeps it for that run only
+    // (another desk may change it between runs). Each is false when a read
+    // failed.
+    // The counted shares of every source type and category pair, each as
+    // WaterTypeUserSharesCategoryCount gives it (category 0 or less: none).
+    struct CategoryShares {
+        std::map<std::pair<LONG, LONG>, double> sums;
+        int places = 2;
+        double count(LONG watersourcetypeID, LONG watersharecategoryID) const;
+        // As the allocations show it: rounded down to the decimal places.
+        double shown(LONG watersourcetypeID, LONG watersharecategoryID) const;
+    };
+    // Of every source type, or of one (above 0).
+    bool WaterTypeUserSharesByCategory(CategoryShares* shares, LONG watersourcetypeID = 0);
+    // bValid of each holding's first (or last) certificate inventory row by
+    // id; a holding without one is absent.
+    bool WaterTypeUserCertificateStates(std::unordered_map<LONG, LONG>* states, bool last,
+                                        LONG watersourcetypeID = 0);
+    // Each tax's minimum as WaterTaxGetMin reads it (a tax without one is absent).
+    bool WaterTaxMinimums(std::unordered_map<LONG, double>* minimums);
+    // The per-share amount of each allocation's company row (its first not
+    // global row by id), as WaterAssessmentGet(id, shares, FALSE) reads it.
+    bool WaterAssessmentPerShares(std::unordered_map<LONG, double>* perShare);
+    // An allocation's amount for `shares` at its per-share amount.
+    static double WaterAssessmentAmount(double perShare, double shares);
     LONG WaterTypeGetCount();
     LONG WaterTypeUserGetCount(LONG userID);
 

@@ -234,10 +234,21 @@ LONG kestraneCDatabase::WaterAssessmentGet(LONG watertaxentityID, double* waterS
 double kestraneCDatabase::WaterAssessmentGet(LONG watertaxentityID, double shares, int bIsGlobal) {
     double amount = 0.0;
     firstRow(m_pListWaterAssessment, m_pDatabase, assessmentOf(watertaxentityID, bIsGlobal),
-             [&](const kestraneListWaterAssessment& row) {
-                 if (row.perShare > 0.0 && shares > 0.0) amount = WaterAssessmentCalc(shares, row.perShare, 2);
-             });
+             [&](const kestraneListWaterAssessment& row) { amount = WaterAssessmentAmount(row.perShare, shares); });
     return amount;
+}
+
+double kestraneCDatabase::WaterAssessmentAmount(double perShare, double shares) {
+    return perShare > 0.0 && shares > 0.0 ? WaterAssessmentCalc(shares, perShare, 2) : 0.0;
+}
+
+bool kestraneCDatabase::WaterAssessmentPerShares(std::unordered_map<LONG, double>* perShare) {
+    return walk(m_pListWaterAssessment, m_pDatabase,
+                CString("select * from WaterAssessment where bIsGlobal = ") + truth(FALSE) + " order by waterassessmentID",
+                [&](const kestraneListWaterAssessment& row) {
+                    perShare->emplace(row.watertaxentityID, row.perShare);
+                    return false;
+                });
 }
 
 LONG kestraneCDatabase::WaterAssessmentDelete() { return deleteAll(*this, "WaterAssessment"); }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "detail.h"
+#include "fillwalk.h"
 #include "quillard/kestranecity.h"
 #include "quillard/kestranelistusers.h"
 #include "quillard/kestranelistwaterlease.h"
@@ -16,7 +17,10 @@
 #include "quillard/kestranewatertype.h"
 #include "quillard/kestranewatertypeuser.h"
 
+using quillard::detail::Cells;
 using quillard::detail::displayName;
+using quillard::detail::idOf;
+using quillard::detail::queryRows;
 using quillard::detail::OneRow;
 using quillard::detail::onLiveRow;
 using quillard::detail::openSnapshot;
@@ -251,6 +255,25 @@ CString kestraneCDatabase::GetLeaseWaterShareCategoryName(LONG waterleaseID, LON
     put(abbreviation, abbrv);
     put(watersharecategoryID, category);
     return name;
+}
+
+bool kestraneCDatabase::WaterTypeUserCertificateStates(std::unordered_map<LONG, LONG>* states, bool last,
+                                                       LONG watersourcetypeID) {
+    CString sql = "select watertypeuserID, bValid from watercertificateinventory ";
+    if (watersourcetypeID > 0)
+        sql += withNumber("where watertypeuserID in (select watertypeuserID from WaterTypeUser where watersourcetypeID = ",
+                          watersourcetypeID) +
+               ") ";
+    std::vector<Cells> rows;
+    if (queryRows(m_strConnect, sql + "order by watercertificateinventoryID", &rows) != S_OK) return false;
+    for (const Cells& row : rows) {
+        const LONG holding = idOf(row, 0);
+        if (last)
+            (*states)[holding] = idOf(row, 1);
+        else
+            states->emplace(holding, idOf(row, 1));
+    }
+    return true;
 }
 
 // The first certificate inventory decides, so the read takes that row itself

@@ -9,6 +9,8 @@
 // its step's box and is logged as one error, so the caller learns of it
 // through the book's error count.
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "billing.h"
 #include "brastow/book.h"
@@ -249,19 +251,56 @@ LONG kestraneCDatabase::SystemResetInventoryLeases(HWND) {
     });
 }
 
+namespace {
+// The shares of each holding's valid leases, in the order of their ids; read
+// once for the reset (it writes holdings only).
+struct LeasedShares {
+    std::unordered_map<LONG, std::vector<double>> byHolding;
+    bool read(CDatabase* db) {
+        return eachRow<kestraneListWaterLease>(db, "select * from WaterLease where bValid = TRUE order by waterleaseID",
+                                               [&](const kestraneListWaterLease& lease) {
+                                                   byHolding[lease.watertypeuserID].push_back(lease.waterShares);
+                                               });
+    }
+    // Their acre-feet at the holding's allocation; their shares added to *shares.
+    double acreFt(LONG watertypeuserID, double allocation, double* shares) const {
+        const auto it = byHolding.find(watertypeuserID);
+        if (it == byHolding.end()) return 0.0;
+        double total = 0.0;
+        for (double leased : it->second) {
+            if (!(leased > 0.0)) continue;
+            if (shares) *shares += leased;
+            const double acreFt = quillard::dbSharesToAcreFt(leased, allocation);
+            if (acreFt > 0.0) total += acreFt;
+        }
+        return total;
+    }
+};
+}  // namespace
+
 // A holding gets its shares at its source type's allocation, less what its
-// valid leases hold at that same allocation.
+// valid leases hold at that same allocation. The leases and each source
+// type's allocation are read once for the run.
 LONG kestraneCDatabase::SystemResetInventory(HWND owner) {
     return inUnit(*this, "resetting the holdings", [&]() -> LONG {
+        LeasedShares leases;
+        if (!leases.read(m_pDatabase)) return E_FAIL;
+        std::unordered_map<LONG, double> allocations;
+        auto allocationOf = [&](LONG watersourcetypeID) {
+            const auto known = allocations.find(watersourcetypeID);
+            if (known != allocations.end()) return known->second;
+            double allocation = 0.0;
+            GetShareAllocation(watersourcetypeID, &allocation);
+            return allocations[watersourcetypeID] = allocation;
+        };
         const LONG status = eachRowWritten<kestraneListWaterTypeUser>(
             *this, "select * from WaterTypeUser where waterShares > 0.0", [&](kestraneListWaterTypeUser& row) -> LONG {
-                double allocation = 0.0;
-                GetShareAllocation(row.watersourcetypeID, &allocation);
+                const double allocation = allocationOf(row.watersourcetypeID);
                 double acreFt = quillard::dbSharesToAcreFt(row.waterShares, allocation);
                 const CTime now = CTime::GetCurrentTime();
-                double leasedShares = 0.0;
-                const double leased =
-                    SystemResetWaterTypeUserGetLeaseInvShares(owner, row.watertypeuserID, &leasedShares, now, now);
+                // The leases count at the holding's allocation, which a source
+                // type below 1 does not have.
+                const double leased = leases.acreFt(row.watertypeuserID, row.watersourcetypeID > 0 ? allocation : 0.0, nullptr);
                 if (leased > 0.0) acreFt -= leased;
                 return rewrite(row, [&](kestraneListWaterTypeUser& r) {
                     r.waterAcreFt = acreFt;
@@ -281,16 +320,12 @@ double kestraneCDatabase::SystemResetWaterTypeUserGetLeaseInvShares(HWND, LONG w
     if (GetWaterTypeUser(watertypeuserID, nullptr, nullptr, nullptr, nullptr, &allocation, nullptr, nullptr, nullptr,
                          nullptr) != 0)
         return -1.0;
-    double total = 0.0;
-    const bool read = eachRow<kestraneListWaterLease>(
-        m_pDatabase, "select * from WaterLease where watertypeuserID = " + number(watertypeuserID) + " AND bValid = TRUE",
-        [&](const kestraneListWaterLease& lease) {
-            if (!(lease.waterShares > 0.0)) return;
-            if (leasedShares) *leasedShares += lease.waterShares;
-            const double acreFt = quillard::dbSharesToAcreFt(lease.waterShares, allocation);
-            if (acreFt > 0.0) total += acreFt;
-        });
-    return read ? total : -1.0;
+    LeasedShares leases;
+    if (!eachRow<kestraneListWaterLease>(
+            m_pDatabase, "select * from WaterLease where watertypeuserID = " + number(watertypeuserID) + " AND bValid = TRUE",
+            [&](const kestraneListWaterLease& lease) { leases.byHolding[watertypeuserID].push_back(lease.waterShares); }))
+        return -1.0;
+    return leases.acreFt(watertypeuserID, allocation, leasedShares);
 }
 
 LONG kestraneCDatabase::SystemResetAssessments(HWND, int flag) {

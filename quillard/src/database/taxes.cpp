@@ -73,6 +73,14 @@ BOOL kestraneCDatabase::WaterTaxIsGlobal(LONG watertaxID) {
     return entity.found ? FALSE : TRUE;
 }
 
+bool kestraneCDatabase::WaterTaxMinimums(std::unordered_map<LONG, double>* minimums) {
+    std::vector<Cells> rows;
+    if (queryRows(m_strConnect, "select watertaxID, taxMin from WaterTax", &rows) != S_OK) return false;
+    for (const Cells& row : rows)
+        if (const auto minimum = numberOf(row, 1)) (*minimums)[idOf(row, 0)] = *minimum;
+    return true;
+}
+
 // ---- entities
 
 CString kestraneCDatabase::WaterTaxEntityGetName(LONG watertaxentityID, double* taxPercent, double* shares,
@@ -99,9 +107,12 @@ CString kestraneCDatabase::WaterTaxEntityGetName(LONG watersourcetypeID, LONG wa
     const CString source = watersourcetypeID > 0 ? GetWaterSourceType(watersourcetypeID, nullptr, nullptr) : CString();
     CString name, abbreviation;
     if (watersharecategoryID > 0) name = GetWaterShareCategoryName(watersharecategoryID, &abbreviation);
-    if (shares && watersourcetypeID > 0)
-        *shares = quillard::dbRoundDoubleRoundFloor(
-            WaterTypeUserSharesCategoryCount(watersourcetypeID, watersharecategoryID), DecimalPlaces(), nullptr, 1);
+    if (shares && watersourcetypeID > 0) {
+        CategoryShares counted;
+        *shares = WaterTypeUserSharesByCategory(&counted, watersourcetypeID)
+                      ? counted.shown(watersourcetypeID, watersharecategoryID)
+                      : 0.0;
+    }
     CString caption = source;
     if (!source.IsEmpty() && !name.IsEmpty()) caption += " ";
     if (watersharecategoryID > 0) caption += abbreviate ? abbreviation : name;

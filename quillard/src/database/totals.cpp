@@ -50,17 +50,45 @@ double kestraneCDatabase::WaterTypeUserGetSharesTotal(LONG userID, LONG watersou
 
 double kestraneCDatabase::WaterTypeUserSharesCategoryCount(LONG watersourcetypeID, LONG watersharecategoryID) {
     if (watersourcetypeID < 1) return 0.0;
-    CString sql =
-        withNumber("select * from WaterTypeUser where waterShares > 0.0  AND watersourcetypeID = ", watersourcetypeID);
-    sql += watersharecategoryID > 0 ? withNumber(" AND watersharecategoryID = ", watersharecategoryID)
-                                    : CString(" AND ( watersharecategoryID is NULL  or watersharecategoryID <= 0 )");
-    const int places = DecimalPlaces();
-    // A certificate that could not be read leaves its holding out.
-    return sumRows<kestraneListWaterTypeUser>(m_pDatabase, sql, [&](const kestraneListWaterTypeUser& h) {
-        const Certificate certificate = WaterTypeUserCertificate(h.watertypeuserID);
-        if (certificate != Certificate::Valid && certificate != Certificate::None) return 0.0;
-        return quillard::dbRoundDouble(h.waterShares, places, nullptr);
-    });
+    CategoryShares shares;
+    if (!WaterTypeUserSharesByCategory(&shares, watersourcetypeID)) return 0.0;
+    return shares.count(watersourcetypeID, watersharecategoryID);
+}
+
+namespace {
+// A category of 0 or less, or none, counts as none.
+LONG categoryOrNone(LONG watersharecategoryID) { return watersharecategoryID > 0 ? watersharecategoryID : 0; }
+}  // namespace
+
+double kestraneCDatabase::CategoryShares::count(LONG watersourcetypeID, LONG watersharecategoryID) const {
+    if (watersourcetypeID < 1) return 0.0;
+    const auto it = sums.find({watersourcetypeID, categoryOrNone(watersharecategoryID)});
+    return it == sums.end() ? 0.0 : it->second;
+}
+
+double kestraneCDatabase::CategoryShares::shown(LONG watersourcetypeID, LONG watersharecategoryID) const {
+    return quillard::dbRoundDoubleRoundFloor(count(watersourcetypeID, watersharecategoryID), places, nullptr, 1);
+}
+
+// The holdings above 0 shares whose first certificate inventory is valid, or
+// who have none, each rounded to the decimal places and added in the order of
+// their ids.
+bool kestraneCDatabase::WaterTypeUserSharesByCategory(CategoryShares* shares, LONG watersourcetypeID) {
+    std::unordered_map<LONG, LONG> states;
+    if (!WaterTypeUserCertificateStates(&states, false, watersourcetypeID)) {
+        plat::diag::log("data: the certificates of the holdings could not be read; their shares are not counted");
+        return false;
+    }
+    shares->places = DecimalPlaces();
+    CString sql = "select * from WaterTypeUser where waterShares > 0.0 ";
+    if (watersourcetypeID > 0) sql += withNumber(" AND watersourcetypeID = ", watersourcetypeID);
+    return eachRow<kestraneListWaterTypeUser>(m_pDatabase, sql + " order by watertypeuserID",
+                                              [&](const kestraneListWaterTypeUser& h) {
+                                                  const auto state = states.find(h.watertypeuserID);
+                                                  if (state != states.end() && state->second != 1) return;
+                                                  shares->sums[{h.watersourcetypeID, categoryOrNone(h.watersharecategoryID)}] +=
+                                                      quillard::dbRoundDouble(h.waterShares, shares->places, nullptr);
+                                              });
 }
 
 LONG kestraneCDatabase::WaterTypeGetCount() {

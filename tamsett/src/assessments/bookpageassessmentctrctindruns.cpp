@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "assessmentrows.h"
@@ -31,12 +32,6 @@ using tamsett::assessmentrows::eachRow;
 
 using tamsett::assessmentrows::positive;
 
-double taxMinimum(kestraneCDatabase& d, LONG watertaxID) {
-    double minimum = 0.0;
-    d.WaterTaxGetMin(watertaxID, nullptr, &minimum);
-    return minimum;
-}
-
 struct Holding {
     LONG sourceType, category;
     double shares;
@@ -47,59 +42,66 @@ struct GlobalRow {
     double perShare;
 };
 
+struct Allocation {
+    LONG id, watertaxID, sourceType, category;
+};
+
 // An entity's sums over its allocations that match the user's holdings.
 struct EntitySums {
     LONG watertaxID;
     double shares = 0.0, amount = 0.0;
 };
 
+// What a user holds: the holdings counted for the entities, and the shares
+// of all of them for the company-wide rows (`any` once the user has one).
+struct UserHoldings {
+    std::vector<Holding> counted;
+    double shares = 0.0;
+    bool any = false;
+};
+
+// Everything the run reads is read once, before the first user: none of it
+// changes while the run writes the individual rows.
 class AssessmentRun {
 public:
     AssessmentRun(kestraneCDatabase& d, const StatusLine& status) : d_(d), status_(status) {}
 
-    bool readGlobalRows() {
+    bool read() {
         kestraneWaterAssessment set(d_.GetDatabase());
         if (!openRows(set, "select * from WaterAssessment where bIsGlobal = TRUE order by waterassessmentID")) return false;
         eachRow(set, [&](const kestraneWaterAssessment& row) { globals_.push_back({row.watertaxentityID, row.perShare}); });
         set.Close();
-        return true;
+        return readHoldings() && readAllocations() && d_.WaterTaxMinimums(&minimums_) &&
+               d_.WaterAssessmentPerShares(&perShare_);
     }
 
     // The user's rows; the amount assessed to *total and the shares to *shares.
     bool entities(LONG userID, double* total, double* shares) {
-        std::vector<Holding> counted;
-        if (!countedHoldings(userID, &counted)) return false;
-        if (counted.empty()) return true;
-        CString filter;
-        for (const Holding& h : counted) {
-            if (!filter.IsEmpty()) filter += " OR ";
-            filter += "( watersourcetypeID = " + CString(std::to_string(h.sourceType)) +
-                      " AND watersharecategoryID = " + CString(std::to_string(h.category)) + ") ";
-        }
+        const auto user = holdings_.find(userID);
+        if (user == holdings_.end() || user->second.counted.empty()) return true;
+        const std::vector<Holding>& counted = user->second.counted;
         std::vector<EntitySums> sums;  // in the order their first allocation is read
-        kestraneWaterTaxEntity allocations(d_.GetDatabase());
-        if (!openRows(allocations, "select * from WaterTaxEntity where  " + filter)) return false;
-        std::vector<std::pair<LONG, LONG>> read;  // allocation id, entity
-        std::vector<double> allocationShares;
-        eachRow(allocations, [&](const kestraneWaterTaxEntity& a) {
+        for (const Allocation& a : allocations_) {
+            // The allocations of the pairs the user holds, as a select on
+            // those pairs gives them.
             double held = 0.0;
-            for (const Holding& h : counted)
-                if (h.sourceType > 0 && h.sourceType == a.watersourcetypeID && h.category == a.watersharecategoryID)
-                    held += h.shares;
-            read.emplace_back(a.watertaxentityID, a.watertaxID);
-            allocationShares.push_back(held);
-        });
-        allocations.Close();
-        for (size_t i = 0; i < read.size(); ++i) {
-            const LONG allocationID = read[i].first, watertaxID = read[i].second;
-            const double amount = d_.WaterAssessmentGet(allocationID, allocationShares[i], FALSE);
-            auto it = std::find_if(sums.begin(), sums.end(), [&](const EntitySums& e) { return e.watertaxID == watertaxID; });
-            if (it == sums.end()) it = sums.insert(sums.end(), EntitySums{watertaxID});
-            it->shares += allocationShares[i];
+            bool matched = false;
+            for (const Holding& h : counted) {
+                if (h.sourceType != a.sourceType || h.category != a.category) continue;
+                matched = true;
+                if (h.sourceType > 0) held += h.shares;
+            }
+            if (!matched) continue;
+            const auto perShare = perShare_.find(a.id);
+            const double amount =
+                perShare == perShare_.end() ? 0.0 : kestraneCDatabase::WaterAssessmentAmount(perShare->second, held);
+            auto it = std::find_if(sums.begin(), sums.end(), [&](const EntitySums& e) { return e.watertaxID == a.watertaxID; });
+            if (it == sums.end()) it = sums.insert(sums.end(), EntitySums{a.watertaxID});
+            it->shares += held;
             it->amount += amount;
         }
         for (const EntitySums& e : sums) {
-            const double minimum = taxMinimum(d_, e.watertaxID);
+            const double minimum = taxMinimum(e.watertaxID);
             const double amount = e.amount > minimum ? e.amount : minimum;
             if (d_.WaterAssessmentIndInsert(e.watertaxID, userID, e.shares, amount) != 0) return false;
             *total += positive(amount);
@@ -110,12 +112,13 @@ public:
 
     bool globals(LONG userID, double* total, double* shares) {
         if (globals_.empty()) return true;
-        double held = 0.0, acreFt = 0.0;
-        if (d_.GetWaterTypeUser(userID, &held, &acreFt) != 0) return true;  // holds nothing
+        const auto user = holdings_.find(userID);
+        if (user == holdings_.end() || !user->second.any) return true;  // holds nothing
+        const double held = user->second.shares;
         for (const GlobalRow& g : globals_) {
             double amount = held > 0.0 && g.perShare > 0.0 ? kestraneCDatabase::WaterAssessmentCalc(held, g.perShare, 2)
                                                             : 0.0;
-            const double minimum = taxMinimum(d_, g.watertaxID);
+            const double minimum = taxMinimum(g.watertaxID);
             if (minimum > amount) amount = minimum;
             if (!(amount > 0.0)) continue;
             if (d_.WaterAssessmentIndInsert(g.watertaxID, userID, held, amount) != 0) return false;
@@ -131,30 +134,52 @@ public:
     }
 
 private:
-    // The user's holdings whose certificate inventory is valid or missing.
-    bool countedHoldings(LONG userID, std::vector<Holding>* counted) {
+    double taxMinimum(LONG watertaxID) const {
+        const auto it = minimums_.find(watertaxID);
+        return it == minimums_.end() ? 0.0 : it->second;
+    }
+
+    // Every user's holdings in the order of their ids; a holding counts for
+    // the entities when its certificate inventory (the last row) is valid or
+    // missing.
+    bool readHoldings() {
+        std::unordered_map<LONG, LONG> certificates;
+        if (!d_.WaterTypeUserCertificateStates(&certificates, true)) return false;
         kestraneWaterTypeUser holdings(d_.GetDatabase());
-        if (!openRows(holdings, "select * from WaterTypeUser where userID = " + CString(std::to_string(userID))))
-            return false;
-        std::vector<std::pair<LONG, Holding>> all;
+        if (!openRows(holdings, "select * from WaterTypeUser order by watertypeuserID")) return false;
         eachRow(holdings, [&](const kestraneWaterTypeUser& h) {
-            all.push_back({h.watertypeuserID, {h.watersourcetypeID, h.watersharecategoryID, positive(h.waterShares)}});
+            UserHoldings& user = holdings_[h.userID];
+            user.any = true;
+            user.shares += h.waterShares;
+            const auto valid = certificates.find(h.watertypeuserID);
+            if (valid == certificates.end() || valid->second < 0 || valid->second == 1)
+                user.counted.push_back({h.watersourcetypeID, h.watersharecategoryID, positive(h.waterShares)});
         });
         holdings.Close();
-        for (const auto& [id, holding] : all) {
-            HRESULT status = S_OK;
-            const LONG valid = d_.GetTableID(
-                "select bValid from watercertificateinventory where watertypeuserID = " + CString(std::to_string(id)),
-                &status);
-            if (FAILED(status)) return false;
-            if (valid < 0 || valid == 1) counted->push_back(holding);
-        }
+        return true;
+    }
+
+    // The allocations in the order of their ids; one without a source type
+    // or category matches no holding.
+    bool readAllocations() {
+        kestraneWaterTaxEntity allocations(d_.GetDatabase());
+        if (!openRows(allocations, "select * from WaterTaxEntity where watersourcetypeID is not null and "
+                               "watersharecategoryID is not null order by watertaxentityID"))
+            return false;
+        eachRow(allocations, [&](const kestraneWaterTaxEntity& a) {
+            allocations_.push_back({a.watertaxentityID, a.watertaxID, a.watersourcetypeID, a.watersharecategoryID});
+        });
+        allocations.Close();
         return true;
     }
 
     kestraneCDatabase& d_;
     const StatusLine& status_;
     std::vector<GlobalRow> globals_;
+    std::unordered_map<LONG, UserHoldings> holdings_;
+    std::vector<Allocation> allocations_;
+    std::unordered_map<LONG, double> minimums_;
+    std::unordered_map<LONG, double> perShare_;
 };
 
 }  // namespace
@@ -176,7 +201,7 @@ LONG IndividualAssessmentsCreate(kestraneCDatabase& d, const CString& minimumTex
                 eachRow(set, [&](const kestraneUsers& u) { users.push_back(u.userID); });
             if (set.IsOpen()) set.Close();
         }
-        if (!unit.failed() && !users.empty() && !run.readGlobalRows()) unit.fail();
+        if (!unit.failed() && !users.empty() && !run.read()) unit.fail();
         const double minimum = minimumAssessment(minimumText);
         bool first = true;
         for (LONG userID : users) {

@@ -18,8 +18,9 @@ constexpr int kPlaces = 2;
 using tamsett::assessmentrows::openRows;
 
 // The rows of one entity: one per allocation, or the global row. false when
-// a read or an insert failed.
-bool entityRows(kestraneCDatabase& d, LONG watertaxID, double tax) {
+// a read or an insert failed. `counted` holds the shares of every source type
+// and category, read once for the run.
+bool entityRows(kestraneCDatabase& d, const kestraneCDatabase::CategoryShares& counted, LONG watertaxID, double tax) {
     kestraneWaterTaxEntity allocations(d.GetDatabase());
     CString sql;
     sql.Format("select * from WaterTaxEntity where watertaxID = %d", watertaxID);
@@ -28,8 +29,8 @@ bool entityRows(kestraneCDatabase& d, LONG watertaxID, double tax) {
     for (; allocations.GetRecordCount() > 0 && !allocations.IsEOF(); allocations.MoveNext()) {
         if (allocations.IsDeleted()) continue;
         any = true;
-        double shares = 0.0, perShare = 0.0;
-        d.WaterTaxEntityGetName(allocations.watersourcetypeID, allocations.watersharecategoryID, &shares, 0);
+        const double shares = counted.shown(allocations.watersourcetypeID, allocations.watersharecategoryID);
+        double perShare = 0.0;
         kestraneCDatabase::WaterTaxCalcAmountAssessment(tax, allocations.taxPercent, shares, &perShare, kPlaces);
         if (d.WaterAssessmentInsert(allocations.watertaxentityID, shares, perShare, FALSE) != 0) return false;
     }
@@ -49,11 +50,13 @@ LONG CompanyAssessmentsCreate(kestraneCDatabase& d) {
     try {
         plat::db::UnitOfWork unit(*d.GetDatabase());
         if (d.WaterAssessmentDelete() != 0) unit.fail();
+        kestraneCDatabase::CategoryShares counted;
+        if (!unit.failed() && !d.WaterTypeUserSharesByCategory(&counted)) unit.fail();
         kestraneWaterTax taxes(d.GetDatabase());
         if (!unit.failed() && !openRows(taxes, "select * from WaterTax")) unit.fail();
         for (; !unit.failed() && taxes.GetRecordCount() > 0 && !taxes.IsEOF(); taxes.MoveNext()) {
             if (taxes.IsDeleted()) continue;
-            if (!entityRows(d, taxes.watertaxID, taxes.tax)) unit.fail();
+            if (!entityRows(d, counted, taxes.watertaxID, taxes.tax)) unit.fail();
         }
         if (taxes.IsOpen()) taxes.Close();
         if (unit.commit()) return 0;
