@@ -1,22 +1,10 @@
 #include "runwatch.h"
 
 #include "brastow/brastowapp.h"
+#include "brastow/runprogress.h"
 #include "platform/clock.h"
 #include <string>
 #include "platform/ui.h"
-
-namespace {
-// "12,345" for 12345.
-std::string grouped(LONG n) {
-    std::string digits = std::to_string(n < 0 ? -static_cast<long long>(n) : n);
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return n < 0 ? "-" + out : out;
-}
-}  // namespace
 
 ConsoleRunWatch::ConsoleRunWatch(HWND owner) : m_owner(owner ? GetAncestor(owner, GA_ROOT) : nullptr) {
     m_started = plat::clock::nowMillis();
@@ -63,7 +51,7 @@ bool ConsoleRunWatch::runGoesOn(LONG rows) {
     // the run has lasted a while, so a short run shows none.
     if (!m_held) hold();
     if (!m_dialog && plat::clock::nowMillis() - m_started >= kShowAfterMillis) show();
-    if (m_dialog) SetDlgItemText(m_dialog, kRowsText, ("Rows fetched: " + grouped(rows)).c_str());
+    if (m_dialog) SetDlgItemText(m_dialog, kRowsText, ("Rows fetched: " + groupedNumber(rows)).c_str());
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     plat::ui::pumpWhileBusy(m_dialog);
     return !m_cancelled;

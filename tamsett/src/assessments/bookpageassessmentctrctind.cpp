@@ -10,6 +10,7 @@
 #include "brastow/booklistsql.h"
 #include "brastow/brastowapp.h"
 #include "brastow/cursor.h"
+#include "brastow/runprogress.h"
 #include "platform/clock.h"
 #include "platform/diaglog.h"
 #include "platform/exception.h"
@@ -33,6 +34,9 @@ using brastow::setCursor;
 using tamsett::assessmentrows::positive;
 
 using tamsett::assessmentrows::floorText;
+
+// A Create dialog's window while it is open, else none.
+HWND dialogOf(CWnd* dialog) { return dialog ? dialog->GetSafeHwnd() : nullptr; }
 
 bool openUserSet(CRecordset& set, const CString& sql) {
     try {
@@ -461,8 +465,11 @@ LONG UserAssessmentPage::WaterAssessmentShow(int regenerate) {
     LONG result = E_FAIL;
     if (m_pDatabase && regenerate) {
         const CString minimum = BrastowApp.getProfileString("AssessBillMinimumAmount", "0.0");
-        result = tamsett::IndividualAssessmentsCreate(*m_pDatabase, minimum,
-                                                      [this](const CString& line) { statusShow(line); });
+        RunProgress progress({GetAncestor(m_hDlg, GA_ROOT), dialogOf(m_pCreateAssessments)},
+                             [this](const CString& text) { progressShow(text); }, "Holder");
+        result = tamsett::IndividualAssessmentsCreate(
+            *m_pDatabase, minimum, [this](const CString& line) { statusShow(line); },
+            [&](LONG done, LONG total) { progress.at(done, total); });
         Sleep(1500);
     }
     setCursor(IDC_ARROW);
@@ -473,7 +480,12 @@ LONG UserAssessmentPage::WaterBillingShow(int create, CTime* dateDue, double* pa
     setCursor(IDC_WAIT);
     WaterAssessmentInit(kBillsOnView);
     LONG result = E_FAIL;
-    if (m_pDatabase && create) result = tamsett::WaterBillsCreate(*m_pDatabase, dateDue, pastduePrcnt);
+    if (m_pDatabase && create) {
+        RunProgress progress({GetAncestor(m_hDlg, GA_ROOT), dialogOf(m_pCreateBilling)},
+                             [this](const CString& text) { progressShow(text); }, "Bill");
+        result = tamsett::WaterBillsCreate(*m_pDatabase, dateDue, pastduePrcnt,
+                                           [&](LONG done, LONG total) { progress.at(done, total); });
+    }
     setCursor(IDC_ARROW);
     return result;
 }
@@ -501,6 +513,7 @@ LONG UserAssessmentPage::CreateBillingCreateDlg() {
 }
 
 void UserAssessmentPage::statusShow() {
+    m_bProgressShown = false;
     if (m_pCreateAssessments && m_pCreateAssessments->GetSafeHwnd() && m_pCreateAssessments->status()) {
         m_pCreateAssessments->statusShow(m_strStatus);
         Sleep(10);
@@ -509,6 +522,19 @@ void UserAssessmentPage::statusShow() {
         m_pCreateBilling->statusShow(m_strStatus);
         Sleep(10);
     }
+}
+
+void UserAssessmentPage::progressShow(const CString& text) {
+    HWND list = nullptr;
+    if (m_pCreateAssessments && m_pCreateAssessments->GetSafeHwnd() && m_pCreateAssessments->status())
+        list = ::GetDlgItem(m_pCreateAssessments->GetSafeHwnd(), bookpageCreateAssessments::kStatus);
+    else if (m_pCreateBilling && m_pCreateBilling->GetSafeHwnd() && m_pCreateBilling->status())
+        list = ::GetDlgItem(m_pCreateBilling->GetSafeHwnd(), bookpageCreateBilling::kStatus);
+    if (!list) return;
+    const LRESULT lines = ::SendMessage(list, LB_GETCOUNT, 0, 0);
+    if (m_bProgressShown && lines > 0) ::SendMessage(list, LB_DELETESTRING, static_cast<WPARAM>(lines - 1), 0);
+    ::SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetString()));
+    m_bProgressShown = true;
 }
 
 void UserAssessmentPage::createBilling() {

@@ -98,6 +98,9 @@ public:
         m_strStatus = text;
         statusShow();
     }
+    // How far a run is, as the last line of the open Create dialog's status
+    // list, written again as the run moves on (no pause).
+    void progressShow(const CString& text);
     // Shows the label in 1065 and the matching Switch Show text.
     void showView(int listOnView);
 
@@ -118,6 +121,7 @@ private:
     bookpageCreateAssessments* m_pCreateAssessments = nullptr;
     bookpageCreateBilling* m_pCreateBilling = nullptr;
     CString m_strStatus;
+    bool m_bProgressShown = false;  // the status list's last line is the run's progress
     kestraneCDatabase* m_pDatabase = nullptr;
 };
 

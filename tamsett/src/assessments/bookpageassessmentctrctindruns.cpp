@@ -186,7 +186,8 @@ private:
 
 double minimumAssessment(const CString& stored) { return std::atof(stored.GetString()); }
 
-LONG IndividualAssessmentsCreate(kestraneCDatabase& d, const CString& minimumText, const StatusLine& status) {
+LONG IndividualAssessmentsCreate(kestraneCDatabase& d, const CString& minimumText, const StatusLine& status,
+                                 const Progress& progress) {
     if (!d.GetDatabase()) return E_FAIL;
     try {
         plat::db::UnitOfWork unit(*d.GetDatabase());
@@ -204,8 +205,10 @@ LONG IndividualAssessmentsCreate(kestraneCDatabase& d, const CString& minimumTex
         if (!unit.failed() && !users.empty() && !run.read()) unit.fail();
         const double minimum = minimumAssessment(minimumText);
         bool first = true;
+        LONG done = 0;
         for (LONG userID : users) {
             if (unit.failed()) break;
+            if (progress) progress(++done, static_cast<LONG>(users.size()));
             double total = 0.0, shares = 0.0;
             if (first) {
                 run.say("Beginning with Assessment Minimum  : $" + minimumText);
@@ -236,7 +239,7 @@ LONG IndividualAssessmentsCreate(kestraneCDatabase& d, const CString& minimumTex
     return E_FAIL;
 }
 
-LONG WaterBillsCreate(kestraneCDatabase& d, const CTime* dateDue, const double* pastduePrcnt) {
+LONG WaterBillsCreate(kestraneCDatabase& d, const CTime* dateDue, const double* pastduePrcnt, const Progress& progress) {
     if (!d.GetDatabase()) return E_FAIL;
     try {
         plat::db::UnitOfWork unit(*d.GetDatabase());
@@ -258,8 +261,10 @@ LONG WaterBillsCreate(kestraneCDatabase& d, const CTime* dateDue, const double* 
         }
         CTime due = dateDue ? *dateDue : CTime(2036, 12, 31, 23, 59, 59);
         double percent = pastduePrcnt ? *pastduePrcnt : 0.0;
+        LONG done = 0;
         for (const Row& r : rows) {
             if (unit.failed()) break;
+            if (progress) progress(++done, static_cast<LONG>(rows.size()));
             if (d.WaterBillingInsert(r.id, r.amount, 0.0, r.watertaxID, &due, nullptr, &percent) != 0) unit.fail();
         }
         if (unit.commit()) return 0;

@@ -30,6 +30,8 @@ namespace tamsett {
 
 // Progress lines for the Create dialogs' status lists.
 using StatusLine = std::function<void(const CString& line)>;
+// How far a run is: `done` of `total` holders or rows.
+using Progress = std::function<void(LONG done, LONG total)>;
 
 // The minimum assessment per user from its stored text: the leading number,
 // 0.0 when the text does not begin with one.
@@ -37,11 +39,13 @@ double minimumAssessment(const CString& stored);
 
 // The assessment run with the minimum as stored ("AssessBillMinimumAmount").
 // 0; E_FAIL when the run could not complete (nothing changed).
-LONG IndividualAssessmentsCreate(kestraneCDatabase& database, const CString& minimumText, const StatusLine& status);
+LONG IndividualAssessmentsCreate(kestraneCDatabase& database, const CString& minimumText, const StatusLine& status,
+                                 const Progress& progress = {});
 
 // The bill run: balance = the row's amount, payment 0.0, "Creat", the due
 // date given (12/31/2036 23:59:59 without one) and the past-due percentage
 // (0.0 without one). 0; E_FAIL when the run could not complete (nothing changed).
-LONG WaterBillsCreate(kestraneCDatabase& database, const CTime* dateDue, const double* pastduePrcnt);
+LONG WaterBillsCreate(kestraneCDatabase& database, const CTime* dateDue, const double* pastduePrcnt,
+                      const Progress& progress = {});
 
 }  // namespace tamsett

@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "brastow/booklistsql.h"
 #include "brastow/brastowapp.h"
@@ -124,6 +126,61 @@ TEST_P(UserAssessmentsPage, CreateAssessmentsThenCreateBillingAndTheirLists) {
     EXPECT_EQ(db->count("WaterBill", "pastduePrcnt = 1.5 and ActionCD = 'Creat'"), 2);
     EXPECT_EQ(book->book().GetPayments(), -0.00000001);
     EXPECT_EQ(std::string(BrastowApp.getProfileString("CreateBillingPastDuePrcnt", "").str()), "1.5");
+}
+
+namespace {
+// What a timer of the program saw while a run went on: whether the main
+// window took input, and the last status line.
+struct DuringRun {
+    HWND main = nullptr, status = nullptr;
+    std::vector<std::pair<bool, std::string>> seen;
+};
+DuringRun* g_during = nullptr;
+void CALLBACK lookDuringRun(HWND, UINT, UINT_PTR, DWORD) {
+    if (!g_during) return;
+    const LRESULT lines = ::SendMessage(g_during->status, LB_GETCOUNT, 0, 0);
+    char line[256] = {};
+    if (lines > 0) ::SendMessage(g_during->status, LB_GETTEXT, static_cast<WPARAM>(lines - 1), reinterpret_cast<LPARAM>(line));
+    g_during->seen.emplace_back(IsWindowEnabled(g_during->main) != FALSE, line);
+}
+}  // namespace
+
+// A run of 150 holders lasts 1.5 s of pauses: the windows take no input but
+// stay answered (a timer of the program runs), and the status list says which
+// holder the run is on, one line written again as it moves on.
+TEST_P(UserAssessmentsPage, ALongRunSaysWhichHolderItIsOnAndTheWindowsKeepAnswering) {
+    district->global(district->entity("Canal", 1000), 1.0);
+    for (int i = 0; i < 150; ++i) district->holding(district->user("Holder", std::to_string(i)), 1, 1, 10);
+    Dialog page = open();
+    page.click(Page::kCreateAssessments);
+    Dialog dialog = assessDialog();
+    dialog.type(Assess::kMinimum, "0");
+    DuringRun during;
+    during.main = GetAncestor(page.hwnd(), GA_ROOT);
+    during.status = GetDlgItem(dialog.hwnd(), Assess::kStatus);
+    g_during = &during;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 200, lookDuringRun);
+    dialog.click(IDOK);
+    desk.pump();
+    KillTimer(nullptr, timer);
+    g_during = nullptr;
+
+    EXPECT_EQ(db->count("WaterAssessmentInd"), 150);
+    // The timer fell due every 200 ms of the run and once more after it.
+    ASSERT_GE(during.seen.size(), 6u);
+    bool progressSeen = false;
+    for (size_t i = 0; i + 1 < during.seen.size(); ++i) {
+        EXPECT_FALSE(during.seen[i].first) << during.seen[i].second;
+        if (during.seen[i].second.rfind("Holder ", 0) == 0) progressSeen = true;
+    }
+    EXPECT_TRUE(progressSeen);
+    const Items lines = dialog.items(Assess::kStatus);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], "Global Assessment Calculations...");
+    EXPECT_EQ(lines[lines.size() - 2], "Holder 150 of 150");
+    EXPECT_EQ(lines.back(), "Assessments Creation Completed.");
+    EXPECT_TRUE(IsWindowEnabled(during.main));
+    EXPECT_TRUE(IsWindowEnabled(dialog.hwnd()));
 }
 
 TEST_P(UserAssessmentsPage, TheListsShowEachUsersRowsCaptionsAndTotals) {

@@ -1,0 +1,41 @@
+// A long run on the window's thread without a window of its own (a billing
+// run, a reset): every 10 ms of the platform's clock the windows are painted
+// and the programs' timers answered, while the windows it holds take no input;
+// once the run has lasted a second it says how far it is through `show`
+// ("Holder 1,234 of 5,000"). The held windows are given back at the end.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/cstring.h"
+#include "platform/winapi.h"
+
+// "12,345" for 12345.
+std::string groupedNumber(LONG n);
+
+class RunProgress {
+public:
+    static constexpr int64_t kEveryMillis = 10;
+    static constexpr int64_t kShowAfterMillis = 1000;
+    using Show = std::function<void(const CString& text)>;
+
+    // `hold`: windows (null ones skipped) that take no input during the run.
+    RunProgress(std::initializer_list<HWND> hold, Show show, const char* noun);
+    ~RunProgress();
+    RunProgress(const RunProgress&) = delete;
+    RunProgress& operator=(const RunProgress&) = delete;
+
+    // `done` of `total` are through.
+    void at(LONG done, LONG total);
+
+private:
+    std::vector<HWND> m_hold;
+    std::vector<HWND> m_held;  // the ones this run disabled
+    Show m_show;
+    std::string m_noun;
+    int64_t m_started = 0;
+    int64_t m_last = 0;
+};
