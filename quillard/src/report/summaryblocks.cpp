@@ -17,6 +17,7 @@
 // closing hook. Every row's values start afresh; every run's too.
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "../reportbook/bookpagesqlreport.h"
 #include "brastow/bookmfcsql.h"
@@ -91,9 +92,36 @@ void resolveInventory(kestraneCDatabase& db, RowValues& r, bool deliver) {
         db.GetInventoryActual(r.inventory, &group, &r.user, &r.sourceType, &r.category, &r.source, &r.type);
 }
 
+// The owner fields of a row, in one order.
+std::array<LONG*, 5> ownerFields(RowValues& r) { return {&r.user, &r.sourceType, &r.category, &r.source, &r.type}; }
+
+// Resolves an id through `resolve` once per result: the fields it set are
+// kept and set again for the next row with that id.
+template <class Resolve>
+void resolveOnce(std::unordered_map<LONG, quillard::summary::Owner>& known, LONG id, RowValues& r, Resolve resolve) {
+    auto it = known.find(id);
+    if (it == known.end()) {
+        // Which fields the lookup sets: a value no lookup gives marks them.
+        RowValues probe = r;
+        constexpr LONG kUnset = std::numeric_limits<LONG>::min();
+        const std::array<LONG*, 5> fields = ownerFields(probe);
+        for (LONG* f : fields) *f = kUnset;
+        resolve(probe);
+        quillard::summary::Owner owner;
+        for (size_t i = 0; i < fields.size(); ++i)
+            if (*fields[i] != kUnset) owner.fields[i] = *fields[i];
+        it = known.emplace(id, owner).first;
+    }
+    const std::array<LONG*, 5> fields = ownerFields(r);
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (it->second.fields[i]) *fields[i] = *it->second.fields[i];
+}
+
 // Columns 0 to 2 of an order row (holding, lease, inventory), then its
-// start and end texts; `at` the column of the holding.
-void resolveOrder(kestraneCDatabase* db, RowValues& r, LONG column, STR_BINDING* b, LONG at, bool deliver) {
+// start and end texts; `at` the column of the holding. The owners are looked
+// up once per id for the result.
+void resolveOrder(kestraneCDatabase* db, quillard::summary::OwnerCache& owners, RowValues& r, LONG column,
+                  STR_BINDING* b, LONG at, bool deliver) {
     if (column == at + 3) {
         r.startText = textOf(b);
         return;
@@ -112,13 +140,14 @@ void resolveOrder(kestraneCDatabase* db, RowValues& r, LONG column, STR_BINDING*
     if (!db || id <= 0) return;
     if (column == at) {
         r.holding = id;
-        resolveHolding(*db, r);
+        resolveOnce(owners.holdings, id, r, [&](RowValues& row) { resolveHolding(*db, row); });
     } else if (column == at + 1) {
         r.lease = id;
-        resolveLease(*db, r, deliver);
+        resolveOnce(owners.leases[deliver ? 1 : 0], id, r, [&](RowValues& row) { resolveLease(*db, row, deliver); });
     } else if (column == at + 2) {
         r.inventory = id;
-        resolveInventory(*db, r, deliver);
+        resolveOnce(owners.inventories[deliver ? 1 : 0], id, r,
+                    [&](RowValues& row) { resolveInventory(*db, row, deliver); });
     }
 }
 
@@ -384,7 +413,7 @@ LONG Blocks::userOrders(_ReportIDOrderWeekUsers* r) {
     }
     rowStart();
     RowValues& v = s.row;
-    if (column <= 4) resolveOrder(db(), v, column, b, 0, true);
+    if (column <= 4) resolveOrder(db(), s.owners, v, column, b, 0, true);
     if (column == 3 && r) {
         const bool userEnds = s.prevUser > 0 && s.prevUser != v.user;
         const bool sourceEnds = !userEnds && s.prevSourceType > 0 && s.prevSourceType != v.sourceType;
@@ -432,7 +461,7 @@ LONG Blocks::itemized() {
     if (column == 0) {
         // Whose order it is decides whether the last name repeats: the
         // row's holding, lease and inventory cells are read now.
-        for (LONG c = 3; c <= 5; ++c) resolveOrder(db(), v, c - 3, cellAt(s.first, c), 0, true);
+        for (LONG c = 3; c <= 5; ++c) resolveOrder(db(), s.owners, v, c - 3, cellAt(s.first, c), 0, true);
         if (!isNullCell(b) && v.user > 0 && v.user == s.prevUser) blank(b);
         s.prevUser = v.user;
     } else if (column == 6) {
@@ -471,7 +500,7 @@ LONG Blocks::holderOrders(_ReportIDWaterSourceType* r) {
     rowStart();
     RowValues& v = s.row;
     const LONG nameAt = asUser ? 5 : 8, sourceAt = asUser ? 6 : 5, ordersAt = asUser ? 7 : 6;
-    if (column <= 4) resolveOrder(db(), v, column, b, 0, true);
+    if (column <= 4) resolveOrder(db(), s.owners, v, column, b, 0, true);
     if (column == 3 && block) {
         const bool userEnds = s.prevUser > 0 && s.prevUser != v.user;
         const bool sourceEnds = s.prevSourceType > 0 && s.prevSourceType != v.sourceType;
@@ -520,7 +549,7 @@ LONG Blocks::sourceOrders(_ReportIDUserOrderTotalsSource* r) {
     }
     rowStart();
     RowValues& v = s.row;
-    if (column <= 4) resolveOrder(db(), v, column, b, 0, true);
+    if (column <= 4) resolveOrder(db(), s.owners, v, column, b, 0, true);
     if (column == 3 && r) {
         const bool groupEnds = r->bySource ? s.prevSource > 0 && s.prevSource != v.source
                                            : s.prevSourceType > 0 && s.prevSourceType != v.sourceType;
@@ -578,7 +607,7 @@ LONG Blocks::gateOrders(_ReportIDGateOrder* r) {
             titleAgain();
         }
     } else if (column <= 5) {
-        resolveOrder(db(), v, column, b, 1, false);
+        resolveOrder(db(), s.owners, v, column, b, 1, false);
     } else if (column == 6) {
         putName(b, v.gate != s.prevGate ? v.gateName : CString());
         s.prevGate = v.gate;

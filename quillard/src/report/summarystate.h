@@ -1,7 +1,10 @@
 // The running values of the inventory, share and order summary reports'
 // blocks: one set per writer, made afresh at the first field of each result.
 #pragma once
+#include <array>
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "brastow/strbinding.h"
 #include "platform/cstring.h"
@@ -27,6 +30,17 @@ struct RowValues {
     CString name, sourceText, typeText, gateName;
 };
 
+// Whose an order is, by its holding, lease or inventory: what resolving that
+// id set in a row (a field left alone stays empty). Kept for one result only:
+// the rows of a report ask the same few ids again and again.
+struct Owner {
+    std::array<std::optional<LONG>, 5> fields;  // user, source type, category, source, type
+};
+struct OwnerCache {
+    std::unordered_map<LONG, Owner> holdings;
+    std::array<std::unordered_map<LONG, Owner>, 2> leases, inventories;  // by the `deliver` rule
+};
+
 // A number at the engine's decimal places in `width`, without leading blanks.
 std::string amountText(bookMfcSQL* engine, double value, UINT width);
 
@@ -41,6 +55,7 @@ struct quillardbookReport::SummaryState {
     LONG prevUser = -1, prevSourceType = -1, prevCategory = -1, prevSource = -1, prevGate = -1;
     CString groupName, groupSource;  // texts of the group being summed
     std::string groupStartText;      // the first start of the group being summed
+    quillard::summary::OwnerCache owners;
     int groupLines = 0;              // lines written for the group being summed
 
     std::string groupStart() const { return groupStartText; }
