@@ -18,6 +18,7 @@
 #pragma once
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +83,7 @@ struct DbError {
 
 struct Entry;  // the pool's record of one database
 struct Driver;
+class Statement;
 
 // One open ODBC connection. Lent out by the pool; never shared between two
 // leases except as the connection of an open unit of work.
@@ -107,6 +109,15 @@ public:
     // Whether a statement of this connection is running on a worker thread
     // (Statement::execute with a watch): no other statement may use it then.
     bool running() const { return running_; }
+    // The statement of this connection for one SQL text (with "?" for its
+    // parameters), prepared once by the driver at its first run() and kept
+    // for the connection's life, so a read made once per row is parsed once
+    // (PostgreSQL: a statement prepared on the server). Bind, run(), read its
+    // rows, closeResult(); the same text asked again answers the same
+    // statement, so read it whole before anything else may ask for it. At
+    // most kPreparedKept texts are kept; past that the oldest are let go.
+    static constexpr size_t kPreparedKept = 64;
+    Statement& prepared(std::string_view sql);
 
 private:
     friend struct Entry;
@@ -121,6 +132,9 @@ private:
     bool failed_ = false;
     bool lost_ = false;
     bool running_ = false;
+    // Prepared statements by SQL text, and the texts from the oldest.
+    std::map<std::string, std::unique_ptr<Statement>, std::less<>> prepared_;
+    std::deque<std::string> preparedOrder_;
 };
 
 // A connection lent by the pool; it goes back to the pool's idle list when the
@@ -217,6 +231,11 @@ std::string firedSql();
 void holdClose(int calls);
 }  // namespace faults
 
+// How many statements this process has sent to a database (every execute and
+// run, the failed ones too): what a test counts to see how many statements a
+// fill or a run takes.
+long long statementsRun();
+
 // One statement handle on a connection. execute() runs the rewritten SQL;
 // SQL_NO_DATA (an update or delete that matched nothing) is success with 0
 // rows. Every failure is noted on the connection (see UnitOfWork).
@@ -235,6 +254,10 @@ public:
     void bindDouble(int index, double value);
 
     bool execute(std::string_view sql);        // false on failure: see error()
+    // Runs the statement of Connection::prepared with the parameters bound
+    // since its last run: prepared by the driver the first time, executed
+    // again after. False on failure: see error().
+    bool run();
     // The same, with the driver's work on a worker thread while this thread
     // asks `goesOn` about every kWatchMillis of real time until it ends (the
     // caller's windows keep answering meanwhile). Once `goesOn` answers false
@@ -266,7 +289,9 @@ public:
     const DbError& error() const { return error_; }
 
 private:
+    friend class Connection;
     bool prepare(std::string_view sql);
+    bool bindAndArm();
     bool finish(short rc);
     void takeError(short rc);
     Connection& connection_;
@@ -289,6 +314,7 @@ private:
     std::deque<Param> params_;  // stable addresses until execute()
     DbError error_;
     bool cancelled_ = false;
+    bool preparedByDriver_ = false;  // SQLPrepare done for sql_
 };
 
 }  // namespace plat::db

@@ -167,10 +167,14 @@ std::vector<std::pair<std::string, std::string>> sqliteKeys() {
 
 // psqlODBC: texts in Windows-1252 both ways (the ANSI driver would choose
 // UTF8); the driver's own logs off whatever the system's driver configuration
-// says (they would leave world-readable files in the temporary folder). The
-// password never comes from here: libpq reads its password file.
+// says (they would leave world-readable files in the temporary folder);
+// statements prepared once (Connection::prepared) prepared on the server.
+// The password never comes from here: libpq reads its password file.
 std::vector<std::pair<std::string, std::string>> postgresKeys() {
-    return {{"ConnSettings", "set client_encoding to 'WIN1252'"}, {"CommLog", "0"}, {"Debug", "0"}};
+    return {{"ConnSettings", "set client_encoding to 'WIN1252'"},
+            {"CommLog", "0"},
+            {"Debug", "0"},
+            {"UseServerSidePrepare", "1"}};
 }
 
 // Keys that hold a password: never stored, shown, logged or given to a driver.
@@ -512,6 +516,7 @@ std::unique_ptr<Connection> Entry::startUnit() {
 }
 
 Connection::~Connection() {
+    prepared_.clear();  // their handles before the connection's
     if (hdbc_) {
         SQLDisconnect(hdbc_);
         SQLFreeHandle(SQL_HANDLE_DBC, hdbc_);

@@ -22,6 +22,7 @@ std::mutex g_faultMutex;
 bool g_faultFired = false;
 std::string g_faultSql;
 std::atomic<int> g_holdClose{0};
+std::atomic<long long> g_statementsRun{0};
 SQLRETURN execDirect(SQLHSTMT h, std::string& sql) {
     return SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(sql.data()), static_cast<SQLINTEGER>(sql.size()));
 }
@@ -55,6 +56,23 @@ std::string firedSql() {
 }
 void holdClose(int calls) { g_holdClose = calls > 0 ? calls : 0; }
 }  // namespace faults
+
+long long statementsRun() { return g_statementsRun.load(std::memory_order_relaxed); }
+
+Statement& Connection::prepared(std::string_view sql) {
+    if (auto found = prepared_.find(sql); found != prepared_.end()) return *found->second;
+    while (prepared_.size() >= kPreparedKept && !preparedOrder_.empty()) {
+        prepared_.erase(preparedOrder_.front());
+        preparedOrder_.pop_front();
+    }
+    auto st = std::make_unique<Statement>(*this);
+    st->given_ = std::string(sql);
+    st->sql_ = rewriteSql(st->given_, dialect());
+    Statement& kept = *st;
+    preparedOrder_.push_back(st->given_);
+    prepared_.emplace(st->given_, std::move(st));
+    return kept;
+}
 
 Statement::Statement(Connection& connection) : connection_(connection) {
     if (connection.running_) throw CDBException(SQL_ERROR, "HY010", 0, kBusyMessage);
@@ -109,6 +127,13 @@ void Statement::bindDouble(int index, double value) {
 bool Statement::prepare(std::string_view sql) {
     given_ = std::string(sql);
     sql_ = rewriteSql(given_, connection_.dialect());
+    preparedByDriver_ = false;  // SQLExecDirect lets go of a prepared one
+    return bindAndArm();
+}
+
+// Binds the parameters to the statement of sql_ and counts it; false (error()
+// set) when it fails or is the test fault's.
+bool Statement::bindAndArm() {
     rowCount_ = 0;
     columnCount_ = -1;
     columns_.reset();
@@ -136,6 +161,7 @@ bool Statement::prepare(std::string_view sql) {
             return false;
         }
     }
+    g_statementsRun.fetch_add(1, std::memory_order_relaxed);
     if (armedFault(sql_)) {
         params_.clear();
         error_ = {SQL_ERROR, "HY000", 0, "statement failed on purpose (test fault)"};
@@ -161,6 +187,17 @@ bool Statement::finish(short rc) {
 bool Statement::execute(std::string_view sql) {
     if (!prepare(sql)) return false;
     return finish(execDirect(hstmt_, sql_));
+}
+
+bool Statement::run() {
+    if (!bindAndArm()) return false;
+    if (!preparedByDriver_) {
+        const SQLRETURN rc =
+            SQLPrepare(hstmt_, reinterpret_cast<SQLCHAR*>(sql_.data()), static_cast<SQLINTEGER>(sql_.size()));
+        if (!SQL_SUCCEEDED(rc)) return finish(rc);
+        preparedByDriver_ = true;
+    }
+    return finish(SQLExecute(hstmt_));
 }
 
 bool Statement::execute(std::string_view sql, const std::function<bool()>& goesOn) {

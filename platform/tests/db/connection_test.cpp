@@ -235,6 +235,58 @@ TEST_P(Statements, TwoConnectionsReadAndWriteWithoutLocking) {
     EXPECT_EQ(db.count("state"), 3);
 }
 
+// A statement prepared once per connection answers each run for the values
+// bound to it, is the same statement when its text is asked again, counts
+// each run, takes the test fault as any statement does, and on PostgreSQL is
+// a statement prepared on the server.
+TEST_P(Statements, APreparedStatementRunsAgainWithNewValues) {
+    TestDatabase db = fresh();
+    db.exec("insert into state (name, abbrv) values ('Utah', 'UT'), ('Idaho', 'ID'), ('O''Hare', 'OH')");
+    Lease lease = Pool::checkout(db.connectStr());
+    const char* sql = "select name from state where stateID = ? or abbrv = ? order by stateID";
+    Statement& st = lease.connection().prepared(sql);
+    EXPECT_EQ(&lease.connection().prepared(sql), &st);
+    const auto names = [&](LONG id, const std::string& abbrv) {
+        st.bindLong(1, id);
+        st.bindText(2, abbrv);
+        const long long before = statementsRun();
+        EXPECT_TRUE(st.run()) << st.error().message;
+        EXPECT_EQ(statementsRun() - before, 1);
+        std::string all, name;
+        while (st.fetch()) all += (st.text(1, name), name) + ";";
+        st.closeResult();
+        return all;
+    };
+    EXPECT_EQ(names(1, "ID"), "Utah;Idaho;");
+    EXPECT_EQ(names(3, "none"), "O'Hare;");
+    EXPECT_EQ(names(9, "none"), "");
+    if (onPostgres()) {
+        Statement server(lease);
+        server.executeOrThrow("select count(*) from pg_prepared_statements where statement like '%abbrv = $2%'");
+        std::string n;
+        ASSERT_TRUE(server.fetch());
+        server.text(1, n);
+        EXPECT_EQ(n, "1") << "prepared on the server, once";
+    }
+    faults::failStatement(1);
+    st.bindLong(1, 1);
+    st.bindText(2, "ID");
+    EXPECT_FALSE(st.run());
+    EXPECT_EQ(st.error().sqlState, "HY000");
+    EXPECT_EQ(names(2, "UT"), "Utah;Idaho;") << "fit for the next run";
+    // Past the kept number the oldest texts are let go; the newest stay.
+    for (size_t i = 0; i <= Connection::kPreparedKept; ++i)
+        lease.connection().prepared("select name from state where stateID = " + std::to_string(i));
+    Statement& again = lease.connection().prepared(sql);
+    again.bindLong(1, 3);
+    again.bindText(2, "UT");
+    ASSERT_TRUE(again.run());
+    std::string name;
+    ASSERT_TRUE(again.fetch());
+    again.text(1, name);
+    EXPECT_EQ(name, "Utah");
+}
+
 // A watched statement: the driver works on another thread while the caller
 // is asked now and then; it gives what an unwatched one gives, and a "no"
 // cancels it in the driver, leaving the connection fit for the next one.
