@@ -6,6 +6,7 @@
 #include "brastow/brastowapp.h"
 #include "host/mainframe.h"
 #include "kdb/register.h"
+#include "platform/clock.h"
 #include "platform/diaglog.h"
 #include "platform/files.h"
 #include "platform/gdi.h"
@@ -97,6 +98,7 @@ void useScreenFonts() {
 }
 
 MainFrame* start(const Options& options, std::vector<BookEntry> books) {
+    plat::clock::settleZone();
     kdb::registerSchema();
     applyReadOnly(options);
     std::string error;

@@ -19,6 +19,12 @@ bool isFixed();
 
 // Local wall-clock fields (DST left to the C library) to epoch milliseconds.
 int64_t localMillis(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+
+// The local zone settled once for the process, at its start: without TZ the
+// C library looks at /etc/localtime again for every local time it makes
+// (each date cell read), so TZ is set to name that file, the same zone. A TZ
+// already set is kept.
+void settleZone();
 }  // namespace plat::clock
 
 namespace plat::sleeps {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <thread>
@@ -55,6 +56,12 @@ int64_t localMillis(int year, int month, int day, int hour, int minute, int seco
     t.tm_sec = second;
     t.tm_isdst = -1;
     return static_cast<int64_t>(std::mktime(&t)) * 1000;
+}
+
+void settleZone() {
+    const char* tz = std::getenv("TZ");
+    if (!tz) setenv("TZ", ":/etc/localtime", 0);
+    tzset();
 }
 
 }  // namespace plat::clock

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 #include "platform/clock.h"
 #include "platform/ctime.h"
 #include "testsupport/testhome.h"
@@ -77,4 +81,25 @@ TEST(Clock, StepsOnEachReadWhenAsked) {
     int64_t b = plat::clock::nowMillis();
     plat::clock::setStepPerRead(0);
     EXPECT_EQ(b - a, 1000);
+}
+
+// Settled at start, the zone is read once: a zone given is kept, and without
+// one the system's zone file is named, giving the same local times.
+TEST(Clock, TheZoneSettledAtStartIsTheZoneGivenOrTheSystems) {
+    const char* set = std::getenv("TZ");
+    const std::string given = set ? set : "";
+    plat::clock::settleZone();
+    EXPECT_EQ(std::string(std::getenv("TZ") ? std::getenv("TZ") : ""), given);
+    unsetenv("TZ");
+    tzset();
+    const int64_t summer = CTime(2026, 7, 1, 12, 0, 0).GetTime(), winter = CTime(2026, 1, 5, 8, 30, 0).GetTime();
+    plat::clock::settleZone();
+    EXPECT_STREQ(std::getenv("TZ"), ":/etc/localtime");
+    EXPECT_EQ(CTime(2026, 7, 1, 12, 0, 0).GetTime(), summer);
+    EXPECT_EQ(CTime(2026, 1, 5, 8, 30, 0).GetTime(), winter);
+    if (set)
+        setenv("TZ", given.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
 }
