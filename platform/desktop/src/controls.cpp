@@ -27,6 +27,7 @@
 #include <QAbstractTableModel>
 #include <QItemSelectionModel>
 #include <QTreeView>
+#include <utility>
 
 #include "platform/commoncontrols.h"
 #include "controlviews.h"
@@ -399,6 +400,16 @@ public:
         QObject::connect(this, qOverload<int>(&QComboBox::activated), this, [this](int index) { picked_ = index; });
     }
     bool syncing = false;
+    void showPopup() override {
+        QComboBox::showPopup();
+        QWidget* list = view()->parentWidget();
+        if (!list) return;
+        if (!watching_) {
+            list->installEventFilter(&keepOpen_);
+            watching_ = true;
+        }
+        keepOpen_.pressed = false;
+    }
     void hidePopup() override {
         QComboBox::hidePopup();
         if (syncing) return;
@@ -412,8 +423,20 @@ public:
     }
 
 private:
+    // The press that opened the list (on the box, a moment before) comes up
+    // outside it: the list stays open, as a hand lets go where it pressed.
+    // Only a release of a press made while the list is open closes it there.
+    struct KeepOpen : QObject {
+        bool pressed = false;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) pressed = true;
+            return e->type() == QEvent::MouseButtonRelease && !std::exchange(pressed, true);
+        }
+    };
     HWND hwnd_;
     int picked_ = -1;
+    KeepOpen keepOpen_;
+    bool watching_ = false;
 };
 
 class ComboBoxView : public View {

@@ -44,6 +44,10 @@ HWND enabledTarget(HWND hwnd, POINT* pt) {
     return parent;
 }
 
+// The F4 key, and Alt held with a key, as the platform's input takes them.
+constexpr UINT kF4 = 0x73;
+constexpr UINT kAltHeld = 0x0020;
+
 UINT keysOf(Qt::KeyboardModifiers m) {
     UINT keys = 0;
     if (m & Qt::ShiftModifier) keys |= MK_SHIFT;
@@ -72,6 +76,7 @@ UINT virtualKey(int key) {
     case Qt::Key_Space: return VK_SPACE;
     case Qt::Key_F1: return VK_F1;
     case Qt::Key_F2: return VK_F2;
+    case Qt::Key_F4: return kF4;
     default: return 0;
     }
 }
@@ -124,9 +129,9 @@ bool key(View& view, QKeyEvent* k) {
         default: break;
         }
     }
-    // Named keys go with Control and Shift held (Ctrl+Tab, Ctrl+PageDown...).
+    // Named keys go with Control, Shift and Alt held (Ctrl+Tab, Alt+Down...).
     if (UINT vk = virtualKey(k->key())) {
-        plat::ui::input::key(target, vk, keysOf(mods));
+        plat::ui::input::key(target, vk, keysOf(mods) | ((mods & Qt::AltModifier) ? kAltHeld : 0));
         return true;
     }
     if (mods & Qt::ControlModifier) return false;

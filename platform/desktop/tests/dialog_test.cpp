@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -467,4 +469,94 @@ TEST_F(CitiesDialog, EscapeAnswersCancelButAYesNoQuestionMustBeAnswered) {
     QTimer::singleShot(0, escapeThenNo);
     EXPECT_EQ(MessageBox(dlg, "Save the city?", "Cities", MB_OKCANCEL), IDCANCEL);
     EXPECT_FALSE(stillOpen);
+}
+
+namespace {
+
+// A drop-down combo box with an edit, holding a few names.
+struct HolderBox : ::testing::Test {
+    Screen screen;
+    HWND dlg = nullptr;
+    HWND box = nullptr;
+    void SetUp() override {
+        spy::reset();
+        dlg = spy::open("desktoptests", 1003);
+        ASSERT_NE(dlg, nullptr);
+        box = GetDlgItem(dlg, 1020);
+        for (const char* s : {"Baker, Ann Q", "Carter, Bo", "Diaz, Cy"})
+            SendMessage(box, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+        screen.settle();
+    }
+    void TearDown() override { DestroyWindow(dlg); }
+    QComboBox* combo() { return screen.widgetAs<QComboBox>(box); }
+    std::string modelText() const {
+        char buf[64] = {};
+        GetWindowText(box, buf, sizeof buf);
+        return buf;
+    }
+    // A click on the box's arrow, where the style draws it.
+    void clickArrow() {
+        QStyleOptionComboBox opt;
+        opt.initFrom(combo());
+        opt.editable = true;
+        screen.clickAt(combo(), combo()->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo()).center());
+    }
+};
+
+}  // namespace
+
+// A hand's click presses, waits while the list opens, and lets go over the
+// box: the list stays open and what was typed stays in the edit.
+TEST_F(HolderBox, AClickOnTheArrowOpensTheListAndKeepsWhatWasTyped) {
+    for (const char* typed : {"Car", ""}) {
+        SCOPED_TRACE(typed);
+        SetWindowText(box, "");
+        screen.type(box, typed);
+        spy::log().clear();
+        clickArrow();
+        EXPECT_TRUE(SendMessage(box, CB_GETDROPPEDSTATE, 0, 0));
+        ASSERT_TRUE(combo()->view()->isVisible());
+        EXPECT_EQ(modelText(), typed);
+        EXPECT_EQ(screen.text(box).toStdString(), typed);
+        EXPECT_EQ(spy::only("command 1020"), std::vector<std::string>{spy::command(1020, CBN_DROPDOWN)});
+
+        QModelIndex carter = combo()->model()->index(1, 0);
+        screen.clickAt(combo()->view()->viewport(), combo()->view()->visualRect(carter).center());
+        EXPECT_FALSE(SendMessage(box, CB_GETDROPPEDSTATE, 0, 0));
+        EXPECT_EQ(SendMessage(box, CB_GETCURSEL, 0, 0), 1);
+        EXPECT_EQ(modelText(), "Carter, Bo");
+        EXPECT_EQ(screen.text(box), "Carter, Bo");
+    }
+}
+
+// With one name chosen, the clerk clears the box and types another: the keys
+// that open a combo box's list open it on what was typed, and never move the
+// selection back to the name chosen before.
+TEST_F(HolderBox, AltDownAndF4OpenTheListOnWhatWasTyped) {
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{"Alt+Down", Qt::Key_Down, Qt::AltModifier}, {"F4", Qt::Key_F4, Qt::NoModifier}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.name);
+        SendMessage(box, CB_SETCURSEL, 0, 0);
+        screen.settle();
+        EXPECT_EQ(screen.text(box), "Baker, Ann Q");
+        screen.click(box);
+        screen.key(Qt::Key_A, Qt::ControlModifier);
+        screen.key(Qt::Key_Backspace);
+        screen.type(box, "Carter");
+        spy::log().clear();
+        screen.key(k.key, k.modifiers);
+        EXPECT_TRUE(SendMessage(box, CB_GETDROPPEDSTATE, 0, 0));
+        EXPECT_TRUE(combo()->view()->isVisible());
+        EXPECT_EQ(SendMessage(box, CB_GETCURSEL, 0, 0), CB_ERR);
+        EXPECT_EQ(modelText(), "Carter");
+        EXPECT_EQ(spy::only("command 1020"), std::vector<std::string>{spy::command(1020, CBN_DROPDOWN)});
+        // Closed again for the next key.
+        SendMessage(box, CB_SHOWDROPDOWN, FALSE, 0);
+        screen.settle();
+        EXPECT_FALSE(combo()->view()->isVisible());
+    }
 }

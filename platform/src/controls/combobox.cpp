@@ -53,6 +53,14 @@ void closeUp(WindowPtr& w, ComboState& s, bool ok) {
     if (alive(*w)) notifyCommand(*w, ok ? CBN_SELENDOK : CBN_SELENDCANCEL);
 }
 
+// F4 or Alt+Down/Up: the list opens, or closes taking what is selected.
+void toggleList(WindowPtr& w, ComboState& s) {
+    if (s.dropped)
+        closeUp(w, s, true);
+    else
+        dropDown(w, s);
+}
+
 // The user takes an item: the selection moves (CBN_SELCHANGE when it did).
 void userSelectItem(WindowPtr& w, ComboState& s, int index) {
     if (!s.list.valid(index)) return;
@@ -234,10 +242,19 @@ LRESULT comboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             if (found >= 0) userSelectItem(w, *s, found);
         }
         return 0;
+    case WM_SYSKEYDOWN:
+        // Alt+Down and Alt+Up open and close the list; the selection stays.
+        if (wParam != VK_DOWN && wParam != VK_UP) return DefWindowProc(hwnd, msg, wParam, lParam);
+        toggleList(w, *s);
+        return 0;
     case WM_KEYDOWN: {
         int n = list.count();
         if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
             closeUp(w, *s, wParam == VK_RETURN);
+            return 0;
+        }
+        if (wParam == VK_F4) {
+            toggleList(w, *s);
             return 0;
         }
         if (n == 0) return 0;

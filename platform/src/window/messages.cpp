@@ -55,7 +55,7 @@ struct Queue {
     std::mutex mutex;
     std::deque<MSG> posted;
     std::deque<MSG> input;
-    std::deque<UINT> inputKeys;  // MK_CONTROL, MK_SHIFT held with each input message
+    std::deque<UINT> inputKeys;  // MK_CONTROL, MK_SHIFT, MK_ALT held with each input message
     UINT keys = 0;               // those of the input message taken last (GetKeyState)
     bool quit = false;
     int quitCode = 0;
@@ -211,7 +211,7 @@ void postInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT keys = 0)
     {
         std::lock_guard<std::mutex> lock(qq.mutex);
         qq.input.push_back(m);
-        qq.inputKeys.push_back(keys & (MK_CONTROL | MK_SHIFT));
+        qq.inputKeys.push_back(keys & (MK_CONTROL | MK_SHIFT | MK_ALT));
     }
     plat::ui::backend().messagePosted();
 }
@@ -305,9 +305,12 @@ void forgetWindow(HWND hwnd) {
 
 using namespace plat::win;
 
-// Control and Shift as they were held when the input message taken last was made.
+// Control, Shift and Alt as they were held when the input message taken last was made.
 SHORT GetKeyState(int vk) {
-    UINT mask = vk == static_cast<int>(VK_CONTROL) ? MK_CONTROL : vk == static_cast<int>(VK_SHIFT) ? MK_SHIFT : 0;
+    UINT mask = vk == static_cast<int>(VK_CONTROL) ? MK_CONTROL
+                : vk == static_cast<int>(VK_SHIFT) ? MK_SHIFT
+                : vk == static_cast<int>(VK_MENU)  ? MK_ALT
+                                                   : 0;
     return (q().keys & mask) ? static_cast<SHORT>(0x8000) : 0;
 }
 
@@ -690,8 +693,11 @@ void nonClientRightClick(HWND hwnd, POINT screen) {
 void key(HWND hwnd, UINT vk, UINT keys) {
     if (!find(hwnd)) return;
     if (GetFocus() != hwnd) SetFocus(hwnd);
-    postInput(hwnd, WM_KEYDOWN, vk, 1, keys);
-    postInput(hwnd, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u), keys);
+    // With Alt held a key is a system key, its context bit set.
+    const bool alt = keys & MK_ALT;
+    const LPARAM context = alt ? 0x20000000 : 0;
+    postInput(hwnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, 1 | context, keys);
+    postInput(hwnd, alt ? WM_SYSKEYUP : WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u) | context, keys);
 }
 
 void type(HWND hwnd, std::string_view text) {

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabBar>
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "platform/commoncontrols.h"
 #include "platform/ui.h"
@@ -131,6 +133,26 @@ std::string Screen::missedBy(HWND hwnd) {
     return {};
 }
 
+void Screen::pressAndRelease(QWidget* hit, QPoint global, Qt::MouseButton button) {
+    // As a hand clicks: the program takes the press, and what it does then
+    // (a list opened, a page filled) is on the screen before the button comes up.
+    QPointer<QWidget> pressed(hit);
+    QTest::mousePress(hit, button, Qt::NoModifier, hit->mapFromGlobal(global));
+    settle();
+    // The release goes where the press went, as the window system sends it:
+    // to a popup the press opened (a combo box's list holds the mouse), else
+    // to the pressed widget, or to its successor at the point when it has gone.
+    QWidget* up = QApplication::activePopupWidget();
+    if (up) {
+        if (QWidget* inside = up->childAt(up->mapFromGlobal(global))) up = inside;
+    } else {
+        up = pressed ? pressed.data() : QApplication::widgetAt(global);
+    }
+    if (!up) return;
+    QTest::mouseRelease(up, button, Qt::NoModifier, up->mapFromGlobal(global));
+    settle();
+}
+
 void Screen::clickAt(QWidget* w, QPoint at, bool right) {
     if (!w) return;
     QPoint global = w->mapToGlobal(at);
@@ -142,8 +164,7 @@ void Screen::clickAt(QWidget* w, QPoint at, bool right) {
                       << shown.height() << ") lands on " << describe(*desktop_, hit);
         if (!hit) return;
     }
-    QTest::mouseClick(hit, right ? Qt::RightButton : Qt::LeftButton, Qt::NoModifier, hit->mapFromGlobal(global));
-    settle();
+    pressAndRelease(hit, global, right ? Qt::RightButton : Qt::LeftButton);
 }
 
 QString Screen::hover(QWidget* w, QPoint at) {
@@ -180,8 +201,7 @@ void Screen::click(HWND hwnd, bool right) {
     if (!missed.empty()) ADD_FAILURE() << "a click on " << describe(hwnd) << " misses it: " << missed;
     QWidget* hit = QApplication::widgetAt(at);
     if (!hit) return;
-    QTest::mouseClick(hit, right ? Qt::RightButton : Qt::LeftButton, Qt::NoModifier, hit->mapFromGlobal(at));
-    settle();
+    pressAndRelease(hit, at, right ? Qt::RightButton : Qt::LeftButton);
 }
 
 void Screen::doubleClickAt(QWidget* w, QPoint at) {
@@ -193,9 +213,11 @@ void Screen::doubleClickAt(QWidget* w, QPoint at) {
         if (!hit) return;
     }
     // As the window system gives it: press, release, the second press, release.
-    QPoint local = hit->mapFromGlobal(global);
-    QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, local);
-    QTest::mouseDClick(hit, Qt::LeftButton, Qt::NoModifier, local);
+    QPointer<QWidget> first(hit);
+    pressAndRelease(hit, global, Qt::LeftButton);
+    if (!first) hit = QApplication::widgetAt(global);
+    if (!hit) return;
+    QTest::mouseDClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFromGlobal(global));
     settle();
 }
 
@@ -298,36 +320,44 @@ bool Screen::shown(HWND hwnd) {
 }
 
 ShownBox Screen::answerBox(const QString& button, const std::function<void()>& action) {
-    ShownBox shown;
-    bool clicked = false;
-    int tries = 0;
-    std::function<void()> poll;
-    poll = [&]() {
+    // The poll may outlive this call (no box came): it keeps what it fills.
+    struct Answer {
+        ShownBox shown;
+        bool clicked = false;
+        bool done = false;
+        int tries = 0;
+    };
+    auto answer = std::make_shared<Answer>();
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [answer, button, weak = std::weak_ptr<std::function<void()>>(poll)]() {
+        if (answer->done) return;
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) {
-            if (++tries < 4000) QTimer::singleShot(5, poll);  // what comes before it may take a while
+            if (++answer->tries < 4000)  // what comes before it may take a while
+                if (auto self = weak.lock()) QTimer::singleShot(5, [self] { (*self)(); });
             return;
         }
-        shown.title = box->windowTitle();
-        shown.text = box->text();
-        shown.place = box->frameGeometry();
+        answer->shown.title = box->windowTitle();
+        answer->shown.text = box->text();
+        answer->shown.place = box->frameGeometry();
         QAbstractButton* target = nullptr;
         for (QAbstractButton* b : box->buttons()) {
-            shown.buttons << plain(b->text());
+            answer->shown.buttons << plain(b->text());
             if (plain(b->text()) == button) target = b;
         }
         if (!target) {
             ADD_FAILURE() << "the box has no button " << button.toStdString();
             target = box->buttons().value(0);
         }
-        clicked = true;
+        answer->clicked = true;
         QTest::mouseClick(target, Qt::LeftButton);
     };
-    QTimer::singleShot(0, poll);
+    QTimer::singleShot(0, [poll] { (*poll)(); });
     action();
     settle();
-    if (!clicked) ADD_FAILURE() << "no message box opened";
-    return shown;
+    answer->done = true;
+    if (!answer->clicked) ADD_FAILURE() << "no message box opened";
+    return answer->shown;
 }
 
 std::string Screen::grab(HWND hwnd, const std::string& fileName) {

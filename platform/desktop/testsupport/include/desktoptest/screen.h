@@ -11,7 +11,7 @@
 //   desktoptest::Screen screen;                 // the headless test desktop + the Qt view
 //   HWND dlg = CreateDialogParam(...);
 //   screen.type(GetDlgItem(dlg, 1060), "Moab");  // a click into the field, then key presses
-//   screen.click(GetDlgItem(dlg, 1024));         // press and release of the left button
+//   screen.click(GetDlgItem(dlg, 1024));         // press, the program runs, release
 //   screen.key(Qt::Key_Tab, Qt::ControlModifier);
 //   EXPECT_EQ(screen.text(GetDlgItem(dlg, 1060)), "Moab");
 //   screen.grab(dlg, "cities.png");
@@ -69,7 +69,8 @@ public:
     // (the window under the point, by z-order and hit tests); else what it hits.
     std::string missedBy(HWND hwnd);
 
-    // Real mouse and keyboard events, each followed by settle().
+    // Real mouse and keyboard events, each followed by settle(); a click's
+    // press is settled before its release, as between a hand's press and release.
     void click(HWND hwnd, bool right = false);  // at its centre; fails unless it reaches the window
     // At a point of a widget (an item of a list, a tab); fails when another
     // widget lies over that point.
@@ -103,6 +104,9 @@ public:
     std::string grab(HWND hwnd, const std::string& fileName);
 
 private:
+    // A press, the program's events run, then the release.
+    void pressAndRelease(QWidget* hit, QPoint global, Qt::MouseButton button);
+
     testsupport::TestDesktop desk_;
     std::unique_ptr<plat::desktop::Desktop> desktop_;
 };
