@@ -86,3 +86,49 @@ TEST(OrderWindowsOnScreen, AUsersStatisticsAndADailyScheduleAddedWithClicks) {
     EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
     host.screen.grab(dialog, "schedules.png");
 }
+
+// The schedule's times typed into their fields as on a keyboard: the hour,
+// minutes and seconds by digits (each field full passes on to the next), A or
+// P for the half of the day, Left and Right between the fields and Up and
+// Down to step one.
+TEST(OrderWindowsOnScreen, AScheduleTimeTakesTypedDigitsAndTheArrowKeys) {
+    HostOnScreen host;
+    for (const char* sql :
+         {"insert into users (nameL, nameF) values ('Smith', 'Ann')",
+          "insert into WaterSource (name) values ('North Canal')",
+          "insert into WaterType (name, shareAllocation) values ('Irrigation', 0.5)",
+          "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 0.5)",
+          "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (1, 1, 10, 3.25)"})
+        hosttest::execute(sql);
+    host.clickTab("Order");
+    host.lookUp(host.control(1020), "Smith", "Smith, Ann");
+    host.screen.click(host.control(1269));  // Schedule(s)
+    HWND dialog = FindWindow(nullptr, "Schedule Management");
+    ASSERT_NE(dialog, nullptr);
+    host.screen.click(GetDlgItem(dialog, 2));  // Reset
+    host.pick(GetDlgItem(dialog, 1281), "North Canal Irrigation");
+
+    auto shown = [&](int id) {
+        char text[32] = {};
+        GetWindowText(GetDlgItem(dialog, id), text, sizeof text);
+        return std::string(text);
+    };
+    HWND from = GetDlgItem(dialog, 1270), to = GetDlgItem(dialog, 1272);
+    host.screen.type(from, "80000a");  // 8 fills the hour: no second digit could follow
+    EXPECT_EQ(shown(1270), "8:00:00 AM");
+    host.screen.type(to, "1229");
+    host.screen.key(Qt::Key_Left);  // back to the minutes
+    host.screen.key(Qt::Key_Up);
+    host.screen.key(Qt::Key_Up);
+    host.screen.key(Qt::Key_Down);  // 29 + 1
+    host.screen.key(Qt::Key_Right);
+    host.screen.key(Qt::Key_Right);  // seconds, then the half of the day
+    host.screen.key(Qt::Key_P);
+    host.screen.key(Qt::Key_Left);
+    host.screen.type(to, "00");
+    EXPECT_EQ(shown(1272), "12:30:00 PM");
+    host.screen.click(GetDlgItem(dialog, 1));  // Add
+    EXPECT_EQ(hosttest::firstCell("select strt_time from Schedule"), "2004-01-01 08:00:00");
+    EXPECT_EQ(hosttest::firstCell("select end_time from Schedule"), "2004-01-01 12:30:00");
+    EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
+}

@@ -137,6 +137,13 @@ public:
         if (changes & (plat::ui::Text | plat::ui::Selection | plat::ui::State | plat::ui::Contents)) {
             QString t = toQt(windowText(hwnd_));
             if (text_->text() != t) text_->setText(t);
+            // The field that the keys change is shown selected.
+            DWORD start = 0, end = 0;
+            SendMessage(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+            if (end > start)
+                text_->setSelection(static_cast<int>(start), static_cast<int>(end - start));
+            else
+                text_->deselect();
         }
         button_->setEnabled(IsWindowEnabled(hwnd_));
     }

@@ -6,7 +6,10 @@
 // size, and reads no more than it asked for.
 #include <algorithm>
 #include <cstdio>
+#include <cctype>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "controls.h"
 #include "platform/clock.h"
@@ -292,14 +295,25 @@ struct PickerState : plat::ui::ControlState {
     bool none = false;
     Range range;
     std::string format;  // DTM_SETFORMAT; empty: the style's
+    int field = 0;       // the field the keys change
+    int typed = -1;      // the digits typed into it so far, -1 none
+    int digits = 0;      // how many
+};
+
+// A part of the text that the keys change: an hour, a minute, a day...
+struct Field {
+    char letter;  // of the format: d M y h H m s t
+    size_t count;
+    int start, end;  // in the text
 };
 
 const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 const char* const kMonths[] = {"January", "February", "March", "April", "May", "June",
                                "July", "August", "September", "October", "November", "December"};
 
-// The picker's display text, from a format such as "M/d/yyyy" or "h:mm:ss tt".
-std::string formatDate(const SYSTEMTIME& st, const std::string& format) {
+// The picker's display text, from a format such as "M/d/yyyy" or "h:mm:ss tt",
+// and where its fields lie in it.
+std::string formatDate(const SYSTEMTIME& st, const std::string& format, std::vector<Field>* fields = nullptr) {
     std::string out;
     char buf[16];
     for (size_t i = 0; i < format.size();) {
@@ -312,6 +326,7 @@ std::string formatDate(const SYSTEMTIME& st, const std::string& format) {
         }
         size_t n = 1;
         while (i + n < format.size() && format[i + n] == c) ++n;
+        const auto start = static_cast<int>(out.size());
         int hour12 = st.wHour % 12 == 0 ? 12 : st.wHour % 12;
         auto number = [&](int v, size_t width) {
             std::snprintf(buf, sizeof buf, width >= 2 ? "%02d" : "%d", v);
@@ -347,6 +362,9 @@ std::string formatDate(const SYSTEMTIME& st, const std::string& format) {
         case 't': out += n >= 2 ? (st.wHour < 12 ? "AM" : "PM") : (st.wHour < 12 ? "A" : "P"); break;
         default: out.append(n, c); break;
         }
+        // A day's name follows its date: it is no field of its own.
+        if (fields && std::strchr("dMyhHmst", c) && !(c == 'd' && n >= 3))
+            fields->push_back(Field{c, n, start, static_cast<int>(out.size())});
         i += n;
     }
     return out;
@@ -358,8 +376,21 @@ std::string styleFormat(DWORD style) {
     return "M/d/yyyy";
 }
 
+const std::string& formatOf(const Window& w, const PickerState& s) {
+    static std::string style;
+    if (!s.format.empty()) return s.format;
+    style = styleFormat(w.style);
+    return style;
+}
+
+std::vector<Field> fieldsOf(const Window& w, const PickerState& s) {
+    std::vector<Field> fields;
+    formatDate(s.st, formatOf(w, s), &fields);
+    return fields;
+}
+
 void refreshText(Window& w, PickerState& s) {
-    w.text = s.none ? std::string() : formatDate(s.st, s.format.empty() ? styleFormat(w.style) : s.format);
+    w.text = s.none ? std::string() : formatDate(s.st, formatOf(w, s));
     changed(w, plat::ui::Text | plat::ui::Selection);
 }
 
@@ -372,6 +403,100 @@ void userChange(WindowPtr& w, PickerState& s, SYSTEMTIME st) {
     nm.dwFlags = GDT_VALID;
     nm.st = s.st;
     plat::ui::notifyParent(w->handle, DTN_DATETIMECHANGE, &nm.nmhdr);
+}
+
+// A field's value and its range as the user steps and types it.
+struct FieldValue {
+    int value, low, high;
+};
+FieldValue valueOf(const Field& f, const SYSTEMTIME& st) {
+    switch (f.letter) {
+    case 'd': return {st.wDay, 1, daysIn(st.wYear, st.wMonth)};
+    case 'M': return {st.wMonth, 1, 12};
+    case 'y': return {st.wYear, 1601, 9999};
+    case 'h': return {st.wHour % 12 == 0 ? 12 : st.wHour % 12, 1, 12};
+    case 'H': return {st.wHour, 0, 23};
+    case 'm': return {st.wMinute, 0, 59};
+    case 's': return {st.wSecond, 0, 59};
+    default: return {st.wHour < 12 ? 0 : 1, 0, 1};  // t: AM, PM
+    }
+}
+SYSTEMTIME withValue(const Field& f, SYSTEMTIME st, int v) {
+    switch (f.letter) {
+    case 'd': st.wDay = static_cast<WORD>(v); break;
+    case 'M':
+        st.wMonth = static_cast<WORD>(v);
+        st.wDay = static_cast<WORD>(std::min<int>(st.wDay, daysIn(st.wYear, v)));
+        break;
+    case 'y':
+        st.wYear = static_cast<WORD>(v);
+        st.wDay = static_cast<WORD>(std::min<int>(st.wDay, daysIn(v, st.wMonth)));
+        break;
+    case 'h': st.wHour = static_cast<WORD>(v % 12 + (st.wHour >= 12 ? 12 : 0)); break;
+    case 'H': st.wHour = static_cast<WORD>(v); break;
+    case 'm': st.wMinute = static_cast<WORD>(v); break;
+    case 's': st.wSecond = static_cast<WORD>(v); break;
+    default: st.wHour = static_cast<WORD>(st.wHour % 12 + (v ? 12 : 0)); break;
+    }
+    return st;
+}
+
+// The arrow keys: Left and Right move between the fields, Up and Down step
+// the field's value round its range.
+bool pickerKey(WindowPtr& w, PickerState& s, UINT vk) {
+    const std::vector<Field> fields = fieldsOf(*w, s);
+    if (fields.empty() || s.none) return false;
+    const int n = static_cast<int>(fields.size());
+    s.field = std::clamp(s.field, 0, n - 1);
+    s.typed = -1;
+    s.digits = 0;
+    switch (vk) {
+    case VK_LEFT:
+    case VK_RIGHT:
+        s.field = (s.field + (vk == VK_RIGHT ? 1 : n - 1)) % n;
+        changed(*w, plat::ui::Selection);
+        return true;
+    case VK_UP:
+    case VK_DOWN: {
+        const Field& f = fields[static_cast<size_t>(s.field)];
+        FieldValue v = valueOf(f, s.st);
+        const int span = v.high - v.low + 1;
+        const int next = v.low + ((v.value - v.low + (vk == VK_UP ? 1 : -1)) % span + span) % span;
+        userChange(w, s, withValue(f, s.st, next));
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// Digits typed into the field: the value so far, taken once it is one the
+// field holds; the field is done (and the next one taken) once no further
+// digit could follow. A or P sets the half of the day.
+void pickerChar(WindowPtr& w, PickerState& s, char c) {
+    const std::vector<Field> fields = fieldsOf(*w, s);
+    if (fields.empty() || s.none) return;
+    const int n = static_cast<int>(fields.size());
+    s.field = std::clamp(s.field, 0, n - 1);
+    const Field& f = fields[static_cast<size_t>(s.field)];
+    if (f.letter == 't') {
+        const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (up == 'A' || up == 'P') userChange(w, s, withValue(f, s.st, up == 'P'));
+        return;
+    }
+    if (c < '0' || c > '9') return;
+    const FieldValue range = valueOf(f, s.st);
+    const int most = f.letter == 'y' ? (f.count <= 2 ? 2 : 4) : 2;
+    s.typed = (s.typed < 0 ? 0 : s.typed) * 10 + (c - '0');
+    ++s.digits;
+    const int value = f.letter == 'y' && f.count <= 2 ? 2000 + s.typed : s.typed;
+    const bool done = s.digits >= most || (f.letter != 'y' && s.typed * 10 > range.high);
+    if (value >= range.low && value <= range.high && (f.letter != 'y' || done)) userChange(w, s, withValue(f, s.st, value));
+    if (done) {
+        s.typed = -1;
+        s.digits = 0;
+        if (s.field + 1 < n) ++s.field;
+    }
+    changed(*w, plat::ui::Selection);
 }
 
 }  // namespace
@@ -414,6 +539,26 @@ LRESULT dateTimePickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case DTM_SETMCFONT:
     case DTM_GETMCFONT: return 0;
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_KEYDOWN:
+        if (!pickerKey(w, *s, static_cast<UINT>(wParam))) return DefWindowProc(hwnd, msg, wParam, lParam);
+        return 0;
+    case WM_CHAR: pickerChar(w, *s, static_cast<char>(wParam)); return 0;
+    case WM_LBUTTONDOWN:
+        if (GetFocus() != hwnd) SetFocus(hwnd);
+        return 0;
+    case WM_KILLFOCUS:
+        s->typed = -1;
+        s->digits = 0;
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    case EM_GETSEL: {
+        // Not a picker's message: the view asks it where the keys' field lies.
+        const std::vector<Field> fields = s->none ? std::vector<Field>{} : fieldsOf(*w, *s);
+        const Field* f = fields.empty() ? nullptr : &fields[static_cast<size_t>(std::clamp<int>(s->field, 0, static_cast<int>(fields.size()) - 1))];
+        const int start = f ? f->start : 0, end = f ? f->end : 0;
+        if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
+        if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
+        return MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end));
+    }
     case UIM_PICKDATE: {
         SYSTEMTIME pick = s->st;
         pick.wYear = LOWORD(wParam);
