@@ -48,7 +48,9 @@ public:
     // Icon positions in a tree's image list; the items carry them as images.
     enum Image { kImageFolder = 0, kImageFile = 1, kImageDrive = 2, kImageCdDrive = 3, kImageNetDrive = 4 };
 
-    CDlgFtp(CWinApp* app, CWnd* parent);
+    // Read-only (the opening page's mode): no Put, and the transfer list is
+    // neither changed nor saved from here.
+    CDlgFtp(CWinApp* app, CWnd* parent, bool readOnly = false);
     ~CDlgFtp() override;
 
     // Settings
@@ -99,6 +101,7 @@ public:
     };
 
     CWinApp* m_pApp = nullptr;
+    bool m_bReadOnly = false;
     DWORD m_dwDrives = 0;
     CString m_cPathLocal;
     CString m_cPathHost;

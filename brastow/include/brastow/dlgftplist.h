@@ -16,7 +16,8 @@ class CDlgFtpProgress;
 
 class CDlgFtpList : public CDialog {
 public:
-    CDlgFtpList(CWnd* parent, CWinApp* app);
+    // Read-only: its lists are loaded and got, never changed, saved or put.
+    CDlgFtpList(CWnd* parent, CWinApp* app, bool readOnly = false);
     ~CDlgFtpList() override;
 
     // Rows: checked adds (a source path and a File or Folder destination),
@@ -87,6 +88,7 @@ public:
 
     CWinApp* m_pApp = nullptr;
     CWnd* m_pParent = nullptr;
+    bool m_bReadOnly = false;
     CFont* m_pFont = nullptr;
     long m_nCountPut = 0;
     long m_nCountGet = 0;

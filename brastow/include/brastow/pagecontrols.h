@@ -1,6 +1,7 @@
 // The page windows' fields by control id, as the libraries' pages read and
 // set them.
 #pragma once
+#include <initializer_list>
 #include <vector>
 
 #include "platform/cstring.h"
@@ -23,6 +24,16 @@ inline void enable(HWND dialog, int id, bool on) {
 
 inline LRESULT send(HWND dialog, int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     return SendDlgItemMessage(dialog, id, message, wParam, lParam);
+}
+
+// Read-only mode (-RO1): a page has it from its book (bookpageGetReadOnly),
+// and hands it to each dialog it opens (a book's own dialog asks the book).
+// The dialog hides its editing buttons with this, so no click reaches them
+// and Enter presses none of them.
+inline void hideWhenReadOnly(HWND dialog, bool readOnly, std::initializer_list<int> ids) {
+    if (!readOnly || !dialog) return;
+    for (int id : ids)
+        if (HWND control = GetDlgItem(dialog, id)) ShowWindow(control, SW_HIDE);
 }
 
 }  // namespace brastow::controls

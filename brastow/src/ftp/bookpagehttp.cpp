@@ -30,7 +30,8 @@ INT_PTR CALLBACK dlgBookPageHttp(HWND dialog, UINT msg, WPARAM wParam, LPARAM lP
     }
     case WM_COMMAND:
         if (LOWORD(wParam) == BookPageHttp::kFtpButton) {
-            CDlgFtp ftp(&BrastowApp, CWnd::FromHandle(dialog));
+            auto* page = reinterpret_cast<BookPageHttp*>(GetWindowLongPtr(dialog, DWLP_USER));
+            CDlgFtp ftp(&BrastowApp, CWnd::FromHandle(dialog), page && page->bookpageGetReadOnly());
             ftp.DoModal();
         }
         return TRUE;

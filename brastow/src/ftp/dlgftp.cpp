@@ -13,6 +13,7 @@
 #include "brastow/dlgftplog.h"
 #include "brastow/dlgftpprogress.h"
 #include "brastow/mfcdatesel.h"
+#include "brastow/pagecontrols.h"
 #include "dlgftpcontrols.h"
 #include "platform/diaglog.h"
 #include "platform/files.h"
@@ -137,7 +138,7 @@ ON_NOTIFY(TVN_DELETEITEM, kTreeHost, &CDlgFtp::OnDeleteitem)
 ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
-CDlgFtp::CDlgFtp(CWinApp* app, CWnd* parent) : m_pApp(app) {
+CDlgFtp::CDlgFtp(CWinApp* app, CWnd* parent, bool readOnly) : m_pApp(app), m_bReadOnly(readOnly) {
     m_host.host = true;
     HGLOBAL tmpl = brastow::dialogs::loadTemplate(kTemplate);
     if (!tmpl) return;
@@ -167,6 +168,7 @@ BOOL CDlgFtp::OnInitDialog() {
     m_host.tree = GetDlgItem(kTreeHost) ? GetDlgItem(kTreeHost)->m_hWnd : nullptr;
     SendDlgItemMessage(kHostBox, EM_LIMITTEXT, 259, 0);
     if (m_pApp) GetVitals();
+    brastow::controls::hideWhenReadOnly(m_hWnd, m_bReadOnly, {kPut});
     GetCurrentLocal();
     if (!m_pTransferList) createTransferList();
     return TRUE;
@@ -469,7 +471,7 @@ void CDlgFtp::OnButtonProperties() {
 }
 
 void CDlgFtp::createTransferList() {
-    m_pTransferList = new CDlgFtpList(this, m_pApp);
+    m_pTransferList = new CDlgFtpList(this, m_pApp, m_bReadOnly);
     if (!m_pTransferList->m_hWnd) {
         delete m_pTransferList;
         m_pTransferList = nullptr;
@@ -497,9 +499,11 @@ void CDlgFtp::OnRclickTree(NMHDR* hdr, LRESULT* result) {
 void CDlgFtp::OnContextMenu(CWnd*, CPoint pt) {
     HMENU popup = CreatePopupMenu();
     if (!popup) return;
-    AppendMenu(popup, MF_STRING, kMenuAdd, "&Add to Transfer List");
-    AppendMenu(popup, MF_STRING, kMenuDelete, "&Delete from Transfer List");
-    AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
+    if (!m_bReadOnly) {
+        AppendMenu(popup, MF_STRING, kMenuAdd, "&Add to Transfer List");
+        AppendMenu(popup, MF_STRING, kMenuDelete, "&Delete from Transfer List");
+        AppendMenu(popup, MF_SEPARATOR, 0, nullptr);
+    }
     AppendMenu(popup, MF_STRING, kMenuLog, "Ftp &Log");
     TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, pt.x, pt.y, 0, m_hWnd, nullptr);
     DestroyMenu(popup);

@@ -15,6 +15,7 @@
 #include "brastow/dlgftplog.h"
 #include "brastow/dlgftpprogress.h"
 #include "brastow/mfcdatesel.h"
+#include "brastow/pagecontrols.h"
 #include "platform/commoncontrols.h"
 #include "platform/commondialogs.h"
 #include "platform/diaglog.h"
@@ -132,7 +133,7 @@ ON_BN_CLICKED(kLog, &CDlgFtpList::OnButtonLoadlog)
 ON_BN_CLICKED(kSizeStatus, &CDlgFtpList::OnButtonSizestatus)
 END_MESSAGE_MAP()
 
-CDlgFtpList::CDlgFtpList(CWnd* parent, CWinApp* app) : m_pApp(app), m_pParent(parent) {
+CDlgFtpList::CDlgFtpList(CWnd* parent, CWinApp* app, bool readOnly) : m_pApp(app), m_pParent(parent), m_bReadOnly(readOnly) {
     HGLOBAL tmpl = brastow::dialogs::loadTemplate(kListTemplate);
     if (!tmpl) return;
     if (CreateIndirect(tmpl, parent) && parent && parent->m_hWnd) {
@@ -165,6 +166,8 @@ BOOL CDlgFtpList::OnInitDialog() {
     CDialog::OnInitDialog();
     ListsInit();
     enableRuns(FALSE);
+    brastow::controls::hideWhenReadOnly(m_hWnd, m_bReadOnly,
+                                        {kSavePut, kAddPut, kDeletePut, kEditPut, kRunPut, kSaveGet, kAddGet, kDeleteGet, kEditGet});
     m_cLogFile = brastow::ftp::logFileSetting(m_pApp);
     CheckDlgButton(kListSubDirs, BST_CHECKED);
     m_bSubDirs = TRUE;

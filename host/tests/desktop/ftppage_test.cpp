@@ -142,3 +142,54 @@ TEST(FtpPageOnScreen, AClerkConnectsPutsAFileAndFindsItsRecordInTheLog) {
     EXPECT_EQ(logged[0][3], "/up.txt");
     EXPECT_EQ(logged[0][4], "Transfer OK");
 }
+
+// Read-only (-RO1): the FTP dialog has no Put and its right-click menu no
+// transfer-list changes; its transfer list is loaded and got, never changed,
+// saved or put.
+TEST(FtpPageOnScreen, ReadOnlyShowsNoPutAndNoTransferListChanges) {
+    HostOnScreen host(host::libraryBooks(), {"-RO1"});
+    host.chooseMenu("Books", "SQL Console");
+    host.clickTab("FTP");
+    bool looked = false;
+    once("the FTP dialog", [] { return visibleWindow(kFtpCaption) != nullptr; }, [&] {
+        HWND ftp = visibleWindow(kFtpCaption);
+        auto& screen = host.screen;
+        struct Done {
+            desktoptest::Screen& screen;
+            HWND ftp;
+            ~Done() {
+                // A transfer list left open (a step failed) would cover Done.
+                if (HWND list = visibleWindow("Ftp Transfer List")) ShowWindow(list, SW_HIDE);
+                if (IsWindowVisible(ftp)) screen.click(GetDlgItem(ftp, IDCANCEL));
+            }
+        } done{screen, ftp};
+        EXPECT_FALSE(screen.shown(GetDlgItem(ftp, 3049)));  // Put
+        EXPECT_TRUE(screen.shown(GetDlgItem(ftp, 3050)));   // Get
+        // The right-click menu offers the log only.
+        QStringList offered;
+        once("the right-click menu", [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator()) offered << a->text().remove(u'&');
+            menu->close();
+        });
+        auto* local = screen.widgetAs<QTreeWidget>(GetDlgItem(ftp, 3056));
+        ASSERT_NE(local, nullptr);
+        QTreeWidgetItem* drive = itemNamed(local, "C:");
+        ASSERT_NE(drive, nullptr);
+        screen.clickAt(local->viewport(), local->visualItemRect(drive).center(), true);
+        EXPECT_EQ(offered, QStringList{"Ftp Log"});
+
+        screen.click(GetDlgItem(ftp, 3062));  // Transfer List
+        HWND list = visibleWindow("Ftp Transfer List");
+        ASSERT_NE(list, nullptr);
+        // Save, Add, Delete, Edit and Put of the put list; Save, Add, Delete and Edit of the get list.
+        for (int id : {3077, 3085, 3074, 3081, 3049, 3079, 3086, 3073, 3084})
+            EXPECT_FALSE(screen.shown(GetDlgItem(list, id))) << id;
+        for (int id : {3078, 3080, 3050}) EXPECT_TRUE(screen.shown(GetDlgItem(list, id))) << id;  // Load, Load, Get
+        screen.click(GetDlgItem(list, IDOK));  // Done: the list goes out of the way
+        looked = true;
+    });
+    host.screen.click(host.control(3117));  // Ftp: runs until Done
+    EXPECT_TRUE(looked);
+}

@@ -1,10 +1,18 @@
-// Read-only mode (-RO1) on the desktop: the editing buttons are hidden, and
-// Enter in a filled page presses none of them, so nothing is stored.
+// Read-only mode (-RO1) on the desktop: the editing buttons of the pages and
+// of the dialogs they open are hidden, and Enter in a filled page or dialog
+// presses none of them, so nothing is stored.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/dbconnection.h"
+#include "platform/paths.h"
+#include "quillard/quillardreport.h"
+#include "quillard/remotedialogs.h"
 #include "support/hostscreen.h"
 
 using hosttest::HostOnScreen;
@@ -56,4 +64,96 @@ TEST(ReadOnlyOnScreen, EnterOnAFilledCitiesPageStoresNothing) {
     host.screen.key(Qt::Key_Return);
     EXPECT_EQ(cities(), std::vector<std::string>{"Moab"});
     EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
+}
+
+namespace {
+
+// A dialog opened in read-only mode, its editing buttons, and what it would
+// change: each button is hidden, a click where it lies and Enter in the
+// dialog change nothing.
+struct ReadOnlyDialog {
+    const char* name;
+    // Opens the dialog, filled so that its default button would store; the dialog.
+    std::function<HWND(HostOnScreen&)> open;
+    std::vector<int> editing;
+    int field;  // where Enter is pressed
+    // What a press of an editing button would change.
+    std::function<std::string()> state;
+};
+
+HWND scheduleOfSmith(HostOnScreen& host) {
+    for (const char* sql :
+         {"insert into users (nameL, nameF) values ('Smith', 'Ann')",
+          "insert into WaterSource (name) values ('North Canal')",
+          "insert into WaterType (name, shareAllocation) values ('Irrigation', 0.5)",
+          "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 0.5)",
+          "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (1, 1, 10, 3.25)",
+          "insert into Schedule (waterorderID, userID, watersourcetypeID, watersharecategoryID, strt_time, end_time, "
+          "bIsTurn) values (-1, 1, 1, -1, '2004-01-01 06:00:00', '2004-01-01 07:00:00', 0)"})
+        run(sql);
+    host.clickTab("Order");
+    host.lookUp(host.control(1020), "Smith", "Smith, Ann");
+    host.screen.click(host.control(1269));  // Schedule(s)
+    HWND dialog = FindWindow(nullptr, "Schedule Management");
+    if (!dialog) return nullptr;
+    host.screen.click(GetDlgItem(dialog, 2));  // Reset: the user's sources and schedules
+    host.pick(GetDlgItem(dialog, 1281), "North Canal Irrigation");
+    host.clickEntry(GetDlgItem(dialog, 1271), 0);  // the schedule: Save and Delete would take it
+    return dialog;
+}
+
+HWND remoteManagement(HostOnScreen& host) {
+    host.chooseMenu("Books", "Reports");
+    auto* hosted = dynamic_cast<host::BookOf<quillardReport>*>(host.frame->current());
+    if (!hosted) return nullptr;
+    hosted->book()->remoteCreate(host.frame);
+    host.screen.settle();
+    HWND dialog = FindWindow(nullptr, "Remote File Management");
+    if (dialog) host.screen.type(GetDlgItem(dialog, remoteCreate::kName), "orders");  // a name to save under
+    return dialog;
+}
+
+std::string remoteDefinitions() {
+    std::string names;
+    const std::filesystem::path folder = plat::paths::toLinux("C:\\kestrane\\Remote");
+    if (std::filesystem::exists(folder))
+        for (const auto& f : std::filesystem::directory_iterator(folder)) names += f.path().filename().string() + " ";
+    return names;
+}
+
+}  // namespace
+
+TEST(ReadOnlyOnScreen, EveryDialogAPageOpensHidesItsEditingButtonsAndEnterPressesNone) {
+    const ReadOnlyDialog dialogs[] = {
+        {"Schedule Management", scheduleOfSmith, {1, 1029, 1028}, 1270,
+         [] { return hosttest::firstCell("select count(*) || ' ' || min(strt_time) from Schedule"); }},
+        {"Remote File Management", remoteManagement, {remoteCreate::kImport, remoteCreate::kSave, remoteCreate::kDelete},
+         remoteCreate::kName, remoteDefinitions},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.name);
+        HostOnScreen host(host::libraryBooks(), {"-RO1"});
+        HWND dialog = d.open(host);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(host.screen.shown(dialog));
+        const std::string before = d.state();
+        for (int id : d.editing) {
+            HWND button = GetDlgItem(dialog, id);
+            ASSERT_NE(button, nullptr) << id;
+            EXPECT_FALSE(host.screen.shown(button)) << id;
+            // A click where the button lies reaches the dialog beneath it.
+            RECT r{};
+            GetWindowRect(button, &r);
+            POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            ScreenToClient(dialog, &at);
+            host.screen.clickPoint(dialog, at);
+            EXPECT_EQ(d.state(), before) << id;
+        }
+        if (IsWindowVisible(dialog)) {
+            host.screen.click(GetDlgItem(dialog, d.field));
+            host.screen.key(Qt::Key_Return);
+        }
+        EXPECT_EQ(d.state(), before);
+        EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
+    }
 }

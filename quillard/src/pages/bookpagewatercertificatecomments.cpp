@@ -2,6 +2,7 @@
 // date, one added, changed or deleted at a time.
 #include "bookpagewatercertificatecomments.h"
 
+#include "brastow/pagecontrols.h"
 #include "platform/winapi.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
@@ -85,8 +86,7 @@ BOOL bookpageWaterCertificateComments::OnInitDialog() {
 }
 
 void bookpageWaterCertificateComments::bookpageButtonProcessReadOnly() {
-    if (!GetSafeHwnd() || !m_bReadOnly) return;
-    for (int id : {kAdd, kSave, kDelete}) ::ShowWindow(::GetDlgItem(GetSafeHwnd(), id), SW_HIDE);
+    brastow::controls::hideWhenReadOnly(GetSafeHwnd(), m_bReadOnly != 0, {kAdd, kSave, kDelete});
 }
 
 BOOL bookpageWaterCertificateComments::bookpageFieldsGet(_WaterCertificateComment* c) {

@@ -153,8 +153,7 @@ BOOL bookpageWaterCertificateInventory::OnInitDialog() {
 }
 
 void bookpageWaterCertificateInventory::bookpageButtonProcessReadOnly() {
-    if (!m_hDlg || !m_bReadOnly) return;
-    for (int id : {kAdd, kSave, kDelete, kImport}) ::ShowWindow(::GetDlgItem(m_hDlg, id), SW_HIDE);
+    brastow::controls::hideWhenReadOnly(m_hDlg, m_bReadOnly != 0, {kAdd, kSave, kDelete, kImport});
 }
 
 void bookpageWaterCertificateInventory::put(int id, double value) {

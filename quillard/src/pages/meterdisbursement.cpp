@@ -12,6 +12,7 @@
 
 #include "bookpageorder.h"
 #include "brastow/book.h"
+#include "brastow/pagecontrols.h"
 #include "brastow/booknumber.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
@@ -194,9 +195,9 @@ BOOL OrderMeterVolumeDisbursement::OnInitDialog() {
 void OrderMeterVolumeDisbursement::bookpageButtonProcessReadOnly() {
     if (!GetSafeHwnd() || !m_bReadOnly) return;
     // Nothing that writes stays on a read-only workstation.
-    for (int id : {kDeleteOrders, kCalculate, kKeepForManual, kUp, kDown, kAdd, kRemove, kWaterfall, kWeight,
-                   kManual, kCreateOrders})
-        if (CWnd* control = GetDlgItem(id)) control->ShowWindow(SW_HIDE);
+    brastow::controls::hideWhenReadOnly(GetSafeHwnd(), true,
+                                        {kDeleteOrders, kCalculate, kKeepForManual, kUp, kDown, kAdd, kRemove,
+                                         kWaterfall, kWeight, kManual, kCreateOrders});
     enable({kShowExisting}, true);
 }
 

@@ -10,6 +10,7 @@
 #include "bookpageorder.h"
 #include "brastow/book.h"
 #include "brastow/cursor.h"
+#include "brastow/pagecontrols.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/kestranelistinventory.h"
 #include "quillard/kestranelistschedule.h"
@@ -132,6 +133,7 @@ BOOL kestraneOrderSheduling::OnInitDialog() {
     CDialog::OnInitDialog();
     bookpageFieldsClear();
     SetDefID(kAdd);
+    brastow::controls::hideWhenReadOnly(m_hWnd, m_pPage && m_pPage->bookpageGetReadOnly(), {kAdd, kSave, kDelete});
     return FALSE;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "brastow/booknumber.h"
+#include "brastow/pagecontrols.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -116,6 +117,8 @@ void remoteCreate::OnDestroy() {
 BOOL remoteCreate::OnInitDialog() {
     CDialog::OnInitDialog();
     SetDefID(kDone);
+    // Exports only read; an import and the definitions write.
+    brastow::controls::hideWhenReadOnly(m_hWnd, m_pReport && m_pReport->bookGetReadOnly(), {kImport, kSave, kDelete});
     return FALSE;
 }
 

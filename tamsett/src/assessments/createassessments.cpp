@@ -6,6 +6,7 @@
 #include "brastow/booknumber.h"
 #include "brastow/brastowapp.h"
 #include "brastow/cursor.h"
+#include "brastow/pagecontrols.h"
 #include "quillard/rounding.h"
 #include "assessmententityrules.h"
 #include "bookpageassessmentctrctind.h"
@@ -69,7 +70,12 @@ BOOL bookpageCreateAssessments::OnInitDialog() {
     SetDlgItemText(kMinimum, BrastowApp.getProfileString("AssessBillMinimumAmount", "0.0"));
     SendDlgItemMessage(kLabel, EM_LIMITTEXT, 15, 0);
     SetDlgItemText(kLabel, BrastowApp.getProfileString("AssessBillMinimum", "AdjustToMinimum"));
+    bookpageButtonProcessReadOnly();
     return TRUE;
+}
+
+void bookpageCreateAssessments::bookpageButtonProcessReadOnly() {
+    brastow::controls::hideWhenReadOnly(GetSafeHwnd(), m_pPage && m_pPage->bookpageGetReadOnly(), {IDOK});
 }
 
 // An invalid minimum is refused and the stored one kept. The payments are

@@ -23,7 +23,8 @@ public:
     int status() const { return m_nStatus; }
     // Set while the run works: the book does not close the dialog then.
     int busy() const { return m_nBusy; }
-    virtual void bookpageButtonProcessReadOnly() {}
+    // Read-only (the page's mode): Create Assessments is hidden.
+    virtual void bookpageButtonProcessReadOnly();
 
 protected:
     BOOL OnInitDialog() override;

@@ -2,6 +2,7 @@
 #include "bookpagebillingperiods.h"
 
 #include "brastow/cursor.h"
+#include "brastow/pagecontrols.h"
 #include "quillard/billinglistitems.h"
 #include "quillard/kestranecdatabase.h"
 #include "bookpagecreateorderbilling.h"
@@ -71,7 +72,7 @@ LONG Periods::bookpageBillingPeriodsShowPeriods(HWND dialog, UINT listID) {
 }
 
 void Periods::bookpageButtonProcessReadOnly() {
-    if (GetSafeHwnd() && m_nReadOnly) ::ShowWindow(::GetDlgItem(GetSafeHwnd(), kDelete), SW_HIDE);
+    brastow::controls::hideWhenReadOnly(GetSafeHwnd(), m_nReadOnly != 0, {kDelete});
 }
 
 bool Periods::selectedPeriod(CTime* start, CTime* end) const {

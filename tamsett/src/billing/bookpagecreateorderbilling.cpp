@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "brastow/booknumber.h"
+#include "brastow/pagecontrols.h"
 #include "brastow/brastowapp.h"
 #include "brastow/cursor.h"
 #include "brastow/mfcdatesel.h"
@@ -101,9 +102,7 @@ BOOL Dialog::OnInitDialog() {
 }
 
 void Dialog::bookpageButtonProcessReadOnly() {
-    if (!GetSafeHwnd() || !m_nReadOnly) return;
-    ::ShowWindow(::GetDlgItem(GetSafeHwnd(), kCreateBilling), SW_HIDE);
-    ::ShowWindow(::GetDlgItem(GetSafeHwnd(), kGeneratePastDue), SW_HIDE);
+    brastow::controls::hideWhenReadOnly(GetSafeHwnd(), m_nReadOnly != 0, {kCreateBilling, kGeneratePastDue});
 }
 
 BOOL Dialog::OnCommand(WPARAM wParam, LPARAM lParam) {

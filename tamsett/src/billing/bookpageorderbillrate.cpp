@@ -5,6 +5,7 @@
 #include <string>
 
 #include "brastow/book.h"
+#include "brastow/pagecontrols.h"
 #include "brastow/booknumber.h"
 #include "brastow/brastowapp.h"
 #include "brastow/cursor.h"
@@ -87,8 +88,7 @@ void Rates::Init() {
 }
 
 void Rates::bookpageButtonProcessReadOnly() {
-    if (!GetSafeHwnd() || !m_nReadOnly) return;
-    for (int id : {kAdd, kDelete, kSave}) ::ShowWindow(::GetDlgItem(GetSafeHwnd(), id), SW_HIDE);
+    brastow::controls::hideWhenReadOnly(GetSafeHwnd(), m_nReadOnly != 0, {kAdd, kDelete, kSave});
 }
 
 void Rates::enable(int id, bool on) { ::EnableWindow(::GetDlgItem(GetSafeHwnd(), id), on ? TRUE : FALSE); }

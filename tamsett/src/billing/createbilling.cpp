@@ -7,6 +7,7 @@
 #include "brastow/brastowapp.h"
 #include "brastow/cursor.h"
 #include "brastow/mfcdatesel.h"
+#include "brastow/pagecontrols.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/pastduebills.h"
 #include "assessmententityrules.h"
@@ -63,6 +64,10 @@ BOOL bookpageCreateBilling::OnInitDialog() {
     m_dPercent = std::atof(percent);
     bookpageButtonProcessReadOnly();
     return TRUE;
+}
+
+void bookpageCreateBilling::bookpageButtonProcessReadOnly() {
+    brastow::controls::hideWhenReadOnly(GetSafeHwnd(), m_nReadOnly != 0, {IDOK, kGeneratePastDue, kDoCreateBilling});
 }
 
 BOOL bookpageCreateBilling::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -35,7 +35,8 @@ public:
     int busy() const { return m_nBusy; }
     CTime dueDate() const { return m_tDueDate; }
     double percent() const { return m_dPercent; }
-    virtual void bookpageButtonProcessReadOnly() {}
+    // Read-only: Create Billing and Generate Past Due are hidden.
+    virtual void bookpageButtonProcessReadOnly();
 
 protected:
     BOOL OnInitDialog() override;
@@ -57,5 +58,5 @@ private:
     double m_dPercent = 0.0;
     int m_nStatus = 1;
     int m_nBusy = 0;
-    [[maybe_unused]] int m_nReadOnly = 0;
+    int m_nReadOnly = 0;
 };

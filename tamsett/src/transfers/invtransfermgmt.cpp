@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "leasedetail.h"
+#include "brastow/pagecontrols.h"
 #include "platform/dbconnection.h"
 #include "platform/memory.h"
 #include "platform/winapi.h"
@@ -116,9 +117,7 @@ LONG invtransferMgmt::ShowInvHistFrom(LONG userID) {
 }
 
 void invtransferMgmt::bookpageButtonProcessReadOnly() {
-    if (!m_hWnd || !m_bReadOnly) return;
-    ::ShowWindow(::GetDlgItem(m_hWnd, kDelete), SW_HIDE);
-    ::ShowWindow(::GetDlgItem(m_hWnd, kAdjust), SW_HIDE);
+    brastow::controls::hideWhenReadOnly(m_hWnd, m_bReadOnly != 0, {kDelete, kAdjust});
 }
 
 void invtransferMgmt::refreshPage() {
