@@ -63,6 +63,17 @@ QTreeWidgetItem* itemNamed(QTreeWidget* tree, const QString& text) {
     return nullptr;
 }
 
+// Done of the FTP dialog at the end of a test's steps, also when one failed,
+// so the program goes on; a transfer list left open would cover Done.
+struct DoneAtEnd {
+    desktoptest::Screen& screen;
+    HWND ftp;
+    ~DoneAtEnd() {
+        if (HWND list = visibleWindow("Ftp Transfer List")) ShowWindow(list, SW_HIDE);
+        if (IsWindowVisible(ftp)) screen.click(GetDlgItem(ftp, IDCANCEL));
+    }
+};
+
 }  // namespace
 
 TEST(FtpPageOnScreen, AClerkConnectsPutsAFileAndFindsItsRecordInTheLog) {
@@ -85,14 +96,7 @@ TEST(FtpPageOnScreen, AClerkConnectsPutsAFileAndFindsItsRecordInTheLog) {
     once("the FTP dialog", [] { return visibleWindow(kFtpCaption) != nullptr; }, [&] {
         HWND ftp = visibleWindow(kFtpCaption);
         auto& screen = host.screen;
-        // Done, also when a step below failed, so the program goes on.
-        struct Done {
-            desktoptest::Screen& screen;
-            HWND ftp;
-            ~Done() {
-                if (IsWindowVisible(ftp)) screen.click(GetDlgItem(ftp, IDCANCEL));
-            }
-        } done{screen, ftp};
+        DoneAtEnd done{screen, ftp};
         screen.type(GetDlgItem(ftp, 3070), QString::fromStdString(address));
         screen.click(GetDlgItem(ftp, 3058));  // Connect
         EXPECT_EQ(screen.items(GetDlgItem(ftp, 3057)), QStringList{QString::fromStdString("/" + address)});
@@ -154,15 +158,7 @@ TEST(FtpPageOnScreen, ReadOnlyShowsNoPutAndNoTransferListChanges) {
     once("the FTP dialog", [] { return visibleWindow(kFtpCaption) != nullptr; }, [&] {
         HWND ftp = visibleWindow(kFtpCaption);
         auto& screen = host.screen;
-        struct Done {
-            desktoptest::Screen& screen;
-            HWND ftp;
-            ~Done() {
-                // A transfer list left open (a step failed) would cover Done.
-                if (HWND list = visibleWindow("Ftp Transfer List")) ShowWindow(list, SW_HIDE);
-                if (IsWindowVisible(ftp)) screen.click(GetDlgItem(ftp, IDCANCEL));
-            }
-        } done{screen, ftp};
+        DoneAtEnd done{screen, ftp};
         EXPECT_FALSE(screen.shown(GetDlgItem(ftp, 3049)));  // Put
         EXPECT_TRUE(screen.shown(GetDlgItem(ftp, 3050)));   // Get
         // The right-click menu offers the log only.

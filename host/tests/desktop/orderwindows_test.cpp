@@ -35,21 +35,22 @@ void pickTime(HostOnScreen& host, HWND picker, const QString& typed) {
     host.screen.clickAt(ok, ok->rect().center());
 }
 
+// Smith with a holding of 10 shares (3.25 acre-feet) of North Canal Irrigation.
+void addSmith() {
+    for (const char* sql :
+         {"insert into users (nameL, nameF) values ('Smith', 'Ann')",
+          "insert into WaterSource (name) values ('North Canal')",
+          "insert into WaterType (name, shareAllocation) values ('Irrigation', 0.5)",
+          "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 0.5)",
+          "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (1, 1, 10, 3.25)"})
+        hosttest::execute(sql);
+}
+
 }  // namespace
 
 TEST(OrderWindowsOnScreen, AUsersStatisticsAndADailyScheduleAddedWithClicks) {
     HostOnScreen host;
-    {
-        auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
-        plat::db::Statement st(lease.connection());
-        for (const char* sql :
-             {"insert into users (nameL, nameF) values ('Smith', 'Ann')",
-              "insert into WaterSource (name) values ('North Canal')",
-              "insert into WaterType (name, shareAllocation) values ('Irrigation', 0.5)",
-              "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 0.5)",
-              "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (1, 1, 10, 3.25)"})
-            ASSERT_TRUE(st.execute(sql)) << sql;
-    }
+    addSmith();
     host.clickTab("Order");
     host.lookUp(host.control(1020), "Smith", "Smith, Ann");
 
@@ -93,13 +94,7 @@ TEST(OrderWindowsOnScreen, AUsersStatisticsAndADailyScheduleAddedWithClicks) {
 // Down to step one.
 TEST(OrderWindowsOnScreen, AScheduleTimeTakesTypedDigitsAndTheArrowKeys) {
     HostOnScreen host;
-    for (const char* sql :
-         {"insert into users (nameL, nameF) values ('Smith', 'Ann')",
-          "insert into WaterSource (name) values ('North Canal')",
-          "insert into WaterType (name, shareAllocation) values ('Irrigation', 0.5)",
-          "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 0.5)",
-          "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (1, 1, 10, 3.25)"})
-        hosttest::execute(sql);
+    addSmith();
     host.clickTab("Order");
     host.lookUp(host.control(1020), "Smith", "Smith, Ann");
     host.screen.click(host.control(1269));  // Schedule(s)
@@ -108,11 +103,7 @@ TEST(OrderWindowsOnScreen, AScheduleTimeTakesTypedDigitsAndTheArrowKeys) {
     host.screen.click(GetDlgItem(dialog, 2));  // Reset
     host.pick(GetDlgItem(dialog, 1281), "North Canal Irrigation");
 
-    auto shown = [&](int id) {
-        char text[32] = {};
-        GetWindowText(GetDlgItem(dialog, id), text, sizeof text);
-        return std::string(text);
-    };
+    auto shown = [&](int id) { return hosttest::windowText(GetDlgItem(dialog, id)); };
     HWND from = GetDlgItem(dialog, 1270), to = GetDlgItem(dialog, 1272);
     host.screen.type(from, "80000a");  // 8 fills the hour: no second digit could follow
     EXPECT_EQ(shown(1270), "8:00:00 AM");

@@ -13,15 +13,7 @@
 
 using hosttest::HostOnScreen;
 
-namespace {
-
-std::string modelText(HWND box) {
-    char text[128] = {};
-    GetWindowText(box, text, sizeof text);
-    return text;
-}
-
-}  // namespace
+using hosttest::windowText;
 
 TEST(TypedHolderOnScreen, AltDownOpensTheListOnTheTypedHolderOnEveryPage) {
     auto host = std::make_unique<HostOnScreen>();
@@ -79,7 +71,7 @@ TEST(TypedHolderOnScreen, AltDownOpensTheListOnTheTypedHolderOnEveryPage) {
             host->pick(box, b.first);
         } else
             host->lookUp(box, QString(b.first).left(3), b.first);
-        EXPECT_EQ(modelText(box), b.first);
+        EXPECT_EQ(windowText(box), b.first);
 
         host->screen.click(box);
         host->screen.key(Qt::Key_A, Qt::ControlModifier);
@@ -88,7 +80,7 @@ TEST(TypedHolderOnScreen, AltDownOpensTheListOnTheTypedHolderOnEveryPage) {
         host->screen.key(Qt::Key_Down, Qt::AltModifier);
         // A page that looks the typed name up as its list opens fills the
         // list anew (which empties the box, as a combo box's refill does).
-        EXPECT_NE(modelText(box), b.first);
+        EXPECT_NE(windowText(box), b.first);
         EXPECT_NE(host->screen.text(box), b.first);
         const auto first = SendMessage(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(b.first));
         EXPECT_TRUE(first == CB_ERR || SendMessage(box, CB_GETCURSEL, 0, 0) != first);
@@ -103,7 +95,7 @@ TEST(TypedHolderOnScreen, AltDownOpensTheListOnTheTypedHolderOnEveryPage) {
             ASSERT_GE(row, 0) << host->screen.items(box).join(" | ").toStdString();
             host->screen.clickAt(combo->view()->viewport(), combo->view()->visualRect(combo->model()->index(row, 0)).center());
         }
-        EXPECT_EQ(modelText(box), b.second);
+        EXPECT_EQ(windowText(box), b.second);
         EXPECT_EQ(host->screen.text(box), b.second);
     }
     EXPECT_EQ(host->screen.desktop().questionsAsked(), 0);
@@ -136,14 +128,14 @@ TEST(TypedHolderOnScreen, TheOrderPageLoadsTheHoldingOfTheHolderTyped) {
     host.screen.key(Qt::Key_Backspace);
     host.screen.type(users, "Carter");
     host.screen.key(Qt::Key_Down, Qt::AltModifier);
-    EXPECT_NE(modelText(users), "Baker, Ann Q");
+    EXPECT_NE(windowText(users), "Baker, Ann Q");
     EXPECT_EQ(host.screen.items(users), QStringList{"Carter, Bo"});
     EXPECT_EQ(host.screen.items(host.control(1074)), QStringList{}) << "Baker's holding was loaded again";
     auto* combo = host.screen.widgetAs<QComboBox>(users);
     ASSERT_TRUE(combo && combo->view()->isVisible());
     host.screen.clickAt(combo->view()->viewport(),
                         combo->view()->visualRect(combo->model()->index(combo->findText("Carter, Bo"), 0)).center());
-    EXPECT_EQ(modelText(users), "Carter, Bo");
+    EXPECT_EQ(windowText(users), "Carter, Bo");
     const QStringList carter = host.screen.items(host.control(1074));
     ASSERT_EQ(carter.size(), 1);
     EXPECT_TRUE(carter[0].contains("South")) << carter[0].toStdString();

@@ -91,6 +91,13 @@ inline std::string firstCell(const char* sql) {
     return value;
 }
 
+// The model's text of a window (what the program reads back).
+inline std::string windowText(HWND hwnd) {
+    char text[256] = {};
+    GetWindowText(hwnd, text, sizeof text);
+    return text;
+}
+
 // Clicks OK of the print dialog once it is open: call it just before the
 // gesture that opens the dialog.
 inline void okThePrintDialogWhenOpen() {
