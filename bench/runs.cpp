@@ -13,14 +13,14 @@
 #include <filesystem>
 #include <string>
 
+#include "bookpageassessmentctrctindruns.h"
+#include "companyassessments.h"
 #include "kdb/register.h"
 #include "platform/clock.h"
 #include "platform/dbconnection.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
 #include "quillard/kestranecdatabase.h"
-#include "tamsett/bookpageassessmentctrctindruns.h"
-#include "tamsett/companyassessments.h"
 
 namespace {
 
