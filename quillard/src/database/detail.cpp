@@ -54,6 +54,64 @@ LONG queryRows(const CString& connect, const CString& sql, std::vector<Cells>* r
     return hr;
 }
 
+std::optional<Cells> rowById(kestraneCDatabase& d, const char* sql, LONG id) {
+    try {
+        plat::db::Lease own;
+        plat::db::Connection* connection = nullptr;
+        if (d.m_pDatabase && d.m_pDatabase->IsOpen()) {
+            connection = &d.m_pDatabase->connection();
+        } else {
+            if (d.m_strConnect.IsEmpty()) return std::nullopt;
+            own = plat::db::Pool::checkout(d.m_strConnect.GetString());
+            connection = &own.connection();
+        }
+        plat::db::Statement& st = connection->prepared(sql);
+        st.bindLong(1, id);
+        if (!st.run()) {
+            plat::diag::log("data: \"%s\" (%d) did not run: %s", sql, static_cast<int>(id), st.error().message.c_str());
+            return std::nullopt;
+        }
+        std::optional<Cells> row;
+        if (st.fetch()) {
+            row.emplace();
+            std::string text;
+            for (int column = 1, n = st.columnCount(); column <= n; ++column) {
+                if (st.text(column, text))
+                    row->emplace_back(text);
+                else
+                    row->emplace_back();
+            }
+        }
+        st.closeResult();
+        return row;
+    } catch (const CException& e) {
+        plat::diag::log("data: \"%s\" (%d) did not run: %s", sql, static_cast<int>(id), e.what());
+        return std::nullopt;
+    }
+}
+
+namespace {
+// A cell as a record set's long member reads it.
+LONG longOf(const Cells& row, size_t i) { return i < row.size() && row[i] ? std::atol(row[i]->c_str()) : 0; }
+}  // namespace
+
+std::optional<HoldingFacts> holdingFacts(kestraneCDatabase& d, LONG watertypeuserID) {
+    const std::optional<Cells> row = rowById(
+        d, "select userID, watersourcetypeID, watersharecategoryID from WaterTypeUser where watertypeuserID = ?",
+        watertypeuserID);
+    if (!row) return std::nullopt;
+    return HoldingFacts{longOf(*row, 0), longOf(*row, 1), longOf(*row, 2)};
+}
+
+std::optional<LeaseFacts> leaseFacts(kestraneCDatabase& d, LONG waterleaseID) {
+    const std::optional<Cells> row = rowById(d,
+                                             "select watertypeuserID, userID, watersourcetypeID, watersharecategoryID "
+                                             "from WaterLease where waterleaseID = ?",
+                                             waterleaseID);
+    if (!row) return std::nullopt;
+    return LeaseFacts{longOf(*row, 0), longOf(*row, 1), longOf(*row, 2), longOf(*row, 3)};
+}
+
 std::optional<double> firstNumber(const std::vector<Cells>& rows) {
     if (rows.empty() || rows.front().empty() || !rows.front().front()) return std::nullopt;
     return std::atof(rows.front().front()->c_str());

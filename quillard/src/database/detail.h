@@ -108,6 +108,23 @@ private:
 using Cells = std::vector<std::optional<std::string>>;
 LONG queryRows(const CString& connect, const CString& sql, std::vector<Cells>* rows);
 
+// The first row of a select with one "?" run with `id` bound, on the database
+// object's connection, the select prepared once for it (the per-row reads of
+// fills and runs): each cell as text or nullopt for NULL. None when no row has
+// the id or the select did not run (logged).
+std::optional<Cells> rowById(kestraneCDatabase& d, const char* sql, LONG id);
+
+// Whose a holding is and the water it holds; a lease's holding, lessee and
+// water. As a record set reads them: NULL reads as 0. None when not there.
+struct HoldingFacts {
+    LONG userID = 0, watersourcetypeID = 0, watersharecategoryID = 0;
+};
+std::optional<HoldingFacts> holdingFacts(kestraneCDatabase& d, LONG watertypeuserID);
+struct LeaseFacts {
+    LONG watertypeuserID = 0, userID = 0, watersourcetypeID = 0, watersharecategoryID = 0;
+};
+std::optional<LeaseFacts> leaseFacts(kestraneCDatabase& d, LONG waterleaseID);
+
 // The first cell of a result as a number, when there is one and it is not NULL.
 std::optional<double> firstNumber(const std::vector<Cells>& rows);
 

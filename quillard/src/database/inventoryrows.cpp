@@ -14,16 +14,15 @@ using namespace quillard::detail;
 
 namespace quillard::detail {
 
-std::optional<InventoryRow> readInventoryRow(const CString& connect, LONG inventoryID) {
-    std::vector<Cells> rows;
-    queryRows(connect,
-              withNumber("select a.grpID, a.watertypeuserID, a.waterleaseID, a.watersourcetypeID, a.strt_dt, "
-                         "a.end_dt, a.shareAllocation, a.Reason, a.inventory, a.waterShares, a.bIncludeLeases "
-                         "from inventory a where a.inventoryID = ",
-                         inventoryID),
-              &rows);
-    if (rows.empty() || rows.front().size() < 11) return std::nullopt;
-    const Cells& c = rows.front();
+std::optional<InventoryRow> readInventoryRow(kestraneCDatabase& d, LONG inventoryID) {
+    const std::optional<Cells> cells =
+        rowById(d,
+                "select a.grpID, a.watertypeuserID, a.waterleaseID, a.watersourcetypeID, a.strt_dt, a.end_dt, "
+                "a.shareAllocation, a.Reason, a.inventory, a.waterShares, a.bIncludeLeases "
+                "from inventory a where a.inventoryID = ?",
+                inventoryID);
+    if (!cells || cells->size() < 11) return std::nullopt;
+    const Cells& c = *cells;
     const auto id = [&](size_t i) -> std::optional<LONG> {
         if (!c[i]) return std::nullopt;
         return std::atol(c[i]->c_str());
@@ -53,29 +52,27 @@ InventorySide inventorySide(kestraneCDatabase& d, LONG watertypeuserID, LONG wat
     LONG holding = watertypeuserID;
     bool lesseeOwns = false;
     if (waterleaseID > 0) {
-        LONG leaseHolding = -1, lessee = -1, leaseSourceType = -1, leaseCategory = -1;
-        if (d.WaterLeaseGetLease(waterleaseID, &leaseHolding, &lessee, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                 nullptr, &leaseSourceType, &leaseCategory, nullptr) != 0)
-            return side;
-        side.owner = lessee;
+        const std::optional<LeaseFacts> lease = leaseFacts(d, waterleaseID);
+        if (!lease) return side;
+        side.owner = lease->userID;
         lesseeOwns = true;
-        if (sourceOf == SourceOf::LeaseWhenItNamesOne && leaseSourceType > 0) {
-            side.watersourcetypeID = leaseSourceType;
-            side.watersharecategoryID = leaseCategory;
-            if (withSourceAndType) d.GetWaterSourceType(leaseSourceType, &side.watersourceID, &side.watertypeID);
+        if (sourceOf == SourceOf::LeaseWhenItNamesOne && lease->watersourcetypeID > 0) {
+            side.watersourcetypeID = lease->watersourcetypeID;
+            side.watersharecategoryID = lease->watersharecategoryID;
+            if (withSourceAndType)
+                d.GetWaterSourceType(lease->watersourcetypeID, &side.watersourceID, &side.watertypeID);
             side.found = true;
             return side;
         }
-        holding = leaseHolding;
+        holding = lease->watertypeuserID;
     }
     if (holding <= 0) return side;
-    LONG holder = -1, sourceType = -1, category = -1;
-    if (d.GetWaterTypeUser(holding, &holder, &sourceType, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                           &category) != 0)
-        return side;
-    if (!lesseeOwns) side.owner = holder;
+    const std::optional<HoldingFacts> facts = holdingFacts(d, holding);
+    if (!facts) return side;
+    if (!lesseeOwns) side.owner = facts->userID;
+    const LONG sourceType = facts->watersourcetypeID;
     side.watersourcetypeID = sourceType;
-    side.watersharecategoryID = category;
+    side.watersharecategoryID = facts->watersharecategoryID;
     if (withSourceAndType && sourceType > 0) d.GetWaterSourceType(sourceType, &side.watersourceID, &side.watertypeID);
     side.found = true;
     return side;
@@ -114,15 +111,19 @@ LONG readActual(kestraneCDatabase& d, LONG inventoryID, LONG* grpID, LONG* water
                 LONG* watersourcetypeID, LONG* watersharecategoryID, CTime* strt_dt, CTime* end_dt,
                 double* shareAllocation, CString* Reason, double* inventory, double* waterShares, int* bIncludeLeases,
                 LONG* userID) {
-    const std::optional<InventoryRow> row = readInventoryRow(d.m_strConnect, inventoryID);
+    const std::optional<InventoryRow> row = readInventoryRow(d, inventoryID);
     if (!row) return E_FAIL;
+    const bool water = watersourcetypeID || watersharecategoryID;
+    // The owner is the same whichever source a lease row counts under: one
+    // look at the holding and lease serves both.
     putRow(d, *row, grpID, watertypeuserID, waterleaseID, strt_dt, end_dt, shareAllocation, Reason, inventory,
-           waterShares, bIncludeLeases, userID);
-    if (watersourcetypeID || watersharecategoryID) {
+           waterShares, bIncludeLeases, water ? nullptr : userID);
+    if (water) {
         const InventorySide side = inventorySide(d, row->watertypeuserID.value_or(-1), row->waterleaseID.value_or(-1),
                                                  SourceOf::LeaseWhenItNamesOne, false);
         put(watersourcetypeID, side.found ? side.watersourcetypeID : -1);
         put(watersharecategoryID, side.found ? side.watersharecategoryID : -1);
+        if (userID && side.owner) *userID = *side.owner;
     }
     return 0;
 }
@@ -130,7 +131,7 @@ LONG readActual(kestraneCDatabase& d, LONG inventoryID, LONG* grpID, LONG* water
 // The short forms.
 LONG readOwner(kestraneCDatabase& d, LONG inventoryID, SourceOf sourceOf, LONG* grpID, LONG* userID,
                LONG* watersourcetypeID, LONG* watersharecategoryID, LONG* watersourceID, LONG* watertypeID) {
-    const std::optional<InventoryRow> row = readInventoryRow(d.m_strConnect, inventoryID);
+    const std::optional<InventoryRow> row = readInventoryRow(d, inventoryID);
     if (!row) return 0;
     if (row->grpID) put(grpID, *row->grpID);
     const InventorySide side = inventorySide(d, row->watertypeuserID.value_or(-1), row->waterleaseID.value_or(-1),
@@ -152,7 +153,7 @@ LONG kestraneCDatabase::GetInventory(LONG inventoryID, LONG* grpID, LONG* watert
                                      LONG* watersourcetypeID, CTime* strt_dt, CTime* end_dt, double* shareAllocation,
                                      CString* Reason, double* inventory, double* waterShares, int* bIncludeLeases,
                                      LONG* userID) {
-    const std::optional<InventoryRow> row = readInventoryRow(m_strConnect, inventoryID);
+    const std::optional<InventoryRow> row = readInventoryRow(*this, inventoryID);
     if (!row) return E_FAIL;
     putRow(*this, *row, grpID, watertypeuserID, waterleaseID, strt_dt, end_dt, shareAllocation, Reason, inventory,
            waterShares, bIncludeLeases, userID);

@@ -16,9 +16,8 @@ struct InventoryRow {
     std::optional<int> bIncludeLeases;
 };
 
-// The row of the id, read on a query connection of its own; none when no row
-// has it or the select did not run.
-std::optional<InventoryRow> readInventoryRow(const CString& connect, LONG inventoryID);
+// The row of the id; none when no row has it or the select did not run.
+std::optional<InventoryRow> readInventoryRow(kestraneCDatabase& d, LONG inventoryID);
 
 // Which source type a lease row counts under.
 enum class SourceOf {

@@ -172,7 +172,7 @@ LONG kestraneCDatabase::GetWaterTypeUser(LONG watertypeuserID, LONG* userID, LON
     if (holding->watersourcetypeID > 0 && shareAllocation)
         GetShareAllocation(holding->watersourcetypeID, shareAllocation);
     put(certificate, holding->certificate);
-    if (holding->watersharecategoryID > 0) {
+    if (holding->watersharecategoryID > 0 && (categoryName || categoryAbbreviation)) {
         const CString name = GetWaterShareCategoryName(holding->watersharecategoryID, categoryAbbreviation);
         put(categoryName, name);
     }

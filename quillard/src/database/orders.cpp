@@ -2,13 +2,18 @@
 // telling when it runs, its gate, its amount, its holder and the water it
 // draws on, with the order's id as each entry's item data.
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "detail.h"
 #include "fillwalk.h"
 #include "quillard/inventorylistitem.h"
 #include "quillard/orderlistitem.h"
+#include "quillard/orderlistsql.h"
 #include "quillard/rounding.h"
 
 using namespace quillard::detail;
@@ -42,26 +47,70 @@ CTime dayOf(const std::string& text) {
     return CTime(t.GetYear(), t.GetMonth(), t.GetDay(), 0, 0, 0);
 }
 
-}  // namespace
+// A cell as a record set's long member reads it: NULL is 0.
+LONG idCell(const Cells& cells, size_t i) { return cells[i] ? std::atol(cells[i]->c_str()) : 0; }
 
-LONG kestraneCDatabase::OrderInventoryFacts(LONG inventoryID, LONG* watersourcetypeID, LONG* watersharecategoryID,
-                                            LONG* waterleaseID, CString* reason, LONG* userID) {
-    return GetInventoryActualDeliver(inventoryID, nullptr, nullptr, waterleaseID, watersourcetypeID,
-                                     watersharecategoryID, nullptr, nullptr, nullptr, reason, nullptr, nullptr, nullptr,
-                                     userID);
-}
+// The names a list of orders shows on line after line (holders, gates,
+// source types, categories), each read once for the time of one fill: they
+// may change between two fills (another desk), never during one.
+class FillNames {
+public:
+    explicit FillNames(kestraneCDatabase& d) : d_(d) {}
+    const CString& user(LONG id) {
+        return once(users_, id, [&] { return d_.GetName(id, nullptr, nullptr, nullptr, nullptr); });
+    }
+    const CString& gate(LONG id) {
+        return once(gates_, id, [&] { return d_.GetGateName(id); });
+    }
+    const CString& sourceType(LONG id) {
+        return once(sourceTypes_, id, [&] { return id > 0 ? d_.GetWaterSourceType(id, nullptr, nullptr) : CString(); });
+    }
+    const CString& category(LONG id) {
+        return once(categories_, id, [&] { return categoryLabel(d_, id); });
+    }
+    // The names of these holders, read together, a few hundred a statement;
+    // one that is not there has an empty name, as GetName gives it.
+    void readUsers(const std::set<LONG>& ids) {
+        std::vector<LONG> wanted;
+        for (LONG id : ids)
+            if (id >= 1 && !users_.count(id)) wanted.push_back(id);
+        constexpr size_t kPerStatement = 500;
+        for (size_t at = 0; at < wanted.size(); at += kPerStatement) {
+            CString sql = "select userID, nameL, nameF, nameM from users where userID in ( ";
+            const size_t end = std::min(wanted.size(), at + kPerStatement);
+            for (size_t i = at; i < end; ++i) sql += (i > at ? ", " : "") + CString(std::to_string(wanted[i]));
+            sql += " )";
+            std::vector<Cells> rows;
+            if (queryRows(d_.m_strConnect, sql, &rows) != S_OK) continue;  // each read alone below
+            for (size_t i = at; i < end; ++i) users_.emplace(wanted[i], CString());
+            const auto text = [](const Cells& row, size_t i) { return row[i] ? CString(*row[i]) : CString(); };
+            for (const Cells& row : rows)
+                if (row.size() >= 4 && row[0])
+                    users_[std::atol(row[0]->c_str())] = displayName(text(row, 1), text(row, 2), text(row, 3));
+        }
+    }
 
-CString kestraneCDatabase::OrderWaterText(LONG sourceTypeID, LONG categoryID, LONG inventoryID, const CString& reason,
-                                          LONG leaseID, LONG inventoryLeaseID) {
-    CString part;
-    if (sourceTypeID > 0) part = GetWaterSourceType(sourceTypeID, nullptr, nullptr);
-    const CString category = categoryLabel(*this, categoryID);
+private:
+    template <class Read>
+    static const CString& once(std::map<LONG, CString>& names, LONG id, Read read) {
+        auto found = names.find(id);
+        if (found == names.end()) found = names.emplace(id, read()).first;
+        return found->second;
+    }
+    kestraneCDatabase& d_;
+    std::map<LONG, CString> users_, gates_, sourceTypes_, categories_;
+};
+
+// What an order draws on, from the names of its source type and category.
+CString waterText(const CString& sourceTypeName, const CString& category, LONG inventoryID, const CString& reason,
+                  LONG leaseID, LONG inventoryLeaseID) {
+    CString part = sourceTypeName;
     if (!category.IsEmpty()) part += " " + category;
     CString text;
     if (inventoryID > 0) {
-        const bool transferred = reason.Find("ZVP(IT)") >= 0;
         const bool leased = inventoryLeaseID > 0;
-        if (transferred) text = CString(leased ? "(LIT)" : "(IT)") + part;
+        if (madeByTransfer(reason))
+            text = CString(leased ? "(LIT)" : "(IT)") + part;
         else text = CString(leased ? "(LI)" : "(I)") + reason;
     } else if (leaseID > 0) {
         text = "(L)" + part;
@@ -73,35 +122,91 @@ CString kestraneCDatabase::OrderWaterText(LONG sourceTypeID, LONG categoryID, LO
     return text;
 }
 
-CString kestraneCDatabase::bookpageShowOrderFormat(CTime start, CTime end, int showEnd, int byGate, int byMeter,
-                                                   CString gateName, double amount, LONG sourceTypeID,
-                                                   LONG categoryID, LONG inventoryID, CString reason, LONG leaseID,
-                                                   LONG inventoryLeaseID, LONG userID, int) {
-    CString line = start.Format("%m-%d-%y") + " ";
-    if (showEnd) line += end.Format("%m-%d-%y") + " ";
+// One order line from facts already resolved: the water it draws on is the
+// lease's or the inventory's where the order names one.
+CString orderLine(FillNames& names, int places, const OrderRow& row, int showEnd, int byGate, int byMeter) {
+    CString line = row.start.Format("%m-%d-%y") + " ";
+    if (showEnd) line += row.end.Format("%m-%d-%y") + " ";
     if (byGate || byMeter) {
-        if (gateName.IsEmpty()) line += "          ";
-        else line += " " + padded(gateName.Left(10), 10);
+        if (row.gateName.IsEmpty())
+            line += "          ";
+        else
+            line += " " + padded(row.gateName.Left(10), 10);
     }
     CString figure;
-    quillard::dbRoundDoubleRoundFloor(amount, DecimalPlaces(), &figure, 0);
+    quillard::dbRoundDoubleRoundFloor(row.amount, places, &figure, 0);
     line += " " + figure + " ";
-    line += padded(GetName(userID, nullptr, nullptr, nullptr, nullptr), 25) + " - ";
+    line += padded(names.user(row.user), 25) + " - ";
+    line += padded(waterText(names.sourceType(row.sourceType), names.category(row.category), row.inventory, row.reason,
+                             row.lease, row.inventoryLease),
+                   25);
+    if (!byGate && !byMeter && !row.gateName.IsEmpty()) line += " - " + row.gateName;
+    return line.GetLength() > 1023 ? line.Left(1023) : line;
+}
+
+}  // namespace
+
+CString quillard::ordersOfUser(LONG userID) {
+    const CString u(std::to_string(userID));
+    const CString lease = "coalesce( a.waterleaseID, 0 ) > 0", inventory = "coalesce( a.inventoryID, 0 ) > 0";
+    const CString leased = "coalesce( ui.waterleaseID, 0 ) > 0";
+    return "( ( " + lease +
+           " and exists ( select 1 from WaterLease ul where ul.waterleaseID = a.waterleaseID and "
+           "ul.userID = " +
+           u + " ) ) or ( not " + lease + " and " + inventory +
+           " and exists ( select 1 from Inventory ui where ui.inventoryID = a.inventoryID and ( ( " + leased +
+           " and exists ( select 1 from WaterLease uil where uil.waterleaseID = ui.waterleaseID and uil.userID = " + u +
+           " ) ) or ( not " + leased +
+           " and exists ( select 1 from WaterTypeUser uih where uih.watertypeuserID = ui.watertypeuserID and "
+           "uih.userID = " +
+           u + " ) ) ) ) ) or ( not " + lease + " and not " + inventory +
+           " and exists ( select 1 from WaterTypeUser uh where uh.watertypeuserID = a.userID and uh.userID = " + u +
+           " ) ) )";
+}
+
+LONG kestraneCDatabase::OrderInventoryFacts(LONG inventoryID, LONG* watersourcetypeID, LONG* watersharecategoryID,
+                                            LONG* waterleaseID, CString* reason, LONG* userID) {
+    return GetInventoryActualDeliver(inventoryID, nullptr, nullptr, waterleaseID, watersourcetypeID,
+                                     watersharecategoryID, nullptr, nullptr, nullptr, reason, nullptr, nullptr, nullptr,
+                                     userID);
+}
+
+CString kestraneCDatabase::OrderWaterText(LONG sourceTypeID, LONG categoryID, LONG inventoryID, const CString& reason,
+                                          LONG leaseID, LONG inventoryLeaseID) {
+    FillNames names(*this);
+    return waterText(names.sourceType(sourceTypeID), names.category(categoryID), inventoryID, reason, leaseID,
+                     inventoryLeaseID);
+}
+
+CString kestraneCDatabase::bookpageShowOrderFormat(CTime start, CTime end, int showEnd, int byGate, int byMeter,
+                                                   CString gateName, double amount, LONG sourceTypeID, LONG categoryID,
+                                                   LONG inventoryID, CString reason, LONG leaseID,
+                                                   LONG inventoryLeaseID, LONG userID, int) {
+    OrderRow row;
+    row.start = start;
+    row.end = end;
+    row.gateName = gateName;
+    row.amount = amount;
+    row.user = userID;
+    row.inventory = inventoryID;
+    row.reason = reason;
+    row.lease = leaseID;
+    row.inventoryLease = inventoryLeaseID;
     // A lease order names the lease's own water; an inventory order the inventory's.
-    LONG type = sourceTypeID, category = categoryID;
+    row.sourceType = sourceTypeID;
+    row.category = categoryID;
     if (leaseID > 0) {
         LONG leaseCategory = -1;
         const LONG leaseType = GetLeaseWaterSourceTypeDeliver(leaseID, &leaseCategory, nullptr, nullptr, nullptr);
         if (leaseType > 0) {
-            type = leaseType;
-            category = leaseCategory;
+            row.sourceType = leaseType;
+            row.category = leaseCategory;
         }
     } else if (inventoryID > 0) {
-        OrderInventoryFacts(inventoryID, &type, &category, nullptr, nullptr, nullptr);
+        OrderInventoryFacts(inventoryID, &row.sourceType, &row.category, nullptr, nullptr, nullptr);
     }
-    line += padded(OrderWaterText(type, category, inventoryID, reason, leaseID, inventoryLeaseID), 25);
-    if (!byGate && !byMeter && !gateName.IsEmpty()) line += " - " + gateName;
-    return line.GetLength() > 1023 ? line.Left(1023) : line;
+    FillNames names(*this);
+    return orderLine(names, DecimalPlaces(), row, showEnd, byGate, byMeter);
 }
 
 double kestraneCDatabase::bookpageShowOrderFind(HWND dialog, UINT id, const char* sql, int clear, int showEnd, CTime,
@@ -117,48 +222,59 @@ double kestraneCDatabase::bookpageShowOrderFind(HWND dialog, UINT id, const char
     if (!sql || !*sql) return total;
     std::vector<Cells> rows;
     queryRows(m_strConnect, sql, &rows);  // the rows read before a failure stay listed
+    FillNames names(*this);
+    const int places = DecimalPlaces();
+    std::vector<OrderRow> listed;
+    std::set<LONG> holders;
     for (const Cells& cells : rows) {
         if (cells.size() < 13 || !cells[0]) continue;
+        // The select gave the order's row: what it names is read from there.
         OrderRow row;
         row.order = std::atol(cells[0]->c_str());
-        LONG holding = -1, gate = -1;
-        if (OrderGet(row.order, &holding, &row.sourceType, nullptr, nullptr, nullptr, nullptr, &gate, &row.lease,
-                     &row.category, &row.inventory) == 0) {
-            if (row.lease > 0) {
-                LONG leaseHolding = -1, leaseType = -1, leaseCategory = -1;
-                if (WaterLeaseGetLease(row.lease, &leaseHolding, &row.user, nullptr, nullptr, nullptr, nullptr,
-                                       nullptr, nullptr, &leaseType, &leaseCategory, nullptr) == 0) {
-                    if (leaseType > 0) {
-                        row.sourceType = leaseType;
-                        row.category = leaseCategory;
-                    } else {
-                        GetWaterTypeUser(leaseHolding, nullptr, &row.sourceType, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, nullptr, &row.category);
-                    }
+        const LONG holding = idCell(cells, 1);
+        row.sourceType = idCell(cells, 2);
+        row.lease = idCell(cells, 9);
+        row.category = idCell(cells, 11);
+        row.inventory = idCell(cells, 12);
+        // Whose the order is and the water it draws on: the lease's, else the
+        // extra inventory's, else the holding's.
+        if (row.lease > 0) {
+            if (const auto lease = leaseFacts(*this, row.lease)) {
+                row.user = lease->userID;
+                if (lease->watersourcetypeID > 0) {
+                    row.sourceType = lease->watersourcetypeID;
+                    row.category = lease->watersharecategoryID;
+                } else if (const auto leased = holdingFacts(*this, lease->watertypeuserID)) {
+                    row.sourceType = leased->watersourcetypeID;
+                    row.category = leased->watersharecategoryID;
                 }
-            } else if (row.inventory > 0) {
-                OrderInventoryFacts(row.inventory, &row.sourceType, &row.category, &row.inventoryLease, &row.reason,
-                                    &row.user);
-            } else if (holding > 0) {
-                GetWaterTypeUser(holding, &row.user, &row.sourceType, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                 nullptr, &row.category);
             }
-        } else {
-            row.user = row.sourceType = row.category = row.lease = row.inventory = -1;
+        } else if (row.inventory > 0) {
+            OrderInventoryFacts(row.inventory, &row.sourceType, &row.category, &row.inventoryLease, &row.reason,
+                                &row.user);
+        } else if (holding > 0) {
+            if (const auto facts = holdingFacts(*this, holding)) {
+                row.user = facts->userID;
+                row.sourceType = facts->watersourcetypeID;
+                row.category = facts->watersharecategoryID;
+            }
         }
         if (cells[3]) row.amount = std::atof(cells[3]->c_str());
         if (cells[4]) row.start = dayOf(*cells[4]);
         if (cells[5]) row.end = dayOf(*cells[5]);
-        if (cells[8]) gate = std::atol(cells[8]->c_str());
-        if (gate > 0) row.gateName = GetGateName(gate);
+        const LONG gate = cells[8] ? std::atol(cells[8]->c_str()) : 0;
+        if (gate > 0) row.gateName = names.gate(gate);
 
-        const CString line = bookpageShowOrderFormat(row.start, row.end, showEnd, byGate, byMeter, row.gateName,
-                                                     row.amount, row.sourceType, row.category, row.inventory,
-                                                     row.reason, row.lease, row.inventoryLease, row.user, clear);
         if ((byGate || byMeter) && row.gateName.IsEmpty()) continue;
         if (oneUser && row.user != userID) continue;
         total += row.amount;
         if (!control) continue;
+        holders.insert(row.user);
+        listed.push_back(std::move(row));
+    }
+    names.readUsers(holders);
+    for (const OrderRow& row : listed) {
+        const CString line = orderLine(names, places, row, showEnd, byGate, byMeter);
         const LRESULT index =
             SendDlgItemMessage(dialog, static_cast<int>(id), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.GetString()));
         if (index >= 0) {

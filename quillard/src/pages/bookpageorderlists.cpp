@@ -10,6 +10,7 @@
 #include "quillard/inventorylistitem.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/orderlistitem.h"
+#include "quillard/orderlistsql.h"
 #include "quillard/quillardbook.h"
 #include "quillard/rounding.h"
 
@@ -42,10 +43,7 @@ double bookpageOrder::WaterOrderShowOrderList(HWND dialog, LONG userID, int user
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     d->bookpageShowOrderFindItemDataFree(dialog, kList);
     SendDlgItemMessage(dialog, kList, LB_RESETCONTENT, 0, 0);
-    CString sql =
-        "select a.waterorderID, a.userID, a.watersourcetypeID, a.waterOrder, a.strt_dt, a.end_dt, "
-        "a.shareAllocation, a.updt_dt, a.watergateID, a.waterleaseID, a.ActionCD, a.watersharecategoryID, "
-        "a.inventoryID from WaterOrder a ";
+    CString sql = quillard::kOrderListSelect;
     if (gatesOnly || metersOnly) sql += ", waterGate d ";
     if (metersOnly) sql += ", waterMeterOrder e ";
     bool first = true;
@@ -66,6 +64,8 @@ double bookpageOrder::WaterOrderShowOrderList(HWND dialog, LONG userID, int user
     if (dateFilter) condition(d->GetDateSQLWHEREDateOverlapA(start, end) + " ");
     if (!metersOnly && !userFilter)
         condition("not exists ( select f.waterorderID from WaterMeterOrder f where f.waterorderID = a.waterorderID ) ");
+    // One holder's orders are found by the database, not line by line.
+    if (userFilter && userID >= 1) condition(quillard::ordersOfUser(userID) + " ");
     sql += (gatesOnly || metersOnly) ? "ORDER BY d.name, a.strt_dt, a.end_dt, a.updt_dt, a.waterorderID"
                                      : "ORDER BY a.strt_dt, a.end_dt, a.updt_dt, a.waterorderID";
     const double total = d->bookpageShowOrderFind(dialog, kList, sql, 1, showEndDate, start, end, userFilter,

@@ -1,6 +1,7 @@
 // The order find list of the database object: the line of each order and
 // what it says of the water the order draws on, the filters, the total.
 #include "pagetest.h"
+#include "platform/dbconnection.h"
 #include "quillard/orderlistitem.h"
 
 using namespace quillardtest;
@@ -99,6 +100,29 @@ TEST_P(OrderFind, ALongHolderNameIsNotCut) {
     find();
     const std::string line = entries(kList).at(0).first;
     EXPECT_NE(line.find("Featherstonehaugh-Cholmondeley, Algernon - North Canal"), std::string::npos) << line;
+}
+
+// A fill reads each line's water once and each name once: at most four
+// statements a line, whatever the order draws on.
+TEST_P(OrderFind, ALineTakesAtMostFourStatementsWhateverItDrawsOn) {
+    exec("insert into WaterGate (name) values ('Headgate South')");
+    const struct {
+        const char* kind;
+        LONG holding, lease, inventory;
+    } kinds[] = {{"holding", 1, -1, -1},
+                 {"lease", -1, 1, -1},
+                 {"transferred inventory", -1, -1, 1},
+                 {"inventory of a lease", -1, -1, 2},
+                 {"granted inventory", -1, -1, 3}};
+    for (const auto& k : kinds) {
+        exec("delete from WaterOrder");
+        for (LONG i = 0; i < 12; ++i) order(k.holding > 0 ? 1 + i % 3 : -1, k.lease, k.inventory, 5 + i, 1 + i % 3);
+        const long long before = plat::db::statementsRun();
+        find();
+        const long long run = plat::db::statementsRun() - before;
+        ASSERT_EQ(entries(kList).size(), 12u) << k.kind;
+        EXPECT_LE(run, 4 * 12) << k.kind << ": " << run << " statements for 12 lines";
+    }
 }
 
 KESTRANE_ON_EACH_DATABASE(OrderFind);

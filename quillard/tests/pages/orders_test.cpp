@@ -462,6 +462,58 @@ TEST_P(OrderPage, AnExtraInventoryOrderTakesFromItsRowAndGivesBackOnDelete) {
     EXPECT_EQ(db().count("WaterOrder"), 0);
 }
 
+// "All User Order" lists one holder's orders, found by the database: those of his
+// holdings, of the leases he holds, of his extra inventories and of those of
+// the leases he holds; none of anyone else's, whatever they draw on.
+TEST_P(OrderPage, AllUserListsOneHoldersOrdersOfEveryKind) {
+    AllocationData data(db());
+    const LONG jonesHolding = data.holding(jones, sourceType, 20, 50);
+    const LONG toSmith = data.lease(jonesHolding, 4, 10, 2.5);
+    const LONG toJones = data.lease(holding, 4, 10, 2.5);
+    exec("update WaterLease set userID = " + s(smith) + " where waterleaseID = " + s(toSmith));
+    exec("update WaterLease set userID = " + s(jones) + " where waterleaseID = " + s(toJones));
+    exec("insert into Inventory (watertypeuserID, waterleaseID, watersourcetypeID, Reason) values (" + s(holding) +
+         ", -1, " + s(sourceType) + ", 'Drought'), (" + s(jonesHolding) + ", " + s(toSmith) + ", " + s(sourceType) +
+         ", 'Flood'), (" + s(jonesHolding) + ", -1, " + s(sourceType) + ", 'Drought'), (" + s(holding) + ", " +
+         s(toJones) + ", " + s(sourceType) + ", 'Flood')");
+    const auto inventory = [&](const std::string& holdingOf, const std::string& lease) {
+        return id("select inventoryID from Inventory where watertypeuserID = " + holdingOf +
+                  " and waterleaseID = " + lease);
+    };
+    // Each order: on a holding, a lease or an inventory, and whether it is Smith's.
+    const struct {
+        LONG holding, lease, inventory;
+        bool smiths;
+    } orders[] = {{holding, -1, -1, true},
+                  {jonesHolding, -1, -1, false},
+                  {-1, toSmith, -1, true},
+                  {-1, toJones, -1, false},
+                  {-1, -1, inventory(s(holding), "-1"), true},
+                  {-1, -1, inventory(s(jonesHolding), s(toSmith)), true},
+                  {-1, -1, inventory(s(jonesHolding), "-1"), false},
+                  {-1, -1, inventory(s(holding), s(toJones)), false}};
+    std::vector<LONG> smiths;
+    for (const auto& o : orders) {
+        exec(
+            "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, "
+            "watergateID, waterleaseID, ActionCD, watersharecategoryID, inventoryID) values (" +
+            s(o.holding) + ", " + s(sourceType) + ", 10, '2026-01-05 00:00:00', '2026-01-05 23:59:59', 2.5, -1, " +
+            s(o.lease) + ", 'C', " + s(category) + ", " + s(o.inventory) + ")");
+        if (o.smiths) smiths.push_back(id("select max(waterorderID) from WaterOrder"));
+    }
+    Dialog p = orderPage();
+    chooseSmith(p);
+    // The box is not shown on the page; its command lists as it would.
+    CheckDlgButton(p.hwnd(), O::kAllUser, BST_CHECKED);
+    SendMessage(p.hwnd(), WM_COMMAND, MAKEWPARAM(O::kAllUser, BN_CLICKED),
+                reinterpret_cast<LPARAM>(GetDlgItem(p.hwnd(), O::kAllUser)));
+    std::vector<LONG> listed;
+    for (const auto& [line, data] : entries(O::kList))
+        listed.push_back(reinterpret_cast<const _OrderListItem*>(data)->waterorderID);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, smiths);
+}
+
 TEST_P(OrderPage, TheWaterWeekStartsOnTheChosenDayWhicheverItIs) {
     order();
     for (int day = 1; day <= 7; ++day) {
