@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "platform/dbconnection.h"
 #include "platform/sqlrewrite.h"
@@ -92,6 +93,18 @@ constexpr long kSources_ = 10, kTypes_ = 5, kSourceTypes = 20, kCategories_ = 4;
 constexpr long kSeasonFirstDay = 90;  // April 1st
 constexpr long kSeasonDays = 214;     // to October 31st
 
+long sourceTypeOf(long h) { return 1 + pick(h * 11, kSourceTypes); }
+long categoryOf(long h) { return 1 + pick(h * 13, kCategories_); }
+double sharesOf(long h) { return 1 + pick(h * 17, 80) * 0.25; }
+// The drought grant of extra inventory covers the holdings of the first
+// source types, as User Shares grants one: a group for each source type and
+// category, a row for each holding of it.
+constexpr long kGrantedSourceTypes = 2;
+bool granted(long h) { return sourceTypeOf(h) <= kGrantedSourceTypes; }
+long grantOf(long h) { return (sourceTypeOf(h) - 1) * kCategories_ + categoryOf(h); }
+// About one order in four on a granted holding draws on its extra inventory.
+bool onInventory(long order, long h) { return granted(h) && pick(order * 47, 4) == 0; }
+
 }  // namespace
 
 Size sizeAt(double scale) {
@@ -100,7 +113,7 @@ Size sizeAt(double scale) {
     s.holders = at(5000);
     s.holdings = at(20000);
     s.leases = at(1000);
-    s.inventories = s.holdings;
+    for (long h = 1; h <= s.holdings; ++h) s.inventories += granted(h) ? 1 : 0;
     s.gates = at(500);
     s.readings = at(15000);
     s.orders = at(250000);
@@ -182,9 +195,6 @@ Size generate(const std::string& connectStr, double scale) {
     }
     // Holding h belongs to holder 1 + (h - 1) % holders: every holder has one.
     auto holderOf = [&](long h) { return 1 + (h - 1) % n.holders; };
-    auto sourceTypeOf = [&](long h) { return 1 + pick(h * 11, kSourceTypes); };
-    auto categoryOf = [&](long h) { return 1 + pick(h * 13, kCategories_); };
-    auto sharesOf = [&](long h) { return 1 + pick(h * 17, 80) * 0.25; };
     {
         Batch b(db, "WaterTypeUser",
                 "userID, watersourcetypeID, waterShares, waterAcreFt, updt_dt, certificate, ActionCD, "
@@ -202,7 +212,7 @@ Size generate(const std::string& connectStr, double scale) {
                 "watercertificateIDSplitFrom, watercertificateIDCombineTo");
         for (long h = 1; h <= n.holdings; ++h) {
             long st = sourceTypeOf(h);
-            b.row().num(h).num(-1).num(h).num(-1).num(-1).date(0).num(holderOf(h)).date(0);
+            b.row().num(h).num(-1).num(-1).num(-1).num(-1).date(0).num(holderOf(h)).date(0);
             b.num(1 + ((st - 1) * 3) % kTypes_).num(1 + (st - 1) / 2).num(categoryOf(h)).text("C-" + std::to_string(h));
             b.dbl(0).dbl(0).dbl(sharesOf(h)).dbl(sharesOf(h) * 2).dbl(sharesOf(h) * 150).dbl(1).text("Original");
             b.num(1).date(0).date(364, 86399).date(0, h % 86400).num(-1).num(-1);
@@ -223,13 +233,32 @@ Size generate(const std::string& connectStr, double scale) {
         }
         b.flush();
     }
+    // Extra inventories as User Shares writes them: the grant's allocation
+    // times the holding's shares, no source type of their own. Row k is
+    // the k-th granted holding's.
+    std::vector<long> inventoryOf(n.holdings + 1, -1);
     {
         Batch b(db, "Inventory",
-                "watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, updt_dt, "
-                "bIncludeLeases, Reason, watersourcetypeID, waterShares, grpID, inventoryinvID");
-        for (long h = 1; h <= n.inventories; ++h)
-            b.row().num(h).num(-1).dbl(sharesOf(h) * 2).date(kSeasonFirstDay).date(kSeasonFirstDay + kSeasonDays - 1, 86399)
-                .dbl(1).date(kSeasonFirstDay - 1).num(0).text("Season").num(sourceTypeOf(h)).dbl(sharesOf(h)).num(1).num(-1);
+                "grpID, watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, updt_dt, "
+                "bIncludeLeases, Reason, watersourcetypeID, waterShares");
+        long row = 0;
+        for (long h = 1; h <= n.holdings; ++h) {
+            if (!granted(h)) continue;
+            inventoryOf[h] = ++row;
+            b.row()
+                .num(grantOf(h))
+                .num(h)
+                .num(-1)
+                .dbl(sharesOf(h) * 0.5)
+                .date(kSeasonFirstDay)
+                .date(kSeasonFirstDay + kSeasonDays - 1, 86399)
+                .dbl(0.5)
+                .date(kSeasonFirstDay - 1)
+                .num(0)
+                .text("Drought")
+                .num(-1)
+                .dbl(sharesOf(h));
+        }
         b.flush();
     }
     {
@@ -262,9 +291,22 @@ Size generate(const std::string& connectStr, double scale) {
                                                                 : kSeasonFirstDay + kSeasonDays + pick(i * 37, 365 - kSeasonFirstDay - kSeasonDays))
                                             : kSeasonFirstDay + pick(i * 37, kSeasonDays);
             long start = pick(i * 41, 24) * 3600;
-            b.row().num(h).num(sourceTypeOf(h)).dbl(0.25 * (1 + pick(i * 43, 40))).date(day, start)
-                .date(day, std::min(86399L, start + 6 * 3600)).dbl(1).date(day, start)
-                .num(1 + pick(holderOf(h) * 19, n.gates)).num(-1).text("Add").num(categoryOf(h)).num(h);
+            // As the Order page writes them: an order names either the
+            // holding or the extra inventory it draws on, never both.
+            const bool inventory = onInventory(i, h);
+            b.row()
+                .num(inventory ? -1 : h)
+                .num(inventory ? -1 : sourceTypeOf(h))
+                .dbl(0.25 * (1 + pick(i * 43, 40)))
+                .date(day, start)
+                .date(day, std::min(86399L, start + 6 * 3600))
+                .dbl(inventory ? 0.5 : 1)
+                .date(day, start)
+                .num(1 + pick(holderOf(h) * 19, n.gates))
+                .num(-1)
+                .text("Add")
+                .num(inventory ? -1 : categoryOf(h))
+                .num(inventory ? inventoryOf[h] : -1);
         }
         b.flush();
     }

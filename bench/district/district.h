@@ -13,7 +13,7 @@ struct Size {
     long holders = 0;
     long holdings = 0;  // WaterTypeUser, one certificate each
     long leases = 0;
-    long inventories = 0;  // one per holding for the season
+    long inventories = 0;  // extra inventories: a drought grant to the holdings of two source types
     long gates = 0;
     long readings = 0;  // WaterMeterReadings, spread over the gates
     long orders = 0;    // WaterOrder over the season
@@ -26,8 +26,8 @@ Size sizeAt(double scale);
 inline constexpr const char* kSeasonStart = "2026-04-01 00:00:00";
 inline constexpr const char* kSeasonEnd = "2026-10-31 23:59:59";
 
-// The season report: every order of the season with its holder, source and
-// category, as the report pages put one together.
+// The season report: every order of the season drawn on a holding, with its
+// holder, source and category, as the report pages put one together.
 std::string seasonReportSql();
 
 // Fills a fresh database (the schema made, no rows) with the district at the

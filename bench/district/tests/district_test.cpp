@@ -17,9 +17,12 @@ constexpr double kScale = 0.01;  // 50 holders, 200 holdings, 2,500 orders
 // Rows that point at nothing, by what they point at.
 LONG dangling(const TestDatabase& db) {
     return db.scalarLong(
-        "select (select count(*) from WaterOrder o where not exists (select 1 from WaterTypeUser h where "
-        "h.watertypeuserID = o.userID) or not exists (select 1 from WaterGate g where g.watergateID = o.watergateID) "
-        "or not exists (select 1 from Inventory i where i.inventoryID = o.inventoryID and i.watertypeuserID = o.userID)) "
+        "select (select count(*) from WaterOrder o where not exists (select 1 from WaterGate g where g.watergateID = "
+        "o.watergateID) or not ((o.inventoryID = -1 and exists (select 1 from WaterTypeUser h where "
+        "h.watertypeuserID = o.userID)) or (o.userID = -1 and exists (select 1 from Inventory i where i.inventoryID = "
+        "o.inventoryID)))) "
+        "+ (select count(*) from Inventory i where i.waterleaseID <> -1 or not exists (select 1 from WaterTypeUser h "
+        "where h.watertypeuserID = i.watertypeuserID)) "
         "+ (select count(*) from WaterTypeUser h where not exists (select 1 from users u where u.userID = h.userID) "
         "or not exists (select 1 from WaterSourceType s where s.watersourcetypeID = h.watersourcetypeID)) "
         "+ (select count(*) from watercertificate c where not exists (select 1 from WaterTypeUser h where "
@@ -42,6 +45,17 @@ TEST_P(District, EveryRowPointsAtRowsThatExist) {
     EXPECT_EQ(db.count("WaterMeterReadings"), n.readings);
     EXPECT_EQ(db.count("WaterOrder"), n.orders);
     EXPECT_EQ(dangling(db), 0);
+    // Orders as the Order page writes them: on a holding, or on an extra
+    // inventory of a drought grant, never both; a holding has at most one
+    // extra inventory of it.
+    EXPECT_GT(db.count("WaterOrder", "inventoryID > 0"), 0);
+    EXPECT_GT(db.count("WaterOrder", "userID > 0"), n.orders * 9 / 10);
+    EXPECT_GT(n.inventories, 0);
+    EXPECT_LT(n.inventories, n.holdings / 4);
+    EXPECT_EQ(db.count("Inventory i",
+                       "exists (select 1 from Inventory j where j.watertypeuserID = i.watertypeuserID "
+                       "and j.inventoryID <> i.inventoryID)"),
+              0);
     // Every holder has a holding, and a quote in a name goes in whole.
     EXPECT_EQ(db.count("users u", "not exists (select 1 from WaterTypeUser h where h.userID = u.userID)"), 0);
     EXPECT_GT(db.count("users", "nameL = 'O''Brien'"), 0);
@@ -51,7 +65,7 @@ TEST_P(District, TheSeasonReportHoldsTheSeasonsOrdersInOrder) {
     TestDatabase db = fresh();
     district::generate(db.connectStr(), kScale);
     const testsupport::Rows rows = db.rows(district::seasonReportSql());
-    const LONG inSeason = db.count("WaterOrder", std::string("strt_dt >= '") + district::kSeasonStart +
+    const LONG inSeason = db.count("WaterOrder", std::string("userID > 0 and strt_dt >= '") + district::kSeasonStart +
                                                      "' and strt_dt <= '" + district::kSeasonEnd + "'");
     EXPECT_EQ(static_cast<LONG>(rows.size()), inSeason);
     // Some orders are winter stock water, outside the season.
