@@ -147,21 +147,20 @@ CString orderLine(FillNames& names, int places, const OrderRow& row, int showEnd
 }  // namespace
 
 CString quillard::ordersOfUser(LONG userID) {
+    // Each kind by an index of its own: the holder's leases, extra
+    // inventories and holdings, then their orders.
     const CString u(std::to_string(userID));
     const CString lease = "coalesce( a.waterleaseID, 0 ) > 0", inventory = "coalesce( a.inventoryID, 0 ) > 0";
     const CString leased = "coalesce( ui.waterleaseID, 0 ) > 0";
     return "( ( " + lease +
-           " and exists ( select 1 from WaterLease ul where ul.waterleaseID = a.waterleaseID and "
-           "ul.userID = " +
-           u + " ) ) or ( not " + lease + " and " + inventory +
-           " and exists ( select 1 from Inventory ui where ui.inventoryID = a.inventoryID and ( ( " + leased +
-           " and exists ( select 1 from WaterLease uil where uil.waterleaseID = ui.waterleaseID and uil.userID = " + u +
+           " and a.waterleaseID in ( select ul.waterleaseID from WaterLease ul where ul.userID = " + u +
+           " ) ) or ( not " + lease + " and " + inventory +
+           " and a.inventoryID in ( select ui.inventoryID from Inventory ui where ( " + leased +
+           " and ui.waterleaseID in ( select uil.waterleaseID from WaterLease uil where uil.userID = " + u +
            " ) ) or ( not " + leased +
-           " and exists ( select 1 from WaterTypeUser uih where uih.watertypeuserID = ui.watertypeuserID and "
-           "uih.userID = " +
-           u + " ) ) ) ) ) or ( not " + lease + " and not " + inventory +
-           " and exists ( select 1 from WaterTypeUser uh where uh.watertypeuserID = a.userID and uh.userID = " + u +
-           " ) ) )";
+           " and ui.watertypeuserID in ( select uih.watertypeuserID from WaterTypeUser uih where uih.userID = " + u +
+           " ) ) ) ) or ( not " + lease + " and not " + inventory +
+           " and a.userID in ( select uh.watertypeuserID from WaterTypeUser uh where uh.userID = " + u + " ) ) )";
 }
 
 LONG kestraneCDatabase::OrderInventoryFacts(LONG inventoryID, LONG* watersourcetypeID, LONG* watersharecategoryID,
