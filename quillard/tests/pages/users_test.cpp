@@ -5,6 +5,7 @@
 
 #include "bookpageusers.h"
 #include "pagetest.h"
+#include "platform/sqlrewrite.h"
 #include "quillard/kestraneusers.h"
 #include "quillard/quillardbook.h"
 
@@ -30,16 +31,13 @@ protected:
     // A holder as stored, optional columns empty texts.
     LONG addUser(const std::string& last, const std::string& first, const std::string& middle = "",
                  const std::string& company = "") {
-        exec("insert into users (nameF, nameM, nameL, email, addr_ln_1, addr_ln_2, zip, phoneArea, phone, phoneExt, "
-             "phoneAreaAlt, phoneAlt, phoneExtAlt, cityID, stateID, pw, id) values ('" +
-             first + "', '" + middle + "', '" + quoted(last) + "', '', '1 Main St', '" + company +
-             "', '', '', '', '', '', '', '', " + std::to_string(moab) + ", " + std::to_string(utah) + ", '', '')");
+        exec(
+            "insert into users (nameF, nameM, nameL, email, addr_ln_1, addr_ln_2, zip, phoneArea, phone, phoneExt, "
+            "phoneAreaAlt, phoneAlt, phoneExtAlt, cityID, stateID, pw, id) values (" +
+            plat::db::quote(first) + ", " + plat::db::quote(middle) + ", " + plat::db::quote(last) +
+            ", '', '1 Main St', " + plat::db::quote(company) + ", '', '', '', '', '', '', '', " + std::to_string(moab) +
+            ", " + std::to_string(utah) + ", '', '')");
         return id("select max(userID) from users");
-    }
-    static std::string quoted(const std::string& text) {
-        std::string out;
-        for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
-        return out;
     }
     // Find through "Select User": types `typed`, Find, then chooses `entry` and OK.
     void find(Dialog& page, const std::string& typed, const std::string& entry) {

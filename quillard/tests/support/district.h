@@ -37,7 +37,8 @@ public:
                  (valid ? "1" : "0") + ")");
     }
     LONG entity(const std::string& name, double tax, double taxMin = 0.0) {
-        db_.exec("insert into WaterTax (name, tax, taxMin) values (" + q(name) + ", " + d(tax) + ", " + d(taxMin) + ")");
+        db_.exec("insert into WaterTax (name, tax, taxMin) values (" + q(name) + ", " + d(tax) + ", " + d(taxMin) +
+                 ")");
         return db_.scalarLong("select max(watertaxID) from WaterTax");
     }
     // An allocation with its company row.
@@ -63,10 +64,11 @@ public:
         db_.exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values (" +
                  n(user) + ", " + n(watertaxID) + ", " + d(shares) + ", " + d(amount) + ")");
         const LONG row = db_.scalarLong("select max(waterassessmentindID) from WaterAssessmentInd");
-        db_.exec("insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID, "
-                 "ActionCD, dateDue, paymentMethod, pastduePrcnt) values (" +
-                 n(row) + ", " + d(balance) + ", " + d(payment) + ", " + n(watertaxID) + ", 'Creat', " + q(due) +
-                 ", '', 10)");
+        db_.exec(
+            "insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID, "
+            "ActionCD, dateDue, paymentMethod, pastduePrcnt) values (" +
+            n(row) + ", " + d(balance) + ", " + d(payment) + ", " + n(watertaxID) + ", 'Creat', " + q(due) +
+            ", '', 10)");
         return db_.scalarLong("select max(waterbillID) from WaterBill");
     }
     // The assessment row id of a bill.
@@ -84,12 +86,13 @@ public:
         std::string updated = "2024-01-01 00:00:00";
     };
     LONG rate(int sourceType, int category, const Rate& rate) {
-        db_.exec("insert into OrderBillRate (watersourcetypeID, watersharecategoryID, bIncludeLeases, "
-                 "bIncludeExtraInventories, sharebillrate, sharebillrateMin, UoMRateStart, UoMRateEnd, updt_dt) "
-                 "values (" +
-                 n(sourceType) + ", " + n(category) + ", " + (rate.includeLeases ? "1" : "0") + ", " +
-                 (rate.includeExtraInventories ? "1" : "0") + ", " + d(rate.perUoM) + ", 0, " + d(rate.from) + ", " +
-                 d(rate.to) + ", " + q(rate.updated) + ")");
+        db_.exec(
+            "insert into OrderBillRate (watersourcetypeID, watersharecategoryID, bIncludeLeases, "
+            "bIncludeExtraInventories, sharebillrate, sharebillrateMin, UoMRateStart, UoMRateEnd, updt_dt) "
+            "values (" +
+            n(sourceType) + ", " + n(category) + ", " + (rate.includeLeases ? "1" : "0") + ", " +
+            (rate.includeExtraInventories ? "1" : "0") + ", " + d(rate.perUoM) + ", 0, " + d(rate.from) + ", " +
+            d(rate.to) + ", " + q(rate.updated) + ")");
         return db_.scalarLong("select max(orderbillrateID) from OrderBillRate");
     }
     LONG rate(int sourceType, int category, double perUoM = 1.0) {
@@ -108,12 +111,12 @@ public:
         std::optional<std::string> paymentMethod = "";  // none: null
     };
     LONG orderBill(LONG user, LONG orderbillrateID, const Bill& b) {
-        db_.exec("insert into OrderBill (orderbillrateID, userID, UoM, bill, balance, lastpayment, strt_dt, end_dt, "
-                 "dateDue, paymentMethod, pastduePrcnt, ActionCD) values (" +
-                 n(orderbillrateID) + ", " + n(user) + ", 0, " + d(b.bill) + ", " + d(b.balance) + ", " +
-                 d(b.lastpayment) + ", " + q(b.start) + ", " + q(b.end) + ", " + q(b.due) + ", " +
-                 (b.paymentMethod ? q(*b.paymentMethod) : std::string("null")) + ", " + d(b.pastduePercent) +
-                 ", 'Creat')");
+        db_.exec(
+            "insert into OrderBill (orderbillrateID, userID, UoM, bill, balance, lastpayment, strt_dt, end_dt, "
+            "dateDue, paymentMethod, pastduePrcnt, ActionCD) values (" +
+            n(orderbillrateID) + ", " + n(user) + ", 0, " + d(b.bill) + ", " + d(b.balance) + ", " + d(b.lastpayment) +
+            ", " + q(b.start) + ", " + q(b.end) + ", " + q(b.due) + ", " +
+            (b.paymentMethod ? q(*b.paymentMethod) : std::string("null")) + ", " + d(b.pastduePercent) + ", 'Creat')");
         return db_.scalarLong("select max(orderbillID) from OrderBill");
     }
     LONG orderBill(LONG user, LONG orderbillrateID, double bill, double balance, double lastpayment = 0.0) {
@@ -135,9 +138,10 @@ public:
     // A valid lease of 10 shares of a holding; its own source type and
     // category, or 0 for those of the holding.
     LONG lease(LONG holding, LONG lessee, int sourceType = 0, int category = 0) {
-        db_.exec("insert into WaterLease (watertypeuserID, userID, waterShares, bValid, watersourcetypeID, "
-                 "watersharecategoryID) values (" +
-                 n(holding) + ", " + n(lessee) + ", 10, 1, " + n(sourceType) + ", " + n(category) + ")");
+        db_.exec(
+            "insert into WaterLease (watertypeuserID, userID, waterShares, bValid, watersourcetypeID, "
+            "watersharecategoryID) values (" +
+            n(holding) + ", " + n(lessee) + ", 10, 1, " + n(sourceType) + ", " + n(category) + ")");
         return db_.scalarLong("select max(waterleaseID) from WaterLease");
     }
     // An extra inventory of 10 of a holding or a lease.

@@ -61,8 +61,12 @@ protected:
     // A rate that bills neither leases nor extra inventories.
     LONG rate(int sourceType, int category, double price, double from, double to) {
         return district->rate(sourceType, category,
-                              District::Rate{.perUoM = price, .from = from, .to = to, .includeLeases = false,
-                                             .includeExtraInventories = false, .updated = "2026-01-02 08:00:00"});
+                              District::Rate{.perUoM = price,
+                                             .from = from,
+                                             .to = to,
+                                             .includeLeases = false,
+                                             .includeExtraInventories = false,
+                                             .updated = "2026-01-02 08:00:00"});
     }
     void order(LONG holding, double uom, const std::string& start, const std::string& end, LONG lease = 0,
                LONG inventory = 0) {
@@ -76,9 +80,13 @@ protected:
     LONG bill(LONG rateID, LONG user, double amount, double balance, const std::string& start,
               const std::string& end, const std::string& due = "2036-12-31", double percent = 0.0) {
         return district->orderBill(user, rateID,
-                                   District::Bill{.bill = amount, .balance = balance, .start = start + " 00:00:00",
-                                                  .end = end + " 00:00:00", .due = due + " 00:00:00",
-                                                  .pastduePercent = percent, .paymentMethod = std::nullopt});
+                                   District::Bill{.bill = amount,
+                                                  .balance = balance,
+                                                  .start = start + " 00:00:00",
+                                                  .end = end + " 00:00:00",
+                                                  .due = due + " 00:00:00",
+                                                  .pastduePercent = percent,
+                                                  .paymentMethod = std::nullopt});
     }
     void history(LONG orderbillID) { district->billHistory(orderbillID); }
     // Each bill: rate, user, UoM and bill in cents, in the order written.

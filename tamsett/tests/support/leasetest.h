@@ -73,17 +73,19 @@ protected:
     }
     LONG holding(LONG user, LONG sourceType, double shares, double acreFt,
                  const std::string& updated = "2025-12-01 08:00:00") {
-        exec("insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, updt_dt, ActionCD) "
-             "values (" + n(user) + ", " + n(sourceType) + ", " + num(shares) + ", " + num(acreFt) + ", " + q(updated) +
-             ", 'C')");
+        exec(
+            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, updt_dt, ActionCD) "
+            "values (" +
+            n(user) + ", " + n(sourceType) + ", " + num(shares) + ", " + num(acreFt) + ", " + q(updated) + ", 'C')");
         return last("WaterTypeUser", "watertypeuserID");
     }
     LONG lease(LONG holding, LONG lessee, double shares, double acreFt, double allocation, const std::string& start,
                const std::string& end, int valid) {
-        exec("insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, "
-             "end_dt, updt_dt, bValid, ActionCD) values (" + n(holding) + ", " + n(lessee) + ", " + num(shares) +
-             ", " + num(acreFt) + ", " + num(allocation) + ", " + q(start) + ", " + q(end) +
-             ", '2025-12-01 08:00:00', " + n(valid) + ", 'C')");
+        exec(
+            "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, "
+            "end_dt, updt_dt, bValid, ActionCD) values (" +
+            n(holding) + ", " + n(lessee) + ", " + num(shares) + ", " + num(acreFt) + ", " + num(allocation) + ", " +
+            q(start) + ", " + q(end) + ", '2025-12-01 08:00:00', " + n(valid) + ", 'C')");
         return last("WaterLease", "waterleaseID");
     }
     void order(LONG lease, double amount, double allocation) {
