@@ -453,11 +453,12 @@ void CDlgFtp::OnButtonConnect() {
     unsigned short port = 0;
     m_cUserId = m_pApp ? m_pApp->GetProfileString("", "FtpId", "") : CString();
     m_cPassword = m_pApp ? brastow::ftp::storedPassword(m_pApp) : CString();
+    // Get and Put wait for a selection on a connection that stands.
+    enable(kPut, FALSE);
+    enable(kGet, FALSE);
     if (m_pFtp->URLConnect(m_cUrl, &port, m_cUserId, m_cPassword)) {
         m_bConnected = TRUE;
         GetCurrentHost();
-        enable(kPut, FALSE);
-        enable(kGet, FALSE);
     }
     setCursor(IDC_ARROW);
 }

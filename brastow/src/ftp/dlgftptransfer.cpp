@@ -98,8 +98,7 @@ void CDlgFtp::transfer(bool get) {
     record.Transfer.bSelected = 1;
     record.Transfer.bSubDirs = 0;
     record.Transfer.From = from;
-    record.Transfer.To = target.record;
-    record.Transfer.To.dwType = FTPITEM_FILE;
+    record.Transfer.To = target.record;  // its own type: a folder chosen stays one
     record.Transfer.To.dwSize = from.dwSize;
     std::memset(record.Transfer.To.szPath, 0, sizeof record.Transfer.To.szPath);
     std::memcpy(record.Transfer.To.szPath, to.GetString(), static_cast<size_t>(to.GetLength()));

@@ -113,6 +113,14 @@ protected:
         return out;
     }
     std::vector<LogLine> log() const { return readLog(local("C:\\ftp.flg")); }
+    // The target type of the log's last record.
+    uint32_t lastTargetType() const {
+        const std::string bytes = readFile(local("C:\\ftp.flg"));
+        if (bytes.size() < sizeof(_DlgFtpLogItem)) return 0;
+        _DlgFtpLogItem r;
+        std::memcpy(&r, bytes.data() + bytes.size() - sizeof r, sizeof r);
+        return r.Transfer.To.dwType;
+    }
     // The progress dialog answered with Transfer (or closed with Done).
     void transfersStart(bool start = true) {
         desk.onModal(1009, [start](testsupport::Dialog& p) { p.click(start ? kTransfer : IDCANCEL); });

@@ -47,10 +47,11 @@ protected:
 };
 
 TEST_F(FtpGetPut, GetTargetsTheFolderOfTheLocalSelection) {
-    struct { const char* localChoice; const char* target; } cases[] = {
-        {"C:\\Data", "C:\\Data\\a.txt"},
-        {"b.doc ( 0 )", "C:\\Data\\a.txt"},
-        {nullptr, "c:\\a.txt"},
+    // The log's target is the record chosen, of its own type.
+    struct { const char* localChoice; const char* target; uint32_t type; } cases[] = {
+        {"C:\\Data", "C:\\Data\\a.txt", FTPITEM_FOLDER},
+        {"b.doc ( 0 )", "C:\\Data\\a.txt", FTPITEM_FILE},
+        {nullptr, "c:\\a.txt", 0},
     };
     transfersStart();
     for (auto& c : cases) {
@@ -68,15 +69,16 @@ TEST_F(FtpGetPut, GetTargetsTheFolderOfTheLocalSelection) {
         EXPECT_EQ(readFile(local(c.target)), "from the host") << c.target;
         ASSERT_FALSE(log().empty());
         EXPECT_EQ(log().back(), (LogLine{"Get", host_, "/pub/a.txt", c.target, "Transfer OK"}));
+        EXPECT_EQ(lastTargetType(), c.type) << c.target;
     }
     EXPECT_EQ(log().size(), 3u);
 }
 
 TEST_F(FtpGetPut, PutTargetsTheFolderOfTheHostSelection) {
-    struct { const char* hostChoice; const char* target; } cases[] = {
-        {"pub", "/pub/a.txt"},
-        {"x.txt ( 1 )", "/pub/a.txt"},
-        {nullptr, "/a.txt"},
+    struct { const char* hostChoice; const char* target; uint32_t type; } cases[] = {
+        {"pub", "/pub/a.txt", FTPITEM_FOLDER},
+        {"x.txt ( 1 )", "/pub/a.txt", FTPITEM_FILE},
+        {nullptr, "/a.txt", 0},
     };
     transfersStart();
     for (auto& c : cases) {
@@ -94,6 +96,7 @@ TEST_F(FtpGetPut, PutTargetsTheFolderOfTheHostSelection) {
         EXPECT_EQ(readFile(hostPath(c.target)), "alpha") << c.target;
         // The log names the host as the box held it.
         EXPECT_EQ(log().back(), (LogLine{"Put", "ftp://" + host_, "C:\\Data\\a.txt", c.target, "Transfer OK"}));
+        EXPECT_EQ(lastTargetType(), c.type) << c.target;
     }
 }
 
@@ -178,6 +181,25 @@ TEST_F(FtpGetPut, AFailedOrAbortedCopyIsLoggedWithItsOutcome) {
     EXPECT_FALSE(fs::exists(local("c:\\a.txt")));
 }
 
+TEST_F(FtpGetPut, AHostThatDropsTheFileHalfWayIsNamedInTheBoxAndTheLog) {
+    writeFile(hostPath("/pub/big.drop"), pattern(300000));
+    transfersStart();
+    run([&](Dialog& d) {
+        connect(d, host_);
+        openPub(d);
+        d.select(kTreeHost, "big.drop ( 300000 )");
+        d.click(kGet);
+    });
+    ASSERT_EQ(log().size(), 1u);
+    const std::string comment = log()[0].comment;
+    EXPECT_EQ(comment.rfind(" : Transfer Anomaly\n", 0), 0u) << comment;
+    ASSERT_FALSE(desk.boxes().empty());
+    for (const std::string& told : {comment, desk.boxes().back().text}) {
+        EXPECT_NE(told.find("The host ended the transfer after 150000 of 300000 bytes."), std::string::npos) << told;
+        EXPECT_EQ(told.find("inet_ntop"), std::string::npos) << told;
+    }
+}
+
 TEST_F(FtpGetPut, GetAndPutNeedAConnection) {
     run([&](Dialog& d) {
         connect(d, host_);
@@ -191,6 +213,25 @@ TEST_F(FtpGetPut, GetAndPutNeedAConnection) {
         d.click(kGet);
         EXPECT_FALSE(d.enabled(kGet));
         d.click(kPut);
+        EXPECT_FALSE(d.enabled(kPut));
+    });
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(FtpGetPut, AFailedConnectLeavesGetAndPutDisabledUntilAConnectionStands) {
+    run([&](Dialog& d) {
+        connect(d, host_);
+        openPub(d);
+        openData(d);
+        d.select(kTreeHost, "x.txt ( 1 )");
+        d.select(kTreeLocal, "a.txt ( 5 )");
+        ASSERT_TRUE(d.enabled(kGet));
+        ASSERT_TRUE(d.enabled(kPut));
+        server_.reset();  // the host is gone
+        connect(d, host_);
+        EXPECT_FALSE(d.enabled(kGet));
+        EXPECT_FALSE(d.enabled(kPut));
+        d.select(kTreeLocal, "b.doc ( 0 )");
         EXPECT_FALSE(d.enabled(kPut));
     });
     EXPECT_TRUE(log().empty());

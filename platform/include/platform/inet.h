@@ -96,6 +96,13 @@ void setTimeoutSeconds(long seconds);
 // holds "/" or a NUL, or does not fit). The finder skips and logs refused lines.
 enum class ListLine { Entry, None, Refused };
 ListLine parseListLine(const std::string& line, WIN32_FIND_DATA& out);
+
+// A host's reply in what it sent ("226 Transfer complete.\r\n", an HTTP
+// status line): the line without its line end when it starts with a digit,
+// else empty.
+std::string replyLine(const std::string& received);
+// Whether a reply refuses or fails (4xx, 5xx).
+bool isRefusal(const std::string& reply);
 }  // namespace plat::inet
 
 class CInternetConnection {

@@ -82,9 +82,7 @@ int traceCallback(CURL*, curl_infotype type, char* data, size_t size, void* user
             t->session->notifyStatus(INTERNET_STATUS_RECEIVING_RESPONSE);
             t->session->notifyStatus(INTERNET_STATUS_RESPONSE_RECEIVED);
         }
-        if (text.size() > 3 && std::isdigit(static_cast<unsigned char>(text[0]))) {
-            t->lastReply = trimLineEnd(text);
-        }
+        if (std::string reply = plat::inet::replyLine(text); !reply.empty()) t->lastReply = std::move(reply);
         break;
     default:
         break;
@@ -105,13 +103,16 @@ DWORD errorOf(CURLcode rc) {
     }
 }
 
-bool isServerRefusal(const std::string& reply) {
-    return reply.size() > 3 && (reply[0] == '4' || reply[0] == '5');
-}
-
 }  // namespace
 
 namespace plat::inet {
+
+std::string replyLine(const std::string& received) {
+    if (received.size() <= 3 || !std::isdigit(static_cast<unsigned char>(received[0]))) return std::string();
+    return trimLineEnd(received.substr(0, received.find('\n')));
+}
+
+bool isRefusal(const std::string& reply) { return reply.size() > 3 && (reply[0] == '4' || reply[0] == '5'); }
 
 void setExtraCaFile(const std::string& pemPath) { g_caFile = pemPath; }
 void setTimeoutSeconds(long seconds) { g_timeoutSeconds = seconds > 0 ? seconds : 30; }
@@ -208,11 +209,31 @@ struct FtpLink {
     }
 
     [[noreturn]] void fail(CURLcode rc) const {
-        std::string text;
-        if (isServerRefusal(tracer.lastReply)) text = tracer.lastReply;
-        else if (errbuf[0]) text = errbuf;
-        else text = curl_easy_strerror(rc);
+        std::string text = broken(rc);
+        if (plat::inet::isRefusal(tracer.lastReply)) text = tracer.lastReply;
+        else if (text.empty()) text = errbuf[0] ? errbuf : curl_easy_strerror(rc);
         throw CInternetException(errorOf(rc), text);
+    }
+
+    // What ended a transfer under way. libcurl's error buffer keeps the first
+    // complaint of the whole transfer, which can be about something else (the
+    // address of a data connection once accepted), so it is not used here.
+    std::string broken(CURLcode rc) const {
+        switch (rc) {
+        case CURLE_PARTIAL_FILE: {
+            curl_off_t got = 0, size = -1;
+            curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &got);
+            curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+            return "The host ended the transfer after " + std::to_string(got) +
+                   (size >= 0 ? " of " + std::to_string(size) : std::string()) + " bytes.";
+        }
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_GOT_NOTHING: return "The connection to the host was lost during the transfer.";
+        case CURLE_OPERATION_TIMEDOUT:
+            return "The host did not answer for " + std::to_string(g_timeoutSeconds) + " seconds.";
+        default: return std::string();
+        }
     }
 
     void checkIdle() const {
@@ -469,7 +490,8 @@ public:
         // first data (its file exists now); for a read, data came or it ended.
         if (write) link.drive([&link] { return link.started; });
         else link.drive([&link] { return !link.data.empty(); });
-        if (link.done && link.result != CURLE_OK) link.fail(link.result);
+        // Data that came before a failure is read first; the failure follows it.
+        if (link.done && link.result != CURLE_OK && (write || link.data.empty())) link.fail(link.result);
         link.busy = true;
     }
     ~CFtpFile() override {
