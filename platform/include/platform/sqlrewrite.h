@@ -45,16 +45,16 @@ std::string rewriteSql(std::string_view sql, Dialect dialect);
 
 // The one way a text value goes into SQL: in single quotes, each quote doubled.
 std::string quote(std::string_view text);
-// A LIKE pattern as SQL: quoted, with "escape '\'" after it and each
-// backslash doubled, so that a backslash in the text is one on every
-// database (PostgreSQL takes it as LIKE's escape character unless told,
-// SQLite as a plain character). The wildcards % and _ act as such.
-//   "nameL like " + quoteLike("A\B%")  ->  nameL like 'A\\B%' escape '\'
-std::string quoteLike(std::string_view pattern);
-// A LIKE pattern for the texts that start with `typed`, taken as typed: its
-// %, _ and \ match only themselves (escaped with \), "%" follows it.
+// What a user types into a search goes into LIKE as typed: its %, _ and \
+// match only themselves (escaped with \), and the pattern names its escape
+// character, so it reads the same on every database (PostgreSQL takes \ as
+// LIKE's escape character unless told, SQLite none).
+// The texts that start with `typed`:
 //   "name like " + quoteLikePrefix("O'Neil_2")  ->  name like 'O''Neil\_2%' escape '\'
 std::string quoteLikePrefix(std::string_view typed);
+// The texts that hold `typed` anywhere:
+//   "name like " + quoteLikeContaining("5%")  ->  name like '%5\%%' escape '\'
+std::string quoteLikeContaining(std::string_view typed);
 
 // One item of the top-level select list of a statement.
 struct SelectItem {

@@ -409,25 +409,23 @@ std::string quote(std::string_view text) {
     return out;
 }
 
-std::string quoteLike(std::string_view pattern) {
-    std::string escaped;
-    escaped.reserve(pattern.size() + 2);
-    for (char c : pattern) {
-        if (c == '\\') escaped += '\\';
-        escaped += c;
-    }
-    return quote(escaped) + " escape '\\'";
-}
-
-std::string quoteLikePrefix(std::string_view typed) {
-    std::string escaped;
-    escaped.reserve(typed.size() + 4);
+namespace {
+// `typed` as a LIKE pattern that matches only itself, between `before` and `after`.
+std::string quoteLikeLiteral(std::string_view before, std::string_view typed, std::string_view after) {
+    std::string pattern(before);
+    pattern.reserve(typed.size() + 8);
     for (char c : typed) {
-        if (c == '\\' || c == '%' || c == '_') escaped += '\\';
-        escaped += c;
+        if (c == '\\' || c == '%' || c == '_') pattern += '\\';
+        pattern += c;
     }
-    return quote(escaped + "%") + " escape '\\'";
+    pattern += after;
+    return quote(pattern) + " escape '\\'";
 }
+}  // namespace
+
+std::string quoteLikePrefix(std::string_view typed) { return quoteLikeLiteral("", typed, "%"); }
+
+std::string quoteLikeContaining(std::string_view typed) { return quoteLikeLiteral("%", typed, "%"); }
 
 std::vector<SelectItem> selectItems(std::string_view sql) {
     const std::vector<Token> tokens = tokenize(sql);

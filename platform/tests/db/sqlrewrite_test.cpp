@@ -103,12 +103,12 @@ TEST(SqlQuote, DoublesEverySingleQuote) {
     EXPECT_EQ(quote(""), "''");
     EXPECT_EQ(quote("'; drop table users; --"), "'''; drop table users; --'");
     EXPECT_EQ(quote("a''b"), "'a''''b'");
-    // A LIKE pattern names its escape character, so a backslash is one everywhere.
-    EXPECT_EQ(plat::db::quoteLike("O'B\\x%"), "'O''B\\\\x%' escape '\\'");
-    // Typed text as the start of a name: its wildcards match only themselves.
+    // Typed text as the start of a name, or anywhere in it: its wildcards and
+    // backslashes match only themselves, and the pattern names its escape character.
     EXPECT_EQ(plat::db::quoteLikePrefix("O'Neil_2"), "'O''Neil\\_2%' escape '\\'");
     EXPECT_EQ(plat::db::quoteLikePrefix("5%\\"), "'5\\%\\\\%' escape '\\'");
     EXPECT_EQ(plat::db::quoteLikePrefix(""), "'%' escape '\\'");
+    EXPECT_EQ(plat::db::quoteLikeContaining("O'B\\x%"), "'%O''B\\\\x\\%%' escape '\\'");
 }
 
 TEST(SqlSelectItems, ExpressionsAndAliases) {

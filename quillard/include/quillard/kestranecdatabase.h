@@ -236,9 +236,8 @@ public:
     void bookpageShowWaterGate(HWND dialog, UINT id, const char* sql);      // combo box; emptied only for rows
     void bookpageShowWaterGateFind(HWND dialog, UINT id, const char* sql);  // list box
     // The select of bookpageShowUsers for a typed "last[, first[ middle]]";
-    // empty for nothing typed. `literal`: the typed %, _ and \ match only
-    // themselves (else % and _ act as wildcards).
-    CString bookpageUsersQueryFormat(const char* typed, bool literal = false);
+    // empty for nothing typed. The typed %, _ and \ match only themselves.
+    CString bookpageUsersQueryFormat(const char* typed);
     CDatabase* GetDatabase() { return m_pDatabase; }
     void bookpageShowCerticate(HWND, UINT, const char*) {}
 

@@ -96,10 +96,9 @@ LONG kestraneCDatabase::wcShowFind(CString search, bookListSQL* list) {
     const std::string text = search.str();
     if (text != "*" && !text.empty()) {
         const NameParts parts = splitName(text);
-        if (!parts.last.empty()) sql += "and b.nameL like " + CString(plat::db::quoteLike(parts.last + "%")) + " ";
-        if (!parts.first.empty()) sql += "and b.nameF like " + CString(plat::db::quoteLike(parts.first + "%")) + " ";
-        if (!parts.middle.empty())
-            sql += "and b.nameM like " + CString(plat::db::quoteLike("%" + parts.middle + "%")) + " ";
+        if (!parts.last.empty()) sql += "and b.nameL like " + CString(plat::db::quoteLikePrefix(parts.last)) + " ";
+        if (!parts.first.empty()) sql += "and b.nameF like " + CString(plat::db::quoteLikePrefix(parts.first)) + " ";
+        if (!parts.middle.empty()) sql += "and b.nameM like " + CString(plat::db::quoteLikeContaining(parts.middle)) + " ";
     }
     sql += "order by b.nameL, b.nameF, b.nameM, a.certificateName, a.dtTo, a.updt_dt";
     std::vector<Cells> rows;

@@ -105,9 +105,9 @@ void kestraneCDatabase::bookpageShowWaterGateFind(HWND dialog, UINT id, const ch
 
 // The typed text is a last name, optionally followed by a comma, a first name
 // and, after a blank, a middle name. Each part goes into its LIKE pattern as
-// typed (wildcards act as such) through quoteLike, so a name such as O'Neill
-// or one with a backslash finds itself on every database.
-CString kestraneCDatabase::bookpageUsersQueryFormat(const char* typed, bool literal) {
+// typed, so a name such as O'Neill, 50% Farms or one with a backslash finds
+// itself on every database.
+CString kestraneCDatabase::bookpageUsersQueryFormat(const char* typed) {
     if (!typed || !*typed) return CString();
     const CString text(typed);
     CString last = text, first, middle;
@@ -122,14 +122,8 @@ CString kestraneCDatabase::bookpageUsersQueryFormat(const char* typed, bool lite
             first = first.Left(blank);
         }
     }
-    // A pattern for the texts that start with, or hold, the part.
-    const auto starting = [literal](const CString& part) {
-        return CString(literal ? plat::db::quoteLikePrefix(part.str()) : plat::db::quoteLike((part + "%").str()));
-    };
-    const auto holding = [&](const CString& part) {
-        const CString pattern = starting(part);  // 'part%' escape '\'
-        return "'%" + pattern.Mid(1);
-    };
+    const auto starting = [](const CString& part) { return CString(plat::db::quoteLikePrefix(part.str())); };
+    const auto holding = [](const CString& part) { return CString(plat::db::quoteLikeContaining(part.str())); };
     CString sql = "select * from users where nameL like " + starting(trimmed(last));
     if (!last.IsEmpty()) {
         if (!first.IsEmpty()) sql += " and nameF like " + starting(first) + " ";

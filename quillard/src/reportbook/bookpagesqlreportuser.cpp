@@ -230,7 +230,7 @@ void bookpageSQLReportUser::findUsers(HWND dialog) {
     } else {
         m_lUserID = -1;
         // The typed text is taken as typed: its % and _ match only themselves.
-        m_pDatabase->bookpageShowUsers(dialog, kUserList, m_pDatabase->bookpageUsersQueryFormat(typed, true));
+        m_pDatabase->bookpageShowUsers(dialog, kUserList, m_pDatabase->bookpageUsersQueryFormat(typed));
     }
     const LRESULT count = SendDlgItemMessage(dialog, kUserList, CB_GETCOUNT, 0, 0);
     if (count > 0) SetDlgItemInt(dialog, kCount, static_cast<UINT>(count), FALSE);

@@ -128,6 +128,8 @@ TEST_P(CertificateFind, CertificatesAreFoundByTheNameOfTheirHolderOrPreviousHold
     EXPECT_EQ(find(", Mary"), (Keys{jonesCert}));
     EXPECT_EQ(find("*"), (Keys{jonesCert, smithCert, smytheCert}));
     EXPECT_EQ(find("O'Brien"), Keys{});  // a quote is a letter of the name
+    // Wildcards typed are letters of the name too.
+    for (const char* typed : {"S%", "Sm_th", "Smith, %", "Smith, John %"}) EXPECT_EQ(find(typed), Keys{}) << typed;
 }
 
 TEST_P(CertificateFind, ARowShowsTheCertificate) {

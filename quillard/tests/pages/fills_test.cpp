@@ -99,7 +99,7 @@ TEST_P(Fills, TypedNamesBecomeAUserSelect) {
     for (const Case& c : cases) EXPECT_EQ(d().bookpageUsersQueryFormat(c.typed), c.sql) << c.typed;
     EXPECT_EQ(d().bookpageUsersQueryFormat(nullptr), "");
     // Taken as typed: the wildcards match only themselves.
-    EXPECT_EQ(d().bookpageUsersQueryFormat("50%_off, J_n Q%", true),
+    EXPECT_EQ(d().bookpageUsersQueryFormat("50%_off, J_n Q%"),
               "select * from users where nameL like '50\\%\\_off%' escape '\\' and nameF like 'J\\_n%' escape "
               "'\\' and nameM like '%Q\\%%' escape '\\' ");
 
@@ -115,9 +115,28 @@ TEST_P(Fills, TypedNamesWithABackslashFindThemselvesOnEveryDatabase) {
     EXPECT_EQ(dialog().items(kCombo), Items{"Back\\slash, Pat"});
     EXPECT_EQ(d().bookpageShowUsers(hwnd(), kCombo, d().bookpageUsersQueryFormat("Trail\\, K")), 1);
     EXPECT_EQ(dialog().items(kCombo), Items{"Trail\\, Kim"});
-    // The wildcards still act as such.
-    EXPECT_EQ(d().bookpageShowUsers(hwnd(), kCombo, d().bookpageUsersQueryFormat("Back_slash")), 1);
-    EXPECT_EQ(dialog().items(kCombo), Items{"Back\\slash, Pat"});
+}
+
+TEST_P(Fills, TypedWildcardsFindOnlyThemselvesOnEveryDatabase) {
+    exec("insert into users (nameL, nameF, nameM) values ('50% Farms', 'Al', 'X'), ('5000 Farms', 'Bo', 'X'), "
+         "('A_B', 'Cy', '10%'), ('AxB', 'Di', '1000')");
+    struct Case {
+        const char* typed;
+        Items found;
+    } cases[] = {
+        {"50%", {"50% Farms, Al X"}},
+        {"A_", {"A_B, Cy 10%"}},
+        {"A_B, C", {"A_B, Cy 10%"}},
+        {"A, % 0%", {}},
+        {"%", {}},
+        {"_", {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(d().bookpageShowUsers(hwnd(), kCombo, d().bookpageUsersQueryFormat(c.typed)),
+                  static_cast<LONG>(c.found.size()))
+            << c.typed;
+        if (!c.found.empty()) EXPECT_EQ(dialog().items(kCombo), c.found) << c.typed;
+    }
 }
 
 TEST_P(Fills, GateFillsShowEveryGateWithoutASelect) {

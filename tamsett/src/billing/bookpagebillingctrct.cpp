@@ -307,7 +307,7 @@ void BillingPage::holderNarrow(HWND dialog) {
     if (comma >= 0) last = last.Left(comma);
     last.TrimRight();
     if (!last.IsEmpty() && m_pDatabase) {
-        const CString sql = m_pDatabase->bookpageUsersQueryFormat(last.GetString(), true);
+        const CString sql = m_pDatabase->bookpageUsersQueryFormat(last.GetString());
         m_pDatabase->bookpageShowUsers(dialog, kUser, sql.GetString());
     }
     if (index >= 0) {
