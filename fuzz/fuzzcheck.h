@@ -30,10 +30,13 @@ inline void show(std::string_view text) {
 }
 
 // A fuzzing program's own temporary home (the profile, the drives' folders),
-// removed at exit; the corpus tests have theirs from the test main.
+// removed at exit; the corpus tests have theirs from the test main. In memory
+// (/dev/shm) where there is one: a profile write syncs its file to the disk,
+// which would take most of the time of a run.
 inline void useTempHome() {
     static std::string home;
-    std::string pattern = "/tmp/kestrane-fuzz-XXXXXX";
+    std::string pattern = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/kestrane-fuzz-XXXXXX"
+                                                                      : "/tmp/kestrane-fuzz-XXXXXX";
     if (!mkdtemp(pattern.data())) std::abort();
     home = pattern;
     for (const char* v : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {

@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    WritePrivateProfileString("fuzz", "k", "v", kFile);  // makes the folder
+    static const bool folderMade = WritePrivateProfileString("fuzz", "k", "v", kFile);  // makes the folder
+    (void)folderMade;
     std::ofstream(plat::profile::folder() + "/" + kFile, std::ios::binary | std::ios::trunc) << text;
 
     const Values before = everyValue();

@@ -41,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     (void)plat::db::schemaTitles(sql, items.size() + 1);
     (void)plat::db::quote(sql);
-    (void)plat::db::quoteLike(sql);
+    (void)plat::db::quoteLikeContaining(sql);
     return 0;
 }

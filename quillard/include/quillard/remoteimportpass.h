@@ -32,6 +32,16 @@ enum class ImportOutcome {
     DatabaseFailed,  // a check could not read the database; nothing counted
 };
 
+// How an id field of an export line reads: a whole number in the range of an
+// id, no number (-1), or a number out of that range, which puts its line in error.
+struct IdField {
+    LONG value = -1;
+    bool outOfRange = false;
+};
+IdField readId(const CString& text);
+// The first id of a gate id list ("~12~15" gives 12), or of a plain number.
+IdField readGateId(const CString& text);
+
 class ImportPass {
 public:
     // `status` receives every status text (the dialog's box); the same text

@@ -45,31 +45,6 @@ bool appendTo(const CString& path, const CString* text) {
     return true;
 }
 
-// How an id field of a line reads: a whole number in the range of an id, no
-// number (-1), or a number out of that range, which puts the line in error.
-struct Id {
-    LONG value = -1;
-    bool outOfRange = false;
-};
-
-Id idOf(const CString& text) {
-    CString t = text;
-    t.Trim();
-    double value = 0;
-    if (!plat::parseNumber(t.str(), &value) || value != std::trunc(value)) return {};
-    if (!(value >= std::numeric_limits<LONG>::min() && value <= std::numeric_limits<LONG>::max()))
-        return {-1, true};
-    return {static_cast<LONG>(value), false};
-}
-
-// The first id of a gate id list ("~12~15" gives 12), or of a plain number.
-Id firstGateID(CString text) {
-    text.Trim();
-    text.TrimLeft('~');
-    const int end = text.Find('~');
-    return idOf(end < 0 ? text : text.Left(end));
-}
-
 // 1 when the select by this id gives a row, 0 when none, -1 when it failed.
 template <class Set>
 int rowExists(CDatabase* db, const char* select, LONG id) {
@@ -84,6 +59,24 @@ CString joined(const std::vector<const char*>& names) {
 }
 
 }  // namespace
+
+IdField readId(const CString& text) {
+    CString t = text;
+    t.Trim();
+    double value = 0;
+    if (!plat::parseNumber(t.str(), &value) || value != std::trunc(value)) return {};
+    if (!(value >= std::numeric_limits<LONG>::min() && value <= std::numeric_limits<LONG>::max()))
+        return {-1, true};
+    return {static_cast<LONG>(value), false};
+}
+
+IdField readGateId(const CString& text) {
+    CString t = text;
+    t.Trim();
+    t.TrimLeft('~');
+    const int end = t.Find('~');
+    return readId(end < 0 ? t : t.Left(end));
+}
 
 // One line of the export file as the order it would make.
 struct ImportPass::Record {
@@ -120,18 +113,17 @@ bool ImportPass::readRecord(const CString& line, Record* r) const {
         const _RemoteDefField& f = definition_.fields[field];
         return f.used ? lineField(line, f.column) : CString();
     };
-    auto take = [&](int field, const char* name, LONG* into, Id (*read)(CString)) {
+    auto take = [&](int field, const char* name, LONG* into, IdField (*read)(const CString&)) {
         if (!definition_.fields[field].used) return;
-        const Id id = read(value(field));
+        const IdField id = read(value(field));
         *into = id.value;
         if (id.outOfRange && !r->outOfRange) r->outOfRange = name;
     };
-    auto plain = [](CString text) { return idOf(text); };
-    take(UserID, "UserID", &r->userID, plain);
-    take(SourceID, "SourceID", &r->sourceTypeID, plain);
-    take(CategoryID, "CategoryID", &r->categoryID, plain);
-    take(LeaseID, "LeaseID", &r->leaseID, plain);
-    take(GateID, "GateID", &r->gateID, firstGateID);
+    take(UserID, "UserID", &r->userID, readId);
+    take(SourceID, "SourceID", &r->sourceTypeID, readId);
+    take(CategoryID, "CategoryID", &r->categoryID, readId);
+    take(LeaseID, "LeaseID", &r->leaseID, readId);
+    take(GateID, "GateID", &r->gateID, readGateId);
     CString amount = value(UoMOrder);
     amount.Trim();
     r->amountRead = plat::parseNumber(amount.str(), &r->amount);
