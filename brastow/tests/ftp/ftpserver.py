@@ -3,9 +3,8 @@
 #
 # Two ways to be a hostile host: a folder holding a file ".listing" is listed
 # as that file says, byte for byte (names and sizes no file system holds),
-# and a file whose name ends in ".drop" sends its first half, then its data
-# connection fails and the server answers 426.
-import errno
+# and a file whose name ends in ".drop" sends its first half of the size it
+# announced, then closes its data connection.
 import logging
 import os
 import sys
@@ -27,9 +26,7 @@ class DroppingFile:
         self.half = os.fstat(f.fileno()).st_size // 2
 
     def read(self, n=-1):
-        if self.f.tell() >= self.half:
-            raise OSError(errno.ECONNRESET, os.strerror(errno.ECONNRESET))
-        return self.f.read(min(n if n >= 0 else self.half, self.half - self.f.tell()))
+        return self.f.read(max(0, min(n if n >= 0 else self.half, self.half - self.f.tell())))
 
     def __getattr__(self, name):
         return getattr(self.f, name)
