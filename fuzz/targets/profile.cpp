@@ -30,8 +30,10 @@ std::vector<std::string> names(const std::string& list) {
     return out;
 }
 
+// One buffer for every read: a fresh 64 KiB one per value read was most of
+// the time of a run.
 std::string get(const char* section, const char* key) {
-    std::string buf(kBuffer, '\0');
+    static std::string buf(kBuffer, '\0');
     const DWORD n = GetPrivateProfileString(section, key, "\x01missing", buf.data(), kBuffer, kFile);
     return buf.substr(0, n);
 }

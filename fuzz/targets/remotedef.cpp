@@ -25,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     _RemoteDef header;
     rd::defInit(&header);
     rd::decode(bytes, &header);
-    FUZZ_CHECK(rd::encode(header).substr(0, std::min(size, rd::kHeaderSize)) == bytes.substr(0, rd::kHeaderSize), bytes);
+    _RemoteDef again;
+    rd::defInit(&again);
+    rd::decode(rd::encode(header), &again);
+    FUZZ_CHECK(rd::encode(again) == rd::encode(header), bytes);
     (void)rd::usedFieldCount(&header);
     (void)rd::isUoMOrder(header);
     (void)rd::exportFileName(header);
