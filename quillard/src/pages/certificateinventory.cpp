@@ -12,6 +12,7 @@
 #include "brastow/pagecontrols.h"
 #include "platform/clock.h"
 #include "platform/number.h"
+#include "platform/ui.h"
 #include "platform/winapi.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
@@ -96,6 +97,11 @@ LONG CertificateInventoryList::Init() {
 
 void CertificateInventoryList::load(LONG row) {
     if (m_pDialog) m_pDialog->bookpageCListOnClick(row);
+}
+
+void bookpageWaterCertificateInventory::showExceeded(HWND owner) {
+    const std::string app = plat::ui::appName();
+    ::MessageBox(owner, kExceeded, app.empty() ? nullptr : app.c_str(), MB_OK);
 }
 
 bookpageWaterCertificateInventory::bookpageWaterCertificateInventory(CWnd* parent, HWND pageWindow,
@@ -466,7 +472,7 @@ LONG bookpageWaterCertificateInventory::bookpageAdd(_WaterCertificateInventory* 
     _WaterCertificateInventory w = *r;
     w.watercertificateID = m_certificate.watercertificateID;
     if (!m_pDatabase->wciCheckSharesAdjust(&w, w.waterShares)) {
-        MessageBox(kExceeded, kCaption, MB_OK);
+        showExceeded(m_hWnd);
         setCursor(IDC_ARROW);
         return E_FAIL;
     }
@@ -515,7 +521,7 @@ LONG bookpageWaterCertificateInventory::bookpageSave(_WaterCertificateInventory*
         return E_FAIL;
     }
     if (!m_pDatabase->wciCheckSharesAdjust(r, shares)) {
-        MessageBox(kExceeded, kCaption, MB_OK);
+        showExceeded(m_hWnd);
         // Another workstation may have taken the shares: the figures as stored.
         m_pDatabase->wcGet(&m_certificate);
         put(kAvailable, m_certificate.amtSharesAvailable);

@@ -40,6 +40,9 @@ public:
                          kLeased = 1420, kInventory = 1071, kOrders = 1419, kTransfers = 1422, kAdd = 1, kDelete = 1028,
                          kSave = 1029, kDone = 1205, kReset = 2, kImport = 1427, kUserStats = 1133, kList = 1641;
     static constexpr const char* kExceeded = "Please re-adjust Shares. Total shares have been exceeded.";
+    // The box of a shares check that failed, owned by `owner` and captioned
+    // with the application's name.
+    static void showExceeded(HWND owner);
 
     // Creates and shows the dialog for the certificate, placed at the
     // rectangle's corner when one is given.

@@ -114,7 +114,7 @@ LONG watertypeuserSelect::bookpageAdd(_WaterCertificateInventory* r) {
         w.bValid = 1;
         w.watercertificateinventoryID = -1;
         if (!m_pDatabase->wciCheckSharesAdjust(&w, w.waterShares)) {
-            MessageBox(bookpageWaterCertificateInventory::kExceeded, kSelectCaption, MB_OK);
+            bookpageWaterCertificateInventory::showExceeded(m_hWnd);
         } else {
             w.dtCreated = w.updt_dt = CTime::GetCurrentTime();
             result = m_pDatabase->wciAdd(&w) == S_OK ? 0 : E_FAIL;

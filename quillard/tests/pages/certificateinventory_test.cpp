@@ -6,6 +6,7 @@
 #include "certificateinventory.h"
 #include "bookpagewatercertificate.h"
 #include "pagetest.h"
+#include "platform/ui.h"
 #include "watertypeuserselect.h"
 
 using namespace quillardtest;
@@ -136,9 +137,10 @@ TEST_P(InventoryDialog, InventoriesAreAddedWithinTheCertificatesShares) {
     const Rows before = attachments();
     i.type(I::kRowShares, "6");
     EXPECT_EQ(editing(i), (Buttons{false, true, true}));
+    plat::ui::setAppName("Vantorel");  // the refusal is captioned with the application's name
     i.click(I::kSave);
-    EXPECT_EQ(shown(desk.boxes()),
-              (Shown{{"Inventory Management", "Please re-adjust Shares. Total shares have been exceeded."}}));
+    EXPECT_EQ(shown(desk.boxes()), (Shown{{"Vantorel", "Please re-adjust Shares. Total shares have been exceeded."}}));
+    EXPECT_EQ(desk.boxes()[0].owner, i.hwnd());
     EXPECT_EQ(attachments(), before);
     desk.clearBoxes();
 
@@ -233,9 +235,11 @@ TEST_P(InventoryDialog, TheHoldersFreeHoldingsAreImported) {
                   (Rows{{"River Primary UP", "3.00", "6.00", "2.00"}, {"River Primary UP", "8.00", "16.00", "2.00"}}));
         d.selectAt(kHoldings, 0).click(S::kAttach);
         EXPECT_EQ(d.rows(kHoldings), (Rows{{"River Primary UP", "8.00", "16.00", "2.00"}}));
+        plat::ui::setAppName("Vantorel");
         d.selectAt(kHoldings, 0).click(S::kAttach);  // 3 + 8 is more than 10
         EXPECT_EQ(shown(desk.boxes()),
-                  (Shown{{"Select User Inventory", "Please re-adjust Shares. Total shares have been exceeded."}}));
+                  (Shown{{"Vantorel", "Please re-adjust Shares. Total shares have been exceeded."}}));
+        EXPECT_EQ(desk.boxes()[0].owner, d.hwnd());
         EXPECT_EQ(d.rows(kHoldings).size(), 1u);
         d.click(S::kDone);
     });
