@@ -184,7 +184,13 @@ private:
 
 }  // namespace
 
-double minimumAssessment(const CString& stored) { return std::atof(stored.GetString()); }
+double minimumAssessment(const CString& stored) {
+    // Only digits and decimal points count: a leading blank, a sign or an
+    // exponent is not read as part of the figure.
+    const std::string text = stored.str();
+    const std::string figure = text.substr(0, text.find_first_not_of("0123456789."));
+    return std::atof(figure.c_str());
+}
 
 LONG IndividualAssessmentsCreate(kestraneCDatabase& d, const CString& minimumText, const StatusLine& status,
                                  const Progress& progress) {

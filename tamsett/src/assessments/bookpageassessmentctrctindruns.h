@@ -33,8 +33,8 @@ using StatusLine = std::function<void(const CString& line)>;
 // How far a run is: `done` of `total` holders or rows.
 using Progress = std::function<void(LONG done, LONG total)>;
 
-// The minimum assessment per user from its stored text: the leading number,
-// 0.0 when the text does not begin with one.
+// The minimum assessment per user from its stored text: its leading digits
+// and decimal points, 0.0 when the text does not begin with one.
 double minimumAssessment(const CString& stored);
 
 // The assessment run with the minimum as stored ("AssessBillMinimumAmount").

@@ -43,6 +43,8 @@ TEST_P(IndividualRuns, AUserBelowTheMinimumIsToppedUp) {
     };
     for (const Case& c : {Case{"100", {{"1", "1", "8000", "8000"}, {"1", "-2", "0", "2000"}}},
                           Case{"0.0", {{"1", "1", "8000", "8000"}}},
+                          Case{" 150", {{"1", "1", "8000", "8000"}}},  // not a figure: no minimum
+                          Case{"1e2", {{"1", "1", "8000", "8000"}}},   // read as 1
                           Case{"50", {{"1", "1", "8000", "8000"}}}}) {
         ASSERT_EQ(assess(c.minimum), 0) << c.minimum;
         EXPECT_EQ(individual(), c.rows) << c.minimum;
@@ -156,5 +158,15 @@ TEST_P(IndividualRuns, ARunThatCannotCompleteLeavesThePreviousRowsAndBills) {
 }
 
 KESTRANE_ON_EACH_DATABASE(IndividualRuns);
+
+// The stored minimum counts by its leading digits and decimal points only.
+TEST(MinimumAssessment, IsTheLeadingDigitsAndDecimalPoint) {
+    const std::pair<const char*, double> cases[] = {
+        {"100", 100.0}, {"12.50", 12.5}, {".5", 0.5}, {"12.5abc", 12.5}, {"1e2", 1.0},
+        {" 50", 0.0},   {"-5", 0.0},     {"", 0.0},   {"abc", 0.0},
+    };
+    for (const auto& [stored, expected] : cases)
+        EXPECT_EQ(tamsett::minimumAssessment(stored), expected) << '"' << stored << '"';
+}
 
 }  // namespace
