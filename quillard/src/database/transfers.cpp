@@ -195,7 +195,8 @@ LONG kestraneCDatabase::CreateInventoryTransferInventory(_InventoryTransfer* tra
     transfer->watertransferinventory =
         quillard::dbRoundDouble(transfer->watertransferinventory, DecimalPlaces(), nullptr);
     const double amount = transfer->watertransferinventory;
-    const double shares = quillard::dbAcreFtToShares(amount, allocation);
+    // Shares at the allocation as stored, as an adjustment counts them.
+    const double shares = quillard::dbAcreFtToShares(amount, transfer->shareAllocation);
     const CString sql =
         "insert into Inventory ( watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
         "updt_dt, bIncludeLeases, Reason, watersourcetypeID, waterShares ) values( " +

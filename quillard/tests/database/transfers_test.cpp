@@ -82,6 +82,18 @@ TEST_P(Transfers, TheShareCountIsTheAmountOverTheTransferorsAllocation) {
     }
     EXPECT_EQ(db().count("Inventory"), 1);
     EXPECT_EQ(db().count("waterInventoryTransfer"), 1);
+
+    // The allocation as stored, not as shown: 10 at 1.333 is 7.50 shares
+    // (7.52 at 1.33), made and adjusted alike.
+    exec("update WaterType set shareAllocation = 1.333");
+    exec("update WaterSourceType set shareAllocation = 1.333");
+    _InventoryTransfer fine = record(amesHolding_, -1, bellHolding_, -1, 10, 1.333);
+    ASSERT_GT(make(fine), 0);
+    const std::string row = "select waterShares from Inventory where inventoryID = " + std::to_string(fine.inventoryID);
+    EXPECT_EQ(figure(row), 7.5);
+    double same = 10;
+    EXPECT_EQ(d().AdjustInventoryTransfer(&fine, &same), 0);
+    EXPECT_EQ(figure(row), 7.5);
 }
 
 TEST_P(Transfers, ALeaseSideIsWrittenAsALeaseAndTheOtherIdsStayMinusOne) {
