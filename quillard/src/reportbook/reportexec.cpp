@@ -28,6 +28,9 @@ void groupTotals(bookMfcSQL& e, LONG* rows) {
     e.MfcSQLSupplyTotals(rows);
 }
 
+// The reports that read no record; every other one needs its own.
+bool runsWithoutRecord(LONG id) { return id == 103 || id == 104 || id == 126 || (id >= 138 && id <= 140) || id == 147; }
+
 }  // namespace
 
 bool bookpageSQLReport::reportBuiltInCode(LONG id) {
@@ -39,6 +42,7 @@ bool bookpageSQLReport::reportBuiltInCode(LONG id) {
 }
 
 LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
+    if (!parm && !runsWithoutRecord(id)) return E_UNEXPECTED;
     bookMfcSQL& e = *engine();
     quillardbookReport& w = *m_pReport;
     if (id == 113) return reportExecVolumes(static_cast<_ReportIDVolumes*>(parm), rows);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "brastow/bookmfcsql.h"
@@ -128,8 +129,9 @@ TEST_P(ReportExecTest, EachReportRunsFromThePageWithItsTitleAndLeavesTheEngineAs
         _ReportIDGateOrder gate;
         _ReportIDThreshold threshold;
         _ReportIDProjection projection;
-        week.from = schedule.from = source.from = gate.from = projection.from = from;
-        week.to = schedule.to = source.to = gate.to = projection.to = to;
+        _ReportIDOrderItemized itemized;
+        week.from = schedule.from = source.from = gate.from = projection.from = itemized.from = from;
+        week.to = schedule.to = source.to = gate.to = projection.to = itemized.to = to;
         threshold.threshold = 10.0;
         std::unique_ptr<_ReportIDWaterSourceType> chain;
         void* parm = nullptr;
@@ -140,6 +142,9 @@ TEST_P(ReportExecTest, EachReportRunsFromThePageWithItsTitleAndLeavesTheEngineAs
             case 135: chain.reset(selection(kNorthA)); parm = chain.get(); break;
             case 100: parm = &week; break;
             case 102: parm = &balance; break;
+            case 106:
+                parm = &itemized;
+                break;
             case 118: parm = &schedule; break;
             case 121:
             case 122: parm = &source; break;
@@ -155,7 +160,7 @@ TEST_P(ReportExecTest, EachReportRunsFromThePageWithItsTitleAndLeavesTheEngineAs
         EXPECT_FALSE(engine->bWantTotals);
         EXPECT_FALSE(engine->bWantSubTotals);
         EXPECT_FALSE(engine->bTotalsAtEnd);
-        EXPECT_FALSE(engine->bResultShow);
+        EXPECT_EQ(engine->bResultShow, c.id >= 138 && c.id <= 140);  // the certificate reports leave it on
         EXPECT_TRUE(engine->bWantTitles);
         EXPECT_EQ(page->writer()->reportGetParm(), nullptr);
         EXPECT_EQ(engine->MfcSQLGetBookReport(), nullptr);
@@ -163,6 +168,22 @@ TEST_P(ReportExecTest, EachReportRunsFromThePageWithItsTitleAndLeavesTheEngineAs
     // A report that needs its record runs nothing without one.
     EXPECT_EQ(page->bookpageReportExecReport(100, nullptr), E_UNEXPECTED);
     EXPECT_EQ(page->bookpageReportExecReport(113, nullptr), E_UNEXPECTED);
+}
+
+// Every report built in code, run without its record: those that read no
+// record run, every other one answers E_UNEXPECTED and writes nothing.
+TEST_P(ReportExecTest, EveryBuiltReportWithoutARecordRunsOnlyWhenItReadsNone) {
+    const LONG ids[] = {4,   5,   6,   7,   8,   9,   100, 102, 103, 104, 106, 113, 115, 116, 117,
+                        118, 119, 121, 122, 123, 126, 134, 135, 136, 137, 138, 139, 140, 147};
+    const std::set<LONG> withoutRecord = {103, 104, 126, 138, 139, 140, 147};
+    for (LONG id : ids) {
+        const std::string before = resultText();
+        const bool runs = withoutRecord.count(id) > 0;
+        EXPECT_EQ(page->bookpageReportExecReport(id, nullptr), runs ? S_OK : E_UNEXPECTED) << id;
+        if (!runs) EXPECT_EQ(resultText(), before) << id;
+        EXPECT_EQ(page->writer()->reportGetParm(), nullptr) << id;
+        EXPECT_EQ(report->pMfcSQL->MfcSQLGetBookReport(), nullptr) << id;
+    }
 }
 
 TEST_P(ReportExecTest, InventoryTotalsKeptByTheWriterStandUnderPrimSharesAndInventoryWithOrWithoutAsUser) {
