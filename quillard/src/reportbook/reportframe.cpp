@@ -69,7 +69,7 @@ RunFrame::~RunFrame() {
     engine_->bWantSubTotals = subTotals_;
     engine_->bTotalsAtEnd = atEnd_;
     engine_->bResultRecreate = recreate_;
-    engine_->bResultShow = show_;
+    if (!keepShow_) engine_->bResultShow = show_;
     engine_->bWantDate = date_;
     engine_->bWantLetterHead = letterHead_;
 }

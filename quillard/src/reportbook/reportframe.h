@@ -53,11 +53,15 @@ public:
     ~RunFrame();
     RunFrame(const RunFrame&) = delete;
     RunFrame& operator=(const RunFrame&) = delete;
+    // The result-page switch stays as the run leaves it (the certificate
+    // reports leave it on).
+    void keepResultShow() { keepShow_ = true; }
 
 private:
     bookMfcSQL* engine_;
     quillardbookReport* writer_;
     BOOL titles_, totals_, subTotals_, atEnd_, recreate_, show_, date_, letterHead_;
+    bool keepShow_ = false;
 };
 
 // The runs of one report on the engine, with the page's writer: the rows

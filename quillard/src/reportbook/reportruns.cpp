@@ -70,6 +70,7 @@ LONG bookpageSQLReport::bookpageReportExecReport(LONG id, void* parm) {
     LONG rows = 0;
     if ((report || reportBuiltInCode(id)) && m_pReport && sqlEngine) {
         RunFrame frame(sqlEngine, m_pReport.get(), id);
+        if (id >= 138 && id <= 140) frame.keepResultShow();
         if (report) {
             const CString sql = report->sql(parm);
             // A report without a statement of its own runs nothing.

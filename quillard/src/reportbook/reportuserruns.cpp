@@ -279,6 +279,9 @@ LONG bookpageSQLReportUser::bookpageReportExecReport(LONG id, LONG userID, void*
     LONG rows = 0;
     if (served(id) && m_pReport && sqlEngine && m_pDatabase && (record || !readsRecord(id))) {
         frame::RunFrame frame(sqlEngine, m_pReport.get(), id);
+        if (id >= 138 && id <= 140) frame.keepResultShow();
+        // The certificate reports start their grouping afresh.
+        if (id >= 138 && id <= 141 && record) static_cast<_ReportIDCertificate*>(record)->firstRow = 1;
         if (id >= 138 && id <= 146 && id != 144) hr = runCertificates(id, userID, record, &rows);
         else if (id >= 148) hr = runUsage(id, &rows);
         else hr = runUserReport(id, userID, record, &rows);

@@ -415,15 +415,22 @@ TEST_P(UserReportsTest, TheExecutorRefusesWhatItCannotServeAndAnswersARequestEit
         EXPECT_EQ(page->bookpageReportExecReport(id, 1, nullptr), E_UNEXPECTED) << id;
     EXPECT_EQ(page->bookpageReportExecReport(138, 1), E_UNEXPECTED);
     EXPECT_EQ(resultText(), "");
-    // A run puts every switch back.
+    // A run puts every switch back but the result page, which the
+    // certificate reports 138 to 140 leave on. Each sets its record's
+    // first-row flag (a user without certificates: no row clears it).
     _ReportIDCertificate certificate;
-    certificate.userID = 1;
+    certificate.userID = 99;
     certificate.certificateID = 0;
-    EXPECT_EQ(page->bookpageReportExecReport(140, 1, &certificate), S_OK);
-    EXPECT_TRUE(engine->bWantTotals);
-    EXPECT_FALSE(engine->bTotalsAtEnd);
-    EXPECT_FALSE(engine->bResultRecreate);
-    EXPECT_FALSE(engine->bResultShow);
+    for (LONG id : {138L, 139L, 140L, 141L}) {
+        engine->bResultShow = FALSE;
+        certificate.firstRow = 0;
+        EXPECT_EQ(page->bookpageReportExecReport(id, 99, &certificate), S_OK);
+        EXPECT_EQ(certificate.firstRow, 1) << id;
+        EXPECT_TRUE(engine->bWantTotals) << id;
+        EXPECT_FALSE(engine->bTotalsAtEnd) << id;
+        EXPECT_FALSE(engine->bResultRecreate) << id;
+        EXPECT_EQ(engine->bResultShow, id != 141) << id;
+    }
     EXPECT_EQ(engine->MfcSQLGetBookReport(), nullptr);
     EXPECT_EQ(page->writer()->reportGetParm(), nullptr);
     EXPECT_EQ(desk.cursor(), 32512);
