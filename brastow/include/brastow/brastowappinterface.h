@@ -47,13 +47,15 @@ public:
     BOOL DeinitDB();
     SQLQueryCommon* GetDB();
 
-    // The last non-NULL cell read (atol); -1 for no value.
+    // A value is the last non-NULL cell of the first row that has one: with
+    // several rows, the first in the statement's ORDER BY.
+    // The value (atol); -1 for no value.
     LONG GetTableID(CString sql, HRESULT* status = nullptr);
-    // The last non-NULL cell read (atof); 0.0 for no value.
+    // The value (atof); 0.0 for no value.
     double GetTableDouble(CString sql, HRESULT* status = nullptr);
-    // The last non-NULL cell read, whole; "" for no value.
+    // The value, whole; "" for no value.
     CString GetTableCString(CString sql, HRESULT* status = nullptr);
-    // The last non-NULL cell read as a local date-time; CTime(-1) for no value.
+    // The value as a local date-time; CTime(-1) for no value.
     CTime GetTableCTime(CString sql, HRESULT* status = nullptr);
     // The number of non-NULL cells the statement gives; 0 for none.
     LONG GetTableCountDistinct1Field(CString sql, HRESULT* status = nullptr);

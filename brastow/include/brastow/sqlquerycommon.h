@@ -1,7 +1,8 @@
 // SQLQueryCommon: the shared single-value query object of the process (see
 // CBrastowAppInterface). Each cell that is not NULL is applied to pResult by
-// the kind in lResultKind; every such cell of every row in turn, so a value
-// kind keeps the last one read and a counting kind counts them.
+// the kind in lResultKind, in turn: a value kind takes the cells of the first
+// row that has one (the last of them), and a counting kind counts every cell
+// of every row.
 #pragma once
 #include "brastow/sqlquery.h"
 
@@ -30,4 +31,6 @@ public:
     // Cells applied to pResult since it was last cleared; 0 after a run says
     // that no value came back.
     LONG lValues = 0;
+    // The row the first value came from.
+    LONG lValueRow = 0;
 };

@@ -7,6 +7,13 @@
 LONG SQLQueryCommon::MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
     if (!binding || binding->lIndicator == STR_BINDING_NULL_DATA || !binding->pBuffer || !pResult) return 0;
     const char* cell = binding->pBuffer;
+    // A single value comes from the first row that gives one (the statement's
+    // ORDER BY says which); the rows after it are passed over, not laid over it.
+    const bool single = lResultKind == SQLQUERY_KIND_LONG || lResultKind == SQLQUERY_KIND_DOUBLE ||
+                        lResultKind == SQLQUERY_KIND_TEXT || lResultKind == SQLQUERY_KIND_TIME;
+    const LONG at = row ? *row : 0;
+    if (single && lValues > 0 && at != lValueRow) return 0;
+    if (lValues == 0) lValueRow = at;
     switch (lResultKind) {
         case SQLQUERY_KIND_LONG:
             *static_cast<LONG*>(pResult) = static_cast<LONG>(std::strtol(cell, nullptr, 10));

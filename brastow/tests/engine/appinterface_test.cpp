@@ -29,15 +29,17 @@ protected:
     CBrastowAppInterface app;
 };
 
-TEST_P(SharedQueries, EachOperationGivesTheLastNonNullCellOrItsCount) {
+TEST_P(SharedQueries, EachOperationGivesTheFirstRowsValueOrItsCount) {
     HRESULT status = E_FAIL;
     EXPECT_EQ(app.GetTableID("select stateID from state where name = 'Idaho'", &status), 2);
     EXPECT_EQ(status, S_OK);
     EXPECT_EQ(app.GetTableID("select name, stateID from state where stateID = 3;"), 3) << "the second column";
-    EXPECT_EQ(app.GetTableID("select stateID from state order by stateID"), 3) << "the last row";
-    EXPECT_EQ(app.GetTableCString("select abbrv from state order by stateID"), "NV");
-    EXPECT_EQ(app.GetTableCString("select abbrv from state where stateID < 3 order by stateID"), "UT")
-        << "a NULL cell is passed over";
+    // Several rows: the first in the stated order, never silently the last.
+    EXPECT_EQ(app.GetTableID("select stateID from state order by stateID"), 1);
+    EXPECT_EQ(app.GetTableID("select stateID from state order by stateID desc"), 3);
+    EXPECT_EQ(app.GetTableCString("select abbrv from state order by stateID desc"), "NV");
+    EXPECT_EQ(app.GetTableCString("select abbrv from state where stateID > 1 order by stateID"), "NV")
+        << "a row with only NULL is passed over";
     EXPECT_DOUBLE_EQ(app.GetTableDouble("select sum( stateID ) * 1.5 from state"), 9.0);
     EXPECT_EQ(app.GetTableCountDistinct1Field("select abbrv from state"), 2) << "rows with a value";
     EXPECT_EQ(app.GetTableCountDistinct1Field("select name, abbrv from state where stateID = 1"), 2);

@@ -95,6 +95,16 @@ TestDatabase TestDatabase::fresh(kdb::Dialect dialect) {
     return TestDatabase(dialect, path, "", "Driver=SQLite3;Database=" + path + ";");
 }
 
+TestDatabase TestDatabase::existing(const std::string& connectStr) {
+    const std::string sqlite = "Driver=SQLite3;Database=";
+    if (connectStr.rfind(sqlite, 0) == 0) {
+        std::string path = connectStr.substr(sqlite.size());
+        if (!path.empty() && path.back() == ';') path.pop_back();
+        return TestDatabase(kdb::Dialect::SQLite, path, "", connectStr);
+    }
+    return TestDatabase(kdb::Dialect::PostgreSQL, "", "", connectStr);
+}
+
 TestDatabase::TestDatabase(kdb::Dialect dialect, std::string path, std::string name, std::string connectStr)
     : dialect_(dialect), path_(std::move(path)), name_(std::move(name)), connectStr_(std::move(connectStr)) {}
 

@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "platform/printing.h"
 #include "platform/ui.h"
+#include "testsupport/otherdesk.h"
 #include "testsupport/printers.h"
 #include "testsupport/testhome.h"
 
@@ -117,8 +118,11 @@ int main(int argc, char** argv) {
     kdb::registerSchema();
 
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStarts);
-    int rc = RUN_ALL_TESTS();
+    int rc = 0;
+    if (!runAsOtherDesk(&rc)) {
+        ::testing::UnitTest::GetInstance()->listeners().Append(new FreshStarts);
+        rc = RUN_ALL_TESTS();
+    }
     if (!std::getenv("KESTRANE_KEEP_TMP")) {
         std::error_code ec;
         std::filesystem::remove_all(g_root, ec);

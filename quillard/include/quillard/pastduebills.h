@@ -10,8 +10,9 @@
 //   SQLGenPastDueWaterBilling run(&result, &database, CTime::GetCurrentTime(), report);
 //   if (result == 0) result = run.SQLQueryExec();
 //
-// Each group is one unit of work: the bill names its assessment row by the
-// key the insert gave, and a failed step leaves neither row.
+// Each group is one unit of work that reads the group's sum again inside it:
+// the bill names its assessment row by the key the insert gave, and a failed
+// step leaves neither row.
 #pragma once
 #include <functional>
 
@@ -50,7 +51,7 @@ public:
     CTime m_tDateDue;
 
 private:
-    LONG chargeGroup(double amount);
+    LONG chargeGroup(const CTime& today, bool* charged);
     kestraneCDatabase* m_pDatabase;
     CTime m_tNow;
     Report m_report;

@@ -1,6 +1,8 @@
 // The past-due charges of water bills (see quillard/pastduebills.h).
 #include "quillard/pastduebills.h"
 
+#include <algorithm>
+
 #include "billing.h"
 #include "platform/clock.h"
 #include "platform/winapi.h"
@@ -16,19 +18,22 @@ namespace {
 
 // Open balances due before `today` (midnight), without past-due charges, per
 // user, due date and percentage; users with a past-due bill of that due date
-// are left out.
-CString groupsDueBefore(const CTime& today) {
+// are left out. With a user above 0, that user's groups only, each left out
+// only once charged at its own percentage (the charges of one run).
+CString groupsDueBefore(const CTime& today, LONG userID = -1) {
     return "select b.userID, sum( a.waterbillBalance ), a.pastduePrcnt, a.dateDue "
            "from WaterBill a, WaterAssessmentInd b "
            "where b.waterassessmentindID = a.waterassessmentindID "
            "and b.watertaxID <> -3 and a.watertaxID <> -3 "
-           "and a.waterbillBalance > 0.0 "
+           "and a.waterbillBalance > 0.0 " +
+           (userID > 0 ? CString("and b.userID = ") + CString(std::to_string(userID)) + " " : CString()) +
            "and a.dateDue < " +
            cdate(today, "%m/%d/%Y") +
            " and b.userID not in ( select c.userID from WaterAssessmentInd c, WaterBill d "
            "where c.userID = b.userID and c.watertaxID = -3 "
            "and d.waterassessmentindID = c.waterassessmentindID "
-           "and d.watertaxID = -3 and d.dateDue = a.dateDue ) "
+           "and d.watertaxID = -3 and d.dateDue = a.dateDue " +
+           (userID > 0 ? "and d.pastduePrcnt = a.pastduePrcnt " : "") + ") "
            "group by b.userID, a.dateDue, a.pastduePrcnt "
            "order by b.userID, a.dateDue, a.pastduePrcnt";
 }
@@ -57,26 +62,38 @@ LONG SQLGenPastDueWaterBilling::SQLQueryExec() {
     for (const Cells& group : groups) {
         m_lUserID = -1;
         m_lAssessmentIndID = -1;
-        const double sum = cellNumber(group, 1).value_or(0.0);
-        if (const auto user = cellNumber(group, 0)) m_lUserID = static_cast<LONG>(*user);
         m_dPastDuePrcnt = cellNumber(group, 2).value_or(0.0);
+        if (const auto user = cellNumber(group, 0)) m_lUserID = static_cast<LONG>(*user);
         const auto due = cellTime(group, 3);
         if (!due || !(*due < m_tNow)) continue;
         m_tDateDue = *due;
-        const double amount = sum * (m_dPastDuePrcnt / 100.0);
-        if (!(amount > 0.0)) continue;
-        if (const LONG charged = chargeGroup(amount); charged != 0)
-            result = charged;
-        else
+        if (!(cellNumber(group, 1).value_or(0.0) * m_dPastDuePrcnt > 0.0)) continue;
+        bool charged = false;
+        if (const LONG failed = chargeGroup(today, &charged); failed != 0)
+            result = failed;
+        else if (charged)
             ++m_lCharged;
     }
     return result;
 }
 
-// The assessment row and its bill stand or fall together.
-LONG SQLGenPastDueWaterBilling::chargeGroup(double amount) {
+// The assessment row and its bill stand or fall together. The group's sum is
+// read again inside its unit: a payment or another desk's run since the first
+// read changes the charge or leaves none to make.
+LONG SQLGenPastDueWaterBilling::chargeGroup(const CTime& today, bool* charged) {
     CString failure;
     const LONG result = inUnit(*m_pDatabase, "a past-due charge", [&]() -> LONG {
+        std::vector<Cells> groups;
+        if (const LONG read = queryRows(m_pDatabase->m_strConnect, groupsDueBefore(today, m_lUserID), &groups);
+            read != S_OK)
+            return FAILED(read) ? read : E_FAIL;
+        const auto group = std::find_if(groups.begin(), groups.end(), [&](const Cells& g) {
+            const auto due = cellTime(g, 3);
+            return due && *due == m_tDateDue && cellNumber(g, 2).value_or(0.0) == m_dPastDuePrcnt;
+        });
+        const double amount =
+            group == groups.end() ? 0.0 : cellNumber(*group, 1).value_or(0.0) * (m_dPastDuePrcnt / 100.0);
+        if (!(amount > 0.0)) return 0;
         if (const LONG added = AddAssessmentInd(amount); added != 0) {
             failure = "AddAssessmentInd Item for user ID :" + userText(m_lUserID) + "  FAILED !";
             return added;
@@ -89,6 +106,7 @@ LONG SQLGenPastDueWaterBilling::chargeGroup(double amount) {
             failure = "AddBilling Item for user ID :" + userText(m_lUserID) + "  FAILED !";
             return billed;
         }
+        *charged = true;
         return 0;
     });
     if (result == 0) return 0;

@@ -233,8 +233,17 @@ private:
     // The message asked before changing or deleting an order that may have
     // had flow: IDYES when it is not needed.
     int askFlow(HWND dialog, const char* verb, CTime start, CTime end);
+    // Checks and takes the order's water. Its refusals are kept, not shown: it
+    // runs inside the order's unit, and no box may wait for the user while a
+    // unit holds the write lock; showRefusals shows them once it has ended.
     LONG quantityCheck(HWND page, LONG holdingID, LONG sourceTypeID, LONG leaseID, LONG inventoryID, CTime start,
                        CTime end, double total, int isNew, _InventoryListItem* item);
+    void showRefusals(HWND page);
+    struct Refusal {
+        CString text;
+        CString caption;
+    };
+    std::vector<Refusal> m_refusals;
     LONG creditBack(double amount, double allocation, LONG holding, LONG sourceType, LONG lease, LONG inventory,
                     HWND owner);
     void showOrderList(HWND dialog);

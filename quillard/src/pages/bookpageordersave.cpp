@@ -229,7 +229,15 @@ LONG bookpageOrder::InventoryOrderAddInventory(double amount, LONG inventoryID) 
 LONG bookpageOrder::WaterOrderQuantityCheck(HWND page, LONG holdingID, LONG, LONG sourceTypeID, LONG, LONG leaseID,
                                             LONG inventoryID, CTime start, CTime end, double total, int isNew, LONG,
                                             _InventoryListItem* item) {
-    return quantityCheck(page, holdingID, sourceTypeID, leaseID, inventoryID, start, end, total, isNew, item);
+    const LONG result = quantityCheck(page, holdingID, sourceTypeID, leaseID, inventoryID, start, end, total, isNew, item);
+    showRefusals(page);
+    return result;
+}
+
+void bookpageOrder::showRefusals(HWND page) {
+    std::vector<Refusal> refusals;
+    refusals.swap(m_refusals);
+    for (const Refusal& r : refusals) MessageBox(page, r.text, r.caption, MB_OK);
 }
 
 LONG bookpageOrder::quantityCheck(HWND page, LONG holdingID, LONG sourceTypeID, LONG leaseID, LONG inventoryID,
@@ -245,6 +253,7 @@ LONG bookpageOrder::quantityCheck(HWND page, LONG holdingID, LONG sourceTypeID, 
     kestraneWaterOrder* order = d->m_pWaterOrder;
     const bool changing = !isNew && order && order->IsOpen();
     const CString change = isNew ? "Cannot Add this Order. " : "Cannot Update this Order. ";
+    const auto refuse = [&](const CString& text, const char* caption) { m_refusals.push_back({text, caption}); };
 
     // What the source has for this order: what is left, with a changed
     // order's own old total (both re-expressed at today's allocation when it
@@ -263,8 +272,7 @@ LONG bookpageOrder::quantityCheck(HWND page, LONG holdingID, LONG sourceTypeID, 
         if (full < available) available = full;
         if (available < 0.0) available = 0.0;
         if (total > available) {
-            MessageBox(page, CString("Exceeding available Inventory.") + kExceeding, "Order Amount not available",
-                       MB_OK);
+            refuse(CString("Exceeding available Inventory.") + kExceeding, "Order Amount not available");
             return false;
         }
         *remaining = round(available - total);
@@ -277,7 +285,7 @@ LONG bookpageOrder::quantityCheck(HWND page, LONG holdingID, LONG sourceTypeID, 
         row.set.updt_dt = CTime::GetCurrentTime();
         row.set.ActionCD = "C";
         if (row.store()) return true;
-        MessageBox(page, CString(text) + "\n\n" + change + "\n\nPlease try again.", caption, MB_OK);
+        refuse(CString(text) + "\n\n" + change + "\n\nPlease try again.", caption);
         return false;
     };
 
@@ -286,8 +294,7 @@ LONG bookpageOrder::quantityCheck(HWND page, LONG holdingID, LONG sourceTypeID, 
         RowInHand<kestraneWaterLease> lease(d->m_pDatabase,
                                             "select * from WaterLease where waterleaseID = " + number(leaseID));
         if (lease.found && !inside(start, end, lease.set.strt_dt, lease.set.end_dt)) {
-            MessageBox(page, "The current Lease does not fall within the\nspecified Date Range.", "Invalid Date Range",
-                       MB_OK);
+            refuse("The current Lease does not fall within the\nspecified Date Range.", "Invalid Date Range");
             return E_UNEXPECTED;
         }
         const auto atLease = [&](double amount) {
@@ -309,8 +316,7 @@ LONG bookpageOrder::quantityCheck(HWND page, LONG holdingID, LONG sourceTypeID, 
                                           &inventory, &shares, nullptr, nullptr);
         if (read != 0) return read;
         if (!inside(start, end, first, last)) {
-            MessageBox(page, "The current Inventory does not fall within the\nspecified Date Range.",
-                       "Invalid Date Range", MB_OK);
+            refuse("The current Inventory does not fall within the\nspecified Date Range.", "Invalid Date Range");
             return E_UNEXPECTED;
         }
         double available = round(inventory);
@@ -322,8 +328,7 @@ LONG bookpageOrder::quantityCheck(HWND page, LONG holdingID, LONG sourceTypeID, 
             if (available < 0.0) available = 0.0;
         }
         if (total > available) {
-            MessageBox(page, CString("Exceeding available Extra-Inventory.") + kExceeding,
-                       "Order Amount not available", MB_OK);
+            refuse(CString("Exceeding available Extra-Inventory.") + kExceeding, "Order Amount not available");
             return E_UNEXPECTED;
         }
         return d->InventoryUpdateInventory(inventoryID, round(available - total));
@@ -407,9 +412,25 @@ LONG bookpageOrder::WaterOrderUpdate(HWND page, LONG holdingID, LONG userID, LON
         bool stored = false;
         try {
             plat::db::UnitOfWork unit(*d->m_pDatabase);
-            result = quantityCheck(page, holdingID, sourceTypeID, leaseID, inventoryID, start, end, total, isNew,
-                                   nullptr);
-            if (result != 0) {
+            // A changed order gives back what it holds now, read inside the
+            // unit: another desk may have changed it since this page loaded it.
+            bool gone = false;
+            if (!isNew) {
+                RowInHand<kestraneWaterOrder> current(d->m_pDatabase,
+                                                      "select * from WaterOrder where waterorderID = " + number(orderID));
+                gone = !current.found;
+                if (current.found) {
+                    rec.waterOrder = current.set.waterOrder;
+                    rec.shareAllocation = current.set.shareAllocation;
+                }
+            }
+            result = gone ? E_FAIL
+                          : quantityCheck(page, holdingID, sourceTypeID, leaseID, inventoryID, start, end, total, isNew,
+                                          nullptr);
+            if (gone) {
+                unit.rollback();
+                MessageBox(nullptr, "Unable to update, no data affected.", "Update failed.", MB_OK);
+            } else if (result != 0) {
                 unit.fail();
             } else {
                 const LRESULT gateIndex = SendDlgItemMessage(page, kGate, CB_GETCURSEL, 0, 0);
@@ -461,6 +482,7 @@ LONG bookpageOrder::WaterOrderUpdate(HWND page, LONG holdingID, LONG userID, LON
             MessageBox(nullptr, "Unable to update, no data affected.", "Update failed.", MB_OK);
             result = E_FAIL;
         }
+        showRefusals(page);
         if (stored) {
             Sleep(1500);
             if (isNew && newOrderID && rec.waterorderID > 0) *newOrderID = rec.waterorderID;

@@ -89,7 +89,7 @@ LONG quillardbookReport::reportGetNameCOID(LONG userId) {
     if (userId <= 0 || !pDatabase) return -1;
     const LONG careOf = pDatabase->GetTableID(
         CString("select userIDCO from usersCO where userID = ") + std::to_string(userId).c_str() +
-        " order by userCOID");
+        " order by userCOID desc");
     return careOf > 0 ? careOf : -1;
 }
 

@@ -363,6 +363,11 @@ void BillingPage::save(HWND dialog) {
     } else if (!m_bOrderBillSelected) {
         BillingSave(dialog, m_lWaterBillID, &payment, &second, &method);
         if (contracts) contracts->NotifyPayments(payment);
+        // The holder stays picked; the payment is gone, so a second Save has
+        // nothing to take.
+        setText(dialog, kPayment, "0.0");
+        setText(dialog, kNewBalance, "0.0");
+        setText(dialog, kMethod, "");
     }
     reloadHolder(dialog);
 }

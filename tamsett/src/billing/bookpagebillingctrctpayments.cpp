@@ -328,58 +328,63 @@ LONG BillingPage::paymentSave(HWND dialog, bool water, LONG id, double* payment,
 }
 
 // The bill is read by the water bill's assessment row or by the order
-// bill's own id. A water bill's new balance is rounded to two decimals, an
-// order bill's is kept whole. The bill stores the method as typed; its
-// history row says "None" for an empty one.
+// bill's own id, inside the payment's unit: another desk's payment on the
+// same bill waits for it or comes after it, never between the read of the
+// balance and its write. A water bill's new balance is rounded to two
+// decimals, an order bill's is kept whole. The bill stores the method as
+// typed; its history row says "None" for an empty one.
 LONG BillingPage::payOne(HWND dialog, bool water, LONG id, double amount, const CString& method, double* payment,
                   double* balance, CString* paymentMethod) {
     const BillTable& t = water ? kWaterBill : kOrderBill;
     const CTime now = CTime::GetCurrentTime();
-    LONG result = 0;
-    std::vector<SQLRows::Row> rows;
-    {
-        // Read and let go of its connection before the payment's unit begins.
-        SQLRows bill(&result, connectOf(m_pDatabase),
-                     water ? "select waterbillID, waterbillBalance from WaterBill where waterassessmentindID = " +
-                                 numberText(id)
-                           : "select orderbillID, balance from OrderBill where orderbillID = " + numberText(id),
-                     m_pDatabase);
-        if (result == 0) result = bill.read();
-        rows = bill.rows();
-    }
-    if (result != 0) {
-        result = E_FAIL;
-    } else if (rows.empty()) {
+    bool noBill = false;
+    double owing = 0.0;
+    LONG result = inUnit(m_pDatabase, water ? "a water bill payment" : "an order bill payment", [&]() -> LONG {
+        LONG read = 0;
+        std::vector<SQLRows::Row> rows;
+        {
+            SQLRows bill(&read, connectOf(m_pDatabase),
+                         water ? "select waterbillID, waterbillBalance from WaterBill where waterassessmentindID = " +
+                                     numberText(id) + " order by waterbillID"
+                               : "select orderbillID, balance from OrderBill where orderbillID = " + numberText(id),
+                         m_pDatabase);
+            if (read == 0) read = bill.read();
+            rows = bill.rows();
+        }
+        if (read != 0) return E_FAIL;
+        if (rows.empty()) {
+            noBill = true;
+            return E_UNEXPECTED;
+        }
+        const LONG billID = SQLRows::id(rows.front(), 0).value_or(-1);
+        owing = SQLRows::number(rows.front(), 1).value_or(0.0) - amount;
+        if (water) owing = roundTwo(owing);
+        double paid = amount;
+        CString stored = method;
+        LONG changed = 0;
+        const CString update =
+            billUpdate(t, billID, water ? twoDecimals(owing) : exact(owing), exact(amount), method, "Chnge", now);
+        if (execute(m_pDatabase, update, &changed) != 0 || changed != 1) {
+            log(t.updateFailed + numberText(id));
+            return E_FAIL;
+        }
+        // Every payment that changed a bill leaves its history row.
+        const LONG written = water ? SetBalancesBillingHist(billID, &owing, &paid, &stored)
+                                   : SetBalancesOrderBillingHist(billID, &owing, &paid, &stored);
+        return written == 0 ? 0 : E_FAIL;
+    });
+    if (noBill) {
         if (!water) return E_UNEXPECTED;
         arrowCursor();
         MessageBox(dialog, kNoBillingRecords, kPaymentError, MB_OK);
         return 0;
-    } else {
-        const LONG billID = SQLRows::id(rows.front(), 0).value_or(-1);
-        double owing = SQLRows::number(rows.front(), 1).value_or(0.0) - amount;
-        if (water) owing = roundTwo(owing);
-        double paid = amount;
-        CString stored = method;
-        result = inUnit(m_pDatabase, water ? "a water bill payment" : "an order bill payment", [&]() -> LONG {
-            LONG changed = 0;
-            const CString update =
-                billUpdate(t, billID, water ? twoDecimals(owing) : exact(owing), exact(amount), method, "Chnge", now);
-            if (execute(m_pDatabase, update, &changed) != 0 || changed != 1) {
-                log(t.updateFailed + numberText(id));
-                return E_FAIL;
-            }
-            // Every payment that changed a bill leaves its history row.
-            const LONG written = water ? SetBalancesBillingHist(billID, &owing, &paid, &stored)
-                                       : SetBalancesOrderBillingHist(billID, &owing, &paid, &stored);
-            return written == 0 ? 0 : E_FAIL;
-        });
-        if (result == 0) {
-            if (payment) *payment = amount;
-            if (balance) *balance = owing;
-            if (paymentMethod) *paymentMethod = method;
-        }
     }
-    if (result == E_FAIL) {
+    if (result == 0) {
+        if (payment) *payment = amount;
+        if (balance) *balance = owing;
+        if (paymentMethod) *paymentMethod = method;
+    } else {
+        result = E_FAIL;
         arrowCursor();
         MessageBox(dialog, failureText(t), kPaymentError, MB_OK);
     }
@@ -392,15 +397,30 @@ LONG BillingPage::applyToAllSave(HWND dialog, double payment, const CString& met
     const LRESULT index = SendDlgItemMessage(dialog, kUser, CB_GETCURSEL, 0, 0);
     const LONG userID = index >= 0 ? static_cast<LONG>(SendDlgItemMessage(dialog, kUser, CB_GETITEMDATA, index, 0)) : -1;
     if (userID <= 0) return 0;
+    // The total owed is read inside the payment's unit, so a payment made at
+    // another desk meanwhile is counted before this one is checked and spread.
     double total = 0.0;
-    // A total that could not be read whole takes no payment.
-    if (GetBalances(userID, &total) != 0) {
+    bool unreadable = false, invalid = false;
+    double applied = 0.0;
+    payment = roundTwo(payment);
+    const LONG result = inUnit(m_pDatabase, "an Apply-To-All payment", [&]() -> LONG {
+        // A total that could not be read whole takes no payment.
+        if (GetBalances(userID, &total) != 0) {
+            unreadable = true;
+            return E_FAIL;
+        }
+        total = roundTwo(total);
+        if (total < payment || payment <= 0.0) {
+            invalid = true;
+            return E_UNEXPECTED;
+        }
+        return SetBalances(userID, payment, method, &applied);
+    });
+    if (unreadable) {
         log("Applying to Balances Failed for userID : " + numberText(userID));
         return E_FAIL;
     }
-    total = roundTwo(total);
-    payment = roundTwo(payment);
-    if (total < payment || payment <= 0.0) {
+    if (invalid) {
         arrowCursor();
         MessageBox(dialog,
                    "Credit balances are not allowed for\n"
@@ -413,8 +433,6 @@ LONG BillingPage::applyToAllSave(HWND dialog, double payment, const CString& met
                    "Apply-To-All invalid payment", MB_OK);
         return E_UNEXPECTED;
     }
-    double applied = 0.0;
-    const LONG result = SetBalances(userID, payment, method, &applied);
     if (result == 0) {
         if (paymentOut) *paymentOut = applied;
         if (methodOut) *methodOut = method;

@@ -264,9 +264,17 @@ LONG Dialog::generate(bool withMinimum) {
     statusShow("Deleting existing Billing records, if any...");
     const ob::Run run = runOf(*this);
     LONG result = E_FAIL;
+    bool changedMeanwhile = false;
     try {
         plat::db::UnitOfWork unit(*m_pDatabase->m_pDatabase);
-        result = billUoMGenerateDelete(GetSafeHwnd(), m_tStart, m_tEnd);
+        CString overlaps;
+        int found = 0;
+        result = ob::overlappingPeriods(*m_pDatabase, m_tStart, m_tEnd, &overlaps, &found);
+        if (result == 0 && overlaps != m_strOverlapsSeen) {
+            changedMeanwhile = true;
+            result = -1;
+        }
+        if (result == 0) result = billUoMGenerateDelete(GetSafeHwnd(), m_tStart, m_tEnd);
         if (result == 0) {
             if (m_pBook) m_pBook->bookLogStart(kGenerate);
             result = ob::generateRates(run);
@@ -286,12 +294,17 @@ LONG Dialog::generate(bool withMinimum) {
     }
     if (result != 0) statusShow(kKept);
     setCursor(IDC_ARROW);
+    if (changedMeanwhile)
+        MessageBox("The EXISTING Billing Periods changed at another workstation\nwhile this run waited to start.\n\n"
+                   "Nothing was changed. Please try this operation again.\n\n",
+                   kOverlapCaption, MB_OK);
     return result;
 }
 
 // A check that cannot run stops the run as an overlap does: the delete in
 // front of a generation never runs unguarded.
 int Dialog::billOverlapCheckDate(HWND, CTime start, CTime end, int regenerate) {
+    m_strOverlapsSeen.Empty();
     if (!m_pDatabase || m_pDatabase->m_strConnect.IsEmpty()) return 0;
     CString periods;
     int found = 0;
@@ -304,6 +317,7 @@ int Dialog::billOverlapCheckDate(HWND, CTime start, CTime end, int regenerate) {
                    kOverlapCaption, MB_OK);
         return 1;
     }
+    m_strOverlapsSeen = periods;
     if (!found) return 0;
     setCursor(IDC_ARROW);
     const CString head = "The following EXISTING Billing Periods Overlap\nthe current Billing Period of :\n\n" + period +

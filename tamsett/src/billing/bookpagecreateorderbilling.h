@@ -67,6 +67,8 @@ public:
     LONG billUoMGenerate(HWND dialog, CTime* dateDue, CString* text, double* pastduePrcnt, int regenerate,
                          int billLeases, int billExtraInventories);
     // Nonzero when a stored period overlapping [start, end] stops the run.
+    // The overlapping periods it found are kept: the run reads them again
+    // inside its unit and stops when another desk changed them meanwhile.
     int billOverlapCheckDate(HWND dialog, CTime start, CTime end, int regenerate);
     // The period's bills and their payment history, as one unit of work.
     LONG billUoMGenerateDelete(HWND dialog, CTime start, CTime end);
@@ -78,6 +80,7 @@ public:
     // What the UoM Order Billings dialog reads and sets.
     CTime m_tStart, m_tEnd;
     int m_nRegenerate = 0;
+    CString m_strOverlapsSeen;
     kestraneCDatabase* database() const { return m_pDatabase; }
     tamsettbook* book() const { return m_pBook; }
     bookpageBillingPeriods* billingPeriodsDialog() const { return m_pBillingPeriods; }

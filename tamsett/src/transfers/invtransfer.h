@@ -250,6 +250,9 @@ private:
     // The transferor's acre-feet and allocation as stored now; false when
     // its row cannot be read.
     bool transferorNow(const _InventoryTransfer& record, double* acreFt, double* allocation);
+    // The transfer's amount and the allocation it was made at, as stored now;
+    // false when its row is gone or cannot be read.
+    bool transferNow(const _InventoryTransfer& record, double* amount, double* allocation);
 
     [[maybe_unused]] CWnd* m_pParent;
     HWND m_hPage;

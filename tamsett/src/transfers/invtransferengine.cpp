@@ -383,7 +383,9 @@ BOOL InvTransferCTRCT::Transfer(_InventoryTransfer* r) {
                 if (!unit.failed() && transferorAcreFt(*m_pDatabase, *r, &current)) {
                     CString unused;
                     const double left = roundFigure(current - r->watertransferinventory, places(), 20, &unused);
-                    adjustFailed = AdjustTransferInv(r, left) != 0;
+                    // Another desk may have taken from the transferor since the
+                    // amount was checked on the page: never below nothing.
+                    adjustFailed = left < 0.0 || AdjustTransferInv(r, left) != 0;
                     stored = !adjustFailed && !unit.failed() && unit.commit();
                 }
             }

@@ -30,6 +30,11 @@ LRESULT CALLBACK mgmtPassOn(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(mgmtHook, code, wParam, lParam);
 }
 
+const char* const kExceedsText =
+    "You are requested transfer amount exceeds the transferor's\n"
+    "available inventory, results in a negative balance.\n\n"
+    "Please adjust Transfer UoM\n\n";
+
 // One change in one unit of work: `work` gives 0 to commit.
 template <class Work>
 LONG inUnit(kestraneCDatabase* d, Work work) {
@@ -165,6 +170,16 @@ bool invtransferMgmt::transferorNow(const _InventoryTransfer& r, double* acreFt,
     return false;
 }
 
+bool invtransferMgmt::transferNow(const _InventoryTransfer& r, double* amount, double* allocation) {
+    *amount = -1.0;
+    *allocation = 0.0;
+    return m_pDatabase &&
+           m_pDatabase->GetWaterInventoryTransfer(r.waterinventorytransferID, nullptr, nullptr, nullptr, nullptr, amount,
+                                                  allocation, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                                  nullptr, nullptr, nullptr, CString()) == 0 &&
+           *amount > 0.0;
+}
+
 void invtransferMgmt::OnButtonReinitialize() {
     WaitCursor wait;
     ::EnableWindow(::GetDlgItem(m_hWnd, kDelete), FALSE);
@@ -185,12 +200,24 @@ void invtransferMgmt::OnButtonDelete() {
                                                        nullptr, nullptr, nullptr, nullptr, nullptr);
         return holding;
     };
+    bool unread = false;
     auto certificateState = [&](LONG holding) {
-        return m_pDatabase->GetTableID("select bValid from watercertificateinventory where watertypeuserID = " +
-                                       leasepage::numberText(holding));
+        HRESULT status = S_OK;
+        const LONG state = m_pDatabase->GetTableID(
+            "select bValid from watercertificateinventory where watertypeuserID = " + leasepage::numberText(holding) +
+                " order by watercertificateinventoryID",
+            &status);
+        if (FAILED(status)) unread = true;
+        return unread ? -1 : state;
     };
     LONG state = certificateState(holdingOf(r->watertypeuserID, r->waterleaseID));
-    if (state == -1) state = certificateState(holdingOf(r->watertypeuserIDto, r->waterleaseIDto));
+    if (state == -1 && !unread) state = certificateState(holdingOf(r->watertypeuserIDto, r->waterleaseIDto));
+    if (unread) {
+        leasepage::arrowCursor();
+        MessageBox("The certificate inventory of this transfer could not be read.\nNothing was deleted.\n\n",
+                   "Delete failed", MB_OK);
+        return;
+    }
     if (state != -1 && state != 1) {
         leasepage::arrowCursor();
         MessageBox("You are attempting to delete a transfer on an invalid certificate.\nCannot continue.\n\n",
@@ -214,15 +241,26 @@ void invtransferMgmt::OnButtonDelete() {
     if (MessageBox(text, kVitalsCaption, MB_YESNO) != IDYES) return;
     WaitCursor working;
     // The rows go and the transferor gets the amount back, or nothing changes.
+    // What is given back is the amount stored now, read inside the unit:
+    // another desk may have changed the transfer or ordered on it meanwhile.
+    bool ordered = false;
     const LONG result = inUnit(m_pDatabase, [&]() -> LONG {
+        double amount = 0.0, madeAt = 0.0;
+        if (!transferNow(*r, &amount, &madeAt)) return E_FAIL;
+        if (m_pDatabase->GetInvTransferOrderTotal(r) > 0.0) {
+            ordered = true;
+            return E_UNEXPECTED;
+        }
         if (InvDelete(r) != 0) return E_FAIL;
         double acreFt = 0.0, allocation = 0.0;
         if (!transferorNow(*r, &acreFt, &allocation)) return E_FAIL;
-        const double back = atAllocation(r->watertransferinventory, r->shareAllocation, allocation);
+        const double back = atAllocation(amount, madeAt, allocation);
         return m_pDatabase->AdjustInventoryTransferUser(r, roundFigure(acreFt + back, places(), 20));
     });
     if (result != 0) {
-        MessageBox("The transfer could not be deleted; nothing was changed.", "Delete failed", MB_OK);
+        MessageBox(ordered ? CString("This transfer has outstanding orders.\nThis transfer cannot be deleted.\n\n")
+                           : CString("The transfer could not be deleted; nothing was changed."),
+                   ordered ? kVitalsCaption : "Delete failed", MB_OK);
         return;
     }
     refreshPage();
@@ -249,9 +287,7 @@ void invtransferMgmt::OnButtonAdjust() {
     const CString restore = m_strAmount.IsEmpty() ? figure(r->watertransferinventory) : m_strAmount;
     if (!read || after < 0.0 || orders > amount) {
         leasepage::arrowCursor();
-        MessageBox(CString("You are requested transfer amount exceeds the transferor's\n") +
-                       "available inventory, results in a negative balance.\n\n" + "Please adjust Transfer UoM\n\n",
-                   kAdjustCaption, MB_OK);
+        MessageBox(kExceedsText, kAdjustCaption, MB_OK);
         m_pList->GetListCtrl().SetItemText(row, 0, restore);
         return;
     }
@@ -263,11 +299,33 @@ void invtransferMgmt::OnButtonAdjust() {
         return;
     }
     WaitCursor working;
+    // The check again inside the unit on the figures stored now: another desk
+    // may have changed the transfer or the transferor since they were shown.
+    bool exceeds = false;
     const LONG result = inUnit(m_pDatabase, [&]() -> LONG {
+        double stored = 0.0, madeAt = 0.0, acreFtNow = 0.0, allocationNow = 0.0;
+        if (!transferNow(*r, &stored, &madeAt) || !transferorNow(*r, &acreFtNow, &allocationNow)) return E_FAIL;
+        HRESULT status = S_OK;
+        const double ordered = m_pDatabase->GetTableDouble(
+            "select sum( waterorder ) from waterOrder where inventoryID = " + leasepage::numberText(r->inventoryID),
+            &status);
+        if (FAILED(status)) return E_FAIL;
+        const double left = roundFigure(roundFigure(acreFtNow, places(), 20) + atAllocation(stored, madeAt, allocationNow) -
+                                            atAllocation(amount, madeAt, allocationNow),
+                                        places(), 20);
+        if (left < 0.0 || ordered > amount) {
+            exceeds = true;
+            return E_UNEXPECTED;
+        }
         double changed = amount;
         if (m_pDatabase->AdjustInventoryTransfer(r, &changed) != 0) return E_FAIL;
-        return m_pDatabase->AdjustInventoryTransferUser(r, after);
+        return m_pDatabase->AdjustInventoryTransferUser(r, left);
     });
+    if (exceeds) {
+        m_pList->GetListCtrl().SetItemText(row, 0, restore);
+        MessageBox(kExceedsText, kAdjustCaption, MB_OK);
+        return;
+    }
     if (result != 0) {
         m_pList->GetListCtrl().SetItemText(row, 0, restore);
         MessageBox("The transfer could not be changed; nothing was changed.", kAdjustCaption, MB_OK);

@@ -86,6 +86,17 @@ TEST_P(Management, ADeleteIsRefusedWhileOrdersDrawOnItOrOnAnInvalidCertificate) 
     EXPECT_EQ(captions(), std::vector<std::string>{"Delete failed"});
     EXPECT_EQ(transferRows(), 1);
     EXPECT_DOUBLE_EQ(holdingAcreFt(amesHolding_), 3.00);
+    // A certificate check that cannot be read refuses too, with its reason.
+    exec("delete from watercertificateinventory");
+    desk.clearBoxes();
+    plat::db::faults::failStatement(1);
+    d.click(Mgmt::kDelete);
+    EXPECT_NE(plat::db::faults::firedSql().find("watercertificateinventory"), std::string::npos);
+    plat::db::faults::off();
+    ASSERT_EQ(captions(), std::vector<std::string>{"Delete failed"});
+    EXPECT_NE(desk.boxes()[0].text.find("could not be read"), std::string::npos);
+    EXPECT_EQ(transferRows(), 1);
+    EXPECT_DOUBLE_EQ(holdingAcreFt(amesHolding_), 3.00);
 }
 
 TEST_P(Management, AnAmountChangedInTheCellIsAdjustedWithinTheTransferorsBalance) {
@@ -179,12 +190,14 @@ TEST_P(Management, ADeleteOrAnAdjustmentHappensWholeOrNotAtAll) {
         const bool deleting = std::string(c.what) == "delete";
         bool fired = true;
         int unchanged = 0;
-        // An adjustment's first statement reads the transferor; its failure
-        // refuses the change with a box of its own, before any question.
-        for (long k = deleting ? 1 : 2; k < 60 && fired; ++k) {
+        // An adjustment's first statement reads the transferor, a delete's
+        // first two the certificates of both sides; their failure refuses the
+        // change with a box of its own, before any question.
+        for (long k = deleting ? 3 : 2; k < 60 && fired; ++k) {
             SCOPED_TRACE(std::string(c.what) + " failing statement " + std::to_string(k));
             exec("delete from waterInventoryTransfer");
             exec("delete from Inventory where Reason = 'ZVP(IT)'");
+            exec("update WaterTypeUser set waterAcreFt = 10.00 where watertypeuserID = " + n(amesHolding_));
             transferID_ = transferStored(amesHolding_, -1, bellHolding_, 5.00);
             exec("update WaterTypeUser set waterAcreFt = 3.00 where watertypeuserID = " + n(amesHolding_));
             Dialog d = transferorDialog();

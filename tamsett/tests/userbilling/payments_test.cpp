@@ -266,6 +266,20 @@ TEST_P(ApplyToAll, MoreThanIsOwedOrNothingIsRefusedWithItsReason) {
     EXPECT_EQ(db->count("WaterBillHist") + db->count("OrderBillHist"), 0);
 }
 
+TEST_P(ApplyToAll, ASecondSaveAfterAPaymentHasNothingToTake) {
+    Dialog p = open();
+    pickSmith(p);
+    pay(p, "30");
+    EXPECT_TRUE(desk.boxes().empty());
+    EXPECT_EQ(p.text(Page::kPayment), "0.0");
+    EXPECT_EQ(p.text(Page::kMethod), "");
+    EXPECT_EQ(p.text(Page::kBalance), "55.00") << "the holder's bills read again";
+    p.click(Page::kSave);
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(desk.boxes()[0].caption, kInvalidApplyToAll);
+    EXPECT_EQ(balances(), (std::vector<std::string>{"0.00", "20.00", "10.00", "15.00", "4.00", "6.00", "50.00"}));
+}
+
 TEST_P(ApplyToAll, AFailureAnywhereInTheRunLeavesEveryBillAsItWas) {
     Dialog p = open();
     pickSmith(p);

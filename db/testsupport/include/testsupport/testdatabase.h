@@ -19,6 +19,9 @@ class TestDatabase {
 public:
     // Throws std::runtime_error when the database cannot be made.
     static TestDatabase fresh(kdb::Dialect dialect = kdb::Dialect::SQLite);
+    // A database another process made (a desk of testsupport/otherdesk.h), by
+    // the connect string it gave: left as it is at the end.
+    static TestDatabase existing(const std::string& connectStr);
     // Whether the tests are given a PostgreSQL cluster (KESTRANE_PG_PORT).
     static bool postgresAvailable();
     TestDatabase(TestDatabase&& other) noexcept;

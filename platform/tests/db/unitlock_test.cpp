@@ -1,0 +1,52 @@
+// A unit of work is the database's one writer from its first statement to its
+// end, also when another program opened the file before it began.
+#include <gtest/gtest.h>
+
+#include "platform/dbconnection.h"
+#include "testsupport/eachdatabase.h"
+#include "testsupport/otherdesk.h"
+
+using namespace plat::db;
+
+namespace {
+
+// Another program: opens the database and reads from it first; once let go,
+// tries to write in a unit of its own. 1 when its write was stored.
+const testsupport::DeskJob writeAfterOpening("write after opening", [](const std::string& cs,
+                                                                         const testsupport::Go& go) {
+    {
+        Lease lease = Pool::checkout(cs);
+        Statement st(lease);
+        st.executeOrThrow("select count(*) from state");
+        while (st.fetch()) {
+        }
+    }
+    go();
+    try {
+        UnitOfWork unit(cs);
+        Statement(unit.connection()).executeOrThrow("insert into state (name, abbrv) values ('Other', 'OT')");
+        return unit.commit() ? 1 : 0;
+    } catch (const CDBException&) {
+        return 0;
+    }
+});
+
+class UnitLock : public testsupport::EachDatabase {};
+
+}  // namespace
+
+TEST_P(UnitLock, AUnitExcludesAWriterThatOpenedTheFileBeforeIt) {
+    testsupport::TestDatabase db = fresh();
+    testsupport::OtherDesk other("write after opening", db.connectStr());
+    {
+        UnitOfWork unit(db.connectStr());
+        Statement(unit.connection()).executeOrThrow("insert into state (name, abbrv) values ('Mine', 'MI')");
+        ASSERT_TRUE(other.start());   // it opened the file before this unit began
+        EXPECT_EQ(other.result(), 0);  // and waited its busy time in vain
+        EXPECT_TRUE(unit.commit());
+    }
+    EXPECT_EQ(db.count("state", "name = 'Other'"), 0);
+    EXPECT_EQ(db.count("state", "name = 'Mine'"), 1);
+}
+
+KESTRANE_ON_EACH_DATABASE(UnitLock);

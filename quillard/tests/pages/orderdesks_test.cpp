@@ -1,0 +1,65 @@
+// Two desks changing the same order at once, each in its own process through
+// the "Order" page: whatever the order holds, the holding has the rest, so
+// every change a desk was told was saved is in the figures.
+#include "allocationdata.h"
+#include "bookpageorder.h"
+#include "pagetest.h"
+#include "testsupport/otherdesk.h"
+
+using namespace quillardtest;
+
+namespace {
+
+using O = bookpageOrder;
+
+constexpr int kChanges = 20;
+
+// Loads the order from the list, types an amount a day and saves, kChanges
+// times, the two amounts in turn: the saves that met no box.
+int changeTheOrder(testsupport::TestDesktop& desk, Dialog p, const testsupport::Go& go, const char* first,
+                   const char* second) {
+    go();
+    int acknowledged = 0;
+    for (int i = 0; i < kChanges; ++i) {
+        desk.clearBoxes();
+        p.selectAt(O::kList, 0);
+        p.type(O::kPerDay, i % 2 ? second : first);
+        p.click(kSave);
+        if (desk.boxes().empty()) ++acknowledged;
+    }
+    return acknowledged;
+}
+
+const testsupport::DeskJob otherDesk("change the order", [](const std::string& db, const testsupport::Go& go) {
+    testsupport::TestDesktop desk;
+    DataBook book(testsupport::TestDatabase::existing(db));
+    return changeTheOrder(desk, book.page("Order"), go, "2", "6");
+});
+
+class OrderDesks : public PageTest {};
+
+}  // namespace
+
+TEST_P(OrderDesks, ChangesOfOneOrderFromTwoDesksKeepTheHoldingAndTheOrderWhole) {
+    AllocationData data(db());
+    data.user("Smith");
+    const LONG smith = id("select userID from users where nameL = 'Smith'");
+    const LONG type = data.type("Irrigation", 2.5);
+    const LONG sourceType = data.sourceType(data.source("North Canal"), type, 2.5);
+    const LONG holding = data.holding(smith, sourceType, 40, 72);  // 100 at most, 28 of it ordered
+    exec("insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, updt_dt, "
+         "watergateID, waterleaseID, ActionCD, watersharecategoryID, inventoryID) values (" +
+         std::to_string(holding) + ", " + std::to_string(sourceType) +
+         ", 28, '2026-01-04 00:00:00', '2026-01-10 23:59:59', 2.5, '2026-01-01 08:00:00', -1, -1, 'C', -1, -1)");
+
+    testsupport::OtherDesk other("change the order", db().connectStr());
+    ASSERT_TRUE(other.start());
+    const int mine = changeTheOrder(desk, page("Order"), [] {}, "3", "5");
+    const int theirs = other.result();
+    EXPECT_EQ(mine, kChanges);
+    EXPECT_EQ(theirs, kChanges);
+    EXPECT_EQ(data.holdingUnits(holding) + db().scalarDouble("select waterOrder from WaterOrder"), 100.0);
+    EXPECT_EQ(db().count("waterorderhist"), mine + theirs);
+}
+
+KESTRANE_ON_EACH_DATABASE(OrderDesks);
