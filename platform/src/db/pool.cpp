@@ -9,6 +9,8 @@
 #include "odbc.h"
 #include "platform/database.h"
 #include "platform/dbconnection.h"
+
+#include "platform/afterunit.h"
 #include "platform/dbschema.h"
 #include "platform/diaglog.h"
 #include "platform/paths.h"
@@ -352,6 +354,7 @@ struct Entry {
     std::vector<std::unique_ptr<Connection>> idle;
     std::unique_ptr<Connection> unit;
     int unitDepth = 0;
+    std::vector<std::function<void()>> afterUnit;  // run once the open unit has ended
     bool schemaChecked = false;
     bool probeReported = false;
 
@@ -695,44 +698,68 @@ void UnitOfWork::rollback() { finish(false); }
 void UnitOfWork::finish(bool wantCommit) {
     if (done_) return;
     done_ = true;
-    std::lock_guard lock(poolMutex());
-    Entry& e = *entry_;
-    if (!e.unit) return;
-    if (!outer_) {
-        if (!wantCommit) e.unit->failed_ = true;
-        --e.unitDepth;
-        return;
-    }
-    std::unique_ptr<Connection> c = std::move(e.unit);
-    e.unitDepth = 0;
-    const Driver& d = *c->driver_;
-    bool committed = false;
-    if (wantCommit && !c->failed_) {
-        Statement st(*c);
-        committed = st.execute(d.commit);
-        if (!committed)
-            plat::diag::log("database: a unit of work could not commit on %s: %s", e.shown.c_str(),
-                            st.error().message.c_str());
-    }
-    if (!committed) {
-        bool rolledBack = false;
-        {
-            // The statement ends before its connection may be dropped.
+    std::vector<std::function<void()>> later;
+    [&] {
+        std::lock_guard lock(poolMutex());
+        Entry& e = *entry_;
+        if (!e.unit) return;
+        if (!outer_) {
+            if (!wantCommit) e.unit->failed_ = true;
+            --e.unitDepth;
+            return;
+        }
+        std::unique_ptr<Connection> c = std::move(e.unit);
+        e.unitDepth = 0;
+        later.swap(e.afterUnit);
+        const Driver& d = *c->driver_;
+        bool committed = false;
+        if (wantCommit && !c->failed_) {
             Statement st(*c);
-            rolledBack = st.execute(d.rollback);
-            if (!rolledBack)
-                plat::diag::log("database: a unit of work could not roll back on %s: %s", e.shown.c_str(),
+            committed = st.execute(d.commit);
+            if (!committed)
+                plat::diag::log("database: a unit of work could not commit on %s: %s", e.shown.c_str(),
                                 st.error().message.c_str());
         }
-        if (!rolledBack) {
-            // A connection whose transaction state is unknown is not lent again.
-            lastCommitted_ = false;
-            e.drop(std::move(c));
+        if (!committed) {
+            bool rolledBack = false;
+            {
+                // The statement ends before its connection may be dropped.
+                Statement st(*c);
+                rolledBack = st.execute(d.rollback);
+                if (!rolledBack)
+                    plat::diag::log("database: a unit of work could not roll back on %s: %s", e.shown.c_str(),
+                                    st.error().message.c_str());
+            }
+            if (!rolledBack) {
+                // A connection whose transaction state is unknown is not lent again.
+                lastCommitted_ = false;
+                e.drop(std::move(c));
+                return;
+            }
+        }
+        lastCommitted_ = committed;
+        e.giveBack(std::move(c));
+    }();
+    // The write lock is given back: what waited for it may wait for the user.
+    for (auto& f : later) f();
+}
+
+void afterUnit(std::string_view connectStr, std::function<void()> later) {
+    if (!later) return;
+    std::shared_ptr<Entry> e;
+    try {
+        if (!connectStr.empty()) e = entryFor(connectStr);
+    } catch (const CDBException&) {
+        // No database this system opens: no unit can be open on it.
+    }
+    if (e) {
+        std::lock_guard lock(poolMutex());
+        if (e->unitDepth > 0) {
+            e->afterUnit.push_back(std::move(later));
             return;
         }
     }
-    lastCommitted_ = committed;
-    e.giveBack(std::move(c));
+    later();
 }
 
 }  // namespace plat::db

@@ -2,6 +2,10 @@
 // end, also when another program opened the file before it began.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/afterunit.h"
 #include "platform/dbconnection.h"
 #include "testsupport/eachdatabase.h"
 #include "testsupport/otherdesk.h"
@@ -47,6 +51,32 @@ TEST_P(UnitLock, AUnitExcludesAWriterThatOpenedTheFileBeforeIt) {
     }
     EXPECT_EQ(db.count("state", "name = 'Other'"), 0);
     EXPECT_EQ(db.count("state", "name = 'Mine'"), 1);
+}
+
+// What waits for the user waits for the unit: it runs once the unit has
+// ended, whether it committed or rolled back, and at once without a unit.
+TEST_P(UnitLock, WhatWaitsForTheUserRunsOnceNoUnitHoldsTheLock) {
+    testsupport::TestDatabase db = fresh();
+    std::vector<std::string> seen;
+    afterUnit(db.connectStr(), [&] { seen.push_back("no unit"); });
+    EXPECT_EQ(seen, std::vector<std::string>{"no unit"});
+    for (bool commit : {true, false}) {
+        seen.clear();
+        {
+            UnitOfWork unit(db.connectStr());
+            {
+                UnitOfWork inner(db.connectStr());
+                afterUnit(db.connectStr(), [&] { seen.push_back("first"); });
+                EXPECT_TRUE(inner.commit());
+            }
+            afterUnit(db.connectStr(), [&] { seen.push_back("second"); });
+            EXPECT_TRUE(seen.empty()) << "nothing while the unit is open";
+            if (commit) EXPECT_TRUE(unit.commit());
+            else unit.rollback();
+            EXPECT_EQ(seen, (std::vector<std::string>{"first", "second"}));
+        }
+        EXPECT_EQ(seen.size(), 2u) << "run once";
+    }
 }
 
 KESTRANE_ON_EACH_DATABASE(UnitLock);

@@ -9,6 +9,7 @@
 // back every inventory the operation changed, and the log says so.
 #include "brastow/book.h"
 #include "detail.h"
+#include "platform/afterunit.h"
 #include "platform/clock.h"
 #include "platform/dbconnection.h"
 #include "platform/winapi.h"
@@ -31,6 +32,14 @@ CString floorText(double value, int places) {
     quillard::dbRoundDoubleRoundFloor(value, places, &text, 1);
     text.TrimLeft();
     return text;
+}
+
+// The conversion's pause of 1.5 s. A conversion runs inside the unit of the
+// change that asked for it (a type's or source type's Save): its pauses wait
+// until that unit has ended, so another desk never waits on the write lock
+// for them.
+void pause(kestraneCDatabase& d) {
+    plat::db::afterUnit(d.m_strConnect.GetString(), [] { Sleep(1500); });
 }
 
 void logError(kestraneCDatabase& d, const CString& entry) {
@@ -116,7 +125,7 @@ LONG kestraneCDatabase::bookpageUpdateInventory(HWND, int byType, LONG id, doubl
     const int places = DecimalPlaces();
     CString scope;
     const bool scoped = scopeText(*this, byType, id, &scope);
-    Sleep(1500);
+    pause(*this);
     LONG result = S_OK;
     if (!scoped) {
         logError(*this, withNumber("Inventory Update failed: the Water Source Types could not be read for ID : ", id));
@@ -154,7 +163,7 @@ LONG kestraneCDatabase::bookpageUpdateInventory(HWND, int byType, LONG id, doubl
             return S_OK;
         });
     }
-    Sleep(1500);
+    pause(*this);
     return result;
 }
 
@@ -163,9 +172,9 @@ LONG kestraneCDatabase::bookpageUpdateInventoryLeases(HWND, int byType, LONG id,
     const int places = DecimalPlaces();
     CString scope, holdings;
     bool read = scopeText(*this, byType, id, &scope);
-    Sleep(1500);
+    pause(*this);
     if (read && !scope.IsEmpty()) read = holdingList(*this, scope, &holdings);
-    Sleep(1500);
+    pause(*this);
     LONG result = S_OK;
     if (!read) {
         logError(*this, withNumber("Lease Inventory Update failed: the holdings could not be read for ID : ", id));
@@ -205,7 +214,7 @@ LONG kestraneCDatabase::bookpageUpdateInventoryLeases(HWND, int byType, LONG id,
             return outcome;
         });
     }
-    Sleep(1500);
+    pause(*this);
     return result;
 }
 

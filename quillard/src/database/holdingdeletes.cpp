@@ -8,6 +8,7 @@
 // refusal box; a check that cannot run refuses with E_FAIL and no box. The
 // history copy ("D") and the delete statements are one unit of work, which
 // fails whole when any statement fails.
+#include "platform/afterunit.h"
 #include "platform/clock.h"
 #include "platform/dbconnection.h"
 #include "platform/winapi.h"
@@ -26,6 +27,13 @@ struct ValueCheck {
 };
 
 enum class Checked { Clear, Refused, Failed };
+
+// A refusal's box, once no unit holds the write lock: a delete may run
+// inside the unit of the change that asked for it.
+void refusalBox(kestraneCDatabase& d, const CString& text, const char* caption) {
+    const HWND owner = bookWindow(d);
+    plat::db::afterUnit(d.m_strConnect.GetString(), [=] { MessageBox(owner, text, caption, MB_OK); });
+}
 
 Checked runChecks(kestraneCDatabase& d, std::initializer_list<ValueCheck> checks, CString* lines) {
     for (const ValueCheck& check : checks) {
@@ -69,8 +77,8 @@ LONG kestraneCDatabase::LeaseDelete(LONG waterleaseID) {
                       &lines)) {
         case Checked::Failed: return E_FAIL;
         case Checked::Refused:
-            MessageBox(bookWindow(*this), lines + "You MUST delete the Lease from the above listed tables first.",
-                       "Lease Exists in other tables", MB_OK);
+            refusalBox(*this, lines + "You MUST delete the Lease from the above listed tables first.",
+                       "Lease Exists in other tables");
             return E_FAIL;
         case Checked::Clear: break;
     }
@@ -97,9 +105,8 @@ LONG kestraneCDatabase::WaterTypeUserDelete(LONG watertypeuserID) {
         &lines)) {
         case Checked::Failed: return E_FAIL;
         case Checked::Refused:
-            MessageBox(bookWindow(*this),
-                       "\n" + lines + "\nYou MUST delete the User's Water from the above listed tables first.",
-                       "User's Water Exists in other tables", MB_OK);
+            refusalBox(*this, "\n" + lines + "\nYou MUST delete the User's Water from the above listed tables first.",
+                       "User's Water Exists in other tables");
             return E_FAIL;
         case Checked::Clear: break;
     }

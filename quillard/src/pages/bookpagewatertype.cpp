@@ -201,20 +201,32 @@ void bookpageWaterType::WaterTypeShareAllocationFlowShow(HWND dialog) {
     SetDlgItemText(dialog, kUoMPerShare, book::IsDecimalValid(perShare) ? perShare : CString("0.0"));
 }
 
-LONG bookpageWaterType::WaterTypeUpdate(HWND dialog) {
-    kestraneWaterType* type = m_pDatabase->m_pWaterType;
-    type->name = bookpageFieldText(dialog, kName, 256);
+LONG bookpageWaterType::fieldsRefused(HWND dialog) {
     if (m_nTypeFlow) {
         const CString typed = bookpageFieldText(dialog, kAllocation, 256);
         if (!book::IsDecimalValid(typed)) {
             MessageBox(dialog, "Invalid characters found in Share Allocation.", "Invalid entry", MB_OK);
             return E_UNEXPECTED;
         }
-        const double allocation = al::number(typed);
-        if (allocation <= 0.0) {
+        if (al::number(typed) <= 0.0) {
             MessageBox(dialog, "MUST specify Share Allocation.", "Share Allocation Required", MB_OK);
             return E_UNEXPECTED;
         }
+    }
+    if (bookpageFieldText(dialog, kName, 256).IsEmpty()) {
+        MessageBox(dialog, "Must specify a Water Type description.", "Missing entries", MB_OK);
+        return E_FAIL;
+    }
+    return 0;
+}
+
+LONG bookpageWaterType::WaterTypeUpdate(HWND dialog) {
+    kestraneWaterType* type = m_pDatabase->m_pWaterType;
+    if (const LONG refused = fieldsRefused(dialog)) return refused;
+    type->name = bookpageFieldText(dialog, kName, 256);
+    if (m_nTypeFlow) {
+        const CString typed = bookpageFieldText(dialog, kAllocation, 256);
+        const double allocation = al::number(typed);
         // Saved as shown, the stored allocation stays as it is: 0.8333 shown
         // as 0.83 is not a change.
         if (!m_bSaving || typed != m_strShown) {
@@ -224,10 +236,6 @@ LONG bookpageWaterType::WaterTypeUpdate(HWND dialog) {
         }
     }
     type->updt_dt = CTime::GetCurrentTime();
-    if (type->name.IsEmpty()) {
-        MessageBox(dialog, "Must specify a Water Type description.", "Missing entries", MB_OK);
-        return E_FAIL;
-    }
     if (type->waterTypeID > 0 && !m_pDatabase->waterTypeHist(type->waterTypeID)) return E_FAIL;
     try {
         if (!type->Update()) return E_FAIL;
@@ -244,6 +252,7 @@ LONG bookpageWaterType::WaterTypeUpdate(HWND dialog) {
 LONG bookpageWaterType::bookpageRecordSave(HWND dialog) {
     kestraneWaterType* type = m_pDatabase->m_pWaterType;
     const LONG id = type->waterTypeID;
+    if (const LONG refused = fieldsRefused(dialog)) return refused;
     const CString typed = bookpageFieldText(dialog, kAllocation, 50);
     if (m_nTypeFlow && typed != m_strShown && book::IsDecimalValid(typed) && al::number(typed) > 0.0 &&
         al::conversionRefused(dialog, *m_pDatabase, 1, id, m_dAllocation))

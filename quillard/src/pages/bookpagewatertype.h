@@ -70,6 +70,10 @@ private:
     void toTypeFlows(HWND dialog);
     void fieldsReadOnly(HWND dialog);
     bool switchRefused(HWND dialog);
+    // The typed fields' first refusal, shown in its box: E_UNEXPECTED (the
+    // allocation), E_FAIL (no description), or 0. Save asks it before its
+    // unit begins: no box waits for the user while a unit holds the write lock.
+    LONG fieldsRefused(HWND dialog);
 
     int m_nTypeFlow = 0;
     LONG m_nInvalid = 0;

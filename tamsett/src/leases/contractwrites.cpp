@@ -421,12 +421,18 @@ LONG ContractPage::ContractDelete(HWND window, LONG waterleaseID) {
         MessageBox(window, "This is an invalid Lease.\n\nCannot continue.", "Invalid Lease", MB_OK);
         return E_FAIL;
     }
-    const double held = set->waterAcreFt > 0 ? set->waterAcreFt : 0.0;
     r->strt_dt = set->strt_dt;
     r->end_dt = set->end_dt;
     r->leasorWatertypeuserID = set->watertypeuserID;
     log("Deleting Lease ID : " + numberText(waterleaseID));
     result = inUnit(m_pDatabase->m_pDatabase, [&]() -> LONG {
+        // What the lease holds now goes back to the holding, read inside the
+        // unit: another desk may have ordered on it since it was opened.
+        double stored = 0.0;
+        if (m_pDatabase->WaterLeaseGetLease(waterleaseID, nullptr, nullptr, nullptr, nullptr, nullptr, &stored,
+                                            nullptr, nullptr, nullptr, nullptr, nullptr) != 0)
+            return E_FAIL;
+        const double held = stored > 0 ? stored : 0.0;
         const LONG deleted = m_pDatabase->LeaseDelete(waterleaseID);
         if (deleted != 0) {
             log("Delete failed.");

@@ -65,30 +65,31 @@ LONG bookpageLease::LeaseUpdateProcessActivate(HWND window, BOOL logEach) {
 LONG bookpageLease::activateOne(HWND window, LONG waterleaseID, BOOL logEach, LONG* result) {
     kestraneCDatabase* d = db();
     kestraneWaterLease lease(d->m_pDatabase);
-    if (!openSet(lease, leaseSelect(waterleaseID)) || !onRow(lease)) {
-        logErr("ERROR ON LEASE ID : " + numberText(waterleaseID) + "\nTHE LEASE COULD NOT BE READ. LEASE NOT ACTIVATED");
-        if (*result == 0) *result = E_FAIL;
-        return E_FAIL;
-    }
-    const LONG holding = lease.watertypeuserID;
-    const double shares = lease.waterShares, held = lease.waterAcreFt;
-    double allocation = 0.0;
-    if (d->GetShareAllocationWaterTypeUser(holding, &allocation) != 0) allocation = lease.shareAllocation;
-    double acreFt = tamsettbook::dbSharesToAcreFt(shares, allocation);
-    const double orders = d->GetLeaseOrderTotal(waterleaseID, allocation);
-    if (orders > 0) acreFt -= orders;
-    // What the lease does not hold yet; a lease that holds its acre-feet takes nothing.
-    const double take = held > 0 ? acreFt - held : acreFt;
-    if (acreFt < 0) {
-        log("ERROR ON LEASE INVENTORY : " + numberText(waterleaseID) +
-            "\nINVENTORY and ORDERS results in an Inventory less than zero ( 0.0 )");
-        *result = kMissing;
-        return kMissing;
-    }
-    if (*result != 0) return *result;
-
-    bool leaseWritten = true;
+    // Once the run has failed the lease is only checked: its unit writes nothing.
+    // The lease, its orders and the holding are read inside the unit that
+    // writes them: another desk's order on the lease in between counts.
+    bool read = true, negative = false, leaseWritten = true;
+    double shares = 0.0, acreFt = 0.0;
     const LONG done = inUnit(d->m_pDatabase, [&]() -> LONG {
+        if (!openSet(lease, leaseSelect(waterleaseID)) || !onRow(lease)) {
+            read = false;
+            return E_FAIL;
+        }
+        const LONG holding = lease.watertypeuserID;
+        shares = lease.waterShares;
+        const double held = lease.waterAcreFt;
+        double allocation = 0.0;
+        if (d->GetShareAllocationWaterTypeUser(holding, &allocation) != 0) allocation = lease.shareAllocation;
+        acreFt = tamsettbook::dbSharesToAcreFt(shares, allocation);
+        const double orders = d->GetLeaseOrderTotal(waterleaseID, allocation);
+        if (orders > 0) acreFt -= orders;
+        // What the lease does not hold yet; a lease that holds its acre-feet takes nothing.
+        const double take = held > 0 ? acreFt - held : acreFt;
+        if (acreFt < 0) {
+            negative = true;
+            return kMissing;
+        }
+        if (*result != 0) return *result;
         if (take > 0) {
             const LONG taken = LeaseInventoryPrimaryUpdate(window, holding, shares, allocation, take, TRUE, logEach);
             if (taken != 0) return taken;
@@ -103,6 +104,18 @@ LONG bookpageLease::activateOne(HWND window, LONG waterleaseID, BOOL logEach, LO
         leaseWritten = false;
         return E_FAIL;
     });
+    if (!read) {
+        logErr("ERROR ON LEASE ID : " + numberText(waterleaseID) + "\nTHE LEASE COULD NOT BE READ. LEASE NOT ACTIVATED");
+        if (*result == 0) *result = E_FAIL;
+        return E_FAIL;
+    }
+    if (negative) {
+        log("ERROR ON LEASE INVENTORY : " + numberText(waterleaseID) +
+            "\nINVENTORY and ORDERS results in an Inventory less than zero ( 0.0 )");
+        *result = kMissing;
+        return kMissing;
+    }
+    if (*result != 0) return *result;
     if (done != 0) {
         logErr(leaseWritten ? undetermined(waterleaseID)
                             : "ERROR ON LEASE ID : " + numberText(waterleaseID) +
@@ -147,14 +160,13 @@ LONG bookpageLease::LeaseUpdateProcessDeactivate(HWND window, BOOL logEach) {
 LONG bookpageLease::deactivateOne(HWND window, LONG waterleaseID, BOOL logEach) {
     kestraneCDatabase* d = db();
     kestraneWaterLease lease(d->m_pDatabase);
-    if (!openSet(lease, leaseSelect(waterleaseID)) || !onRow(lease) || !lease.bValid) {
-        logErr(undetermined(waterleaseID) + "\r\n");
-        return kLeaseFailed;
-    }
-    const LONG holding = lease.watertypeuserID;
-    const double shares = lease.waterShares, allocation = lease.shareAllocation, held = lease.waterAcreFt;
-    bool leaseWritten = false;
+    // Read inside the unit: what the lease holds now goes back to the holding.
+    bool read = false, leaseWritten = false;
     const LONG done = inUnit(d->m_pDatabase, [&]() -> LONG {
+        if (!openSet(lease, leaseSelect(waterleaseID)) || !onRow(lease) || !lease.bValid) return E_FAIL;
+        read = true;
+        const LONG holding = lease.watertypeuserID;
+        const double shares = lease.waterShares, allocation = lease.shareAllocation, held = lease.waterAcreFt;
         lease.Edit();
         lease.updt_dt = CTime::GetCurrentTime();
         lease.waterAcreFt = 0.0;
@@ -164,6 +176,10 @@ LONG bookpageLease::deactivateOne(HWND window, LONG waterleaseID, BOOL logEach) 
         leaseWritten = true;
         return LeaseInventoryPrimaryUpdate(window, holding, shares, allocation, held, FALSE, logEach);
     });
+    if (!read) {
+        logErr(undetermined(waterleaseID) + "\r\n");
+        return kLeaseFailed;
+    }
     if (done != 0) {
         logErr(undetermined(waterleaseID) + (leaseWritten ? "" : "\r\n"));
         return leaseWritten ? kGiveBackFailed : kLeaseFailed;
