@@ -71,14 +71,16 @@ TEST_P(TypesPage, AChangedAllocationConvertsEveryHoldingAndLease) {
     EXPECT_DOUBLE_EQ(data.leaseUnits(lease), 10.0);
     EXPECT_DOUBLE_EQ(db().scalarDouble("select shareAllocation from WaterLease"), 1.0);
     EXPECT_EQ(db().count("waterleasehist"), 1);
-    // The store, two pauses for the holdings and three for the leases.
+    // The store, two pauses for the holdings and three for the leases; the
+    // conversion's pauses wait until its unit has ended, so the log's times
+    // stand still meanwhile.
     EXPECT_EQ(desk.sleeps(), (Sleeps{1500, 1500, 1500, 1500, 1500, 1500}));
     EXPECT_EQ(logFrame(bookLogText(), "PROCESS WATER TYPE SAVE"),
               "\r\n01/07/26 09:00:01 Changing Allocation for Water Type ID : " + std::to_string(irrigation) +
                   "\nOriginal Share Allocation : 0.80\nNew Share Allocation : 1.00\n\r\n"
                   "01/07/26 09:00:01 Updating Inventories\r\n"
-                  "01/07/26 09:00:04 Proceeding to Updating Lease Inventories\r\n"
-                  "\r\n\r\n01/07/26 09:00:09 ");
+                  "01/07/26 09:00:01 Proceeding to Updating Lease Inventories\r\n"
+                  "\r\n\r\n01/07/26 09:00:01 ");
     EXPECT_EQ(buttons(page), kNothingInHand);
     EXPECT_EQ(page.text(kAllocation), "0.0");
 }
