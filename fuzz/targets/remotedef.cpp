@@ -25,10 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     _RemoteDef header;
     rd::defInit(&header);
     rd::decode(bytes, &header);
-    _RemoteDef again;
-    rd::defInit(&again);
-    rd::decode(rd::encode(header), &again);
-    FUZZ_CHECK(rd::encode(again) == rd::encode(header), bytes);
+    _RemoteDef decoded;
+    rd::defInit(&decoded);
+    rd::decode(rd::encode(header), &decoded);
+    FUZZ_CHECK(rd::encode(decoded) == rd::encode(header), bytes);
     (void)rd::usedFieldCount(&header);
     (void)rd::isUoMOrder(header);
     (void)rd::exportFileName(header);
