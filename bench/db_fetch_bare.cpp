@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
     SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
     const std::string given = argv[1];
-    std::string connect = given.find('=') != std::string::npos ? given : "Driver=SQLite3;Database=" + given + ";NoCreat=1;";
+    std::string connect =
+        given.find('=') != std::string::npos ? given : "Driver=SQLite3;Database=" + given + ";NoCreat=1;";
     if (!SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(connect.data()), SQL_NTS, nullptr, 0,
                                         nullptr, SQL_DRIVER_NOPROMPT))) {
         std::fprintf(stderr, "connect failed\n");

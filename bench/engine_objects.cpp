@@ -16,7 +16,8 @@ namespace {
 class SQLStateName : public SQLQuery {
 public:
     SQLStateName(LONG* phr, const char* connect, std::string* name)
-        : SQLQuery(phr, connect, "select name from state where stateID = 1", nullptr, static_cast<UINT>(-1), nullptr, 0),
+        : SQLQuery(phr, connect, "select name from state where stateID = 1", nullptr, static_cast<UINT>(-1), nullptr,
+                   0),
           pName(name) {}
     LONG MfcSQLOutput(char*, STR_BINDING* b, LONG*, LONG column, void*) override {
         if (column == 0 && b->lIndicator != STR_BINDING_NULL_DATA) *pName = b->pBuffer;

@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-#define FUZZ_CHECK(condition, what)                                                                  \
-    do {                                                                                             \
-        if (!(condition)) {                                                                          \
+#define FUZZ_CHECK(condition, what)                                                                   \
+    do {                                                                                              \
+        if (!(condition)) {                                                                           \
             std::fprintf(stderr, "fuzz check failed at %s:%d: %s\n", __FILE__, __LINE__, #condition); \
-            fuzzcheck::show(what);                                                                   \
-            std::abort();                                                                            \
-        }                                                                                            \
+            fuzzcheck::show(what);                                                                    \
+            std::abort();                                                                             \
+        }                                                                                             \
     } while (0)
 
 namespace fuzzcheck {
@@ -23,8 +23,10 @@ namespace fuzzcheck {
 inline void show(std::string_view text) {
     std::fputs("  ", stderr);
     for (unsigned char c : text) {
-        if (c >= 0x20 && c < 0x7f) std::fputc(c, stderr);
-        else std::fprintf(stderr, "\\x%02X", c);
+        if (c >= 0x20 && c < 0x7f)
+            std::fputc(c, stderr);
+        else
+            std::fprintf(stderr, "\\x%02X", c);
     }
     std::fputc('\n', stderr);
 }
@@ -35,8 +37,8 @@ inline void show(std::string_view text) {
 // which would take most of the time of a run.
 inline void useTempHome() {
     static std::string home;
-    std::string pattern = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/kestrane-fuzz-XXXXXX"
-                                                                      : "/tmp/kestrane-fuzz-XXXXXX";
+    std::string pattern =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm/kestrane-fuzz-XXXXXX" : "/tmp/kestrane-fuzz-XXXXXX";
     if (!mkdtemp(pattern.data())) std::abort();
     home = pattern;
     for (const char* v : {"XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {

@@ -78,14 +78,14 @@ uint64_t mix(uint64_t x) {
 }
 long pick(uint64_t seed, long n) { return static_cast<long>(mix(seed) % static_cast<uint64_t>(n)); }
 
-const char* const kLast[] = {"Allred", "Bastian", "Christensen", "Dalton", "Eckersley", "Farnsworth", "Gull",
-                             "Hatch", "Iverson", "Jensen", "Kimball", "Larsen", "Madsen", "Nielson", "O'Brien",
-                             "Peterson", "Quayle", "Rasmussen", "Sorensen", "Thorne", "Udall", "Valdez", "Whitaker",
-                             "Young"};
-const char* const kFirst[] = {"Ada", "Brigham", "Clara", "Dean", "Elsa", "Ferris", "Greta", "Heber", "Ida", "Jed",
-                              "Karen", "Lorin", "Mae", "Nephi", "Orrin", "Pearl", "Reed", "Sadie", "Ty", "Vera"};
-const char* const kSources[] = {"Big Ditch", "Mill Creek", "North Canal", "South Canal", "Spring Creek",
-                                "Bear River", "Well 1", "Well 2", "Reservoir", "Cold Spring"};
+const char* const kLast[] = {"Allred",   "Bastian", "Christensen", "Dalton",   "Eckersley", "Farnsworth",
+                             "Gull",     "Hatch",   "Iverson",     "Jensen",   "Kimball",   "Larsen",
+                             "Madsen",   "Nielson", "O'Brien",     "Peterson", "Quayle",    "Rasmussen",
+                             "Sorensen", "Thorne",  "Udall",       "Valdez",   "Whitaker",  "Young"};
+const char* const kFirst[] = {"Ada",   "Brigham", "Clara", "Dean",  "Elsa",  "Ferris", "Greta", "Heber", "Ida", "Jed",
+                              "Karen", "Lorin",   "Mae",   "Nephi", "Orrin", "Pearl",  "Reed",  "Sadie", "Ty",  "Vera"};
+const char* const kSources[] = {"Big Ditch",  "Mill Creek", "North Canal", "South Canal", "Spring Creek",
+                                "Bear River", "Well 1",     "Well 2",      "Reservoir",   "Cold Spring"};
 const char* const kTypes[] = {"Primary", "Secondary", "Stock", "Culinary", "Storage"};
 const char* const kCategories[][2] = {{"Irrigation", "IR"}, {"Stock", "ST"}, {"Municipal", "MU"}, {"Industrial", "IN"}};
 
@@ -132,7 +132,8 @@ std::string seasonReportSql() {
                "and st.watersourcetypeID = o.watersourcetypeID and s.watersourceID = st.watersourceID "
                "and t.waterTypeID = st.watertypeID and c.watersharecategoryID = o.watersharecategoryID "
                "and g.watergateID = o.watergateID and o.strt_dt >= '") +
-           kSeasonStart + "' and o.strt_dt <= '" + kSeasonEnd + "' order by u.nameL, u.nameF, o.strt_dt, o.waterorderID";
+           kSeasonStart + "' and o.strt_dt <= '" + kSeasonEnd +
+           "' order by u.nameL, u.nameF, o.strt_dt, o.waterorderID";
 }
 
 Size generate(const std::string& connectStr, double scale) {
@@ -166,7 +167,9 @@ Size generate(const std::string& connectStr, double scale) {
             std::string first = kFirst[pick(i * 3 + 1, 20)];
             b.row().text(first).text(std::string(1, static_cast<char>('A' + pick(i * 3 + 2, 26)))).text(last);
             b.text(first + "." + std::to_string(i) + "@example.org");
-            b.text(std::to_string(100 + pick(i * 5, 9000)) + " North Main").text("").text("84" + std::to_string(100 + i % 900));
+            b.text(std::to_string(100 + pick(i * 5, 9000)) + " North Main")
+                .text("")
+                .text("84" + std::to_string(100 + i % 900));
             b.text("435").text(std::to_string(5550000 + i % 10000)).text("").text("").text("").text("");
             b.num(1 + pick(i * 7, n.cities)).num(1).text("").text("H" + std::to_string(i)).date(year, i % 86400);
         }
@@ -179,11 +182,13 @@ Size generate(const std::string& connectStr, double scale) {
     }
     {
         Batch b(db, "WaterType", "name, sharesAcreFt, acreftShare, shareAllocation, updt_dt");
-        for (long i = 0; i < kTypes_; ++i) b.row().text(kTypes[i]).dbl(1 + i * 0.5).dbl(1 / (1 + i * 0.5)).dbl(1).date(0);
+        for (long i = 0; i < kTypes_; ++i)
+            b.row().text(kTypes[i]).dbl(1 + i * 0.5).dbl(1 / (1 + i * 0.5)).dbl(1).date(0);
         b.flush();
     }
     {
-        Batch b(db, "WaterSourceType", "watersourceID, watertypeID, sharesAcreFt, acreftShare, shareAllocation, updt_dt");
+        Batch b(db, "WaterSourceType",
+                "watersourceID, watertypeID, sharesAcreFt, acreftShare, shareAllocation, updt_dt");
         for (long i = 0; i < kSourceTypes; ++i)
             b.row().num(1 + i / 2).num(1 + (i * 3) % kTypes_).dbl(2).dbl(0.5).dbl(1 + (i % 4) * 0.25).date(0);
         b.flush();
@@ -200,8 +205,15 @@ Size generate(const std::string& connectStr, double scale) {
                 "userID, watersourcetypeID, waterShares, waterAcreFt, updt_dt, certificate, ActionCD, "
                 "watersharecategoryID");
         for (long h = 1; h <= n.holdings; ++h)
-            b.row().num(holderOf(h)).num(sourceTypeOf(h)).dbl(sharesOf(h)).dbl(sharesOf(h) * 2).date(0, h % 86400)
-                .text("C-" + std::to_string(h)).text("Add").num(categoryOf(h));
+            b.row()
+                .num(holderOf(h))
+                .num(sourceTypeOf(h))
+                .dbl(sharesOf(h))
+                .dbl(sharesOf(h) * 2)
+                .date(0, h % 86400)
+                .text("C-" + std::to_string(h))
+                .text("Add")
+                .num(categoryOf(h));
         b.flush();
     }
     {
@@ -227,9 +239,20 @@ Size generate(const std::string& connectStr, double scale) {
                 "bValid, certificate, ActionCD, watersourcetypeID, watersharecategoryID");
         for (long l = 1; l <= n.leases; ++l) {
             long h = leaseHolding(l);
-            b.row().num(h).num(1 + holderOf(h) % n.holders).dbl(sharesOf(h) / 2).dbl(sharesOf(h)).dbl(1)
-                .date(kSeasonFirstDay).date(kSeasonFirstDay + kSeasonDays - 1, 86399).date(kSeasonFirstDay - 10)
-                .num(1).text("L-" + std::to_string(l)).text("Add").num(sourceTypeOf(h)).num(categoryOf(h));
+            b.row()
+                .num(h)
+                .num(1 + holderOf(h) % n.holders)
+                .dbl(sharesOf(h) / 2)
+                .dbl(sharesOf(h))
+                .dbl(1)
+                .date(kSeasonFirstDay)
+                .date(kSeasonFirstDay + kSeasonDays - 1, 86399)
+                .date(kSeasonFirstDay - 10)
+                .num(1)
+                .text("L-" + std::to_string(l))
+                .text("Add")
+                .num(sourceTypeOf(h))
+                .num(categoryOf(h));
         }
         b.flush();
     }
@@ -272,7 +295,8 @@ Size generate(const std::string& connectStr, double scale) {
         b.flush();
     }
     {
-        Batch b(db, "WaterMeterReadings", "watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, flags, updt_dt");
+        Batch b(db, "WaterMeterReadings",
+                "watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, flags, updt_dt");
         for (long r = 1; r <= n.readings; ++r) {
             long gate = 1 + (r - 1) % n.gates, k = (r - 1) / n.gates;  // the gate's k-th reading
             long day = kSeasonFirstDay + (k * 7) % kSeasonDays;
@@ -287,9 +311,11 @@ Size generate(const std::string& connectStr, double scale) {
                 "waterleaseID, ActionCD, watersharecategoryID, inventoryID");
         for (long i = 1; i <= n.orders; ++i) {
             long h = 1 + pick(i * 23, n.holdings);
-            long day = pick(i * 29, 7) == 0 ? (pick(i * 31, 2) ? pick(i * 37, kSeasonFirstDay)
-                                                                : kSeasonFirstDay + kSeasonDays + pick(i * 37, 365 - kSeasonFirstDay - kSeasonDays))
-                                            : kSeasonFirstDay + pick(i * 37, kSeasonDays);
+            long day = pick(i * 29, 7) == 0
+                           ? (pick(i * 31, 2)
+                                  ? pick(i * 37, kSeasonFirstDay)
+                                  : kSeasonFirstDay + kSeasonDays + pick(i * 37, 365 - kSeasonFirstDay - kSeasonDays))
+                           : kSeasonFirstDay + pick(i * 37, kSeasonDays);
             long start = pick(i * 41, 24) * 3600;
             // As the Order page writes them: an order names either the
             // holding or the extra inventory it draws on, never both.

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
         kdb::registerSchema();
         const bool pg = argc == 3 && std::strcmp(argv[2], "postgres") == 0;
         std::printf("%s\n", plat::db::rewriteSql(district::seasonReportSql(),
-                                                  pg ? plat::db::Dialect::PostgreSQL : plat::db::Dialect::SQLite)
+                                                 pg ? plat::db::Dialect::PostgreSQL : plat::db::Dialect::SQLite)
                                 .c_str());
         return 0;
     }

@@ -67,10 +67,10 @@ public:
         const bool trace = std::getenv("BENCH_GAPS") != nullptr;
         const ThreadTimes times = trace ? ThreadTimes::now() : ThreadTimes{};
         if (asks && now - last > 40 && trace)
-            std::fprintf(stderr, "gap %lld ms at %lld ms, rows %ld to %ld: ran %.1f ms, waited for a processor %.1f ms\n",
+            std::fprintf(stderr,
+                         "gap %lld ms at %lld ms, rows %ld to %ld: ran %.1f ms, waited for a processor %.1f ms\n",
                          static_cast<long long>(now - last), static_cast<long long>(last), static_cast<long>(lastRows),
-                         static_cast<long>(rows), times.running - lastTimes.running,
-                         times.waiting - lastTimes.waiting);
+                         static_cast<long>(rows), times.running - lastTimes.running, times.waiting - lastTimes.waiting);
         if (asks && now - last > gap) {
             gap = now - last;
             gapAt = last;
@@ -84,7 +84,8 @@ public:
         if (trace) {
             lastTimes = ThreadTimes::now();
             if (last - now > 40)
-                std::fprintf(stderr, "pumping %lld ms at %lld ms, rows %ld: ran %.1f ms, waited for a processor %.1f ms\n",
+                std::fprintf(stderr,
+                             "pumping %lld ms at %lld ms, rows %ld: ran %.1f ms, waited for a processor %.1f ms\n",
                              static_cast<long long>(last - now), static_cast<long long>(now), static_cast<long>(rows),
                              lastTimes.running - times.running, lastTimes.waiting - times.waiting);
         }

@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
             SQLLEN ind = 0;
             QString text;
             if (SQL_SUCCEEDED(SQLGetData(st, c, SQL_C_CHAR, buf, sizeof buf, &ind)) && ind != SQL_NULL_DATA)
-                text = QString::fromLatin1(buf, static_cast<qsizetype>(ind < static_cast<SQLLEN>(sizeof buf) ? ind : sizeof buf - 1));
+                text = QString::fromLatin1(
+                    buf, static_cast<qsizetype>(ind < static_cast<SQLLEN>(sizeof buf) ? ind : sizeof buf - 1));
             row << new QStandardItem(text);
         }
         model.appendRow(row);

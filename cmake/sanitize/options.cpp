@@ -33,5 +33,4 @@ const char* __lsan_default_suppressions() {
         // buffer libdbus never frees before exit.
         "leak:libdbus-1.so\n";
 }
-
 }

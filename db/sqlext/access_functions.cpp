@@ -35,8 +35,8 @@ int daysInMonth(int y, int m) {
 
 bool valid(const DateTime& d) {
     return d.year >= 100 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 &&
-           d.day <= daysInMonth(d.year, d.month) && d.hour >= 0 && d.hour <= 23 && d.minute >= 0 &&
-           d.minute <= 59 && d.second >= 0 && d.second <= 59;
+           d.day <= daysInMonth(d.year, d.month) && d.hour >= 0 && d.hour <= 23 && d.minute >= 0 && d.minute <= 59 &&
+           d.second >= 0 && d.second <= 59;
 }
 
 // Days since 1970-01-01 of a civil date, and back (proleptic Gregorian).
@@ -193,19 +193,20 @@ bool parseText(std::string_view text, DateTime* out) {
 bool argDate(sqlite3_value* v, DateTime* out) {
     switch (sqlite3_value_type(v)) {
         case SQLITE_INTEGER:
-        case SQLITE_FLOAT: return fromSerial(sqlite3_value_double(v), out);
+        case SQLITE_FLOAT:
+            return fromSerial(sqlite3_value_double(v), out);
         case SQLITE_TEXT: {
             const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
             return parseText(std::string_view(t, static_cast<size_t>(sqlite3_value_bytes(v))), out);
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
 std::string stored(const DateTime& d) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute,
-                  d.second);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", d.year, d.month, d.day, d.hour, d.minute, d.second);
     return buf;
 }
 
@@ -220,8 +221,10 @@ int weekday(const DateTime& d) {  // 1 = Sunday
 
 void fnCDate(sqlite3_context* ctx, int, sqlite3_value** argv) {
     DateTime d;
-    if (argDate(argv[0], &d)) resultText(ctx, stored(d));
-    else sqlite3_result_null(ctx);
+    if (argDate(argv[0], &d))
+        resultText(ctx, stored(d));
+    else
+        sqlite3_result_null(ctx);
 }
 
 // Year, Month, Day, Hour, Minute, Second, Weekday: the part picked by the
@@ -230,13 +233,20 @@ enum Part { kYear, kMonth, kDay, kHour, kMinute, kSecond, kWeekday };
 
 int partOf(const DateTime& d, int part) {
     switch (part) {
-        case kYear: return d.year;
-        case kMonth: return d.month;
-        case kDay: return d.day;
-        case kHour: return d.hour;
-        case kMinute: return d.minute;
-        case kSecond: return d.second;
-        default: return weekday(d);
+        case kYear:
+            return d.year;
+        case kMonth:
+            return d.month;
+        case kDay:
+            return d.day;
+        case kHour:
+            return d.hour;
+        case kMinute:
+            return d.minute;
+        case kSecond:
+            return d.second;
+        default:
+            return weekday(d);
     }
 }
 
@@ -259,9 +269,11 @@ enum Interval { kIYear, kIQuarter, kIMonth, kIDayOfYear, kIDay, kIWeekday, kIWee
 Interval interval(sqlite3_value* v) {
     const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
     if (!t) return kIBad;
-    static const struct { const char* name; Interval i; } names[] = {
-        {"yyyy", kIYear}, {"q", kIQuarter}, {"m", kIMonth}, {"y", kIDayOfYear}, {"d", kIDay},
-        {"w", kIWeekday}, {"ww", kIWeek}, {"h", kIHour}, {"n", kIMinute}, {"s", kISecond}};
+    static const struct {
+        const char* name;
+        Interval i;
+    } names[] = {{"yyyy", kIYear}, {"q", kIQuarter}, {"m", kIMonth}, {"y", kIDayOfYear}, {"d", kIDay},
+                 {"w", kIWeekday}, {"ww", kIWeek},   {"h", kIHour},  {"n", kIMinute},    {"s", kISecond}};
     for (const auto& n : names)
         if (strcasecmp(t, n.name) == 0) return n.i;
     return kIBad;
@@ -292,14 +304,30 @@ void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const int64_t n = static_cast<int64_t>(count);
     DateTime r = d;
     switch (iv) {
-        case kIYear: if (!addMonths(&r, n * 12)) return sqlite3_result_null(ctx); break;
-        case kIQuarter: if (!addMonths(&r, n * 3)) return sqlite3_result_null(ctx); break;
-        case kIMonth: if (!addMonths(&r, n)) return sqlite3_result_null(ctx); break;
-        case kIWeek: r = fromSeconds(toSeconds(d) + n * 7 * 86400); break;
-        case kIHour: r = fromSeconds(toSeconds(d) + n * 3600); break;
-        case kIMinute: r = fromSeconds(toSeconds(d) + n * 60); break;
-        case kISecond: r = fromSeconds(toSeconds(d) + n); break;
-        default: r = fromSeconds(toSeconds(d) + n * 86400); break;  // d, y, w
+        case kIYear:
+            if (!addMonths(&r, n * 12)) return sqlite3_result_null(ctx);
+            break;
+        case kIQuarter:
+            if (!addMonths(&r, n * 3)) return sqlite3_result_null(ctx);
+            break;
+        case kIMonth:
+            if (!addMonths(&r, n)) return sqlite3_result_null(ctx);
+            break;
+        case kIWeek:
+            r = fromSeconds(toSeconds(d) + n * 7 * 86400);
+            break;
+        case kIHour:
+            r = fromSeconds(toSeconds(d) + n * 3600);
+            break;
+        case kIMinute:
+            r = fromSeconds(toSeconds(d) + n * 60);
+            break;
+        case kISecond:
+            r = fromSeconds(toSeconds(d) + n);
+            break;
+        default:
+            r = fromSeconds(toSeconds(d) + n * 86400);
+            break;  // d, y, w
     }
     if (!valid(r)) return sqlite3_result_null(ctx);
     resultText(ctx, stored(r));
@@ -314,19 +342,38 @@ void fnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv) {
     int64_t da = daysFromCivil(a.year, a.month, a.day), db = daysFromCivil(b.year, b.month, b.day);
     int64_t r;
     switch (iv) {
-        case kIYear: r = b.year - a.year; break;
-        case kIQuarter: r = (b.year * 4LL + (b.month - 1) / 3) - (a.year * 4LL + (a.month - 1) / 3); break;
-        case kIMonth: r = (b.year * 12LL + b.month) - (a.year * 12LL + a.month); break;
-        case kIWeekday: r = (db - da) / 7; break;
+        case kIYear:
+            r = b.year - a.year;
+            break;
+        case kIQuarter:
+            r = (b.year * 4LL + (b.month - 1) / 3) - (a.year * 4LL + (a.month - 1) / 3);
+            break;
+        case kIMonth:
+            r = (b.year * 12LL + b.month) - (a.year * 12LL + a.month);
+            break;
+        case kIWeekday:
+            r = (db - da) / 7;
+            break;
         case kIWeek: {  // Sundays crossed
-            auto sundayIndex = [](int64_t days) { int64_t x = days + 4; return (x >= 0 ? x : x - 6) / 7; };
+            auto sundayIndex = [](int64_t days) {
+                int64_t x = days + 4;
+                return (x >= 0 ? x : x - 6) / 7;
+            };
             r = sundayIndex(db) - sundayIndex(da);
             break;
         }
-        case kIHour: r = (toSeconds(b) / 3600) - (toSeconds(a) / 3600); break;
-        case kIMinute: r = (toSeconds(b) / 60) - (toSeconds(a) / 60); break;
-        case kISecond: r = toSeconds(b) - toSeconds(a); break;
-        default: r = db - da; break;  // d, y
+        case kIHour:
+            r = (toSeconds(b) / 3600) - (toSeconds(a) / 3600);
+            break;
+        case kIMinute:
+            r = (toSeconds(b) / 60) - (toSeconds(a) / 60);
+            break;
+        case kISecond:
+            r = toSeconds(b) - toSeconds(a);
+            break;
+        default:
+            r = db - da;
+            break;  // d, y
     }
     sqlite3_result_int64(ctx, r);
 }
@@ -338,20 +385,38 @@ void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
     int64_t jan1 = daysFromCivil(d.year, 1, 1), day = daysFromCivil(d.year, d.month, d.day);
     int r;
     switch (iv) {
-        case kIYear: r = d.year; break;
-        case kIQuarter: r = (d.month - 1) / 3 + 1; break;
-        case kIMonth: r = d.month; break;
-        case kIDayOfYear: r = static_cast<int>(day - jan1) + 1; break;
-        case kIDay: r = d.day; break;
-        case kIWeekday: r = weekday(d); break;
+        case kIYear:
+            r = d.year;
+            break;
+        case kIQuarter:
+            r = (d.month - 1) / 3 + 1;
+            break;
+        case kIMonth:
+            r = d.month;
+            break;
+        case kIDayOfYear:
+            r = static_cast<int>(day - jan1) + 1;
+            break;
+        case kIDay:
+            r = d.day;
+            break;
+        case kIWeekday:
+            r = weekday(d);
+            break;
         case kIWeek: {  // week 1 holds January 1; weeks start on Sunday
             DateTime j{d.year, 1, 1};
             r = static_cast<int>((day - jan1 + weekday(j) - 1) / 7) + 1;
             break;
         }
-        case kIHour: r = d.hour; break;
-        case kIMinute: r = d.minute; break;
-        default: r = d.second; break;
+        case kIHour:
+            r = d.hour;
+            break;
+        case kIMinute:
+            r = d.minute;
+            break;
+        default:
+            r = d.second;
+            break;
     }
     sqlite3_result_int(ctx, r);
 }
@@ -367,8 +432,10 @@ void fnIntFix(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (type != SQLITE_FLOAT) return sqlite3_result_null(ctx);
     double x = sqlite3_value_double(v);
     double r = sqlite3_user_data(ctx) ? std::trunc(x) : std::floor(x);
-    if (std::fabs(r) < 9e18) sqlite3_result_int64(ctx, static_cast<int64_t>(r));
-    else sqlite3_result_double(ctx, r);
+    if (std::fabs(r) < 9e18)
+        sqlite3_result_int64(ctx, static_cast<int64_t>(r));
+    else
+        sqlite3_result_double(ctx, r);
 }
 
 // Val reads the leading number of a text, skipping blanks anywhere in it
@@ -382,10 +449,14 @@ void fnVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
         char c = *p;
         if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
         bool sign = (c == '-' || c == '+') && (digits.empty() || digits.back() == 'e');
-        if (std::isdigit(static_cast<unsigned char>(c)) || sign) digits += c;
-        else if (c == '.' && !point && !exp) point = true, digits += c;
-        else if ((c == 'e' || c == 'E') && !exp && !digits.empty()) exp = true, digits += 'e';
-        else break;
+        if (std::isdigit(static_cast<unsigned char>(c)) || sign)
+            digits += c;
+        else if (c == '.' && !point && !exp)
+            point = true, digits += c;
+        else if ((c == 'e' || c == 'E') && !exp && !digits.empty())
+            exp = true, digits += 'e';
+        else
+            break;
     }
     double v = std::strtod(digits.c_str(), nullptr);
     sqlite3_result_double(ctx, v);
@@ -470,8 +541,12 @@ std::string fixedAbs(double v, size_t decimals) {
         int i = static_cast<int>(kept.size()) - 1;
         for (; i >= 0; --i) {
             if (kept[static_cast<size_t>(i)] == '.') continue;
-            if (kept[static_cast<size_t>(i)] == '9') kept[static_cast<size_t>(i)] = '0';
-            else { ++kept[static_cast<size_t>(i)]; break; }
+            if (kept[static_cast<size_t>(i)] == '9')
+                kept[static_cast<size_t>(i)] = '0';
+            else {
+                ++kept[static_cast<size_t>(i)];
+                break;
+            }
         }
         if (i < 0) kept.insert(kept.begin(), '1');
     }
@@ -499,22 +574,30 @@ std::optional<std::string> formatNumberSection(double v, std::string_view f) {
         if (c == '0' || c == '#') {
             seenDigits = true;
             inNumber = true;
-            if (afterPoint) (c == '0' ? decZeros : decHashes)++;
-            else if (c == '0') ++intZeros;
+            if (afterPoint)
+                (c == '0' ? decZeros : decHashes)++;
+            else if (c == '0')
+                ++intZeros;
             continue;
         }
         if (c == '.' && !afterPoint && (inNumber || (i + 1 < f.size() && (f[i + 1] == '0' || f[i + 1] == '#')))) {
             afterPoint = inNumber = seenDigits = true;
             continue;
         }
-        if (c == ',' && inNumber && !afterPoint) { group = true; continue; }
-        if (c == '%') percent = true, lit = "%";
+        if (c == ',' && inNumber && !afterPoint) {
+            group = true;
+            continue;
+        }
+        if (c == '%')
+            percent = true, lit = "%";
         else if (c == '"') {
             size_t e = f.find('"', i + 1);
             lit = std::string(f.substr(i + 1, e == std::string_view::npos ? std::string_view::npos : e - i - 1));
             i = e == std::string_view::npos ? f.size() : e;
-        } else if (c == '\\' && i + 1 < f.size()) lit = f[++i];
-        else lit = c;
+        } else if (c == '\\' && i + 1 < f.size())
+            lit = f[++i];
+        else
+            lit = c;
         inNumber = false;
         (seenDigits ? suffix : prefix) += lit;
     }
@@ -589,26 +672,39 @@ std::string formatDate(const DateTime& d, std::string_view f) {
         }
         switch (c) {
             case 'd':
-                if (run == 1) out += std::to_string(d.day);
-                else if (run == 2) out += two(d.day);
-                else if (run == 3) out += std::string(kDays[weekday(d) - 1], 3);
-                else out += kDays[weekday(d) - 1];
+                if (run == 1)
+                    out += std::to_string(d.day);
+                else if (run == 2)
+                    out += two(d.day);
+                else if (run == 3)
+                    out += std::string(kDays[weekday(d) - 1], 3);
+                else
+                    out += kDays[weekday(d) - 1];
                 i += run;
                 afterHour = false;
                 continue;
             case 'm':
-                if (afterHour && run <= 2) out += run == 1 ? std::to_string(d.minute) : two(d.minute);
-                else if (run == 1) out += std::to_string(d.month);
-                else if (run == 2) out += two(d.month);
-                else if (run == 3) out += std::string(kMonths[d.month - 1], 3);
-                else out += kMonths[d.month - 1];
+                if (afterHour && run <= 2)
+                    out += run == 1 ? std::to_string(d.minute) : two(d.minute);
+                else if (run == 1)
+                    out += std::to_string(d.month);
+                else if (run == 2)
+                    out += two(d.month);
+                else if (run == 3)
+                    out += std::string(kMonths[d.month - 1], 3);
+                else
+                    out += kMonths[d.month - 1];
                 i += run;
                 afterHour = false;
                 continue;
             case 'y':
-                if (run >= 4) out += std::to_string(d.year), i += 4;
-                else if (run >= 2) out += two(d.year % 100), i += 2;
-                else out += std::to_string(daysFromCivil(d.year, d.month, d.day) - daysFromCivil(d.year, 1, 1) + 1), i += 1;
+                if (run >= 4)
+                    out += std::to_string(d.year), i += 4;
+                else if (run >= 2)
+                    out += two(d.year % 100), i += 2;
+                else
+                    out += std::to_string(daysFromCivil(d.year, d.month, d.day) - daysFromCivil(d.year, 1, 1) + 1),
+                        i += 1;
                 afterHour = false;
                 continue;
             case 'h': {
@@ -628,8 +724,14 @@ std::string formatDate(const DateTime& d, std::string_view f) {
                 i += std::min<size_t>(run, 2);
                 afterHour = false;
                 continue;
-            case 'w': out += std::to_string(weekday(d)); i += 1; continue;
-            case 'q': out += std::to_string((d.month - 1) / 3 + 1); i += 1; continue;
+            case 'w':
+                out += std::to_string(weekday(d));
+                i += 1;
+                continue;
+            case 'q':
+                out += std::to_string((d.month - 1) / 3 + 1);
+                i += 1;
+                continue;
             case '"': {
                 size_t e = f.find('"', i + 1);
                 out += f.substr(i + 1, e == std::string_view::npos ? std::string_view::npos : e - i - 1);
@@ -640,7 +742,8 @@ std::string formatDate(const DateTime& d, std::string_view f) {
                 if (i + 1 < f.size()) out += f[i + 1];
                 i += 2;
                 continue;
-            default: out += f[i++];  // a separator keeps "minutes after the hour" pending
+            default:
+                out += f[i++];  // a separator keeps "minutes after the hour" pending
         }
     }
     return out;
@@ -655,24 +758,38 @@ std::string generalDate(const DateTime& d) {
     return s;
 }
 
-struct Named { const char* name; const char* pattern; bool date; };
+struct Named {
+    const char* name;
+    const char* pattern;
+    bool date;
+};
 const Named kNamed[] = {
-    {"General Date", "", true},           {"Long Date", "dddd, mmmm d, yyyy", true},
-    {"Medium Date", "dd-mmm-yy", true},   {"Short Date", "m/d/yyyy", true},
-    {"Long Time", "h:nn:ss AM/PM", true}, {"Medium Time", "hh:nn AM/PM", true},
-    {"Short Time", "hh:nn", true},        {"General Number", "", false},
-    {"Currency", "$#,##0.00;($#,##0.00)", false}, {"Fixed", "0.00", false},
-    {"Standard", "#,##0.00", false},      {"Percent", "0.00%", false},
+    {"General Date", "", true},
+    {"Long Date", "dddd, mmmm d, yyyy", true},
+    {"Medium Date", "dd-mmm-yy", true},
+    {"Short Date", "m/d/yyyy", true},
+    {"Long Time", "h:nn:ss AM/PM", true},
+    {"Medium Time", "hh:nn AM/PM", true},
+    {"Short Time", "hh:nn", true},
+    {"General Number", "", false},
+    {"Currency", "$#,##0.00;($#,##0.00)", false},
+    {"Fixed", "0.00", false},
+    {"Standard", "#,##0.00", false},
+    {"Percent", "0.00%", false},
 };
 
 bool looksLikeDateFormat(std::string_view f) {
     bool quoted = false;
     for (size_t i = 0; i < f.size(); ++i) {
         char c = static_cast<char>(std::tolower(static_cast<unsigned char>(f[i])));
-        if (c == '"') quoted = !quoted;
-        else if (c == '\\') ++i;
-        else if (!quoted && std::strchr("dmyhnsqw", c)) return true;
-        else if (!quoted && (c == '0' || c == '#')) return false;
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == '\\')
+            ++i;
+        else if (!quoted && std::strchr("dmyhnsqw", c))
+            return true;
+        else if (!quoted && (c == '0' || c == '#'))
+            return false;
     }
     return false;
 }
@@ -772,12 +889,12 @@ int registerAll(sqlite3* db, char** err) {
 // SQLite looks for sqlite3_extension_init first, then for the name made from
 // the file name (libkestrane_sqlext.so -> sqlite3_kestranesqlext_init).
 extern "C" __attribute__((visibility("default"))) int sqlite3_extension_init(sqlite3* db, char** err,
-                                                                              const sqlite3_api_routines* api) {
+                                                                             const sqlite3_api_routines* api) {
     SQLITE_EXTENSION_INIT2(api);
     return registerAll(db, err);
 }
 
 extern "C" __attribute__((visibility("default"))) int sqlite3_kestranesqlext_init(sqlite3* db, char** err,
-                                                                                   const sqlite3_api_routines* api) {
+                                                                                  const sqlite3_api_routines* api) {
     return sqlite3_extension_init(db, err, api);
 }

@@ -37,7 +37,8 @@ Conn connect(const PostgresServer& server, const std::string& database, std::str
         return c;
     }
     // Notices ("extension exists, skipping") are not errors; keep them off stderr.
-    PQsetNoticeProcessor(c.get(), [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        c.get(), [](void*, const char*) {}, nullptr);
     return c;
 }
 
@@ -79,8 +80,8 @@ bool createDatabase(PGconn* admin, const std::string& database, const std::strin
     if (!plainName(database))
         return fail(error, "A database name is letters, digits and '_', starting with a letter: " + database);
     const char* params[] = {database.c_str()};
-    PGresult* r = PQexecParams(admin, "select 1 from pg_database where datname = $1", 1, nullptr, params, nullptr,
-                               nullptr, 0);
+    PGresult* r =
+        PQexecParams(admin, "select 1 from pg_database where datname = $1", 1, nullptr, params, nullptr, nullptr, 0);
     bool ok = PQresultStatus(r) == PGRES_TUPLES_OK, exists = ok && PQntuples(r) > 0;
     PQclear(r);
     if (!ok) return fail(error, lastError(admin));
@@ -89,8 +90,8 @@ bool createDatabase(PGconn* admin, const std::string& database, const std::strin
     const std::string ident = identifier(admin, database);
     // A copy of a database of ours is copied file by file: the schema comes
     // with it, much faster than applying it again.
-    const std::string how = from == "template0" ? " template template0"
-                                                : " template " + identifier(admin, from) + " strategy file_copy";
+    const std::string how =
+        from == "template0" ? " template template0" : " template " + identifier(admin, from) + " strategy file_copy";
     if (!exec(admin, "create database " + ident + " with encoding 'WIN1252' lc_collate 'C' lc_ctype 'C'" + how, error))
         return false;
     if (exec(admin, "alter database " + ident + " set client_encoding = 'WIN1252'", error) &&
@@ -127,8 +128,8 @@ bool ensureFreshPostgres(const PostgresServer& server, const std::string& databa
     if (!exec(admin.get(), "select pg_advisory_lock(hashtext(" + quoteLiteral(admin.get(), database) + "))", error))
         return false;
     const char* params[] = {database.c_str()};
-    PGresult* r = PQexecParams(admin.get(), "select 1 from pg_database where datname = $1", 1, nullptr, params,
-                               nullptr, nullptr, 0);
+    PGresult* r = PQexecParams(admin.get(), "select 1 from pg_database where datname = $1", 1, nullptr, params, nullptr,
+                               nullptr, 0);
     bool ok = PQresultStatus(r) == PGRES_TUPLES_OK, exists = ok && PQntuples(r) > 0;
     PQclear(r);
     if (!ok) return fail(error, lastError(admin.get()));

@@ -378,8 +378,7 @@ begin
   end if;
   return v;
 end)"},
-    {"nz(v anycompatible, other anycompatible) returns anycompatible language sql",
-     "select coalesce(v, other)"},
+    {"nz(v anycompatible, other anycompatible) returns anycompatible language sql", "select coalesce(v, other)"},
 
     // ---------------------------------------------------------------- Format
 
@@ -766,7 +765,7 @@ struct Overloaded {
     const char* name;
     const char* params;
     const char* returns;
-    const char* body;     // SQL over $1, $2, ...; access_date($k) reads a date argument
+    const char* body;  // SQL over $1, $2, ...; access_date($k) reads a date argument
     bool strict = true;
 };
 
@@ -820,8 +819,10 @@ void expand(const std::string& params, std::vector<std::string>& out) {
     auto each = [&](const char* const* types, size_t n) {
         for (size_t i = 0; i < n; ++i) expand(params.substr(0, at) + types[i] + params.substr(at + 2), out);
     };
-    if (params[at + 1] == 'D') each(kDateTypes, std::size(kDateTypes));
-    else each(kNumberTypes, std::size(kNumberTypes));
+    if (params[at + 1] == 'D')
+        each(kDateTypes, std::size(kDateTypes));
+    else
+        each(kNumberTypes, std::size(kNumberTypes));
 }
 
 std::string lowerAscii(std::string_view s) {
@@ -852,9 +853,8 @@ std::vector<std::string> postgresSetupSql() {
         std::vector<std::string> variants;
         expand(f.params, variants);
         for (const auto& params : variants)
-            out.push_back(createFunction(std::string(f.name) + "(" + params + ") returns " + f.returns +
-                                             " language sql",
-                                         f.body, f.strict));
+            out.push_back(createFunction(
+                std::string(f.name) + "(" + params + ") returns " + f.returns + " language sql", f.body, f.strict));
     }
     const std::string lower = caseLetters(false), upper = caseLetters(true);
     out.push_back(createFunction("ucase(s text) returns text language sql",
@@ -863,9 +863,13 @@ std::vector<std::string> postgresSetupSql() {
                                  "select translate(s, " + upper + ", " + lower + ")", true));
     // Format of a text reads it as a number when it is one (then a date only
     // as a serial), else as a date when it is one.
-    const struct { const char* type; const char* args; } kFormat[] = {
-        {"text", "$1, access_number($1, false), case when access_number($1, false) is null then access_date($1) "
-                 "else access_date(access_number($1, false)) end"},
+    const struct {
+        const char* type;
+        const char* args;
+    } kFormat[] = {
+        {"text",
+         "$1, access_number($1, false), case when access_number($1, false) is null then access_date($1) "
+         "else access_date(access_number($1, false)) end"},
         {"timestamp", "coalesce(access_date($1)::text, $1::text), null, access_date($1)"},
         {"double precision", "access_general_number($1), $1, access_date($1)"},
     };
@@ -881,7 +885,11 @@ std::vector<std::string> postgresSetupSql() {
 
 std::vector<std::pair<std::string, std::string>> renamedCalls(Dialect dialect) {
     // nullptr: called by its own name.
-    static const struct { const char* access; const char* sqlite; const char* postgres; } kNames[] = {
+    static const struct {
+        const char* access;
+        const char* sqlite;
+        const char* postgres;
+    } kNames[] = {
         {"int", nullptr, "access_int"},
         {"format", nullptr, "access_format"},
         {"left", "\"Left\"", "access_left"},

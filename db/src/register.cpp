@@ -11,10 +11,16 @@ namespace {
 
 plat::db::ColumnKind kindOf(Kind k) {
     switch (k) {
-        case Kind::Double: return plat::db::ColumnKind::Double;
-        case Kind::Text: return plat::db::ColumnKind::Text;
-        case Kind::DateTime: return plat::db::ColumnKind::DateTime;
-        case Kind::Key: case Kind::Long: case Kind::Bool: break;
+        case Kind::Double:
+            return plat::db::ColumnKind::Double;
+        case Kind::Text:
+            return plat::db::ColumnKind::Text;
+        case Kind::DateTime:
+            return plat::db::ColumnKind::DateTime;
+        case Kind::Key:
+        case Kind::Long:
+        case Kind::Bool:
+            break;
     }
     return plat::db::ColumnKind::Long;
 }

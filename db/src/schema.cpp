@@ -26,12 +26,16 @@ static std::string columnSql(Dialect d, const Column& c) {
     switch (c.kind) {
         case Kind::Key:
             return q + (pg ? " SERIAL PRIMARY KEY" : " INTEGER PRIMARY KEY AUTOINCREMENT");
-        case Kind::Long: return q + " INTEGER";
-        case Kind::Double: return q + (pg ? " DOUBLE PRECISION" : " DOUBLE");
+        case Kind::Long:
+            return q + " INTEGER";
+        case Kind::Double:
+            return q + (pg ? " DOUBLE PRECISION" : " DOUBLE");
         case Kind::Text:
             return q + (pg ? " CITEXT" : " VARCHAR(" + std::to_string(c.size) + ") COLLATE NOCASE");
-        case Kind::DateTime: return q + " TIMESTAMP";
-        case Kind::Bool: return q + " INTEGER NOT NULL DEFAULT 0";
+        case Kind::DateTime:
+            return q + " TIMESTAMP";
+        case Kind::Bool:
+            return q + " INTEGER NOT NULL DEFAULT 0";
     }
     return q;
 }

@@ -52,8 +52,8 @@ Group historyTables(const Group& s) {
         // inventoryinvID, group first.
         {"Inventoryhist",
          {key("inventoryhistID"), lng("grpID"), lng("inventoryID"), lng("watertypeuserID"), lng("waterleaseID"),
-          dbl("inventory"), dt("strt_dt"), dt("end_dt"), dbl("shareAllocation"), dt("updt_dt"),
-          bln("bIncludeLeases"), txt("Reason"), lng("watersourcetypeID"), dbl("waterShares")}},
+          dbl("inventory"), dt("strt_dt"), dt("end_dt"), dbl("shareAllocation"), dt("updt_dt"), bln("bIncludeLeases"),
+          txt("Reason"), lng("watersourcetypeID"), dbl("waterShares")}},
         // The share allocation each holding had when it was made.
         {"watertypeuseroriginal",
          {key("watertypeuseroriginalID"), lng("watertypeuserID"), dbl("shareAllocation"), dt("updt_dt")}},

@@ -25,11 +25,11 @@ struct Group {
     const Table& table(const std::string& name) const;
 };
 
-Group peopleTables();       // users, co-users, states, cities, gates
-Group waterTables();        // sources, types, holdings, certificate names, extra inventories
-Group orderTables();        // orders, schedules, meter readings, volumes
-Group moneyTables();        // leases, assessments, bills and their payment histories
-Group certificateTables();  // share certificates, their inventories, inventory transfers
+Group peopleTables();              // users, co-users, states, cities, gates
+Group waterTables();               // sources, types, holdings, certificate names, extra inventories
+Group orderTables();               // orders, schedules, meter readings, volumes
+Group moneyTables();               // leases, assessments, bills and their payment histories
+Group certificateTables();         // share certificates, their inventories, inventory transfers
 Group certificateCommentTables();  // the dated comments of a certificate (step 2)
 // The history tables, made from the tables they copy (in `sources`).
 Group historyTables(const Group& sources);

@@ -34,7 +34,8 @@ inline std::string forDialect(kdb::Dialect dialect, std::string_view sql) {
             while (end < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[end])) || sql[end] == '_')) ++end;
             std::string_view word = sql.substr(i, end - i);
             size_t next = sql.find_first_not_of(' ', end);
-            out += next != std::string_view::npos && sql[next] == '(' ? kdb::callName(dialect, word) : std::string(word);
+            out +=
+                next != std::string_view::npos && sql[next] == '(' ? kdb::callName(dialect, word) : std::string(word);
             i = end;
         } else {
             out += c;
@@ -194,7 +195,7 @@ inline const std::string kManyPlacesAnswer = "1.5" + kManyPlaces.substr(1);
 inline const std::vector<Case> kOutOfRange = {
     {"DateAdd( 'yyyy', -3000, '2008-03-15' )", nullptr},
     {"DateAdd( 'q', 40000, '2008-03-15' )", nullptr},
-    {"DateAdd( 'yyyy', 7991, '2008-03-15' )", "9999-03-15 00:00:00"},  // the last year held
+    {"DateAdd( 'yyyy', 7991, '2008-03-15' )", "9999-03-15 00:00:00"},   // the last year held
     {"DateAdd( 'yyyy', -1908, '2008-03-15' )", "0100-03-15 00:00:00"},  // and the first
     {"DateAdd( 'd', 213503982334602, '2008-01-01' )", nullptr},         // times 86400 wraps 2^64 to 17 hours
     {"DateAdd( 'yyyy', 1e300, '2008-01-01' )", nullptr},

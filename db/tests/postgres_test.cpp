@@ -66,7 +66,8 @@ protected:
         PGresult* r = PQexec(pg, sql.c_str());
         Rows out;
         EXPECT_TRUE(PQresultStatus(r) == PGRES_TUPLES_OK || PQresultStatus(r) == PGRES_COMMAND_OK)
-            << sql << "\n" << PQerrorMessage(pg);
+            << sql << "\n"
+            << PQerrorMessage(pg);
         for (int i = 0; i < PQntuples(r); ++i) {
             out.emplace_back();
             for (int j = 0; j < PQnfields(r); ++j)
@@ -85,8 +86,11 @@ protected:
         for (const auto& c : cases) {
             std::string sql = access_cases::forDialect(kdb::Dialect::PostgreSQL, c.expr);
             Cell got = value(sql.rfind("select ", 0) == 0 ? sql : "select " + sql);
-            if (!c.expected) EXPECT_FALSE(got.has_value()) << c.expr << " gave " << *got;
-            else EXPECT_TRUE(got && access_cases::sameAnswer(*got, c.expected)) << c.expr << " gave " << got.value_or("NULL");
+            if (!c.expected)
+                EXPECT_FALSE(got.has_value()) << c.expr << " gave " << *got;
+            else
+                EXPECT_TRUE(got && access_cases::sameAnswer(*got, c.expected))
+                    << c.expr << " gave " << got.value_or("NULL");
         }
     }
 };
@@ -119,11 +123,11 @@ TEST_F(Postgres, KindsKeepTheirStoredForms) {
     // Keys are numbered by the database; a bool left out is 0, never NULL; a
     // date-time reads back in the stored form; other columns take NULL and
     // the -1 "none" markers.
-    exec("insert into WaterLease (watertypeuserID, strt_dt, end_dt, updt_dt, certificate) values "
-         "(7, '2026-01-01 00:00:00', '2026-12-31 23:59:59', '2026-01-07 09:00:00', 'C-1')");
+    exec(
+        "insert into WaterLease (watertypeuserID, strt_dt, end_dt, updt_dt, certificate) values "
+        "(7, '2026-01-01 00:00:00', '2026-12-31 23:59:59', '2026-01-07 09:00:00', 'C-1')");
     exec("insert into WaterLease (watertypeuserID, bValid) values (8, 1)");
-    EXPECT_EQ(rows("select waterleaseID, bValid from WaterLease order by 1"),
-              (Rows{{"1", "0"}, {"2", "1"}}));
+    EXPECT_EQ(rows("select waterleaseID, bValid from WaterLease order by 1"), (Rows{{"1", "0"}, {"2", "1"}}));
     EXPECT_EQ(value("select end_dt from WaterLease where waterleaseID = 1"), "2026-12-31 23:59:59");
     EXPECT_EQ(value("select waterleaseID from WaterLease where end_dt = CDate( '12/31/26 23:59:59' )"), "1");
     EXPECT_EQ(value("select waterleaseID from WaterLease where strt_dt <= CDate( '01/07/26 00:00:00' ) "
@@ -137,8 +141,7 @@ TEST_F(Postgres, KindsKeepTheirStoredForms) {
 TEST_F(Postgres, TextsCompareWithoutCaseAndKeepEveryByte) {
     exec("insert into users (nameL, nameF) values ('smith', 'Ann'), ('Adams', 'bob'), ('SMITH', 'Cy')");
     EXPECT_EQ(rows("select nameF from users where nameL = 'Smith' order by nameF"), (Rows{{"Ann"}, {"Cy"}}));
-    EXPECT_EQ(rows("select nameL from users order by nameL, nameF"),
-              (Rows{{"Adams"}, {"smith"}, {"SMITH"}}));
+    EXPECT_EQ(rows("select nameL from users order by nameL, nameF"), (Rows{{"Adams"}, {"smith"}, {"SMITH"}}));
     EXPECT_EQ(value("select count(*) from users where nameF in ('ANN', 'BOB')"), "2");
     EXPECT_EQ(value("select count(distinct nameL) from users"), "2");
     EXPECT_EQ(value("select count(*) from users where nameL like 'smi%'"), "2");
@@ -194,21 +197,30 @@ std::vector<std::string> dateTexts(int count) {
             std::string sep = seps[pick(0, 4)], sep2 = pick(0, 19) ? sep : "-";
             int yd = pick(1, 4);
             s = digits(pick(0, 13), pick(1, 2)) + sep + digits(pick(0, 32), pick(1, 2)) + sep2 +
-                digits(pick(0, yd == 1 ? 9 : yd == 2 ? 99 : yd == 3 ? 999 : 2100), yd);
+                digits(pick(0, yd == 1   ? 9
+                               : yd == 2 ? 99
+                               : yd == 3 ? 999
+                                         : 2100),
+                       yd);
             if (pick(0, 1)) s += std::string(pick(0, 4) ? " " : "  ") + time();
         } else if (form <= 6) {
-            s = digits(pick(1890, 2100), 4) + "-" + digits(pick(0, 13), pick(1, 2)) + "-" + digits(pick(0, 32), pick(1, 3));
+            s = digits(pick(1890, 2100), 4) + "-" + digits(pick(0, 13), pick(1, 2)) + "-" +
+                digits(pick(0, 32), pick(1, 3));
             int t = pick(0, 3);
-            if (t == 1) s += " " + time();
-            else if (t == 2) s += "T" + time();
+            if (t == 1)
+                s += " " + time();
+            else if (t == 2)
+                s += "T" + time();
         } else if (form == 7) {
             char b[40];
-            std::snprintf(b, sizeof b, "%.*f", pick(0, 4), std::uniform_real_distribution<double>(-700000, 3100000)(rng));
+            std::snprintf(b, sizeof b, "%.*f", pick(0, 4),
+                          std::uniform_real_distribution<double>(-700000, 3100000)(rng));
             s = b;
         } else if (form == 8) {
             s = time();
         } else {
-            for (int n = pick(1, 14); n > 0; --n) s += junk[static_cast<size_t>(pick(0, static_cast<int>(junk.size()) - 1))];
+            for (int n = pick(1, 14); n > 0; --n)
+                s += junk[static_cast<size_t>(pick(0, static_cast<int>(junk.size()) - 1))];
         }
         const char* spaces[] = {"", " ", "\t", "\n", " \r"};
         if (!pick(0, 4)) s = spaces[pick(0, 4)] + s + spaces[pick(0, 4)];
@@ -225,10 +237,18 @@ std::vector<double> numbers(int count) {
     std::vector<double> out;
     for (int i = 0; i < count; ++i) {
         switch (pick(0, 3)) {
-            case 0: out.push_back(pick(-400, 400) / 8.0); break;
-            case 1: out.push_back((pick(-2000000, 2000000) + 0.5) / std::pow(10, pick(0, 4))); break;
-            case 2: out.push_back(pick(-999, 999) * std::pow(10, pick(-9, 12)) / 7.0); break;
-            default: out.push_back(pick(0, 1) ? 0.0 : pick(-5, 5) + 0.005); break;
+            case 0:
+                out.push_back(pick(-400, 400) / 8.0);
+                break;
+            case 1:
+                out.push_back((pick(-2000000, 2000000) + 0.5) / std::pow(10, pick(0, 4)));
+                break;
+            case 2:
+                out.push_back(pick(-999, 999) * std::pow(10, pick(-9, 12)) / 7.0);
+                break;
+            default:
+                out.push_back(pick(0, 1) ? 0.0 : pick(-5, 5) + 0.005);
+                break;
         }
     }
     return out;

@@ -33,7 +33,8 @@ protected:
     // The cells of the first column, joined by ","; NULL as "NULL".
     std::string column(const std::string& sql) {
         sqlite3_stmt* st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql << ": " << sqlite3_errmsg(db);
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK)
+            << sql << ": " << sqlite3_errmsg(db);
         std::string out;
         while (st && sqlite3_step(st) == SQLITE_ROW) {
             if (!out.empty()) out += ",";
@@ -79,17 +80,48 @@ TEST(Schema, EveryTableHasItsColumnCountAndItsKeyFirst) {
     // The bound tables with the column counts of their record sets, and the
     // tables reached by SQL text only.
     const std::map<std::string, size_t> counts = {
-        {"users", 19}, {"usersCO", 4}, {"state", 3}, {"city", 3}, {"WaterGate", 3}, {"WaterGateUser", 4},
-        {"WaterSource", 3}, {"WaterType", 6}, {"WaterSourceType", 7}, {"WaterShareCategory", 4},
-        {"WaterTypeUser", 9}, {"Certificate", 28}, {"Inventory", 14}, {"WaterOrder", 13}, {"Schedule", 9},
-        {"WaterMeterReadings", 8}, {"WaterMeterOrder", 4}, {"Volumes", 7}, {"WaterLease", 14}, {"WaterTax", 7},
-        {"WaterTaxEntity", 7}, {"WaterAssessment", 6}, {"WaterAssessmentInd", 6}, {"WaterBill", 10},
-        {"OrderBillRate", 10}, {"OrderBill", 14},
-        {"waterorderhist", 14}, {"watermeterreadingshist", 9}, {"watertypeuserhist", 10},
-        {"watersourcetypehist", 8}, {"watertypehist", 7}, {"waterleasehist", 15}, {"Inventoryhist", 14},
-        {"watercertificate", 26}, {"watercertificatehist", 27}, {"watercertificateinventory", 9},
-        {"waterInventoryTransfer", 16}, {"waterInventoryTransferHist", 17}, {"watertypeuseroriginal", 4},
-        {"WaterBillHist", 7}, {"OrderBillHist", 7}, {"watercertificatecomment", 7},
+        {"users", 19},
+        {"usersCO", 4},
+        {"state", 3},
+        {"city", 3},
+        {"WaterGate", 3},
+        {"WaterGateUser", 4},
+        {"WaterSource", 3},
+        {"WaterType", 6},
+        {"WaterSourceType", 7},
+        {"WaterShareCategory", 4},
+        {"WaterTypeUser", 9},
+        {"Certificate", 28},
+        {"Inventory", 14},
+        {"WaterOrder", 13},
+        {"Schedule", 9},
+        {"WaterMeterReadings", 8},
+        {"WaterMeterOrder", 4},
+        {"Volumes", 7},
+        {"WaterLease", 14},
+        {"WaterTax", 7},
+        {"WaterTaxEntity", 7},
+        {"WaterAssessment", 6},
+        {"WaterAssessmentInd", 6},
+        {"WaterBill", 10},
+        {"OrderBillRate", 10},
+        {"OrderBill", 14},
+        {"waterorderhist", 14},
+        {"watermeterreadingshist", 9},
+        {"watertypeuserhist", 10},
+        {"watersourcetypehist", 8},
+        {"watertypehist", 7},
+        {"waterleasehist", 15},
+        {"Inventoryhist", 14},
+        {"watercertificate", 26},
+        {"watercertificatehist", 27},
+        {"watercertificateinventory", 9},
+        {"waterInventoryTransfer", 16},
+        {"waterInventoryTransferHist", 17},
+        {"watertypeuseroriginal", 4},
+        {"WaterBillHist", 7},
+        {"OrderBillHist", 7},
+        {"watercertificatecomment", 7},
     };
     size_t tables = 0;
     for (const auto& step : kdb::steps()) tables += step.tables.size();
@@ -109,8 +141,9 @@ TEST(Schema, EveryTableHasItsColumnCountAndItsKeyFirst) {
 TEST_F(FreshDatabase, KindsKeepTheirStoredForms) {
     // Keys are numbered by the database; a bool left out is 0, never NULL;
     // a date-time keeps exactly the text written.
-    exec("insert into WaterLease (watertypeuserID, strt_dt, end_dt, updt_dt, certificate) values "
-         "(7, '2026-01-01 00:00:00', '2026-12-31 23:59:59', '2026-01-07 09:00:00', 'C-1')");
+    exec(
+        "insert into WaterLease (watertypeuserID, strt_dt, end_dt, updt_dt, certificate) values "
+        "(7, '2026-01-01 00:00:00', '2026-12-31 23:59:59', '2026-01-07 09:00:00', 'C-1')");
     exec("insert into WaterLease (watertypeuserID, bValid) values (8, 1)");
     EXPECT_EQ(column("select waterleaseID from WaterLease order by waterleaseID"), "1,2");
     EXPECT_EQ(column("select bValid from WaterLease order by waterleaseID"), "0,1");
@@ -139,70 +172,83 @@ TEST_F(FreshDatabase, TextsCompareAndSortWithoutCase) {
 // The statements of the history writers and of the other tables' writers run
 // against the schema as they are written (names spelled with other capitals).
 TEST_F(FreshDatabase, HistoryWritersStatementsFitTheTables) {
-    exec("insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, updt_dt, "
-         "watergateID, waterleaseID, ActionCD, watersharecategoryID, inventoryID) values "
-         "(3, 4, 2.5, '2007-05-01 00:00:00', '2007-05-04 23:59:59', 1.5, '2007-05-01 08:00:00', 6, -1, 'C', 2, -1)");
+    exec(
+        "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, updt_dt, "
+        "watergateID, waterleaseID, ActionCD, watersharecategoryID, inventoryID) values "
+        "(3, 4, 2.5, '2007-05-01 00:00:00', '2007-05-04 23:59:59', 1.5, '2007-05-01 08:00:00', 6, -1, 'C', 2, -1)");
     exec("update WaterOrder set waterorderID = 1207");
-    exec("insert into waterorderhist ( waterorderID, userID, watersourcetypeID, waterOrder, strt_dt, end_dt, "
-         "shareAllocation, updt_dt, watergateID, waterleaseID, ActionCD, watersharecategoryID, inventoryID ) select "
-         "waterorderID, userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, CDate( '05/03/07 "
-         "14:05:09' ), watergateID, waterleaseID, 'D', watersharecategoryID, inventoryID from waterorder where "
-         "waterorderID = 1207");
+    exec(
+        "insert into waterorderhist ( waterorderID, userID, watersourcetypeID, waterOrder, strt_dt, end_dt, "
+        "shareAllocation, updt_dt, watergateID, waterleaseID, ActionCD, watersharecategoryID, inventoryID ) select "
+        "waterorderID, userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, CDate( '05/03/07 "
+        "14:05:09' ), watergateID, waterleaseID, 'D', watersharecategoryID, inventoryID from waterorder where "
+        "waterorderID = 1207");
     EXPECT_EQ(column("select waterorderID || ' ' || ActionCD || ' ' || updt_dt || ' ' || strt_dt from waterOrderHist"),
               "1207 D 2007-05-03 14:05:09 2007-05-01 00:00:00");
 
-    exec("insert into watermeterreadingshist ( watermeterreadID, watergateID, watermeterreading, waterUoMVolume, "
-         "strt_dt, end_dt, flags, updt_dt ) select watermeterreadID, watergateID, watermeterreading, waterUoMvolume, "
-         "strt_dt, end_dt, -1, CDate( '05/03/07 14:05:09' ) from watermeterreadings where watermeterreadID = 1");
-    exec("insert into watertypeuserhist ( watertypeuserID, userID, watersourcetypeID, waterShares, waterAcreFt, "
-         "updt_dt, certificate, ActionCD, watersharecategoryID ) select watertypeuserID, userID, watersourcetypeID, "
-         "waterShares, waterAcreFt, CDate( '05/03/07 14:05:09' ), certificate, 'D', watersharecategoryID from "
-         "watertypeuser where watertypeuserID = 1");
-    exec("insert into watersourcetypehist ( watersourcetypeID, watersourceID, watertypeID, sharesAcreFt, acreftShare, "
-         "shareAllocation, updt_dt ) select watersourcetypeID, watersourceID, watertypeID, sharesAcreFt, acreftShare, "
-         "shareAllocation, CDate( '05/03/07 14:05:09' ) from watersourcetype where watersourcetypeID = 1");
+    exec(
+        "insert into watermeterreadingshist ( watermeterreadID, watergateID, watermeterreading, waterUoMVolume, "
+        "strt_dt, end_dt, flags, updt_dt ) select watermeterreadID, watergateID, watermeterreading, waterUoMvolume, "
+        "strt_dt, end_dt, -1, CDate( '05/03/07 14:05:09' ) from watermeterreadings where watermeterreadID = 1");
+    exec(
+        "insert into watertypeuserhist ( watertypeuserID, userID, watersourcetypeID, waterShares, waterAcreFt, "
+        "updt_dt, certificate, ActionCD, watersharecategoryID ) select watertypeuserID, userID, watersourcetypeID, "
+        "waterShares, waterAcreFt, CDate( '05/03/07 14:05:09' ), certificate, 'D', watersharecategoryID from "
+        "watertypeuser where watertypeuserID = 1");
+    exec(
+        "insert into watersourcetypehist ( watersourcetypeID, watersourceID, watertypeID, sharesAcreFt, acreftShare, "
+        "shareAllocation, updt_dt ) select watersourcetypeID, watersourceID, watertypeID, sharesAcreFt, acreftShare, "
+        "shareAllocation, CDate( '05/03/07 14:05:09' ) from watersourcetype where watersourcetypeID = 1");
     exec("insert into WaterType (name, shareAllocation, updt_dt) values ('Primary', 2.5, '2007-01-01 00:00:00')");
-    exec("insert into watertypehist ( watertypeID, name, sharesAcreFt, acreftShare, shareAllocation, updt_dt ) select "
-         "watertypeID, name, sharesAcreFt, acreftShare, shareAllocation, CDate( '05/03/07 14:05:09' ) from watertype "
-         "where watertypeID = 1");
+    exec(
+        "insert into watertypehist ( watertypeID, name, sharesAcreFt, acreftShare, shareAllocation, updt_dt ) select "
+        "watertypeID, name, sharesAcreFt, acreftShare, shareAllocation, CDate( '05/03/07 14:05:09' ) from watertype "
+        "where watertypeID = 1");
     EXPECT_EQ(column("select a.shareAllocation from watertypeHist a where a.watertypehistID = ( select min( "
                      "b.watertypehistID ) from watertypeHist b where b.watertypeID = 1 ) "),
               "2.5");
-    exec("insert into waterleasehist ( waterleaseID, watertypeuserID, userID, waterShares, waterAcreFt, "
-         "shareAllocation, strt_dt, end_dt, updt_dt, bValid, certificate, ActionCD, watersourcetypeID, "
-         "watersharecategoryID ) select waterleaseID, watertypeuserID, userID, waterShares, waterAcreFt, "
-         "shareAllocation, strt_dt, end_dt, CDate( '05/03/07 14:05:09' ), bValid, certificate, 'D', "
-         "watersourcetypeID, watersharecategoryID from waterlease where waterleaseID = 1");
-    exec("insert into watertypeuseroriginal ( watertypeuserID, shareAllocation, updt_dt ) values ( 5, 2.50, CDate( "
-         "'05/03/07 14:05:09' )  ) ");
-    exec("insert into Inventoryhist ( grpID, inventoryID, watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, "
-         "shareAllocation, updt_dt, bIncludeLeases, Reason, watersourcetypeID, waterShares ) values( 3, 9, 5, -1, "
-         "12.50, CDate( '01/01/26 00:00:00' ), CDate( '12/31/26 23:59:59' ), 2.50, CDate( '01/07/26 09:00:00' ), 1, "
-         "'Spring', 4, 5.00 ) ");
+    exec(
+        "insert into waterleasehist ( waterleaseID, watertypeuserID, userID, waterShares, waterAcreFt, "
+        "shareAllocation, strt_dt, end_dt, updt_dt, bValid, certificate, ActionCD, watersourcetypeID, "
+        "watersharecategoryID ) select waterleaseID, watertypeuserID, userID, waterShares, waterAcreFt, "
+        "shareAllocation, strt_dt, end_dt, CDate( '05/03/07 14:05:09' ), bValid, certificate, 'D', "
+        "watersourcetypeID, watersharecategoryID from waterlease where waterleaseID = 1");
+    exec(
+        "insert into watertypeuseroriginal ( watertypeuserID, shareAllocation, updt_dt ) values ( 5, 2.50, CDate( "
+        "'05/03/07 14:05:09' )  ) ");
+    exec(
+        "insert into Inventoryhist ( grpID, inventoryID, watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, "
+        "shareAllocation, updt_dt, bIncludeLeases, Reason, watersourcetypeID, waterShares ) values( 3, 9, 5, -1, "
+        "12.50, CDate( '01/01/26 00:00:00' ), CDate( '12/31/26 23:59:59' ), 2.50, CDate( '01/07/26 09:00:00' ), 1, "
+        "'Spring', 4, 5.00 ) ");
     EXPECT_EQ(column("select inventoryhistID from inventoryHist where strt_dt = CDate( '01/01/26 00:00:00' ) and "
                      "end_dt = CDate( '12/31/26 23:59:59' ) and shareAllocation = 2.50 and bIncludeLeases = 1 and "
                      "Reason = 'Spring' and watersourcetypeID = 4 and Reason not like '%ZVP(IT)%' "),
               "1");
-    exec("insert into watercertificatehist  ( watercertificateID, watertypeuserID, waterleaseID, inventoryID, "
-         "waterinventorytransferID, userIDFrom, dtFrom, userIDTo, dtTo, watertypeID, watersourceID, "
-         "watersharecategoryID, certificateName, amtBuy, amtSell, amtShares, amtUoM, amtVal, amtShareAllocation, "
-         "certificateType, active, strt_dt, end_dt, updt_dt, watercertificateIDSplitFrom, watercertificateIDCombineTo "
-         ") values ( 4, 5, -1, -1, -1, -1, CDate( '01/07/2026' ), 2, CDate( '01/07/2026' ), 1, 1, 1, 'A-100', 0.00, "
-         "0.00, 10.00, 25.00, 0.00, 2.50, 'Primary', 0, CDate( '01/01/2026' ), CDate( '12/31/2036' ), CDate( "
-         "'01/07/2026 09:00:00' ), -1, -1 ) ");
+    exec(
+        "insert into watercertificatehist  ( watercertificateID, watertypeuserID, waterleaseID, inventoryID, "
+        "waterinventorytransferID, userIDFrom, dtFrom, userIDTo, dtTo, watertypeID, watersourceID, "
+        "watersharecategoryID, certificateName, amtBuy, amtSell, amtShares, amtUoM, amtVal, amtShareAllocation, "
+        "certificateType, active, strt_dt, end_dt, updt_dt, watercertificateIDSplitFrom, watercertificateIDCombineTo "
+        ") values ( 4, 5, -1, -1, -1, -1, CDate( '01/07/2026' ), 2, CDate( '01/07/2026' ), 1, 1, 1, 'A-100', 0.00, "
+        "0.00, 10.00, 25.00, 0.00, 2.50, 'Primary', 0, CDate( '01/01/2026' ), CDate( '12/31/2036' ), CDate( "
+        "'01/07/2026 09:00:00' ), -1, -1 ) ");
     EXPECT_EQ(column("select watercertificatehist || ' ' || certificateName || ' ' || dtFrom from "
                      "watercertificatehist order by updt_dt desc"),
               "1 A-100 2026-01-07 00:00:00");
-    exec("insert into WaterBillHist ( waterbillID, waterbillBalance, waterbillPayment, paymentMethod, ActionCD, "
-         "updt_dt ) values ( 3, 10.00, 5.00, 'None', 'GChng' , CDate( '01/07/2026 09:00:00' )  )");
-    exec("insert into OrderBillHist ( orderbillID, balance, lastpayment, paymentMethod, ActionCD, updt_dt ) values ( "
-         "3, 10.00, 5.00, 'Check', 'GChng' , CDate( '01/07/2026 09:00:00' )  )");
-    exec("insert into waterInventoryTransferHist ( waterinventorytransferID, watertypeuserID, waterleaseID, "
-         "watertypeuserIDto, waterleaseIDto, watertransferinventory, shareAllocation, waterAcreFt, shareAllocationto, "
-         "waterAcreFtto, ActionCD, inventoryID, transfer_dt, certificate, reason, updt_dt ) select "
-         "waterinventorytransferID, watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
-         "watertransferinventory, shareAllocation, waterAcreFt, shareAllocationto, waterAcreFtto, ActionCD, "
-         "inventoryID, transfer_dt, certificate, reason, updt_dt from WaterInventoryTransfer");
+    exec(
+        "insert into WaterBillHist ( waterbillID, waterbillBalance, waterbillPayment, paymentMethod, ActionCD, "
+        "updt_dt ) values ( 3, 10.00, 5.00, 'None', 'GChng' , CDate( '01/07/2026 09:00:00' )  )");
+    exec(
+        "insert into OrderBillHist ( orderbillID, balance, lastpayment, paymentMethod, ActionCD, updt_dt ) values ( "
+        "3, 10.00, 5.00, 'Check', 'GChng' , CDate( '01/07/2026 09:00:00' )  )");
+    exec(
+        "insert into waterInventoryTransferHist ( waterinventorytransferID, watertypeuserID, waterleaseID, "
+        "watertypeuserIDto, waterleaseIDto, watertransferinventory, shareAllocation, waterAcreFt, shareAllocationto, "
+        "waterAcreFtto, ActionCD, inventoryID, transfer_dt, certificate, reason, updt_dt ) select "
+        "waterinventorytransferID, watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
+        "watertransferinventory, shareAllocation, waterAcreFt, shareAllocationto, waterAcreFtto, ActionCD, "
+        "inventoryID, transfer_dt, certificate, reason, updt_dt from WaterInventoryTransfer");
 }
 
 TEST(Schema, UpgradeAppliesTheMissingStepsOnly) {
@@ -216,8 +262,10 @@ TEST(Schema, UpgradeAppliesTheMissingStepsOnly) {
     char* err = nullptr;
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "select (select version from schema_version), (select count(*) from sqlite_master where "
-                           "type = 'table' and name not like 'sqlite%')", -1, &st, nullptr);
+    sqlite3_prepare_v2(db,
+                       "select (select version from schema_version), (select count(*) from sqlite_master where "
+                       "type = 'table' and name not like 'sqlite%')",
+                       -1, &st, nullptr);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(st, 0), kdb::latestVersion());
     size_t tables = 1;  // schema_version

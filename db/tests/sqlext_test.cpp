@@ -29,7 +29,8 @@ protected:
     // The first cell of the first row as text; nullopt for NULL.
     std::optional<std::string> value(const std::string& sql) {
         sqlite3_stmt* st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK) << sql << ": " << sqlite3_errmsg(db);
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr), SQLITE_OK)
+            << sql << ": " << sqlite3_errmsg(db);
         std::optional<std::string> out;
         if (st && sqlite3_step(st) == SQLITE_ROW && sqlite3_column_type(st, 0) != SQLITE_NULL)
             out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
@@ -42,8 +43,10 @@ protected:
         for (const auto& c : cases) {
             std::string sql = access_cases::forDialect(kdb::Dialect::SQLite, c.expr);
             auto got = value(sql.rfind("select ", 0) == 0 ? sql : "select " + sql);
-            if (c.expected) EXPECT_EQ(got.value_or("<NULL>"), c.expected) << c.expr;
-            else EXPECT_FALSE(got.has_value()) << c.expr << " gave " << *got;
+            if (c.expected)
+                EXPECT_EQ(got.value_or("<NULL>"), c.expected) << c.expr;
+            else
+                EXPECT_FALSE(got.has_value()) << c.expr << " gave " << *got;
         }
     }
     void exec(const std::string& sql) {

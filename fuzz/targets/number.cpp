@@ -21,7 +21,8 @@ void checkPrinted(double v, int asked) {
     bool point = false;
     FUZZ_CHECK(plat::parseNumber(text, &back, &point), text);
     const size_t dot = text.find('.');
-    FUZZ_CHECK(places == 0 ? dot == std::string::npos : dot != std::string::npos && text.size() - dot - 1 == static_cast<size_t>(places),
+    FUZZ_CHECK(places == 0 ? dot == std::string::npos
+                           : dot != std::string::npos && text.size() - dot - 1 == static_cast<size_t>(places),
                text);
     FUZZ_CHECK(text.find_first_not_of("-0.") != std::string::npos || text[0] != '-', text);  // no "-0"
     // Half a unit of the last place, and the double nearest the text on top.

@@ -22,13 +22,12 @@ struct Function {
     bool givesDate;
 };
 const Function kFunctions[] = {
-    {"CDate", 1, true},     {"Year", 1, false},    {"Month", 1, false},   {"Day", 1, false},
-    {"Hour", 1, false},     {"Minute", 1, false},  {"Second", 1, false},  {"Weekday", 1, false},
-    {"Weekday", 2, false},  {"DateAdd", 3, true},  {"DateDiff", 3, false}, {"DatePart", 2, false},
-    {"Int", 1, false},      {"Fix", 1, false},     {"Val", 1, false},     {"Nz", 1, false},
-    {"Nz", 2, false},       {"UCase", 1, false},   {"LCase", 1, false},   {"Len", 1, false},
-    {"\"Left\"", 2, false}, {"\"Right\"", 2, false}, {"Mid", 2, false},   {"Mid", 3, false},
-    {"Format", 1, false},   {"Format", 2, false},
+    {"CDate", 1, true},     {"Year", 1, false},      {"Month", 1, false},   {"Day", 1, false},     {"Hour", 1, false},
+    {"Minute", 1, false},   {"Second", 1, false},    {"Weekday", 1, false}, {"Weekday", 2, false}, {"DateAdd", 3, true},
+    {"DateDiff", 3, false}, {"DatePart", 2, false},  {"Int", 1, false},     {"Fix", 1, false},     {"Val", 1, false},
+    {"Nz", 1, false},       {"Nz", 2, false},        {"UCase", 1, false},   {"LCase", 1, false},   {"Len", 1, false},
+    {"\"Left\"", 2, false}, {"\"Right\"", 2, false}, {"Mid", 2, false},     {"Mid", 3, false},     {"Format", 1, false},
+    {"Format", 2, false},
 };
 
 sqlite3* database() {
@@ -52,16 +51,23 @@ sqlite3* database() {
 void bind(sqlite3_stmt* st, int index, std::string_view arg) {
     const std::string rest(arg.empty() ? std::string_view() : arg.substr(1));
     switch (arg.empty() ? 't' : arg[0]) {
-        case 'i': sqlite3_bind_int64(st, index, std::strtoll(rest.c_str(), nullptr, 10)); return;
-        case 'f': sqlite3_bind_double(st, index, std::strtod(rest.c_str(), nullptr)); return;
+        case 'i':
+            sqlite3_bind_int64(st, index, std::strtoll(rest.c_str(), nullptr, 10));
+            return;
+        case 'f':
+            sqlite3_bind_double(st, index, std::strtod(rest.c_str(), nullptr));
+            return;
         case 'b': {
             double v = 0;
             std::memcpy(&v, rest.data(), std::min(rest.size(), sizeof v));
             sqlite3_bind_double(st, index, v);
             return;
         }
-        case 'n': sqlite3_bind_null(st, index); return;
-        default: sqlite3_bind_text(st, index, arg.data(), static_cast<int>(arg.size()), SQLITE_TRANSIENT);
+        case 'n':
+            sqlite3_bind_null(st, index);
+            return;
+        default:
+            sqlite3_bind_text(st, index, arg.data(), static_cast<int>(arg.size()), SQLITE_TRANSIENT);
     }
 }
 

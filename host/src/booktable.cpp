@@ -40,20 +40,23 @@ BookSQL* consoleWithFtp(BookContext& c, LONG* result) {
 const std::vector<BookEntry>& libraryBooks() {
     static const std::vector<BookEntry> books{
         hostBook<quillardbook>("&Data"),
-        hostBook<quillardReport>("&Reports", [](BookContext& c, LONG* r) {
-            return new quillardReport(c.owner, c.id, c.find<quillardbook>(), r);
-        }).on<quillardReport>(32800, [](quillardReport& b) { b.remoteDestroy(); }),
+        hostBook<quillardReport>(
+            "&Reports",
+            [](BookContext& c, LONG* r) { return new quillardReport(c.owner, c.id, c.find<quillardbook>(), r); })
+            .on<quillardReport>(32800, [](quillardReport& b) { b.remoteDestroy(); }),
         hostBook<BookSQL>("&SQL Console", [](BookContext& c, LONG* result) { return consoleWithFtp(c, result); }),
         // The contract book borrows the data book and its database object.
-        hostBook<tamsettbook>("&Contracts", [](BookContext& c, LONG* r) {
-            quillardbook* data = c.find<quillardbook>();
-            return new tamsettbook(c.owner, data, c.id, data ? data->m_pDatabase : nullptr, r);
-        }),
+        hostBook<tamsettbook>("&Contracts",
+                              [](BookContext& c, LONG* r) {
+                                  quillardbook* data = c.find<quillardbook>();
+                                  return new tamsettbook(c.owner, data, c.id, data ? data->m_pDatabase : nullptr, r);
+                              }),
         // The tree book needs the data book's database object to be there.
-        hostBook<ondrickbook>("&Map", [](BookContext& c, LONG* r) {
-            quillardbook* data = c.find<quillardbook>();
-            return new ondrickbook(c.owner, c.id, data ? data->m_pDatabase : nullptr, r);
-        }),
+        hostBook<ondrickbook>("&Map",
+                              [](BookContext& c, LONG* r) {
+                                  quillardbook* data = c.find<quillardbook>();
+                                  return new ondrickbook(c.owner, c.id, data ? data->m_pDatabase : nullptr, r);
+                              }),
     };
     return books;
 }

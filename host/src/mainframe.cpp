@@ -15,12 +15,17 @@ struct MenuItem {
     const char* text;
 };
 constexpr MenuItem kFileMenu[] = {
-    {kFileOpen, "&Open..."},           {kFileSave, "&Save"},  {0, nullptr},
-    {kFilePrint, "&Print..."},         {kFilePrintPreview, "Print Pre&view"},
-    {kFilePrintSetup, "P&rint Setup..."}, {0, nullptr},     {kAppExit, "E&xit"},
+    {kFileOpen, "&Open..."},
+    {kFileSave, "&Save"},
+    {0, nullptr},
+    {kFilePrint, "&Print..."},
+    {kFilePrintPreview, "Print Pre&view"},
+    {kFilePrintSetup, "P&rint Setup..."},
+    {0, nullptr},
+    {kAppExit, "E&xit"},
 };
 constexpr MenuItem kEditMenu[] = {
-    {kEditCut, "Cu&t"}, {kEditCopy, "&Copy"}, {kEditPaste, "&Paste"}, {kEditSelectAll, "Select &All"},
+    {kEditCut, "Cu&t"}, {kEditCopy, "&Copy"},    {kEditPaste, "&Paste"}, {kEditSelectAll, "Select &All"},
     {0, nullptr},       {kEditFont, "&Font..."},
 };
 
@@ -105,22 +110,43 @@ BOOL MainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
     // Menu commands (no control window) of the main window itself.
     if (lParam == 0) {
         switch (id) {
-        case kFileOpen: if (book) book->fileOpen(); return TRUE;
-        case kFileSave: if (book) book->fileSave(); return TRUE;
-        case kFilePrint: if (book) book->print(); return TRUE;
-        case kFilePrintPreview: if (book) book->printPreview(); return TRUE;
-        case kFilePrintSetup: plat::print::printSetup(m_hWnd); return TRUE;
-        case kAppExit: PostMessage(WM_CLOSE); return TRUE;
-        case kEditCopy: if (book) book->editCopy(); return TRUE;
-        case kEditCut: if (book) book->editCut(); return TRUE;
-        case kEditPaste: if (book) book->editPaste(); return TRUE;
-        case kEditFont: if (book) book->setFont(); return TRUE;
-        case kEditSelectAll:
-            // Whatever field has the focus, as Windows' edits take Ctrl+A.
-            if (HWND focus = ::GetFocus(); focus && ::IsChild(m_hWnd, focus))
-                ::SendMessage(focus, EM_SETSEL, 0, -1);
-            return TRUE;
-        default: break;
+            case kFileOpen:
+                if (book) book->fileOpen();
+                return TRUE;
+            case kFileSave:
+                if (book) book->fileSave();
+                return TRUE;
+            case kFilePrint:
+                if (book) book->print();
+                return TRUE;
+            case kFilePrintPreview:
+                if (book) book->printPreview();
+                return TRUE;
+            case kFilePrintSetup:
+                plat::print::printSetup(m_hWnd);
+                return TRUE;
+            case kAppExit:
+                PostMessage(WM_CLOSE);
+                return TRUE;
+            case kEditCopy:
+                if (book) book->editCopy();
+                return TRUE;
+            case kEditCut:
+                if (book) book->editCut();
+                return TRUE;
+            case kEditPaste:
+                if (book) book->editPaste();
+                return TRUE;
+            case kEditFont:
+                if (book) book->setFont();
+                return TRUE;
+            case kEditSelectAll:
+                // Whatever field has the focus, as Windows' edits take Ctrl+A.
+                if (HWND focus = ::GetFocus(); focus && ::IsChild(m_hWnd, focus))
+                    ::SendMessage(focus, EM_SETSEL, 0, -1);
+                return TRUE;
+            default:
+                break;
         }
         if (id >= kFirstBook && id < kFirstBook + entries_.size()) {
             openBook(id - kFirstBook);
@@ -151,14 +177,17 @@ void MainFrame::OnInitMenuPopup(CMenu* popup, UINT, BOOL) {
 
 LRESULT MainFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_SIZE:
-        for (auto& o : open_) o.book->size(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
-        break;
-    case WM_MOVE:
-        for (auto& o : open_) o.book->move(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)));
-        break;
-    case WM_DESTROY: closeBooks(); break;
-    default: break;
+        case WM_SIZE:
+            for (auto& o : open_) o.book->size(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+            break;
+        case WM_MOVE:
+            for (auto& o : open_) o.book->move(static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam)));
+            break;
+        case WM_DESTROY:
+            closeBooks();
+            break;
+        default:
+            break;
     }
     return CFrameWnd::WindowProc(msg, wParam, lParam);
 }

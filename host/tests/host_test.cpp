@@ -233,8 +233,8 @@ TEST_F(Host, TheMenusAndTheBooksOfTheTable) {
         return out;
     };
     EXPECT_EQ(texts(bar), (std::vector<std::string>{"&File", "&Edit", "&Books"}));
-    EXPECT_EQ(texts(GetSubMenu(bar, 0)), (std::vector<std::string>{"&Open...", "&Save", "", "&Print...", "Print Pre&view",
-                                                                    "P&rint Setup...", "", "E&xit"}));
+    EXPECT_EQ(texts(GetSubMenu(bar, 0)), (std::vector<std::string>{"&Open...", "&Save", "", "&Print...",
+                                                                   "Print Pre&view", "P&rint Setup...", "", "E&xit"}));
     EXPECT_EQ(texts(GetSubMenu(bar, 1)),
               (std::vector<std::string>{"Cu&t", "&Copy", "&Paste", "Select &All", "", "&Font..."}));
     EXPECT_EQ(texts(GetSubMenu(bar, 2)), (std::vector<std::string>{"&Data", "&Reports", "&Broken"}));

@@ -25,4 +25,6 @@ ondrickbook::~ondrickbook() {
     m_pPage = nullptr;
 }
 
-BOOL ondrickbook::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) { return book::OnNotify(wParam, lParam, result); }
+BOOL ondrickbook::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    return book::OnNotify(wParam, lParam, result);
+}

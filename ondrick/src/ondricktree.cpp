@@ -8,8 +8,10 @@ ondrickTree::ondrickTree(bookpageMAP* page, LONG* result) : bookTree(result), m_
         if (result) *result = E_UNEXPECTED;
         return;
     }
-    if (ondrickTree::TreeInit() == 0) bookTree::TreeInit();
-    else if (result) *result = E_FAIL;
+    if (ondrickTree::TreeInit() == 0)
+        bookTree::TreeInit();
+    else if (result)
+        *result = E_FAIL;
 }
 
 ondrickTree::~ondrickTree() {

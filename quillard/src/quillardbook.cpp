@@ -72,13 +72,20 @@ void quillardbook::Destroy() {
     // The order page first, then the meter page, then the others; the
     // database object after every page.
     bookpage* quillardbook::*const order[] = {
-        &quillardbook::m_pPageOrder,           &quillardbook::m_pPageMeter,
-        &quillardbook::m_pPageUsers,           &quillardbook::m_pPageUsersCO,
-        &quillardbook::m_pPageWaterType,       &quillardbook::m_pPageWaterTypeUser,
-        &quillardbook::m_pPageWaterCertificate, &quillardbook::m_pPageWaterShareCategory,
-        &quillardbook::m_pPageWaterSource,     &quillardbook::m_pPageGateUser,
-        &quillardbook::m_pPageGate,            &quillardbook::m_pPageWaterSourceType,
-        &quillardbook::m_pPageState,           &quillardbook::m_pPageCity,
+        &quillardbook::m_pPageOrder,
+        &quillardbook::m_pPageMeter,
+        &quillardbook::m_pPageUsers,
+        &quillardbook::m_pPageUsersCO,
+        &quillardbook::m_pPageWaterType,
+        &quillardbook::m_pPageWaterTypeUser,
+        &quillardbook::m_pPageWaterCertificate,
+        &quillardbook::m_pPageWaterShareCategory,
+        &quillardbook::m_pPageWaterSource,
+        &quillardbook::m_pPageGateUser,
+        &quillardbook::m_pPageGate,
+        &quillardbook::m_pPageWaterSourceType,
+        &quillardbook::m_pPageState,
+        &quillardbook::m_pPageCity,
     };
     for (auto member : order) {
         delete (this->*member);

@@ -150,7 +150,8 @@ std::vector<ConnectDiag> CMainFrame::TestConnection(const std::string& connect) 
 bool CMainFrame::ODBCConnect(const std::string& connect) {
     auto diags = TestConnection(connect);
     for (const auto& d : diags) {
-        std::string text = plat::format("[%5.5s] %s (%d)\n", d.state.c_str(), d.message.c_str(), static_cast<int>(d.native));
+        std::string text =
+            plat::format("[%5.5s] %s (%d)\n", d.state.c_str(), d.message.c_str(), static_cast<int>(d.native));
         MessageBox(text.c_str(), "Database Error", MB_OK);
     }
     return diags.empty();
@@ -170,15 +171,16 @@ HRESULT CMainFrame::SelectDatabase(std::string* file, std::string* folder) {
     *file = path;
     folder->clear();
     if (BrastowApp.IsDriveType(path, DRIVE_REMOTE)) {
-        MessageBox("\nYou attempted to connect to a Vantorel database\n"
-                   "that resides on a remote network drive.\n"
-                   "Vantorel Setup must connect to only local databases.\n\n"
-                   "Please select a Vantorel database residing on this workstation.\n\n"
-                   "If this is a Vantorel Client install, change to the remote\n"
-                   "network database location after Vantorel Client is installed\n"
-                   "and running. In Vantorel Client select View->Change Database menu\n"
-                   "to connect to the primary office Vantorel system.\n\n",
-                   "Invalid Vantorel Setup database location", MB_OK);
+        MessageBox(
+            "\nYou attempted to connect to a Vantorel database\n"
+            "that resides on a remote network drive.\n"
+            "Vantorel Setup must connect to only local databases.\n\n"
+            "Please select a Vantorel database residing on this workstation.\n\n"
+            "If this is a Vantorel Client install, change to the remote\n"
+            "network database location after Vantorel Client is installed\n"
+            "and running. In Vantorel Client select View->Change Database menu\n"
+            "to connect to the primary office Vantorel system.\n\n",
+            "Invalid Vantorel Setup database location", MB_OK);
         return E_FAIL;
     }
     *folder = folderOf(*file);

@@ -128,14 +128,14 @@ HRESULT setupQuickHelp::SetupRun(HWND dlg, const char* fromText, const char* toT
         AddLine(plat::equalsNoCase(found.str(), kAccessDriver) ? "Microsoft Access is Installed."
                                                                : "Vantorel ODBC Drivers are Installed.");
     } else {
-        for (const char* line : {" ", "Microsoft Access is NOT FOUND OR INSTALLED on your system...",
-                                 "Proceeding to install Vantorel ODBC Drivers...",
-                                 "HOWEVER : This configuration is NOT GUARANTEE(d) to work with",
-                                 "your system. Every system is configured differently.",
-                                 "If proceeding, you must simply complete the installation,",
-                                 "after which, execute the Vantorel system. If it does",
-                                 "NOT execute successfully, you must install Microsoft Access,",
-                                 "then re-install Vantorel.", " "})
+        for (const char* line :
+             {" ", "Microsoft Access is NOT FOUND OR INSTALLED on your system...",
+              "Proceeding to install Vantorel ODBC Drivers...",
+              "HOWEVER : This configuration is NOT GUARANTEE(d) to work with",
+              "your system. Every system is configured differently.",
+              "If proceeding, you must simply complete the installation,",
+              "after which, execute the Vantorel system. If it does",
+              "NOT execute successfully, you must install Microsoft Access,", "then re-install Vantorel.", " "})
             AddLine(line);
     }
     AddLine("Saving current settings");

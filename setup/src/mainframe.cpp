@@ -74,9 +74,8 @@ HMENU buildMenu() {
     // Settings has no handler, so it is shown disabled.
     AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popupOf({{kCmdSettings, "&Settings", MF_GRAYED}})), "&View");
     AppendMenu(bar, MF_POPUP,
-               reinterpret_cast<UINT_PTR>(popupOf({{kCmdQuickHelp, "&QuickHelp...", 0},
-                                                   {0, nullptr, 0},
-                                                   {kCmdAbout, "&About Setup...", 0}})),
+               reinterpret_cast<UINT_PTR>(
+                   popupOf({{kCmdQuickHelp, "&QuickHelp...", 0}, {0, nullptr, 0}, {kCmdAbout, "&About Setup...", 0}})),
                "&Help");
     return bar;
 }
@@ -135,13 +134,25 @@ LRESULT CMainFrame::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (LOWORD(wParam)) {
-    case kCmdSetup: OnFileSetup(); return TRUE;
-    case kCmdQuickHelp: OnHelpQuickHelp(); return TRUE;
-    case kCmdSetupOdbc: OnFileSetupODBC(); return TRUE;
-    case kCmdAbout: OnAppAbout(); return TRUE;
-    case kCmdUpdate: return TRUE;
-    case kCmdExit: DestroyWindow(); return TRUE;
-    default: return CFrameWnd::OnCommand(wParam, lParam);
+        case kCmdSetup:
+            OnFileSetup();
+            return TRUE;
+        case kCmdQuickHelp:
+            OnHelpQuickHelp();
+            return TRUE;
+        case kCmdSetupOdbc:
+            OnFileSetupODBC();
+            return TRUE;
+        case kCmdAbout:
+            OnAppAbout();
+            return TRUE;
+        case kCmdUpdate:
+            return TRUE;
+        case kCmdExit:
+            DestroyWindow();
+            return TRUE;
+        default:
+            return CFrameWnd::OnCommand(wParam, lParam);
     }
 }
 
@@ -154,14 +165,14 @@ UINT CMainFrame::GetDiskSpaceFreeMB(const char* drive) {
 }
 
 void CMainFrame::WarnLowDisk() {
-    if (GetDiskSpaceFreeMB(m_cstrDriveInstall.IsEmpty() ? "C:" : m_cstrDriveInstall.GetString()) >= kMinFreeMB)
-        return;
-    MessageBox("DISK SPACE IS LOW !\n\n"
-               "Your disk space is down to under 30 Megabytes.\n\n"
-               "It IS RECOMMENDED TO SHUT DOWN this application,\n"
-               "free up some disk space, then re-start\n"
-               "Vantorel Setup.\n\n",
-               "DISK SPACE IS LOW !", MB_OK);
+    if (GetDiskSpaceFreeMB(m_cstrDriveInstall.IsEmpty() ? "C:" : m_cstrDriveInstall.GetString()) >= kMinFreeMB) return;
+    MessageBox(
+        "DISK SPACE IS LOW !\n\n"
+        "Your disk space is down to under 30 Megabytes.\n\n"
+        "It IS RECOMMENDED TO SHUT DOWN this application,\n"
+        "free up some disk space, then re-start\n"
+        "Vantorel Setup.\n\n",
+        "DISK SPACE IS LOW !", MB_OK);
 }
 
 int CMainFrame::CheckExistingInstall(BOOL ask) {
@@ -171,20 +182,23 @@ int CMainFrame::CheckExistingInstall(BOOL ask) {
     if (drive.find('\\') == std::string::npos) drive += "\\";
     if (!fileExists(drive + "\\kestrane40\\kestrane40")) return 1;
     if (!ask) return 0;
-    std::string text = m_bClient ? "Vantorel Client Setup has detected an existing\n"
-                                 : "Vantorel Setup has detected an existing\n";
-    text += "Vantorel installation.\n\n"
-            "Proceeding with this setup will over-write\n"
-            "the existing Vantorel installation.\n\n";
+    std::string text =
+        m_bClient ? "Vantorel Client Setup has detected an existing\n" : "Vantorel Setup has detected an existing\n";
+    text +=
+        "Vantorel installation.\n\n"
+        "Proceeding with this setup will over-write\n"
+        "the existing Vantorel installation.\n\n";
     if (m_bClient && !installedClient)
-        text += "This is a Vantorel Client installation\n"
-                "and you are requesting the local primary\n"
-                "Vantorel system to be over-written.\n\n";
+        text +=
+            "This is a Vantorel Client installation\n"
+            "and you are requesting the local primary\n"
+            "Vantorel system to be over-written.\n\n";
     if (static_cast<bool>(m_bClient) != installedClient) {
         text += installedClient ? "Vantorel Client is currently installed.\n\n"
                                 : "Vantorel primary system is currently installed.\n\n";
-        text += "Vantorel Client and Vantorel primary\n"
-                "cannot exist on the same workstation.\n\n";
+        text +=
+            "Vantorel Client and Vantorel primary\n"
+            "cannot exist on the same workstation.\n\n";
     } else {
         text += "If this is an expected update select Yes.\n\n";
     }
@@ -210,16 +224,17 @@ void CMainFrame::OnHelpQuickHelp() {
 }
 
 void CMainFrame::OnAppAbout() {
-    DialogBoxParam(GetModuleHandle(kModule), MAKEINTRESOURCE(kAboutTemplate), m_hWnd,
-                   [](HWND dlg, UINT msg, WPARAM wParam, LPARAM) -> INT_PTR {
-                       if (msg == WM_INITDIALOG) return TRUE;
-                       if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-                           EndDialog(dlg, LOWORD(wParam));
-                           return TRUE;
-                       }
-                       return FALSE;
-                   },
-                   0);
+    DialogBoxParam(
+        GetModuleHandle(kModule), MAKEINTRESOURCE(kAboutTemplate), m_hWnd,
+        [](HWND dlg, UINT msg, WPARAM wParam, LPARAM) -> INT_PTR {
+            if (msg == WM_INITDIALOG) return TRUE;
+            if (msg == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+                EndDialog(dlg, LOWORD(wParam));
+                return TRUE;
+            }
+            return FALSE;
+        },
+        0);
 }
 
 // ---------------------------------------------------------------- the start

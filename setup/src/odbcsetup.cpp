@@ -117,9 +117,8 @@ HRESULT CMainFrame::FindAccessDriver(HWND, CString* driver) {
 }
 
 HRESULT CMainFrame::FindOwnDriver(HWND, CString* driver) {
-    return findDriver(driver, [](const std::string& name) {
-        return upper(name).find(upper(kOwnDriver)) != std::string::npos;
-    });
+    return findDriver(driver,
+                      [](const std::string& name) { return upper(name).find(upper(kOwnDriver)) != std::string::npos; });
 }
 
 HRESULT CMainFrame::CheckODBCManager(HWND dlg, CString* found) {
@@ -201,9 +200,10 @@ void CMainFrame::OnFileSetupODBC() {
         m_bODBCInstalled = TRUE;
     } else {
         ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
-        MessageBox("ODBC Driver installation failed.\n\n"
-                   "Database connection is not stable.\n\n",
-                   "ODBC Install Failed", MB_OK);
+        MessageBox(
+            "ODBC Driver installation failed.\n\n"
+            "Database connection is not stable.\n\n",
+            "ODBC Install Failed", MB_OK);
     }
 }
 
@@ -215,17 +215,18 @@ HRESULT CMainFrame::SetupODBCDataSource(HWND dlg) {
         if (!addDataSource(*this, name.str())) rc = E_UNEXPECTED;
     } else {
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
-        int answer = MessageBox("Microsoft Access is NOT FOUND OR INSTALLED on your system.\n\n"
-                                "Vantorel will proceed to setup ODBC drivers required\n"
-                                "for database access.\n\n"
-                                "HOWEVER : This configuration is NOT GUARANTEE(d) to work with\n"
-                                "your system. Every system is configured differently.\n\n"
-                                "If proceeding, you must simply complete the installation,\n"
-                                "after which, execute the Vantorel system. If it does\n"
-                                "NOT execute successfully, you must install Microsoft Access,\n"
-                                "then re-install Vantorel.\n\n"
-                                "Would you like to Proceed to install Vantorel ODBC Drivers ?",
-                                "Microsoft Access missing", MB_YESNO);
+        int answer = MessageBox(
+            "Microsoft Access is NOT FOUND OR INSTALLED on your system.\n\n"
+            "Vantorel will proceed to setup ODBC drivers required\n"
+            "for database access.\n\n"
+            "HOWEVER : This configuration is NOT GUARANTEE(d) to work with\n"
+            "your system. Every system is configured differently.\n\n"
+            "If proceeding, you must simply complete the installation,\n"
+            "after which, execute the Vantorel system. If it does\n"
+            "NOT execute successfully, you must install Microsoft Access,\n"
+            "then re-install Vantorel.\n\n"
+            "Would you like to Proceed to install Vantorel ODBC Drivers ?",
+            "Microsoft Access missing", MB_YESNO);
         if (answer != IDYES) return E_FAIL;
         rc = S_OK;
         QuickHelpAddLine(" ");
@@ -245,15 +246,16 @@ HRESULT CMainFrame::SetupODBCDataSource(HWND dlg) {
     }
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
     if (rc != S_OK)
-        MessageBox("Microsoft Access cannot be found or installed.\n\n"
-                   "Vantorel requires Microsoft Access to be installed\n"
-                   "on your local machine. Vantorel cannot operate until\n"
-                   "Microsoft Access is installed.\n\n"
-                   "Please re-Run this Vantorel Setup 'after'\n"
-                   "Microsoft Access has been successfully installed\n"
-                   "on the PC that Vantorel is intended to reside.\n\n"
-                   "Vantorel Setup will terminate...\n\n",
-                   "Invalid Database", MB_OK);
+        MessageBox(
+            "Microsoft Access cannot be found or installed.\n\n"
+            "Vantorel requires Microsoft Access to be installed\n"
+            "on your local machine. Vantorel cannot operate until\n"
+            "Microsoft Access is installed.\n\n"
+            "Please re-Run this Vantorel Setup 'after'\n"
+            "Microsoft Access has been successfully installed\n"
+            "on the PC that Vantorel is intended to reside.\n\n"
+            "Vantorel Setup will terminate...\n\n",
+            "Invalid Database", MB_OK);
     return rc;
 }
 

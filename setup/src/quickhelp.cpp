@@ -15,8 +15,8 @@ std::string fromToLine(const char* from, const char* to) {
 }
 }  // namespace
 
-setupQuickHelp::setupQuickHelp(CWnd* parent, CMainFrame* frame, BOOL readMe, const CString& title,
-                               const CString& from, const CString& to, BOOL client)
+setupQuickHelp::setupQuickHelp(CWnd* parent, CMainFrame* frame, BOOL readMe, const CString& title, const CString& from,
+                               const CString& to, BOOL client)
     : CDialog(kQuickHelpTemplate, parent, GetModuleHandle(kModule)),
       m_pSetupApp(frame ? frame->m_pSetupApp : nullptr),
       m_pFrame(frame),
@@ -73,10 +73,17 @@ BOOL setupQuickHelp::OnInitDialog() {
 
 BOOL setupQuickHelp::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (LOWORD(wParam)) {
-    case guide::DoDialog: OnDoDialog(); return TRUE;
-    case guide::DoSetup: OnDoSetup(); return TRUE;
-    case guide::ResetContent: OnResetContent(); return TRUE;
-    default: return CDialog::OnCommand(wParam, lParam);
+        case guide::DoDialog:
+            OnDoDialog();
+            return TRUE;
+        case guide::DoSetup:
+            OnDoSetup();
+            return TRUE;
+        case guide::ResetContent:
+            OnResetContent();
+            return TRUE;
+        default:
+            return CDialog::OnCommand(wParam, lParam);
     }
 }
 

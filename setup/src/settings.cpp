@@ -32,7 +32,9 @@ std::string text(HWND dlg, int id) {
 void setText(HWND dlg, int id, const std::string& s) { ::SetDlgItemText(dlg, id, s.c_str()); }
 bool isChecked(HWND dlg, int id) { return ::IsDlgButtonChecked(dlg, id) == BST_CHECKED; }
 void check(HWND dlg, int id, bool on) { CheckDlgButton(dlg, id, on ? BST_CHECKED : BST_UNCHECKED); }
-LRESULT send(HWND dlg, int id, UINT msg, WPARAM w = 0, LPARAM l = 0) { return ::SendDlgItemMessage(dlg, id, msg, w, l); }
+LRESULT send(HWND dlg, int id, UINT msg, WPARAM w = 0, LPARAM l = 0) {
+    return ::SendDlgItemMessage(dlg, id, msg, w, l);
+}
 
 std::string selectedItem(HWND dlg, int id) {
     LRESULT i = send(dlg, id, CB_GETCURSEL);
@@ -134,15 +136,15 @@ void CMainFrame::InstallDriveChosen(HWND dlg) {
             }
             setText(dlg, ctl::ProgramFolder, folder);
         } else {
-            std::string msg = "The selected Drive does not have enough\n"
-                              "Free Space Available.\n\n"
-                              "Installation requires a minimun of : " +
-                              std::to_string(kMinFreeMB) + " MegaBytes.\n\n" + drive + "\\ free space is : " +
-                              std::to_string(mb) +
-                              " MegaBytes.\n\n"
-                              "You cannot install on the selected Drive,\n"
-                              "without first quitting Setup, freeing enough\n"
-                              "drive space, then rerun Setup.\n";
+            std::string msg =
+                "The selected Drive does not have enough\n"
+                "Free Space Available.\n\n"
+                "Installation requires a minimun of : " +
+                std::to_string(kMinFreeMB) + " MegaBytes.\n\n" + drive + "\\ free space is : " + std::to_string(mb) +
+                " MegaBytes.\n\n"
+                "You cannot install on the selected Drive,\n"
+                "without first quitting Setup, freeing enough\n"
+                "drive space, then rerun Setup.\n";
             ::MessageBox(dlg, msg.c_str(), "Not Enough Space", MB_OK);
             send(dlg, ctl::InstallDrive, CB_SETCURSEL, static_cast<WPARAM>(-1));
             m_installRoot.clear();
@@ -202,7 +204,7 @@ void CMainFrame::SettingsRefresh(HWND dlg) {
     std::string install = app.getProfileString("InstallDrive", "C:\\").str();
     if (!install.empty() && selectExact(dlg, ctl::InstallDrive, install)) {
         ::PostMessage(dlg, WM_COMMAND, MAKEWPARAM(ctl::InstallDrive, CBN_SELCHANGE),
-                    reinterpret_cast<LPARAM>(::GetDlgItem(dlg, ctl::InstallDrive)));
+                      reinterpret_cast<LPARAM>(::GetDlgItem(dlg, ctl::InstallDrive)));
         m_cstrDriveInstall = install.c_str();
         setText(dlg, ctl::ProgramFolder, install + kProgramFolder);
         setText(dlg, ctl::FreeMB, std::to_string(GetDiskSpaceFreeMB(install.substr(0, 2).c_str())));
@@ -408,33 +410,45 @@ INT_PTR SettingsDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
     int id = LOWORD(wParam);
     int code = HIWORD(wParam);
     switch (id) {
-    case ctl::Save: frame.SettingsSave(dlg); return TRUE;
-    case ctl::SetDatabase: frame.OnSetDatabase(dlg); return TRUE;
-    case ctl::ChangeFont: frame.OnChangeFont(dlg); return TRUE;
-    case ctl::Refresh: frame.SettingsRefresh(dlg); return TRUE;
-    case ctl::Setup: frame.OnSettingsSetup(dlg); return TRUE;
-    case ctl::SetLink: {
-        std::string root = frame.m_installRoot;
-        if (root.empty()) root = frame.m_pSetupApp->getProfileString("InstallDrive", "C:\\").str();
-        frame.CreateDesktopShortcuts(dlg, frame.m_setupPath.c_str(), folderWithSlash(root).c_str());
-        return TRUE;
-    }
-    case ctl::LogSize:
-        if (code == EN_CHANGE && !g_settingLogSize) frame.LogSizeChanged(dlg);
-        return TRUE;
-    case ctl::InstallDrive:
-        if (code == CBN_SELCHANGE) frame.InstallDriveChosen(dlg);
-        return TRUE;
-    case ctl::SetupDrive:
-        if (code == CBN_SELCHANGE) frame.SetupDriveChosen(dlg);
-        return TRUE;
-    case ctl::ConnectTypes:
-        if (code == CBN_SELCHANGE) {
-            std::string item = selectedItem(dlg, ctl::ConnectTypes);
-            if (!item.empty()) frame.m_pSetupApp->writeProfileString("ConnectStrType", item.substr(0, 1).c_str(), TRUE);
+        case ctl::Save:
+            frame.SettingsSave(dlg);
+            return TRUE;
+        case ctl::SetDatabase:
+            frame.OnSetDatabase(dlg);
+            return TRUE;
+        case ctl::ChangeFont:
+            frame.OnChangeFont(dlg);
+            return TRUE;
+        case ctl::Refresh:
+            frame.SettingsRefresh(dlg);
+            return TRUE;
+        case ctl::Setup:
+            frame.OnSettingsSetup(dlg);
+            return TRUE;
+        case ctl::SetLink: {
+            std::string root = frame.m_installRoot;
+            if (root.empty()) root = frame.m_pSetupApp->getProfileString("InstallDrive", "C:\\").str();
+            frame.CreateDesktopShortcuts(dlg, frame.m_setupPath.c_str(), folderWithSlash(root).c_str());
+            return TRUE;
         }
-        return TRUE;
-    default: return FALSE;
+        case ctl::LogSize:
+            if (code == EN_CHANGE && !g_settingLogSize) frame.LogSizeChanged(dlg);
+            return TRUE;
+        case ctl::InstallDrive:
+            if (code == CBN_SELCHANGE) frame.InstallDriveChosen(dlg);
+            return TRUE;
+        case ctl::SetupDrive:
+            if (code == CBN_SELCHANGE) frame.SetupDriveChosen(dlg);
+            return TRUE;
+        case ctl::ConnectTypes:
+            if (code == CBN_SELCHANGE) {
+                std::string item = selectedItem(dlg, ctl::ConnectTypes);
+                if (!item.empty())
+                    frame.m_pSetupApp->writeProfileString("ConnectStrType", item.substr(0, 1).c_str(), TRUE);
+            }
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 

@@ -43,7 +43,8 @@ std::vector<LauncherFolder> launcherFolders() {
 std::string execArgument(const std::string& arg) {
     bool plain = !arg.empty();
     for (char c : arg)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) || std::string_view("/._-+,:=@").find(c) != std::string::npos))
+        if (!(std::isalnum(static_cast<unsigned char>(c)) ||
+              std::string_view("/._-+,:=@").find(c) != std::string::npos))
             plain = false;
     if (plain) return arg;
     std::string out = "\"";
@@ -81,14 +82,23 @@ HRESULT CMainFrame::CreateShortcutProgram(const std::string& command, const std:
                                           const std::string& description, const std::string& folder) {
     std::error_code ec;
     if (!fs::is_directory(fs::path(link).parent_path(), ec)) return E_FAIL;
-    std::string text = "[Desktop Entry]\n"
-                       "Type=Application\n"
-                       "Version=1.0\n"
-                       "Name=" + description + "\n"
-                       "Comment=" + description + "\n"
-                       "Exec=" + command + "\n"
-                       "Path=" + folder + "\n"
-                       "Terminal=false\n";
+    std::string text =
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Version=1.0\n"
+        "Name=" +
+        description +
+        "\n"
+        "Comment=" +
+        description +
+        "\n"
+        "Exec=" +
+        command +
+        "\n"
+        "Path=" +
+        folder +
+        "\n"
+        "Terminal=false\n";
     {
         std::ofstream out(link, std::ios::binary | std::ios::trunc);
         if (!out) return E_FAIL;
@@ -134,20 +144,21 @@ HRESULT CMainFrame::CreateDesktopShortcuts(HWND dlg, const char*, const char* ro
             }
         }
     }
-    std::string text = "Desktop Icon setup failed !\n\n"
-                       "From Windows Exporer, select the " +
-                       std::string("Kestrane40") +
-                       "EXE\n"
-                       "file from the location it was installed :\n\n" +
-                       programWin +
-                       "\n\n"
-                       "with the right mouse button down, then\n"
-                       "drag to the DeskTop and release the\n"
-                       "right mouse button.\n\n"
-                       "When asked, select 'Create Shortcut'.\n\n"
-                       "Vantorel 4.0 may be started from the new\n"
-                       "DeskTop Vantorel( " +
-                       std::string("Kestrane40") + " ) icon.\n\n";
+    std::string text =
+        "Desktop Icon setup failed !\n\n"
+        "From Windows Exporer, select the " +
+        std::string("Kestrane40") +
+        "EXE\n"
+        "file from the location it was installed :\n\n" +
+        programWin +
+        "\n\n"
+        "with the right mouse button down, then\n"
+        "drag to the DeskTop and release the\n"
+        "right mouse button.\n\n"
+        "When asked, select 'Create Shortcut'.\n\n"
+        "Vantorel 4.0 may be started from the new\n"
+        "DeskTop Vantorel( " +
+        std::string("Kestrane40") + " ) icon.\n\n";
     MessageBox(text.c_str(), "Vantorel 4.0 Icon failed !", MB_OK);
     return rc;
 }

@@ -245,7 +245,9 @@ TEST_F(Setup, SaveStoresWhatTheDialogShows) {
     d.setChecked(ctl::UseLetterHead, true).type(ctl::LetterHead, "Kestrane Irrigation\r\nBox 12");
     d.type(ctl::Company, "Kestrane Irrigation Co").type(ctl::DecimalPlaces, "3").type(ctl::LogSize, "4");
     d.click(ctl::AlignRight).click(ctl::Save);
-    EXPECT_EQ(profile("LetterHead"), "Kestrane Irrigation\xFF\xFE" "Box 12");
+    EXPECT_EQ(profile("LetterHead"),
+              "Kestrane Irrigation\xFF\xFE"
+              "Box 12");
     EXPECT_EQ(profile("UseLetterHead"), "1");
     EXPECT_EQ(profile("Company Name"), "Kestrane Irrigation Co");
     EXPECT_EQ(profile("Title"), "Kestrane Irrigation Co");

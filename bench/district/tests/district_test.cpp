@@ -79,8 +79,9 @@ TEST_P(District, TheSameScaleGivesTheSameRows) {
     TestDatabase a = fresh(), b = fresh();
     district::generate(a.connectStr(), kScale);
     district::generate(b.connectStr(), kScale);
-    const std::string sql = "select waterorderID, userID, strt_dt, waterOrder, watergateID from WaterOrder "
-                            "where waterorderID % 97 = 1 order by waterorderID";
+    const std::string sql =
+        "select waterorderID, userID, strt_dt, waterOrder, watergateID from WaterOrder "
+        "where waterorderID % 97 = 1 order by waterorderID";
     EXPECT_EQ(a.rows(sql), b.rows(sql));
     EXPECT_EQ(a.rows("select * from users where userID % 7 = 1 order by userID"),
               b.rows("select * from users where userID % 7 = 1 order by userID"));

@@ -98,8 +98,7 @@ private:
     // decimal places of floating numbers), the runner's layout (with a
     // rich-text output), the outputs.
     void cellText(const STR_BINDING& binding, size_t size, bool isNull);
-    void cellTotals(const STR_BINDING& binding, LONG column, size_t size, bool isNull,
-                    const _bookReportColumn* layout);
+    void cellTotals(const STR_BINDING& binding, LONG column, size_t size, bool isNull, const _bookReportColumn* layout);
     void cellByType(const STR_BINDING& binding, LONG column, size_t size, const _bookReportColumn* layout);
     void cellLayout(STR_BINDING& binding, LONG column, size_t size, _bookReportColumn& layout);
     void cellWrite(STR_BINDING& binding, LONG* row, LONG column, SHORT displaySize, const _bookReportColumn* laidOut);

@@ -16,8 +16,7 @@ public:
     // smallest width of the number itself (negative: padded on the right);
     // `sign` takes no part. A field width of 0 changes nothing; an empty
     // text becomes "0.0" first. S_OK always.
-    static LONG FormatDecimalPlace(CString* text, int width, int sign, int decimals, UINT fieldWidth,
-                                   double* value);
+    static LONG FormatDecimalPlace(CString* text, int width, int sign, int decimals, UINT fieldWidth, double* value);
     // A typed amount: optional blanks, one leading sign, digits with at most
     // one point (at least one digit), optional blanks.
     static BOOL IsDecimalValid(const char* text);

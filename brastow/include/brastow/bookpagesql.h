@@ -72,10 +72,10 @@ public:
     // Command 2025: nothing. S_OK.
     LONG PageQueryPage(int code, LONG* rows) { return S_OK; }
 
-    bookEdit m_edit;        // the SQL text, id 2026
-    CButton m_execute;      // 2028, the default button
-    CButton m_reset;        // 2029
-    CButton m_allOutput;    // 2030, checked when made
+    bookEdit m_edit;      // the SQL text, id 2026
+    CButton m_execute;    // 2028, the default button
+    CButton m_reset;      // 2029
+    CButton m_allOutput;  // 2030, checked when made
 
     // The console that owns the page, and its engine (null without one).
     BookSQL* console() const;

@@ -91,10 +91,10 @@ public:
     void bookpageSetLetterHeadAlign(UINT alignment);
 
     int nViewKind = kNone;
-    bookListSQL* pList = nullptr;      // owned, kind 0
-    bookEdit* pEdit = nullptr;         // owned, kind 1
+    bookListSQL* pList = nullptr;       // owned, kind 0
+    bookEdit* pEdit = nullptr;          // owned, kind 1
     bookRichEdit* pRichEdit = nullptr;  // owned, kind 2
-    HFONT hFont = nullptr;             // owned: a font given to a window by bookpageSetFont(HWND, LONG, LOGFONT*)
+    HFONT hFont = nullptr;              // owned: a font given to a window by bookpageSetFont(HWND, LONG, LOGFONT*)
 
     BookSQL* console() const;
     bookMfcSQLBookSQL* engine() const;

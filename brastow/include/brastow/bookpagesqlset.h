@@ -88,4 +88,3 @@ public:
     mfcDateSel* pDateSel = nullptr;  // owned: the open date dialog
     LONG nCalendarChoice = kNoCalendar;
 };
-

@@ -32,24 +32,24 @@ class MfcSQLRichOutput;
 //   {.width = 0, .summed = false}                        hidden
 //   {.narrowest = 20}                                    the binding's width, down to 20 when too wide
 struct bookReportLayout {
-    const char* title = nullptr;     // the column's title in the report; null: the name the SQL gives it
-    std::optional<LONG> width;       // printed width in characters; 0 hides the column
-    std::optional<LONG> narrowest;   // the narrowest width when the line is too wide; unset: the width
-    std::optional<bool> summed;      // the column's numbers are added into the totals
-    bool blankTotal = false;         // summed, but the totals and sub-totals lines leave its total blank
-    bool shortDates = false;         // "04/01/06" rather than "April 01,2006"
-    std::optional<LONG> decimals;    // places of its numbers and of its total
-    bool dollar = false;             // a narrowed number gets "$", when the report shows dollar signs
+    const char* title = nullptr;    // the column's title in the report; null: the name the SQL gives it
+    std::optional<LONG> width;      // printed width in characters; 0 hides the column
+    std::optional<LONG> narrowest;  // the narrowest width when the line is too wide; unset: the width
+    std::optional<bool> summed;     // the column's numbers are added into the totals
+    bool blankTotal = false;        // summed, but the totals and sub-totals lines leave its total blank
+    bool shortDates = false;        // "04/01/06" rather than "April 01,2006"
+    std::optional<LONG> decimals;   // places of its numbers and of its total
+    bool dollar = false;            // a narrowed number gets "$", when the report shows dollar signs
 };
 
 // One report line; the lines form a list in order of creation.
 struct _bookReportLine {
-    LONG lNumber;           // from 1
-    char* pszText;          // lWidth characters and a NUL
+    LONG lNumber;   // from 1
+    char* pszText;  // lWidth characters and a NUL
     LONG lWidth;
-    _bookReportLine* pNext; // null at the end
-    BOOL bWritten;          // put into the rich-text output
-    BOOL bUsed;             // some column's rest was copied into it
+    _bookReportLine* pNext;  // null at the end
+    BOOL bWritten;           // put into the rich-text output
+    BOOL bUsed;              // some column's rest was copied into it
 };
 
 constexpr LONG BOOKREPORT_COLUMNS = MFCSQL_COLUMNS;
@@ -140,11 +140,11 @@ public:
     LONG reportFormatDateShort(const char* text, CString* out);
 
     // ---- fields, read and written by the writers
-    BookSQL* pBookSQL = nullptr;      // borrowed
+    BookSQL* pBookSQL = nullptr;        // borrowed
     bookRichEdit* pRichEdit = nullptr;  // borrowed
-    bookMfcSQL* pMfcSQL = nullptr;    // borrowed: the output that calls back
-    CFont* pFont = nullptr;           // owned
-    char* pszExecStr = nullptr;       // owned (COM task allocator)
+    bookMfcSQL* pMfcSQL = nullptr;      // borrowed: the output that calls back
+    CFont* pFont = nullptr;             // owned
+    char* pszExecStr = nullptr;         // owned (COM task allocator)
     LONG lExecStrLength = 0;
     char szReportFile[MAX_PATH] = {};
     _bookReportColumn reportColumns[BOOKREPORT_COLUMNS] = {};

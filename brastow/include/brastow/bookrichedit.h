@@ -126,7 +126,7 @@ protected:
 
     CWnd* m_pOwner = nullptr;
     CFont* m_pFont = nullptr;
-    CFont* m_pPrinterFont = nullptr;      // made while printing
+    CFont* m_pPrinterFont = nullptr;  // made while printing
     CFont* m_pFontBeforePrinting = nullptr;
     int m_nFontSize = 8;
     CString m_strTitleSaved;
@@ -144,7 +144,6 @@ protected:
     LONG m_nReportID = -1;
     LONG m_nReportIDSaved = -1;
 
-
     // ==== Report markers and printing (bookrichedit_markers.cpp, bookrichedit_print.cpp) ====
 public:
     // Every block of output begins with its report-id marker "[-[id]-]" and
@@ -154,9 +153,9 @@ public:
     CString ReportIDCreate(LONG id);
     // The marker and titles of a block at the end of the text; the marker.
     CString ReportIDInsert(LONG id, CString titles) override;
-    LONG ReportIDInsert();                              // the marker alone; its start
-    LONG ReportIDInsertTitles(LONG id, CString titles); // the titles line; its start
-    LONG ReportIDAlloc(LONG id, CString titles);        // a record; its index, -1 when short of memory
+    LONG ReportIDInsert();                               // the marker alone; its start
+    LONG ReportIDInsertTitles(LONG id, CString titles);  // the titles line; its start
+    LONG ReportIDAlloc(LONG id, CString titles);         // a record; its index, -1 when short of memory
     static void ReportIDAllocInit(_ReportID* records, LONG count);
     void ReportIDFree() override;
     LONG ReportIDCount() const { return static_cast<LONG>(m_reports.size()); }
@@ -178,8 +177,8 @@ public:
     // The engine's totals block; one that closes a report ends its titles.
     void outputAppendTotals(const CString& text, BOOL reportEnd) override;
 
-    void PageBreakInsert();   // in place of the selection
-    void PageBreakDelete();   // the marker at the caret
+    void PageBreakInsert();  // in place of the selection
+    void PageBreakDelete();  // the marker at the caret
     BOOL IsPageBreak();
     // The first marker from `start` to *end (-1: the end of the text), or -1.
     // Finding changes nothing.
@@ -262,7 +261,7 @@ private:
     // Replaces the selection; notes a cut when the text limit took part of it.
     void replaceNotingCut(CRichEditCtrl& edit, const CString& text);
     BOOL m_bCut = FALSE;
-    LONG m_nCutHeld = 0;   // rows held and written of the results the engine cut
+    LONG m_nCutHeld = 0;  // rows held and written of the results the engine cut
     LONG m_nCutRows = 0;
     void setInsertionFormat(DWORD mask, DWORD effects);
 };

@@ -84,7 +84,7 @@ public:
     int nPageRslt = 1;
     BookPageSQLRslt* pPageRslt = nullptr;  // owned
     int nPageSet = 2;
-    BookPageSQLSet* pPageSet = nullptr;  // owned
+    BookPageSQLSet* pPageSet = nullptr;    // owned
     bookMfcSQLBookSQL* pMfcSQL = nullptr;  // owned; null when not connected
     int nPage4 = 3;
     bookpage* pPage4 = nullptr;  // owned; set by a derived book

@@ -93,10 +93,10 @@ public:
     // One tree and what was last fetched of it.
     struct Side {
         HWND tree = nullptr;
-        HTREEITEM item = nullptr;     // the selected item as last fetched, or none
-        TVITEM tv{};                   // its description; tv.pszText holds its full path
+        HTREEITEM item = nullptr;  // the selected item as last fetched, or none
+        TVITEM tv{};               // its description; tv.pszText holds its full path
         char text[260] = {};
-        _DlgFtpItem record{};          // a copy of its record (zeros when none)
+        _DlgFtpItem record{};  // a copy of its record (zeros when none)
         bool host = false;
     };
 

@@ -29,8 +29,8 @@ struct _DlgFtpItemTransfer {
 };
 
 struct _DlgFtpLogItem {
-    char szAction[32];  // "Put" or "Get"
-    uint32_t ftTime[2]; // FILETIME of the append, UTC, low word first
+    char szAction[32];             // "Put" or "Get"
+    uint32_t ftTime[2];            // FILETIME of the append, UTC, low word first
     _DlgFtpItemTransfer Transfer;  // its password bytes are always zero
     char szComment[256];
     char szCrLf[5];

@@ -78,8 +78,14 @@ public:
     void OnButtonGetDelete() { deleteSelected(FALSE); }
     void OnClickListPut(NMHDR* hdr, LRESULT* result) { clickRow(TRUE, hdr, result); }
     void OnClickListGet(NMHDR* hdr, LRESULT* result) { clickRow(FALSE, hdr, result); }
-    void OnDblclkListPut(NMHDR*, LRESULT* result) { *result = 0; edit(TRUE); }
-    void OnDblclkListGet(NMHDR*, LRESULT* result) { *result = 0; edit(FALSE); }
+    void OnDblclkListPut(NMHDR*, LRESULT* result) {
+        *result = 0;
+        edit(TRUE);
+    }
+    void OnDblclkListGet(NMHDR*, LRESULT* result) {
+        *result = 0;
+        edit(FALSE);
+    }
     void OnSetfocusListPut(NMHDR*, LRESULT* result);
     void OnSetfocusListGet(NMHDR*, LRESULT* result);
     void OnCheckSubdirectories();

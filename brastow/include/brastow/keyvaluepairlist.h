@@ -14,7 +14,7 @@ public:
     enum : LONG { LongDouble = 1, HwndHwnd = 2, LongLong = 3, PtrPtr = 4 };
     static constexpr double NoDouble = -11223344.55667788;
 
-    keyValuePairList();             // kind 0: no map, every operation answers its no-value
+    keyValuePairList();                    // kind 0: no map, every operation answers its no-value
     explicit keyValuePairList(LONG kind);  // any kind but 1 to 4 also gives no map
     ~keyValuePairList();
     keyValuePairList(const keyValuePairList&) = delete;
@@ -37,8 +37,10 @@ public:
     void RemoveItPtrPtr(void* key);
 
 private:
-    template <class K, class V> V set(K key, V value, V none);
-    template <class K, class V> V get(K key, V none);
+    template <class K, class V>
+    V set(K key, V value, V none);
+    template <class K, class V>
+    V get(K key, V none);
 
     LONG m_kind;
     std::variant<std::monostate, std::unordered_map<LONG, double>, std::unordered_map<HWND, HWND>,

@@ -244,7 +244,7 @@ private:
     // Output state: the row of the last cell written (-1 after the last
     // column of a row) and the title lines being built.
     LONG m_lOutputRow = -1;
-    LONG m_lRichCutAt = -1;  // the first row the rich output had no room for, -1 while it has
+    LONG m_lRichCutAt = -1;             // the first row the rich output had no room for, -1 while it has
     MfcSQLRunWatch* m_watch = nullptr;  // borrowed
     int64_t m_lastWatch = 0;            // when the watch was asked last (platform clock)
     LONG m_lFetched = 0;                // rows of the running statement fetched so far

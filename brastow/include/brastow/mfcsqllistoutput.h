@@ -46,9 +46,7 @@ public:
     // The rows of the result being written, as the engine keeps them. An
     // output that shows cells from there answers TRUE; the engine then adds
     // each row with listInsertSharedRow instead of its cells one by one.
-    virtual BOOL listShareRows(std::shared_ptr<const brastow::StoredRows>, std::vector<MfcSQLCellFit>) {
-        return FALSE;
-    }
+    virtual BOOL listShareRows(std::shared_ptr<const brastow::StoredRows>, std::vector<MfcSQLCellFit>) { return FALSE; }
     // Inserts row `stored` of the shared rows at position (at the end when
     // past it), with its data; the position the list gave it, or -1.
     virtual LONG listInsertSharedRow(LONG, size_t, LPARAM) { return -1; }

@@ -12,19 +12,19 @@ class MfcSQLRichOutput;
 
 // One result column of a report; all zero after bookReport::reportReset.
 struct _bookReportColumn {
-    LONG bWrap;           // laid out: a field longer than the width is cut; its rest goes to the report lines
-    LONG bTotal;          // the column's numbers are added into the totals
-    LONG lWidth;          // print width in characters
-    LONG lFirstWidth;     // the narrowest width the column may be shrunk to; first the binding's width
-    double dShare;        // width / sum of all widths
-    LONG lStart;          // character position within a report line
-    char* pszRest;        // the part of the current field not printed yet; points into
-                          // the output's cell text and lives only while that cell is written
-    LONG lRestLength;     // characters in pszRest
-    LONG lDateStyle;      // 0: long dates (month name); else short
-    LONG lDecimalPlaces;  // places of the column's numbers
-    LONG bCurrency;       // a narrowed number gets "$" just before it
-    const char* pszTitle; // the layout's title for the column; null: the name the SQL gives it
+    LONG bWrap;            // laid out: a field longer than the width is cut; its rest goes to the report lines
+    LONG bTotal;           // the column's numbers are added into the totals
+    LONG lWidth;           // print width in characters
+    LONG lFirstWidth;      // the narrowest width the column may be shrunk to; first the binding's width
+    double dShare;         // width / sum of all widths
+    LONG lStart;           // character position within a report line
+    char* pszRest;         // the part of the current field not printed yet; points into
+                           // the output's cell text and lives only while that cell is written
+    LONG lRestLength;      // characters in pszRest
+    LONG lDateStyle;       // 0: long dates (month name); else short
+    LONG lDecimalPlaces;   // places of the column's numbers
+    LONG bCurrency;        // a narrowed number gets "$" just before it
+    const char* pszTitle;  // the layout's title for the column; null: the name the SQL gives it
 };
 
 class MfcSQLReportRunner {

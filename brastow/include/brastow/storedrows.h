@@ -60,8 +60,8 @@ private:
         size_t size;
     };
     std::vector<Block> m_blocks;
-    size_t m_used = 0;  // of the last block
-    size_t m_size = 0;  // the last block's size
+    size_t m_used = 0;   // of the last block
+    size_t m_size = 0;   // the last block's size
     size_t m_ready = 0;  // of the last block, the bytes whose pages are had
     std::deque<const char*> m_rowAt;
 };

@@ -57,8 +57,7 @@ CBrastowApp::CBrastowApp() : CWinApp(nullptr) {
     INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX),
                              ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES |
                                  ICC_UPDOWN_CLASS | ICC_PROGRESS_CLASS | ICC_HOTKEY_CLASS | ICC_ANIMATE_CLASS |
-                                 ICC_DATE_CLASSES | ICC_USEREX_CLASSES | ICC_COOL_CLASSES |
-                                 ICC_PAGESCROLLER_CLASS};
+                                 ICC_DATE_CLASSES | ICC_USEREX_CLASSES | ICC_COOL_CLASSES | ICC_PAGESCROLLER_CLASS};
     static_assert(sizeof(INITCOMMONCONTROLSEX) == 8);
     InitCommonControlsEx(&icc);
     brastow::addStateOwner();

@@ -52,13 +52,11 @@ CString CBrastowApp::GetODBCConnectStr(const CString& databasePath, const CStrin
     if (templ.IsEmpty()) return templ;
     char drive[_MAX_DRIVE], folder[_MAX_DIR], name[_MAX_FNAME], extension[_MAX_EXT];
     std::optional<std::string> pathFolder;
-    if (GetODBCConnectSplitPath(databasePath, drive, folder, name, extension))
-        pathFolder = std::string(drive) + folder;
+    if (GetODBCConnectSplitPath(databasePath, drive, folder, name, extension)) pathFolder = std::string(drive) + folder;
     return CString(brastow::connectstr::forDatabase(templ.str(), databasePath.str(), defaultFolder.str(), pathFolder));
 }
 
-BOOL CBrastowApp::GetODBCConnectSplitPath(const char* path, char* drive, char* folder, char* name,
-                                          char* extension) {
+BOOL CBrastowApp::GetODBCConnectSplitPath(const char* path, char* drive, char* folder, char* name, char* extension) {
     if (!path || !drive || !folder || !name || !extension) return FALSE;
     if (std::strlen(path) > _MAX_PATH - 1) return FALSE;
     _splitpath(path, drive, folder, name, extension);

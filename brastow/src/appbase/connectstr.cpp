@@ -25,9 +25,7 @@ std::optional<std::string> templateInText(std::string_view text, int number) {
     return std::nullopt;
 }
 
-std::string builtInTemplate(int number) {
-    return number == 0 || (number >= 2 && number <= 5) ? kSqlite : kPostgres;
-}
+std::string builtInTemplate(int number) { return number == 0 || (number >= 2 && number <= 5) ? kSqlite : kPostgres; }
 
 bool isOurDriver(std::string_view connect) {
     std::string driver = plat::db::ConnectString(connect).get("Driver");

@@ -7,11 +7,20 @@ keyValuePairList::keyValuePairList() : keyValuePairList(0) {}
 
 keyValuePairList::keyValuePairList(LONG kind) : m_kind(kind) {
     switch (kind) {
-    case LongDouble: m_map.emplace<Map<LONG, double>>(); break;
-    case HwndHwnd: m_map.emplace<Map<HWND, HWND>>(); break;
-    case LongLong: m_map.emplace<Map<LONG, LONG>>(); break;
-    case PtrPtr: m_map.emplace<Map<void*, void*>>(); break;
-    default: break;
+        case LongDouble:
+            m_map.emplace<Map<LONG, double>>();
+            break;
+        case HwndHwnd:
+            m_map.emplace<Map<HWND, HWND>>();
+            break;
+        case LongLong:
+            m_map.emplace<Map<LONG, LONG>>();
+            break;
+        case PtrPtr:
+            m_map.emplace<Map<void*, void*>>();
+            break;
+        default:
+            break;
     }
 }
 
@@ -19,9 +28,11 @@ keyValuePairList::~keyValuePairList() = default;
 
 void keyValuePairList::Reset() {
     std::lock_guard<std::mutex> lock(m_lock);
-    std::visit([](auto& map) {
-        if constexpr (!std::is_same_v<std::decay_t<decltype(map)>, std::monostate>) map.clear();
-    }, m_map);
+    std::visit(
+        [](auto& map) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(map)>, std::monostate>) map.clear();
+        },
+        m_map);
 }
 
 template <class K, class V>

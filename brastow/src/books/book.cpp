@@ -43,9 +43,9 @@ bool turnPageByKey(CTabCtrl& tabs, CWnd* owner, const MSG* msg) {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(book, CTabCtrl)
-    ON_NOTIFY_REFLECT(TCN_SELCHANGE, &book::OnSelchange)
-    ON_NOTIFY_REFLECT(TCN_SELCHANGING, &book::OnSelchanging)
-    ON_WM_SIZE()
+ON_NOTIFY_REFLECT(TCN_SELCHANGE, &book::OnSelchange)
+ON_NOTIFY_REFLECT(TCN_SELCHANGING, &book::OnSelchanging)
+ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 book::book(CWnd* owner) : m_pOwner(owner) { bookCreateFont(this, 8, "Courier New", 1, nullptr); }
@@ -181,8 +181,7 @@ void book::stopMouse() {
 
 void book::setHovering(bool on) {
     if (!m_hWnd) return;
-    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE | (on ? 0 : TME_CANCEL), m_hWnd,
-                          kHoverMillis};
+    TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_HOVER | TME_LEAVE | (on ? 0 : TME_CANCEL), m_hWnd, kHoverMillis};
     TrackMouseEvent(&track);
 }
 

@@ -18,51 +18,61 @@ constexpr int kNo = 1024;
 // (sets whose other buttons the box lacks) or OK.
 std::vector<int> buttonsOf(int type) {
     switch (type & 0xF) {
-    case 1: return {IDOK, IDCANCEL};
-    case 3: return {kYes, kNo, IDCANCEL};
-    case 4: return {kYes, kNo};
-    case 5:
-    case 6: return {IDCANCEL};
-    default: return {IDOK};
+        case 1:
+            return {IDOK, IDCANCEL};
+        case 3:
+            return {kYes, kNo, IDCANCEL};
+        case 4:
+            return {kYes, kNo};
+        case 5:
+        case 6:
+            return {IDCANCEL};
+        default:
+            return {IDOK};
     }
 }
 
 int answerOf(int control) {
     switch (control) {
-    case IDOK: return IDOK;
-    case IDCANCEL: return IDCANCEL;
-    case kYes: return IDYES;
-    case kNo: return IDNO;
-    default: return 0;
+        case IDOK:
+            return IDOK;
+        case IDCANCEL:
+            return IDCANCEL;
+        case kYes:
+            return IDYES;
+        case kNo:
+            return IDNO;
+        default:
+            return 0;
     }
 }
 }  // namespace
 
 INT_PTR book::messageBoxProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG: {
-        // Each box reports to the book that opened it, with that book's record.
-        SetWindowLongPtr(dialog, DWLP_USER, lParam);
-        if (auto* owner = reinterpret_cast<book*>(lParam)) {
-            for (int id : buttonsOf(owner->m_messageBox.type)) {
-                HWND button = ::GetDlgItem(dialog, id);
-                ::EnableWindow(button, TRUE);
-                ::ShowWindow(button, SW_SHOW);
+        case WM_INITDIALOG: {
+            // Each box reports to the book that opened it, with that book's record.
+            SetWindowLongPtr(dialog, DWLP_USER, lParam);
+            if (auto* owner = reinterpret_cast<book*>(lParam)) {
+                for (int id : buttonsOf(owner->m_messageBox.type)) {
+                    HWND button = ::GetDlgItem(dialog, id);
+                    ::EnableWindow(button, TRUE);
+                    ::ShowWindow(button, SW_SHOW);
+                }
             }
+            return FALSE;
         }
-        return FALSE;
-    }
-    case WM_COMMAND: {
-        int answer = answerOf(LOWORD(wParam));
-        if (!answer) return FALSE;
-        if (auto* owner = reinterpret_cast<book*>(GetWindowLongPtr(dialog, DWLP_USER))) {
-            owner->m_messageBox.type = answer;
-            owner->bookMessageBoxCatch(&owner->m_messageBox);
+        case WM_COMMAND: {
+            int answer = answerOf(LOWORD(wParam));
+            if (!answer) return FALSE;
+            if (auto* owner = reinterpret_cast<book*>(GetWindowLongPtr(dialog, DWLP_USER))) {
+                owner->m_messageBox.type = answer;
+                owner->bookMessageBoxCatch(&owner->m_messageBox);
+            }
+            return TRUE;  // the box stays; the page decides when it goes
         }
-        return TRUE;  // the box stays; the page decides when it goes
-    }
-    default:
-        return FALSE;
+        default:
+            return FALSE;
     }
 }
 

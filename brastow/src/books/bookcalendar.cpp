@@ -14,9 +14,7 @@ CTime dayAt(const CTime& t, int days, int hour, int minute, int second) {
     return CTime(t.GetYear(), t.GetMonth(), t.GetDay() + days, hour, minute, second);
 }
 
-CTime movedDays(const CTime& t, int days) {
-    return dayAt(t, days, t.GetHour(), t.GetMinute(), t.GetSecond());
-}
+CTime movedDays(const CTime& t, int days) { return dayAt(t, days, t.GetHour(), t.GetMinute(), t.GetSecond()); }
 
 // A day-of-week setting, written back as read. The step-back search needs a
 // weekday that exists, so anything outside 1 to 7 counts as Sunday.
@@ -57,17 +55,13 @@ void wholeWeeksTo(const CTime& base, const CTime& next, CTime* start, CTime* end
 }
 }  // namespace
 
-void bookCalendar::bookCalendarsGetCurrentWeek(CTime* start, CTime* end) {
-    currentPeriod("WaterWeekDay", start, end);
-}
+void bookCalendar::bookCalendarsGetCurrentWeek(CTime* start, CTime* end) { currentPeriod("WaterWeekDay", start, end); }
 
 void bookCalendar::bookCalendarsGetCurrentMonth(CTime* start, CTime* end) {
     currentPeriod("WaterMonthDay", start, end);
 }
 
-void bookCalendar::bookCalendarsGetCurrentYear(CTime* start, CTime* end) {
-    currentPeriod("WaterYearDay", start, end);
-}
+void bookCalendar::bookCalendarsGetCurrentYear(CTime* start, CTime* end) { currentPeriod("WaterYearDay", start, end); }
 
 void bookCalendar::bookCalendarsGetNextWeek(CTime* start, CTime* end) {
     CTime s, e;
@@ -108,7 +102,10 @@ void bookCalendar::snapWeek(CTime base, CTime* start, CTime* end) {
 
 void bookCalendar::snapMonth(CTime base, CTime* start, CTime* end) {
     int month = base.GetMonth() + 1, year = base.GetYear();
-    if (month > 12) { month = 1; ++year; }
+    if (month > 12) {
+        month = 1;
+        ++year;
+    }
     wholeWeeksTo(base, CTime(year, month, base.GetDay(), 23, 59, 59), start, end);
 }
 
@@ -120,8 +117,8 @@ void bookCalendar::snapYear(CTime base, CTime* start, CTime* end) {
 
 namespace {
 // Month calendars and date-time pickers share these messages.
-constexpr UINT kGetDate = 0x1001;  // MCM_GETCURSEL, DTM_GETSYSTEMTIME
-constexpr UINT kSetDate = 0x1002;  // MCM_SETCURSEL, DTM_SETSYSTEMTIME with GDT_VALID
+constexpr UINT kGetDate = 0x1001;   // MCM_GETCURSEL, DTM_GETSYSTEMTIME
+constexpr UINT kSetDate = 0x1002;   // MCM_SETCURSEL, DTM_SETSYSTEMTIME with GDT_VALID
 constexpr UINT kSetToday = 0x100C;  // MCM_SETTODAY
 
 void sendTime(HWND control, UINT message, const CTime& t) {
@@ -186,13 +183,23 @@ void bookCalendar::bookSQLCalendarsSetStartToday(HWND control) {
 
 void bookCalendar::bookCalendarsSetCurrentWeek(HWND from, HWND to) { setPeriod(from, to, bookCalendarsGetCurrentWeek); }
 void bookCalendar::bookCalendarsSetNextWeek(HWND from, HWND to) { setPeriod(from, to, bookCalendarsGetNextWeek); }
-void bookCalendar::bookCalendarsSetPreviousWeek(HWND from, HWND to) { setPeriod(from, to, bookCalendarsGetPreviousWeek); }
-void bookCalendar::bookCalendarsSetCurrentMonth(HWND from, HWND to) { setPeriod(from, to, bookCalendarsGetCurrentMonth); }
+void bookCalendar::bookCalendarsSetPreviousWeek(HWND from, HWND to) {
+    setPeriod(from, to, bookCalendarsGetPreviousWeek);
+}
+void bookCalendar::bookCalendarsSetCurrentMonth(HWND from, HWND to) {
+    setPeriod(from, to, bookCalendarsGetCurrentMonth);
+}
 void bookCalendar::bookCalendarsSetCurrentYear(HWND from, HWND to) { setPeriod(from, to, bookCalendarsGetCurrentYear); }
 
-void bookCalendar::bookCalendarsSnapToWeek(HWND from, HWND to, HWND changed) { snapControls(from, to, changed, snapWeek); }
-void bookCalendar::bookCalendarsSnapToMonth(HWND from, HWND to, HWND changed) { snapControls(from, to, changed, snapMonth); }
-void bookCalendar::bookCalendarsSnapToYear(HWND from, HWND to, HWND changed) { snapControls(from, to, changed, snapYear); }
+void bookCalendar::bookCalendarsSnapToWeek(HWND from, HWND to, HWND changed) {
+    snapControls(from, to, changed, snapWeek);
+}
+void bookCalendar::bookCalendarsSnapToMonth(HWND from, HWND to, HWND changed) {
+    snapControls(from, to, changed, snapMonth);
+}
+void bookCalendar::bookCalendarsSnapToYear(HWND from, HWND to, HWND changed) {
+    snapControls(from, to, changed, snapYear);
+}
 
 void bookCalendar::bookCalendarsSyncCalendars(HWND from, HWND to, HWND changed) {
     if (switchedOn("CalUsingWeek"))

@@ -5,13 +5,12 @@
 #include "bookfont.h"
 
 BEGIN_MESSAGE_MAP(bookEdit, CEditView)
-    ON_CONTROL_REFLECT(EN_CHANGE, &bookEdit::OnChange)
+ON_CONTROL_REFLECT(EN_CHANGE, &bookEdit::OnChange)
 END_MESSAGE_MAP()
 
 bookEdit::bookEdit() : bookEdit(nullptr, nullptr) {}
 
-bookEdit::bookEdit(CWnd* parent, bookLetterHeadSource* page)
-    : bookPrintSettings(page, FALSE, 0), m_pParent(parent) {
+bookEdit::bookEdit(CWnd* parent, bookLetterHeadSource* page) : bookPrintSettings(page, FALSE, 0), m_pParent(parent) {
     bookEditCreateFont(8, "Courier New");
 }
 

@@ -28,13 +28,12 @@ void makeFolders(const CString& file) {
 
 bool writeAll(HANDLE h, const std::string& bytes) {
     DWORD written = 0;
-    return WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-           written == bytes.size();
+    return WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
 }
 
 LONG lengthOf(const CString& file) {
-    HANDLE h = CreateFile(file, GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFile(file, GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                          nullptr);
     if (h == INVALID_HANDLE_VALUE) return 0;
     DWORD high = 0;
     DWORD low = GetFileSize(h, &high);
@@ -47,8 +46,7 @@ LONG lengthOf(const CString& file) {
 CString limitText(LONG limit) {
     CString text;
     if (limit >= kMegabyte && limit % kMegabyte == 0)
-        text.Format("size of %ld Megabyte%s.\n\n", static_cast<long>(limit / kMegabyte),
-                    limit == kMegabyte ? "" : "s");
+        text.Format("size of %ld Megabyte%s.\n\n", static_cast<long>(limit / kMegabyte), limit == kMegabyte ? "" : "s");
     else
         text.Format("size of %ld bytes.\n\n", static_cast<long>(limit));
     return text;
@@ -75,8 +73,7 @@ bool bookLogFile::haveName() {
 void bookLogFile::append(const std::string& bytes) {
     if (!haveName()) return;
     makeFolders(m_logFile);
-    HANDLE h = CreateFile(m_logFile, GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFile(m_logFile, GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         plat::diag::log("log file %s cannot be opened (error %u); entry dropped", m_logFile.GetString(),
                         static_cast<unsigned>(GetLastError()));
@@ -101,17 +98,15 @@ void bookLogFile::bookLogErr(const void* data, LONG length) {
     ++m_logErrors;
 }
 
-void bookLogFile::bookLogStart(CString text) {
-    append(stamp().str() + " " + text.str() + " - START LOGGING\r\n\r\n");
-}
+void bookLogFile::bookLogStart(CString text) { append(stamp().str() + " " + text.str() + " - START LOGGING\r\n\r\n"); }
 
 void bookLogFile::bookLogEnd(CString text) {
     append("\r\n\r\n" + stamp().str() + " " + text.str() + " - END LOGGING\r\n\r\n");
 }
 
 bool bookLogFile::recreate(const char* heading, const CString& when) {
-    HANDLE h = CreateFile(m_logFile, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h =
+        CreateFile(m_logFile, GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         plat::diag::log("log file %s cannot be started afresh (error %u)", m_logFile.GetString(),
                         static_cast<unsigned>(GetLastError()));

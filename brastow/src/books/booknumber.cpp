@@ -18,8 +18,8 @@ std::string padded(std::string s, long width) {
 }
 }  // namespace
 
-LONG bookNumber::FormatDecimalPlace(CString* text, int width, int /*sign*/, int decimals,
-                                    UINT fieldWidth, double* value) {
+LONG bookNumber::FormatDecimalPlace(CString* text, int width, int /*sign*/, int decimals, UINT fieldWidth,
+                                    double* value) {
     if (fieldWidth == 0) return S_OK;
     if (text && text->IsEmpty()) *text = "0.0";
     if (value) {
@@ -30,9 +30,7 @@ LONG bookNumber::FormatDecimalPlace(CString* text, int width, int /*sign*/, int 
     return S_OK;
 }
 
-BOOL bookNumber::IsDecimalValid(const char* text) {
-    return text && *text && plat::parseNumber(text) ? TRUE : FALSE;
-}
+BOOL bookNumber::IsDecimalValid(const char* text) { return text && *text && plat::parseNumber(text) ? TRUE : FALSE; }
 
 double bookNumber::dbRoundCeil(double value, int decimals, double* dropped) {
     if (decimals < 0) decimals = 0;

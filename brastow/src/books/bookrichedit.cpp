@@ -7,7 +7,7 @@
 #include "brastow/richeditstream.h"
 
 BEGIN_MESSAGE_MAP(bookRichEdit, CRichEditView)
-    ON_NOTIFY_REFLECT_EX(EN_PROTECTED, &bookRichEdit::OnProtected)
+ON_NOTIFY_REFLECT_EX(EN_PROTECTED, &bookRichEdit::OnProtected)
 END_MESSAGE_MAP()
 
 bookRichEdit::bookRichEdit() : bookRichEdit(nullptr, nullptr) {}
@@ -182,14 +182,16 @@ BOOL bookRichEdit::bookEditRefuseCut(const char* action) {
     if (!m_bCut) return FALSE;
     const LONG limit = outputLimit();
     const std::string size = outputLimitText(limit);
-    const std::string held = m_nCutRows > 0 ? plat::format("The view holds %ld of the result's %ld rows (it holds %s at most), ",
-                                                           static_cast<long>(m_nCutHeld), static_cast<long>(m_nCutRows), size.c_str())
-                                            : plat::format("The view holds only part of what was written to it (it holds %s at most), ",
-                                                           size.c_str());
-    const std::string text = held + plat::format("so a %s would leave rows out.\r\n\r\n"
-                                                 "To get every row, run it in parts that each fit the view: a shorter date "
-                                                 "range, fewer sources or types, or a narrower where clause.",
-                                                 action);
+    const std::string held =
+        m_nCutRows > 0
+            ? plat::format("The view holds %ld of the result's %ld rows (it holds %s at most), ",
+                           static_cast<long>(m_nCutHeld), static_cast<long>(m_nCutRows), size.c_str())
+            : plat::format("The view holds only part of what was written to it (it holds %s at most), ", size.c_str());
+    const std::string text = held + plat::format(
+                                        "so a %s would leave rows out.\r\n\r\n"
+                                        "To get every row, run it in parts that each fit the view: a shorter date "
+                                        "range, fewer sources or types, or a narrower where clause.",
+                                        action);
     ::MessageBox(GetSafeHwnd(), text.c_str(), "Output cut", MB_OK | MB_ICONEXCLAMATION);
     return TRUE;
 }
@@ -203,9 +205,7 @@ void bookRichEdit::outputAppend(const CString& text, BOOL caretAfter) {
     if (!caretAfter) edit.SetSel(kept);
 }
 
-BOOL bookRichEdit::getStreamOut(_richEditStreamOut* out) {
-    return brastow::richstream::streamOut(GetSafeHwnd(), out);
-}
+BOOL bookRichEdit::getStreamOut(_richEditStreamOut* out) { return brastow::richstream::streamOut(GetSafeHwnd(), out); }
 
 BOOL bookRichEdit::getStreamIn(_richEditStreamIn* in) {
     if (!in) return FALSE;

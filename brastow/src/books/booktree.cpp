@@ -1,10 +1,10 @@
 #include "brastow/booktree.h"
 
 BEGIN_MESSAGE_MAP(bookTree, CTreeView)
-    ON_NOTIFY_REFLECT(TVN_ITEMEXPANDEDA, &bookTree::OnItemexpanded)
-    ON_NOTIFY_REFLECT(TVN_ITEMEXPANDINGA, &bookTree::OnItemexpanding)
-    ON_NOTIFY_REFLECT(TVN_SELCHANGEDA, &bookTree::OnSelchanged)
-    ON_NOTIFY_REFLECT(TVN_SELCHANGINGA, &bookTree::OnSelchanging)
+ON_NOTIFY_REFLECT(TVN_ITEMEXPANDEDA, &bookTree::OnItemexpanded)
+ON_NOTIFY_REFLECT(TVN_ITEMEXPANDINGA, &bookTree::OnItemexpanding)
+ON_NOTIFY_REFLECT(TVN_SELCHANGEDA, &bookTree::OnSelchanged)
+ON_NOTIFY_REFLECT(TVN_SELCHANGINGA, &bookTree::OnSelchanging)
 END_MESSAGE_MAP()
 
 bookTree::bookTree(LONG* result) {

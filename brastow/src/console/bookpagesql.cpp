@@ -111,14 +111,14 @@ BOOL BookPageSQL::bookpageCmdMsg(UINT id, int code, void*, AFX_CMDHANDLERINFO*) 
     // The rows of a run are counted apart from its result.
     LONG rows = 0;
     switch (id) {
-    case kPage:
-        return PageQueryPage(code, &rows) == S_OK;
-    case kExecute:
-        return ranStatements(PageQueryOk(code, &rows));
-    case kReset:
-        return PageQueryCancel(code) == S_OK;
-    default:
-        return FALSE;
+        case kPage:
+            return PageQueryPage(code, &rows) == S_OK;
+        case kExecute:
+            return ranStatements(PageQueryOk(code, &rows));
+        case kReset:
+            return PageQueryCancel(code) == S_OK;
+        default:
+            return FALSE;
     }
 }
 

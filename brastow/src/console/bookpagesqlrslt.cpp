@@ -87,54 +87,54 @@ LONG BookPageSQLRslt::bookpageCreate() {
     CWnd* owner = m_pBook ? m_pBook->bookGetOwner() : nullptr;
     bookMfcSQLBookSQL* e = engine();
     switch (nViewKind) {
-    case kList:
-        pList = new bookListSQL();
-        pList->bookListSQLCreate(m_pBook, kView, rect);
-        if (e) {
-            e->MfcSQLSetOutput(pList);
-            nViewKind = kList;
-        }
-        pList->bookListSetFont();
-        bookpageSetSettings();
-        break;
-    case kText:
-        pEdit = new bookEdit(owner, this);
-        if (!pEdit->Create(nullptr, "", kViewStyle, rect, m_pBook, kView)) {
-            hr = E_FAIL;
+        case kList:
+            pList = new bookListSQL();
+            pList->bookListSQLCreate(m_pBook, kView, rect);
+            if (e) {
+                e->MfcSQLSetOutput(pList);
+                nViewKind = kList;
+            }
+            pList->bookListSetFont();
+            bookpageSetSettings();
+            break;
+        case kText:
+            pEdit = new bookEdit(owner, this);
+            if (!pEdit->Create(nullptr, "", kViewStyle, rect, m_pBook, kView)) {
+                hr = E_FAIL;
+                break;
+            }
+            pEdit->GetEditCtrl().LimitText(kViewLimit);
+            if (e) {
+                e->MfcSQLSetOutput(pEdit);
+                nViewKind = kText;
+            }
+            pEdit->bookEditSetFont();
+            pEdit->bookEditSetMargins(100, 100, 100, 100);
+            bookpageSetSettings();
+            break;
+        case kRich: {
+            pRichEdit = new bookRichEdit(owner, this);
+            if (!pRichEdit->Create(nullptr, "", kViewStyle, rect, m_pBook, kView)) {
+                hr = E_FAIL;
+                break;
+            }
+            CRichEditCtrl& control = pRichEdit->GetRichEditCtrl();
+            control.LimitText(kViewLimit);
+            control.SetOptions(
+                ECOOP_SET, ECO_AUTOWORDSELECTION | ECO_AUTOVSCROLL | ECO_AUTOHSCROLL | ECO_WANTRETURN | ECO_SAVESEL);
+            if (e) {
+                e->MfcSQLSetOutput(pRichEdit);
+                nViewKind = kRich;
+            }
+            pRichEdit->bookEditSetFont();
+            applyFontRequest();
+            pRichEdit->bookEditSetMargins(0.5, 0.5, 0.5, 0.5);
+            bookpageSetSettings();
+            control.SetEventMask(ENM_PROTECTED);
             break;
         }
-        pEdit->GetEditCtrl().LimitText(kViewLimit);
-        if (e) {
-            e->MfcSQLSetOutput(pEdit);
-            nViewKind = kText;
-        }
-        pEdit->bookEditSetFont();
-        pEdit->bookEditSetMargins(100, 100, 100, 100);
-        bookpageSetSettings();
-        break;
-    case kRich: {
-        pRichEdit = new bookRichEdit(owner, this);
-        if (!pRichEdit->Create(nullptr, "", kViewStyle, rect, m_pBook, kView)) {
-            hr = E_FAIL;
+        default:
             break;
-        }
-        CRichEditCtrl& control = pRichEdit->GetRichEditCtrl();
-        control.LimitText(kViewLimit);
-        control.SetOptions(ECOOP_SET, ECO_AUTOWORDSELECTION | ECO_AUTOVSCROLL | ECO_AUTOHSCROLL | ECO_WANTRETURN |
-                                          ECO_SAVESEL);
-        if (e) {
-            e->MfcSQLSetOutput(pRichEdit);
-            nViewKind = kRich;
-        }
-        pRichEdit->bookEditSetFont();
-        applyFontRequest();
-        pRichEdit->bookEditSetMargins(0.5, 0.5, 0.5, 0.5);
-        bookpageSetSettings();
-        control.SetEventMask(ENM_PROTECTED);
-        break;
-    }
-    default:
-        break;
     }
     if ((pList || pEdit || pRichEdit) && m_pBook && m_pBook->bookGetPageCurrentIdx() == static_cast<LONG>(m_nPageIndex))
         bookpageSize(0, 0, 0);
@@ -341,7 +341,8 @@ HWND BookPageSQLRslt::bookpageGetFontWindow(CFont** font, LOGFONT* logFont) {
         CHARFORMAT2 format{};
         format.cbSize = sizeof format;
         control.GetSelectionCharFormat(format);
-        pRichEdit->bookEditCreateFont(static_cast<int>(pRichEdit->bookEditGetFontSize()), format.szFaceName, 0, logFont);
+        pRichEdit->bookEditCreateFont(static_cast<int>(pRichEdit->bookEditGetFontSize()), format.szFaceName, 0,
+                                      logFont);
         if (font) *font = pRichEdit->bookEditGetFont();
         return control.GetSafeHwnd();
     }

@@ -302,22 +302,23 @@ bool command(HWND dialog, DialogState& state, int id, int code, LPARAM control) 
         return true;
     }
     switch (id) {
-    case IDOK:
-        saveSettings(dialog);
-        return true;
-    case IDCANCEL:  // Escape changes nothing
-        return true;
-    case kSetDatabase:
-        setDatabase(dialog, page);
-        return true;
-    case kChangeFont:
-        if (page && page->bookpageGetOwner()) page->bookpageGetOwner()->bookSetFont(GetDlgItem(dialog, kLetterHead));
-        return true;
-    case kDateChosen:
-        dateChosen(dialog, page, control != 0);
-        return true;
-    default:
-        break;
+        case IDOK:
+            saveSettings(dialog);
+            return true;
+        case IDCANCEL:  // Escape changes nothing
+            return true;
+        case kSetDatabase:
+            setDatabase(dialog, page);
+            return true;
+        case kChangeFont:
+            if (page && page->bookpageGetOwner())
+                page->bookpageGetOwner()->bookSetFont(GetDlgItem(dialog, kLetterHead));
+            return true;
+        case kDateChosen:
+            dateChosen(dialog, page, control != 0);
+            return true;
+        default:
+            break;
     }
     if (code != BN_CLICKED) return false;
     BookPageSQLRslt* result = page ? page->resultPage() : nullptr;
@@ -344,25 +345,25 @@ bool command(HWND dialog, DialogState& state, int id, int code, LPARAM control) 
 
 INT_PTR CALLBACK BookPageSQLSet::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_INITDIALOG: {
-        auto* state = new DialogState{reinterpret_cast<BookPageSQLSet*>(lParam)};
-        SetWindowLongPtr(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
-        openDialog(dialog, *state);
-        return FALSE;
-    }
-    case WM_COMMAND: {
-        DialogState* state = stateOf(dialog);
-        return state && command(dialog, *state, LOWORD(wParam), HIWORD(wParam), lParam) ? TRUE : FALSE;
-    }
-    case WM_NCDESTROY:
-        if (DialogState* state = stateOf(dialog)) {
-            if (state->page && state->page->hDialog == dialog) state->page->hDialog = nullptr;
-            SetWindowLongPtr(dialog, DWLP_USER, 0);
-            delete state;
+        case WM_INITDIALOG: {
+            auto* state = new DialogState{reinterpret_cast<BookPageSQLSet*>(lParam)};
+            SetWindowLongPtr(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(state));
+            openDialog(dialog, *state);
+            return FALSE;
         }
-        return FALSE;
-    default:
-        return FALSE;
+        case WM_COMMAND: {
+            DialogState* state = stateOf(dialog);
+            return state && command(dialog, *state, LOWORD(wParam), HIWORD(wParam), lParam) ? TRUE : FALSE;
+        }
+        case WM_NCDESTROY:
+            if (DialogState* state = stateOf(dialog)) {
+                if (state->page && state->page->hDialog == dialog) state->page->hDialog = nullptr;
+                SetWindowLongPtr(dialog, DWLP_USER, 0);
+                delete state;
+            }
+            return FALSE;
+        default:
+            return FALSE;
     }
 }
 
@@ -414,7 +415,8 @@ LONG BookPageSQLSet::bookpageDestroy() {
 
 LONG BookPageSQLSet::bookpageChanging() {
     if (hDialog) {
-        SendMessage(hDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hDialog, IDOK)));
+        SendMessage(hDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(GetDlgItem(hDialog, IDOK)));
         ShowWindow(hDialog, SW_HIDE);
     }
     return S_OK;
@@ -451,7 +453,8 @@ LONG BookPageSQLSet::bookpageSetFont(HWND window) {
     LOGFONT current{};
     HFONT font = window ? reinterpret_cast<HFONT>(::SendMessage(window, WM_GETFONT, 0, 0)) : nullptr;
     const bool haveCurrent = font && GetObject(font, sizeof current, &current);
-    CFontDialog dialog(haveCurrent ? &current : nullptr, CF_SCREENFONTS | CF_EFFECTS, nullptr, CWnd::FromHandle(hDialog));
+    CFontDialog dialog(haveCurrent ? &current : nullptr, CF_SCREENFONTS | CF_EFFECTS, nullptr,
+                       CWnd::FromHandle(hDialog));
     HDC printer = m_pBook ? m_pBook->GetPrinterDC() : nullptr;
     dialog.m_cf.hDC = printer;
     if (printer) dialog.m_cf.Flags |= CF_BOTH | CF_WYSIWYG | CF_SCALABLEONLY | CF_INITTOLOGFONTSTRUCT;

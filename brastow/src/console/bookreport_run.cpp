@@ -48,7 +48,9 @@ LONG bookReport::reportExec(LONG* rows) {
     return pBookSQL->pPageQuery->PageQueryOk(0, rows);
 }
 
-LONG bookReport::reportExecFromSQL(CString sql, LONG* rows) { return reportRun(sql.GetString(), sql.GetLength(), rows); }
+LONG bookReport::reportExecFromSQL(CString sql, LONG* rows) {
+    return reportRun(sql.GetString(), sql.GetLength(), rows);
+}
 
 LONG bookReport::reportExecFromFile(LONG* rows) {
     if (!szReportFile[0]) return E_UNEXPECTED;
@@ -58,8 +60,8 @@ LONG bookReport::reportExecFromFile(LONG* rows) {
     // Report SQL runs as it stands, so only the system's own report files
     // are taken: a name that leads elsewhere is refused.
     if (path.empty() || folder.empty() || !startsWithNoCase(path, folder + "\\")) {
-        tell(pBookSQL, "The report file " + brastow::reportFilePath(drive, szReportFile) + " is not in the Reports folder " +
-                           drive + kReportsFolder + ".");
+        tell(pBookSQL, "The report file " + brastow::reportFilePath(drive, szReportFile) +
+                           " is not in the Reports folder " + drive + kReportsFolder + ".");
         return E_FAIL;
     }
     CFile file;

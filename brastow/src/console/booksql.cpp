@@ -164,7 +164,9 @@ LONG BookSQL::MfcSQLDeInit() {
     return S_OK;
 }
 
-CString BookSQL::GetODBCConnectStr() { return pMfcSQL ? CString(plat::db::storedForm(pMfcSQL->szConnectStr.str())) : CString(); }
+CString BookSQL::GetODBCConnectStr() {
+    return pMfcSQL ? CString(plat::db::storedForm(pMfcSQL->szConnectStr.str())) : CString();
+}
 
 CString BookSQL::GetODBCDatabaseName() {
     if (!pMfcSQL) return CString();

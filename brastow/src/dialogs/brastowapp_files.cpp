@@ -208,5 +208,9 @@ HRESULT moveText(char* fileName, const CWnd* control, bool save, bool rich) {
 
 HRESULT CBrastowApp::FilePut(char* fileName, CEdit* edit) { return moveText(fileName, edit, true, false); }
 HRESULT CBrastowApp::FileGet(char* fileName, CEdit* edit) { return moveText(fileName, edit, false, false); }
-HRESULT CBrastowApp::FilePut(char* fileName, CRichEditCtrl* richEdit) { return moveText(fileName, richEdit, true, true); }
-HRESULT CBrastowApp::FileGet(char* fileName, CRichEditCtrl* richEdit) { return moveText(fileName, richEdit, false, true); }
+HRESULT CBrastowApp::FilePut(char* fileName, CRichEditCtrl* richEdit) {
+    return moveText(fileName, richEdit, true, true);
+}
+HRESULT CBrastowApp::FileGet(char* fileName, CRichEditCtrl* richEdit) {
+    return moveText(fileName, richEdit, false, true);
+}

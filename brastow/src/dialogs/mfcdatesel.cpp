@@ -52,7 +52,8 @@ void answerDayState(NMHDR* hdr, MONTHDAYSTATE* states) {
 }
 
 void tellOwner(HWND owner, HWND control) {
-    if (owner) PostMessage(owner, WM_COMMAND, MAKEWPARAM(ID_MFCDATESEL_DONE, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+    if (owner)
+        PostMessage(owner, WM_COMMAND, MAKEWPARAM(ID_MFCDATESEL_DONE, BN_CLICKED), reinterpret_cast<LPARAM>(control));
 }
 
 void refuse(CWnd& dialog, int id, const char* caption, const CString& message) {

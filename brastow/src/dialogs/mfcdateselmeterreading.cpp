@@ -112,8 +112,8 @@ void mfcDateSelMeterReading::OnCheckEditstartmeterreading() {
 }
 
 // The dialog formats as every book does.
-LONG mfcDateSelMeterReading::FormatDecimalPlace(CString* text, int width, int sign, int decimals,
-                                                UINT fieldWidth, double* value) {
+LONG mfcDateSelMeterReading::FormatDecimalPlace(CString* text, int width, int sign, int decimals, UINT fieldWidth,
+                                                double* value) {
     return bookNumber::FormatDecimalPlace(text, width, sign, decimals, fieldWidth, value);
 }
 
@@ -145,8 +145,10 @@ bool mfcDateSelMeterReading::takeReadings() {
         CString problem;
         double value = 0.0;
         if (typed[i].IsEmpty()) {
-            if (f.required) problem.Format("Please enter the %s.", f.name);
-            else typed[i] = kZero;
+            if (f.required)
+                problem.Format("Please enter the %s.", f.name);
+            else
+                typed[i] = kZero;
         } else if (!plat::parseNumber(typed[i].str(), &value)) {
             problem.Format("The %s \"%s\" is not a number.", f.name, typed[i].GetString());
         } else if (value < 0) {

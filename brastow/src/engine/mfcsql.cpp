@@ -317,7 +317,8 @@ LONG MfcSQL::ParceSQL(LONG* rows, _ODBCItemBuff* buffer) {
 
 LONG MfcSQL::ProcessSQL(unsigned char* statement, unsigned int length, LONG* rows) {
     if (!statement) return E_UNEXPECTED;
-    const std::string sql(reinterpret_cast<const char*>(statement), strnlen(reinterpret_cast<const char*>(statement), length));
+    const std::string sql(reinterpret_cast<const char*>(statement),
+                          strnlen(reinterpret_cast<const char*>(statement), length));
     if (!m_lease) {
         reportError("08003", "The query engine is not connected to a database; nothing was run.", 0);
         return E_UNEXPECTED;
@@ -339,7 +340,9 @@ LONG MfcSQL::ProcessSQL(unsigned char* statement, unsigned int length, LONG* row
             // Watched, the driver's execute runs on a worker thread while the
             // watch, asked at each of the statement's pauses, keeps the
             // windows answering; a Cancel then stops it in the driver.
-            const bool ran = m_watch ? st.execute(sql, [this] { return !m_bCancelled && askWatch(plat::clock::nowMillis()); }) : st.execute(sql);
+            const bool ran =
+                m_watch ? st.execute(sql, [this] { return !m_bCancelled && askWatch(plat::clock::nowMillis()); })
+                        : st.execute(sql);
             if (!ran && st.cancelled()) {
                 MfcSQLOutputErr(CString(plat::format("Run cancelled after %ld rows.\n", 0L)));
             } else if (!ran) {
@@ -358,7 +361,8 @@ LONG MfcSQL::ProcessSQL(unsigned char* statement, unsigned int length, LONG* row
                             askWatch(plat::clock::nowMillis());
                     });
                 if (m_bCancelled)
-                    MfcSQLOutputErr(CString(plat::format("Run cancelled after %ld rows.\n", static_cast<long>(m_lFetched))));
+                    MfcSQLOutputErr(
+                        CString(plat::format("Run cancelled after %ld rows.\n", static_cast<long>(m_lFetched))));
             } else if (rows) {
                 *rows = static_cast<LONG>(st.rowCount());
             }

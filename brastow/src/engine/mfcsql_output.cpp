@@ -92,7 +92,8 @@ LONG MfcSQL::richRowRoom(const STR_BINDING* first) const {
 
 size_t MfcSQL::rowTextWidth(const STR_BINDING* first) {
     size_t width = 2;
-    for (const STR_BINDING* b = first; b; b = b->pNext) width += static_cast<size_t>(std::max<SHORT>(b->siDisplaySize, 0)) + 1;
+    for (const STR_BINDING* b = first; b; b = b->pNext)
+        width += static_cast<size_t>(std::max<SHORT>(b->siDisplaySize, 0)) + 1;
     return width;
 }
 
@@ -107,10 +108,10 @@ void MfcSQL::noteRichCut(LONG rows) {
     const LONG limit = pOutputRichEdit->outputLimit();
     const std::string held = outputLimitText(limit);
     pOutputRichEdit->outputCut(m_lRichCutAt, rows);
-    pOutputRichEdit->outputAppend(CString(plat::format("\r\nOutput cut at %ld of %ld rows: the view holds %s\r\n",
-                                                       static_cast<long>(m_lRichCutAt), static_cast<long>(rows),
-                                                       held.c_str())),
-                                  TRUE);
+    pOutputRichEdit->outputAppend(
+        CString(plat::format("\r\nOutput cut at %ld of %ld rows: the view holds %s\r\n",
+                             static_cast<long>(m_lRichCutAt), static_cast<long>(rows), held.c_str())),
+        TRUE);
     m_lRichCutAt = -1;
 }
 
@@ -138,9 +139,8 @@ CString MfcSQL::MfcSQLOutputTitle(char* name, STR_BINDING* binding, LONG column)
     if (!binding) return m_strTitleLine;
     const bool last = binding->pNext == nullptr;
     if (pOutputList) {
-        const LONG width = MfcSQLColumnShown(column)
-                               ? pOutputList->listStringWidth(CString('X', binding->siDisplaySize))
-                               : 0;
+        const LONG width =
+            MfcSQLColumnShown(column) ? pOutputList->listStringWidth(CString('X', binding->siDisplaySize)) : 0;
         pOutputList->listInsertColumn(column, name ? name : "", !binding->bIsChar, width);
     }
     if (pOutputEdit) {

@@ -28,7 +28,8 @@ LONG MfcSQLListControl::listInsertColumn(LONG column, const char* title, BOOL ri
     c.cx = width;
     c.iSubItem = column;
     c.iOrder = column;
-    return static_cast<LONG>(SendMessage(m_hWnd, LVM_INSERTCOLUMN, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&c)));
+    return static_cast<LONG>(
+        SendMessage(m_hWnd, LVM_INSERTCOLUMN, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&c)));
 }
 
 BOOL MfcSQLListControl::listDeleteColumn(LONG column) {
@@ -63,7 +64,7 @@ BOOL MfcSQLListControl::listSetItemText(LONG item, LONG subItem, const char* tex
     cell.iSubItem = subItem;
     cell.pszText = const_cast<char*>(text ? text : "");
     return SendMessage(m_hWnd, LVM_SETITEMTEXT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell)) ? TRUE
-                                                                                                          : FALSE;
+                                                                                                            : FALSE;
 }
 
 BOOL MfcSQLListControl::listSetItemData(LONG item, LPARAM data) {

@@ -71,7 +71,8 @@ void MfcSQLListSink::listDeleteAllItems() {
 LONG MfcSQLListSink::listInsertColumn(LONG column, const char* title, BOOL rightAligned, LONG width) {
     if (column < 0) return -1;
     const size_t at = std::min(static_cast<size_t>(column), m_columns.size());
-    m_columns.insert(m_columns.begin() + static_cast<std::ptrdiff_t>(at), Column{title ? title : "", rightAligned, width});
+    m_columns.insert(m_columns.begin() + static_cast<std::ptrdiff_t>(at),
+                     Column{title ? title : "", rightAligned, width});
     return static_cast<LONG>(at);
 }
 

@@ -48,7 +48,8 @@ long readText(void* hstmt, int column, char*& buffer, long& size, short& rc) {
     for (;;) {
         const long room = size - length;  // with the NUL
         SQLLEN ind = 0;
-        const SQLRETURN r = SQLGetData(hstmt, static_cast<SQLUSMALLINT>(column), SQL_C_CHAR, buffer + length, room, &ind);
+        const SQLRETURN r =
+            SQLGetData(hstmt, static_cast<SQLUSMALLINT>(column), SQL_C_CHAR, buffer + length, room, &ind);
         if (r == SQL_NO_DATA) {  // the rest of a long text was read by the call before
             buffer[length] = '\0';
             return length;

@@ -32,9 +32,7 @@ size_t pageSize() {
 }
 
 // A cell's text as stored: up to the largest length a row records.
-size_t storedLength(const STR_BINDING* b) {
-    return std::min<size_t>(static_cast<size_t>(b->lIndicator), 0xFFFFFFFFu);
-}
+size_t storedLength(const STR_BINDING* b) { return std::min<size_t>(static_cast<size_t>(b->lIndicator), 0xFFFFFFFFu); }
 
 bool holdsText(const STR_BINDING* b) {
     return b->lIndicator != STR_BINDING_NULL_DATA && b->pBuffer && b->lIndicator >= 0;

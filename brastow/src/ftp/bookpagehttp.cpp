@@ -21,21 +21,22 @@ using brastow::setCursor;
 // The page lives in its dialog's window, so two pages never share one.
 INT_PTR CALLBACK dlgBookPageHttp(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_INITDIALOG: {
-        auto* page = reinterpret_cast<BookPageHttp*>(lParam);
-        SetWindowLongPtr(dialog, DWLP_USER, lParam);
-        // The dialog is not yet the page's: this only shows the wait cursor.
-        if (page) page->bookpageChange();
-        return TRUE;
-    }
-    case WM_COMMAND:
-        if (LOWORD(wParam) == BookPageHttp::kFtpButton) {
-            auto* page = reinterpret_cast<BookPageHttp*>(GetWindowLongPtr(dialog, DWLP_USER));
-            CDlgFtp ftp(&BrastowApp, CWnd::FromHandle(dialog), page && page->bookpageGetReadOnly());
-            ftp.DoModal();
+        case WM_INITDIALOG: {
+            auto* page = reinterpret_cast<BookPageHttp*>(lParam);
+            SetWindowLongPtr(dialog, DWLP_USER, lParam);
+            // The dialog is not yet the page's: this only shows the wait cursor.
+            if (page) page->bookpageChange();
+            return TRUE;
         }
-        return TRUE;
-    default: return FALSE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == BookPageHttp::kFtpButton) {
+                auto* page = reinterpret_cast<BookPageHttp*>(GetWindowLongPtr(dialog, DWLP_USER));
+                CDlgFtp ftp(&BrastowApp, CWnd::FromHandle(dialog), page && page->bookpageGetReadOnly());
+                ftp.DoModal();
+            }
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 
@@ -54,8 +55,9 @@ BookPageHttp::BookPageHttp(book* owner, const char* caption, UINT index, LONG* r
     LONG hr = result ? *result : S_OK;
     if (hr == S_OK) hr = bookpageInit(caption, index);
     if (hr == S_OK) {
-        m_hDlg = CreateDialogParam(brastow::moduleHandle(), MAKEINTRESOURCE(kTemplate), owner ? owner->GetSafeHwnd() : nullptr,
-                                   dlgBookPageHttp, reinterpret_cast<LPARAM>(this));
+        m_hDlg =
+            CreateDialogParam(brastow::moduleHandle(), MAKEINTRESOURCE(kTemplate),
+                              owner ? owner->GetSafeHwnd() : nullptr, dlgBookPageHttp, reinterpret_cast<LPARAM>(this));
         if (!m_hDlg) hr = static_cast<LONG>(0x80004005);
     }
     if (result) *result = hr;
@@ -72,7 +74,8 @@ LONG BookPageHttp::bookpageCreate() {
     ::SetParent(m_pView->m_hWnd, m_hDlg);
     CRichEditCtrl& control = m_pView->GetRichEditCtrl();
     control.LimitText(kViewLimit);
-    control.SetOptions(ECOOP_SET, ECO_AUTOWORDSELECTION | ECO_AUTOVSCROLL | ECO_AUTOHSCROLL | ECO_WANTRETURN | ECO_SAVESEL);
+    control.SetOptions(ECOOP_SET,
+                       ECO_AUTOWORDSELECTION | ECO_AUTOVSCROLL | ECO_AUTOHSCROLL | ECO_WANTRETURN | ECO_SAVESEL);
     // In the SQL console the view takes the engine's rich output, unless the
     // "Result" page's view holds it: query output stays on "Result".
     if (auto* console = dynamic_cast<BookSQL*>(m_pBook))

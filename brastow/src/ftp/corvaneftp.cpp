@@ -35,8 +35,10 @@ CString decodeForm(const CString& text) {
             // are read as "%2x" would read them.
             std::string digits = in.substr(i + 1, 2);
             unsigned int value = 0;
-            if (std::sscanf(digits.c_str(), "%2x", &value) == 1) out += static_cast<char>(value & 0xFF);
-            else out += '%';
+            if (std::sscanf(digits.c_str(), "%2x", &value) == 1)
+                out += static_cast<char>(value & 0xFF);
+            else
+                out += '%';
             i += 3;
         } else if (c == '+') {
             out += ' ';
@@ -51,20 +53,34 @@ CString decodeForm(const CString& text) {
 
 const char* statusText(DWORD status) {
     switch (status) {
-    case 10: return "INTERNET_STATUS_RESOLVING_NAME";
-    case 11: return "INTERNET_STATUS_NAME_RESOLVED";
-    case 20: return "INTERNET_STATUS_CONNECTING_TO_SERVER";
-    case 21: return "INTERNET_STATUS_CONNECTED_TO_SERVER";
-    case 30: return "INTERNET_STATUS_SENDING_REQUEST";
-    case 31: return "INTERNET_STATUS_REQUEST_SENT";
-    case 40: return "INTERNET_STATUS_RECEIVING_RESPONSE";
-    case 41: return "INTERNET_STATUS_RESPONSE_RECEIVED";
-    case 50: return "INTERNET_STATUS_CLOSING_CONNECTION";
-    case 51: return "INTERNET_STATUS_CONNECTION_CLOSED";
-    case 60: return "INTERNET_STATUS_HANDLE_CREATED";
-    case 70: return "INTERNET_STATUS_HANDLE_CLOSING";
-    case 100: return "INTERNET_STATUS_REQUEST_COMPLETE";
-    default: return "";
+        case 10:
+            return "INTERNET_STATUS_RESOLVING_NAME";
+        case 11:
+            return "INTERNET_STATUS_NAME_RESOLVED";
+        case 20:
+            return "INTERNET_STATUS_CONNECTING_TO_SERVER";
+        case 21:
+            return "INTERNET_STATUS_CONNECTED_TO_SERVER";
+        case 30:
+            return "INTERNET_STATUS_SENDING_REQUEST";
+        case 31:
+            return "INTERNET_STATUS_REQUEST_SENT";
+        case 40:
+            return "INTERNET_STATUS_RECEIVING_RESPONSE";
+        case 41:
+            return "INTERNET_STATUS_RESPONSE_RECEIVED";
+        case 50:
+            return "INTERNET_STATUS_CLOSING_CONNECTION";
+        case 51:
+            return "INTERNET_STATUS_CONNECTION_CLOSED";
+        case 60:
+            return "INTERNET_STATUS_HANDLE_CREATED";
+        case 70:
+            return "INTERNET_STATUS_HANDLE_CLOSING";
+        case 100:
+            return "INTERNET_STATUS_REQUEST_COMPLETE";
+        default:
+            return "";
     }
 }
 
@@ -72,8 +88,7 @@ const char* statusText(DWORD status) {
 
 // ---- finder ----
 
-CCorvaneFindFile::CCorvaneFindFile(CFtpConnection* connection, DWORD_PTR context)
-    : CFtpFileFind(connection, context) {}
+CCorvaneFindFile::CCorvaneFindFile(CFtpConnection* connection, DWORD_PTR context) : CFtpFileFind(connection, context) {}
 
 CCorvaneFindFile::~CCorvaneFindFile() = default;
 

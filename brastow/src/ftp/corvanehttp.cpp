@@ -6,8 +6,8 @@
 namespace {
 // Inside a markup tag; one flag for the whole process, kept between calls.
 bool bStripInTag = false;
-constexpr DWORD kRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_EXISTING_CONNECT |
-                                INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT;
+constexpr DWORD kRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_NO_CACHE_WRITE |
+                                INTERNET_FLAG_NO_AUTO_REDIRECT;
 }  // namespace
 
 CCorvaneHttpSess::CCorvaneHttpSess() = default;
@@ -23,7 +23,10 @@ CCorvaneHttpSess::~CCorvaneHttpSess() {
 
 void CCorvaneHttpSess::closeRequest() {
     if (m_pHttpFile) {
-        try { m_pHttpFile->Close(); } catch (const CInternetException&) {}
+        try {
+            m_pHttpFile->Close();
+        } catch (const CInternetException&) {
+        }
         delete m_pHttpFile;
         m_pHttpFile = nullptr;
     }

@@ -63,21 +63,34 @@ std::string parentOf(const Split& s, char separator) {
 namespace brastow::ftp {
 CString systemErrorText(DWORD code) {
     switch (code) {
-    case ERROR_FILE_NOT_FOUND: return "The system cannot find the file specified.";
-    case ERROR_PATH_NOT_FOUND: return "The system cannot find the path specified.";
-    case ERROR_ACCESS_DENIED: return "Access is denied.";
-    case ERROR_NOT_ENOUGH_MEMORY: return "Not enough storage is available to process this command.";
-    case ERROR_INVALID_DRIVE: return "The system cannot find the drive specified.";
-    case ERROR_SHARING_VIOLATION:
-        return "The process cannot access the file because it is being used by another process.";
-    case ERROR_FILE_EXISTS: return "The file exists.";
-    case ERROR_INVALID_PARAMETER: return "The parameter is incorrect.";
-    case ERROR_DISK_FULL: return "There is not enough space on the disk.";
-    case ERROR_INVALID_NAME: return "The filename, directory name, or volume label syntax is incorrect.";
-    case ERROR_FILENAME_EXCED_RANGE: return "The filename or extension is too long.";
-    case ERROR_ALREADY_EXISTS: return "Cannot create a file when that file already exists.";
-    case ERROR_DIRECTORY_NAME: return "The directory name is invalid.";
-    default: return "";
+        case ERROR_FILE_NOT_FOUND:
+            return "The system cannot find the file specified.";
+        case ERROR_PATH_NOT_FOUND:
+            return "The system cannot find the path specified.";
+        case ERROR_ACCESS_DENIED:
+            return "Access is denied.";
+        case ERROR_NOT_ENOUGH_MEMORY:
+            return "Not enough storage is available to process this command.";
+        case ERROR_INVALID_DRIVE:
+            return "The system cannot find the drive specified.";
+        case ERROR_SHARING_VIOLATION:
+            return "The process cannot access the file because it is being used by another process.";
+        case ERROR_FILE_EXISTS:
+            return "The file exists.";
+        case ERROR_INVALID_PARAMETER:
+            return "The parameter is incorrect.";
+        case ERROR_DISK_FULL:
+            return "There is not enough space on the disk.";
+        case ERROR_INVALID_NAME:
+            return "The filename, directory name, or volume label syntax is incorrect.";
+        case ERROR_FILENAME_EXCED_RANGE:
+            return "The filename or extension is too long.";
+        case ERROR_ALREADY_EXISTS:
+            return "Cannot create a file when that file already exists.";
+        case ERROR_DIRECTORY_NAME:
+            return "The directory name is invalid.";
+        default:
+            return "";
     }
 }
 }  // namespace brastow::ftp
@@ -233,8 +246,7 @@ BOOL CDlgDirStruct::walkChain(bool host, char separator) {
         CString status;
         if (exists) {
             status = "Exists";
-        } else if (host ? m_pFtp->m_FtpSess.m_pFtpConnection->CreateDirectory(path)
-                        : CreateDirectory(path, nullptr)) {
+        } else if (host ? m_pFtp->m_FtpSess.m_pFtpConnection->CreateDirectory(path) : CreateDirectory(path, nullptr)) {
             status = "Created";
         } else {
             if (host) {
@@ -246,7 +258,8 @@ BOOL CDlgDirStruct::walkChain(bool host, char separator) {
             }
             result = FALSE;
         }
-        std::string line = name + " - Status : " + (status.IsEmpty() ? std::string(" Un-determined error") : status.str());
+        std::string line =
+            name + " - Status : " + (status.IsEmpty() ? std::string(" Un-determined error") : status.str());
         std::strncpy(m_szDirs[i], running.c_str(), sizeof m_szDirs[0] - 1);
         m_szDirs[i][sizeof m_szDirs[0] - 1] = 0;
         SendDlgItemMessage(kLines, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));

@@ -29,9 +29,7 @@ constexpr int kMenuAdd = 3060, kMenuDelete = 3061, kMenuLog = 3053;
 
 using brastow::setCursor;
 
-std::string sizeLabel(const std::string& name, DWORD size) {
-    return name + " ( " + std::to_string(size) + " )";
-}
+std::string sizeLabel(const std::string& name, DWORD size) { return name + " ( " + std::to_string(size) + " )"; }
 
 std::string joined(std::string folder, char sep, const std::string& name) {
     if (folder.empty() || folder.back() != sep) folder += sep;
@@ -70,7 +68,8 @@ CString transferTarget(const _DlgFtpItem& source, const _DlgFtpItem* other, char
         if (fileGivesFolder) {
             char drive[_MAX_DRIVE] = {}, dir[_MAX_DIR] = {};
             _splitpath(other->szPath, drive, dir, nullptr, nullptr);
-            const bool driveEnds = drive[0] && (drive[std::strlen(drive) - 1] == '\\' || drive[std::strlen(drive) - 1] == '/');
+            const bool driveEnds =
+                drive[0] && (drive[std::strlen(drive) - 1] == '\\' || drive[std::strlen(drive) - 1] == '/');
             const bool dirStarts = dir[0] == '\\' || dir[0] == '/';
             folder = std::string(drive) + (driveEnds || dirStarts ? "" : std::string(1, sep)) + dir;
         } else {
@@ -231,7 +230,8 @@ HTREEITEM CDlgFtp::insertEntry(Side& side, HTREEITEM parent, const char* label, 
     }
     ins.item.pszText = text.data();
     ins.item.lParam = reinterpret_cast<LPARAM>(record);
-    auto item = reinterpret_cast<HTREEITEM>(::SendMessage(side.tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
+    auto item =
+        reinterpret_cast<HTREEITEM>(::SendMessage(side.tree, TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
     if (!item && record) CoTaskMemFree(record);
     return item;
 }
@@ -270,8 +270,8 @@ long CDlgFtp::GetDrivesHost() {
 
 TVITEM* CDlgFtp::fetchSelected(Side& side) {
     side.tv = TVITEM{};
-    side.item = side.tree ? reinterpret_cast<HTREEITEM>(::SendMessage(side.tree, TVM_GETNEXTITEM, TVGN_CARET, 0))
-                          : nullptr;
+    side.item =
+        side.tree ? reinterpret_cast<HTREEITEM>(::SendMessage(side.tree, TVM_GETNEXTITEM, TVGN_CARET, 0)) : nullptr;
     if (!side.item) return nullptr;
     side.record = _DlgFtpItem{};
     std::memset(side.text, 0, sizeof side.text);
@@ -369,10 +369,10 @@ long CDlgFtp::ShowChildrenHost() {
             continue;
         }
         const auto size = static_cast<DWORD>(length);
-        HTREEITEM added = isFolder
-                              ? insertEntry(side, side.item, name.c_str(), kImageFolder, 1, FTPITEM_FOLDER, 0, path)
-                              : insertEntry(side, side.item, sizeLabel(name, size).c_str(), kImageFile, 0,
-                                            FTPITEM_FILE, size, path);
+        HTREEITEM added =
+            isFolder
+                ? insertEntry(side, side.item, name.c_str(), kImageFolder, 1, FTPITEM_FOLDER, 0, path)
+                : insertEntry(side, side.item, sizeLabel(name, size).c_str(), kImageFile, 0, FTPITEM_FILE, size, path);
         if (added) ++count;
     }
     finder->Close();
@@ -393,7 +393,8 @@ void CDlgFtp::deleteChildren(Side& side) {
 }
 
 void CDlgFtp::freeAll(Side& side) {
-    if (side.tree && IsWindow(side.tree)) ::SendMessage(side.tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+    if (side.tree && IsWindow(side.tree))
+        ::SendMessage(side.tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
     side.item = nullptr;
 }
 

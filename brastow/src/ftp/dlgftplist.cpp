@@ -133,7 +133,8 @@ ON_BN_CLICKED(kLog, &CDlgFtpList::OnButtonLoadlog)
 ON_BN_CLICKED(kSizeStatus, &CDlgFtpList::OnButtonSizestatus)
 END_MESSAGE_MAP()
 
-CDlgFtpList::CDlgFtpList(CWnd* parent, CWinApp* app, bool readOnly) : m_pApp(app), m_pParent(parent), m_bReadOnly(readOnly) {
+CDlgFtpList::CDlgFtpList(CWnd* parent, CWinApp* app, bool readOnly)
+    : m_pApp(app), m_pParent(parent), m_bReadOnly(readOnly) {
     HGLOBAL tmpl = brastow::dialogs::loadTemplate(kListTemplate);
     if (!tmpl) return;
     if (CreateIndirect(tmpl, parent) && parent && parent->m_hWnd) {
@@ -166,8 +167,9 @@ BOOL CDlgFtpList::OnInitDialog() {
     CDialog::OnInitDialog();
     ListsInit();
     enableRuns(FALSE);
-    brastow::controls::hideWhenReadOnly(m_hWnd, m_bReadOnly,
-                                        {kSavePut, kAddPut, kDeletePut, kEditPut, kRunPut, kSaveGet, kAddGet, kDeleteGet, kEditGet});
+    brastow::controls::hideWhenReadOnly(
+        m_hWnd, m_bReadOnly,
+        {kSavePut, kAddPut, kDeletePut, kEditPut, kRunPut, kSaveGet, kAddGet, kDeleteGet, kEditGet});
     m_cLogFile = brastow::ftp::logFileSetting(m_pApp);
     CheckDlgButton(kListSubDirs, BST_CHECKED);
     m_bSubDirs = TRUE;
@@ -192,8 +194,8 @@ HWND CDlgFtpList::list(BOOL put) const {
 int CDlgFtpList::ListsInit() {
     ListCreateFont(10, "Arial");
     ListSetFont();
-    LRESULT width = SendDlgItemMessage(kListPut, LVM_GETSTRINGWIDTH, 0,
-                                      reinterpret_cast<LPARAM>(std::string(192, 'i').c_str()));
+    LRESULT width =
+        SendDlgItemMessage(kListPut, LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>(std::string(192, 'i').c_str()));
     for (BOOL put : {TRUE, FALSE}) {
         int column = 0;
         for (const char* title : {"From", "To"}) {
@@ -400,8 +402,9 @@ void CDlgFtpList::add(BOOL put) {
 void CDlgFtpList::edit(BOOL put) {
     if (!m_hListFocus || m_hListFocus != list(put)) return;
     if (::SendMessage(list(put), LVM_GETSELECTEDCOUNT, 0, 0) > 1) {
-        MessageBox(put ? "You must select only one Put item for editing" : "You must select only one Get item for editing",
-                   m_pApp ? m_pApp->m_strAppName.GetString() : "", MB_OK);
+        MessageBox(
+            put ? "You must select only one Put item for editing" : "You must select only one Get item for editing",
+            m_pApp ? m_pApp->m_strAppName.GetString() : "", MB_OK);
         return;
     }
     int row = static_cast<int>(::SendMessage(list(put), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
@@ -518,8 +521,10 @@ void CDlgFtpList::loadOrSave(BOOL put, bool loading) {
     if (!GetOpenFileName(&ofn)) return;
     listFile(put) = name;
     setCursor(IDC_WAIT);
-    if (loading) load(put, listFile(put));
-    else if (rows >= 1) save(put, listFile(put));
+    if (loading)
+        load(put, listFile(put));
+    else if (rows >= 1)
+        save(put, listFile(put));
     setCursor(IDC_ARROW);
 }
 
@@ -565,8 +570,8 @@ void CDlgFtpList::OnButtonSizestatus() {
     int extra = m_bStatusExpanded ? 180 : button.Height();
     SetWindowPos(nullptr, 0, 0, m_rcClient.right, m_rcClient.bottom + extra, SWP_NOMOVE | SWP_SHOWWINDOW);
     CRect place(m_rcStatus);
-    status->SetWindowPos(nullptr, place.left, place.top, place.Width(),
-                         place.Height() + (m_bStatusExpanded ? 150 : 0), 0);
+    status->SetWindowPos(nullptr, place.left, place.top, place.Width(), place.Height() + (m_bStatusExpanded ? 150 : 0),
+                         0);
     LRESULT lines = status->SendMessage(EM_GETLINECOUNT, 0, 0);
     status->SendMessage(EM_LINESCROLL, 0, lines > 0 ? lines - 1 : 0);
     status->SetFocus();
@@ -700,8 +705,10 @@ int CDlgFtpList::copyStep(BOOL put, _DlgFtpItemTransfer* item, _DlgFtpLogItem* l
         progress->m_cError.Empty();
         progress->TransferSetup();
     }
-    if (put) progress->RunPut();
-    else progress->RunGet();
+    if (put)
+        progress->RunPut();
+    else
+        progress->RunGet();
     int result = progress->m_bCompleted;
     if (log) {
         log->Transfer.bSelected = 1;
@@ -750,8 +757,10 @@ int CDlgFtpList::TransferPutDir(_DlgFtpItemTransfer* item) {
                 continue;
             }
             _DlgFtpItemTransfer entry;
-            if (entryRecord(*item, name, isFolder, data.nFileSizeLow, '\\', '/', &entry)) entries.push_back(entry);
-            else statusLine("Path too long : " + name + "\n\r");
+            if (entryRecord(*item, name, isFolder, data.nFileSizeLow, '\\', '/', &entry))
+                entries.push_back(entry);
+            else
+                statusLine("Path too long : " + name + "\n\r");
         } while (FindNextFile(h, &data));
         FindClose(h);
     }

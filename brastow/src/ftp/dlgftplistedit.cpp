@@ -129,9 +129,10 @@ void CDlgFtpListEdit::ShowEdits() {
 BOOL CDlgFtpListEdit::UpdateEdits() {
     if (!m_pItem) return TRUE;
     CString from = itemText(*this, kFromPath), to = itemText(*this, kToPath), host = itemText(*this, kEditHost);
-    const char* tooLong = from.GetLength() >= 260 ? "The From path" : to.GetLength() >= 260 ? "The To path"
-                          : host.GetLength() >= 260                   ? "The host"
-                                                                      : nullptr;
+    const char* tooLong = from.GetLength() >= 260   ? "The From path"
+                          : to.GetLength() >= 260   ? "The To path"
+                          : host.GetLength() >= 260 ? "The host"
+                                                    : nullptr;
     if (tooLong) {
         plat::diag::log("%s of a transfer item refused: longer than 259 characters", tooLong);
         MessageBox(CString(std::string(tooLong) + " is longer than 259 characters."), "Transfer item", MB_OK);
@@ -148,10 +149,14 @@ BOOL CDlgFtpListEdit::UpdateEdits() {
 
 CString CDlgFtpListEdit::GetEditType(DWORD type) {
     switch (type) {
-    case FTPITEM_DRIVE: return "Drive";
-    case FTPITEM_FILE: return "File";
-    case FTPITEM_FOLDER: return "Folder";
-    default: return "";
+        case FTPITEM_DRIVE:
+            return "Drive";
+        case FTPITEM_FILE:
+            return "File";
+        case FTPITEM_FOLDER:
+            return "Folder";
+        default:
+            return "";
     }
 }
 

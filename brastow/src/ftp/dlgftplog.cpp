@@ -40,10 +40,14 @@ bool createFrom(CDialog& dialog, int id, CWnd* parent) {
 
 const char* typeText(uint32_t type) {
     switch (type) {
-    case FTPITEM_DRIVE: return "Drive";
-    case FTPITEM_FILE: return "File";
-    case FTPITEM_FOLDER: return "Folder";
-    default: return "";
+        case FTPITEM_DRIVE:
+            return "Drive";
+        case FTPITEM_FILE:
+            return "File";
+        case FTPITEM_FOLDER:
+            return "Folder";
+        default:
+            return "";
     }
 }
 
@@ -144,7 +148,8 @@ long CDlgFtpLogView::LoadLog(CString log, long position) {
     std::string sizes = std::to_string(static_cast<int32_t>(t.From.dwSize)) + " -> " +
                         std::to_string(static_cast<int32_t>(t.To.dwSize));
     SetDlgItemText(3109, sizes.c_str());
-    SetDlgItemText(3110, (field(t.From.szPath, sizeof t.From.szPath) + " -> " + field(t.To.szPath, sizeof t.To.szPath)).c_str());
+    SetDlgItemText(
+        3110, (field(t.From.szPath, sizeof t.From.szPath) + " -> " + field(t.To.szPath, sizeof t.To.szPath)).c_str());
     SetDlgItemText(3111, t.bSubDirs ? "True" : "False");
     SetDlgItemText(3112, t.bSelected ? "True" : "False");
     CloseLog();
@@ -202,12 +207,18 @@ int CDlgFtpLog::ListInit() {
     ListCreateFont(10, "Arial");
     ListSetFont();
     auto width = [this](const std::string& text) {
-        return static_cast<int>(SendDlgItemMessage(kList, LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>(text.c_str())));
+        return static_cast<int>(
+            SendDlgItemMessage(kList, LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>(text.c_str())));
     };
     int wide = width(std::string(192, 'i')) + 25;
-    struct { const char* title; int cx; } columns[] = {
-        {"Action", width("Action") + 25}, {"Date", width(std::string(24, 'x')) + 5},
-        {"From", wide}, {"To", wide}, {"Comments", wide}};
+    struct {
+        const char* title;
+        int cx;
+    } columns[] = {{"Action", width("Action") + 25},
+                   {"Date", width(std::string(24, 'x')) + 5},
+                   {"From", wide},
+                   {"To", wide},
+                   {"Comments", wide}};
     int index = 0;
     for (auto& c : columns) {
         LVCOLUMN col{};
@@ -290,10 +301,9 @@ long CDlgFtpLog::LoadLog(CString log) {
         it.lParam = position;
         int row = static_cast<int>(SendDlgItemMessage(kList, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&it)));
         if (row >= 0) {
-            std::string texts[] = {brastow::ftp::logDateText(r).str(),
-                                   field(r.Transfer.From.szPath, sizeof r.Transfer.From.szPath),
-                                   field(r.Transfer.To.szPath, sizeof r.Transfer.To.szPath),
-                                   field(r.szComment, sizeof r.szComment)};
+            std::string texts[] = {
+                brastow::ftp::logDateText(r).str(), field(r.Transfer.From.szPath, sizeof r.Transfer.From.szPath),
+                field(r.Transfer.To.szPath, sizeof r.Transfer.To.szPath), field(r.szComment, sizeof r.szComment)};
             for (int sub = 1; sub <= 4; ++sub) {
                 LVITEM s{};
                 s.iSubItem = sub;
@@ -438,7 +448,9 @@ void CDlgFtpLog::OnDblclkListFtplog(NMHDR* hdr, LRESULT* result) {
 void CDlgFtpLog::OnButtonView() {
     if (m_itemClicked.position < 0) return;
     long position = static_cast<long>(m_itemClicked.position);
-    if (m_pLogView) m_pLogView->LoadLog(m_cLog, position);
-    else m_pLogView = new CDlgFtpLogView(this, m_cLog, position);
+    if (m_pLogView)
+        m_pLogView->LoadLog(m_cLog, position);
+    else
+        m_pLogView = new CDlgFtpLogView(this, m_cLog, position);
     if (m_pLogView->m_hWnd) m_pLogView->ShowWindow(SW_SHOWNORMAL);
 }

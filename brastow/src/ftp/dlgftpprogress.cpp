@@ -135,7 +135,8 @@ void CDlgFtpProgress::PumpMessages(UINT flags) {
     if (!m_hWnd) return;
     for (;;) {
         bool handled = false;
-        for (HWND h = m_hWnd; h && !handled; h = h == m_hWnd ? ::GetWindow(m_hWnd, GW_CHILD) : ::GetWindow(h, GW_HWNDNEXT)) {
+        for (HWND h = m_hWnd; h && !handled;
+             h = h == m_hWnd ? ::GetWindow(m_hWnd, GW_CHILD) : ::GetWindow(h, GW_HWNDNEXT)) {
             MSG msg{};
             if (::PeekMessage(&msg, h, 0, 0, flags | PM_REMOVE)) {
                 ::DispatchMessage(&msg);
@@ -214,7 +215,10 @@ void CDlgFtpProgress::copy(bool get) {
         }
         if (!local.Open(m_cTo, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::shareExclusive)) {
             cannotOpen(m_cTo);
-            try { host->Close(); } catch (const CException&) {}
+            try {
+                host->Close();
+            } catch (const CException&) {
+            }
             delete host;
             return finish();
         }
@@ -248,8 +252,10 @@ void CDlgFtpProgress::copy(bool get) {
                 break;
             }
             try {
-                if (get) local.Write(m_pBuffer, got);
-                else host->Write(m_pBuffer, got);
+                if (get)
+                    local.Write(m_pBuffer, got);
+                else
+                    host->Write(m_pBuffer, got);
             } catch (const CException& e) {
                 report("Transfer terminating", terminating(e));
                 break;

@@ -86,8 +86,8 @@ void CDlgFtp::transfer(bool get) {
         }
     }
     CFtpConnection* connection = m_pFtp ? m_pFtp->m_FtpSess.m_pFtpConnection : nullptr;
-    m_pProgress = new CDlgFtpProgress(m_pApp, this, connection, from.szPath, to, 2, from.dwSize, get ? TRUE : FALSE,
-                                      FALSE);
+    m_pProgress =
+        new CDlgFtpProgress(m_pApp, this, connection, from.szPath, to, 2, from.dwSize, get ? TRUE : FALSE, FALSE);
     m_pProgress->DoModal();
 
     _DlgFtpLogItem record;

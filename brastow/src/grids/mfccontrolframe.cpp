@@ -16,7 +16,11 @@ END_MESSAGE_MAP()
 
 MfcControlSQL::MfcControlSQL(CWnd* parent, LONG kind, CString caption, RECT* position, BOOL reset,
                              kestraneCDatabase* database)
-    : CDialog(kTemplate, parent), m_pParent(parent), m_bReset(reset), m_lKind(kind), m_strCaption(caption),
+    : CDialog(kTemplate, parent),
+      m_pParent(parent),
+      m_bReset(reset),
+      m_lKind(kind),
+      m_strCaption(caption),
       m_pDatabase(database) {
     if (position) m_rectPosition = *position;
     cfCreate();
@@ -29,9 +33,7 @@ MfcControlSQL::~MfcControlSQL() {
     m_pControl = nullptr;
 }
 
-SQLList* MfcControlSQL::GetList() const {
-    return m_lKind == kList ? dynamic_cast<SQLList*>(m_pControl) : nullptr;
-}
+SQLList* MfcControlSQL::GetList() const { return m_lKind == kList ? dynamic_cast<SQLList*>(m_pControl) : nullptr; }
 
 cfSQLExecSQL* MfcControlSQL::GetSQLExec() const { return m_pControl ? m_pControl->GetSQLExec() : nullptr; }
 
@@ -47,17 +49,17 @@ LONG MfcControlSQL::cfCreate() {
     const CRect rect(client.left + 5, client.top + 10, client.right - 5, client.bottom - (2 * ok.Height() + 5));
     LONG hr = S_OK;
     switch (m_lKind) {
-    case kEdit:
-        m_pControl = new (std::nothrow) SQLEdit(this, m_nControlID, rect, &hr);
-        break;
-    case kRichEdit:
-        m_pControl = new (std::nothrow) SQLRichEdit(this, m_nControlID, rect, &hr);
-        break;
-    case kList:
-        m_pControl = new (std::nothrow) SQLList(this, m_nControlID, rect, &hr);
-        break;
-    default:
-        break;
+        case kEdit:
+            m_pControl = new (std::nothrow) SQLEdit(this, m_nControlID, rect, &hr);
+            break;
+        case kRichEdit:
+            m_pControl = new (std::nothrow) SQLRichEdit(this, m_nControlID, rect, &hr);
+            break;
+        case kList:
+            m_pControl = new (std::nothrow) SQLList(this, m_nControlID, rect, &hr);
+            break;
+        default:
+            break;
     }
     if (!m_pControl) return E_FAIL;
     // The control is made hidden: the layout places and shows it.
@@ -139,8 +141,10 @@ void MfcControlSQL::SetSQL(CString sql) {
 }
 
 void MfcControlSQL::SetSQLExec(cfSQLExecSQL* runner) {
-    if (m_pControl) m_pControl->SetSQLExec(runner);
-    else delete runner;  // nothing can own it
+    if (m_pControl)
+        m_pControl->SetSQLExec(runner);
+    else
+        delete runner;  // nothing can own it
 }
 
 LONG MfcControlSQL::SQLExecute() {

@@ -15,8 +15,7 @@ ON_NOTIFY_REFLECT(NM_RETURN, &SQLList::OnReturn)
 ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
-SQLList::SQLList(MfcControlSQL* frame, UINT id, RECT rectangle, LONG* result)
-    : SQLGridControl(frame, id, rectangle) {
+SQLList::SQLList(MfcControlSQL* frame, UINT id, RECT rectangle, LONG* result) : SQLGridControl(frame, id, rectangle) {
     const BOOL made = Create(kStyle, rectangle, frame, id);
     if (made) SetExtendedStyle(kExStyle);
     if (result) *result = made ? S_OK : E_FAIL;

@@ -63,4 +63,6 @@ SQLRichEdit::SQLRichEdit() : m_output(std::make_unique<Output>(*this)) {}
 
 SQLRichEdit::~SQLRichEdit() { SetSQLExec(nullptr); }
 
-void SQLRichEdit::attach(cfSQLExecSQL* runner) { runner->MfcSQLSetOutput(static_cast<MfcSQLRichOutput*>(m_output.get())); }
+void SQLRichEdit::attach(cfSQLExecSQL* runner) {
+    runner->MfcSQLSetOutput(static_cast<MfcSQLRichOutput*>(m_output.get()));
+}

@@ -37,7 +37,8 @@ bool reportMarkerAt(std::string_view text, LONG* id, LONG* length) {
     if (negative) ++i;
     size_t digits = i;
     long long value = 0;
-    while (i < text.size() && i - digits < 10 && text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i++] - '0');
+    while (i < text.size() && i - digits < 10 && text[i] >= '0' && text[i] <= '9')
+        value = value * 10 + (text[i++] - '0');
     if (i == digits || text.substr(i, kClose.size()) != kClose) return false;
     if (negative) value = -value;
     if (value < INT32_MIN || value > INT32_MAX) return false;
@@ -335,7 +336,8 @@ LONG bookRichEdit::PageBreakCount(LONG start, LONG end) {
     CString text = textRange(start, end);
     CString marker = heldText(m_strPageBreak);
     LONG count = 0;
-    for (int at = text.Find(marker.GetString()); at >= 0; at = text.Find(marker.GetString(), at + marker.GetLength())) ++count;
+    for (int at = text.Find(marker.GetString()); at >= 0; at = text.Find(marker.GetString(), at + marker.GetLength()))
+        ++count;
     return count;
 }
 
@@ -376,7 +378,8 @@ void bookRichEdit::ColsAllocInit(_bookRichEditColumn* records, LONG count) {
 }
 
 _bookRichEditColumn* bookRichEdit::ColsSupplyStruct(LONG id) {
-    auto it = std::find_if(m_columns.begin(), m_columns.end(), [id](const _bookRichEditColumn& c) { return c.id == id; });
+    auto it =
+        std::find_if(m_columns.begin(), m_columns.end(), [id](const _bookRichEditColumn& c) { return c.id == id; });
     return it == m_columns.end() ? nullptr : &*it;
 }
 

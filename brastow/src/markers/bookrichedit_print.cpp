@@ -157,7 +157,10 @@ void bookRichEdit::OnEndPrinting(CDC* dc, CPrintInfo* info) {
 // ---- A page -----------------------------------------------------------------------------------
 
 long bookRichEdit::PrintPage(CDC* dc, CPrintInfo*, long start, long end) {
-    FORMATRANGE fr{dc->m_hDC, dc->m_hAttribDC ? dc->m_hAttribDC : dc->m_hDC, m_rectText, GetPageRect(),
+    FORMATRANGE fr{dc->m_hDC,
+                   dc->m_hAttribDC ? dc->m_hAttribDC : dc->m_hDC,
+                   m_rectText,
+                   GetPageRect(),
                    {static_cast<LONG>(start), static_cast<LONG>(end)}};
     return GetRichEditCtrl().FormatRange(&fr, !m_bLayingOut);
 }
@@ -247,7 +250,9 @@ CFont* bookRichEdit::setPrinterFont(CFont* font, CDC* dc, LONG weight, BOOL unde
     return before;
 }
 
-CFont* bookRichEdit::bookEditSetPrinterFont(CFont* font, CDC* printer) { return setPrinterFont(font, printer, 0, FALSE); }
+CFont* bookRichEdit::bookEditSetPrinterFont(CFont* font, CDC* printer) {
+    return setPrinterFont(font, printer, 0, FALSE);
+}
 
 CFont* bookRichEdit::bookEditSetPrinterFontBold(CFont* font, CDC* printer) {
     return setPrinterFont(font, printer, FW_BOLD, FALSE);

@@ -24,9 +24,7 @@ namespace {
 
 using brastow::celltext::fitInto;
 
-void trimRight(std::string& s) {
-    s.erase(s.find_last_not_of(' ') + 1);
-}
+void trimRight(std::string& s) { s.erase(s.find_last_not_of(' ') + 1); }
 
 void trim(std::string& s) {
     trimRight(s);
@@ -125,7 +123,8 @@ LONG bookMfcSQL::SQLDisplayResultsLastRow(STR_BINDING* first, LONG* row, void* h
     LONG copy = *row;
     if (MfcSQLReportRunner* report = pBookReport) {
         LONG column = 0;
-        for (STR_BINDING* b = first; b; b = b->pNext, ++column) report->reportOutputLast(nullptr, b, &copy, column, hstmt);
+        for (STR_BINDING* b = first; b; b = b->pNext, ++column)
+            report->reportOutputLast(nullptr, b, &copy, column, hstmt);
     }
     *row = copy + 1;
     return 0;
@@ -217,9 +216,9 @@ void bookMfcSQL::cellByType(const STR_BINDING& binding, LONG column, size_t size
         if (!date.IsEmpty() && static_cast<size_t>(date.GetLength()) < size + 5) m_cell = date.str();
     } else if (bWantTotals && sqltype::isFloating(binding.siSqlType)) {
         double value = std::atof(m_cell.c_str());
-        const LONG places = layout ? layout->lDecimalPlaces
-                          : column >= 0 && column < MFCSQL_COLUMNS ? doubleTotals[column].lDecimalPlaces
-                                                                    : static_cast<LONG>(uDecimalPlaces);
+        const LONG places = layout                                   ? layout->lDecimalPlaces
+                            : column >= 0 && column < MFCSQL_COLUMNS ? doubleTotals[column].lDecimalPlaces
+                                                                     : static_cast<LONG>(uDecimalPlaces);
         CString formatted;
         MfcSQLFormatDecimalPlace(&formatted, -1, static_cast<UINT>(size), &value, static_cast<int>(places), 0, 0);
         m_cell = formatted.str();

@@ -81,8 +81,7 @@ void bookMfcSQL::writeTotals(LONG* row, Block block) {
         // The rule row: each cell as wide as its column's recorded width, a
         // column without one as wide as the column before it.
         LONG width = std::max<LONG>(longTotals[0].lWidth, 0);
-        const LONG ruleRow =
-            pOutputList->listInsertItem(pOutputList->listItemCount(), CString(rule, width), 0);
+        const LONG ruleRow = pOutputList->listInsertItem(pOutputList->listItemCount(), CString(rule, width), 0);
         if (ruleRow < 0) return;
         for (LONG c = 1; c < columns; ++c) {
             if (longTotals[c].lColumn >= 0 && longTotals[c].lWidth >= 1)

@@ -189,7 +189,8 @@ LONG bookReport::reportColumnInsert(LONG column) {
         const LONG piece = std::min(length, width);
         // Never past the end of the line.
         const LONG room = line->pszText ? std::max<LONG>(line->lWidth - c->lStart, 0) : 0;
-        if (c->lStart >= 0 && room > 0) std::memcpy(line->pszText + c->lStart, rest, static_cast<size_t>(std::min(piece, room)));
+        if (c->lStart >= 0 && room > 0)
+            std::memcpy(line->pszText + c->lStart, rest, static_cast<size_t>(std::min(piece, room)));
         rest += piece;
         length -= piece;
         line->bUsed = TRUE;

@@ -11,8 +11,7 @@ void format(const char* text, const Form& form, CString* out) {
     const DateTimeParts p = splitDateTime(text ? text : "");
     if (!p.hasDate || !out) return;
     std::string s = form.monthName ? monthName(partNumber(p.month)) : p.month;
-    const std::string year =
-        form.twoDigitYear && p.year.size() > 2 ? p.year.substr(p.year.size() - 2) : p.year;
+    const std::string year = form.twoDigitYear && p.year.size() > 2 ? p.year.substr(p.year.size() - 2) : p.year;
     if (form.always || !p.day.empty()) s += form.daySeparator + p.day;
     if (form.always || !year.empty()) s += form.yearSeparator + year;
     if (form.time) {

@@ -1,6 +1,5 @@
 #include "brastow/sqlexec.h"
 
-
 SQLExec::SQLExec(LONG* phr) : bookMfcSQL(phr) { MfcSQLWantTotals(TRUE); }
 
 SQLExec::SQLExec(LONG* phr, const char* sql, HWND dialog, UINT control, int reset)

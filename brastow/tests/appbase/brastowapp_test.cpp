@@ -12,7 +12,6 @@
 namespace {
 std::vector<std::string> g_events;
 
-
 std::vector<std::recursive_mutex*> locks() {
     return {brastow::sharedQueryLock()->mutex, brastow::connectTemplateLock()->mutex,
             brastow::currentFolderLock()->mutex};
@@ -54,8 +53,8 @@ TEST(ApplicationBase, DerivedLibrariesShareTheLocksAndUnloadingOneKeepsThem) {
 
     ASSERT_NE(LoadLibrary("AppTestA40.dll"), nullptr);
     ASSERT_NE(LoadLibrary("AppTestB40.dll"), nullptr);
-    EXPECT_EQ(g_events, (std::vector<std::string>{"AppTestA40 built", "AppTestA40 InitInstance",
-                                                  "AppTestB40 built", "AppTestB40 InitInstance"}));
+    EXPECT_EQ(g_events, (std::vector<std::string>{"AppTestA40 built", "AppTestA40 InitInstance", "AppTestB40 built",
+                                                  "AppTestB40 InitInstance"}));
     EXPECT_EQ(brastow::stateOwners(), 3);
     EXPECT_EQ(brastow::moduleHandle(), module);  // not loaded again
     EXPECT_EQ(locks(), before);                  // not made again
@@ -69,8 +68,8 @@ TEST(ApplicationBase, DerivedLibrariesShareTheLocksAndUnloadingOneKeepsThem) {
     EXPECT_EQ(brastow::stateOwners(), 2);
     EXPECT_EQ(brastow::moduleHandle(), module);
     ASSERT_EQ(locks(), before);
-    for (CRITICAL_SECTION* cs : {brastow::sharedQueryLock(), brastow::connectTemplateLock(),
-                                 brastow::currentFolderLock()}) {
+    for (CRITICAL_SECTION* cs :
+         {brastow::sharedQueryLock(), brastow::connectTemplateLock(), brastow::currentFolderLock()}) {
         EnterCriticalSection(cs);
         EnterCriticalSection(cs);  // recursive
         EXPECT_TRUE(lockedByAnotherThread(cs));

@@ -81,7 +81,8 @@ TEST_F(ConnectStrings, TheStoredTemplateNumberChoosesTheTemplate) {
 }
 
 TEST_F(ConnectStrings, TemplatesOfOtherDriversGetTheFolderOfTheSplitPath) {
-    writeFile(folder_.str() + "\\mfcConnectStrings.txt", "0 - DSN=Corlith 4.0;DBQ=\\\\Kestrane40\\\\Corlith40.mdb;DriverId=25;\n");
+    writeFile(folder_.str() + "\\mfcConnectStrings.txt",
+              "0 - DSN=Corlith 4.0;DBQ=\\\\Kestrane40\\\\Corlith40.mdb;DriverId=25;\n");
     EXPECT_EQ(app.GetODBCConnectStr("C:\\data\\Corlith40.mdb", "D:\\arg"),
               "DSN=Corlith 4.0;DBQ=C:\\data\\Corlith40.mdb;DriverId=25;FILEDSN=C:\\;Defaultdir=C:\\data\\;");
 }

@@ -23,15 +23,15 @@ TEST(ConnectTemplates, LinesOfTheTemplateFile) {
         {"1 - DSN=A;\n2 - DSN=B;\n", 1, "DSN=A;"},
         {"1 - DSN=A;\n2 - DSN=B;\n", 2, "DSN=B;"},
         {"1 - DSN=A;\n2 - DSN=B;\n", 0, std::nullopt},
-        {"1 - DSN=A;\n2 - DSN=B;", 2, std::nullopt},       // a last line without a line feed
-        {"12 - DSN=Y;\n", 1, " DSN=Y;"},                  // only the first character is the number
-        {"x - DSN=L;\n", 0, "DSN=L;"},                    // a non-digit counts as 0
-        {"\n0 - DSN=Z;\n", 0, ""},                        // so does an empty line
-        {"1 - DSN=\rA;\r\n", 1, "DSN=A;"},                // carriage returns dropped anywhere
-        {"3 - DSN=X;\n3 - DSN=Later;\n", 3, "DSN=X;"},    // the first line wins
-        {"1 - A;\n\0"s + "2 - B;\n", 2, std::nullopt},    // a null byte ends the text
-        {"9 -\n", 9, ""},                                 // shorter than its prefix
-        {"1 - DSN=A;\n", 12, std::nullopt},               // numbers run from 0 to 9
+        {"1 - DSN=A;\n2 - DSN=B;", 2, std::nullopt},    // a last line without a line feed
+        {"12 - DSN=Y;\n", 1, " DSN=Y;"},                // only the first character is the number
+        {"x - DSN=L;\n", 0, "DSN=L;"},                  // a non-digit counts as 0
+        {"\n0 - DSN=Z;\n", 0, ""},                      // so does an empty line
+        {"1 - DSN=\rA;\r\n", 1, "DSN=A;"},              // carriage returns dropped anywhere
+        {"3 - DSN=X;\n3 - DSN=Later;\n", 3, "DSN=X;"},  // the first line wins
+        {"1 - A;\n\0"s + "2 - B;\n", 2, std::nullopt},  // a null byte ends the text
+        {"9 -\n", 9, ""},                               // shorter than its prefix
+        {"1 - DSN=A;\n", 12, std::nullopt},             // numbers run from 0 to 9
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -62,8 +62,7 @@ TEST(ConnectStringEdits, ForOurDriversOnlyTheDatabaseIsSet) {
         {"Driver=SQLite3;Database=x.db;JournalMode=WAL;Timeout=5;NoCreat=1", "C:\\a.db",
          "Driver=SQLite3;Database=C:\\a.db;"},
         // only the attribute's own value changes, not the same text elsewhere
-        {"Driver={PostgreSQL ANSI};Servername=a;Database=a;", "b",
-         "Driver=PostgreSQL ANSI;Servername=a;Database=b;"},
+        {"Driver={PostgreSQL ANSI};Servername=a;Database=a;", "b", "Driver=PostgreSQL ANSI;Servername=a;Database=b;"},
         {"DRIVER=sqlite3;DATABASE=x.db;", "/srv/new.db", "DRIVER=sqlite3;DATABASE=/srv/new.db;"},
         // a path with ";" stays one value
         {kSqlite, "/srv/a;b.db", "Driver=SQLite3;Database={/srv/a;b.db};"},

@@ -85,7 +85,8 @@ TEST_F(BookTabs, SizingFollowsTheOwnerAndReachesThePage) {
 TEST_F(BookTabs, ControlKeysTurnThePagesAsAClickOnTheirTabDoes) {
     b->bookToPage(0);
     // The main window hands its keys to the book on view.
-    plat::ui::setMessageFilter([this](MSG& m) { return b->bookPreTranslateMessage(&m) || plat::ui::defaultPreTranslate(m); });
+    plat::ui::setMessageFilter(
+        [this](MSG& m) { return b->bookPreTranslateMessage(&m) || plat::ui::defaultPreTranslate(m); });
     struct Case {
         const char* what;
         UINT vk;
@@ -95,7 +96,10 @@ TEST_F(BookTabs, ControlKeysTurnThePagesAsAClickOnTheirTabDoes) {
         {"Ctrl+Tab", VK_TAB, MK_CONTROL, {"One: changing", "Two: change", "Two: buttons"}},
         {"Ctrl+PageDown", VK_NEXT, MK_CONTROL, {"Two: changing", "Three: change", "Three: buttons"}},
         {"Ctrl+Tab past the last", VK_TAB, MK_CONTROL, {"Three: changing", "One: change", "One: buttons"}},
-        {"Ctrl+Shift+Tab before the first", VK_TAB, MK_CONTROL | MK_SHIFT, {"One: changing", "Three: change", "Three: buttons"}},
+        {"Ctrl+Shift+Tab before the first",
+         VK_TAB,
+         MK_CONTROL | MK_SHIFT,
+         {"One: changing", "Three: change", "Three: buttons"}},
         {"Ctrl+PageUp", VK_PRIOR, MK_CONTROL, {"Three: changing", "Two: change", "Two: buttons"}},
         {"Tab alone turns nothing", VK_TAB, 0, {}},
         {"PageDown alone turns nothing", VK_NEXT, 0, {}},
@@ -115,7 +119,8 @@ TEST_F(BookTabs, ControlKeysTurnThePagesAsAClickOnTheirTabDoes) {
 TEST_F(BookTabs, SizingNeverShowsAHiddenBookNorRaisesIt) {
     b->bookToPage(0);
     b->bookShow(FALSE);
-    HWND other = CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, frame.m_hWnd, nullptr, nullptr, nullptr);
+    HWND other =
+        CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, frame.m_hWnd, nullptr, nullptr, nullptr);
     SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     frame.SetWindowPos(nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER);
     b->bookSize(0, 700, 500);

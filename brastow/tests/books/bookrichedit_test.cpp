@@ -249,8 +249,9 @@ TEST(RichView, TheEngineWritesPlainEmphasisedBoldAndLetterHeadText) {
 TEST(RichView, AFullViewStopsTheRunsRowsAndSaysWhereTheyWereCut) {
     testsupport::TestDesktop desk;
     testsupport::TestDatabase db = testsupport::TestDatabase::fresh();
-    db.exec("insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n where "
-            "i < 300) select 'State ' || i, 'S' from n");
+    db.exec(
+        "insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n where "
+        "i < 300) select 'State ' || i, 'S' from n");
     ReportView r;
     r.edit().LimitText(4000);
     LONG hr = S_OK;
@@ -270,7 +271,8 @@ TEST(RichView, AFullViewStopsTheRunsRowsAndSaysWhereTheyWereCut) {
     const size_t notice = text.find("Output cut at ");
     ASSERT_NE(notice, std::string::npos) << text;
     const long shown = std::atol(text.c_str() + notice + 14);
-    EXPECT_EQ(text.substr(notice), "Output cut at " + std::to_string(shown) + " of 300 rows: the view holds 4000 characters\r");
+    EXPECT_EQ(text.substr(notice),
+              "Output cut at " + std::to_string(shown) + " of 300 rows: the view holds 4000 characters\r");
     EXPECT_GT(shown, 5);
     // Every row before the cut is there whole, none after it.
     EXPECT_NE(text.find(std::to_string(shown) + " S"), std::string::npos);
@@ -287,8 +289,9 @@ TEST(RichView, AFullViewStopsTheRunsRowsAndSaysWhereTheyWereCut) {
 
     // The view's usual limit is named in megabytes.
     r.edit().LimitText(0x100000);
-    db.exec("insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n where "
-            "i < 5000) select 'More ' || i, 'M' from n");
+    db.exec(
+        "insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n where "
+        "i < 5000) select 'More ' || i, 'M' from n");
     EXPECT_EQ(run("select * from state, (select 1 union all select 2);"), 10600);
     EXPECT_NE(r.text().find(" of 10600 rows: the view holds 1 MB\r"), std::string::npos);
 }
@@ -305,7 +308,8 @@ TEST(RichView, TextCutAtTheLimitIsNotPrintedShort) {
     EXPECT_EQ(r.view.bookpagePrint(), E_FAIL);
     ASSERT_EQ(desk.boxes().size(), 1u);
     EXPECT_EQ(desk.boxes()[0].text.rfind("The view holds only part of what was written to it (it holds 4000 characters "
-                                          "at most), so a print would leave rows out.", 0),
+                                         "at most), so a print would leave rows out.",
+                                         0),
               0u);
     r.view.outputClear();
     EXPECT_FALSE(r.view.bookEditIsCut());

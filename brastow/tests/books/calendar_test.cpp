@@ -52,8 +52,8 @@ TEST(WaterWeek, BeginsOnTheLatestWaterWeekDayAndRunsSevenWholeDays) {
     };
     for (const auto& c : cases) {
         if (c.weekDay) set("WaterWeekDay", c.weekDay);
-        testsupport::setNow(c.now.GetYear(), c.now.GetMonth(), c.now.GetDay(), c.now.GetHour(),
-                            c.now.GetMinute(), c.now.GetSecond());
+        testsupport::setNow(c.now.GetYear(), c.now.GetMonth(), c.now.GetDay(), c.now.GetHour(), c.now.GetMinute(),
+                            c.now.GetSecond());
         Period p = currentWeek();
         EXPECT_EQ(text(p.start), text(c.start)) << text(c.now);
         EXPECT_EQ(text(p.end), text(c.end)) << text(c.now);
@@ -98,9 +98,9 @@ TEST(WaterWeek, IsCurrentWhenTheRangeOverlapsTheWeekWithBothEndsIncluded) {
         CTime a, b;
         BOOL current;
     } cases[] = {
-        {T(2025, 12, 1), T(2026, 1, 4), TRUE},                     // ends exactly at its start
-        {T(2025, 12, 1), T(2026, 1, 3, 23, 59, 59), FALSE},        // one second before
-        {T(2026, 1, 10, 23, 59, 59), T(2026, 2, 1), TRUE},         // begins at its last second
+        {T(2025, 12, 1), T(2026, 1, 4), TRUE},               // ends exactly at its start
+        {T(2025, 12, 1), T(2026, 1, 3, 23, 59, 59), FALSE},  // one second before
+        {T(2026, 1, 10, 23, 59, 59), T(2026, 2, 1), TRUE},   // begins at its last second
         {T(2026, 1, 11), T(2026, 2, 1), FALSE},
         {T(2026, 1, 6), T(2026, 1, 6, 12), TRUE},
     };
@@ -116,10 +116,8 @@ TEST(WaterWeek, IsCurrentWhenTheRangeOverlapsTheWeekWithBothEndsIncluded) {
 TEST(WaterWeek, BackToAWeekDayKeepsATimeOnThatDayElseStepsBackToMidnight) {
     CTime wednesday = T(2026, 1, 7, 15, 30);
     EXPECT_EQ(text(bookCalendar::bookCalendarsBackToWaterWeekDayEnd(4, wednesday)), text(wednesday));
-    EXPECT_EQ(text(bookCalendar::bookCalendarsBackToWaterWeekDayEnd(4, T(2026, 1, 9, 15, 30))),
-              text(T(2026, 1, 7)));
-    EXPECT_EQ(text(bookCalendar::bookCalendarsBackToWaterWeekDayEnd(6, T(2026, 1, 1, 8))),
-              text(T(2025, 12, 26)));
+    EXPECT_EQ(text(bookCalendar::bookCalendarsBackToWaterWeekDayEnd(4, T(2026, 1, 9, 15, 30))), text(T(2026, 1, 7)));
+    EXPECT_EQ(text(bookCalendar::bookCalendarsBackToWaterWeekDayEnd(6, T(2026, 1, 1, 8))), text(T(2025, 12, 26)));
     // A day that does not exist counts as Sunday instead of searching for ever.
     EXPECT_EQ(text(bookCalendar::bookCalendarsBackToWaterWeekDayEnd(9, wednesday)), text(T(2026, 1, 4)));
 }

@@ -20,7 +20,8 @@ std::string text(const CTime& t) { return t.Format("%Y-%m-%d %H:%M:%S").str(); }
 class Calendars : public ::testing::Test {
 protected:
     void SetUp() override {
-        d = testsupport::Dialog(CreateDialogParam(GetModuleHandle("booktests"), MAKEINTRESOURCE(200), nullptr, quiet, 0));
+        d = testsupport::Dialog(
+            CreateDialogParam(GetModuleHandle("booktests"), MAKEINTRESOURCE(200), nullptr, quiet, 0));
         ASSERT_TRUE(d);
         ShowWindow(d.hwnd(), SW_SHOW);
         from = d.control(1032);

@@ -12,11 +12,16 @@ struct Rounded {
 
 TEST(FormatDecimalPlace, RoundsTheExactBinaryValueWithHalvesAwayFromZero) {
     const Rounded cases[] = {
-        {2.675, 2, "2.67"},   // stored just below the half
-        {0.125, 2, "0.13"},   // an exact binary half
-        {2.5, 0, "3"},        {-2.5, 0, "-3"},   {12.5, 0, "13"},
-        {3.14159, 2, "3.14"}, {7.126, 2, "7.13"}, {-0.001, 2, "0.00"},
-        {1234567.891, 2, "1234567.89"},          {2.0, 2, "2.00"},
+        {2.675, 2, "2.67"},  // stored just below the half
+        {0.125, 2, "0.13"},  // an exact binary half
+        {2.5, 0, "3"},
+        {-2.5, 0, "-3"},
+        {12.5, 0, "13"},
+        {3.14159, 2, "3.14"},
+        {7.126, 2, "7.13"},
+        {-0.001, 2, "0.00"},
+        {1234567.891, 2, "1234567.89"},
+        {2.0, 2, "2.00"},
     };
     for (const auto& c : cases) {
         CString text;
@@ -35,9 +40,9 @@ TEST(FormatDecimalPlace, PadsTheNumberAndRightAlignsItInTheField) {
         const char* text;
     } cases[] = {
         {1, 10, 3.14159, "      3.14"},
-        {7, 4, 3.14159, "   3.14"},       // the number's own width
-        {-7, 9, 3.14159, "  3.14   "},    // a negative width pads on the right
-        {1, 4, 1234.5678, "1234.57"},     // wider than the field: whole, not cut
+        {7, 4, 3.14159, "   3.14"},     // the number's own width
+        {-7, 9, 3.14159, "  3.14   "},  // a negative width pads on the right
+        {1, 4, 1234.5678, "1234.57"},   // wider than the field: whole, not cut
     };
     for (const auto& c : cases) {
         CString text = "old";
@@ -77,12 +82,20 @@ TEST(DbRoundCeil, RoundsUpTowardsPositiveInfinity) {
         double result;
         double dropped;
     } cases[] = {
-        {2.341, 2, 2.35, 0.001},  {2.34, 2, 2.34, 0.0},    {-2.341, 2, -2.34, -0.001},
-        {2.0, 0, 2.0, 0.0},       {12.5, 0, 13.0, 0.5},    {1.231, 2, 1.24, 0.001},
-        {1.005, 2, 1.01, 0.005},  {-12.5, 0, -12.0, -0.5}, {7.5, -1, 8.0, 0.5},
+        {2.341, 2, 2.35, 0.001},
+        {2.34, 2, 2.34, 0.0},
+        {-2.341, 2, -2.34, -0.001},
+        {2.0, 0, 2.0, 0.0},
+        {12.5, 0, 13.0, 0.5},
+        {1.231, 2, 1.24, 0.001},
+        {1.005, 2, 1.01, 0.005},
+        {-12.5, 0, -12.0, -0.5},
+        {7.5, -1, 8.0, 0.5},
         // Amounts that already have the places stay as they are, though
         // their binary value times the scale lies just above a whole number.
-        {1.1, 2, 1.1, 0.0},       {0.07, 2, 0.07, 0.0},    {4.35, 2, 4.35, 0.0},
+        {1.1, 2, 1.1, 0.0},
+        {0.07, 2, 0.07, 0.0},
+        {4.35, 2, 4.35, 0.0},
     };
     for (const auto& c : cases) {
         double dropped = 99;

@@ -31,8 +31,10 @@ public:
         if (*result == S_OK && withDialog) {
             dialog_ = CreateDialogParam(module(), MAKEINTRESOURCE(kPageTemplate), owner->GetSafeHwnd(), proc,
                                         reinterpret_cast<LPARAM>(this));
-            if (!dialog_) *result = E_FAIL;
-            else SetWindowPos(dialog_, nullptr, 2, 27, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+            if (!dialog_)
+                *result = E_FAIL;
+            else
+                SetWindowPos(dialog_, nullptr, 2, 27, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         }
     }
     ~TestPage() override { TestPage::bookpageDestroy(); }

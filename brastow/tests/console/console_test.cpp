@@ -202,8 +202,10 @@ TEST_F(Console, TheConnectStringTypeComesFromTheProfile) {
         int type;
     } cases[] = {{nullptr, 0}, {"", 1}, {"3", 3}};
     for (const Case& c : cases) {
-        if (c.stored) setting("ConnectStrType", c.stored);
-        else forget("ConnectStrType");
+        if (c.stored)
+            setting("ConnectStrType", c.stored);
+        else
+            forget("ConnectStrType");
         BookSQL ownerOnly(&frame);
         EXPECT_EQ(ownerOnly.nConnectStrType, c.type) << (c.stored ? c.stored : "absent");
         EXPECT_EQ(ownerOnly.nPages, 4u);
@@ -295,8 +297,9 @@ TEST_F(Console, TheResultIsPrintedPreviewedAndCopied) {
 // says how many rows the view holds and how to get them all.
 TEST_F(Console, AResultTheViewCutIsNeitherPrintedNorSavedShort) {
     testsupport::PrintedJobs printed;
-    db->exec("insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n where "
-             "i < 30000) select 'State number ' || i, 'S' from n");
+    db->exec(
+        "insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n where "
+        "i < 30000) select 'State number ' || i, 'S' from n");
     open();
     execute("select stateID, name, abbrv from state order by stateID;");
     const std::string text = richText();

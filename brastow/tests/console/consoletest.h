@@ -82,7 +82,7 @@ protected:
     std::string page() const {
         return console->bookGetPageCurrentIdx() == console->nPageRslt    ? "Result"
                : console->bookGetPageCurrentIdx() == console->nPageQuery ? "Query"
-                                                                          : "Settings";
+                                                                         : "Settings";
     }
     bookMfcSQLBookSQL& engine() const { return *console->pMfcSQL; }
     BookPageSQLRslt& result() const { return *console->pPageRslt; }

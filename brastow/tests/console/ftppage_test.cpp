@@ -70,10 +70,14 @@ TEST_F(FtpPage, EditPrintAndFontCommandsDoNothingAndFileCommandsFail) {
     toPage("FTP");
     CString before;
     ftp->m_pView->GetRichEditCtrl().GetWindowText(before);
-    struct { const char* command; LONG (bookpage::*run)(); LONG expected; } cases[] = {
-        {"copy", &bookpage::bookpageEditCopy, S_OK},          {"cut", &bookpage::bookpageEditCut, S_OK},
-        {"paste", &bookpage::bookpageEditPaste, S_OK},        {"print", &bookpage::bookpagePrint, S_OK},
-        {"preview", &bookpage::bookpagePrintPreview, S_OK},   {"open", &bookpage::bookpageFileOpen, E_FAIL},
+    struct {
+        const char* command;
+        LONG (bookpage::*run)();
+        LONG expected;
+    } cases[] = {
+        {"copy", &bookpage::bookpageEditCopy, S_OK},        {"cut", &bookpage::bookpageEditCut, S_OK},
+        {"paste", &bookpage::bookpageEditPaste, S_OK},      {"print", &bookpage::bookpagePrint, S_OK},
+        {"preview", &bookpage::bookpagePrintPreview, S_OK}, {"open", &bookpage::bookpageFileOpen, E_FAIL},
         {"save", &bookpage::bookpageFileSave, E_FAIL},
     };
     for (auto& c : cases) EXPECT_EQ((ftp->*c.run)(), c.expected) << c.command;
@@ -117,7 +121,7 @@ TEST_F(FtpPage, FtpTwiceRunsTwoDialogsOneAfterTheOther) {
 }
 
 TEST_F(FtpPage, QueryOutputStaysOnTheResultPageAfterTheFtpPageWasShown) {
-    execute("select 1 as one;");  // All Output: a rich-text view on "Result"
+    execute("select 1 as one;");       // All Output: a rich-text view on "Result"
     engine().bResultRecreate = FALSE;  // later runs keep that view
     toPage("FTP");
     toPage("Query");

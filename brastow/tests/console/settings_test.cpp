@@ -107,8 +107,10 @@ TEST_F(Settings, TheLogSizeShowsWholeMegabytesFromOneToFive) {
         {"1000", "1", "1048576"},
     };
     for (const Case& c : cases) {
-        if (c.stored) setting("logfilesizeMB", c.stored);
-        else forget("logfilesizeMB");
+        if (c.stored)
+            setting("logfilesizeMB", c.stored);
+        else
+            forget("logfilesizeMB");
         open();
         EXPECT_EQ(settings().text(kLogMegabytes), c.megabytes) << (c.stored ? c.stored : "none");
         EXPECT_EQ(settings().text(kLogBytes), c.bytes);

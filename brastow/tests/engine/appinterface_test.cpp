@@ -48,8 +48,9 @@ TEST_P(SharedQueries, EachOperationGivesTheFirstRowsValueOrItsCount) {
 }
 
 TEST_P(SharedQueries, NoRowAndOnlyNullsGiveTheNoValueWithStatusFalse) {
-    for (const char* sql : {"select stateID from state where name = 'Ohio'", "select max( waterOrderID ) from WaterOrder",
-                            "select abbrv from state where stateID = 2"}) {
+    for (const char* sql :
+         {"select stateID from state where name = 'Ohio'", "select max( waterOrderID ) from WaterOrder",
+          "select abbrv from state where stateID = 2"}) {
         HRESULT id = E_FAIL, amount = E_FAIL, text = E_FAIL, time = E_FAIL, count = E_FAIL;
         EXPECT_EQ(app.GetTableID(sql, &id), -1) << sql;
         EXPECT_EQ(app.GetTableDouble(sql, &amount), 0.0) << sql;
@@ -75,7 +76,8 @@ TEST_P(SharedQueries, AFailingStatementIsToldApartFromNoRow) {
 }
 
 TEST_P(SharedQueries, ADateCellIsReadAsLocalTime) {
-    db->exec("insert into WaterOrder (userID, strt_dt, end_dt) values (1, '2026-01-07 09:00:00', '2026-07-04 18:30:05')");
+    db->exec(
+        "insert into WaterOrder (userID, strt_dt, end_dt) values (1, '2026-01-07 09:00:00', '2026-07-04 18:30:05')");
     EXPECT_EQ(app.GetTableCTime("select strt_dt from WaterOrder"), CTime(2026, 1, 7, 9, 0, 0));
     const CTime summer = app.GetTableCTime("select end_dt from WaterOrder");
     EXPECT_EQ(summer, CTime(2026, 7, 4, 18, 30, 5));
@@ -86,7 +88,7 @@ TEST_P(SharedQueries, ADateCellIsReadAsLocalTime) {
 TEST_P(SharedQueries, SelectTopAndCDateRunThroughTheSharedConnection) {
     for (int i = 1; i <= 4; ++i)
         db->exec("insert into WaterOrder (userID, strt_dt) values (" + std::to_string(i * 10) + ", '2026-05-0" +
-                std::to_string(i) + " 00:00:00')");
+                 std::to_string(i) + " 00:00:00')");
     EXPECT_EQ(app.GetTableCountDistinct1Field(
                   "select top 2 userID from WaterOrder where strt_dt >= CDate( '05/02/2026' ) order by userID"),
               2);

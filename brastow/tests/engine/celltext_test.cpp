@@ -32,9 +32,9 @@ TEST(CellText, DecimalPlaceRoundsTheValueAndPlacesItWithMoneyMarks) {
     for (const Case& c : cases) {
         CString text;
         double value = c.value;
-        EXPECT_EQ(engine.MfcSQLFormatDecimalPlace(&text, c.numberWidth, c.textWidth, &value, c.decimals, c.dollar,
-                                                  c.parens),
-                  S_OK);
+        EXPECT_EQ(
+            engine.MfcSQLFormatDecimalPlace(&text, c.numberWidth, c.textWidth, &value, c.decimals, c.dollar, c.parens),
+            S_OK);
         EXPECT_EQ(text.str(), c.text) << c.value;
         EXPECT_DOUBLE_EQ(value, c.rounded) << c.value;
     }

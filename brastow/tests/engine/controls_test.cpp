@@ -23,8 +23,8 @@ constexpr int kList = 101, kEdit = 102, kListBox = 103, kCombo = 104, kQuery = 1
 class OnControls : public ::testing::Test {
 protected:
     void SetUp() override {
-        host = CreateWindowEx(0, "Static", "Host", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr, nullptr,
-                              nullptr);
+        host = CreateWindowEx(0, "Static", "Host", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr,
+                              nullptr, nullptr);
         auto child = [&](const char* cls, DWORD style, int id) {
             return CreateWindowEx(0, cls, "", WS_CHILD | WS_VISIBLE | style, 0, 0, 300, 200, host,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
@@ -75,8 +75,8 @@ TEST_F(OnControls, AnEditControlGetsTheTextWithTheUsersSelectionKept) {
     MfcSQLEditControl output(edit);
     engine->MfcSQLSetOutput(&output);
     ASSERT_EQ(enginetest::run(*engine, "select stateID from state order by stateID;"), S_OK);
-    const std::string expected = left("stateID", 11) + " \r\n" + std::string(10, '-') + "\r\n" + right("1", 11) +
-                                 " \r\n" + right("2", 11) + " ";
+    const std::string expected =
+        left("stateID", 11) + " \r\n" + std::string(10, '-') + "\r\n" + right("1", 11) + " \r\n" + right("2", 11) + " ";
     EXPECT_EQ(testsupport::Dialog(host).text(kEdit), expected);
 
     SendMessage(edit, EM_SETSEL, 2, 5);

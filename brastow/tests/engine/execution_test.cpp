@@ -40,7 +40,8 @@ TEST_P(Execution, RunsEveryStatementAndKeepsASemicolonInsideAQuotedValue) {
                   &rows),
               S_OK);
     EXPECT_EQ(rows, 1) << "the count of the last statement";
-    EXPECT_EQ(db->rows("select name, abbrv from state order by stateID"), (Rows{{"Utah", "U"}, {"North; South", "NS"}}));
+    EXPECT_EQ(db->rows("select name, abbrv from state order by stateID"),
+              (Rows{{"Utah", "U"}, {"North; South", "NS"}}));
     EXPECT_EQ(run(*engine, "update state set abbrv = 'X';\tselect name from state;", &rows), S_OK);
     EXPECT_EQ(rows, 2) << "the rows the select delivered";
     EXPECT_TRUE(diagnostics().empty()) << out.text().str();
@@ -68,7 +69,10 @@ TEST_P(Execution, ASyntaxErrorWritesOneLineWithStateMessageAndNativeCode) {
     const std::vector<std::string> lines = diagnostics();
     ASSERT_EQ(lines.size(), 1u) << out.text().str();
     EXPECT_EQ(lines[0], out.text().str());
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\[(HY000|42601)\] .*syntax error.*"selec".* \(\d+\)\n|\[(HY000|42601)\] .*"selec".*syntax error.* \(\d+\)\n)")))
+    EXPECT_TRUE(std::regex_match(
+        lines[0],
+        std::regex(
+            R"(\[(HY000|42601)\] .*syntax error.*"selec".* \(\d+\)\n|\[(HY000|42601)\] .*"selec".*syntax error.* \(\d+\)\n)")))
         << lines[0];
 }
 
@@ -105,11 +109,10 @@ TEST_P(Execution, AStatementWhoseClosingSemicolonAnUnterminatedLiteralTookInIsRe
 TEST_P(Execution, SelectTopAndCDateConditionsRunThroughTheRewriteAndTheAccessFunctions) {
     for (int i = 1; i <= 4; ++i)
         db->exec("insert into WaterOrder (userID, strt_dt) values (" + std::to_string(i) + ", '2026-05-0" +
-                std::to_string(i) + " 00:00:00')");
+                 std::to_string(i) + " 00:00:00')");
     LONG rows = 0;
     EXPECT_EQ(run(*engine,
-                  "select top 2 userID from WaterOrder where strt_dt >= CDate( '05/02/2026' ) order by userID;",
-                  &rows),
+                  "select top 2 userID from WaterOrder where strt_dt >= CDate( '05/02/2026' ) order by userID;", &rows),
               S_OK)
         << out.text().str();
     EXPECT_EQ(rows, 2);
@@ -168,8 +171,9 @@ private:
 };
 
 TEST_P(Execution, AWatchStopsALongRunWithTheRowsSoFarKeptAndNoLaterStatementRun) {
-    db->exec("insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n "
-             "where i < 500) select 'State ' || i, 'S' from n");
+    db->exec(
+        "insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n "
+        "where i < 500) select 'State ' || i, 'S' from n");
     MfcSQLListSink list;
     engine->MfcSQLSetOutput(&list);
     StoppingWatch watch(100);
@@ -177,10 +181,10 @@ TEST_P(Execution, AWatchStopsALongRunWithTheRowsSoFarKeptAndNoLaterStatementRun)
     plat::clock::setStepPerRead(1);  // every read of the clock moves it 1 ms on
 
     LONG rows = 0;
-    EXPECT_EQ(run(*engine,
-                  "select stateID, name from state order by stateID; insert into state (name) values ('After');",
-                  &rows),
-              E_ABORT);
+    EXPECT_EQ(
+        run(*engine, "select stateID, name from state order by stateID; insert into state (name) values ('After');",
+            &rows),
+        E_ABORT);
     EXPECT_TRUE(engine->MfcSQLCancelled());
     // Asked again and again while the rows came, with the count so far, and
     // not at every row.
@@ -215,8 +219,9 @@ TEST_P(Execution, AWatchStopsALongRunWithTheRowsSoFarKeptAndNoLaterStatementRun)
 // driver does so on the worker while the watch is asked, and a stop then
 // still keeps the later statements from running.
 TEST_P(Execution, TheWatchIsAskedWhileTheDriverLetsGoOfAResult) {
-    db->exec("insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n "
-             "where i < 50) select 'State ' || i, 'S' from n");
+    db->exec(
+        "insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n "
+        "where i < 50) select 'State ' || i, 'S' from n");
     MfcSQLListSink list;
     engine->MfcSQLSetOutput(&list);
     StoppingWatch watch(-1);

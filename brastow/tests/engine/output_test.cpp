@@ -294,8 +294,8 @@ TEST_P(Output, WithAListAndATextOutputTheListMovesTheRowAndTheTextSeesNoNewRow) 
     engine->MfcSQLSetOutput(&out);
     ASSERT_EQ(run(*engine, "select 1 as A, 2 as B;"), S_OK);
     EXPECT_EQ(list.rowCount(), 1u);
-    EXPECT_EQ(out.text().str(),
-              left("A", 11) + " " + left("B", 11) + " \r\n" + std::string(22, '-') + right("1", 11) + " " + right("2", 11) + " ");
+    EXPECT_EQ(out.text().str(), left("A", 11) + " " + left("B", 11) + " \r\n" + std::string(22, '-') + right("1", 11) +
+                                    " " + right("2", 11) + " ");
 }
 
 KESTRANE_ON_EACH_DATABASE(Output);

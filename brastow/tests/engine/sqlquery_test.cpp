@@ -28,8 +28,8 @@ public:
     CollectCells(LONG* phr, const char* connect, const char* sql, std::vector<Cell>* cells)
         : SQLQuery(phr, connect, sql, nullptr, static_cast<UINT>(-1), nullptr, 0), pCells(cells) {}
     LONG MfcSQLOutput(char* text, STR_BINDING* b, LONG* row, LONG column, void* hstmt) override {
-        pCells->push_back({*row, column, b->lIndicator == STR_BINDING_NULL_DATA ? "NULL" : b->pBuffer, b->siSqlType,
-                           b->bIsChar});
+        pCells->push_back(
+            {*row, column, b->lIndicator == STR_BINDING_NULL_DATA ? "NULL" : b->pBuffer, b->siSqlType, b->bIsChar});
         // A callback may retype a cell for itself; the next row sees it as bound.
         b->siSqlType = 0;
         b->bIsChar = TRUE;
@@ -60,8 +60,8 @@ TEST_P(Queries, ALocalQueryClassReceivesEveryCellOfEveryRowInColumnOrder) {
     SQLQuery* base = q;
     delete base;  // through the base, as callers may
 
-    const std::vector<std::tuple<LONG, LONG, std::string>> expected = {
-        {0, 0, "1"}, {0, 1, "Utah"}, {0, 2, "UT"}, {1, 0, "2"}, {1, 1, "Idaho"}, {1, 2, "NULL"}};
+    const std::vector<std::tuple<LONG, LONG, std::string>> expected = {{0, 0, "1"}, {0, 1, "Utah"},  {0, 2, "UT"},
+                                                                       {1, 0, "2"}, {1, 1, "Idaho"}, {1, 2, "NULL"}};
     ASSERT_EQ(cells.size(), expected.size());
     for (size_t i = 0; i < cells.size(); ++i) {
         EXPECT_EQ(std::make_tuple(cells[i].row, cells[i].column, cells[i].text), expected[i]) << i;
@@ -137,7 +137,8 @@ TEST_P(Queries, AFailingStatementIsReportedAndDeliversNothing) {
     EXPECT_TRUE(cells.empty());
     EXPECT_EQ(q.lRows, 42);
 
-    SQLQuery insert(&hr, connect(), "insert into nosuchtable (x) values (1)", nullptr, static_cast<UINT>(-1), nullptr, 0);
+    SQLQuery insert(&hr, connect(), "insert into nosuchtable (x) values (1)", nullptr, static_cast<UINT>(-1), nullptr,
+                    0);
     EXPECT_EQ(insert.SQLQueryExec(), E_FAIL) << "a refused insert is not reported as done";
 }
 
@@ -175,7 +176,8 @@ TEST(QueryConnections, AccessStyleKeysInAConnectStringDoNotStopTheConnection) {
 
 TEST(QueryConnections, TheDriveOfTheDatabaseAConnectStringNames) {
     MfcSQL engine;
-    EXPECT_EQ(engine.ConnectCDatabaseGetConnectStrGetDrive("Driver=SQLite3;Database=D:\\kestrane40\\Corlith40.db;"), "D:");
+    EXPECT_EQ(engine.ConnectCDatabaseGetConnectStrGetDrive("Driver=SQLite3;Database=D:\\kestrane40\\Corlith40.db;"),
+              "D:");
     EXPECT_EQ(engine.ConnectCDatabaseGetConnectStrGetDrive("DSN=x;DBQ=e:\\Corlith40.mdb;"), "e:");
     EXPECT_EQ(engine.ConnectCDatabaseGetConnectStrGetDrive("Driver=SQLite3;Database=\\kestrane40\\Corlith40.db;"), "C:")
         << "the current folder's drive";

@@ -75,8 +75,8 @@ TEST(StoredRows, CellsAroundTheLongLengthBoundComeBackWhole) {
     brastow::StoredRows rows;
     std::vector<std::vector<Cell>> table;
     for (size_t length : {size_t{0xFFFC}, size_t{0xFFFD}, size_t{0xFFFE}, size_t{0xFFFF}, size_t{0x10000}})
-        table.push_back({Cell("a"), Cell(std::string(length, static_cast<char>('a' + length % 26))), std::nullopt,
-                         Cell("z")});
+        table.push_back(
+            {Cell("a"), Cell(std::string(length, static_cast<char>('a' + length % 26))), std::nullopt, Cell("z")});
     for (const auto& row : table) rows.add(Bindings(row).first());
     for (size_t r = 0; r < table.size(); ++r) EXPECT_EQ(readBack(rows, r), table[r]) << "row " << r;
 }

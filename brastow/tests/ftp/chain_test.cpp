@@ -29,7 +29,11 @@ protected:
 };
 
 TEST_F(FolderChain, TheChainNamesTheFoldersBelowTheRootDeepestFirst) {
-    struct { DWORD type; const char* path; Items chain; } cases[] = {
+    struct {
+        DWORD type;
+        const char* path;
+        Items chain;
+    } cases[] = {
         {FTPITEM_FILE, "C:\\data\\in\\file.txt", {"in", "data"}},
         {FTPITEM_FOLDER, "C:\\data\\in", {"in", "data"}},
         {FTPITEM_FOLDER, "C:\\data\\in\\", {}},
@@ -74,8 +78,9 @@ TEST_F(FolderChain, AFolderThatCannotBeMadeFailsEveryFolderBelowIt) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "blocker - Status : Cannot create a file when that file already exists.");
     EXPECT_EQ(lines[1], "x - Status : The system cannot find the path specified.");
-    EXPECT_EQ(dlg.m_cError, "Cannot create a file when that file already exists.\n"
-                            "The system cannot find the path specified.\n");
+    EXPECT_EQ(dlg.m_cError,
+              "Cannot create a file when that file already exists.\n"
+              "The system cannot find the path specified.\n");
 }
 
 TEST_F(FolderChain, OnTheHostAnExistingEmptyFolderCountsAndTheDottedOneIsMade) {

@@ -61,8 +61,12 @@ protected:
 int barUpper(HWND dialog) { return static_cast<int>(SendDlgItemMessage(dialog, kBar, PBM_GETRANGE, FALSE, 0)); }
 
 TEST_F(ProgressCopy, ChunkAndBarFollowTheKnownSize) {
-    struct { DWORD size; DWORD chunk; int range; } cases[] = {
-        {0, 10, 1}, {1000, 1010, 1}, {65534, 65544, 1}, {65535, 65535, 1}, {131070, 65535, 2}, {131071, 65535, 3}};
+    struct {
+        DWORD size;
+        DWORD chunk;
+        int range;
+    } cases[] = {{0, 10, 1},        {1000, 1010, 1},    {65534, 65544, 1},
+                 {65535, 65535, 1}, {131070, 65535, 2}, {131071, 65535, 3}};
     auto dlg = quiet("C:\\data\\a", "/a", 0, FALSE);
     testsupport::Dialog d(dlg->m_hWnd);
     ASSERT_TRUE(d.shown());
@@ -90,7 +94,7 @@ TEST_F(ProgressCopy, AFileGoesUpAndBackByteForByteWithOneWindow) {
     EXPECT_TRUE(dlg->m_bCompleted) << dlg->m_cError.str();
     EXPECT_EQ(dlg->m_cError, "");
     EXPECT_EQ(readFile(hostPath("/big.bin")), content);
-    EXPECT_EQ(steps, 5);  // 307200 bytes in chunks of 65535
+    EXPECT_EQ(steps, 5);                 // 307200 bytes in chunks of 65535
     EXPECT_EQ(dlg->m_pBuffer, nullptr);  // a quiet copy frees its buffer, the window stays
     EXPECT_TRUE(testsupport::Dialog(dlg->m_hWnd).shown());
 
@@ -142,8 +146,8 @@ TEST_F(ProgressCopy, APutWithoutItsSourceLeavesTheHostFileAsItWas) {
 }
 
 TEST_F(ProgressCopy, NoConnectionOrNoPathEndsAtOnceWithoutAMessage) {
-    auto dlg = std::make_unique<CDlgFtpProgress>(nullptr, nullptr, nullptr, CString("C:\\data\\a"), CString("/a"), 2,
-                                                 1, FALSE, TRUE);
+    auto dlg = std::make_unique<CDlgFtpProgress>(nullptr, nullptr, nullptr, CString("C:\\data\\a"), CString("/a"), 2, 1,
+                                                 FALSE, TRUE);
     dlg->RunPut();
     EXPECT_FALSE(dlg->m_bCompleted);
     EXPECT_EQ(dlg->m_cError, "");

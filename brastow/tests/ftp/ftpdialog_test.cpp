@@ -57,8 +57,7 @@ TEST_F(FtpLocalTree, DrivesFoldersAndFilesAreListedWhenExpanded) {
         EXPECT_EQ(d.text(kPathLocal), "A:");
         openData(d);
         // The expanded folder shows its full path; files their size.
-        EXPECT_EQ(d.items(kTreeLocal),
-                  (Items{"A:", "C:", "C:\\Data", "a.txt ( 5 )", "b.doc ( 0 )", "Empty", "D:"}));
+        EXPECT_EQ(d.items(kTreeLocal), (Items{"A:", "C:", "C:\\Data", "a.txt ( 5 )", "b.doc ( 0 )", "Empty", "D:"}));
         EXPECT_EQ(d.text(kPathLocal), "C:\\Data");
         EXPECT_EQ(childrenFlag(d, kTreeLocal, "Empty"), 1);
         d.expand(kTreeLocal, "Empty");
@@ -72,7 +71,11 @@ TEST_F(FtpLocalTree, DrivesFoldersAndFilesAreListedWhenExpanded) {
 }
 
 TEST_F(FtpLocalTree, FilesOf4GiBOrMoreStayUnlisted) {
-    struct { const char* name; uintmax_t size; const char* label; } cases[] = {
+    struct {
+        const char* name;
+        uintmax_t size;
+        const char* label;
+    } cases[] = {
         {"two", 2147483648ull, "two ( 2147483648 )"},
         {"three", 3221225472ull, "three ( 3221225472 )"},
         {"justunder", 4294967295ull, "justunder ( 4294967295 )"},
@@ -89,8 +92,8 @@ TEST_F(FtpLocalTree, FilesOf4GiBOrMoreStayUnlisted) {
         d.expand(kTreeLocal, "Big");
         Items shown = d.items(kTreeLocal);
         for (auto& c : cases) {
-            bool listed = std::any_of(shown.begin(), shown.end(),
-                                      [&](const std::string& s) { return s.rfind(c.name, 0) == 0; });
+            bool listed =
+                std::any_of(shown.begin(), shown.end(), [&](const std::string& s) { return s.rfind(c.name, 0) == 0; });
             EXPECT_EQ(listed, c.label != nullptr) << c.name;
             if (c.label) {
                 EXPECT_NE(std::find(shown.begin(), shown.end(), c.label), shown.end()) << c.name;

@@ -48,7 +48,11 @@ protected:
 
 TEST_F(FtpGetPut, GetTargetsTheFolderOfTheLocalSelection) {
     // The log's target is the record chosen, of its own type.
-    struct { const char* localChoice; const char* target; uint32_t type; } cases[] = {
+    struct {
+        const char* localChoice;
+        const char* target;
+        uint32_t type;
+    } cases[] = {
         {"C:\\Data", "C:\\Data\\a.txt", FTPITEM_FOLDER},
         {"b.doc ( 0 )", "C:\\Data\\a.txt", FTPITEM_FILE},
         {nullptr, "c:\\a.txt", 0},
@@ -75,7 +79,11 @@ TEST_F(FtpGetPut, GetTargetsTheFolderOfTheLocalSelection) {
 }
 
 TEST_F(FtpGetPut, PutTargetsTheFolderOfTheHostSelection) {
-    struct { const char* hostChoice; const char* target; uint32_t type; } cases[] = {
+    struct {
+        const char* hostChoice;
+        const char* target;
+        uint32_t type;
+    } cases[] = {
         {"pub", "/pub/a.txt", FTPITEM_FOLDER},
         {"x.txt ( 1 )", "/pub/a.txt", FTPITEM_FILE},
         {nullptr, "/a.txt", 0},
@@ -115,8 +123,7 @@ TEST_F(FtpGetPut, AnExistingTargetIsReplacedOnlyWhenTheUserSaysYes) {
         });
         ASSERT_EQ(desk.boxes().size(), 1u);
         EXPECT_EQ(desk.boxes()[0].caption, "FileExists");
-        EXPECT_EQ(desk.boxes()[0].text,
-                  "C:\\Data\\a.txt\nexists on the local disk.\n\nDo you want to replace it ?\n");
+        EXPECT_EQ(desk.boxes()[0].text, "C:\\Data\\a.txt\nexists on the local disk.\n\nDo you want to replace it ?\n");
         EXPECT_EQ(desk.boxes()[0].buttons, (std::vector<int>{IDYES, IDNO}));
         desk.clearBoxes();
         if (answer == IDNO) {

@@ -52,10 +52,10 @@ protected:
 TEST_F(Lists, AFileLoadsItsWholeRecordsAndSkipsWhatCannotBeTransferred) {
     std::string bytes;
     bytes += image(item("h", FTPITEM_FILE, "C:\\b.txt", FTPITEM_FILE, "/b.txt"));
-    bytes += image(item("h", FTPITEM_FILE, "C:\\drive.txt", FTPITEM_DRIVE, "/"));   // destination a drive
+    bytes += image(item("h", FTPITEM_FILE, "C:\\drive.txt", FTPITEM_DRIVE, "/"));  // destination a drive
     bytes += image(item("h", FTPITEM_FOLDER, "C:\\a", FTPITEM_FOLDER, "/a"));
-    bytes += image(item("h", FTPITEM_FILE, "", FTPITEM_FILE, "/nosource.txt"));     // no source
-    bytes += image(item("h", FTPITEM_FILE, "C:\\none.txt", 0, "/none.txt"));         // no destination type
+    bytes += image(item("h", FTPITEM_FILE, "", FTPITEM_FILE, "/nosource.txt"));  // no source
+    bytes += image(item("h", FTPITEM_FILE, "C:\\none.txt", 0, "/none.txt"));     // no destination type
     bytes += image(item("h", FTPITEM_FILE, "C:\\c.txt", FTPITEM_FILE, "/c.txt"));
     _DlgFtpItemTransfer damaged = item("h", FTPITEM_FILE, "C:\\d.txt", FTPITEM_FILE, "/d.txt");
     std::memset(damaged.szHost, 'h', sizeof damaged.szHost);  // no end inside its field
@@ -139,7 +139,10 @@ TEST_F(Lists, TheEditorShowsAndStoresTypesByName) {
     EXPECT_EQ(t.From.dwType, FTPITEM_DRIVE);
     EXPECT_EQ(t.To.dwType, FTPITEM_DRIVE);
 
-    struct { const char* text; DWORD type; } names[] = {{"Drive", 1}, {"Folder", 4}, {"File", 2}, {"folder", 0}, {"", 0}};
+    struct {
+        const char* text;
+        DWORD type;
+    } names[] = {{"Drive", 1}, {"Folder", 4}, {"File", 2}, {"folder", 0}, {"", 0}};
     for (auto& n : names) EXPECT_EQ(editor.GetEditTypeFromStr(n.text), n.type) << n.text;
     EXPECT_EQ(editor.GetEditType(3), "");
     EXPECT_EQ(editor.GetEditType(4), "Folder");
@@ -277,9 +280,8 @@ TEST_F(Lists, AddWithAListFileChosenSavesAndReloadsIt) {
     files.chooseFile("C:\\Cfg\\TransListPut\\mine.tlp");
     d.click(3077);  // Save: nothing in the list yet, so nothing written
     EXPECT_EQ(dlg->m_cPutFile, "C:\\Cfg\\TransListPut\\mine.tlp");
-    desk.onModal(1012, [&](Dialog& e) {
-        e.type(3045, "C:\\one.txt").choose(3091, "File").type(3046, "/one.txt").click(IDOK);
-    });
+    desk.onModal(
+        1012, [&](Dialog& e) { e.type(3045, "C:\\one.txt").choose(3091, "File").type(3046, "/one.txt").click(IDOK); });
     d.click(kAddPut);
     EXPECT_EQ(d.items(kListPut), Items{"C:\\one.txt"});
     EXPECT_EQ(fs::file_size(local("C:\\Cfg\\TransListPut\\mine.tlp")), 1316u);

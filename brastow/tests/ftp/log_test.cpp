@@ -61,7 +61,11 @@ TEST(FtpLog, AMissingFileGetsOneRecordWithUtcTimeAndNoPassword) {
 }
 
 TEST(FtpLog, CommentsOfTheOutcomesAndALongErrorCutInsideItsField) {
-    struct { bool completed; const char* error; std::string comment; } cases[] = {
+    struct {
+        bool completed;
+        const char* error;
+        std::string comment;
+    } cases[] = {
         {true, "", "Transfer OK"},
         {false, "", "Transfer Aborted"},
         {false, "disk full", " : Transfer Anomaly\ndisk full"},

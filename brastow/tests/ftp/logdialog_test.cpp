@@ -81,7 +81,8 @@ TEST_F(LogDialog, ThePutFilterShowsThePutRecordsByTheirPositions) {
     ASSERT_EQ(d.rows(kList).size(), 2u);
     EXPECT_EQ(itemData(d.control(kList), 0), 1620);
     EXPECT_EQ(itemData(d.control(kList), 1), 4860);
-    EXPECT_EQ(d.rows(kList)[1], (std::vector<std::string>{"Put", "01/07/2026 23:30:00", "C:\\p2", "/to", "Transfer OK"}));
+    EXPECT_EQ(d.rows(kList)[1],
+              (std::vector<std::string>{"Put", "01/07/2026 23:30:00", "C:\\p2", "/to", "Transfer OK"}));
     d.click(kGetOnly);
     EXPECT_EQ(d.items(kList), (testsupport::Items{"Get", "Get"}));
 
@@ -119,8 +120,10 @@ TEST_F(LogDialog, TheDateIsUtcWhateverTheZone) {
     append("C:\\logs\\tz.flg", "Put", "C:\\x");
     auto dlg = open("C:\\logs\\tz.flg");
     std::string date = Dialog(dlg->m_hWnd).rows(kList)[0][1];
-    if (saved) setenv("TZ", before.c_str(), 1);
-    else unsetenv("TZ");
+    if (saved)
+        setenv("TZ", before.c_str(), 1);
+    else
+        unsetenv("TZ");
     tzset();
     EXPECT_EQ(date, "01/07/2026 23:30:00");
 }

@@ -32,9 +32,8 @@ std::vector<Logged> readLog(const std::string& unixPath) {
     for (size_t at = 0; at + sizeof(_DlgFtpLogItem) <= bytes.size(); at += sizeof(_DlgFtpLogItem)) {
         _DlgFtpLogItem r;
         std::memcpy(&r, bytes.data() + at, sizeof r);
-        out.push_back({r.szAction, r.Transfer.szHost, r.Transfer.szUserId, r.Transfer.From.szPath,
-                       r.Transfer.To.szPath, r.szComment, std::string(r.Transfer.szPassword, 256),
-                       r.Transfer.bSelected});
+        out.push_back({r.szAction, r.Transfer.szHost, r.Transfer.szUserId, r.Transfer.From.szPath, r.Transfer.To.szPath,
+                       r.szComment, std::string(r.Transfer.szPassword, 256), r.Transfer.bSelected});
     }
     return out;
 }
@@ -201,8 +200,8 @@ TEST_F(Runs, EachFileGetsItsOwnOutcomeAndAFailureConnectsTheNextAnew) {
     CFile holder;  // another program holds the first target
     ASSERT_TRUE(holder.Open("C:\\src\\a.txt", CFile::modeRead | CFile::shareExclusive));
     for (const char* name : {"a.txt", "b.txt"}) {
-        _DlgFtpItemTransfer t = item(host_, FTPITEM_FILE, std::string("/") + name, FTPITEM_FILE,
-                                     std::string("C:\\src\\") + name);
+        _DlgFtpItemTransfer t =
+            item(host_, FTPITEM_FILE, std::string("/") + name, FTPITEM_FILE, std::string("C:\\src\\") + name);
         dlg->dlgftpitemAddGet(&t);
     }
     d.click(kRunGet);

@@ -57,8 +57,8 @@ private:
 
 // FTP server on `root` with one login; `certfile` "-" for plain FTP; more
 // logins as user, password pairs.
-inline std::unique_ptr<Server> startFtp(const std::string& root, const std::string& user,
-                                        const std::string& password, const std::string& certfile = "-",
+inline std::unique_ptr<Server> startFtp(const std::string& root, const std::string& user, const std::string& password,
+                                        const std::string& certfile = "-",
                                         const std::vector<std::string>& moreLogins = {}) {
     std::vector<std::string> args{"/usr/bin/python3", fixtureDir() + "/ftpserver.py", root, user, password, certfile};
     args.insert(args.end(), moreLogins.begin(), moreLogins.end());
@@ -72,8 +72,10 @@ inline std::unique_ptr<Server> startHttp() {
 // A throw-away certificate for 127.0.0.1 (key and certificate in one PEM).
 inline std::string makeCertificate(const std::string& dir) {
     std::string pem = dir + "/server.pem";
-    std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
-                      "-addext subjectAltName=IP:127.0.0.1 -keyout " + pem + " -out " + pem + " 2>/dev/null";
+    std::string cmd =
+        "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+        "-addext subjectAltName=IP:127.0.0.1 -keyout " +
+        pem + " -out " + pem + " 2>/dev/null";
     if (std::system(cmd.c_str()) != 0) throw std::runtime_error("openssl failed");
     return pem;
 }

@@ -76,11 +76,15 @@ TEST_F(FtpSession, AListingLineThatDoesNotReadIsSkippedAndLoggedAndTheRestStands
            "-rw-r--r-- 1 o g 123456789012345678901234 Jan 01 12:00 huge.txt\r\n"
            "-rw-r--r-- 1 o g 18446744073709551616 Jan 01 12:00 over.txt\r\n"
            "-rw-r--r-- 1 o g 7 Jan 01 12:00 ../../../escape.txt\r\n"
-           "-rw-r--r-- 1 o g 7 Jan 01 12:00 nul" + nul + "cut.txt\r\n"
-           "drwxr-xr-x 1 o g 0 Jan 01 12:00 sub/dir\r\n"
-           "-rw-r--r-- 1 o g 7 Jan 01 12:00 " + std::string(300, 'n') + "\r\n"
-           "-rw-r--r-- 1 o g 7 Feb 99 99999999999999999999 odd-date.txt\r\n"
-           "-rw-r--r-- 1 o g 18446744073709551615 Jan 01 2024 last.txt\r\n";
+           "-rw-r--r-- 1 o g 7 Jan 01 12:00 nul" +
+               nul +
+               "cut.txt\r\n"
+               "drwxr-xr-x 1 o g 0 Jan 01 12:00 sub/dir\r\n"
+               "-rw-r--r-- 1 o g 7 Jan 01 12:00 " +
+               std::string(300, 'n') +
+               "\r\n"
+               "-rw-r--r-- 1 o g 7 Feb 99 99999999999999999999 odd-date.txt\r\n"
+               "-rw-r--r-- 1 o g 18446744073709551615 Jan 01 2024 last.txt\r\n";
     CCorvaneFtp ftp;
     ASSERT_TRUE(ftp.URLConnect(url_.c_str(), nullptr, "tester", "s3cret")) << ftp.m_FtpSess.m_szMessage;
     CCorvaneFindFile& find = *ftp.m_FtpSess.m_pFileFind;
@@ -96,9 +100,9 @@ TEST_F(FtpSession, AListingLineThatDoesNotReadIsSkippedAndLoggedAndTheRestStands
     EXPECT_EQ(listed, expected);
     // Each line skipped is logged as the host sent it.
     const std::string log = plat::diag::text();
-    for (const std::string& skipped : std::vector<std::string>{"123456789012345678901234 Jan 01 12:00 huge.txt", "over.txt",
-                                      "12:00 ../../../escape.txt", "12:00 nul\\x00cut.txt", "12:00 sub/dir",
-                                      "12:00 " + std::string(300, 'n')})
+    for (const std::string& skipped : std::vector<std::string>{
+             "123456789012345678901234 Jan 01 12:00 huge.txt", "over.txt", "12:00 ../../../escape.txt",
+             "12:00 nul\\x00cut.txt", "12:00 sub/dir", "12:00 " + std::string(300, 'n')})
         EXPECT_NE(log.find(skipped), std::string::npos) << skipped << "\n" << log;
     EXPECT_EQ(log.find("first.txt"), std::string::npos) << log;
 }
@@ -117,7 +121,10 @@ TEST_F(FtpSession, AFailedSecondConnectLeavesTheSessionDisconnectedWithTheOldUrl
     ASSERT_TRUE(ftp.URLConnect(url_.c_str(), nullptr, "tester", "s3cret"));
     // A port nothing listens on: the one of a server just stopped.
     int deadPort;
-    { auto other = ftptest::startFtp(root_, "x", "y"); deadPort = other->port(); }
+    {
+        auto other = ftptest::startFtp(root_, "x", "y");
+        deadPort = other->port();
+    }
     std::string dead = "ftp://127.0.0.1:" + std::to_string(deadPort) + "/pub";
     EXPECT_FALSE(ftp.URLConnect(dead.c_str(), nullptr, "tester", "s3cret"));
     EXPECT_EQ(ftp.m_FtpSess.m_pFtpConnection, nullptr);
@@ -168,15 +175,19 @@ TEST(FtpTls, LoginUsesTlsWhereOfferedAndPlainFtpOnlyWhereNot) {
 
 TEST(FormEncoding, EncodesAndDecodesAsFormsDo) {
     CCorvaneFtpSess s;
-    struct { const char* plain; const char* coded; } both[] = {
-        {"a b&c/1", "a+b%26c%2f1"}, {"\t", "%09"}, {"\xe9", "%e9"}, {"-_.*", "%2d%5f%2e%2a"}};
+    struct {
+        const char* plain;
+        const char* coded;
+    } both[] = {{"a b&c/1", "a+b%26c%2f1"}, {"\t", "%09"}, {"\xe9", "%e9"}, {"-_.*", "%2d%5f%2e%2a"}};
     for (auto& c : both) {
         EXPECT_EQ(s.EnCodeStr(c.plain), c.coded);
         EXPECT_EQ(s.DeCodeStr(c.coded), c.plain);
     }
-    struct { const char* coded; std::string plain; } decode[] = {
-        {"a+b%26c%2F1", "a b&c/1"}, {"100%", "100%"}, {"%zz", "%"}, {"x%4", std::string("x\x04")},
-        {"%41%42", "AB"}};
+    struct {
+        const char* coded;
+        std::string plain;
+    } decode[] = {
+        {"a+b%26c%2F1", "a b&c/1"}, {"100%", "100%"}, {"%zz", "%"}, {"x%4", std::string("x\x04")}, {"%41%42", "AB"}};
     for (auto& c : decode) EXPECT_EQ(s.DeCodeStr(c.coded).str(), c.plain) << c.coded;
 }
 
@@ -237,7 +248,10 @@ TEST_F(HttpSession, RequestsTheObjectWithItsQueryAndSendsOnlyWithHeaders) {
 }
 
 TEST_F(HttpSession, RedirectsCountAsNotSentAndErrorPagesAsSent) {
-    struct { const char* object; BOOL sent; } cases[] = {{"/moved", FALSE}, {"/missing", TRUE}, {"/ok", TRUE}};
+    struct {
+        const char* object;
+        BOOL sent;
+    } cases[] = {{"/moved", FALSE}, {"/missing", TRUE}, {"/ok", TRUE}};
     for (auto& c : cases) {
         CCorvaneHttp http;
         ASSERT_TRUE(http.URLConnect((base_ + c.object).c_str(), nullptr));

@@ -89,12 +89,8 @@ TEST(ReportMarkers, AMarkerIsRecognisedOnlyWhereItStarts) {
         std::string at;
         BOOL found;
         LONG id;
-    } cases[] = {{"[-[123]-]", TRUE, 123},
-                 {"-[123]-]", FALSE, 0},
-                 {"[-[123456789]-]", TRUE, 123456789},
-                 {"[-[abc]-]", FALSE, 0},
-                 {"[-[]-]", FALSE, 0},
-                 {"[-[12", FALSE, 0}};
+    } cases[] = {{"[-[123]-]", TRUE, 123}, {"-[123]-]", FALSE, 0}, {"[-[123456789]-]", TRUE, 123456789},
+                 {"[-[abc]-]", FALSE, 0},  {"[-[]-]", FALSE, 0},   {"[-[12", FALSE, 0}};
     for (const Case& c : cases) {
         long at = static_cast<long>(text.rfind(c.at));
         r.edit().SetSel(at, at);
@@ -176,12 +172,9 @@ TEST(ReportMarkers, FindersNameTheReportOfASpanAndStopAtItsClosingTotals) {
         const char* what;
         LONG start, end, expected;
     } cases[] = {
-        {"no marker: the current report", rows, subTotals, 5},
-        {"a short span", rows, rows + 10, 5},
-        {"text that reads like a totals line", five, rows, 5},
-        {"sub-totals do not end the report", rows, totals, 5},
-        {"the closing totals end it", five, end, -1},
-        {"without a marker too", totals, end, -1},
+        {"no marker: the current report", rows, subTotals, 5}, {"a short span", rows, rows + 10, 5},
+        {"text that reads like a totals line", five, rows, 5}, {"sub-totals do not end the report", rows, totals, 5},
+        {"the closing totals end it", five, end, -1},          {"without a marker too", totals, end, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(r.view.ReportIDFindLast(c.start, c.end, nullptr), c.expected) << c.what;
 

@@ -30,7 +30,8 @@ struct ReportView {
     // The whole content as RTF: text and every character's format.
     std::string rtf() {
         std::string out;
-        EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&out), 0, [](DWORD_PTR cookie, BYTE* buffer, LONG count, LONG* done) -> DWORD {
+        EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&out), 0,
+                      [](DWORD_PTR cookie, BYTE* buffer, LONG count, LONG* done) -> DWORD {
                           reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<char*>(buffer), count);
                           *done = count;
                           return 0;

@@ -71,8 +71,9 @@ TEST_P(Report, DefaultsShowDriverTextNoTotalsAndHeadingsOnlyBeforeTheFirstResult
     MfcSQLTextSink out;
     output->MfcSQLSetOutput(&out);
     LONG rows = 0;
-    ASSERT_EQ(run(*output, "select waterOrder as Amount from WaterOrder where waterOrder < 100; select 1 as One;", &rows),
-              S_OK);
+    ASSERT_EQ(
+        run(*output, "select waterOrder as Amount from WaterOrder where waterOrder < 100; select 1 as One;", &rows),
+        S_OK);
     const std::string first = left("Amount", 24) + " \r\n" + std::string(23, '-') + "\r\n" + right("34.25", 24) + " ";
     const std::string second = left("One", 11) + " \r\n" + std::string(10, '-') + "\r\n" + right("1", 11) + " ";
     EXPECT_EQ(out.text().str(), kDateLine + first + second) << "one date line; no reset without a list";
@@ -112,7 +113,9 @@ TEST_P(Report, RichLetterHeadTakesTheViewsAlignmentAndFont) {
         WORD alignment;
         DWORD bold;
     };
-    const Case cases[] = {{std::nullopt, 700, 0, CFE_BOLD}, {1u, 600, PFA_CENTER, 0}, {2u, 400, PFA_RIGHT, 0},
+    const Case cases[] = {{std::nullopt, 700, 0, CFE_BOLD},
+                          {1u, 600, PFA_CENTER, 0},
+                          {2u, 400, PFA_RIGHT, 0},
                           {0u, 700, PFA_LEFT, CFE_BOLD}};
     for (const Case& c : cases) {
         RichRecorder out;
@@ -153,8 +156,9 @@ TEST_P(Report, ListOutputHasDataRowsThenARuleRowAndATotalsRow) {
     output->MfcSQLSetOutput(&rich);
     output->MfcSQLWantTotals(TRUE);
     LONG rows = 0;
-    ASSERT_EQ(run(*output, "select userID as Users, strt_dt as Started, waterOrder as Amount from WaterOrder "
-                           "where strt_dt is not null order by waterorderID;",
+    ASSERT_EQ(run(*output,
+                  "select userID as Users, strt_dt as Started, waterOrder as Amount from WaterOrder "
+                  "where strt_dt is not null order by waterorderID;",
                   &rows),
               S_OK);
     EXPECT_EQ(rows, 3) << "two rows and the closing line; the list's blocks do not count";
@@ -165,7 +169,8 @@ TEST_P(Report, ListOutputHasDataRowsThenARuleRowAndATotalsRow) {
     EXPECT_EQ(list.data(2), 0);
     EXPECT_EQ(list.data(3), 0);
     // The date column records no width and repeats the one before it.
-    EXPECT_EQ(list.cells(2), (std::vector<std::string>{std::string(11, '-'), std::string(11, '-'), std::string(24, '-')}));
+    EXPECT_EQ(list.cells(2),
+              (std::vector<std::string>{std::string(11, '-'), std::string(11, '-'), std::string(24, '-')}));
     EXPECT_EQ(list.cells(3), (std::vector<std::string>{right("5", 11), "", right("1200.25", 24)}));
     // The list moved the row first: the rich output got no line breaks, and no date line survived the titles.
     EXPECT_EQ(rich.of(RichRecorder::Plain).find("\r\n"), std::string::npos);
@@ -243,7 +248,9 @@ TEST_P(Report, DateCellsByTotalsAndShortSwitch) {
         BOOL dateShort;
         std::string shown;
     };
-    const Case cases[] = {{FALSE, TRUE, "04/01/06"}, {FALSE, FALSE, "04/01/06"}, {TRUE, TRUE, "04/01/06"},
+    const Case cases[] = {{FALSE, TRUE, "04/01/06"},
+                          {FALSE, FALSE, "04/01/06"},
+                          {TRUE, TRUE, "04/01/06"},
                           {TRUE, FALSE, "04/01/2006 13:05:00"}};
     for (const Case& c : cases) {
         MfcSQLListSink list;

@@ -111,12 +111,15 @@ protected:
         EachDatabase::SetUp();
         if (IsSkipped()) return;
         db.emplace(fresh());
-        db->exec("insert into WaterOrder (userID, waterOrder, strt_dt, ActionCD) values "
-                 "(5, 1000.25, '2006-04-01 13:05:00', 'North ditch')");
-        db->exec("insert into WaterOrder (userID, waterOrder, strt_dt, ActionCD) values "
-                 "(NULL, 200, '2006-12-25 00:00:00', NULL)");
-        db->exec("insert into WaterOrder (userID, waterOrder, strt_dt, ActionCD) values "
-                 "(7, 34.25, NULL, 'South')");
+        db->exec(
+            "insert into WaterOrder (userID, waterOrder, strt_dt, ActionCD) values "
+            "(5, 1000.25, '2006-04-01 13:05:00', 'North ditch')");
+        db->exec(
+            "insert into WaterOrder (userID, waterOrder, strt_dt, ActionCD) values "
+            "(NULL, 200, '2006-12-25 00:00:00', NULL)");
+        db->exec(
+            "insert into WaterOrder (userID, waterOrder, strt_dt, ActionCD) values "
+            "(7, 34.25, NULL, 'South')");
         LONG hr = S_OK;
         output = std::make_unique<bookMfcSQL>(db->connectStr().c_str(), &hr);
         ASSERT_EQ(hr, S_OK);

@@ -139,8 +139,9 @@ TEST_P(Runner, HooksComeInTheOutputsOrderAndTheWritersOwnLineInTheClosingPassIsW
     output->MfcSQLWantTotals(TRUE);
     writer->ownLine = true;
     LONG rows = 0;
-    ASSERT_EQ(run(*output, "select userID as Users, waterOrder as Amount from WaterOrder where userID = 5 or userID = 7 "
-                           "order by waterorderID;",
+    ASSERT_EQ(run(*output,
+                  "select userID as Users, waterOrder as Amount from WaterOrder where userID = 5 or userID = 7 "
+                  "order by waterorderID;",
                   &rows),
               S_OK);
     EXPECT_EQ(writer->calls, (std::vector<std::string>{"titles", "cell 0,0", "cell 0,1", "cell 1,0", "cell 1,1",
@@ -188,8 +189,9 @@ TEST_P(Runner, AReportLaidOutFromATableShowsItsColumnsAndTotalsAsTheTableSays) {
         {.blankTotal = true},
     };
     output->MfcSQLWantTotals(TRUE);
-    ASSERT_EQ(run(*output, "select waterOrder as Amount, strt_dt as Started, userID as Users from WaterOrder "
-                           "where userID = 5 or userID = 7 order by waterorderID;"),
+    ASSERT_EQ(run(*output,
+                  "select waterOrder as Amount, strt_dt as Started, userID as Users from WaterOrder "
+                  "where userID = 5 or userID = 7 order by waterorderID;"),
               S_OK);
     EXPECT_EQ(rich.of(RichRecorder::Plain), "\r\n   $1000.250 " + right("04/01/06", 10) + " " + right("5", 11) + " " +
                                                 "\r\n     $34.250 " + blanks(10) + " " + right("7", 11) + " ");
@@ -227,7 +229,7 @@ TEST(ReportRunner, ALayoutTableSetsTheColumnsItCoversAndPlacesEveryColumn) {
         const char* title;
     };
     const Expected expected[] = {
-        {1, 0, 0, 0, 0, 2, 0, 0, "User"},  {1, 10, 8, 1, 0, 4, 1, 1, nullptr}, {1, 20, 12, 0, 0, 2, 0, 12, nullptr},
+        {1, 0, 0, 0, 0, 2, 0, 0, "User"},   {1, 10, 8, 1, 0, 4, 1, 1, nullptr},   {1, 20, 12, 0, 0, 2, 0, 12, nullptr},
         {1, 9, 9, 0, 1, 2, 0, 33, nullptr}, {1, 20, 20, 0, 0, 2, 0, 43, nullptr}, {0, 20, 20, 0, 0, 2, 0, 0, nullptr},
     };
     for (LONG c = 0; c < 6; ++c) {
@@ -252,7 +254,6 @@ TEST(ReportRunner, ALayoutTableSetsTheColumnsItCoversAndPlacesEveryColumn) {
     runner.reportLayOut(table, 5, FALSE);
     EXPECT_EQ(runner.reportColumns[1].bCurrency, 0) << "a report without dollar signs";
 }
-
 
 TEST(ReportRunner, ColumnRestGoesOntoTheLinesAtTheColumnsStart) {
     LONG hr = S_OK;

@@ -116,7 +116,8 @@ TEST_P(StatementRunner, FillsAListViewControlWithItsRowsTotalsAndSizedColumns) {
     ASSERT_TRUE(view);
     MfcSQLListControl control(view);
     runner->MfcSQLSetOutput(&control);
-    runner->strSQL = "select userID as Users, waterOrder as Amount, ActionCD as Note from WaterOrder order by waterorderID";
+    runner->strSQL =
+        "select userID as Users, waterOrder as Amount, ActionCD as Note from WaterOrder order by waterorderID";
     ASSERT_EQ(runner->SQLExecute(), S_OK);
     CListCtrl* list = static_cast<CListCtrl*>(CWnd::FromHandle(view));
     ASSERT_EQ(list->GetItemCount(), 5);

@@ -36,7 +36,8 @@ std::map<std::string, Rows> everyRow(const TestDatabase& db) {
     // tables that have any: most tables of a test's database are empty.
     std::string counts;
     for (const auto& row : db.rows(tables))
-        counts += (counts.empty() ? "" : " union all ") + std::string("select '") + row[0] + "', count(*) from " + row[0];
+        counts +=
+            (counts.empty() ? "" : " union all ") + std::string("select '") + row[0] + "', count(*) from " + row[0];
     std::map<std::string, Rows> out;
     if (counts.empty()) return out;
     for (const auto& row : db.rows(counts)) {

@@ -53,8 +53,9 @@ TEST(AssessmentsOnScreen, AnEntityWithTwoAllocationsThenCreateAssessments) {
     exec("insert into WaterType (name, shareAllocation) values ('Irrigation', 1), ('Stock', 1)");
     exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1), (2, 2)");
     exec("insert into WaterShareCategory (name, abbrv) values ('Primary', 'PR'), ('Secondary', 'SE')");
-    exec("insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares) values "
-         "(3, 1, 1, 10), (3, 2, 2, 30)");
+    exec(
+        "insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares) values "
+        "(3, 1, 1, 10), (3, 2, 2, 30)");
 
     host.chooseMenu("Books", "Contracts");
     host.clickTab("Assessment Entity(s)");

@@ -57,7 +57,8 @@ TEST(BillingPrintOnScreen, AChosenHoldersBillingPrintPrintsTheBillAndTheOrderBil
     EXPECT_TRUE(job.ok) << job.error;
     std::string paper;
     for (const std::string& page : testsupport::pdfPages(job.file)) paper += page;
-    const size_t bill = paper.find("Individual Assessment Billing"), orders = paper.find("Individual UoM Order Billing");
+    const size_t bill = paper.find("Individual Assessment Billing"),
+                 orders = paper.find("Individual UoM Order Billing");
     ASSERT_NE(bill, std::string::npos) << paper;
     ASSERT_NE(orders, std::string::npos) << paper;
     EXPECT_LT(bill, orders);

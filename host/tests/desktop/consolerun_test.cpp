@@ -27,9 +27,10 @@ namespace {
 void fillStates(int count) {
     auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
     plat::db::Statement st(lease.connection());
-    ASSERT_TRUE(st.execute("insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 "
-                           "from n where i < " +
-                           std::to_string(count) + ") select 'State ' || i, 'S' from n"));
+    ASSERT_TRUE(
+        st.execute("insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 "
+                   "from n where i < " +
+                   std::to_string(count) + ") select 'State ' || i, 'S' from n"));
 }
 
 // What the clerk sees while the run goes on, noted at each tick of a 20 ms
@@ -114,7 +115,7 @@ TEST(ConsoleRunOnScreen, CancelStopsALongRunWhileTheWindowKeepsAnswering) {
     during.host = &host;
     g_run = &during;
     SetTimer(host.window, 77, 20, tick);
-    plat::clock::setStepPerRead(1);  // time moves on as the run reads the clock
+    plat::clock::setStepPerRead(1);         // time moves on as the run reads the clock
     host.screen.click(host.control(2028));  // Execute
     plat::clock::setStepPerRead(0);
     KillTimer(host.window, 77);

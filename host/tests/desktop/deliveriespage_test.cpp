@@ -61,8 +61,9 @@ void clickDay(HostOnScreen& host, int day) {
 TEST(DeliveriesPageOnScreen, ADeliveryAddedChangedAndDeletedMovesTheTotal) {
     HostOnScreen host;
     exec("insert into WaterSource (name) values ('North')");
-    exec("insert into Volumes (watersourceID, watertypeID, volume, volume_dt, comment) "
-         "values (1, -1, 10, '2026-01-02 00:00:00', 'Gauge')");
+    exec(
+        "insert into Volumes (watersourceID, watertypeID, volume, volume_dt, comment) "
+        "values (1, -1, 10, '2026-01-02 00:00:00', 'Gauge')");
     host.clickTab("Sources/Types");
     host.pick(host.control(1070), "North");
     EXPECT_EQ(host.screen.text(host.control(1247)), "10.00");

@@ -44,7 +44,8 @@ TEST(FtpListsOnScreen, ASavedPutListIsShownRunAndItsRecordsLogged) {
     lists.LoadPut("C:\\ftp\\saved.tlp");
     screen.settle();
     HWND putList = GetDlgItem(lists.m_hWnd, 3076);
-    EXPECT_EQ(screen.rows(putList), (std::vector<QStringList>{{"C:\\ftp\\a.txt", "/a.txt"}, {"C:\\ftp\\b.txt", "/b.txt"}}));
+    EXPECT_EQ(screen.rows(putList),
+              (std::vector<QStringList>{{"C:\\ftp\\a.txt", "/a.txt"}, {"C:\\ftp\\b.txt", "/b.txt"}}));
 
     screen.click(GetDlgItem(lists.m_hWnd, 3049));  // Put
     screen.click(GetDlgItem(lists.m_hWnd, 3083));  // Ftp Log

@@ -93,47 +93,53 @@ TEST(FtpPageOnScreen, AClerkConnectsPutsAFileAndFindsItsRecordInTheLog) {
 
     std::vector<QStringList> logged;
     bool finished = false;
-    once("the FTP dialog", [] { return visibleWindow(kFtpCaption) != nullptr; }, [&] {
-        HWND ftp = visibleWindow(kFtpCaption);
-        auto& screen = host.screen;
-        DoneAtEnd done{screen, ftp};
-        screen.type(GetDlgItem(ftp, 3070), QString::fromStdString(address));
-        screen.click(GetDlgItem(ftp, 3058));  // Connect
-        EXPECT_EQ(screen.items(GetDlgItem(ftp, 3057)), QStringList{QString::fromStdString("/" + address)});
+    once(
+        "the FTP dialog", [] { return visibleWindow(kFtpCaption) != nullptr; },
+        [&] {
+            HWND ftp = visibleWindow(kFtpCaption);
+            auto& screen = host.screen;
+            DoneAtEnd done{screen, ftp};
+            screen.type(GetDlgItem(ftp, 3070), QString::fromStdString(address));
+            screen.click(GetDlgItem(ftp, 3058));  // Connect
+            EXPECT_EQ(screen.items(GetDlgItem(ftp, 3057)), QStringList{QString::fromStdString("/" + address)});
 
-        auto* local = screen.widgetAs<QTreeWidget>(GetDlgItem(ftp, 3056));
-        ASSERT_NE(local, nullptr);
-        for (const char* folder : {"C:", "out"}) {
-            QTreeWidgetItem* item = itemNamed(local, folder);
-            ASSERT_NE(item, nullptr);
-            screen.doubleClickAt(local->viewport(), local->visualItemRect(item).center());
-        }
-        QTreeWidgetItem* file = itemNamed(local, "up.txt ( 5 )");
-        ASSERT_NE(file, nullptr);
-        screen.clickAt(local->viewport(), local->visualItemRect(file).center());
-        EXPECT_EQ(screen.text(GetDlgItem(ftp, 3063)), "C:\\out\\up.txt");
+            auto* local = screen.widgetAs<QTreeWidget>(GetDlgItem(ftp, 3056));
+            ASSERT_NE(local, nullptr);
+            for (const char* folder : {"C:", "out"}) {
+                QTreeWidgetItem* item = itemNamed(local, folder);
+                ASSERT_NE(item, nullptr);
+                screen.doubleClickAt(local->viewport(), local->visualItemRect(item).center());
+            }
+            QTreeWidgetItem* file = itemNamed(local, "up.txt ( 5 )");
+            ASSERT_NE(file, nullptr);
+            screen.clickAt(local->viewport(), local->visualItemRect(file).center());
+            EXPECT_EQ(screen.text(GetDlgItem(ftp, 3063)), "C:\\out\\up.txt");
 
-        // Put opens the progress dialog ("Ftp : " and the file); its Transfer starts the copy.
-        once("the progress dialog", [] { return visibleWindow("Ftp : ", true) != nullptr; },
-             [&] { screen.click(GetDlgItem(visibleWindow("Ftp : ", true), 3051)); });
-        screen.click(GetDlgItem(ftp, 3049));
+            // Put opens the progress dialog ("Ftp : " and the file); its Transfer starts the copy.
+            once(
+                "the progress dialog", [] { return visibleWindow("Ftp : ", true) != nullptr; },
+                [&] { screen.click(GetDlgItem(visibleWindow("Ftp : ", true), 3051)); });
+            screen.click(GetDlgItem(ftp, 3049));
 
-        // The right-click menu's "Ftp Log".
-        once("the right-click menu", [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, [] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            for (QAction* a : menu->actions())
-                if (a->text().remove(u'&') == "Ftp Log")
-                    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+            // The right-click menu's "Ftp Log".
+            once(
+                "the right-click menu",
+                [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+                [] {
+                    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    for (QAction* a : menu->actions())
+                        if (a->text().remove(u'&') == "Ftp Log")
+                            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+                });
+            file = itemNamed(local, "up.txt ( 5 )");
+            ASSERT_NE(file, nullptr);
+            screen.clickAt(local->viewport(), local->visualItemRect(file).center(), true);
+            HWND log = visibleWindow("C:\\ftp.flg");  // the log dialog shows its file
+            ASSERT_NE(log, nullptr);
+            logged = screen.rows(GetDlgItem(log, 3099));
+            screen.grab(ftp, "ftpdialog.png");
+            finished = true;
         });
-        file = itemNamed(local, "up.txt ( 5 )");
-        ASSERT_NE(file, nullptr);
-        screen.clickAt(local->viewport(), local->visualItemRect(file).center(), true);
-        HWND log = visibleWindow("C:\\ftp.flg");  // the log dialog shows its file
-        ASSERT_NE(log, nullptr);
-        logged = screen.rows(GetDlgItem(log, 3099));
-        screen.grab(ftp, "ftpdialog.png");
-        finished = true;
-    });
     host.screen.click(host.control(3117));  // Ftp: runs until Done
 
     EXPECT_TRUE(finished);
@@ -155,37 +161,42 @@ TEST(FtpPageOnScreen, ReadOnlyShowsNoPutAndNoTransferListChanges) {
     host.chooseMenu("Books", "SQL Console");
     host.clickTab("FTP");
     bool looked = false;
-    once("the FTP dialog", [] { return visibleWindow(kFtpCaption) != nullptr; }, [&] {
-        HWND ftp = visibleWindow(kFtpCaption);
-        auto& screen = host.screen;
-        DoneAtEnd done{screen, ftp};
-        EXPECT_FALSE(screen.shown(GetDlgItem(ftp, 3049)));  // Put
-        EXPECT_TRUE(screen.shown(GetDlgItem(ftp, 3050)));   // Get
-        // The right-click menu offers the log only.
-        QStringList offered;
-        once("the right-click menu", [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            for (QAction* a : menu->actions())
-                if (!a->isSeparator()) offered << a->text().remove(u'&');
-            menu->close();
-        });
-        auto* local = screen.widgetAs<QTreeWidget>(GetDlgItem(ftp, 3056));
-        ASSERT_NE(local, nullptr);
-        QTreeWidgetItem* drive = itemNamed(local, "C:");
-        ASSERT_NE(drive, nullptr);
-        screen.clickAt(local->viewport(), local->visualItemRect(drive).center(), true);
-        EXPECT_EQ(offered, QStringList{"Ftp Log"});
+    once(
+        "the FTP dialog", [] { return visibleWindow(kFtpCaption) != nullptr; },
+        [&] {
+            HWND ftp = visibleWindow(kFtpCaption);
+            auto& screen = host.screen;
+            DoneAtEnd done{screen, ftp};
+            EXPECT_FALSE(screen.shown(GetDlgItem(ftp, 3049)));  // Put
+            EXPECT_TRUE(screen.shown(GetDlgItem(ftp, 3050)));   // Get
+            // The right-click menu offers the log only.
+            QStringList offered;
+            once(
+                "the right-click menu",
+                [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+                [&] {
+                    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                    for (QAction* a : menu->actions())
+                        if (!a->isSeparator()) offered << a->text().remove(u'&');
+                    menu->close();
+                });
+            auto* local = screen.widgetAs<QTreeWidget>(GetDlgItem(ftp, 3056));
+            ASSERT_NE(local, nullptr);
+            QTreeWidgetItem* drive = itemNamed(local, "C:");
+            ASSERT_NE(drive, nullptr);
+            screen.clickAt(local->viewport(), local->visualItemRect(drive).center(), true);
+            EXPECT_EQ(offered, QStringList{"Ftp Log"});
 
-        screen.click(GetDlgItem(ftp, 3062));  // Transfer List
-        HWND list = visibleWindow("Ftp Transfer List");
-        ASSERT_NE(list, nullptr);
-        // Save, Add, Delete, Edit and Put of the put list; Save, Add, Delete and Edit of the get list.
-        for (int id : {3077, 3085, 3074, 3081, 3049, 3079, 3086, 3073, 3084})
-            EXPECT_FALSE(screen.shown(GetDlgItem(list, id))) << id;
-        for (int id : {3078, 3080, 3050}) EXPECT_TRUE(screen.shown(GetDlgItem(list, id))) << id;  // Load, Load, Get
-        screen.click(GetDlgItem(list, IDOK));  // Done: the list goes out of the way
-        looked = true;
-    });
+            screen.click(GetDlgItem(ftp, 3062));  // Transfer List
+            HWND list = visibleWindow("Ftp Transfer List");
+            ASSERT_NE(list, nullptr);
+            // Save, Add, Delete, Edit and Put of the put list; Save, Add, Delete and Edit of the get list.
+            for (int id : {3077, 3085, 3074, 3081, 3049, 3079, 3086, 3073, 3084})
+                EXPECT_FALSE(screen.shown(GetDlgItem(list, id))) << id;
+            for (int id : {3078, 3080, 3050}) EXPECT_TRUE(screen.shown(GetDlgItem(list, id))) << id;  // Load, Load, Get
+            screen.click(GetDlgItem(list, IDOK));  // Done: the list goes out of the way
+            looked = true;
+        });
     host.screen.click(host.control(3117));  // Ftp: runs until Done
     EXPECT_TRUE(looked);
 }

@@ -67,8 +67,8 @@ TEST(InvTransferOnScreen, ATransferMadeThenAdjustedAndDeletedLeavesTheHoldingAsI
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(host.screen.shown(dialog));
     EXPECT_EQ(host.screen.text(GetDlgItem(dialog, 1134)), "Holt, Ann");
-    const desktoptest::ShownBox adjust = host.screen.answerBox(
-        "Yes", [&] { typeTransferAmount(host, GetDlgItem(dialog, 1504), {Qt::Key_3}); });
+    const desktoptest::ShownBox adjust =
+        host.screen.answerBox("Yes", [&] { typeTransferAmount(host, GetDlgItem(dialog, 1504), {Qt::Key_3}); });
     EXPECT_EQ(adjust.title, "Inventory Transfer Adjust");
     EXPECT_EQ(firstCell("select cast(watertransferinventory * 100 as integer) from waterInventoryTransfer"), "300");
     EXPECT_EQ(firstCell("select cast(waterAcreFt * 100 as integer) from WaterTypeUser where userID = 1"), "3700");

@@ -27,12 +27,13 @@ double number(const char* sql) {
 void addHolders(std::initializer_list<const char*> more = {}) {
     auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
     plat::db::Statement st(lease.connection());
-    std::vector<const char*> sql{"insert into users (nameL, nameF) values ('Holt', 'Ann')",
-                                 "insert into users (nameL, nameF) values ('Lamb', 'Bo')",
-                                 "insert into WaterSource (name) values ('North Canal')",
-                                 "insert into WaterType (name, shareAllocation) values ('Irrigation', 0.5)",
-                                 "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 0.5)",
-                                 "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (1, 1, 80, 40)"};
+    std::vector<const char*> sql{
+        "insert into users (nameL, nameF) values ('Holt', 'Ann')",
+        "insert into users (nameL, nameF) values ('Lamb', 'Bo')",
+        "insert into WaterSource (name) values ('North Canal')",
+        "insert into WaterType (name, shareAllocation) values ('Irrigation', 0.5)",
+        "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 0.5)",
+        "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (1, 1, 80, 40)"};
     sql.insert(sql.end(), more.begin(), more.end());
     for (const char* one : sql) ASSERT_TRUE(st.execute(one)) << one;
 }
@@ -43,8 +44,9 @@ TEST(LeasesPageOnScreen, ActivateDeactivateAnsweredYesActivatesTheWaitingLease) 
     HostOnScreen host;
     host.chooseMenu("Books", "Contracts");
     ASSERT_EQ(host.currentTab(), "Leases");
-    addHolders({"insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, "
-                "end_dt, bValid) values (1, 2, 10, 0, 0.5, '2026-01-05 00:00:00', '2026-01-31 23:59:59', 0)"});
+    addHolders(
+        {"insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, "
+         "end_dt, bValid) values (1, 2, 10, 0, 0.5, '2026-01-05 00:00:00', '2026-01-31 23:59:59', 0)"});
     const desktoptest::ShownBox asked = host.screen.answerBox("Yes", [&] { host.screen.click(host.control(1024)); });
     EXPECT_EQ(asked.title, "Resetting Inventory Warning");
     EXPECT_DOUBLE_EQ(number("select waterAcreFt from WaterTypeUser"), 35.0);
@@ -90,7 +92,8 @@ TEST(LeaseAgreementOnScreen, ALeaseAddedAfterChoosingThePartiesAndDeletedLeavesT
     EXPECT_DOUBLE_EQ(number("select waterShares from WaterLease"), 40.0);
     EXPECT_DOUBLE_EQ(number("select userID from WaterLease"), 2.0);
     const double held = number("select waterAcreFt from WaterTypeUser");
-    EXPECT_EQ(host.screen.text(host.control(1026)).toStdString(), hosttest::firstCell("select waterleaseID from WaterLease"));
+    EXPECT_EQ(host.screen.text(host.control(1026)).toStdString(),
+              hosttest::firstCell("select waterleaseID from WaterLease"));
     host.screen.grab(*host.frame, "leaseagreement.png");
 
     host.screen.click(host.control(1016));

@@ -25,10 +25,11 @@ TEST(MeterReportsOnScreen, FindPickAMeterAndItsBalanceRunsAndPrintsToPdf) {
              {std::string("insert into WaterGate (name) values ('Gate 7')"),
               std::string("insert into WaterGate (name) values ('Gate 9')"),
               "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, flags) "
-              "values (1, 100.0, 100.0, '" + today + " 00:00:00', '" + today + " 12:00:00', 0)",
+              "values (1, 100.0, 100.0, '" +
+                  today + " 00:00:00', '" + today + " 12:00:00', 0)",
               "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-              "shareAllocation, watergateID, strt_dt, end_dt) values (-1, -1, -1, -1, 60.0, 1.0, 1, '" + today +
-                  " 00:00:00', '" + today + " 23:59:59')",
+              "shareAllocation, watergateID, strt_dt, end_dt) values (-1, -1, -1, -1, 60.0, 1.0, 1, '" +
+                  today + " 00:00:00', '" + today + " 23:59:59')",
               std::string("insert into WaterMeterOrder (waterorderID, watermeterreadID) values (1, 1)")})
             ASSERT_TRUE(st.execute(sql)) << sql;
     }
@@ -36,7 +37,7 @@ TEST(MeterReportsOnScreen, FindPickAMeterAndItsBalanceRunsAndPrintsToPdf) {
     host.clickTab("Meter Reports");
     HWND meters = host.control(1320);
     EXPECT_FALSE(IsWindowEnabled(host.control(1362)));  // "User" waits for a meter
-    host.screen.click(host.control(1025));                // "Find" with an empty field: every meter
+    host.screen.click(host.control(1025));              // "Find" with an empty field: every meter
     EXPECT_EQ(host.screen.text(host.control(1429)), "2");
     host.pick(meters, "Gate 7");
     EXPECT_TRUE(IsWindowEnabled(host.control(1362)));

@@ -81,8 +81,7 @@ TEST(OrderWindowsOnScreen, AUsersStatisticsAndADailyScheduleAddedWithClicks) {
     EXPECT_EQ(hosttest::firstCell("select strt_time from Schedule"), "2004-01-01 08:00:00");
     EXPECT_EQ(hosttest::firstCell("select end_time from Schedule"), "2004-01-01 12:30:00");
     EXPECT_EQ(hosttest::firstCell("select waterorderID from Schedule"), "-1");
-    EXPECT_EQ(host.screen.items(GetDlgItem(dialog, 1271)),
-              QStringList{"08:00:00 - 12:30:00   North Canal Irrigation"});
+    EXPECT_EQ(host.screen.items(GetDlgItem(dialog, 1271)), QStringList{"08:00:00 - 12:30:00   North Canal Irrigation"});
     EXPECT_EQ(host.screen.text(GetDlgItem(dialog, 1293)), "4.50");
     EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
     host.screen.grab(dialog, "schedules.png");

@@ -125,10 +125,16 @@ std::string remoteDefinitions() {
 
 TEST(ReadOnlyOnScreen, EveryDialogAPageOpensHidesItsEditingButtonsAndEnterPressesNone) {
     const ReadOnlyDialog dialogs[] = {
-        {"Schedule Management", scheduleOfSmith, {1, 1029, 1028}, 1270,
+        {"Schedule Management",
+         scheduleOfSmith,
+         {1, 1029, 1028},
+         1270,
          [] { return hosttest::firstCell("select count(*) || ' ' || min(strt_time) from Schedule"); }},
-        {"Remote File Management", remoteManagement, {remoteCreate::kImport, remoteCreate::kSave, remoteCreate::kDelete},
-         remoteCreate::kName, remoteDefinitions},
+        {"Remote File Management",
+         remoteManagement,
+         {remoteCreate::kImport, remoteCreate::kSave, remoteCreate::kDelete},
+         remoteCreate::kName,
+         remoteDefinitions},
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.name);

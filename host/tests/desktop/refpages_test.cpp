@@ -14,9 +14,9 @@ TEST(ReferencePagesOnScreen, EachTabClickedShowsItsPage) {
         const char* fieldText;
     };
     HostOnScreen host;
-    for (const Tab& tab : {Tab{"Share Categories", 1176, ""}, Tab{"User Gates/Meters", 1021, ""},
-                           Tab{"Gates/Meters", 1149, ""}, Tab{"Sources", 1063, ""}, Tab{"In Care Of", 1035, ""},
-                           Tab{"User", 1432, " Identification "}}) {
+    for (const Tab& tab :
+         {Tab{"Share Categories", 1176, ""}, Tab{"User Gates/Meters", 1021, ""}, Tab{"Gates/Meters", 1149, ""},
+          Tab{"Sources", 1063, ""}, Tab{"In Care Of", 1035, ""}, Tab{"User", 1432, " Identification "}}) {
         SCOPED_TRACE(tab.caption);
         host.clickTab(tab.caption);
         EXPECT_EQ(host.currentTab(), tab.caption);

@@ -53,7 +53,7 @@ TEST(ReportsPageOnScreen, InventoryOrderAndLeaseShowTheirReportsAndPrintWithTitl
         {1132, "Water Source Type Inventory", "Reporting for Year : 2026", "23.50"},  // "Inventory"
         // "Order": the order's 12.75 over five days, one of them in the range.
         {1113, "User Orders", "Reporting From : 01/07/2026 To : 01/07/2026", "2.55"},
-        {1148, "Leases Summary", "Reporting for Year : 2026", "3.25"},                // "Lease"
+        {1148, "Leases Summary", "Reporting for Year : 2026", "3.25"},  // "Lease"
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

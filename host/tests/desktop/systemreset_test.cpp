@@ -64,8 +64,7 @@ TEST(SystemResetOnScreen, TheButtonAsksThreeTimesThenStartsTheSeasonAfresh) {
     host.clickTab("User Shares");
     HWND button = host.control(1160);
     EXPECT_EQ(host.screen.text(button), "System Reset");
-    const auto boxes =
-        answerBoxes(host.screen, {"Yes", "No", "Yes"}, [&] { host.screen.click(button); });
+    const auto boxes = answerBoxes(host.screen, {"Yes", "No", "Yes"}, [&] { host.screen.click(button); });
 
     ASSERT_EQ(boxes.size(), 3u);
     EXPECT_EQ(boxes[0].title, "Resetting Inventory Warning");

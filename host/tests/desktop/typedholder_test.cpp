@@ -25,8 +25,7 @@ TEST(TypedHolderOnScreen, AltDownOpensTheListOnTheTypedHolderOnEveryPage) {
           "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 2.5)",
           "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (1, 1, 40, 100)",
           "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (2, 1, 20, 50)",
-          "insert into WaterGate (name) values ('Baker Gate')",
-          "insert into WaterGate (name) values ('Carter Gate')",
+          "insert into WaterGate (name) values ('Baker Gate')", "insert into WaterGate (name) values ('Carter Gate')",
           "insert into WaterGateUser (watergateID, userID) values (1, 1)",
           "insert into WaterGateUser (watergateID, userID) values (2, 2)"})
         hosttest::execute(sql);
@@ -82,7 +81,8 @@ TEST(TypedHolderOnScreen, AltDownOpensTheListOnTheTypedHolderOnEveryPage) {
         // list anew (which empties the box, as a combo box's refill does).
         EXPECT_NE(windowText(box), b.first);
         EXPECT_NE(host->screen.text(box), b.first);
-        const auto first = SendMessage(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(b.first));
+        const auto first =
+            SendMessage(box, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(b.first));
         EXPECT_TRUE(first == CB_ERR || SendMessage(box, CB_GETCURSEL, 0, 0) != first);
         if (b.find || simple) {
             if (b.find) host->screen.click(host->control(b.find));
@@ -93,7 +93,8 @@ TEST(TypedHolderOnScreen, AltDownOpensTheListOnTheTypedHolderOnEveryPage) {
             ASSERT_TRUE(combo && combo->view()->isVisible());
             const int row = combo->findText(b.second);
             ASSERT_GE(row, 0) << host->screen.items(box).join(" | ").toStdString();
-            host->screen.clickAt(combo->view()->viewport(), combo->view()->visualRect(combo->model()->index(row, 0)).center());
+            host->screen.clickAt(combo->view()->viewport(),
+                                 combo->view()->visualRect(combo->model()->index(row, 0)).center());
         }
         EXPECT_EQ(windowText(box), b.second);
         EXPECT_EQ(host->screen.text(box), b.second);

@@ -34,7 +34,8 @@ TEST(TypesPageOnScreen, AnAllocationChangedAndAnsweredYesConvertsTheHoldings) {
         exec(st, "insert into WaterSource (name) values ('North')");
         exec(st, "insert into WaterType (name, shareAllocation) values ('Irrigation', 0.8)");
         exec(st, "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 0.8)");
-        exec(st, "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (1, 1, 50, 40)");
+        exec(st,
+             "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (1, 1, 50, 40)");
     }
     host.clickTab("Types");
     auto* list = host.screen.widgetAs<QListWidget>(host.control(1045));

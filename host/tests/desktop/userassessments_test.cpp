@@ -46,8 +46,9 @@ TEST(UserAssessmentsOnScreen, CreateAssessmentsCreateBillingGeneratePastDueAndSw
     exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1)");
     exec("insert into WaterTypeUser (userID, watersourcetypeID, waterShares) values (1, 1, 80)");
     exec("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0)");
-    exec("insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal, updt_dt) "
-         "values (1, 80, 1, 1, '2026-01-02 08:00:00')");
+    exec(
+        "insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal, updt_dt) "
+        "values (1, 80, 1, 1, '2026-01-02 08:00:00')");
 
     host.chooseMenu("Books", "Contracts");
     host.clickTab("User Assessments/Billing");

@@ -5,8 +5,8 @@
 
 #include "support/hostscreen.h"
 
-using hosttest::HostOnScreen;
 using hosttest::execute;
+using hosttest::HostOnScreen;
 
 namespace {
 
@@ -21,7 +21,8 @@ HWND windowNamed(const char* caption) {
 }
 
 std::string cents(const char* sql) {
-    return hosttest::firstCell((std::string("select cast(round(") + sql + " * 100) as integer) from WaterBill "
+    return hosttest::firstCell((std::string("select cast(round(") + sql +
+                                " * 100) as integer) from WaterBill "
                                 "order by waterbillID")
                                    .c_str());
 }
@@ -33,11 +34,13 @@ TEST(UserBillingOnScreen, OneBillThenApplyToAllThenTheHistory) {
     // John Smith owes 100.00 of Canal and 50.00 of Ditch.
     execute("insert into users (nameL, nameF) values ('Smith', 'John')");
     execute("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0), ('Ditch', 500, 0)");
-    execute("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values "
-         "(1, 1, 40, 100), (1, 2, 10, 50)");
-    execute("insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID, ActionCD, "
-         "dateDue, paymentMethod, pastduePrcnt) values (1, 100, 0, 1, 'Creat', '2024-03-31 00:00:00', '', 0), "
-         "(2, 50, 0, 2, 'Creat', '2024-03-31 00:00:00', '', 0)");
+    execute(
+        "insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values "
+        "(1, 1, 40, 100), (1, 2, 10, 50)");
+    execute(
+        "insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID, ActionCD, "
+        "dateDue, paymentMethod, pastduePrcnt) values (1, 100, 0, 1, 'Creat', '2024-03-31 00:00:00', '', 0), "
+        "(2, 50, 0, 2, 'Creat', '2024-03-31 00:00:00', '', 0)");
 
     host.chooseMenu("Books", "Contracts");
     host.clickTab("User Billing");

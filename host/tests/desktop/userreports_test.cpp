@@ -22,8 +22,8 @@ TEST(UserReportsOnScreen, TypingAUserAndYearStatRunTheAccountStatusWhichPrintsTo
         plat::db::Statement st(lease.connection());
         const std::string order =
             "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-            "shareAllocation, strt_dt, end_dt) values (1, -1, -1, 1, 12.75, 1.0, '" + year + "-02-02 00:00:00', '" +
-            year + "-02-08 23:59:59')";
+            "shareAllocation, strt_dt, end_dt) values (1, -1, -1, 1, 12.75, 1.0, '" +
+            year + "-02-02 00:00:00', '" + year + "-02-08 23:59:59')";
         for (const std::string& sql :
              {std::string("insert into state (name, abbrv) values ('Utah', 'UT')"),
               std::string("insert into city (name, stateID) values ('Moab', 1)"),
@@ -31,7 +31,8 @@ TEST(UserReportsOnScreen, TypingAUserAndYearStatRunTheAccountStatusWhichPrintsTo
                           "('Abbott', 'Ann', 'A', '1 Canal Rd', '84532', 1, 1)"),
               std::string("insert into WaterSource (name) values ('North Canal')"),
               std::string("insert into WaterType (name, shareAllocation) values ('Class A', 1.0)"),
-              std::string("insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 1.0)"),
+              std::string(
+                  "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 1.0)"),
               std::string("insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values "
                           "(1, 1, 10.0, 10.0)"),
               order})

@@ -133,8 +133,9 @@ TEST_F(TreeBookTest, ExpandingAndSelectingAreAllowedAndChangeNothing) {
     ondrickTree orphan(nullptr, &orphanResult);
     EXPECT_EQ(orphanResult, E_UNEXPECTED);
     NMHDR header{this->tree(), ondrickTree::kId, 0};
-    LONG (ondrickTree::*const hooks[])(NMHDR*) = {&ondrickTree::Itemexpanded, &ondrickTree::Itemexpanding,
-                                                  &ondrickTree::Selchanged, &ondrickTree::Selchanging};
+    LONG(ondrickTree::*const hooks[])
+    (NMHDR*) = {&ondrickTree::Itemexpanded, &ondrickTree::Itemexpanding, &ondrickTree::Selchanged,
+                &ondrickTree::Selchanging};
     for (auto hook : hooks) {
         EXPECT_EQ((tree.*hook)(&header), 0);
         EXPECT_EQ((orphan.*hook)(&header), E_UNEXPECTED);

@@ -93,7 +93,8 @@ void QtBackend::messagePosted() {
     if (QThread::currentThread() == thread())
         wake();
     else
-        QMetaObject::invokeMethod(this, [this]() { wake(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this]() { wake(); }, Qt::QueuedConnection);
 }
 
 void QtBackend::runModal(const plat::ui::ModalInfo& info) {
@@ -108,35 +109,53 @@ void QtBackend::runModal(const plat::ui::ModalInfo& info) {
 namespace {
 QString buttonText(int answer) {
     switch (answer) {
-    case IDOK: return QStringLiteral("OK");
-    case IDCANCEL: return QStringLiteral("Cancel");
-    case IDABORT: return QStringLiteral("&Abort");
-    case IDRETRY: return QStringLiteral("&Retry");
-    case IDIGNORE: return QStringLiteral("&Ignore");
-    case IDYES: return QStringLiteral("&Yes");
-    case IDNO: return QStringLiteral("&No");
-    default: return QString::number(answer);
+        case IDOK:
+            return QStringLiteral("OK");
+        case IDCANCEL:
+            return QStringLiteral("Cancel");
+        case IDABORT:
+            return QStringLiteral("&Abort");
+        case IDRETRY:
+            return QStringLiteral("&Retry");
+        case IDIGNORE:
+            return QStringLiteral("&Ignore");
+        case IDYES:
+            return QStringLiteral("&Yes");
+        case IDNO:
+            return QStringLiteral("&No");
+        default:
+            return QString::number(answer);
     }
 }
 
 QMessageBox::ButtonRole buttonRole(int answer) {
     switch (answer) {
-    case IDOK: return QMessageBox::AcceptRole;
-    case IDCANCEL:
-    case IDABORT: return QMessageBox::RejectRole;
-    case IDYES: return QMessageBox::YesRole;
-    case IDNO: return QMessageBox::NoRole;
-    default: return QMessageBox::ActionRole;
+        case IDOK:
+            return QMessageBox::AcceptRole;
+        case IDCANCEL:
+        case IDABORT:
+            return QMessageBox::RejectRole;
+        case IDYES:
+            return QMessageBox::YesRole;
+        case IDNO:
+            return QMessageBox::NoRole;
+        default:
+            return QMessageBox::ActionRole;
     }
 }
 
 QMessageBox::Icon iconOf(UINT type) {
     switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
-    case MB_ICONASTERISK: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
+        case MB_ICONHAND:
+            return QMessageBox::Critical;
+        case MB_ICONQUESTION:
+            return QMessageBox::Question;
+        case MB_ICONEXCLAMATION:
+            return QMessageBox::Warning;
+        case MB_ICONASTERISK:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
     }
 }
 // A box with several buttons and no Cancel cannot be escaped or closed: the

@@ -21,7 +21,6 @@ namespace plat::desktop {
 
 namespace {
 
-
 QDate toDate(const SYSTEMTIME& st) { return QDate(st.wYear, st.wMonth, st.wDay); }
 SYSTEMTIME toSystemTime(QDate d) {
     SYSTEMTIME st{};
@@ -64,10 +63,11 @@ public:
     void refresh(unsigned changes) override {
         refreshing_ = true;
         if (changes & (plat::ui::State | plat::ui::Style)) {
-            cal_->setFirstDayOfWeek(static_cast<Qt::DayOfWeek>(LOWORD(SendMessage(hwnd_, MCM_GETFIRSTDAYOFWEEK, 0, 0)) + 1));
+            cal_->setFirstDayOfWeek(
+                static_cast<Qt::DayOfWeek>(LOWORD(SendMessage(hwnd_, MCM_GETFIRSTDAYOFWEEK, 0, 0)) + 1));
             applyRange(hwnd_, MCM_GETRANGE, cal_);
             cal_->setVerticalHeaderFormat((styleOf(hwnd_) & MCS_WEEKNUMBERS) ? QCalendarWidget::ISOWeekNumbers
-                                                                          : QCalendarWidget::NoVerticalHeader);
+                                                                             : QCalendarWidget::NoVerticalHeader);
         }
         if (changes & (plat::ui::Selection | plat::ui::State | plat::ui::Style)) showSelection();
         refreshing_ = false;
@@ -217,8 +217,12 @@ private:
 
 }  // namespace
 
-std::unique_ptr<View> makeCalendarView(HWND hwnd, QWidget* parent) { return std::make_unique<CalendarView>(hwnd, parent); }
+std::unique_ptr<View> makeCalendarView(HWND hwnd, QWidget* parent) {
+    return std::make_unique<CalendarView>(hwnd, parent);
+}
 std::unique_ptr<View> makePickerView(HWND hwnd, QWidget* parent) { return std::make_unique<PickerView>(hwnd, parent); }
-std::unique_ptr<View> makeProgressView(HWND hwnd, QWidget* parent) { return std::make_unique<ProgressView>(hwnd, parent); }
+std::unique_ptr<View> makeProgressView(HWND hwnd, QWidget* parent) {
+    return std::make_unique<ProgressView>(hwnd, parent);
+}
 
 }  // namespace plat::desktop

@@ -140,13 +140,22 @@ public:
         DWORD type = style & SS_TYPEMASK;
         int frame = QFrame::NoFrame;
         switch (type) {
-        case SS_BLACKFRAME:
-        case SS_GRAYFRAME:
-        case SS_WHITEFRAME: frame = QFrame::Box | QFrame::Plain; break;
-        case SS_ETCHEDFRAME: frame = QFrame::Box | QFrame::Sunken; break;
-        case SS_ETCHEDHORZ: frame = QFrame::HLine | QFrame::Sunken; break;
-        case SS_ETCHEDVERT: frame = QFrame::VLine | QFrame::Sunken; break;
-        default: break;
+            case SS_BLACKFRAME:
+            case SS_GRAYFRAME:
+            case SS_WHITEFRAME:
+                frame = QFrame::Box | QFrame::Plain;
+                break;
+            case SS_ETCHEDFRAME:
+                frame = QFrame::Box | QFrame::Sunken;
+                break;
+            case SS_ETCHEDHORZ:
+                frame = QFrame::HLine | QFrame::Sunken;
+                break;
+            case SS_ETCHEDVERT:
+                frame = QFrame::VLine | QFrame::Sunken;
+                break;
+            default:
+                break;
         }
         if ((style & SS_SUNKEN) || (exStyleOf(hwnd_) & WS_EX_STATICEDGE)) frame = QFrame::Panel | QFrame::Sunken;
         label_->setFrameStyle(frame);
@@ -259,7 +268,9 @@ public:
             DWORD style = styleOf(hwnd_);
             edit_->setReadOnly(style & ES_READONLY);
             edit_->setEchoMode((style & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
-            edit_->setAlignment((style & ES_RIGHT) ? Qt::AlignRight : (style & ES_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft);
+            edit_->setAlignment((style & ES_RIGHT)    ? Qt::AlignRight
+                                : (style & ES_CENTER) ? Qt::AlignHCenter
+                                                      : Qt::AlignLeft);
             edit_->setFrame((style & WS_BORDER) || (exStyleOf(hwnd_) & (WS_EX_CLIENTEDGE | WS_EX_STATICEDGE)));
         }
         if (changes & plat::ui::Text) {
@@ -364,12 +375,14 @@ public:
             int count = static_cast<int>(send(hwnd_, LB_GETCOUNT));
             int height = static_cast<int>(send(hwnd_, LB_GETITEMHEIGHT));
             QStringList texts;
-            for (int i = 0; i < count; ++i) texts << itemText(hwnd_, LB_GETTEXTLEN, LB_GETTEXT, i).replace(QChar(u'\t'), QStringLiteral("    "));
+            for (int i = 0; i < count; ++i)
+                texts << itemText(hwnd_, LB_GETTEXTLEN, LB_GETTEXT, i).replace(QChar(u'\t'), QStringLiteral("    "));
             showRows(list_, texts, height);
         }
         if (changes & (plat::ui::Contents | plat::ui::Selection)) {
             if (multi) {
-                for (int i = 0; i < list_->count(); ++i) list_->item(i)->setSelected(send(hwnd_, LB_GETSEL, static_cast<WPARAM>(i)) > 0);
+                for (int i = 0; i < list_->count(); ++i)
+                    list_->item(i)->setSelected(send(hwnd_, LB_GETSEL, static_cast<WPARAM>(i)) > 0);
             } else {
                 auto cur = static_cast<int>(send(hwnd_, LB_GETCURSEL));
                 if (cur >= 0 && cur < list_->count())
@@ -445,7 +458,9 @@ public:
         widget_ = combo_;
         combo_->setInsertPolicy(QComboBox::NoInsert);
     }
-    QWidget* focusWidget() const override { return combo_->lineEdit() ? static_cast<QWidget*>(combo_->lineEdit()) : combo_; }
+    QWidget* focusWidget() const override {
+        return combo_->lineEdit() ? static_cast<QWidget*>(combo_->lineEdit()) : combo_;
+    }
     // The template's height holds the open list; the box shows its closed part.
     QRect placement(QRect rect) const override {
         auto closed = static_cast<int>(send(hwnd_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1)));
@@ -517,7 +532,10 @@ private:
 class SimpleComboView : public View {
 public:
     SimpleComboView(HWND hwnd, QWidget* parent)
-        : View(hwnd, Kind::ComboBox), box_(new QWidget(parent)), edit_(new QLineEdit(box_)), list_(new QListWidget(box_)) {
+        : View(hwnd, Kind::ComboBox),
+          box_(new QWidget(parent)),
+          edit_(new QLineEdit(box_)),
+          list_(new QListWidget(box_)) {
         widget_ = box_;
         box_->setProperty("simpleComboBox", true);
         edit_->setContextMenuPolicy(Qt::NoContextMenu);
@@ -704,13 +722,14 @@ protected:
     }
     bool eventFilter(QObject* o, QEvent* e) override {
         switch (e->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::ShowToParent:
-        case QEvent::HideToParent:
-            if (o->parent() == this) updateMask();
-            break;
-        default: break;
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::ShowToParent:
+            case QEvent::HideToParent:
+                if (o->parent() == this) updateMask();
+                break;
+            default:
+                break;
         }
         return false;
     }
@@ -832,12 +851,13 @@ public:
     }
     bool mapMouse(QWidget* child, QPoint pos, HWND* target, POINT* point, bool press) override {
         *target = hwnd_;
-        if (child != arrows_->first && child != arrows_->second) return View::mapMouse(child, pos, target, point, press);
+        if (child != arrows_->first && child != arrows_->second)
+            return View::mapMouse(child, pos, target, point, press);
         RECT c{};
         GetClientRect(hwnd_, &c);
         bool first = child == arrows_->first;
         *point = (styleOf(hwnd_) & UDS_HORZ) ? POINT{first ? c.right / 4 : c.right * 3 / 4, c.bottom / 2}
-                                              : POINT{c.right / 2, first ? c.bottom / 4 : c.bottom * 3 / 4};
+                                             : POINT{c.right / 2, first ? c.bottom / 4 : c.bottom * 3 / 4};
         return true;
     }
     void refresh(unsigned) override {
@@ -881,13 +901,16 @@ public:
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid()) return {};
         switch (role) {
-        case Qt::DisplayRole: return shown(text(index.row(), index.column()), index.column());
-        case Qt::TextAlignmentRole:
-            if (static_cast<size_t>(index.column()) < layout_.align.size())
-                return QVariant::fromValue(layout_.align[static_cast<size_t>(index.column())] | Qt::AlignVCenter);
-            return {};
-        case Qt::SizeHintRole: return QSize(0, layout_.rowHeight);
-        default: return {};
+            case Qt::DisplayRole:
+                return shown(text(index.row(), index.column()), index.column());
+            case Qt::TextAlignmentRole:
+                if (static_cast<size_t>(index.column()) < layout_.align.size())
+                    return QVariant::fromValue(layout_.align[static_cast<size_t>(index.column())] | Qt::AlignVCenter);
+                return {};
+            case Qt::SizeHintRole:
+                return QSize(0, layout_.rowHeight);
+            default:
+                return {};
         }
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -919,7 +942,8 @@ private:
             li.pszText = buf_.data();
             li.cchTextMax = static_cast<int>(buf_.size());
             buf_[0] = '\0';
-            auto n = static_cast<size_t>(send(hwnd_, LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&li)));
+            auto n = static_cast<size_t>(
+                send(hwnd_, LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&li)));
             if (n + 1 < buf_.size()) return std::string(buf_.data(), n);
             buf_.resize(buf_.size() * 2);
         }
@@ -959,7 +983,8 @@ public:
             int section = tree_->header()->logicalIndexAt(pos.x());
             if (!header || section < 0) return false;
             int x = 2;
-            for (int c = 0; c < section; ++c) x += static_cast<int>(send(hwnd_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c)));
+            for (int c = 0; c < section; ++c)
+                x += static_cast<int>(send(hwnd_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c)));
             *target = header;
             *point = POINT{x, 5};
             return true;
@@ -973,7 +998,8 @@ public:
             auto count = static_cast<int>(send(hwnd_, LVM_GETITEMCOUNT));
             RECT last{};
             last.left = LVIR_BOUNDS;
-            if (count > 0 && send(hwnd_, LVM_GETITEMRECT, static_cast<WPARAM>(count - 1), reinterpret_cast<LPARAM>(&last)))
+            if (count > 0 &&
+                send(hwnd_, LVM_GETITEMRECT, static_cast<WPARAM>(count - 1), reinterpret_cast<LPARAM>(&last)))
                 point->y = std::max<LONG>(point->y, last.bottom + 1);
             return true;
         }
@@ -983,7 +1009,8 @@ public:
         r.left = LVIR_BOUNDS;
         send(hwnd_, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
         int x = 2;
-        for (int c = 0; c < index.column(); ++c) x += static_cast<int>(send(hwnd_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c)));
+        for (int c = 0; c < index.column(); ++c)
+            x += static_cast<int>(send(hwnd_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(c)));
         *point = POINT{x, (r.top + r.bottom) / 2};
         return true;
     }
@@ -1080,26 +1107,43 @@ private:
 
 std::unique_ptr<View> makeControlView(HWND hwnd, Kind kind, QWidget* parent) {
     switch (kind) {
-    case Kind::Static: return std::make_unique<StaticView>(hwnd, parent);
-    case Kind::GroupBox: return std::make_unique<GroupBoxView>(hwnd, parent);
-    case Kind::PushButton: return std::make_unique<ButtonView<QPushButton, Kind::PushButton>>(hwnd, parent);
-    case Kind::CheckBox: return std::make_unique<ButtonView<QCheckBox, Kind::CheckBox>>(hwnd, parent);
-    case Kind::RadioButton: return std::make_unique<ButtonView<QRadioButton, Kind::RadioButton>>(hwnd, parent);
-    case Kind::Edit: return std::make_unique<LineEditView>(hwnd, parent);
-    case Kind::MultiLineEdit: return std::make_unique<TextView>(hwnd, parent);
-    case Kind::ListBox: return std::make_unique<ListBoxView>(hwnd, parent);
-    case Kind::ComboBox:
-        if ((styleOf(hwnd) & 0x3) == CBS_SIMPLE) return std::make_unique<SimpleComboView>(hwnd, parent);
-        return std::make_unique<ComboBoxView>(hwnd, parent);
-    case Kind::Tab: return std::make_unique<TabView>(hwnd, parent);
-    case Kind::UpDown: return std::make_unique<UpDownView>(hwnd, parent);
-    case Kind::ListView: return std::make_unique<ListViewView>(hwnd, parent);
-    case Kind::TreeView: return makeTreeView(hwnd, parent);
-    case Kind::MonthCalendar: return makeCalendarView(hwnd, parent);
-    case Kind::DatePicker: return makePickerView(hwnd, parent);
-    case Kind::Progress: return makeProgressView(hwnd, parent);
-    case Kind::RichEdit: return makeRichView(hwnd, parent);
-    default: return nullptr;
+        case Kind::Static:
+            return std::make_unique<StaticView>(hwnd, parent);
+        case Kind::GroupBox:
+            return std::make_unique<GroupBoxView>(hwnd, parent);
+        case Kind::PushButton:
+            return std::make_unique<ButtonView<QPushButton, Kind::PushButton>>(hwnd, parent);
+        case Kind::CheckBox:
+            return std::make_unique<ButtonView<QCheckBox, Kind::CheckBox>>(hwnd, parent);
+        case Kind::RadioButton:
+            return std::make_unique<ButtonView<QRadioButton, Kind::RadioButton>>(hwnd, parent);
+        case Kind::Edit:
+            return std::make_unique<LineEditView>(hwnd, parent);
+        case Kind::MultiLineEdit:
+            return std::make_unique<TextView>(hwnd, parent);
+        case Kind::ListBox:
+            return std::make_unique<ListBoxView>(hwnd, parent);
+        case Kind::ComboBox:
+            if ((styleOf(hwnd) & 0x3) == CBS_SIMPLE) return std::make_unique<SimpleComboView>(hwnd, parent);
+            return std::make_unique<ComboBoxView>(hwnd, parent);
+        case Kind::Tab:
+            return std::make_unique<TabView>(hwnd, parent);
+        case Kind::UpDown:
+            return std::make_unique<UpDownView>(hwnd, parent);
+        case Kind::ListView:
+            return std::make_unique<ListViewView>(hwnd, parent);
+        case Kind::TreeView:
+            return makeTreeView(hwnd, parent);
+        case Kind::MonthCalendar:
+            return makeCalendarView(hwnd, parent);
+        case Kind::DatePicker:
+            return makePickerView(hwnd, parent);
+        case Kind::Progress:
+            return makeProgressView(hwnd, parent);
+        case Kind::RichEdit:
+            return makeRichView(hwnd, parent);
+        default:
+            return nullptr;
     }
 }
 

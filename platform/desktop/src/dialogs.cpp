@@ -69,7 +69,8 @@ bool askFont(plat::dialogs::FontRequest& req) {
     QFont initial(QString::fromStdString(plat::gdi::resolvedFamily(req.font)));
     if (req.haveInitial) {
         initial.setFamily(toQt(req.font.lfFaceName));
-        initial.setWeight(static_cast<QFont::Weight>(std::clamp<LONG>(req.font.lfWeight ? req.font.lfWeight : 400, 100, 900)));
+        initial.setWeight(
+            static_cast<QFont::Weight>(std::clamp<LONG>(req.font.lfWeight ? req.font.lfWeight : 400, 100, 900)));
         initial.setItalic(req.font.lfItalic);
         initial.setUnderline(req.font.lfUnderline);
         initial.setStrikeOut(req.font.lfStrikeOut);

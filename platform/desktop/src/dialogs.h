@@ -10,4 +10,4 @@ bool askCommonDialog(plat::ui::CommonDialogRequest& request);
 // The preview's pages in a window of their own until Close (false) or Print
 // (true, req.print set); preview.cpp.
 bool showPreviewWindow(plat::dialogs::PreviewRequest& req);
-}
+}  // namespace plat::desktop

@@ -57,27 +57,46 @@ UINT keysOf(Qt::KeyboardModifiers m) {
 
 UINT virtualKey(int key) {
     switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return VK_RETURN;
-    case Qt::Key_Escape: return VK_ESCAPE;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return VK_TAB;
-    case Qt::Key_Backspace: return VK_BACK;
-    case Qt::Key_Delete: return VK_DELETE;
-    case Qt::Key_Insert: return VK_INSERT;
-    case Qt::Key_Home: return VK_HOME;
-    case Qt::Key_End: return VK_END;
-    case Qt::Key_Left: return VK_LEFT;
-    case Qt::Key_Right: return VK_RIGHT;
-    case Qt::Key_Up: return VK_UP;
-    case Qt::Key_Down: return VK_DOWN;
-    case Qt::Key_PageUp: return VK_PRIOR;
-    case Qt::Key_PageDown: return VK_NEXT;
-    case Qt::Key_Space: return VK_SPACE;
-    case Qt::Key_F1: return VK_F1;
-    case Qt::Key_F2: return VK_F2;
-    case Qt::Key_F4: return kF4;
-    default: return 0;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return VK_RETURN;
+        case Qt::Key_Escape:
+            return VK_ESCAPE;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            return VK_TAB;
+        case Qt::Key_Backspace:
+            return VK_BACK;
+        case Qt::Key_Delete:
+            return VK_DELETE;
+        case Qt::Key_Insert:
+            return VK_INSERT;
+        case Qt::Key_Home:
+            return VK_HOME;
+        case Qt::Key_End:
+            return VK_END;
+        case Qt::Key_Left:
+            return VK_LEFT;
+        case Qt::Key_Right:
+            return VK_RIGHT;
+        case Qt::Key_Up:
+            return VK_UP;
+        case Qt::Key_Down:
+            return VK_DOWN;
+        case Qt::Key_PageUp:
+            return VK_PRIOR;
+        case Qt::Key_PageDown:
+            return VK_NEXT;
+        case Qt::Key_Space:
+            return VK_SPACE;
+        case Qt::Key_F1:
+            return VK_F1;
+        case Qt::Key_F2:
+            return VK_F2;
+        case Qt::Key_F4:
+            return kF4;
+        default:
+            return 0;
     }
 }
 
@@ -121,12 +140,23 @@ bool key(View& view, QKeyEvent* k) {
     Qt::KeyboardModifiers mods = k->modifiers();
     if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
         switch (k->key()) {
-        case Qt::Key_C: PostMessage(target, WM_COPY, 0, 0); return true;
-        case Qt::Key_X: PostMessage(target, WM_CUT, 0, 0); return true;
-        case Qt::Key_V: PostMessage(target, WM_PASTE, 0, 0); return true;
-        case Qt::Key_Z: PostMessage(target, WM_UNDO, 0, 0); return true;
-        case Qt::Key_A: plat::ui::input::selectAll(target); return true;
-        default: break;
+            case Qt::Key_C:
+                PostMessage(target, WM_COPY, 0, 0);
+                return true;
+            case Qt::Key_X:
+                PostMessage(target, WM_CUT, 0, 0);
+                return true;
+            case Qt::Key_V:
+                PostMessage(target, WM_PASTE, 0, 0);
+                return true;
+            case Qt::Key_Z:
+                PostMessage(target, WM_UNDO, 0, 0);
+                return true;
+            case Qt::Key_A:
+                plat::ui::input::selectAll(target);
+                return true;
+            default:
+                break;
         }
     }
     // Named keys go with Control, Shift and Alt held (Ctrl+Tab, Alt+Down...).
@@ -145,25 +175,32 @@ bool key(View& view, QKeyEvent* k) {
 
 bool InputFilter::eventFilter(QObject* obj, QEvent* e) {
     switch (e->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::ContextMenu:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: break;
-    default: return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::ContextMenu:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            break;
+        default:
+            return false;
     }
     if (!obj->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(obj);
     View* view = views().owning(w);
     if (!view || !view->widget() || w->window() != view->widget()->window()) return false;
     switch (e->type()) {
-    case QEvent::MouseMove: return moved(*view, w, static_cast<QMouseEvent*>(e));
-    case QEvent::ContextMenu: return true;  // the model's right click makes its own
-    case QEvent::KeyPress: return key(*view, static_cast<QKeyEvent*>(e));
-    case QEvent::KeyRelease: return virtualKey(static_cast<QKeyEvent*>(e)->key()) || !static_cast<QKeyEvent*>(e)->text().isEmpty();
-    default: return mouse(*view, w, static_cast<QMouseEvent*>(e));
+        case QEvent::MouseMove:
+            return moved(*view, w, static_cast<QMouseEvent*>(e));
+        case QEvent::ContextMenu:
+            return true;  // the model's right click makes its own
+        case QEvent::KeyPress:
+            return key(*view, static_cast<QKeyEvent*>(e));
+        case QEvent::KeyRelease:
+            return virtualKey(static_cast<QKeyEvent*>(e)->key()) || !static_cast<QKeyEvent*>(e)->text().isEmpty();
+        default:
+            return mouse(*view, w, static_cast<QMouseEvent*>(e));
     }
 }
 

@@ -33,16 +33,21 @@ QTextCharFormat qtFormat(const plat::rich::CharFormat& f) {
     out.setFontItalic(f.effects & CFE_ITALIC);
     out.setFontUnderline(f.effects & CFE_UNDERLINE);
     out.setFontStrikeOut(f.effects & CFE_STRIKEOUT);
-    if (!(f.effects & CFE_AUTOCOLOR)) out.setForeground(QColor(GetRValue(f.color), GetGValue(f.color), GetBValue(f.color)));
+    if (!(f.effects & CFE_AUTOCOLOR))
+        out.setForeground(QColor(GetRValue(f.color), GetGValue(f.color), GetBValue(f.color)));
     return out;
 }
 
 Qt::Alignment qtAlignment(WORD a) {
     switch (a) {
-    case PFA_RIGHT: return Qt::AlignRight;
-    case PFA_CENTER: return Qt::AlignHCenter;
-    case PFA_JUSTIFY: return Qt::AlignJustify;
-    default: return Qt::AlignLeft;
+        case PFA_RIGHT:
+            return Qt::AlignRight;
+        case PFA_CENTER:
+            return Qt::AlignHCenter;
+        case PFA_JUSTIFY:
+            return Qt::AlignJustify;
+        default:
+            return Qt::AlignLeft;
     }
 }
 
@@ -98,7 +103,8 @@ public:
             edit_->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         }
         const bool stale = doc->revision() != shown_ || (changes & (plat::ui::Font | plat::ui::Style));
-        if (stale && !edit_->isVisible()) shown_ = ~0ull;  // rebuilt when shown
+        if (stale && !edit_->isVisible())
+            shown_ = ~0ull;  // rebuilt when shown
         else if (stale) {
             rebuild(*doc);
             shown_ = doc->revision();
@@ -156,7 +162,8 @@ private:
         plat::rich::Document* doc = plat::rich::documentOf(hwnd_);
         if (!doc) return;
         CHARRANGE now = doc->selection();
-        if (now.cpMin != want.cpMin || now.cpMax != want.cpMax) SendMessage(hwnd_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&want));
+        if (now.cpMin != want.cpMin || now.cpMax != want.cpMax)
+            SendMessage(hwnd_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&want));
     }
 
     QTextEdit* edit_;

@@ -28,7 +28,6 @@ std::string classOf(HWND hwnd) {
     return name;
 }
 
-
 bool isClass(const std::string& name, const char* cls) { return plat::equalsNoCase(name, cls); }
 
 // The client area's corner inside the window rect (frames, caption).
@@ -207,14 +206,18 @@ Kind kindOf(HWND hwnd) {
     if (isClass(cls, "Static")) return Kind::Static;
     if (isClass(cls, "Button")) {
         switch (style & BS_TYPEMASK) {
-        case BS_GROUPBOX: return Kind::GroupBox;
-        case BS_CHECKBOX:
-        case BS_AUTOCHECKBOX:
-        case BS_3STATE:
-        case BS_AUTO3STATE: return Kind::CheckBox;
-        case BS_RADIOBUTTON:
-        case BS_AUTORADIOBUTTON: return Kind::RadioButton;
-        default: return Kind::PushButton;
+            case BS_GROUPBOX:
+                return Kind::GroupBox;
+            case BS_CHECKBOX:
+            case BS_AUTOCHECKBOX:
+            case BS_3STATE:
+            case BS_AUTO3STATE:
+                return Kind::CheckBox;
+            case BS_RADIOBUTTON:
+            case BS_AUTORADIOBUTTON:
+                return Kind::RadioButton;
+            default:
+                return Kind::PushButton;
         }
     }
     if (isClass(cls, "Edit")) return (style & ES_MULTILINE) ? Kind::MultiLineEdit : Kind::Edit;
@@ -254,10 +257,14 @@ POINT clientPoint(const View& view, QWidget* child, QPoint pos) {
 
 std::unique_ptr<View> makeView(HWND hwnd, Kind kind, QWidget* parent) {
     switch (kind) {
-    case Kind::TopLevel: return std::make_unique<TopView>(hwnd);
-    case Kind::Panel: return std::make_unique<PanelView>(hwnd, parent);
-    case Kind::Hidden: return std::make_unique<HiddenView>(hwnd, parent);
-    default: return makeControlView(hwnd, kind, parent);
+        case Kind::TopLevel:
+            return std::make_unique<TopView>(hwnd);
+        case Kind::Panel:
+            return std::make_unique<PanelView>(hwnd, parent);
+        case Kind::Hidden:
+            return std::make_unique<HiddenView>(hwnd, parent);
+        default:
+            return makeControlView(hwnd, kind, parent);
     }
 }
 
@@ -364,7 +371,7 @@ void Views::create(HWND hwnd) {
     if (!view || !view->widget()) return;
     QWidget* w = view->widget();
     w->setProperty("kestraneHwnd", QVariant::fromValue(reinterpret_cast<quintptr>(hwnd)));
-    w->setMouseTracking(true);  // moves without a button, for hover tracking
+    w->setMouseTracking(true);       // moves without a button, for hover tracking
     w->setFocusPolicy(Qt::NoFocus);  // the model moves the focus
     View& v = *view;
     views_[hwnd] = std::move(view);

@@ -152,8 +152,8 @@ TEST_F(CitiesDialog, AComboBoxOpensWhenTheModelDropsItAndTakesTheUsersPick) {
     EXPECT_FALSE(SendDlgItemMessage(dlg, 1010, CB_GETDROPPEDSTATE, 0, 0));
     EXPECT_EQ(spy::only("command 1010"),
               (std::vector<std::string>{spy::command(1010, CBN_SETFOCUS), spy::command(1010, CBN_DROPDOWN),
-                                        spy::command(1010, CBN_SELCHANGE),
-                                        spy::command(1010, CBN_CLOSEUP), spy::command(1010, CBN_SELENDOK)}));
+                                        spy::command(1010, CBN_SELCHANGE), spy::command(1010, CBN_CLOSEUP),
+                                        spy::command(1010, CBN_SELENDOK)}));
     EXPECT_EQ(screen.text(item(1010)), "Nevada");
 }
 
@@ -198,7 +198,8 @@ TEST_F(CitiesDialog, RealRightClicksPassTheMouseHook) {
     HHOOK hook = SetWindowsHookEx(
         WH_MOUSE,
         [](int code, WPARAM wp, LPARAM lp) -> LRESULT {
-            if (wp == WM_RBUTTONDOWN || wp == WM_RBUTTONUP) seen.emplace_back(wp, reinterpret_cast<MOUSEHOOKSTRUCT*>(lp)->hwnd);
+            if (wp == WM_RBUTTONDOWN || wp == WM_RBUTTONUP)
+                seen.emplace_back(wp, reinterpret_cast<MOUSEHOOKSTRUCT*>(lp)->hwnd);
             return CallNextHookEx(nullptr, code, wp, lp);
         },
         nullptr, GetCurrentThreadId());
@@ -214,7 +215,8 @@ TEST_F(CitiesDialog, TabsAndListViewColumnsAndRowsFollowTheModelAndTakeClicks) {
         TCITEM ti{};
         ti.mask = TCIF_TEXT;
         ti.pszText = const_cast<char*>(t);
-        SendMessage(tab, TCM_INSERTITEM, static_cast<WPARAM>(SendMessage(tab, TCM_GETITEMCOUNT, 0, 0)), reinterpret_cast<LPARAM>(&ti));
+        SendMessage(tab, TCM_INSERTITEM, static_cast<WPARAM>(SendMessage(tab, TCM_GETITEMCOUNT, 0, 0)),
+                    reinterpret_cast<LPARAM>(&ti));
     }
     LVCOLUMN col{};
     col.mask = LVCF_TEXT | LVCF_WIDTH;
@@ -246,8 +248,8 @@ TEST_F(CitiesDialog, TabsAndListViewColumnsAndRowsFollowTheModelAndTakeClicks) {
     screen.clickAt(bar, bar->tabRect(1).center());
     EXPECT_EQ(SendMessage(tab, TCM_GETCURSEL, 0, 0), 1);
     EXPECT_EQ(spy::only("notify 1100"), (std::vector<std::string>{spy::notify(1100, static_cast<int>(TCN_SELCHANGING)),
-                                                                    spy::notify(1100, static_cast<int>(TCN_SELCHANGE)),
-                                                                    spy::notify(1100, static_cast<int>(NM_CLICK))}));
+                                                                  spy::notify(1100, static_cast<int>(TCN_SELCHANGE)),
+                                                                  spy::notify(1100, static_cast<int>(NM_CLICK))}));
     EXPECT_EQ(bar->currentIndex(), 1);
 
     // The row under the mouse is selected in the model, and the widget follows.
@@ -392,7 +394,8 @@ TEST_F(CitiesDialog, AModelMessageBoxIsAQtMessageBoxWhoseButtonAnswersTheModel) 
     for (const auto& c : cases) {
         int answer = 0;
         auto box = screen.answerBox(c.button, [&] {
-            answer = MessageBox(dlg, "You are requesting to delete a City.\n\nAre you sure ?", "Delete C\xE9sar", c.type);
+            answer =
+                MessageBox(dlg, "You are requesting to delete a City.\n\nAre you sure ?", "Delete C\xE9sar", c.type);
         });
         EXPECT_EQ(answer, c.answer) << c.button.toStdString();
         EXPECT_EQ(box.title, QString::fromUtf8("Delete César"));
@@ -499,7 +502,9 @@ struct HolderBox : ::testing::Test {
         QStyleOptionComboBox opt;
         opt.initFrom(combo());
         opt.editable = true;
-        screen.clickAt(combo(), combo()->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo()).center());
+        screen.clickAt(
+            combo(),
+            combo()->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo()).center());
     }
 };
 

@@ -79,8 +79,9 @@ TEST_F(FrameOnScreen, TheMenuBarShowsTheFramesMenusAndTheClientAreaLiesBelowIt) 
     QWidget* window = screen.widget(*frame);
     EXPECT_EQ(window->size(), QSize(client.right, client.bottom + bar()->height()));
     // A page made a child of the frame sits under the menu bar.
-    HWND page = CreateDialogParam(GetModuleHandle("desktoptests"), MAKEINTRESOURCE(1001), *frame,
-                                  [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    HWND page = CreateDialogParam(
+        GetModuleHandle("desktoptests"), MAKEINTRESOURCE(1001), *frame,
+        [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
     SetWindowPos(page, nullptr, 2, 25, 300, 100, SWP_NOZORDER | SWP_SHOWWINDOW);
     screen.settle();
     EXPECT_EQ(screen.widget(page)->geometry(), QRect(2, 25 + bar()->height(), 300, 100));

@@ -53,13 +53,13 @@ struct OPENFILENAME {
     DWORD lStructSize;
     HWND hwndOwner;
     void* hInstance;
-    LPCSTR lpstrFilter;        // pairs of name and pattern, each ended by a null, the list by a second one
+    LPCSTR lpstrFilter;  // pairs of name and pattern, each ended by a null, the list by a second one
     LPSTR lpstrCustomFilter;
     DWORD nMaxCustFilter;
-    DWORD nFilterIndex;        // 1-based
-    LPSTR lpstrFile;           // in: the proposed name; out: the full path chosen (Windows form)
+    DWORD nFilterIndex;  // 1-based
+    LPSTR lpstrFile;     // in: the proposed name; out: the full path chosen (Windows form)
     DWORD nMaxFile;
-    LPSTR lpstrFileTitle;      // out: the file name alone
+    LPSTR lpstrFileTitle;  // out: the file name alone
     DWORD nMaxFileTitle;
     LPCSTR lpstrInitialDir;
     LPCSTR lpstrTitle;
@@ -112,7 +112,7 @@ struct CHOOSEFONT {
     void* hInstance;
     LPSTR lpszStyle;
     WORD nFontType;
-    INT nSizeMin;        // points, with CF_LIMITSIZE
+    INT nSizeMin;  // points, with CF_LIMITSIZE
     INT nSizeMax;
 };
 using LPCHOOSEFONT = CHOOSEFONT*;
@@ -216,14 +216,14 @@ class FileRequest : public RequestBase {
 public:
     const char* kind() const override { return "file"; }
     bool save = false;
-    std::string title;        // empty: the dialog's own ("Open", "Save As")
+    std::string title;  // empty: the dialog's own ("Open", "Save As")
     std::vector<FileFilter> filters;
-    int filterIndex = 1;      // 1-based
-    std::string folder;       // the folder it starts in, Windows form
-    std::string fileName;     // the name proposed
+    int filterIndex = 1;           // 1-based
+    std::string folder;            // the folder it starts in, Windows form
+    std::string fileName;          // the name proposed
     std::string defaultExtension;  // without the dot
     DWORD flags = 0;
-    std::string complaint;    // why the last answer was sent back; empty the first time
+    std::string complaint;  // why the last answer was sent back; empty the first time
     // The answer: the file (Windows form, a full Linux path, or a name in
     // `folder`), and the filter in use (0 leaves filterIndex).
     std::string path;
@@ -243,7 +243,7 @@ public:
     // In: where the dialog starts. Out: the choice. Face, weight, italic,
     // underline and strike-out are read from `font`; the size from `pointSize`.
     LOGFONT font{};
-    int pointSize = 0;        // tenths of a point
+    int pointSize = 0;  // tenths of a point
     COLORREF color = 0;
 };
 
@@ -251,8 +251,8 @@ public:
 class PrintRequest : public RequestBase {
 public:
     const char* kind() const override { return "print"; }
-    bool setup = false;       // print setup: printer, paper and orientation only
-    DWORD flags = 0;          // the PD_ flags the caller gave
+    bool setup = false;  // print setup: printer, paper and orientation only
+    DWORD flags = 0;     // the PD_ flags the caller gave
     std::vector<plat::print::PrinterInfo> printers;
     WORD minPage = 0;
     WORD maxPage = 0;

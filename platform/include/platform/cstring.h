@@ -35,14 +35,37 @@ public:
     void ReleaseBuffer(int newLength = -1);
 
     // Assignment and concatenation
-    CString& operator=(const char* s) { s_ = s ? s : ""; return *this; }
-    CString& operator=(const std::string& s) { s_ = s; return *this; }
-    CString& operator=(char c) { s_.assign(1, c); return *this; }
-    CString& operator+=(const CString& s) { s_ += s.s_; return *this; }
-    CString& operator+=(const char* s) { if (s) s_ += s; return *this; }
-    CString& operator+=(const std::string& s) { s_ += s; return *this; }
-    CString& operator+=(char c) { s_ += c; return *this; }
-    void Append(const char* s) { if (s) s_ += s; }
+    CString& operator=(const char* s) {
+        s_ = s ? s : "";
+        return *this;
+    }
+    CString& operator=(const std::string& s) {
+        s_ = s;
+        return *this;
+    }
+    CString& operator=(char c) {
+        s_.assign(1, c);
+        return *this;
+    }
+    CString& operator+=(const CString& s) {
+        s_ += s.s_;
+        return *this;
+    }
+    CString& operator+=(const char* s) {
+        if (s) s_ += s;
+        return *this;
+    }
+    CString& operator+=(const std::string& s) {
+        s_ += s;
+        return *this;
+    }
+    CString& operator+=(char c) {
+        s_ += c;
+        return *this;
+    }
+    void Append(const char* s) {
+        if (s) s_ += s;
+    }
     void AppendChar(char c) { s_ += c; }
     void AppendFormat(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     void Format(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
@@ -96,11 +119,31 @@ private:
     std::string s_;
 };
 
-inline CString operator+(const CString& a, const CString& b) { CString r(a); r += b; return r; }
-inline CString operator+(const CString& a, const char* b) { CString r(a); r += b; return r; }
-inline CString operator+(const char* a, const CString& b) { CString r(a); r += b; return r; }
-inline CString operator+(const CString& a, char b) { CString r(a); r += b; return r; }
-inline CString operator+(char a, const CString& b) { CString r(a); r += b; return r; }
+inline CString operator+(const CString& a, const CString& b) {
+    CString r(a);
+    r += b;
+    return r;
+}
+inline CString operator+(const CString& a, const char* b) {
+    CString r(a);
+    r += b;
+    return r;
+}
+inline CString operator+(const char* a, const CString& b) {
+    CString r(a);
+    r += b;
+    return r;
+}
+inline CString operator+(const CString& a, char b) {
+    CString r(a);
+    r += b;
+    return r;
+}
+inline CString operator+(char a, const CString& b) {
+    CString r(a);
+    r += b;
+    return r;
+}
 
 namespace plat {
 // printf into a std::string, always in the "C" numeric locale.

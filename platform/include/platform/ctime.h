@@ -24,8 +24,14 @@ public:
 
     CTimeSpan operator+(CTimeSpan o) const { return CTimeSpan(s_ + o.s_); }
     CTimeSpan operator-(CTimeSpan o) const { return CTimeSpan(s_ - o.s_); }
-    CTimeSpan& operator+=(CTimeSpan o) { s_ += o.s_; return *this; }
-    CTimeSpan& operator-=(CTimeSpan o) { s_ -= o.s_; return *this; }
+    CTimeSpan& operator+=(CTimeSpan o) {
+        s_ += o.s_;
+        return *this;
+    }
+    CTimeSpan& operator-=(CTimeSpan o) {
+        s_ -= o.s_;
+        return *this;
+    }
     auto operator<=>(const CTimeSpan&) const = default;
 
 private:
@@ -58,8 +64,14 @@ public:
     CTime operator+(CTimeSpan s) const { return CTime(t_ + s.GetTotalSeconds()); }
     CTime operator-(CTimeSpan s) const { return CTime(t_ - s.GetTotalSeconds()); }
     CTimeSpan operator-(CTime o) const { return CTimeSpan(t_ - o.t_); }
-    CTime& operator+=(CTimeSpan s) { t_ += s.GetTotalSeconds(); return *this; }
-    CTime& operator-=(CTimeSpan s) { t_ -= s.GetTotalSeconds(); return *this; }
+    CTime& operator+=(CTimeSpan s) {
+        t_ += s.GetTotalSeconds();
+        return *this;
+    }
+    CTime& operator-=(CTimeSpan s) {
+        t_ -= s.GetTotalSeconds();
+        return *this;
+    }
     auto operator<=>(const CTime&) const = default;
 
 private:
@@ -69,4 +81,4 @@ private:
 namespace plat {
 // strftime in the "C" locale.
 std::string formatTime(const std::tm& t, const char* fmt);
-}
+}  // namespace plat

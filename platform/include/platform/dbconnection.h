@@ -253,7 +253,7 @@ public:
     void bindLong(int index, LONG value);
     void bindDouble(int index, double value);
 
-    bool execute(std::string_view sql);        // false on failure: see error()
+    bool execute(std::string_view sql);  // false on failure: see error()
     // Runs the statement of Connection::prepared with the parameters bound
     // since its last run: prepared by the driver the first time, executed
     // again after. False on failure: see error().
@@ -272,7 +272,7 @@ public:
     // on a worker thread while this thread calls it about every
     // kWatchMillis until the driver is done. Returns how often it was called.
     int closeResult(const std::function<void()>& meanwhile = {});
-    void executeOrThrow(std::string_view sql);  // CDBException on failure
+    void executeOrThrow(std::string_view sql);       // CDBException on failure
     const std::string& sql() const { return sql_; }  // as executed, after the rewrite
     long long rowCount() const { return rowCount_; }
 

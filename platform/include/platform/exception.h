@@ -31,9 +31,23 @@ public:
 
 class CFileException : public CException {
 public:
-    enum Cause { none = 0, generic, fileNotFound, badPath, tooManyOpenFiles, accessDenied,
-                 invalidFile, removeCurrentDir, directoryFull, badSeek, hardIO, sharingViolation,
-                 lockViolation, diskFull, endOfFile };
+    enum Cause {
+        none = 0,
+        generic,
+        fileNotFound,
+        badPath,
+        tooManyOpenFiles,
+        accessDenied,
+        invalidFile,
+        removeCurrentDir,
+        directoryFull,
+        badSeek,
+        hardIO,
+        sharingViolation,
+        lockViolation,
+        diskFull,
+        endOfFile
+    };
     CFileException(Cause cause, std::string message, std::string fileName = {})
         : CException(std::move(message)), m_cause(cause), m_strFileName(fileName.c_str()) {}
     Cause m_cause = none;

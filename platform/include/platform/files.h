@@ -102,8 +102,8 @@ constexpr DWORD FILE_CURRENT = 1;
 constexpr DWORD FILE_END = 2;
 constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
 
-HANDLE CreateFile(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
-                  DWORD creation, DWORD flagsAndAttributes, HANDLE templateFile);
+HANDLE CreateFile(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security, DWORD creation,
+                  DWORD flagsAndAttributes, HANDLE templateFile);
 BOOL ReadFile(HANDLE h, LPVOID buffer, DWORD toRead, DWORD* read, void* overlapped);
 BOOL WriteFile(HANDLE h, LPCVOID buffer, DWORD toWrite, DWORD* written, void* overlapped);
 DWORD SetFilePointer(HANDLE h, LONG distance, LONG* distanceHigh, DWORD method);
@@ -138,8 +138,7 @@ DWORD GetFullPathName(LPCSTR name, DWORD bufferLength, LPSTR buffer, LPSTR* file
 DWORD GetLogicalDrives();
 // A root ("C:\"), a drive ("c:") or null (the current drive).
 UINT GetDriveType(LPCSTR root);
-BOOL GetDiskFreeSpaceEx(LPCSTR folder, PULARGE_INTEGER freeToCaller, PULARGE_INTEGER total,
-                        PULARGE_INTEGER totalFree);
+BOOL GetDiskFreeSpaceEx(LPCSTR folder, PULARGE_INTEGER freeToCaller, PULARGE_INTEGER total, PULARGE_INTEGER totalFree);
 
 // The run time's path splitting; "\" and "/" both separate. Each part is cut
 // to its buffer size (_MAX_DRIVE, _MAX_DIR, _MAX_FNAME, _MAX_EXT); null

@@ -58,9 +58,8 @@ constexpr DWORD OBJ_FONT = 6;
 constexpr DWORD OBJ_DC = 3;
 
 HFONT CreateFontIndirect(const LOGFONT* lf);
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight,
-                 DWORD italic, DWORD underline, DWORD strikeOut, DWORD charSet,
-                 DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                 DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
                  DWORD pitchAndFamily, LPCSTR faceName);
 HGDIOBJ GetStockObject(int which);
 // A LOGFONT for a font; with a null buffer, the size it needs.
@@ -75,9 +74,9 @@ BOOL DeleteObject(HGDIOBJ obj);
 // GetDeviceCaps
 constexpr int DRIVERVERSION = 0;
 constexpr int TECHNOLOGY = 2;
-constexpr int HORZSIZE = 4;   // millimetres
+constexpr int HORZSIZE = 4;  // millimetres
 constexpr int VERTSIZE = 6;
-constexpr int HORZRES = 8;    // printable width in device units
+constexpr int HORZRES = 8;  // printable width in device units
 constexpr int VERTRES = 10;
 constexpr int BITSPIXEL = 12;
 constexpr int PLANES = 14;
@@ -257,8 +256,7 @@ int AbortDoc(HDC dc);
 // mode 0: the size of the printer's device mode; DM_OUT_BUFFER: fill `out`
 // with the printer's current settings, with DM_IN_BUFFER the fields of `in`
 // over them. IDOK_DOCPROPS on success; below 0 for an unknown printer.
-LONG DocumentProperties(HWND window, void* printer, LPCSTR deviceName, DEVMODE* out,
-                        const DEVMODE* in, DWORD mode);
+LONG DocumentProperties(HWND window, void* printer, LPCSTR deviceName, DEVMODE* out, const DEVMODE* in, DWORD mode);
 
 // a × b ÷ c rounded half away from zero; -1 when c is 0 (Win32 MulDiv).
 int MulDiv(int a, int b, int c);
@@ -306,9 +304,9 @@ class CFont : public CGdiObject {
 public:
     operator HFONT() const { return static_cast<HFONT>(m_hObject); }
     BOOL CreateFontIndirect(const LOGFONT* lf);
-    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight,
-                    BYTE italic, BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
-                    BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCSTR faceName);
+    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                    BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                    BYTE pitchAndFamily, LPCSTR faceName);
     // Tenths of a point; the height is reckoned on `dc`, or on the screen.
     BOOL CreatePointFont(int pointSize, LPCSTR faceName, class CDC* dc = nullptr);
     // lfHeight in tenths of a point.

@@ -126,8 +126,8 @@ protected:
 class CFtpConnection : public CInternetConnection {
 public:
     // Connects and logs in; throws CInternetException when refused.
-    CFtpConnection(CInternetSession* session, LPCSTR server, LPCSTR user, LPCSTR password,
-                   DWORD_PTR context, INTERNET_PORT port, BOOL passive);
+    CFtpConnection(CInternetSession* session, LPCSTR server, LPCSTR user, LPCSTR password, DWORD_PTR context,
+                   INTERNET_PORT port, BOOL passive);
     ~CFtpConnection() override;
     void Close() override;
 
@@ -140,8 +140,8 @@ public:
     BOOL Rename(LPCSTR oldName, LPCSTR newName);
     // A host file for reading (GENERIC_READ) or writing (GENERIC_WRITE,
     // created or emptied). Throws CInternetException when it cannot be opened.
-    CInternetFile* OpenFile(LPCSTR file, DWORD access = GENERIC_READ,
-                            DWORD flags = FTP_TRANSFER_TYPE_BINARY, DWORD_PTR context = 1);
+    CInternetFile* OpenFile(LPCSTR file, DWORD access = GENERIC_READ, DWORD flags = FTP_TRANSFER_TYPE_BINARY,
+                            DWORD_PTR context = 1);
     // The last reply of the server, without its line end.
     CString GetLastResponse() const;
 
@@ -189,10 +189,17 @@ private:
 
 class CHttpConnection : public CInternetConnection {
 public:
-    enum { HTTP_VERB_POST = 0, HTTP_VERB_GET = 1, HTTP_VERB_HEAD = 2, HTTP_VERB_PUT = 3,
-           HTTP_VERB_LINK = 4, HTTP_VERB_DELETE = 5, HTTP_VERB_UNLINK = 6 };
-    CHttpConnection(CInternetSession* session, LPCSTR server, INTERNET_PORT port, LPCSTR user,
-                    LPCSTR password, bool secure = false);
+    enum {
+        HTTP_VERB_POST = 0,
+        HTTP_VERB_GET = 1,
+        HTTP_VERB_HEAD = 2,
+        HTTP_VERB_PUT = 3,
+        HTTP_VERB_LINK = 4,
+        HTTP_VERB_DELETE = 5,
+        HTTP_VERB_UNLINK = 6
+    };
+    CHttpConnection(CInternetSession* session, LPCSTR server, INTERNET_PORT port, LPCSTR user, LPCSTR password,
+                    bool secure = false);
     ~CHttpConnection() override;
     CHttpFile* OpenRequest(int verb, LPCSTR object, LPCSTR referer = nullptr, DWORD_PTR context = 1,
                            LPCSTR* acceptTypes = nullptr, LPCSTR version = nullptr,
@@ -236,8 +243,7 @@ public:
 
     // Throw CInternetException when the host cannot be reached or refuses.
     CFtpConnection* GetFtpConnection(LPCSTR server, LPCSTR user = nullptr, LPCSTR password = nullptr,
-                                     INTERNET_PORT port = INTERNET_INVALID_PORT_NUMBER,
-                                     BOOL passive = FALSE);
+                                     INTERNET_PORT port = INTERNET_INVALID_PORT_NUMBER, BOOL passive = FALSE);
     CHttpConnection* GetHttpConnection(LPCSTR server, INTERNET_PORT port = INTERNET_INVALID_PORT_NUMBER,
                                        LPCSTR user = nullptr, LPCSTR password = nullptr);
     BOOL EnableStatusCallback(BOOL enable = TRUE);
@@ -287,7 +293,7 @@ protected:
 private:
     CFtpConnection* m_pConnection;
     std::vector<WIN32_FIND_DATA> m_entries;
-    size_t m_next = 0;       // index of the look-ahead entry
+    size_t m_next = 0;  // index of the look-ahead entry
     bool m_hasCurrent = false;
     WIN32_FIND_DATA m_current{};
     std::string m_root;

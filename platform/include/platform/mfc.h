@@ -181,19 +181,22 @@ MsgMapEntry windowMessage(UINT msg, F T::*fn) {
 
 }  // namespace plat::mfc
 
-#define DECLARE_MESSAGE_MAP()                                          \
-protected:                                                             \
-    static const ::plat::mfc::MsgMap* GetThisMessageMap();             \
+#define DECLARE_MESSAGE_MAP()                              \
+protected:                                                 \
+    static const ::plat::mfc::MsgMap* GetThisMessageMap(); \
     const ::plat::mfc::MsgMap* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                  \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                 \
     const ::plat::mfc::MsgMap* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
-    const ::plat::mfc::MsgMap* theClass::GetThisMessageMap() {                                \
-        using ThisClass [[maybe_unused]] = theClass;                                                         \
+    const ::plat::mfc::MsgMap* theClass::GetThisMessageMap() {                                 \
+        using ThisClass [[maybe_unused]] = theClass;                                           \
         using TheBaseClass = baseClass;                                                        \
-        static const ::plat::mfc::MsgMap map{&TheBaseClass::GetThisMessageMap, {
+        static const ::plat::mfc::MsgMap map {                                                 \
+            &TheBaseClass::GetThisMessageMap, {
 #define END_MESSAGE_MAP() \
-    }};                   \
+    }                     \
+    }                     \
+    ;                     \
     return &map;          \
     }
 
@@ -281,8 +284,8 @@ public:
                         void* context = nullptr);
     virtual BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect,
                           CWnd* parent, UINT id, LPVOID param = nullptr);
-    BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                  int height, HWND parent, HMENU idOrMenu, LPVOID param = nullptr);
+    BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width, int height,
+                  HWND parent, HMENU idOrMenu, LPVOID param = nullptr);
     virtual BOOL DestroyWindow();
 
     // Messages
@@ -483,9 +486,15 @@ public:
     void SetSel(int start, int end, BOOL noScroll = FALSE);
     void ReplaceSel(LPCSTR text, BOOL canUndo = FALSE);
     int GetLineCount() const { return static_cast<int>(SendMessage(EM_GETLINECOUNT)); }
-    int LineIndex(int line = -1) const { return static_cast<int>(SendMessage(EM_LINEINDEX, static_cast<WPARAM>(line))); }
-    int LineLength(int index = -1) const { return static_cast<int>(SendMessage(EM_LINELENGTH, static_cast<WPARAM>(index))); }
-    int LineFromChar(int index = -1) const { return static_cast<int>(SendMessage(EM_LINEFROMCHAR, static_cast<WPARAM>(index))); }
+    int LineIndex(int line = -1) const {
+        return static_cast<int>(SendMessage(EM_LINEINDEX, static_cast<WPARAM>(line)));
+    }
+    int LineLength(int index = -1) const {
+        return static_cast<int>(SendMessage(EM_LINELENGTH, static_cast<WPARAM>(index)));
+    }
+    int LineFromChar(int index = -1) const {
+        return static_cast<int>(SendMessage(EM_LINEFROMCHAR, static_cast<WPARAM>(index)));
+    }
     int GetLine(int line, LPSTR buf, int max) const;
     int GetFirstVisibleLine() const { return static_cast<int>(SendMessage(EM_GETFIRSTVISIBLELINE)); }
     void LineScroll(int lines, int chars = 0) { SendMessage(EM_LINESCROLL, static_cast<WPARAM>(chars), lines); }
@@ -537,12 +546,16 @@ public:
     int GetCount() const { return send(M::count); }
     int GetCurSel() const { return send(M::getCurSel); }
     int SetCurSel(int index) { return send(M::setCurSel, index); }
-    DWORD_PTR GetItemData(int index) const { return static_cast<DWORD_PTR>(CWnd::SendMessage(M::getData, static_cast<WPARAM>(index))); }
+    DWORD_PTR GetItemData(int index) const {
+        return static_cast<DWORD_PTR>(CWnd::SendMessage(M::getData, static_cast<WPARAM>(index)));
+    }
     int SetItemData(int index, DWORD_PTR data) { return send(M::setData, index, static_cast<LPARAM>(data)); }
     void* GetItemDataPtr(int index) const { return reinterpret_cast<void*>(GetItemData(index)); }
     int SetItemDataPtr(int index, void* data) { return SetItemData(index, reinterpret_cast<DWORD_PTR>(data)); }
     int FindString(int start, LPCSTR text) const { return send(M::find, start, reinterpret_cast<LPARAM>(text)); }
-    int FindStringExact(int start, LPCSTR text) const { return send(M::findExact, start, reinterpret_cast<LPARAM>(text)); }
+    int FindStringExact(int start, LPCSTR text) const {
+        return send(M::findExact, start, reinterpret_cast<LPARAM>(text));
+    }
     int SelectString(int start, LPCSTR text) { return send(M::select, start, reinterpret_cast<LPARAM>(text)); }
     int GetTopIndex() const { return send(M::getTop); }
     int SetTopIndex(int index) { return send(M::setTop, index); }

@@ -9,13 +9,19 @@ namespace plat::mfc {
 // Message senders shared by the wrappers.
 class Sender : public CWnd {
 protected:
-    LRESULT send(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const { return CWnd::SendMessage(msg, wParam, lParam); }
+    LRESULT send(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        return CWnd::SendMessage(msg, wParam, lParam);
+    }
     template <class T>
     LRESULT sendPtr(UINT msg, WPARAM wParam, T* p) const {
         return send(msg, wParam, reinterpret_cast<LPARAM>(p));
     }
-    int sendInt(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const { return static_cast<int>(send(msg, wParam, lParam)); }
-    BOOL sendBool(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const { return send(msg, wParam, lParam) ? TRUE : FALSE; }
+    int sendInt(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        return static_cast<int>(send(msg, wParam, lParam));
+    }
+    BOOL sendBool(UINT msg, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        return send(msg, wParam, lParam) ? TRUE : FALSE;
+    }
 };
 }  // namespace plat::mfc
 
@@ -24,14 +30,20 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
         return CWnd::Create(WC_TABCONTROL, nullptr, style, rect, parent, id);
     }
-    LONG InsertItem(int item, TCITEM* tab) { return static_cast<LONG>(sendPtr(TCM_INSERTITEM, static_cast<WPARAM>(item), tab)); }
+    LONG InsertItem(int item, TCITEM* tab) {
+        return static_cast<LONG>(sendPtr(TCM_INSERTITEM, static_cast<WPARAM>(item), tab));
+    }
     LONG InsertItem(int item, LPCSTR text);
     LONG InsertItem(UINT mask, int item, LPCSTR text, int image, LPARAM param);
     BOOL DeleteItem(int item) { return sendBool(TCM_DELETEITEM, static_cast<WPARAM>(item)); }
     BOOL DeleteAllItems() { return sendBool(TCM_DELETEALLITEMS); }
     int GetItemCount() const { return sendInt(TCM_GETITEMCOUNT); }
-    BOOL GetItem(int item, TCITEM* tab) const { return sendBool(TCM_GETITEM, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(tab)); }
-    BOOL SetItem(int item, TCITEM* tab) { return sendBool(TCM_SETITEM, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(tab)); }
+    BOOL GetItem(int item, TCITEM* tab) const {
+        return sendBool(TCM_GETITEM, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(tab));
+    }
+    BOOL SetItem(int item, TCITEM* tab) {
+        return sendBool(TCM_SETITEM, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(tab));
+    }
     int GetCurSel() const { return sendInt(TCM_GETCURSEL); }
     int SetCurSel(int item) { return sendInt(TCM_SETCURSEL, static_cast<WPARAM>(item)); }
     int GetCurFocus() const { return sendInt(TCM_GETCURFOCUS); }
@@ -40,7 +52,9 @@ public:
         return sendBool(TCM_HIGHLIGHTITEM, static_cast<WPARAM>(item), MAKELPARAM(static_cast<WORD>(highlight), 0));
     }
     CSize SetItemSize(CSize size);
-    BOOL GetItemRect(int item, LPRECT rect) const { return sendBool(TCM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(rect)); }
+    BOOL GetItemRect(int item, LPRECT rect) const {
+        return sendBool(TCM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(rect));
+    }
     int HitTest(TCHITTESTINFO* info) const { return static_cast<int>(sendPtr(TCM_HITTEST, 0, info)); }
     void AdjustRect(BOOL larger, LPRECT rect) { send(TCM_ADJUSTRECT, larger, reinterpret_cast<LPARAM>(rect)); }
     int SetMinTabWidth(int cx) { return sendInt(TCM_SETMINTABWIDTH, 0, cx); }
@@ -92,8 +106,12 @@ public:
     BOOL SetItemData(int item, DWORD_PTR data);
     DWORD_PTR GetItemData(int item) const;
     BOOL SetItemState(int item, UINT state, UINT mask);
-    BOOL SetItemState(int item, LVITEM* item2) { return sendBool(LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(item2)); }
-    UINT GetItemState(int item, UINT mask) const { return static_cast<UINT>(send(LVM_GETITEMSTATE, static_cast<WPARAM>(item), mask)); }
+    BOOL SetItemState(int item, LVITEM* item2) {
+        return sendBool(LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(item2));
+    }
+    UINT GetItemState(int item, UINT mask) const {
+        return static_cast<UINT>(send(LVM_GETITEMSTATE, static_cast<WPARAM>(item), mask));
+    }
     int GetNextItem(int item, int flags) const {
         return sendInt(LVM_GETNEXTITEM, static_cast<WPARAM>(item), MAKELPARAM(static_cast<WORD>(flags), 0));
     }
@@ -103,7 +121,9 @@ public:
     UINT GetSelectedCount() const { return static_cast<UINT>(send(LVM_GETSELECTEDCOUNT)); }
     int GetSelectionMark() const { return sendInt(LVM_GETSELECTIONMARK); }
     int SetSelectionMark(int item) { return sendInt(LVM_SETSELECTIONMARK, 0, item); }
-    BOOL EnsureVisible(int item, BOOL partialOk) { return sendBool(LVM_ENSUREVISIBLE, static_cast<WPARAM>(item), partialOk); }
+    BOOL EnsureVisible(int item, BOOL partialOk) {
+        return sendBool(LVM_ENSUREVISIBLE, static_cast<WPARAM>(item), partialOk);
+    }
     BOOL GetItemRect(int item, LPRECT rect, UINT code) const;
     BOOL GetSubItemRect(int item, int subItem, int area, CRect& rect) const;
     int HitTest(LVHITTESTINFO* info) const { return static_cast<int>(sendPtr(LVM_HITTEST, 0, info)); }
@@ -198,7 +218,9 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
         return CWnd::Create(DATETIMEPICK_CLASS, nullptr, style, rect, parent, id);
     }
-    DWORD GetTime(SYSTEMTIME* st) const { return static_cast<DWORD>(send(DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(st))); }
+    DWORD GetTime(SYSTEMTIME* st) const {
+        return static_cast<DWORD>(send(DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(st)));
+    }
     BOOL SetTime(const SYSTEMTIME* st) {
         return sendBool(DTM_SETSYSTEMTIME, st ? GDT_VALID : GDT_NONE, reinterpret_cast<LPARAM>(st));
     }
@@ -213,7 +235,9 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
         return CWnd::Create(PROGRESS_CLASS, nullptr, style, rect, parent, id);
     }
-    void SetRange(short low, short high) { send(PBM_SETRANGE, 0, MAKELPARAM(static_cast<WORD>(low), static_cast<WORD>(high))); }
+    void SetRange(short low, short high) {
+        send(PBM_SETRANGE, 0, MAKELPARAM(static_cast<WORD>(low), static_cast<WORD>(high)));
+    }
     void SetRange32(int low, int high) { send(PBM_SETRANGE32, static_cast<WPARAM>(low), high); }
     void GetRange(int& low, int& high) const;
     int SetPos(int pos) { return sendInt(PBM_SETPOS, static_cast<WPARAM>(pos)); }

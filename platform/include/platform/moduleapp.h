@@ -33,7 +33,7 @@ private:
 };
 }  // namespace plat
 
-#define PLAT_LIBRARY_APP(baseName, AppClass, object)                                  \
-    static const HMODULE plat_libraryModule_ = ::plat::registerModule(baseName);      \
-    AppClass object;                                                                  \
+#define PLAT_LIBRARY_APP(baseName, AppClass, object)                             \
+    static const HMODULE plat_libraryModule_ = ::plat::registerModule(baseName); \
+    AppClass object;                                                             \
     static const ::plat::ModuleApp plat_libraryApp_(object, plat_libraryModule_)

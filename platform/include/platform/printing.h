@@ -68,8 +68,8 @@ public:
     virtual std::vector<SpoolerPrinter> list() = 0;
     // Hands a finished PDF to a printer; the spooler's job id (above 0), or
     // 0 with `error` set.
-    virtual int submit(const std::string& printer, const std::string& pdfFile,
-                       const std::string& title, int copies, std::string& error) = 0;
+    virtual int submit(const std::string& printer, const std::string& pdfFile, const std::string& title, int copies,
+                       std::string& error) = 0;
 };
 Spooler& cups();
 void setSpooler(Spooler* spooler);  // nullptr: CUPS
@@ -79,7 +79,7 @@ Spooler& spooler();
 // top left of the printable area), the text as given (Windows-1252).
 struct TextRun {
     int x = 0;
-    int y = 0;   // top of the character cell
+    int y = 0;  // top of the character cell
     std::string text;
     LOGFONT font{};
     COLORREF color = 0;

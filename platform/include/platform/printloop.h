@@ -31,13 +31,13 @@ public:
     DWORD m_dwFlags = 0;
     UINT m_nOffsetPage = 0;
     BOOL m_bPreview = FALSE;
-    BOOL m_bDirect = FALSE;          // print on the application's printer without the dialog
+    BOOL m_bDirect = FALSE;  // print on the application's printer without the dialog
     BOOL m_bContinuePrinting = TRUE;
     UINT m_nCurPage = 1;
     UINT m_nNumPreviewPages = 0;
     CString m_strPageDesc;
     LPVOID m_lpUserData = nullptr;
-    CRect m_rectDraw;                // the page's printable area, logical units
+    CRect m_rectDraw;  // the page's printable area, logical units
     int m_nJobNumber = 0;
 
     void SetMinPage(UINT page) { m_pPD->m_pd.nMinPage = static_cast<WORD>(page); }

@@ -29,16 +29,15 @@ UINT GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue);
 // names, a null key the keys of the section (each ended by a null, the list
 // by a second one). Writing a null value removes the key, a null key the
 // section.
-DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer,
-                              DWORD size, LPCSTR fileName);
+DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
+                              LPCSTR fileName);
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName);
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
 // Bytes as two upper-case hex digits each, then the checksum (sum of the
 // bytes, modulo 256) as two more. A read succeeds only with exactly the
 // size written and a matching checksum.
 BOOL GetPrivateProfileStruct(LPCSTR section, LPCSTR key, LPVOID data, UINT size, LPCSTR fileName);
-BOOL WritePrivateProfileStruct(LPCSTR section, LPCSTR key, LPCVOID data, UINT size,
-                               LPCSTR fileName);
+BOOL WritePrivateProfileStruct(LPCSTR section, LPCSTR key, LPCVOID data, UINT size, LPCSTR fileName);
 
 namespace plat::profile {
 // $XDG_CONFIG_HOME/kestrane40 (or ~/.config/kestrane40).
@@ -48,8 +47,7 @@ std::string registryPath();
 // The Linux file of a private profile name (null or empty: the profile file).
 std::string fileFor(const char* fileName);
 // The value of a key, or nothing when the key is absent.
-std::optional<std::string> read(const std::string& file, std::string_view section,
-                                std::string_view key);
+std::optional<std::string> read(const std::string& file, std::string_view section, std::string_view key);
 // Sets (or with no value removes) a key. False when the file cannot be
 // written or the text cannot be stored.
 bool write(const std::string& file, std::string_view section, std::string_view key,
@@ -86,16 +84,14 @@ constexpr REGSAM KEY_ALL_ACCESS = 0xF003F;
 // Results are Win32 error codes (ERROR_SUCCESS, ERROR_FILE_NOT_FOUND,
 // ERROR_MORE_DATA, ERROR_NO_MORE_ITEMS, ERROR_ACCESS_DENIED).
 LONG RegOpenKeyEx(HKEY parent, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result);
-LONG RegCreateKeyEx(HKEY parent, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
-                    REGSAM access, void* security, PHKEY result, DWORD* disposition);
+LONG RegCreateKeyEx(HKEY parent, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options, REGSAM access,
+                    void* security, PHKEY result, DWORD* disposition);
 // REG_SZ data includes its terminating null in *dataSize.
-LONG RegQueryValueEx(HKEY key, LPCSTR name, DWORD* reserved, DWORD* type, BYTE* data,
-                     DWORD* dataSize);
-LONG RegSetValueEx(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data,
-                   DWORD dataSize);
+LONG RegQueryValueEx(HKEY key, LPCSTR name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* dataSize);
+LONG RegSetValueEx(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize);
 LONG RegDeleteValue(HKEY key, LPCSTR name);
-LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, DWORD* nameLength, DWORD* reserved,
-                  LPSTR keyClass, DWORD* classLength, FILETIME* lastWrite);
+LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, DWORD* nameLength, DWORD* reserved, LPSTR keyClass,
+                  DWORD* classLength, FILETIME* lastWrite);
 LONG RegCloseKey(HKEY key);
 
 namespace plat::registry {

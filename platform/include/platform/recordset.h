@@ -195,15 +195,25 @@ struct Field {
 };
 
 template <class Set>
-constexpr Field<Set> longField(const char* name, LONG Set::*m) { return {name, FieldKind::Long, m}; }
+constexpr Field<Set> longField(const char* name, LONG Set::*m) {
+    return {name, FieldKind::Long, m};
+}
 template <class Set>
-constexpr Field<Set> boolField(const char* name, BOOL Set::*m) { return {name, FieldKind::Bool, m}; }
+constexpr Field<Set> boolField(const char* name, BOOL Set::*m) {
+    return {name, FieldKind::Bool, m};
+}
 template <class Set>
-constexpr Field<Set> doubleField(const char* name, double Set::*m) { return {name, FieldKind::Double, m}; }
+constexpr Field<Set> doubleField(const char* name, double Set::*m) {
+    return {name, FieldKind::Double, m};
+}
 template <class Set>
-constexpr Field<Set> textField(const char* name, CString Set::*m) { return {name, FieldKind::Text, m}; }
+constexpr Field<Set> textField(const char* name, CString Set::*m) {
+    return {name, FieldKind::Text, m};
+}
 template <class Set>
-constexpr Field<Set> dateField(const char* name, CTime Set::*m, DateInit init) { return {name, FieldKind::Date, m, init}; }
+constexpr Field<Set> dateField(const char* name, CTime Set::*m, DateInit init) {
+    return {name, FieldKind::Date, m, init};
+}
 
 // The constructor's values: 0, 0.0, empty text, FALSE, and each date-time the
 // current time (read separately for each) or the zero time; the field count

@@ -39,8 +39,8 @@ struct DLGITEMTEMPLATE {
 };
 
 struct DLGTEMPLATE {
-    int id = 0;            // numeric name; 0 for a template named by text
-    std::string name;      // the name as written
+    int id = 0;        // numeric name; 0 for a template named by text
+    std::string name;  // the name as written
     HMODULE module = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;

@@ -55,7 +55,9 @@ public:
         SendMessage(EM_REPLACESEL, static_cast<WPARAM>(canUndo), reinterpret_cast<LPARAM>(text));
     }
     CString GetSelText() const;
-    long GetSelText(LPSTR buffer) const { return static_cast<long>(SendMessage(EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(buffer))); }
+    long GetSelText(LPSTR buffer) const {
+        return static_cast<long>(SendMessage(EM_GETSELTEXT, 0, reinterpret_cast<LPARAM>(buffer)));
+    }
     int GetTextRange(int first, int last, CString& text) const;
 
     // Formats
@@ -76,8 +78,12 @@ public:
 
     // Lines and scrolling
     int GetLineCount() const { return static_cast<int>(SendMessage(EM_GETLINECOUNT)); }
-    int LineIndex(int line = -1) const { return static_cast<int>(SendMessage(EM_LINEINDEX, static_cast<WPARAM>(line))); }
-    int LineLength(int index = -1) const { return static_cast<int>(SendMessage(EM_LINELENGTH, static_cast<WPARAM>(index))); }
+    int LineIndex(int line = -1) const {
+        return static_cast<int>(SendMessage(EM_LINEINDEX, static_cast<WPARAM>(line)));
+    }
+    int LineLength(int index = -1) const {
+        return static_cast<int>(SendMessage(EM_LINELENGTH, static_cast<WPARAM>(index)));
+    }
     long LineFromChar(long index) const {
         return static_cast<long>(SendMessage(EM_EXLINEFROMCHAR, 0, static_cast<LPARAM>(index)));
     }
@@ -93,7 +99,9 @@ public:
     void SetOptions(WORD op, DWORD flags) { SendMessage(EM_SETOPTIONS, op, static_cast<LPARAM>(flags)); }
     UINT GetOptions() const { return static_cast<UINT>(SendMessage(EM_GETOPTIONS)); }
     BOOL SetReadOnly(BOOL readOnly = TRUE) { return static_cast<BOOL>(SendMessage(EM_SETREADONLY, readOnly)); }
-    DWORD SetEventMask(DWORD mask) { return static_cast<DWORD>(SendMessage(EM_SETEVENTMASK, 0, static_cast<LPARAM>(mask))); }
+    DWORD SetEventMask(DWORD mask) {
+        return static_cast<DWORD>(SendMessage(EM_SETEVENTMASK, 0, static_cast<LPARAM>(mask)));
+    }
     DWORD GetEventMask() const { return static_cast<DWORD>(SendMessage(EM_GETEVENTMASK)); }
     void HideSelection(BOOL hide, BOOL permanent) { SendMessage(EM_HIDESELECTION, hide, permanent); }
     COLORREF SetBackgroundColor(BOOL sysColor, COLORREF color) {
@@ -111,9 +119,12 @@ public:
     // Printing: the first character not on the page; a null range frees nothing
     // (no cache is kept) and answers 0.
     long FormatRange(FORMATRANGE* fr, BOOL display = TRUE) {
-        return static_cast<long>(SendMessage(EM_FORMATRANGE, static_cast<WPARAM>(display), reinterpret_cast<LPARAM>(fr)));
+        return static_cast<long>(
+            SendMessage(EM_FORMATRANGE, static_cast<WPARAM>(display), reinterpret_cast<LPARAM>(fr)));
     }
-    BOOL DisplayBand(LPRECT rect) { return static_cast<BOOL>(SendMessage(EM_DISPLAYBAND, 0, reinterpret_cast<LPARAM>(rect))); }
+    BOOL DisplayBand(LPRECT rect) {
+        return static_cast<BOOL>(SendMessage(EM_DISPLAYBAND, 0, reinterpret_cast<LPARAM>(rect)));
+    }
     BOOL SetTargetDevice(HDC dc, long lineWidth) {
         return static_cast<BOOL>(SendMessage(EM_SETTARGETDEVICE, reinterpret_cast<WPARAM>(dc), lineWidth));
     }

@@ -54,7 +54,7 @@ public:
     // margins counted from the sheet's edge. The first character not printed.
     long PrintPage(CDC* dc, long start, long stop);
 
-    CSize m_sizePaper{12240, 15840};          // Letter
+    CSize m_sizePaper{12240, 15840};  // Letter
     CRect m_rectMargin{1800, 1440, 1800, 1440};
     std::vector<LONG> m_aPageStart;
     int m_nWordWrap = WrapToWindow;

@@ -21,11 +21,11 @@ namespace plat::rich {
 // What the model holds of a character's format.
 struct CharFormat {
     std::string face = "MS Sans Serif";
-    LONG height = 160;                // twips
-    DWORD effects = CFE_AUTOCOLOR;    // held bits only (kHeldEffects)
-    COLORREF color = 0;               // 0 while CFE_AUTOCOLOR is on
+    LONG height = 160;              // twips
+    DWORD effects = CFE_AUTOCOLOR;  // held bits only (kHeldEffects)
+    COLORREF color = 0;             // 0 while CFE_AUTOCOLOR is on
     BYTE charset = 0;
-    BYTE pitchAndFamily = 0x22;       // family in the high nibble, pitch in the low two bits
+    BYTE pitchAndFamily = 0x22;  // family in the high nibble, pitch in the low two bits
     auto operator<=>(const CharFormat&) const = default;
 };
 
@@ -34,10 +34,9 @@ struct ParaFormat {
     auto operator<=>(const ParaFormat&) const = default;
 };
 
-constexpr DWORD kHeldEffects =
-    CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT | CFE_PROTECTED | CFE_AUTOCOLOR;
-constexpr DWORD kHeldMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_PROTECTED |
-                            CFM_COLOR | CFM_SIZE | CFM_FACE | CFM_CHARSET;
+constexpr DWORD kHeldEffects = CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT | CFE_PROTECTED | CFE_AUTOCOLOR;
+constexpr DWORD kHeldMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_PROTECTED | CFM_COLOR |
+                            CFM_SIZE | CFM_FACE | CFM_CHARSET;
 
 // Formatted text as streams carry it: runs of one format, and one paragraph
 // format per paragraph (the number of CRs in the text, plus one for the last).
@@ -82,12 +81,12 @@ struct Request {
 struct PlacedRun {
     LONG x = 0;
     LONG cpMin = 0;
-    std::string text;       // what is drawn: no CR, form feed or tab
+    std::string text;  // what is drawn: no CR, form feed or tab
     CharFormat format;
 };
 struct PlacedLine {
     LONG cpMin = 0;
-    LONG cpMax = 0;         // past its last character (CR or form feed included)
+    LONG cpMax = 0;  // past its last character (CR or form feed included)
     LONG y = 0;
     LONG height = 0;
     LONG ascent = 0;
@@ -95,21 +94,21 @@ struct PlacedLine {
 };
 struct Page {
     LONG cpMin = 0;
-    LONG next = 0;          // the first character that did not fit (or the range's end)
+    LONG next = 0;  // the first character that did not fit (or the range's end)
     std::vector<PlacedLine> lines;
 };
 struct PageRequest {
     CHARRANGE chrg{0, -1};
-    RECT rc{0, 0, 0, 0};    // twips
-    int dpi = 1440;         // of the measuring device
+    RECT rc{0, 0, 0, 0};                      // twips
+    int dpi = 1440;                           // of the measuring device
     plat::text::Provider* metrics = nullptr;  // nullptr: plat::text::current()
 };
 
 // dwError values that the model sets itself.
-constexpr DWORD kStreamFailed = 0x80004005;    // E_FAIL: no callback, or it took nothing
-constexpr DWORD kStreamRefused = 0x80070005;   // E_ACCESSDENIED: protection refused the stream-in
-constexpr DWORD kStreamTooLong = 0x8007006F;   // the text limit cut what came in
-constexpr DWORD kStreamBadFormat = 0x80070057; // E_INVALIDARG: neither SF_TEXT nor SF_RTF
+constexpr DWORD kStreamFailed = 0x80004005;     // E_FAIL: no callback, or it took nothing
+constexpr DWORD kStreamRefused = 0x80070005;    // E_ACCESSDENIED: protection refused the stream-in
+constexpr DWORD kStreamTooLong = 0x8007006F;    // the text limit cut what came in
+constexpr DWORD kStreamBadFormat = 0x80070057;  // E_INVALIDARG: neither SF_TEXT nor SF_RTF
 
 // The LOGFONT that draws a format on a device of `dpi`.
 LOGFONT logFontOf(const CharFormat& format, int dpi);
@@ -175,19 +174,19 @@ public:
 
     // Lines (one per CR) and scrolling ---------------------------------------------
     LONG lineCount() const;
-    LONG lineIndex(LONG line) const;       // -1: the caret's line; -1 back past the last
-    LONG lineFromChar(LONG cp) const;      // -1: the caret's
+    LONG lineIndex(LONG line) const;   // -1: the caret's line; -1 back past the last
+    LONG lineFromChar(LONG cp) const;  // -1: the caret's
     LONG lineLength(LONG cp) const;
     LONG firstVisibleLine() const { return firstVisible_; }
     bool lineScroll(LONG lines);
 
     // Limits, options, events ------------------------------------------------------
     LONG textLimit() const { return limit_; }
-    void setTextLimit(LONG limit);         // 0 or less: 64K
+    void setTextLimit(LONG limit);  // 0 or less: 64K
     DWORD options() const { return options_; }
     DWORD setOptions(WORD op, DWORD options);
     DWORD eventMask() const { return eventMask_; }
-    DWORD setEventMask(DWORD mask);        // returns the previous mask
+    DWORD setEventMask(DWORD mask);  // returns the previous mask
 
     // Streams ------------------------------------------------------------------------
     // format SF_TEXT or SF_RTF, with SFF_SELECTION for the selection only. Out:
@@ -214,8 +213,8 @@ public:
     // Asked (with ENM_PROTECTED in the event mask) before a change touches
     // protected text; non-zero refuses.
     std::function<LRESULT(const ProtectedChange&)> onProtected;
-    std::function<void()> onChange;     // after the text changed (ENM_CHANGE)
-    std::function<void()> onMaxText;    // text cut at the limit
+    std::function<void()> onChange;   // after the text changed (ENM_CHANGE)
+    std::function<void()> onMaxText;  // text cut at the limit
 
 private:
     struct Cell {
@@ -227,8 +226,7 @@ private:
     uint32_t intern(const ParaFormat& f);
     bool allowed(LONG cpMin, LONG cpMax, bool insertion, UINT defaultMsg, const Request& why);
     bool insertContent(const Content& content, const Request& why, bool* truncated);
-    bool replaceRange(LONG cpMin, LONG cpMax, std::string_view text, uint32_t cf, const Request& why,
-                      UINT defaultMsg);
+    bool replaceRange(LONG cpMin, LONG cpMax, std::string_view text, uint32_t cf, const Request& why, UINT defaultMsg);
     void insertCells(LONG at, std::string_view text, const std::vector<uint32_t>& cfs,
                      const std::vector<uint32_t>* pfs);
     void eraseCells(LONG cpMin, LONG cpMax);
@@ -240,8 +238,8 @@ private:
 
     std::string text_;
     std::vector<Cell> cells_;
-    LONG crCount_ = 0;               // line ends in text_, kept as it changes
-    uint32_t endPf_;                 // format of the last paragraph (no CR ends it)
+    LONG crCount_ = 0;  // line ends in text_, kept as it changes
+    uint32_t endPf_;    // format of the last paragraph (no CR ends it)
     std::vector<CharFormat> charFormats_;
     std::vector<ParaFormat> paraFormats_;
     std::map<CharFormat, uint32_t> charIndex_;

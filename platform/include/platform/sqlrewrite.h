@@ -19,7 +19,7 @@ enum class TokenKind {
     Name,     // "...", [...] or `...`
     Word,     // keyword or bare name
     Number,
-    Punct,    // one character of anything else
+    Punct,  // one character of anything else
 };
 
 struct Token {

@@ -19,7 +19,11 @@ public:
     ~CSingleLock() { EnterCriticalSectionRelease(); }
     CSingleLock(const CSingleLock&) = delete;
     CSingleLock& operator=(const CSingleLock&) = delete;
+
 private:
-    void EnterCriticalSectionRelease() { if (cs_) LeaveCriticalSection(cs_); cs_ = nullptr; }
+    void EnterCriticalSectionRelease() {
+        if (cs_) LeaveCriticalSection(cs_);
+        cs_ = nullptr;
+    }
     CRITICAL_SECTION* cs_;
 };

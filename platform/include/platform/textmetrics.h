@@ -9,7 +9,7 @@
 namespace plat::text {
 
 struct Metrics {
-    LONG height = 0;            // ascent + descent
+    LONG height = 0;  // ascent + descent
     LONG ascent = 0;
     LONG descent = 0;
     LONG internalLeading = 0;

@@ -18,16 +18,16 @@ namespace plat::ui {
 // ---------------------------------------------------------------------------
 // Observers: a view of the model (the desktop view) refreshes from these.
 enum Change : unsigned {
-    Text = 1u << 0,        // window text
-    Style = 1u << 1,       // style or extended style
-    Geometry = 1u << 2,    // position, size or z-order
+    Text = 1u << 0,      // window text
+    Style = 1u << 1,     // style or extended style
+    Geometry = 1u << 2,  // position, size or z-order
     Visibility = 1u << 3,
     Enabled = 1u << 4,
-    Contents = 1u << 5,    // items, columns, tabs, tree items, ranges
-    Selection = 1u << 6,   // current item, check state, edit selection, date
-    Focus = 1u << 7,       // gained or lost the keyboard focus
+    Contents = 1u << 5,   // items, columns, tabs, tree items, ranges
+    Selection = 1u << 6,  // current item, check state, edit selection, date
+    Focus = 1u << 7,      // gained or lost the keyboard focus
     Font = 1u << 8,
-    State = 1u << 9,       // anything else a view may draw (pushed, default button)
+    State = 1u << 9,  // anything else a view may draw (pushed, default button)
     Parent = 1u << 10,
 };
 
@@ -219,7 +219,9 @@ public:
 void setControlState(HWND hwnd, std::unique_ptr<ControlState> state);
 ControlState* controlState(HWND hwnd);
 template <class T>
-T* controlStateAs(HWND hwnd) { return dynamic_cast<T*>(controlState(hwnd)); }
+T* controlStateAs(HWND hwnd) {
+    return dynamic_cast<T*>(controlState(hwnd));
+}
 void notifyChanged(HWND hwnd, unsigned changes);
 // WM_COMMAND to the parent with the control's id and the code.
 LRESULT commandParent(HWND control, WORD code);

@@ -80,8 +80,8 @@ public:
 // A multi-line edit control as a view; prints its text page by page.
 class CEditView : public CCtrlView {
 public:
-    static constexpr DWORD dwStyleDefault = AFX_WS_DEFAULT_VIEW | WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL |
-                                            ES_AUTOVSCROLL | ES_MULTILINE | ES_NOHIDESEL;
+    static constexpr DWORD dwStyleDefault =
+        AFX_WS_DEFAULT_VIEW | WS_HSCROLL | WS_VSCROLL | ES_AUTOHSCROLL | ES_AUTOVSCROLL | ES_MULTILINE | ES_NOHIDESEL;
     CEditView() : CCtrlView("Edit", dwStyleDefault) {}
     ~CEditView() override;
 

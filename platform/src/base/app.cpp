@@ -103,7 +103,8 @@ AppProfileSpot spotOf(const CWinApp& app, const char* section) {
 CString CWinApp::GetProfileString(const char* section, const char* entry, const char* defaultValue) {
     if (!entry) return CString();
     AppProfileSpot spot = spotOf(*this, section);
-    auto v = spot.registry ? plat::registry::readString(spot.where, entry) : plat::profile::read(spot.where, spot.section, entry);
+    auto v = spot.registry ? plat::registry::readString(spot.where, entry)
+                           : plat::profile::read(spot.where, spot.section, entry);
     return v ? CString(*v) : CString(defaultValue);
 }
 
@@ -137,8 +138,10 @@ UINT CWinApp::GetProfileInt(const char* section, const char* entry, int defaultV
         if (rc == ERROR_SUCCESS && type == REG_DWORD) return value;
     }
     // A number written as text (by hand, or by WriteProfileString) reads too.
-    auto text = spot.registry ? plat::registry::readString(spot.where, entry) : plat::profile::read(spot.where, spot.section, entry);
-    return text && !text->empty() ? static_cast<UINT>(std::strtol(text->c_str(), nullptr, 10)) : static_cast<UINT>(defaultValue);
+    auto text = spot.registry ? plat::registry::readString(spot.where, entry)
+                              : plat::profile::read(spot.where, spot.section, entry);
+    return text && !text->empty() ? static_cast<UINT>(std::strtol(text->c_str(), nullptr, 10))
+                                  : static_cast<UINT>(defaultValue);
 }
 
 BOOL CWinApp::WriteProfileInt(const char* section, const char* entry, int value) {
@@ -146,7 +149,8 @@ BOOL CWinApp::WriteProfileInt(const char* section, const char* entry, int value)
     AppProfileSpot spot = spotOf(*this, section);
     if (!spot.registry) return plat::profile::write(spot.where, spot.section, entry, std::to_string(value));
     HKEY key = nullptr;
-    if (RegCreateKeyEx(HKEY_CURRENT_USER, spot.where.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, spot.where.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
         return FALSE;
     DWORD v = static_cast<DWORD>(value);
     LONG rc = RegSetValueEx(key, entry, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v);

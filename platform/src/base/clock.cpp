@@ -91,9 +91,7 @@ void Sleep(DWORD millis) {
     std::this_thread::sleep_for(std::chrono::milliseconds(millis));
 }
 
-ULONGLONG GetTickCount64() {
-    return static_cast<ULONGLONG>(plat::clock::nowMillis() - g_processStart);
-}
+ULONGLONG GetTickCount64() { return static_cast<ULONGLONG>(plat::clock::nowMillis() - g_processStart); }
 
 DWORD GetTickCount() { return static_cast<DWORD>(GetTickCount64()); }
 

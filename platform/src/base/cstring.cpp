@@ -42,9 +42,7 @@ int compareNoCase(std::string_view a, std::string_view b) {
     return a.size() < b.size() ? -1 : 1;
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && compareNoCase(a, b) == 0;
-}
+bool equalsNoCase(std::string_view a, std::string_view b) { return a.size() == b.size() && compareNoCase(a, b) == 0; }
 
 }  // namespace plat
 
@@ -193,8 +191,14 @@ CString& CString::TrimRight(const char* set) {
 }
 CString& CString::TrimLeft() { return TrimLeft(kBlanks); }
 CString& CString::TrimRight() { return TrimRight(kBlanks); }
-CString& CString::TrimLeft(char c) { const char set[2] = {c, 0}; return TrimLeft(set); }
-CString& CString::TrimRight(char c) { const char set[2] = {c, 0}; return TrimRight(set); }
+CString& CString::TrimLeft(char c) {
+    const char set[2] = {c, 0};
+    return TrimLeft(set);
+}
+CString& CString::TrimRight(char c) {
+    const char set[2] = {c, 0};
+    return TrimRight(set);
+}
 CString& CString::Trim() { return TrimRight().TrimLeft(); }
 CString& CString::Trim(char c) { return TrimRight(c).TrimLeft(c); }
 CString& CString::Trim(const char* set) { return TrimRight(set).TrimLeft(set); }
@@ -202,7 +206,10 @@ CString& CString::Trim(const char* set) { return TrimRight(set).TrimLeft(set); }
 int CString::Replace(char from, char to) {
     int n = 0;
     for (auto& c : s_)
-        if (c == from) { c = to; ++n; }
+        if (c == from) {
+            c = to;
+            ++n;
+        }
     return n;
 }
 

@@ -45,12 +45,18 @@ bool parseNumber(std::string_view text, double* value, bool* hasPoint) {
     size_t start = i;
     if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
     size_t intDigits = 0, fracDigits = 0;
-    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) { ++i; ++intDigits; }
+    while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        ++i;
+        ++intDigits;
+    }
     bool point = false;
     if (i < n && text[i] == '.') {
         point = true;
         ++i;
-        while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) { ++i; ++fracDigits; }
+        while (i < n && std::isdigit(static_cast<unsigned char>(text[i]))) {
+            ++i;
+            ++fracDigits;
+        }
     }
     if (i != n || intDigits + fracDigits == 0) return false;
     if (hasPoint) *hasPoint = point;
@@ -88,8 +94,8 @@ std::string formatFixed(double v, int decimals) {
     const int extra = 20;
     std::string s = printed(decimals + extra);
     std::string tail = s.substr(s.size() - extra);
-    bool ambiguous = tail.find_first_not_of('0', 1) == std::string::npos ||
-                     tail.find_first_not_of('9', 1) == std::string::npos;
+    bool ambiguous =
+        tail.find_first_not_of('0', 1) == std::string::npos || tail.find_first_not_of('9', 1) == std::string::npos;
     if (ambiguous) {
         std::string exact = printed(std::max(decimals + 1, exactDecimals(a)));
         size_t point = exact.find('.');

@@ -16,5 +16,7 @@ void registerCommonControls() {
 }  // namespace plat::win
 
 // The classes are there from the start; nothing to load.
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc) { return icc && icc->dwSize == sizeof(INITCOMMONCONTROLSEX); }
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* icc) {
+    return icc && icc->dwSize == sizeof(INITCOMMONCONTROLSEX);
+}
 void InitCommonControls() {}

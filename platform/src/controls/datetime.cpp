@@ -51,7 +51,8 @@ SYSTEMTIME normalized(SYSTEMTIME st) {
 }
 
 int64_t key(const SYSTEMTIME& st) {
-    return ((((static_cast<int64_t>(st.wYear) * 13 + st.wMonth) * 32 + st.wDay) * 24 + st.wHour) * 60 + st.wMinute) * 60000 +
+    return ((((static_cast<int64_t>(st.wYear) * 13 + st.wMonth) * 32 + st.wDay) * 24 + st.wHour) * 60 + st.wMinute) *
+               60000 +
            st.wSecond * 1000 + st.wMilliseconds;
 }
 
@@ -170,120 +171,130 @@ LRESULT monthCalendarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
     auto* st = reinterpret_cast<SYSTEMTIME*>(lParam);
     switch (msg) {
-    case WM_CREATE: {
-        SYSTEMTIME today = now();
-        today.wHour = today.wMinute = today.wSecond = today.wMilliseconds = 0;
-        s->today = normalized(today);
-        if (w->style & MCS_MULTISELECT) s->maxSel = 7;
-        s->sel = s->selEnd = s->today;
-        show(*w, *s, s->sel);
-        return 0;
-    }
-    case WM_SIZE:
-        requestDayStates(*w, *s);  // more or fewer months may show now
-        return 0;
-    case UIM_DAYSTATE: askDayStates(w, *s); return 0;
-    case MCM_GETCURSEL:
-        if ((w->style & MCS_MULTISELECT) || !st) return FALSE;
-        *st = s->sel;
-        return TRUE;
-    case MCM_SETCURSEL:
-        if ((w->style & MCS_MULTISELECT) || !st) return FALSE;
-        return setSelection(*w, *s, *st) ? TRUE : FALSE;
-    case MCM_GETSELRANGE:
-        if (!(w->style & MCS_MULTISELECT) || !st) return FALSE;
-        st[0] = s->sel;
-        st[1] = s->selEnd;
-        return TRUE;
-    case MCM_SETSELRANGE:
-        if (!(w->style & MCS_MULTISELECT) || !st || !validDate(st[0]) || !validDate(st[1])) return FALSE;
-        s->sel = normalized(st[0]);
-        s->selEnd = normalized(st[1]);
-        show(*w, *s, s->sel);
-        changed(*w, plat::ui::Selection);
-        return TRUE;
-    case MCM_GETMAXSELCOUNT: return s->maxSel;
-    case MCM_SETMAXSELCOUNT:
-        if (!(w->style & MCS_MULTISELECT) || wParam < 1) return FALSE;
-        s->maxSel = static_cast<int>(wParam);
-        return TRUE;
-    case MCM_SETTODAY:
-        if (st && validDate(*st)) {
-            s->today = normalized(*st);
-            s->todaySet = true;
-        } else {
-            s->todaySet = false;
+        case WM_CREATE: {
             SYSTEMTIME today = now();
+            today.wHour = today.wMinute = today.wSecond = today.wMilliseconds = 0;
             s->today = normalized(today);
+            if (w->style & MCS_MULTISELECT) s->maxSel = 7;
+            s->sel = s->selEnd = s->today;
+            show(*w, *s, s->sel);
+            return 0;
         }
-        changed(*w, plat::ui::State);
-        return 0;
-    case MCM_GETTODAY:
-        if (!st) return FALSE;
-        *st = s->today;
-        return TRUE;
-    case MCM_SETRANGE: return s->range.set(wParam, st);
-    case MCM_GETRANGE: return s->range.get(st);
-    case MCM_SETFIRSTDAYOFWEEK: {
-        LRESULT old = MAKELONG(static_cast<WORD>(s->firstDay), 0);
-        s->firstDay = std::clamp(static_cast<int>(lParam), 0, 6);
-        changed(*w, plat::ui::State);
-        return old;
-    }
-    case MCM_GETFIRSTDAYOFWEEK: return MAKELONG(static_cast<WORD>(s->firstDay), 0);
-    case MCM_GETMONTHRANGE: {
-        bool withPartial = wParam == GMR_DAYSTATE;
-        int count = withPartial ? dayStateMonths(*w) : visibleMonths(*w);
-        if (st) {
-            int y = s->firstYear, m = s->firstMonth;
-            if (withPartial) addMonths(y, m, -1);
-            st[0] = normalized(SYSTEMTIME{static_cast<WORD>(y), static_cast<WORD>(m), 0, 1, 0, 0, 0, 0});
-            addMonths(y, m, count - 1);
-            st[1] = normalized(SYSTEMTIME{static_cast<WORD>(y), static_cast<WORD>(m), 0,
-                                          static_cast<WORD>(daysIn(y, m)), 0, 0, 0, 0});
+        case WM_SIZE:
+            requestDayStates(*w, *s);  // more or fewer months may show now
+            return 0;
+        case UIM_DAYSTATE:
+            askDayStates(w, *s);
+            return 0;
+        case MCM_GETCURSEL:
+            if ((w->style & MCS_MULTISELECT) || !st) return FALSE;
+            *st = s->sel;
+            return TRUE;
+        case MCM_SETCURSEL:
+            if ((w->style & MCS_MULTISELECT) || !st) return FALSE;
+            return setSelection(*w, *s, *st) ? TRUE : FALSE;
+        case MCM_GETSELRANGE:
+            if (!(w->style & MCS_MULTISELECT) || !st) return FALSE;
+            st[0] = s->sel;
+            st[1] = s->selEnd;
+            return TRUE;
+        case MCM_SETSELRANGE:
+            if (!(w->style & MCS_MULTISELECT) || !st || !validDate(st[0]) || !validDate(st[1])) return FALSE;
+            s->sel = normalized(st[0]);
+            s->selEnd = normalized(st[1]);
+            show(*w, *s, s->sel);
+            changed(*w, plat::ui::Selection);
+            return TRUE;
+        case MCM_GETMAXSELCOUNT:
+            return s->maxSel;
+        case MCM_SETMAXSELCOUNT:
+            if (!(w->style & MCS_MULTISELECT) || wParam < 1) return FALSE;
+            s->maxSel = static_cast<int>(wParam);
+            return TRUE;
+        case MCM_SETTODAY:
+            if (st && validDate(*st)) {
+                s->today = normalized(*st);
+                s->todaySet = true;
+            } else {
+                s->todaySet = false;
+                SYSTEMTIME today = now();
+                s->today = normalized(today);
+            }
+            changed(*w, plat::ui::State);
+            return 0;
+        case MCM_GETTODAY:
+            if (!st) return FALSE;
+            *st = s->today;
+            return TRUE;
+        case MCM_SETRANGE:
+            return s->range.set(wParam, st);
+        case MCM_GETRANGE:
+            return s->range.get(st);
+        case MCM_SETFIRSTDAYOFWEEK: {
+            LRESULT old = MAKELONG(static_cast<WORD>(s->firstDay), 0);
+            s->firstDay = std::clamp(static_cast<int>(lParam), 0, 6);
+            changed(*w, plat::ui::State);
+            return old;
         }
-        return count;
-    }
-    case MCM_SETDAYSTATE: {
-        auto* states = reinterpret_cast<const MONTHDAYSTATE*>(lParam);
-        size_t n = std::min<size_t>(static_cast<size_t>(wParam), static_cast<size_t>(dayStateMonths(*w)));
-        if (!states) return FALSE;
-        s->dayStates.assign(states, states + n);
-        changed(*w, plat::ui::State);
-        return TRUE;
-    }
-    case MCM_GETMINREQRECT:
-        if (!lParam) return FALSE;
-        *reinterpret_cast<RECT*>(lParam) = RECT{0, 0, kMonthWidth, kMonthHeight};
-        return TRUE;
-    case MCM_SETMONTHDELTA: {
-        int old = s->monthDelta;
-        s->monthDelta = static_cast<int>(wParam);
-        return old;
-    }
-    case MCM_GETMONTHDELTA: return s->monthDelta ? s->monthDelta : visibleMonths(*w);
-    case MCM_SETCOLOR:
-    case MCM_GETCOLOR: return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS;
-    case UIM_PICKDATE: {
-        SYSTEMTIME pick = s->sel;
-        pick.wYear = LOWORD(wParam);
-        pick.wMonth = HIWORD(wParam);
-        pick.wDay = static_cast<WORD>(lParam);
-        if (GetFocus() != hwnd) SetFocus(hwnd);
-        if (!alive(*w) || !setSelection(*w, *s, pick)) return 0;
-        NMSELCHANGE nm{};
-        nm.stSelStart = s->sel;
-        nm.stSelEnd = s->selEnd;
-        plat::ui::notifyParent(hwnd, MCN_SELCHANGE, &nm.nmhdr);
-        if (!alive(*w)) return 0;
-        NMSELCHANGE picked{};
-        picked.stSelStart = s->sel;
-        picked.stSelEnd = s->selEnd;
-        plat::ui::notifyParent(hwnd, MCN_SELECT, &picked.nmhdr);
-        return 0;
-    }
-    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+        case MCM_GETFIRSTDAYOFWEEK:
+            return MAKELONG(static_cast<WORD>(s->firstDay), 0);
+        case MCM_GETMONTHRANGE: {
+            bool withPartial = wParam == GMR_DAYSTATE;
+            int count = withPartial ? dayStateMonths(*w) : visibleMonths(*w);
+            if (st) {
+                int y = s->firstYear, m = s->firstMonth;
+                if (withPartial) addMonths(y, m, -1);
+                st[0] = normalized(SYSTEMTIME{static_cast<WORD>(y), static_cast<WORD>(m), 0, 1, 0, 0, 0, 0});
+                addMonths(y, m, count - 1);
+                st[1] = normalized(SYSTEMTIME{static_cast<WORD>(y), static_cast<WORD>(m), 0,
+                                              static_cast<WORD>(daysIn(y, m)), 0, 0, 0, 0});
+            }
+            return count;
+        }
+        case MCM_SETDAYSTATE: {
+            auto* states = reinterpret_cast<const MONTHDAYSTATE*>(lParam);
+            size_t n = std::min<size_t>(static_cast<size_t>(wParam), static_cast<size_t>(dayStateMonths(*w)));
+            if (!states) return FALSE;
+            s->dayStates.assign(states, states + n);
+            changed(*w, plat::ui::State);
+            return TRUE;
+        }
+        case MCM_GETMINREQRECT:
+            if (!lParam) return FALSE;
+            *reinterpret_cast<RECT*>(lParam) = RECT{0, 0, kMonthWidth, kMonthHeight};
+            return TRUE;
+        case MCM_SETMONTHDELTA: {
+            int old = s->monthDelta;
+            s->monthDelta = static_cast<int>(wParam);
+            return old;
+        }
+        case MCM_GETMONTHDELTA:
+            return s->monthDelta ? s->monthDelta : visibleMonths(*w);
+        case MCM_SETCOLOR:
+        case MCM_GETCOLOR:
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS;
+        case UIM_PICKDATE: {
+            SYSTEMTIME pick = s->sel;
+            pick.wYear = LOWORD(wParam);
+            pick.wMonth = HIWORD(wParam);
+            pick.wDay = static_cast<WORD>(lParam);
+            if (GetFocus() != hwnd) SetFocus(hwnd);
+            if (!alive(*w) || !setSelection(*w, *s, pick)) return 0;
+            NMSELCHANGE nm{};
+            nm.stSelStart = s->sel;
+            nm.stSelEnd = s->selEnd;
+            plat::ui::notifyParent(hwnd, MCN_SELCHANGE, &nm.nmhdr);
+            if (!alive(*w)) return 0;
+            NMSELCHANGE picked{};
+            picked.stSelStart = s->sel;
+            picked.stSelEnd = s->selEnd;
+            plat::ui::notifyParent(hwnd, MCN_SELECT, &picked.nmhdr);
+            return 0;
+        }
+        default:
+            return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 
@@ -308,8 +319,8 @@ struct Field {
 };
 
 const char* const kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-const char* const kMonths[] = {"January", "February", "March", "April", "May", "June",
-                               "July", "August", "September", "October", "November", "December"};
+const char* const kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                               "July",    "August",   "September", "October", "November", "December"};
 
 // The picker's display text, from a format such as "M/d/yyyy" or "h:mm:ss tt",
 // and where its fields lie in it.
@@ -333,34 +344,46 @@ std::string formatDate(const SYSTEMTIME& st, const std::string& format, std::vec
             out += buf;
         };
         switch (c) {
-        case 'd':
-            if (n >= 4)
-                out += kDays[st.wDayOfWeek % 7];
-            else if (n == 3)
-                out += std::string(kDays[st.wDayOfWeek % 7]).substr(0, 3);
-            else
-                number(st.wDay, n);
-            break;
-        case 'M':
-            if (n >= 4)
-                out += kMonths[(st.wMonth + 11) % 12];
-            else if (n == 3)
-                out += std::string(kMonths[(st.wMonth + 11) % 12]).substr(0, 3);
-            else
-                number(st.wMonth, n);
-            break;
-        case 'y':
-            if (n <= 2)
-                number(st.wYear % 100, n);
-            else
-                number(st.wYear, 4);
-            break;
-        case 'h': number(hour12, n); break;
-        case 'H': number(st.wHour, n); break;
-        case 'm': number(st.wMinute, n); break;
-        case 's': number(st.wSecond, n); break;
-        case 't': out += n >= 2 ? (st.wHour < 12 ? "AM" : "PM") : (st.wHour < 12 ? "A" : "P"); break;
-        default: out.append(n, c); break;
+            case 'd':
+                if (n >= 4)
+                    out += kDays[st.wDayOfWeek % 7];
+                else if (n == 3)
+                    out += std::string(kDays[st.wDayOfWeek % 7]).substr(0, 3);
+                else
+                    number(st.wDay, n);
+                break;
+            case 'M':
+                if (n >= 4)
+                    out += kMonths[(st.wMonth + 11) % 12];
+                else if (n == 3)
+                    out += std::string(kMonths[(st.wMonth + 11) % 12]).substr(0, 3);
+                else
+                    number(st.wMonth, n);
+                break;
+            case 'y':
+                if (n <= 2)
+                    number(st.wYear % 100, n);
+                else
+                    number(st.wYear, 4);
+                break;
+            case 'h':
+                number(hour12, n);
+                break;
+            case 'H':
+                number(st.wHour, n);
+                break;
+            case 'm':
+                number(st.wMinute, n);
+                break;
+            case 's':
+                number(st.wSecond, n);
+                break;
+            case 't':
+                out += n >= 2 ? (st.wHour < 12 ? "AM" : "PM") : (st.wHour < 12 ? "A" : "P");
+                break;
+            default:
+                out.append(n, c);
+                break;
         }
         // A day's name follows its date: it is no field of its own.
         if (fields && std::strchr("dMyhHmst", c) && !(c == 'd' && n >= 3))
@@ -411,32 +434,52 @@ struct FieldValue {
 };
 FieldValue valueOf(const Field& f, const SYSTEMTIME& st) {
     switch (f.letter) {
-    case 'd': return {st.wDay, 1, daysIn(st.wYear, st.wMonth)};
-    case 'M': return {st.wMonth, 1, 12};
-    case 'y': return {st.wYear, 1601, 9999};
-    case 'h': return {st.wHour % 12 == 0 ? 12 : st.wHour % 12, 1, 12};
-    case 'H': return {st.wHour, 0, 23};
-    case 'm': return {st.wMinute, 0, 59};
-    case 's': return {st.wSecond, 0, 59};
-    default: return {st.wHour < 12 ? 0 : 1, 0, 1};  // t: AM, PM
+        case 'd':
+            return {st.wDay, 1, daysIn(st.wYear, st.wMonth)};
+        case 'M':
+            return {st.wMonth, 1, 12};
+        case 'y':
+            return {st.wYear, 1601, 9999};
+        case 'h':
+            return {st.wHour % 12 == 0 ? 12 : st.wHour % 12, 1, 12};
+        case 'H':
+            return {st.wHour, 0, 23};
+        case 'm':
+            return {st.wMinute, 0, 59};
+        case 's':
+            return {st.wSecond, 0, 59};
+        default:
+            return {st.wHour < 12 ? 0 : 1, 0, 1};  // t: AM, PM
     }
 }
 SYSTEMTIME withValue(const Field& f, SYSTEMTIME st, int v) {
     switch (f.letter) {
-    case 'd': st.wDay = static_cast<WORD>(v); break;
-    case 'M':
-        st.wMonth = static_cast<WORD>(v);
-        st.wDay = static_cast<WORD>(std::min<int>(st.wDay, daysIn(st.wYear, v)));
-        break;
-    case 'y':
-        st.wYear = static_cast<WORD>(v);
-        st.wDay = static_cast<WORD>(std::min<int>(st.wDay, daysIn(v, st.wMonth)));
-        break;
-    case 'h': st.wHour = static_cast<WORD>(v % 12 + (st.wHour >= 12 ? 12 : 0)); break;
-    case 'H': st.wHour = static_cast<WORD>(v); break;
-    case 'm': st.wMinute = static_cast<WORD>(v); break;
-    case 's': st.wSecond = static_cast<WORD>(v); break;
-    default: st.wHour = static_cast<WORD>(st.wHour % 12 + (v ? 12 : 0)); break;
+        case 'd':
+            st.wDay = static_cast<WORD>(v);
+            break;
+        case 'M':
+            st.wMonth = static_cast<WORD>(v);
+            st.wDay = static_cast<WORD>(std::min<int>(st.wDay, daysIn(st.wYear, v)));
+            break;
+        case 'y':
+            st.wYear = static_cast<WORD>(v);
+            st.wDay = static_cast<WORD>(std::min<int>(st.wDay, daysIn(v, st.wMonth)));
+            break;
+        case 'h':
+            st.wHour = static_cast<WORD>(v % 12 + (st.wHour >= 12 ? 12 : 0));
+            break;
+        case 'H':
+            st.wHour = static_cast<WORD>(v);
+            break;
+        case 'm':
+            st.wMinute = static_cast<WORD>(v);
+            break;
+        case 's':
+            st.wSecond = static_cast<WORD>(v);
+            break;
+        default:
+            st.wHour = static_cast<WORD>(st.wHour % 12 + (v ? 12 : 0));
+            break;
     }
     return st;
 }
@@ -451,21 +494,22 @@ bool pickerKey(WindowPtr& w, PickerState& s, UINT vk) {
     s.typed = -1;
     s.digits = 0;
     switch (vk) {
-    case VK_LEFT:
-    case VK_RIGHT:
-        s.field = (s.field + (vk == VK_RIGHT ? 1 : n - 1)) % n;
-        changed(*w, plat::ui::Selection);
-        return true;
-    case VK_UP:
-    case VK_DOWN: {
-        const Field& f = fields[static_cast<size_t>(s.field)];
-        FieldValue v = valueOf(f, s.st);
-        const int span = v.high - v.low + 1;
-        const int next = v.low + ((v.value - v.low + (vk == VK_UP ? 1 : -1)) % span + span) % span;
-        userChange(w, s, withValue(f, s.st, next));
-        return true;
-    }
-    default: return false;
+        case VK_LEFT:
+        case VK_RIGHT:
+            s.field = (s.field + (vk == VK_RIGHT ? 1 : n - 1)) % n;
+            changed(*w, plat::ui::Selection);
+            return true;
+        case VK_UP:
+        case VK_DOWN: {
+            const Field& f = fields[static_cast<size_t>(s.field)];
+            FieldValue v = valueOf(f, s.st);
+            const int span = v.high - v.low + 1;
+            const int next = v.low + ((v.value - v.low + (vk == VK_UP ? 1 : -1)) % span + span) % span;
+            userChange(w, s, withValue(f, s.st, next));
+            return true;
+        }
+        default:
+            return false;
     }
 }
 
@@ -490,7 +534,8 @@ void pickerChar(WindowPtr& w, PickerState& s, char c) {
     ++s.digits;
     const int value = f.letter == 'y' && f.count <= 2 ? 2000 + s.typed : s.typed;
     const bool done = s.digits >= most || (f.letter != 'y' && s.typed * 10 > range.high);
-    if (value >= range.low && value <= range.high && (f.letter != 'y' || done)) userChange(w, s, withValue(f, s.st, value));
+    if (value >= range.low && value <= range.high && (f.letter != 'y' || done))
+        userChange(w, s, withValue(f, s.st, value));
     if (done) {
         s.typed = -1;
         s.digits = 0;
@@ -507,76 +552,87 @@ LRESULT dateTimePickerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
     auto* st = reinterpret_cast<SYSTEMTIME*>(lParam);
     switch (msg) {
-    case WM_CREATE:
-        s->st = normalized(now());
-        refreshText(*w, *s);
-        return 0;
-    case WM_SETTEXT: return FALSE;  // the text is the date's
-    case DTM_GETSYSTEMTIME:
-        if (!st) return GDT_ERROR;
-        *st = s->st;
-        return s->none ? GDT_NONE : GDT_VALID;
-    case DTM_SETSYSTEMTIME:
-        if (wParam == GDT_NONE) {
-            if (!(w->style & DTS_SHOWNONE)) return FALSE;
-            s->none = true;
-        } else {
-            if (!st || !validDate(*st) || !validTime(*st) || !s->range.allows(*st, false)) return FALSE;
-            s->st = normalized(*st);
-            s->none = false;
+        case WM_CREATE:
+            s->st = normalized(now());
+            refreshText(*w, *s);
+            return 0;
+        case WM_SETTEXT:
+            return FALSE;  // the text is the date's
+        case DTM_GETSYSTEMTIME:
+            if (!st) return GDT_ERROR;
+            *st = s->st;
+            return s->none ? GDT_NONE : GDT_VALID;
+        case DTM_SETSYSTEMTIME:
+            if (wParam == GDT_NONE) {
+                if (!(w->style & DTS_SHOWNONE)) return FALSE;
+                s->none = true;
+            } else {
+                if (!st || !validDate(*st) || !validTime(*st) || !s->range.allows(*st, false)) return FALSE;
+                s->st = normalized(*st);
+                s->none = false;
+            }
+            refreshText(*w, *s);
+            return TRUE;
+        case DTM_SETRANGE:
+            return s->range.set(wParam, st);
+        case DTM_GETRANGE:
+            return s->range.get(st);
+        case DTM_SETFORMAT:
+            s->format = lParam ? reinterpret_cast<const char*>(lParam) : "";
+            refreshText(*w, *s);
+            return TRUE;
+        case DTM_GETMONTHCAL:
+        case DTM_SETMCCOLOR:
+        case DTM_GETMCCOLOR:
+        case DTM_SETMCFONT:
+        case DTM_GETMCFONT:
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_KEYDOWN:
+            if (!pickerKey(w, *s, static_cast<UINT>(wParam))) return DefWindowProc(hwnd, msg, wParam, lParam);
+            return 0;
+        case WM_CHAR:
+            pickerChar(w, *s, static_cast<char>(wParam));
+            return 0;
+        case WM_LBUTTONDOWN:
+            if (GetFocus() != hwnd) SetFocus(hwnd);
+            return 0;
+        case WM_KILLFOCUS:
+            s->typed = -1;
+            s->digits = 0;
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+        case EM_GETSEL: {
+            // Not a picker's message: the view asks it where the keys' field lies.
+            const std::vector<Field> fields = s->none ? std::vector<Field>{} : fieldsOf(*w, *s);
+            const Field* f =
+                fields.empty()
+                    ? nullptr
+                    : &fields[static_cast<size_t>(std::clamp<int>(s->field, 0, static_cast<int>(fields.size()) - 1))];
+            const int start = f ? f->start : 0, end = f ? f->end : 0;
+            if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
+            if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
+            return MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end));
         }
-        refreshText(*w, *s);
-        return TRUE;
-    case DTM_SETRANGE: return s->range.set(wParam, st);
-    case DTM_GETRANGE: return s->range.get(st);
-    case DTM_SETFORMAT:
-        s->format = lParam ? reinterpret_cast<const char*>(lParam) : "";
-        refreshText(*w, *s);
-        return TRUE;
-    case DTM_GETMONTHCAL:
-    case DTM_SETMCCOLOR:
-    case DTM_GETMCCOLOR:
-    case DTM_SETMCFONT:
-    case DTM_GETMCFONT: return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_KEYDOWN:
-        if (!pickerKey(w, *s, static_cast<UINT>(wParam))) return DefWindowProc(hwnd, msg, wParam, lParam);
-        return 0;
-    case WM_CHAR: pickerChar(w, *s, static_cast<char>(wParam)); return 0;
-    case WM_LBUTTONDOWN:
-        if (GetFocus() != hwnd) SetFocus(hwnd);
-        return 0;
-    case WM_KILLFOCUS:
-        s->typed = -1;
-        s->digits = 0;
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    case EM_GETSEL: {
-        // Not a picker's message: the view asks it where the keys' field lies.
-        const std::vector<Field> fields = s->none ? std::vector<Field>{} : fieldsOf(*w, *s);
-        const Field* f = fields.empty() ? nullptr : &fields[static_cast<size_t>(std::clamp<int>(s->field, 0, static_cast<int>(fields.size()) - 1))];
-        const int start = f ? f->start : 0, end = f ? f->end : 0;
-        if (wParam) *reinterpret_cast<DWORD*>(wParam) = static_cast<DWORD>(start);
-        if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(end);
-        return MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end));
-    }
-    case UIM_PICKDATE: {
-        SYSTEMTIME pick = s->st;
-        pick.wYear = LOWORD(wParam);
-        pick.wMonth = HIWORD(wParam);
-        pick.wDay = static_cast<WORD>(lParam);
-        userChange(w, *s, pick);
-        return 0;
-    }
-    case UIM_PICKTIME: {
-        SYSTEMTIME pick = s->st;
-        pick.wHour = LOWORD(wParam);
-        pick.wMinute = HIWORD(wParam);
-        pick.wSecond = static_cast<WORD>(lParam);
-        pick.wMilliseconds = 0;
-        userChange(w, *s, pick);
-        return 0;
-    }
-    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+        case UIM_PICKDATE: {
+            SYSTEMTIME pick = s->st;
+            pick.wYear = LOWORD(wParam);
+            pick.wMonth = HIWORD(wParam);
+            pick.wDay = static_cast<WORD>(lParam);
+            userChange(w, *s, pick);
+            return 0;
+        }
+        case UIM_PICKTIME: {
+            SYSTEMTIME pick = s->st;
+            pick.wHour = LOWORD(wParam);
+            pick.wMinute = HIWORD(wParam);
+            pick.wSecond = static_cast<WORD>(lParam);
+            pick.wMilliseconds = 0;
+            userChange(w, *s, pick);
+            return 0;
+        }
+        default:
+            return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 
@@ -598,41 +654,46 @@ LRESULT progressProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return old;
     };
     switch (msg) {
-    case PBM_SETRANGE:
-    case PBM_SETRANGE32: {
-        LRESULT old = MAKELONG(static_cast<WORD>(s->low), static_cast<WORD>(s->high));
-        if (msg == PBM_SETRANGE) {
-            s->low = LOWORD(lParam);
-            s->high = HIWORD(lParam);
-        } else {
-            s->low = static_cast<int>(static_cast<LONG>(wParam));
-            s->high = static_cast<int>(static_cast<LONG>(lParam));
+        case PBM_SETRANGE:
+        case PBM_SETRANGE32: {
+            LRESULT old = MAKELONG(static_cast<WORD>(s->low), static_cast<WORD>(s->high));
+            if (msg == PBM_SETRANGE) {
+                s->low = LOWORD(lParam);
+                s->high = HIWORD(lParam);
+            } else {
+                s->low = static_cast<int>(static_cast<LONG>(wParam));
+                s->high = static_cast<int>(static_cast<LONG>(lParam));
+            }
+            setPos(s->pos);
+            changed(*w, plat::ui::Contents);
+            return old;
         }
-        setPos(s->pos);
-        changed(*w, plat::ui::Contents);
-        return old;
-    }
-    case PBM_GETRANGE: {
-        if (auto* r = reinterpret_cast<PBRANGE*>(lParam)) *r = PBRANGE{s->low, s->high};
-        return wParam ? s->low : s->high;
-    }
-    case PBM_SETPOS: return setPos(static_cast<int>(static_cast<LONG>(wParam)));
-    case PBM_DELTAPOS: return setPos(s->pos + static_cast<int>(static_cast<LONG>(wParam)));
-    case PBM_GETPOS: return s->pos;
-    case PBM_SETSTEP: {
-        int old = s->step;
-        s->step = static_cast<int>(static_cast<LONG>(wParam));
-        return old;
-    }
-    case PBM_STEPIT: {
-        // Past the end the bar starts over from the beginning.
-        int next = s->pos + s->step;
-        if (next > s->high) next = s->low + (next - s->high);
-        return setPos(next);
-    }
-    case PBM_SETBARCOLOR:
-    case PBM_SETMARQUEE: return 0;
-    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+        case PBM_GETRANGE: {
+            if (auto* r = reinterpret_cast<PBRANGE*>(lParam)) *r = PBRANGE{s->low, s->high};
+            return wParam ? s->low : s->high;
+        }
+        case PBM_SETPOS:
+            return setPos(static_cast<int>(static_cast<LONG>(wParam)));
+        case PBM_DELTAPOS:
+            return setPos(s->pos + static_cast<int>(static_cast<LONG>(wParam)));
+        case PBM_GETPOS:
+            return s->pos;
+        case PBM_SETSTEP: {
+            int old = s->step;
+            s->step = static_cast<int>(static_cast<LONG>(wParam));
+            return old;
+        }
+        case PBM_STEPIT: {
+            // Past the end the bar starts over from the beginning.
+            int next = s->pos + s->step;
+            if (next > s->high) next = s->low + (next - s->high);
+            return setPos(next);
+        }
+        case PBM_SETBARCOLOR:
+        case PBM_SETMARQUEE:
+            return 0;
+        default:
+            return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 

@@ -54,7 +54,7 @@ struct ListViewState : plat::ui::ControlState {
     bool ending = false;
     COLORREF colors[3] = {0xFFFFFF, 0, 0xFFFFFF};
     WNDPROC editorProc = nullptr;
-    bool leftDown = false;   // NM_CLICK comes with the release of a press, not of a double click
+    bool leftDown = false;  // NM_CLICK comes with the release of a press, not of a double click
     bool rightDown = false;
 };
 
@@ -165,7 +165,8 @@ void setState(WindowPtr& w, ListViewState& s, long i, UINT state, UINT mask) {
     }
     if ((mask & LVIS_SELECTED) && (state & LVIS_SELECTED) && (w->style & LVS_SINGLESEL))
         for (int j = 0; j < static_cast<int>(s.items.size()) && alive(*w); ++j)
-            if (j != i && (s.items[static_cast<size_t>(j)].state & LVIS_SELECTED)) changeItem(w, s, j, 0, LVIS_SELECTED);
+            if (j != i && (s.items[static_cast<size_t>(j)].state & LVIS_SELECTED))
+                changeItem(w, s, j, 0, LVIS_SELECTED);
     if ((mask & LVIS_FOCUSED) && (state & LVIS_FOCUSED)) {
         int focus = focusedItem(s);
         if (focus >= 0 && focus != i && alive(*w)) changeItem(w, s, focus, 0, LVIS_FOCUSED);
@@ -238,22 +239,24 @@ LRESULT labelEditorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ListViewState* s = stateOfList(list);
     WNDPROC base = s && s->editorProc ? s->editorProc : editProc;
     switch (msg) {
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS | CallWindowProc(base, hwnd, msg, wParam, lParam);
-    case WM_KEYDOWN:
-        if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
-            endLabelEdit(list, wParam == VK_RETURN);
-            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTALLKEYS | CallWindowProc(base, hwnd, msg, wParam, lParam);
+        case WM_KEYDOWN:
+            if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
+                endLabelEdit(list, wParam == VK_RETURN);
+                return 0;
+            }
+            break;
+        case WM_CHAR:
+            if (wParam == '\r' || wParam == 0x1B) return 0;
+            break;
+        case WM_KILLFOCUS: {
+            LRESULT r = CallWindowProc(base, hwnd, msg, wParam, lParam);
+            endLabelEdit(list, true);
+            return r;
         }
-        break;
-    case WM_CHAR:
-        if (wParam == '\r' || wParam == 0x1B) return 0;
-        break;
-    case WM_KILLFOCUS: {
-        LRESULT r = CallWindowProc(base, hwnd, msg, wParam, lParam);
-        endLabelEdit(list, true);
-        return r;
-    }
-    default: break;
+        default:
+            break;
     }
     return CallWindowProc(base, hwnd, msg, wParam, lParam);
 }
@@ -277,7 +280,8 @@ HWND beginLabelEdit(WindowPtr& w, ListViewState& s, int i) {
                                  std::max<LONG>(r.right - r.left, 40), r.bottom - r.top, w->handle,
                                  reinterpret_cast<HMENU>(static_cast<uintptr_t>(kLabelEditorId)), nullptr, nullptr);
     if (!editor) return nullptr;
-    s.editorProc = reinterpret_cast<WNDPROC>(SetWindowLongPtr(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(labelEditorProc)));
+    s.editorProc =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtr(editor, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(labelEditorProc)));
     s.editor = editor;
     s.editItem = i;
     SendMessage(editor, WM_SETFONT, reinterpret_cast<WPARAM>(w->font), FALSE);
@@ -319,7 +323,8 @@ void endLabelEdit(HWND list, bool accept) {
 // ---------------------------------------------------------------------------
 void fillItem(const ListViewState& s, LVITEM* item) {
     const Item& it = s.items[static_cast<size_t>(item->iItem)];
-    if (item->mask & LVIF_TEXT) copyOut(textOf(it, static_cast<size_t>(std::max(0, item->iSubItem))), item->pszText, item->cchTextMax);
+    if (item->mask & LVIF_TEXT)
+        copyOut(textOf(it, static_cast<size_t>(std::max(0, item->iSubItem))), item->pszText, item->cchTextMax);
     if (item->mask & LVIF_PARAM) item->lParam = it.param;
     if (item->mask & LVIF_STATE) item->state = it.state & item->stateMask;
     if (item->mask & LVIF_IMAGE) item->iImage = it.image;
@@ -338,7 +343,8 @@ bool setItem(WindowPtr& w, ListViewState& s, const LVITEM* item) {
         return true;
     }
     UINT what = 0;
-    if ((item->mask & LVIF_TEXT) && textOf(s.items[i], 0) != std::string_view(item->pszText ? item->pszText : "")) what |= LVIF_TEXT;
+    if ((item->mask & LVIF_TEXT) && textOf(s.items[i], 0) != std::string_view(item->pszText ? item->pszText : ""))
+        what |= LVIF_TEXT;
     if ((item->mask & LVIF_PARAM) && s.items[i].param != item->lParam) what |= LVIF_PARAM;
     if (what) {
         NMLISTVIEW nm = listNotice(s, item->iItem, 0, 0, what);
@@ -462,339 +468,376 @@ LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
     const long index = static_cast<LONG>(wParam);
     switch (msg) {
-    case WM_CREATE: {
-        RECT c = clientRect(*w);
-        s->header = CreateWindowEx(0, WC_HEADER, "", WS_CHILD | ((w->style & LVS_NOCOLUMNHEADER) ? 0 : WS_VISIBLE), 0, 0,
-                                   c.right, kHeaderHeight, hwnd, nullptr, nullptr, nullptr);
-        return 0;
-    }
-    case WM_NOTIFY: {
-        // The header's notices go on to the list's owner; a title click becomes LVN_COLUMNCLICK.
-        auto* hdr = reinterpret_cast<NMHDR*>(lParam);
-        if (!hdr || hdr->hwndFrom != s->header || !w->parent) return 0;
-        if (hdr->code == HDN_ITEMCLICK) {
+        case WM_CREATE: {
+            RECT c = clientRect(*w);
+            s->header = CreateWindowEx(0, WC_HEADER, "", WS_CHILD | ((w->style & LVS_NOCOLUMNHEADER) ? 0 : WS_VISIBLE),
+                                       0, 0, c.right, kHeaderHeight, hwnd, nullptr, nullptr, nullptr);
+            return 0;
+        }
+        case WM_NOTIFY: {
+            // The header's notices go on to the list's owner; a title click becomes LVN_COLUMNCLICK.
+            auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+            if (!hdr || hdr->hwndFrom != s->header || !w->parent) return 0;
+            if (hdr->code == HDN_ITEMCLICK) {
+                NMLISTVIEW nm = listNotice(*s, -1, 0, 0, 0);
+                nm.iSubItem = reinterpret_cast<NMHEADER*>(lParam)->iItem;
+                return notify(w, LVN_COLUMNCLICK, &nm.hdr);
+            }
+            return SendMessage(w->parent, WM_NOTIFY, wParam, lParam);
+        }
+        case WM_SIZE:
+            if (s->header)
+                SetWindowPos(s->header, nullptr, 0, 0, LOWORD(lParam), kHeaderHeight, SWP_NOZORDER | SWP_NOMOVE);
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case LVM_INSERTCOLUMN: {
+            auto* col = reinterpret_cast<const LVCOLUMN*>(lParam);
+            if (!col || index < 0) return -1;
+            size_t at = static_cast<size_t>(std::min<long>(index, static_cast<long>(s->columns.size())));
+            Column c;
+            c.subItem = static_cast<int>(at);
+            c.order = static_cast<int>(at);
+            storeColumn(c, col);
+            s->columns.insert(s->columns.begin() + static_cast<long>(at), c);
+            for (auto& item : s->items) insertCell(item, at);
+            changed(*w, plat::ui::Contents);
+            return static_cast<LRESULT>(at);
+        }
+        case LVM_DELETECOLUMN: {
+            if (index < 0 || index >= static_cast<long>(s->columns.size())) return FALSE;
+            s->columns.erase(s->columns.begin() + index);
+            for (auto& item : s->items) eraseCell(item, static_cast<size_t>(index));
+            changed(*w, plat::ui::Contents);
+            return TRUE;
+        }
+        case LVM_GETCOLUMN:
+            if (index < 0 || index >= static_cast<long>(s->columns.size()) || !lParam) return FALSE;
+            fillColumn(s->columns[static_cast<size_t>(index)], reinterpret_cast<LVCOLUMN*>(lParam));
+            return TRUE;
+        case LVM_SETCOLUMN: {
+            auto* col = reinterpret_cast<const LVCOLUMN*>(lParam);
+            if (index < 0 || index >= static_cast<long>(s->columns.size()) || !col) return FALSE;
+            LVCOLUMN rest = *col;
+            rest.mask &= ~static_cast<UINT>(LVCF_WIDTH);
+            storeColumn(s->columns[static_cast<size_t>(index)], &rest);
+            changed(*w, plat::ui::Contents);
+            if (col->mask & LVCF_WIDTH) return setColumnWidth(w, *s, static_cast<size_t>(index), col->cx);
+            return TRUE;
+        }
+        case LVM_GETCOLUMNWIDTH:
+            if (index < 0 || index >= static_cast<long>(s->columns.size())) return 0;
+            return s->columns[static_cast<size_t>(index)].cx;
+        case LVM_SETCOLUMNWIDTH: {
+            if (index < 0 || index >= static_cast<long>(s->columns.size())) return FALSE;
+            int cx = static_cast<SHORT>(LOWORD(lParam));
+            if (cx == LVSCW_AUTOSIZE || cx == LVSCW_AUTOSIZE_USEHEADER)
+                cx = autoWidth(hwnd, *s, static_cast<size_t>(index), cx == LVSCW_AUTOSIZE_USEHEADER);
+            return setColumnWidth(w, *s, static_cast<size_t>(index), cx);
+        }
+        case LVM_GETCOLUMNORDERARRAY: {
+            auto* out = reinterpret_cast<int*>(lParam);
+            for (long i = 0; out && i < index && i < static_cast<long>(s->columns.size()); ++i)
+                out[i] = s->columns[static_cast<size_t>(i)].order;
+            return TRUE;
+        }
+        case LVM_GETHEADER:
+            return reinterpret_cast<LRESULT>(s->header);
+        case LVM_GETITEMCOUNT:
+            return static_cast<LRESULT>(s->items.size());
+        case LVM_INSERTITEM:
+            return insertItem(w, *s, reinterpret_cast<const LVITEM*>(lParam));
+        case LVM_DELETEITEM:
+            if (!validItem(*s, index)) return FALSE;
+            removeItem(w, *s, static_cast<int>(index), true);
+            return TRUE;
+        case LVM_DELETEALLITEMS: {
             NMLISTVIEW nm = listNotice(*s, -1, 0, 0, 0);
-            nm.iSubItem = reinterpret_cast<NMHEADER*>(lParam)->iItem;
-            return notify(w, LVN_COLUMNCLICK, &nm.hdr);
+            bool quiet = notify(w, LVN_DELETEALLITEMS, &nm.hdr) != 0;  // TRUE: no notice per item
+            while (alive(*w) && !s->items.empty()) removeItem(w, *s, static_cast<int>(s->items.size()) - 1, !quiet);
+            if (alive(*w)) s->top = 0;
+            return TRUE;
         }
-        return SendMessage(w->parent, WM_NOTIFY, wParam, lParam);
-    }
-    case WM_SIZE:
-        if (s->header) SetWindowPos(s->header, nullptr, 0, 0, LOWORD(lParam), kHeaderHeight, SWP_NOZORDER | SWP_NOMOVE);
-        return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case LVM_INSERTCOLUMN: {
-        auto* col = reinterpret_cast<const LVCOLUMN*>(lParam);
-        if (!col || index < 0) return -1;
-        size_t at = static_cast<size_t>(std::min<long>(index, static_cast<long>(s->columns.size())));
-        Column c;
-        c.subItem = static_cast<int>(at);
-        c.order = static_cast<int>(at);
-        storeColumn(c, col);
-        s->columns.insert(s->columns.begin() + static_cast<long>(at), c);
-        for (auto& item : s->items)
-            insertCell(item, at);
-        changed(*w, plat::ui::Contents);
-        return static_cast<LRESULT>(at);
-    }
-    case LVM_DELETECOLUMN: {
-        if (index < 0 || index >= static_cast<long>(s->columns.size())) return FALSE;
-        s->columns.erase(s->columns.begin() + index);
-        for (auto& item : s->items)
-            eraseCell(item, static_cast<size_t>(index));
-        changed(*w, plat::ui::Contents);
-        return TRUE;
-    }
-    case LVM_GETCOLUMN:
-        if (index < 0 || index >= static_cast<long>(s->columns.size()) || !lParam) return FALSE;
-        fillColumn(s->columns[static_cast<size_t>(index)], reinterpret_cast<LVCOLUMN*>(lParam));
-        return TRUE;
-    case LVM_SETCOLUMN: {
-        auto* col = reinterpret_cast<const LVCOLUMN*>(lParam);
-        if (index < 0 || index >= static_cast<long>(s->columns.size()) || !col) return FALSE;
-        LVCOLUMN rest = *col;
-        rest.mask &= ~static_cast<UINT>(LVCF_WIDTH);
-        storeColumn(s->columns[static_cast<size_t>(index)], &rest);
-        changed(*w, plat::ui::Contents);
-        if (col->mask & LVCF_WIDTH) return setColumnWidth(w, *s, static_cast<size_t>(index), col->cx);
-        return TRUE;
-    }
-    case LVM_GETCOLUMNWIDTH:
-        if (index < 0 || index >= static_cast<long>(s->columns.size())) return 0;
-        return s->columns[static_cast<size_t>(index)].cx;
-    case LVM_SETCOLUMNWIDTH: {
-        if (index < 0 || index >= static_cast<long>(s->columns.size())) return FALSE;
-        int cx = static_cast<SHORT>(LOWORD(lParam));
-        if (cx == LVSCW_AUTOSIZE || cx == LVSCW_AUTOSIZE_USEHEADER)
-            cx = autoWidth(hwnd, *s, static_cast<size_t>(index), cx == LVSCW_AUTOSIZE_USEHEADER);
-        return setColumnWidth(w, *s, static_cast<size_t>(index), cx);
-    }
-    case LVM_GETCOLUMNORDERARRAY: {
-        auto* out = reinterpret_cast<int*>(lParam);
-        for (long i = 0; out && i < index && i < static_cast<long>(s->columns.size()); ++i) out[i] = s->columns[static_cast<size_t>(i)].order;
-        return TRUE;
-    }
-    case LVM_GETHEADER: return reinterpret_cast<LRESULT>(s->header);
-    case LVM_GETITEMCOUNT: return static_cast<LRESULT>(s->items.size());
-    case LVM_INSERTITEM: return insertItem(w, *s, reinterpret_cast<const LVITEM*>(lParam));
-    case LVM_DELETEITEM:
-        if (!validItem(*s, index)) return FALSE;
-        removeItem(w, *s, static_cast<int>(index), true);
-        return TRUE;
-    case LVM_DELETEALLITEMS: {
-        NMLISTVIEW nm = listNotice(*s, -1, 0, 0, 0);
-        bool quiet = notify(w, LVN_DELETEALLITEMS, &nm.hdr) != 0;  // TRUE: no notice per item
-        while (alive(*w) && !s->items.empty()) removeItem(w, *s, static_cast<int>(s->items.size()) - 1, !quiet);
-        if (alive(*w)) s->top = 0;
-        return TRUE;
-    }
-    case LVM_GETITEM: {
-        auto* item = reinterpret_cast<LVITEM*>(lParam);
-        if (!item || !validItem(*s, item->iItem)) return FALSE;
-        fillItem(*s, item);
-        return TRUE;
-    }
-    case LVM_SETITEM: return setItem(w, *s, reinterpret_cast<const LVITEM*>(lParam)) ? TRUE : FALSE;
-    case LVM_GETITEMTEXT: {
-        auto* item = reinterpret_cast<LVITEM*>(lParam);
-        if (!item || !validItem(*s, index)) return 0;
-        const std::string_view text = textOf(s->items[static_cast<size_t>(index)], static_cast<size_t>(std::max(0, item->iSubItem)));
-        copyOut(text, item->pszText, item->cchTextMax);
-        return static_cast<LRESULT>(std::min(text.size(), static_cast<size_t>(std::max(0, item->cchTextMax - 1))));
-    }
-    case LVM_SETITEMTEXT: {
-        auto* item = reinterpret_cast<const LVITEM*>(lParam);
-        if (!item || !validItem(*s, index)) return FALSE;
-        LVITEM set{};
-        set.mask = LVIF_TEXT;
-        set.iItem = static_cast<int>(index);
-        set.iSubItem = item->iSubItem;
-        set.pszText = item->pszText;
-        return setItem(w, *s, &set) ? TRUE : FALSE;
-    }
-    case LVM_SETITEMSTATE: {
-        auto* item = reinterpret_cast<const LVITEM*>(lParam);
-        if (!item || (index != -1 && !validItem(*s, index))) return FALSE;
-        setState(w, *s, index, item->state, item->stateMask);
-        return TRUE;
-    }
-    case LVM_GETITEMSTATE:
-        if (!validItem(*s, index)) return 0;
-        return s->items[static_cast<size_t>(index)].state & static_cast<UINT>(lParam);
-    case LVM_GETNEXTITEM: {
-        UINT flags = LOWORD(lParam);
-        int n = static_cast<int>(s->items.size());
-        bool up = flags & LVNI_ABOVE;
-        UINT want = flags & (LVNI_SELECTED | LVNI_FOCUSED | LVNI_CUT | LVNI_DROPHILITED);
-        for (int i = index < 0 ? (up ? n - 1 : 0) : static_cast<int>(index) + (up ? -1 : 1); i >= 0 && i < n; i += up ? -1 : 1)
-            if ((s->items[static_cast<size_t>(i)].state & want) == want) return i;
-        return -1;
-    }
-    case LVM_GETSELECTEDCOUNT:
-        return std::count_if(s->items.begin(), s->items.end(), [](const Item& i) { return i.state & LVIS_SELECTED; });
-    case LVM_GETSELECTIONMARK: return s->mark;
-    case LVM_SETSELECTIONMARK: {
-        int old = s->mark;
-        s->mark = static_cast<int>(static_cast<LONG>(lParam));
-        return old;
-    }
-    case LVM_FINDITEM: {
-        auto* info = reinterpret_cast<const LVFINDINFO*>(lParam);
-        if (!info) return -1;
-        int n = static_cast<int>(s->items.size());
-        int first = index < 0 ? 0 : static_cast<int>(index) + 1;
-        for (int k = 0; k < n; ++k) {
-            int i = first + k;
-            if (i >= n) {
-                if (!(info->flags & LVFI_WRAP)) break;
-                i -= n;
+        case LVM_GETITEM: {
+            auto* item = reinterpret_cast<LVITEM*>(lParam);
+            if (!item || !validItem(*s, item->iItem)) return FALSE;
+            fillItem(*s, item);
+            return TRUE;
+        }
+        case LVM_SETITEM:
+            return setItem(w, *s, reinterpret_cast<const LVITEM*>(lParam)) ? TRUE : FALSE;
+        case LVM_GETITEMTEXT: {
+            auto* item = reinterpret_cast<LVITEM*>(lParam);
+            if (!item || !validItem(*s, index)) return 0;
+            const std::string_view text =
+                textOf(s->items[static_cast<size_t>(index)], static_cast<size_t>(std::max(0, item->iSubItem)));
+            copyOut(text, item->pszText, item->cchTextMax);
+            return static_cast<LRESULT>(std::min(text.size(), static_cast<size_t>(std::max(0, item->cchTextMax - 1))));
+        }
+        case LVM_SETITEMTEXT: {
+            auto* item = reinterpret_cast<const LVITEM*>(lParam);
+            if (!item || !validItem(*s, index)) return FALSE;
+            LVITEM set{};
+            set.mask = LVIF_TEXT;
+            set.iItem = static_cast<int>(index);
+            set.iSubItem = item->iSubItem;
+            set.pszText = item->pszText;
+            return setItem(w, *s, &set) ? TRUE : FALSE;
+        }
+        case LVM_SETITEMSTATE: {
+            auto* item = reinterpret_cast<const LVITEM*>(lParam);
+            if (!item || (index != -1 && !validItem(*s, index))) return FALSE;
+            setState(w, *s, index, item->state, item->stateMask);
+            return TRUE;
+        }
+        case LVM_GETITEMSTATE:
+            if (!validItem(*s, index)) return 0;
+            return s->items[static_cast<size_t>(index)].state & static_cast<UINT>(lParam);
+        case LVM_GETNEXTITEM: {
+            UINT flags = LOWORD(lParam);
+            int n = static_cast<int>(s->items.size());
+            bool up = flags & LVNI_ABOVE;
+            UINT want = flags & (LVNI_SELECTED | LVNI_FOCUSED | LVNI_CUT | LVNI_DROPHILITED);
+            for (int i = index < 0 ? (up ? n - 1 : 0) : static_cast<int>(index) + (up ? -1 : 1); i >= 0 && i < n;
+                 i += up ? -1 : 1)
+                if ((s->items[static_cast<size_t>(i)].state & want) == want) return i;
+            return -1;
+        }
+        case LVM_GETSELECTEDCOUNT:
+            return std::count_if(s->items.begin(), s->items.end(),
+                                 [](const Item& i) { return i.state & LVIS_SELECTED; });
+        case LVM_GETSELECTIONMARK:
+            return s->mark;
+        case LVM_SETSELECTIONMARK: {
+            int old = s->mark;
+            s->mark = static_cast<int>(static_cast<LONG>(lParam));
+            return old;
+        }
+        case LVM_FINDITEM: {
+            auto* info = reinterpret_cast<const LVFINDINFO*>(lParam);
+            if (!info) return -1;
+            int n = static_cast<int>(s->items.size());
+            int first = index < 0 ? 0 : static_cast<int>(index) + 1;
+            for (int k = 0; k < n; ++k) {
+                int i = first + k;
+                if (i >= n) {
+                    if (!(info->flags & LVFI_WRAP)) break;
+                    i -= n;
+                }
+                const Item& it = s->items[static_cast<size_t>(i)];
+                if (info->flags & LVFI_PARAM) {
+                    if (it.param == info->lParam) return i;
+                } else if (info->psz) {
+                    std::string_view want(info->psz);
+                    std::string_view have(textOf(it, 0));
+                    if ((info->flags & LVFI_PARTIAL) ? plat::equalsNoCase(have.substr(0, want.size()), want)
+                                                     : plat::equalsNoCase(have, want))
+                        return i;
+                }
             }
-            const Item& it = s->items[static_cast<size_t>(i)];
-            if (info->flags & LVFI_PARAM) {
-                if (it.param == info->lParam) return i;
-            } else if (info->psz) {
-                std::string_view want(info->psz);
-                std::string_view have(textOf(it, 0));
-                if ((info->flags & LVFI_PARTIAL) ? plat::equalsNoCase(have.substr(0, want.size()), want)
-                                                 : plat::equalsNoCase(have, want))
-                    return i;
+            return -1;
+        }
+        case LVM_GETITEMRECT: {
+            auto* r = reinterpret_cast<RECT*>(lParam);
+            if (!r || !validItem(*s, index)) return FALSE;
+            *r = itemRect(*w, *s, static_cast<int>(index), r->left);
+            return TRUE;
+        }
+        case LVM_GETSUBITEMRECT: {
+            auto* r = reinterpret_cast<RECT*>(lParam);
+            if (!r || !validItem(*s, index) || r->top < 0 ||
+                r->top >= static_cast<LONG>(std::max<size_t>(1, s->columns.size())))
+                return FALSE;
+            size_t column = static_cast<size_t>(r->top);
+            RECT row = itemRect(*w, *s, static_cast<int>(index), LVIR_BOUNDS);
+            if (column > 0 || r->left == LVIR_LABEL) {
+                row.left = columnLeft(*s, column);
+                row.right = columnLeft(*s, column + 1);
             }
+            *r = row;
+            return TRUE;
         }
-        return -1;
-    }
-    case LVM_GETITEMRECT: {
-        auto* r = reinterpret_cast<RECT*>(lParam);
-        if (!r || !validItem(*s, index)) return FALSE;
-        *r = itemRect(*w, *s, static_cast<int>(index), r->left);
-        return TRUE;
-    }
-    case LVM_GETSUBITEMRECT: {
-        auto* r = reinterpret_cast<RECT*>(lParam);
-        if (!r || !validItem(*s, index) || r->top < 0 || r->top >= static_cast<LONG>(std::max<size_t>(1, s->columns.size())))
-            return FALSE;
-        size_t column = static_cast<size_t>(r->top);
-        RECT row = itemRect(*w, *s, static_cast<int>(index), LVIR_BOUNDS);
-        if (column > 0 || r->left == LVIR_LABEL) {
-            row.left = columnLeft(*s, column);
-            row.right = columnLeft(*s, column + 1);
+        case LVM_HITTEST:
+        case LVM_SUBITEMHITTEST: {
+            auto* info = reinterpret_cast<LVHITTESTINFO*>(lParam);
+            if (!info) return -1;
+            int item = -1, column = -1;
+            hitTest(*w, *s, info->pt, &item, &column, &info->flags);
+            info->iItem = item;
+            info->iSubItem = msg == LVM_SUBITEMHITTEST ? column : 0;
+            if (msg == LVM_HITTEST && column != 0 && !(s->exStyle & LVS_EX_FULLROWSELECT) && item >= 0) {
+                info->flags = LVHT_NOWHERE;
+                item = -1;
+                info->iItem = -1;
+            }
+            return item;
         }
-        *r = row;
-        return TRUE;
-    }
-    case LVM_HITTEST:
-    case LVM_SUBITEMHITTEST: {
-        auto* info = reinterpret_cast<LVHITTESTINFO*>(lParam);
-        if (!info) return -1;
-        int item = -1, column = -1;
-        hitTest(*w, *s, info->pt, &item, &column, &info->flags);
-        info->iItem = item;
-        info->iSubItem = msg == LVM_SUBITEMHITTEST ? column : 0;
-        if (msg == LVM_HITTEST && column != 0 && !(s->exStyle & LVS_EX_FULLROWSELECT) && item >= 0) {
-            info->flags = LVHT_NOWHERE;
-            item = -1;
-            info->iItem = -1;
+        case LVM_ENSUREVISIBLE:
+            if (!validItem(*s, index)) return FALSE;
+            ensureVisible(*s, *w, static_cast<int>(index));
+            changed(*w, plat::ui::Geometry);
+            return TRUE;
+        case LVM_GETTOPINDEX:
+            return s->top;
+        case LVM_GETCOUNTPERPAGE:
+            return pageRows(*w);
+        case LVM_SCROLL:
+            s->top = std::clamp(s->top + static_cast<int>(static_cast<LONG>(lParam)) / rowHeight(), 0,
+                                std::max(0, static_cast<int>(s->items.size()) - 1));
+            changed(*w, plat::ui::Geometry);
+            return TRUE;
+        case LVM_SORTITEMS:
+        case LVM_SORTITEMSEX: {
+            auto compare = reinterpret_cast<PFNLVCOMPARE>(lParam);
+            if (!compare) return FALSE;
+            // Items that compare equal keep their order.
+            std::vector<size_t> order(s->items.size());
+            for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+            std::vector<Item> items(s->items.begin(), s->items.end());
+            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+                return msg == LVM_SORTITEMS
+                           ? compare(items[a].param, items[b].param, static_cast<LPARAM>(wParam)) < 0
+                           : compare(static_cast<LPARAM>(a), static_cast<LPARAM>(b), static_cast<LPARAM>(wParam)) < 0;
+            });
+            if (!alive(*w)) return FALSE;
+            std::deque<Item> sorted;
+            for (size_t i : order) sorted.push_back(items[i]);
+            s->items = std::move(sorted);
+            changed(*w, plat::ui::Contents | plat::ui::Selection);
+            return TRUE;
         }
-        return item;
-    }
-    case LVM_ENSUREVISIBLE:
-        if (!validItem(*s, index)) return FALSE;
-        ensureVisible(*s, *w, static_cast<int>(index));
-        changed(*w, plat::ui::Geometry);
-        return TRUE;
-    case LVM_GETTOPINDEX: return s->top;
-    case LVM_GETCOUNTPERPAGE: return pageRows(*w);
-    case LVM_SCROLL:
-        s->top = std::clamp(s->top + static_cast<int>(static_cast<LONG>(lParam)) / rowHeight(), 0,
-                            std::max(0, static_cast<int>(s->items.size()) - 1));
-        changed(*w, plat::ui::Geometry);
-        return TRUE;
-    case LVM_SORTITEMS:
-    case LVM_SORTITEMSEX: {
-        auto compare = reinterpret_cast<PFNLVCOMPARE>(lParam);
-        if (!compare) return FALSE;
-        // Items that compare equal keep their order.
-        std::vector<size_t> order(s->items.size());
-        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::vector<Item> items(s->items.begin(), s->items.end());
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return msg == LVM_SORTITEMS ? compare(items[a].param, items[b].param, static_cast<LPARAM>(wParam)) < 0
-                                        : compare(static_cast<LPARAM>(a), static_cast<LPARAM>(b), static_cast<LPARAM>(wParam)) < 0;
-        });
-        if (!alive(*w)) return FALSE;
-        std::deque<Item> sorted;
-        for (size_t i : order) sorted.push_back(items[i]);
-        s->items = std::move(sorted);
-        changed(*w, plat::ui::Contents | plat::ui::Selection);
-        return TRUE;
-    }
-    case LVM_GETSTRINGWIDTH:
-        return lParam ? plat::ui::textExtent(hwnd, reinterpret_cast<const char*>(lParam)).cx : 0;
-    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
-        DWORD old = s->exStyle;
-        DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFF;
-        s->exStyle = (s->exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
-        changed(*w, plat::ui::Style);
-        return old;
-    }
-    case LVM_GETEXTENDEDLISTVIEWSTYLE: return s->exStyle;
-    case LVM_EDITLABEL: return reinterpret_cast<LRESULT>(beginLabelEdit(w, *s, static_cast<int>(index)));
-    case LVM_GETEDITCONTROL: return reinterpret_cast<LRESULT>(s->editor);
-    case LVM_CANCELEDITLABEL: endLabelEdit(hwnd, false); return 0;
-    case UIM_EDITLABEL:
-        if (w->style & LVS_EDITLABELS) beginLabelEdit(w, *s, static_cast<int>(index));
-        return 0;
-    case LVM_SETBKCOLOR:
-    case LVM_SETTEXTCOLOR:
-    case LVM_SETTEXTBKCOLOR:
-        s->colors[msg == LVM_SETBKCOLOR ? 0 : msg == LVM_SETTEXTCOLOR ? 1 : 2] = static_cast<COLORREF>(lParam);
-        return TRUE;
-    case LVM_GETBKCOLOR: return s->colors[0];
-    case LVM_GETTEXTCOLOR: return s->colors[1];
-    case LVM_GETTEXTBKCOLOR: return s->colors[2];
-    case LVM_SETITEMCOUNT:
-    case LVM_REDRAWITEMS:
-    case LVM_UPDATE:
-    case LVM_ARRANGE: return TRUE;
-    case LVM_SETIMAGELIST:
-    case LVM_GETIMAGELIST: return 0;
-    case WM_SETFONT:
-        if (s->header) SendMessage(s->header, WM_SETFONT, wParam, lParam);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDOWN: {
-        if (GetFocus() != hwnd) SetFocus(hwnd);
-        if (!alive(*w)) return 0;
-        POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-        int item = -1, column = -1;
-        UINT flags = 0;
-        hitTest(*w, *s, pt, &item, &column, &flags);
-        if (item >= 0 && column != 0 && !(s->exStyle & LVS_EX_FULLROWSELECT)) item = -1;
-        if (item >= 0) {
-            chooseItem(w, *s, item);
-        } else if (msg != WM_RBUTTONDOWN) {
-            // A click beside the items takes the selection away.
-            for (int j = 0; j < static_cast<int>(s->items.size()) && alive(*w); ++j)
-                if (s->items[static_cast<size_t>(j)].state & LVIS_SELECTED) changeItem(w, *s, j, 0, LVIS_SELECTED);
+        case LVM_GETSTRINGWIDTH:
+            return lParam ? plat::ui::textExtent(hwnd, reinterpret_cast<const char*>(lParam)).cx : 0;
+        case LVM_SETEXTENDEDLISTVIEWSTYLE: {
+            DWORD old = s->exStyle;
+            DWORD mask = wParam ? static_cast<DWORD>(wParam) : 0xFFFFFFFF;
+            s->exStyle = (s->exStyle & ~mask) | (static_cast<DWORD>(lParam) & mask);
+            changed(*w, plat::ui::Style);
+            return old;
         }
-        if (!alive(*w)) return 0;
-        if (msg == WM_LBUTTONDBLCLK)
-            clickNotice(w, NM_DBLCLK, item, column, pt);
-        else if (msg == WM_LBUTTONDOWN)
-            s->leftDown = true;
-        else
-            s->rightDown = true;
-        return 0;
-    }
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP: {
-        bool& down = msg == WM_LBUTTONUP ? s->leftDown : s->rightDown;
-        if (!down) return 0;
-        down = false;
-        POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-        int item = -1, column = -1;
-        UINT flags = 0;
-        hitTest(*w, *s, pt, &item, &column, &flags);
-        clickNotice(w, msg == WM_LBUTTONUP ? NM_CLICK : NM_RCLICK, item, column, pt);
-        return 0;
-    }
-    case WM_KEYDOWN: {
-        NMLVKEYDOWN key{};
-        key.wVKey = static_cast<WORD>(wParam);
-        notify(w, LVN_KEYDOWN, &key.hdr);
-        if (!alive(*w)) return 0;
-        int n = static_cast<int>(s->items.size());
-        if (wParam == VK_RETURN) {
+        case LVM_GETEXTENDEDLISTVIEWSTYLE:
+            return s->exStyle;
+        case LVM_EDITLABEL:
+            return reinterpret_cast<LRESULT>(beginLabelEdit(w, *s, static_cast<int>(index)));
+        case LVM_GETEDITCONTROL:
+            return reinterpret_cast<LRESULT>(s->editor);
+        case LVM_CANCELEDITLABEL:
+            endLabelEdit(hwnd, false);
+            return 0;
+        case UIM_EDITLABEL:
+            if (w->style & LVS_EDITLABELS) beginLabelEdit(w, *s, static_cast<int>(index));
+            return 0;
+        case LVM_SETBKCOLOR:
+        case LVM_SETTEXTCOLOR:
+        case LVM_SETTEXTBKCOLOR:
+            s->colors[msg == LVM_SETBKCOLOR ? 0 : msg == LVM_SETTEXTCOLOR ? 1 : 2] = static_cast<COLORREF>(lParam);
+            return TRUE;
+        case LVM_GETBKCOLOR:
+            return s->colors[0];
+        case LVM_GETTEXTCOLOR:
+            return s->colors[1];
+        case LVM_GETTEXTBKCOLOR:
+            return s->colors[2];
+        case LVM_SETITEMCOUNT:
+        case LVM_REDRAWITEMS:
+        case LVM_UPDATE:
+        case LVM_ARRANGE:
+            return TRUE;
+        case LVM_SETIMAGELIST:
+        case LVM_GETIMAGELIST:
+            return 0;
+        case WM_SETFONT:
+            if (s->header) SendMessage(s->header, WM_SETFONT, wParam, lParam);
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN: {
+            if (GetFocus() != hwnd) SetFocus(hwnd);
+            if (!alive(*w)) return 0;
+            POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+            int item = -1, column = -1;
+            UINT flags = 0;
+            hitTest(*w, *s, pt, &item, &column, &flags);
+            if (item >= 0 && column != 0 && !(s->exStyle & LVS_EX_FULLROWSELECT)) item = -1;
+            if (item >= 0) {
+                chooseItem(w, *s, item);
+            } else if (msg != WM_RBUTTONDOWN) {
+                // A click beside the items takes the selection away.
+                for (int j = 0; j < static_cast<int>(s->items.size()) && alive(*w); ++j)
+                    if (s->items[static_cast<size_t>(j)].state & LVIS_SELECTED) changeItem(w, *s, j, 0, LVIS_SELECTED);
+            }
+            if (!alive(*w)) return 0;
+            if (msg == WM_LBUTTONDBLCLK)
+                clickNotice(w, NM_DBLCLK, item, column, pt);
+            else if (msg == WM_LBUTTONDOWN)
+                s->leftDown = true;
+            else
+                s->rightDown = true;
+            return 0;
+        }
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP: {
+            bool& down = msg == WM_LBUTTONUP ? s->leftDown : s->rightDown;
+            if (!down) return 0;
+            down = false;
+            POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+            int item = -1, column = -1;
+            UINT flags = 0;
+            hitTest(*w, *s, pt, &item, &column, &flags);
+            clickNotice(w, msg == WM_LBUTTONUP ? NM_CLICK : NM_RCLICK, item, column, pt);
+            return 0;
+        }
+        case WM_KEYDOWN: {
+            NMLVKEYDOWN key{};
+            key.wVKey = static_cast<WORD>(wParam);
+            notify(w, LVN_KEYDOWN, &key.hdr);
+            if (!alive(*w)) return 0;
+            int n = static_cast<int>(s->items.size());
+            if (wParam == VK_RETURN) {
+                NMHDR hdr{};
+                notify(w, NM_RETURN, &hdr);
+                return 0;
+            }
+            if (wParam == VK_F2 && (w->style & LVS_EDITLABELS)) {
+                beginLabelEdit(w, *s, focusedItem(*s));
+                return 0;
+            }
+            if (n == 0) return 0;
+            int at = focusedItem(*s);
+            switch (wParam) {
+                case VK_UP:
+                    at = std::max(0, at - 1);
+                    break;
+                case VK_DOWN:
+                    at = std::min(n - 1, at + 1);
+                    break;
+                case VK_HOME:
+                    at = 0;
+                    break;
+                case VK_END:
+                    at = n - 1;
+                    break;
+                case VK_PRIOR:
+                    at = std::max(0, at - pageRows(*w));
+                    break;
+                case VK_NEXT:
+                    at = std::min(n - 1, at + pageRows(*w));
+                    break;
+                default:
+                    return 0;
+            }
+            chooseItem(w, *s, at);
+            if (alive(*w)) ensureVisible(*s, *w, at);
+            return 0;
+        }
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: {
             NMHDR hdr{};
-            notify(w, NM_RETURN, &hdr);
+            notify(w, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS, &hdr);
             return 0;
         }
-        if (wParam == VK_F2 && (w->style & LVS_EDITLABELS)) {
-            beginLabelEdit(w, *s, focusedItem(*s));
-            return 0;
-        }
-        if (n == 0) return 0;
-        int at = focusedItem(*s);
-        switch (wParam) {
-        case VK_UP: at = std::max(0, at - 1); break;
-        case VK_DOWN: at = std::min(n - 1, at + 1); break;
-        case VK_HOME: at = 0; break;
-        case VK_END: at = n - 1; break;
-        case VK_PRIOR: at = std::max(0, at - pageRows(*w)); break;
-        case VK_NEXT: at = std::min(n - 1, at + pageRows(*w)); break;
-        default: return 0;
-        }
-        chooseItem(w, *s, at);
-        if (alive(*w)) ensureVisible(*s, *w, at);
-        return 0;
-    }
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-        NMHDR hdr{};
-        notify(w, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS, &hdr);
-        return 0;
-    }
-    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+        default:
+            return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 
@@ -805,21 +848,23 @@ LRESULT headerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!w) return 0;
     ListViewState* list = w->parent ? stateOfList(w->parent) : nullptr;
     switch (msg) {
-    case HDM_GETITEMCOUNT: return list ? static_cast<LRESULT>(list->columns.size()) : 0;
-    case WM_LBUTTONUP: {
-        if (!list) return 0;
-        int x = static_cast<SHORT>(LOWORD(lParam));
-        for (size_t c = 0; c < list->columns.size(); ++c) {
-            if (x >= columnLeft(*list, c) && x < columnLeft(*list, c + 1)) {
-                NMHEADER nm{};
-                nm.iItem = static_cast<int>(c);
-                plat::ui::notifyParent(hwnd, HDN_ITEMCLICK, &nm.hdr);
-                break;
+        case HDM_GETITEMCOUNT:
+            return list ? static_cast<LRESULT>(list->columns.size()) : 0;
+        case WM_LBUTTONUP: {
+            if (!list) return 0;
+            int x = static_cast<SHORT>(LOWORD(lParam));
+            for (size_t c = 0; c < list->columns.size(); ++c) {
+                if (x >= columnLeft(*list, c) && x < columnLeft(*list, c + 1)) {
+                    NMHEADER nm{};
+                    nm.iItem = static_cast<int>(c);
+                    plat::ui::notifyParent(hwnd, HDN_ITEMCLICK, &nm.hdr);
+                    break;
+                }
             }
+            return 0;
         }
-        return 0;
-    }
-    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+        default:
+            return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 

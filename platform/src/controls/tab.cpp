@@ -19,8 +19,8 @@ namespace {
 
 constexpr int kTabHeight = 20;
 constexpr int kPadding = 12;
-constexpr int kMargin = 2;         // the row starts and ends this far from the sides
-constexpr int kArrowsWidth = 32;   // the up-down arrows: two buttons of 16
+constexpr int kMargin = 2;        // the row starts and ends this far from the sides
+constexpr int kArrowsWidth = 32;  // the up-down arrows: two buttons of 16
 constexpr int kUpDownId = 1;
 
 struct Tab {
@@ -37,9 +37,9 @@ struct TabState : plat::ui::ControlState {
     int itemWidth = 0;  // TCM_SETITEMSIZE; 0: as wide as the text
     int itemHeight = 0;
     int minWidth = 0;
-    int first = 0;              // the first tab shown when they scroll
-    HWND upDown = nullptr;      // the arrows, made when the tabs first overflow
-    bool scrolling = false;     // the arrows are shown
+    int first = 0;           // the first tab shown when they scroll
+    HWND upDown = nullptr;   // the arrows, made when the tabs first overflow
+    bool scrolling = false;  // the arrows are shown
 };
 
 bool valid(const TabState& s, long i) { return i >= 0 && i < static_cast<long>(s.tabs.size()); }
@@ -47,9 +47,10 @@ bool valid(const TabState& s, long i) { return i >= 0 && i < static_cast<long>(s
 int tabHeight(const TabState& s) { return s.itemHeight > 0 ? s.itemHeight : kTabHeight; }
 
 int tabWidth(HWND hwnd, const TabState& s, int index) {
-    int width = s.itemWidth > 0
-                    ? s.itemWidth
-                    : static_cast<int>(plat::ui::textExtent(hwnd, s.tabs[static_cast<size_t>(index)].text).cx) + kPadding;
+    int width =
+        s.itemWidth > 0
+            ? s.itemWidth
+            : static_cast<int>(plat::ui::textExtent(hwnd, s.tabs[static_cast<size_t>(index)].text).cx) + kPadding;
     return std::max(width, s.minWidth);
 }
 
@@ -180,178 +181,185 @@ LRESULT tabProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
     const long index = static_cast<LONG>(wParam);
     switch (msg) {
-    case TCM_GETITEMCOUNT: return static_cast<LRESULT>(s->tabs.size());
-    case TCM_INSERTITEM: {
-        auto* item = reinterpret_cast<const TCITEM*>(lParam);
-        if (!item || index < 0) return -1;
-        int at = static_cast<int>(std::min<long>(index, static_cast<long>(s->tabs.size())));
-        Tab t;
-        storeItem(t, item);
-        s->tabs.insert(s->tabs.begin() + at, t);
-        if (s->cur >= at) ++s->cur;
-        if (s->focus >= at) ++s->focus;
-        changed(*w, plat::ui::Contents);
-        layout(w, *s);
-        return at;
-    }
-    case TCM_DELETEITEM:
-        if (!valid(*s, index)) return FALSE;
-        s->tabs.erase(s->tabs.begin() + index);
-        for (int* i : {&s->cur, &s->focus}) {
-            if (*i == index)
-                *i = -1;
-            else if (*i > index)
-                --*i;
+        case TCM_GETITEMCOUNT:
+            return static_cast<LRESULT>(s->tabs.size());
+        case TCM_INSERTITEM: {
+            auto* item = reinterpret_cast<const TCITEM*>(lParam);
+            if (!item || index < 0) return -1;
+            int at = static_cast<int>(std::min<long>(index, static_cast<long>(s->tabs.size())));
+            Tab t;
+            storeItem(t, item);
+            s->tabs.insert(s->tabs.begin() + at, t);
+            if (s->cur >= at) ++s->cur;
+            if (s->focus >= at) ++s->focus;
+            changed(*w, plat::ui::Contents);
+            layout(w, *s);
+            return at;
         }
-        changed(*w, plat::ui::Contents | plat::ui::Selection);
-        layout(w, *s);
-        return TRUE;
-    case TCM_DELETEALLITEMS:
-        s->tabs.clear();
-        s->cur = s->focus = -1;
-        changed(*w, plat::ui::Contents | plat::ui::Selection);
-        layout(w, *s);
-        return TRUE;
-    case TCM_GETITEM:
-        if (!valid(*s, index)) return FALSE;
-        fillTabItem(s->tabs[static_cast<size_t>(index)], reinterpret_cast<TCITEM*>(lParam));
-        return TRUE;
-    case TCM_SETITEM:
-        if (!valid(*s, index)) return FALSE;
-        storeItem(s->tabs[static_cast<size_t>(index)], reinterpret_cast<const TCITEM*>(lParam));
-        changed(*w, plat::ui::Contents);
-        layout(w, *s);
-        return TRUE;
-    case TCM_GETCURSEL: return s->cur;
-    case TCM_SETCURSEL: {
-        if (!valid(*s, index)) return -1;
-        int old = s->cur;
-        s->cur = s->focus = static_cast<int>(index);
-        bringIntoView(w, *s, s->cur);
-        changed(*w, plat::ui::Selection);
-        return old;
-    }
-    case TCM_GETCURFOCUS: return s->focus;
-    case TCM_SETCURFOCUS:
-        if (w->style & TCS_BUTTONS) {
-            if (valid(*s, index)) s->focus = static_cast<int>(index);
-        } else {
-            changeTo(w, *s, static_cast<int>(index));
-        }
-        return 0;
-    case TCM_HIGHLIGHTITEM:
-        if (!valid(*s, index)) return FALSE;
-        if (LOWORD(lParam))
-            s->tabs[static_cast<size_t>(index)].state |= TCIS_HIGHLIGHTED;
-        else
-            s->tabs[static_cast<size_t>(index)].state &= ~TCIS_HIGHLIGHTED;
-        changed(*w, plat::ui::State);
-        return TRUE;
-    case TCM_DESELECTALL:
-        for (auto& t : s->tabs) t.state &= ~TCIS_BUTTONPRESSED;
-        return 0;
-    case TCM_SETITEMSIZE: {
-        LRESULT old = MAKELONG(static_cast<WORD>(s->itemWidth), static_cast<WORD>(s->itemHeight));
-        s->itemWidth = LOWORD(lParam);
-        s->itemHeight = HIWORD(lParam);
-        changed(*w, plat::ui::Geometry);
-        layout(w, *s);
-        return old;
-    }
-    case TCM_SETMINTABWIDTH: {
-        int old = s->minWidth;
-        s->minWidth = std::max(0, static_cast<int>(static_cast<LONG>(lParam)));
-        layout(w, *s);
-        return old;
-    }
-    case TCM_GETITEMRECT:
-        if (!valid(*s, index) || !lParam) return FALSE;
-        *reinterpret_cast<RECT*>(lParam) = tabRect(hwnd, *s, static_cast<int>(index));
-        return TRUE;
-    case TCM_HITTEST: {
-        auto* info = reinterpret_cast<TCHITTESTINFO*>(lParam);
-        if (!info) return -1;
-        int hit = tabAt(hwnd, *s, info->pt);
-        info->flags = hit < 0 ? TCHT_NOWHERE : TCHT_ONITEMLABEL;
-        return hit;
-    }
-    case TCM_ADJUSTRECT: {
-        // The display area below the row of tabs, and back.
-        auto* r = reinterpret_cast<RECT*>(lParam);
-        if (!r) return 0;
-        int top = tabHeight(*s) + 4;
-        if (wParam) {
-            r->left -= 2;
-            r->right += 2;
-            r->top -= top;
-            r->bottom += 2;
-        } else {
-            r->left += 2;
-            r->right -= 2;
-            r->top += top;
-            r->bottom -= 2;
-        }
-        return 0;
-    }
-    case TCM_GETROWCOUNT: return s->tabs.empty() ? 0 : 1;
-    case TCM_SETEXTENDEDSTYLE:
-    case TCM_GETEXTENDEDSTYLE:
-    case TCM_SETPADDING:
-    case TCM_SETIMAGELIST:
-    case TCM_GETIMAGELIST:
-    case TCM_REMOVEIMAGE: return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_NCHITTEST: {
-        POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-        ScreenToClient(hwnd, &pt);
-        return tabAt(hwnd, *s, pt) >= 0 ? HTCLIENT : HTTRANSPARENT;
-    }
-    case WM_HSCROLL:
-        // The arrows moved: their position is the first tab shown.
-        if (LOWORD(wParam) == SB_THUMBPOSITION && reinterpret_cast<HWND>(lParam) == s->upDown) {
-            int first = std::clamp<int>(static_cast<SHORT>(HIWORD(wParam)), 0, lastFirst(hwnd, *s));
-            if (first != s->first) {
-                s->first = first;
-                changed(*w, plat::ui::Contents);
+        case TCM_DELETEITEM:
+            if (!valid(*s, index)) return FALSE;
+            s->tabs.erase(s->tabs.begin() + index);
+            for (int* i : {&s->cur, &s->focus}) {
+                if (*i == index)
+                    *i = -1;
+                else if (*i > index)
+                    --*i;
             }
+            changed(*w, plat::ui::Contents | plat::ui::Selection);
+            layout(w, *s);
+            return TRUE;
+        case TCM_DELETEALLITEMS:
+            s->tabs.clear();
+            s->cur = s->focus = -1;
+            changed(*w, plat::ui::Contents | plat::ui::Selection);
+            layout(w, *s);
+            return TRUE;
+        case TCM_GETITEM:
+            if (!valid(*s, index)) return FALSE;
+            fillTabItem(s->tabs[static_cast<size_t>(index)], reinterpret_cast<TCITEM*>(lParam));
+            return TRUE;
+        case TCM_SETITEM:
+            if (!valid(*s, index)) return FALSE;
+            storeItem(s->tabs[static_cast<size_t>(index)], reinterpret_cast<const TCITEM*>(lParam));
+            changed(*w, plat::ui::Contents);
+            layout(w, *s);
+            return TRUE;
+        case TCM_GETCURSEL:
+            return s->cur;
+        case TCM_SETCURSEL: {
+            if (!valid(*s, index)) return -1;
+            int old = s->cur;
+            s->cur = s->focus = static_cast<int>(index);
+            bringIntoView(w, *s, s->cur);
+            changed(*w, plat::ui::Selection);
+            return old;
         }
-        return 0;
-    case WM_SIZE:
-    case WM_SETFONT: {
-        LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
-        if (alive(*w)) layout(w, *s);
-        return r;
-    }
-    case WM_LBUTTONDOWN: {
-        POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-        int hit = tabAt(hwnd, *s, pt);
-        if (hit >= 0 && (w->style & TCS_FOCUSONBUTTONDOWN) && GetFocus() != hwnd) SetFocus(hwnd);
-        if (alive(*w) && hit >= 0) changeTo(w, *s, hit);
-        if (alive(*w)) {
-            NMHDR hdr{};
-            plat::ui::notifyParent(hwnd, NM_CLICK, &hdr);
-        }
-        return 0;
-    }
-    case WM_RBUTTONUP: {
-        NMHDR hdr{};
-        plat::ui::notifyParent(hwnd, NM_RCLICK, &hdr);
-        return 0;
-    }
-    case WM_KEYDOWN: {
-        if (s->tabs.empty()) return 0;
-        int n = static_cast<int>(s->tabs.size());
-        int at = s->cur < 0 ? 0 : s->cur;
-        if (wParam == VK_LEFT)
-            at = std::max(0, at - 1);
-        else if (wParam == VK_RIGHT)
-            at = std::min(n - 1, at + 1);
-        else
+        case TCM_GETCURFOCUS:
+            return s->focus;
+        case TCM_SETCURFOCUS:
+            if (w->style & TCS_BUTTONS) {
+                if (valid(*s, index)) s->focus = static_cast<int>(index);
+            } else {
+                changeTo(w, *s, static_cast<int>(index));
+            }
             return 0;
-        changeTo(w, *s, at);
-        return 0;
-    }
-    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+        case TCM_HIGHLIGHTITEM:
+            if (!valid(*s, index)) return FALSE;
+            if (LOWORD(lParam))
+                s->tabs[static_cast<size_t>(index)].state |= TCIS_HIGHLIGHTED;
+            else
+                s->tabs[static_cast<size_t>(index)].state &= ~TCIS_HIGHLIGHTED;
+            changed(*w, plat::ui::State);
+            return TRUE;
+        case TCM_DESELECTALL:
+            for (auto& t : s->tabs) t.state &= ~TCIS_BUTTONPRESSED;
+            return 0;
+        case TCM_SETITEMSIZE: {
+            LRESULT old = MAKELONG(static_cast<WORD>(s->itemWidth), static_cast<WORD>(s->itemHeight));
+            s->itemWidth = LOWORD(lParam);
+            s->itemHeight = HIWORD(lParam);
+            changed(*w, plat::ui::Geometry);
+            layout(w, *s);
+            return old;
+        }
+        case TCM_SETMINTABWIDTH: {
+            int old = s->minWidth;
+            s->minWidth = std::max(0, static_cast<int>(static_cast<LONG>(lParam)));
+            layout(w, *s);
+            return old;
+        }
+        case TCM_GETITEMRECT:
+            if (!valid(*s, index) || !lParam) return FALSE;
+            *reinterpret_cast<RECT*>(lParam) = tabRect(hwnd, *s, static_cast<int>(index));
+            return TRUE;
+        case TCM_HITTEST: {
+            auto* info = reinterpret_cast<TCHITTESTINFO*>(lParam);
+            if (!info) return -1;
+            int hit = tabAt(hwnd, *s, info->pt);
+            info->flags = hit < 0 ? TCHT_NOWHERE : TCHT_ONITEMLABEL;
+            return hit;
+        }
+        case TCM_ADJUSTRECT: {
+            // The display area below the row of tabs, and back.
+            auto* r = reinterpret_cast<RECT*>(lParam);
+            if (!r) return 0;
+            int top = tabHeight(*s) + 4;
+            if (wParam) {
+                r->left -= 2;
+                r->right += 2;
+                r->top -= top;
+                r->bottom += 2;
+            } else {
+                r->left += 2;
+                r->right -= 2;
+                r->top += top;
+                r->bottom -= 2;
+            }
+            return 0;
+        }
+        case TCM_GETROWCOUNT:
+            return s->tabs.empty() ? 0 : 1;
+        case TCM_SETEXTENDEDSTYLE:
+        case TCM_GETEXTENDEDSTYLE:
+        case TCM_SETPADDING:
+        case TCM_SETIMAGELIST:
+        case TCM_GETIMAGELIST:
+        case TCM_REMOVEIMAGE:
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case WM_NCHITTEST: {
+            POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+            ScreenToClient(hwnd, &pt);
+            return tabAt(hwnd, *s, pt) >= 0 ? HTCLIENT : HTTRANSPARENT;
+        }
+        case WM_HSCROLL:
+            // The arrows moved: their position is the first tab shown.
+            if (LOWORD(wParam) == SB_THUMBPOSITION && reinterpret_cast<HWND>(lParam) == s->upDown) {
+                int first = std::clamp<int>(static_cast<SHORT>(HIWORD(wParam)), 0, lastFirst(hwnd, *s));
+                if (first != s->first) {
+                    s->first = first;
+                    changed(*w, plat::ui::Contents);
+                }
+            }
+            return 0;
+        case WM_SIZE:
+        case WM_SETFONT: {
+            LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
+            if (alive(*w)) layout(w, *s);
+            return r;
+        }
+        case WM_LBUTTONDOWN: {
+            POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+            int hit = tabAt(hwnd, *s, pt);
+            if (hit >= 0 && (w->style & TCS_FOCUSONBUTTONDOWN) && GetFocus() != hwnd) SetFocus(hwnd);
+            if (alive(*w) && hit >= 0) changeTo(w, *s, hit);
+            if (alive(*w)) {
+                NMHDR hdr{};
+                plat::ui::notifyParent(hwnd, NM_CLICK, &hdr);
+            }
+            return 0;
+        }
+        case WM_RBUTTONUP: {
+            NMHDR hdr{};
+            plat::ui::notifyParent(hwnd, NM_RCLICK, &hdr);
+            return 0;
+        }
+        case WM_KEYDOWN: {
+            if (s->tabs.empty()) return 0;
+            int n = static_cast<int>(s->tabs.size());
+            int at = s->cur < 0 ? 0 : s->cur;
+            if (wParam == VK_LEFT)
+                at = std::max(0, at - 1);
+            else if (wParam == VK_RIGHT)
+                at = std::min(n - 1, at + 1);
+            else
+                return 0;
+            changeTo(w, *s, at);
+            return 0;
+        }
+        default:
+            return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 

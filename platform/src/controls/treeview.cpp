@@ -163,9 +163,10 @@ HTREEITEM insert(WindowPtr& w, TreeState& s, const TVINSERTSTRUCT* ins) {
     if (after == TVI_FIRST) {
         at = 0;
     } else if (after == TVI_SORT) {
-        at = static_cast<size_t>(std::find_if(kids.begin(), kids.end(), [&](uintptr_t k) {
-                                     return plat::compareNoCase(nd.text, s.nodes[k].text) < 0;
-                                 }) - kids.begin());
+        at = static_cast<size_t>(
+            std::find_if(kids.begin(), kids.end(),
+                         [&](uintptr_t k) { return plat::compareNoCase(nd.text, s.nodes[k].text) < 0; }) -
+            kids.begin());
     } else if (after && after != TVI_LAST && after != TVI_ROOT) {
         auto it = std::find(kids.begin(), kids.end(), numberOf(after));
         if (it == kids.end()) return nullptr;  // not a child of that parent
@@ -180,39 +181,46 @@ HTREEITEM insert(WindowPtr& w, TreeState& s, const TVINSERTSTRUCT* ins) {
 
 uintptr_t nextItem(TreeState& s, UINT code, uintptr_t n) {
     switch (code) {
-    case TVGN_ROOT: return s.nodes[kRootNumber].kids.empty() ? 0 : s.nodes[kRootNumber].kids.front();
-    case TVGN_CARET: return s.caret;
-    case TVGN_DROPHILITE: return s.dropHilite;
-    case TVGN_FIRSTVISIBLE: {
-        auto v = visibleItems(s);
-        return static_cast<size_t>(s.top) < v.size() ? v[static_cast<size_t>(s.top)] : 0;
-    }
-    case TVGN_LASTVISIBLE: {
-        auto v = visibleItems(s);
-        return v.empty() ? 0 : v.back();
-    }
-    default: break;
+        case TVGN_ROOT:
+            return s.nodes[kRootNumber].kids.empty() ? 0 : s.nodes[kRootNumber].kids.front();
+        case TVGN_CARET:
+            return s.caret;
+        case TVGN_DROPHILITE:
+            return s.dropHilite;
+        case TVGN_FIRSTVISIBLE: {
+            auto v = visibleItems(s);
+            return static_cast<size_t>(s.top) < v.size() ? v[static_cast<size_t>(s.top)] : 0;
+        }
+        case TVGN_LASTVISIBLE: {
+            auto v = visibleItems(s);
+            return v.empty() ? 0 : v.back();
+        }
+        default:
+            break;
     }
     if (!n || !s.nodes.count(n)) return 0;
     switch (code) {
-    case TVGN_CHILD: return s.nodes[n].kids.empty() ? 0 : s.nodes[n].kids.front();
-    case TVGN_PARENT: return s.nodes[n].parent;
-    case TVGN_NEXT:
-    case TVGN_PREVIOUS: {
-        auto& sib = siblings(s, n);
-        auto it = std::find(sib.begin(), sib.end(), n);
-        if (code == TVGN_NEXT) return it + 1 == sib.end() ? 0 : *(it + 1);
-        return it == sib.begin() ? 0 : *(it - 1);
-    }
-    case TVGN_NEXTVISIBLE:
-    case TVGN_PREVIOUSVISIBLE: {
-        auto v = visibleItems(s);
-        auto it = std::find(v.begin(), v.end(), n);
-        if (it == v.end()) return 0;
-        if (code == TVGN_NEXTVISIBLE) return it + 1 == v.end() ? 0 : *(it + 1);
-        return it == v.begin() ? 0 : *(it - 1);
-    }
-    default: return 0;
+        case TVGN_CHILD:
+            return s.nodes[n].kids.empty() ? 0 : s.nodes[n].kids.front();
+        case TVGN_PARENT:
+            return s.nodes[n].parent;
+        case TVGN_NEXT:
+        case TVGN_PREVIOUS: {
+            auto& sib = siblings(s, n);
+            auto it = std::find(sib.begin(), sib.end(), n);
+            if (code == TVGN_NEXT) return it + 1 == sib.end() ? 0 : *(it + 1);
+            return it == sib.begin() ? 0 : *(it - 1);
+        }
+        case TVGN_NEXTVISIBLE:
+        case TVGN_PREVIOUSVISIBLE: {
+            auto v = visibleItems(s);
+            auto it = std::find(v.begin(), v.end(), n);
+            if (it == v.end()) return 0;
+            if (code == TVGN_NEXTVISIBLE) return it + 1 == v.end() ? 0 : *(it + 1);
+            return it == v.begin() ? 0 : *(it - 1);
+        }
+        default:
+            return 0;
     }
 }
 
@@ -245,158 +253,177 @@ LRESULT treeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
     auto item = reinterpret_cast<HTREEITEM>(lParam);
     switch (msg) {
-    case TVM_INSERTITEM: return reinterpret_cast<LRESULT>(insert(w, *s, reinterpret_cast<const TVINSERTSTRUCT*>(lParam)));
-    case TVM_DELETEITEM: {
-        uintptr_t n = (item == TVI_ROOT || !item) ? kRootNumber : numberOf(item);
-        if (n != kRootNumber && !s->nodes.count(n)) return FALSE;
-        removeTree(w, *s, n);
-        if (alive(*w)) changed(*w, plat::ui::Contents | plat::ui::Selection);
-        return TRUE;
-    }
-    case TVM_EXPAND: return setExpanded(w, *s, numberOf(item), static_cast<UINT>(wParam), false) ? TRUE : FALSE;
-    case TVM_GETNEXTITEM: return reinterpret_cast<LRESULT>(handleOf(nextItem(*s, static_cast<UINT>(wParam), numberOf(item))));
-    case TVM_SELECTITEM: {
-        uintptr_t n = numberOf(item);
-        if (item && !s->nodes.count(n)) return FALSE;
-        if (wParam == TVGN_DROPHILITE) {
-            s->dropHilite = n;
+        case TVM_INSERTITEM:
+            return reinterpret_cast<LRESULT>(insert(w, *s, reinterpret_cast<const TVINSERTSTRUCT*>(lParam)));
+        case TVM_DELETEITEM: {
+            uintptr_t n = (item == TVI_ROOT || !item) ? kRootNumber : numberOf(item);
+            if (n != kRootNumber && !s->nodes.count(n)) return FALSE;
+            removeTree(w, *s, n);
+            if (alive(*w)) changed(*w, plat::ui::Contents | plat::ui::Selection);
             return TRUE;
         }
-        if (wParam == TVGN_FIRSTVISIBLE) return TRUE;
-        return selectItem(w, *s, n, TVC_UNKNOWN) ? TRUE : FALSE;
-    }
-    case TVM_GETITEM:
-    case TVM_SETITEM: {
-        auto* tv = reinterpret_cast<TVITEM*>(lParam);
-        Node* nd = tv ? node(*s, tv->hItem) : nullptr;
-        if (!nd) return FALSE;
-        if (msg == TVM_GETITEM) {
-            if ((tv->mask & TVIF_TEXT) && tv->pszText && tv->cchTextMax > 0) {
-                size_t n = std::min(nd->text.size(), static_cast<size_t>(tv->cchTextMax - 1));
-                std::memcpy(tv->pszText, nd->text.data(), n);
-                tv->pszText[n] = '\0';
+        case TVM_EXPAND:
+            return setExpanded(w, *s, numberOf(item), static_cast<UINT>(wParam), false) ? TRUE : FALSE;
+        case TVM_GETNEXTITEM:
+            return reinterpret_cast<LRESULT>(handleOf(nextItem(*s, static_cast<UINT>(wParam), numberOf(item))));
+        case TVM_SELECTITEM: {
+            uintptr_t n = numberOf(item);
+            if (item && !s->nodes.count(n)) return FALSE;
+            if (wParam == TVGN_DROPHILITE) {
+                s->dropHilite = n;
+                return TRUE;
             }
-            if (tv->mask & TVIF_PARAM) tv->lParam = nd->param;
-            if (tv->mask & TVIF_STATE) tv->state = nd->state & tv->stateMask;
-            if (tv->mask & TVIF_CHILDREN) tv->cChildren = nd->children ? nd->children : (nd->kids.empty() ? 0 : 1);
-            if (tv->mask & TVIF_IMAGE) tv->iImage = nd->image;
-            if (tv->mask & TVIF_SELECTEDIMAGE) tv->iSelectedImage = nd->selectedImage;
-        } else {
-            if ((tv->mask & TVIF_TEXT) && tv->pszText) nd->text = tv->pszText;
-            if (tv->mask & TVIF_PARAM) nd->param = tv->lParam;
-            if (tv->mask & TVIF_STATE) nd->state = (nd->state & ~tv->stateMask) | (tv->state & tv->stateMask);
-            if (tv->mask & TVIF_CHILDREN) nd->children = tv->cChildren;
-            if (tv->mask & TVIF_IMAGE) nd->image = tv->iImage;
-            if (tv->mask & TVIF_SELECTEDIMAGE) nd->selectedImage = tv->iSelectedImage;
+            if (wParam == TVGN_FIRSTVISIBLE) return TRUE;
+            return selectItem(w, *s, n, TVC_UNKNOWN) ? TRUE : FALSE;
+        }
+        case TVM_GETITEM:
+        case TVM_SETITEM: {
+            auto* tv = reinterpret_cast<TVITEM*>(lParam);
+            Node* nd = tv ? node(*s, tv->hItem) : nullptr;
+            if (!nd) return FALSE;
+            if (msg == TVM_GETITEM) {
+                if ((tv->mask & TVIF_TEXT) && tv->pszText && tv->cchTextMax > 0) {
+                    size_t n = std::min(nd->text.size(), static_cast<size_t>(tv->cchTextMax - 1));
+                    std::memcpy(tv->pszText, nd->text.data(), n);
+                    tv->pszText[n] = '\0';
+                }
+                if (tv->mask & TVIF_PARAM) tv->lParam = nd->param;
+                if (tv->mask & TVIF_STATE) tv->state = nd->state & tv->stateMask;
+                if (tv->mask & TVIF_CHILDREN) tv->cChildren = nd->children ? nd->children : (nd->kids.empty() ? 0 : 1);
+                if (tv->mask & TVIF_IMAGE) tv->iImage = nd->image;
+                if (tv->mask & TVIF_SELECTEDIMAGE) tv->iSelectedImage = nd->selectedImage;
+            } else {
+                if ((tv->mask & TVIF_TEXT) && tv->pszText) nd->text = tv->pszText;
+                if (tv->mask & TVIF_PARAM) nd->param = tv->lParam;
+                if (tv->mask & TVIF_STATE) nd->state = (nd->state & ~tv->stateMask) | (tv->state & tv->stateMask);
+                if (tv->mask & TVIF_CHILDREN) nd->children = tv->cChildren;
+                if (tv->mask & TVIF_IMAGE) nd->image = tv->iImage;
+                if (tv->mask & TVIF_SELECTEDIMAGE) nd->selectedImage = tv->iSelectedImage;
+                changed(*w, plat::ui::Contents);
+            }
+            return TRUE;
+        }
+        case TVM_GETITEMSTATE: {
+            Node* nd = node(*s, reinterpret_cast<HTREEITEM>(wParam));
+            return nd ? (nd->state & static_cast<UINT>(lParam)) : 0;
+        }
+        case TVM_GETCOUNT:
+            return static_cast<LRESULT>(s->nodes.size() - 1);
+        case TVM_GETINDENT:
+            return s->indent;
+        case TVM_SETINDENT:
+            s->indent = std::max(0, static_cast<int>(wParam));
+            return 0;
+        case TVM_GETVISIBLECOUNT:
+            return std::max(1, static_cast<int>(clientRect(*w).bottom) / kItemHeight);
+        case TVM_ENSUREVISIBLE: {
+            uintptr_t n = numberOf(item);
+            if (!s->nodes.count(n) || !n) return FALSE;
+            // The parents open (silently, as by message) and the item comes into view.
+            for (uintptr_t p = s->nodes[n].parent; p != kRootNumber; p = s->nodes[p].parent)
+                s->nodes[p].state |= TVIS_EXPANDED;
+            auto v = visibleItems(*s);
+            int row = static_cast<int>(std::find(v.begin(), v.end(), n) - v.begin());
+            int rows = std::max(1, static_cast<int>(clientRect(*w).bottom) / kItemHeight);
+            if (row < s->top) s->top = row;
+            if (row >= s->top + rows) s->top = row - rows + 1;
+            changed(*w, plat::ui::Geometry | plat::ui::Contents);
+            return TRUE;
+        }
+        case TVM_GETITEMRECT: {
+            auto* r = reinterpret_cast<RECT*>(lParam);
+            if (!r) return FALSE;
+            HTREEITEM h{};
+            std::memcpy(&h, r, sizeof h);  // the item comes in the rectangle
+            uintptr_t n = numberOf(h);
+            if (!s->nodes.count(n) || !n) return FALSE;
+            *r = rowRect(*w, *s, n, wParam != 0, hwnd);
+            return r->bottom > r->top;
+        }
+        case TVM_HITTEST: {
+            auto* info = reinterpret_cast<TVHITTESTINFO*>(lParam);
+            if (!info) return 0;
+            uintptr_t n = treeItemAt(*s, info->pt);
+            info->hItem = handleOf(n);
+            info->flags = n ? TVHT_ONITEMLABEL : TVHT_NOWHERE;
+            return reinterpret_cast<LRESULT>(info->hItem);
+        }
+        case TVM_SORTCHILDREN: {
+            uintptr_t n = (!item || item == TVI_ROOT) ? kRootNumber : numberOf(item);
+            if (!s->nodes.count(n)) return FALSE;
+            auto sortKids = [&](auto& self, uintptr_t p) -> void {
+                auto& kids = s->nodes[p].kids;
+                std::stable_sort(kids.begin(), kids.end(), [&](uintptr_t a, uintptr_t b) {
+                    return plat::compareNoCase(s->nodes[a].text, s->nodes[b].text) < 0;
+                });
+                if (wParam)
+                    for (uintptr_t k : kids) self(self, k);
+            };
+            sortKids(sortKids, n);
             changed(*w, plat::ui::Contents);
+            return TRUE;
         }
-        return TRUE;
-    }
-    case TVM_GETITEMSTATE: {
-        Node* nd = node(*s, reinterpret_cast<HTREEITEM>(wParam));
-        return nd ? (nd->state & static_cast<UINT>(lParam)) : 0;
-    }
-    case TVM_GETCOUNT: return static_cast<LRESULT>(s->nodes.size() - 1);
-    case TVM_GETINDENT: return s->indent;
-    case TVM_SETINDENT: s->indent = std::max(0, static_cast<int>(wParam)); return 0;
-    case TVM_GETVISIBLECOUNT: return std::max(1, static_cast<int>(clientRect(*w).bottom) / kItemHeight);
-    case TVM_ENSUREVISIBLE: {
-        uintptr_t n = numberOf(item);
-        if (!s->nodes.count(n) || !n) return FALSE;
-        // The parents open (silently, as by message) and the item comes into view.
-        for (uintptr_t p = s->nodes[n].parent; p != kRootNumber; p = s->nodes[p].parent) s->nodes[p].state |= TVIS_EXPANDED;
-        auto v = visibleItems(*s);
-        int row = static_cast<int>(std::find(v.begin(), v.end(), n) - v.begin());
-        int rows = std::max(1, static_cast<int>(clientRect(*w).bottom) / kItemHeight);
-        if (row < s->top) s->top = row;
-        if (row >= s->top + rows) s->top = row - rows + 1;
-        changed(*w, plat::ui::Geometry | plat::ui::Contents);
-        return TRUE;
-    }
-    case TVM_GETITEMRECT: {
-        auto* r = reinterpret_cast<RECT*>(lParam);
-        if (!r) return FALSE;
-        HTREEITEM h{};
-        std::memcpy(&h, r, sizeof h);  // the item comes in the rectangle
-        uintptr_t n = numberOf(h);
-        if (!s->nodes.count(n) || !n) return FALSE;
-        *r = rowRect(*w, *s, n, wParam != 0, hwnd);
-        return r->bottom > r->top;
-    }
-    case TVM_HITTEST: {
-        auto* info = reinterpret_cast<TVHITTESTINFO*>(lParam);
-        if (!info) return 0;
-        uintptr_t n = treeItemAt(*s, info->pt);
-        info->hItem = handleOf(n);
-        info->flags = n ? TVHT_ONITEMLABEL : TVHT_NOWHERE;
-        return reinterpret_cast<LRESULT>(info->hItem);
-    }
-    case TVM_SORTCHILDREN: {
-        uintptr_t n = (!item || item == TVI_ROOT) ? kRootNumber : numberOf(item);
-        if (!s->nodes.count(n)) return FALSE;
-        auto sortKids = [&](auto& self, uintptr_t p) -> void {
-            auto& kids = s->nodes[p].kids;
-            std::stable_sort(kids.begin(), kids.end(), [&](uintptr_t a, uintptr_t b) {
-                return plat::compareNoCase(s->nodes[a].text, s->nodes[b].text) < 0;
-            });
-            if (wParam)
-                for (uintptr_t k : kids) self(self, k);
-        };
-        sortKids(sortKids, n);
-        changed(*w, plat::ui::Contents);
-        return TRUE;
-    }
-    case TVM_SETIMAGELIST:
-    case TVM_GETIMAGELIST:
-    case TVM_EDITLABEL:
-    case TVM_GETEDITCONTROL: return 0;
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case UIM_EXPAND: setExpanded(w, *s, numberOf(item), TVE_TOGGLE, true); return 0;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-        if (GetFocus() != hwnd) SetFocus(hwnd);
-        if (!alive(*w)) return 0;
-        POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-        uintptr_t n = treeItemAt(*s, pt);
-        if (msg == WM_LBUTTONDOWN && n) selectItem(w, *s, n, TVC_BYMOUSE);
-        if (msg == WM_LBUTTONDBLCLK) {
+        case TVM_SETIMAGELIST:
+        case TVM_GETIMAGELIST:
+        case TVM_EDITLABEL:
+        case TVM_GETEDITCONTROL:
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_WANTARROWS | DLGC_WANTCHARS;
+        case UIM_EXPAND:
+            setExpanded(w, *s, numberOf(item), TVE_TOGGLE, true);
+            return 0;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            if (GetFocus() != hwnd) SetFocus(hwnd);
+            if (!alive(*w)) return 0;
+            POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+            uintptr_t n = treeItemAt(*s, pt);
+            if (msg == WM_LBUTTONDOWN && n) selectItem(w, *s, n, TVC_BYMOUSE);
+            if (msg == WM_LBUTTONDBLCLK) {
+                NMHDR hdr{};
+                // A double click opens or closes the item unless the owner handled it.
+                if (!plat::ui::notifyParent(hwnd, NM_DBLCLK, &hdr) && alive(*w) && n)
+                    setExpanded(w, *s, n, TVE_TOGGLE, true);
+            }
+            return 0;
+        }
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP: {
             NMHDR hdr{};
-            // A double click opens or closes the item unless the owner handled it.
-            if (!plat::ui::notifyParent(hwnd, NM_DBLCLK, &hdr) && alive(*w) && n)
-                setExpanded(w, *s, n, TVE_TOGGLE, true);
+            plat::ui::notifyParent(hwnd, msg == WM_LBUTTONUP ? NM_CLICK : NM_RCLICK, &hdr);
+            return 0;
         }
-        return 0;
-    }
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP: {
-        NMHDR hdr{};
-        plat::ui::notifyParent(hwnd, msg == WM_LBUTTONUP ? NM_CLICK : NM_RCLICK, &hdr);
-        return 0;
-    }
-    case WM_KEYDOWN: {
-        uintptr_t n = s->caret;
-        switch (wParam) {
-        case VK_UP:
-        case VK_DOWN: {
-            uintptr_t to = n ? nextItem(*s, wParam == VK_UP ? TVGN_PREVIOUSVISIBLE : TVGN_NEXTVISIBLE, n)
-                             : nextItem(*s, TVGN_ROOT, 0);
-            if (to) selectItem(w, *s, to, TVC_BYKEYBOARD);
-            break;
+        case WM_KEYDOWN: {
+            uintptr_t n = s->caret;
+            switch (wParam) {
+                case VK_UP:
+                case VK_DOWN: {
+                    uintptr_t to = n ? nextItem(*s, wParam == VK_UP ? TVGN_PREVIOUSVISIBLE : TVGN_NEXTVISIBLE, n)
+                                     : nextItem(*s, TVGN_ROOT, 0);
+                    if (to) selectItem(w, *s, to, TVC_BYKEYBOARD);
+                    break;
+                }
+                case VK_RIGHT:
+                    setExpanded(w, *s, n, TVE_EXPAND, true);
+                    break;
+                case VK_LEFT:
+                    setExpanded(w, *s, n, TVE_COLLAPSE, true);
+                    break;
+                default:
+                    break;
+            }
+            return 0;
         }
-        case VK_RIGHT: setExpanded(w, *s, n, TVE_EXPAND, true); break;
-        case VK_LEFT: setExpanded(w, *s, n, TVE_COLLAPSE, true); break;
-        default: break;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS: {
+            NMHDR hdr{};
+            plat::ui::notifyParent(hwnd, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS, &hdr);
+            return 0;
         }
-        return 0;
-    }
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS: {
-        NMHDR hdr{};
-        plat::ui::notifyParent(hwnd, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS, &hdr);
-        return 0;
-    }
-    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+        default:
+            return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 

@@ -18,9 +18,7 @@ struct UpDownState : plat::ui::ControlState {
     int pos = 0;
 };
 
-int clampTo(const UpDownState& s, int pos) {
-    return std::clamp(pos, std::min(s.low, s.high), std::max(s.low, s.high));
-}
+int clampTo(const UpDownState& s, int pos) { return std::clamp(pos, std::min(s.low, s.high), std::max(s.low, s.high)); }
 
 // The user's click: one step towards the arrow clicked.
 void step(WindowPtr& w, UpDownState& s, POINT pt) {
@@ -45,8 +43,8 @@ void step(WindowPtr& w, UpDownState& s, POINT pt) {
     s.pos = next;
     changed(*w, plat::ui::Selection);
     if (HWND parent = GetParent(w->handle))
-        SendMessage(parent, horizontal ? WM_HSCROLL : WM_VSCROLL,
-                    MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(next)), reinterpret_cast<LPARAM>(w->handle));
+        SendMessage(parent, horizontal ? WM_HSCROLL : WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, static_cast<WORD>(next)),
+                    reinterpret_cast<LPARAM>(w->handle));
 }
 
 }  // namespace
@@ -62,33 +60,38 @@ LRESULT upDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return old;
     };
     switch (msg) {
-    case UDM_SETRANGE:
-        s->low = static_cast<SHORT>(HIWORD(lParam));
-        s->high = static_cast<SHORT>(LOWORD(lParam));
-        setPos(s->pos);
-        changed(*w, plat::ui::Contents);
-        return 0;
-    case UDM_SETRANGE32:
-        s->low = static_cast<int>(static_cast<LONG>(wParam));
-        s->high = static_cast<int>(static_cast<LONG>(lParam));
-        setPos(s->pos);
-        changed(*w, plat::ui::Contents);
-        return 0;
-    case UDM_GETRANGE: return MAKELONG(static_cast<WORD>(s->high), static_cast<WORD>(s->low));
-    case UDM_GETRANGE32:
-        if (auto* low = reinterpret_cast<int*>(wParam)) *low = s->low;
-        if (auto* high = reinterpret_cast<int*>(lParam)) *high = s->high;
-        return 0;
-    case UDM_SETPOS: return setPos(static_cast<SHORT>(LOWORD(lParam)));
-    case UDM_SETPOS32: return setPos(static_cast<int>(static_cast<LONG>(lParam)));
-    case UDM_GETPOS: return MAKELONG(static_cast<WORD>(s->pos), 0);
-    case UDM_GETPOS32:
-        if (auto* error = reinterpret_cast<BOOL*>(lParam)) *error = FALSE;
-        return s->pos;
-    case WM_LBUTTONDOWN:
-        step(w, *s, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
-        return 0;
-    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+        case UDM_SETRANGE:
+            s->low = static_cast<SHORT>(HIWORD(lParam));
+            s->high = static_cast<SHORT>(LOWORD(lParam));
+            setPos(s->pos);
+            changed(*w, plat::ui::Contents);
+            return 0;
+        case UDM_SETRANGE32:
+            s->low = static_cast<int>(static_cast<LONG>(wParam));
+            s->high = static_cast<int>(static_cast<LONG>(lParam));
+            setPos(s->pos);
+            changed(*w, plat::ui::Contents);
+            return 0;
+        case UDM_GETRANGE:
+            return MAKELONG(static_cast<WORD>(s->high), static_cast<WORD>(s->low));
+        case UDM_GETRANGE32:
+            if (auto* low = reinterpret_cast<int*>(wParam)) *low = s->low;
+            if (auto* high = reinterpret_cast<int*>(lParam)) *high = s->high;
+            return 0;
+        case UDM_SETPOS:
+            return setPos(static_cast<SHORT>(LOWORD(lParam)));
+        case UDM_SETPOS32:
+            return setPos(static_cast<int>(static_cast<LONG>(lParam)));
+        case UDM_GETPOS:
+            return MAKELONG(static_cast<WORD>(s->pos), 0);
+        case UDM_GETPOS32:
+            if (auto* error = reinterpret_cast<BOOL*>(lParam)) *error = FALSE;
+            return s->pos;
+        case WM_LBUTTONDOWN:
+            step(w, *s, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
+            return 0;
+        default:
+            return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 

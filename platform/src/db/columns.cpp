@@ -14,20 +14,51 @@ namespace {
 
 // ODBC type codes (sql.h is kept out of this file's neighbours on purpose).
 enum : int {
-    kChar = 1, kNumeric = 2, kDecimal = 3, kInteger = 4, kSmallInt = 5, kFloat = 6, kReal = 7,
-    kDouble = 8, kDate2 = 9, kTime2 = 10, kTimestamp2 = 11, kVarChar = 12, kTypeDate = 91,
-    kTypeTime = 92, kTypeTimestamp = 93, kLongVarChar = -1, kBinary = -2, kVarBinary = -3,
-    kLongVarBinary = -4, kBigInt = -5, kTinyInt = -6, kBit = -7, kWChar = -8, kWVarChar = -9,
+    kChar = 1,
+    kNumeric = 2,
+    kDecimal = 3,
+    kInteger = 4,
+    kSmallInt = 5,
+    kFloat = 6,
+    kReal = 7,
+    kDouble = 8,
+    kDate2 = 9,
+    kTime2 = 10,
+    kTimestamp2 = 11,
+    kVarChar = 12,
+    kTypeDate = 91,
+    kTypeTime = 92,
+    kTypeTimestamp = 93,
+    kLongVarChar = -1,
+    kBinary = -2,
+    kVarBinary = -3,
+    kLongVarBinary = -4,
+    kBigInt = -5,
+    kTinyInt = -6,
+    kBit = -7,
+    kWChar = -8,
+    kWVarChar = -9,
     kWLongVarChar = -10,
 };
 
 ColumnKind kindOfSqlType(int t) {
     switch (t) {
-        case kInteger: case kSmallInt: case kBigInt: case kTinyInt: case kBit:
+        case kInteger:
+        case kSmallInt:
+        case kBigInt:
+        case kTinyInt:
+        case kBit:
             return ColumnKind::Long;
-        case kNumeric: case kDecimal: case kFloat: case kReal: case kDouble:
+        case kNumeric:
+        case kDecimal:
+        case kFloat:
+        case kReal:
+        case kDouble:
             return ColumnKind::Double;
-        case kDate2: case kTimestamp2: case kTypeDate: case kTypeTimestamp:
+        case kDate2:
+        case kTimestamp2:
+        case kTypeDate:
+        case kTypeTimestamp:
             return ColumnKind::DateTime;
         default:
             return ColumnKind::Text;
@@ -113,8 +144,8 @@ std::optional<ColumnKind> inferKind(std::span<const Token> e) {
         const auto& t = e[i];
         if (t.text == "(") ++depth;
         if (t.text == ")") --depth;
-        if (depth == 0 && t.kind == TokenKind::Punct && (t.text == "+" || t.text == "-" || t.text == "*" ||
-                                                          t.text == "/" || t.text == "%")) {
+        if (depth == 0 && t.kind == TokenKind::Punct &&
+            (t.text == "+" || t.text == "-" || t.text == "*" || t.text == "/" || t.text == "%")) {
             if (!operand(start, i)) return std::nullopt;
             start = i + 1;
         } else if (depth == 0 && t.kind == TokenKind::Punct && t.text == "|") {
@@ -135,20 +166,28 @@ int textSize(const std::string& lowerName, long long driverSize) {
 
 int displaySizeOf(ColumnKind kind) {
     switch (kind) {
-        case ColumnKind::Long: return 11;
-        case ColumnKind::Double: return 24;
-        case ColumnKind::DateTime: return 19;
-        case ColumnKind::Text: return kTextExpressionSize;
+        case ColumnKind::Long:
+            return 11;
+        case ColumnKind::Double:
+            return 24;
+        case ColumnKind::DateTime:
+            return 19;
+        case ColumnKind::Text:
+            return kTextExpressionSize;
     }
     return kTextExpressionSize;
 }
 
 int odbc2TypeOf(ColumnKind kind) {
     switch (kind) {
-        case ColumnKind::Long: return kInteger;
-        case ColumnKind::Double: return kDouble;
-        case ColumnKind::DateTime: return kTimestamp2;
-        case ColumnKind::Text: return kVarChar;
+        case ColumnKind::Long:
+            return kInteger;
+        case ColumnKind::Double:
+            return kDouble;
+        case ColumnKind::DateTime:
+            return kTimestamp2;
+        case ColumnKind::Text:
+            return kVarChar;
     }
     return kVarChar;
 }
@@ -179,7 +218,8 @@ std::vector<std::string> schemaTitles(std::string_view sql, size_t columns) {
     // One table: nothing but an alias before the clauses that follow FROM.
     for (size_t i = 4; i < t.size(); ++i) {
         static const char* const ends[] = {"where", "order", "group", "having", "limit", ";"};
-        if (std::any_of(std::begin(ends), std::end(ends), [&](const char* e) { return plat::equalsNoCase(t[i].text, e); }))
+        if (std::any_of(std::begin(ends), std::end(ends),
+                        [&](const char* e) { return plat::equalsNoCase(t[i].text, e); }))
             break;
         if (i > 5 || !isNameToken(t[i]) || plat::equalsNoCase(t[i].text, "join")) return {};
     }
@@ -195,8 +235,10 @@ std::vector<std::string> schemaTitles(std::string_view sql, size_t columns) {
 ColumnDesc normaliseColumn(const DriverColumn& raw, const SelectItem* item) {
     ColumnDesc d;
     d.title = item ? titleOf(*item) : raw.name;
-    if (!item && std::none_of(raw.name.begin(), raw.name.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); }))
-        if (const SchemaColumn* c = schemaColumn(raw.name); c && !c->name.empty()) d.title = c->name;  // folded by the database
+    if (!item && std::none_of(raw.name.begin(), raw.name.end(),
+                              [](char c) { return std::isupper(static_cast<unsigned char>(c)); }))
+        if (const SchemaColumn* c = schemaColumn(raw.name); c && !c->name.empty())
+            d.title = c->name;  // folded by the database
     std::optional<std::string> ref;
     if (item) ref = columnRef(item->expr);
     if (!item || ref) {

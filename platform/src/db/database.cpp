@@ -46,8 +46,8 @@ namespace plat::db {
 std::string storedDateTime(const CTime& time) {
     std::tm t{};
     if (!time.GetLocalTm(&t)) return "1970-01-01 00:00:00";
-    return plat::format("%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
-                        t.tm_min, t.tm_sec);
+    return plat::format("%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
+                        t.tm_sec);
 }
 
 bool parseDateTime(std::string_view text, CTime& out) {

@@ -180,9 +180,7 @@ std::vector<std::pair<std::string, std::string>> postgresKeys() {
 }
 
 // Keys that hold a password: never stored, shown, logged or given to a driver.
-bool isSecretKey(std::string_view key) {
-    return plat::equalsNoCase(key, "PWD") || plat::equalsNoCase(key, "Password");
-}
+bool isSecretKey(std::string_view key) { return plat::equalsNoCase(key, "PWD") || plat::equalsNoCase(key, "Password"); }
 
 }  // namespace
 
@@ -211,21 +209,42 @@ namespace {
 
 const std::vector<Driver>& drivers() {
     static const std::vector<Driver> all = {
-        {"SQLite3", Dialect::SQLite, "Database", &sqliteKeys, {"LoadExt", "JournalMode", "Timeout", "NoCreat"},
+        {"SQLite3",
+         Dialect::SQLite,
+         "Database",
+         &sqliteKeys,
+         {"LoadExt", "JournalMode", "Timeout", "NoCreat"},
          // IMMEDIATE takes the write lock at once, so a unit never fails half
          // way for a writer that came between its read and its write.
-         "BEGIN IMMEDIATE", {}, "COMMIT", "ROLLBACK", "select last_insert_rowid()", "select CDate('1/1/2000')",
-         nullptr, &sqliteFileProblem, &sqliteDamage},
+         "BEGIN IMMEDIATE",
+         {},
+         "COMMIT",
+         "ROLLBACK",
+         "select last_insert_rowid()",
+         "select CDate('1/1/2000')",
+         nullptr,
+         &sqliteFileProblem,
+         &sqliteDamage},
         // A server: no file; the keys' values name the database. Units take
         // the database's one writer lock (a transaction-level advisory lock,
         // released at commit or rollback, also when the process dies), waiting
         // for it as long as SQLite waits for its own. Two workstations
         // bringing one database up to date wait for each other.
-        {"PostgreSQL ANSI", Dialect::PostgreSQL, nullptr, &postgresKeys, {"ConnSettings", "CommLog", "Debug"}, "BEGIN",
+        {"PostgreSQL ANSI",
+         Dialect::PostgreSQL,
+         nullptr,
+         &postgresKeys,
+         {"ConnSettings", "CommLog", "Debug"},
+         "BEGIN",
          {"set local lock_timeout = " + std::to_string(kBusyTimeoutMs),
           "select pg_advisory_xact_lock(" + std::to_string(kUnitLockKey) + ")"},
-         "COMMIT", "ROLLBACK", "select lastval()", "select CDate('1/1/2000')",
-         "lock table schema_version in exclusive mode", nullptr, nullptr},
+         "COMMIT",
+         "ROLLBACK",
+         "select lastval()",
+         "select CDate('1/1/2000')",
+         "lock table schema_version in exclusive mode",
+         nullptr,
+         nullptr},
     };
     return all;
 }
@@ -391,8 +410,7 @@ std::map<std::string, std::shared_ptr<Entry>>& entries() {
 std::shared_ptr<Entry> entryFor(std::string_view connectStr) {
     ConnectString cs(connectStr);
     const Driver* d = driverOf(cs);
-    if (!d)
-        refuse("The connect string names no database this system can open: " + cs.redacted());
+    if (!d) refuse("The connect string names no database this system can open: " + cs.redacted());
     std::string key = normalise(connectStr);
     std::lock_guard lock(poolMutex());
     auto& e = entries()[key];
@@ -402,8 +420,9 @@ std::shared_ptr<Entry> entryFor(std::string_view connectStr) {
         e->driver = d;
         e->file = fileOf(cs, *d);
         if (std::any_of(cs.items().begin(), cs.items().end(), [](const auto& kv) { return isSecretKey(kv.first); }))
-            plat::diag::log("database: the password in the connect string is not used; the password file "
-                            "(~/.pgpass or PGPASSFILE, readable by its owner only) holds it");
+            plat::diag::log(
+                "database: the password in the connect string is not used; the password file "
+                "(~/.pgpass or PGPASSFILE, readable by its owner only) holds it");
         ConnectString given(storedForm(connectStr));
         if (d->fileKey) given.set(d->fileKey, e->file);
         for (auto& [k, v] : d->connectKeys()) given.set(k, v);
@@ -453,7 +472,7 @@ std::unique_ptr<Connection> Entry::connect() {
         c->accessFunctions_ = probe.execute(driver->probe);
         if (!c->accessFunctions_ && !probeReported) {
             probeReported = true;
-            const std::string where = !driver->fileKey          ? "the schema's first step installs them"
+            const std::string where = !driver->fileKey            ? "the schema's first step installs them"
                                       : sqliteExtension().empty() ? "no extension beside libplatform.so"
                                                                   : sqliteExtension();
             plat::diag::log("database: the Access functions are missing on %s (%s): %s", shown.c_str(), where.c_str(),
@@ -462,7 +481,8 @@ std::unique_ptr<Connection> Entry::connect() {
     }
     if (!schemaChecked) {
         if (!applyMissingSteps(*c, *schema))
-            plat::diag::log("database: %s has no schema version: not made by this system, left as it is", shown.c_str());
+            plat::diag::log("database: %s has no schema version: not made by this system, left as it is",
+                            shown.c_str());
         schemaChecked = true;
     }
     c->failed_ = false;

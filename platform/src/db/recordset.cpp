@@ -34,22 +34,37 @@ LONG parseLong(const std::string& s) {
 // A member's value as the text a snapshot row keeps.
 std::optional<std::string> cellOf(const Binding& b) {
     switch (b.kind) {
-        case FieldKind::Long: return std::to_string(asLong(b));
-        case FieldKind::Bool: return std::string(asLong(b) ? "1" : "0");
-        case FieldKind::Double: return plat::format("%.17g", asDouble(b));
-        case FieldKind::Text: return asText(b).str();
-        case FieldKind::Date: return plat::db::storedDateTime(asTime(b));
+        case FieldKind::Long:
+            return std::to_string(asLong(b));
+        case FieldKind::Bool:
+            return std::string(asLong(b) ? "1" : "0");
+        case FieldKind::Double:
+            return plat::format("%.17g", asDouble(b));
+        case FieldKind::Text:
+            return asText(b).str();
+        case FieldKind::Date:
+            return plat::db::storedDateTime(asTime(b));
     }
     return std::nullopt;
 }
 
 void bindParam(plat::db::Statement& st, int index, const Binding& b) {
     switch (b.kind) {
-        case FieldKind::Long: st.bindLong(index, asLong(b)); break;
-        case FieldKind::Bool: st.bindLong(index, asLong(b) ? 1 : 0); break;
-        case FieldKind::Double: st.bindDouble(index, asDouble(b)); break;
-        case FieldKind::Text: st.bindText(index, asText(b).str()); break;
-        case FieldKind::Date: st.bindText(index, plat::db::storedDateTime(asTime(b))); break;
+        case FieldKind::Long:
+            st.bindLong(index, asLong(b));
+            break;
+        case FieldKind::Bool:
+            st.bindLong(index, asLong(b) ? 1 : 0);
+            break;
+        case FieldKind::Double:
+            st.bindDouble(index, asDouble(b));
+            break;
+        case FieldKind::Text:
+            st.bindText(index, asText(b).str());
+            break;
+        case FieldKind::Date:
+            st.bindText(index, plat::db::storedDateTime(asTime(b)));
+            break;
     }
 }
 
@@ -148,7 +163,8 @@ void CRecordset::run() {
     st.executeOrThrow(sql.str());
     const int columns = st.columnCount();
     if (columns < static_cast<int>(bindings_.size()))
-        throwDbError(plat::format("The statement returns %d columns; the record set binds %zu.", columns, bindings_.size()));
+        throwDbError(
+            plat::format("The statement returns %d columns; the record set binds %zu.", columns, bindings_.size()));
     std::vector<Row> rows;
     while (st.fetch()) {
         Row row;
@@ -191,15 +207,23 @@ void CRecordset::load() {
         const Binding& b = bindings_[i];
         const Cell& cell = row.cells[i];
         switch (b.kind) {
-            case FieldKind::Long: asLong(b) = cell ? parseLong(*cell) : 0; break;
-            case FieldKind::Bool: asLong(b) = cell && parseLong(*cell) != 0 ? TRUE : FALSE; break;
-            case FieldKind::Double: asDouble(b) = cell ? std::strtod(cell->c_str(), nullptr) : 0.0; break;
-            case FieldKind::Text: asText(b) = cell ? CString(*cell) : CString(); break;
+            case FieldKind::Long:
+                asLong(b) = cell ? parseLong(*cell) : 0;
+                break;
+            case FieldKind::Bool:
+                asLong(b) = cell && parseLong(*cell) != 0 ? TRUE : FALSE;
+                break;
+            case FieldKind::Double:
+                asDouble(b) = cell ? std::strtod(cell->c_str(), nullptr) : 0.0;
+                break;
+            case FieldKind::Text:
+                asText(b) = cell ? CString(*cell) : CString();
+                break;
             case FieldKind::Date: {
                 CTime t(0);
                 if (cell && !plat::db::parseDateTime(*cell, t)) {
-                    plat::diag::log("database: %s holds \"%s\", not a date-time; read as the zero time",
-                                    b.name.c_str(), cell->c_str());
+                    plat::diag::log("database: %s holds \"%s\", not a date-time; read as the zero time", b.name.c_str(),
+                                    cell->c_str());
                     t = CTime(0);
                 }
                 asTime(b) = t;
@@ -268,10 +292,19 @@ std::vector<CRecordset::Value> CRecordset::values() const {
     v.reserve(bindings_.size());
     for (const auto& b : bindings_) {
         switch (b.kind) {
-            case FieldKind::Long: case FieldKind::Bool: v.emplace_back(asLong(b)); break;
-            case FieldKind::Double: v.emplace_back(asDouble(b)); break;
-            case FieldKind::Text: v.emplace_back(asText(b)); break;
-            case FieldKind::Date: v.emplace_back(asTime(b)); break;
+            case FieldKind::Long:
+            case FieldKind::Bool:
+                v.emplace_back(asLong(b));
+                break;
+            case FieldKind::Double:
+                v.emplace_back(asDouble(b));
+                break;
+            case FieldKind::Text:
+                v.emplace_back(asText(b));
+                break;
+            case FieldKind::Date:
+                v.emplace_back(asTime(b));
+                break;
         }
     }
     return v;
@@ -294,19 +327,33 @@ void CRecordset::restore(const std::vector<Value>& v) {
 
 void CRecordset::setNull(const Binding& b) {
     switch (b.kind) {
-        case FieldKind::Long: case FieldKind::Bool: asLong(b) = kNullLong; break;
-        case FieldKind::Double: asDouble(b) = std::bit_cast<double>(kNullDoubleBits); break;
-        case FieldKind::Text: asText(b).Empty(); break;
-        case FieldKind::Date: asTime(b) = CTime(kNullTime); break;
+        case FieldKind::Long:
+        case FieldKind::Bool:
+            asLong(b) = kNullLong;
+            break;
+        case FieldKind::Double:
+            asDouble(b) = std::bit_cast<double>(kNullDoubleBits);
+            break;
+        case FieldKind::Text:
+            asText(b).Empty();
+            break;
+        case FieldKind::Date:
+            asTime(b) = CTime(kNullTime);
+            break;
     }
 }
 
 bool CRecordset::assigned(const Binding& b) const {
     switch (b.kind) {
-        case FieldKind::Long: case FieldKind::Bool: return asLong(b) != kNullLong;
-        case FieldKind::Double: return std::bit_cast<uint64_t>(asDouble(b)) != kNullDoubleBits;
-        case FieldKind::Text: return !asText(b).IsEmpty();
-        case FieldKind::Date: return asTime(b).GetTime() != kNullTime;
+        case FieldKind::Long:
+        case FieldKind::Bool:
+            return asLong(b) != kNullLong;
+        case FieldKind::Double:
+            return std::bit_cast<uint64_t>(asDouble(b)) != kNullDoubleBits;
+        case FieldKind::Text:
+            return !asText(b).IsEmpty();
+        case FieldKind::Date:
+            return asTime(b).GetTime() != kNullTime;
     }
     return false;
 }
@@ -323,7 +370,8 @@ std::string CRecordset::tableName() {
     bool from = false;
     for (const auto& t : tokens) {
         if (t.kind == plat::db::TokenKind::Space || t.kind == plat::db::TokenKind::Comment) continue;
-        if (from && (t.kind == plat::db::TokenKind::Word || t.kind == plat::db::TokenKind::Name)) return std::string(t.text);
+        if (from && (t.kind == plat::db::TokenKind::Word || t.kind == plat::db::TokenKind::Name))
+            return std::string(t.text);
         from = t.kind == plat::db::TokenKind::Word && plat::equalsNoCase(t.text, "from");
     }
     throwDbError("The record set names no table to write to.");
@@ -383,10 +431,18 @@ BOOL CRecordset::Update() {
         for (const auto& b : bindings_) {
             if (assigned(b)) continue;
             switch (b.kind) {
-                case FieldKind::Long: case FieldKind::Bool: asLong(b) = 0; break;
-                case FieldKind::Double: asDouble(b) = 0.0; break;
-                case FieldKind::Text: break;
-                case FieldKind::Date: asTime(b) = CTime(0); break;
+                case FieldKind::Long:
+                case FieldKind::Bool:
+                    asLong(b) = 0;
+                    break;
+                case FieldKind::Double:
+                    asDouble(b) = 0.0;
+                    break;
+                case FieldKind::Text:
+                    break;
+                case FieldKind::Date:
+                    asTime(b) = CTime(0);
+                    break;
             }
         }
         if (bindings_[0].kind == FieldKind::Long) asLong(bindings_[0]) = key;
@@ -402,8 +458,10 @@ BOOL CRecordset::Update() {
             [&](const auto& a) {
                 using T = std::decay_t<decltype(a)>;
                 const T& b = std::get<T>(saved_[i]);
-                if constexpr (std::is_same_v<T, double>) return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
-                else return a == b;
+                if constexpr (std::is_same_v<T, double>)
+                    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+                else
+                    return a == b;
             },
             now[i]);
         if (!same) changed.push_back(i);

@@ -32,9 +32,7 @@ size_t quotedEnd(std::string_view s, size_t i, char close) {
     return std::string_view::npos;
 }
 
-bool is(const Token& t, std::string_view word) {
-    return t.kind == TokenKind::Word && plat::equalsNoCase(t.text, word);
-}
+bool is(const Token& t, std::string_view word) { return t.kind == TokenKind::Word && plat::equalsNoCase(t.text, word); }
 
 bool significant(const Token& t) { return t.kind != TokenKind::Space && t.kind != TokenKind::Comment; }
 
@@ -165,8 +163,8 @@ static std::string plainSyntax(std::string_view sql, Dialect dialect) {
                 k = nextSignificant(tokens, k + 1);
             }
             size_t n = k < tokens.size() ? nextSignificant(tokens, k + 1) : tokens.size();
-            if (k < tokens.size() && is(tokens[k], "top") && n < tokens.size() &&
-                tokens[n].kind == TokenKind::Number && tokens[n].text.find_first_not_of("0123456789") == std::string_view::npos) {
+            if (k < tokens.size() && is(tokens[k], "top") && n < tokens.size() && tokens[n].kind == TokenKind::Number &&
+                tokens[n].text.find_first_not_of("0123456789") == std::string_view::npos) {
                 for (size_t m = i + 1; m < afterQualifier; ++m) emit(tokens[m]);
                 limits.push_back({depth, std::string(tokens[n].text)});
                 // Drop "top N" and the blanks after it; the blanks before it stay.
@@ -242,8 +240,8 @@ bool startsCondition(const Token& t) {
 // The aliases of the top-level select lists of one statement, and the names
 // its ORDER BY, GROUP BY and HAVING give bare.
 struct Aliases {
-    std::vector<size_t> defined;    // token indices of the aliases
-    std::vector<size_t> orderRefs;  // token indices of bare names in ORDER BY
+    std::vector<size_t> defined;       // token indices of the aliases
+    std::vector<size_t> orderRefs;     // token indices of bare names in ORDER BY
     std::vector<std::string> grouped;  // lower-case names given bare in GROUP BY or HAVING
 };
 
@@ -282,9 +280,8 @@ std::vector<Aliases> findAliases(const std::vector<Token>& tokens, const std::ve
             continue;
         }
         if (depth == 0 && t.kind == TokenKind::Word) {
-            const bool ends = is(t, "from") || is(t, "where") || is(t, "group") || is(t, "order") ||
-                              is(t, "having") || is(t, "limit") || is(t, "union") || is(t, "except") ||
-                              is(t, "intersect");
+            const bool ends = is(t, "from") || is(t, "where") || is(t, "group") || is(t, "order") || is(t, "having") ||
+                              is(t, "limit") || is(t, "union") || is(t, "except") || is(t, "intersect");
             if (clause == Clause::List && ends) closeItem();
             if (is(t, "select")) {
                 clause = Clause::List;
@@ -313,7 +310,8 @@ std::vector<Aliases> findAliases(const std::vector<Token>& tokens, const std::ve
             item.push_back(sig[k]);
             continue;
         }
-        const bool bare = isNamed(t) && !(prev && prev->text == ".") && !(next && (next->text == "." || next->text == "("));
+        const bool bare =
+            isNamed(t) && !(prev && prev->text == ".") && !(next && (next->text == "." || next->text == "("));
         if (bare && clause == Clause::Group) out.back().grouped.push_back(lowerAscii(inner(t)));
         if (bare && clause == Clause::Order && depth == 0) out.back().orderRefs.push_back(sig[k]);
     }

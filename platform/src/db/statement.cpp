@@ -148,13 +148,13 @@ bool Statement::bindAndArm() {
     SQLFreeStmt(hstmt_, SQL_RESET_PARAMS);
     for (size_t i = 0; i < params_.size(); ++i) {
         Param& p = params_[i];
-        SQLPOINTER value = p.cType == SQL_C_CHAR ? static_cast<SQLPOINTER>(p.text.data())
+        SQLPOINTER value = p.cType == SQL_C_CHAR    ? static_cast<SQLPOINTER>(p.text.data())
                            : p.cType == SQL_C_SLONG ? static_cast<SQLPOINTER>(&p.l)
                                                     : static_cast<SQLPOINTER>(&p.d);
         SQLULEN size = p.cType == SQL_C_CHAR ? std::max<SQLULEN>(p.text.size(), 1) : 0;
-        SQLRETURN rc = SQLBindParameter(hstmt_, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, p.cType,
-                                        p.sqlType, size, 0, value, static_cast<SQLLEN>(p.text.size()),
-                                        reinterpret_cast<SQLLEN*>(&p.indicator));
+        SQLRETURN rc =
+            SQLBindParameter(hstmt_, static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, p.cType, p.sqlType, size, 0,
+                             value, static_cast<SQLLEN>(p.text.size()), reinterpret_cast<SQLLEN*>(&p.indicator));
         if (!SQL_SUCCEEDED(rc)) {
             takeError(rc);
             params_.clear();

@@ -25,7 +25,8 @@ const CauseText kCauses[] = {
 };
 
 CFileException exceptionFor(DWORD error, const CString& name) {
-    auto it = std::find_if(std::begin(kCauses), std::end(kCauses), [&](const CauseText& c) { return c.error == error; });
+    auto it =
+        std::find_if(std::begin(kCauses), std::end(kCauses), [&](const CauseText& c) { return c.error == error; });
     CFileException::Cause cause = it == std::end(kCauses) ? CFileException::generic : it->cause;
     const char* text = it == std::end(kCauses) ? "An unexpected error occurred while accessing %s." : it->text;
     return CFileException(cause, plat::format(text, name.IsEmpty() ? "an unnamed file" : name.GetString()), name.str());
@@ -51,17 +52,27 @@ CFile::~CFile() { Abort(); }
 
 BOOL CFile::Open(LPCSTR fileName, UINT openFlags, CFileException* error) {
     Abort();
-    DWORD access = (openFlags & 3) == modeWrite ? GENERIC_WRITE
+    DWORD access = (openFlags & 3) == modeWrite       ? GENERIC_WRITE
                    : (openFlags & 3) == modeReadWrite ? GENERIC_READ | GENERIC_WRITE
                                                       : GENERIC_READ;
     DWORD share;
     switch (openFlags & 0x70) {
-    case shareDenyWrite: share = FILE_SHARE_READ; break;
-    case shareDenyRead: share = FILE_SHARE_WRITE; break;
-    case shareDenyNone: share = FILE_SHARE_READ | FILE_SHARE_WRITE; break;
-    default: share = 0; break;  // compatibility mode is exclusive, as MFC maps it
+        case shareDenyWrite:
+            share = FILE_SHARE_READ;
+            break;
+        case shareDenyRead:
+            share = FILE_SHARE_WRITE;
+            break;
+        case shareDenyNone:
+            share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+            break;
+        default:
+            share = 0;
+            break;  // compatibility mode is exclusive, as MFC maps it
     }
-    DWORD creation = !(openFlags & modeCreate) ? OPEN_EXISTING : (openFlags & modeNoTruncate) ? OPEN_ALWAYS : CREATE_ALWAYS;
+    DWORD creation = !(openFlags & modeCreate)      ? OPEN_EXISTING
+                     : (openFlags & modeNoTruncate) ? OPEN_ALWAYS
+                                                    : CREATE_ALWAYS;
     CString full = plat::paths::fullWindows(fileName ? fileName : "");
     HANDLE h = CreateFile(fileName, access, share, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {

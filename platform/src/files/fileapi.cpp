@@ -157,14 +157,20 @@ HANDLE openFile(const std::string& linux, DWORD access, DWORD share, DWORD creat
     bool read = access & GENERIC_READ, write = access & GENERIC_WRITE;
     int flags = O_CLOEXEC | (write ? O_RDWR : O_RDONLY);
     switch (creation) {
-    case CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
-    case CREATE_ALWAYS:
-    case OPEN_ALWAYS: flags |= O_CREAT; break;
-    case OPEN_EXISTING: break;
-    case TRUNCATE_EXISTING:
-        if (!write) return fail(ERROR_INVALID_PARAMETER), INVALID_HANDLE_VALUE;
-        break;
-    default: return fail(ERROR_INVALID_PARAMETER), INVALID_HANDLE_VALUE;
+        case CREATE_NEW:
+            flags |= O_CREAT | O_EXCL;
+            break;
+        case CREATE_ALWAYS:
+        case OPEN_ALWAYS:
+            flags |= O_CREAT;
+            break;
+        case OPEN_EXISTING:
+            break;
+        case TRUNCATE_EXISTING:
+            if (!write) return fail(ERROR_INVALID_PARAMETER), INVALID_HANDLE_VALUE;
+            break;
+        default:
+            return fail(ERROR_INVALID_PARAMETER), INVALID_HANDLE_VALUE;
     }
     struct stat before {};
     bool existed = ::stat(linux.c_str(), &before) == 0;
@@ -190,7 +196,8 @@ HANDLE openFile(const std::string& linux, DWORD access, DWORD share, DWORD creat
     f->fd = fd;
     f->canRead = read;
     f->canWrite = write;
-    SetLastError(existed && (creation == CREATE_ALWAYS || creation == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    SetLastError(existed && (creation == CREATE_ALWAYS || creation == OPEN_ALWAYS) ? ERROR_ALREADY_EXISTS
+                                                                                   : ERROR_SUCCESS);
     return track(f);
 }
 }  // namespace
@@ -210,8 +217,8 @@ int64_t millisFromFileTime(const FILETIME& ft) {
 }
 
 bool readAll(std::string_view windowsPath, std::string& out) {
-    HANDLE h = CreateFile(std::string(windowsPath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                          nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h = CreateFile(std::string(windowsPath).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     out.clear();
     char buf[65536];
@@ -232,8 +239,7 @@ bool isDirectory(std::string_view windowsPath) {
 }
 }  // namespace plat::files
 
-HANDLE CreateFile(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES, DWORD creation, DWORD,
-                  HANDLE) {
+HANDLE CreateFile(LPCSTR name, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES, DWORD creation, DWORD, HANDLE) {
     std::string linux = linuxFor(name);
     if (linux.empty()) return INVALID_HANDLE_VALUE;
     return openFile(linux, access, shareMode, creation);
@@ -279,13 +285,18 @@ DWORD SetFilePointer(HANDLE h, LONG distance, LONG* distanceHigh, DWORD method) 
     FileObject* f = lookup<FileObject>(h);
     if (!f) return INVALID_SET_FILE_POINTER;
     int64_t d = distanceHigh ? int64_t((uint64_t(uint32_t(*distanceHigh)) << 32) | uint32_t(distance)) : distance;
-    int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : method == FILE_END ? SEEK_END : -1;
+    int whence = method == FILE_BEGIN     ? SEEK_SET
+                 : method == FILE_CURRENT ? SEEK_CUR
+                 : method == FILE_END     ? SEEK_END
+                                          : -1;
     if (whence < 0) return fail(ERROR_INVALID_PARAMETER), INVALID_SET_FILE_POINTER;
-    off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? ::lseek(f->fd, 0, SEEK_CUR) : [&] {
-        struct stat st {};
-        ::fstat(f->fd, &st);
-        return st.st_size;
-    }();
+    off_t base = whence == SEEK_SET   ? 0
+                 : whence == SEEK_CUR ? ::lseek(f->fd, 0, SEEK_CUR)
+                                      : [&] {
+                                            struct stat st {};
+                                            ::fstat(f->fd, &st);
+                                            return st.st_size;
+                                        }();
     if (base + d < 0) return fail(ERROR_NEGATIVE_SEEK), INVALID_SET_FILE_POINTER;
     off_t pos = ::lseek(f->fd, base + d, SEEK_SET);
     if (pos < 0) return fail(errnoToWin32(errno)), INVALID_SET_FILE_POINTER;
@@ -359,9 +370,17 @@ BOOL CopyFile(LPCSTR from, LPCSTR to, BOOL failIfExists) {
     DWORD err = ERROR_SUCCESS;
     for (;;) {
         DWORD n = 0, w = 0;
-        if (!ReadFile(in, buf, sizeof buf, &n, nullptr)) { ok = false; err = GetLastError(); break; }
+        if (!ReadFile(in, buf, sizeof buf, &n, nullptr)) {
+            ok = false;
+            err = GetLastError();
+            break;
+        }
         if (n == 0) break;
-        if (!WriteFile(out, buf, n, &w, nullptr)) { ok = false; err = GetLastError(); break; }
+        if (!WriteFile(out, buf, n, &w, nullptr)) {
+            ok = false;
+            err = GetLastError();
+            break;
+        }
     }
     struct stat st {};
     if (ok && ::fstat(inFd, &st) == 0) {
@@ -382,7 +401,8 @@ BOOL CopyFile(LPCSTR from, LPCSTR to, BOOL failIfExists) {
 BOOL MoveFile(LPCSTR from, LPCSTR to) {
     std::string src = linuxFor(from), dst = linuxFor(to);
     if (src.empty() || dst.empty()) return FALSE;
-    struct stat s {}, d {};
+    struct stat s {
+    }, d{};
     if (::lstat(src.c_str(), &s) != 0) return fail(errnoToWin32(errno, src));
     // The same file under another letter case is a rename, not a clash.
     bool sameFile = ::lstat(dst.c_str(), &d) == 0 && s.st_dev == d.st_dev && s.st_ino == d.st_ino;
@@ -415,7 +435,9 @@ BOOL CreateDirectory(LPCSTR name, LPSECURITY_ATTRIBUTES) {
     std::string linux = linuxFor(name);
     if (linux.empty()) return FALSE;
     if (::mkdir(linux.c_str(), 0777) == 0) return TRUE;
-    return fail(errno == EEXIST ? ERROR_ALREADY_EXISTS : errno == ENOENT ? ERROR_PATH_NOT_FOUND : errnoToWin32(errno, linux));
+    return fail(errno == EEXIST   ? ERROR_ALREADY_EXISTS
+                : errno == ENOENT ? ERROR_PATH_NOT_FOUND
+                                  : errnoToWin32(errno, linux));
 }
 
 BOOL RemoveDirectory(LPCSTR name) {
@@ -458,7 +480,8 @@ HANDLE FindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATA data) {
     DIR* d = linux.empty() ? nullptr : ::opendir(linux.c_str());
     if (!d) return fail(ERROR_PATH_NOT_FOUND), INVALID_HANDLE_VALUE;
     // "x.*" also matches "x", as on Windows; "*.*" matches everything.
-    std::string shortMask = mask.size() > 2 && mask.compare(mask.size() - 2, 2, ".*") == 0 ? mask.substr(0, mask.size() - 2) : mask;
+    std::string shortMask =
+        mask.size() > 2 && mask.compare(mask.size() - 2, 2, ".*") == 0 ? mask.substr(0, mask.size() - 2) : mask;
     auto* f = new FindObject;
     bool root = folder.size() == 3;
     while (dirent* e = ::readdir(d)) {

@@ -62,7 +62,8 @@ std::map<std::string, CacheEntry>& cache() {
 const char kTempSuffix[] = "XXXXXX";
 bool isTempOf(std::string_view entry, std::string_view name) {
     const size_t prefix = name.size() + 2, n = sizeof kTempSuffix - 1;
-    if (entry.size() != prefix + n || entry[0] != '.' || entry.substr(1, name.size()) != name || entry[prefix - 1] != '.')
+    if (entry.size() != prefix + n || entry[0] != '.' || entry.substr(1, name.size()) != name ||
+        entry[prefix - 1] != '.')
         return false;
     return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix), entry.end(),
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
@@ -173,7 +174,10 @@ bool modifyIni(const std::string& path, const std::function<bool(IniFile&)>& cha
     ::flock(dirFd, LOCK_EX);
     struct Unlock {
         int fd;
-        ~Unlock() { ::flock(fd, LOCK_UN); ::close(fd); }
+        ~Unlock() {
+            ::flock(fd, LOCK_UN);
+            ::close(fd);
+        }
     } unlock{dirFd};
     removeStaleTemps(folder, p.filename().string());
 
@@ -201,7 +205,10 @@ bool modifyIni(const std::string& path, const std::function<bool(IniFile&)>& cha
     bool ok = true;
     while (done < out.size()) {
         ssize_t n = ::write(fd, out.data() + done, out.size() - done);
-        if (n <= 0) { ok = false; break; }
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
         done += static_cast<size_t>(n);
     }
     int err = errno;
@@ -217,36 +224,50 @@ bool modifyIni(const std::string& path, const std::function<bool(IniFile&)>& cha
 
 unsigned errnoToWin32(int err, const std::string& linuxPath) {
     switch (err) {
-    case 0: return ERROR_SUCCESS;
-    case ENOENT: {
-        if (linuxPath.empty()) return ERROR_FILE_NOT_FOUND;
-        std::error_code ec;
-        auto parent = std::filesystem::path(linuxPath).parent_path();
-        return parent.empty() || std::filesystem::is_directory(parent, ec) ? ERROR_FILE_NOT_FOUND
-                                                                           : ERROR_PATH_NOT_FOUND;
-    }
-    case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS: return ERROR_ACCESS_DENIED;
-    case EEXIST: return ERROR_FILE_EXISTS;
-    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
-    case ENOSPC:
-    case EDQUOT: return ERROR_DISK_FULL;
-    case ENAMETOOLONG: return ERROR_FILENAME_EXCED_RANGE;
-    case EBADF: return ERROR_INVALID_HANDLE;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case EINVAL: return ERROR_INVALID_PARAMETER;
-    case EAGAIN: return ERROR_SHARING_VIOLATION;
-    default: return ERROR_ACCESS_DENIED;
+        case 0:
+            return ERROR_SUCCESS;
+        case ENOENT: {
+            if (linuxPath.empty()) return ERROR_FILE_NOT_FOUND;
+            std::error_code ec;
+            auto parent = std::filesystem::path(linuxPath).parent_path();
+            return parent.empty() || std::filesystem::is_directory(parent, ec) ? ERROR_FILE_NOT_FOUND
+                                                                               : ERROR_PATH_NOT_FOUND;
+        }
+        case ENOTDIR:
+            return ERROR_PATH_NOT_FOUND;
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case EROFS:
+            return ERROR_ACCESS_DENIED;
+        case EEXIST:
+            return ERROR_FILE_EXISTS;
+        case ENOTEMPTY:
+            return ERROR_DIR_NOT_EMPTY;
+        case ENOSPC:
+        case EDQUOT:
+            return ERROR_DISK_FULL;
+        case ENAMETOOLONG:
+            return ERROR_FILENAME_EXCED_RANGE;
+        case EBADF:
+            return ERROR_INVALID_HANDLE;
+        case ENOMEM:
+            return ERROR_NOT_ENOUGH_MEMORY;
+        case EINVAL:
+            return ERROR_INVALID_PARAMETER;
+        case EAGAIN:
+            return ERROR_SHARING_VIOLATION;
+        default:
+            return ERROR_ACCESS_DENIED;
     }
 }
 
 bool wildcardMatch(std::string_view mask, std::string_view name) {
     // Iterative match with one backtrack point for the last "*".
     size_t m = 0, n = 0, starM = std::string_view::npos, starN = 0;
-    auto same = [](char a, char b) { return plat::compareNoCase(std::string_view(&a, 1), std::string_view(&b, 1)) == 0; };
+    auto same = [](char a, char b) {
+        return plat::compareNoCase(std::string_view(&a, 1), std::string_view(&b, 1)) == 0;
+    };
     while (n < name.size()) {
         if (m < mask.size() && (mask[m] == '?' || (mask[m] != '*' && same(mask[m], name[n])))) {
             ++m;

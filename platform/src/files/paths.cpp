@@ -123,9 +123,11 @@ std::string linuxOf(const WinPath& w) {
 }
 
 UINT typeNamed(std::string_view t) {
-    static const std::pair<const char*, UINT> types[] = {
-        {"fixed", DRIVE_FIXED}, {"cdrom", DRIVE_CDROM}, {"remote", DRIVE_REMOTE},
-        {"removable", DRIVE_REMOVABLE}, {"ramdisk", DRIVE_RAMDISK}};
+    static const std::pair<const char*, UINT> types[] = {{"fixed", DRIVE_FIXED},
+                                                         {"cdrom", DRIVE_CDROM},
+                                                         {"remote", DRIVE_REMOTE},
+                                                         {"removable", DRIVE_REMOVABLE},
+                                                         {"ramdisk", DRIVE_RAMDISK}};
     for (auto& [name, type] : types)
         if (plat::equalsNoCase(t, name)) return type;
     return DRIVE_UNKNOWN;
@@ -174,12 +176,15 @@ std::vector<Drive> list() {
         if (comma == std::string::npos) continue;
         UINT type = typeNamed(v.substr(0, comma));
         std::string folder = v.substr(comma + 1);
-        if (type != DRIVE_UNKNOWN && !folder.empty() && folder[0] == '/') all[letter] = {letter, stripSlashes(folder), type};
+        if (type != DRIVE_UNKNOWN && !folder.empty() && folder[0] == '/')
+            all[letter] = {letter, stripSlashes(folder), type};
     }
     std::lock_guard<std::mutex> lock(g_pathsMutex);
     for (const auto& [letter, d] : ownDrives()) {
-        if (d) all[letter] = *d;
-        else all.erase(letter);
+        if (d)
+            all[letter] = *d;
+        else
+            all.erase(letter);
     }
     std::vector<Drive> out;
     for (auto& [letter, d] : all) out.push_back(d);
@@ -207,8 +212,10 @@ void forgetOwn() {
 
 void setFreeBytes(char letter, std::optional<uint64_t> bytes) {
     std::lock_guard<std::mutex> lock(g_pathsMutex);
-    if (bytes) freeOverrides()[upper(letter)] = *bytes;
-    else freeOverrides().erase(upper(letter));
+    if (bytes)
+        freeOverrides()[upper(letter)] = *bytes;
+    else
+        freeOverrides().erase(upper(letter));
 }
 
 std::optional<uint64_t> freeBytesOverride(char letter) {
@@ -252,7 +259,8 @@ std::string toWindows(std::string_view linuxPath) {
         const drives::Drive* best = nullptr;
         for (const auto& d : all) {
             const std::string& f = d.folder;
-            bool inside = f == "/" || s == f || (s.size() > f.size() && s.compare(0, f.size(), f) == 0 && s[f.size()] == '/');
+            bool inside =
+                f == "/" || s == f || (s.size() > f.size() && s.compare(0, f.size(), f) == 0 && s[f.size()] == '/');
             if (inside && (!best || f.size() > best->folder.size())) best = &d;
         }
         if (!best) return {};
@@ -344,8 +352,7 @@ UINT GetDriveType(LPCSTR root) {
     return d ? d->type : DRIVE_NO_ROOT_DIR;
 }
 
-BOOL GetDiskFreeSpaceEx(LPCSTR folder, PULARGE_INTEGER freeToCaller, PULARGE_INTEGER total,
-                        PULARGE_INTEGER totalFree) {
+BOOL GetDiskFreeSpaceEx(LPCSTR folder, PULARGE_INTEGER freeToCaller, PULARGE_INTEGER total, PULARGE_INTEGER totalFree) {
     std::string full = plat::paths::fullWindows(folder && *folder ? folder : ".");
     if (full.empty() || plat::paths::driveRoot(full[0]).empty()) {
         SetLastError(ERROR_INVALID_DRIVE);

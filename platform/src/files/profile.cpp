@@ -43,9 +43,10 @@ bool storable(std::string_view section, std::string_view key, std::optional<std:
     bool ok = !bad(section) && section.find(']') == section.npos && !k.empty() && !bad(key) &&
               key.find('=') == key.npos && k.front() != ';' && k.front() != '[' && !(value && bad(*value));
     if (!ok) {
-        diag::log("profile: refused to store key \"%.*s\" of section \"%.*s\": it holds a line break, "
-                  "a null, \"=\" or \"]\" where the file cannot keep it",
-                  static_cast<int>(key.size()), key.data(), static_cast<int>(section.size()), section.data());
+        diag::log(
+            "profile: refused to store key \"%.*s\" of section \"%.*s\": it holds a line break, "
+            "a null, \"=\" or \"]\" where the file cannot keep it",
+            static_cast<int>(key.size()), key.data(), static_cast<int>(section.size()), section.data());
         SetLastError(ERROR_INVALID_PARAMETER);
     }
     return ok;
@@ -73,7 +74,8 @@ bool write(const std::string& file, std::string_view section, std::string_view k
         } else {
             // After the last key, before trailing blank lines.
             auto at = s->lines.end();
-            while (at != s->lines.begin() && std::prev(at)->key.empty() && trimBlanks(std::prev(at)->value).empty()) --at;
+            while (at != s->lines.begin() && std::prev(at)->key.empty() && trimBlanks(std::prev(at)->value).empty())
+                --at;
             s->lines.insert(at, IniLine{k, std::string(*value)});
         }
         return true;
@@ -82,9 +84,10 @@ bool write(const std::string& file, std::string_view section, std::string_view k
 
 bool removeSection(const std::string& file, std::string_view section) {
     return modifyIni(file, [&](IniFile& ini) {
-        ini.sections.erase(std::remove_if(ini.sections.begin(), ini.sections.end(),
-                                          [&](const IniSection& s) { return plat::equalsNoCase(s.name, trimBlanks(section)); }),
-                           ini.sections.end());
+        ini.sections.erase(
+            std::remove_if(ini.sections.begin(), ini.sections.end(),
+                           [&](const IniSection& s) { return plat::equalsNoCase(s.name, trimBlanks(section)); }),
+            ini.sections.end());
         return true;
     });
 }
@@ -178,8 +181,7 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     }
     std::string file = plat::profile::fileFor(fileName);
     if (!key) return plat::profile::removeSection(file, section);
-    return plat::profile::write(file, section, key,
-                                value ? std::optional<std::string_view>(value) : std::nullopt);
+    return plat::profile::write(file, section, key, value ? std::optional<std::string_view>(value) : std::nullopt);
 }
 
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {

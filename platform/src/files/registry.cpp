@@ -29,7 +29,9 @@ Root rootOf(HKEY k) {
     return Root::none;
 }
 
-bool isPredefined(HKEY k) { return reinterpret_cast<ULONG_PTR>(k) >= 0x80000000u && reinterpret_cast<ULONG_PTR>(k) <= 0x800000FFu; }
+bool isPredefined(HKEY k) {
+    return reinterpret_cast<ULONG_PTR>(k) >= 0x80000000u && reinterpret_cast<ULONG_PTR>(k) <= 0x800000FFu;
+}
 
 // A key path is a section name, so it is kept without blanks at the ends.
 std::string join(const std::string& base, const char* sub) {
@@ -37,8 +39,10 @@ std::string join(const std::string& base, const char* sub) {
     std::replace(s.begin(), s.end(), '/', '\\');
     while (!s.empty() && s.front() == '\\') s.erase(0, 1);
     while (!s.empty() && s.back() == '\\') s.pop_back();
-    if (!base.empty() && !s.empty()) s = base + "\\" + s;
-    else if (s.empty()) s = base;
+    if (!base.empty() && !s.empty())
+        s = base + "\\" + s;
+    else if (s.empty())
+        s = base;
     return std::string(plat::filesimpl::trimBlanks(s));
 }
 
@@ -128,24 +132,24 @@ std::optional<Value> decode(const std::string& raw) {
 std::string encode(DWORD type, const std::string& data) {
     char buf[16];
     switch (type) {
-    case REG_DWORD: {
-        DWORD v = 0;
-        std::memcpy(&v, data.data(), std::min<size_t>(4, data.size()));
-        std::snprintf(buf, sizeof buf, "dword:%08x", v);
-        return buf;
-    }
-    case REG_SZ:
-        if (data.rfind("sz:", 0) == 0 || data.rfind("dword:", 0) == 0 || data.rfind("hex:", 0) == 0)
-            return "sz:" + data;
-        return data;
-    default: {
-        std::string out = "hex:";
-        for (unsigned char c : data) {
-            std::snprintf(buf, sizeof buf, "%02x", c);
-            out += buf;
+        case REG_DWORD: {
+            DWORD v = 0;
+            std::memcpy(&v, data.data(), std::min<size_t>(4, data.size()));
+            std::snprintf(buf, sizeof buf, "dword:%08x", v);
+            return buf;
         }
-        return out;
-    }
+        case REG_SZ:
+            if (data.rfind("sz:", 0) == 0 || data.rfind("dword:", 0) == 0 || data.rfind("hex:", 0) == 0)
+                return "sz:" + data;
+            return data;
+        default: {
+            std::string out = "hex:";
+            for (unsigned char c : data) {
+                std::snprintf(buf, sizeof buf, "%02x", c);
+                out += buf;
+            }
+            return out;
+        }
     }
 }
 
@@ -162,7 +166,8 @@ std::optional<Value> readValue(const RegistryKeyRecord& k, const char* name) {
     std::string file = plat::registry::odbcinstPath();
     if (plat::equalsNoCase(driver, kOdbcDrivers)) {
         for (const auto& s : plat::profile::sections(file))
-            if (name && plat::equalsNoCase(s, name) && !plat::equalsNoCase(s, "ODBC")) return Value{REG_SZ, "Installed"};
+            if (name && plat::equalsNoCase(s, name) && !plat::equalsNoCase(s, "ODBC"))
+                return Value{REG_SZ, "Installed"};
         return std::nullopt;
     }
     auto raw = plat::profile::read(file, driver, name ? name : "");
@@ -172,9 +177,14 @@ std::optional<Value> readValue(const RegistryKeyRecord& k, const char* name) {
 
 const RegistryKeyRecord* recordOf(HKEY k, RegistryKeyRecord& scratch) {
     switch (rootOf(k)) {
-    case Root::user: scratch = {false, ""}; return &scratch;
-    case Root::machine: scratch = {true, ""}; return &scratch;
-    default: return isPredefined(k) || !k ? nullptr : k;
+        case Root::user:
+            scratch = {false, ""};
+            return &scratch;
+        case Root::machine:
+            scratch = {true, ""};
+            return &scratch;
+        default:
+            return isPredefined(k) || !k ? nullptr : k;
     }
 }
 }  // namespace
@@ -211,8 +221,7 @@ LONG RegOpenKeyEx(HKEY parent, LPCSTR subKey, DWORD, REGSAM, PHKEY result) {
     return ERROR_SUCCESS;
 }
 
-LONG RegCreateKeyEx(HKEY parent, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, void*, PHKEY result,
-                    DWORD* disposition) {
+LONG RegCreateKeyEx(HKEY parent, LPCSTR subKey, DWORD, LPSTR, DWORD, REGSAM, void*, PHKEY result, DWORD* disposition) {
     if (!result) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     RegistryKeyRecord scratch;
@@ -258,9 +267,12 @@ LONG RegSetValueEx(HKEY key, LPCSTR name, DWORD, DWORD type, const BYTE* data, D
     const RegistryKeyRecord* k = recordOf(key, scratch);
     if (!k) return ERROR_INVALID_HANDLE;
     if (k->machine) return ERROR_ACCESS_DENIED;
-    std::string bytes(reinterpret_cast<const char*>(data ? data : reinterpret_cast<const BYTE*>("")), data ? dataSize : 0);
-    if (type == REG_SZ) bytes.resize(strnlen(bytes.c_str(), bytes.size()));
-    else if (type == REG_DWORD && bytes.size() != 4) return ERROR_INVALID_PARAMETER;
+    std::string bytes(reinterpret_cast<const char*>(data ? data : reinterpret_cast<const BYTE*>("")),
+                      data ? dataSize : 0);
+    if (type == REG_SZ)
+        bytes.resize(strnlen(bytes.c_str(), bytes.size()));
+    else if (type == REG_DWORD && bytes.size() != 4)
+        return ERROR_INVALID_PARAMETER;
     bool ok = plat::profile::write(plat::profile::registryPath(), k->path, valueKey(name), encode(type, bytes));
     return ok ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }

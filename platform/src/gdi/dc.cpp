@@ -47,9 +47,7 @@ LOGFONT fontOfDc(const DeviceContextRecord& dc) {
     return LOGFONT{};
 }
 
-bool drawable(const DeviceContextRecord& dc) {
-    return dc.kind == DcKind::Printer || dc.kind == DcKind::Preview;
-}
+bool drawable(const DeviceContextRecord& dc) { return dc.kind == DcKind::Printer || dc.kind == DcKind::Preview; }
 
 int nextJobNumber() {
     static int n = 0;
@@ -87,8 +85,7 @@ Geometry printerGeometry(const DEVMODE& dm) {
     if ((dm.dmFields & DM_PRINTQUALITY) && dm.dmPrintQuality >= 72 && dm.dmPrintQuality <= 2400)
         g.dpiX = dm.dmPrintQuality;
     g.dpiY = g.dpiX;
-    if ((dm.dmFields & DM_YRESOLUTION) && dm.dmYResolution >= 72 && dm.dmYResolution <= 2400)
-        g.dpiY = dm.dmYResolution;
+    if ((dm.dmFields & DM_YRESOLUTION) && dm.dmYResolution >= 72 && dm.dmYResolution <= 2400) g.dpiY = dm.dmYResolution;
     Paper paper = kPapers[0];
     if (dm.dmFields & DM_PAPERSIZE)
         for (const Paper& p : kPapers)
@@ -116,8 +113,8 @@ using namespace plat::gdi;
 namespace {
 HDC createDc(LPCSTR driver, LPCSTR device, const DEVMODE* devMode, bool info) {
     auto rec = std::make_unique<DeviceContextRecord>();
-    bool display = (driver && plat::equalsNoCase(driver, "DISPLAY")) ||
-                   (device && plat::equalsNoCase(device, "DISPLAY"));
+    bool display =
+        (driver && plat::equalsNoCase(driver, "DISPLAY")) || (device && plat::equalsNoCase(device, "DISPLAY"));
     if (display) {
         rec->kind = info ? DcKind::Info : DcKind::Screen;
         rec->geo = screenGeometry();
@@ -204,23 +201,40 @@ int GetDeviceCaps(HDC dc, int index) {
     bool printer = rec->kind == DcKind::Printer || rec->kind == DcKind::Preview ||
                    (rec->kind == DcKind::Info && !rec->printer.empty());
     switch (index) {
-    case DRIVERVERSION: return 0x400;
-    case TECHNOLOGY: return printer ? DT_RASPRINTER : DT_RASDISPLAY;
-    case HORZSIZE: return static_cast<int>(std::lround(g.horzRes * 25.4 / g.dpiX));
-    case VERTSIZE: return static_cast<int>(std::lround(g.vertRes * 25.4 / g.dpiY));
-    case HORZRES: return g.horzRes;
-    case VERTRES: return g.vertRes;
-    case BITSPIXEL: return printer ? 1 : 32;
-    case PLANES: return 1;
-    case NUMCOLORS: return -1;
-    case RASTERCAPS: return 0;
-    case LOGPIXELSX: return g.dpiX;
-    case LOGPIXELSY: return g.dpiY;
-    case PHYSICALWIDTH: return printer ? g.physWidth : 0;
-    case PHYSICALHEIGHT: return printer ? g.physHeight : 0;
-    case PHYSICALOFFSETX: return printer ? g.offsetX : 0;
-    case PHYSICALOFFSETY: return printer ? g.offsetY : 0;
-    default: return 0;
+        case DRIVERVERSION:
+            return 0x400;
+        case TECHNOLOGY:
+            return printer ? DT_RASPRINTER : DT_RASDISPLAY;
+        case HORZSIZE:
+            return static_cast<int>(std::lround(g.horzRes * 25.4 / g.dpiX));
+        case VERTSIZE:
+            return static_cast<int>(std::lround(g.vertRes * 25.4 / g.dpiY));
+        case HORZRES:
+            return g.horzRes;
+        case VERTRES:
+            return g.vertRes;
+        case BITSPIXEL:
+            return printer ? 1 : 32;
+        case PLANES:
+            return 1;
+        case NUMCOLORS:
+            return -1;
+        case RASTERCAPS:
+            return 0;
+        case LOGPIXELSX:
+            return g.dpiX;
+        case LOGPIXELSY:
+            return g.dpiY;
+        case PHYSICALWIDTH:
+            return printer ? g.physWidth : 0;
+        case PHYSICALHEIGHT:
+            return printer ? g.physHeight : 0;
+        case PHYSICALOFFSETX:
+            return printer ? g.offsetX : 0;
+        case PHYSICALOFFSETY:
+            return printer ? g.offsetY : 0;
+        default:
+            return 0;
     }
 }
 
@@ -262,8 +276,8 @@ BOOL GetTextMetrics(HDC dc, TEXTMETRIC* tm) {
     tm->tmStruckOut = lf.lfStrikeOut;
     // Win32 sets this bit for variable pitch.
     bool fixed = m.aveCharWidth == m.maxCharWidth;
-    tm->tmPitchAndFamily = static_cast<BYTE>((lf.lfPitchAndFamily & 0xF0) | TMPF_TRUETYPE | TMPF_VECTOR |
-                                             (fixed ? 0 : TMPF_FIXED_PITCH));
+    tm->tmPitchAndFamily =
+        static_cast<BYTE>((lf.lfPitchAndFamily & 0xF0) | TMPF_TRUETYPE | TMPF_VECTOR | (fixed ? 0 : TMPF_FIXED_PITCH));
     tm->tmCharSet = lf.lfCharSet;
     return TRUE;
 }
@@ -321,8 +335,10 @@ BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
     int dx = x - rec->windowOrg.x + rec->viewportOrg.x;
     int dy = y - rec->windowOrg.y + rec->viewportOrg.y;
     UINT h = rec->textAlign & TA_CENTER;
-    if (h == TA_RIGHT) dx -= width;
-    else if (h == TA_CENTER) dx -= width / 2;
+    if (h == TA_RIGHT)
+        dx -= width;
+    else if (h == TA_CENTER)
+        dx -= width / 2;
     UINT v = rec->textAlign & TA_BASELINE;
     int baseline = v == TA_BASELINE ? dy : v == TA_BOTTOM ? dy - m.descent : dy + m.ascent;
     int top = baseline - m.ascent;
@@ -380,9 +396,13 @@ BOOL getOrigin(HDC dc, POINT DrawingState::*field, POINT* org) {
 }
 }  // namespace
 
-COLORREF SetTextColor(HDC dc, COLORREF color) { return setAttribute(dc, &DeviceContextRecord::textColor, color, CLR_INVALID); }
+COLORREF SetTextColor(HDC dc, COLORREF color) {
+    return setAttribute(dc, &DeviceContextRecord::textColor, color, CLR_INVALID);
+}
 COLORREF GetTextColor(HDC dc) { return getAttribute(dc, &DeviceContextRecord::textColor, CLR_INVALID); }
-COLORREF SetBkColor(HDC dc, COLORREF color) { return setAttribute(dc, &DeviceContextRecord::bkColor, color, CLR_INVALID); }
+COLORREF SetBkColor(HDC dc, COLORREF color) {
+    return setAttribute(dc, &DeviceContextRecord::bkColor, color, CLR_INVALID);
+}
 COLORREF GetBkColor(HDC dc) { return getAttribute(dc, &DeviceContextRecord::bkColor, CLR_INVALID); }
 int SetBkMode(HDC dc, int mode) {
     if (mode != TRANSPARENT && mode != OPAQUE) return 0;
@@ -393,9 +413,13 @@ UINT SetTextAlign(HDC dc, UINT align) { return setAttribute(dc, &DeviceContextRe
 UINT GetTextAlign(HDC dc) { return getAttribute(dc, &DeviceContextRecord::textAlign, GDI_ERROR); }
 int SetMapMode(HDC dc, int mode) { return dcOf(dc) && mode == MM_TEXT ? MM_TEXT : 0; }
 int GetMapMode(HDC dc) { return dcOf(dc) ? MM_TEXT : 0; }
-BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old) { return setOrigin(dc, &DeviceContextRecord::viewportOrg, x, y, old); }
+BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old) {
+    return setOrigin(dc, &DeviceContextRecord::viewportOrg, x, y, old);
+}
 BOOL GetViewportOrgEx(HDC dc, POINT* org) { return getOrigin(dc, &DeviceContextRecord::viewportOrg, org); }
-BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old) { return setOrigin(dc, &DeviceContextRecord::windowOrg, x, y, old); }
+BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old) {
+    return setOrigin(dc, &DeviceContextRecord::windowOrg, x, y, old);
+}
 BOOL GetWindowOrgEx(HDC dc, POINT* org) { return getOrigin(dc, &DeviceContextRecord::windowOrg, org); }
 namespace {
 // Logical to device units moves by (viewport - window origin); back the other way.
@@ -590,7 +614,9 @@ HGDIOBJ CDC::SelectObject(HGDIOBJ obj) { return ::SelectObject(m_hDC, obj); }
 CGdiObject* CDC::SelectStockObject(int which) {
     return CGdiObject::FromHandle(::SelectObject(m_hDC, ::GetStockObject(which)));
 }
-CFont* CDC::GetCurrentFont() const { return CFont::FromHandle(static_cast<HFONT>(::GetCurrentObject(m_hDC, OBJ_FONT))); }
+CFont* CDC::GetCurrentFont() const {
+    return CFont::FromHandle(static_cast<HFONT>(::GetCurrentObject(m_hDC, OBJ_FONT)));
+}
 BOOL CDC::GetTextMetrics(LPTEXTMETRIC tm) const { return ::GetTextMetrics(m_hAttribDC, tm); }
 CSize CDC::GetTextExtent(LPCSTR text, int count) const {
     SIZE s{0, 0};
@@ -603,7 +629,9 @@ BOOL CDC::GetCharWidth(UINT first, UINT last, INT* widths) const {
 }
 int CDC::GetTextFace(int count, LPSTR face) const { return ::GetTextFace(m_hDC, count, face); }
 BOOL CDC::TextOut(int x, int y, LPCSTR text, int count) { return ::TextOut(m_hDC, x, y, text, count); }
-BOOL CDC::TextOut(int x, int y, const CString& text) { return ::TextOut(m_hDC, x, y, text.GetString(), text.GetLength()); }
+BOOL CDC::TextOut(int x, int y, const CString& text) {
+    return ::TextOut(m_hDC, x, y, text.GetString(), text.GetLength());
+}
 COLORREF CDC::SetTextColor(COLORREF color) { return ::SetTextColor(m_hDC, color); }
 COLORREF CDC::GetTextColor() const { return ::GetTextColor(m_hDC); }
 COLORREF CDC::SetBkColor(COLORREF color) { return ::SetBkColor(m_hDC, color); }
@@ -640,7 +668,9 @@ BOOL CDC::RestoreDC(int level) { return ::RestoreDC(m_hDC, level); }
 int CDC::IntersectClipRect(int left, int top, int right, int bottom) {
     return ::IntersectClipRect(m_hDC, left, top, right, bottom);
 }
-int CDC::IntersectClipRect(LPCRECT rect) { return ::IntersectClipRect(m_hDC, rect->left, rect->top, rect->right, rect->bottom); }
+int CDC::IntersectClipRect(LPCRECT rect) {
+    return ::IntersectClipRect(m_hDC, rect->left, rect->top, rect->right, rect->bottom);
+}
 
 int CDC::StartDoc(LPCSTR docName) {
     DOCINFO info{};

@@ -23,15 +23,24 @@ struct FaceAlias {
     const char* family;
 };
 constexpr FaceAlias kAliases[] = {
-    {"Courier New", "Liberation Mono"},  {"Courier", "Liberation Mono"},
-    {"Lucida Console", "Liberation Mono"}, {"Consolas", "Liberation Mono"},
-    {"Fixedsys", "Liberation Mono"},     {"Terminal", "Liberation Mono"},
-    {"Arial", "Liberation Sans"},        {"Helvetica", "Liberation Sans"},
-    {"MS Sans Serif", "Liberation Sans"}, {"MS Shell Dlg", "Liberation Sans"},
-    {"MS Shell Dlg 2", "Liberation Sans"}, {"Microsoft Sans Serif", "Liberation Sans"},
-    {"Tahoma", "Liberation Sans"},       {"Verdana", "Liberation Sans"},
-    {"System", "Liberation Sans"},       {"Arial Narrow", "Liberation Sans Narrow"},
-    {"Times New Roman", "Liberation Serif"}, {"Times", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+    {"Courier", "Liberation Mono"},
+    {"Lucida Console", "Liberation Mono"},
+    {"Consolas", "Liberation Mono"},
+    {"Fixedsys", "Liberation Mono"},
+    {"Terminal", "Liberation Mono"},
+    {"Arial", "Liberation Sans"},
+    {"Helvetica", "Liberation Sans"},
+    {"MS Sans Serif", "Liberation Sans"},
+    {"MS Shell Dlg", "Liberation Sans"},
+    {"MS Shell Dlg 2", "Liberation Sans"},
+    {"Microsoft Sans Serif", "Liberation Sans"},
+    {"Tahoma", "Liberation Sans"},
+    {"Verdana", "Liberation Sans"},
+    {"System", "Liberation Sans"},
+    {"Arial Narrow", "Liberation Sans Narrow"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Times", "Liberation Serif"},
     {"MS Serif", "Liberation Serif"},
 };
 
@@ -89,9 +98,8 @@ void measure(Face& f) {
             std::string utf8 = plat::cp1252::toUtf8(std::string_view(&byte, 1));
             cairo_glyph_t* glyphs = nullptr;
             int n = 0;
-            if (cairo_scaled_font_text_to_glyphs(sf, 0, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                                 &glyphs, &n, nullptr, nullptr, nullptr) ==
-                    CAIRO_STATUS_SUCCESS &&
+            if (cairo_scaled_font_text_to_glyphs(sf, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &n,
+                                                 nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
                 n > 0) {
                 cairo_text_extents_t te;
                 cairo_scaled_font_glyph_extents(sf, glyphs, n, &te);
@@ -100,8 +108,8 @@ void measure(Face& f) {
             cairo_glyph_free(glyphs);
         }
         f.xAdvance = f.advance[static_cast<unsigned char>('x')];
-        f.fixedPitch = std::abs(f.advance[static_cast<unsigned char>('i')] -
-                                f.advance[static_cast<unsigned char>('W')]) < 1e-6;
+        f.fixedPitch =
+            std::abs(f.advance[static_cast<unsigned char>('i')] - f.advance[static_cast<unsigned char>('W')]) < 1e-6;
     }
     cairo_scaled_font_destroy(sf);
 }
@@ -227,8 +235,8 @@ void drawText(cairo_t* cr, const LOGFONT& lf, double x, double baseline, std::st
     int nClusters = 0;
     cairo_text_cluster_flags_t flags{};
     cairo_scaled_font_t* sf = cairo_get_scaled_font(cr);
-    if (cairo_scaled_font_text_to_glyphs(sf, x, baseline, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
-                                         &nGlyphs, &clusters, &nClusters, &flags) == CAIRO_STATUS_SUCCESS) {
+    if (cairo_scaled_font_text_to_glyphs(sf, x, baseline, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &nGlyphs,
+                                         &clusters, &nClusters, &flags) == CAIRO_STATUS_SUCCESS) {
         // One glyph per character: put each where the measurement put it.
         if (static_cast<size_t>(nGlyphs) == text.size()) {
             double pos = x;
@@ -238,8 +246,8 @@ void drawText(cairo_t* cr, const LOGFONT& lf, double x, double baseline, std::st
                 pos += adv[static_cast<size_t>(i)];
             }
         }
-        cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, nGlyphs, clusters,
-                               nClusters, flags);
+        cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, nGlyphs, clusters, nClusters,
+                               flags);
     }
     cairo_glyph_free(glyphs);
     cairo_text_cluster_free(clusters);

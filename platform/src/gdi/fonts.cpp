@@ -72,14 +72,21 @@ HFONT stockFont(int which) {
     if (auto it = made.find(which); it != made.end()) return it->second;
     LOGFONT lf;
     switch (which) {
-    case SYSTEM_FONT:
-    case DEVICE_DEFAULT_FONT: lf = makeLogFont(16, FW_BOLD, "System", VARIABLE_PITCH | FF_SWISS); break;
-    case DEFAULT_GUI_FONT:
-    case ANSI_VAR_FONT: lf = makeLogFont(-11, FW_NORMAL, "MS Sans Serif", VARIABLE_PITCH | FF_SWISS); break;
-    case ANSI_FIXED_FONT:
-    case OEM_FIXED_FONT:
-    case SYSTEM_FIXED_FONT: lf = makeLogFont(-13, FW_NORMAL, "Courier New", FIXED_PITCH | FF_MODERN); break;
-    default: return nullptr;
+        case SYSTEM_FONT:
+        case DEVICE_DEFAULT_FONT:
+            lf = makeLogFont(16, FW_BOLD, "System", VARIABLE_PITCH | FF_SWISS);
+            break;
+        case DEFAULT_GUI_FONT:
+        case ANSI_VAR_FONT:
+            lf = makeLogFont(-11, FW_NORMAL, "MS Sans Serif", VARIABLE_PITCH | FF_SWISS);
+            break;
+        case ANSI_FIXED_FONT:
+        case OEM_FIXED_FONT:
+        case SYSTEM_FIXED_FONT:
+            lf = makeLogFont(-13, FW_NORMAL, "Courier New", FIXED_PITCH | FF_MODERN);
+            break;
+        default:
+            return nullptr;
     }
     HFONT h = addFont(lf, true);
     made.emplace(which, h);
@@ -148,9 +155,9 @@ int MulDiv(int a, int b, int c) {
 
 HFONT CreateFontIndirect(const LOGFONT* lf) { return lf ? addFont(*lf, false) : nullptr; }
 
-HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                 DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,
-                 DWORD clipPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR faceName) {
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
+                 DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision, DWORD quality,
+                 DWORD pitchAndFamily, LPCSTR faceName) {
     LOGFONT lf{};
     lf.lfHeight = height;
     lf.lfWidth = width;
@@ -247,12 +254,11 @@ CFont* CFont::FromHandle(HFONT font) { return static_cast<CFont*>(CGdiObject::Fr
 
 BOOL CFont::CreateFontIndirect(const LOGFONT* lf) { return Attach(::CreateFontIndirect(lf)); }
 
-BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
-                       BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
-                       BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCSTR faceName) {
-    return Attach(::CreateFont(height, width, escapement, orientation, weight, italic, underline,
-                               strikeOut, charSet, outPrecision, clipPrecision, quality,
-                               pitchAndFamily, faceName));
+BOOL CFont::CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                       BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                       BYTE pitchAndFamily, LPCSTR faceName) {
+    return Attach(::CreateFont(height, width, escapement, orientation, weight, italic, underline, strikeOut, charSet,
+                               outPrecision, clipPrecision, quality, pitchAndFamily, faceName));
 }
 
 BOOL CFont::CreatePointFont(int pointSize, LPCSTR faceName, CDC* dc) {

@@ -13,8 +13,8 @@
 struct FontRecord {
     LOGFONT lf{};
     bool stock = false;
-    int selections = 0;         // device contexts that have it selected
-    bool deletePending = false; // deleted while selected: freed when deselected
+    int selections = 0;          // device contexts that have it selected
+    bool deletePending = false;  // deleted while selected: freed when deselected
 };
 
 namespace plat::gdi {
@@ -35,19 +35,19 @@ public:
 struct Geometry {
     int dpiX = 96;
     int dpiY = 96;
-    int physWidth = 0;   // the whole sheet, device units
+    int physWidth = 0;  // the whole sheet, device units
     int physHeight = 0;
-    int offsetX = 0;     // printable area on the sheet
+    int offsetX = 0;  // printable area on the sheet
     int offsetY = 0;
-    int horzRes = 0;     // printable area
+    int horzRes = 0;  // printable area
     int vertRes = 0;
 };
 
 struct Job {
     std::string docName;
-    std::string output;            // DOCINFO output file, Linux form; empty for the printer
+    std::string output;  // DOCINFO output file, Linux form; empty for the printer
     std::unique_ptr<PageSink> sink;
-    cairo_t* page = nullptr;       // open page, owned by the sink
+    cairo_t* page = nullptr;  // open page, owned by the sink
     int pages = 0;
     int number = 0;
     std::vector<plat::print::PageText> texts;
@@ -73,9 +73,9 @@ struct DrawingState {
 struct DeviceContextRecord : plat::gdi::DrawingState {
     plat::gdi::DcKind kind = plat::gdi::DcKind::Screen;
     plat::gdi::Geometry geo;
-    std::string printer;   // printer contexts: the printer's name
-    DEVMODE devMode{};     // printer contexts: the settings in use
-    HWND window = nullptr; // from GetDC
+    std::string printer;    // printer contexts: the printer's name
+    DEVMODE devMode{};      // printer contexts: the settings in use
+    HWND window = nullptr;  // from GetDC
     std::vector<plat::gdi::DrawingState> saved;
     std::unique_ptr<plat::gdi::Job> job;
     std::shared_ptr<plat::print::PreviewDocument> preview;  // preview contexts

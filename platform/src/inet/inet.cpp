@@ -59,47 +59,53 @@ int traceCallback(CURL*, curl_infotype type, char* data, size_t size, void* user
     auto* t = static_cast<Tracer*>(user);
     std::string text(data, size);
     switch (type) {
-    case CURLINFO_TEXT:
-        if (text.find("Trying") != std::string::npos) {
-            if (t->session) {
-                t->session->notifyStatus(INTERNET_STATUS_RESOLVING_NAME);
-                t->session->notifyStatus(INTERNET_STATUS_NAME_RESOLVED);
-                t->session->notifyStatus(INTERNET_STATUS_CONNECTING_TO_SERVER);
+        case CURLINFO_TEXT:
+            if (text.find("Trying") != std::string::npos) {
+                if (t->session) {
+                    t->session->notifyStatus(INTERNET_STATUS_RESOLVING_NAME);
+                    t->session->notifyStatus(INTERNET_STATUS_NAME_RESOLVED);
+                    t->session->notifyStatus(INTERNET_STATUS_CONNECTING_TO_SERVER);
+                }
+            } else if (text.rfind("Connected to", 0) == 0) {
+                if (t->session) t->session->notifyStatus(INTERNET_STATUS_CONNECTED_TO_SERVER);
             }
-        } else if (text.rfind("Connected to", 0) == 0) {
-            if (t->session) t->session->notifyStatus(INTERNET_STATUS_CONNECTED_TO_SERVER);
-        }
-        break;
-    case CURLINFO_HEADER_OUT:
-        // What is sent is never kept: it may carry a password.
-        if (t->session) {
-            t->session->notifyStatus(INTERNET_STATUS_SENDING_REQUEST);
-            t->session->notifyStatus(INTERNET_STATUS_REQUEST_SENT);
-        }
-        break;
-    case CURLINFO_HEADER_IN:
-        if (t->session) {
-            t->session->notifyStatus(INTERNET_STATUS_RECEIVING_RESPONSE);
-            t->session->notifyStatus(INTERNET_STATUS_RESPONSE_RECEIVED);
-        }
-        if (std::string reply = plat::inet::replyLine(text); !reply.empty()) t->lastReply = std::move(reply);
-        break;
-    default:
-        break;
+            break;
+        case CURLINFO_HEADER_OUT:
+            // What is sent is never kept: it may carry a password.
+            if (t->session) {
+                t->session->notifyStatus(INTERNET_STATUS_SENDING_REQUEST);
+                t->session->notifyStatus(INTERNET_STATUS_REQUEST_SENT);
+            }
+            break;
+        case CURLINFO_HEADER_IN:
+            if (t->session) {
+                t->session->notifyStatus(INTERNET_STATUS_RECEIVING_RESPONSE);
+                t->session->notifyStatus(INTERNET_STATUS_RESPONSE_RECEIVED);
+            }
+            if (std::string reply = plat::inet::replyLine(text); !reply.empty()) t->lastReply = std::move(reply);
+            break;
+        default:
+            break;
     }
     return 0;
 }
 
 DWORD errorOf(CURLcode rc) {
     switch (rc) {
-    case CURLE_LOGIN_DENIED: return ERROR_INTERNET_INCORRECT_PASSWORD;
-    case CURLE_COULDNT_RESOLVE_HOST: return ERROR_INTERNET_NAME_NOT_RESOLVED;
-    case CURLE_COULDNT_CONNECT: return ERROR_INTERNET_CANNOT_CONNECT;
-    case CURLE_OPERATION_TIMEDOUT: return ERROR_INTERNET_TIMEOUT;
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-    case CURLE_GOT_NOTHING: return ERROR_INTERNET_CONNECTION_ABORTED;
-    default: return ERROR_INTERNET_EXTENDED_ERROR;
+        case CURLE_LOGIN_DENIED:
+            return ERROR_INTERNET_INCORRECT_PASSWORD;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return ERROR_INTERNET_NAME_NOT_RESOLVED;
+        case CURLE_COULDNT_CONNECT:
+            return ERROR_INTERNET_CANNOT_CONNECT;
+        case CURLE_OPERATION_TIMEDOUT:
+            return ERROR_INTERNET_TIMEOUT;
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_GOT_NOTHING:
+            return ERROR_INTERNET_CONNECTION_ABORTED;
+        default:
+            return ERROR_INTERNET_EXTENDED_ERROR;
     }
 }
 
@@ -130,8 +136,8 @@ struct FtpLink {
     bool busy = false;  // a file is open on the connection
 
     // A transfer in progress (file read or written chunk by chunk).
-    std::string data;      // received and not yet read, or handed over and not yet sent
-    size_t want = 0;       // receive: pause once this much is waiting
+    std::string data;  // received and not yet read, or handed over and not yet sent
+    size_t want = 0;   // receive: pause once this much is waiting
     bool paused = false;
     bool started = false;  // upload: the host asked for data, so its file exists
     bool eof = false;      // upload: no more data follows
@@ -189,9 +195,7 @@ struct FtpLink {
         if (done) curl_multi_remove_handle(multi, easy);
     }
 
-    void start() {
-        curl_multi_add_handle(multi, easy);
-    }
+    void start() { curl_multi_add_handle(multi, easy); }
 
     CURLcode runToEnd() {
         start();
@@ -210,8 +214,10 @@ struct FtpLink {
 
     [[noreturn]] void fail(CURLcode rc) const {
         std::string text = broken(rc);
-        if (plat::inet::isRefusal(tracer.lastReply)) text = tracer.lastReply;
-        else if (text.empty()) text = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+        if (plat::inet::isRefusal(tracer.lastReply))
+            text = tracer.lastReply;
+        else if (text.empty())
+            text = errbuf[0] ? errbuf : curl_easy_strerror(rc);
         throw CInternetException(errorOf(rc), text);
     }
 
@@ -220,19 +226,21 @@ struct FtpLink {
     // address of a data connection once accepted), so it is not used here.
     std::string broken(CURLcode rc) const {
         switch (rc) {
-        case CURLE_PARTIAL_FILE: {
-            curl_off_t got = 0, size = -1;
-            curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &got);
-            curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
-            return "The host ended the transfer after " + std::to_string(got) +
-                   (size >= 0 ? " of " + std::to_string(size) : std::string()) + " bytes.";
-        }
-        case CURLE_RECV_ERROR:
-        case CURLE_SEND_ERROR:
-        case CURLE_GOT_NOTHING: return "The connection to the host was lost during the transfer.";
-        case CURLE_OPERATION_TIMEDOUT:
-            return "The host did not answer for " + std::to_string(g_timeoutSeconds) + " seconds.";
-        default: return std::string();
+            case CURLE_PARTIAL_FILE: {
+                curl_off_t got = 0, size = -1;
+                curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &got);
+                curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+                return "The host ended the transfer after " + std::to_string(got) +
+                       (size >= 0 ? " of " + std::to_string(size) : std::string()) + " bytes.";
+            }
+            case CURLE_RECV_ERROR:
+            case CURLE_SEND_ERROR:
+            case CURLE_GOT_NOTHING:
+                return "The connection to the host was lost during the transfer.";
+            case CURLE_OPERATION_TIMEDOUT:
+                return "The host did not answer for " + std::to_string(g_timeoutSeconds) + " seconds.";
+            default:
+                return std::string();
         }
     }
 
@@ -263,11 +271,11 @@ struct FtpLink {
         if (dir.empty() || dir.back() != '/') dir += '/';
         prepare(urlOf(dir));
         std::string out;
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION,
-                         +[](char* p, size_t s, size_t n, void* u) -> size_t {
-                             static_cast<std::string*>(u)->append(p, s * n);
-                             return s * n;
-                         });
+        curl_easy_setopt(
+            easy, CURLOPT_WRITEFUNCTION, +[](char* p, size_t s, size_t n, void* u) -> size_t {
+                static_cast<std::string*>(u)->append(p, s * n);
+                return s * n;
+            });
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &out);
         CURLcode rc = runToEnd();
         if (rc != CURLE_OK) fail(rc);
@@ -294,10 +302,18 @@ BOOL AfxParseURL(LPCSTR url, DWORD& serviceType, CString& server, CString& objec
     std::transform(scheme.begin(), scheme.end(), scheme.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     INTERNET_PORT defaultPort = 0;
-    if (scheme == "ftp") { serviceType = AFX_INET_SERVICE_FTP; defaultPort = INTERNET_DEFAULT_FTP_PORT; }
-    else if (scheme == "http") { serviceType = AFX_INET_SERVICE_HTTP; defaultPort = INTERNET_DEFAULT_HTTP_PORT; }
-    else if (scheme == "https") { serviceType = AFX_INET_SERVICE_HTTPS; defaultPort = INTERNET_DEFAULT_HTTPS_PORT; }
-    else if (scheme == "file") { serviceType = AFX_INET_SERVICE_FILE; }
+    if (scheme == "ftp") {
+        serviceType = AFX_INET_SERVICE_FTP;
+        defaultPort = INTERNET_DEFAULT_FTP_PORT;
+    } else if (scheme == "http") {
+        serviceType = AFX_INET_SERVICE_HTTP;
+        defaultPort = INTERNET_DEFAULT_HTTP_PORT;
+    } else if (scheme == "https") {
+        serviceType = AFX_INET_SERVICE_HTTPS;
+        defaultPort = INTERNET_DEFAULT_HTTPS_PORT;
+    } else if (scheme == "file") {
+        serviceType = AFX_INET_SERVICE_FILE;
+    }
     std::string rest = u.substr(colon + 3);
     size_t slash = rest.find('/');
     std::string authority = rest.substr(0, slash);
@@ -341,20 +357,19 @@ void CInternetSession::notifyStatus(DWORD status) {
     if (m_callbacks) OnStatusCallback(m_context, status, nullptr, 0);
 }
 
-CFtpConnection* CInternetSession::GetFtpConnection(LPCSTR server, LPCSTR user, LPCSTR password,
-                                                   INTERNET_PORT port, BOOL passive) {
+CFtpConnection* CInternetSession::GetFtpConnection(LPCSTR server, LPCSTR user, LPCSTR password, INTERNET_PORT port,
+                                                   BOOL passive) {
     return new CFtpConnection(this, server, user, password, m_context, port, passive);
 }
 
-CHttpConnection* CInternetSession::GetHttpConnection(LPCSTR server, INTERNET_PORT port, LPCSTR user,
-                                                     LPCSTR password) {
+CHttpConnection* CInternetSession::GetHttpConnection(LPCSTR server, INTERNET_PORT port, LPCSTR user, LPCSTR password) {
     return new CHttpConnection(this, server, port, user, password);
 }
 
 // ---- FTP connection ----
 
-CFtpConnection::CFtpConnection(CInternetSession* session, LPCSTR server, LPCSTR user, LPCSTR password,
-                               DWORD_PTR, INTERNET_PORT port, BOOL passive)
+CFtpConnection::CFtpConnection(CInternetSession* session, LPCSTR server, LPCSTR user, LPCSTR password, DWORD_PTR,
+                               INTERNET_PORT port, BOOL passive)
     : CInternetConnection(session, server, port ? port : INTERNET_DEFAULT_FTP_PORT),
       m_link(std::make_unique<FtpLink>()) {
     globalInit();
@@ -402,8 +417,10 @@ std::string CFtpConnection::absolute(LPCSTR path) const {
         size_t j = joined.find('/', i);
         if (j == std::string::npos) j = joined.size();
         std::string part = joined.substr(i, j - i);
-        if (part == "..") { if (!parts.empty()) parts.pop_back(); }
-        else if (!part.empty() && part != ".") parts.push_back(part);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".")
+            parts.push_back(part);
         i = j + 1;
     }
     std::string out;
@@ -417,7 +434,10 @@ BOOL CFtpConnection::SetCurrentDirectory(LPCSTR directory) {
     requireLink(m_link);
     std::string target = absolute(directory);
     if (target.size() > 1 && target.back() == '/') target.pop_back();
-    if (!m_link->command("CWD " + target)) { SetLastError(ERROR_INTERNET_EXTENDED_ERROR); return FALSE; }
+    if (!m_link->command("CWD " + target)) {
+        SetLastError(ERROR_INTERNET_EXTENDED_ERROR);
+        return FALSE;
+    }
     m_cwd = target;
     return TRUE;
 }
@@ -430,19 +450,28 @@ BOOL CFtpConnection::GetCurrentDirectory(CString& directory) const {
 
 BOOL CFtpConnection::CreateDirectory(LPCSTR directory) {
     requireLink(m_link);
-    if (!m_link->command("MKD " + absolute(directory))) { SetLastError(ERROR_INTERNET_EXTENDED_ERROR); return FALSE; }
+    if (!m_link->command("MKD " + absolute(directory))) {
+        SetLastError(ERROR_INTERNET_EXTENDED_ERROR);
+        return FALSE;
+    }
     return TRUE;
 }
 
 BOOL CFtpConnection::RemoveDirectory(LPCSTR directory) {
     requireLink(m_link);
-    if (!m_link->command("RMD " + absolute(directory))) { SetLastError(ERROR_INTERNET_EXTENDED_ERROR); return FALSE; }
+    if (!m_link->command("RMD " + absolute(directory))) {
+        SetLastError(ERROR_INTERNET_EXTENDED_ERROR);
+        return FALSE;
+    }
     return TRUE;
 }
 
 BOOL CFtpConnection::Remove(LPCSTR file) {
     requireLink(m_link);
-    if (!m_link->command("DELE " + absolute(file))) { SetLastError(ERROR_INTERNET_EXTENDED_ERROR); return FALSE; }
+    if (!m_link->command("DELE " + absolute(file))) {
+        SetLastError(ERROR_INTERNET_EXTENDED_ERROR);
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -458,7 +487,10 @@ BOOL CFtpConnection::Rename(LPCSTR oldName, LPCSTR newName) {
     CURLcode rc = l.runToEnd();
     curl_easy_setopt(l.easy, CURLOPT_QUOTE, nullptr);
     curl_slist_free_all(list);
-    if (rc == CURLE_QUOTE_ERROR) { SetLastError(ERROR_INTERNET_EXTENDED_ERROR); return FALSE; }
+    if (rc == CURLE_QUOTE_ERROR) {
+        SetLastError(ERROR_INTERNET_EXTENDED_ERROR);
+        return FALSE;
+    }
     if (rc != CURLE_OK) l.fail(rc);
     return TRUE;
 }
@@ -488,22 +520,30 @@ public:
         link.start();
         // Open means the host has answered: for a write, it asked for the
         // first data (its file exists now); for a read, data came or it ended.
-        if (write) link.drive([&link] { return link.started; });
-        else link.drive([&link] { return !link.data.empty(); });
+        if (write)
+            link.drive([&link] { return link.started; });
+        else
+            link.drive([&link] { return !link.data.empty(); });
         // Data that came before a failure is read first; the failure follows it.
         if (link.done && link.result != CURLE_OK && (write || link.data.empty())) link.fail(link.result);
         link.busy = true;
     }
     ~CFtpFile() override {
         if (!m_closed) {
-            try { Close(); } catch (const CInternetException&) {}
+            try {
+                Close();
+            } catch (const CInternetException&) {
+            }
         }
     }
 
 protected:
     static size_t onReceive(char* p, size_t s, size_t n, void* u) {
         auto* l = static_cast<FtpLink*>(u);
-        if (l->data.size() >= l->want) { l->paused = true; return CURL_WRITEFUNC_PAUSE; }
+        if (l->data.size() >= l->want) {
+            l->paused = true;
+            return CURL_WRITEFUNC_PAUSE;
+        }
         l->data.append(p, s * n);
         return s * n;
     }
@@ -527,7 +567,8 @@ protected:
         }
     }
     UINT readRaw(void* buffer, UINT count) override {
-        if (m_write || m_closed) throw CInternetException(ERROR_INTERNET_INVALID_OPERATION, "The file is not open for reading.");
+        if (m_write || m_closed)
+            throw CInternetException(ERROR_INTERNET_INVALID_OPERATION, "The file is not open for reading.");
         if (m_link.data.size() < count && !m_link.done) {
             m_link.want = count;
             resume();
@@ -540,7 +581,8 @@ protected:
         return n;
     }
     void writeRaw(const void* buffer, UINT count) override {
-        if (!m_write || m_closed) throw CInternetException(ERROR_INTERNET_INVALID_OPERATION, "The file is not open for writing.");
+        if (!m_write || m_closed)
+            throw CInternetException(ERROR_INTERNET_INVALID_OPERATION, "The file is not open for writing.");
         if (m_link.done) {
             if (m_link.result != CURLE_OK) m_link.fail(m_link.result);
             throw CInternetException(ERROR_INTERNET_CONNECTION_ABORTED, "The host ended the transfer.");
@@ -651,8 +693,8 @@ bool wildMatch(const char* pattern, const char* text) {
     if (!*text && std::strcmp(pattern, ".*") == 0) return true;
     if (*pattern == '*') return wildMatch(pattern + 1, text) || (*text && wildMatch(pattern, text + 1));
     if (!*text) return false;
-    if (*pattern == '?' || std::tolower(static_cast<unsigned char>(*pattern)) ==
-                               std::tolower(static_cast<unsigned char>(*text)))
+    if (*pattern == '?' ||
+        std::tolower(static_cast<unsigned char>(*pattern)) == std::tolower(static_cast<unsigned char>(*text)))
         return wildMatch(pattern + 1, text + 1);
     return false;
 }
@@ -682,16 +724,16 @@ bool listingTime(const std::string& month, const std::string& day, const std::st
     const char* m = month.size() == 3 ? std::strstr(months, month.c_str()) : nullptr;
     ULONGLONG mday = 0, a = 0, b = 0;
     if (!m || (m - months) % 3 != 0 || !digitsOf(day, 2, &mday) || mday < 1 || mday > 31) return false;
-    struct tm t{};
+    struct tm t {};
     t.tm_mon = static_cast<int>((m - months) / 3);
     t.tm_mday = static_cast<int>(mday);
     const size_t colon = timeOrYear.find(':');
     if (colon != std::string::npos) {
-        if (!digitsOf(timeOrYear.substr(0, colon), 2, &a) || !digitsOf(timeOrYear.substr(colon + 1), 2, &b) ||
-            a > 23 || b > 59)
+        if (!digitsOf(timeOrYear.substr(0, colon), 2, &a) || !digitsOf(timeOrYear.substr(colon + 1), 2, &b) || a > 23 ||
+            b > 59)
             return false;
         const time_t now = static_cast<time_t>(CTime::GetCurrentTime().GetTime());
-        struct tm nowTm{};
+        struct tm nowTm {};
         gmtime_r(&now, &nowTm);
         t.tm_year = nowTm.tm_year;
         t.tm_hour = static_cast<int>(a);
@@ -862,8 +904,11 @@ struct HttpRequest {
 
 CHttpConnection::CHttpConnection(CInternetSession* session, LPCSTR server, INTERNET_PORT port, LPCSTR user,
                                  LPCSTR password, bool secure)
-    : CInternetConnection(session, server, port ? port : (secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT)),
-      m_user(user ? user : ""), m_password(password ? password : ""), m_secure(secure) {
+    : CInternetConnection(session, server,
+                          port ? port : (secure ? INTERNET_DEFAULT_HTTPS_PORT : INTERNET_DEFAULT_HTTP_PORT)),
+      m_user(user ? user : ""),
+      m_password(password ? password : ""),
+      m_secure(secure) {
     globalInit();
 }
 
@@ -901,16 +946,19 @@ BOOL CHttpFile::AddRequestHeaders(LPCSTR headers, DWORD flags, int length) {
         if (line.empty() || colon == std::string::npos || colon == 0) continue;
         std::string name = line.substr(0, colon + 1);
         auto same = [&name](const std::string& h) {
-            return h.size() >= name.size() &&
-                   std::equal(name.begin(), name.end(), h.begin(), [](char a, char b) {
-                       return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+            return h.size() >= name.size() && std::equal(name.begin(), name.end(), h.begin(), [](char a, char b) {
+                       return std::tolower(static_cast<unsigned char>(a)) ==
+                              std::tolower(static_cast<unsigned char>(b));
                    });
         };
         auto it = std::find_if(m_request->headers.begin(), m_request->headers.end(), same);
         if (it != m_request->headers.end()) {
-            if (flags & HTTP_ADDREQ_FLAG_REPLACE) *it = line;
-            else if (flags & HTTP_ADDREQ_FLAG_ADD_IF_NEW) continue;
-            else m_request->headers.push_back(line);
+            if (flags & HTTP_ADDREQ_FLAG_REPLACE)
+                *it = line;
+            else if (flags & HTTP_ADDREQ_FLAG_ADD_IF_NEW)
+                continue;
+            else
+                m_request->headers.push_back(line);
         } else {
             m_request->headers.push_back(line);
         }
@@ -946,21 +994,25 @@ static BOOL performHttp(plat::inet::HttpRequest& r, const std::string& extraHead
     std::string agent = c->GetSession() ? c->GetSession()->GetAgent().str() : std::string();
     if (!agent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
     switch (r.verb) {
-    case CHttpConnection::HTTP_VERB_POST:
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
-        break;
-    case CHttpConnection::HTTP_VERB_HEAD: curl_easy_setopt(easy, CURLOPT_NOBODY, 1L); break;
-    case CHttpConnection::HTTP_VERB_GET: curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L); break;
-    default: {
-        static const char* names[] = {"POST", "GET", "HEAD", "PUT", "LINK", "DELETE", "UNLINK"};
-        curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, names[r.verb >= 0 && r.verb <= 6 ? r.verb : 1]);
-        if (!body.empty()) {
+        case CHttpConnection::HTTP_VERB_POST:
+            curl_easy_setopt(easy, CURLOPT_POST, 1L);
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
+            break;
+        case CHttpConnection::HTTP_VERB_HEAD:
+            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+            break;
+        case CHttpConnection::HTTP_VERB_GET:
+            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            break;
+        default: {
+            static const char* names[] = {"POST", "GET", "HEAD", "PUT", "LINK", "DELETE", "UNLINK"};
+            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, names[r.verb >= 0 && r.verb <= 6 ? r.verb : 1]);
+            if (!body.empty()) {
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
+            }
         }
-    }
     }
     curl_slist* list = nullptr;
     for (const auto& h : r.headers) list = curl_slist_append(list, h.c_str());

@@ -187,7 +187,8 @@ void openPopup(HWND hwnd, HMENU popup) {
     HMENU bar = GetMenu(hwnd);
     if (bar) SendMessage(hwnd, WM_INITMENU, reinterpret_cast<WPARAM>(bar), 0);
     if (IsWindow(hwnd) && find(popup))
-        SendMessage(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(static_cast<WORD>(position), FALSE));
+        SendMessage(hwnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup),
+                    MAKELPARAM(static_cast<WORD>(position), FALSE));
 }
 
 bool choose(HWND hwnd, UINT id) {

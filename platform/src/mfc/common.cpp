@@ -66,7 +66,8 @@ int CListCtrl::InsertItem(UINT mask, int item, LPCSTR text, UINT state, UINT sta
     return InsertItem(&it);
 }
 
-BOOL CListCtrl::SetItem(int item, int subItem, UINT mask, LPCSTR text, int image, UINT state, UINT stateMask, LPARAM param) {
+BOOL CListCtrl::SetItem(int item, int subItem, UINT mask, LPCSTR text, int image, UINT state, UINT stateMask,
+                        LPARAM param) {
     LVITEM it = listItem(mask, item, subItem, text, image, state, stateMask, param);
     return SetItem(&it);
 }
@@ -146,7 +147,8 @@ int CListCtrl::HitTest(CPoint pt, UINT* flags) const {
 }
 
 CEdit* CListCtrl::EditLabel(int item) {
-    return static_cast<CEdit*>(CWnd::FromHandle(reinterpret_cast<HWND>(send(LVM_EDITLABEL, static_cast<WPARAM>(item)))));
+    return static_cast<CEdit*>(
+        CWnd::FromHandle(reinterpret_cast<HWND>(send(LVM_EDITLABEL, static_cast<WPARAM>(item)))));
 }
 
 CEdit* CListCtrl::GetEditControl() const {

@@ -114,9 +114,7 @@ void mfcAttachCreated(CWnd* cwnd, HWND hwnd) {
     cwnd->PreSubclassWindow();
 }
 
-void mfcWrapperFor(const char* className, std::unique_ptr<CWnd> (*make)()) {
-    wrappers().emplace_back(className, make);
-}
+void mfcWrapperFor(const char* className, std::unique_ptr<CWnd> (*make)()) { wrappers().emplace_back(className, make); }
 
 void mfcForget(HWND hwnd) { windowTemporaries().erase(hwnd); }
 void mfcForgetAll() { windowTemporaries().clear(); }
@@ -220,8 +218,12 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
 
 BOOL CWnd::DestroyWindow() { return m_hWnd ? ::DestroyWindow(m_hWnd) : FALSE; }
 
-LRESULT CWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) const { return ::SendMessage(m_hWnd, msg, wParam, lParam); }
-BOOL CWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) const { return ::PostMessage(m_hWnd, msg, wParam, lParam); }
+LRESULT CWnd::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) const {
+    return ::SendMessage(m_hWnd, msg, wParam, lParam);
+}
+BOOL CWnd::PostMessage(UINT msg, WPARAM wParam, LPARAM lParam) const {
+    return ::PostMessage(m_hWnd, msg, wParam, lParam);
+}
 LRESULT CWnd::SendDlgItemMessage(int id, UINT msg, WPARAM wParam, LPARAM lParam) const {
     return ::SendDlgItemMessage(m_hWnd, id, msg, wParam, lParam);
 }
@@ -263,7 +265,9 @@ UINT CWnd::GetDlgItemInt(int id, BOOL* translated, BOOL isSigned) const {
 }
 void CWnd::CheckDlgButton(int id, UINT check) { ::CheckDlgButton(m_hWnd, id, check); }
 UINT CWnd::IsDlgButtonChecked(int id) const { return ::IsDlgButtonChecked(m_hWnd, id); }
-void CWnd::CheckRadioButton(int firstId, int lastId, int checkId) { ::CheckRadioButton(m_hWnd, firstId, lastId, checkId); }
+void CWnd::CheckRadioButton(int firstId, int lastId, int checkId) {
+    ::CheckRadioButton(m_hWnd, firstId, lastId, checkId);
+}
 int CWnd::GetCheckedRadioButton(int firstId, int lastId) {
     for (int id = firstId; id <= lastId; ++id)
         if (::IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED) return id;
@@ -312,7 +316,9 @@ BOOL modify(HWND hwnd, int index, DWORD remove, DWORD add, UINT flags) {
 }  // namespace
 
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT flags) { return modify(m_hWnd, GWL_STYLE, remove, add, flags); }
-BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) { return modify(m_hWnd, GWL_EXSTYLE, remove, add, flags); }
+BOOL CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT flags) {
+    return modify(m_hWnd, GWL_EXSTYLE, remove, add, flags);
+}
 void CWnd::SetFont(HFONT font, BOOL redraw) { SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw); }
 CFont* CWnd::GetFont() const {
     auto font = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
@@ -333,8 +339,8 @@ BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 
 BOOL CWnd::OnCmdMsg(UINT id, int code, void*, AFX_CMDHANDLERINFO*) {
     LRESULT r = 0;
-    return dispatchMap(WM_COMMAND, static_cast<UINT>(code), id, MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(code)),
-                       0, &r);
+    return dispatchMap(WM_COMMAND, static_cast<UINT>(code), id,
+                       MAKEWPARAM(static_cast<WORD>(id), static_cast<WORD>(code)), 0, &r);
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) { return OnCmdMsg(LOWORD(wParam), HIWORD(wParam), nullptr, nullptr); }
@@ -456,7 +462,9 @@ void CEdit::SetSel(int start, int end, BOOL noScroll) {
     SendMessage(EM_SETSEL, static_cast<WPARAM>(start), end);
     if (!noScroll) SendMessage(EM_SCROLLCARET);
 }
-void CEdit::ReplaceSel(LPCSTR text, BOOL canUndo) { SendMessage(EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(text)); }
+void CEdit::ReplaceSel(LPCSTR text, BOOL canUndo) {
+    SendMessage(EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(text));
+}
 int CEdit::GetLine(int line, LPSTR buf, int max) const {
     if (!buf || max < static_cast<int>(sizeof(WORD))) return 0;
     WORD room = static_cast<WORD>(max);

@@ -89,8 +89,10 @@ std::string fileComplaint(std::string& full, const plat::dialogs::FileRequest& r
     if (isDirectory(linux)) return name + "\nis a folder. Choose a file.";
     bool pathMust = req.flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
     std::string folder = linux.substr(0, linux.find_last_of('/') + 1);
-    if (pathMust && !isDirectory(folder.empty() ? "/" : folder)) return name + "\nPath does not exist.\nCheck the path and try again.";
-    if ((req.flags & OFN_FILEMUSTEXIST) && !isFile(linux)) return name + "\nFile not found.\nCheck the file name and try again.";
+    if (pathMust && !isDirectory(folder.empty() ? "/" : folder))
+        return name + "\nPath does not exist.\nCheck the path and try again.";
+    if ((req.flags & OFN_FILEMUSTEXIST) && !isFile(linux))
+        return name + "\nFile not found.\nCheck the file name and try again.";
     return {};
 }
 
@@ -115,8 +117,10 @@ BOOL fileDialog(OPENFILENAME* ofn, bool save) {
     }
     std::string proposed(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile));
     size_t split = nameStart(proposed);
-    if (ofn->lpstrInitialDir && *ofn->lpstrInitialDir) req.folder = plat::paths::fullWindows(ofn->lpstrInitialDir);
-    else if (split > 0) req.folder = plat::paths::fullWindows(proposed.substr(0, split));
+    if (ofn->lpstrInitialDir && *ofn->lpstrInitialDir)
+        req.folder = plat::paths::fullWindows(ofn->lpstrInitialDir);
+    else if (split > 0)
+        req.folder = plat::paths::fullWindows(proposed.substr(0, split));
     if (req.folder.empty()) req.folder = plat::paths::fullWindows(".");
     req.fileName = proposed.substr(split);
 
@@ -167,8 +171,7 @@ BYTE pitchOf(const LOGFONT& lf) {
 std::string fontComplaint(const plat::dialogs::FontRequest& req) {
     if (!req.font.lfFaceName[0]) return "There is no font with that name.\nChoose a font from the list of fonts.";
     if (req.pointSize <= 0) return "Size must be a number.";
-    if ((req.flags & CF_LIMITSIZE) &&
-        (req.pointSize < req.minPoints * 10 || req.pointSize > req.maxPoints * 10))
+    if ((req.flags & CF_LIMITSIZE) && (req.pointSize < req.minPoints * 10 || req.pointSize > req.maxPoints * 10))
         return "Size must be between " + std::to_string(req.minPoints) + " and " + std::to_string(req.maxPoints) +
                " points.";
     return {};
@@ -344,8 +347,8 @@ BOOL PrintDlg(PRINTDLG* pd) {
                 dm.dmCopies = 1;
                 pd->nCopies = req.copies;
             }
-            pd->Flags = (pd->Flags & ~(PD_SELECTION | PD_PAGENUMS | PD_COLLATE)) | req.range |
-                        (req.collate ? PD_COLLATE : 0);
+            pd->Flags =
+                (pd->Flags & ~(PD_SELECTION | PD_PAGENUMS | PD_COLLATE)) | req.range | (req.collate ? PD_COLLATE : 0);
             if (req.range == PD_PAGENUMS) {
                 pd->nFromPage = req.fromPage;
                 pd->nToPage = req.toPage;
@@ -394,8 +397,9 @@ void CFontDialog::GetCurrentFont(LOGFONT* lf) const {
 }
 
 CString CFontDialog::GetFaceName() const {
-    return m_cf.lpLogFont ? CString(std::string(m_cf.lpLogFont->lfFaceName, strnlen(m_cf.lpLogFont->lfFaceName, LF_FACESIZE)))
-                          : CString();
+    return m_cf.lpLogFont
+               ? CString(std::string(m_cf.lpLogFont->lfFaceName, strnlen(m_cf.lpLogFont->lfFaceName, LF_FACESIZE)))
+               : CString();
 }
 
 // ---- CPrintDialog ---------------------------------------------------------------------------

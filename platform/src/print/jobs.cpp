@@ -54,8 +54,10 @@ std::string cacheFolder() { return plat::gdi::userFolder("XDG_CACHE_HOME", ".cac
 std::string safeName(const std::string& doc) {
     std::string out;
     for (unsigned char c : doc) {
-        if (std::isalnum(c) || c == ' ' || c == '-' || c == '_' || c == '.') out += static_cast<char>(c);
-        else out += '_';
+        if (std::isalnum(c) || c == ' ' || c == '-' || c == '_' || c == '.')
+            out += static_cast<char>(c);
+        else
+            out += '_';
         if (out.size() >= 60) break;
     }
     while (!out.empty() && (out.back() == ' ' || out.back() == '.')) out.pop_back();
@@ -65,8 +67,7 @@ std::string safeName(const std::string& doc) {
 
 // "<document>-<yyyymmdd>-<hhmmss>.pdf" in the folder, numbered when taken.
 std::string freeName(const std::string& folder, const std::string& doc) {
-    std::string stem = folder + "/" + safeName(doc) + "-" +
-                       CTime::GetCurrentTime().Format("%Y%m%d-%H%M%S").str();
+    std::string stem = folder + "/" + safeName(doc) + "-" + CTime::GetCurrentTime().Format("%Y%m%d-%H%M%S").str();
     std::string path = stem + ".pdf";
     for (int n = 2; fs::exists(path); ++n) path = stem + "-" + std::to_string(n) + ".pdf";
     return path;
@@ -329,8 +330,7 @@ std::unique_ptr<PageSink> openSink(DeviceContextRecord& dc, Job& job, std::strin
         return nullptr;
     }
     // Written under a passing name, moved into place when the job ends well.
-    std::string temp = folder + "/.job-" + std::to_string(getpid()) + "-" +
-                       std::to_string(++counter) + ".pdf.part";
+    std::string temp = folder + "/.job-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".pdf.part";
     return std::make_unique<PdfSink>(temp, job.docName);
 }
 

@@ -122,13 +122,17 @@ std::vector<PrinterInfo> printers() {
         p.isDefault = sp.isDefault && !haveDefault;
         haveDefault = haveDefault || p.isDefault;
         p.settings = settingsOf(p.name, sp.paperSize, sp.orientation);
-        if (p.isDefault) out.insert(out.begin(), std::move(p));
-        else out.push_back(std::move(p));
+        if (p.isDefault)
+            out.insert(out.begin(), std::move(p));
+        else
+            out.push_back(std::move(p));
     }
     PrinterInfo pdf = builtIn();
     pdf.isDefault = !haveDefault;
-    if (pdf.isDefault) out.insert(out.begin(), std::move(pdf));
-    else out.push_back(std::move(pdf));
+    if (pdf.isDefault)
+        out.insert(out.begin(), std::move(pdf));
+    else
+        out.push_back(std::move(pdf));
     return out;
 }
 
@@ -170,9 +174,12 @@ namespace plat::gdi {
 
 std::string userFolder(const char* xdgVariable, const char* underHome) {
     std::string base;
-    if (const char* s = std::getenv(xdgVariable); s && *s) base = s;
-    else if (const char* h = std::getenv("HOME"); h && *h) base = std::string(h) + "/" + underHome;
-    else base = "/tmp";
+    if (const char* s = std::getenv(xdgVariable); s && *s)
+        base = s;
+    else if (const char* h = std::getenv("HOME"); h && *h)
+        base = std::string(h) + "/" + underHome;
+    else
+        base = "/tmp";
     return base + "/kestrane40";
 }
 
@@ -191,8 +198,8 @@ DEVMODE mergeDevMode(const DEVMODE& base, const DEVMODE* over) {
     if (f & DM_DUPLEX) dm.dmDuplex = over->dmDuplex;
     if (f & DM_COLLATE) dm.dmCollate = over->dmCollate;
     if (f & DM_FORMNAME) std::memcpy(dm.dmFormName, over->dmFormName, sizeof dm.dmFormName);
-    dm.dmFields |= f & (DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_COPIES |
-                        DM_PRINTQUALITY | DM_YRESOLUTION | DM_COLOR | DM_DUPLEX | DM_COLLATE | DM_FORMNAME);
+    dm.dmFields |= f & (DM_ORIENTATION | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_COPIES | DM_PRINTQUALITY |
+                        DM_YRESOLUTION | DM_COLOR | DM_DUPLEX | DM_COLLATE | DM_FORMNAME);
     return dm;
 }
 

@@ -96,7 +96,8 @@ bool PrintSteps::OnFilePrint(bool direct) {
     dc.Detach();
     // A job the printer would not take must not pass for printed.
     if (ok && !ended)
-        AfxMessageBox(("\"" + title.str() + "\" was not printed.\n" + lastJobError()).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(("\"" + title.str() + "\" was not printed.\n" + lastJobError()).c_str(),
+                      MB_OK | MB_ICONEXCLAMATION);
     return ok && ended;
 }
 

@@ -7,10 +7,17 @@
 BOOL CView::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) {
     if (code == 0 && !info) {
         switch (id) {
-        case ID_FILE_PRINT: OnFilePrint(); return TRUE;
-        case ID_FILE_PRINT_DIRECT: OnFilePrint(true); return TRUE;
-        case ID_FILE_PRINT_PREVIEW: OnFilePrintPreview(); return TRUE;
-        default: break;
+            case ID_FILE_PRINT:
+                OnFilePrint();
+                return TRUE;
+            case ID_FILE_PRINT_DIRECT:
+                OnFilePrint(true);
+                return TRUE;
+            case ID_FILE_PRINT_PREVIEW:
+                OnFilePrintPreview();
+                return TRUE;
+            default:
+                break;
         }
     }
     return CWnd::OnCmdMsg(id, code, extra, info);
@@ -58,8 +65,7 @@ void CView::continueWhileLaidOut(CDC* dc, CPrintInfo* info, const std::function<
 
 // ---- CCtrlView ------------------------------------------------------------------------
 
-BOOL CCtrlView::Create(LPCSTR, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
-                       void* context) {
+BOOL CCtrlView::Create(LPCSTR, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id, void* context) {
     // Asked for the plain view style (border or not), the control's own applies.
     if ((style | WS_BORDER) == AFX_WS_DEFAULT_VIEW) style = m_dwDefaultStyle & (style | ~WS_BORDER);
     return CWnd::Create(m_strClass, windowName, style, rect, parent, id, context);

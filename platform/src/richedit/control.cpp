@@ -71,7 +71,8 @@ bool takeFont(Document& doc, WPARAM wParam, LPARAM lParam) {
     if (lf.lfUnderline) cf.dwEffects |= CFE_UNDERLINE;
     if (lf.lfStrikeOut) cf.dwEffects |= CFE_STRIKEOUT;
     // Window fonts are screen fonts; a positive height is the cell, leading included.
-    LONG em = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight - plat::text::current().metrics(lf, plat::ui::kScreenDpi).internalLeading;
+    LONG em = lf.lfHeight < 0 ? -lf.lfHeight
+                              : lf.lfHeight - plat::text::current().metrics(lf, plat::ui::kScreenDpi).internalLeading;
     // Whole points, a half going down: 10 and 10.5 points (13 and 14 pixels) both give 10.
     LONG points = (em * 72 + plat::ui::kScreenDpi / 2 - 1) / plat::ui::kScreenDpi;
     if (lf.lfHeight != 0 && points > 0) {
@@ -108,15 +109,22 @@ void moveCaret(Document& doc, WPARAM vk) {
     CHARRANGE r = doc.selection();
     bool caret = r.cpMin == r.cpMax;
     switch (vk) {
-        case VK_HOME: doc.select(0, 0); break;
-        case VK_END: doc.select(doc.length(), doc.length()); break;
-        case VK_LEFT: doc.select(r.cpMin - (caret && r.cpMin > 0), r.cpMin - (caret && r.cpMin > 0)); break;
+        case VK_HOME:
+            doc.select(0, 0);
+            break;
+        case VK_END:
+            doc.select(doc.length(), doc.length());
+            break;
+        case VK_LEFT:
+            doc.select(r.cpMin - (caret && r.cpMin > 0), r.cpMin - (caret && r.cpMin > 0));
+            break;
         case VK_RIGHT: {
             LONG to = std::min(doc.length(), r.cpMax + (caret ? 1 : 0));
             doc.select(to, to);
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -141,7 +149,8 @@ LRESULT control(HWND hwnd, Document& doc, UINT msg, WPARAM wParam, LPARAM lParam
             return 0;
         case WM_LBUTTONDOWN:
             if (GetFocus() != hwnd) SetFocus(hwnd);
-            if (IsWindow(hwnd)) doc.select(doc.length(), doc.length());  // the caret goes where the click falls: the end
+            if (IsWindow(hwnd))
+                doc.select(doc.length(), doc.length());  // the caret goes where the click falls: the end
             return 0;
         case WM_SETFOCUS:
             plat::ui::commandParent(hwnd, EN_SETFOCUS);

@@ -238,9 +238,12 @@ bool Document::deleteKey(bool backward) {
     if (options_ & ECO_READONLY) return false;
     CHARRANGE r = sel_;
     if (r.cpMin == r.cpMax) {
-        if (backward && r.cpMin > 0) --r.cpMin;
-        else if (!backward && r.cpMax < length()) ++r.cpMax;
-        else return false;
+        if (backward && r.cpMin > 0)
+            --r.cpMin;
+        else if (!backward && r.cpMax < length())
+            ++r.cpMax;
+        else
+            return false;
     }
     Request why{WM_KEYDOWN, backward ? VK_BACK : VK_DELETE, 0};
     CHARRANGE before = sel_;
@@ -453,11 +456,20 @@ void Document::setTextLimit(LONG limit) { limit_ = limit > 0 ? limit : kLimitFor
 
 DWORD Document::setOptions(WORD op, DWORD options) {
     switch (op) {
-        case ECOOP_SET: options_ = options; break;
-        case ECOOP_OR: options_ |= options; break;
-        case ECOOP_AND: options_ &= options; break;
-        case ECOOP_XOR: options_ ^= options; break;
-        default: break;
+        case ECOOP_SET:
+            options_ = options;
+            break;
+        case ECOOP_OR:
+            options_ |= options;
+            break;
+        case ECOOP_AND:
+            options_ &= options;
+            break;
+        case ECOOP_XOR:
+            options_ ^= options;
+            break;
+        default:
+            break;
     }
     return options_;
 }
@@ -481,8 +493,10 @@ LONG Document::streamOut(UINT format, EDITSTREAM& es) const {
     switch (format & 0xFF) {
         case SF_TEXT:
             for (char c : textRange(r.cpMin, r.cpMax)) {
-                if (c == '\r') bytes += "\r\n";
-                else bytes += c;
+                if (c == '\r')
+                    bytes += "\r\n";
+                else
+                    bytes += c;
             }
             break;
         case SF_RTF:
@@ -528,7 +542,8 @@ LONG Document::streamIn(UINT format, EDITSTREAM& es) {
             return 0;
         }
         if (got <= 0) break;
-        data.append(reinterpret_cast<const char*>(buf.data()), static_cast<size_t>(std::min<LONG>(got, static_cast<LONG>(buf.size()))));
+        data.append(reinterpret_cast<const char*>(buf.data()),
+                    static_cast<size_t>(std::min<LONG>(got, static_cast<LONG>(buf.size()))));
         if (data.size() > kMaxStreamIn) {
             es.dwError = kStreamTooLong;
             return 0;

@@ -13,9 +13,7 @@ namespace plat::rich {
 namespace {
 constexpr LONG kTabStopTwips = 720;  // default stops every half inch
 
-LONG toDevice(LONG twips, int dpi) {
-    return static_cast<LONG>(std::lround(static_cast<double>(twips) * dpi / 1440.0));
-}
+LONG toDevice(LONG twips, int dpi) { return static_cast<LONG>(std::lround(static_cast<double>(twips) * dpi / 1440.0)); }
 
 bool isBreak(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f'; }
 }  // namespace
@@ -47,7 +45,8 @@ public:
             const CharFormat& f = doc_.formatAt(from);
             LONG end = from + 1;
             while (end < to && &doc_.formatAt(end) == &f) ++end;
-            w += m_.textWidth(font(f), dpi_, std::string_view(t).substr(static_cast<size_t>(from), static_cast<size_t>(end - from)));
+            w += m_.textWidth(font(f), dpi_,
+                              std::string_view(t).substr(static_cast<size_t>(from), static_cast<size_t>(end - from)));
             from = end;
         }
         return w;
@@ -168,7 +167,8 @@ Page Document::layoutPage(const PageRequest& rq) const {
             PlacedRun run{rx, k, text_.substr(static_cast<size_t>(k), static_cast<size_t>(end - k)), f};
             rx += measure.width(f, run.text);
             size_t ink = run.text.find_last_not_of(' ');
-            if (ink != std::string::npos) inkEnd = run.x + measure.width(f, std::string_view(run.text).substr(0, ink + 1));
+            if (ink != std::string::npos)
+                inkEnd = run.x + measure.width(f, std::string_view(run.text).substr(0, ink + 1));
             line.runs.push_back(std::move(run));
             k = end;
         }

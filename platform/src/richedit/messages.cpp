@@ -90,8 +90,10 @@ Answer handleMessage(Document& doc, UINT msg, WPARAM wParam, LPARAM lParam) {
             return yes(!clipboard().runs.empty());
         case WM_CHAR: {
             char c = static_cast<char>(wParam);
-            if (c == '\b') doc.deleteKey(true);
-            else doc.type(std::string(1, c));
+            if (c == '\b')
+                doc.deleteKey(true);
+            else
+                doc.type(std::string(1, c));
             return yes(0);
         }
         case WM_KEYDOWN:
@@ -104,7 +106,8 @@ Answer handleMessage(Document& doc, UINT msg, WPARAM wParam, LPARAM lParam) {
         // Formats
         case EM_SETCHARFORMAT:
             if (!lParam) return yes(FALSE);
-            return yes(doc.setCharFormat(static_cast<UINT>(wParam), *reinterpret_cast<const CHARFORMAT2*>(lParam), why));
+            return yes(
+                doc.setCharFormat(static_cast<UINT>(wParam), *reinterpret_cast<const CHARFORMAT2*>(lParam), why));
         case EM_GETCHARFORMAT: {
             auto* out = reinterpret_cast<CHARFORMAT2*>(lParam);
             if (!out || (out->cbSize != sizeof(CHARFORMAT) && out->cbSize != sizeof(CHARFORMAT2))) return yes(0);

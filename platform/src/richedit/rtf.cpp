@@ -36,10 +36,14 @@ int indexOf(std::vector<T>& table, const T& value) {
 
 const char* alignWord(WORD a) {
     switch (a) {
-        case PFA_CENTER: return "\\qc";
-        case PFA_RIGHT: return "\\qr";
-        case PFA_JUSTIFY: return "\\qj";
-        default: return "\\ql";
+        case PFA_CENTER:
+            return "\\qc";
+        case PFA_RIGHT:
+            return "\\qr";
+        case PFA_JUSTIFY:
+            return "\\qj";
+        default:
+            return "\\ql";
     }
 }
 
@@ -58,9 +62,9 @@ public:
         for (size_t i = 0; i < fonts_.size(); ++i) {
             const FontKey& f = fonts_[i];
             size_t family = f.pitchAndFamily >> 4;
-            out_ += plat::format("{\\f%zu\\%s\\fprq%d\\fcharset%d ", i,
-                                 family < kFamilies.size() ? kFamilies[family] : "fnil",
-                                 f.pitchAndFamily & 3, f.charset);
+            out_ +=
+                plat::format("{\\f%zu\\%s\\fprq%d\\fcharset%d ", i,
+                             family < kFamilies.size() ? kFamilies[family] : "fnil", f.pitchAndFamily & 3, f.charset);
             for (char ch : f.face) literal(ch, true);
             out_ += ";}";
         }
@@ -116,10 +120,16 @@ private:
         std::string w;
         if (all || fontKeyOf(f) != fontKeyOf(cur_)) w += plat::format("\\f%d", indexOf(fonts_, fontKeyOf(f)));
         if (all || f.height != cur_.height) w += plat::format("\\fs%ld", static_cast<long>((f.height + 5) / 10));
-        struct Effect { DWORD bit; const char* on; const char* off; };
+        struct Effect {
+            DWORD bit;
+            const char* on;
+            const char* off;
+        };
         static constexpr Effect kEffects[] = {
-            {CFE_BOLD, "\\b", "\\b0"},          {CFE_ITALIC, "\\i", "\\i0"},
-            {CFE_UNDERLINE, "\\ul", "\\ulnone"}, {CFE_STRIKEOUT, "\\strike", "\\strike0"},
+            {CFE_BOLD, "\\b", "\\b0"},
+            {CFE_ITALIC, "\\i", "\\i0"},
+            {CFE_UNDERLINE, "\\ul", "\\ulnone"},
+            {CFE_STRIKEOUT, "\\strike", "\\strike0"},
             {CFE_PROTECTED, "\\protect", "\\protect0"},
         };
         for (const Effect& e : kEffects) {
@@ -136,10 +146,18 @@ private:
 
     void text(char ch) {
         switch (ch) {
-            case '\r': out_ += "\\par\r\n"; delim_ = false; return;
-            case '\f': word("\\page"); return;
-            case '\t': word("\\tab"); return;
-            default: literal(ch, false);
+            case '\r':
+                out_ += "\\par\r\n";
+                delim_ = false;
+                return;
+            case '\f':
+                word("\\page");
+                return;
+            case '\t':
+                word("\\tab");
+                return;
+            default:
+                literal(ch, false);
         }
     }
 
@@ -169,10 +187,10 @@ private:
 };
 
 // Unicode for 0x80..0x9F of Windows-1252; 0 where the code page has no character.
-constexpr std::array<uint16_t, 32> kCp1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<uint16_t, 32> kCp1252High = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char fromUnicode(long u) {
     if (u < 0) u += 65536;
@@ -197,15 +215,22 @@ public:
         while (pos_ < in_.size()) {
             char ch = in_[pos_++];
             switch (ch) {
-                case '{': stack_.push_back(stack_.back()); break;
+                case '{':
+                    stack_.push_back(stack_.back());
+                    break;
                 case '}':
                     closeGroup();
                     if (stack_.size() == 1) pos_ = in_.size();  // the document's group has ended
                     break;
-                case '\\': control(); break;
+                case '\\':
+                    control();
+                    break;
                 case '\r':
-                case '\n': break;
-                default: character(ch); break;
+                case '\n':
+                    break;
+                default:
+                    character(ch);
+                    break;
             }
         }
         content_.paras.push_back(st().para);  // the last paragraph, which no \par ends
@@ -279,8 +304,10 @@ private:
             return;
         }
         if (s.dest == Dest::FontTable) {
-            if (ch == ';') commitFont();
-            else pendingFont_.face += ch;
+            if (ch == ';')
+                commitFont();
+            else
+                pendingFont_.face += ch;
             return;
         }
         if (s.dest == Dest::ColorTable) {
@@ -327,45 +354,79 @@ private:
 
     void symbol(char ch) {
         switch (ch) {
-            case '\\': case '{': case '}': character(ch); break;
+            case '\\':
+            case '{':
+            case '}':
+                character(ch);
+                break;
             case '\'': {
                 if (pos_ + 2 > in_.size()) return;
                 char hex[3] = {in_[pos_], in_[pos_ + 1], 0};
-                if (!isxdigit(static_cast<unsigned char>(hex[0])) || !isxdigit(static_cast<unsigned char>(hex[1]))) return;
+                if (!isxdigit(static_cast<unsigned char>(hex[0])) || !isxdigit(static_cast<unsigned char>(hex[1])))
+                    return;
                 pos_ += 2;
                 auto byte = static_cast<char>(std::strtol(hex, nullptr, 16));
-                if (st().dest == Dest::FontTable) pendingFont_.face += byte;  // an escaped ';' is part of the name
-                else character(byte);
+                if (st().dest == Dest::FontTable)
+                    pendingFont_.face += byte;  // an escaped ';' is part of the name
+                else
+                    character(byte);
                 break;
             }
-            case '*': st().dest = Dest::Skip; break;
-            case '~': character('\xA0'); break;
-            case '_': character('-'); break;
-            case '\r': case '\n': character('\r'); break;  // a escaped line end is \par
-            default: break;  // \- optional hyphen, \| and the like
+            case '*':
+                st().dest = Dest::Skip;
+                break;
+            case '~':
+                character('\xA0');
+                break;
+            case '_':
+                character('-');
+                break;
+            case '\r':
+            case '\n':
+                character('\r');
+                break;  // a escaped line end is \par
+            default:
+                break;  // \- optional hyphen, \| and the like
         }
     }
 
     void keyword(const std::string& w, bool hasParam, long param) {
         State& s = st();
-        static const char* const kSkipped[] = {
-            "info", "stylesheet", "pict", "object", "header", "headerl", "headerr", "headerf", "footer",
-            "footerl", "footerr", "footerf", "footnote", "fldinst", "listtable", "listoverridetable",
-            "rsidtbl", "generator", "themedata", "colorschememapping", "latentstyles", "datastore",
-            "xmlnstbl", "mmathPr", "filetbl", "revtbl", "nonshppict", "shp", "bkmkstart", "bkmkend"};
-        if (w == "fonttbl") { s.dest = Dest::FontTable; return; }
-        if (w == "colortbl") { s.dest = Dest::ColorTable; return; }
+        static const char* const kSkipped[] = {"info",         "stylesheet", "pict",       "object",
+                                               "header",       "headerl",    "headerr",    "headerf",
+                                               "footer",       "footerl",    "footerr",    "footerf",
+                                               "footnote",     "fldinst",    "listtable",  "listoverridetable",
+                                               "rsidtbl",      "generator",  "themedata",  "colorschememapping",
+                                               "latentstyles", "datastore",  "xmlnstbl",   "mmathPr",
+                                               "filetbl",      "revtbl",     "nonshppict", "shp",
+                                               "bkmkstart",    "bkmkend"};
+        if (w == "fonttbl") {
+            s.dest = Dest::FontTable;
+            return;
+        }
+        if (w == "colortbl") {
+            s.dest = Dest::ColorTable;
+            return;
+        }
         for (const char* k : kSkipped) {
-            if (w == k) { s.dest = Dest::Skip; return; }
+            if (w == k) {
+                s.dest = Dest::Skip;
+                return;
+            }
         }
         if (s.dest == Dest::Skip) return;
         if (s.dest == Dest::FontTable) {
-            if (w == "f") { if (!pendingFont_.face.empty()) commitFont(); pendingFont_.number = static_cast<int>(param); }
-            else if (w == "fcharset") pendingFont_.charset = static_cast<BYTE>(param);
-            else if (w == "fprq") pendingFont_.pitchAndFamily = static_cast<BYTE>((pendingFont_.pitchAndFamily & 0xF0) | (param & 3));
+            if (w == "f") {
+                if (!pendingFont_.face.empty()) commitFont();
+                pendingFont_.number = static_cast<int>(param);
+            } else if (w == "fcharset")
+                pendingFont_.charset = static_cast<BYTE>(param);
+            else if (w == "fprq")
+                pendingFont_.pitchAndFamily = static_cast<BYTE>((pendingFont_.pitchAndFamily & 0xF0) | (param & 3));
             else {
                 for (size_t i = 0; i < kFamilies.size(); ++i) {
-                    if (w == kFamilies[i]) pendingFont_.pitchAndFamily = static_cast<BYTE>((i << 4) | (pendingFont_.pitchAndFamily & 3));
+                    if (w == kFamilies[i])
+                        pendingFont_.pitchAndFamily = static_cast<BYTE>((i << 4) | (pendingFont_.pitchAndFamily & 3));
                 }
                 if (w == "ftech" || w == "fbidi") pendingFont_.pitchAndFamily &= 3;
             }
@@ -373,38 +434,59 @@ private:
         }
         if (s.dest == Dest::ColorTable) {
             int v = static_cast<int>(param) & 0xFF;
-            if (w == "red") color_ = (color_ & 0xFFFF00) | v, colorSet_ = true;
-            else if (w == "green") color_ = (color_ & 0xFF00FF) | (v << 8), colorSet_ = true;
-            else if (w == "blue") color_ = (color_ & 0x00FFFF) | (v << 16), colorSet_ = true;
+            if (w == "red")
+                color_ = (color_ & 0xFFFF00) | v, colorSet_ = true;
+            else if (w == "green")
+                color_ = (color_ & 0xFF00FF) | (v << 8), colorSet_ = true;
+            else if (w == "blue")
+                color_ = (color_ & 0x00FFFF) | (v << 16), colorSet_ = true;
             return;
         }
         auto toggle = [&](DWORD bit) {
-            if (!hasParam || param != 0) s.effects |= bit;
-            else s.effects &= ~bit;
+            if (!hasParam || param != 0)
+                s.effects |= bit;
+            else
+                s.effects &= ~bit;
         };
-        if (w == "par" || w == "line") emit('\r');
-        else if (w == "page") emit('\f');
-        else if (w == "tab") emit('\t');
-        else if (w == "pard") s.para = ParaFormat{};
-        else if (w == "ql") s.para.alignment = PFA_LEFT;
-        else if (w == "qc") s.para.alignment = PFA_CENTER;
-        else if (w == "qr") s.para.alignment = PFA_RIGHT;
-        else if (w == "qj") s.para.alignment = PFA_JUSTIFY;
+        if (w == "par" || w == "line")
+            emit('\r');
+        else if (w == "page")
+            emit('\f');
+        else if (w == "tab")
+            emit('\t');
+        else if (w == "pard")
+            s.para = ParaFormat{};
+        else if (w == "ql")
+            s.para.alignment = PFA_LEFT;
+        else if (w == "qc")
+            s.para.alignment = PFA_CENTER;
+        else if (w == "qr")
+            s.para.alignment = PFA_RIGHT;
+        else if (w == "qj")
+            s.para.alignment = PFA_JUSTIFY;
         else if (w == "plain") {
             s.font = -1;
             s.height = base_.height;
             s.effects = base_.effects;
             s.color = base_.color;
-        }
-        else if (w == "f") s.font = static_cast<int>(param);
-        else if (w == "deff") deff_ = static_cast<int>(param);
-        else if (w == "fs") { if (param > 0) s.height = static_cast<LONG>(std::min(param, kMaxHalfPoints) * 10); }
-        else if (w == "b") toggle(CFE_BOLD);
-        else if (w == "i") toggle(CFE_ITALIC);
-        else if (w == "strike") toggle(CFE_STRIKEOUT);
-        else if (w == "protect") toggle(CFE_PROTECTED);
-        else if (w == "ulnone") s.effects &= ~CFE_UNDERLINE;
-        else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "ulth" || w == "uldash") toggle(CFE_UNDERLINE);
+        } else if (w == "f")
+            s.font = static_cast<int>(param);
+        else if (w == "deff")
+            deff_ = static_cast<int>(param);
+        else if (w == "fs") {
+            if (param > 0) s.height = static_cast<LONG>(std::min(param, kMaxHalfPoints) * 10);
+        } else if (w == "b")
+            toggle(CFE_BOLD);
+        else if (w == "i")
+            toggle(CFE_ITALIC);
+        else if (w == "strike")
+            toggle(CFE_STRIKEOUT);
+        else if (w == "protect")
+            toggle(CFE_PROTECTED);
+        else if (w == "ulnone")
+            s.effects &= ~CFE_UNDERLINE;
+        else if (w == "ul" || w == "uld" || w == "uldb" || w == "ulw" || w == "ulth" || w == "uldash")
+            toggle(CFE_UNDERLINE);
         else if (w == "cf") {
             size_t n = static_cast<size_t>(param);
             if (param <= 0 || n >= colors_.size() || colors_[n] == kAuto) {
@@ -414,16 +496,25 @@ private:
                 s.effects &= ~CFE_AUTOCOLOR;
                 s.color = colors_[n];
             }
-        }
-        else if (w == "uc") s.uc = static_cast<int>(std::clamp(param, 0L, 8L));
-        else if (w == "u") { emit(fromUnicode(param)); skip_ = s.uc; }
-        else if (w == "lquote") emit('\x91');
-        else if (w == "rquote") emit('\x92');
-        else if (w == "ldblquote") emit('\x93');
-        else if (w == "rdblquote") emit('\x94');
-        else if (w == "bullet") emit('\x95');
-        else if (w == "endash") emit('\x96');
-        else if (w == "emdash") emit('\x97');
+        } else if (w == "uc")
+            s.uc = static_cast<int>(std::clamp(param, 0L, 8L));
+        else if (w == "u") {
+            emit(fromUnicode(param));
+            skip_ = s.uc;
+        } else if (w == "lquote")
+            emit('\x91');
+        else if (w == "rquote")
+            emit('\x92');
+        else if (w == "ldblquote")
+            emit('\x93');
+        else if (w == "rdblquote")
+            emit('\x94');
+        else if (w == "bullet")
+            emit('\x95');
+        else if (w == "endash")
+            emit('\x96');
+        else if (w == "emdash")
+            emit('\x97');
     }
 
     static constexpr COLORREF kAuto = 0xFF000000;

@@ -45,7 +45,10 @@ void CRichEditView::OnEndPrinting(CDC*, CPrintInfo*) { m_aPageStart.clear(); }
 
 long CRichEditView::PrintPage(CDC* dc, long start, long stop) {
     dc->SetViewportOrg(-dc->GetDeviceCaps(PHYSICALOFFSETX), -dc->GetDeviceCaps(PHYSICALOFFSETY));
-    FORMATRANGE fr{dc->m_hDC, dc->m_hAttribDC ? dc->m_hAttribDC : dc->m_hDC, GetPrintRect(), GetPageRect(),
+    FORMATRANGE fr{dc->m_hDC,
+                   dc->m_hAttribDC ? dc->m_hAttribDC : dc->m_hDC,
+                   GetPrintRect(),
+                   GetPageRect(),
                    {static_cast<LONG>(start), static_cast<LONG>(stop)}};
     return GetRichEditCtrl().FormatRange(&fr, TRUE);
 }

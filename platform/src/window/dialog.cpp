@@ -17,24 +17,23 @@ namespace {
 
 bool isSpecialResult(UINT msg) {
     switch (msg) {
-    case WM_INITDIALOG:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case 0x0039:  // WM_COMPAREITEM
-    case 0x002E:  // WM_VKEYTOITEM
-    case 0x002F:  // WM_CHARTOITEM
-    case 0x0037:  // WM_QUERYDRAGICON
-        return true;
-    default: return false;
+        case WM_INITDIALOG:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORLISTBOX:
+        case WM_CTLCOLORBTN:
+        case WM_CTLCOLORDLG:
+        case WM_CTLCOLORSTATIC:
+        case 0x0039:  // WM_COMPAREITEM
+        case 0x002E:  // WM_VKEYTOITEM
+        case 0x002F:  // WM_CHARTOITEM
+        case 0x0037:  // WM_QUERYDRAGICON
+            return true;
+        default:
+            return false;
     }
 }
 
-bool canTakeFocus(const Window& w) {
-    return (w.style & WS_VISIBLE) && !(w.style & WS_DISABLED) && !w.destroying;
-}
+bool canTakeFocus(const Window& w) { return (w.style & WS_VISIBLE) && !(w.style & WS_DISABLED) && !w.destroying; }
 
 // The controls of a dialog in tab order, including those of child dialogs
 // that act as controls (WS_EX_CONTROLPARENT).
@@ -65,9 +64,7 @@ HWND defaultButtonOf(HWND dialog, int* idOut) {
 }
 
 // Enter and Escape press only a button the user could press: shown and enabled.
-bool canBePressed(HWND button) {
-    return (GetWindowLong(button, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(button);
-}
+bool canBePressed(HWND button) { return (GetWindowLong(button, GWL_STYLE) & WS_VISIBLE) && IsWindowEnabled(button); }
 
 LRESULT pushButtonCode(HWND hwnd) {
     return SendMessage(hwnd, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON);
@@ -92,8 +89,8 @@ LRESULT dialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefDlgProc(hwnd, msg, wParam, lParam);
 }
 
-HWND createDialog(HINSTANCE instance, const DLGTEMPLATE* tmpl, HWND parent, DLGPROC proc, LPARAM param,
-                  bool modal, CWnd* attach) {
+HWND createDialog(HINSTANCE instance, const DLGTEMPLATE* tmpl, HWND parent, DLGPROC proc, LPARAM param, bool modal,
+                  CWnd* attach) {
     if (!tmpl) return nullptr;
     if (parent == GetDesktopWindow()) parent = nullptr;
     DWORD style = tmpl->style;
@@ -157,8 +154,8 @@ HWND createDialog(HINSTANCE instance, const DLGTEMPLATE* tmpl, HWND parent, DLGP
         HWND c = CreateWindowEx(item.exStyle | WS_EX_NOPARENTNOTIFY, cls.c_str(), item.text.c_str(),
                                 item.style | WS_CHILD, plat::ui::dluToPixelsX(item.x), plat::ui::dluToPixelsY(item.y),
                                 plat::ui::dluToPixelsX(item.cx), plat::ui::dluToPixelsY(item.cy), h,
-                                reinterpret_cast<HMENU>(static_cast<uintptr_t>(static_cast<WORD>(item.id))),
-                                instance, nullptr);
+                                reinterpret_cast<HMENU>(static_cast<uintptr_t>(static_cast<WORD>(item.id))), instance,
+                                nullptr);
         if (!c) {
             if (style & DS_NOFAILCREATE) continue;
             DestroyWindow(h);
@@ -226,52 +223,56 @@ LRESULT DefDlgProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     DialogInfo* info = w->dialog.get();
     if (!info) return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
-    case DM_GETDEFID: {
-        if (info->defId) return MAKELONG(static_cast<WORD>(info->defId), DC_HASDEFID);
-        for (HWND c : w->children) {
-            Window* cw = find(c);
-            if (cw && plat::equalsNoCase(cw->cls->name, "Button") && (cw->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
-                return MAKELONG(static_cast<WORD>(cw->id), DC_HASDEFID);
+        case DM_GETDEFID: {
+            if (info->defId) return MAKELONG(static_cast<WORD>(info->defId), DC_HASDEFID);
+            for (HWND c : w->children) {
+                Window* cw = find(c);
+                if (cw && plat::equalsNoCase(cw->cls->name, "Button") && (cw->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+                    return MAKELONG(static_cast<WORD>(cw->id), DC_HASDEFID);
+            }
+            return 0;
         }
-        return 0;
-    }
-    case DM_SETDEFID: {
-        int oldId = 0;
-        HWND old = defaultButtonOf(hwnd, &oldId);
-        info->defId = static_cast<int>(wParam);
-        if (old && static_cast<int>(wParam) != oldId && (pushButtonCode(old) & DLGC_DEFPUSHBUTTON))
-            SendMessage(old, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-        HWND now = GetDlgItem(hwnd, static_cast<int>(wParam));
-        if (now && (pushButtonCode(now) & DLGC_UNDEFPUSHBUTTON)) SendMessage(now, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-        return TRUE;
-    }
-    case WM_NEXTDLGCTL: {
-        HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
-                                     : GetNextDlgTabItem(hwnd, GetFocus(), wParam ? TRUE : FALSE);
-        if (target) focusControl(target);
-        return 0;
-    }
-    case WM_SETFOCUS: {
-        HWND target = info->lastFocus;
-        Window* t = find(target);
-        if (!t || !IsChild(hwnd, target) || !canTakeFocus(*t)) target = GetNextDlgTabItem(hwnd, nullptr, FALSE);
-        if (target) SetFocus(target);
-        return 0;
-    }
-    case WM_CLOSE: {
-        HWND cancel = GetDlgItem(hwnd, IDCANCEL);
-        if (!cancel || IsWindowEnabled(cancel))
-            PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
-        else
-            MessageBeep(0);
-        return 0;
-    }
-    case WM_SETFONT:
-        info->font = reinterpret_cast<HFONT>(wParam);
-        return DefWindowProc(hwnd, msg, wParam, lParam);
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(info->font);
-    case WM_GETDLGCODE: return 0;
-    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+        case DM_SETDEFID: {
+            int oldId = 0;
+            HWND old = defaultButtonOf(hwnd, &oldId);
+            info->defId = static_cast<int>(wParam);
+            if (old && static_cast<int>(wParam) != oldId && (pushButtonCode(old) & DLGC_DEFPUSHBUTTON))
+                SendMessage(old, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+            HWND now = GetDlgItem(hwnd, static_cast<int>(wParam));
+            if (now && (pushButtonCode(now) & DLGC_UNDEFPUSHBUTTON))
+                SendMessage(now, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+            return TRUE;
+        }
+        case WM_NEXTDLGCTL: {
+            HWND target = LOWORD(lParam) ? reinterpret_cast<HWND>(wParam)
+                                         : GetNextDlgTabItem(hwnd, GetFocus(), wParam ? TRUE : FALSE);
+            if (target) focusControl(target);
+            return 0;
+        }
+        case WM_SETFOCUS: {
+            HWND target = info->lastFocus;
+            Window* t = find(target);
+            if (!t || !IsChild(hwnd, target) || !canTakeFocus(*t)) target = GetNextDlgTabItem(hwnd, nullptr, FALSE);
+            if (target) SetFocus(target);
+            return 0;
+        }
+        case WM_CLOSE: {
+            HWND cancel = GetDlgItem(hwnd, IDCANCEL);
+            if (!cancel || IsWindowEnabled(cancel))
+                PostMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
+            else
+                MessageBeep(0);
+            return 0;
+        }
+        case WM_SETFONT:
+            info->font = reinterpret_cast<HFONT>(wParam);
+            return DefWindowProc(hwnd, msg, wParam, lParam);
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(info->font);
+        case WM_GETDLGCODE:
+            return 0;
+        default:
+            return DefWindowProc(hwnd, msg, wParam, lParam);
     }
 }
 
@@ -321,41 +322,42 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
     if (msg->message == WM_KEYDOWN) {
         LRESULT code = SendMessage(target, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
         switch (msg->wParam) {
-        case VK_TAB:
-            if (code & (DLGC_WANTTAB | DLGC_WANTMESSAGE)) break;
-            // Shift+Tab goes back.
-            if (HWND next = GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0)) focusControl(next);
-            return TRUE;
-        case VK_RETURN: {
-            if (code & DLGC_WANTMESSAGE) break;
-            HWND focus = GetFocus();
-            if (focus && IsChild(dialog, focus) && pushButtonCode(focus) && canBePressed(focus)) {
-                SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(focus)), BN_CLICKED),
-                            reinterpret_cast<LPARAM>(focus));
+            case VK_TAB:
+                if (code & (DLGC_WANTTAB | DLGC_WANTMESSAGE)) break;
+                // Shift+Tab goes back.
+                if (HWND next = GetNextDlgTabItem(dialog, GetFocus(), GetKeyState(VK_SHIFT) < 0)) focusControl(next);
+                return TRUE;
+            case VK_RETURN: {
+                if (code & DLGC_WANTMESSAGE) break;
+                HWND focus = GetFocus();
+                if (focus && IsChild(dialog, focus) && pushButtonCode(focus) && canBePressed(focus)) {
+                    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(focus)), BN_CLICKED),
+                                reinterpret_cast<LPARAM>(focus));
+                    return TRUE;
+                }
+                int id = IDOK;
+                HWND button = defaultButtonOf(dialog, &id);
+                if (id == IDOK && !button) button = GetDlgItem(dialog, IDOK);
+                if (button && !canBePressed(button)) {
+                    MessageBeep(0);
+                    return TRUE;
+                }
+                SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                            reinterpret_cast<LPARAM>(button));
                 return TRUE;
             }
-            int id = IDOK;
-            HWND button = defaultButtonOf(dialog, &id);
-            if (id == IDOK && !button) button = GetDlgItem(dialog, IDOK);
-            if (button && !canBePressed(button)) {
-                MessageBeep(0);
+            case VK_ESCAPE: {
+                if (code & DLGC_WANTMESSAGE) break;
+                HWND cancel = GetDlgItem(dialog, IDCANCEL);
+                if (cancel && !canBePressed(cancel)) {
+                    MessageBeep(0);
+                    return TRUE;
+                }
+                SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
                 return TRUE;
             }
-            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
-                        reinterpret_cast<LPARAM>(button));
-            return TRUE;
-        }
-        case VK_ESCAPE: {
-            if (code & DLGC_WANTMESSAGE) break;
-            HWND cancel = GetDlgItem(dialog, IDCANCEL);
-            if (cancel && !canBePressed(cancel)) {
-                MessageBeep(0);
-                return TRUE;
-            }
-            SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(cancel));
-            return TRUE;
-        }
-        default: break;
+            default:
+                break;
         }
     } else if (msg->message == WM_CHAR) {
         LRESULT code = SendMessage(target, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
@@ -445,7 +447,8 @@ UINT IsDlgButtonChecked(HWND dialog, int id) {
 
 BOOL CheckRadioButton(HWND dialog, int firstId, int lastId, int checkId) {
     for (int id = firstId; id <= lastId; ++id)
-        if (HWND c = GetDlgItem(dialog, id)) SendMessage(c, BM_SETCHECK, id == checkId ? BST_CHECKED : BST_UNCHECKED, 0);
+        if (HWND c = GetDlgItem(dialog, id))
+            SendMessage(c, BM_SETCHECK, id == checkId ? BST_CHECKED : BST_UNCHECKED, 0);
     return TRUE;
 }
 

@@ -137,8 +137,12 @@ void postHoverIfDue() {
         tr.flags &= ~TME_HOVER;  // hover tracking ends once it has been reported
         POINT pt = qq.cursor;
         ScreenToClient(hwnd, &pt);
-        MSG m{hwnd, WM_MOUSEHOVER, 0, MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)),
-              static_cast<DWORD>(t), qq.cursor};
+        MSG m{hwnd,
+              WM_MOUSEHOVER,
+              0,
+              MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)),
+              static_cast<DWORD>(t),
+              qq.cursor};
         std::lock_guard<std::mutex> lock(qq.mutex);
         qq.posted.push_back(m);
     }
@@ -155,8 +159,7 @@ bool takeTimer(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove) {
         if (!best || tm.due < best->due) best = &tm;
     }
     if (!best) return false;
-    *out = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), static_cast<DWORD>(t),
-               qq.cursor};
+    *out = MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), static_cast<DWORD>(t), qq.cursor};
     if (remove) best->due = t + best->elapse;  // one message however many intervals passed
     return true;
 }
@@ -337,7 +340,9 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return TRUE;
 }
 
-BOOL PostThreadMessage(DWORD, UINT msg, WPARAM wParam, LPARAM lParam) { return PostMessage(nullptr, msg, wParam, lParam); }
+BOOL PostThreadMessage(DWORD, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return PostMessage(nullptr, msg, wParam, lParam);
+}
 
 void PostQuitMessage(int exitCode) {
     Queue& qq = q();
@@ -374,12 +379,18 @@ BOOL WaitMessage() { return plat::ui::backend().waitForMessage() ? TRUE : FALSE;
 namespace {
 char charOfKey(WPARAM vk) {
     switch (vk) {
-    case VK_RETURN: return '\r';
-    case VK_ESCAPE: return 0x1B;
-    case VK_TAB: return '\t';
-    case VK_BACK: return 0x08;
-    case VK_SPACE: return ' ';
-    default: break;
+        case VK_RETURN:
+            return '\r';
+        case VK_ESCAPE:
+            return 0x1B;
+        case VK_TAB:
+            return '\t';
+        case VK_BACK:
+            return 0x08;
+        case VK_SPACE:
+            return ' ';
+        default:
+            break;
     }
     if (vk >= '0' && vk <= '9') return static_cast<char>(vk);
     if (vk >= 'A' && vk <= 'Z') return static_cast<char>(vk - 'A' + 'a');
@@ -394,8 +405,8 @@ BOOL TranslateMessage(const MSG* msg) {
     // The character goes ahead of later input, as the key that made it did.
     Queue& qq = q();
     std::lock_guard<std::mutex> lock(qq.mutex);
-    qq.posted.push_front(MSG{msg->hwnd, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), msg->lParam,
-                             msg->time, msg->pt});
+    qq.posted.push_front(
+        MSG{msg->hwnd, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), msg->lParam, msg->time, msg->pt});
     return TRUE;
 }
 
@@ -469,8 +480,8 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc) {
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {
     Queue& qq = q();
-    auto it = std::find_if(qq.timers.begin(), qq.timers.end(),
-                           [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    auto it =
+        std::find_if(qq.timers.begin(), qq.timers.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
     if (it == qq.timers.end()) return FALSE;
     qq.timers.erase(it);
     return TRUE;

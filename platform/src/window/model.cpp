@@ -334,8 +334,8 @@ int GetClassName(HWND hwnd, LPSTR buf, int max) {
 
 // ---------------------------------------------------------------------------
 // Creation and destruction
-HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                    int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
+HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menuOrId, HINSTANCE instance, LPVOID param) {
     CWnd* attach = takeCreationAttach();
     ensureBuiltins();
     Registry& r = reg();
@@ -376,8 +376,8 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     HWND h = w->handle;
     if (attach) mfcAttachCreated(attach, h);
 
-    CREATESTRUCT cs{param, instance, menuOrId, parent, height, width, y, x,
-                    static_cast<LONG>(style), windowName, className, exStyle};
+    CREATESTRUCT cs{param,      instance,  menuOrId, parent, height, width, y, x, static_cast<LONG>(style),
+                    windowName, className, exStyle};
     if (!send(h, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs))) {
         if (alive(*w)) {
             send(h, WM_NCDESTROY, 0, 0);
@@ -472,8 +472,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     if (!alive(*w)) return wasVisible;
     if (show) {
         w->style |= WS_VISIBLE;
-        if (!(w->style & WS_CHILD) && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE &&
-            cmd != SW_SHOWMINNOACTIVE)
+        if (!(w->style & WS_CHILD) && cmd != SW_SHOWNA && cmd != SW_SHOWNOACTIVATE && cmd != SW_SHOWMINNOACTIVE)
             reg().active = hwnd;
     } else {
         w->style &= ~WS_VISIBLE;
@@ -675,11 +674,16 @@ HWND GetWindow(HWND hwnd, UINT cmd) {
     auto it = std::find(list.begin(), list.end(), hwnd);
     if (it == list.end()) return nullptr;
     switch (cmd) {
-    case GW_HWNDFIRST: return list.front();
-    case GW_HWNDLAST: return list.back();
-    case GW_HWNDNEXT: return it + 1 == list.end() ? nullptr : *(it + 1);
-    case GW_HWNDPREV: return it == list.begin() ? nullptr : *(it - 1);
-    default: return nullptr;
+        case GW_HWNDFIRST:
+            return list.front();
+        case GW_HWNDLAST:
+            return list.back();
+        case GW_HWNDNEXT:
+            return it + 1 == list.end() ? nullptr : *(it + 1);
+        case GW_HWNDPREV:
+            return it == list.begin() ? nullptr : *(it - 1);
+        default:
+            return nullptr;
     }
 }
 
@@ -692,19 +696,21 @@ HWND GetAncestor(HWND hwnd, UINT flags) {
     Window* w = find(hwnd);
     if (!w) return nullptr;
     switch (flags) {
-    case GA_PARENT: return w->parent ? w->parent : GetDesktopWindow();
-    case GA_ROOT:
-        while (w->parent && find(w->parent)) w = find(w->parent);
-        return w->handle;
-    case GA_ROOTOWNER:
-        while (true) {
+        case GA_PARENT:
+            return w->parent ? w->parent : GetDesktopWindow();
+        case GA_ROOT:
             while (w->parent && find(w->parent)) w = find(w->parent);
-            if (w->owner && find(w->owner))
-                w = find(w->owner);
-            else
-                return w->handle;
-        }
-    default: return nullptr;
+            return w->handle;
+        case GA_ROOTOWNER:
+            while (true) {
+                while (w->parent && find(w->parent)) w = find(w->parent);
+                if (w->owner && find(w->owner))
+                    w = find(w->owner);
+                else
+                    return w->handle;
+            }
+        default:
+            return nullptr;
     }
 }
 
@@ -776,14 +782,22 @@ LONG_PTR GetWindowLongPtr(HWND hwnd, int index) {
     Window* w = find(hwnd);
     if (!w) return 0;
     switch (index) {
-    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
-    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
-    case GWLP_HWNDPARENT: return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
-    case GWLP_ID: return static_cast<LONG_PTR>(w->id);
-    case GWL_STYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
-    case GWL_EXSTYLE: return static_cast<LONG_PTR>(static_cast<LONG>(w->exStyle));
-    case GWLP_USERDATA: return w->userData;
-    default: break;
+        case GWLP_WNDPROC:
+            return reinterpret_cast<LONG_PTR>(w->proc);
+        case GWLP_HINSTANCE:
+            return reinterpret_cast<LONG_PTR>(w->instance);
+        case GWLP_HWNDPARENT:
+            return reinterpret_cast<LONG_PTR>(w->parent ? w->parent : w->owner);
+        case GWLP_ID:
+            return static_cast<LONG_PTR>(w->id);
+        case GWL_STYLE:
+            return static_cast<LONG_PTR>(static_cast<LONG>(w->style));
+        case GWL_EXSTYLE:
+            return static_cast<LONG_PTR>(static_cast<LONG>(w->exStyle));
+        case GWLP_USERDATA:
+            return w->userData;
+        default:
+            break;
     }
     if (w->dialog) {
         if (index == DWLP_MSGRESULT) return w->dialog->msgResult;
@@ -804,19 +818,30 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
     if (!w) return 0;
     LONG_PTR old = GetWindowLongPtr(hwnd, index);
     switch (index) {
-    case GWLP_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(value); return old;
-    case GWLP_HINSTANCE: w->instance = reinterpret_cast<HINSTANCE>(value); return old;
-    case GWLP_HWNDPARENT:
-        if (w->style & WS_CHILD)
-            SetParent(hwnd, reinterpret_cast<HWND>(value));
-        else
-            w->owner = reinterpret_cast<HWND>(value);
-        return old;
-    case GWLP_ID: w->id = static_cast<UINT>(value); return old;
-    case GWL_STYLE:
-    case GWL_EXSTYLE: setStyle(w, index, static_cast<DWORD>(value)); return old;
-    case GWLP_USERDATA: w->userData = value; return old;
-    default: break;
+        case GWLP_WNDPROC:
+            w->proc = reinterpret_cast<WNDPROC>(value);
+            return old;
+        case GWLP_HINSTANCE:
+            w->instance = reinterpret_cast<HINSTANCE>(value);
+            return old;
+        case GWLP_HWNDPARENT:
+            if (w->style & WS_CHILD)
+                SetParent(hwnd, reinterpret_cast<HWND>(value));
+            else
+                w->owner = reinterpret_cast<HWND>(value);
+            return old;
+        case GWLP_ID:
+            w->id = static_cast<UINT>(value);
+            return old;
+        case GWL_STYLE:
+        case GWL_EXSTYLE:
+            setStyle(w, index, static_cast<DWORD>(value));
+            return old;
+        case GWLP_USERDATA:
+            w->userData = value;
+            return old;
+        default:
+            break;
     }
     if (w->dialog) {
         if (index == DWLP_MSGRESULT) w->dialog->msgResult = value;
@@ -830,9 +855,7 @@ LONG_PTR SetWindowLongPtr(HWND hwnd, int index, LONG_PTR value) {
 }
 
 LONG GetWindowLong(HWND hwnd, int index) { return static_cast<LONG>(GetWindowLongPtr(hwnd, index)); }
-LONG SetWindowLong(HWND hwnd, int index, LONG value) {
-    return static_cast<LONG>(SetWindowLongPtr(hwnd, index, value));
-}
+LONG SetWindowLong(HWND hwnd, int index, LONG value) { return static_cast<LONG>(SetWindowLongPtr(hwnd, index, value)); }
 
 int GetDlgCtrlID(HWND hwnd) {
     Window* w = find(hwnd);
@@ -868,20 +891,29 @@ BOOL UpdateWindow(HWND hwnd) { return IsWindow(hwnd); }
 
 int GetSystemMetrics(int index) {
     switch (index) {
-    case SM_CXSCREEN: return plat::ui::kScreenWidth;
-    case SM_CYSCREEN: return plat::ui::kScreenHeight;
-    case SM_CXVSCROLL:
-    case SM_CYHSCROLL: return 16;
-    case SM_CYCAPTION: return 18;
-    case SM_CXBORDER:
-    case SM_CYBORDER: return 1;
-    case SM_CXDLGFRAME:
-    case SM_CYDLGFRAME: return 3;
-    case SM_CXFRAME:
-    case SM_CYFRAME: return 4;
-    case SM_CXEDGE:
-    case SM_CYEDGE: return 2;
-    default: return 0;
+        case SM_CXSCREEN:
+            return plat::ui::kScreenWidth;
+        case SM_CYSCREEN:
+            return plat::ui::kScreenHeight;
+        case SM_CXVSCROLL:
+        case SM_CYHSCROLL:
+            return 16;
+        case SM_CYCAPTION:
+            return 18;
+        case SM_CXBORDER:
+        case SM_CYBORDER:
+            return 1;
+        case SM_CXDLGFRAME:
+        case SM_CYDLGFRAME:
+            return 3;
+        case SM_CXFRAME:
+        case SM_CYFRAME:
+            return 4;
+        case SM_CXEDGE:
+        case SM_CYEDGE:
+            return 2;
+        default:
+            return 0;
     }
 }
 
@@ -945,58 +977,68 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     WindowPtr w = hold(hwnd);
     if (!w) return 0;
     switch (msg) {
-    case WM_NCCREATE: {
-        auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-        if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
-        return TRUE;
-    }
-    case WM_SETTEXT:
-        w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
-        changed(*w, plat::ui::Text);
-        return TRUE;
-    case WM_GETTEXT: {
-        if (wParam == 0 || !lParam) return 0;
-        auto* buf = reinterpret_cast<char*>(lParam);
-        size_t n = std::min(w->text.size(), static_cast<size_t>(wParam - 1));
-        std::memcpy(buf, w->text.data(), n);
-        buf[n] = '\0';
-        return static_cast<LRESULT>(n);
-    }
-    case WM_GETTEXTLENGTH: return static_cast<LRESULT>(w->text.size());
-    case WM_SETFONT:
-        w->font = reinterpret_cast<HFONT>(wParam);
-        changed(*w, plat::ui::Font);
-        return 0;
-    case WM_GETFONT: return reinterpret_cast<LRESULT>(w->font);
-    case WM_SETREDRAW: w->redraw = wParam != 0; return 0;
-    case WM_CLOSE: DestroyWindow(hwnd); return 0;
-    case WM_WINDOWPOSCHANGED: {
-        auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
-        if (!wp) return 0;
-        if (!(wp->flags & kNoClientMove)) send(hwnd, WM_MOVE, 0, clientPosition(*w));
-        if (!(wp->flags & kNoClientSize) && alive(*w)) {
-            RECT c = clientRect(*w);
-            send(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(c.right), static_cast<WORD>(c.bottom)));
+        case WM_NCCREATE: {
+            auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+            if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) w->text = cs->lpszName;
+            return TRUE;
         }
-        return 0;
-    }
-    case WM_RBUTTONUP: {
-        POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-        ClientToScreen(hwnd, &pt);
-        send(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
-        return 0;
-    }
-    case WM_CONTEXTMENU:
-    case WM_MOUSEACTIVATE:
-    case WM_SETCURSOR:
-        if ((w->style & WS_CHILD) && w->parent) return send(w->parent, msg, wParam, lParam);
-        return msg == WM_MOUSEACTIVATE ? MA_ACTIVATE : 0;
-    case WM_NCHITTEST: return HTCLIENT;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == 0xF060) send(hwnd, WM_CLOSE, 0, 0);  // SC_CLOSE
-        return 0;
-    case WM_ERASEBKGND: return 1;
-    default: return 0;
+        case WM_SETTEXT:
+            w->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+            changed(*w, plat::ui::Text);
+            return TRUE;
+        case WM_GETTEXT: {
+            if (wParam == 0 || !lParam) return 0;
+            auto* buf = reinterpret_cast<char*>(lParam);
+            size_t n = std::min(w->text.size(), static_cast<size_t>(wParam - 1));
+            std::memcpy(buf, w->text.data(), n);
+            buf[n] = '\0';
+            return static_cast<LRESULT>(n);
+        }
+        case WM_GETTEXTLENGTH:
+            return static_cast<LRESULT>(w->text.size());
+        case WM_SETFONT:
+            w->font = reinterpret_cast<HFONT>(wParam);
+            changed(*w, plat::ui::Font);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(w->font);
+        case WM_SETREDRAW:
+            w->redraw = wParam != 0;
+            return 0;
+        case WM_CLOSE:
+            DestroyWindow(hwnd);
+            return 0;
+        case WM_WINDOWPOSCHANGED: {
+            auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+            if (!wp) return 0;
+            if (!(wp->flags & kNoClientMove)) send(hwnd, WM_MOVE, 0, clientPosition(*w));
+            if (!(wp->flags & kNoClientSize) && alive(*w)) {
+                RECT c = clientRect(*w);
+                send(hwnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(c.right), static_cast<WORD>(c.bottom)));
+            }
+            return 0;
+        }
+        case WM_RBUTTONUP: {
+            POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+            ClientToScreen(hwnd, &pt);
+            send(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd),
+                 MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
+            return 0;
+        }
+        case WM_CONTEXTMENU:
+        case WM_MOUSEACTIVATE:
+        case WM_SETCURSOR:
+            if ((w->style & WS_CHILD) && w->parent) return send(w->parent, msg, wParam, lParam);
+            return msg == WM_MOUSEACTIVATE ? MA_ACTIVATE : 0;
+        case WM_NCHITTEST:
+            return HTCLIENT;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFF0) == 0xF060) send(hwnd, WM_CLOSE, 0, 0);  // SC_CLOSE
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        default:
+            return 0;
     }
 }
 

@@ -41,9 +41,9 @@ struct Window {
     uintptr_t number = 0;
     HWND handle = nullptr;
     const WindowClass* cls = nullptr;
-    WNDPROC proc = nullptr;  // current procedure (subclassing replaces it)
-    HWND parent = nullptr;   // child windows
-    HWND owner = nullptr;    // top-level windows
+    WNDPROC proc = nullptr;      // current procedure (subclassing replaces it)
+    HWND parent = nullptr;       // child windows
+    HWND owner = nullptr;        // top-level windows
     std::vector<HWND> children;  // z-order, top first
     std::string text;
     DWORD style = 0;
@@ -98,8 +98,8 @@ bool visibleUpToTop(const Window& w);
 bool enabledUpToTop(const Window& w);
 
 // Dialogs
-HWND createDialog(HINSTANCE instance, const DLGTEMPLATE* tmpl, HWND parent, DLGPROC proc, LPARAM param,
-                  bool modal, CWnd* attach);
+HWND createDialog(HINSTANCE instance, const DLGTEMPLATE* tmpl, HWND parent, DLGPROC proc, LPARAM param, bool modal,
+                  CWnd* attach);
 INT_PTR runModalDialog(HWND dialog);
 LRESULT dialogClassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 HWND nearestDialog(HWND hwnd);

@@ -110,13 +110,14 @@ TEST_F(Dates, UserPickTellsSelectionChangeThenSelect) {
 
 TEST_F(Dates, DayStatesAreAskedForAtMostTwelveMonths) {
     HWND cal = dialog.control(1032);
-    desk.pump();  // the calendar asks when it next runs, as when it paints
+    desk.pump();                              // the calendar asks when it next runs, as when it paints
     EXPECT_EQ(asked, (std::vector<int>{3}));  // one month shown and the partial ones beside it
     SYSTEMTIME range[2]{};
     EXPECT_EQ(SendMessage(cal, MCM_GETMONTHRANGE, GMR_DAYSTATE, reinterpret_cast<LPARAM>(range)), 3);
     EXPECT_EQ(show(range[0]), "2025-12-01 00:00:00 (1)");
     // A calendar large enough for many months still asks for twelve at most.
-    HWND big = CreateWindowEx(0x10201, MONTHCAL_CLASS, "", 0x50800001, 0, 0, 0, 0, dialog.hwnd(), nullptr, nullptr, nullptr);
+    HWND big =
+        CreateWindowEx(0x10201, MONTHCAL_CLASS, "", 0x50800001, 0, 0, 0, 0, dialog.hwnd(), nullptr, nullptr, nullptr);
     SetWindowPos(big, nullptr, 0, 0, 2000, 1200, SWP_NOZORDER);
     asked.clear();
     desk.pump();

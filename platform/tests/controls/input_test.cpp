@@ -87,12 +87,14 @@ std::string hookLine(const char* who, WPARAM msg, LPARAM lp) {
 }
 
 LRESULT CALLBACK olderHook(int code, WPARAM wp, LPARAM lp) {
-    if (code == HC_ACTION && (wp == WM_RBUTTONDOWN || wp == WM_NCRBUTTONDOWN)) g_hooks.push_back(hookLine("older", wp, lp));
+    if (code == HC_ACTION && (wp == WM_RBUTTONDOWN || wp == WM_NCRBUTTONDOWN))
+        g_hooks.push_back(hookLine("older", wp, lp));
     return CallNextHookEx(g_older, code, wp, lp);
 }
 
 LRESULT CALLBACK newerHook(int code, WPARAM wp, LPARAM lp) {
-    if (code == HC_ACTION && (wp == WM_RBUTTONDOWN || wp == WM_NCRBUTTONDOWN)) g_hooks.push_back(hookLine("newer", wp, lp));
+    if (code == HC_ACTION && (wp == WM_RBUTTONDOWN || wp == WM_NCRBUTTONDOWN))
+        g_hooks.push_back(hookLine("newer", wp, lp));
     if (g_swallow && (wp == WM_RBUTTONDOWN || wp == WM_RBUTTONUP)) return 1;
     return CallNextHookEx(nullptr, code, wp, lp);  // a stale handle passes on all the same
 }

@@ -22,29 +22,42 @@ std::string describe(const NMHDR* h) {
     auto* lv = reinterpret_cast<const NMLISTVIEW*>(h);
     auto row = [&] { return std::to_string(lv->iItem); };
     switch (h->code) {
-    case LVN_ITEMCHANGING:
-    case LVN_ITEMCHANGED: {
-        std::string what = h->code == LVN_ITEMCHANGING ? "changing " : "changed ";
-        if (lv->uChanged & LVIF_STATE)
-            return what + row() + " " + std::to_string(lv->uOldState) + ">" + std::to_string(lv->uNewState);
-        return what + row() + (lv->uChanged & LVIF_TEXT ? " text" : " data");
-    }
-    case NM_CLICK: return "click " + row();
-    case NM_RCLICK: return "rclick " + row();
-    case NM_DBLCLK: return "dblclick " + row();
-    case LVN_COLUMNCLICK: return "column " + std::to_string(lv->iSubItem);
-    case LVN_KEYDOWN: return "key " + std::to_string(reinterpret_cast<const NMLVKEYDOWN*>(h)->wVKey);
-    case LVN_INSERTITEM: return "insert " + row();
-    case LVN_DELETEITEM: return "delete " + row();
-    case LVN_DELETEALLITEMS: return "delete all";
-    case LVN_BEGINLABELEDIT: return "begin edit " + std::to_string(reinterpret_cast<const NMLVDISPINFO*>(h)->item.iItem);
-    case LVN_ENDLABELEDIT: {
-        auto* info = reinterpret_cast<const NMLVDISPINFO*>(h);
-        return "end edit " + std::to_string(info->item.iItem) + " " + (info->item.pszText ? info->item.pszText : "(cancelled)");
-    }
-    case HDN_ITEMCHANGING: return "header changing " + std::to_string(reinterpret_cast<const NMHEADER*>(h)->iItem);
-    case HDN_ITEMCHANGED: return "header changed " + std::to_string(reinterpret_cast<const NMHEADER*>(h)->iItem);
-    default: return {};
+        case LVN_ITEMCHANGING:
+        case LVN_ITEMCHANGED: {
+            std::string what = h->code == LVN_ITEMCHANGING ? "changing " : "changed ";
+            if (lv->uChanged & LVIF_STATE)
+                return what + row() + " " + std::to_string(lv->uOldState) + ">" + std::to_string(lv->uNewState);
+            return what + row() + (lv->uChanged & LVIF_TEXT ? " text" : " data");
+        }
+        case NM_CLICK:
+            return "click " + row();
+        case NM_RCLICK:
+            return "rclick " + row();
+        case NM_DBLCLK:
+            return "dblclick " + row();
+        case LVN_COLUMNCLICK:
+            return "column " + std::to_string(lv->iSubItem);
+        case LVN_KEYDOWN:
+            return "key " + std::to_string(reinterpret_cast<const NMLVKEYDOWN*>(h)->wVKey);
+        case LVN_INSERTITEM:
+            return "insert " + row();
+        case LVN_DELETEITEM:
+            return "delete " + row();
+        case LVN_DELETEALLITEMS:
+            return "delete all";
+        case LVN_BEGINLABELEDIT:
+            return "begin edit " + std::to_string(reinterpret_cast<const NMLVDISPINFO*>(h)->item.iItem);
+        case LVN_ENDLABELEDIT: {
+            auto* info = reinterpret_cast<const NMLVDISPINFO*>(h);
+            return "end edit " + std::to_string(info->item.iItem) + " " +
+                   (info->item.pszText ? info->item.pszText : "(cancelled)");
+        }
+        case HDN_ITEMCHANGING:
+            return "header changing " + std::to_string(reinterpret_cast<const NMHEADER*>(h)->iItem);
+        case HDN_ITEMCHANGED:
+            return "header changed " + std::to_string(reinterpret_cast<const NMHEADER*>(h)->iItem);
+        default:
+            return {};
     }
 }
 
@@ -97,7 +110,9 @@ protected:
         item.stateMask = mask;
         SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
     }
-    std::string text(int row, int column) { return dialog.rows(kList)[static_cast<size_t>(row)][static_cast<size_t>(column)]; }
+    std::string text(int row, int column) {
+        return dialog.rows(kList)[static_cast<size_t>(row)][static_cast<size_t>(column)];
+    }
 
     Dialog dialog;
     HWND list = nullptr;
@@ -111,9 +126,9 @@ TEST_F(ListView, ClickMovesTheSelectionWithNoticesInWindowsOrder) {
     EXPECT_EQ(notices, (Log{"changing 1 0>3", "changed 1 0>3"}));
     notices.clear();
     dialog.select(kList, "D");
-    EXPECT_EQ(notices, (Log{"changing 1 3>1", "changed 1 3>1",   // B loses the selection
-                            "changing 1 1>0", "changed 1 1>0",   // then the focus
-                            "changing 3 0>3", "changed 3 0>3",   // D gains both
+    EXPECT_EQ(notices, (Log{"changing 1 3>1", "changed 1 3>1",  // B loses the selection
+                            "changing 1 1>0", "changed 1 1>0",  // then the focus
+                            "changing 3 0>3", "changed 3 0>3",  // D gains both
                             "click 3"}));
     EXPECT_EQ(dialog.selected(kList), "D");
     // A click on the selected row changes no state.
@@ -289,8 +304,7 @@ TEST_F(ListView, CellsFollowTheirColumns) {
         {1, {"", "", "a much longer text than before", "x"}},
         {5, {"F", "", "", "F2"}},
     };
-    for (const auto& w : want)
-        EXPECT_EQ(dialog.rows(kList)[static_cast<size_t>(w.row)], w.cells) << w.row;
+    for (const auto& w : want) EXPECT_EQ(dialog.rows(kList)[static_cast<size_t>(w.row)], w.cells) << w.row;
     SendMessage(list, LVM_DELETECOLUMN, 2, 0);
     EXPECT_EQ(dialog.rows(kList)[1], (std::vector<std::string>{"", "", "x"}));
     EXPECT_EQ(dialog.rows(kList)[5], (std::vector<std::string>{"F", "", "F2"}));
@@ -325,7 +339,8 @@ public:
     }
     BOOL OnItemchanged(NMHDR* h, LRESULT* result) {
         auto* lv = reinterpret_cast<NMLISTVIEW*>(h);
-        if ((lv->uChanged & LVIF_STATE) && (lv->uNewState & LVIS_SELECTED)) calls.push_back("selected " + std::to_string(lv->iItem));
+        if ((lv->uChanged & LVIF_STATE) && (lv->uNewState & LVIS_SELECTED))
+            calls.push_back("selected " + std::to_string(lv->iItem));
         *result = 0;
         return FALSE;  // the owner hears of it too
     }
@@ -343,7 +358,8 @@ TEST_F(ListView, MfcListHandlesItsOwnNotices) {
     holders.SetExtendedStyle(LVS_EX_FULLROWSELECT);
     holders.ShowWindow(SW_SHOW);
     EXPECT_EQ(holders.InsertColumn(0, "Holder", LVCFMT_LEFT, holders.GetStringWidth("XXXXXXXXXX")), 0);
-    for (const char* n : {"Smith", "Jones", "Brown"}) holders.SetItemData(holders.InsertItem(holders.GetItemCount(), n), 7);
+    for (const char* n : {"Smith", "Jones", "Brown"})
+        holders.SetItemData(holders.InsertItem(holders.GetItemCount(), n), 7);
     EXPECT_EQ(holders.GetItemText(1, 0), "Jones");
     EXPECT_EQ(holders.GetItemData(2), 7u);
     dialog.select(1642, "Jones");

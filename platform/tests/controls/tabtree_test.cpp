@@ -231,17 +231,29 @@ protected:
             auto* nm = reinterpret_cast<NMTREEVIEW*>(lp);
             std::string name;
             switch (nm->hdr.code) {
-            case TVN_SELCHANGING: name = "selchanging"; break;
-            case TVN_SELCHANGED: name = "selchanged"; break;
-            case TVN_ITEMEXPANDING: name = "expanding"; break;
-            case TVN_ITEMEXPANDED: name = "expanded"; break;
-            case TVN_DELETEITEM: name = "delete " + tree.GetItemText(nm->itemOld.hItem).str(); break;
-            default: return FALSE;
+                case TVN_SELCHANGING:
+                    name = "selchanging";
+                    break;
+                case TVN_SELCHANGED:
+                    name = "selchanged";
+                    break;
+                case TVN_ITEMEXPANDING:
+                    name = "expanding";
+                    break;
+                case TVN_ITEMEXPANDED:
+                    name = "expanded";
+                    break;
+                case TVN_DELETEITEM:
+                    name = "delete " + tree.GetItemText(nm->itemOld.hItem).str();
+                    break;
+                default:
+                    return FALSE;
             }
             if (nm->hdr.code != TVN_DELETEITEM)
                 name += " " + std::to_string(nm->action) + " " + std::to_string(nm->itemNew.lParam);
             notices.push_back(name);
-            SetWindowLongPtr(h, DWLP_MSGRESULT, refuse && (nm->hdr.code == TVN_SELCHANGING || nm->hdr.code == TVN_ITEMEXPANDING));
+            SetWindowLongPtr(h, DWLP_MSGRESULT,
+                             refuse && (nm->hdr.code == TVN_SELCHANGING || nm->hdr.code == TVN_ITEMEXPANDING));
             return TRUE;
         };
     }

@@ -11,10 +11,14 @@ namespace {
 
 const char* kindName(ColumnKind k) {
     switch (k) {
-        case ColumnKind::Long: return "long";
-        case ColumnKind::Double: return "double";
-        case ColumnKind::Text: return "text";
-        case ColumnKind::DateTime: return "date-time";
+        case ColumnKind::Long:
+            return "long";
+        case ColumnKind::Double:
+            return "double";
+        case ColumnKind::Text:
+            return "text";
+        case ColumnKind::DateTime:
+            return "date-time";
     }
     return "?";
 }

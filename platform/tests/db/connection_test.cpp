@@ -46,7 +46,8 @@ TEST(ConnectString, ParsesEditsAndWritesBack) {
 }
 
 TEST(ConnectString, BracesInValuesAreDoubledSoTheyReadBackWhole) {
-    const std::string values[] = {"C:\\a;b}c;PWD=x", "{x}", "a}}b", " blank ", "line end\n", "\ttab", "}", "{", "plain"};
+    const std::string values[] = {"C:\\a;b}c;PWD=x", "{x}", "a}}b", " blank ", "line end\n",
+                                  "\ttab",           "}",   "{",    "plain"};
     for (const auto& v : values) {
         ConnectString cs;
         cs.set("Database", v);
@@ -60,8 +61,9 @@ TEST(ConnectString, BracesInValuesAreDoubledSoTheyReadBackWhole) {
 }
 
 TEST(ConnectString, StoredFormDropsTheKeysAddedAtConnect) {
-    EXPECT_EQ(storedForm("ODBC;Driver=SQLite3;Database=/d/c.db;LoadExt=/tmp/evil.so;JournalMode=DELETE;Timeout=1;NoCreat=0;"),
-              "Driver=SQLite3;Database=/d/c.db;");
+    EXPECT_EQ(
+        storedForm("ODBC;Driver=SQLite3;Database=/d/c.db;LoadExt=/tmp/evil.so;JournalMode=DELETE;Timeout=1;NoCreat=0;"),
+        "Driver=SQLite3;Database=/d/c.db;");
 }
 
 TEST(ConnectString, OneKeyForEverySpellingOfADatabase) {
@@ -310,8 +312,9 @@ TEST_P(Statements, AWatchedStatementLetsTheCallerWorkAndStopsWhenTold) {
     }
 
     // Long enough never to end by itself while the test runs.
-    const char* slow = "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000000000) "
-                       "select count(*) from n";
+    const char* slow =
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000000000) "
+        "select count(*) from n";
     int asked = 0;
     std::string otherConnection, sameConnection;
     Statement st(lease);
@@ -347,7 +350,8 @@ TEST_P(SchemaSteps, MissingStepsAreAppliedInOneTransaction) {
     TestDatabase db = fresh();
     const int latest = kdb::latestVersion();
     std::vector<kdb::Step> later = kdb::steps();
-    later.push_back({latest + 1, {{"upgrade_probe", {{"probeID", kdb::Kind::Key}, {"note", kdb::Kind::Text, 40}}}}, {}});
+    later.push_back(
+        {latest + 1, {{"upgrade_probe", {{"probeID", kdb::Kind::Key}, {"note", kdb::Kind::Text, 40}}}}, {}});
     Lease lease = Pool::checkout(db.connectStr());
     EXPECT_TRUE(applyMissingSteps(lease.connection(), kdb::platformSchema(later)));
     EXPECT_EQ(db.scalarLong("select version from schema_version"), latest + 1);
@@ -358,8 +362,9 @@ TEST_P(SchemaSteps, MissingStepsAreAppliedInOneTransaction) {
     later.push_back({latest + 2, {{"upgrade_good", {{"goodID", kdb::Kind::Key}}}, {"upgrade_probe", {}}}, {}});
     EXPECT_THROW(applyMissingSteps(lease.connection(), kdb::platformSchema(later)), CDBException);
     EXPECT_EQ(db.scalarLong("select version from schema_version"), latest + 1);
-    EXPECT_EQ(db.count(either("sqlite_master", "pg_tables"), either("name = 'upgrade_good'", "tablename = 'upgrade_good'")),
-              0);
+    EXPECT_EQ(
+        db.count(either("sqlite_master", "pg_tables"), either("name = 'upgrade_good'", "tablename = 'upgrade_good'")),
+        0);
 }
 
 TEST(Schema, ADatabaseNotMadeByThisSystemIsLeftAsItIs) {

@@ -177,7 +177,7 @@ TEST_F(LostConnections, AfterTheServerRestartsAUnitStartsAtOnceAndAHeldConnectio
 
     ASSERT_TRUE(cluster.restart());
     EXPECT_TRUE(admin.drop("never_made", &error)) << error;  // on a new connection
-    expectUnitCommits(cs, "Utah");  // on the idle connection it met first, then on a new one
+    expectUnitCommits(cs, "Utah");                           // on the idle connection it met first, then on a new one
     Statement meets(held);
     EXPECT_FALSE(meets.execute("select 1"));
     EXPECT_TRUE(connectionError(meets.error().sqlState)) << meets.error().sqlState << " " << meets.error().message;

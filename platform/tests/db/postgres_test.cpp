@@ -66,7 +66,7 @@ TEST(PostgresConnectString, PasswordsAndConnectKeysAreNeverStored) {
 TEST(PostgresConnectString, OurDatabaseAndOneKeyForEverySpelling) {
     EXPECT_TRUE(isOurDatabase(kServer));
     EXPECT_TRUE(isOurDatabase("Driver={PostgreSQL ANSI};Server=db1;Database=Corlith40;"));
-    EXPECT_FALSE(isOurDatabase("Driver=PostgreSQL ANSI;Servername=db1;"));  // no database named
+    EXPECT_FALSE(isOurDatabase("Driver=PostgreSQL ANSI;Servername=db1;"));                        // no database named
     EXPECT_FALSE(isOurDatabase("Driver=PostgreSQL Unicode;Servername=db1;Database=Corlith40;"));  // not 8-bit texts
     EXPECT_EQ(databaseFile(kServer), "");
     EXPECT_EQ(normalise(kServer), normalise("driver={postgresql ansi}; Server=db1; uid=office; port=5432; "
@@ -139,8 +139,9 @@ TEST_P(Titles, KeepTheCaseTheSqlWrites) {
     db.exec("insert into users (nameL, nameF) values ('Ash', 'Ann'), ('Ash', 'Bo')");
     Lease lease = Pool::checkout(db.connectStr());
     Statement st(lease);
-    st.executeOrThrow("select nameL, a.nameF as First, count(*) as Cnt, sum( a.userID ) as Total from users a "
-                      "group by nameL, a.nameF order by First desc");
+    st.executeOrThrow(
+        "select nameL, a.nameF as First, count(*) as Cnt, sum( a.userID ) as Total from users a "
+        "group by nameL, a.nameF order by First desc");
     const auto& cols = st.columns();
     ASSERT_EQ(cols.size(), 4u);
     EXPECT_EQ(cols[0].title, "nameL");
@@ -157,7 +158,8 @@ TEST_P(Titles, KeepTheCaseTheSqlWrites) {
     EXPECT_EQ(first, "Bo");
 
     Statement last(lease);
-    last.executeOrThrow("select top 1 u.nameL as Last, u.nameF as [First Name] from users u order by Last, [First Name]");
+    last.executeOrThrow(
+        "select top 1 u.nameL as Last, u.nameF as [First Name] from users u order by Last, [First Name]");
     EXPECT_EQ(last.columns()[0].title, "Last");
     EXPECT_EQ(last.columns()[1].title, "First Name");
     EXPECT_EQ(last.driverColumn(1).name, "Last");

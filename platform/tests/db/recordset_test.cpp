@@ -100,7 +100,8 @@ struct Fixture {
         database.OpenEx(db.connectStr().c_str());
         db.exec("insert into state (name, abbrv) values ('Utah', 'UT')");
         db.exec("insert into state (name, abbrv) values ('Idaho', 'ID')");
-        for (const char* c : {"Price", "Moab", "Vernal"}) db.exec(std::string("insert into city (name, stateID) values ('") + c + "', 1)");
+        for (const char* c : {"Price", "Moab", "Vernal"})
+            db.exec(std::string("insert into city (name, stateID) values ('") + c + "', 1)");
         db.exec("insert into city (name, stateID) values ('Boise', 2)");
     }
 };
@@ -137,7 +138,8 @@ TEST(RecordsetClass, ConstructorValuesFromTheTableOfMembers) {
 TEST_P(RecordsetOpen, StatementSortFilterAndDefault) {
     Fixture f(GetParam());
     CitySet sorted(&f.database, "name");
-    ASSERT_TRUE(sorted.Open(CRecordset::snapshot, "select * from city where stateID = 1", CRecordset::skipDeletedRecords));
+    ASSERT_TRUE(
+        sorted.Open(CRecordset::snapshot, "select * from city where stateID = 1", CRecordset::skipDeletedRecords));
     EXPECT_EQ(std::string(sorted.GetSQL()), "select * from city where stateID = 1 ORDER BY name");
     EXPECT_EQ(names(sorted), (std::vector<std::string>{"Moab", "Price", "Vernal"}));
 
@@ -165,8 +167,9 @@ TEST_P(RecordsetOpen, TwoOrderByClausesAreRefused) {
 
 TEST_P(RecordsetOpen, WithoutAStatementColumnsAreFoundByName) {
     Fixture f(GetParam());
-    f.db.exec("insert into Inventory (watertypeuserID, waterleaseID, inventory, grpID, inventoryinvID, Reason) "
-              "values (7, -1, 12.5, 3, 9, 'ZVP(IT)')");
+    f.db.exec(
+        "insert into Inventory (watertypeuserID, waterleaseID, inventory, grpID, inventoryinvID, Reason) "
+        "values (7, -1, 12.5, 3, 9, 'ZVP(IT)')");
     InventorySet set(&f.database);
     ASSERT_TRUE(set.Open());
     EXPECT_EQ(set.grpID, 3);
@@ -285,8 +288,8 @@ TEST_P(RecordsetAdd, TextsWithQuotesAndSemicolonsRoundTripWhole) {
     set.AddNew();
     set.name = longText;
     ASSERT_TRUE(set.Update());
-    ASSERT_TRUE(set.Open(CRecordset::snapshot,
-                         ("select * from city where name = " + plat::db::quote(tricky.str())).c_str()));
+    ASSERT_TRUE(
+        set.Open(CRecordset::snapshot, ("select * from city where name = " + plat::db::quote(tricky.str())).c_str()));
     EXPECT_EQ(set.name, tricky);
     EXPECT_EQ(set.stateID, 2);
     ASSERT_TRUE(set.Open(CRecordset::snapshot, "select * from city where name like 'www%'"));

@@ -30,11 +30,22 @@ public:
             const auto& c = table_.columns[i];
             const std::string name = "[" + c.name + "]";
             switch (c.kind) {
-                case kdb::Kind::Key: case kdb::Kind::Long: RFX_Long(fx, name.c_str(), longs_[i]); break;
-                case kdb::Kind::Bool: RFX_Bool(fx, name.c_str(), longs_[i]); break;
-                case kdb::Kind::Double: RFX_Double(fx, name.c_str(), doubles_[i]); break;
-                case kdb::Kind::Text: RFX_Text(fx, name.c_str(), texts_[i], 255, SQL_VARCHAR, 0); break;
-                case kdb::Kind::DateTime: RFX_Date(fx, name.c_str(), times_[i]); break;
+                case kdb::Kind::Key:
+                case kdb::Kind::Long:
+                    RFX_Long(fx, name.c_str(), longs_[i]);
+                    break;
+                case kdb::Kind::Bool:
+                    RFX_Bool(fx, name.c_str(), longs_[i]);
+                    break;
+                case kdb::Kind::Double:
+                    RFX_Double(fx, name.c_str(), doubles_[i]);
+                    break;
+                case kdb::Kind::Text:
+                    RFX_Text(fx, name.c_str(), texts_[i], 255, SQL_VARCHAR, 0);
+                    break;
+                case kdb::Kind::DateTime:
+                    RFX_Date(fx, name.c_str(), times_[i]);
+                    break;
             }
         }
     }
@@ -44,12 +55,23 @@ public:
         for (size_t i = 1; i < table_.columns.size(); ++i) {
             const int v = static_cast<int>(i) + 100 * round;
             switch (table_.columns[i].kind) {
-                case kdb::Kind::Key: break;
-                case kdb::Kind::Long: longs_[i] = v % 2 ? -v : v; break;
-                case kdb::Kind::Bool: longs_[i] = round % 2 ? TRUE : FALSE; break;
-                case kdb::Kind::Double: doubles_[i] = v % 2 ? -(v + 0.375) : v + 0.1; break;
-                case kdb::Kind::Text: texts_[i] = ("it's; " + table_.columns[i].name + " " + std::to_string(v)).c_str(); break;
-                case kdb::Kind::DateTime: times_[i] = CTime(2026, 1 + v % 12, 1 + v % 28, v % 24, v % 60, (v * 7) % 60); break;
+                case kdb::Kind::Key:
+                    break;
+                case kdb::Kind::Long:
+                    longs_[i] = v % 2 ? -v : v;
+                    break;
+                case kdb::Kind::Bool:
+                    longs_[i] = round % 2 ? TRUE : FALSE;
+                    break;
+                case kdb::Kind::Double:
+                    doubles_[i] = v % 2 ? -(v + 0.375) : v + 0.1;
+                    break;
+                case kdb::Kind::Text:
+                    texts_[i] = ("it's; " + table_.columns[i].name + " " + std::to_string(v)).c_str();
+                    break;
+                case kdb::Kind::DateTime:
+                    times_[i] = CTime(2026, 1 + v % 12, 1 + v % 28, v % 24, v % 60, (v * 7) % 60);
+                    break;
             }
         }
     }

@@ -112,8 +112,9 @@ TEST(SqlQuote, DoublesEverySingleQuote) {
 }
 
 TEST(SqlSelectItems, ExpressionsAndAliases) {
-    auto items = selectItems("select a.name as Last, sum( b.waterShares ) Shares, 0.0 as PrimShares, c.x, "
-                             "( a.v - a.v ) as Balance, e.end_dt as End from t");
+    auto items = selectItems(
+        "select a.name as Last, sum( b.waterShares ) Shares, 0.0 as PrimShares, c.x, "
+        "( a.v - a.v ) as Balance, e.end_dt as End from t");
     ASSERT_EQ(items.size(), 6u);
     EXPECT_EQ(items[0].alias, "Last");
     EXPECT_EQ(items[1].alias, "Shares");

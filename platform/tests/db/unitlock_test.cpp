@@ -17,7 +17,7 @@ namespace {
 // Another program: opens the database and reads from it first; once let go,
 // tries to write in a unit of its own. 1 when its write was stored.
 const testsupport::DeskJob writeAfterOpening("write after opening", [](const std::string& cs,
-                                                                         const testsupport::Go& go) {
+                                                                       const testsupport::Go& go) {
     {
         Lease lease = Pool::checkout(cs);
         Statement st(lease);
@@ -45,7 +45,7 @@ TEST_P(UnitLock, AUnitExcludesAWriterThatOpenedTheFileBeforeIt) {
     {
         UnitOfWork unit(db.connectStr());
         Statement(unit.connection()).executeOrThrow("insert into state (name, abbrv) values ('Mine', 'MI')");
-        ASSERT_TRUE(other.start());   // it opened the file before this unit began
+        ASSERT_TRUE(other.start());    // it opened the file before this unit began
         EXPECT_EQ(other.result(), 0);  // and waited its busy time in vain
         EXPECT_TRUE(unit.commit());
     }
@@ -71,8 +71,10 @@ TEST_P(UnitLock, WhatWaitsForTheUserRunsOnceNoUnitHoldsTheLock) {
             }
             afterUnit(db.connectStr(), [&] { seen.push_back("second"); });
             EXPECT_TRUE(seen.empty()) << "nothing while the unit is open";
-            if (commit) EXPECT_TRUE(unit.commit());
-            else unit.rollback();
+            if (commit)
+                EXPECT_TRUE(unit.commit());
+            else
+                unit.rollback();
             EXPECT_EQ(seen, (std::vector<std::string>{"first", "second"}));
         }
         EXPECT_EQ(seen.size(), 2u) << "run once";

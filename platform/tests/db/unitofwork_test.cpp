@@ -193,7 +193,7 @@ TEST_P(UnitsOfWork, AUnitWhoseRollbackFailsDropsItsConnectionAndTheNextUnitWorks
     {
         UnitOfWork unit(db.connectStr());
         unit.connection().execute("insert into state (name) values ('Utah')");
-        faults::failStatement(1);           // the rollback
+        faults::failStatement(1);  // the rollback
         unit.rollback();
         EXPECT_TRUE(faults::fired());
     }

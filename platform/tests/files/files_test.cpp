@@ -122,8 +122,10 @@ TEST(ShareModes, ASecondOpenIsRefusedWhereWindowsRefusesIt) {
         ASSERT_NE(first, INVALID_HANDLE_VALUE) << c.why;
         HANDLE second = open("C:\\shared.flg", c.secondAccess, c.secondShare);
         EXPECT_EQ(second != INVALID_HANDLE_VALUE, c.allowed) << c.why;
-        if (second == INVALID_HANDLE_VALUE) EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION) << c.why;
-        else CloseHandle(second);
+        if (second == INVALID_HANDLE_VALUE)
+            EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION) << c.why;
+        else
+            CloseHandle(second);
         CloseHandle(first);
     }
     // Closing the handle ends its claims.
@@ -149,7 +151,8 @@ TEST(ShareModes, HoldAcrossProcesses) {
     char c = 0;
     ASSERT_EQ(read(ready[0], &c, 1), 1);
     ASSERT_EQ(c, 'y');
-    EXPECT_EQ(open("C:\\held.flg", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(open("C:\\held.flg", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS),
+              INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
     EXPECT_FALSE(DeleteFile("C:\\held.flg"));
     HANDLE reader = open("C:\\held.flg", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
@@ -279,16 +282,18 @@ TEST(CFile, OpensWithMfcModesAndThrowsFileExceptionsByValue) {
 
     CFile log;
     CFileException error(CFileException::none, "");
-    ASSERT_TRUE(log.Open("\\Log.log", CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite |
-                                          CFile::typeBinary | CFile::shareDenyNone, &error));
+    ASSERT_TRUE(log.Open(
+        "\\Log.log",
+        CFile::modeCreate | CFile::modeNoTruncate | CFile::modeWrite | CFile::typeBinary | CFile::shareDenyNone,
+        &error));
     EXPECT_EQ(log.GetFilePath(), "C:\\Log.log");
     EXPECT_EQ(log.GetFileName(), "Log.log");
     EXPECT_EQ(log.GetFileTitle(), "Log");
     log.SeekToEnd();
     log.Write("line\r\n", 6);
     log.Close();
-    ASSERT_TRUE(log.Open("C:\\log.log", CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite |
-                                            CFile::shareDenyWrite));
+    ASSERT_TRUE(log.Open("C:\\log.log",
+                         CFile::modeCreate | CFile::modeNoTruncate | CFile::modeReadWrite | CFile::shareDenyWrite));
     EXPECT_EQ(log.SeekToEnd(), 6u);
     log.Write("more\r\n", 6);
     EXPECT_EQ(log.GetLength(), 12u);

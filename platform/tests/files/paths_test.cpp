@@ -108,7 +108,7 @@ TEST(Drives, CAndZAreFixedDrivesAndOthersCanBeMapped) {
     struct Case {
         const char* root;
         UINT type;
-    } cases[] = {{"C:\\", DRIVE_FIXED}, {"c:\\", DRIVE_FIXED}, {"C:", DRIVE_FIXED}, {"Z:\\", DRIVE_FIXED},
+    } cases[] = {{"C:\\", DRIVE_FIXED},       {"c:\\", DRIVE_FIXED},     {"C:", DRIVE_FIXED},   {"Z:\\", DRIVE_FIXED},
                  {"E:\\", DRIVE_NO_ROOT_DIR}, {"\\", DRIVE_NO_ROOT_DIR}, {nullptr, DRIVE_FIXED}};
     for (const auto& c : cases) EXPECT_EQ(GetDriveType(c.root), c.type) << (c.root ? c.root : "null");
 

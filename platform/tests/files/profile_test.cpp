@@ -47,7 +47,9 @@ TEST(Profile, ValuesRoundTripInTheUsersWinIni) {
 }
 
 TEST(Profile, EightBitValuesAndBlanksAreKeptByteForByte) {
-    const std::string letterhead = "Vantorel\xFF\xFE" "Main St. \xE9t\xE9 ";
+    const std::string letterhead =
+        "Vantorel\xFF\xFE"
+        "Main St. \xE9t\xE9 ";
     ASSERT_TRUE(WriteProfileString("brastow40", "LetterHead", letterhead.c_str()));
     ASSERT_TRUE(WriteProfileString("brastow40", "TitleTotalChar", " "));
     EXPECT_EQ(get("LetterHead", "", 16384), letterhead);
@@ -74,7 +76,8 @@ TEST(Profile, IntegersAreTheNumberAtTheStartOfTheValue) {
     } cases[] = {{"12", 12}, {"12abc", 12}, {" 7", 7}, {"-3", -3}, {"abc", 0}, {"", 5}};
     for (const auto& c : cases) {
         ASSERT_TRUE(WriteProfileString("brastow40", "DecimalPlaces", c.value));
-        EXPECT_EQ(static_cast<int>(GetProfileInt("brastow40", "DecimalPlaces", 5)), c.expected) << '"' << c.value << '"';
+        EXPECT_EQ(static_cast<int>(GetProfileInt("brastow40", "DecimalPlaces", 5)), c.expected)
+            << '"' << c.value << '"';
     }
     EXPECT_EQ(GetProfileInt("brastow40", "NoSuchKey", 9), 9u);
 }
@@ -232,7 +235,8 @@ TEST(AppProfile, TheRegistryKeyHoldsTheApplicationProfileApartFromWinIni) {
     ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Vantorel 40\\Brastow40", 0, KEY_READ, &key), ERROR_SUCCESS);
     DWORD type = 0, size = 4;
     char small[4];
-    EXPECT_EQ(RegQueryValueEx(key, "FtpUrlHost", nullptr, &type, reinterpret_cast<BYTE*>(small), &size), ERROR_MORE_DATA);
+    EXPECT_EQ(RegQueryValueEx(key, "FtpUrlHost", nullptr, &type, reinterpret_cast<BYTE*>(small), &size),
+              ERROR_MORE_DATA);
     EXPECT_EQ(size, 16u);  // with the terminating null
     EXPECT_EQ(RegQueryValueEx(key, "FtpUrlHost", nullptr, &type, reinterpret_cast<BYTE*>(buf), &size), ERROR_SUCCESS);
     EXPECT_EQ(type, REG_SZ);
@@ -306,7 +310,8 @@ TEST(Registry, TheMachineDriverListIsTheDriverManagersReadOnly) {
     std::string dir = testsupport::tempDir() + "/odbc";
     std::string cmd = "mkdir -p '" + dir + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::ofstream(dir + "/odbcinst.ini") << "[ODBC]\nTrace=No\n\n[SQLite3]\nDriver=libsqlite3odbc.so\n\n[PostgreSQL ANSI]\nDriver=psqlodbca.so\n";
+    std::ofstream(dir + "/odbcinst.ini")
+        << "[ODBC]\nTrace=No\n\n[SQLite3]\nDriver=libsqlite3odbc.so\n\n[PostgreSQL ANSI]\nDriver=psqlodbca.so\n";
     setenv("ODBCSYSINI", dir.c_str(), 1);
 
     HKEY key = nullptr;

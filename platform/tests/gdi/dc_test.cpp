@@ -40,11 +40,33 @@ TEST(DeviceContexts, PrinterPageFollowsPaperAndOrientation) {
         int width, height;
     } cases[] = {
         {"printer's own", withFields(0), 5100, 6600},
-        {"landscape", [] { DEVMODE d = withFields(DM_ORIENTATION); d.dmOrientation = DMORIENT_LANDSCAPE; return d; }(),
+        {"landscape",
+         [] {
+             DEVMODE d = withFields(DM_ORIENTATION);
+             d.dmOrientation = DMORIENT_LANDSCAPE;
+             return d;
+         }(),
          6600, 5100},
-        {"legal", [] { DEVMODE d = withFields(DM_PAPERSIZE); d.dmPaperSize = DMPAPER_LEGAL; return d; }(), 5100, 8400},
-        {"A4", [] { DEVMODE d = withFields(DM_PAPERSIZE); d.dmPaperSize = DMPAPER_A4; return d; }(), 4961, 7016},
-        {"300 dpi", [] { DEVMODE d = withFields(DM_PRINTQUALITY | DM_YRESOLUTION); d.dmPrintQuality = d.dmYResolution = 300; return d; }(),
+        {"legal",
+         [] {
+             DEVMODE d = withFields(DM_PAPERSIZE);
+             d.dmPaperSize = DMPAPER_LEGAL;
+             return d;
+         }(),
+         5100, 8400},
+        {"A4",
+         [] {
+             DEVMODE d = withFields(DM_PAPERSIZE);
+             d.dmPaperSize = DMPAPER_A4;
+             return d;
+         }(),
+         4961, 7016},
+        {"300 dpi",
+         [] {
+             DEVMODE d = withFields(DM_PRINTQUALITY | DM_YRESOLUTION);
+             d.dmPrintQuality = d.dmYResolution = 300;
+             return d;
+         }(),
          2550, 3300},
     };
     for (const Case& c : cases) {

@@ -67,8 +67,7 @@ TEST(Fonts, PointFontHeightFollowsTheDevice) {
         bool printer;
         LONG height;
     } cases[] = {
-        {80, false, -11}, {100, false, -13}, {120, false, -16}, {160, false, -21},
-        {80, true, -67},  {100, true, -83},
+        {80, false, -11}, {100, false, -13}, {120, false, -16}, {160, false, -21}, {80, true, -67}, {100, true, -83},
     };
     CDC printer;
     ASSERT_TRUE(printer.CreateDC(nullptr, "Print to PDF", nullptr, nullptr));
@@ -140,11 +139,8 @@ TEST(Fonts, WindowsFacesResolveToLiberation) {
         const char* face;
         const char* family;
     } cases[] = {
-        {"Courier New", "Liberation Mono"},
-        {"courier new", "Liberation Mono"},
-        {"Arial", "Liberation Sans"},
-        {"MS Sans Serif", "Liberation Sans"},
-        {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},   {"courier new", "Liberation Mono"},      {"Arial", "Liberation Sans"},
+        {"MS Sans Serif", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"},
     };
     for (const Case& c : cases) EXPECT_EQ(plat::gdi::resolvedFamily(face(c.face, -13)), c.family) << c.face;
     LOGFONT fixed{};

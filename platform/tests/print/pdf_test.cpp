@@ -36,7 +36,8 @@ int printPages(HDC dc, const char* name, const std::vector<Page>& pages, const c
         StartPage(dc);
         int y = 0;
         for (const Line& line : page) {
-            for (const auto& [column, text] : line) TextOut(dc, column * 50, y, text.data(), static_cast<int>(text.size()));
+            for (const auto& [column, text] : line)
+                TextOut(dc, column * 50, y, text.data(), static_cast<int>(text.size()));
             y += 100;
         }
         EndPage(dc);
@@ -168,7 +169,8 @@ TEST(PdfPrinting, AbortedOrDeletedJobsLeaveNoFile) {
     }
     std::error_code ec;
     size_t files = 0;
-    for (auto it = fs::recursive_directory_iterator(testsupport::tempDir(), ec); it != fs::recursive_directory_iterator(); ++it)
+    for (auto it = fs::recursive_directory_iterator(testsupport::tempDir(), ec);
+         it != fs::recursive_directory_iterator(); ++it)
         if (it->path().extension() == ".pdf" || it->path().extension() == ".part") ++files;
     EXPECT_EQ(files, 0u);
 }
@@ -188,7 +190,10 @@ TEST(PdfPrinting, EmptyDocumentWritesNothing) {
 
 TEST(PdfPrinting, UnwritableFolderFailsTheJobAndSaysWhy) {
     std::string blocker = testsupport::tempDir() + "/file";
-    { FILE* f = std::fopen(blocker.c_str(), "w"); std::fclose(f); }
+    {
+        FILE* f = std::fopen(blocker.c_str(), "w");
+        std::fclose(f);
+    }
     std::string out = plat::paths::toWindows(blocker + "/report.pdf");  // a folder inside a file
     HDC dc = CreateDC(nullptr, kBuiltInPrinter, nullptr, nullptr);
     DOCINFO doc{sizeof(DOCINFO), "Blocked", out.c_str(), nullptr, 0};

@@ -103,7 +103,8 @@ TEST(Printers, SpoolerRefusalFailsTheJob) {
     DeleteDC(dc);
     EXPECT_FALSE(printed.last().ok);
     EXPECT_EQ(printed.last().error, "printer is stopped");
-    EXPECT_NE(plat::diag::text().find("\"Statement\" on \"Front Office\" failed: printer is stopped"), std::string::npos);
+    EXPECT_NE(plat::diag::text().find("\"Statement\" on \"Front Office\" failed: printer is stopped"),
+              std::string::npos);
 }
 
 TEST(Printers, SpoolerWithoutDefaultLeavesTheBuiltInDefault) {

@@ -153,7 +153,8 @@ TEST(PrintLoop, PreviewShowsThePagesAndPrintsNothing) {
     const auto& shown = *dialogs.previews()[0].document;
     EXPECT_EQ(dialogs.previews()[0].title, "Ledger");
     ASSERT_EQ(shown.pageCount(), 2);
-    EXPECT_EQ(shown.text(1).lines(50), (std::vector<std::string>{"line 11", "line 12", "line 13", "line 14", "line 15"}));
+    EXPECT_EQ(shown.text(1).lines(50),
+              (std::vector<std::string>{"line 11", "line 12", "line 13", "line 14", "line 15"}));
     EXPECT_GT(shown.render(0, 50).width, 0);
     EXPECT_TRUE(printed.all().empty());
 }

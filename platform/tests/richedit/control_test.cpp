@@ -79,7 +79,7 @@ TEST_F(RichControl, AProtectedRunRefusesATypedReplacementUnlessTheParentAllows) 
     asked.clear();
     dialog.type(kReport, "new\nlines");
     EXPECT_EQ(text(report), "new\rlines");  // Enter is a CR inside the control
-    EXPECT_EQ(asked.size(), 1u);           // the first key takes the protected run away
+    EXPECT_EQ(asked.size(), 1u);            // the first key takes the protected run away
     EXPECT_EQ(changeNotices().size(), 9u);  // one for each key
 
     // Text the program puts in asks too; a reset of the whole text does not.
@@ -252,7 +252,8 @@ TEST_F(RichControl, TheWrapperReachesEveryPartOfTheControl) {
     own.SetSelectionCharFormat(cf);
     std::string rtf;
     EDITSTREAM out{reinterpret_cast<DWORD_PTR>(&rtf), 0, [](DWORD_PTR cookie, BYTE* buf, LONG n, LONG* done) -> DWORD {
-                       reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<char*>(buf), static_cast<size_t>(n));
+                       reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<char*>(buf),
+                                                                      static_cast<size_t>(n));
                        *done = n;
                        return 0;
                    }};
@@ -261,7 +262,8 @@ TEST_F(RichControl, TheWrapperReachesEveryPartOfTheControl) {
     CRichEditCtrl& other = ctrl(report);
     size_t at = 0;
     std::pair<std::string*, size_t*> source{&rtf, &at};
-    EDITSTREAM in{reinterpret_cast<DWORD_PTR>(&source), 0, [](DWORD_PTR cookie, BYTE* buf, LONG n, LONG* done) -> DWORD {
+    EDITSTREAM in{reinterpret_cast<DWORD_PTR>(&source), 0,
+                  [](DWORD_PTR cookie, BYTE* buf, LONG n, LONG* done) -> DWORD {
                       auto* s = reinterpret_cast<std::pair<std::string*, size_t*>*>(cookie);
                       size_t take = std::min(static_cast<size_t>(n), s->first->size() - *s->second);
                       std::memcpy(buf, s->first->data() + *s->second, take);

@@ -70,8 +70,8 @@ TEST(RichLayout, FormFeedEndsThePage) {
 
     std::vector<LONG> starts = d.paginate(letter());
     ASSERT_EQ(starts.size(), 3u);
-    EXPECT_EQ(starts[1], afterMarker);            // the CR after the form feed goes with it
-    EXPECT_EQ(starts[2], d.lineIndex(11 + 65));   // then full pages again
+    EXPECT_EQ(starts[1], afterMarker);           // the CR after the form feed goes with it
+    EXPECT_EQ(starts[2], d.lineIndex(11 + 65));  // then full pages again
     Page first = d.layoutPage(letter());
     EXPECT_EQ(first.lines.size(), 11u);
     EXPECT_EQ(first.lines.back().runs[0].text, "[-[PAGE-BREAK]-]");
@@ -157,7 +157,12 @@ TEST(RichLayout, LineHeightFollowsTheLargestFontAndEveryPageTakesALine) {
 
 namespace {
 struct Recorder : plat::rich::Canvas {
-    struct Text { LONG x, y; LOGFONT font; COLORREF color; std::string text; };
+    struct Text {
+        LONG x, y;
+        LOGFONT font;
+        COLORREF color;
+        std::string text;
+    };
     int resolution = 600;
     std::vector<Text> texts;
     int dpi() const override { return resolution; }

@@ -17,7 +17,9 @@ LRESULT send(Document& d, UINT msg, WPARAM w = 0, LPARAM l = 0) {
     return a.result;
 }
 template <class T>
-LPARAM ptr(T* p) { return reinterpret_cast<LPARAM>(p); }
+LPARAM ptr(T* p) {
+    return reinterpret_cast<LPARAM>(p);
+}
 }  // namespace
 
 TEST(RichMessages, SelectionAndTextReadBackWithCarriageReturns) {
@@ -58,7 +60,10 @@ TEST(RichMessages, FormatRecordsAreFilledToTheirOwnSize) {
     std::strcpy(set.szFaceName, "Arial");
     EXPECT_EQ(send(d, EM_SETCHARFORMAT, SCF_SELECTION, ptr(&set)), TRUE);
 
-    struct { CHARFORMAT cf; unsigned char guard[24]; } small;
+    struct {
+        CHARFORMAT cf;
+        unsigned char guard[24];
+    } small;
     std::memset(&small, 0xAB, sizeof small);
     small.cf.cbSize = sizeof(CHARFORMAT);
     DWORD mask = static_cast<DWORD>(send(d, EM_GETCHARFORMAT, SCF_SELECTION, ptr(&small.cf)));

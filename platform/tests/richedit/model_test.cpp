@@ -43,7 +43,11 @@ void append(Document& d, const char* text) {
 }  // namespace
 
 TEST(RichModel, LineEndsBecomeCarriageReturns) {
-    struct Case { const char* in; const char* stored; LONG lines; };
+    struct Case {
+        const char* in;
+        const char* stored;
+        LONG lines;
+    };
     const Case cases[] = {
         {"a\r\nb", "a\rb", 2},
         {"a\nb", "a\rb", 2},
@@ -65,13 +69,14 @@ TEST(RichModel, LineEndsBecomeCarriageReturns) {
 TEST(RichModel, SelectionFollowsSetSelRules) {
     Document d;
     d.setText("Hello, world");
-    struct Case { LONG a, b; CHARRANGE want; const char* text; };
+    struct Case {
+        LONG a, b;
+        CHARRANGE want;
+        const char* text;
+    };
     const Case cases[] = {
-        {0, -1, {0, 12}, "Hello, world"},
-        {7, 12, {7, 12}, "world"},
-        {5, 0, {0, 5}, "Hello"},
-        {3, 100, {3, 12}, "lo, world"},
-        {-1, 0, {12, 12}, ""},  // drops the selection to its end
+        {0, -1, {0, 12}, "Hello, world"}, {7, 12, {7, 12}, "world"}, {5, 0, {0, 5}, "Hello"},
+        {3, 100, {3, 12}, "lo, world"},   {-1, 0, {12, 12}, ""},  // drops the selection to its end
         {12, 12, {12, 12}, ""},
     };
     for (const Case& c : cases) {
@@ -121,7 +126,8 @@ TEST(RichModel, CharFormatMaskTellsWhatTheSelectionShares) {
     DWORD mask = d.charFormat(SCF_SELECTION, cf);
     EXPECT_EQ(cf.cbSize, sizeof(CHARFORMAT2));
     EXPECT_EQ(mask & (CFM_BOLD | CFM_ITALIC), 0u);  // mixed
-    EXPECT_EQ(mask & (CFM_FACE | CFM_SIZE | CFM_UNDERLINE | CFM_PROTECTED), CFM_FACE | CFM_SIZE | CFM_UNDERLINE | CFM_PROTECTED);
+    EXPECT_EQ(mask & (CFM_FACE | CFM_SIZE | CFM_UNDERLINE | CFM_PROTECTED),
+              CFM_FACE | CFM_SIZE | CFM_UNDERLINE | CFM_PROTECTED);
     EXPECT_STREQ(cf.szFaceName, "Courier New");
     EXPECT_EQ(cf.yHeight, 240);
     EXPECT_TRUE(cf.dwEffects & CFE_BOLD);  // values are the first character's
@@ -295,7 +301,10 @@ protected:
 
 TEST_F(Protection, RefusesChangesThatTouchProtectedText) {
     const std::string original = d.text();
-    struct Case { LONG a, b; bool asks; };
+    struct Case {
+        LONG a, b;
+        bool asks;
+    };
     const Case cases[] = {
         {8, 8, true},     // inside the marker
         {5, 9, true},     // overlapping its start

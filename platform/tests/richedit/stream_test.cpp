@@ -33,7 +33,8 @@ DWORD CALLBACK_out(DWORD_PTR cookie, BYTE* buf, LONG cb, LONG* pcb) {
 DWORD CALLBACK_in(DWORD_PTR cookie, BYTE* buf, LONG cb, LONG* pcb) {
     auto* s = reinterpret_cast<Stream*>(cookie);
     if (++s->calls == static_cast<int>(s->failAt)) return 0xE0001234;
-    LONG n = static_cast<LONG>(std::min<size_t>({static_cast<size_t>(cb), static_cast<size_t>(s->step), s->bytes.size() - s->pos}));
+    LONG n = static_cast<LONG>(
+        std::min<size_t>({static_cast<size_t>(cb), static_cast<size_t>(s->step), s->bytes.size() - s->pos}));
     std::memcpy(buf, s->bytes.data() + s->pos, static_cast<size_t>(n));
     s->pos += static_cast<size_t>(n);
     *pcb = n;
@@ -88,14 +89,15 @@ void alignAt(Document& d, LONG cp, WORD a) {
 Document report() {
     Document d;
     d.setTextLimit(0x100000);
-    d.setText("Acme Irrigation Co.\r\n"
-              "[-[12]-]\r\nUser        Shares\r\n"
-              "Brown {A}    12.50\tnote \\ back\r\n"
-              "caf\xE9 \x80 5 \x01 done\r\n"
-              "[-[PAGE-BREAK]-]\f\r\n"
-              "\r\n"
-              "after the break\r\n"
-              "last line, centred");
+    d.setText(
+        "Acme Irrigation Co.\r\n"
+        "[-[12]-]\r\nUser        Shares\r\n"
+        "Brown {A}    12.50\tnote \\ back\r\n"
+        "caf\xE9 \x80 5 \x01 done\r\n"
+        "[-[PAGE-BREAK]-]\f\r\n"
+        "\r\n"
+        "after the break\r\n"
+        "last line, centred");
     const std::string& t = d.text();
     LONG marker = static_cast<LONG>(t.find("[-[12]"));
     LONG titles = static_cast<LONG>(t.find("User"));
@@ -277,7 +279,10 @@ TEST(RichStream, ReadsOtherWritersRtf) {
 }
 
 TEST(RichStream, MalformedRtfReadsWhatItCanAndNeverFails) {
-    struct Case { const char* rtf; const char* text; };
+    struct Case {
+        const char* rtf;
+        const char* text;
+    };
     const Case cases[] = {
         {"{\\rtf1 unclosed {\\b group", "unclosed group"},
         {"{\\rtf1 extra}} closing}", "extra"},

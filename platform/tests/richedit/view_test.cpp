@@ -122,7 +122,7 @@ TEST(RichEditView, PagesStandWithinThePaperLessItsMargins) {
     EXPECT_EQ(view.GetPrintWidth(), 11520);
     ASSERT_TRUE(view.OnFilePrint(true));
     const auto& first = printed.last().texts[0].runs;
-    ASSERT_EQ(first.size(), 72u);  // 10 inches of 83-dot lines
+    ASSERT_EQ(first.size(), 72u);   // 10 inches of 83-dot lines
     EXPECT_EQ(first.front().x, 0);  // a quarter inch is the printable area's edge
     EXPECT_EQ(first.front().y, 150);
     EXPECT_EQ(printed.last().texts[1].runs.front().text, reportLine(73));

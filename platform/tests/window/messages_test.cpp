@@ -24,8 +24,8 @@ TEST_F(Messages, PostedCommandArrivesAfterTheSentOnesWhenPumped) {
     HWND h = spy::open("windowtests", 1007);
     spy::handler() = [](HWND dlg, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
         if (msg == WM_COMMAND && LOWORD(wp) == 1024) {
-            PostMessage(dlg, WM_COMMAND, 1092, 0);   // Refresh, after this command
-            SendMessage(dlg, WM_COMMAND, 1050, 0);   // Select, at once
+            PostMessage(dlg, WM_COMMAND, 1092, 0);  // Refresh, after this command
+            SendMessage(dlg, WM_COMMAND, 1050, 0);  // Select, at once
             SendMessage(dlg, WM_COMMAND, 1051, 0);
         }
         return TRUE;
@@ -92,7 +92,8 @@ TEST_F(Messages, TheWindowUnderAPointPassesOverLabelsGroupBoxesAndTheListOfAClos
     EXPECT_EQ(middle(GetWindow(h, GW_CHILD)), h) << "a plain label";
     HWND group = CreateWindowEx(0, "Button", "Group", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 10, 200, 200, 60, h, nullptr,
                                 nullptr, nullptr);
-    HWND inside = CreateWindowEx(0, "Button", "In", WS_CHILD | WS_VISIBLE, 20, 220, 60, 24, h, nullptr, nullptr, nullptr);
+    HWND inside =
+        CreateWindowEx(0, "Button", "In", WS_CHILD | WS_VISIBLE, 20, 220, 60, 24, h, nullptr, nullptr, nullptr);
     SetWindowPos(group, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     EXPECT_EQ(middle(inside), inside);
     EXPECT_EQ(under(group, POINT{150, 40}), h);
@@ -229,10 +230,16 @@ TEST_F(Messages, GetDlgItemIntReadsAsWindowsDoes) {
         BOOL ok;
     };
     const Case cases[] = {
-        {"42", FALSE, 42, TRUE},          {"  42  ", FALSE, 42, TRUE}, {"", FALSE, 0, FALSE},
-        {"4x", FALSE, 0, FALSE},          {"-5", FALSE, 0, FALSE},     {"-5", TRUE, static_cast<UINT>(-5), TRUE},
-        {"4294967295", FALSE, 4294967295u, TRUE}, {"4294967296", FALSE, 0, FALSE},
-        {"2147483648", TRUE, 0, FALSE},   {"abc", TRUE, 0, FALSE},
+        {"42", FALSE, 42, TRUE},
+        {"  42  ", FALSE, 42, TRUE},
+        {"", FALSE, 0, FALSE},
+        {"4x", FALSE, 0, FALSE},
+        {"-5", FALSE, 0, FALSE},
+        {"-5", TRUE, static_cast<UINT>(-5), TRUE},
+        {"4294967295", FALSE, 4294967295u, TRUE},
+        {"4294967296", FALSE, 0, FALSE},
+        {"2147483648", TRUE, 0, FALSE},
+        {"abc", TRUE, 0, FALSE},
     };
     for (const auto& c : cases) {
         SetDlgItemText(h, 1016, c.text);

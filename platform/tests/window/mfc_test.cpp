@@ -39,7 +39,8 @@ public:
     void OnNameChange() { calls.push_back("name"); }
     void OnStateChange() {
         CString state;
-        static_cast<CComboBox*>(GetDlgItem(1010))->GetLBText(static_cast<CComboBox*>(GetDlgItem(1010))->GetCurSel(), state);
+        static_cast<CComboBox*>(GetDlgItem(1010))
+            ->GetLBText(static_cast<CComboBox*>(GetDlgItem(1010))->GetCurSel(), state);
         calls.push_back("state " + state.str());
     }
     void OnCancel() override {
@@ -192,7 +193,8 @@ TEST(Mfc, WrappersOverTheControls) {
     edit->ReplaceSel("Ogden");
     EXPECT_EQ(d.text(1053), "Ogden");
     CButton check;
-    ASSERT_TRUE(check.Create("All Output", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(110, 30, 200, 45), &frame, 2030));
+    ASSERT_TRUE(
+        check.Create("All Output", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX, CRect(110, 30, 200, 45), &frame, 2030));
     d.click(2030);
     EXPECT_EQ(check.GetCheck(), BST_CHECKED);
 }

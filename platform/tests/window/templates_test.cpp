@@ -57,10 +57,11 @@ END
 }
 
 TEST(Templates, ErrorsNameTheLine) {
-    auto parsed = plat::res::parse("1 DIALOGEX 0, 0, 10, 10\nSTYLE WS_POPUP | WS_SPARKLY\nBEGIN\nEND\n"
-                                   "2 DIALOGEX 0, 0, 10, 10\nBEGIN\n  CONTROL \"x\", 5, Buttonish, BS_PUSHBUTTON, 1, 2, 3, 4\nEND\n"
-                                   "3 DIALOGEX 0, 0, 10, 10\nBEGIN\nEND\n",
-                                   "broken.rc");
+    auto parsed = plat::res::parse(
+        "1 DIALOGEX 0, 0, 10, 10\nSTYLE WS_POPUP | WS_SPARKLY\nBEGIN\nEND\n"
+        "2 DIALOGEX 0, 0, 10, 10\nBEGIN\n  CONTROL \"x\", 5, Buttonish, BS_PUSHBUTTON, 1, 2, 3, 4\nEND\n"
+        "3 DIALOGEX 0, 0, 10, 10\nBEGIN\nEND\n",
+        "broken.rc");
     ASSERT_EQ(parsed.errors.size(), 2u);
     EXPECT_EQ(parsed.errors[0], "broken.rc:2: unknown name \"WS_SPARKLY\"");
     EXPECT_EQ(parsed.errors[1].rfind("broken.rc:7:", 0), 0u) << parsed.errors[1];
@@ -143,7 +144,7 @@ TEST(Templates, ControlsGetTheDialogFontOfTheDrawingLayer) {
     LOGFONT lf{};
     ASSERT_EQ(GetObject(font, sizeof lf, &lf), static_cast<int>(sizeof lf));
     EXPECT_STREQ(lf.lfFaceName, "MS Sans Serif");
-    EXPECT_EQ(lf.lfHeight, -11);  // 8 points at 96 dpi
+    EXPECT_EQ(lf.lfHeight, -11);                                                             // 8 points at 96 dpi
     EXPECT_EQ(static_cast<HFONT>(*CWnd::FromHandle(GetDlgItem(h, 1024))->GetFont()), font);  // one font for all
     EXPECT_EQ(reinterpret_cast<HFONT>(SendMessage(h, WM_GETFONT, 0, 0)), font);
 }
@@ -166,7 +167,8 @@ TEST(Templates, ModelessDialogInitialisesInsideCreate) {
         }
         return FALSE;
     };
-    page.window = CreateDialogParam(module(), MAKEINTRESOURCE(1006), parent, spy::proc, reinterpret_cast<LPARAM>(&page));
+    page.window =
+        CreateDialogParam(module(), MAKEINTRESOURCE(1006), parent, spy::proc, reinterpret_cast<LPARAM>(&page));
     ASSERT_NE(page.window, nullptr);
     EXPECT_EQ(page.seenAtInit, nullptr);
     EXPECT_EQ(page.param, reinterpret_cast<LPARAM>(&page));

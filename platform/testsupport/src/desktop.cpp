@@ -60,11 +60,12 @@ std::string treeText(HWND h, HTREEITEM item) {
 
 // Tree items in display order: each item, then its children.
 void treeItems(HWND h, HTREEITEM first, std::vector<HTREEITEM>& out) {
-    for (auto item = first; item;
-         item = reinterpret_cast<HTREEITEM>(SendMessage(h, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+    for (auto item = first; item; item = reinterpret_cast<HTREEITEM>(
+                                      SendMessage(h, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
         out.push_back(item);
-        treeItems(h, reinterpret_cast<HTREEITEM>(SendMessage(h, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))),
-                  out);
+        treeItems(
+            h, reinterpret_cast<HTREEITEM>(SendMessage(h, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item))),
+            out);
     }
 }
 
@@ -475,7 +476,8 @@ Dialog& Dialog::clickColumn(int id, int column) {
     if (!c) return *this;
     auto header = reinterpret_cast<HWND>(SendMessage(c, LVM_GETHEADER, 0, 0));
     int x = 2;
-    for (int i = 0; i < column; ++i) x += static_cast<int>(SendMessage(c, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(i), 0));
+    for (int i = 0; i < column; ++i)
+        x += static_cast<int>(SendMessage(c, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(i), 0));
     if (!header || column >= static_cast<int>(columns(id).size())) {
         ADD_FAILURE() << "list view " << id << " has no column " << column;
         return *this;
@@ -524,7 +526,8 @@ TestDesktop::TestDesktop() {
             b.answer = answers_.front();
             answers_.pop_front();
             if (std::find(b.buttons.begin(), b.buttons.end(), b.answer) == b.buttons.end())
-                ADD_FAILURE() << "answer " << b.answer << " is no button of the box \"" << r.caption << "\": " << r.text;
+                ADD_FAILURE() << "answer " << b.answer << " is no button of the box \"" << r.caption
+                              << "\": " << r.text;
         } else if (b.buttons.size() == 1) {
             b.answer = b.buttons.front();
         } else {

@@ -62,8 +62,8 @@ std::vector<plat::print::SpoolerPrinter> TestPrinters::list() {
     return out;
 }
 
-int TestPrinters::submit(const std::string& printer, const std::string& pdfFile, const std::string& title,
-                         int copies, std::string& error) {
+int TestPrinters::submit(const std::string& printer, const std::string& pdfFile, const std::string& title, int copies,
+                         std::string& error) {
     if (!failNext_.empty()) {
         error = std::move(failNext_);
         failNext_.clear();
@@ -88,7 +88,8 @@ std::vector<std::string> pdfPages(const std::string& pdfFile) {
     size_t start = 0;
     for (size_t ff; (ff = text.find('\f', start)) != std::string::npos; start = ff + 1)
         pages.push_back(text.substr(start, ff - start));
-    if (start < text.size() && text.find_first_not_of("\n", start) != std::string::npos) pages.push_back(text.substr(start));
+    if (start < text.size() && text.find_first_not_of("\n", start) != std::string::npos)
+        pages.push_back(text.substr(start));
     return pages;
 }
 

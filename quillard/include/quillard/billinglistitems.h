@@ -17,13 +17,13 @@
 // One allocation of an assessment (a WaterTax row) to a source type and share
 // category (a WaterTaxEntity row), or in the holdings combo a pair alone.
 struct _WaterTaxEntityListItem {
-    int32_t watertaxentityID;      // -1: the entry is no allocation
-    int32_t watertaxID;            // -1: none
+    int32_t watertaxentityID;  // -1: the entry is no allocation
+    int32_t watertaxID;        // -1: none
     int32_t watersourcetypeID;
     int32_t watersharecategoryID;  // 0 or below: none
-    double waterShares;            // shares held in the pair, rounded down to the decimal places; 0.0 in the holdings combo
-    int32_t listIndex;             // the entry's index when the list was filled; -1 in the holdings combo
-    double taxPercent;             // the allocation's percent of the assessment; 0.0 in the holdings combo
+    double waterShares;  // shares held in the pair, rounded down to the decimal places; 0.0 in the holdings combo
+    int32_t listIndex;   // the entry's index when the list was filled; -1 in the holdings combo
+    double taxPercent;   // the allocation's percent of the assessment; 0.0 in the holdings combo
 };
 
 // One OrderBillRate row as the rates list shows it.

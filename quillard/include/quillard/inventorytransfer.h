@@ -8,19 +8,19 @@
 #include "platform/types.h"
 
 struct _InventoryTransfer {
-    LONG userID;              // the transferor; -1 when unset
-    LONG watertypeuserID;     // the transferor's holding, or -1
-    LONG waterleaseID;        // the transferor's lease, or -1
-    LONG spareID;             // carried with the side as its list entry gave it
-    double shareAllocation;   // the transferor's units of measure per share
-    LONG userIDto;            // the receiver; -1 when unset
-    LONG watertypeuserIDto;   // the receiver's holding, or -1
-    LONG waterleaseIDto;      // the receiver's lease, or -1
+    LONG userID;             // the transferor; -1 when unset
+    LONG watertypeuserID;    // the transferor's holding, or -1
+    LONG waterleaseID;       // the transferor's lease, or -1
+    LONG spareID;            // carried with the side as its list entry gave it
+    double shareAllocation;  // the transferor's units of measure per share
+    LONG userIDto;           // the receiver; -1 when unset
+    LONG watertypeuserIDto;  // the receiver's holding, or -1
+    LONG waterleaseIDto;     // the receiver's lease, or -1
     LONG spareIDto;
     double shareAllocationto;
-    double watertransferinventory;   // the amount, in units of measure
-    LONG waterinventorytransferID;   // the transfer row; 0 or less before it exists
-    LONG inventoryID;                // the receiver's Inventory row carrying the amount
+    double watertransferinventory;  // the amount, in units of measure
+    LONG waterinventorytransferID;  // the transfer row; 0 or less before it exists
+    LONG inventoryID;               // the receiver's Inventory row carrying the amount
     CTime transfer_dt;
     char certificate[30];  // at most 29 characters and the terminator
     char reason[50];       // at most 49 characters and the terminator

@@ -63,24 +63,24 @@ struct _WaterCertificateVital;
 
 // The member record-set families: the operation prefix, the member's class
 // and the member. Each family has <prefix>Open, Close, Add and Edit.
-#define KESTRANE_MEMBER_FAMILIES(X)                                         \
+#define KESTRANE_MEMBER_FAMILIES(X)                                          \
     X(WaterShareCategory, kestraneWaterShareCategory, m_pWaterShareCategory) \
-    X(Assessment, kestraneWaterAssessment, m_pWaterAssessment)              \
-    X(Tax, kestraneWaterTax, m_pWaterTax)                                   \
-    X(TaxEntity, kestraneWaterTaxEntity, m_pWaterTaxEntity)                 \
-    X(Lease, kestraneWaterLease, m_pWaterLease)                             \
-    X(Order, kestraneWaterOrder, m_pWaterOrder)                             \
-    X(Users, kestraneUsers, m_pUsers)                                       \
-    X(UsersCO, kestraneUsersCO, m_pUsersCO)                                 \
-    X(WaterType, kestraneWaterType, m_pWaterType)                           \
-    X(WaterTypeUser, kestraneWaterTypeUser, m_pWaterTypeUser)               \
-    X(WaterGate, kestraneWaterGate, m_pWaterGate)                           \
-    X(WaterGateUser, kestraneWaterGateUser, m_pWaterGateUser)               \
-    X(WaterSource, kestraneWaterSource, m_pWaterSource)                     \
-    X(WaterSourceType, kestraneWaterSourceType, m_pWaterSourceType)         \
-    X(State, kestraneState, m_pState)                                       \
-    X(City, kestraneCity, m_pCity)                                          \
-    X(Certificate, kestraneCertificate, m_pCertificate)                     \
+    X(Assessment, kestraneWaterAssessment, m_pWaterAssessment)               \
+    X(Tax, kestraneWaterTax, m_pWaterTax)                                    \
+    X(TaxEntity, kestraneWaterTaxEntity, m_pWaterTaxEntity)                  \
+    X(Lease, kestraneWaterLease, m_pWaterLease)                              \
+    X(Order, kestraneWaterOrder, m_pWaterOrder)                              \
+    X(Users, kestraneUsers, m_pUsers)                                        \
+    X(UsersCO, kestraneUsersCO, m_pUsersCO)                                  \
+    X(WaterType, kestraneWaterType, m_pWaterType)                            \
+    X(WaterTypeUser, kestraneWaterTypeUser, m_pWaterTypeUser)                \
+    X(WaterGate, kestraneWaterGate, m_pWaterGate)                            \
+    X(WaterGateUser, kestraneWaterGateUser, m_pWaterGateUser)                \
+    X(WaterSource, kestraneWaterSource, m_pWaterSource)                      \
+    X(WaterSourceType, kestraneWaterSourceType, m_pWaterSourceType)          \
+    X(State, kestraneState, m_pState)                                        \
+    X(City, kestraneCity, m_pCity)                                           \
+    X(Certificate, kestraneCertificate, m_pCertificate)                      \
     X(WaterMeterReadings, kestraneWaterMeterReadings, m_pWaterMeterReadings) \
     X(WaterMeterOrder, kestraneWaterMeterOrder, m_pWaterMeterOrder)
 
@@ -124,12 +124,12 @@ public:
     // The status (see CBrastowAppInterface): S_OK a value came back, S_FALSE
     // the statement gave no row or only NULLs (the result is the no-value),
     // FAILED nothing is known (refused, or not connected: E_UNEXPECTED).
-    LONG GetTableID(CString sql, HRESULT* status = nullptr);               // -1 for no value
-    double GetTableDouble(CString sql, HRESULT* status = nullptr);         // 0.0
-    CString GetTableCString(CString sql, HRESULT* status = nullptr);       // ""
-    CTime GetTableCTime(CString sql, HRESULT* status = nullptr);           // CTime(-1)
+    LONG GetTableID(CString sql, HRESULT* status = nullptr);                   // -1 for no value
+    double GetTableDouble(CString sql, HRESULT* status = nullptr);             // 0.0
+    CString GetTableCString(CString sql, HRESULT* status = nullptr);           // ""
+    CTime GetTableCTime(CString sql, HRESULT* status = nullptr);               // CTime(-1)
     LONG GetTableCountDistinct1Field(CString sql, HRESULT* status = nullptr);  // non-NULL cells
-    LONG SQLSQL(CString sql, HRESULT* status = nullptr);                   // the same count
+    LONG SQLSQL(CString sql, HRESULT* status = nullptr);                       // the same count
     // Runs insert, update and delete statements: S_OK or the first failure.
     LONG ExecSQLNoQuery(CString sql);
     // A number as SQL text with the decimal places: "3.14", "-2.00".
@@ -156,11 +156,21 @@ public:
                   LONG* watersharecategoryID, LONG* inventoryID);
 
     // ---- date conditions, day counts and date texts
-    CString GetDateSQLWHEREDateOverlap(CTime first, CTime last) { return quillard::GetDateSQLWHEREDateOverlap(first, last); }
-    CString GetDateSQLWHEREDateOverlapA(CTime first, CTime last) { return quillard::GetDateSQLWHEREDateOverlapA(first, last); }
-    CString GetDateSQLWHEREDateOverlapB(CTime first, CTime last) { return quillard::GetDateSQLWHEREDateOverlapB(first, last); }
-    CString GetDateSQLWHEREDateRange(CTime first, CTime last) { return quillard::GetDateSQLWHEREDateRange(first, last); }
-    CString GetDateSQLWHEREDateRangeA(CTime first, CTime last) { return quillard::GetDateSQLWHEREDateRangeA(first, last); }
+    CString GetDateSQLWHEREDateOverlap(CTime first, CTime last) {
+        return quillard::GetDateSQLWHEREDateOverlap(first, last);
+    }
+    CString GetDateSQLWHEREDateOverlapA(CTime first, CTime last) {
+        return quillard::GetDateSQLWHEREDateOverlapA(first, last);
+    }
+    CString GetDateSQLWHEREDateOverlapB(CTime first, CTime last) {
+        return quillard::GetDateSQLWHEREDateOverlapB(first, last);
+    }
+    CString GetDateSQLWHEREDateRange(CTime first, CTime last) {
+        return quillard::GetDateSQLWHEREDateRange(first, last);
+    }
+    CString GetDateSQLWHEREDateRangeA(CTime first, CTime last) {
+        return quillard::GetDateSQLWHEREDateRangeA(first, last);
+    }
     LONG GetDaysFromRange(CTime first, CTime last, CTime start, CTime end) {
         return quillard::GetDaysFromRange(first, last, start, end);
     }
@@ -255,8 +265,7 @@ public:
     // Attach a copy of the item to an entry (list box; CB: combo box): 0,
     // E_FAIL for no item, an id not above 0 or no memory, E_UNEXPECTED when
     // the control refuses it.
-    LONG bookpageShowWaterSourceTypeFindItemDataAlloc(HWND dialog, LONG id, LONG index,
-                                                      _WaterSourceTypeListItem* item);
+    LONG bookpageShowWaterSourceTypeFindItemDataAlloc(HWND dialog, LONG id, LONG index, _WaterSourceTypeListItem* item);
     LONG bookpageShowWaterSourceTypeFindItemDataAllocCB(HWND dialog, LONG id, LONG index,
                                                         _WaterSourceTypeListItem* item);
     // Release every entry's copy (the entries stay): 0, E_UNEXPECTED when the
@@ -415,12 +424,12 @@ public:
     // Per lease "start   end   holder to lessee" and its source type, with
     // `detail` seven more lines (category, id, shares, inventories, valid,
     // an empty line); the first two carry the lease's id.
-    void bookpageShowWaterLeaseFind(HWND dialog, UINT id, const char* sql, int clear, int detail,
-                                    double* sharesTotal, double* acreFtTotal, int);
+    void bookpageShowWaterLeaseFind(HWND dialog, UINT id, const char* sql, int clear, int detail, double* sharesTotal,
+                                    double* acreFtTotal, int);
     // The same seen from the lessee: "start   end   lessee from holder", the
     // lease's own source type and category when it has them.
-    void bookpageShowWaterLeasedFind(HWND dialog, UINT id, const char* sql, int clear, int detail,
-                                     double* sharesTotal, double* acreFtTotal);
+    void bookpageShowWaterLeasedFind(HWND dialog, UINT id, const char* sql, int clear, int detail, double* sharesTotal,
+                                     double* acreFtTotal);
     // One line per lease: "start end  lessee <- holder".
     void bookpageShowWaterLeaseFindList(HWND dialog, UINT id, const char* sql, int clear, double* sharesTotal,
                                         double* acreFtTotal);
@@ -473,8 +482,7 @@ public:
     bool WaterTypeUserSharesByCategory(CategoryShares* shares, LONG watersourcetypeID = 0);
     // bValid of each holding's first (or last) certificate inventory row by
     // id; a holding without one is absent.
-    bool WaterTypeUserCertificateStates(std::unordered_map<LONG, LONG>* states, bool last,
-                                        LONG watersourcetypeID = 0);
+    bool WaterTypeUserCertificateStates(std::unordered_map<LONG, LONG>* states, bool last, LONG watersourcetypeID = 0);
     // Each tax's minimum as WaterTaxGetMin reads it (a tax without one is absent).
     bool WaterTaxMinimums(std::unordered_map<LONG, double>* minimums);
     // The per-share amount of each allocation's company row (its first not
@@ -527,8 +535,8 @@ public:
     LONG GetLeaseWaterSourceType(LONG waterleaseID, LONG* watertypeuserID, double* waterAcreFt);
     LONG GetLeaseWaterSourceTypeDeliver(LONG waterleaseID, LONG* watertypeuserID, double* waterAcreFt);
     // Always the holding's source type, with its category, source and type.
-    LONG GetLeaseWaterSourceType(LONG waterleaseID, LONG* watersharecategoryID, LONG* watersourceID,
-                                 LONG* watertypeID, double* waterAcreFt);
+    LONG GetLeaseWaterSourceType(LONG waterleaseID, LONG* watersharecategoryID, LONG* watersourceID, LONG* watertypeID,
+                                 double* waterAcreFt);
     // The lease's own source type and category when it has one, else as above.
     LONG GetLeaseWaterSourceTypeDeliver(LONG waterleaseID, LONG* watersharecategoryID, LONG* watersourceID,
                                         LONG* watertypeID, double* waterAcreFt);
@@ -574,7 +582,7 @@ public:
     // WaterAssessmentCalc(shares, the row's perShare, 2); 0 without a row or
     // with shares or perShare not above 0.
     double WaterAssessmentGet(LONG watertaxentityID, double shares, int bIsGlobal);
-    LONG WaterAssessmentDelete();  // every row; 0, E_FAIL when the delete failed
+    LONG WaterAssessmentDelete();    // every row; 0, E_FAIL when the delete failed
     LONG WaterAssessmentGetCount();  // 0 also while its list slot is in use
 
     // -- individual assessment rows (WaterAssessmentInd); watertaxID -2 is a
@@ -590,7 +598,7 @@ public:
     // The user's first row of the tax gets the shares, amount and now. 0;
     // E_FAIL for no row, a failed store or a figure that is not finite.
     LONG WaterAssessmentIndUpdate(LONG watertaxID, LONG userID, double waterShares, double waterAssessment);
-    LONG WaterAssessmentIndDelete();  // every row, special rows too; 0 or E_FAIL
+    LONG WaterAssessmentIndDelete();    // every row, special rows too; 0 or E_FAIL
     LONG WaterAssessmentIndGetCount();  // 0 also while its list slot is in use
     // The payments recorded on water bills (the assessed amounts less the
     // balances of the bills that differ) added to *payments; 1 when there was
@@ -631,8 +639,7 @@ public:
     // The taxes' names with their ids (emptied with `reset` when the select
     // gave rows); their amounts added to *taxTotal, *shares the assessed
     // shares of the last one.
-    void bookpageShowWaterTaxFind(HWND dialog, UINT id, const char* sql, int reset, double* taxTotal,
-                                  double* shares);
+    void bookpageShowWaterTaxFind(HWND dialog, UINT id, const char* sql, int reset, double* taxTotal, double* shares);
     // "  25.00%  caption" per allocation of the select, each carrying a
     // _WaterTaxEntityListItem; the total of the positive percents.
     double bookpageShowWaterTaxEntityFind(HWND dialog, UINT id, const char* sql, int reset, double*);
@@ -676,8 +683,8 @@ public:
                         CString* paymentMethod, double* pastduePrcnt);
     // New balance and payment ("Chnge", now); the last three are not used.
     // 0; E_UNEXPECTED without a bill, E_FAIL when the row is not written.
-    LONG WaterBillingUpdate(LONG waterassessmentindID, double waterbillBalance, double waterbillPayment,
-                            CTime* dateDue, CString* paymentMethod, double* pastduePrcnt);
+    LONG WaterBillingUpdate(LONG waterassessmentindID, double waterbillBalance, double waterbillPayment, CTime* dateDue,
+                            CString* paymentMethod, double* pastduePrcnt);
     // The number of bills; the assessed amounts less the balances of the
     // bills below their amount to *payments when that is above 0.
     LONG WaterBillGetCountPayments(double* payments);
@@ -688,8 +695,8 @@ public:
     LONG WaterBillingDelete();
     // A new bill ("Creat", now); without a due date 12/31/2036 23:59:59,
     // without a percent 0.0, without a method the empty text. 0, or E_FAIL.
-    LONG WaterBillingInsert(LONG waterassessmentindID, double balance, double payment, LONG watertaxID,
-                            CTime* dateDue, CString* paymentMethod, double* pastduePrcnt);
+    LONG WaterBillingInsert(LONG waterassessmentindID, double balance, double payment, LONG watertaxID, CTime* dateDue,
+                            CString* paymentMethod, double* pastduePrcnt);
     LONG WaterBillGetCount();
     // One entry per individual row of the caller's select: the tax's name,
     // "AssessBillMinimum" (-2) or "Past Due Adjust" (-3), the row's id as
@@ -743,9 +750,9 @@ public:
     void bookpageShowOrderBillingPastDueFind(HWND dialog, UINT id, char*, LONG userID, int reset, double* total);
     void bookpageShowOrderBillingMinFind(HWND dialog, UINT id, char*, LONG userID, int reset, double* total);
     // The bill into the outs given (always 0).
-    LONG GetOrderBill(LONG orderbillID, LONG* orderbillrateID, LONG* userID, double* UoM, double* bill,
-                      double* balance, double* lastpayment, CTime* strt_dt, CTime* end_dt, CTime* updt_dt,
-                      CTime* dateDue, CString* paymentMethod, double* pastduePrcnt);
+    LONG GetOrderBill(LONG orderbillID, LONG* orderbillrateID, LONG* userID, double* UoM, double* bill, double* balance,
+                      double* lastpayment, CTime* strt_dt, CTime* end_dt, CTime* updt_dt, CTime* dateDue,
+                      CString* paymentMethod, double* pastduePrcnt);
     // The sum of the user's order-bill balances to *balance; none leaves it.
     void bookpageOrderBillingBalance(HWND, LONG userID, double* balance);
 
@@ -801,19 +808,18 @@ public:
                                  int oneUser, int dateFlag, LONG userID, int byGate, int byMeter);
     // One order line: "start [end] [gate     ] amount name(25) - water(25)[ - gate]".
     CString bookpageShowOrderFormat(CTime start, CTime end, int showEnd, int byGate, int byMeter, CString gateName,
-                                    double amount, LONG watersourcetypeID, LONG watersharecategoryID,
-                                    LONG inventoryID, CString reason, LONG waterleaseID, LONG inventoryLeaseID,
-                                    LONG userID, int unused);
+                                    double amount, LONG watersourcetypeID, LONG watersharecategoryID, LONG inventoryID,
+                                    CString reason, LONG waterleaseID, LONG inventoryLeaseID, LONG userID, int unused);
     // What an order draws on, as its lines and grids show it: "(IT)", "(LIT)"
     // with the source type and category, "(I)", "(LI)" with the inventory's
     // reason, "(L)" with the source type and category, or the source type and
     // category alone for own water; ":" and the lease's or inventory's id.
-    CString OrderWaterText(LONG watersourcetypeID, LONG watersharecategoryID, LONG inventoryID,
-                           const CString& reason, LONG waterleaseID, LONG inventoryLeaseID);
+    CString OrderWaterText(LONG watersourcetypeID, LONG watersharecategoryID, LONG inventoryID, const CString& reason,
+                           LONG waterleaseID, LONG inventoryLeaseID);
     // An extra inventory as the order lists need it (GetInventoryActualDeliver):
     // its source type and category, its lease, its reason and its owner.
-    LONG OrderInventoryFacts(LONG inventoryID, LONG* watersourcetypeID, LONG* watersharecategoryID,
-                             LONG* waterleaseID, CString* reason, LONG* userID);
+    LONG OrderInventoryFacts(LONG inventoryID, LONG* watersourcetypeID, LONG* watersharecategoryID, LONG* waterleaseID,
+                             CString* reason, LONG* userID);
     // Item data of the order lists (list boxes): as the source-type pair.
     LONG bookpageShowOrderFindItemDataAlloc(HWND dialog, LONG id, LONG index, _OrderListItem* item);
     LONG bookpageShowOrderFindItemDataFree(HWND dialog, LONG id);
@@ -859,12 +865,11 @@ public:
     // covered, never walked again); *carryChange is how much this delivery
     // changed the sum carried. The two dates are not used. 0 (outs untouched
     // without a connection), or E_FAIL when the select did not run.
-    LONG volumesStatsReport(LONG watersourceID, CTime from, CTime to, double delivered, double* ordered,
-                            double* unused, double* percentUnused, CTime day, keyValuePairList* carried,
-                            double* carryChange);
-    LONG volumesSourceTypeStatsReport(LONG watersourcetypeID, CTime from, CTime to, double delivered,
-                                      double* ordered, double* unused, double* percentUnused, CTime day,
-                                      keyValuePairList* carried, double* carryChange);
+    LONG volumesStatsReport(LONG watersourceID, CTime from, CTime to, double delivered, double* ordered, double* unused,
+                            double* percentUnused, CTime day, keyValuePairList* carried, double* carryChange);
+    LONG volumesSourceTypeStatsReport(LONG watersourcetypeID, CTime from, CTime to, double delivered, double* ordered,
+                                      double* unused, double* percentUnused, CTime day, keyValuePairList* carried,
+                                      double* carryChange);
     // Counts the deliveries from the first day through the whole last day
     // (either may be null: no bound): whole-source ones onto *sources,
     // source-type ones onto *sourceTypes (each when given; never cleared).
@@ -881,9 +886,9 @@ public:
     // -- one Inventory row by its id. The dates are written only when both
     // outs are given and the row has both. 0; E_FAIL when no row was read
     // (none has the id, or no connection), every out as preset.
-    LONG GetInventory(LONG inventoryID, LONG* grpID, LONG* watertypeuserID, LONG* waterleaseID,
-                      LONG* watersourcetypeID, CTime* strt_dt, CTime* end_dt, double* shareAllocation,
-                      CString* Reason, double* inventory, double* waterShares, int* bIncludeLeases, LONG* userID);
+    LONG GetInventory(LONG inventoryID, LONG* grpID, LONG* watertypeuserID, LONG* waterleaseID, LONG* watersourcetypeID,
+                      CTime* strt_dt, CTime* end_dt, double* shareAllocation, CString* Reason, double* inventory,
+                      double* waterShares, int* bIncludeLeases, LONG* userID);
     // The same without the row's own source type column: the source type and
     // category the row's water counts under instead, as the short
     // GetInventoryActualDeliver gives them (-1 when its holding or lease is
@@ -893,9 +898,9 @@ public:
                             double* shareAllocation, CString* Reason, double* inventory, double* waterShares,
                             int* bIncludeLeases, LONG* userID);
     LONG GetInventoryActualDeliver(LONG inventoryID, LONG* grpID, LONG* watertypeuserID, LONG* waterleaseID,
-                                   LONG* watersourcetypeID, LONG* watersharecategoryID, CTime* strt_dt,
-                                   CTime* end_dt, double* shareAllocation, CString* Reason, double* inventory,
-                                   double* waterShares, int* bIncludeLeases, LONG* userID);
+                                   LONG* watersourcetypeID, LONG* watersharecategoryID, CTime* strt_dt, CTime* end_dt,
+                                   double* shareAllocation, CString* Reason, double* inventory, double* waterShares,
+                                   int* bIncludeLeases, LONG* userID);
     // Whose water a row is: its group, owner, source type, category, source
     // and water type. A lease row counts under its holding's source type and
     // category here; the Deliver form takes the lease's own when the lease
@@ -908,9 +913,9 @@ public:
     // with the names of its source type ("source type") and category; a lease
     // row counts under its holding's. 0; E_FAIL when the group has no row
     // (every out as preset).
-    LONG GetInventoryGrp(LONG grpID, LONG* watersourcetypeID, LONG* watersharecategoryID, CTime* strt_dt,
-                         CTime* end_dt, double* shareAllocation, int* bIncludeLeases, CString* Reason,
-                         CString* sourceTypeName, CString* categoryName, CString* categoryAbbreviation);
+    LONG GetInventoryGrp(LONG grpID, LONG* watersourcetypeID, LONG* watersharecategoryID, CTime* strt_dt, CTime* end_dt,
+                         double* shareAllocation, int* bIncludeLeases, CString* Reason, CString* sourceTypeName,
+                         CString* categoryName, CString* categoryAbbreviation);
 
     // -- water ordered against the inventories of one source type and share
     // category (a category of 0 or less: the holdings without one, NULL
@@ -938,8 +943,8 @@ public:
     // A group's line: "start   end   reason   allocation   source type",
     // then for a category above 0 a blank, and a blank and the category's
     // abbreviation (its name without one) when it has a name.
-    CString InventoriesNameBuild(LONG watersourcetypeID, LONG watersharecategoryID, double shareAllocation,
-                                 CTime start, CTime end, CString reason);
+    CString InventoriesNameBuild(LONG watersourcetypeID, LONG watersharecategoryID, double shareAllocation, CTime start,
+                                 CTime end, CString reason);
     // A row's line (no dates): "reason   allocation   source type", then for
     // a category above 0 a blank and its abbreviation, else its name. Empty
     // for no row.
@@ -958,8 +963,7 @@ public:
     // the box emptied first. A non-empty *sql replaces the select.
     // S_OK without a connection; E_UNEXPECTED for a user below 0; else the
     // query's result.
-    LONG bookpageShowOrderInventory(HWND dialog, UINT id, LONG userID, CTime start, CTime end, int clear,
-                                    CString* sql);
+    LONG bookpageShowOrderInventory(HWND dialog, UINT id, LONG userID, CTime start, CTime end, int clear, CString* sql);
     // -- time texts of year-first date-time cells ("2004-01-01 08:30:00"),
     // split into six fields as quillard::splitDateTime does; no table is read.
     // "hour:minute:second" as written in the text (a fraction of a second
@@ -1011,8 +1015,8 @@ public:
     // One holding's row / one valid lease's row: 0 also when it gets none
     // (missing, no certificate, not valid); E_FAIL when a read or the insert
     // failed.
-    LONG InventoryApplyWTU(LONG grpID, LONG watertypeuserID, double shareAllocation, CTime start, CTime end,
-                           CTime now, int includeLeases, CString reason, _InventoryListItem* unused);
+    LONG InventoryApplyWTU(LONG grpID, LONG watertypeuserID, double shareAllocation, CTime start, CTime end, CTime now,
+                           int includeLeases, CString reason, _InventoryListItem* unused);
     LONG InventoryApplyWL(LONG grpID, LONG waterleaseID, double shareAllocation, CTime start, CTime end, CTime now,
                           BOOL includeLeases, CString reason, _InventoryListItem* unused);
 
@@ -1378,8 +1382,7 @@ public:
     // -- pickers (combo boxes, emptied first, item data the id, "<<None>>"
     // -1 when the id given is not set or with `none`)
     // Sources with a source type (of the type when it is set).
-    void bookpageShowWaterSource(HWND combo, LONG watersourceID, LONG watertypeID, LONG watersharecategoryID,
-                                 int none);
+    void bookpageShowWaterSource(HWND combo, LONG watersourceID, LONG watertypeID, LONG watersharecategoryID, int none);
     // Types with a source type (of the source when it is set).
     void bookpageShowWaterType(HWND combo, LONG watersourceID, LONG watertypeID, LONG watersharecategoryID, int none);
     // Every category, or the one set.
@@ -1508,13 +1511,13 @@ public:
     // its orders and balance volume - disbursed (both need their outs).
     // 0, or E_FAIL for an id below 1 or no such reading (outs untouched
     // but balance, which is 0 then).
-    LONG bookpageGetMeterReading(LONG readingID, LONG* watergateID, double* reading, double* volume,
-                                 double* disbursed, double* balance, CTime* start, CTime* end, LONG* flags);
+    LONG bookpageGetMeterReading(LONG readingID, LONG* watergateID, double* reading, double* volume, double* disbursed,
+                                 double* balance, CTime* start, CTime* end, LONG* flags);
     // The meter's latest reading (end_dt, then strt_dt descending, then the
     // earliest updt_dt), all meters for a meter id below 1, the reading
     // `skipID` (when above 0) left out; its id, or -1 with the outs untouched.
-    LONG bookpageShowMeterReadingsLastRec(LONG skipID, LONG watergateID, double* reading, double* volume,
-                                          CTime* start, CTime* end, LONG* flags);
+    LONG bookpageShowMeterReadingsLastRec(LONG skipID, LONG watergateID, double* reading, double* volume, CTime* start,
+                                          CTime* end, LONG* flags);
     // Appends one line a reading (date with its marker, reading, volume,
     // disbursed, balance with its leading blanks, comment), the id as item
     // data; the number of readings read.
@@ -1557,8 +1560,7 @@ public:
     // row made, or `position` when none was.
     LONG bookpageShowWaterTypeMeterInventoriesList(bookListSQL* list, LONG watertypeuserID, int flag, LONG position);
     LONG bookpageShowWaterLeaseMeterInventoriesList(bookListSQL* list, LONG waterleaseID, int flag, LONG position);
-    LONG bookpageShowWaterInventoryMeterInventoriesList(bookListSQL* list, LONG inventoryID, int flag,
-                                                        LONG position);
+    LONG bookpageShowWaterInventoryMeterInventoriesList(bookListSQL* list, LONG inventoryID, int flag, LONG position);
 
     // -- meter orders. Results 0 or a code of quillard/meterrecords.h. One
     // order is made whole or not at all: its debit, its row and (from
@@ -1612,11 +1614,11 @@ public:
     // ==== end of meters ====
 
     // ---- members
-    book* m_pBook = nullptr;                      // the owner, not owned
+    book* m_pBook = nullptr;                       // the owner, not owned
     CBrastowAppInterface* m_pInterface = nullptr;  // the shared query connection, once connected
-    CDatabase* m_pDatabase = nullptr;  // every record set is made on it
-    CString m_strConnectInstalled;     // the installed connect string, when it was the one opened
-    CString m_strConnect;              // the connect string in use; empty until connected
+    CDatabase* m_pDatabase = nullptr;              // every record set is made on it
+    CString m_strConnectInstalled;                 // the installed connect string, when it was the one opened
+    CString m_strConnect;                          // the connect string in use; empty until connected
 
     // Member record sets, in the order they are made.
     kestraneWaterShareCategory* m_pWaterShareCategory = nullptr;

@@ -1,4 +1,5 @@
-// kestraneUsers: a record set of the users (people and companies that hold, order, lease or are billed for water) (table users).
+// kestraneUsers: a record set of the users (people and companies that hold, order, lease or are billed for water)
+// (table users).
 #pragma once
 #include "quillard/tablespeople.h"
 

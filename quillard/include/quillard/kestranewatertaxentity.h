@@ -1,4 +1,5 @@
-// kestraneWaterTaxEntity: a record set of the parts of assessments by source type and share category (table WaterTaxEntity).
+// kestraneWaterTaxEntity: a record set of the parts of assessments by source type and share category (table
+// WaterTaxEntity).
 #pragma once
 #include "quillard/tablesmoney.h"
 

@@ -62,10 +62,10 @@ static_assert(sizeof(_WaterMeterOrderOrderIDs) == 264);
 // Result codes of the meter order operations: plain numbers, not HRESULT
 // failures; callers test for nonzero.
 namespace meterorder {
-constexpr LONG kHolding = 0x8000;       // own holding: not opened, not enough, or not updated
-constexpr LONG kLease = 0x8001;         // lease: not opened, outside its period, not enough, not updated
-constexpr LONG kNoSource = 0x8002;      // the item names no holding, lease or extra inventory
-constexpr LONG kOrder = 0x8003;         // no share allocation, or the order row was not written
-constexpr LONG kCreditHolding = 0x8004; // crediting an own holding back failed
-constexpr LONG kCreditOther = 0x8005;   // crediting a lease or an extra inventory back failed
+constexpr LONG kHolding = 0x8000;        // own holding: not opened, not enough, or not updated
+constexpr LONG kLease = 0x8001;          // lease: not opened, outside its period, not enough, not updated
+constexpr LONG kNoSource = 0x8002;       // the item names no holding, lease or extra inventory
+constexpr LONG kOrder = 0x8003;          // no share allocation, or the order row was not written
+constexpr LONG kCreditHolding = 0x8004;  // crediting an own holding back failed
+constexpr LONG kCreditOther = 0x8005;    // crediting a lease or an extra inventory back failed
 }  // namespace meterorder

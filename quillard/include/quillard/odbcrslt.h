@@ -21,12 +21,12 @@ struct _ODBCRsltEngine {
 };
 
 struct _ODBCRslt {
-    uint32_t dwMark = 0;        // kResultRequestMark
-    _ODBCRsltEngine byEngine;   // the engine's result after the run
-    char* pText = nullptr;      // the report's text (COM task allocator; the caller frees it)
-    int32_t nTextLen = 0;       // bytes of rich text; 0 for a plain, zero-terminated copy
-    int32_t nUserID = -1;       // for the user and assessment pages
-    int32_t nMeterID = -1;      // for the meter page
-    SYSTEMTIME stStart{};       // a year of 0 leaves the start calendar as it is
-    SYSTEMTIME stEnd{};         // ... and the end calendar
+    uint32_t dwMark = 0;       // kResultRequestMark
+    _ODBCRsltEngine byEngine;  // the engine's result after the run
+    char* pText = nullptr;     // the report's text (COM task allocator; the caller frees it)
+    int32_t nTextLen = 0;      // bytes of rich text; 0 for a plain, zero-terminated copy
+    int32_t nUserID = -1;      // for the user and assessment pages
+    int32_t nMeterID = -1;     // for the meter page
+    SYSTEMTIME stStart{};      // a year of 0 leaves the start calendar as it is
+    SYSTEMTIME stEnd{};        // ... and the end calendar
 };

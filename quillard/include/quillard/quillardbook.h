@@ -31,14 +31,18 @@ public:
     ULONGLONG bookGetDiskSpaceFree() override;
 
     // Rounding and conversions (see quillard/rounding.h).
-    double dbRoundDouble(double value, int digits, CString* text) { return quillard::dbRoundDouble(value, digits, text); }
+    double dbRoundDouble(double value, int digits, CString* text) {
+        return quillard::dbRoundDouble(value, digits, text);
+    }
     double dbRoundDoubleRoundCeil(double value, int digits, CString* text, int trim) {
         return quillard::dbRoundDoubleRoundCeil(value, digits, text, trim);
     }
     double dbRoundDoubleRoundFloor(double value, int digits, CString* text, int trim) {
         return quillard::dbRoundDoubleRoundFloor(value, digits, text, trim);
     }
-    double dbRoundCeil(double value, int digits, double* dropped) { return quillard::dbRoundCeil(value, digits, dropped); }
+    double dbRoundCeil(double value, int digits, double* dropped) {
+        return quillard::dbRoundCeil(value, digits, dropped);
+    }
     double dbRoundFloor(double value, int digits) { return quillard::dbRoundFloor(value, digits); }
     double dbShareAllocationSharesPerAcreFt(double a) { return quillard::dbShareAllocationSharesPerAcreFt(a); }
     double dbShareAllocationAcreFtPerShare(double a) { return quillard::dbShareAllocationAcreFtPerShare(a); }
@@ -49,20 +53,20 @@ public:
 
     kestraneCDatabase* m_pDatabase = nullptr;
     // The pages.
-    bookpage* m_pPageMeter = nullptr;                // tab 0 "Meter"
-    bookpage* m_pPageUsers = nullptr;                // tab 11 "User"
-    bookpage* m_pPageOrder = nullptr;                // tab 1 "Order"
-    bookpage* m_pPageUsersCO = nullptr;              // tab 10 "In Care Of"
-    bookpage* m_pPageWaterType = nullptr;            // tab 8 "Types"
-    bookpage* m_pPageWaterTypeUser = nullptr;        // tab 2 "User Shares"
-    bookpage* m_pPageWaterCertificate = nullptr;     // tab 3 "Certificates"
-    bookpage* m_pPageWaterShareCategory = nullptr;   // tab 4 "Share Categories"
-    bookpage* m_pPageGate = nullptr;                 // tab 6 "Gates/Meters"
-    bookpage* m_pPageGateUser = nullptr;             // tab 5 "User Gates/Meters"
-    bookpage* m_pPageWaterSource = nullptr;          // tab 9 "Sources"
-    bookpage* m_pPageWaterSourceType = nullptr;      // tab 7 "Sources/Types"
-    bookpage* m_pPageState = nullptr;                // tab 13 "States"
-    bookpage* m_pPageCity = nullptr;                 // tab 12 "Cities"
+    bookpage* m_pPageMeter = nullptr;               // tab 0 "Meter"
+    bookpage* m_pPageUsers = nullptr;               // tab 11 "User"
+    bookpage* m_pPageOrder = nullptr;               // tab 1 "Order"
+    bookpage* m_pPageUsersCO = nullptr;             // tab 10 "In Care Of"
+    bookpage* m_pPageWaterType = nullptr;           // tab 8 "Types"
+    bookpage* m_pPageWaterTypeUser = nullptr;       // tab 2 "User Shares"
+    bookpage* m_pPageWaterCertificate = nullptr;    // tab 3 "Certificates"
+    bookpage* m_pPageWaterShareCategory = nullptr;  // tab 4 "Share Categories"
+    bookpage* m_pPageGate = nullptr;                // tab 6 "Gates/Meters"
+    bookpage* m_pPageGateUser = nullptr;            // tab 5 "User Gates/Meters"
+    bookpage* m_pPageWaterSource = nullptr;         // tab 9 "Sources"
+    bookpage* m_pPageWaterSourceType = nullptr;     // tab 7 "Sources/Types"
+    bookpage* m_pPageState = nullptr;               // tab 13 "States"
+    bookpage* m_pPageCity = nullptr;                // tab 12 "Cities"
 
     // The pages in tab order: slot, caption and member.
     struct PageSlot {

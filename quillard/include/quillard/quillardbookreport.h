@@ -37,13 +37,13 @@ class bookpage;
 
 // The label layout of the mailing-label reports.
 struct _ReportIDLabel {
-    int32_t across;        // labels side by side
-    int32_t down;          // row blocks a page
-    int32_t column;        // of the next label
-    int32_t row;           // row blocks begun in the run
-    int32_t labelWidth;    // characters between the starts of two labels
-    int32_t labelLines;    // text lines of a label
-    int32_t page;          // pages begun after the first
+    int32_t across;      // labels side by side
+    int32_t down;        // row blocks a page
+    int32_t column;      // of the next label
+    int32_t row;         // row blocks begun in the run
+    int32_t labelWidth;  // characters between the starts of two labels
+    int32_t labelLines;  // text lines of a label
+    int32_t page;        // pages begun after the first
     int32_t line0, careOfOverflow, line1, nameOverflow, line2, addressOverflow, line3, line4, cityOverflow;
 };
 
@@ -53,11 +53,11 @@ struct _ReportIDLabel {
 struct _ReportTitle {
     STR_BINDING* first = nullptr;
     LONG reportID = -1;
-    int noView = 1;        // no report book, result page or rich-text view
+    int noView = 1;  // no report book, result page or rich-text view
     CString title;
-    int wantTitles = 1;    // the column title line
-    int adjust = 0;        // the columns are wider than a line
-    int wantDate = 0;      // the date line under the title
+    int wantTitles = 1;  // the column title line
+    int adjust = 0;      // the columns are wider than a line
+    int wantDate = 0;    // the date line under the title
     int spare = 0;
 };
 
@@ -68,14 +68,14 @@ struct _ReportTitle {
 struct _ReportIDAssessCompany {
     double amounts[4] = {};  // taxes, shares, billable, shares x per share: added while `sum` is set
     int32_t sum = 0;
-    int32_t global = 0;      // 1 while the taxes without entities run
+    int32_t global = 0;  // 1 while the taxes without entities run
     int32_t third = 0;
     _ReportIDAssessCompany* next = nullptr;
 };
 
 // Report 111: the assessments of every holder.
 struct _ReportIDAssessUser {
-    LONG userID = 0;         // the holder whose rows are being written
+    LONG userID = 0;  // the holder whose rows are being written
     double amounts[4] = {};
     int32_t first = 0, second = 0, third = 0;
     int32_t sectionLine = 0;  // 1 while a minimum or past-due line is written
@@ -84,8 +84,8 @@ struct _ReportIDAssessUser {
 
 // Reports 112 and 120: assessment billing, UoM order billing.
 struct _ReportIDAssessBilling {
-    LONG userID = 0;          // the holder of a one-holder run, else -1
-    double amounts[4] = {};   // the second: the current holder's running amount
+    LONG userID = 0;         // the holder of a one-holder run, else -1
+    double amounts[4] = {};  // the second: the current holder's running amount
     int32_t first = 0, second = 0;
     int32_t firstPending = 0;  // a run starts: no previous holder
     int32_t oneHolder = 0;
@@ -211,8 +211,8 @@ public:
     BOOL meterDates(CTime* from, CTime* to);
     // What the blocks keep from cell to cell of a row and from row to row.
     struct MeterRows {
-        CString meter;            // the previous row's meter name
-        bool anyMeter = false;    // a meter row was written in this run
+        CString meter;          // the previous row's meter name
+        bool anyMeter = false;  // a meter row was written in this run
         LONG readingID = -1, flags = 0;
         double volume = 0.0, disbursed = 0.0;
         CString reading, volumeText, date;  // the orders' previous row
@@ -233,8 +233,8 @@ public:
     // and, with the sub-totals flag, has the engine write its sub-totals of
     // the group. E_UNEXPECTED, nothing written, for a missing argument.
     // A holder line of reports 4 to 6 "As User".
-    LONG reportInvUsersShowLineShowAsUser(STR_BINDING* first, LONG* row, CString* name, CString* source,
-                                          CString* type, int subTotals, _ReportIDOrderWeekUsers* block, void* hstmt);
+    LONG reportInvUsersShowLineShowAsUser(STR_BINDING* first, LONG* row, CString* name, CString* source, CString* type,
+                                          int subTotals, _ReportIDOrderWeekUsers* block, void* hstmt);
     // A summary line of reports 135 to 137, by source and "As User".
     LONG reportOrderUsersShowLine(STR_BINDING* first, LONG* row, CString* name, CString* source, int subTotals,
                                   _ReportIDOrderWeekUsers* block, void* hstmt);
@@ -379,10 +379,8 @@ public:
     // the query's result; 0 for a holder below 1 or without a connect string.
     LONG reportAssessUserShowMinimum(LONG userID, const char* last, const char* first, const char* middle, LONG* row);
     LONG reportAssessUserShowPastDue(LONG userID, const char* last, const char* first, const char* middle, LONG* row);
-    LONG reportBillUserShowMinimum(LONG userID, CString name, LONG* row, double* amount, double* balance,
-                                   double* paid);
-    LONG reportBillUserShowPastDue(LONG userID, CString name, LONG* row, double* amount, double* balance,
-                                   double* paid);
+    LONG reportBillUserShowMinimum(LONG userID, CString name, LONG* row, double* amount, double* balance, double* paid);
+    LONG reportBillUserShowPastDue(LONG userID, CString name, LONG* row, double* amount, double* balance, double* paid);
     LONG reportOrderBillUserShowMin(LONG userID, LONG* row);
     LONG reportOrderBillUserShowPastDue(LONG userID, LONG* row);
     // What the blocks keep between fields of one run.
@@ -397,8 +395,8 @@ public:
         // 111, 112, 120
         LONG previousUser = -1;
         bool newUser = false;
-        std::string last, first, middle;  // 111
-        CString display;                  // 112
+        std::string last, first, middle;      // 111
+        CString display;                      // 112
         LONG sourceType = -1, category = -1;  // 120
         // 124, 125
         LONG historyID = -1;
@@ -412,15 +410,15 @@ public:
 
     // ---- fields
     double dShareAllocation = 0.0;
-    kestraneCDatabase* pDatabase = nullptr;        // borrowed
-    bookpageSQLReport* pPageReport = nullptr;       // the owning page: exactly one is set,
+    kestraneCDatabase* pDatabase = nullptr;            // borrowed
+    bookpageSQLReport* pPageReport = nullptr;          // the owning page: exactly one is set,
     bookpageSQLReportUser* pPageReportUser = nullptr;  // or none for a writer without a page
     bookpageSQLReportMeter* pPageReportMeter = nullptr;
     bookpageAssessment* pPageAssessment = nullptr;
-    _ReportIDLabel* pLabelBlock = nullptr;          // owned (task allocator)
+    _ReportIDLabel* pLabelBlock = nullptr;  // owned (task allocator)
     LONG lLabelKind = 0;
     LONG lLineWidth = 0;
-    CString strTitleLine;                           // the column title line of the running report
+    CString strTitleLine;  // the column title line of the running report
     // Set by the field hook: 1 for column 0 of row 0 of a result, else 0.
     LONG bReportFirstField = 0;
     // Report 113 alternates its two titles from run to run.

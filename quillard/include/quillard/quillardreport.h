@@ -56,8 +56,7 @@ public:
     virtual CString remoteCreateSQL(_RemoteDef* definition, _RemoteDefSourceType* sourceTypes, LONG* columns);
     // Creates (or empties) the export file, writes its first line and runs
     // report 1000 for the data lines; the file then shows on "Result".
-    virtual LONG remoteCreateFile(CString sql, _RemoteDef* definition, _RemoteDefSourceType* sourceTypes,
-                                  LONG columns);
+    virtual LONG remoteCreateFile(CString sql, _RemoteDef* definition, _RemoteDefSourceType* sourceTypes, LONG columns);
     // The open-file dialog for a remote file: 0, or E_FAIL when cancelled.
     LONG remoteFileGet(const char* extension, const char* filterName, char* file, char* folder);
     // Every byte zero, every column -1.

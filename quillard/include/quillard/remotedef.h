@@ -23,21 +23,21 @@ struct _RemoteDefField {
 };
 
 struct _RemoteDef {
-    int32_t kind;                 // 1: a UoM-order definition; -1 any other
-    _RemoteDefField fields[13];   // in the order of quillard::remote::Field
-    char exportFile[260];         // full path of the export file; empty until exported
-    int32_t sourceTypeCount;      // records that follow
+    int32_t kind;                // 1: a UoM-order definition; -1 any other
+    _RemoteDefField fields[13];  // in the order of quillard::remote::Field
+    char exportFile[260];        // full path of the export file; empty until exported
+    int32_t sourceTypeCount;     // records that follow
     int32_t exportCount;
     int32_t importCount;
     int32_t leasesOnly;
 };
 
 struct _RemoteDefSourceType {
-    char name[100];             // the source type's list text; empty when the id is not positive
+    char name[100];  // the source type's list text; empty when the id is not positive
     int32_t watersourcetypeID;
-    char reserved[100];         // zero
-    int32_t category;           // the list entry's share category (-1)
-    int32_t last;               // -1
+    char reserved[100];  // zero
+    int32_t category;    // the list entry's share category (-1)
+    int32_t last;        // -1
 };
 
 static_assert(sizeof(_RemoteDef) == 384);
@@ -61,7 +61,19 @@ constexpr std::size_t kHeaderSize = 384, kSourceTypeSize = 212;
 constexpr std::size_t kMaxLine = 509;
 
 enum Field : int {
-    UserID, UserName, Source, SourceID, Category, CategoryID, Shares, Gate, GateID, Lease, LeaseID, Inventory, UoMOrder
+    UserID,
+    UserName,
+    Source,
+    SourceID,
+    Category,
+    CategoryID,
+    Shares,
+    Gate,
+    GateID,
+    Lease,
+    LeaseID,
+    Inventory,
+    UoMOrder
 };
 
 // "UserID" ... "UoMOrder"; "" outside 0..12.
@@ -99,10 +111,10 @@ struct Definition {
     std::vector<_RemoteDefSourceType> sourceTypes;
 };
 enum class ReadResult {
-    Read,        // at least the first byte; a short header keeps its initial values
-    Unopened,    // no such file, or it cannot be opened
-    Empty,       // no byte to read
-    BadName,     // the export file name has no NUL inside its field
+    Read,      // at least the first byte; a short header keeps its initial values
+    Unopened,  // no such file, or it cannot be opened
+    Empty,     // no byte to read
+    BadName,   // the export file name has no NUL inside its field
 };
 // Reads a definition; the source types only with `withSourceTypes`, and no
 // more of them than the file holds whatever its count says (the header's

@@ -14,9 +14,9 @@ namespace quillard {
 inline constexpr const char* kReportFolder = "\\Kestrane40\\Reports";
 
 struct ReportFile {
-    LONG id;            // the report
-    const char* name;   // the file's name in the folder
-    const char* text;   // its statements
+    LONG id;           // the report
+    const char* name;  // the file's name in the folder
+    const char* text;  // its statements
 };
 
 // The eight files, by report id.

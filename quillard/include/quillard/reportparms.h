@@ -23,9 +23,9 @@ class quillardbook;
 struct _ReportIDOrderWeekUsers {
     CTime from;
     CTime to;
-    int32_t firstRow = 1;   // the writer starts its running values afresh and clears it
-    int32_t userID = -1;    // working: the user of the rows being summed
-    double orders = 0.0;    // working: the writer's running values
+    int32_t firstRow = 1;  // the writer starts its running values afresh and clears it
+    int32_t userID = -1;   // working: the user of the rows being summed
+    double orders = 0.0;   // working: the writer's running values
     double inventory = 0.0;
     // The summary lines of reports 100 and 135 to 137: the prorated orders
     // and per-day amounts of the run and of the group not yet written, what
@@ -52,16 +52,16 @@ struct _ReportIDOrderWeek {
 // type, source or type, chained in the order of the list's selection. The
 // first record carries the dates and the options.
 struct _ReportIDWaterSourceType {
-    int32_t selectedID = -1;   // watersourcetypeID, watersourceID or waterTypeID
-    int32_t dateRange = 0;     // 135 to 137: "Order Date Range" checked
+    int32_t selectedID = -1;  // watersourcetypeID, watersourceID or waterTypeID
+    int32_t dateRange = 0;    // 135 to 137: "Order Date Range" checked
     CTime from;
     CTime to;
     _ReportIDOrderWeekUsers* dates = nullptr;  // first record only; owned; may be null
-    int8_t resetTotals = 0;    // 4 to 6: the page's totals start afresh
+    int8_t resetTotals = 0;                    // 4 to 6: the page's totals start afresh
     int8_t working = 0;
-    int8_t asUser = 0;         // "As User" checked
+    int8_t asUser = 0;  // "As User" checked
     int8_t working2 = 0;
-    double shareTotal = 0.0;   // working
+    double shareTotal = 0.0;  // working
     double inventoryTotal = 0.0;
     _ReportIDWaterSourceType* next = nullptr;
 
@@ -115,8 +115,8 @@ struct _ReportIDUserGate {
 struct _ReportIDSchedule {
     CTime from;
     CTime to;
-    int32_t firstRow = 0;     // the run sets it
-    double scheduled = 0.0;   // running total of the scheduled amounts
+    int32_t firstRow = 0;    // the run sets it
+    double scheduled = 0.0;  // running total of the scheduled amounts
     _ReportIDSchedule* next = nullptr;
 };
 
@@ -125,14 +125,14 @@ struct _ReportIDSchedule {
 struct _ReportIDUserOrderTotalsSource {
     CTime from;
     CTime to;
-    int32_t bySource = 0;     // 122
-    int32_t firstRow = 0;     // the run sets it
-    double orders = 0.0;      // the user's orders within the source so far
-    double perDay = 0.0;      // the matching per-day amount
-    double totalOrders = 0.0; // the run's orders and per-day amounts
+    int32_t bySource = 0;      // 122
+    int32_t firstRow = 0;      // the run sets it
+    double orders = 0.0;       // the user's orders within the source so far
+    double perDay = 0.0;       // the matching per-day amount
+    double totalOrders = 0.0;  // the run's orders and per-day amounts
     double totalPerDay = 0.0;
-    CString lastUser;         // the user name of the last total line
-    CString lastSource;       // its source text (empty when it was not repeated)
+    CString lastUser;    // the user name of the last total line
+    CString lastSource;  // its source text (empty when it was not repeated)
     _ReportIDUserOrderTotalsSource* next = nullptr;
 };
 
@@ -140,10 +140,10 @@ struct _ReportIDUserOrderTotalsSource {
 struct _ReportIDGateOrder {
     CTime from;
     CTime to;
-    int32_t firstRow = 0;     // the run sets it
-    int32_t gateID = -1;      // working
-    double orders = 0.0;      // working: a gate line's orders
-    double perDay = 0.0;      // ... and per-day amounts
+    int32_t firstRow = 0;  // the run sets it
+    int32_t gateID = -1;   // working
+    double orders = 0.0;   // working: a gate line's orders
+    double perDay = 0.0;   // ... and per-day amounts
     _ReportIDGateOrder* next = nullptr;
 };
 
@@ -177,16 +177,16 @@ struct _ReportIDVolumes {
 // Report 134.
 struct _ReportIDThreshold {
     int32_t firstRow = 1;
-    double threshold = 0.0;   // percent
+    double threshold = 0.0;  // percent
     _ReportIDThreshold* next = nullptr;
     int32_t working = 0;
 };
 
 // Reports 138 to 141.
 struct _ReportIDCertificate {
-    int32_t userID = -1;          // the page's user
-    int32_t certificateID = -1;   // negative: no single certificate
-    int32_t firstRow = 0;         // the run sets it; the writer starts its grouping afresh and clears it
+    int32_t userID = -1;         // the page's user
+    int32_t certificateID = -1;  // negative: no single certificate
+    int32_t firstRow = 0;        // the run sets it; the writer starts its grouping afresh and clears it
     bookpageSQLReportUser* page = nullptr;
     kestraneCDatabase* database = nullptr;  // the page's, for reading each certificate
     _ReportIDCertificate* next = nullptr;
@@ -204,8 +204,8 @@ struct _ReportIDProjection {
 struct _ReportIDMeter {
     int32_t count = 1;
     int32_t reserved = -1;
-    int32_t userID = -1;      // -1: every user
-    int32_t gateID = -1;      // watergateID; -1: every meter
+    int32_t userID = -1;  // -1: every user
+    int32_t gateID = -1;  // watergateID; -1: every meter
     CTime from;
     CTime to;
     _ReportIDMeter* next = nullptr;
@@ -217,8 +217,8 @@ struct _ReportIDMeterOrder {
     int32_t count = 1;
     quillardbook* dataBook = nullptr;  // borrowed: the report book's data book
     int32_t reserved = -1;
-    int32_t userID = -1;      // -1: every user
-    int32_t gateID = -1;      // watergateID; 0 or less: every meter
+    int32_t userID = -1;  // -1: every user
+    int32_t gateID = -1;  // watergateID; 0 or less: every meter
     CTime from;
     CTime to;
     _ReportIDMeterOrder* next = nullptr;

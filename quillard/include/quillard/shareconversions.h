@@ -13,8 +13,12 @@ struct ShareConversions {
     static double dbSharesToAcreFt(double shares, double a) { return quillard::dbSharesToAcreFt(shares, a); }
     static double dbAcreFtToShares(double acreFt, double a) { return quillard::dbAcreFtToShares(acreFt, a); }
     // Three decimals, without blanks ("0.000" for an allocation of 0 or below).
-    static CString cstrShareAllocationSharesPerAcreFt(double a) { return quillard::cstrShareAllocationSharesPerAcreFt(a); }
-    static CString cstrShareAllocationAcreFtPerShare(double a) { return quillard::cstrShareAllocationAcreFtPerShare(a); }
+    static CString cstrShareAllocationSharesPerAcreFt(double a) {
+        return quillard::cstrShareAllocationSharesPerAcreFt(a);
+    }
+    static CString cstrShareAllocationAcreFtPerShare(double a) {
+        return quillard::cstrShareAllocationAcreFtPerShare(a);
+    }
 };
 
 }  // namespace quillard

@@ -66,8 +66,8 @@ struct ScheduleTable {
 
 struct WaterMeterReadingsTable {
     // Bits of flags.
-    static constexpr LONG kFlagMeterReset = 0x1;    // reset number in bits 16 to 31
-    static constexpr LONG kFlagSystemReset = 0x8;   // made by the season's reset
+    static constexpr LONG kFlagMeterReset = 0x1;   // reset number in bits 16 to 31
+    static constexpr LONG kFlagSystemReset = 0x8;  // made by the season's reset
     static constexpr LONG kFlagResetOnEntry = 0x10;
 
     LONG watermeterreadID;

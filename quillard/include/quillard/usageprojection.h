@@ -54,15 +54,15 @@ public:
     quillardbookReport* pWriter = nullptr;
     LONG lSourceTypeID = -1;
     LONG lCategoryID = -1;
-    CTime tStart;          // first day 00:00:00
-    CTime tEnd;            // last day 23:59:59
-    LONG lDays = 1;        // calendar days of the window
+    CTime tStart;    // first day 00:00:00
+    CTime tEnd;      // last day 23:59:59
+    LONG lDays = 1;  // calendar days of the window
     double dTotal = 0.0;
     double dAvgPerDay = 0.0;
     double dMinimum = 1000000.0;
     double dMaximum = 0.0;
     keyValuePairList* pCounted = nullptr;  // borrowed
-    double* pRunningTotal = nullptr;        // borrowed
+    double* pRunningTotal = nullptr;       // borrowed
 };
 
 // One node of the writer's time list; from the task allocator.

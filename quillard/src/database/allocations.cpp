@@ -119,8 +119,7 @@ bool storeRow(Set& set, Change change) {
 
 }  // namespace
 
-LONG kestraneCDatabase::bookpageUpdateInventory(HWND, int byType, LONG id, double newAllocation,
-                                                double oldAllocation) {
+LONG kestraneCDatabase::bookpageUpdateInventory(HWND, int byType, LONG id, double newAllocation, double oldAllocation) {
     if (!m_pDatabase) return E_FAIL;
     const int places = DecimalPlaces();
     CString scope;
@@ -147,8 +146,7 @@ LONG kestraneCDatabase::bookpageUpdateInventory(HWND, int byType, LONG id, doubl
                     const double shares = quillard::dbAcreFtToShares(before, oldAllocation);
                     after = quillard::dbRoundDouble(quillard::dbSharesToAcreFt(shares, newAllocation), places, nullptr);
                     if (after == before) continue;
-                    stored = waterTypeUserHist(set.watertypeuserID) &&
-                             storeRow(set, [&](kestraneWaterTypeUser& row) {
+                    stored = waterTypeUserHist(set.watertypeuserID) && storeRow(set, [&](kestraneWaterTypeUser& row) {
                                  row.waterAcreFt = after;
                                  row.updt_dt = CTime::GetCurrentTime();
                                  row.ActionCD = kShareAllocationAction;
@@ -196,8 +194,7 @@ LONG kestraneCDatabase::bookpageUpdateInventoryLeases(HWND, int byType, LONG id,
                     after = quillard::dbSharesToAcreFt(quillard::dbAcreFtToShares(before, set.shareAllocation),
                                                        newAllocation);
                     if (after == before) continue;
-                    stored = waterLeaseHist(set.waterleaseID) &&
-                             storeRow(set, [&](kestraneWaterLease& row) {
+                    stored = waterLeaseHist(set.waterleaseID) && storeRow(set, [&](kestraneWaterLease& row) {
                                  row.waterAcreFt = after;
                                  row.shareAllocation = newAllocation;
                                  row.updt_dt = CTime::GetCurrentTime();
@@ -225,12 +222,10 @@ LONG kestraneCDatabase::UpdateInventoryBlocked(int byType, LONG id, double oldAl
     if (!scopeText(*this, byType, id, &scope)) return E_FAIL;
     if (scope.IsEmpty()) return S_OK;
     LONG blocked = -1;
-    if (oldAllocation <= 0.0 &&
-        !quillard::detail::eachRow<kestraneWaterTypeUser>(m_pDatabase, holdingsSelect(scope),
-                                                          [&](const kestraneWaterTypeUser& row) {
-                                                              if (blocked < 0 && row.waterAcreFt > 0.0)
-                                                                  blocked = row.watersourcetypeID;
-                                                          }))
+    if (oldAllocation <= 0.0 && !quillard::detail::eachRow<kestraneWaterTypeUser>(
+                                    m_pDatabase, holdingsSelect(scope), [&](const kestraneWaterTypeUser& row) {
+                                        if (blocked < 0 && row.waterAcreFt > 0.0) blocked = row.watersourcetypeID;
+                                    }))
         return E_FAIL;
     if (blocked < 0) {
         if (!holdingList(*this, scope, &holdings)) return E_FAIL;
@@ -244,8 +239,10 @@ LONG kestraneCDatabase::UpdateInventoryBlocked(int byType, LONG id, double oldAl
                     // The lease's source type: its own, else its holding's.
                     LONG leased = row.watersourcetypeID;
                     if (leased < 1)
-                        GetWaterTypeUser(row.watertypeuserID, nullptr, &leased, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, nullptr, nullptr);
+                        GetWaterTypeUser(row.watertypeuserID, nullptr, &leased, /*waterShares=*/nullptr,
+                                         /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                                         /*categoryName=*/nullptr, /*categoryAbbreviation=*/nullptr,
+                                         /*watersharecategoryID=*/nullptr);
                     blocked = leased;
                 }))
             return E_FAIL;

@@ -243,12 +243,13 @@ double kestraneCDatabase::WaterAssessmentAmount(double perShare, double shares) 
 }
 
 bool kestraneCDatabase::WaterAssessmentPerShares(std::unordered_map<LONG, double>* perShare) {
-    return walk(m_pListWaterAssessment, m_pDatabase,
-                CString("select * from WaterAssessment where bIsGlobal = ") + truth(FALSE) + " order by waterassessmentID",
-                [&](const kestraneListWaterAssessment& row) {
-                    perShare->emplace(row.watertaxentityID, row.perShare);
-                    return false;
-                });
+    return walk(
+        m_pListWaterAssessment, m_pDatabase,
+        CString("select * from WaterAssessment where bIsGlobal = ") + truth(FALSE) + " order by waterassessmentID",
+        [&](const kestraneListWaterAssessment& row) {
+            perShare->emplace(row.watertaxentityID, row.perShare);
+            return false;
+        });
 }
 
 LONG kestraneCDatabase::WaterAssessmentDelete() { return deleteAll(*this, "WaterAssessment"); }
@@ -260,7 +261,7 @@ LONG kestraneCDatabase::WaterAssessmentGetCount() {
 // ---- individual rows
 
 double kestraneCDatabase::WaterAssessmentIndGet(LONG waterassessmentindID, LONG* userID, LONG* watertaxID,
-                                               double* waterShares) {
+                                                double* waterShares) {
     double amount = 0.0;
     firstRow(m_pListWaterAssessmentInd, m_pDatabase,
              withNumber("select * from WaterAssessmentInd where waterassessmentindID = ", waterassessmentindID),

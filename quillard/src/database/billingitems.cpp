@@ -57,8 +57,7 @@ LONG kestraneCDatabase::bookpageShowWaterTaxEntitiesItemDataFree(HWND dialog, LO
     return releaseBlocks(dialog, id, Control::ComboBox);
 }
 
-LONG kestraneCDatabase::billrateShowFindItemDataAlloc(HWND dialog, LONG id, LONG index,
-                                                      _OrderBillRateListItem* item) {
+LONG kestraneCDatabase::billrateShowFindItemDataAlloc(HWND dialog, LONG id, LONG index, _OrderBillRateListItem* item) {
     return attachCopy(dialog, id, Control::ListBox, index, item);
 }
 
@@ -97,7 +96,7 @@ LONG kestraneCDatabase::bookpageShowBillingPeriodsItemDataFree(HWND dialog, LONG
 // ---- find
 
 LONG kestraneCDatabase::bookpageFindWaterTaxEntitiesItemData(HWND dialog, LONG id, LONG watersourcetypeID,
-                                                            LONG watersharecategoryID) {
+                                                             LONG watersharecategoryID) {
     return findRecord<_WaterTaxEntityListItem>(dialog, id, Control::ComboBox, [&](const auto& item) {
         return item.watersourcetypeID == watersourcetypeID && item.watersharecategoryID == watersharecategoryID;
     });
@@ -109,8 +108,8 @@ LONG kestraneCDatabase::orderbillFindBillRateItemData(HWND dialog, LONG id, LONG
 }
 
 LONG kestraneCDatabase::billrateFindBillRateItemData(HWND dialog, LONG id, LONG orderbillrateID) {
-    return findRecord<_OrderBillRateListItem>(dialog, id, Control::ListBox,
-                                              [&](const auto& item) { return item.orderbillrateID == orderbillrateID; });
+    return findRecord<_OrderBillRateListItem>(
+        dialog, id, Control::ListBox, [&](const auto& item) { return item.orderbillrateID == orderbillrateID; });
 }
 
 LONG kestraneCDatabase::bookpageFindBillingPeriodsItemData(HWND dialog, LONG id, CTime start, CTime end) {

@@ -17,11 +17,13 @@
 namespace quillard::billinglines {
 
 CString assessCaption(Line line) {
-    return line == Line::PastDue ? CString("Past Due") : QuillardApp.getProfileString("AssessBillMinimum", "AdjustToMinimum");
+    return line == Line::PastDue ? CString("Past Due")
+                                 : QuillardApp.getProfileString("AssessBillMinimum", "AdjustToMinimum");
 }
 
 CString orderCaption(Line line) {
-    return line == Line::PastDue ? CString("Past Due") : QuillardApp.getProfileString("UomBillMinimum", "AdjustToMinimum");
+    return line == Line::PastDue ? CString("Past Due")
+                                 : QuillardApp.getProfileString("UomBillMinimum", "AdjustToMinimum");
 }
 
 }  // namespace quillard::billinglines
@@ -74,10 +76,13 @@ int32_t* sectionLineFlag(quillardbookReport& writer) {
     void* parm = writer.reportGetParm();
     if (!parm) return nullptr;
     switch (writer.reportGetCurrReportID()) {
-        case 111: return &static_cast<_ReportIDAssessUser*>(parm)->sectionLine;
+        case 111:
+            return &static_cast<_ReportIDAssessUser*>(parm)->sectionLine;
         case 112:
-        case 120: return &static_cast<_ReportIDAssessBilling*>(parm)->sectionLine;
-        default: return nullptr;
+        case 120:
+            return &static_cast<_ReportIDAssessBilling*>(parm)->sectionLine;
+        default:
+            return nullptr;
     }
 }
 
@@ -211,9 +216,7 @@ LONG SQLShowBillUser::MfcSQLOutput(char*, STR_BINDING* binding, LONG* row, LONG 
 SQLShowOrderBillUser::SQLShowOrderBillUser(LONG* phr, const char* connectStr, const char* sql, HWND dialog,
                                            UINT control, kestraneCDatabase* database, int reset, Line line,
                                            quillardbookReport* writer, LONG userID, LONG* reportRow)
-    : SQLQuery(phr, connectStr, sql, dialog, control, database, reset),
-      line_(line),
-      writer_(writer) {
+    : SQLQuery(phr, connectStr, sql, dialog, control, database, reset), line_(line), writer_(writer) {
     strSQL = sql ? CString(sql) : orderSQL(userID, line);
 }
 
@@ -225,10 +228,10 @@ LONG SQLShowOrderBillUser::MfcSQLOutput(char*, STR_BINDING* binding, LONG* row, 
             if (!isNull(binding)) rowUser_ = std::atol(binding->pBuffer);
             break;
         case 3: {
-            const CString name = writer_->pDatabase
-                                     ? writer_->pDatabase->GetName(rowUser_, nullptr, static_cast<LONG*>(nullptr),
-                                                                   nullptr, nullptr)
-                                     : CString();
+            const CString name =
+                writer_->pDatabase
+                    ? writer_->pDatabase->GetName(rowUser_, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr)
+                    : CString();
             cells::setText(*binding, name.str());
             binding->bIsChar = TRUE;
             break;
@@ -240,7 +243,8 @@ LONG SQLShowOrderBillUser::MfcSQLOutput(char*, STR_BINDING* binding, LONG* row, 
         case 5:
             if (!isNull(binding)) cells::setText(*binding, "0.0");
             break;
-        default: break;
+        default:
+            break;
     }
     // Every cell goes on, NULL ones blank, so the line keeps its columns and ends at the last.
     writer_->pMfcSQL->MfcSQLOutput(nullptr, binding, row, column, hstmt);

@@ -29,8 +29,8 @@ class SQLShowAssessUser : public SQLQuery {
 public:
     SQLShowAssessUser(LONG* phr, const char* connectStr, const char* sql, HWND dialog, UINT control,
                       kestraneCDatabase* database, int reset, quillard::billinglines::Line line,
-                      quillardbookReport* writer, LONG userID, const char* last, const char* first,
-                      const char* middle, LONG* reportRow);
+                      quillardbookReport* writer, LONG userID, const char* last, const char* first, const char* middle,
+                      LONG* reportRow);
     LONG MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) override;
 
 private:

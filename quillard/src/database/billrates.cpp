@@ -40,10 +40,10 @@ void setRate(kestraneListOrderBillRate& row, const RateValues& v) {
 }  // namespace
 
 LONG kestraneCDatabase::OrderBillRateInsert(HWND, _WaterTaxEntityListItem* entity, int bIncludeLeases,
-                                            int bIncludeExtraInventories, double sharebillrate,
-                                            double sharebillrateMin, double UoMRateStart, double UoMRateEnd) {
+                                            int bIncludeExtraInventories, double sharebillrate, double sharebillrateMin,
+                                            double UoMRateStart, double UoMRateEnd) {
     if (!entity) return E_FAIL;
-    const RateValues values{entity,        bIncludeLeases, bIncludeExtraInventories, sharebillrate, sharebillrateMin,
+    const RateValues values{entity,       bIncludeLeases, bIncludeExtraInventories, sharebillrate, sharebillrateMin,
                             UoMRateStart, UoMRateEnd};
     const LONG result = addRow<kestraneListOrderBillRate>(
         m_pDatabase, "OrderBillRate", [&](kestraneListOrderBillRate& row) { setRate(row, values); });
@@ -54,7 +54,7 @@ LONG kestraneCDatabase::OrderBillRateInsert(HWND, _WaterTaxEntityListItem* entit
 LONG kestraneCDatabase::OrderBillRateUpdate(HWND, LONG orderbillrateID, _WaterTaxEntityListItem* entity,
                                             int bIncludeLeases, int bIncludeExtraInventories, double sharebillrate,
                                             double sharebillrateMin, double UoMRateStart, double UoMRateEnd) {
-    const RateValues values{entity,        bIncludeLeases, bIncludeExtraInventories, sharebillrate, sharebillrateMin,
+    const RateValues values{entity,       bIncludeLeases, bIncludeExtraInventories, sharebillrate, sharebillrateMin,
                             UoMRateStart, UoMRateEnd};
     const LONG result = changeRow<kestraneListOrderBillRate>(
         m_pDatabase, rateOf(orderbillrateID), [&](kestraneListOrderBillRate& row) { setRate(row, values); });
@@ -67,8 +67,8 @@ LONG kestraneCDatabase::OrderBillRateGet(HWND, LONG orderbillrateID, _WaterTaxEn
                                          double* sharebillrateMin, double* UoMRateStart, double* UoMRateEnd) {
     // A missing rate leaves the entity as it was.
     LONG sourceType = entity ? entity->watersourcetypeID : 0, category = entity ? entity->watersharecategoryID : 0;
-    GetOrderBillRate(orderbillrateID, &sourceType, &category, bIncludeLeases, bIncludeExtraInventories,
-                     sharebillrate, sharebillrateMin, UoMRateStart, UoMRateEnd, nullptr);
+    GetOrderBillRate(orderbillrateID, &sourceType, &category, bIncludeLeases, bIncludeExtraInventories, sharebillrate,
+                     sharebillrateMin, UoMRateStart, UoMRateEnd, nullptr);
     if (entity) {
         entity->watersourcetypeID = static_cast<int32_t>(sourceType);
         entity->watersharecategoryID = static_cast<int32_t>(category);
@@ -120,16 +120,16 @@ LONG kestraneCDatabase::billrateShowFind(HWND dialog, UINT id, CString, int rese
         send(dialog, id, LB_RESETCONTENT);
     }
     std::vector<Cells> rows;
-    const CString sql =
-        withNumber("select a.orderbillrateID, a.watersourcetypeID, a.watersharecategoryID, "
-                   "a.bIncludeLeases, a.bIncludeExtraInventories, a.sharebillrate, a.sharebillrateMin, "
-                   "a.UoMRateStart, a.UoMRateEnd, a.updt_dt "
-                   "from OrderBillRate a, WaterSourceType b, WaterSource c, WaterType d "
-                   "where a.watersourcetypeID = ",
-                   watersourcetypeID) +
-        withNumber(" and a.watersharecategoryID = ", watersharecategoryID) +
-        " and b.watersourcetypeID = a.watersourcetypeID and c.watersourceID = b.watersourceID "
-        "and d.waterTypeID = b.watertypeID order by c.name, d.name, a.UoMRateStart, a.UoMRateEnd";
+    const CString sql = withNumber(
+                            "select a.orderbillrateID, a.watersourcetypeID, a.watersharecategoryID, "
+                            "a.bIncludeLeases, a.bIncludeExtraInventories, a.sharebillrate, a.sharebillrateMin, "
+                            "a.UoMRateStart, a.UoMRateEnd, a.updt_dt "
+                            "from OrderBillRate a, WaterSourceType b, WaterSource c, WaterType d "
+                            "where a.watersourcetypeID = ",
+                            watersourcetypeID) +
+                        withNumber(" and a.watersharecategoryID = ", watersharecategoryID) +
+                        " and b.watersourcetypeID = a.watersourcetypeID and c.watersourceID = b.watersourceID "
+                        "and d.waterTypeID = b.watertypeID order by c.name, d.name, a.UoMRateStart, a.UoMRateEnd";
     if (queryRows(m_strConnect, sql, &rows) != S_OK) return 0;
     LONG count = 0;
     for (const Cells& row : rows) {

@@ -34,8 +34,8 @@ double kestraneCDatabase::WaterBillGet(LONG waterassessmentindID, double* waterb
     return row->waterbillBalance;
 }
 
-LONG kestraneCDatabase::WaterBillingUpdate(LONG waterassessmentindID, double waterbillBalance,
-                                           double waterbillPayment, CTime*, CString*, double*) {
+LONG kestraneCDatabase::WaterBillingUpdate(LONG waterassessmentindID, double waterbillBalance, double waterbillPayment,
+                                           CTime*, CString*, double*) {
     const CTime now = CTime::GetCurrentTime();
     return changeRow<kestraneListWaterBill>(m_pDatabase, billOf(waterassessmentindID), [&](kestraneListWaterBill& row) {
         row.waterbillBalance = waterbillBalance;
@@ -50,10 +50,9 @@ LONG kestraneCDatabase::WaterBillGetCountPayments(double* payments) {
     LONG count = 0;
     double paid = 0.0;
     std::vector<std::pair<LONG, double>> bills;
-    eachRow<kestraneListWaterBill>(m_pDatabase, "select * from WaterBill order by waterbillID",
-                                   [&](const kestraneListWaterBill& row) {
-                                       bills.emplace_back(row.waterassessmentindID, row.waterbillBalance);
-                                   });
+    eachRow<kestraneListWaterBill>(
+        m_pDatabase, "select * from WaterBill order by waterbillID",
+        [&](const kestraneListWaterBill& row) { bills.emplace_back(row.waterassessmentindID, row.waterbillBalance); });
     for (const auto& [assessment, balance] : bills) {
         ++count;
         const double amount = WaterAssessmentIndGet(assessment, nullptr, nullptr, nullptr);
@@ -91,9 +90,8 @@ LONG kestraneCDatabase::WaterBillingDelete() {
     });
 }
 
-LONG kestraneCDatabase::WaterBillingInsert(LONG waterassessmentindID, double balance, double payment,
-                                           LONG watertaxID, CTime* dateDue, CString* paymentMethod,
-                                           double* pastduePrcnt) {
+LONG kestraneCDatabase::WaterBillingInsert(LONG waterassessmentindID, double balance, double payment, LONG watertaxID,
+                                           CTime* dateDue, CString* paymentMethod, double* pastduePrcnt) {
     const CTime now = CTime::GetCurrentTime();
     return addRow<kestraneListWaterBill>(m_pDatabase, "WaterBill", [&](kestraneListWaterBill& row) {
         row.waterassessmentindID = waterassessmentindID;
@@ -114,8 +112,7 @@ LONG kestraneCDatabase::WaterBillGetCount() {
     return count;
 }
 
-void kestraneCDatabase::bookpageShowWaterBillingFind(HWND dialog, UINT id, const char* sql, int reset,
-                                                     double* total) {
+void kestraneCDatabase::bookpageShowWaterBillingFind(HWND dialog, UINT id, const char* sql, int reset, double* total) {
     struct Line {
         LONG assessment;
         LONG tax;
@@ -123,7 +120,8 @@ void kestraneCDatabase::bookpageShowWaterBillingFind(HWND dialog, UINT id, const
     };
     std::vector<Line> lines;
     const bool read = eachRow<kestraneWaterAssessmentInd>(
-        m_pDatabase, CString(sql ? sql : "select * from WaterAssessmentInd"), [&](const kestraneWaterAssessmentInd& row) {
+        m_pDatabase, CString(sql ? sql : "select * from WaterAssessmentInd"),
+        [&](const kestraneWaterAssessmentInd& row) {
             lines.push_back({row.waterassessmentindID, row.watertaxID, row.waterAssessment});
         });
     if (!read) return;

@@ -6,8 +6,8 @@
 #include "transfers.h"
 
 using namespace quillard::certificates;
-using quillard::detail::Cells;
 using quillard::detail::cdate;
+using quillard::detail::Cells;
 using quillard::detail::inUnit;
 using quillard::detail::queryRows;
 using quillard::transfers::number;
@@ -65,13 +65,14 @@ LONG kestraneCDatabase::wccAdd(_WaterCertificateComment* c) {
     const CString certificate = number(c->watercertificateID);
     // The next number of the certificate is taken by the insert itself, in
     // the unit that is the database's one writer meanwhile.
-    const CString sql = "insert into watercertificatecomment ( watercertificateID, seq, certificatecomment, type, dt, "
-                        "updt_dt ) values ( " +
-                        certificate +
-                        " , ( select coalesce( max( seq ) + 1, 0 ) from watercertificatecomment where "
-                        "watercertificateID = " +
-                        certificate + " ) , " + quoted(stored(c->certificatecomment)) + ", " + quoted(c->type) + ", " +
-                        cdate(c->dt) + ", " + cdate(now) + " ) ";
+    const CString sql =
+        "insert into watercertificatecomment ( watercertificateID, seq, certificatecomment, type, dt, "
+        "updt_dt ) values ( " +
+        certificate +
+        " , ( select coalesce( max( seq ) + 1, 0 ) from watercertificatecomment where "
+        "watercertificateID = " +
+        certificate + " ) , " + quoted(stored(c->certificatecomment)) + ", " + quoted(c->type) + ", " + cdate(c->dt) +
+        ", " + cdate(now) + " ) ";
     LONG key = -1, seq = -1;
     const LONG hr = inUnit(*this, "a certificate comment insert", [&]() -> LONG {
         if (FAILED(write(*this, sql, &key)) || key <= 0) return E_FAIL;
@@ -90,16 +91,14 @@ LONG kestraneCDatabase::wccAdd(_WaterCertificateComment* c) {
 LONG kestraneCDatabase::wccSave(_WaterCertificateComment* c) {
     if (!c || c->watercertificatecomment <= 0) return 0;
     return write(*this, "update watercertificatecomment set certificatecomment = " +
-                            quoted(stored(c->certificatecomment)) +
-                            ", updt_dt = " + cdate(CTime::GetCurrentTime()) +
+                            quoted(stored(c->certificatecomment)) + ", updt_dt = " + cdate(CTime::GetCurrentTime()) +
                             " where watercertificatecomment = " + number(c->watercertificatecomment));
 }
 
 LONG kestraneCDatabase::wccDelete(_WaterCertificateComment* c) {
     if (!c || c->watercertificatecomment <= 0) return 0;
-    const LONG hr =
-        write(*this, "delete from watercertificatecomment where watercertificatecomment = " +
-                         number(c->watercertificatecomment));
+    const LONG hr = write(*this, "delete from watercertificatecomment where watercertificatecomment = " +
+                                     number(c->watercertificatecomment));
     if (SUCCEEDED(hr)) {
         c->watercertificatecomment = -1;
         c->seq = 0;

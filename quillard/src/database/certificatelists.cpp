@@ -82,7 +82,8 @@ void fillCombo(kestraneCDatabase& d, HWND combo, const CString& sql, bool none) 
     for (const Cells& row : rows) {
         if (row.size() < 2 || !row[1]) continue;
         const LRESULT at = SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row[1]->c_str()));
-        if (at >= 0) SendMessage(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(toLong(row, 0, -1)));
+        if (at >= 0)
+            SendMessage(combo, CB_SETITEMDATA, static_cast<WPARAM>(at), static_cast<LPARAM>(toLong(row, 0, -1)));
     }
 }
 
@@ -91,14 +92,16 @@ void fillCombo(kestraneCDatabase& d, HWND combo, const CString& sql, bool none) 
 LONG kestraneCDatabase::wcShowFind(CString search, bookListSQL* list) {
     if (!list || m_strConnect.IsEmpty()) return 0;
     list->listDeleteAllItems();
-    CString sql = "select a.watercertificateID from watercertificate a, users b where ( ( b.userID = a.userIDTo ) "
-                  "or ( b.userID = a.userIDFrom ) ) ";
+    CString sql =
+        "select a.watercertificateID from watercertificate a, users b where ( ( b.userID = a.userIDTo ) "
+        "or ( b.userID = a.userIDFrom ) ) ";
     const std::string text = search.str();
     if (text != "*" && !text.empty()) {
         const NameParts parts = splitName(text);
         if (!parts.last.empty()) sql += "and b.nameL like " + CString(plat::db::quoteLikePrefix(parts.last)) + " ";
         if (!parts.first.empty()) sql += "and b.nameF like " + CString(plat::db::quoteLikePrefix(parts.first)) + " ";
-        if (!parts.middle.empty()) sql += "and b.nameM like " + CString(plat::db::quoteLikeContaining(parts.middle)) + " ";
+        if (!parts.middle.empty())
+            sql += "and b.nameM like " + CString(plat::db::quoteLikeContaining(parts.middle)) + " ";
     }
     sql += "order by b.nameL, b.nameF, b.nameM, a.certificateName, a.dtTo, a.updt_dt";
     std::vector<Cells> rows;
@@ -133,10 +136,11 @@ LONG kestraneCDatabase::wcShowFindOne(_WaterCertificate* certificate, bookListSQ
 LONG kestraneCDatabase::wccShowFind(_WaterCertificateComment* comment, bookListSQL* list) {
     if (!comment || !list || m_strConnect.IsEmpty()) return 0;
     std::vector<Cells> rows;
-    if (FAILED(queryRows(m_strConnect,
-                         "select watercertificatecomment, seq from watercertificatecomment where watercertificateID = " +
-                             number(comment->watercertificateID) + " order by dt, seq",
-                         &rows)))
+    if (FAILED(
+            queryRows(m_strConnect,
+                      "select watercertificatecomment, seq from watercertificatecomment where watercertificateID = " +
+                          number(comment->watercertificateID) + " order by dt, seq",
+                      &rows)))
         return 0;
     for (const Cells& row : rows) {
         _WaterCertificateComment c;
@@ -186,8 +190,9 @@ void kestraneCDatabase::bookpageShowWaterShareCategory(HWND combo, LONG, LONG, L
 }
 
 void kestraneCDatabase::bookpageShowWaterSourceType(HWND combo, LONG st, LONG s, LONG t, LONG, int) {
-    CString sql = "select a.watersourcetypeID, b.name || ' ' || c.name from watersourcetype a, watersource b, "
-                  "watertype c where b.watersourceID = a.watersourceID and c.watertypeID = a.watertypeID ";
+    CString sql =
+        "select a.watersourcetypeID, b.name || ' ' || c.name from watersourcetype a, watersource b, "
+        "watertype c where b.watersourceID = a.watersourceID and c.watertypeID = a.watertypeID ";
     if (st >= 1) {
         sql += "and a.watersourcetypeID = " + number(st) + " ";
     } else {

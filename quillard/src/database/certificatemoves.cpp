@@ -9,8 +9,8 @@
 #include "transfers.h"
 
 using quillard::certificates::toLong;
-using quillard::detail::Cells;
 using quillard::detail::cdate;
+using quillard::detail::Cells;
 using quillard::detail::inUnit;
 using quillard::detail::queryRows;
 using quillard::transfers::number;
@@ -100,8 +100,7 @@ LONG kestraneCDatabase::wcSetInventoriesLease(_WaterCertificate* c) {
             const LONG active = toLong(row, 0, 0);
             const LONG lease = toLong(row, 1, -1);
             const LONG attachment = toLong(row, 2, 0);
-            if (lease <= 0 || (attachment & 4) || toLong(row, 3, 0) == active || !done.insert(lease).second)
-                continue;
+            if (lease <= 0 || (attachment & 4) || toLong(row, 3, 0) == active || !done.insert(lease).second) continue;
             if (!waterLeaseHist(lease)) return E_FAIL;
             if (FAILED(write(*this, "update waterlease set bValid = " + number(active) +
                                         " where waterleaseID = " + number(lease))))

@@ -12,8 +12,8 @@
 #include "quillard/watercertificate.h"
 #include "transfers.h"
 
-using quillard::detail::Cells;
 using quillard::detail::cdate;
+using quillard::detail::Cells;
 using quillard::detail::inUnit;
 using quillard::detail::queryRows;
 using quillard::transfers::bookWindow;
@@ -163,9 +163,9 @@ double kestraneCDatabase::wchGetSharesUsedSum(_WaterCertificateHist* h, CString*
     if (!h || h->watercertificatehist <= 0) return kRefused;
     // Whole days: from the start of dtFrom's day to the end of dtTo's.
     return sumOrRefuse(*this, h->watercertificateID,
-                       attachedSum("waterShares", h->watercertificateID) + "and b.dtCreated >= " +
-                           cdate(h->dtFrom, "%m/%d/%Y 00:00:00") + " and b.dtCreated <= " +
-                           cdate(h->dtTo, "%m/%d/%Y 23:59:59") + " ",
+                       attachedSum("waterShares", h->watercertificateID) +
+                           "and b.dtCreated >= " + cdate(h->dtFrom, "%m/%d/%Y 00:00:00") +
+                           " and b.dtCreated <= " + cdate(h->dtTo, "%m/%d/%Y 23:59:59") + " ",
                        text);
 }
 
@@ -180,12 +180,11 @@ LONG kestraneCDatabase::wcAdd(_WaterCertificate* c) {
         number(c->watertypeuserID) + " , " + number(c->waterleaseID) + " , " + number(c->inventoryID) + " , " +
         number(c->waterinventorytransferID) + " , " + number(c->userIDFrom) + " , " + cdate(c->dtFrom) + ", " +
         number(c->userIDTo) + " , " + cdate(c->dtTo) + ", " + number(c->watertypeID) + " , " +
-        number(c->watersourceID) + " , " + number(c->watersharecategoryID) + " , " + quoted(c->certificateName) +
-        ", " + dbToCstr(c->amtBuy) + ", " + dbToCstr(c->amtSell) + ", " + dbToCstr(c->amtShares) + ", " +
-        dbToCstr(c->amtUoM) + ", " + dbToCstr(c->amtVal) + ", " + dbToCstr(c->amtShareAllocation) + ", " +
-        quoted(c->certificateType) + ", " + number(c->active) + ", " + cdate(c->strt_dt) + ", " + cdate(c->end_dt) +
-        ", " + cdate(now) + ", " + number(c->watercertificateIDSplitFrom) + " , " +
-        number(c->watercertificateIDCombineTo) + " ) ";
+        number(c->watersourceID) + " , " + number(c->watersharecategoryID) + " , " + quoted(c->certificateName) + ", " +
+        dbToCstr(c->amtBuy) + ", " + dbToCstr(c->amtSell) + ", " + dbToCstr(c->amtShares) + ", " + dbToCstr(c->amtUoM) +
+        ", " + dbToCstr(c->amtVal) + ", " + dbToCstr(c->amtShareAllocation) + ", " + quoted(c->certificateType) + ", " +
+        number(c->active) + ", " + cdate(c->strt_dt) + ", " + cdate(c->end_dt) + ", " + cdate(now) + ", " +
+        number(c->watercertificateIDSplitFrom) + " , " + number(c->watercertificateIDCombineTo) + " ) ";
     LONG key = -1;
     const LONG hr = inUnit(*this, "a certificate insert", [&] { return write(*this, sql, &key); });
     c->watercertificateID = SUCCEEDED(hr) && key > 0 ? key : -1;
@@ -224,8 +223,7 @@ LONG kestraneCDatabase::wcSaveValidate(_WaterCertificate* c, CString* messages) 
         {c->watersharecategoryID, 4,
          "select top 1 c.watersharecategoryID from watercertificateinventory a, watertypeuser b, "
          "watersharecategory c where a.watercertificateID = " +
-             key + holding +
-             " and c.watersharecategoryID = b.watersharecategoryID and c.watersharecategoryID <> " +
+             key + holding + " and c.watersharecategoryID = b.watersharecategoryID and c.watersharecategoryID <> " +
              number(c->watersharecategoryID),
          "category"},
     };
@@ -258,24 +256,23 @@ LONG kestraneCDatabase::wcSave(_WaterCertificate* c, CString* messages) {
     wcReset(&before);
     before.watercertificateID = c->watercertificateID;
     if (FAILED(wcGet(&before))) return E_FAIL;
-    const CString sql =
-        "update watercertificate set watertypeuserID = " + number(c->watertypeuserID) +
-        ", waterleaseID = " + number(c->waterleaseID) + ", inventoryID = " + number(c->inventoryID) +
-        ", waterinventorytransferID = " + number(c->waterinventorytransferID) +
-        ", userIDFrom = " + number(c->userIDFrom) + ", dtFrom = " + cdate(c->dtFrom) +
-        ", userIDTo = " + number(c->userIDTo) + ", dtTo = " + cdate(c->dtTo) +
-        ", watertypeID = " + number(c->watertypeID) + ", watersourceID = " + number(c->watersourceID) +
-        ", watersharecategoryID = " + number(c->watersharecategoryID) +
-        ", certificateName = " + quoted(c->certificateName) + " , amtBuy = " + dbToCstr(c->amtBuy) +
-        ", amtSell = " + dbToCstr(c->amtSell) + ", amtShares = " + dbToCstr(c->amtShares) +
-        ", amtUoM = " + dbToCstr(c->amtUoM) + ", amtVal = " + dbToCstr(c->amtVal) +
-        ", amtShareAllocation = " + dbToCstr(c->amtShareAllocation) +
-        ", certificateType = " + quoted(c->certificateType) + ", active = " + number(c->active) +
-        ", strt_dt = " + cdate(c->strt_dt) + ", end_dt = " + cdate(c->end_dt) +
-        ", updt_dt = " + cdate(CTime::GetCurrentTime()) +
-        ", watercertificateIDSplitFrom = " + number(c->watercertificateIDSplitFrom) +
-        " , watercertificateIDCombineTo = " + number(c->watercertificateIDCombineTo) +
-        " where watercertificateID = " + number(c->watercertificateID);
+    const CString sql = "update watercertificate set watertypeuserID = " + number(c->watertypeuserID) +
+                        ", waterleaseID = " + number(c->waterleaseID) + ", inventoryID = " + number(c->inventoryID) +
+                        ", waterinventorytransferID = " + number(c->waterinventorytransferID) +
+                        ", userIDFrom = " + number(c->userIDFrom) + ", dtFrom = " + cdate(c->dtFrom) +
+                        ", userIDTo = " + number(c->userIDTo) + ", dtTo = " + cdate(c->dtTo) +
+                        ", watertypeID = " + number(c->watertypeID) + ", watersourceID = " + number(c->watersourceID) +
+                        ", watersharecategoryID = " + number(c->watersharecategoryID) +
+                        ", certificateName = " + quoted(c->certificateName) + " , amtBuy = " + dbToCstr(c->amtBuy) +
+                        ", amtSell = " + dbToCstr(c->amtSell) + ", amtShares = " + dbToCstr(c->amtShares) +
+                        ", amtUoM = " + dbToCstr(c->amtUoM) + ", amtVal = " + dbToCstr(c->amtVal) +
+                        ", amtShareAllocation = " + dbToCstr(c->amtShareAllocation) +
+                        ", certificateType = " + quoted(c->certificateType) + ", active = " + number(c->active) +
+                        ", strt_dt = " + cdate(c->strt_dt) + ", end_dt = " + cdate(c->end_dt) +
+                        ", updt_dt = " + cdate(CTime::GetCurrentTime()) +
+                        ", watercertificateIDSplitFrom = " + number(c->watercertificateIDSplitFrom) +
+                        " , watercertificateIDCombineTo = " + number(c->watercertificateIDCombineTo) +
+                        " where watercertificateID = " + number(c->watercertificateID);
     return inUnit(*this, "a certificate save", [&]() -> LONG {
         if (FAILED(write(*this, sql))) return E_FAIL;
         return watercertificateHistAdd(&before) ? S_OK : E_FAIL;
@@ -285,10 +282,10 @@ LONG kestraneCDatabase::wcSave(_WaterCertificate* c, CString* messages) {
 LONG kestraneCDatabase::wcDelete(_WaterCertificate* c) {
     if (!c || c->watercertificateID <= 0) return 0;
     HRESULT status = S_OK;
-    const LONG attached = GetTableID(
-        "select distinct watercertificateID from watercertificateinventory where watercertificateID = " +
-            number(c->watercertificateID),
-        &status);
+    const LONG attached =
+        GetTableID("select distinct watercertificateID from watercertificateinventory where watercertificateID = " +
+                       number(c->watercertificateID),
+                   &status);
     if (FAILED(status)) return E_FAIL;
     if (attached > 0) {
         MessageBox(bookWindow(*this),
@@ -298,8 +295,8 @@ LONG kestraneCDatabase::wcDelete(_WaterCertificate* c) {
         return 0;
     }
     const LONG hr = inUnit(*this, "a certificate delete", [&]() -> LONG {
-        if (FAILED(write(*this, "delete from watercertificate where watercertificateID = " +
-                                    number(c->watercertificateID))))
+        if (FAILED(write(*this,
+                         "delete from watercertificate where watercertificateID = " + number(c->watercertificateID))))
             return E_FAIL;
         return watercertificateHistDelete(c) ? S_OK : E_FAIL;
     });

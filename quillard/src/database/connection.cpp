@@ -22,7 +22,9 @@ bool isOurs(const CString& connect) { return plat::db::isOurDatabase(connect.str
 bool namesOurFile(const CString& connect) { return !plat::db::databaseFile(connect.str()).empty(); }
 
 // What a connect string names in "Database=", up to its ";".
-CString databaseValue(const CString& connect) { return CString(plat::db::ConnectString(connect.str()).get("Database")); }
+CString databaseValue(const CString& connect) {
+    return CString(plat::db::ConnectString(connect.str()).get("Database"));
+}
 
 void copyOut(char* buffer, size_t size, const std::string& text) {
     if (!buffer || !size) return;

@@ -122,9 +122,13 @@ Found checkReferences(kestraneCDatabase& d, LONG id, const char* kind, std::init
     CString lines;
     for (const Check& check : checks) {
         switch (run(d, check, id)) {
-            case Found::Failed: return Found::Failed;
-            case Found::Rows: lines += CString(check.line) + "\n"; break;
-            case Found::Nothing: break;
+            case Found::Failed:
+                return Found::Failed;
+            case Found::Rows:
+                lines += CString(check.line) + "\n";
+                break;
+            case Found::Nothing:
+                break;
         }
     }
     if (lines.IsEmpty()) return Found::Nothing;
@@ -141,9 +145,12 @@ LONG guardedDelete(kestraneCDatabase& d, Set* set, LONG id, const char* kind, st
                    int (*history)(kestraneCDatabase&, LONG) = nullptr, LONG refused = 0) {
     if (!standsOn(set, id, kind)) return E_FAIL;
     switch (checkReferences(d, id, kind, checks)) {
-        case Found::Failed: return E_FAIL;
-        case Found::Rows: return refused;
-        case Found::Nothing: break;
+        case Found::Failed:
+            return E_FAIL;
+        case Found::Rows:
+            return refused;
+        case Found::Nothing:
+            break;
     }
     return deleteCurrent(d, set, history, id);
 }
@@ -169,21 +176,17 @@ int sourceTypeHistory(kestraneCDatabase& d, LONG id) { return d.waterSourceTypeH
 }  // namespace
 
 LONG kestraneCDatabase::WaterShareCategoryDelete(LONG id) {
-    return guardedDelete(*this, m_pWaterShareCategory, id, "Share Category",
-                         {{&rowsOf<kestraneWaterTypeUser>,
-                           "select * from WaterTypeUser where watersharecategoryID = %d", " * Water Type User"},
-                          {nullptr, "select watersharecategoryID from watercertificate where watersharecategoryID = %d",
-                           " * Water Certificate"},
-                          {&rowsOf<kestraneWaterOrder>, "select * from WaterOrder where watersharecategoryID = %d",
-                           "* Water Order"},
-                          {&rowsOf<kestraneWaterLease>, "select * from WaterLease where watersharecategoryID = %d",
-                           "* Water Lease"},
-                          {&rowsOf<kestraneListSchedule>, "select * from Schedule where watersharecategoryID = %d",
-                           "* Schedule"},
-                          {nullptr, "select count(*) from WaterTaxEntity where watersharecategoryID = %d",
-                           "* Water Tax Entity"},
-                          {nullptr, "select count(*) from OrderBillRate where watersharecategoryID = %d",
-                           "* Order Bill Rate"}});
+    return guardedDelete(
+        *this, m_pWaterShareCategory, id, "Share Category",
+        {{&rowsOf<kestraneWaterTypeUser>, "select * from WaterTypeUser where watersharecategoryID = %d",
+          " * Water Type User"},
+         {nullptr, "select watersharecategoryID from watercertificate where watersharecategoryID = %d",
+          " * Water Certificate"},
+         {&rowsOf<kestraneWaterOrder>, "select * from WaterOrder where watersharecategoryID = %d", "* Water Order"},
+         {&rowsOf<kestraneWaterLease>, "select * from WaterLease where watersharecategoryID = %d", "* Water Lease"},
+         {&rowsOf<kestraneListSchedule>, "select * from Schedule where watersharecategoryID = %d", "* Schedule"},
+         {nullptr, "select count(*) from WaterTaxEntity where watersharecategoryID = %d", "* Water Tax Entity"},
+         {nullptr, "select count(*) from OrderBillRate where watersharecategoryID = %d", "* Order Bill Rate"}});
 }
 
 // A rate that order bills still use stays, so that no bill drops out of the
@@ -193,8 +196,10 @@ LONG kestraneCDatabase::OrderBillRateDelete(HWND, LONG orderbillrateID, _WaterTa
     switch (checkReferences(*this, orderbillrateID, "Order Bill Rate",
                             {{nullptr, "select count(*) from OrderBill where orderbillrateID = %d", "* Order Bill"}})) {
         case Found::Failed:
-        case Found::Rows: return E_FAIL;
-        case Found::Nothing: break;
+        case Found::Rows:
+            return E_FAIL;
+        case Found::Nothing:
+            break;
     }
     kestraneListOrderBillRate set(m_pDatabase);
     if (!openSnapshot(set, withId("select * from OrderBillRate where orderbillrateID = %d", orderbillrateID)))

@@ -75,12 +75,14 @@ LONG kestraneCDatabase::LeaseDelete(LONG waterleaseID) {
                        {extraInventories("waterleaseID", "count(*)", id), "* E-Inventory"},
                        {"select count(*) from watercertificate where waterleaseID = " + id, " * Water Certificate"}},
                       &lines)) {
-        case Checked::Failed: return E_FAIL;
+        case Checked::Failed:
+            return E_FAIL;
         case Checked::Refused:
             refusalBox(*this, lines + "You MUST delete the Lease from the above listed tables first.",
                        "Lease Exists in other tables");
             return E_FAIL;
-        case Checked::Clear: break;
+        case Checked::Clear:
+            break;
     }
     if (!onRow) return 0;
     const LONG result = inUnit(*this, "deleting a lease", [&]() -> LONG {
@@ -95,20 +97,21 @@ LONG kestraneCDatabase::LeaseDelete(LONG waterleaseID) {
 LONG kestraneCDatabase::WaterTypeUserDelete(LONG watertypeuserID) {
     const CString id = number(watertypeuserID);
     CString lines;
-    switch (runChecks(
-        *this,
-        {{"select count(*) from waterLease where watertypeuserID = " + id, "* Water Lease"},
-         {transfersNaming("watertypeuserID", id), "* Water Inventory Transfer"},
-         {"select count(*) from waterOrder where userID = " + id, "* Water Order"},
-         {extraInventories("watertypeuserID", "sum( waterShares )", id), "* E-Inventory"},
-         {"select count(*) from watercertificate where watertypeuserID = " + id, " * Water Certificate"}},
-        &lines)) {
-        case Checked::Failed: return E_FAIL;
+    switch (runChecks(*this,
+                      {{"select count(*) from waterLease where watertypeuserID = " + id, "* Water Lease"},
+                       {transfersNaming("watertypeuserID", id), "* Water Inventory Transfer"},
+                       {"select count(*) from waterOrder where userID = " + id, "* Water Order"},
+                       {extraInventories("watertypeuserID", "sum( waterShares )", id), "* E-Inventory"},
+                       {"select count(*) from watercertificate where watertypeuserID = " + id, " * Water Certificate"}},
+                      &lines)) {
+        case Checked::Failed:
+            return E_FAIL;
         case Checked::Refused:
             refusalBox(*this, "\n" + lines + "\nYou MUST delete the User's Water from the above listed tables first.",
                        "User's Water Exists in other tables");
             return E_FAIL;
-        case Checked::Clear: break;
+        case Checked::Clear:
+            break;
     }
     return inUnit(*this, "deleting a share holding", [&]() -> LONG {
         if (!waterTypeUserHistDelete(watertypeuserID)) return E_FAIL;
@@ -121,5 +124,5 @@ LONG kestraneCDatabase::CertificateDeleteWaterTypeUser(LONG watertypeuserID) {
     if (watertypeuserID <= 0) return E_FAIL;
     if (m_strConnect.IsEmpty()) return 0;
     return write(*this, "delete from Certificate where watertypeuserID = " + number(watertypeuserID)) == S_OK ? 0
-                                                                                                            : E_FAIL;
+                                                                                                              : E_FAIL;
 }

@@ -86,24 +86,23 @@ LONG kestraneCDatabase::WaterTypeUserAddHolding(LONG userID, LONG watersourcetyp
 }
 
 LONG kestraneCDatabase::WaterTypeUserSaveHolding(LONG watertypeuserID, LONG storedCategory, LONG userID,
-                                                 LONG watersourcetypeID, LONG watersharecategoryID,
-                                                 double waterShares, double waterAcreFt, CTime now) {
-    const CString where = "watertypeuserID = " + number(watertypeuserID) +
-                          (storedCategory > 0
-                               ? " AND watersharecategoryID = " + number(storedCategory)
-                               : CString(" AND ( watersharecategoryID is NULL or watersharecategoryID <= 0 )"));
+                                                 LONG watersourcetypeID, LONG watersharecategoryID, double waterShares,
+                                                 double waterAcreFt, CTime now) {
+    const CString where =
+        "watertypeuserID = " + number(watertypeuserID) +
+        (storedCategory > 0 ? " AND watersharecategoryID = " + number(storedCategory)
+                            : CString(" AND ( watersharecategoryID is NULL or watersharecategoryID <= 0 )"));
     HRESULT status = S_OK;
     const double rows = GetTableDouble("select count(*) from WaterTypeUser where " + where, &status);
     if (FAILED(status)) return E_FAIL;
     if (rows < 1.0) return E_UNEXPECTED;
     return inUnit(*this, "saving a share holding", [&]() -> LONG {
         if (waterTypeUserHist(watertypeuserID) != 1) return E_FAIL;
-        return write(*this,
-                     "update WaterTypeUser set userID = " + number(userID) + ", watersourcetypeID = " +
-                         number(watersourcetypeID) + ", waterShares = " + amount(*this, waterShares) +
-                         ", waterAcreFt = " + amount(*this, waterAcreFt) + ", updt_dt = " + cdate(now) +
-                         ", ActionCD = " + kWritten + ", watersharecategoryID = " + number(watersharecategoryID) +
-                         " where " + where);
+        return write(*this, "update WaterTypeUser set userID = " + number(userID) + ", watersourcetypeID = " +
+                                number(watersourcetypeID) + ", waterShares = " + amount(*this, waterShares) +
+                                ", waterAcreFt = " + amount(*this, waterAcreFt) + ", updt_dt = " + cdate(now) +
+                                ", ActionCD = " + kWritten +
+                                ", watersharecategoryID = " + number(watersharecategoryID) + " where " + where);
     });
 }
 

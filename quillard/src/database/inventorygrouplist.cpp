@@ -16,8 +16,9 @@ namespace {
 // row names, or of the holding a lease row's lease is drawn on.
 void pairOf(kestraneCDatabase& d, const GroupRow& g, LONG* sourceType, LONG* category) {
     if (g.holding > 0)
-        d.GetWaterTypeUser(g.holding, nullptr, sourceType, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                           category);
+        d.GetWaterTypeUser(g.holding, nullptr, sourceType, /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr,
+                           /*shareAllocation=*/nullptr, /*certificate=*/nullptr, /*categoryName=*/nullptr,
+                           /*categoryAbbreviation=*/nullptr, category);
     else if (g.lease > 0)
         *sourceType = d.GetLeaseWaterSourceType(g.lease, category, nullptr, nullptr, nullptr);
 }

@@ -57,8 +57,7 @@ std::optional<GroupRow> groupRow(const Cells& row) {
 CString firstRowsSelect(const CString& where) {
     return "select a.grpID, a.strt_dt, a.end_dt, a.Reason, a.shareAllocation, a.bIncludeLeases, "
            "a.watertypeuserID, a.waterleaseID from inventory a where " +
-           where +
-           " and a.inventoryID = ( select min( b.inventoryID ) from inventory b where b.grpID = a.grpID )";
+           where + " and a.inventoryID = ( select min( b.inventoryID ) from inventory b where b.grpID = a.grpID )";
 }
 
 }  // namespace quillard::inventorygroups
@@ -84,22 +83,25 @@ LONG statement(kestraneCDatabase& d, const CString& sql) {
 
 LONG insertRow(kestraneCDatabase& d, const GroupValues& g, LONG holding, LONG lease, double shares) {
     const int places = d.DecimalPlaces();
-    return statement(
-        d, "insert into inventory ( grpID, watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, "
-           "shareAllocation, updt_dt, bIncludeLeases, Reason, watersourcetypeID, waterShares ) values ( " +
-               number(g.grpID) + ", " + number(holding) + ", " + number(lease) + ", " +
-               floorText(shares * g.allocation, places) + ", " + cdate(g.start) + ", " + cdate(g.end) + ", " +
-               floorText(g.allocation, places) + ", " + cdate(g.now) + ", " + (g.includeLeases ? "1" : "0") + ", " +
-               quoted(g.reason) + ", -1, " + floorText(shares, places) + " )");
+    return statement(d,
+                     "insert into inventory ( grpID, watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, "
+                     "shareAllocation, updt_dt, bIncludeLeases, Reason, watersourcetypeID, waterShares ) values ( " +
+                         number(g.grpID) + ", " + number(holding) + ", " + number(lease) + ", " +
+                         floorText(shares * g.allocation, places) + ", " + cdate(g.start) + ", " + cdate(g.end) + ", " +
+                         floorText(g.allocation, places) + ", " + cdate(g.now) + ", " + (g.includeLeases ? "1" : "0") +
+                         ", " + quoted(g.reason) + ", -1, " + floorText(shares, places) + " )");
 }
 
 // Whether a holding may have a row: S_OK yes, S_FALSE its certificate
 // inventory says not valid, E_FAIL when that could not be read.
 LONG certified(kestraneCDatabase& d, LONG holding) {
     switch (d.WaterTypeUserCertificate(holding)) {
-        case kestraneCDatabase::Certificate::NotValid: return S_FALSE;
-        case kestraneCDatabase::Certificate::Unread: return E_FAIL;
-        default: return S_OK;
+        case kestraneCDatabase::Certificate::NotValid:
+            return S_FALSE;
+        case kestraneCDatabase::Certificate::Unread:
+            return E_FAIL;
+        default:
+            return S_OK;
     }
 }
 
@@ -116,8 +118,9 @@ LONG validLeaseShares(kestraneCDatabase& d, LONG holding, double* shares) {
 // never below 0. S_FALSE when there is no such holding.
 LONG holdingShares(kestraneCDatabase& d, LONG holding, bool lessLeases, double* shares) {
     *shares = 0.0;
-    if (d.GetWaterTypeUser(holding, nullptr, nullptr, shares, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) !=
-        0)
+    if (d.GetWaterTypeUser(holding, nullptr, nullptr, shares, /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr,
+                           /*certificate=*/nullptr, /*categoryName=*/nullptr, /*categoryAbbreviation=*/nullptr,
+                           /*watersharecategoryID=*/nullptr) != 0)
         return S_FALSE;
     if (lessLeases) {
         double leased = 0.0;
@@ -143,8 +146,9 @@ LONG leaseRow(kestraneCDatabase& d, const GroupValues& g, LONG lease) {
     LONG holding = -1;
     double shares = 0.0;
     BOOL valid = FALSE;
-    if (d.WaterLeaseGetLease(lease, &holding, nullptr, nullptr, nullptr, &shares, nullptr, nullptr, nullptr, nullptr,
-                             nullptr, &valid) != 0 ||
+    if (d.WaterLeaseGetLease(lease, &holding, nullptr, nullptr, nullptr, &shares, /*waterAcreFt=*/nullptr,
+                             /*shareAllocation=*/nullptr, /*certificate=*/nullptr, /*watersourcetypeID=*/nullptr,
+                             /*watersharecategoryID=*/nullptr, &valid) != 0 ||
         !valid)
         return S_OK;
     const LONG allowed = certified(d, holding);
@@ -195,8 +199,8 @@ bool allocationUsable(double allocation) {
 std::optional<GroupValues> valuesOf(kestraneCDatabase& d, LONG grpID, double allocation, CTime start, CTime end,
                                     CTime now, BOOL includeLeases, const CString& reason) {
     if (!allocationUsable(allocation)) return std::nullopt;
-    return GroupValues{grpID, quillard::dbRoundFloor(allocation, d.DecimalPlaces()), start, end, now,
-                       includeLeases != 0, reason};
+    return GroupValues{
+        grpID, quillard::dbRoundFloor(allocation, d.DecimalPlaces()), start, end, now, includeLeases != 0, reason};
 }
 
 using PairRows = LONG (*)(kestraneCDatabase&, const GroupValues&, LONG, LONG);
@@ -247,8 +251,9 @@ LONG recompute(kestraneCDatabase& d, const GroupValues& g) {
         double shares = 0.0;
         if (lease > 0) {
             BOOL valid = FALSE;
-            if (d.WaterLeaseGetLease(lease, nullptr, nullptr, nullptr, nullptr, &shares, nullptr, nullptr, nullptr,
-                                     nullptr, nullptr, &valid) != 0 ||
+            if (d.WaterLeaseGetLease(lease, nullptr, nullptr, nullptr, nullptr, &shares, /*waterAcreFt=*/nullptr,
+                                     /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                                     /*watersourcetypeID=*/nullptr, /*watersharecategoryID=*/nullptr, &valid) != 0 ||
                 !valid)
                 shares = 0.0;
         } else if (holding > 0 && holdingShares(d, holding, g.includeLeases, &shares) == E_FAIL) {
@@ -258,10 +263,10 @@ LONG recompute(kestraneCDatabase& d, const GroupValues& g) {
         if (shares > 0.0)
             set = "inventory = " + floorText(shares * g.allocation, places) +
                   ", waterShares = " + floorText(shares, places) + ", ";
-        if (FAILED(statement(d, "update inventory set " + set + "shareAllocation = " +
-                                    floorText(g.allocation, places) + ", Reason = " + quoted(g.reason) +
-                                    ", strt_dt = " + cdate(g.start) + ", end_dt = " + cdate(g.end) +
-                                    ", updt_dt = " + cdate(g.now) + " where inventoryID = " + number(row))))
+        if (FAILED(statement(d, "update inventory set " + set + "shareAllocation = " + floorText(g.allocation, places) +
+                                    ", Reason = " + quoted(g.reason) + ", strt_dt = " + cdate(g.start) +
+                                    ", end_dt = " + cdate(g.end) + ", updt_dt = " + cdate(g.now) +
+                                    " where inventoryID = " + number(row))))
             return E_FAIL;
     }
     return S_OK;
@@ -273,8 +278,8 @@ using quillard::transfers::bookWindow;
 
 // ---- creation
 
-LONG kestraneCDatabase::InventoryAdd(HWND, _InventoryListItemCb* pair, double shareAllocation, CTime start,
-                                     CTime end, BOOL includeLeases, CString reason, int, LONG, LONG*) {
+LONG kestraneCDatabase::InventoryAdd(HWND, _InventoryListItemCb* pair, double shareAllocation, CTime start, CTime end,
+                                     BOOL includeLeases, CString reason, int, LONG, LONG*) {
     if (m_strConnect.IsEmpty()) return S_OK;
     const auto values = valuesOf(*this, 0, shareAllocation, atTime(start, 0, 0, 0), atTime(end, 23, 59, 59),
                                  CTime::GetCurrentTime(), includeLeases, reason);
@@ -326,9 +331,8 @@ LONG kestraneCDatabase::InventoryApplyWTU(LONG grpID, LONG watertypeuserID, doub
     return g ? holdingRow(*this, *g, watertypeuserID) : E_FAIL;
 }
 
-LONG kestraneCDatabase::InventoryApplyWL(LONG grpID, LONG waterleaseID, double shareAllocation, CTime start,
-                                         CTime end, CTime now, BOOL includeLeases, CString reason,
-                                         _InventoryListItem*) {
+LONG kestraneCDatabase::InventoryApplyWL(LONG grpID, LONG waterleaseID, double shareAllocation, CTime start, CTime end,
+                                         CTime now, BOOL includeLeases, CString reason, _InventoryListItem*) {
     if (m_strConnect.IsEmpty()) return S_OK;
     const auto g = valuesOf(*this, grpID, shareAllocation, start, end, now, includeLeases, reason);
     return g ? leaseRow(*this, *g, waterleaseID) : E_FAIL;
@@ -336,8 +340,8 @@ LONG kestraneCDatabase::InventoryApplyWL(LONG grpID, LONG waterleaseID, double s
 
 // ---- change
 
-LONG kestraneCDatabase::InventorySave(HWND, _InventoryListItem* group, double shareAllocation, CTime start,
-                                      CTime end, CString reason) {
+LONG kestraneCDatabase::InventorySave(HWND, _InventoryListItem* group, double shareAllocation, CTime start, CTime end,
+                                      CString reason) {
     if (m_strConnect.IsEmpty()) return S_OK;
     if (!group || group->grpID <= 0 || !allocationUsable(shareAllocation)) return E_FAIL;
     const int places = DecimalPlaces();
@@ -390,9 +394,8 @@ LONG kestraneCDatabase::InventoryUpdateInventory(LONG inventoryID, double invent
     }
     const CString amount = floorText(inventory, places);
     if (stored == inventory || floorText(stored, places) == amount) return S_OK;
-    return statement(*this, "update inventory set inventory = " + amount +
-                                ", updt_dt = " + cdate(CTime::GetCurrentTime()) +
-                                " where inventoryID = " + number(inventoryID));
+    return statement(*this, "update inventory set inventory = " + amount + ", updt_dt = " +
+                                cdate(CTime::GetCurrentTime()) + " where inventoryID = " + number(inventoryID));
 }
 
 // ---- deletion

@@ -20,13 +20,13 @@ namespace {
 
 constexpr const char* kDay = "%m-%d-%y";
 
-
 }  // namespace
 
 CString kestraneCDatabase::InventoriesNameBuild(LONG watersourcetypeID, LONG watersharecategoryID,
                                                 double shareAllocation, CTime start, CTime end, CString reason) {
     CString text = start.Format(kDay) + "   " + end.Format(kDay) + "   " + reason + "   " +
-                   floorText(shareAllocation, DecimalPlaces()) + "   " + GetWaterSourceType(watersourcetypeID, nullptr, nullptr);
+                   floorText(shareAllocation, DecimalPlaces()) + "   " +
+                   GetWaterSourceType(watersourcetypeID, nullptr, nullptr);
     if (watersharecategoryID > 0) {
         const CString category = categoryLabel(*this, watersharecategoryID);
         text += " ";
@@ -154,16 +154,18 @@ LONG kestraneCDatabase::bookpageShowInventoryRpt(HWND dialog, UINT control, LONG
     if (userID < 0) return E_UNEXPECTED;
     CString select = sql && !sql->IsEmpty() ? *sql : CString();
     if (select.IsEmpty()) {
-        select = "select a.inventoryID, a.strt_dt, a.end_dt, a.Reason, a.shareAllocation, a.inventory, "
-                 "a.watertypeuserID, a.waterleaseID, a.waterShares, a.bIncludeLeases from inventory a, users u ";
+        select =
+            "select a.inventoryID, a.strt_dt, a.end_dt, a.Reason, a.shareAllocation, a.inventory, "
+            "a.watertypeuserID, a.waterleaseID, a.waterShares, a.bIncludeLeases from inventory a, users u ";
         select += userID > 0 ? withNumber("where u.userID = ", userID) + " and " : CString("where ");
-        select += "( a.inventoryID in ( select l.inventoryID from inventory l, watertypeuser m "
-                  "where l.inventoryID = a.inventoryID and m.watertypeuserID = l.watertypeuserID "
-                  "and m.userID = u.userID ) "
-                  "or a.inventoryID in ( select o.inventoryID from inventory o, waterlease p, watertypeuser q "
-                  "where o.inventoryID = a.inventoryID and p.waterleaseID = o.waterleaseID "
-                  "and q.watertypeuserID = p.watertypeuserID and p.userID = u.userID ) ) "
-                  "order by strt_dt, end_dt, Reason, shareAllocation";
+        select +=
+            "( a.inventoryID in ( select l.inventoryID from inventory l, watertypeuser m "
+            "where l.inventoryID = a.inventoryID and m.watertypeuserID = l.watertypeuserID "
+            "and m.userID = u.userID ) "
+            "or a.inventoryID in ( select o.inventoryID from inventory o, waterlease p, watertypeuser q "
+            "where o.inventoryID = a.inventoryID and p.waterleaseID = o.waterleaseID "
+            "and q.watertypeuserID = p.watertypeuserID and p.userID = u.userID ) ) "
+            "order by strt_dt, end_dt, Reason, shareAllocation";
     }
     std::vector<Cells> rows;
     const LONG hr = queryRows(m_strConnect, select, &rows);
@@ -174,14 +176,15 @@ LONG kestraneCDatabase::bookpageShowInventoryRpt(HWND dialog, UINT control, LONG
         LONG sourceType = -1, category = -1;
         const LONG holding = idOf(row, 6), lease = idOf(row, 7);
         if (holding > 0)
-            GetWaterTypeUser(holding, nullptr, &sourceType, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                             &category);
+            GetWaterTypeUser(holding, nullptr, &sourceType, /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr,
+                             /*shareAllocation=*/nullptr, /*certificate=*/nullptr, /*categoryName=*/nullptr,
+                             /*categoryAbbreviation=*/nullptr, &category);
         if (lease > 0) sourceType = GetLeaseWaterSourceTypeDeliver(lease, &category, nullptr, nullptr, nullptr);
         const double rowShares = number(row[8]), rowInventory = number(row[5]);
         const CString text = InventoryNameBuildRptFind(
             dialog, control, sourceType, category, number(row[4]), quillard::ctCreateYMD(row[1] ? row[1]->c_str() : ""),
-            quillard::ctCreateYMD(row[2] ? row[2]->c_str() : ""), row[3] ? CString(row[3]->c_str()) : CString(), lease > 0,
-            rowShares, rowInventory);
+            quillard::ctCreateYMD(row[2] ? row[2]->c_str() : ""), row[3] ? CString(row[3]->c_str()) : CString(),
+            lease > 0, rowShares, rowInventory);
         if (text.IsEmpty()) continue;
         if (shares) *shares += rowShares;
         if (inventory) *inventory += rowInventory;

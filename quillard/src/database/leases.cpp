@@ -19,8 +19,10 @@ CString leaseSelect(LONG waterleaseID) {
 LONG holdingSide(kestraneCDatabase& d, const kestraneWaterLease& lease, LONG* watersharecategoryID, LONG* watersourceID,
                  LONG* watertypeID, double* waterAcreFt) {
     LONG sourceType = -1, category = -1, source = -1, type = -1;
-    d.GetWaterTypeUser(lease.watertypeuserID, nullptr, &sourceType, nullptr, nullptr, nullptr, nullptr, nullptr,
-                       nullptr, nullptr, &source, &type, nullptr, nullptr, nullptr, &category);
+    d.GetWaterTypeUser(lease.watertypeuserID, nullptr, &sourceType, /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr,
+                       /*shareAllocation=*/nullptr, /*holder=*/nullptr, /*sourceType=*/nullptr,
+                       /*addr_ln_1=*/nullptr, /*cityStateZip=*/nullptr, &source, &type, nullptr, nullptr, nullptr,
+                       &category);
     put(watersharecategoryID, category);
     put(watersourceID, source);
     put(watertypeID, type);
@@ -78,8 +80,10 @@ LONG kestraneCDatabase::GetLeaseWaterSourceType(LONG waterleaseID, LONG* waterty
     put(waterAcreFt, lease->waterAcreFt);
     if (lease->watersourcetypeID >= 1) return lease->watersourcetypeID;
     LONG sourceType = -1;
-    GetWaterTypeUser(lease->watertypeuserID, nullptr, &sourceType, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                     nullptr);
+    GetWaterTypeUser(lease->watertypeuserID, nullptr, &sourceType, /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr,
+                     /*shareAllocation=*/nullptr, /*certificate=*/nullptr, /*categoryName=*/nullptr,
+                     /*categoryAbbreviation=*/nullptr,
+                     /*watersharecategoryID=*/nullptr);
     return sourceType;
 }
 

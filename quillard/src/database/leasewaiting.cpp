@@ -21,8 +21,8 @@ template <class Takes>
 LONG leaseIDs(CDatabase* db, const CString& sql, std::vector<LONG>* ids, Takes takes) {
     std::vector<LONG> found;
     const bool ran = db && eachRow<kestraneWaterLease>(db, sql, [&](const kestraneWaterLease& lease) {
-        if (takes(lease)) found.push_back(lease.waterleaseID);
-    });
+                         if (takes(lease)) found.push_back(lease.waterleaseID);
+                     });
     std::sort(found.begin(), found.end());
     if (ids) *ids = ran ? found : std::vector<LONG>{};
     return ran ? S_OK : E_FAIL;
@@ -39,14 +39,15 @@ LONG leasesWaitingActivation(kestraneCDatabase& d, std::vector<LONG>* ids) {
                         " and strt_dt <= " + cdate(weekEnd);
     return leaseIDs(d.m_pDatabase, sql, ids, [&](const kestraneWaterLease& lease) {
         HRESULT status = S_OK;
-        const LONG active = d.GetTableID(withNumber("select top 1 c.active "
-                                                  "from waterlease a, watercertificateinventory b, watercertificate c "
-                                                  "where a.waterleaseID = ",
-                                                  lease.waterleaseID) +
-                                           " and b.watertypeuserID = a.watertypeuserID "
-                                           "and c.watercertificateID = b.watercertificateID "
-                                           "order by b.watercertificateinventoryID",
-                                       &status);
+        const LONG active =
+            d.GetTableID(withNumber("select top 1 c.active "
+                                    "from waterlease a, watercertificateinventory b, watercertificate c "
+                                    "where a.waterleaseID = ",
+                                    lease.waterleaseID) +
+                             " and b.watertypeuserID = a.watertypeuserID "
+                             "and c.watercertificateID = b.watercertificateID "
+                             "order by b.watercertificateinventoryID",
+                         &status);
         if (FAILED(status)) {
             plat::diag::log("data: the certificate of lease %d could not be read",
                             static_cast<int>(lease.waterleaseID));

@@ -20,11 +20,11 @@
 using quillard::detail::Cells;
 using quillard::detail::displayName;
 using quillard::detail::idOf;
-using quillard::detail::queryRows;
 using quillard::detail::OneRow;
 using quillard::detail::onLiveRow;
 using quillard::detail::openSnapshot;
 using quillard::detail::put;
+using quillard::detail::queryRows;
 using quillard::detail::withNumber;
 
 namespace {
@@ -51,8 +51,9 @@ CString kestraneCDatabase::GetName(LONG userID, CString* addr_ln_1, LONG* cityID
 
 CString kestraneCDatabase::GetName(LONG userID, CString* addr_ln_1, CString* city, CString* state, int abbreviation,
                                    CString* zip) {
-    return GetName(userID, addr_ln_1, city, state, abbreviation, zip, nullptr, nullptr, nullptr, nullptr, nullptr,
-                   nullptr, nullptr, nullptr);
+    return GetName(userID, addr_ln_1, city, state, abbreviation, zip, /*phoneArea=*/nullptr, /*phone=*/nullptr,
+                   /*phoneExt=*/nullptr, /*phoneAreaAlt=*/nullptr, /*phoneAlt=*/nullptr,
+                   /*phoneExtAlt=*/nullptr, /*id=*/nullptr, /*pw=*/nullptr);
 }
 
 CString kestraneCDatabase::GetName(LONG userID, CString* addr_ln_1, CString* city, CString* state, int abbreviation,
@@ -246,8 +247,9 @@ CString kestraneCDatabase::GetLeaseWaterShareCategoryName(LONG waterleaseID, LON
     CString name, abbrv;
     if (lease->watersourcetypeID <= 0) {
         // A lease of a holding's own water: the holding's category.
-        GetWaterTypeUser(lease->watertypeuserID, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &name, &abbrv,
-                         &category);
+        GetWaterTypeUser(lease->watertypeuserID, /*userID=*/nullptr, /*watersourcetypeID=*/nullptr,
+                         /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr,
+                         /*certificate=*/nullptr, &name, &abbrv, &category);
     } else if (lease->watersharecategoryID > 0) {
         category = lease->watersharecategoryID;
         name = GetWaterShareCategoryName(category, &abbrv);
@@ -261,9 +263,10 @@ bool kestraneCDatabase::WaterTypeUserCertificateStates(std::unordered_map<LONG, 
                                                        LONG watersourcetypeID) {
     CString sql = "select watertypeuserID, bValid from watercertificateinventory ";
     if (watersourcetypeID > 0)
-        sql += withNumber("where watertypeuserID in (select watertypeuserID from WaterTypeUser where watersourcetypeID = ",
-                          watersourcetypeID) +
-               ") ";
+        sql +=
+            withNumber("where watertypeuserID in (select watertypeuserID from WaterTypeUser where watersourcetypeID = ",
+                       watersourcetypeID) +
+            ") ";
     std::vector<Cells> rows;
     if (queryRows(m_strConnect, sql + "order by watercertificateinventoryID", &rows) != S_OK) return false;
     for (const Cells& row : rows) {

@@ -85,10 +85,9 @@ kestraneCDatabase::~kestraneCDatabase() {
     // A set closes itself when deleted; an addition or change left without
     // its Update is reported by the close.
     auto drop = [this](auto*&... sets) { ((memberClose(sets), delete sets, sets = nullptr), ...); };
-    drop(m_pWaterShareCategory, m_pWaterAssessment, m_pWaterAssessmentInd, m_pWaterTax, m_pWaterTaxEntity,
-         m_pWaterGate, m_pWaterGateUser, m_pWaterLease, m_pWaterOrder, m_pUsers, m_pWaterType, m_pWaterTypeUser,
-         m_pWaterSource, m_pWaterSourceType, m_pUsersCO, m_pState, m_pCity, m_pCertificate, m_pWaterMeterReadings,
-         m_pWaterMeterOrder);
+    drop(m_pWaterShareCategory, m_pWaterAssessment, m_pWaterAssessmentInd, m_pWaterTax, m_pWaterTaxEntity, m_pWaterGate,
+         m_pWaterGateUser, m_pWaterLease, m_pWaterOrder, m_pUsers, m_pWaterType, m_pWaterTypeUser, m_pWaterSource,
+         m_pWaterSourceType, m_pUsersCO, m_pState, m_pCity, m_pCertificate, m_pWaterMeterReadings, m_pWaterMeterOrder);
     drop(m_pListWaterShareCategory, m_pListWaterAssessment, m_pListWaterAssessmentInd, m_pListWaterTax,
          m_pListWaterTaxEntity, m_pListWaterLease, m_pListUsers, m_pListCity, m_pListState, m_pListWaterType,
          m_pListWaterTypeUser, m_pListWaterGate, m_pListWaterSource, m_pListWaterSourceType, m_pListWaterMeterOrder);
@@ -109,8 +108,8 @@ kestraneCDatabase::~kestraneCDatabase() {
 
 #define KESTRANE_FAMILY_OPERATIONS(Family, Class, member)                                     \
     LONG kestraneCDatabase::Family##Open(const char* sql) { return memberOpen(member, sql); } \
-    LONG kestraneCDatabase::Family##Close() { return memberClose(member); }                  \
-    LONG kestraneCDatabase::Family##Add() { return memberAdd(member); }                      \
+    LONG kestraneCDatabase::Family##Close() { return memberClose(member); }                   \
+    LONG kestraneCDatabase::Family##Add() { return memberAdd(member); }                       \
     LONG kestraneCDatabase::Family##Edit() { return memberEdit(member); }
 KESTRANE_MEMBER_FAMILIES(KESTRANE_FAMILY_OPERATIONS)
 #undef KESTRANE_FAMILY_OPERATIONS

@@ -21,7 +21,6 @@ using namespace quillard::meters;
 
 namespace {
 
-
 class SQLWaterTypeUserInventories : public MeterQuery {
     using MeterQuery::MeterQuery;
 };
@@ -44,7 +43,6 @@ class SQLWaterInventoryMeterInventories : public MeterQuery {
     using MeterQuery::MeterQuery;
 };
 
-
 // "source type category": a part left out with its blank when empty; the
 // category only after a type when `categoryNeedsType`.
 CString caption(const CString& tag, const CString& source, const CString& type, const CString& category,
@@ -63,13 +61,13 @@ struct Days {
 };
 Days readingDays(kestraneCDatabase& d, LONG readingID) {
     CTime start = CTime::GetCurrentTime(), end = start;
-    if (readingID > 0) d.bookpageGetMeterReading(readingID, nullptr, nullptr, nullptr, nullptr, nullptr, &start, &end, nullptr);
+    if (readingID > 0)
+        d.bookpageGetMeterReading(readingID, /*watergateID=*/nullptr, /*reading=*/nullptr, /*volume=*/nullptr,
+                                  /*disbursed=*/nullptr, /*balance=*/nullptr, &start, &end, nullptr);
     return {cdate(start, "%m/%d/%Y 00:00:00"), cdate(end, "%m/%d/%Y 23:59:59")};
 }
 // Rows whose period (alias e) touches the days.
-CString touches(const Days& days) {
-    return "( e.strt_dt <= " + days.last + " and e.end_dt >= " + days.first + " )";
-}
+CString touches(const Days& days) { return "( e.strt_dt <= " + days.last + " and e.end_dt >= " + days.first + " )"; }
 
 // The allocation in force for a source type; `stored` when none is found.
 double allocationOf(kestraneCDatabase& d, LONG watersourcetypeID, double stored) {
@@ -143,18 +141,20 @@ LONG inventoryRows(kestraneCDatabase& d, bookListSQL* list, LONG readingID, LONG
         "e.inventoryID from ";
     CString sql;
     if (!ofLeases)
-        sql = columns +
-              withNumber("Inventory e, WaterSourceType b, WaterSource c, WaterType d, WaterTypeUser f where f.userID = ",
-                         userID) +
-              " and e.watertypeuserID = f.watertypeuserID and ( " + touches(days) + " or e.Reason like '%" +
-              kTransferReason +
-              "%' ) and b.watersourcetypeID = f.watersourcetypeID and c.watersourceID = b.watersourceID and "
-              "d.waterTypeID = b.waterTypeID order by c.name, d.name, e.inventoryID";
+        sql =
+            columns +
+            withNumber("Inventory e, WaterSourceType b, WaterSource c, WaterType d, WaterTypeUser f where f.userID = ",
+                       userID) +
+            " and e.watertypeuserID = f.watertypeuserID and ( " + touches(days) + " or e.Reason like '%" +
+            kTransferReason +
+            "%' ) and b.watersourcetypeID = f.watersourcetypeID and c.watersourceID = b.watersourceID and "
+            "d.waterTypeID = b.waterTypeID order by c.name, d.name, e.inventoryID";
     else
         sql = columns +
-              withNumber("Inventory e, WaterSourceType b, WaterSource c, WaterType d, WaterLease f, WaterTypeUser g "
-                         "where f.userID = ",
-                         userID) +
+              withNumber(
+                  "Inventory e, WaterSourceType b, WaterSource c, WaterType d, WaterLease f, WaterTypeUser g "
+                  "where f.userID = ",
+                  userID) +
               " and e.waterleaseID = f.waterleaseID and g.watertypeuserID = f.watertypeuserID and " + touches(days) +
               " and ( ( ( f.watersourcetypeID <= 0 ) and b.watersourcetypeID = g.watersourcetypeID ) or ( ( "
               "f.watersourcetypeID > 0 ) and b.watersourcetypeID = f.watersourcetypeID ) ) and c.watersourceID = "
@@ -169,11 +169,15 @@ LONG inventoryRows(kestraneCDatabase& d, bookListSQL* list, LONG readingID, LONG
         if (inventory <= 0) continue;
         LONG holding = -1, category = -1;
         if (ofLeases)
-            d.GetInventoryActualDeliver(inventory, nullptr, &holding, nullptr, nullptr, &category, nullptr, nullptr,
-                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+            d.GetInventoryActualDeliver(inventory, nullptr, &holding, nullptr, nullptr, &category, /*strt_dt=*/nullptr,
+                                        /*end_dt=*/nullptr,
+                                        /*shareAllocation=*/nullptr, /*Reason=*/nullptr, /*inventory=*/nullptr,
+                                        /*waterShares=*/nullptr, /*bIncludeLeases=*/nullptr, /*userID=*/nullptr);
         else
-            d.GetInventoryActual(inventory, nullptr, &holding, nullptr, nullptr, &category, nullptr, nullptr, nullptr,
-                                 nullptr, nullptr, nullptr, nullptr, nullptr);
+            d.GetInventoryActual(inventory, nullptr, &holding, nullptr, nullptr, &category, /*strt_dt=*/nullptr,
+                                 /*end_dt=*/nullptr, /*shareAllocation=*/nullptr,
+                                 /*Reason=*/nullptr, /*inventory=*/nullptr, /*waterShares=*/nullptr,
+                                 /*bIncludeLeases=*/nullptr, /*userID=*/nullptr);
         if (lease > 0) holding = leasedHolding(d, lease);
         if (!certificateLets(d, holding)) continue;
         const CString reason = textAt(row, 6);
@@ -181,8 +185,7 @@ LONG inventoryRows(kestraneCDatabase& d, bookListSQL* list, LONG readingID, LONG
         if (ofLeases) tag = madeByTransfer(reason) ? "(LIT)" : lease > 0 ? "(LI)" : "";
         holderRow(list, userID, -1, -1, inventory,
                   caption(tag, textAt(row, 0), textAt(row, 1), categoryLabel(d, category), true),
-                  floorField(d, amountAt(row, 3)), floorField(d, amountAt(row, 2)),
-                  allocationText(amountAt(row, 4)));
+                  floorField(d, amountAt(row, 3)), floorField(d, amountAt(row, 2)), allocationText(amountAt(row, 4)));
     }
     return 0;
 }
@@ -278,7 +281,7 @@ LONG kestraneCDatabase::bookpageShowWaterTypeMeterInventoriesList(bookListSQL* l
         const LONG holding = idAt(row, 7);
         if (holding <= 0) continue;
         const double allocation = allocationOf(*this, idAt(row, 8), amountAt(row, 6));
-        const _MeterInventoryItem item{holding,       idAt(row, 2),     -1,  -1,  idAt(row, 5), allocation,
+        const _MeterInventoryItem item{holding,          idAt(row, 2),     -1,  -1,  idAt(row, 5), allocation,
                                        amountAt(row, 3), amountAt(row, 4), 0.0, 0.0, 0.0};
         disbursementRow(*this, list, &position, item,
                         caption("", textAt(row, 0), textAt(row, 1), categoryLabel(*this, item.watersharecategoryID)),
@@ -304,8 +307,9 @@ LONG kestraneCDatabase::bookpageShowWaterLeaseMeterInventoriesList(bookListSQL* 
     for (const Cells& row : rows) {
         const LONG lease = idAt(row, 7);
         if (lease <= 0) continue;
-        const _MeterInventoryItem item{-1,  idAt(row, 2), lease, -1, idAt(row, 5), amountAt(row, 6), amountAt(row, 3),
-                                       amountAt(row, 4), 0.0, 0.0, 0.0};
+        const _MeterInventoryItem item{
+            -1,  idAt(row, 2), lease, -1, idAt(row, 5), amountAt(row, 6), amountAt(row, 3), amountAt(row, 4),
+            0.0, 0.0,          0.0};
         disbursementRow(*this, list, &position, item,
                         caption("(L)", textAt(row, 0), textAt(row, 1), categoryLabel(*this, item.watersharecategoryID)),
                         holderName(*this, item.userID), allocationText(item.shareAllocation));
@@ -338,11 +342,13 @@ LONG kestraneCDatabase::bookpageShowWaterInventoryMeterInventoriesList(bookListS
         CString categoryName, abbreviation;
         if (lease > 0) {
             LONG leased = -1, lessee = -1, ownSourceType = -1, ownCategory = -1;
-            if (WaterLeaseGetLease(lease, &leased, &lessee, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                   &ownSourceType, &ownCategory, nullptr) == 0 &&
+            if (WaterLeaseGetLease(lease, &leased, &lessee, /*strt_dt=*/nullptr, /*end_dt=*/nullptr,
+                                   /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr,
+                                   /*certificate=*/nullptr, &ownSourceType, &ownCategory, nullptr) == 0 &&
                 leased > 0 &&
-                GetWaterTypeUser(leased, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &categoryName,
-                                 &abbreviation, nullptr) == 0 &&
+                GetWaterTypeUser(leased, /*userID=*/nullptr, /*watersourcetypeID=*/nullptr, /*waterShares=*/nullptr,
+                                 /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                                 &categoryName, &abbreviation, nullptr) == 0 &&
                 lessee > 0) {
                 if (ownSourceType > 0) {
                     abbreviation.Empty();
@@ -353,18 +359,19 @@ LONG kestraneCDatabase::bookpageShowWaterInventoryMeterInventoriesList(bookListS
         }
         if (holding > 0) {
             LONG owner = -1;
-            GetWaterTypeUser(holding, &owner, nullptr, nullptr, nullptr, nullptr, nullptr, &categoryName,
-                             &abbreviation, nullptr);
+            GetWaterTypeUser(holding, &owner, /*watersourcetypeID=*/nullptr, /*waterShares=*/nullptr,
+                             /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                             &categoryName, &abbreviation, nullptr);
             if (owner > 0 && holder <= 0) holder = owner;
         }
         const CString tag =
             CString("(") + (lease > 0 ? "L" : "") + "I" + (madeByTransfer(textAt(row, 7)) ? "T" : "") + ")";
-        const _MeterInventoryItem item{-1,  -1, -1, inventory, holder, amountAt(row, 4), amountAt(row, 2),
-                                       amountAt(row, 3), 0.0, 0.0, 0.0};
-        disbursementRow(*this, list, &position, item,
-                        caption(tag, textAt(row, 0), textAt(row, 1),
-                                abbreviation.IsEmpty() ? categoryName : abbreviation),
-                        holderName(*this, holder), allocationText(item.shareAllocation));
+        const _MeterInventoryItem item{
+            -1, -1, -1, inventory, holder, amountAt(row, 4), amountAt(row, 2), amountAt(row, 3), 0.0, 0.0, 0.0};
+        disbursementRow(
+            *this, list, &position, item,
+            caption(tag, textAt(row, 0), textAt(row, 1), abbreviation.IsEmpty() ? categoryName : abbreviation),
+            holderName(*this, holder), allocationText(item.shareAllocation));
     }
     return position;
 }

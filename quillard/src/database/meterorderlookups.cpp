@@ -56,9 +56,10 @@ CString runOrdersSelect(const _MeterInventoryOrder& order, CTime written) {
     return "select a.waterorderID from WaterOrder a where a.updt_dt = " + cdate(written) +
            withNumber(" and a.watergateID = ", order.watergateID) + " and a.strt_dt = " + cdate(order.strt_dt) +
            " and a.end_dt = " + cdate(order.end_dt) +
-           withNumber(" and not exists ( select b.waterorderID from WaterMeterOrder b where b.waterorderID = "
-                      "a.waterorderID and b.watermeterreadID <> ",
-                      order.watermeterreadID) +
+           withNumber(
+               " and not exists ( select b.waterorderID from WaterMeterOrder b where b.waterorderID = "
+               "a.waterorderID and b.watermeterreadID <> ",
+               order.watermeterreadID) +
            " )";
 }
 
@@ -66,11 +67,11 @@ CString runOrdersSelect(const _MeterInventoryOrder& order, CTime written) {
 
 LONG kestraneCDatabase::GetWaterMeterOrder(LONG waterorderID, double* reading) {
     std::vector<Cells> rows;
-    if (run<SQLWaterMeterOrder>(*this,
-                                withNumber("select watermeterreadID from WaterMeterOrder a where a.waterorderID = ",
-                                           waterorderID) +
-                                    " order by a.watermeeterorderID",
-                                &rows) != S_OK ||
+    if (run<SQLWaterMeterOrder>(
+            *this,
+            withNumber("select watermeterreadID from WaterMeterOrder a where a.waterorderID = ", waterorderID) +
+                " order by a.watermeeterorderID",
+            &rows) != S_OK ||
         rows.empty())
         return -1;
     const LONG readingID = idAt(rows.front(), 0);
@@ -96,8 +97,8 @@ double kestraneCDatabase::GetWaterMeterOrderTotal(LONG readingID, HRESULT* statu
     return total > 0.0 ? total : 0.0;
 }
 
-LONG kestraneCDatabase::GetWaterMeterOrderIDs(_MeterInventoryOrder* order, CTime written,
-                                              _WaterMeterOrderOrderIDs* ids, LONG capacity) {
+LONG kestraneCDatabase::GetWaterMeterOrderIDs(_MeterInventoryOrder* order, CTime written, _WaterMeterOrderOrderIDs* ids,
+                                              LONG capacity) {
     if (!order) return 0;
     std::vector<Cells> rows;
     if (run<SQLWaterMeterOrderIDCount>(*this, runOrdersSelect(*order, written) + " order by a.waterorderID", &rows) !=

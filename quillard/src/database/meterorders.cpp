@@ -76,7 +76,8 @@ bool writeAcreFt(Set& set, double acreFt, CTime when) {
 
 // The replaced order's amount, for the change of an order in place: 0 when
 // adding or when the member set stands on no order.
-double replacedAmount(kestraneCDatabase& d, int add, double* amount, double allocation, double (*convert)(kestraneCDatabase&, double, double, LONG), LONG sourceID) {
+double replacedAmount(kestraneCDatabase& d, int add, double* amount, double allocation,
+                      double (*convert)(kestraneCDatabase&, double, double, LONG), LONG sourceID) {
     if (add || !d.m_pWaterOrder || !onLiveRow(*d.m_pWaterOrder)) return 0.0;
     kestraneWaterOrder& order = *d.m_pWaterOrder;
     double previous = order.waterOrder;
@@ -98,8 +99,8 @@ double convertLease(kestraneCDatabase& d, double amount, double allocation, LONG
 
 // The lease and own-holding paths of the check: availability, then the debit.
 template <class Set>
-LONG debit(kestraneCDatabase& d, const DebitPath& path, LONG id, const _MeterInventoryOrder& order, int add,
-           CTime when, _WaterMeterOrderOrderIDs* entry, int overDraw) {
+LONG debit(kestraneCDatabase& d, const DebitPath& path, LONG id, const _MeterInventoryOrder& order, int add, CTime when,
+           _WaterMeterOrderOrderIDs* entry, int overDraw) {
     const _MeterInventoryItem& item = *order.item;
     double amount = rounded(d, item.disbursed);
     const double allocation = rounded(d, item.shareAllocation);
@@ -193,8 +194,9 @@ LONG kestraneCDatabase::WaterMeterOrderQuantityCheck(_MeterInventoryOrder* order
         return debit<kestraneWaterLease>(*this, kLeasePath, item.waterleaseID, *order, add, when, entry, overDraw);
     if (item.inventoryID > 0) {
         double inventory = 0.0, shares = 0.0, allocation = 0.0;
-        const LONG read = GetInventory(item.inventoryID, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                       &allocation, nullptr, &inventory, &shares, nullptr, nullptr);
+        const LONG read = GetInventory(item.inventoryID, /*grpID=*/nullptr, /*watertypeuserID=*/nullptr,
+                                       /*waterleaseID=*/nullptr, /*watersourcetypeID=*/nullptr, /*strt_dt=*/nullptr,
+                                       /*end_dt=*/nullptr, &allocation, nullptr, &inventory, &shares, nullptr, nullptr);
         if (read != 0) {
             if (entry) entry->result = read;
             return read;
@@ -202,7 +204,8 @@ LONG kestraneCDatabase::WaterMeterOrderQuantityCheck(_MeterInventoryOrder* order
         double available = rounded(*this, inventory);
         if (!add && m_pWaterOrder && onLiveRow(*m_pWaterOrder)) {
             available += rounded(*this, m_pWaterOrder->waterOrder);
-            available = std::max(0.0, std::min(available, rounded(*this, quillard::dbSharesToAcreFt(shares, allocation))));
+            available =
+                std::max(0.0, std::min(available, rounded(*this, quillard::dbSharesToAcreFt(shares, allocation))));
         }
         // No limit here: an extra inventory is debited even below 0.
         const LONG written =
@@ -320,7 +323,8 @@ LONG kestraneCDatabase::bookpageMeterReadingDisbursementCreateOrders(_MeterInven
                 result = WaterMeterOrderUpdate(order, when, entry, 1, overDraw);
                 if (entry->result != 0) {
                     result = entry->result;
-                    record(entry, entry->result, "MeterReadingDisbursementCreateOrders - WaterMeterOrderUpdate() failed");
+                    record(entry, entry->result,
+                           "MeterReadingDisbursementCreateOrders - WaterMeterOrderUpdate() failed");
                 }
             }
             OrderClose();
@@ -360,8 +364,9 @@ LONG kestraneCDatabase::InventoryMeterOrderAddInventory(_MeterInventoryOrder* or
     if (!order || !order->item) return E_FAIL;
     const _MeterInventoryItem& item = *order->item;
     double inventory = 0.0, shares = 0.0, allocation = 0.0;
-    const LONG read = GetInventory(item.inventoryID, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &allocation,
-                                   nullptr, &inventory, &shares, nullptr, nullptr);
+    const LONG read = GetInventory(item.inventoryID, /*grpID=*/nullptr, /*watertypeuserID=*/nullptr,
+                                   /*waterleaseID=*/nullptr, /*watersourcetypeID=*/nullptr, /*strt_dt=*/nullptr,
+                                   /*end_dt=*/nullptr, &allocation, nullptr, &inventory, &shares, nullptr, nullptr);
     if (read != 0) return read;
     double raised = rounded(*this, inventory + rounded(*this, item.disbursed));
     const double ceiling = rounded(*this, shares * allocation);
@@ -386,8 +391,9 @@ double kestraneCDatabase::WaterMeterOrderShareAllocationCheckLease(double amount
                                                                    LONG waterleaseID, int* valid) {
     double current = 0.0;
     BOOL bValid = FALSE;
-    const LONG read = WaterLeaseGetLease(waterleaseID, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &current,
-                                         nullptr, nullptr, nullptr, &bValid);
+    const LONG read = WaterLeaseGetLease(waterleaseID, /*watertypeuserID=*/nullptr, /*userID=*/nullptr,
+                                         /*strt_dt=*/nullptr, /*end_dt=*/nullptr, /*waterShares=*/nullptr,
+                                         /*waterAcreFt=*/nullptr, &current, nullptr, nullptr, nullptr, &bValid);
     put(valid, static_cast<int>(bValid));
     if (read != 0 || current == shareAllocation) return amount;
     if (!(current > 0.0)) return 0.0;

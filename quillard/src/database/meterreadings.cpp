@@ -64,7 +64,6 @@ bool certificateLets(kestraneCDatabase& d, LONG watertypeuserID) {
     return state == kestraneCDatabase::Certificate::None || state == kestraneCDatabase::Certificate::Valid;
 }
 
-
 void logLines(kestraneCDatabase& d, const CString& text) {
     if (d.m_pBook) d.m_pBook->bookLog(text.GetString(), text.GetLength());
 }
@@ -144,11 +143,12 @@ LONG kestraneCDatabase::bookpageGetMeterReading(LONG readingID, LONG* watergateI
     return result;
 }
 
-LONG kestraneCDatabase::bookpageShowMeterReadingsLastRec(LONG skipID, LONG watergateID, double* reading,
-                                                         double* volume, CTime* start, CTime* end, LONG* flags) {
+LONG kestraneCDatabase::bookpageShowMeterReadingsLastRec(LONG skipID, LONG watergateID, double* reading, double* volume,
+                                                         CTime* start, CTime* end, LONG* flags) {
     CString sql = "select * from WaterMeterReadings ";
     if (watergateID > 0) sql += withNumber("where watergateID = ", watergateID) + " ";
-    if (skipID > 0) sql += withNumber(watergateID > 0 ? "and watermeterreadID <> " : "where watermeterreadID <> ", skipID) + " ";
+    if (skipID > 0)
+        sql += withNumber(watergateID > 0 ? "and watermeterreadID <> " : "where watermeterreadID <> ", skipID) + " ";
     sql += "order by end_dt DESC, strt_dt DESC, updt_dt, watermeterreadID";
     LONG found = -1;
     eachRow<kestraneListWaterMeterReadings>(m_pDatabase, sql, [&](const kestraneListWaterMeterReadings& row) {
@@ -196,8 +196,8 @@ LONG kestraneCDatabase::bookpageShowMetersCombo(HWND dialog, UINT comboID, CStri
     if (!openSnapshot(*set, sql)) return 0;
     for (; set->GetRecordCount() > 0 && !set->IsEOF(); set->MoveNext()) {
         if (set->IsDeleted()) continue;
-        const LRESULT at = SendDlgItemMessage(dialog, comboID, CB_ADDSTRING, 0,
-                                              reinterpret_cast<LPARAM>(set->name.GetString()));
+        const LRESULT at =
+            SendDlgItemMessage(dialog, comboID, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(set->name.GetString()));
         if (at >= 0) SendDlgItemMessage(dialog, comboID, CB_SETITEMDATA, at, set->watergateID);
         ++count;
     }
@@ -220,8 +220,7 @@ LONG kestraneCDatabase::bookpageShowMetersList(bookListSQL* list, LONG watergate
 
 ULONG kestraneCDatabase::MetersResetIDNext() {
     std::vector<Cells> rows;
-    if (run<SQLGetMeterIDNext>(*this,
-                               "select distinct flags from watermeterreadings where flags > 65535 or flags < 0",
+    if (run<SQLGetMeterIDNext>(*this, "select distinct flags from watermeterreadings where flags > 65535 or flags < 0",
                                &rows) != S_OK)
         return 0;
     ULONG highest = 0;

@@ -67,9 +67,8 @@ bool removeOrder(kestraneCDatabase& d, LONG readingID, const _MeterInventoryOrde
             if (d.GetShareAllocation(order.watersourcetypeID, &today) == 0 && today > 0.0) item.shareAllocation = today;
         } else if (lease && !inventory) {
             int valid = 1;
-            item.disbursed =
-                d.WaterMeterOrderShareAllocationCheckLease(order.waterOrder, order.shareAllocation, order.waterleaseID,
-                                                           &valid);
+            item.disbursed = d.WaterMeterOrderShareAllocationCheckLease(order.waterOrder, order.shareAllocation,
+                                                                        order.waterleaseID, &valid);
         }
         const LONG deleted = d.OrderDelete(orderID);
         d.OrderClose();
@@ -86,8 +85,7 @@ bool removeOrder(kestraneCDatabase& d, LONG readingID, const _MeterInventoryOrde
             credited = d.WaterLeaseMeterOrderAddInventory(&request, creditTime);
         else
             credited = d.WaterMeterOrderAddInventory(&request, creditTime);
-        if (credited != 0)
-            plat::diag::log("data: meter order %d kept: its credit back failed", orderID);
+        if (credited != 0) plat::diag::log("data: meter order %d kept: its credit back failed", orderID);
         return credited == 0 ? S_OK : E_FAIL;
     });
     return done == S_OK;
@@ -147,8 +145,8 @@ CString kestraneCDatabase::bookpageWaterMeterDeleteOrders(LONG readingID, CTime 
     if (readingID <= 0) return CString();
     _MeterInventoryOrder reading{};
     LONG gate = -1;
-    if (bookpageGetMeterReading(readingID, &gate, nullptr, nullptr, nullptr, nullptr, &reading.strt_dt,
-                                &reading.end_dt, nullptr) != 0)
+    if (bookpageGetMeterReading(readingID, &gate, nullptr, nullptr, nullptr, nullptr, &reading.strt_dt, &reading.end_dt,
+                                nullptr) != 0)
         return CString();
     reading.watermeterreadID = readingID;
     reading.watergateID = gate;

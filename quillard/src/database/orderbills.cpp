@@ -37,8 +37,8 @@ CString adjustmentSelect(LONG rateID) {
 // at the end of the list box with a copy of the record, its bill added to
 // *total. `prepare` completes a record before its line is made.
 template <class Caption, class Prepare>
-void listOrderBills(kestraneCDatabase& d, HWND dialog, UINT id, int reset, double* total,
-                    const CString& sql, const std::vector<Column>& columns, Prepare prepare, Caption caption) {
+void listOrderBills(kestraneCDatabase& d, HWND dialog, UINT id, int reset, double* total, const CString& sql,
+                    const std::vector<Column>& columns, Prepare prepare, Caption caption) {
     if (d.m_strConnect.IsEmpty()) return;
     if (reset) {
         d.orderbillShowFindItemDataFree(dialog, static_cast<LONG>(id));
@@ -55,14 +55,30 @@ void listOrderBills(kestraneCDatabase& d, HWND dialog, UINT id, int reset, doubl
             const auto number = cellNumber(row, c);
             const auto time = [&] { return cellTime(row, c); };
             switch (columns[c]) {
-                case Column::Id: if (number) bill.orderbillID = static_cast<int32_t>(*number); break;
-                case Column::Rate: if (number) bill.orderbillrateID = static_cast<int32_t>(*number); break;
-                case Column::UoM: bill.UoM = number.value_or(0.0); break;
-                case Column::Bill: bill.bill = number.value_or(0.0); break;
-                case Column::Balance: bill.balance = number.value_or(0.0); break;
-                case Column::Start: bill.strt_dt = time().value_or(bill.strt_dt); break;
-                case Column::End: bill.end_dt = time().value_or(bill.end_dt); break;
-                case Column::Due: bill.dateDue = time().value_or(bill.dateDue); break;
+                case Column::Id:
+                    if (number) bill.orderbillID = static_cast<int32_t>(*number);
+                    break;
+                case Column::Rate:
+                    if (number) bill.orderbillrateID = static_cast<int32_t>(*number);
+                    break;
+                case Column::UoM:
+                    bill.UoM = number.value_or(0.0);
+                    break;
+                case Column::Bill:
+                    bill.bill = number.value_or(0.0);
+                    break;
+                case Column::Balance:
+                    bill.balance = number.value_or(0.0);
+                    break;
+                case Column::Start:
+                    bill.strt_dt = time().value_or(bill.strt_dt);
+                    break;
+                case Column::End:
+                    bill.end_dt = time().value_or(bill.end_dt);
+                    break;
+                case Column::Due:
+                    bill.dateDue = time().value_or(bill.dateDue);
+                    break;
             }
         }
         if (bill.orderbillID <= 0) continue;
@@ -83,8 +99,10 @@ CString kestraneCDatabase::orderbillBuildName(_OrderBilling* bill) {
     CString source, category;
     if (bill->orderbillrateID > 0) {
         LONG sourceType = -1, categoryID = -1;
-        GetOrderBillRate(bill->orderbillrateID, &sourceType, &categoryID, nullptr, nullptr, nullptr, nullptr, nullptr,
-                         nullptr, nullptr);
+        GetOrderBillRate(bill->orderbillrateID, &sourceType, &categoryID, /*bIncludeLeases=*/nullptr,
+                         /*bIncludeExtraInventories=*/nullptr, /*sharebillrate=*/nullptr, /*sharebillrateMin=*/nullptr,
+                         /*UoMRateStart=*/nullptr,
+                         /*UoMRateEnd=*/nullptr, /*updt_dt=*/nullptr);
         if (sourceType > 0) source = GetWaterSourceType(sourceType, nullptr, nullptr);
         if (categoryID > 0) category = GetWaterShareCategoryName(categoryID, nullptr);
     } else if (bill->orderbillrateID == kPastDueRow) {
@@ -107,19 +125,20 @@ CString kestraneCDatabase::orderbillBuildMinName(_OrderBilling* bill) {
 void kestraneCDatabase::bookpageShowOrderBillingFind(HWND dialog, UINT id, char*, LONG userID, int reset,
                                                      double* total) {
     listOrderBills(
-        *this, dialog, id, reset, total, withNumber(kOrdinarySelect, userID) + kOrdinaryTail,
-        kOrdinaryColumns, [](_OrderBilling&) {}, [&](_OrderBilling& bill) { return orderbillBuildName(&bill); });
+        *this, dialog, id, reset, total, withNumber(kOrdinarySelect, userID) + kOrdinaryTail, kOrdinaryColumns,
+        [](_OrderBilling&) {}, [&](_OrderBilling& bill) { return orderbillBuildName(&bill); });
 }
 
 namespace {
 
-const std::vector<Column> kAdjustmentColumns{Column::Id, Column::Bill, Column::Balance,
-                                             Column::Start, Column::End, Column::Due};
+const std::vector<Column> kAdjustmentColumns{Column::Id,    Column::Bill, Column::Balance,
+                                             Column::Start, Column::End,  Column::Due};
 
 CString adjustmentRows(LONG userID, LONG rateID) {
-    return withNumber("select a.orderbillID, a.bill, a.balance, a.strt_dt, a.end_dt, a.dateDue "
-                      "from OrderBill a where a.userID = ",
-                      userID) +
+    return withNumber(
+               "select a.orderbillID, a.bill, a.balance, a.strt_dt, a.end_dt, a.dateDue "
+               "from OrderBill a where a.userID = ",
+               userID) +
            adjustmentSelect(rateID);
 }
 

@@ -111,14 +111,17 @@ CString waterText(const CString& sourceTypeName, const CString& category, LONG i
         const bool leased = inventoryLeaseID > 0;
         if (madeByTransfer(reason))
             text = CString(leased ? "(LIT)" : "(IT)") + part;
-        else text = CString(leased ? "(LI)" : "(I)") + reason;
+        else
+            text = CString(leased ? "(LI)" : "(I)") + reason;
     } else if (leaseID > 0) {
         text = "(L)" + part;
     } else {
         text = part;
     }
-    if (leaseID > 0) text += ":" + CString(std::to_string(leaseID));
-    else if (inventoryID > 0) text += ":" + CString(std::to_string(inventoryID));
+    if (leaseID > 0)
+        text += ":" + CString(std::to_string(leaseID));
+    else if (inventoryID > 0)
+        text += ":" + CString(std::to_string(inventoryID));
     return text;
 }
 
@@ -274,8 +277,8 @@ double kestraneCDatabase::bookpageShowOrderFind(HWND dialog, UINT id, const char
     names.readUsers(holders);
     for (const OrderRow& row : listed) {
         const CString line = orderLine(names, places, row, showEnd, byGate, byMeter);
-        const LRESULT index =
-            SendDlgItemMessage(dialog, static_cast<int>(id), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.GetString()));
+        const LRESULT index = SendDlgItemMessage(dialog, static_cast<int>(id), LB_ADDSTRING, 0,
+                                                 reinterpret_cast<LPARAM>(line.GetString()));
         if (index >= 0) {
             _OrderListItem item{row.order};
             bookpageShowOrderFindItemDataAlloc(dialog, static_cast<LONG>(id), static_cast<LONG>(index), &item);

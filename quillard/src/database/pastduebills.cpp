@@ -27,13 +27,13 @@ CString groupsDueBefore(const CTime& today, LONG userID = -1) {
            "and b.watertaxID <> -3 and a.watertaxID <> -3 "
            "and a.waterbillBalance > 0.0 " +
            (userID > 0 ? CString("and b.userID = ") + CString(std::to_string(userID)) + " " : CString()) +
-           "and a.dateDue < " +
-           cdate(today, "%m/%d/%Y") +
+           "and a.dateDue < " + cdate(today, "%m/%d/%Y") +
            " and b.userID not in ( select c.userID from WaterAssessmentInd c, WaterBill d "
            "where c.userID = b.userID and c.watertaxID = -3 "
            "and d.waterassessmentindID = c.waterassessmentindID "
            "and d.watertaxID = -3 and d.dateDue = a.dateDue " +
-           (userID > 0 ? "and d.pastduePrcnt = a.pastduePrcnt " : "") + ") "
+           (userID > 0 ? "and d.pastduePrcnt = a.pastduePrcnt " : "") +
+           ") "
            "group by b.userID, a.dateDue, a.pastduePrcnt "
            "order by b.userID, a.dateDue, a.pastduePrcnt";
 }
@@ -119,10 +119,10 @@ LONG SQLGenPastDueWaterBilling::chargeGroup(const CTime& today, bool* charged) {
 LONG SQLGenPastDueWaterBilling::AddAssessmentInd(double amount) {
     if (!(m_lUserID > 0)) return E_UNEXPECTED;
     m_lAssessmentIndID = -1;
-    const CString sql = "insert into WaterAssessmentInd ( userID, waterShares, waterAssessment, watertaxID, updt_dt ) "
-                        "values ( " +
-                        userText(m_lUserID) + ", 0.0, " + twoDecimals(amount) + ", -3, " +
-                        cdate(CTime::GetCurrentTime()) + " )";
+    const CString sql =
+        "insert into WaterAssessmentInd ( userID, waterShares, waterAssessment, watertaxID, updt_dt ) "
+        "values ( " +
+        userText(m_lUserID) + ", 0.0, " + twoDecimals(amount) + ", -3, " + cdate(CTime::GetCurrentTime()) + " )";
     LONG key = -1;
     const LONG result = write(*m_pDatabase, sql, &key);
     Sleep(50);

@@ -38,8 +38,10 @@ void readTime(const std::string& text, SYSTEMTIME* out) {
     std::string part[3];
     int field = 0;
     for (char c : text) {
-        if (c == ':' && field < 2) ++field;
-        else part[field] += c;
+        if (c == ':' && field < 2)
+            ++field;
+        else
+            part[field] += c;
     }
     out->wHour = static_cast<WORD>(std::atol(part[0].c_str()));
     out->wMinute = static_cast<WORD>(std::atol(part[1].c_str()));

@@ -135,10 +135,11 @@ LONG insertLine(kestraneCDatabase& d, HWND dialog, UINT control, LONG position, 
 // The lines of every window of a user, in the statement's order.
 std::vector<CString> userScheduleLines(kestraneCDatabase& d, LONG userID) {
     const CString sql =
-        withNumber("select a.userID, c.scheduleID, c.waterorderID, c.watersourcetypeID, c.watersharecategoryID, "
-                   "a.addr_ln_1 as Name, a.addr_ln_1 as Source, c.strt_time as StartTime, c.end_time as EndTime "
-                   "from users a, Schedule c where a.userID = ",
-                   userID) +
+        withNumber(
+            "select a.userID, c.scheduleID, c.waterorderID, c.watersourcetypeID, c.watersharecategoryID, "
+            "a.addr_ln_1 as Name, a.addr_ln_1 as Source, c.strt_time as StartTime, c.end_time as EndTime "
+            "from users a, Schedule c where a.userID = ",
+            userID) +
         " and c.userID = a.userID order by a.nameL, a.nameF, a.nameM, c.watersourcetypeID, "
         "c.watersharecategoryID DESC, c.strt_time, c.end_time, c.waterorderID DESC;";
     std::vector<Cells> rows;
@@ -162,26 +163,27 @@ std::vector<CString> userScheduleLines(kestraneCDatabase& d, LONG userID) {
 LONG kestraneCDatabase::GetSchedule(LONG scheduleID, _Schedule* out) {
     OneRow<kestraneListSchedule> row(m_pDatabase, withNumber("select * from Schedule where scheduleID = ", scheduleID));
     if (!row.found) return E_FAIL;
-    if (out) *out = {row->waterorderID, row->userID, row->watersourcetypeID, row->watersharecategoryID,
-                     row->strt_time,    row->end_time, row->bIsTurn};
+    if (out)
+        *out = {row->waterorderID, row->userID, row->watersourcetypeID, row->watersharecategoryID, row->strt_time,
+                row->end_time,     row->bIsTurn};
     return 0;
 }
 
 LONG kestraneCDatabase::ScheduleGetSchedule(LONG scheduleID, LONG* waterorderID, LONG* userID, LONG* watersourcetypeID,
                                             LONG* watersharecategoryID, CTime* start, CTime* end, int* turn) {
     bool found = false;
-    const bool ran = eachRow<kestraneListSchedule>(
-        m_pDatabase, withNumber("select * from Schedule where scheduleID = ", scheduleID),
-        [&](const kestraneListSchedule& row) {
-            found = true;
-            put(waterorderID, row.waterorderID);
-            put(userID, row.userID);
-            put(watersourcetypeID, row.watersourcetypeID);
-            put(watersharecategoryID, row.watersharecategoryID);
-            put(start, row.strt_time);
-            put(end, row.end_time);
-            put(turn, static_cast<int>(row.bIsTurn));
-        });
+    const bool ran =
+        eachRow<kestraneListSchedule>(m_pDatabase, withNumber("select * from Schedule where scheduleID = ", scheduleID),
+                                      [&](const kestraneListSchedule& row) {
+                                          found = true;
+                                          put(waterorderID, row.waterorderID);
+                                          put(userID, row.userID);
+                                          put(watersourcetypeID, row.watersourcetypeID);
+                                          put(watersharecategoryID, row.watersharecategoryID);
+                                          put(start, row.strt_time);
+                                          put(end, row.end_time);
+                                          put(turn, static_cast<int>(row.bIsTurn));
+                                      });
     if (!ran) return E_UNEXPECTED;
     return found ? 0 : E_FAIL;
 }
@@ -313,8 +315,7 @@ LONG kestraneCDatabase::ScheduleShowScheduleEdit(LONG userID, bookRichEdit* view
 
 // ---- item data
 
-LONG kestraneCDatabase::bookpageShowSchedulesItemDataAlloc(HWND dialog, LONG control, LONG index,
-                                                           _ScheduleList* data) {
+LONG kestraneCDatabase::bookpageShowSchedulesItemDataAlloc(HWND dialog, LONG control, LONG index, _ScheduleList* data) {
     return attachCopy(dialog, control, Control::ListBox, index, data);
 }
 
@@ -322,11 +323,11 @@ LONG kestraneCDatabase::bookpageShowSchedulesItemDataFree(HWND dialog, LONG cont
     return releaseBlocks(dialog, control, Control::ListBox);
 }
 
-LONG kestraneCDatabase::bookpageShowSchedulesItemDataFind(HWND dialog, LONG control, _ScheduleList* key,
-                                                          LONG* index) {
+LONG kestraneCDatabase::bookpageShowSchedulesItemDataFind(HWND dialog, LONG control, _ScheduleList* key, LONG* index) {
     if (!key) return E_FAIL;
-    const LONG found = firstEntry(GetDlgItem(dialog, static_cast<int>(control)), Control::ListBox, true,
-                                  [&](LPARAM data) { return record<_ScheduleList>(data).scheduleID == key->scheduleID; });
+    const LONG found =
+        firstEntry(GetDlgItem(dialog, static_cast<int>(control)), Control::ListBox, true,
+                   [&](LPARAM data) { return record<_ScheduleList>(data).scheduleID == key->scheduleID; });
     if (found < 0) return E_FAIL;
     put(index, found);
     return 0;
@@ -341,8 +342,7 @@ LONG kestraneCDatabase::bookpageShowSourcesItemDataFree(HWND dialog, LONG contro
     return releaseBlocks(dialog, control, Control::ComboBox);
 }
 
-LONG kestraneCDatabase::bookpageShowSourcesItemDataFind(HWND dialog, LONG control, _ScheduleSources* key,
-                                                        LONG* index) {
+LONG kestraneCDatabase::bookpageShowSourcesItemDataFind(HWND dialog, LONG control, _ScheduleSources* key, LONG* index) {
     if (!key) return E_FAIL;
     const LONG found =
         firstEntry(GetDlgItem(dialog, static_cast<int>(control)), Control::ComboBox, true, [&](LPARAM data) {

@@ -35,7 +35,8 @@ CString inventorySQL(LONG userID) {
 CString transferSQL(LONG userID) {
     return "select distinct c.waterinventorytransferID as ID, c.watertypeuserID, c.waterleaseID, "
            "c.watertypeuserIDto, c.waterleaseIDto, a.addr_ln_2 as Transferor, a.addr_ln_2 as Transferee, "
-           "c.watertransferinventory as TrnsfrUoM, a.addr_ln_2 as FromSource, a.addr_ln_2 as ToSource, c.transfer_dt as "
+           "c.watertransferinventory as TrnsfrUoM, a.addr_ln_2 as FromSource, a.addr_ln_2 as ToSource, c.transfer_dt "
+           "as "
            "TrnsDate, c.certificate, c.reason " +
            transfersOf(userID);
 }
@@ -47,9 +48,8 @@ constexpr const char* kTransferMade = "ZVP(IT)";
 // ---------------------------------------------------------------- extra inventories
 
 SQLreportShowInventory::SQLreportShowInventory(LONG* phr, CString connectStr, CString sql, HWND dialog, UINT control,
-                                               kestraneCDatabase* database, quillardbookReport* writer,
-                                               BookSQL* book, bookpage* page, LONG userID, double* extraTotal,
-                                               double* transferTotal)
+                                               kestraneCDatabase* database, quillardbookReport* writer, BookSQL* book,
+                                               bookpage* page, LONG userID, double* extraTotal, double* transferTotal)
     : SQLQuery(phr, connectStr.GetString(), sql.GetString(), dialog, control, database, 0),
       writer_(writer),
       book_(book),
@@ -64,9 +64,11 @@ LONG SQLreportShowInventory::MfcSQLOutput(char*, STR_BINDING* binding, LONG*, LO
         if (inventoryID_ > 0 && pDatabase) {
             CString reason;
             double inventory = 0.0;
-            if (pDatabase->GetInventoryActual(inventoryID_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                              nullptr, nullptr, &reason, &inventory, nullptr, nullptr,
-                                              nullptr) == 0) {
+            if (pDatabase->GetInventoryActual(inventoryID_, /*grpID=*/nullptr, /*watertypeuserID=*/nullptr,
+                                              /*waterleaseID=*/nullptr, /*watersourcetypeID=*/nullptr,
+                                              /*watersharecategoryID=*/nullptr, /*strt_dt=*/nullptr,
+                                              /*end_dt=*/nullptr, /*shareAllocation=*/nullptr, &reason, &inventory,
+                                              nullptr, nullptr, nullptr) == 0) {
                 double* total = reason.Find(kTransferMade) >= 0 ? transferTotal_ : extraTotal_;
                 if (total) *total += inventory;
             }
@@ -87,9 +89,7 @@ LONG SQLreportShowInventory::MfcSQLOutput(char*, STR_BINDING* binding, LONG*, LO
 SQLreportShowWaterTransfer::SQLreportShowWaterTransfer(LONG* phr, CString connectStr, CString, HWND dialog,
                                                        UINT control, kestraneCDatabase* database,
                                                        quillardbookReport* writer, LONG userID, bookRichEdit* view)
-    : SQLQuery(phr, connectStr.GetString(), nullptr, dialog, control, database, 0),
-      writer_(writer),
-      view_(view) {
+    : SQLQuery(phr, connectStr.GetString(), nullptr, dialog, control, database, 0), writer_(writer), view_(view) {
     strSQL = transferSQL(userID);
 }
 
@@ -108,40 +108,61 @@ LONG SQLreportShowWaterTransfer::MfcSQLOutput(char*, STR_BINDING* binding, LONG*
     auto leaseFirst = [d](LONG* holding, LONG lease) {
         LONG user = -1;
         if (lease > 0)
-            d->WaterLeaseGetLease(lease, holding, &user, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr, nullptr);
+            d->WaterLeaseGetLease(lease, holding, &user, /*strt_dt=*/nullptr, /*end_dt=*/nullptr,
+                                  /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr,
+                                  /*certificate=*/nullptr, /*watersourcetypeID=*/nullptr,
+                                  /*watersharecategoryID=*/nullptr, /*bValid=*/nullptr);
         else if (*holding > 0)
-            d->GetWaterTypeUser(*holding, &user, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                nullptr);
+            d->GetWaterTypeUser(*holding, &user, /*watersourcetypeID=*/nullptr, /*waterShares=*/nullptr,
+                                /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                                /*categoryName=*/nullptr, /*categoryAbbreviation=*/nullptr,
+                                /*watersharecategoryID=*/nullptr);
         return user;
     };
     auto holdingFirst = [d](LONG* holding, LONG lease) {
         LONG user = -1;
         if (*holding > 0)
-            d->GetWaterTypeUser(*holding, &user, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                nullptr);
+            d->GetWaterTypeUser(*holding, &user, /*watersourcetypeID=*/nullptr, /*waterShares=*/nullptr,
+                                /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                                /*categoryName=*/nullptr, /*categoryAbbreviation=*/nullptr,
+                                /*watersharecategoryID=*/nullptr);
         else if (lease > 0)
-            d->WaterLeaseGetLease(lease, holding, &user, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr, nullptr);
+            d->WaterLeaseGetLease(lease, holding, &user, /*strt_dt=*/nullptr, /*end_dt=*/nullptr,
+                                  /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr,
+                                  /*certificate=*/nullptr, /*watersourcetypeID=*/nullptr,
+                                  /*watersharecategoryID=*/nullptr, /*bValid=*/nullptr);
         return user;
     };
     auto nameOf = [d](LONG user) {
-        return user > 0 ? fitting(d->GetName(user, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr))
-                        : CString();
+        return user > 0 ? fitting(d->GetName(user, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr)) : CString();
     };
     switch (column) {
-        case 0: transferID_ = idOf(binding); break;
-        case 1: fromHolding_ = idOf(binding); break;
-        case 2: fromLease_ = idOf(binding); break;
-        case 3: toHolding_ = idOf(binding); break;
+        case 0:
+            transferID_ = idOf(binding);
+            break;
+        case 1:
+            fromHolding_ = idOf(binding);
+            break;
+        case 2:
+            fromLease_ = idOf(binding);
+            break;
+        case 3:
+            toHolding_ = idOf(binding);
+            break;
         case 4:
             toLease_ = idOf(binding);
             if (toLease_ > 0)
-                d->WaterLeaseGetLease(toLease_, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      &toLeaseSourceType_, &toLeaseCategory_, nullptr);
+                d->WaterLeaseGetLease(toLease_, /*watertypeuserID=*/nullptr, /*userID=*/nullptr, /*strt_dt=*/nullptr,
+                                      /*end_dt=*/nullptr, /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr,
+                                      /*shareAllocation=*/nullptr, /*certificate=*/nullptr, &toLeaseSourceType_,
+                                      &toLeaseCategory_, nullptr);
             break;
-        case 5: transferor_ = nameOf(leaseFirst(&fromHolding_, fromLease_)); break;
-        case 6: transferee_ = nameOf(holdingFirst(&toHolding_, toLease_)); break;
+        case 5:
+            transferor_ = nameOf(leaseFirst(&fromHolding_, fromLease_));
+            break;
+        case 6:
+            transferee_ = nameOf(holdingFirst(&toHolding_, toLease_));
+            break;
         case 7:
             // The amount as the statement writes its numbers, whatever text the driver gives.
             if (!isNull(binding) && writer_) amount_ = writer_->reportNumber(std::atof(cellText(binding).c_str()));
@@ -167,9 +188,14 @@ LONG SQLreportShowWaterTransfer::MfcSQLOutput(char*, STR_BINDING* binding, LONG*
             date_ = CString(text.substr(0, text.find(' ')).c_str());
             break;
         }
-        case 11: certificate_ = CString(cellText(binding)); break;
-        case 12: reason_ = CString(cellText(binding)); break;
-        default: break;
+        case 11:
+            certificate_ = CString(cellText(binding));
+            break;
+        case 12:
+            reason_ = CString(cellText(binding));
+            break;
+        default:
+            break;
     }
     if (column != 12 || !writer_) return 0;
     if (headerDue_) {

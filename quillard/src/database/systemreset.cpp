@@ -79,7 +79,8 @@ struct Failure {
     const char* text;
     const char* caption;
 };
-const Failure kOrders{"An Error occured Deleting Orders.\n\nPlease contact Orvanet Inc.\n", "Could not delete all Orders"};
+const Failure kOrders{"An Error occured Deleting Orders.\n\nPlease contact Orvanet Inc.\n",
+                      "Could not delete all Orders"};
 const Failure kLeases{"An Error occured Resetting Leases.\n\nPlease contact Orvanet Inc.\n", "Could not Reset Leases"};
 const Failure kInventory{"An Error occured Resetting Inventory.\n\nPlease contact Orvanet Inc.\n",
                          "Could not reset Inventory"};
@@ -214,7 +215,8 @@ LONG kestraneCDatabase::SystemResetMeterReadings(HWND) {
             [&](kestraneListWaterMeterReadings& row) -> LONG {
                 if (row.watergateID != gate) {
                     gate = row.watergateID;
-                    kept = bookpageShowMeterReadingsLastRec(-1, gate, nullptr, nullptr, nullptr, nullptr, nullptr);
+                    kept = bookpageShowMeterReadingsLastRec(-1, gate, /*reading=*/nullptr, /*volume=*/nullptr,
+                                                            /*start=*/nullptr, /*end=*/nullptr, /*flags=*/nullptr);
                 }
                 if (row.watermeterreadID != kept) {
                     row.Delete();
@@ -300,7 +302,8 @@ LONG kestraneCDatabase::SystemResetInventory(HWND owner) {
                 const CTime now = CTime::GetCurrentTime();
                 // The leases count at the holding's allocation, which a source
                 // type below 1 does not have.
-                const double leased = leases.acreFt(row.watertypeuserID, row.watersourcetypeID > 0 ? allocation : 0.0, nullptr);
+                const double leased =
+                    leases.acreFt(row.watertypeuserID, row.watersourcetypeID > 0 ? allocation : 0.0, nullptr);
                 if (leased > 0.0) acreFt -= leased;
                 return rewrite(row, [&](kestraneListWaterTypeUser& r) {
                     r.waterAcreFt = acreFt;
@@ -314,7 +317,7 @@ LONG kestraneCDatabase::SystemResetInventory(HWND owner) {
 }
 
 double kestraneCDatabase::SystemResetWaterTypeUserGetLeaseInvShares(HWND, LONG watertypeuserID, double* leasedShares,
-                                                                   CTime, CTime) {
+                                                                    CTime, CTime) {
     if (watertypeuserID <= 0) return -1.0;
     double allocation = 0.0;
     if (GetWaterTypeUser(watertypeuserID, nullptr, nullptr, nullptr, nullptr, &allocation, nullptr, nullptr, nullptr,
@@ -322,8 +325,11 @@ double kestraneCDatabase::SystemResetWaterTypeUserGetLeaseInvShares(HWND, LONG w
         return -1.0;
     LeasedShares leases;
     if (!eachRow<kestraneListWaterLease>(
-            m_pDatabase, "select * from WaterLease where watertypeuserID = " + number(watertypeuserID) + " AND bValid = TRUE",
-            [&](const kestraneListWaterLease& lease) { leases.byHolding[watertypeuserID].push_back(lease.waterShares); }))
+            m_pDatabase,
+            "select * from WaterLease where watertypeuserID = " + number(watertypeuserID) + " AND bValid = TRUE",
+            [&](const kestraneListWaterLease& lease) {
+                leases.byHolding[watertypeuserID].push_back(lease.waterShares);
+            }))
         return -1.0;
     return leases.acreFt(watertypeuserID, allocation, leasedShares);
 }
@@ -337,8 +343,9 @@ LONG kestraneCDatabase::SystemResetAssessments(HWND, int flag) {
 
 LONG kestraneCDatabase::SystemResetOrderBilling(HWND) {
     if (m_strConnect.IsEmpty()) return 0;
-    return inUnit(*this, "deleting the order bills",
-                  [&]() -> LONG { return statements(*this, {"delete from OrderBill", "delete from OrderBillHist"}); });
+    return inUnit(*this, "deleting the order bills", [&]() -> LONG {
+        return statements(*this, {"delete from OrderBill", "delete from OrderBillHist"});
+    });
 }
 
 // A lease that is not valid and lay wholly before today goes with its
@@ -352,9 +359,10 @@ LONG kestraneCDatabase::SystemResetLeases(HWND) {
         "or waterleaseID in ( select waterleaseID from watercertificateinventory where waterleaseID is not null ) )";
     return inUnit(*this, "deleting the expired leases", [&]() -> LONG {
         std::vector<Cells> kept;
-        if (queryRows(m_strConnect,
-                      "select waterleaseID from waterlease where " + expired + " and " + named + " order by waterleaseID",
-                      &kept) != S_OK)
+        if (queryRows(
+                m_strConnect,
+                "select waterleaseID from waterlease where " + expired + " and " + named + " order by waterleaseID",
+                &kept) != S_OK)
             return E_FAIL;
         if (m_pBook)
             for (const Cells& row : kept) {
@@ -364,7 +372,9 @@ LONG kestraneCDatabase::SystemResetLeases(HWND) {
             }
         const CString gone = expired + " and not " + named;
         return statements(*this, {("delete from waterleaseHist where waterleaseID in ( select waterleaseID from "
-                                   "waterlease where " + gone + " )").GetString(),
+                                   "waterlease where " +
+                                   gone + " )")
+                                      .GetString(),
                                   ("delete from waterlease where " + gone).GetString()});
     });
 }

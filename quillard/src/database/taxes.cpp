@@ -130,10 +130,9 @@ double kestraneCDatabase::WaterTaxEntityGetTotal(_WaterTaxEntityListItem* entity
             where += withNumber(" AND watersourcetypeID = ", entity->watersourcetypeID) +
                      withNumber(" AND watersharecategoryID = ", entity->watersharecategoryID);
     }
-    return sumRows<kestraneListWaterTaxEntity>(m_pDatabase, "select * from WaterTaxEntity where " + where,
-                                               [](const kestraneListWaterTaxEntity& row) {
-                                                   return row.taxPercent > 0.0 ? row.taxPercent : 0.0;
-                                               });
+    return sumRows<kestraneListWaterTaxEntity>(
+        m_pDatabase, "select * from WaterTaxEntity where " + where,
+        [](const kestraneListWaterTaxEntity& row) { return row.taxPercent > 0.0 ? row.taxPercent : 0.0; });
 }
 
 // ---- lists
@@ -141,13 +140,14 @@ double kestraneCDatabase::WaterTaxEntityGetTotal(_WaterTaxEntityListItem* entity
 void kestraneCDatabase::bookpageShowWaterTaxFind(HWND dialog, UINT id, const char* sql, int reset, double* taxTotal,
                                                  double* shares) {
     static const FillSpec rule{.control = Control::ListBox, .clear = Clear::WhenRowsWithFlag};
-    fill(m_pListWaterTax, m_pDatabase, dialog, id, sql, rule,
-         [&](const kestraneListWaterTax& row, Filler& filler) {
-             if (taxTotal) *taxTotal += row.tax;
-             put(shares, WaterAssessmentIndGetShares(row.watertaxID));
-             filler.add(row.name, LPARAM{row.watertaxID});
-         },
-         reset);
+    fill(
+        m_pListWaterTax, m_pDatabase, dialog, id, sql, rule,
+        [&](const kestraneListWaterTax& row, Filler& filler) {
+            if (taxTotal) *taxTotal += row.tax;
+            put(shares, WaterAssessmentIndGetShares(row.watertaxID));
+            filler.add(row.name, LPARAM{row.watertaxID});
+        },
+        reset);
 }
 
 double kestraneCDatabase::bookpageShowWaterTaxEntityFind(HWND dialog, UINT id, const char* sql, int reset, double*) {
@@ -155,19 +155,20 @@ double kestraneCDatabase::bookpageShowWaterTaxEntityFind(HWND dialog, UINT id, c
         .control = Control::ListBox, .clear = Clear::AfterOpenWithFlag, .data = ItemData::Blocks};
     double total = 0.0;
     const int places = DecimalPlaces();
-    fill(m_pListWaterTaxEntity, m_pDatabase, dialog, id, sql, rule,
-         [&](const kestraneListWaterTaxEntity& row, Filler& filler) {
-             double percent = 0.0, shares = 0.0;
-             const CString caption = WaterTaxEntityGetName(row.watertaxentityID, &percent, &shares, nullptr, 0);
-             if (row.taxPercent > 0.0) total += row.taxPercent;
-             const LRESULT index = filler.add(percentColumn(row.taxPercent, places) + "%  " + caption, LPARAM{0});
-             if (index < 0) return;
-             _WaterTaxEntityListItem item{row.watertaxentityID, row.watertaxID, row.watersourcetypeID,
-                                          row.watersharecategoryID, shares, static_cast<int32_t>(index), percent};
-             bookpageShowWaterTaxEntityFindItemDataAlloc(dialog, static_cast<LONG>(id), static_cast<LONG>(index),
-                                                         &item);
-         },
-         reset);
+    fill(
+        m_pListWaterTaxEntity, m_pDatabase, dialog, id, sql, rule,
+        [&](const kestraneListWaterTaxEntity& row, Filler& filler) {
+            double percent = 0.0, shares = 0.0;
+            const CString caption = WaterTaxEntityGetName(row.watertaxentityID, &percent, &shares, nullptr, 0);
+            if (row.taxPercent > 0.0) total += row.taxPercent;
+            const LRESULT index = filler.add(percentColumn(row.taxPercent, places) + "%  " + caption, LPARAM{0});
+            if (index < 0) return;
+            _WaterTaxEntityListItem item{
+                row.watertaxentityID,        row.watertaxID, row.watersourcetypeID, row.watersharecategoryID, shares,
+                static_cast<int32_t>(index), percent};
+            bookpageShowWaterTaxEntityFindItemDataAlloc(dialog, static_cast<LONG>(id), static_cast<LONG>(index), &item);
+        },
+        reset);
     return total;
 }
 
@@ -175,26 +176,27 @@ void kestraneCDatabase::bookpageShowWaterTaxEntities(HWND dialog, UINT id, const
     static const FillSpec rule{
         .control = Control::ComboBox, .clear = Clear::AfterOpenWithFlag, .data = ItemData::Blocks};
     if (!dialog || id < 1) reset = 0;
-    fillRows(m_strConnect,
-             "select distinct c.name, d.name, a.watersourcetypeID, a.watersharecategoryID "
-             "from WaterTypeUser a, WaterSourceType b, WaterSource c, WaterType d "
-             "where b.watersourcetypeID = a.watersourcetypeID and c.watersourceID = b.watersourceID "
-             "and d.watertypeID = b.watertypeID order by c.name, d.name, a.watersharecategoryID;",
-             dialog, id, rule,
-             [&](const Cells& row, Filler& filler) {
-                 if (!numberOf(row, 3)) return;  // a holding without a category offers no pair
-                 const LONG category = idOf(row, 3);
-                 CString categoryText;
-                 if (category > 0) {
-                     CString abbreviation;
-                     const CString name = GetWaterShareCategoryName(category, &abbreviation);
-                     categoryText = abbreviation.IsEmpty() ? name : abbreviation;
-                 }
-                 CString line = trimmed(textAt(row, 0));
-                 const CString type = textAt(row, 1);
-                 if (!type.IsEmpty()) line += " " + type;
-                 if (!categoryText.IsEmpty()) line += " " + categoryText;
-                 filler.add(line, _WaterTaxEntityListItem{-1, -1, idOf(row, 2), category, 0.0, -1, 0.0});
-             },
-             reset);
+    fillRows(
+        m_strConnect,
+        "select distinct c.name, d.name, a.watersourcetypeID, a.watersharecategoryID "
+        "from WaterTypeUser a, WaterSourceType b, WaterSource c, WaterType d "
+        "where b.watersourcetypeID = a.watersourcetypeID and c.watersourceID = b.watersourceID "
+        "and d.watertypeID = b.watertypeID order by c.name, d.name, a.watersharecategoryID;",
+        dialog, id, rule,
+        [&](const Cells& row, Filler& filler) {
+            if (!numberOf(row, 3)) return;  // a holding without a category offers no pair
+            const LONG category = idOf(row, 3);
+            CString categoryText;
+            if (category > 0) {
+                CString abbreviation;
+                const CString name = GetWaterShareCategoryName(category, &abbreviation);
+                categoryText = abbreviation.IsEmpty() ? name : abbreviation;
+            }
+            CString line = trimmed(textAt(row, 0));
+            const CString type = textAt(row, 1);
+            if (!type.IsEmpty()) line += " " + type;
+            if (!categoryText.IsEmpty()) line += " " + categoryText;
+            filler.add(line, _WaterTaxEntityListItem{-1, -1, idOf(row, 2), category, 0.0, -1, 0.0});
+        },
+        reset);
 }

@@ -82,13 +82,13 @@ bool kestraneCDatabase::WaterTypeUserSharesByCategory(CategoryShares* shares, LO
     shares->places = DecimalPlaces();
     CString sql = "select * from WaterTypeUser where waterShares > 0.0 ";
     if (watersourcetypeID > 0) sql += withNumber(" AND watersourcetypeID = ", watersourcetypeID);
-    return eachRow<kestraneListWaterTypeUser>(m_pDatabase, sql + " order by watertypeuserID",
-                                              [&](const kestraneListWaterTypeUser& h) {
-                                                  const auto state = states.find(h.watertypeuserID);
-                                                  if (state != states.end() && state->second != 1) return;
-                                                  shares->sums[{h.watersourcetypeID, categoryOrNone(h.watersharecategoryID)}] +=
-                                                      quillard::dbRoundDouble(h.waterShares, shares->places, nullptr);
-                                              });
+    return eachRow<kestraneListWaterTypeUser>(
+        m_pDatabase, sql + " order by watertypeuserID", [&](const kestraneListWaterTypeUser& h) {
+            const auto state = states.find(h.watertypeuserID);
+            if (state != states.end() && state->second != 1) return;
+            shares->sums[{h.watersourcetypeID, categoryOrNone(h.watersharecategoryID)}] +=
+                quillard::dbRoundDouble(h.waterShares, shares->places, nullptr);
+        });
 }
 
 LONG kestraneCDatabase::WaterTypeGetCount() {

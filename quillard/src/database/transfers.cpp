@@ -81,8 +81,9 @@ struct SideValues {
 SideValues sideValues(kestraneCDatabase& d, LONG holding, LONG lease) {
     SideValues v;
     if (lease > 0)
-        v.read = d.WaterLeaseGetLease(lease, nullptr, nullptr, nullptr, nullptr, nullptr, &v.acreFt, &v.allocation,
-                                      nullptr, nullptr, nullptr, nullptr);
+        v.read = d.WaterLeaseGetLease(lease, /*watertypeuserID=*/nullptr, /*userID=*/nullptr, /*strt_dt=*/nullptr,
+                                      /*end_dt=*/nullptr, /*waterShares=*/nullptr, &v.acreFt, &v.allocation, nullptr,
+                                      nullptr, nullptr, nullptr);
     else if (holding > 0)
         v.read = d.GetWaterTypeUser(holding, nullptr, nullptr, nullptr, &v.acreFt, &v.allocation, nullptr, nullptr,
                                     nullptr, nullptr);
@@ -104,10 +105,11 @@ LONG readStored(kestraneCDatabase& d, LONG id, const CString& given, Cells* row)
     CString sql = given;
     if (sql.IsEmpty()) {
         if (id <= 0) return E_FAIL;
-        sql = "select watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, watertransferinventory, "
-              "shareAllocation, waterAcreFt, shareAllocationto, waterAcreFtto, ActionCD, inventoryID, transfer_dt, "
-              "certificate, reason, updt_dt from waterInventoryTransfer where waterinventorytransferID = " +
-              number(id);
+        sql =
+            "select watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, watertransferinventory, "
+            "shareAllocation, waterAcreFt, shareAllocationto, waterAcreFtto, ActionCD, inventoryID, transfer_dt, "
+            "certificate, reason, updt_dt from waterInventoryTransfer where waterinventorytransferID = " +
+            number(id);
     }
     std::vector<Cells> rows;
     const LONG hr = queryRows(d.m_strConnect, sql, &rows);
@@ -131,9 +133,8 @@ CString stringText(const std::string& s) { return CString(s); }
 LONG ordersOn(kestraneCDatabase& d, LONG inventoryID, double* total) {
     *total = 0.0;
     std::vector<Cells> rows;
-    const LONG hr =
-        queryRows(d.m_strConnect, "select sum( waterOrder ) from waterOrder where inventoryID = " + number(inventoryID),
-                  &rows);
+    const LONG hr = queryRows(
+        d.m_strConnect, "select sum( waterOrder ) from waterOrder where inventoryID = " + number(inventoryID), &rows);
     if (hr != S_OK) return FAILED(hr) ? hr : E_FAIL;
     if (const auto sum = firstNumber(rows)) {
         const int places = d.DecimalPlaces();
@@ -170,8 +171,8 @@ LONG historyCopy(kestraneCDatabase& d, LONG transferID, LONG* key, CString* wher
         number(ids[3]) + ", " + floorText(d, figures[0]) + ", " + roundedText(d, figures[1]) + ", " +
         roundedText(d, figures[2]) + ", " + roundedText(d, figures[3]) + ", " + roundedText(d, figures[4]) + ", " +
         number(actionCD) + ", " + number(inventoryID) + ", " + cdate(transferDt) + ", " +
-        CString(plat::db::quote(certificate.GetString())) + ", " + CString(plat::db::quote(reason.GetString())) +
-        ", " + cdate(now) + " )";
+        CString(plat::db::quote(certificate.GetString())) + ", " + CString(plat::db::quote(reason.GetString())) + ", " +
+        cdate(now) + " )";
     LONG id = -1;
     if (write(d, sql, &id) != S_OK) return E_FAIL;
     *key = id;
@@ -280,13 +281,12 @@ LONG kestraneCDatabase::AdjustInventoryTransfer(_InventoryTransfer* transfer, do
         remainder = newAmount - orders;
         if (write(*this, "update waterInventoryTransfer set watertransferinventory = " + floorText(*this, newAmount) +
                              ", ActionCD = 2, shareAllocation = " + allocation +
-                             ", waterAcreFt = " + roundedText(*this, from.acreFt) +
-                             ", shareAllocationto = " + roundedText(*this, to.allocation) +
-                             ", waterAcreFtto = " + roundedText(*this, to.acreFt) +
+                             ", waterAcreFt = " + roundedText(*this, from.acreFt) + ", shareAllocationto = " +
+                             roundedText(*this, to.allocation) + ", waterAcreFtto = " + roundedText(*this, to.acreFt) +
                              " where waterinventorytransferID = " + number(transfer->waterinventorytransferID)) != S_OK)
             return E_FAIL;
-        if (write(*this, "update Inventory set inventory = " + floorText(*this, remainder) + ", waterShares = " +
-                             shares + ", shareAllocation = " + allocation +
+        if (write(*this, "update Inventory set inventory = " + floorText(*this, remainder) +
+                             ", waterShares = " + shares + ", shareAllocation = " + allocation +
                              " where inventoryID = " + number(transfer->inventoryID)) != S_OK)
             return E_FAIL;
         return write(*this, "update WaterOrder set shareAllocation = " + allocation +
@@ -323,10 +323,9 @@ LONG kestraneCDatabase::DeleteInventoryTransferInventory(LONG inventoryID) {
 LONG kestraneCDatabase::GetWaterInventoryTransfer(LONG waterinventorytransferID, LONG* watertypeuserID,
                                                   LONG* waterleaseID, LONG* watertypeuserIDto, LONG* waterleaseIDto,
                                                   double* watertransferinventory, double* shareAllocation,
-                                                  double* waterAcreFt, double* shareAllocationto,
-                                                  double* waterAcreFtto, LONG* ActionCD, LONG* inventoryID,
-                                                  CTime* transfer_dt, CString* certificate, CString* reason,
-                                                  CTime* updt_dt, CString sql) {
+                                                  double* waterAcreFt, double* shareAllocationto, double* waterAcreFtto,
+                                                  LONG* ActionCD, LONG* inventoryID, CTime* transfer_dt,
+                                                  CString* certificate, CString* reason, CTime* updt_dt, CString sql) {
     if (m_strConnect.IsEmpty()) return 0;
     Cells row;
     const LONG read = readStored(*this, waterinventorytransferID, sql, &row);
@@ -359,8 +358,10 @@ namespace {
 CString vitalsLine(kestraneCDatabase& d, LONG holding, LONG lease) {
     LONG user = -1;
     if (lease > 0) {
-        if (d.WaterLeaseGetLease(lease, &holding, &user, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                 nullptr, nullptr, nullptr) != 0)
+        if (d.WaterLeaseGetLease(
+                lease, &holding, &user, /*strt_dt=*/nullptr, /*end_dt=*/nullptr, /*waterShares=*/nullptr,
+                /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                /*watersourcetypeID=*/nullptr, /*watersharecategoryID=*/nullptr, /*bValid=*/nullptr) != 0)
             return CString();
     } else if (holding <= 0) {
         return CString();

@@ -23,8 +23,7 @@ CString listSelect(LONG userID, int flag) {
            "a.waterleaseIDto, a.watertransferinventory, a.shareAllocation, a.waterAcreFt, a.shareAllocationto, "
            "a.waterAcreFtto, a.ActionCD, a.inventoryID, a.transfer_dt, a.certificate, a.reason, b.inventory, "
            "a.updt_dt from waterinventorytransfer a, inventory b where ( ( ( a.watertypeuserID" +
-           to +
-           " > 0 ) and exists ( select 1 from watertypeuser c where c.watertypeuserID = a.watertypeuserID" + to +
+           to + " > 0 ) and exists ( select 1 from watertypeuser c where c.watertypeuserID = a.watertypeuserID" + to +
            " and c.userID = " + user + " ) ) or ( ( a.waterleaseID" + to +
            " > 0 ) and exists ( select 1 from waterlease d where d.waterleaseID = a.waterleaseID" + to +
            " and d.userID = " + user + " ) ) ) and b.inventoryID = a.inventoryID";
@@ -71,7 +70,8 @@ void holdingSide(kestraneCDatabase& d, LONG holding, LONG* user, Side* side) {
 // else under its holding's.
 void leaseSide(kestraneCDatabase& d, LONG lease, LONG* user, Side* side) {
     LONG holding = -1, sourceType = -1;
-    if (d.WaterLeaseGetLease(lease, &holding, user, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &sourceType,
+    if (d.WaterLeaseGetLease(lease, &holding, user, /*strt_dt=*/nullptr, /*end_dt=*/nullptr, /*waterShares=*/nullptr,
+                             /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr, &sourceType,
                              nullptr, nullptr) != 0)
         return;
     if (sourceType > 0) {

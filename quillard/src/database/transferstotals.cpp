@@ -28,12 +28,12 @@ bool present(const Cells& row, size_t column) { return column < row.size() && ro
 
 // The inventory rows of the transfers of every holding or lease of a user;
 // the orders drawn on each row to *ordered.
-double userTotal(kestraneCDatabase& d, const char* table, const char* key, LONG userID, int side,
-                 double* ordered) {
+double userTotal(kestraneCDatabase& d, const char* table, const char* key, LONG userID, int side, double* ordered) {
     std::vector<Cells> rows;
-    if (!read(d, "select b.inventoryID, b.inventory from waterInventoryTransfer a, inventory b, " + CString(table) +
-                     " c where c.userID = " + number(userID) + " and a." + sided(key, side) + " = c." + key +
-                     " and b.inventoryID = a.inventoryID",
+    if (!read(d,
+              "select b.inventoryID, b.inventory from waterInventoryTransfer a, inventory b, " + CString(table) +
+                  " c where c.userID = " + number(userID) + " and a." + sided(key, side) + " = c." + key +
+                  " and b.inventoryID = a.inventoryID",
               &rows))
         return 0.0;
     double total = 0.0, orders = 0.0;
@@ -50,8 +50,9 @@ double userTotal(kestraneCDatabase& d, const char* table, const char* key, LONG 
 // *transferred.
 double keyTotal(kestraneCDatabase& d, const char* key, LONG id, int side, double* transferred) {
     std::vector<Cells> rows;
-    if (!read(d, "select a.watertransferinventory, b.inventory from waterInventoryTransfer a, inventory b where a." +
-                     sided(key, side) + " = " + number(id) + " and b.inventoryID = a.inventoryID",
+    if (!read(d,
+              "select a.watertransferinventory, b.inventory from waterInventoryTransfer a, inventory b where a." +
+                  sided(key, side) + " = " + number(id) + " and b.inventoryID = a.inventoryID",
               &rows))
         return 0.0;
     double total = 0.0, amounts = 0.0;
@@ -82,7 +83,7 @@ double kestraneCDatabase::GetInventoryTransferTotalWL(LONG waterleaseID, int sid
 }
 
 double kestraneCDatabase::GetInventoryTransferTotalWLAsShareAllocation(LONG waterleaseID, double shareAllocation,
-                                                                      int side, double* transferred) {
+                                                                       int side, double* transferred) {
     std::vector<Cells> rows;
     if (!read(*this,
               "select a.shareAllocation, a.watertransferinventory, b.inventory from waterInventoryTransfer a, "

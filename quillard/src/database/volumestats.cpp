@@ -48,27 +48,36 @@ public:
             scope.sourceType
                 ? withNumber("= ", scope.id)
                 : withNumber("in ( select b.watersourcetypeID from watersourcetype b where b.watersourceID = ",
-                             scope.id) + " )";
+                             scope.id) +
+                      " )";
         const auto ownOrHolding = [&](const char* lease, const char* holding) {
             if (!scope.leaseOwnFirst) return CString(holding) + " " + in;
             return CString("( ( ( ") + lease + " is null or " + lease + " <= 0 ) and " + holding + " " + in +
                    " ) or ( " + lease + " > 0 and " + lease + " " + in + " ) )";
         };
-        CString sql = "select a.waterorderID, a.userID, a.waterleaseID, a.inventoryID, a.waterOrder from WaterOrder a where ";
+        CString sql =
+            "select a.waterorderID, a.userID, a.waterleaseID, a.inventoryID, a.waterOrder from WaterOrder a where ";
         if (day)
-            sql += "( a.strt_dt <= " + cdate(*day, "%m/%d/%Y 23:59:59") + " and a.end_dt >= " +
-                   cdate(*day, "%m/%d/%Y 00:00:00") + " ) and ";
-        sql += "( ( a.userID > 0 and a.userID in ( select f.watertypeuserID from watertypeuser f where "
-               "f.watersourcetypeID " + in + " ) )"
-               " or ( a.waterleaseID > 0 and a.waterleaseID in ( select g.waterleaseID from waterlease g, "
-               "watertypeuser h where h.watertypeuserID = g.watertypeuserID and " +
-               ownOrHolding("g.watersourcetypeID", "h.watersourcetypeID") + " ) )"
-               " or ( a.inventoryID > 0 and a.inventoryID in ( select o.inventoryID from inventory o, watertypeuser p "
-               "where p.watertypeuserID = o.watertypeuserID and p.watersourcetypeID " + in + " ) )"
-               " or ( a.inventoryID > 0 and a.inventoryID in ( select q.inventoryID from inventory q, waterlease r, "
-               "watertypeuser s where r.waterleaseID = q.waterleaseID and s.watertypeuserID = r.watertypeuserID and " +
-               ownOrHolding("r.watersourcetypeID", "s.watersourcetypeID") + " ) ) )"
-               " order by a.strt_dt ASC, a.end_dt ASC, a.updt_dt ASC, a.waterorderID ASC";
+            sql += "( a.strt_dt <= " + cdate(*day, "%m/%d/%Y 23:59:59") +
+                   " and a.end_dt >= " + cdate(*day, "%m/%d/%Y 00:00:00") + " ) and ";
+        sql +=
+            "( ( a.userID > 0 and a.userID in ( select f.watertypeuserID from watertypeuser f where "
+            "f.watersourcetypeID " +
+            in +
+            " ) )"
+            " or ( a.waterleaseID > 0 and a.waterleaseID in ( select g.waterleaseID from waterlease g, "
+            "watertypeuser h where h.watertypeuserID = g.watertypeuserID and " +
+            ownOrHolding("g.watersourcetypeID", "h.watersourcetypeID") +
+            " ) )"
+            " or ( a.inventoryID > 0 and a.inventoryID in ( select o.inventoryID from inventory o, watertypeuser p "
+            "where p.watertypeuserID = o.watertypeuserID and p.watersourcetypeID " +
+            in +
+            " ) )"
+            " or ( a.inventoryID > 0 and a.inventoryID in ( select q.inventoryID from inventory q, waterlease r, "
+            "watertypeuser s where r.waterleaseID = q.waterleaseID and s.watertypeuserID = r.watertypeuserID and " +
+            ownOrHolding("r.watersourcetypeID", "s.watersourcetypeID") +
+            " ) ) )"
+            " order by a.strt_dt ASC, a.end_dt ASC, a.updt_dt ASC, a.waterorderID ASC";
         return sql;
     }
 
@@ -77,15 +86,24 @@ public:
         const bool null = b->lIndicator == STR_BINDING_NULL_DATA;
         const LONG id = null ? -1 : static_cast<LONG>(std::atol(b->pBuffer));
         switch (column) {
-            case 0: row_.waterorderID = id; break;
-            case 1: row_.holding = id; break;
-            case 2: row_.lease = id; break;
-            case 3: row_.inventory = id; break;
+            case 0:
+                row_.waterorderID = id;
+                break;
+            case 1:
+                row_.holding = id;
+                break;
+            case 2:
+                row_.lease = id;
+                break;
+            case 3:
+                row_.inventory = id;
+                break;
             case 4:
                 if (!null) row_.amount = std::atof(b->pBuffer);
                 each_(row_);
                 break;
-            default: break;
+            default:
+                break;
         }
         return 0;
     }
@@ -117,8 +135,10 @@ bool orderBelongs(kestraneCDatabase& d, Scope scope, const OrderRow& order) {
     if (order.waterorderID <= 0) return false;
     if (order.holding > 0) {
         LONG sourceType = -1;
-        d.GetWaterTypeUser(order.holding, nullptr, &sourceType, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                           nullptr);
+        d.GetWaterTypeUser(order.holding, nullptr, &sourceType, /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr,
+                           /*shareAllocation=*/nullptr, /*certificate=*/nullptr, /*categoryName=*/nullptr,
+                           /*categoryAbbreviation=*/nullptr,
+                           /*watersharecategoryID=*/nullptr);
         if (inScope(d, scope, sourceType)) return true;
     }
     if (order.lease > 0) {
@@ -163,8 +183,8 @@ bool deliveredToDate(kestraneCDatabase& d, Scope scope, double* delivered) {
     }
     HRESULT status = S_OK;
     *delivered = d.GetTableDouble(withNumber("select sum( volume ) from volumes where watersourceID = ", source) +
-                                      withNumber(" and watertypeID = ", type) + " and volume_dt <= " +
-                                      cdate(CTime::GetCurrentTime(), "%m/%d/%Y 23:59:59"),
+                                      withNumber(" and watertypeID = ", type) +
+                                      " and volume_dt <= " + cdate(CTime::GetCurrentTime(), "%m/%d/%Y 23:59:59"),
                                   &status);
     return SUCCEEDED(status);
 }
@@ -250,8 +270,8 @@ LONG reportWalk(kestraneCDatabase& d, Scope scope, double delivered, double* ord
 }  // namespace
 
 LONG kestraneCDatabase::volumesStatsReport(LONG watersourceID, CTime, CTime, double delivered, double* ordered,
-                                           double* unused, double* percentUnused, CTime day,
-                                           keyValuePairList* carried, double* carryChange) {
+                                           double* unused, double* percentUnused, CTime day, keyValuePairList* carried,
+                                           double* carryChange) {
     return reportWalk(*this, {watersourceID, false, true}, delivered, ordered, unused, percentUnused, day, carried,
                       carryChange);
 }
@@ -277,9 +297,9 @@ LONG kestraneCDatabase::volumesSourceTypeStats(LONG watersourcetypeID, double* d
             " or waterleaseID > 0 ) and strt_dt < " + cdate(tomorrow),
         [&](const kestraneListWaterOrder& order) {
             if (!(order.waterOrder > 0.0)) return;
-            const bool own = order.watersourcetypeID > 0 ? order.watersourcetypeID == watersourcetypeID
-                                                         : orderBelongs(*this, scope, {order.waterorderID, -1,
-                                                                                       order.waterleaseID, -1, {}});
+            const bool own = order.watersourcetypeID > 0
+                                 ? order.watersourcetypeID == watersourcetypeID
+                                 : orderBelongs(*this, scope, {order.waterorderID, -1, order.waterleaseID, -1, {}});
             if (!own) return;
             const double amount = allocation > 0.0 ? reexpressed(order, allocation) : order.waterOrder;
             if (amount > 0.0) orders += amount;
@@ -289,8 +309,8 @@ LONG kestraneCDatabase::volumesSourceTypeStats(LONG watersourcetypeID, double* d
     double volume = 0.0;
     const bool volumesRead = eachRow<kestraneListVolumes>(
         m_pDatabase,
-        "select * from Volumes where volume_dt < " + cdate(tomorrow) +
-            withNumber(" and watersourceID = ", source) + withNumber(" and watertypeID = ", type),
+        "select * from Volumes where volume_dt < " + cdate(tomorrow) + withNumber(" and watersourceID = ", source) +
+            withNumber(" and watertypeID = ", type),
         [&](const kestraneListVolumes& row) { volume += row.volume; });
     put(delivered, volume);
     put(ordered, orders);
@@ -298,8 +318,7 @@ LONG kestraneCDatabase::volumesSourceTypeStats(LONG watersourcetypeID, double* d
     return ordersRead && volumesRead ? 0 : E_FAIL;
 }
 
-LONG kestraneCDatabase::volumesSourceCountReport(const CTime* from, const CTime* to, LONG* sources,
-                                                 LONG* sourceTypes) {
+LONG kestraneCDatabase::volumesSourceCountReport(const CTime* from, const CTime* to, LONG* sources, LONG* sourceTypes) {
     CString sql = "select * from Volumes";
     if (from || to) sql += " where ";
     if (from) sql += "volume_dt >= " + cdate(*from, "%m/%d/%Y 00:00:00");

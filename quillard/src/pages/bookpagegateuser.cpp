@@ -66,7 +66,8 @@ BOOL bookpageGateUser::userCommand(HWND dialog, int code) {
             EnableWindow(GetDlgItem(dialog, kDelete), FALSE);
             return TRUE;
         }
-        default: return FALSE;
+        default:
+            return FALSE;
     }
 }
 
@@ -97,7 +98,8 @@ LONG bookpageGateUser::bookpageFieldsClear(HWND dialog) {
 // No user chosen: the ids -1, the lists empty.
 void bookpageGateUser::bookpageFill(HWND dialog) {
     SendDlgItemMessage(dialog, kUser, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(kUser, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, kUser)));
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(kUser, CBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(GetDlgItem(dialog, kUser)));
 }
 
 // The assignment of the chosen user and the selected gate, its row kept open.
@@ -129,9 +131,10 @@ LONG bookpageGateUser::WaterGateUserInit(HWND dialog, LONG watergateuserID, LONG
     SendDlgItemMessage(dialog, kList, LB_RESETCONTENT, 0, 0);
     if (userID > 0) {
         CString sql;
-        sql.Format("select * from WaterGate where watergateID in ( select watergateID from WaterGateUser "
-                   "where userID = %d )",
-                   userID);
+        sql.Format(
+            "select * from WaterGate where watergateID in ( select watergateID from WaterGateUser "
+            "where userID = %d )",
+            userID);
         m_pDatabase->bookpageShowWaterGateFind(dialog, kList, sql);
     }
     m_pDatabase->bookpageShowWaterGate(dialog, kGate, nullptr);

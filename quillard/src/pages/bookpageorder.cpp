@@ -44,7 +44,6 @@ using brastow::controls::enable;
 
 // The one day at 00:00:00.
 
-
 }  // namespace
 
 // ---- construction
@@ -59,8 +58,10 @@ bookpageOrder::bookpageOrder(book* owner, const char* caption, UINT index, LONG*
         m_hDlg = CreateDialogParam(quillard::moduleHandle(), MAKEINTRESOURCE(kTemplate),
                                    owner ? owner->GetSafeHwnd() : nullptr, &dlgbookpageOrder,
                                    reinterpret_cast<LPARAM>(this));
-        if (!m_hDlg) hr = E_FAIL;
-        else bookpageSetFont(GetDlgItem(m_hDlg, kList));
+        if (!m_hDlg)
+            hr = E_FAIL;
+        else
+            bookpageSetFont(GetDlgItem(m_hDlg, kList));
     }
     if (result) *result = hr;
 }
@@ -232,8 +233,8 @@ void bookpageOrder::bookpageFieldsClearSelectOnly(HWND page) {
 }
 
 namespace {
-constexpr int kMeterControls[] = {bookpageOrder::kAdd,     bookpageOrder::kSave,    bookpageOrder::kDelete,
-                                  bookpageOrder::kSchedule, bookpageOrder::kUser,   bookpageOrder::kHolding,
+constexpr int kMeterControls[] = {bookpageOrder::kAdd,      bookpageOrder::kSave,      bookpageOrder::kDelete,
+                                  bookpageOrder::kSchedule, bookpageOrder::kUser,      bookpageOrder::kHolding,
                                   bookpageOrder::kLease,    bookpageOrder::kInventory, bookpageOrder::kGate,
                                   bookpageOrder::kPerDay};
 }
@@ -278,8 +279,7 @@ LONG bookpageOrder::WaterOrderInit(HWND dialog, LONG userID, int readListOptions
         d->m_pDatabase, "select * from WaterTypeUser where userID = " + number(userID) + " AND waterShares > 0.0",
         [&](const kestraneWaterTypeUser& holding) {
             const auto state = d->WaterTypeUserCertificate(holding.watertypeuserID);
-            if (state != kestraneCDatabase::Certificate::None && state != kestraneCDatabase::Certificate::Valid)
-                return;
+            if (state != kestraneCDatabase::Certificate::None && state != kestraneCDatabase::Certificate::Valid) return;
             CString abbreviation;
             d->GetWaterShareCategoryName(holding.watersharecategoryID, &abbreviation);
             d->bookpageShowWaterSourceType(
@@ -292,17 +292,16 @@ LONG bookpageOrder::WaterOrderInit(HWND dialog, LONG userID, int readListOptions
     // Valid leases the user holds that end today or later.
     CString kept;
     const CTime today = CTime::GetCurrentTime();
-    eachRow<kestraneWaterLease>(d->m_pDatabase,
-                                "select * from WaterLease where userID = " + number(userID) +
-                                    " AND bValid = TRUE  and end_dt >= CDate( '" + today.Format("%m/%d/%Y") + "' ) ",
-                                [&](const kestraneWaterLease& lease) {
-                                    const auto state = d->WaterTypeUserCertificate(lease.watertypeuserID);
-                                    if (state != kestraneCDatabase::Certificate::None &&
-                                        state != kestraneCDatabase::Certificate::Valid)
-                                        return;
-                                    if (!kept.IsEmpty()) kept += ", ";
-                                    kept += number(lease.waterleaseID);
-                                });
+    eachRow<kestraneWaterLease>(
+        d->m_pDatabase,
+        "select * from WaterLease where userID = " + number(userID) + " AND bValid = TRUE  and end_dt >= CDate( '" +
+            today.Format("%m/%d/%Y") + "' ) ",
+        [&](const kestraneWaterLease& lease) {
+            const auto state = d->WaterTypeUserCertificate(lease.watertypeuserID);
+            if (state != kestraneCDatabase::Certificate::None && state != kestraneCDatabase::Certificate::Valid) return;
+            if (!kept.IsEmpty()) kept += ", ";
+            kept += number(lease.waterleaseID);
+        });
     if (!kept.IsEmpty())
         d->bookpageShowWaterLease(dialog, kLease, CString(kLeaseSelect) + "where waterleaseID in ( " + kept + " )", 1,
                                   0);
@@ -363,8 +362,10 @@ int bookpageOrder::WaterOrderDateHasFlow(CTime start, CTime) {
 void bookpageOrder::WaterOrderWeekCalSet() {
     UINT choice = 1;
     if (m_hDlg && !checked(m_hDlg, kCurrentWeek)) {
-        if (checked(m_hDlg, kNextWeek)) choice = 2;
-        else if (checked(m_hDlg, kPreviousWeek)) choice = 3;
+        if (checked(m_hDlg, kNextWeek))
+            choice = 2;
+        else if (checked(m_hDlg, kPreviousWeek))
+            choice = 3;
     }
     if (m_bFrozen) return;
     book::bookCalendarsSnapToUoMWeek(m_hCalStart, m_hCalEnd, choice);
@@ -464,9 +465,12 @@ INT_PTR CALLBACK bookpageOrder::dlgbookpageOrder(HWND dialog, UINT message, WPAR
     auto* page = reinterpret_cast<bookpageOrder*>(GetWindowLongPtr(dialog, DWLP_USER));
     if (!page) return FALSE;
     switch (message) {
-        case WM_NOTIFY: return page->onNotify(dialog, reinterpret_cast<NMHDR*>(lParam), lParam);
-        case WM_COMMAND: return page->onCommand(dialog, LOWORD(wParam), HIWORD(wParam));
-        default: return FALSE;
+        case WM_NOTIFY:
+            return page->onNotify(dialog, reinterpret_cast<NMHDR*>(lParam), lParam);
+        case WM_COMMAND:
+            return page->onCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+        default:
+            return FALSE;
     }
 }
 
@@ -521,18 +525,24 @@ INT_PTR bookpageOrder::onNotify(HWND dialog, NMHDR* header, LPARAM lParam) {
 
 INT_PTR bookpageOrder::onCommand(HWND dialog, int id, int code) {
     switch (id) {
-        case 1: return FALSE;
-        case kReset: reset(dialog); return TRUE;
+        case 1:
+            return FALSE;
+        case kReset:
+            reset(dialog);
+            return TRUE;
         case kUser:
-            if (code == CBN_SELCHANGE) userChosen(dialog);
+            if (code == CBN_SELCHANGE)
+                userChosen(dialog);
             else if (code == CBN_EDITCHANGE) {
                 if (fieldText(dialog, kUser, 255).IsEmpty()) {
                     m_in.user = -1;
                     enable(dialog, kUserStats, false);
                     SendMessage(dialog, WM_COMMAND, kReset, 0);
                 }
-            } else if (code == CBN_DROPDOWN) userSearch(dialog);
-            else return FALSE;
+            } else if (code == CBN_DROPDOWN)
+                userSearch(dialog);
+            else
+                return FALSE;
             return TRUE;
         case kHolding:
         case kLease:
@@ -545,8 +555,10 @@ INT_PTR bookpageOrder::onCommand(HWND dialog, int id, int code) {
             if (SendDlgItemMessage(dialog, kGate, CB_GETCURSEL, 0, 0) >= 0) SetFocus(GetDlgItem(dialog, kPerDay));
             return TRUE;
         case kPerDay:
-            if (code == EN_SETFOCUS) SendDlgItemMessage(dialog, kPerDay, EM_SETSEL, 0, -1);
-            else if (code == EN_CHANGE) amountChanged(dialog);
+            if (code == EN_SETFOCUS)
+                SendDlgItemMessage(dialog, kPerDay, EM_SETSEL, 0, -1);
+            else if (code == EN_CHANGE)
+                amountChanged(dialog);
             return TRUE;
         case kList:
             if (code == LBN_SELCHANGE) {
@@ -554,16 +566,24 @@ INT_PTR bookpageOrder::onCommand(HWND dialog, int id, int code) {
                 if (m_pUoMOrderList && IsWindowVisible(m_pUoMOrderList->GetSafeHwnd())) m_pUoMOrderList->follow();
             }
             return FALSE;
-        case kSelectOrder: orderChosen(dialog); return TRUE;
+        case kSelectOrder:
+            orderChosen(dialog);
+            return TRUE;
         case kAllUser:
         case kDateRange:
         case kGatesOnly:
         case kMetersOnly:
-        case kRefresh: listFilter(dialog, id); return TRUE;
+        case kRefresh:
+            listFilter(dialog, id);
+            return TRUE;
         case kCurrentWeek:
         case kNextWeek:
-        case kPreviousWeek: weekChosen(dialog, id); return TRUE;
-        case kFreeze: m_bFrozen = checked(dialog, kFreeze) ? 1 : 0; return TRUE;
+        case kPreviousWeek:
+            weekChosen(dialog, id);
+            return TRUE;
+        case kFreeze:
+            m_bFrozen = checked(dialog, kFreeze) ? 1 : 0;
+            return TRUE;
         case kStartDay:
             if (code == CBN_SELCHANGE) {
                 const LONG day = chosenData(dialog, kStartDay);
@@ -573,12 +593,23 @@ INT_PTR bookpageOrder::onCommand(HWND dialog, int id, int code) {
                 }
             }
             return TRUE;
-        case kAdd: addOrder(dialog); return TRUE;
-        case kSave: saveOrder(dialog); return TRUE;
-        case kDelete: deleteOrder(dialog); return TRUE;
-        case kUserStats: WaterOrderUserStatsShow(dialog, m_in.user); return TRUE;
-        case kSchedule: scheduleCreateDlg(m_pBook, m_in.orderSelected ? m_in.order : -1, m_in.user); return TRUE;
-        default: return FALSE;
+        case kAdd:
+            addOrder(dialog);
+            return TRUE;
+        case kSave:
+            saveOrder(dialog);
+            return TRUE;
+        case kDelete:
+            deleteOrder(dialog);
+            return TRUE;
+        case kUserStats:
+            WaterOrderUserStatsShow(dialog, m_in.user);
+            return TRUE;
+        case kSchedule:
+            scheduleCreateDlg(m_pBook, m_in.orderSelected ? m_in.order : -1, m_in.user);
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 
@@ -637,8 +668,10 @@ void bookpageOrder::sourceChosen(HWND dialog, int combo) {
     if (combo == kHolding) {
         m_in.holding = static_cast<LONG>(data);
         if (m_in.holding > 0 && d)
-            d->GetWaterTypeUser(m_in.holding, nullptr, &m_in.sourceType, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                nullptr, &m_in.category);
+            d->GetWaterTypeUser(m_in.holding, nullptr, &m_in.sourceType, /*waterShares=*/nullptr,
+                                /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                                /*categoryName=*/nullptr,
+                                /*categoryAbbreviation=*/nullptr, &m_in.category);
         if (m_in.sourceType <= 0) return;
     } else if (combo == kLease) {
         m_in.lease = static_cast<LONG>(data);
@@ -680,9 +713,8 @@ void bookpageOrder::orderChosen(HWND dialog) {
     m_in.inventoryLeft = 0.0;
     LONG user = -1, order = -1, holding = -1, sourceType = -1, lease = -1, category = -1, inventory = -1;
     double left = 0.0, old = 0.0;
-    const double selection =
-        WaterOrderShowOrderSel(dialog, reinterpret_cast<_OrderListItem*>(data), &user, &order, &holding, &sourceType,
-                               &lease, &category, &inventory, &left, &old);
+    const double selection = WaterOrderShowOrderSel(dialog, reinterpret_cast<_OrderListItem*>(data), &user, &order,
+                                                    &holding, &sourceType, &lease, &category, &inventory, &left, &old);
     m_in.selection = selection;
     if (selection < 0.0) return;
     m_in.user = user;
@@ -763,9 +795,8 @@ int bookpageOrder::askFlow(HWND dialog, const char* verb, CTime start, CTime end
     WaterOrderGetCurrentWaterWeek(&first, &last);
     const CString text = CString("You are requesting to ") + verb + " an Order\n dated : " + start.Format("%m/%d/%y") +
                          " to " + end.Format("%m/%d/%y") +
-                         "\nthat could have Flow on it.\nThe current Water Week is \nfrom " +
-                         first.Format("%m/%d/%y") + " to " + last.Format("%m/%d/%y") +
-                         ".\n\nAre you SURE you want to " + verb + " this Order ?";
+                         "\nthat could have Flow on it.\nThe current Water Week is \nfrom " + first.Format("%m/%d/%y") +
+                         " to " + last.Format("%m/%d/%y") + ".\n\nAre you SURE you want to " + verb + " this Order ?";
     return MessageBox(dialog, text, "Invalid Order", MB_YESNO);
 }
 
@@ -807,16 +838,18 @@ kestraneCDatabase* bookpageOrder::orderInHand() {
     }
     setCursor(IDC_WAIT);
     if (m_in.lease > 0)
-        d->WaterLeaseGetLease(m_in.lease, &m_in.holding, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                              nullptr, nullptr, nullptr);
+        d->WaterLeaseGetLease(m_in.lease, &m_in.holding, /*userID=*/nullptr, /*strt_dt=*/nullptr, /*end_dt=*/nullptr,
+                              /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr,
+                              /*certificate=*/nullptr,
+                              /*watersourcetypeID=*/nullptr, /*watersharecategoryID=*/nullptr, /*bValid=*/nullptr);
     return d;
 }
 
 void bookpageOrder::saveOrder(HWND dialog) {
     kestraneCDatabase* d = m_in.orderSelected ? orderInHand() : nullptr;
     if (!d) return;
-    if (d->OrderOpen("select * from WaterOrder where waterorderID = " + number(m_in.order)) != 0 ||
-        !d->m_pWaterOrder || d->m_pWaterOrder->IsEOF()) {
+    if (d->OrderOpen("select * from WaterOrder where waterorderID = " + number(m_in.order)) != 0 || !d->m_pWaterOrder ||
+        d->m_pWaterOrder->IsEOF()) {
         MessageBox(nullptr, "Unable to open and update Water Order table.", "Update failed", MB_OK);
         d->OrderClose();
         setCursor(IDC_ARROW);
@@ -884,7 +917,8 @@ LONG bookpageOrder::WaterOrderDelete(HWND dialog, LONG waterorderID, bool* begun
             if (!valid) {
                 const CString text =
                     "You are requesting to delete an Order\nOrdered, originally, from an Active Lease.\n"
-                    "Lease ID : \n\n" + number(lease) +
+                    "Lease ID : \n\n" +
+                    number(lease) +
                     "\n\nis currently InActive.\n\nProceeding to delete this Order will result\n"
                     "in a non-zero Invalid Lease Inventory Amount\non the InActive Lease.\n\n"
                     "Invalid Lease Inventory is NOT retrievable.\nInvalid Lease Inventory is NOT given back\n"
@@ -901,16 +935,20 @@ LONG bookpageOrder::WaterOrderDelete(HWND dialog, LONG waterorderID, bool* begun
                 // The amount at today's allocation, read inside the unit so
                 // that a read that fails stops the delete too.
                 double amount = stored;
-                if (lease < 1 && inventory < 1) amount = WaterOrderShareAllocationCheck(stored, allocation, sourceType);
+                if (lease < 1 && inventory < 1)
+                    amount = WaterOrderShareAllocationCheck(stored, allocation, sourceType);
                 else if (lease >= 1 && inventory < 1)
                     amount = WaterOrderShareAllocationCheckLease(stored, allocation, lease, nullptr);
                 if (!d->waterOrderHistDelete(orderID) || d->OrderDelete(orderID) != 0) {
                     unit.fail();
                 } else if (amount > 0.0) {
                     LONG credited = 0;
-                    if (lease < 1 && inventory < 1) credited = WaterOrderAddInventory(amount, holding);
-                    else if (lease >= 1) credited = WaterLeaseOrderAddInventory(amount, lease);
-                    else credited = InventoryOrderAddInventory(amount, inventory);
+                    if (lease < 1 && inventory < 1)
+                        credited = WaterOrderAddInventory(amount, holding);
+                    else if (lease >= 1)
+                        credited = WaterLeaseOrderAddInventory(amount, lease);
+                    else
+                        credited = InventoryOrderAddInventory(amount, inventory);
                     if (FAILED(credited)) unit.fail();
                 }
                 deleted = unit.commit();

@@ -63,11 +63,11 @@ class bookpageOrder : public bookpage {
 public:
     static constexpr int kTemplate = 1010;
     static constexpr int kUser = 1020, kHolding = 1074, kLease = 1076, kInventory = 1265, kCategory = 1179,
-                         kGate = 1077, kPerDay = 1075, kTotal = 1117, kLeft = 1126, kUserStats = 1133,
-                         kList = 1081, kCount = 1428, kRangeTotal = 1118, kCurrentWeek = 1235, kNextWeek = 1236,
-                         kPreviousWeek = 1238, kFreeze = 1237, kAllUser = 1091, kDateRange = 1093,
-                         kGatesOnly = 1311, kMetersOnly = 1358, kStartDay = 1104, kAdd = 1024, kSave = 1029,
-                         kDelete = 1028, kReset = 2, kRefresh = 1092, kSelectOrder = 1050, kSchedule = 1269;
+                         kGate = 1077, kPerDay = 1075, kTotal = 1117, kLeft = 1126, kUserStats = 1133, kList = 1081,
+                         kCount = 1428, kRangeTotal = 1118, kCurrentWeek = 1235, kNextWeek = 1236, kPreviousWeek = 1238,
+                         kFreeze = 1237, kAllUser = 1091, kDateRange = 1093, kGatesOnly = 1311, kMetersOnly = 1358,
+                         kStartDay = 1104, kAdd = 1024, kSave = 1029, kDelete = 1028, kReset = 2, kRefresh = 1092,
+                         kSelectOrder = 1050, kSchedule = 1269;
     // The order statistics window (orderstats.cpp).
     static constexpr int kStatsTemplate = 1012, kStatsList = 1134;
 
@@ -155,8 +155,8 @@ public:
     double WaterOrderShowOrderSel(HWND dialog, _OrderListItem* item, LONG* userID, LONG* orderID, LONG* holdingID,
                                   LONG* sourceTypeID, LONG* leaseID, LONG* categoryID, LONG* inventoryID,
                                   double* remaining, double* orderTotal);
-    LONG WaterOrderUpdateList(HWND page, LONG holdingID, LONG userID, LONG sourceTypeID, LONG leaseID,
-                              LONG categoryID, LONG inventoryID, int isNew, int isDelete, LONG orderID);
+    LONG WaterOrderUpdateList(HWND page, LONG holdingID, LONG userID, LONG sourceTypeID, LONG leaseID, LONG categoryID,
+                              LONG inventoryID, int isNew, int isDelete, LONG orderID);
     double WaterOrderTotal(HWND page, LONG userID, CTime start, CTime end);
     // The UoM Order List: its statement (empty without the window), a run.
     CString MfcControlSQLBuildSQL();

@@ -18,7 +18,6 @@ using namespace orderpage;
 
 namespace {
 
-
 // The entry of a combo box whose item data is `value`, selected; false when none.
 bool selectByData(HWND dialog, int combo, LONG value) {
     const LRESULT count = SendDlgItemMessage(dialog, combo, CB_GETCOUNT, 0, 0);
@@ -31,7 +30,8 @@ bool selectByData(HWND dialog, int combo, LONG value) {
 }
 
 void selectionChanged(HWND dialog, int combo) {
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, combo)));
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(combo, CBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(GetDlgItem(dialog, combo)));
 }
 
 }  // namespace
@@ -103,8 +103,10 @@ double bookpageOrder::WaterOrderShowOrderSel(HWND dialog, _OrderListItem* item, 
         if (d->WaterLeaseGetLease(lease, &leased, &user, nullptr, nullptr, nullptr, &left, &allocation, nullptr,
                                   nullptr, nullptr, nullptr) == 0 &&
             leased >= 1) {
-            d->GetWaterTypeUser(leased, nullptr, &sourceType, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                nullptr);
+            d->GetWaterTypeUser(leased, nullptr, &sourceType, /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr,
+                                /*shareAllocation=*/nullptr, /*certificate=*/nullptr, /*categoryName=*/nullptr,
+                                /*categoryAbbreviation=*/nullptr,
+                                /*watersharecategoryID=*/nullptr);
             d->GetShareAllocation(sourceType, &allocation);
             holding = leased;
             if (category >= 1) categoryName = d->GetWaterShareCategoryName(category, nullptr);
@@ -150,17 +152,18 @@ double bookpageOrder::WaterOrderShowOrderSel(HWND dialog, _OrderListItem* item, 
     } else if (lease >= 1) {
         shown = selectByData(dialog, kLease, lease);
         if (!shown) {
-            d->bookpageShowWaterLease(dialog, kLease, CString(kLeaseSelect) + "where waterleaseID = " + number(lease), 0,
-                                      0);
+            d->bookpageShowWaterLease(dialog, kLease, CString(kLeaseSelect) + "where waterleaseID = " + number(lease),
+                                      0, 0);
             shown = selectByData(dialog, kLease, lease);
         }
         if (shown) selectionChanged(dialog, kLease);
     } else if (inventory >= 1) {
         LONG index = d->bookpageFindItemDataComboInventory(GetDlgItem(dialog, kInventory), inventory);
         if (index < 0) {
-            CString one = "select grpID, inventoryID, watertypeuserID, waterleaseID, strt_dt, end_dt, Reason, "
-                          "shareAllocation, inventory, bIncludeLeases from Inventory where inventoryID = " +
-                          number(inventory);
+            CString one =
+                "select grpID, inventoryID, watertypeuserID, waterleaseID, strt_dt, end_dt, Reason, "
+                "shareAllocation, inventory, bIncludeLeases from Inventory where inventoryID = " +
+                number(inventory);
             d->bookpageShowOrderInventory(dialog, kInventory, user, CTime(), CTime(), 0, &one);
             index = d->bookpageFindItemDataComboInventory(GetDlgItem(dialog, kInventory), inventory);
         }
@@ -176,8 +179,8 @@ double bookpageOrder::WaterOrderShowOrderSel(HWND dialog, _OrderListItem* item, 
         }
         SetDlgItemText(dialog, kLeft, figure(left, true));
     } else if (lease < 1) {
-        const LRESULT index = SendDlgItemMessage(dialog, kHolding, CB_ADDSTRING, 0,
-                                                 reinterpret_cast<LPARAM>("<<No Shares>>"));
+        const LRESULT index =
+            SendDlgItemMessage(dialog, kHolding, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("<<No Shares>>"));
         SendDlgItemMessage(dialog, kHolding, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     }
     book::bookSQLCalendarsSet(m_hCalStart, m_hCalEnd, start, end);
@@ -189,8 +192,8 @@ double bookpageOrder::WaterOrderShowOrderSel(HWND dialog, _OrderListItem* item, 
     return allocation;
 }
 
-LONG bookpageOrder::WaterOrderUpdateList(HWND page, LONG, LONG userID, LONG sourceTypeID, LONG leaseID,
-                                         LONG categoryID, LONG inventoryID, int isNew, int isDelete, LONG orderID) {
+LONG bookpageOrder::WaterOrderUpdateList(HWND page, LONG, LONG userID, LONG sourceTypeID, LONG leaseID, LONG categoryID,
+                                         LONG inventoryID, int isNew, int isDelete, LONG orderID) {
     kestraneCDatabase* d = db();
     if (!d) return E_UNEXPECTED;
     LRESULT selected = -1;
@@ -208,8 +211,8 @@ LONG bookpageOrder::WaterOrderUpdateList(HWND page, LONG, LONG userID, LONG sour
         }
         if (selected >= 0) itemData = SendDlgItemMessage(page, kList, LB_GETITEMDATA, static_cast<WPARAM>(selected), 0);
     }
-    const double amount = round(d->GetTableDouble("select waterOrder from WaterOrder where waterorderID = " +
-                                                  number(orderID)));
+    const double amount =
+        round(d->GetTableDouble("select waterOrder from WaterOrder where waterorderID = " + number(orderID)));
     CTime start, end;
     calendarsGet(&start, &end);
     const int byGates = checked(page, kGatesOnly), byMeters = checked(page, kMetersOnly);
@@ -223,9 +226,9 @@ LONG bookpageOrder::WaterOrderUpdateList(HWND page, LONG, LONG userID, LONG sour
     }
     CString reason;
     LONG inventoryLease = -1;
-    LONG result = inventoryID >= 1 ? d->OrderInventoryFacts(inventoryID, nullptr, nullptr, &inventoryLease, &reason,
-                                                            nullptr)
-                                   : E_UNEXPECTED;
+    LONG result = inventoryID >= 1
+                      ? d->OrderInventoryFacts(inventoryID, nullptr, nullptr, &inventoryLease, &reason, nullptr)
+                      : E_UNEXPECTED;
     // The line as the order stands now, from its own row.
     LONG type = sourceTypeID, category = categoryID, lease = leaseID, inventory = inventoryID, holding = -1,
          user = userID;
@@ -235,9 +238,8 @@ LONG bookpageOrder::WaterOrderUpdateList(HWND page, LONG, LONG userID, LONG sour
         orderStart = CTime(orderStart.GetYear(), orderStart.GetMonth(), orderStart.GetDay(), 0, 0, 0);
         orderEnd = CTime(orderEnd.GetYear(), orderEnd.GetMonth(), orderEnd.GetDay(), 0, 0, 0);
     }
-    const CString line =
-        d->bookpageShowOrderFormat(orderStart, orderEnd, 0, byGates, byMeters, gateName, amount, type, category,
-                                   inventory, reason, lease, inventoryLease, user, 1);
+    const CString line = d->bookpageShowOrderFormat(orderStart, orderEnd, 0, byGates, byMeters, gateName, amount, type,
+                                                    category, inventory, reason, lease, inventoryLease, user, 1);
     if (isNew && !isDelete) {
         if (!line.IsEmpty()) {
             const LRESULT index =
@@ -280,14 +282,17 @@ double bookpageOrder::WaterOrderTotal(HWND, LONG userID, CTime start, CTime end)
     const CString u = number(userID);
     return d->GetTableDouble(
         "select sum( a.waterOrder )from WaterOrder a where ( ( a.userID > 0 and a.userID in ( select "
-        "f.watertypeuserID from watertypeuser f where f.watertypeuserID = a.userID and f.userID = " + u +
+        "f.watertypeuserID from watertypeuser f where f.watertypeuserID = a.userID and f.userID = " +
+        u +
         " )  ) or ( a.waterleaseID > 0 and a.waterleaseID in ( select g.waterleaseID from waterlease g where "
-        "g.waterleaseID = a.waterleaseID and g.userID = " + u +
+        "g.waterleaseID = a.waterleaseID and g.userID = " +
+        u +
         " )  ) or ( a.inventoryID > 0 and ( a.inventoryID in ( select o.inventoryID from inventory o, watertypeuser p "
-        "where o.inventoryID = a.inventoryID and p.watertypeuserID = o.watertypeuserID and p.userID = " + u +
+        "where o.inventoryID = a.inventoryID and p.watertypeuserID = o.watertypeuserID and p.userID = " +
+        u +
         " ) or a.inventoryID in ( select q.inventoryID from inventory q, waterlease r where q.inventoryID = "
-        "a.inventoryID and r.waterleaseID = q.waterleaseID and r.userID =  " + u + " )  ) )  )  AND " +
-        d->GetDateSQLWHEREDateOverlapA(start, end));
+        "a.inventoryID and r.waterleaseID = q.waterleaseID and r.userID =  " +
+        u + " )  ) )  )  AND " + d->GetDateSQLWHEREDateOverlapA(start, end));
 }
 
 CString bookpageOrder::MfcControlSQLBuildSQL() {
@@ -324,18 +329,22 @@ CString bookpageOrder::MfcControlSQLBuildSQL() {
         return allUser && m_lListedUser > 0 ? CString("and ") + alias + ".userID = " + number(m_lListedUser) + " "
                                             : CString();
     };
-    condition("( ( ( a.userID > 0 ) and a.userID in ( select g.watertypeuserID from watertypeuser g "
-              "where g.watertypeuserID = a.userID and u.userID = g.userID " + onlyOf("g") +
-              ") ) or ( ( a.waterleaseID > 0 ) and a.waterleaseID in ( select i.waterleaseID from waterlease i, "
-              "watertypeuser j where i.waterleaseID = a.waterleaseID and j.watertypeuserID = i.watertypeuserID "
-              "and u.userID = i.userID " + onlyOf("i") +
-              ") ) or ( ( a.inventoryID > 0 ) and ( a.inventoryID in ( select k.inventoryID from inventory k, "
-              "watertypeuser l where k.inventoryID = a.inventoryID and l.watertypeuserID = k.watertypeuserID "
-              "and u.userID = l.userID " + onlyOf("l") +
-              ") or a.inventoryID in ( select m.inventoryID from inventory m, waterlease n, watertypeuser o "
-              "where m.inventoryID = a.inventoryID and n.waterleaseID = m.waterleaseID "
-              "and o.watertypeuserID = n.watertypeuserID and u.userID = n.userID " + onlyOf("n") +
-              ") ) ) ) ");
+    condition(
+        "( ( ( a.userID > 0 ) and a.userID in ( select g.watertypeuserID from watertypeuser g "
+        "where g.watertypeuserID = a.userID and u.userID = g.userID " +
+        onlyOf("g") +
+        ") ) or ( ( a.waterleaseID > 0 ) and a.waterleaseID in ( select i.waterleaseID from waterlease i, "
+        "watertypeuser j where i.waterleaseID = a.waterleaseID and j.watertypeuserID = i.watertypeuserID "
+        "and u.userID = i.userID " +
+        onlyOf("i") +
+        ") ) or ( ( a.inventoryID > 0 ) and ( a.inventoryID in ( select k.inventoryID from inventory k, "
+        "watertypeuser l where k.inventoryID = a.inventoryID and l.watertypeuserID = k.watertypeuserID "
+        "and u.userID = l.userID " +
+        onlyOf("l") +
+        ") or a.inventoryID in ( select m.inventoryID from inventory m, waterlease n, watertypeuser o "
+        "where m.inventoryID = a.inventoryID and n.waterleaseID = m.waterleaseID "
+        "and o.watertypeuserID = n.watertypeuserID and u.userID = n.userID " +
+        onlyOf("n") + ") ) ) ) ");
     sql += (gates || meters) ? "ORDER BY b.name, a.strt_dt, a.end_dt, a.updt_dt, a.waterorderID"
                              : "ORDER BY a.strt_dt, a.end_dt, a.updt_dt, a.waterorderID";
     return sql;

@@ -213,11 +213,13 @@ LONG bookpageOrderMeter::bookpageGateSelect(LONG meterID) {
     if (name.IsEmpty()) return -1;
     setCursor(IDC_WAIT);
     SetDlgItemText(m_hDlg, kMeter, name);
-    SendMessage(m_hDlg, WM_COMMAND, MAKEWPARAM(kMeter, CBN_DROPDOWN), reinterpret_cast<LPARAM>(GetDlgItem(m_hDlg, kMeter)));
+    SendMessage(m_hDlg, WM_COMMAND, MAKEWPARAM(kMeter, CBN_DROPDOWN),
+                reinterpret_cast<LPARAM>(GetDlgItem(m_hDlg, kMeter)));
     LONG found = -1;
     const auto count = static_cast<LONG>(SendDlgItemMessage(m_hDlg, kMeter, CB_GETCOUNT, 0, 0));
     for (LONG i = 0; i < count; ++i) {
-        const auto data = static_cast<LONG>(SendDlgItemMessage(m_hDlg, kMeter, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+        const auto data =
+            static_cast<LONG>(SendDlgItemMessage(m_hDlg, kMeter, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
         if (data > 0 && data == meterID) {
             SendDlgItemMessage(m_hDlg, kMeter, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
             found = i;
@@ -243,7 +245,8 @@ LONG bookpageOrderMeter::bookpageMeterInit(HWND dialog, LONG meterID) {
     double reading = 0, volume = 0;
     CTime start, end;
     LONG flags = 0;
-    const LONG last = d ? d->bookpageShowMeterReadingsLastRec(-1, meterID, &reading, &volume, &start, &end, &flags) : -1;
+    const LONG last =
+        d ? d->bookpageShowMeterReadingsLastRec(-1, meterID, &reading, &volume, &start, &end, &flags) : -1;
     const CTime now = CTime::GetCurrentTime();
     const CTime today(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
     CTime startDay = today;
@@ -409,8 +412,10 @@ INT_PTR CALLBACK bookpageOrderMeter::dlgbookpageOrderMeter(HWND dialog, UINT mes
     auto* page = reinterpret_cast<bookpageOrderMeter*>(GetWindowLongPtr(dialog, DWLP_USER));
     if (!page) return FALSE;
     switch (message) {
-        case WM_NOTIFY: return page->onNotify(dialog, reinterpret_cast<NMHDR*>(lParam));
-        case WM_COMMAND: return page->onCommand(dialog, LOWORD(wParam), HIWORD(wParam), lParam);
+        case WM_NOTIFY:
+            return page->onNotify(dialog, reinterpret_cast<NMHDR*>(lParam));
+        case WM_COMMAND:
+            return page->onCommand(dialog, LOWORD(wParam), HIWORD(wParam), lParam);
         case WM_DESTROY:
         case WM_CLOSE:
             if (page->m_pInventories) {
@@ -419,7 +424,8 @@ INT_PTR CALLBACK bookpageOrderMeter::dlgbookpageOrderMeter(HWND dialog, UINT mes
                 page->m_pInventories = nullptr;
             }
             return TRUE;
-        default: return FALSE;
+        default:
+            return FALSE;
     }
 }
 
@@ -443,9 +449,9 @@ INT_PTR bookpageOrderMeter::onInitDialog(HWND dialog) {
     const DWORD exStyle = WS_EX_CONTROLPARENT | WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME;
     for (auto [calendar, id] : {std::pair{&m_hCalStart, kStartCalendar}, std::pair{&m_hCalReading, kReadingCalendar}}) {
         if (!*calendar)
-            *calendar = CreateWindowEx(exStyle, "SysMonthCal32", "", style, 0, 0, 0, 0, dialog,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), quillard::moduleHandle(),
-                                       this);
+            *calendar =
+                CreateWindowEx(exStyle, "SysMonthCal32", "", style, 0, 0, 0, 0, dialog,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), quillard::moduleHandle(), this);
         if (*calendar) EnableWindow(*calendar, FALSE);
     }
     enableButtons({kAdd, kSave, kDelete, kDisburse, kDeleteOrders, kMeterResetDelete}, false);
@@ -604,9 +610,8 @@ INT_PTR bookpageOrderMeter::onCommand(HWND dialog, int id, int code, LPARAM lPar
         }
         case kDelete: {
             const LONG reading = selectedReading();
-            if (reading > 0 &&
-                MessageBox(dialog, "You are requesting to delete a Meter Reading.\n\nAre you sure ?", "Are you sure ?",
-                           MB_YESNO) == IDYES) {
+            if (reading > 0 && MessageBox(dialog, "You are requesting to delete a Meter Reading.\n\nAre you sure ?",
+                                          "Are you sure ?", MB_YESNO) == IDYES) {
                 m_lReading = reading;
                 if (bookpageDeleteMeterReading(dialog, m_lReading) == 0) refresh(dialog);
             }
@@ -668,9 +673,9 @@ INT_PTR bookpageOrderMeter::onCommand(HWND dialog, int id, int code, LPARAM lPar
             bookpageMeterResetDelete(selectedReading());
             return TRUE;
         case kUserStats:
-            if (selectedHolder() > 0)
-                bookpageOrder::WaterOrderUserStatsShowFrom(dataBook(), dialog, selectedHolder());
+            if (selectedHolder() > 0) bookpageOrder::WaterOrderUserStatsShowFrom(dataBook(), dialog, selectedHolder());
             return TRUE;
-        default: return FALSE;
+        default:
+            return FALSE;
     }
 }

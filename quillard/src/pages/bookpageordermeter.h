@@ -148,8 +148,8 @@ public:
     static constexpr int kTemplate = 1026;
     static constexpr int kMeter = 1320, kCount = 1431, kReading = 1322, kVolume = 1323, kAdd = 1324, kSave = 1325,
                          kDelete = 1326, kResetOnEntry = 1370, kMeterReset = 1372, kMeterResetDelete = 1374,
-                         kDisburse = 1331, kDeleteOrders = 1354, kUserStats = 1133, kReset = 2,
-                         kDueDateHide = 1083, kDueDate = 1353;
+                         kDisburse = 1331, kDeleteOrders = 1354, kUserStats = 1133, kReset = 2, kDueDateHide = 1083,
+                         kDueDate = 1353;
     static constexpr int kReadings = 1641, kHolders = 1642, kInventories = 1643;
     static constexpr int kStartCalendar = 1650, kReadingCalendar = 1651;
 

@@ -127,8 +127,8 @@ void MeterReadingList::selectionChanged(const NMLISTVIEW* change, bool click) {
                 m_pMeterPage->enableButtons({Page::kAdd, Page::kSave, Page::kDelete}, false);
                 m_pMeterPage->enableButtons({Page::kDisburse, Page::kDeleteOrders}, true);
             } else if (resetRow) {
-                m_pMeterPage->enableButtons({Page::kAdd, Page::kSave, Page::kDelete, Page::kDisburse, Page::kDeleteOrders},
-                                       false);
+                m_pMeterPage->enableButtons(
+                    {Page::kAdd, Page::kSave, Page::kDelete, Page::kDisburse, Page::kDeleteOrders}, false);
             }
             // Only a row of a reset of all meters can have that reset deleted.
             m_pMeterPage->enableButtons({Page::kMeterResetDelete}, (flags & 0x1) != 0);
@@ -172,8 +172,7 @@ void MeterReadingList::OnItemchanged(NMHDR* header, LRESULT* result) {
     if (result) *result = 0;
     const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
     // Only a change of the selection state concerns the page.
-    if (change && (change->uChanged & LVIF_STATE) &&
-        ((change->uNewState ^ change->uOldState) & LVIS_SELECTED)) {
+    if (change && (change->uChanged & LVIF_STATE) && ((change->uNewState ^ change->uOldState) & LVIS_SELECTED)) {
         Cursor cursor;
         selectionChanged(change, false);
     }
@@ -193,9 +192,8 @@ BOOL bookpageOrderMeterDate::OnInitDialogFinish() {
     double reading = 0, volume = 0;
     CTime start, end;
     LONG flags = 0;
-    const bool found =
-        m_pDatabase && m_pDatabase->bookpageShowMeterReadingsLastRec(-1, m_lMeter, &reading, &volume, &start, &end,
-                                                                     &flags) > 0;
+    const bool found = m_pDatabase && m_pDatabase->bookpageShowMeterReadingsLastRec(-1, m_lMeter, &reading, &volume,
+                                                                                    &start, &end, &flags) > 0;
     CString text = "0.0000";
     if (found) {
         double value = reading;

@@ -72,8 +72,8 @@ LONG bookpageOrderMeter::bookpageAddMeterReading(HWND dialog, int ask) {
     double previous = 0, previousVolume = 0;
     CTime previousStart, previousEnd;
     LONG previousFlags = 0;
-    const bool hasPrevious = d->bookpageShowMeterReadingsLastRec(-1, meter, &previous, &previousVolume,
-                                                                 &previousStart, &previousEnd, &previousFlags) > 0;
+    const bool hasPrevious = d->bookpageShowMeterReadingsLastRec(-1, meter, &previous, &previousVolume, &previousStart,
+                                                                 &previousEnd, &previousFlags) > 0;
     previous = round(previous);
     double typed = 0;
     if (!typedReading(dialog, &typed)) {
@@ -172,14 +172,15 @@ LONG bookpageOrderMeter::bookpageSaveMeterReading(HWND dialog, LONG readingID, i
     previous = round(previous);
     if (hasPrevious && previousEnd > row.end_dt) {
         m_bDueDateAsked = 0;
-        return refuse("You are requesting to change an existing meter reading.\n\n"
-                      "Meter readings can be changed only when there are no\n"
-                      "later meter readings for the selected meter.\n\n"
-                      "Meter reading UoM volumes are calculated from the previous\n"
-                      "reading date to the current reading date. When readings\n"
-                      "exist that are later than the reading you are requesting\n"
-                      "to update, UoM volumes may become scewed.\n\n",
-                      "Invalid update");
+        return refuse(
+            "You are requesting to change an existing meter reading.\n\n"
+            "Meter readings can be changed only when there are no\n"
+            "later meter readings for the selected meter.\n\n"
+            "Meter reading UoM volumes are calculated from the previous\n"
+            "reading date to the current reading date. When readings\n"
+            "exist that are later than the reading you are requesting\n"
+            "to update, UoM volumes may become scewed.\n\n",
+            "Invalid update");
     }
     double typed = 0;
     if (!typedReading(dialog, &typed)) {
@@ -197,11 +198,12 @@ LONG bookpageOrderMeter::bookpageSaveMeterReading(HWND dialog, LONG readingID, i
     if (!positive) return refuse(nullptr, nullptr);
     const double reading = round(typed);
     if (!flagged && reading <= previous)
-        return refuse("You are requesting to Save a meter reading that is\n"
-                      "lower than, or equal to, the last meter reading.\n\n"
-                      "The current meter reading 'must' be greater than\n"
-                      "the last meter reading.\n\n",
-                      "Invalid meter reading");
+        return refuse(
+            "You are requesting to Save a meter reading that is\n"
+            "lower than, or equal to, the last meter reading.\n\n"
+            "The current meter reading 'must' be greater than\n"
+            "the last meter reading.\n\n",
+            "Invalid meter reading");
     row.watermeterreading = reading;
     row.waterUoMvolume = round(m_dPresetVolume >= 0 ? m_dPresetVolume : reading - previous);
     row.updt_dt = CTime::GetCurrentTime();

@@ -75,18 +75,18 @@ void bookpageOrderMeterReset::OnOK() {
                                   "Reset Meters", MB_YESNO);
     if (answer == IDYES) {
         SetCursor(LoadCursor(nullptr, IDC_WAIT));
-        const LONG n = m_pDatabase
-                           ? m_pDatabase->bookpageMetersResetMeters(
-                                 "select distinct watergateID from watermeterreadings", m_dValue)
-                           : 0;
+        const LONG n = m_pDatabase ? m_pDatabase->bookpageMetersResetMeters(
+                                         "select distinct watergateID from watermeterreadings", m_dValue)
+                                   : 0;
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
         if (n <= 0)
-            MessageBox("You requested to reset meters.\n\n"
-                       "An anomaly has been detected.\n"
-                       "Could not generate a new Meter Reset ID or\n"
-                       "there are no meters, in the watermeterreadings\n"
-                       "table, to reset.\n\n",
-                       "Reset Meters Anomaly", MB_OK);
+            MessageBox(
+                "You requested to reset meters.\n\n"
+                "An anomaly has been detected.\n"
+                "Could not generate a new Meter Reset ID or\n"
+                "there are no meters, in the watermeterreadings\n"
+                "table, to reset.\n\n",
+                "Reset Meters Anomaly", MB_OK);
     }
     notifyPage();
     EndDialog(IDOK);
@@ -99,8 +99,7 @@ void bookpageOrderMeterReset::OnCancel() {
 
 // ---- Meter Reset Delete
 
-bookpageOrderMeterResetDelete::bookpageOrderMeterResetDelete(CWnd* parent, kestraneCDatabase* database,
-                                                             LONG readingID)
+bookpageOrderMeterResetDelete::bookpageOrderMeterResetDelete(CWnd* parent, kestraneCDatabase* database, LONG readingID)
     : CDialog(kTemplate, parent, quillard::moduleHandle()),
       m_hPage(parent ? parent->GetSafeHwnd() : nullptr),
       m_pDatabase(database),
@@ -121,9 +120,8 @@ BOOL bookpageOrderMeterResetDelete::OnInitDialog() {
     LONG gate = -1, flags = 0;
     double reading = 0, volume = 0;
     CTime start, end;
-    if (m_pDatabase &&
-        m_pDatabase->bookpageGetMeterReading(m_lReading, &gate, &reading, &volume, nullptr, nullptr, &start, &end,
-                                             &flags) == 0) {
+    if (m_pDatabase && m_pDatabase->bookpageGetMeterReading(m_lReading, &gate, &reading, &volume, nullptr, nullptr,
+                                                            &start, &end, &flags) == 0) {
         // Only a row of a reset of all meters names a reset.
         m_lResetID = (flags & 0x1) ? static_cast<ULONG>(flags) >> 16 : 0;
         SetDlgItemText(kResetId, std::to_string(m_lResetID).c_str());
@@ -141,18 +139,19 @@ void bookpageOrderMeterResetDelete::OnOK() {
         m_pDatabase->MetersResetMeterDelete(m_lResetID, &kept);
         Sleep(500);
         if (!kept.IsEmpty())
-            MessageBox("You requested to delete the selected Meter Reset.\n\n"
-                       "Following Meter(s) have later meter readings\n"
-                       "than the Meter Reset you've requested for deletion.\n\n"
-                       "These Meter Reset records could not be deleted\n"
-                       "due to more recent meter readings for the meter(s)\n"
-                       "listed below.\n\n" +
-                           kept +
-                           "\n\n"
-                           "You may opt to delete the meter readings that are\n"
-                           "later than the Meter Reset by selecting the meter\n"
-                           "and examining the meter's readings.\n\n",
-                       "Meter Reset Delete", MB_OK);
+            MessageBox(
+                "You requested to delete the selected Meter Reset.\n\n"
+                "Following Meter(s) have later meter readings\n"
+                "than the Meter Reset you've requested for deletion.\n\n"
+                "These Meter Reset records could not be deleted\n"
+                "due to more recent meter readings for the meter(s)\n"
+                "listed below.\n\n" +
+                    kept +
+                    "\n\n"
+                    "You may opt to delete the meter readings that are\n"
+                    "later than the Meter Reset by selecting the meter\n"
+                    "and examining the meter's readings.\n\n",
+                "Meter Reset Delete", MB_OK);
     }
     notifyPage();
     SetCursor(LoadCursor(nullptr, IDC_ARROW));

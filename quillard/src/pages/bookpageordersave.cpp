@@ -54,7 +54,6 @@ const char* const kExceeding =
     "Order Total, plus Inventory, and must fall\nwithin the appropriate Date Range.\n\n"
     "Please re-adjust the UoM/Day Order amount and/or Date Range.";
 
-
 // An order lies inside a period, its first and its last day.
 bool inside(CTime start, CTime end, CTime periodStart, CTime periodEnd) {
     return dayOf(start) >= dayOf(periodStart) && dayOf(end) <= dayOf(periodEnd);
@@ -93,8 +92,10 @@ double bookpageOrder::WaterOrderShareAllocationCheckLease(double amount, double 
     kestraneCDatabase* d = db();
     double current = 0.0;
     BOOL valid = leaseValid ? *leaseValid : TRUE;
-    if (d && d->WaterLeaseGetLease(leaseID, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &current, nullptr,
-                                   nullptr, nullptr, &valid) == 0 &&
+    if (d &&
+        d->WaterLeaseGetLease(leaseID, /*watertypeuserID=*/nullptr, /*userID=*/nullptr, /*strt_dt=*/nullptr,
+                              /*end_dt=*/nullptr, /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr, &current, nullptr,
+                              nullptr, nullptr, &valid) == 0 &&
         leaseValid)
         *leaseValid = valid;
     if (current == allocation) return result;
@@ -118,8 +119,9 @@ double bookpageOrder::WaterOrderShareAllocationUnCheckLease(double amount, doubl
     const double rounded = round(amount);
     kestraneCDatabase* d = db();
     double current = 0.0;
-    if (!d || d->WaterLeaseGetLease(leaseID, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &current, nullptr,
-                                    nullptr, nullptr, nullptr) != 0)
+    if (!d || d->WaterLeaseGetLease(leaseID, /*watertypeuserID=*/nullptr, /*userID=*/nullptr, /*strt_dt=*/nullptr,
+                                    /*end_dt=*/nullptr, /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr, &current,
+                                    nullptr, nullptr, nullptr, nullptr) != 0)
         return rounded;
     if (current <= 0.0 || allocation <= 0.0) return rounded;
     return quillard::dbSharesToAcreFt(quillard::dbAcreFtToShares(rounded, current), allocation);
@@ -197,7 +199,8 @@ LONG bookpageOrder::WaterOrderAddInventory(double amount, LONG holdingID) {
 LONG bookpageOrder::WaterLeaseOrderAddInventory(double amount, LONG leaseID) {
     kestraneCDatabase* d = db();
     if (!d) return 0;
-    RowInHand<kestraneWaterLease> row(d->m_pDatabase, "select * from WaterLease where waterleaseID = " + number(leaseID));
+    RowInHand<kestraneWaterLease> row(d->m_pDatabase,
+                                      "select * from WaterLease where waterleaseID = " + number(leaseID));
     if (!row.found || row.set.waterShares <= 0.0) return 0;
     if (!storeCredit(row.set, round(row.set.waterAcreFt + amount), row.set.shareAllocation,
                      "lease " + number(leaseID))) {
@@ -212,7 +215,9 @@ LONG bookpageOrder::InventoryOrderAddInventory(double amount, LONG inventoryID) 
     if (!d) return 0;
     const double a = round(amount);
     double allocation = 0.0, inventory = 0.0, shares = 0.0;
-    if (d->GetInventoryActualDeliver(inventoryID, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    if (d->GetInventoryActualDeliver(inventoryID, /*grpID=*/nullptr, /*watertypeuserID=*/nullptr,
+                                     /*waterleaseID=*/nullptr, /*watersourcetypeID=*/nullptr,
+                                     /*watersharecategoryID=*/nullptr, /*strt_dt=*/nullptr, /*end_dt=*/nullptr,
                                      &allocation, nullptr, &inventory, &shares, nullptr, nullptr) != 0)
         return 0;  // no such row: nothing to give back to
     double fresh = round(inventory + a);
@@ -229,7 +234,8 @@ LONG bookpageOrder::InventoryOrderAddInventory(double amount, LONG inventoryID) 
 LONG bookpageOrder::WaterOrderQuantityCheck(HWND page, LONG holdingID, LONG, LONG sourceTypeID, LONG, LONG leaseID,
                                             LONG inventoryID, CTime start, CTime end, double total, int isNew, LONG,
                                             _InventoryListItem* item) {
-    const LONG result = quantityCheck(page, holdingID, sourceTypeID, leaseID, inventoryID, start, end, total, isNew, item);
+    const LONG result =
+        quantityCheck(page, holdingID, sourceTypeID, leaseID, inventoryID, start, end, total, isNew, item);
     showRefusals(page);
     return result;
 }
@@ -246,9 +252,12 @@ LONG bookpageOrder::quantityCheck(HWND page, LONG holdingID, LONG sourceTypeID, 
     if (!d) return E_UNEXPECTED;
     double allocation = 0.0;
     LONG hr = E_UNEXPECTED;
-    if (sourceTypeID >= 1) hr = d->GetShareAllocation(sourceTypeID, &allocation);
-    else if (leaseID >= 1) hr = d->GetLeaseShareAllocation(leaseID, &allocation);
-    else if (inventoryID >= 1) hr = 0;  // the row's own allocation, read below
+    if (sourceTypeID >= 1)
+        hr = d->GetShareAllocation(sourceTypeID, &allocation);
+    else if (leaseID >= 1)
+        hr = d->GetLeaseShareAllocation(leaseID, &allocation);
+    else if (inventoryID >= 1)
+        hr = 0;  // the row's own allocation, read below
     if (hr != 0) return E_UNEXPECTED;
     kestraneWaterOrder* order = d->m_pWaterOrder;
     const bool changing = !isNew && order && order->IsOpen();
@@ -335,16 +344,15 @@ LONG bookpageOrder::quantityCheck(HWND page, LONG holdingID, LONG sourceTypeID, 
     }
     if (holdingID < 1) return E_UNEXPECTED;
 
-    RowInHand<kestraneWaterTypeUser> holding(d->m_pDatabase,
-                                             "select * from WaterTypeUser where watertypeuserID = " + number(holdingID));
+    RowInHand<kestraneWaterTypeUser> holding(
+        d->m_pDatabase, "select * from WaterTypeUser where watertypeuserID = " + number(holdingID));
     const auto atSourceType = [&](double amount) {
         return WaterOrderShareAllocationCheck(amount, order->shareAllocation, sourceTypeID);
     };
     if (!fits(holding.found ? round(holding.set.waterAcreFt) : 0.0,
               holding.found ? round(holding.set.waterShares) : 0.0, atSourceType, &remaining))
         return E_UNEXPECTED;
-    if (!holding.found ||
-        !debit(holding, remaining, "Unable to update User's inventory. ", "Order Inventory Failure"))
+    if (!holding.found || !debit(holding, remaining, "Unable to update User's inventory. ", "Order Inventory Failure"))
         return E_UNEXPECTED;
     return 0;
 }
@@ -394,9 +402,12 @@ LONG bookpageOrder::WaterOrderUpdate(HWND page, LONG holdingID, LONG userID, LON
                 allocation = round(reinterpret_cast<const _InventoryListItem*>(data)->shareAllocation);
         }
         if (result == 0 && !(allocation > 0.0)) {
-            if (leaseID >= 1) source = "Lease ID : " + number(leaseID);
-            else if (inventoryID >= 1) source = "Extra-Inventory ID : " + number(inventoryID);
-            else source = d->GetWaterTypeUserSourceName(holdingID, 1);
+            if (leaseID >= 1)
+                source = "Lease ID : " + number(leaseID);
+            else if (inventoryID >= 1)
+                source = "Extra-Inventory ID : " + number(inventoryID);
+            else
+                source = d->GetWaterTypeUserSourceName(holdingID, 1);
             MessageBox(page,
                        "The Share Allocation of " + source +
                            " is not above 0.\n\nNo Order can be made on it until it has one.",
@@ -416,8 +427,8 @@ LONG bookpageOrder::WaterOrderUpdate(HWND page, LONG holdingID, LONG userID, LON
             // unit: another desk may have changed it since this page loaded it.
             bool gone = false;
             if (!isNew) {
-                RowInHand<kestraneWaterOrder> current(d->m_pDatabase,
-                                                      "select * from WaterOrder where waterorderID = " + number(orderID));
+                RowInHand<kestraneWaterOrder> current(
+                    d->m_pDatabase, "select * from WaterOrder where waterorderID = " + number(orderID));
                 gone = !current.found;
                 if (current.found) {
                     rec.waterOrder = current.set.waterOrder;
@@ -437,16 +448,16 @@ LONG bookpageOrder::WaterOrderUpdate(HWND page, LONG holdingID, LONG userID, LON
                 const LONG gate = gateIndex < 0 ? -1
                                                 : static_cast<LONG>(SendDlgItemMessage(
                                                       page, kGate, CB_GETITEMDATA, static_cast<WPARAM>(gateIndex), 0));
-                CString log = CString(isNew ? "Adding Order for " : "Updating Order for ") + "User ID : " +
-                              number(userID) + "\n";
+                CString log =
+                    CString(isNew ? "Adding Order for " : "Updating Order for ") + "User ID : " + number(userID) + "\n";
                 if (!isNew) log += "Order ID : " + number(orderID) + "\nOriginal Order : " + old + "\n";
                 log += "New Order Amount : " + figure(total) + "\n";
                 log += "Water Source Type ID : " + number(sourceTypeID) + "\n";
                 log += "Water Lease ID : " + number(leaseID) + "\n";
                 log += "Extra-Inventory ID : " + number(inventoryID) + "\n";
                 log += "Original Water Order Date range : " + oldRange + "\n";
-                log += "New Water Order Date range : " + start.Format("%m-%d-%y") + " - " + end.Format("%m-%d-%y") +
-                       "\n";
+                log +=
+                    "New Water Order Date range : " + start.Format("%m-%d-%y") + " - " + end.Format("%m-%d-%y") + "\n";
                 b->bookLog(log.GetString(), log.GetLength());
                 rec.userID = (leaseID < 1 && inventoryID < 1) ? holdingID : -1;
                 rec.watersourcetypeID = sourceTypeID;
@@ -460,7 +471,8 @@ LONG bookpageOrder::WaterOrderUpdate(HWND page, LONG holdingID, LONG userID, LON
                 rec.ActionCD = "C";
                 rec.watersharecategoryID = categoryID;
                 rec.inventoryID = inventoryID;
-                if (!isNew && orderID > 0 && !d->waterOrderHist(orderID)) unit.fail();
+                if (!isNew && orderID > 0 && !d->waterOrderHist(orderID))
+                    unit.fail();
                 else {
                     try {
                         if (!rec.Update()) unit.fail();

@@ -90,7 +90,9 @@ LONG bookpageReference::bookpageChange() {
 
 void bookpageReference::bookpageShow(BOOL show) {
     switch (m_table.bookShown) {
-        case BookShown::Changed: bookpage::bookpageShow(show); break;
+        case BookShown::Changed:
+            bookpage::bookpageShow(show);
+            break;
         case BookShown::Refilled:
             if (show)
                 bookpageChange();
@@ -154,16 +156,26 @@ BOOL bookpageReference::command(HWND dialog, int id, int code) {
         if (id == second->list || id == second->add || id == second->save || id == second->remove)
             return secondCommand(dialog, *second, id, code);
     switch (id) {
-        case kSelect: select(dialog); return TRUE;
-        case kAdd: add(dialog); return TRUE;
+        case kSelect:
+            select(dialog);
+            return TRUE;
+        case kAdd:
+            add(dialog);
+            return TRUE;
         case kSave:
             if (!bookpageHasSave()) return FALSE;
             save(dialog);
             return TRUE;
-        case kDelete: remove(dialog); return TRUE;
-        case kReset: reset(dialog); return TRUE;
-        case kOK: return TRUE;
-        default: return FALSE;
+        case kDelete:
+            remove(dialog);
+            return TRUE;
+        case kReset:
+            reset(dialog);
+            return TRUE;
+        case kOK:
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 

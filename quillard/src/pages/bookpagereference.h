@@ -35,10 +35,10 @@ struct PageFamily {
 
 // The family of a table by its operations' prefix: KESTRANE_PAGE_FAMILY(City)
 // is CityOpen, CityClose, CityEdit and CityDelete.
-#define KESTRANE_PAGE_FAMILY(Family)                                                                  \
-    PageFamily {                                                                                      \
-        &kestraneCDatabase::Family##Open, &kestraneCDatabase::Family##Close,                          \
-            &kestraneCDatabase::Family##Edit, &kestraneCDatabase::Family##Delete                      \
+#define KESTRANE_PAGE_FAMILY(Family)                                                                           \
+    PageFamily {                                                                                               \
+        &kestraneCDatabase::Family##Open, &kestraneCDatabase::Family##Close, &kestraneCDatabase::Family##Edit, \
+            &kestraneCDatabase::Family##Delete                                                                 \
     }
 
 // Save pressed while no record is in hand.

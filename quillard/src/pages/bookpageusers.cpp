@@ -69,7 +69,9 @@ INT_PTR bookpageUsers::dlgbookpageUsers(HWND dialog, UINT message, WPARAM wParam
     auto* page = static_cast<bookpageUsers*>(fromDialog(dialog));
     if (message == WM_COMMAND && page) {
         switch (LOWORD(wParam)) {
-            case kFind: page->find(dialog); return TRUE;
+            case kFind:
+                page->find(dialog);
+                return TRUE;
             case kState:
                 if (HIWORD(wParam) != CBN_SELCHANGE) return FALSE;
                 page->stateChosen(dialog);
@@ -79,8 +81,11 @@ INT_PTR bookpageUsers::dlgbookpageUsers(HWND dialog, UINT message, WPARAM wParam
                 if (page->m_pDatabase) page->m_pDatabase->UsersClose();
                 page->m_nSelectedUser = 0;
                 break;
-            case kStats: page->showStats(dialog, page->m_nSelectedUser); return TRUE;
-            default: break;
+            case kStats:
+                page->showStats(dialog, page->m_nSelectedUser);
+                return TRUE;
+            default:
+                break;
         }
     }
     return bookpageProc(dialog, message, wParam, lParam);
@@ -155,11 +160,21 @@ LONG bookpageUsers::bookpageRecordUpdate(HWND dialog) {
 
 void bookpageUsers::UsersInit(HWND dialog) {
     const kestraneUsers& user = *m_pDatabase->m_pUsers;
-    const std::pair<int, const CString*> texts[] = {
-        {kFirst, &user.nameF},        {kMiddle, &user.nameM},     {kLast, &user.nameL},     {kEmail, &user.email},
-        {kAddress, &user.addr_ln_1},  {kCompany, &user.addr_ln_2}, {kZip, &user.zip},       {kPhoneArea, &user.phoneArea},
-        {kPhone, &user.phone},        {kPhoneExt, &user.phoneExt}, {kAltArea, &user.phoneAreaAlt},
-        {kAltPhone, &user.phoneAlt},  {kAltExt, &user.phoneExtAlt}, {kUserId, &user.id},   {kPassword, &user.pw}};
+    const std::pair<int, const CString*> texts[] = {{kFirst, &user.nameF},
+                                                    {kMiddle, &user.nameM},
+                                                    {kLast, &user.nameL},
+                                                    {kEmail, &user.email},
+                                                    {kAddress, &user.addr_ln_1},
+                                                    {kCompany, &user.addr_ln_2},
+                                                    {kZip, &user.zip},
+                                                    {kPhoneArea, &user.phoneArea},
+                                                    {kPhone, &user.phone},
+                                                    {kPhoneExt, &user.phoneExt},
+                                                    {kAltArea, &user.phoneAreaAlt},
+                                                    {kAltPhone, &user.phoneAlt},
+                                                    {kAltExt, &user.phoneExtAlt},
+                                                    {kUserId, &user.id},
+                                                    {kPassword, &user.pw}};
     for (const auto& [id, text] : texts) SetDlgItemText(dialog, id, *text);
     CString caption;
     caption.Format(" Identification : %d", user.userID);
@@ -181,12 +196,21 @@ LONG bookpageUsers::UsersInitNew(HWND) { return m_pDatabase->UsersAdd(); }
 
 LONG bookpageUsers::UsersUpdate(HWND dialog) {
     kestraneUsers& user = *m_pDatabase->m_pUsers;
-    const std::pair<int, CString*> texts[] = {
-        {kFirst, &user.nameF},        {kMiddle, &user.nameM},       {kLast, &user.nameL},
-        {kEmail, &user.email},        {kAddress, &user.addr_ln_1},  {kCompany, &user.addr_ln_2},
-        {kZip, &user.zip},            {kPhoneArea, &user.phoneArea}, {kPhone, &user.phone},
-        {kPhoneExt, &user.phoneExt},  {kAltArea, &user.phoneAreaAlt}, {kAltPhone, &user.phoneAlt},
-        {kAltExt, &user.phoneExtAlt}, {kUserId, &user.id},          {kPassword, &user.pw}};
+    const std::pair<int, CString*> texts[] = {{kFirst, &user.nameF},
+                                              {kMiddle, &user.nameM},
+                                              {kLast, &user.nameL},
+                                              {kEmail, &user.email},
+                                              {kAddress, &user.addr_ln_1},
+                                              {kCompany, &user.addr_ln_2},
+                                              {kZip, &user.zip},
+                                              {kPhoneArea, &user.phoneArea},
+                                              {kPhone, &user.phone},
+                                              {kPhoneExt, &user.phoneExt},
+                                              {kAltArea, &user.phoneAreaAlt},
+                                              {kAltPhone, &user.phoneAlt},
+                                              {kAltExt, &user.phoneExtAlt},
+                                              {kUserId, &user.id},
+                                              {kPassword, &user.pw}};
     for (const auto& [id, text] : texts) *text = bookpageFieldText(dialog, id, kFieldSize);
     // The entries chosen, by their ids: of two cities of one name, the one chosen.
     user.cityID = bookpageChosenId(dialog, kCity);
@@ -267,18 +291,22 @@ BOOL bookpageUsers::selectCommand(HWND dialog, int id, int code) {
             }
             return TRUE;
         }
-        case kFind: selectFind(dialog); return TRUE;
+        case kFind:
+            selectFind(dialog);
+            return TRUE;
         case kStats: {
             const LRESULT chosen = SendDlgItemMessage(dialog, kSelectUsers, CB_GETCURSEL, 0, 0);
             m_nSelectedUser =
-                chosen >= 0 ? static_cast<LONG>(SendDlgItemMessage(dialog, kSelectUsers, CB_GETITEMDATA, chosen, 0)) : -1;
+                chosen >= 0 ? static_cast<LONG>(SendDlgItemMessage(dialog, kSelectUsers, CB_GETITEMDATA, chosen, 0))
+                            : -1;
             showStats(dialog, m_nSelectedUser);
             return TRUE;
         }
         case IDOK: {
             const LRESULT chosen = SendDlgItemMessage(dialog, kSelectUsers, CB_GETCURSEL, 0, 0);
             if (chosen >= 0)
-                m_nSelectedUser = static_cast<LONG>(SendDlgItemMessage(dialog, kSelectUsers, CB_GETITEMDATA, chosen, 0));
+                m_nSelectedUser =
+                    static_cast<LONG>(SendDlgItemMessage(dialog, kSelectUsers, CB_GETITEMDATA, chosen, 0));
             EndDialog(dialog, m_nSelectedUser > 0 ? IDOK : 0);
             return TRUE;
         }
@@ -286,7 +314,8 @@ BOOL bookpageUsers::selectCommand(HWND dialog, int id, int code) {
             m_nSelectedUser = 0;
             EndDialog(dialog, 0);
             return TRUE;
-        default: return FALSE;
+        default:
+            return FALSE;
     }
 }
 

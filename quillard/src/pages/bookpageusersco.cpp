@@ -45,8 +45,11 @@ BOOL bookpageUsersCO::userCommand(HWND dialog, int id, int code) {
             if (id != kPrimary) return FALSE;
             if (bookpageFieldText(dialog, kPrimary, 256).IsEmpty()) SendMessage(dialog, WM_COMMAND, kReset, 0);
             return TRUE;
-        case CBN_DROPDOWN: bookpageLookUpUsers(dialog, id); return TRUE;
-        default: return FALSE;
+        case CBN_DROPDOWN:
+            bookpageLookUpUsers(dialog, id);
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 
@@ -68,9 +71,10 @@ int bookpageUsersCO::UsersCOInit(HWND dialog, LONG userID, LONG* coUserID) {
         *coUserID = -1;
         CString sql;
         // A single-value read keeps the last row's value: the first link by a select of its own.
-        sql.Format("select userIDCO from usersCO where userCOID = ( select min(userCOID) from usersCO "
-                   "where userID = %d )",
-                   userID);
+        sql.Format(
+            "select userIDCO from usersCO where userCOID = ( select min(userCOID) from usersCO "
+            "where userID = %d )",
+            userID);
         HRESULT status = S_OK;
         const LONG linked = m_pDatabase->GetTableID(sql, &status);
         if (status == S_OK) coUser = *coUserID = linked;
@@ -84,7 +88,8 @@ int bookpageUsersCO::UsersCOInit(HWND dialog, LONG userID, LONG* coUserID) {
     char last[256] = {}, first[256] = {}, middle[256] = {};
     if (FAILED(m_pDatabase->GetUserNames(coUser, last, first, middle))) return FALSE;  // the co-user is gone
     const CString name = m_pDatabase->GetName(coUser, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr);
-    const LRESULT index = SendDlgItemMessage(dialog, kCoUser, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString()));
+    const LRESULT index =
+        SendDlgItemMessage(dialog, kCoUser, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString()));
     SendDlgItemMessage(dialog, kCoUser, CB_SETITEMDATA, index, coUser);
     SendDlgItemMessage(dialog, kCoUser, CB_SETCURSEL, index, 0);
     EnableWindow(GetDlgItem(dialog, kDelete), TRUE);

@@ -33,7 +33,7 @@ void selectData(kestraneCDatabase* d, HWND dialog, int combo, LONG value) {
 CString today() { return CTime::GetCurrentTime().Format("%m/%d/%Y"); }
 
 constexpr int kTypeButtons[] = {bookpageWaterCertificate::kPrimary, bookpageWaterCertificate::kLease,
-                          bookpageWaterCertificate::kTransfer, bookpageWaterCertificate::kEInventory};
+                                bookpageWaterCertificate::kTransfer, bookpageWaterCertificate::kEInventory};
 constexpr const char* kTypeNames[] = {"Primary", "Lease", "Transfer", "E-Inventory"};
 
 const char kNotANumber[] =
@@ -41,9 +41,10 @@ const char kNotANumber[] =
 
 // The refusal of a save whose source, type or category its inventories do not allow.
 CString refusal(LONG bits, const CString& reasons) {
-    CString text = "\nThere are one or more existing inventoryies\nthat do not comply with the new settings.\n"
-                   "Existing inventories do not match the new\nSource, or Type, or Category, or any combination.\n"
-                   "Below describes which parts are in error :\n\n";
+    CString text =
+        "\nThere are one or more existing inventoryies\nthat do not comply with the new settings.\n"
+        "Existing inventories do not match the new\nSource, or Type, or Category, or any combination.\n"
+        "Below describes which parts are in error :\n\n";
     const char* parts[] = {"source", "type", "category"};
     for (int i = 0; i < 3; ++i) {
         if (!(bits & (1 << i))) continue;
@@ -636,10 +637,18 @@ INT_PTR bookpageWaterCertificate::onCommand(HWND dialog, int id, int code, LPARA
             if (code == EN_SETFOCUS) SendDlgItemMessage(dialog, id, EM_SETSEL, 0, -1);
             if (code == EN_CHANGE && id == kShares) bookpageSharesChange();
             return TRUE;
-        case ID_MFCDATESEL_DONE: dateChosen(lParam); return TRUE;
-        case kUserStats: ShowUserStats(); return TRUE;
-        case kDateButton: chooseDate(1); return TRUE;
-        case kDateFromButton: chooseDate(2); return TRUE;
+        case ID_MFCDATESEL_DONE:
+            dateChosen(lParam);
+            return TRUE;
+        case kUserStats:
+            ShowUserStats();
+            return TRUE;
+        case kDateButton:
+            chooseDate(1);
+            return TRUE;
+        case kDateFromButton:
+            chooseDate(2);
+            return TRUE;
         case kName:
             if (code != EN_CHANGE) return FALSE;
             m_current.certificateName = fieldText(dialog, kName, 254);
@@ -675,7 +684,8 @@ INT_PTR bookpageWaterCertificate::onCommand(HWND dialog, int id, int code, LPARA
             m_nDateMode = 0;
             SetFocus(GetDlgItem(dialog, kFind));
             return TRUE;
-        default: return TRUE;
+        default:
+            return TRUE;
     }
 }
 
@@ -747,8 +757,8 @@ void bookpageWaterCertificate::dateChosen(LPARAM lParam) {
             SetFocus(GetDlgItem(m_hDlg, kDateButton));
         } else if (m_nDateMode == 2) {
             SetDlgItemText(m_hDlg, kDateFrom, day.Format("%m-%d-%y"));
-            m_current.dtFrom = CTime(day.GetYear(), day.GetMonth(), day.GetDay(), now.GetHour(), now.GetMinute(),
-                                     now.GetSecond());
+            m_current.dtFrom =
+                CTime(day.GetYear(), day.GetMonth(), day.GetDay(), now.GetHour(), now.GetMinute(), now.GetSecond());
             SetFocus(GetDlgItem(m_hDlg, kDateFromButton));
         }
     }

@@ -69,12 +69,12 @@ protected:
 class bookpageWaterCertificate : public bookpage {
 public:
     static constexpr int kTemplate = 1035;
-    static constexpr int kHolder = 1020, kPrevious = 1021, kName = 1388, kSource = 1069, kType = 1048,
-                         kCategory = 1175, kDate = 1251, kDateFrom = 1252, kDateButton = 1253,
-                         kDateFromButton = 1254, kShares = 1070, kValue = 1071, kAvailable = 1417, kPrimary = 1390,
-                         kLease = 1391, kTransfer = 1392, kEInventory = 1393, kActive = 1426, kFind = 1394,
-                         kFindButton = 1395, kFound = 1430, kComments = 1399, kInventories = 1407,
-                         kUserStats = 1133, kAdd = 1024, kSave = 1029, kDelete = 1028, kReset = 2;
+    static constexpr int kHolder = 1020, kPrevious = 1021, kName = 1388, kSource = 1069, kType = 1048, kCategory = 1175,
+                         kDate = 1251, kDateFrom = 1252, kDateButton = 1253, kDateFromButton = 1254, kShares = 1070,
+                         kValue = 1071, kAvailable = 1417, kPrimary = 1390, kLease = 1391, kTransfer = 1392,
+                         kEInventory = 1393, kActive = 1426, kFind = 1394, kFindButton = 1395, kFound = 1430,
+                         kComments = 1399, kInventories = 1407, kUserStats = 1133, kAdd = 1024, kSave = 1029,
+                         kDelete = 1028, kReset = 2;
 
     bookpageWaterCertificate();
     bookpageWaterCertificate(book* owner, const char* caption, UINT index, LONG* result);

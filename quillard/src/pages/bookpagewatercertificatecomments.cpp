@@ -56,9 +56,9 @@ BOOL bookpageWaterCertificateComments::OnInitDialog() {
     CDialog::OnInitDialog();
     HWND dialog = GetSafeHwnd();
     if (m_pDatabase) {
-        const CString name = m_pDatabase->GetTableCString(
-            "select certificateName from watercertificate where watercertificateID = " +
-            CString(std::to_string(m_lCertificate)));
+        const CString name =
+            m_pDatabase->GetTableCString("select certificateName from watercertificate where watercertificateID = " +
+                                         CString(std::to_string(m_lCertificate)));
         if (!name.IsEmpty()) {
             CString caption;
             GetWindowText(caption);
@@ -71,8 +71,7 @@ BOOL bookpageWaterCertificateComments::OnInitDialog() {
     bookpageButtonProcessReadOnly();
     RECT client{};
     ::GetClientRect(dialog, &client);
-    const RECT area{client.left + 15, client.top + 25, client.right - 15,
-                    client.bottom - (client.bottom / 3 + 25)};
+    const RECT area{client.left + 15, client.top + 25, client.right - 15, client.bottom - (client.bottom / 3 + 25)};
     m_pList = std::make_unique<CertificateCommentsList>(this, m_pPage, m_pDatabase, &area, this);
     if (m_pList->Init() != TRUE) {
         m_pList.reset();

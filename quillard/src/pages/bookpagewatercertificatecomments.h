@@ -28,9 +28,8 @@ public:
     static constexpr int kComment = 1403, kAdd = 1, kSave = 1029, kDelete = 1028, kReset = 1198, kDone = 2;
 
     // Creates and shows the dialog, placed at the rectangle's corner when one is given.
-    bookpageWaterCertificateComments(CWnd* parent, HWND pageWindow, bookpageWaterCertificate* page,
-                                     quillardbook* book, kestraneCDatabase* db, LONG certificateID, RECT* rect,
-                                     BOOL readOnly);
+    bookpageWaterCertificateComments(CWnd* parent, HWND pageWindow, bookpageWaterCertificate* page, quillardbook* book,
+                                     kestraneCDatabase* db, LONG certificateID, RECT* rect, BOOL readOnly);
     ~bookpageWaterCertificateComments() override;
 
     CertificateCommentsList* list() const { return m_pList.get(); }

@@ -78,12 +78,15 @@ INT_PTR bookpageWaterSourceType::dlgbookpageWaterSourceType(HWND dialog, UINT me
                 if (code != EN_CHANGE) return FALSE;
                 page->WaterSourceTypeShareAllocationFlowShow(dialog);
                 return TRUE;
-            case kDeliveryReset: page->deliveriesReset(dialog); return TRUE;
+            case kDeliveryReset:
+                page->deliveriesReset(dialog);
+                return TRUE;
             case kDeliverySource:
                 if (code != CBN_SELCHANGE) return FALSE;
                 page->deliverySourceChosen(dialog);
                 return TRUE;
-            default: break;
+            default:
+                break;
         }
     }
     return bookpageProc(dialog, message, wParam, lParam);
@@ -96,9 +99,9 @@ void bookpageWaterSourceType::initDialog(HWND dialog) {
     if (!m_hCalendar) {
         RECT at{327, 68, 327 + 130, 68 + 88};
         MapDialogRect(dialog, &at);
-        m_hCalendar = CreateWindowEx(0, MONTHCAL_CLASS, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | MCS_DAYSTATE,
-                                     at.left, at.top, at.right - at.left, at.bottom - at.top, dialog, nullptr, nullptr,
-                                     nullptr);
+        m_hCalendar =
+            CreateWindowEx(0, MONTHCAL_CLASS, "", WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | MCS_DAYSTATE,
+                           at.left, at.top, at.right - at.left, at.bottom - at.top, dialog, nullptr, nullptr, nullptr);
     }
 }
 
@@ -219,9 +222,9 @@ LONG bookpageWaterSourceType::WaterSourceTypeInitNew(HWND) { return m_pDatabase-
 LONG bookpageWaterSourceType::WaterSourceTypeInitFlow(HWND dialog, LONG watersourceID, LONG watertypeID,
                                                       double* allocation) {
     if (watersourceID < 1 || watertypeID < 1) return 0;
-    OneRow<kestraneWaterSourceType> pair(m_pDatabase->GetDatabase(),
-                                         withNumber("select * from WaterSourceType where watersourceID = ", watersourceID) +
-                                             withNumber(" AND watertypeID = ", watertypeID));
+    OneRow<kestraneWaterSourceType> pair(
+        m_pDatabase->GetDatabase(), withNumber("select * from WaterSourceType where watersourceID = ", watersourceID) +
+                                        withNumber(" AND watertypeID = ", watertypeID));
     if (!pair.opened) return 0;
     const LONG found = pair.found ? pair->watersourcetypeID : 0;
     const int places = m_pDatabase->DecimalPlaces();

@@ -15,12 +15,12 @@
 class bookpageWaterSourceType : public bookpageReference {
 public:
     static constexpr int kTemplate = 1009;
-    static constexpr int kSource = 1069;      // water sources, sorted
-    static constexpr int kType = 1048;        // water types, sorted
+    static constexpr int kSource = 1069;  // water sources, sorted
+    static constexpr int kType = 1048;    // water types, sorted
     static constexpr int kAllocation = 1115;
     static constexpr int kSharesPerUoM = 1051;
     static constexpr int kUoMPerShare = 1052;
-    static constexpr int kList = 1045;        // the chosen source's types
+    static constexpr int kList = 1045;  // the chosen source's types
     // The deliveries' controls.
     static constexpr int kDeliveryAdd = 1025, kDeliveryDelete = 1030, kDeliverySave = 1031, kDeliveryReset = 3;
     static constexpr int kDeliverySource = 1070, kDeliveryVolume = 1239, kDeliveries = 1245, kDeliveryText = 1246;
@@ -123,9 +123,9 @@ private:
     HWND m_hCalendar = nullptr;
     LONG m_nSourceID = -1;
     LONG m_nTypeID = -1;
-    double m_dOld = 0.0;     // the pair's allocation when its type was chosen
-    CString m_strShown;      // and as 1115 showed it
-    bool m_bSaving = false;  // WaterSourceTypeUpdate runs for Save, not Add
+    double m_dOld = 0.0;                            // the pair's allocation when its type was chosen
+    CString m_strShown;                             // and as 1115 showed it
+    bool m_bSaving = false;                         // WaterSourceTypeUpdate runs for Save, not Add
     std::vector<DeliverySource> m_deliverySources;  // one per entry of 1070, in entry order
     MONTHDAYSTATE m_dayStates[12] = {};             // the calendar's answer: every day plain
     bool m_bShownOnce = false;

@@ -190,8 +190,7 @@ void bookpageWaterSourceType::deliverySourceChosen(HWND dialog) {
 
 CTime bookpageWaterSourceType::deliveryDate() const {
     SYSTEMTIME st{};
-    if (!m_hCalendar || !SendMessage(m_hCalendar, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&st)) ||
-        st.wYear < 1970) {
+    if (!m_hCalendar || !SendMessage(m_hCalendar, MCM_GETCURSEL, 0, reinterpret_cast<LPARAM>(&st)) || st.wYear < 1970) {
         const CTime now = CTime::GetCurrentTime();
         return CTime(now.GetYear(), now.GetMonth(), now.GetDay(), 0, 0, 0);
     }
@@ -269,7 +268,8 @@ LONG bookpageWaterSourceType::VolumesAdd(HWND dialog) {
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     CString entry, volume, description;
     LONG watersourceID = -1, watertypeID = -1;
-    if (deliveryTarget(dialog, &entry, &watersourceID, &watertypeID) && deliveryEntries(dialog, &volume, &description)) {
+    if (deliveryTarget(dialog, &entry, &watersourceID, &watertypeID) &&
+        deliveryEntries(dialog, &volume, &description)) {
         const CTime date = deliveryDate();
         LogSection log(bookpageGetOwner(), "PROCESS SOURCE DELIVERY ADD", "PROCESS SOURCE DELIVERY ADD");
         // A select of no row: the set only appends.

@@ -436,7 +436,8 @@ LONG bookpageWaterType::WaterTypeInventoryAllShareAllocation(HWND dialog, double
             // Each holding from the allocation it was kept at: at the
             // source-type level (mode 0) its source type's own.
             quillard::detail::eachRow<kestraneWaterSourceType>(
-                m_pDatabase->GetDatabase(), withNumber("select * from WaterSourceType where watertypeID = ", types.waterTypeID),
+                m_pDatabase->GetDatabase(),
+                withNumber("select * from WaterSourceType where watertypeID = ", types.waterTypeID),
                 [&](const kestraneWaterSourceType& st) {
                     if (m_pDatabase->bookpageUpdateInventory(dialog, 0, st.watersourcetypeID, allocation,
                                                              mode ? old : st.shareAllocation) != 0)
@@ -444,7 +445,8 @@ LONG bookpageWaterType::WaterTypeInventoryAllShareAllocation(HWND dialog, double
                 });
             setCursor(IDC_WAIT);
             log(" Proceeding to Updating Leases.", false);
-            leases = m_pDatabase->bookpageUpdateInventoryLeases(dialog, mode == 0 ? 1 : 0, types.waterTypeID, allocation);
+            leases =
+                m_pDatabase->bookpageUpdateInventoryLeases(dialog, mode == 0 ? 1 : 0, types.waterTypeID, allocation);
             setCursor(IDC_WAIT);
             if (leases != 0) ++problems;
         }
@@ -456,14 +458,15 @@ LONG bookpageWaterType::WaterTypeInventoryAllShareAllocation(HWND dialog, double
     }
     if (problems) {
         setCursor(IDC_ARROW);
-        const CString text = "Problems occurred when setting the\nShare Allocation to : " + al::shown(allocation, places) +
-                             "\n\n"
-                             "Please examine the Log File for USER WATER TYPE FLOW,\n"
-                             "and/or INVENTORY UPDATE message\n"
-                             "sections for further information.\n\n"
-                             "Contact Orvanet Inc. with the above information.\n\n"
-                             "Orvanet Inc. contact information is found\n"
-                             "in the System Information/About Kestrane menu.";
+        const CString text =
+            "Problems occurred when setting the\nShare Allocation to : " + al::shown(allocation, places) +
+            "\n\n"
+            "Please examine the Log File for USER WATER TYPE FLOW,\n"
+            "and/or INVENTORY UPDATE message\n"
+            "sections for further information.\n\n"
+            "Contact Orvanet Inc. with the above information.\n\n"
+            "Orvanet Inc. contact information is found\n"
+            "in the System Information/About Kestrane menu.";
         MessageBox(dialog, text, "WARNING, INVENTORY UPDATE FAILURE", MB_OK);
         log(text, false);
         setCursor(IDC_ARROW);
@@ -622,8 +625,9 @@ INT_PTR bookpageWaterType::dlgbookpageWaterTypeSelect(HWND dialog, UINT message,
             if (index >= 0) {
                 const LRESULT length = SendDlgItemMessage(dialog, kList, LB_GETTEXTLEN, index, 0);
                 if (length > 0) {
-                    SendDlgItemMessage(dialog, kList, LB_GETTEXT, index,
-                                       reinterpret_cast<LPARAM>(chosen->name.GetBufferSetLength(static_cast<int>(length))));
+                    SendDlgItemMessage(
+                        dialog, kList, LB_GETTEXT, index,
+                        reinterpret_cast<LPARAM>(chosen->name.GetBufferSetLength(static_cast<int>(length))));
                     chosen->name.ReleaseBuffer();
                 }
                 chosen->id = static_cast<LONG>(SendDlgItemMessage(dialog, kList, LB_GETITEMDATA, index, 0));
@@ -639,6 +643,7 @@ INT_PTR bookpageWaterType::dlgbookpageWaterTypeSelect(HWND dialog, UINT message,
             if (HIWORD(wParam) != LBN_DBLCLK) return FALSE;
             SendMessage(dialog, WM_COMMAND, IDOK, 0);
             return TRUE;
-        default: return FALSE;
+        default:
+            return FALSE;
     }
 }

@@ -15,8 +15,8 @@ public:
     static constexpr int kSharesPerUoM = 1051;
     static constexpr int kUoMPerShare = 1052;
     static constexpr int kList = 1045;
-    static constexpr int kTypeFlows = 1102;   // hidden check box; its command runs the switch
-    static constexpr int kChoose = 1025;      // the chooser; no control raises it
+    static constexpr int kTypeFlows = 1102;  // hidden check box; its command runs the switch
+    static constexpr int kChoose = 1025;     // the chooser; no control raises it
 
     bookpageWaterType(book* owner, const char* caption, UINT index, LONG* result);
 

@@ -62,9 +62,9 @@ const char kOutOfSync[] =
 
 const char kUpdateLog[] = "PROCESS WATER TYPE USER UPDATE";
 
-using brastow::controls::setText;
 using brastow::controls::enable;
 using brastow::controls::send;
+using brastow::controls::setText;
 
 // The shares typed, by the number grammar: false for nothing or no number.
 bool typedNumber(const CString& text, double* value) {
@@ -153,13 +153,19 @@ BOOL bookpageWaterTypeUser::command(HWND dialog, int id, int code) {
             if (code != LBN_SELCHANGE) return FALSE;
             holdingClicked(dialog);
             return TRUE;
-        case kSelect: holdingSelected(dialog); return TRUE;
+        case kSelect:
+            holdingSelected(dialog);
+            return TRUE;
         case kReset:
             // The page's own part; the frame's Reset follows.
             reset(dialog);
             return FALSE;
-        case kUserStats: userStats(dialog); return TRUE;
-        case kSystemReset: systemReset(dialog); return TRUE;
+        case kUserStats:
+            userStats(dialog);
+            return TRUE;
+        case kSystemReset:
+            systemReset(dialog);
+            return TRUE;
         case kCertificateName:
             if (code != EN_CHANGE) return FALSE;
             certificateNameEdited(dialog);
@@ -168,11 +174,21 @@ BOOL bookpageWaterTypeUser::command(HWND dialog, int id, int code) {
             if (code != LBN_SELCHANGE) return FALSE;
             certificateChosen(dialog);
             return TRUE;
-        case kCertificateAdd: certificateAdd(dialog); return TRUE;
-        case kCertificateSave: certificateSave(dialog); return TRUE;
-        case kCertificateDelete: certificateDelete(dialog); return TRUE;
-        case kExtraReset: extraReset(dialog); return TRUE;
-        case kExtraListFill: extraFill(dialog); return TRUE;
+        case kCertificateAdd:
+            certificateAdd(dialog);
+            return TRUE;
+        case kCertificateSave:
+            certificateSave(dialog);
+            return TRUE;
+        case kCertificateDelete:
+            certificateDelete(dialog);
+            return TRUE;
+        case kExtraReset:
+            extraReset(dialog);
+            return TRUE;
+        case kExtraListFill:
+            extraFill(dialog);
+            return TRUE;
         case kExtraSource:
             if (code == CBN_SELCHANGE)
                 extraPairChosen(dialog);
@@ -186,9 +202,14 @@ BOOL bookpageWaterTypeUser::command(HWND dialog, int id, int code) {
             if (code != EN_CHANGE) return FALSE;
             extraAllocationShow(dialog);
             return TRUE;
-        case kExtraPickStart: extraPickDate(1); return TRUE;
-        case kExtraPickEnd: extraPickDate(2); return TRUE;
-        default: return FALSE;
+        case kExtraPickStart:
+            extraPickDate(1);
+            return TRUE;
+        case kExtraPickEnd:
+            extraPickDate(2);
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 
@@ -356,8 +377,10 @@ LONG bookpageWaterTypeUser::WaterTypeUserInit(HWND dialog, LONG userID) {
         if (row.empty() || !row[0]) continue;
         const LONG id = std::atol(row[0]->c_str());
         _WaterSourceTypeListItem item{id, -1, -1};
-        if (m_pDatabase->GetWaterTypeUser(id, nullptr, &item.watersourcetypeID, nullptr, nullptr, nullptr, nullptr,
-                                          nullptr, nullptr, &item.watersharecategoryID) != 0)
+        if (m_pDatabase->GetWaterTypeUser(id, nullptr, &item.watersourcetypeID, /*waterShares=*/nullptr,
+                                          /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                                          /*categoryName=*/nullptr, /*categoryAbbreviation=*/nullptr,
+                                          &item.watersharecategoryID) != 0)
             continue;
         const LRESULT index =
             send(dialog, kList, LB_ADDSTRING, 0,
@@ -536,8 +559,10 @@ LONG bookpageWaterTypeUser::WaterTypeUserUpdate(HWND dialog, LONG userID, LONG w
     const LONG holding = add ? -1 : m_nRecordID;
     double oldShares = 0.0;
     LONG holdingSourceType = watersourcetypeID;
-    if (!add) d.GetWaterTypeUser(holding, nullptr, &holdingSourceType, &oldShares, nullptr, nullptr, nullptr, nullptr,
-                                 nullptr, nullptr);
+    if (!add)
+        d.GetWaterTypeUser(holding, nullptr, &holdingSourceType, &oldShares, /*waterAcreFt=*/nullptr,
+                           /*shareAllocation=*/nullptr, /*certificate=*/nullptr, /*categoryName=*/nullptr,
+                           /*categoryAbbreviation=*/nullptr, /*watersharecategoryID=*/nullptr);
 
     kestraneCDatabase::HoldingUse use;
     if (!add) {
@@ -555,11 +580,11 @@ LONG bookpageWaterTypeUser::WaterTypeUserUpdate(HWND dialog, LONG userID, LONG w
         MessageBox(dialog,
                    "There is an existing Order Share usage and/or\nInventory Transfer against this inventory.\n\n"
                    "Order Share Amount used : " +
-                       twoDecimals(use.orderedShares) + "\nTransfer Share Amount used : " +
-                       twoDecimals(use.transferShares) +
+                       twoDecimals(use.orderedShares) +
+                       "\nTransfer Share Amount used : " + twoDecimals(use.transferShares) +
                        "\n\nThere is an existing Leased Share usage.\n\nLeased Share Amount used : " +
-                       twoDecimals(use.leased) + "\n\nYou must specify a minumum Share amount of : " +
-                       twoDecimals(use.minimum),
+                       twoDecimals(use.leased) +
+                       "\n\nYou must specify a minumum Share amount of : " + twoDecimals(use.minimum),
                    "Invalid Share Amount", MB_OK);
         return E_UNEXPECTED;
     }
@@ -575,8 +600,8 @@ LONG bookpageWaterTypeUser::WaterTypeUserUpdate(HWND dialog, LONG userID, LONG w
         return E_FAIL;
     }
     log.log((add ? CString("Adding Water Type User\n")
-                 : "Updating Water Type User ID : " + withNumber("", holding) + "\nOriginal Shares : " +
-                       twoDecimals(oldShares) + "\n") +
+                 : "Updating Water Type User ID : " + withNumber("", holding) +
+                       "\nOriginal Shares : " + twoDecimals(oldShares) + "\n") +
             "New Shares : " + twoDecimals(newShares) + "\n");
     const double base = use.minimum != 0.0 ? newShares - use.minimum : newShares;
     const double acreFt = sharesToUoM(d, base, watersourcetypeID);
@@ -584,10 +609,11 @@ LONG bookpageWaterTypeUser::WaterTypeUserUpdate(HWND dialog, LONG userID, LONG w
     LONG stored;
     if (add) {
         LONG key = -1;
-        stored = d.WaterTypeUserAddHolding(userID, watersourcetypeID, watersharecategoryID, newShares, acreFt, now, &key);
+        stored =
+            d.WaterTypeUserAddHolding(userID, watersourcetypeID, watersharecategoryID, newShares, acreFt, now, &key);
     } else {
-        stored = d.WaterTypeUserSaveHolding(holding, m_nCategoryStored, userID, watersourcetypeID,
-                                            watersharecategoryID, newShares, acreFt, now);
+        stored = d.WaterTypeUserSaveHolding(holding, m_nCategoryStored, userID, watersourcetypeID, watersharecategoryID,
+                                            newShares, acreFt, now);
     }
     if (stored != 0) {
         log.logError(add ? "Add failed." : "Update failed.");
@@ -679,7 +705,8 @@ void bookpageWaterTypeUser::certificateSave(HWND dialog) {
         kestraneCDatabase& d = *m_pDatabase;
         const CString name = bookpageFieldText(dialog, kCertificateName, 20);
         bool stored = false;
-        if (SUCCEEDED(d.CertificateOpen(withNumber("select * from Certificate where certificateID = ", m_nCertificate))) &&
+        if (SUCCEEDED(
+                d.CertificateOpen(withNumber("select * from Certificate where certificateID = ", m_nCertificate))) &&
             SUCCEEDED(d.CertificateEdit())) {
             kestraneCertificate& set = *d.m_pCertificate;
             stored = set.name == name;

@@ -15,9 +15,9 @@
 
 namespace {
 
+using brastow::setCursor;
 using brastow::controls::enable;
 using brastow::controls::send;
-using brastow::setCursor;
 
 const char kDayFormat[] = "%m-%d-%y";
 const char kOrdersExist[] = "Orders Exist";
@@ -81,8 +81,8 @@ void bookpageWaterTypeUser::extraFill(HWND dialog) {
 }
 
 void bookpageWaterTypeUser::extraPairChosen(HWND dialog) {
-    if (const auto* pair = chosenRecord<_InventoryListItemCb>(dialog, kExtraSource, CB_GETCURSEL, CB_GETITEMDATA,
-                                                             CB_ERR)) {
+    if (const auto* pair =
+            chosenRecord<_InventoryListItemCb>(dialog, kExtraSource, CB_GETCURSEL, CB_GETITEMDATA, CB_ERR)) {
         m_pair = *pair;
         m_bPairChosen = true;
         setCursor(IDC_WAIT);
@@ -144,8 +144,7 @@ void bookpageWaterTypeUser::extraDateChosen(LPARAM lParam) {
 // ---- the list
 
 bool bookpageWaterTypeUser::bookpageSecondSelect(HWND dialog) {
-    const auto* item =
-        chosenRecord<_InventoryListItem>(dialog, kExtraList, LB_GETCURSEL, LB_GETITEMDATA, LB_ERR);
+    const auto* item = chosenRecord<_InventoryListItem>(dialog, kExtraList, LB_GETCURSEL, LB_GETITEMDATA, LB_ERR);
     if (!item) return false;
     InventoryShow(dialog, item);
     m_nDateMode = 0;
@@ -169,8 +168,8 @@ void bookpageWaterTypeUser::InventoryShow(HWND dialog, const _InventoryListItem*
     SetDlgItemText(dialog, kExtraAllocation, allocation);
     SetDlgItemText(dialog, kExtraStart, item->strt_dt.Format(kDayFormat));
     SetDlgItemText(dialog, kExtraEnd, item->end_dt.Format(kDayFormat));
-    const LRESULT reason = send(dialog, kExtraReason, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                reinterpret_cast<LPARAM>(item->Reason));
+    const LRESULT reason =
+        send(dialog, kExtraReason, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(item->Reason));
     send(dialog, kExtraReason, CB_SETCURSEL, static_cast<WPARAM>(reason));
     if (reason < 0) SetDlgItemText(dialog, kExtraReason, item->Reason);
     send(dialog, kExtraLeases, BM_SETCHECK, item->bIncludeLeases ? BST_CHECKED : BST_UNCHECKED);
@@ -228,8 +227,7 @@ LONG bookpageWaterTypeUser::InventoryAdd(HWND dialog, CTime start, CTime end) {
     if (!m_pDatabase) return E_UNEXPECTED;
     const auto* pair = chosenRecord<_InventoryListItemCb>(dialog, kExtraSource, CB_GETCURSEL, CB_GETITEMDATA, CB_ERR);
     if (!pair) {
-        MessageBox(dialog, "Please choose a Water Source Type from the list.\n\n", "Invalid Water Source Type",
-                   MB_OK);
+        MessageBox(dialog, "Please choose a Water Source Type from the list.\n\n", "Invalid Water Source Type", MB_OK);
         return E_UNEXPECTED;
     }
     double allocation = 0.0;
@@ -238,9 +236,9 @@ LONG bookpageWaterTypeUser::InventoryAdd(HWND dialog, CTime start, CTime end) {
     _InventoryListItemCb chosen = *pair;
     setCursor(IDC_WAIT);
     LONG count = 0;
-    const LONG result = m_pDatabase->InventoryAdd(dialog, &chosen, allocation, start, end,
-                                                  send(dialog, kExtraLeases, BM_GETCHECK) == BST_CHECKED, reason, 1,
-                                                  0, &count);
+    const LONG result =
+        m_pDatabase->InventoryAdd(dialog, &chosen, allocation, start, end,
+                                  send(dialog, kExtraLeases, BM_GETCHECK) == BST_CHECKED, reason, 1, 0, &count);
     setCursor(IDC_ARROW);
     if (result != 0)
         MessageBox(dialog,

@@ -14,14 +14,21 @@ namespace {
 // list initialised last.
 HHOOK lastHook = nullptr;
 
-LRESULT CALLBACK passOn(int code, WPARAM wParam, LPARAM lParam) { return CallNextHookEx(lastHook, code, wParam, lParam); }
+LRESULT CALLBACK passOn(int code, WPARAM wParam, LPARAM lParam) {
+    return CallNextHookEx(lastHook, code, wParam, lParam);
+}
 
 constexpr CertificateListBase::Column kCertificateColumns[] = {
-    {"Holder                  ", 24, false}, {"Id                      ", 24, false},
-    {"Type     ", 12, false},                {"Status     ", 14, false},
-    {"Source          ", 19, false},         {"Type          ", 17, false},
-    {"Category      ", 17, false},           {"Date     ", 12, false},
-    {"From                    ", 27, false}, {"Shares         ", 18, true},
+    {"Holder                  ", 24, false},
+    {"Id                      ", 24, false},
+    {"Type     ", 12, false},
+    {"Status     ", 14, false},
+    {"Source          ", 19, false},
+    {"Type          ", 17, false},
+    {"Category      ", 17, false},
+    {"Date     ", 12, false},
+    {"From                    ", 27, false},
+    {"Shares         ", 18, true},
     {"Value         ", 17, true},
 };
 
@@ -85,9 +92,7 @@ void CertificateListBase::OnItemchanging(NMHDR* header, LRESULT* result) {
     bookListSQL::OnItemchanging(header, result);
 }
 
-BOOL CertificateListBase::SetCurSelection(LONG row, BOOL select) {
-    return quillard::selectListRow(*this, row, select);
-}
+BOOL CertificateListBase::SetCurSelection(LONG row, BOOL select) { return quillard::selectListRow(*this, row, select); }
 
 LONG CertificateList::Init() {
     return CertificateListBase::Init(kCertificateColumns, static_cast<int>(std::size(kCertificateColumns)));
@@ -97,7 +102,7 @@ void CertificateList::OnDblclk(NMHDR* header, LRESULT* result) {
     bookListSQL::OnDblclk(header, result);
     if (m_pPage && m_pPage->window())
         ::SendMessage(m_pPage->window(), WM_COMMAND, MAKEWPARAM(bookpageWaterCertificate::kComments, BN_CLICKED),
-                    reinterpret_cast<LPARAM>(::GetDlgItem(m_pPage->window(), bookpageWaterCertificate::kComments)));
+                      reinterpret_cast<LPARAM>(::GetDlgItem(m_pPage->window(), bookpageWaterCertificate::kComments)));
 }
 
 void CertificateList::load(LONG row) {

@@ -167,8 +167,8 @@ BOOL OrderMeterVolumeDisbursement::OnInitDialog() {
                                                        &kInventoryArea, m_lReading);
     m_pInventories->Init();
     m_pInventories->ShowWindow(SW_SHOW);
-    m_pHolders = new MeterShareHolderList(this, nullptr, m_pBook, m_pDatabase, m_pInventories, &kHolderArea,
-                                          m_lReading);
+    m_pHolders =
+        new MeterShareHolderList(this, nullptr, m_pBook, m_pDatabase, m_pInventories, &kHolderArea, m_lReading);
     m_pHolders->Init();
     ShowMeterInit();
     m_pHolders->ShowWindow(SW_SHOW);
@@ -206,8 +206,8 @@ void OrderMeterVolumeDisbursement::bookpageButtonProcessReadOnly() {
 void OrderMeterVolumeDisbursement::ShowMeterVitalsTitle() {
     if (!m_pDatabase || m_lReading <= 0) return;
     SetDlgItemText(kTitle, "-Meter : " + m_pDatabase->GetGateName(m_lGate) + "  -Reading : " + figure(m_dReading) +
-                               "  -UoM volume : " + figure(m_dBalance) + "  -Date range : " +
-                               m_start.Format("%m-%d-%Y") + " to " + m_end.Format("%m-%d-%Y"));
+                               "  -UoM volume : " + figure(m_dBalance) +
+                               "  -Date range : " + m_start.Format("%m-%d-%Y") + " to " + m_end.Format("%m-%d-%Y"));
 }
 
 void OrderMeterVolumeDisbursement::ShowMeterVitalsCalc() {
@@ -231,10 +231,17 @@ void OrderMeterVolumeDisbursement::ShowMeterVitalsCalc() {
 LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursements() {
     LONG result = 0;
     switch (m_nMethod) {
-        case kMethodWeight: result = InventoryCalcDisbursementsWeightInventory(); break;
-        case kMethodWaterfall: result = InventoryCalcDisbursementsWaterfall(); break;
-        case kMethodManual: result = InventoryCalcDisbursementsManual(); break;
-        default: break;
+        case kMethodWeight:
+            result = InventoryCalcDisbursementsWeightInventory();
+            break;
+        case kMethodWaterfall:
+            result = InventoryCalcDisbursementsWaterfall();
+            break;
+        case kMethodManual:
+            result = InventoryCalcDisbursementsManual();
+            break;
+        default:
+            break;
     }
     if (result == 0) ShowMeterVitalsCalc();
     return result;
@@ -355,8 +362,9 @@ LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsCreateOrders() {
         const LONG status = m_pDatabase->bookpageGetMeterReading(m_lReading, &gate, &reading, &volume, &disbursed,
                                                                  &balance, &start, &end, &flags);
         if (status != 0) {
-            MessageBox("The meter reading could not be read: no Order was made.\n\nPlease try this operation again.\n\n",
-                       "Meter Reading Orders Out-of-Synch", MB_OK);
+            MessageBox(
+                "The meter reading could not be read: no Order was made.\n\nPlease try this operation again.\n\n",
+                "Meter Reading Orders Out-of-Synch", MB_OK);
             return status;
         }
         request.watergateID = gate;
@@ -380,9 +388,8 @@ LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsCreateOrders() {
         if (!item || !(round(item->disbursed) > 0)) continue;
         LONG sourceType = -1;
         auto lookUp = [&] {
-            return m_pDatabase->GetWaterTypeUser(item->watertypeuserID, nullptr, &sourceType, nullptr, nullptr,
-                                                 nullptr, static_cast<CString*>(nullptr), nullptr, nullptr,
-                                                 nullptr) == 0;
+            return m_pDatabase->GetWaterTypeUser(item->watertypeuserID, nullptr, &sourceType, nullptr, nullptr, nullptr,
+                                                 static_cast<CString*>(nullptr), nullptr, nullptr, nullptr) == 0;
         };
         if (item->watertypeuserID >= 1 && !lookUp()) {
             // A holding that is not there leaves its row out; one that reads
@@ -399,9 +406,10 @@ LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsCreateOrders() {
         rows.push_back({i, sourceType});
     }
     if (unreadable) {
-        MessageBox("A holding of the disbursement could not be read: no Order was made.\n\n"
-                   "Please try this operation again.\n\n",
-                   "Meter Reading Orders Out-of-Synch", MB_OK);
+        MessageBox(
+            "A holding of the disbursement could not be read: no Order was made.\n\n"
+            "Please try this operation again.\n\n",
+            "Meter Reading Orders Out-of-Synch", MB_OK);
         return E_FAIL;
     }
     // Nothing to disburse: no box, nothing to undo.
@@ -517,8 +525,10 @@ void OrderMeterVolumeDisbursement::ShareHolderInventoryListFree() {
 
 LONG OrderMeterVolumeDisbursement::insertRow(LONG holding, LONG lease, LONG inventory, LONG position) {
     if (!m_pDatabase || !m_pDisbursements) return -1;
-    if (holding >= 1) return m_pDatabase->bookpageShowWaterTypeMeterInventoriesList(m_pDisbursements, holding, 0, position);
-    if (lease >= 1) return m_pDatabase->bookpageShowWaterLeaseMeterInventoriesList(m_pDisbursements, lease, 0, position);
+    if (holding >= 1)
+        return m_pDatabase->bookpageShowWaterTypeMeterInventoriesList(m_pDisbursements, holding, 0, position);
+    if (lease >= 1)
+        return m_pDatabase->bookpageShowWaterLeaseMeterInventoriesList(m_pDisbursements, lease, 0, position);
     if (inventory > 0)
         return m_pDatabase->bookpageShowWaterInventoryMeterInventoriesList(m_pDisbursements, inventory, 0, position);
     return -1;
@@ -532,8 +542,8 @@ void OrderMeterVolumeDisbursement::OnButtonAddinventory() {
             ? reinterpret_cast<const _MeterShareHolderInventoryList*>(m_pInventories->GetListCtrl().GetItemData(row))
             : nullptr;
     if (chosen) {
-        const LONG there = m_pDisbursements->InventoryExists(chosen->watertypeuserID, chosen->waterleaseID,
-                                                             chosen->inventoryID);
+        const LONG there =
+            m_pDisbursements->InventoryExists(chosen->watertypeuserID, chosen->waterleaseID, chosen->inventoryID);
         if (there >= 0) {
             m_pDisbursements->SetCurSelection(there, TRUE);
         } else {
@@ -627,8 +637,7 @@ BOOL OrderMeterVolumeDisbursement::OnNotify(WPARAM wParam, LPARAM lParam, LRESUL
             const LONG row = m_pDisbursements->GetCurSel();
             _MeterInventoryItem* item = itemAt(m_pDisbursements, row);
             double amount = 0;
-            if (!m_bLabelEdit || !item || !info->item.pszText || !typedAmount(info->item.pszText, &amount))
-                return TRUE;
+            if (!m_bLabelEdit || !item || !info->item.pszText || !typedAmount(info->item.pszText, &amount)) return TRUE;
             m_pDisbursements->GetListCtrl().SetItemText(row, 0, figure(amount));
             item->disbursed = item->remaining = 0;
             m_pDisbursements->GetListCtrl().SetItemText(row, 1, "0.000");
@@ -654,10 +663,10 @@ void OrderMeterVolumeDisbursement::OnButtonCreateorders() {
     enable({kCreateOrders}, false);
     // Amounts beyond the balance are asked about before any order is made.
     const double over = round(m_dBalance) - round(m_dDisbursedTotal);
-    if (over < 0 &&
-        MessageBox("The orders of this disbursement come to more than the meter reading's balance.\n\n"
-                   "NEGATIVE METER BALANCE : " + figure(over) + "\n\nDo you want to create the orders anyway ?",
-                   "Negative Meter Balance", MB_YESNO) != IDYES) {
+    if (over < 0 && MessageBox("The orders of this disbursement come to more than the meter reading's balance.\n\n"
+                               "NEGATIVE METER BALANCE : " +
+                                   figure(over) + "\n\nDo you want to create the orders anyway ?",
+                               "Negative Meter Balance", MB_YESNO) != IDYES) {
         enable({kCreateOrders}, true);
         return;
     }
@@ -731,14 +740,12 @@ void OrderMeterVolumeDisbursement::OnBnClickedUserStats() {
 // ---- closing
 
 void OrderMeterVolumeDisbursement::OnOK() {
-    if (m_bCalculated &&
-        MessageBox("You have calculated a disbursement.\n\n"
-                   "You have not created orders for the disbursement.\n\n"
-                   "Do you want to quit without creating orders ?\n\n",
-                   "Orders have not been created", MB_YESNO) != IDYES)
+    if (m_bCalculated && MessageBox("You have calculated a disbursement.\n\n"
+                                    "You have not created orders for the disbursement.\n\n"
+                                    "Do you want to quit without creating orders ?\n\n",
+                                    "Orders have not been created", MB_YESNO) != IDYES)
         return;
-    if (m_hPage)
-        ::PostMessage(m_hPage, WM_COMMAND, MAKEWPARAM(1320, CBN_CLOSEUP), 0);
+    if (m_hPage) ::PostMessage(m_hPage, WM_COMMAND, MAKEWPARAM(1320, CBN_CLOSEUP), 0);
     CDialog::OnOK();
 }
 
@@ -762,8 +769,7 @@ void OrderMeterVolumeDisbursement::OnCancel() {
 void OrderMeterVolumeDisbursement::OnClose() {
     // A close request ends the dialog as "Done" does; the lists stay with it
     // until it is deleted, so the holder list never reaches a deleted list.
-    if (m_hPage)
-        ::PostMessage(m_hPage, WM_COMMAND, MAKEWPARAM(1320, CBN_CLOSEUP), 0);
+    if (m_hPage) ::PostMessage(m_hPage, WM_COMMAND, MAKEWPARAM(1320, CBN_CLOSEUP), 0);
     CDialog::OnOK();
 }
 

@@ -17,7 +17,9 @@ namespace {
 // The hook handle the procedure passes events on with: the list's made last.
 HHOOK lastMeterHook = nullptr;
 
-LRESULT CALLBACK passOnMeterMouse(int code, WPARAM wParam, LPARAM lParam) { return CallNextHookEx(lastMeterHook, code, wParam, lParam); }
+LRESULT CALLBACK passOnMeterMouse(int code, WPARAM wParam, LPARAM lParam) {
+    return CallNextHookEx(lastMeterHook, code, wParam, lParam);
+}
 
 constexpr int kManual = 1349, kAddInventory = 1334, kRemoveInventory = 1335;
 
@@ -77,9 +79,9 @@ int MeterWaterTypeUserList::initList(UINT id, const Column* columns, int count, 
 
 int MeterWaterTypeUserList::Init() {
     static constexpr Column kColumns[] = {
-        {"Meter(d) UoM(s)    ", 19, true},   {"Meter(d) Inv.      ", 19, true}, {"Source Type Category", 20, false},
-        {"Inventory           ", 20, true},  {"Shareholder           ", 22, false},
-        {"Shares             ", 19, true},   {"Allocation         ", 19, true},
+        {"Meter(d) UoM(s)    ", 19, true},  {"Meter(d) Inv.      ", 19, true},     {"Source Type Category", 20, false},
+        {"Inventory           ", 20, true}, {"Shareholder           ", 22, false}, {"Shares             ", 19, true},
+        {"Allocation         ", 19, true},
     };
     return initList(kId, kColumns, static_cast<int>(std::size(kColumns)), true);
 }
@@ -88,9 +90,7 @@ BOOL MeterWaterTypeUserList::SetCurSelection(LONG row, BOOL select) {
     return quillard::selectListRow(*this, row, select);
 }
 
-void MeterWaterTypeUserList::ListFree() {
-    quillard::freeListRows(*this);
-}
+void MeterWaterTypeUserList::ListFree() { quillard::freeListRows(*this); }
 
 LONG MeterWaterTypeUserList::InventoryExists(LONG holdingID, LONG leaseID, LONG inventoryID) {
     if (!GetSafeHwnd()) return -1;

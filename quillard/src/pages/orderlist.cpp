@@ -85,18 +85,25 @@ LONG cfUoMOrderList::MfcSQLOutput(char* text, STR_BINDING* cell, LONG* row, LONG
                             &m_row.gate, &m_row.lease, &m_row.category, &m_row.inventory) == 0) {
                 if (m_row.lease > 0) {
                     LONG holding = -1, user = -1;
-                    if (d->WaterLeaseGetLease(m_row.lease, &holding, &user, nullptr, nullptr, nullptr, nullptr,
-                                              nullptr, nullptr, nullptr, nullptr, nullptr) == 0) {
+                    if (d->WaterLeaseGetLease(m_row.lease, &holding, &user, /*strt_dt=*/nullptr, /*end_dt=*/nullptr,
+                                              /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr,
+                                              /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                                              /*watersourcetypeID=*/nullptr, /*watersharecategoryID=*/nullptr,
+                                              /*bValid=*/nullptr) == 0) {
                         m_row.user = user;
-                        d->GetWaterTypeUser(holding, nullptr, &m_row.sourceType, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, &m_row.category);
+                        d->GetWaterTypeUser(
+                            holding, nullptr, &m_row.sourceType, /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr,
+                            /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                            /*categoryName=*/nullptr, /*categoryAbbreviation=*/nullptr, &m_row.category);
                     }
                 } else if (m_row.inventory > 0) {
                     d->OrderInventoryFacts(m_row.inventory, &m_row.sourceType, &m_row.category, &m_row.inventoryLease,
                                            &m_row.reason, &m_row.user);
                 } else if (m_row.holding > 0) {
-                    d->GetWaterTypeUser(m_row.holding, &m_row.user, &m_row.sourceType, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr, nullptr, &m_row.category);
+                    d->GetWaterTypeUser(m_row.holding, &m_row.user, &m_row.sourceType, /*waterShares=*/nullptr,
+                                        /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr,
+                                        /*certificate=*/nullptr, /*categoryName=*/nullptr,
+                                        /*categoryAbbreviation=*/nullptr, &m_row.category);
                 }
             }
         }
@@ -107,7 +114,7 @@ LONG cfUoMOrderList::MfcSQLOutput(char* text, STR_BINDING* cell, LONG* row, LONG
         if (!name.IsEmpty()) writeCell(cell, name);
     } else if (column == 10 && value && d) {
         writeCell(cell, CString(cell->pBuffer) + d->OrderWaterText(m_row.sourceType, m_row.category, m_row.inventory,
-                                                                    m_row.reason, m_row.lease, m_row.inventoryLease));
+                                                                   m_row.reason, m_row.lease, m_row.inventoryLease));
     } else if (column == 11 && d && m_row.gate > 0) {
         const CString name = d->GetGateName(m_row.gate);
         if (!name.IsEmpty()) writeCell(cell, name);

@@ -123,8 +123,10 @@ void kestraneOrderSheduling::OnDestroy() {
 void kestraneOrderSheduling::freeItemData(bool sources) {
     kestraneCDatabase* d = db();
     if (!d || !m_hWnd) return;
-    if (sources) d->bookpageShowSourcesItemDataFree(m_hWnd, kSource);
-    else d->bookpageShowSchedulesItemDataFree(m_hWnd, kList);
+    if (sources)
+        d->bookpageShowSourcesItemDataFree(m_hWnd, kSource);
+    else
+        d->bookpageShowSchedulesItemDataFree(m_hWnd, kList);
 }
 
 void kestraneOrderSheduling::DoDataExchange(CDataExchange* dx) { CDialog::DoDataExchange(dx); }
@@ -234,7 +236,8 @@ void kestraneOrderSheduling::InitSchedule() {
             const CString name = m_current.watersharecategoryID >= 1
                                      ? d->GetWaterShareCategoryName(m_current.watersharecategoryID, nullptr)
                                      : CString();
-            const LRESULT at = SendDlgItemMessage(kCategory, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString()));
+            const LRESULT at =
+                SendDlgItemMessage(kCategory, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.GetString()));
             if (at >= 0) {
                 SendDlgItemMessage(kCategory, CB_SETITEMDATA, static_cast<WPARAM>(at), m_current.watersharecategoryID);
                 SendDlgItemMessage(kCategory, CB_SETCURSEL, static_cast<WPARAM>(at));
@@ -272,25 +275,24 @@ LONG kestraneOrderSheduling::Init() {
     };
     const CString user = number(m_lUserID);
     bool rows = false;
-    eachRow<kestraneListWaterTypeUser>(d->m_pDatabase, "select * from WaterTypeUser where userID = " + user,
-                                       [&](const kestraneListWaterTypeUser& holding) {
-                                           rows = true;
-                                           addSource(sourceText(holding.watersourcetypeID,
-                                                                holding.watersharecategoryID),
-                                                     {holding.watersourcetypeID, holding.watersharecategoryID,
-                                                      holding.waterAcreFt, 0});
-                                       });
+    eachRow<kestraneListWaterTypeUser>(
+        d->m_pDatabase, "select * from WaterTypeUser where userID = " + user,
+        [&](const kestraneListWaterTypeUser& holding) {
+            rows = true;
+            addSource(sourceText(holding.watersourcetypeID, holding.watersharecategoryID),
+                      {holding.watersourcetypeID, holding.watersharecategoryID, holding.waterAcreFt, 0});
+        });
     if (!rows) result = E_UNEXPECTED;
     rows = false;
-    eachRow<kestraneListWaterLease>(d->m_pDatabase, "select * from WaterLease where userID = " + user,
-                                    [&](const kestraneListWaterLease& lease) {
-                                        rows = true;
-                                        LONG sourceType = -1, category = -1;
-                                        d->GetWaterTypeUser(lease.watertypeuserID, nullptr, &sourceType, nullptr,
-                                                            nullptr, nullptr, nullptr, nullptr, nullptr, &category);
-                                        addSource(sourceText(sourceType, category),
-                                                  {sourceType, category, lease.waterAcreFt, 1});
-                                    });
+    eachRow<kestraneListWaterLease>(
+        d->m_pDatabase, "select * from WaterLease where userID = " + user, [&](const kestraneListWaterLease& lease) {
+            rows = true;
+            LONG sourceType = -1, category = -1;
+            d->GetWaterTypeUser(lease.watertypeuserID, nullptr, &sourceType, /*waterShares=*/nullptr,
+                                /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                                /*categoryName=*/nullptr, /*categoryAbbreviation=*/nullptr, &category);
+            addSource(sourceText(sourceType, category), {sourceType, category, lease.waterAcreFt, 1});
+        });
     if (!rows) result = E_UNEXPECTED;
     rows = false;
     eachRow<kestraneListInventory>(
@@ -300,8 +302,10 @@ LONG kestraneOrderSheduling::Init() {
         [&](const kestraneListInventory& row) {
             rows = true;
             LONG sourceType = -1;
-            d->GetInventory(row.inventoryID, nullptr, nullptr, nullptr, &sourceType, nullptr, nullptr, nullptr, nullptr,
-                            nullptr, nullptr, nullptr, nullptr);
+            d->GetInventory(row.inventoryID, nullptr, nullptr, nullptr, &sourceType, /*strt_dt=*/nullptr,
+                            /*end_dt=*/nullptr, /*shareAllocation=*/nullptr, /*Reason=*/nullptr,
+                            /*inventory=*/nullptr, /*waterShares=*/nullptr, /*bIncludeLeases=*/nullptr,
+                            /*userID=*/nullptr);
             addSource(d->GetWaterSourceType(sourceType, nullptr, nullptr), {sourceType, -1, row.inventory, 1});
         });
     if (!rows) result = E_UNEXPECTED;
@@ -316,8 +320,8 @@ double kestraneOrderSheduling::WaterOrderShowOrderSel() {
     LONG holding = -1, sourceType = -1, lease = -1, category = -1, inventory = -1, user = -1;
     double total = 0.0, allocation = 0.0, amount = 0.0;
     CTime start, end;
-    const bool read = d->OrderGet(m_lOrderID, &holding, &sourceType, &total, &start, &end, &allocation, nullptr,
-                                  &lease, &category, &inventory) == 0;
+    const bool read = d->OrderGet(m_lOrderID, &holding, &sourceType, &total, &start, &end, &allocation, nullptr, &lease,
+                                  &category, &inventory) == 0;
     if (read) {
         if (lease >= 1) {
             sourceType = d->GetLeaseWaterSourceType(lease, &holding, &amount);
@@ -352,15 +356,17 @@ double kestraneOrderSheduling::WaterOrderShowOrderSel() {
         d->bookpageShowWaterSourceType(m_hWnd, kSource,
                                        "select * from WaterSourceType where watersourcetypeID = " + number(sourceType),
                                        1, &none, -1, -1);
-        SendDlgItemMessage(kSource, CB_SETCURSEL,
-                           static_cast<WPARAM>(d->bookpageFindItemDataCombo(::GetDlgItem(m_hWnd, kSource), sourceType)));
+        SendDlgItemMessage(
+            kSource, CB_SETCURSEL,
+            static_cast<WPARAM>(d->bookpageFindItemDataCombo(::GetDlgItem(m_hWnd, kSource), sourceType)));
         d->bookpageShowWaterShareCategory(
             m_hWnd, kCategory, "select * from WaterShareCategory where watersharecategoryID = " + number(category), 1);
-        const LRESULT none_ = SendDlgItemMessage(kCategory, CB_FINDSTRING, static_cast<WPARAM>(-1),
-                                                 reinterpret_cast<LPARAM>("<<None>>"));
+        const LRESULT none_ =
+            SendDlgItemMessage(kCategory, CB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("<<None>>"));
         if (none_ >= 0) SendDlgItemMessage(kCategory, CB_DELETESTRING, static_cast<WPARAM>(none_));
-        SendDlgItemMessage(kCategory, CB_SETCURSEL,
-                           static_cast<WPARAM>(d->bookpageFindItemDataCombo(::GetDlgItem(m_hWnd, kCategory), category)));
+        SendDlgItemMessage(
+            kCategory, CB_SETCURSEL,
+            static_cast<WPARAM>(d->bookpageFindItemDataCombo(::GetDlgItem(m_hWnd, kCategory), category)));
         kestraneOrderScheduleList();
     }
     setCursor(IDC_ARROW);
@@ -387,8 +393,8 @@ LONG kestraneOrderSheduling::kestraneOrderScheduleList() {
     if (!d) return 0;
     m_dTotalHours = 0.0;
     const LONG lines = d->kestraneOrderScheduleList(m_hWnd, kList, m_lOrderID, nullptr, 1, &m_dTotalHours);
-    SetDlgItemText(kAverage, m_dTotalHours != 0.0 && m_dPerDay != 0.0 ? fixed(m_dPerDay / m_dTotalHours, 5)
-                                                                        : CString("0.0"));
+    SetDlgItemText(kAverage,
+                   m_dTotalHours != 0.0 && m_dPerDay != 0.0 ? fixed(m_dPerDay / m_dTotalHours, 5) : CString("0.0"));
     SetDlgItemText(kHours, fixed(m_dTotalHours, 2));
     return lines;
 }
@@ -402,8 +408,10 @@ LONG kestraneOrderSheduling::kestraneUserScheduleList() {
 }
 
 void kestraneOrderSheduling::refill() {
-    if (orderMode()) kestraneOrderScheduleList();
-    else kestraneUserScheduleList();
+    if (orderMode())
+        kestraneOrderScheduleList();
+    else
+        kestraneUserScheduleList();
 }
 
 // ---- overlaps
@@ -451,7 +459,8 @@ int kestraneOrderSheduling::ScheduleOverlapCheckUser(LONG scheduleID, LONG userI
     auto windowText = [&](const kestraneListSchedule& row) {
         CString text = row.strt_time.Format("%H:%M:%S") + " - " + row.end_time.Format("%H:%M:%S") + "   " +
                        d->GetWaterSourceType(row.watersourcetypeID, nullptr, nullptr);
-        if (row.watersharecategoryID >= 1) text += " " + d->GetWaterShareCategoryName(row.watersharecategoryID, nullptr);
+        if (row.watersharecategoryID >= 1)
+            text += " " + d->GetWaterShareCategoryName(row.watersharecategoryID, nullptr);
         text += " ";
         if (row.bIsTurn) text += "Turn";
         return text + "\r\n";
@@ -459,12 +468,13 @@ int kestraneOrderSheduling::ScheduleOverlapCheckUser(LONG scheduleID, LONG userI
     const CString pair = " and watersourcetypeID = " + number(watersourcetypeID) +
                          " and watersharecategoryID = " + number(watersharecategoryID) + " and waterorderID <= 0";
     CString lines;
-    bool ran = eachRow<kestraneListSchedule>(d->m_pDatabase, "select * from Schedule where userID = " + number(userID) + pair,
-                                             [&](const kestraneListSchedule& row) {
-                                                 if (scheduleID != -1 && scheduleID == row.scheduleID) return;
-                                                 if (overlaps(start, end, row.strt_time, row.end_time))
-                                                     lines += windowText(row);
-                                             });
+    bool ran =
+        eachRow<kestraneListSchedule>(d->m_pDatabase, "select * from Schedule where userID = " + number(userID) + pair,
+                                      [&](const kestraneListSchedule& row) {
+                                          if (scheduleID != -1 && scheduleID == row.scheduleID) return;
+                                          if (overlaps(start, end, row.strt_time, row.end_time))
+                                              lines += windowText(row);
+                                      });
     // A turn also meets every other user's turns of the pair; the user's own
     // were reported above.
     if (ran && turn)
@@ -610,7 +620,8 @@ void kestraneOrderSheduling::OnSelchangeComboCategory() {
         return;
     }
     const LRESULT at = SendDlgItemMessage(kCategory, CB_GETCURSEL);
-    if (at >= 0) m_lCategory = static_cast<LONG>(SendDlgItemMessage(kCategory, CB_GETITEMDATA, static_cast<WPARAM>(at)));
+    if (at >= 0)
+        m_lCategory = static_cast<LONG>(SendDlgItemMessage(kCategory, CB_GETITEMDATA, static_cast<WPARAM>(at)));
 }
 
 void kestraneOrderSheduling::OnSelchangeListSchedule() {

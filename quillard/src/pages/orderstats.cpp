@@ -57,8 +57,11 @@ INT_PTR CALLBACK bookpageOrder::dlgbookpageOrderStats(HWND dialog, UINT message,
             if (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL) return FALSE;
             PostMessage(dialog, WM_CLOSE, 0, 0);
             return TRUE;
-        case WM_CLOSE: DestroyWindow(dialog); return TRUE;
-        default: return FALSE;
+        case WM_CLOSE:
+            DestroyWindow(dialog);
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 

@@ -79,8 +79,8 @@ void UserStatsShowItems(kestraneCDatabase* d, HWND dialog, LONG listID, LONG use
     bool heading = false;
     try {
         kestraneWaterTypeUser set(d->m_pDatabase);
-        if (set.Open(CRecordset::snapshot, "select * from WaterTypeUser where userID = " + numberText(userID) +
-                                               " order by updt_dt",
+        if (set.Open(CRecordset::snapshot,
+                     "select * from WaterTypeUser where userID = " + numberText(userID) + " order by updt_dt",
                      CRecordset::skipDeletedRecords)) {
             for (; set.GetRecordCount() > 0 && !set.IsEOF(); set.MoveNext()) {
                 if (set.IsDeleted()) continue;

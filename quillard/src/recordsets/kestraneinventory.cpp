@@ -1,5 +1,3 @@
 #include "quillard/kestraneinventory.h"
 
-kestraneInventory::kestraneInventory(CDatabase* db) : TableSet(db) {
-    strt_dt = end_dt = CTime(0);
-}
+kestraneInventory::kestraneInventory(CDatabase* db) : TableSet(db) { strt_dt = end_dt = CTime(0); }

@@ -87,9 +87,8 @@ LONG careOfBlock(quillardbookReport& w, LONG userId, int withName, Face face) {
 
 LONG quillardbookReport::reportGetNameCOID(LONG userId) {
     if (userId <= 0 || !pDatabase) return -1;
-    const LONG careOf = pDatabase->GetTableID(
-        CString("select userIDCO from usersCO where userID = ") + std::to_string(userId).c_str() +
-        " order by userCOID desc");
+    const LONG careOf = pDatabase->GetTableID(CString("select userIDCO from usersCO where userID = ") +
+                                              std::to_string(userId).c_str() + " order by userCOID desc");
     return careOf > 0 ? careOf : -1;
 }
 

@@ -122,7 +122,8 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                         if (global) {
                             billing.entity = "Global";
                         } else if (pDatabase) {
-                            const CString caption = pDatabase->WaterTaxEntityGetName(cellId(b), nullptr, nullptr, nullptr, 0);
+                            const CString caption =
+                                pDatabase->WaterTaxEntityGetName(cellId(b), nullptr, nullptr, nullptr, 0);
                             if (!caption.IsEmpty()) billing.entity = caption.str();
                         }
                     }
@@ -130,13 +131,19 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                 case 4:
                     cells::setText(b, billing.entity);
                     break;
-                case 5: billing.percent = cellNumber(b); break;
-                case 6: cells::setText(b, placed(pMfcSQL, billing.percent / 100.0 * billing.groupTax).str()); break;
+                case 5:
+                    billing.percent = cellNumber(b);
+                    break;
+                case 6:
+                    cells::setText(b, placed(pMfcSQL, billing.percent / 100.0 * billing.groupTax).str());
+                    break;
                 case 7:
                     billing.shares = cellNumber(b);
                     if (sum) r->amounts[1] += billing.shares;
                     break;
-                case 8: billing.perShare = rounded(pMfcSQL, cellNumber(b)); break;
+                case 8:
+                    billing.perShare = rounded(pMfcSQL, cellNumber(b));
+                    break;
                 case 9: {
                     const double billable = billing.percent / 100.0 * billing.groupTax;
                     if (cells::setText(b, placed(pMfcSQL, billable).str()) && sum) {
@@ -147,7 +154,8 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                     billing.percent = billing.shares = billing.perShare = 0.0;
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
             break;
         }
@@ -177,11 +185,16 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                 }
                 case 1:
                 case 2:
-                    if (billing.newUser) (column == 1 ? billing.last : billing.first) = cells::shown(b);
-                    else dash(b);
+                    if (billing.newUser)
+                        (column == 1 ? billing.last : billing.first) = cells::shown(b);
+                    else
+                        dash(b);
                     break;
-                case 3: billing.middle = cells::shown(b); break;
-                default: break;
+                case 3:
+                    billing.middle = cells::shown(b);
+                    break;
+                default:
+                    break;
             }
             break;
         }
@@ -199,16 +212,18 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                     const bool isNew = billing.previousUser < 0 || user != billing.previousUser;
                     if (isNew && *row > 0 && billing.previousUser > 0) {
                         billing.busy = true;
-                        reportBillUserShowMinimum(billing.previousUser, billing.display, row, nullptr, nullptr, nullptr);
-                        reportBillUserShowPastDue(billing.previousUser, billing.display, row, nullptr, nullptr, nullptr);
+                        reportBillUserShowMinimum(billing.previousUser, billing.display, row, nullptr, nullptr,
+                                                  nullptr);
+                        reportBillUserShowPastDue(billing.previousUser, billing.display, row, nullptr, nullptr,
+                                                  nullptr);
                         billing.busy = false;
                         if (r) r->amounts[0] = 0.0;
                     }
                     if (isNew) {
                         billing.previousUser = user;
-                        billing.display = pDatabase ? pDatabase->GetName(user, nullptr, static_cast<LONG*>(nullptr),
-                                                                        nullptr, nullptr)
-                                                    : CString();
+                        billing.display =
+                            pDatabase ? pDatabase->GetName(user, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr)
+                                      : CString();
                     }
                     if (r) r->firstPending = 0;
                     break;
@@ -220,7 +235,8 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                 case 7:
                     if (!isNull(b) && cellNumber(b) < 0.0 && pMfcSQL) pMfcSQL->doubleTotals[7].bParens = TRUE;
                     break;
-                default: break;
+                default:
+                    break;
             }
             break;
         }
@@ -242,12 +258,17 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                     billing.previousUser = user;
                     break;
                 }
-                case 1: billing.sourceType = cellId(b); break;
-                case 2: billing.category = cellId(b); break;
+                case 1:
+                    billing.sourceType = cellId(b);
+                    break;
+                case 2:
+                    billing.category = cellId(b);
+                    break;
                 case 3:
                     if (pDatabase) {
-                        cells::setText(b, pDatabase->GetName(billing.previousUser, nullptr, static_cast<LONG*>(nullptr),
-                                                             nullptr, nullptr)
+                        cells::setText(b, pDatabase
+                                              ->GetName(billing.previousUser, nullptr, static_cast<LONG*>(nullptr),
+                                                        nullptr, nullptr)
                                               .str());
                         b.bIsChar = TRUE;
                     }
@@ -256,15 +277,18 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                     if (pDatabase) {
                         CString abbreviation;
                         pDatabase->GetWaterShareCategoryName(billing.category, &abbreviation);
-                        const CString text = pDatabase->GetWaterSourceType(billing.sourceType, nullptr,
-                                                                           static_cast<LONG*>(nullptr)) +
-                                             " " + abbreviation;
+                        const CString text =
+                            pDatabase->GetWaterSourceType(billing.sourceType, nullptr, static_cast<LONG*>(nullptr)) +
+                            " " + abbreviation;
                         cells::setText(b, text.str());
                         b.bIsChar = TRUE;
                     }
                     break;
-                case 9: billing.sourceType = billing.category = -1; break;
-                default: break;
+                case 9:
+                    billing.sourceType = billing.category = -1;
+                    break;
+                default:
+                    break;
             }
             break;
         }
@@ -289,7 +313,8 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
             if (column == 7) billing.historyID = -1;
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return 0;
 }
@@ -310,10 +335,10 @@ LONG quillardbookReport::billingOutputLast(STR_BINDING* binding, LONG* row, LONG
                     for (int i = 0; i < 3; ++i) billing.lastNames[i] = names[i];
             } else if (column == 6) {
                 billing.busy = true;
-                reportAssessUserShowMinimum(billing.lastUser, billing.lastNames[0].c_str(), billing.lastNames[1].c_str(),
-                                            billing.lastNames[2].c_str(), row);
-                reportAssessUserShowPastDue(billing.lastUser, billing.lastNames[0].c_str(), billing.lastNames[1].c_str(),
-                                            billing.lastNames[2].c_str(), row);
+                reportAssessUserShowMinimum(billing.lastUser, billing.lastNames[0].c_str(),
+                                            billing.lastNames[1].c_str(), billing.lastNames[2].c_str(), row);
+                reportAssessUserShowPastDue(billing.lastUser, billing.lastNames[0].c_str(),
+                                            billing.lastNames[1].c_str(), billing.lastNames[2].c_str(), row);
                 billing.busy = false;
             }
             break;
@@ -340,7 +365,8 @@ LONG quillardbookReport::billingOutputLast(STR_BINDING* binding, LONG* row, LONG
                 billing.busy = false;
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return 0;
 }

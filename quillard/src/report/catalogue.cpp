@@ -115,9 +115,7 @@ int64_t daysBetween(const CTime& from, const CTime& to) {
 bool isLabelReport(LONG id) { return id == 1 || (id >= 152 && id <= 155); }
 
 // The reports whose parameter record is a chain of selection records.
-bool isSelectionReport(LONG id) {
-    return (id >= 4 && id <= 9) || (id >= 115 && id <= 117) || (id >= 135 && id <= 137);
-}
+bool isSelectionReport(LONG id) { return (id >= 4 && id <= 9) || (id >= 115 && id <= 117) || (id >= 135 && id <= 137); }
 
 // Appends text at the end of the view in the plain format.
 void appendPlain(bookRichEdit* view, const CString& text) {
@@ -341,53 +339,53 @@ LONG quillardbookReport::reportSupplyTitleReportTitle(_ReportTitle& t) {
     if (isLayoutReport(id)) layoutRunStart();
 
     switch (id) {
-    case 113: {
-        const auto* v = static_cast<const _ReportIDVolumes*>(pReportParm);
-        t.title = "\r\n";
-        if (v && v->sourceDeliveries <= 0) lVolumeTitleNext = 1;
-        if (lVolumeTitleNext == 0) {
-            t.title += "Delivered UoM Source Volumes";
-            if (v && v->sourceDeliveries > 0 && v->sourceTypeDeliveries > 0) lVolumeTitleNext = 1;
-        } else {
-            t.title += "Delivered UoM Source Type Volumes";
-            lVolumeTitleNext = 0;
+        case 113: {
+            const auto* v = static_cast<const _ReportIDVolumes*>(pReportParm);
+            t.title = "\r\n";
+            if (v && v->sourceDeliveries <= 0) lVolumeTitleNext = 1;
+            if (lVolumeTitleNext == 0) {
+                t.title += "Delivered UoM Source Volumes";
+                if (v && v->sourceDeliveries > 0 && v->sourceTypeDeliveries > 0) lVolumeTitleNext = 1;
+            } else {
+                t.title += "Delivered UoM Source Type Volumes";
+                lVolumeTitleNext = 0;
+            }
+            break;
         }
-        break;
-    }
-    case 134:
-        if (pReportParm && pDatabase) {
-            double threshold = static_cast<const _ReportIDThreshold*>(pReportParm)->threshold;
-            CString text;
-            bookNumber::FormatDecimalPlace(&text, 0, 0, 4, 3, &threshold);
-            text.Trim();
-            t.title += text;
+        case 134:
+            if (pReportParm && pDatabase) {
+                double threshold = static_cast<const _ReportIDThreshold*>(pReportParm)->threshold;
+                CString text;
+                bookNumber::FormatDecimalPlace(&text, 0, 0, 4, 3, &threshold);
+                text.Trim();
+                t.title += text;
+            }
+            t.title += " %";
+            break;
+        case 54:
+            meterUserTitle(t);
+            break;
+        case 139:
+        case 141:
+            if (pReportParm && static_cast<const _ReportIDCertificate*>(pReportParm)->certificateID >= 0)
+                t.title += " History";
+            t.title += "\n";
+            break;
+        case 147: {
+            CTime from, to;
+            if (pReportParm) {
+                const auto* p = static_cast<const _ReportIDProjection*>(pReportParm);
+                from = p->from;
+                to = p->to;
+            }
+            // Calendar days, so a range over a change of clocks counts right.
+            CString days;
+            days.Format("%lld days", static_cast<long long>(daysBetween(from, to) + 1));
+            t.title += days;
+            break;
         }
-        t.title += " %";
-        break;
-    case 54:
-        meterUserTitle(t);
-        break;
-    case 139:
-    case 141:
-        if (pReportParm && static_cast<const _ReportIDCertificate*>(pReportParm)->certificateID >= 0)
-            t.title += " History";
-        t.title += "\n";
-        break;
-    case 147: {
-        CTime from, to;
-        if (pReportParm) {
-            const auto* p = static_cast<const _ReportIDProjection*>(pReportParm);
-            from = p->from;
-            to = p->to;
-        }
-        // Calendar days, so a range over a change of clocks counts right.
-        CString days;
-        days.Format("%lld days", static_cast<long long>(daysBetween(from, to) + 1));
-        t.title += days;
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     t.title += "\r\n";
     return 0;
@@ -403,7 +401,9 @@ LONG quillardbookReport::reportSupplyTitleReportTitlePut(_ReportTitle& t, ULONG,
 LONG quillardbookReport::reportSupplyTitleReportParm(_ReportTitle& t, ULONG, LONG, void* parm) {
     // The user's address above the statement and above a bill that asks for it.
     switch (t.reportID) {
-        case 102: t.wantTitles = 0; return 0;
+        case 102:
+            t.wantTitles = 0;
+            return 0;
         case 144: {
             auto* status = static_cast<_ReportIDUserStatus*>(parm);
             reportUserGetLabel(status->userID);
@@ -425,6 +425,7 @@ LONG quillardbookReport::reportSupplyTitleReportParm(_ReportTitle& t, ULONG, LON
             reportGetLabelAssess(user);
             return reportGetLabelCOAssess(user, 0);
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }

@@ -118,11 +118,15 @@ LONG certificateField(quillardbookReport& w, State& s, STR_BINDING& cell, LONG* 
         d->wciGet(&s.inventory);
         LONG holder = -1;
         if (s.inventory.watertypeuserID > 0)
-            d->GetWaterTypeUser(s.inventory.watertypeuserID, &holder, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                nullptr, nullptr, nullptr);
+            d->GetWaterTypeUser(
+                s.inventory.watertypeuserID, &holder, /*watersourcetypeID=*/nullptr, /*waterShares=*/nullptr,
+                /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                /*categoryName=*/nullptr, /*categoryAbbreviation=*/nullptr, /*watersharecategoryID=*/nullptr);
         else if (s.inventory.waterleaseID > 0)
-            d->WaterLeaseGetLease(s.inventory.waterleaseID, nullptr, &holder, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr, nullptr, nullptr, nullptr, nullptr);
+            d->WaterLeaseGetLease(s.inventory.waterleaseID, nullptr, &holder, /*strt_dt=*/nullptr, /*end_dt=*/nullptr,
+                                  /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr,
+                                  /*shareAllocation=*/nullptr, /*certificate=*/nullptr, /*watersourcetypeID=*/nullptr,
+                                  /*watersharecategoryID=*/nullptr, /*bValid=*/nullptr);
         else if (s.inventory.inventoryID > 0)
             d->GetInventoryActual(s.inventory.inventoryID, nullptr, &holder, nullptr, nullptr, nullptr, nullptr);
         s.rowHolder = holder;
@@ -190,11 +194,15 @@ LONG transferField(quillardbookReport& w, State& s, STR_BINDING& cell, LONG colu
     auto userOf = [d](LONG* holding, LONG lease) {
         LONG user = -1;
         if (*holding > 0)
-            d->GetWaterTypeUser(*holding, &user, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                nullptr);
+            d->GetWaterTypeUser(*holding, &user, /*watersourcetypeID=*/nullptr, /*waterShares=*/nullptr,
+                                /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                                /*categoryName=*/nullptr, /*categoryAbbreviation=*/nullptr,
+                                /*watersharecategoryID=*/nullptr);
         else if (lease > 0)
-            d->WaterLeaseGetLease(lease, holding, &user, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  nullptr, nullptr, nullptr);
+            d->WaterLeaseGetLease(lease, holding, &user, /*strt_dt=*/nullptr, /*end_dt=*/nullptr,
+                                  /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr,
+                                  /*certificate=*/nullptr,
+                                  /*watersourcetypeID=*/nullptr, /*watersharecategoryID=*/nullptr, /*bValid=*/nullptr);
         return user;
     };
     auto nameOf = [d](LONG user) {
@@ -211,13 +219,20 @@ LONG transferField(quillardbookReport& w, State& s, STR_BINDING& cell, LONG colu
                 *ids[column] = cellLong(cell);
             }
             break;
-        case 5: textCell(cell, nameOf(userOf(&s.fromHolding, s.fromLease))); break;
-        case 6: textCell(cell, nameOf(userOf(&s.toHolding, s.toLease))); break;
+        case 5:
+            textCell(cell, nameOf(userOf(&s.fromHolding, s.fromLease)));
+            break;
+        case 6:
+            textCell(cell, nameOf(userOf(&s.toHolding, s.toLease)));
+            break;
         case 8:
             textCell(cell, s.toHolding > 0 ? d->GetWaterTypeUserSourceName(s.toHolding, 1) : CString());
             break;
-        case 11: s.rowDone = true; break;
-        default: break;
+        case 11:
+            s.rowDone = true;
+            break;
+        default:
+            break;
     }
     return 0;
 }
@@ -239,7 +254,8 @@ LONG quillardbookReport::layoutOutput(STR_BINDING* binding, LONG* row, LONG colu
     const LONG id = lReportID;
     if (isLabels(id)) return quillard::labels::labelField(*this, s, cell, column);
     switch (id) {
-        case 55: return transferField(*this, s, cell, column);
+        case 55:
+            return transferField(*this, s, cell, column);
         case 142:
             // A stored comment keeps each line break as one byte 0xFF.
             if (column == 1 && !isNull(cell)) {
@@ -249,9 +265,12 @@ LONG quillardbookReport::layoutOutput(STR_BINDING* binding, LONG* row, LONG colu
                 cells::setTextCut(cell, text);
             }
             return 0;
-        case 144: return quillard::statement::orderField(*this, s, cell, column);
+        case 144:
+            return quillard::statement::orderField(*this, s, cell, column);
         case 145:
-        case 146: return certificateListField(*this, s, cell, column);
-        default: return certificateField(*this, s, cell, row, column);
+        case 146:
+            return certificateListField(*this, s, cell, column);
+        default:
+            return certificateField(*this, s, cell, row, column);
     }
 }

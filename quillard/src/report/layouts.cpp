@@ -17,18 +17,54 @@ namespace {
 //   .dollar()       "$" before its numbers, when the report shows dollar signs
 //   .p(4)           4 decimal places; .blank() summed, its total left blank
 struct Col : bookReportLayout {
-    constexpr Col n() const { Col c = *this; c.summed = false; return c; }
-    constexpr Col s() const { Col c = *this; c.summed = true; return c; }
-    constexpr Col d() const { Col c = *this; c.shortDates = true; return c; }
-    constexpr Col dollar() const { Col c = *this; c.bookReportLayout::dollar = true; return c; }
-    constexpr Col p(LONG places) const { Col c = *this; c.decimals = places; return c; }
-    constexpr Col blank() const { Col c = *this; c.blankTotal = true; return c; }
-    constexpr Col min(LONG narrowest) const { Col c = *this; c.narrowest = narrowest; return c; }
+    constexpr Col n() const {
+        Col c = *this;
+        c.summed = false;
+        return c;
+    }
+    constexpr Col s() const {
+        Col c = *this;
+        c.summed = true;
+        return c;
+    }
+    constexpr Col d() const {
+        Col c = *this;
+        c.shortDates = true;
+        return c;
+    }
+    constexpr Col dollar() const {
+        Col c = *this;
+        c.bookReportLayout::dollar = true;
+        return c;
+    }
+    constexpr Col p(LONG places) const {
+        Col c = *this;
+        c.decimals = places;
+        return c;
+    }
+    constexpr Col blank() const {
+        Col c = *this;
+        c.blankTotal = true;
+        return c;
+    }
+    constexpr Col min(LONG narrowest) const {
+        Col c = *this;
+        c.narrowest = narrowest;
+        return c;
+    }
 };
-constexpr Col w(LONG width) { Col c; c.width = width; return c; }
+constexpr Col w(LONG width) {
+    Col c;
+    c.width = width;
+    return c;
+}
 constexpr Col hide() { return w(0).n(); }
 constexpr Col hideSummed() { return w(0).s(); }
-constexpr Col keep(LONG narrowest) { Col c; c.narrowest = narrowest; return c; }
+constexpr Col keep(LONG narrowest) {
+    Col c;
+    c.narrowest = narrowest;
+    return c;
+}
 
 // ---- general layouts
 const bookReportLayout k0[] = {w(15), w(15), w(2), w(30), w(20), w(3), w(5)};
@@ -38,23 +74,23 @@ const bookReportLayout k4User[] = {hide(), hide(), hide(), hide(), w(28).n(), w(
 const bookReportLayout k7[] = {hide(), hide(), hide(), hide(), w(30), w(15), w(14), w(30)};
 const bookReportLayout k7User[] = {hide(), hide(), hide(), hide(), w(30), w(30), w(15), w(14)};
 const bookReportLayout k54[] = {w(30).n(), hide(), w(20).n(), w(20), w(10).n().d(), hide(), w(20).n()};
-const bookReportLayout k55[] = {w(10).n(), hide(), hide(), hide(), hide(), w(15),
-                                w(15),     w(9),   w(15),  w(10).d(), w(12), w(12)};
+const bookReportLayout k55[] = {w(10).n(), hide(), hide(), hide(),    hide(), w(15),
+                                w(15),     w(9),   w(15),  w(10).d(), w(12),  w(12)};
 const bookReportLayout k100[] = {hide(), hide(), hide(), hide(), hide(), w(30), w(30), w(14), w(14), w(9).n().d()};
 const bookReportLayout k102[] = {hide(), hide(), hide(), w(10), w(10), w(1), w(25), w(20), w(15), w(12)};
-const bookReportLayout k103[] = {w(8).n(), w(10).d(), w(10).d(), w(12), w(12), w(2),
-                                 w(12),    w(12),     w(2),      w(8),  w(10)};
-const bookReportLayout k104[] = {w(8).n(), w(10).d(), w(10).d(), w(12),    w(12), w(2).min(1),
-                                 w(8),     w(10),     w(8).n(),  w(10),    w(5)};
+const bookReportLayout k103[] = {w(8).n(), w(10).d(), w(10).d(), w(12), w(12), w(2), w(12), w(12), w(2), w(8), w(10)};
+const bookReportLayout k104[] = {w(8).n(), w(10).d(), w(10).d(), w(12), w(12), w(2).min(1),
+                                 w(8),     w(10),     w(8).n(),  w(10), w(5)};
 const bookReportLayout k106[] = {w(15), w(15), w(3), hide(), hide(), hide(), w(30), w(12), hide(), w(10), w(10).d()};
 const bookReportLayout k107[] = {w(15), w(15), w(2), w(10).d(), w(10).d(), w(10)};
 const bookReportLayout k108[] = {w(25), w(15), w(15), w(15), w(10), w(2), w(9), w(9)};
 const bookReportLayout k109[] = {w(15), w(15), w(2), w(20), w(15), w(9), w(9)};
-const bookReportLayout k110[] = {w(20),          w(10).dollar(), hide(),   hide(), w(17), w(7).blank(), w(10).dollar(),
-                                 w(10).n(), w(12).n().dollar(), w(10).dollar()};
+const bookReportLayout k110[] = {
+    w(20),     w(10).dollar(),     hide(),        hide(), w(17), w(7).blank(), w(10).dollar(),
+    w(10).n(), w(12).n().dollar(), w(10).dollar()};
 const bookReportLayout k111[] = {hide(), w(20), w(15), w(1), w(30), w(10), w(10).dollar()};
-const bookReportLayout k112[] = {hide(),           w(30).n(),   w(15),           w(10).n(),
-                                 w(12).dollar(),   w(10).n().d(), w(12).dollar(), w(12).dollar()};
+const bookReportLayout k112[] = {hide(),         w(30).n(),     w(15),          w(10).n(),
+                                 w(12).dollar(), w(10).n().d(), w(12).dollar(), w(12).dollar()};
 const bookReportLayout k113[] = {hide(), hide(), w(10).n().d(), w(23), w(14), w(14), w(14), w(14), w(10)};
 const bookReportLayout k114[] = {w(15), w(15), w(2), w(20), w(10), w(6), w(10).d(), w(10).d()};
 const bookReportLayout k118[] = {hide(), hide(), hide(), hide(), hide(),    hide(),    hide(),
@@ -62,15 +98,17 @@ const bookReportLayout k118[] = {hide(), hide(), hide(), hide(), hide(),    hide
 const bookReportLayout k119[] = {hide(),        hide(),        hide(), hide(), hide(), hide(), hide(),
                                  w(10).n().d(), w(10).n().d(), w(15),  w(15),  w(14),  w(14),  w(14).p(4)};
 // Column 4 asks for a narrowest width above its width; the narrow layout lowers it.
-const bookReportLayout k120[] = {hide(),         hide(),           hide(),        w(27).n(),      w(15).min(16).n(),
-                                 w(10),          w(12).dollar(),   w(10).n().d(), w(12).dollar(), w(12).dollar()};
+const bookReportLayout k120[] = {hide(), hide(),         hide(),        w(27).n(),      w(15).min(16).n(),
+                                 w(10),  w(12).dollar(), w(10).n().d(), w(12).dollar(), w(12).dollar()};
 const bookReportLayout k121[] = {hide(), hide(), hide(), hide(), hide(), w(25), w(25)};
 const bookReportLayout k124[] = {hide(), hide(), hide(), w(25), w(12).dollar(), hide().dollar(), w(15), w(10).n().d()};
-const bookReportLayout k129[] = {w(10).n(), hide(), hide(), hide(), w(15).n(), w(12), w(10).n().d(), w(12), w(18), w(18)};
+const bookReportLayout k129[] = {w(10).n(), hide(),        hide(), hide(), w(15).n(),
+                                 w(12),     w(10).n().d(), w(12),  w(18),  w(18)};
 const bookReportLayout k131[] = {w(20).n(), w(15).n(), w(10).n(), w(30).n()};
-const bookReportLayout k132[] = {w(15), hide(), hide(), w(5), w(9).n().d(), w(9).n().d(), w(15).n(), w(15), w(15), w(15)};
-const bookReportLayout k134[] = {keep(0).n(), keep(0).n(),  keep(0).n(),  keep(0).n(), hide(), hideSummed(),
-                                 hideSummed(), w(30).n(),   w(30).n(),    w(15),       w(15)};
+const bookReportLayout k132[] = {w(15),        hide(),    hide(), w(5),  w(9).n().d(),
+                                 w(9).n().d(), w(15).n(), w(15),  w(15), w(15)};
+const bookReportLayout k134[] = {keep(0).n(),  keep(0).n(), keep(0).n(), keep(0).n(), hide(), hideSummed(),
+                                 hideSummed(), w(30).n(),   w(30).n(),   w(15),       w(15)};
 const bookReportLayout k135[] = {hide(), hide(), hide(), hide(), hide(), w(30), w(14), w(14), w(30)};
 const bookReportLayout k135User[] = {hide(), hide(), hide(), hide(), hide(), w(30), w(30), w(14), w(14)};
 const bookReportLayout k138[] = {hide(), w(24).n(), w(25).n(), w(25).n(), w(15), w(12).n().d()};
@@ -78,8 +116,8 @@ const bookReportLayout k139[] = {hide(), w(25).n(), w(25).n(), w(25).n(), w(12),
 const bookReportLayout k140[] = {hide(), hide(), w(21).n(), w(25).n(), w(23).n(), w(12), w(9).n().d(), w(9).n().d()};
 const bookReportLayout k141[] = {hide(), hide(), w(25).n(), w(25).n(), w(25).n(), w(12), w(10).d()};
 const bookReportLayout k142[] = {w(25).n(), w(80).n()};
-const bookReportLayout k144[] = {w(10).d(), w(10).d(), hide(), w(10),  hide(), w(14).n(), hide(), hide(),
-                                 hide(),    w(9).n(),  w(20),  w(10),  w(10).n(), hide(), hide()};
+const bookReportLayout k144[] = {w(10).d(), w(10).d(), hide(), w(10), hide(),    w(14).n(), hide(), hide(),
+                                 hide(),    w(9).n(),  w(20),  w(10), w(10).n(), hide(),    hide()};
 const bookReportLayout k145[] = {keep(0).n(), hide(), hide(), w(30), w(30), w(20)};
 const bookReportLayout k146[] = {keep(0).n(), hide(), hide(), w(30), w(12).n(), w(30), w(20)};
 const bookReportLayout k147[] = {hide(), hide(), hide(), w(42).n(), w(14), w(14).n(), w(14).n(), w(14).n()};
@@ -90,23 +128,24 @@ const bookReportLayout k152[] = {keep(0).n(), keep(20), keep(20), keep(2), keep(
 
 // ---- narrow layouts: where they differ from the general ones
 const bookReportLayout k4UserNarrow[] = {hide(), hide(), hide(), hide(), w(28).s(), w(28), w(12), w(14), w(14)};
-const bookReportLayout k55Narrow[] = {w(10).n(), keep(0), keep(0), keep(0), keep(0), w(15),
-                                      w(15),     w(9),    w(15),   w(10).d(), w(12), w(12)};
+const bookReportLayout k55Narrow[] = {w(10).n(), keep(0), keep(0), keep(0),   keep(0), w(15),
+                                      w(15),     w(9),    w(15),   w(10).d(), w(12),   w(12)};
 const bookReportLayout k102Narrow[] = {hide(), hide(), hide(), w(10), w(10), w(1), w(25), w(20), w(15), w(15)};
 const bookReportLayout k105Narrow[] = {keep(20), keep(15), keep(1), keep(20)};
-const bookReportLayout k112Narrow[] = {hide(),               w(30).n(),     keep(15),                keep(10).n(),
-                                       keep(12).dollar(),    w(10).n().d(), keep(12).dollar(),       keep(12).dollar()};
-const bookReportLayout k113Narrow[] = {hide(), hide(), keep(10).n().d(), w(23), w(14), keep(14), keep(14), keep(14), w(10)};
+const bookReportLayout k112Narrow[] = {
+    hide(), w(30).n(), keep(15), keep(10).n(), keep(12).dollar(), w(10).n().d(), keep(12).dollar(), keep(12).dollar()};
+const bookReportLayout k113Narrow[] = {hide(),   hide(),   keep(10).n().d(), w(23), w(14),
+                                       keep(14), keep(14), keep(14),         w(10)};
 const bookReportLayout k121Narrow[] = {hide(), hide(), hide(), hide(), hide(), w(25), w(25), keep(10), keep(10)};
-const bookReportLayout k123Narrow[] = {hide(), hide(), hide(), hide(), hide(), hide(),
+const bookReportLayout k123Narrow[] = {hide(), hide(), hide(), hide(), hide(),     hide(),
                                        w(25),  w(25),  w(12),  w(12),  keep(0).n()};
 const bookReportLayout k145Narrow[] = {hide(), hide(), hide(), w(30), w(30), w(20)};
 
 struct Layout {
     std::initializer_list<LONG> ids;
     std::span<const bookReportLayout> general;
-    std::span<const bookReportLayout> narrow;   // empty: the general one
-    std::span<const bookReportLayout> asUser;   // the "As User" variant, when the report has one
+    std::span<const bookReportLayout> narrow;  // empty: the general one
+    std::span<const bookReportLayout> asUser;  // the "As User" variant, when the report has one
     std::span<const bookReportLayout> asUserNarrow;
 };
 
@@ -197,7 +236,8 @@ void quillardbookReport::applyLayout(LONG id, ULONG columns, bool narrow) {
     // An entry may ask for a narrowest width above its width; it stands
     // until the narrow layout lowers it.
     for (LONG c = 0; c < count && c < static_cast<LONG>(table.size()); ++c)
-        if (table[static_cast<size_t>(c)].narrowest && *table[static_cast<size_t>(c)].narrowest > reportColumns[c].lWidth)
+        if (table[static_cast<size_t>(c)].narrowest &&
+            *table[static_cast<size_t>(c)].narrowest > reportColumns[c].lWidth)
             reportColumns[c].lFirstWidth = *table[static_cast<size_t>(c)].narrowest;
 }
 

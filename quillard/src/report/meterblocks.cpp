@@ -120,104 +120,117 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
     }
 
     switch (family) {
-    case Family::Readings:
-        if (column == 1) m.readingID = cellLongOrMinusOne(*binding);
-        else if (column == 5) m.flags = isNull ? 0 : cellLongOrMinusOne(*binding);
-        else if (column == 6) {
-            if (!isNull) cells::setText(*binding, marker(m.flags, family));
-            m.readingID = -1;
-            m.flags = 0;
-        }
-        break;
+        case Family::Readings:
+            if (column == 1)
+                m.readingID = cellLongOrMinusOne(*binding);
+            else if (column == 5)
+                m.flags = isNull ? 0 : cellLongOrMinusOne(*binding);
+            else if (column == 6) {
+                if (!isNull) cells::setText(*binding, marker(m.flags, family));
+                m.readingID = -1;
+                m.flags = 0;
+            }
+            break;
 
-    case Family::Balance:
-        if (column == 1) {
-            // Each row's figures are its own.
-            m.readingID = cellLongOrMinusOne(*binding);
-            m.volume = m.disbursed = 0.0;
-        } else if (column == 2) {
-            m.flags = isNull ? 0 : cellLongOrMinusOne(*binding);
-        } else if (column == 3) {
-            if (!isNull) {
-                const char* text = marker(m.flags, family);
-                if (*text) cells::setText(*binding, text);
-                else cells::blank(*binding);
-            }
-        } else if (column == 7) {
-            m.volume = isNull ? 0.0 : shownDouble(*binding);
-        } else if (column == 8) {
-            if (pDatabase && m.readingID > 0) {
-                m.disbursed = pDatabase->GetWaterMeterOrderTotal(m.readingID);
-                cells::setNumber(*binding, m.disbursed, pMfcSQL ? static_cast<int>(pMfcSQL->uDecimalPlaces) : 2);
-            } else {
-                m.disbursed = isNull ? 0.0 : shownDouble(*binding);
-            }
-        } else if (column == 9) {
-            cells::setNumber(*binding, m.volume - m.disbursed, pMfcSQL ? static_cast<int>(pMfcSQL->uDecimalPlaces) : 2);
-            m.readingID = -1;
-            m.flags = 0;
-        }
-        break;
-
-    case Family::Orders:
-        switch (column) {
-        case 1:
-            m.leaseID = cellLongOrMinusOne(*binding);
-            if (!isNull && pDatabase && m.leaseID > 0) {
-                LONG owner = -1;
-                if (pDatabase->WaterLeaseGetLease(m.leaseID, nullptr, &owner, nullptr, nullptr, nullptr, nullptr,
-                                                  nullptr, nullptr, nullptr, nullptr, nullptr) == 0)
-                    m.ownerID = owner;
-            }
-            break;
-        case 2: m.inventoryID = cellLongOrMinusOne(*binding); break;
-        case 3: m.holdingID = cellLongOrMinusOne(*binding); break;
-        case 4: {
-            // A reading shows once above the orders made from it.
-            const CString reading(cells::shown(*binding));
-            const bool same = !isNull && reading == m.reading;
-            m.volumeText = same ? m.volumeText : CString();
-            if (same) cells::blank(*binding);
-            m.reading = isNull ? CString() : reading;
-            break;
-        }
-        case 5: {
-            // Blank only under the same reading: two readings of equal
-            // volume each show theirs, and volumes compare as stored.
-            const CString volume(cells::shown(*binding));
-            const bool same = !isNull && !m.volumeText.IsEmpty() && volume == m.volumeText;
-            if (same) cells::blank(*binding);
-            m.volumeText = isNull ? CString() : volume;
-            break;
-        }
-        case 6: {
-            const CString date(cells::shown(*binding));
-            if (!isNull && date == m.date) cells::blank(*binding);
-            m.date = isNull ? CString() : date;
-            break;
-        }
-        case 8:
-            if (!isNull) {
-                cells::setText(*binding, "");
-                CString text;
-                if (pDatabase) text = meterOrderSource();
-                if (!text.IsEmpty()) cells::setText(*binding, text.str());
-            }
-            break;
-        case 9:
-            if (!isNull) {
-                cells::setText(*binding, "");
-                if (pDatabase && m.ownerID > 0) {
-                    const CString name = pDatabase->GetName(m.ownerID, nullptr, static_cast<LONG*>(nullptr), nullptr,
-                                                            nullptr);
-                    cells::setText(*binding, name.str());
+        case Family::Balance:
+            if (column == 1) {
+                // Each row's figures are its own.
+                m.readingID = cellLongOrMinusOne(*binding);
+                m.volume = m.disbursed = 0.0;
+            } else if (column == 2) {
+                m.flags = isNull ? 0 : cellLongOrMinusOne(*binding);
+            } else if (column == 3) {
+                if (!isNull) {
+                    const char* text = marker(m.flags, family);
+                    if (*text)
+                        cells::setText(*binding, text);
+                    else
+                        cells::blank(*binding);
                 }
+            } else if (column == 7) {
+                m.volume = isNull ? 0.0 : shownDouble(*binding);
+            } else if (column == 8) {
+                if (pDatabase && m.readingID > 0) {
+                    m.disbursed = pDatabase->GetWaterMeterOrderTotal(m.readingID);
+                    cells::setNumber(*binding, m.disbursed, pMfcSQL ? static_cast<int>(pMfcSQL->uDecimalPlaces) : 2);
+                } else {
+                    m.disbursed = isNull ? 0.0 : shownDouble(*binding);
+                }
+            } else if (column == 9) {
+                cells::setNumber(*binding, m.volume - m.disbursed,
+                                 pMfcSQL ? static_cast<int>(pMfcSQL->uDecimalPlaces) : 2);
+                m.readingID = -1;
+                m.flags = 0;
             }
-            m.leaseID = m.inventoryID = m.holdingID = m.ownerID = m.sourceTypeID = m.categoryID = -1;
             break;
-        default: break;
-        }
-        break;
+
+        case Family::Orders:
+            switch (column) {
+                case 1:
+                    m.leaseID = cellLongOrMinusOne(*binding);
+                    if (!isNull && pDatabase && m.leaseID > 0) {
+                        LONG owner = -1;
+                        if (pDatabase->WaterLeaseGetLease(
+                                m.leaseID, nullptr, &owner, /*strt_dt=*/nullptr, /*end_dt=*/nullptr,
+                                /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr,
+                                /*shareAllocation=*/nullptr, /*certificate=*/nullptr, /*watersourcetypeID=*/nullptr,
+                                /*watersharecategoryID=*/nullptr, /*bValid=*/nullptr) == 0)
+                            m.ownerID = owner;
+                    }
+                    break;
+                case 2:
+                    m.inventoryID = cellLongOrMinusOne(*binding);
+                    break;
+                case 3:
+                    m.holdingID = cellLongOrMinusOne(*binding);
+                    break;
+                case 4: {
+                    // A reading shows once above the orders made from it.
+                    const CString reading(cells::shown(*binding));
+                    const bool same = !isNull && reading == m.reading;
+                    m.volumeText = same ? m.volumeText : CString();
+                    if (same) cells::blank(*binding);
+                    m.reading = isNull ? CString() : reading;
+                    break;
+                }
+                case 5: {
+                    // Blank only under the same reading: two readings of equal
+                    // volume each show theirs, and volumes compare as stored.
+                    const CString volume(cells::shown(*binding));
+                    const bool same = !isNull && !m.volumeText.IsEmpty() && volume == m.volumeText;
+                    if (same) cells::blank(*binding);
+                    m.volumeText = isNull ? CString() : volume;
+                    break;
+                }
+                case 6: {
+                    const CString date(cells::shown(*binding));
+                    if (!isNull && date == m.date) cells::blank(*binding);
+                    m.date = isNull ? CString() : date;
+                    break;
+                }
+                case 8:
+                    if (!isNull) {
+                        cells::setText(*binding, "");
+                        CString text;
+                        if (pDatabase) text = meterOrderSource();
+                        if (!text.IsEmpty()) cells::setText(*binding, text.str());
+                    }
+                    break;
+                case 9:
+                    if (!isNull) {
+                        cells::setText(*binding, "");
+                        if (pDatabase && m.ownerID > 0) {
+                            const CString name =
+                                pDatabase->GetName(m.ownerID, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr);
+                            cells::setText(*binding, name.str());
+                        }
+                    }
+                    m.leaseID = m.inventoryID = m.holdingID = m.ownerID = m.sourceTypeID = m.categoryID = -1;
+                    break;
+                default:
+                    break;
+            }
+            break;
     }
     return 0;
 }

@@ -214,10 +214,12 @@ LONG projectionField(quillardbookReport& w, STR_BINDING& cell, LONG*, LONG colum
         case 1:
             if (null) break;
             r.categoryID = cellLong(cell);
-            if (w.pDatabase) r.categoryName = w.pDatabase->GetWaterShareCategoryName(r.categoryID, &r.categoryAbbreviation);
+            if (w.pDatabase)
+                r.categoryName = w.pDatabase->GetWaterShareCategoryName(r.categoryID, &r.categoryAbbreviation);
             break;
         case 3: {
-            CString source = w.pDatabase ? w.pDatabase->GetWaterSourceType(r.sourceTypeID, nullptr, nullptr) : CString();
+            CString source =
+                w.pDatabase ? w.pDatabase->GetWaterSourceType(r.sourceTypeID, nullptr, nullptr) : CString();
             if (!r.categoryAbbreviation.IsEmpty()) source += " " + r.categoryAbbreviation;
             textCell(cell, source);
             break;
@@ -233,13 +235,18 @@ LONG projectionField(quillardbookReport& w, STR_BINDING& cell, LONG*, LONG colum
                 r = ProjectionRow{r.sourceTypeID, r.categoryID, r.categoryName, r.categoryAbbreviation};
             break;
         }
-        case 5: amountCell(w, cell, r.minimum); break;
-        case 6: amountCell(w, cell, r.avgTotal); break;
+        case 5:
+            amountCell(w, cell, r.minimum);
+            break;
+        case 6:
+            amountCell(w, cell, r.avgTotal);
+            break;
         case 7:
             amountCell(w, cell, r.maximum);
             g_projectionRowDone = true;
             break;
-        default: break;
+        default:
+            break;
     }
     return 0;
 }

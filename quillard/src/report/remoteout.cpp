@@ -64,21 +64,21 @@ void quillardbookReport::reportRmtGates(const CString& userID, CString* names, C
     *names = "";
     *ids = "";
     if (!pDatabase) return;
-    eachRow<kestraneListWaterGateUser>(
-        pDatabase->GetDatabase(), "select * from WaterGateUser where userID = " + userID,
-        [&](const kestraneListWaterGateUser& row) {
-            CString name = pDatabase->GetGateName(row.watergateID);
-            name.Replace('~', ' ');  // the list's own separator
-            *names += "~" + name;
-            *ids += "~" + numberText(row.watergateID);
-        });
+    eachRow<kestraneListWaterGateUser>(pDatabase->GetDatabase(), "select * from WaterGateUser where userID = " + userID,
+                                       [&](const kestraneListWaterGateUser& row) {
+                                           CString name = pDatabase->GetGateName(row.watergateID);
+                                           name.Replace('~', ' ');  // the list's own separator
+                                           *names += "~" + name;
+                                           *ids += "~" + numberText(row.watergateID);
+                                       });
     if (ids->IsEmpty()) *ids = "-1";
 }
 
 CString quillardbookReport::reportRmtLine(_ReportIDRemoteOut* record, CString (&values)[13]) {
     if (!record || !record->remoteDef) return "";
     const _RemoteDef& d = *record->remoteDef;
-    if (uses(d, rd::Gate) || uses(d, rd::GateID)) reportRmtGates(values[rd::UserID], &values[rd::Gate], &values[rd::GateID]);
+    if (uses(d, rd::Gate) || uses(d, rd::GateID))
+        reportRmtGates(values[rd::UserID], &values[rd::Gate], &values[rd::GateID]);
     return rd::dataLine(d, values);
 }
 
@@ -86,14 +86,18 @@ CString quillardbookReport::reportRmtGetSourceTypes(_ReportIDRemoteOut* record, 
     if (!record || !record->remoteDef || !pDatabase) return "";
     const _RemoteDef& d = *record->remoteDef;
     const LONG user = std::atol(userID.GetString());
-    const CString name = uses(d, rd::UserName) || uses(d, rd::Lease) ? pDatabase->GetName(user, nullptr, nullptr, nullptr, nullptr) : CString();
+    const CString name = uses(d, rd::UserName) || uses(d, rd::Lease)
+                             ? pDatabase->GetName(user, nullptr, nullptr, nullptr, nullptr)
+                             : CString();
     CString lines;
-    const CString sql = "select * from WaterTypeUser where waterShares > 0.0 and userID = " + userID + sourceTypeFilter(record);
+    const CString sql =
+        "select * from WaterTypeUser where waterShares > 0.0 and userID = " + userID + sourceTypeFilter(record);
     eachRow<kestraneListWaterTypeUser>(pDatabase->GetDatabase(), sql, [&](const kestraneListWaterTypeUser& h) {
         CString values[13];
         values[rd::UserID] = userID;
         values[rd::UserName] = name;
-        if (uses(d, rd::Source)) values[rd::Source] = pDatabase->GetWaterSourceType(h.watersourcetypeID, nullptr, nullptr);
+        if (uses(d, rd::Source))
+            values[rd::Source] = pDatabase->GetWaterSourceType(h.watersourcetypeID, nullptr, nullptr);
         values[rd::SourceID] = numberText(h.watersourcetypeID);
         if (uses(d, rd::Category)) pDatabase->GetWaterShareCategoryName(h.watersharecategoryID, &values[rd::Category]);
         values[rd::CategoryID] = numberText(h.watersharecategoryID);
@@ -167,7 +171,8 @@ LONG quillardbookReport::reportRemoteOutField(STR_BINDING* binding, LONG column,
             CString values[13];
             values[rd::UserID] = userID;
             if (uses(d, rd::UserName) && pDatabase)
-                values[rd::UserName] = pDatabase->GetName(std::atol(userID.GetString()), nullptr, nullptr, nullptr, nullptr);
+                values[rd::UserName] =
+                    pDatabase->GetName(std::atol(userID.GetString()), nullptr, nullptr, nullptr, nullptr);
             values[rd::SourceID] = values[rd::CategoryID] = values[rd::GateID] = "-1";
             values[rd::Lease] = values[rd::LeaseID] = "-1";
             values[rd::UoMOrder] = "0.0";

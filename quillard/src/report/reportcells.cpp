@@ -7,7 +7,6 @@
 #include "brastow/booknumber.h"
 #include "platform/cstring.h"
 
-
 namespace quillard::reportcells {
 
 std::string shown(const STR_BINDING& cell) {
@@ -81,7 +80,8 @@ void MadeUpLine::name(size_t i, std::string_view text) {
 }
 
 void MadeUpLine::write(bookMfcSQL& engine, LONG* row, void* hstmt) {
-    for (size_t i = 0; i < cells_.size(); ++i) engine.MfcSQLOutput(nullptr, &cells_[i], row, static_cast<LONG>(i), hstmt);
+    for (size_t i = 0; i < cells_.size(); ++i)
+        engine.MfcSQLOutput(nullptr, &cells_[i], row, static_cast<LONG>(i), hstmt);
 }
 
 std::string numberText(double value, int places, unsigned width) {

@@ -26,10 +26,10 @@ struct BalanceState {
     LONG previousOwner = -1;
     CString previousLast;
     STR_BINDING* first = nullptr;
-    bool titlePending = false;   // the report's own title goes before its first owner
+    bool titlePending = false;  // the report's own title goes before its first owner
     BalanceRow row;
     bool rowDone = true;
-    bool writing = false;        // the writer's own padding goes by untouched
+    bool writing = false;  // the writer's own padding goes by untouched
 } g_balance;
 
 struct RepeatState {
@@ -47,11 +47,15 @@ void receivingCategory(kestraneCDatabase& db, LONG inventoryID, CString* name, C
     const LONG transferID = db.GetTableID(sql);
     if (transferID <= 0) return;
     LONG holdingTo = -1, leaseTo = -1;
-    db.GetWaterInventoryTransfer(transferID, nullptr, nullptr, &holdingTo, &leaseTo, nullptr, nullptr, nullptr, nullptr,
-                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, CString());
+    db.GetWaterInventoryTransfer(transferID, nullptr, nullptr, &holdingTo, &leaseTo, /*watertransferinventory=*/nullptr,
+                                 /*shareAllocation=*/nullptr, /*waterAcreFt=*/nullptr, /*shareAllocationto=*/nullptr,
+                                 /*waterAcreFtto=*/nullptr, /*ActionCD=*/nullptr, /*inventoryID=*/nullptr,
+                                 /*transfer_dt=*/nullptr, /*certificate=*/nullptr, /*reason=*/nullptr,
+                                 /*updt_dt=*/nullptr, CString());
     if (holdingTo > 0) {
-        if (db.GetWaterTypeUser(holdingTo, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, name, abbreviation,
-                                nullptr) != S_OK) {
+        if (db.GetWaterTypeUser(holdingTo, /*userID=*/nullptr, /*watersourcetypeID=*/nullptr, /*waterShares=*/nullptr,
+                                /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr, name,
+                                abbreviation, nullptr) != S_OK) {
             name->Empty();
             abbreviation->Empty();
         }
@@ -100,8 +104,9 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
             r.holdingID = id;
             if (db && id > 0) {
                 CString name;
-                db->GetWaterTypeUser(id, &r.ownerID, nullptr, nullptr, nullptr, nullptr, nullptr, &name,
-                                     &r.categoryAbbreviation, nullptr);
+                db->GetWaterTypeUser(id, &r.ownerID, /*watersourcetypeID=*/nullptr, /*waterShares=*/nullptr,
+                                     /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                                     &name, &r.categoryAbbreviation, nullptr);
                 r.categoryLabel = name;
             }
             break;
@@ -109,16 +114,19 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
             r.leaseID = id;
             if (db && id > 0) {
                 r.categoryLabel = db->GetLeaseWaterShareCategoryName(id, nullptr, &r.categoryAbbreviation);
-                db->WaterLeaseGetLease(id, nullptr, &r.ownerID, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                       nullptr, nullptr, nullptr);
+                db->WaterLeaseGetLease(
+                    id, nullptr, &r.ownerID, /*strt_dt=*/nullptr, /*end_dt=*/nullptr, /*waterShares=*/nullptr,
+                    /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                    /*watersourcetypeID=*/nullptr, /*watersharecategoryID=*/nullptr, /*bValid=*/nullptr);
             }
             break;
         case 2:
             r.inventoryID = id;
             if (db && id > 0) {
                 LONG owner = -1;
-                db->GetInventory(id, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &r.reason, nullptr,
-                                 nullptr, nullptr, &owner);
+                db->GetInventory(id, /*grpID=*/nullptr, /*watertypeuserID=*/nullptr, /*waterleaseID=*/nullptr,
+                                 /*watersourcetypeID=*/nullptr, /*strt_dt=*/nullptr, /*end_dt=*/nullptr,
+                                 /*shareAllocation=*/nullptr, &r.reason, nullptr, nullptr, nullptr, &owner);
                 if (owner > 0) r.ownerID = owner;
                 r.categoryAbbreviation.Empty();
                 r.categoryLabel.Empty();
@@ -154,7 +162,9 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
         }
         case 6:
             if (!null) {
-                const char* mark = r.leaseID > 0 ? "(L)" : r.inventoryID > 0 ? (transferred(r.reason) ? "(IT)" : "(I)") : "";
+                const char* mark = r.leaseID > 0       ? "(L)"
+                                   : r.inventoryID > 0 ? (transferred(r.reason) ? "(IT)" : "(I)")
+                                                       : "";
                 textCell(cell, CString(mark) + cell.pBuffer);
             }
             break;
@@ -186,7 +196,8 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
             }
             s.rowDone = true;
             break;
-        default: break;
+        default:
+            break;
     }
     return 0;
 }
@@ -225,7 +236,8 @@ LONG leaseField(quillardbookReport& w, STR_BINDING& cell, LONG*, LONG column) {
             g_108.previous = text;
             return 0;
         }
-        default: return 0;  // 103, 107, 109 and 126 print as their query gives them
+        default:
+            return 0;  // 103, 107, 109 and 126 print as their query gives them
     }
 }
 

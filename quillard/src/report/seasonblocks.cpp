@@ -65,32 +65,43 @@ bool quillardbookReport::isSeasonReport(LONG id) {
         case 148:
         case 149:
         case 150:
-        case 151: return true;
-        default: return false;
+        case 151:
+            return true;
+        default:
+            return false;
     }
 }
 
 LONG quillardbookReport::seasonOutput(STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
     if (!binding) return 0;
     switch (lReportID) {
-        case 102: return balanceField(*this, *binding, row, column, hstmt);
+        case 102:
+            return balanceField(*this, *binding, row, column, hstmt);
         case 103:
         case 104:
         case 105:
         case 107:
         case 108:
         case 109:
-        case 126: return leaseField(*this, *binding, row, column);
-        case 113: return volumeField(*this, *binding, row, column, hstmt);
-        case 114: return extraInventoryField(*this, *binding, row, column);
-        case 134: return thresholdField(*this, *binding, row, column, hstmt);
+        case 126:
+            return leaseField(*this, *binding, row, column);
+        case 113:
+            return volumeField(*this, *binding, row, column, hstmt);
+        case 114:
+            return extraInventoryField(*this, *binding, row, column);
+        case 134:
+            return thresholdField(*this, *binding, row, column, hstmt);
         case 118:
-        case 119: return scheduleField(*this, *binding, row, column, hstmt);
-        case 147: return projectionField(*this, *binding, row, column);
+        case 119:
+            return scheduleField(*this, *binding, row, column, hstmt);
+        case 147:
+            return projectionField(*this, *binding, row, column);
         case 148:
         case 149:
         case 150:
-        case 151: return usageField(*this, *binding, column);
-        default: return 0;
+        case 151:
+            return usageField(*this, *binding, column);
+        default:
+            return 0;
     }
 }

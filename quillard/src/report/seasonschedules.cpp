@@ -35,11 +35,11 @@ struct ScheduleRow {
 struct ScheduleState {
     bool scaleOrders = false;
     LONG previousUser = -1;
-    CString previousStart;   // the previous row's start time of day
+    CString previousStart;  // the previous row's start time of day
     STR_BINDING* first = nullptr;
     ScheduleRow row;
     bool rowDone = true;
-    bool breaking = false;   // the writer's own padding goes by untouched
+    bool breaking = false;  // the writer's own padding goes by untouched
 };
 ScheduleState g_118, g_119;
 
@@ -94,8 +94,11 @@ LONG scheduleField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG col
     const bool null = isNull(cell);
 
     if (column <= 3) {
-        if (!null) (column == 0 ? r.userID : column == 1 ? r.scheduleID : column == 2 ? r.sourceTypeID : r.categoryID) =
-            cellLong(cell);
+        if (!null)
+            (column == 0   ? r.userID
+             : column == 1 ? r.scheduleID
+             : column == 2 ? r.sourceTypeID
+                           : r.categoryID) = cellLong(cell);
     } else if (column == 4) {
         if (null || !db) return 0;
         r.orderID = cellLong(cell);
@@ -103,8 +106,8 @@ LONG scheduleField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG col
             db->ScheduleGetOrderHours(r.orderID, &r.totalHours);
         } else {
             double total = 0.0, hours = 0.0;
-            if (db->ScheduleGetOrderHoursGlobal(r.userID, r.scheduleID, r.sourceTypeID, r.categoryID, &total,
-                                                &hours) == S_OK) {
+            if (db->ScheduleGetOrderHoursGlobal(r.userID, r.scheduleID, r.sourceTypeID, r.categoryID, &total, &hours) ==
+                S_OK) {
                 r.totalHours = total;
                 r.scheduleHours = hours;
                 r.daily = true;

@@ -27,7 +27,7 @@ struct ThresholdRow {
 struct ThresholdState {
     ThresholdRow row;
     CString previousName;
-    bool writing = false;   // the writer hands the kept cells back to the engine
+    bool writing = false;  // the writer hands the kept cells back to the engine
 } g_threshold;
 
 // ---- report 114
@@ -44,7 +44,7 @@ struct VolumeState {
     CString source;
     CTime delivered;
     double ordered = 0.0, unused = 0.0, percentUnused = 0.0;
-    STR_BINDING* first = nullptr;   // column 0, written once the group is settled
+    STR_BINDING* first = nullptr;  // column 0, written once the group is settled
     bool writing = false;
 } g_volume;
 
@@ -65,18 +65,29 @@ LONG thresholdField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG co
     if (column < kThresholdKept) {
         if (!null) {
             switch (column) {
-                case 0: r.userID = cellLong(cell); break;
-                case 3: r.watertypeuserID = cellLong(cell); break;
-                case 4: r.allocation = cellDouble(cell); break;
-                case 5: r.shares = cellDouble(cell); break;
-                case 6: r.acreFt = cellDouble(cell); break;
-                default: break;
+                case 0:
+                    r.userID = cellLong(cell);
+                    break;
+                case 3:
+                    r.watertypeuserID = cellLong(cell);
+                    break;
+                case 4:
+                    r.allocation = cellDouble(cell);
+                    break;
+                case 5:
+                    r.shares = cellDouble(cell);
+                    break;
+                case 6:
+                    r.acreFt = cellDouble(cell);
+                    break;
+                default:
+                    break;
             }
             r.kept[column] = &cell;
         }
         if (column == kThresholdKept - 1 && !null && parm) {
-            r.qualified = r.allocation > 0.0 && r.shares > 0.0 &&
-                          r.shares * r.allocation * parm->threshold / 100.0 >= r.acreFt;
+            r.qualified =
+                r.allocation > 0.0 && r.shares > 0.0 && r.shares * r.allocation * parm->threshold / 100.0 >= r.acreFt;
             if (r.qualified) {
                 // The held columns are written after all, as empty cells of no width.
                 s.writing = true;
@@ -203,8 +214,7 @@ LONG volumeField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colum
         case 1: {
             s.typeID = null ? -1 : cellLong(cell);
             s.sourceTypeMode = s.typeID > 0 && s.sourceID > 0;
-            const bool newGroup =
-                s.sourceID != s.previousSource || (s.sourceTypeMode && s.typeID != s.previousType);
+            const bool newGroup = s.sourceID != s.previousSource || (s.sourceTypeMode && s.typeID != s.previousType);
             if (newGroup) {
                 volumeGroupEnd(w, s, parm, row, hstmt);
                 s.previousSource = s.sourceID;
@@ -229,7 +239,9 @@ LONG volumeField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colum
         case 2:
             s.delivered = null ? CTime() : deliveryDate(cell.pBuffer);
             return 0;
-        case 3: textCell(cell, s.source); return 0;
+        case 3:
+            textCell(cell, s.source);
+            return 0;
         case 5: {
             const double volume = cellDouble(cell);
             s.ordered = s.unused = s.percentUnused = 0.0;
@@ -257,7 +269,8 @@ LONG volumeField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colum
         case 8:
             textCell(cell, volumeText(s.percentUnused, places));
             return 0;
-        default: return 0;
+        default:
+            return 0;
     }
 }
 

@@ -71,7 +71,9 @@ bool scaleOrdersSetting() { return std::atol(QuillardApp.getProfileString("Scale
 // (`deliver`), else under the leased holding's; the lessee is the user.
 void resolveHolding(kestraneCDatabase& db, RowValues& r) {
     LONG user = -1, st = -1, category = -1;
-    if (db.GetWaterTypeUser(r.holding, &user, &st, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &category) != 0)
+    if (db.GetWaterTypeUser(r.holding, &user, &st, /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr,
+                            /*shareAllocation=*/nullptr, /*certificate=*/nullptr, /*categoryName=*/nullptr,
+                            /*categoryAbbreviation=*/nullptr, &category) != 0)
         return;
     r.user = user, r.sourceType = st, r.category = category;
     db.GetWaterSourceType(st, &r.source, &r.type);
@@ -80,8 +82,10 @@ void resolveHolding(kestraneCDatabase& db, RowValues& r) {
 void resolveLease(kestraneCDatabase& db, RowValues& r, bool deliver) {
     r.sourceType = deliver ? db.GetLeaseWaterSourceTypeDeliver(r.lease, &r.category, &r.source, &r.type, nullptr)
                            : db.GetLeaseWaterSourceType(r.lease, &r.category, &r.source, &r.type, nullptr);
-    db.WaterLeaseGetLease(r.lease, nullptr, &r.user, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                          nullptr, nullptr);
+    db.WaterLeaseGetLease(r.lease, nullptr, &r.user, /*strt_dt=*/nullptr, /*end_dt=*/nullptr, /*waterShares=*/nullptr,
+                          /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                          /*watersourcetypeID=*/nullptr,
+                          /*watersharecategoryID=*/nullptr, /*bValid=*/nullptr);
 }
 
 void resolveInventory(kestraneCDatabase& db, RowValues& r, bool deliver) {
@@ -157,8 +161,8 @@ void prorate(RowValues& r, CTime from, CTime to, bool whole) {
     r.perDay = 0.0;
     if (!whole && !r.timed) return;
     LONG days = 0;
-    r.prorated = quillard::GetDaysOrder(from, to, whole ? from : r.start, whole ? to : r.end, r.amount, &r.perDay,
-                                        &days);
+    r.prorated =
+        quillard::GetDaysOrder(from, to, whole ? from : r.start, whole ? to : r.end, r.amount, &r.perDay, &days);
 }
 
 // "source type" and the share category's abbreviation (its name without one).
@@ -242,7 +246,9 @@ LONG Blocks::report2() {
     rowStart();
     RowValues& r = s.row;
     switch (column) {
-        case 0: r.user = idOf(b); break;
+        case 0:
+            r.user = idOf(b);
+            break;
         case 1:
         case 2:
         case 3:
@@ -288,7 +294,8 @@ LONG Blocks::report2() {
             s.rowPending = true;
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return 0;
 }
@@ -328,8 +335,8 @@ LONG Blocks::inventory(bool asUser, _ReportIDWaterSourceType* r) {
             v.sourceType = page->reportGetWaterSourceTypeID(v.source, v.type);
             if (v.sourceType > 0) {
                 page->reportGetInventories(v.user, v.sourceType, &v.extra, 1);
-                v.hasLeases = page->reportGetInventoryLeases(v.user, v.sourceType, &v.leasedShares,
-                                                             &v.leasedAcreFt, &v.leaseOrders, 1);
+                v.hasLeases = page->reportGetInventoryLeases(v.user, v.sourceType, &v.leasedShares, &v.leasedAcreFt,
+                                                             &v.leaseOrders, 1);
             }
         }
     } else if (column == nameAt) {
@@ -515,8 +522,8 @@ LONG Blocks::holderOrders(_ReportIDWaterSourceType* r) {
         }
     } else if (column == sourceAt) {
         if (v.sourceType != s.prevSourceType)
-            s.groupSource = db() && v.sourceType > 0 ? db()->GetWaterSourceType(v.sourceType, nullptr, nullptr)
-                                                     : CString();
+            s.groupSource =
+                db() && v.sourceType > 0 ? db()->GetWaterSourceType(v.sourceType, nullptr, nullptr) : CString();
         s.prevSourceType = v.sourceType;
     } else if (column == ordersAt && !isNullCell(b)) {
         v.amount = numberOf(b);
@@ -669,8 +676,7 @@ LONG quillardbookReport::summaryOutput(STR_BINDING* binding, LONG* row, LONG col
     if ((id >= 7 && id <= 9) || (id >= 115 && id <= 117)) return blocks.shares(asUser, id >= 115);
     if (id == 100) return blocks.userOrders(static_cast<_ReportIDOrderWeekUsers*>(pReportParm));
     if (id == 106) return blocks.itemized();
-    if (id == 121 || id == 122)
-        return blocks.sourceOrders(static_cast<_ReportIDUserOrderTotalsSource*>(pReportParm));
+    if (id == 121 || id == 122) return blocks.sourceOrders(static_cast<_ReportIDUserOrderTotalsSource*>(pReportParm));
     if (id == 123) return blocks.gateOrders(static_cast<_ReportIDGateOrder*>(pReportParm));
     if (id >= 135 && id <= 137) return blocks.holderOrders(selection);
     return 0;
@@ -696,7 +702,8 @@ LONG quillardbookReport::summaryOutputLast(STR_BINDING* binding, LONG* row, LONG
         }
     } else if (id == 100) {
         auto* r = static_cast<_ReportIDOrderWeekUsers*>(pReportParm);
-        if (r) blocks.line([&] { reportOrderWeekUsersShowLine(s.first, row, &s.groupName, &s.groupSource, 1, r, hstmt); });
+        if (r)
+            blocks.line([&] { reportOrderWeekUsersShowLine(s.first, row, &s.groupName, &s.groupSource, 1, r, hstmt); });
     } else if (id == 121 || id == 122) {
         auto* r = static_cast<_ReportIDUserOrderTotalsSource*>(pReportParm);
         if (r)

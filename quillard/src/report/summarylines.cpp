@@ -59,9 +59,9 @@ std::string amountText(bookMfcSQL* engine, double value, UINT width) {
 using quillard::summary::amountText;
 using quillard::summary::LineGuard;
 
-LONG quillardbookReport::reportInvUsersShowLineShowAsUser(STR_BINDING* first, LONG* row, CString* name,
-                                                          CString* source, CString* type, int subTotals,
-                                                          _ReportIDOrderWeekUsers* block, void* hstmt) {
+LONG quillardbookReport::reportInvUsersShowLineShowAsUser(STR_BINDING* first, LONG* row, CString* name, CString* source,
+                                                          CString* type, int subTotals, _ReportIDOrderWeekUsers* block,
+                                                          void* hstmt) {
     if (!row || !name || !source || !type || !block || !pMfcSQL) return E_UNEXPECTED;
     cells::MadeUpLine line(first, kHolderColumns);
     if (line.size() < kHolderColumns) return E_UNEXPECTED;
@@ -166,9 +166,10 @@ LONG quillardbookReport::reportOrderWeekShowLine(LONG* row, CString* name, _Repo
         STR_BINDING& c = line[i];
         const bool id = i < 4, date = i == 4 || i == 5, text = i == 6;
         c.siDisplaySize = id ? 12 : date ? 19 : text ? 50 : 22;
-        c.siSqlType = id ? brastow::sqltype::kInteger : date ? brastow::sqltype::kTimestamp
-                      : text                               ? brastow::sqltype::kVarChar
-                                                           : brastow::sqltype::kDouble;
+        c.siSqlType = id     ? brastow::sqltype::kInteger
+                      : date ? brastow::sqltype::kTimestamp
+                      : text ? brastow::sqltype::kVarChar
+                             : brastow::sqltype::kDouble;
         c.bIsChar = text ? TRUE : FALSE;
     }
     for (size_t i = 0; i < 4; ++i) line.text(i, "-1");
@@ -200,9 +201,10 @@ LONG quillardbookReport::reportOrderTotalGateOrderShowLine(LONG* row, CString* t
         STR_BINDING& c = line[i];
         const bool id = i < 5, date = i == 5 || i == 6, text = i == 7 || i == 8;
         c.siDisplaySize = id ? 12 : date ? 19 : text ? 25 : 22;
-        c.siSqlType = id ? brastow::sqltype::kInteger : date ? brastow::sqltype::kTimestamp
-                      : text                               ? brastow::sqltype::kVarChar
-                                                           : brastow::sqltype::kDouble;
+        c.siSqlType = id     ? brastow::sqltype::kInteger
+                      : date ? brastow::sqltype::kTimestamp
+                      : text ? brastow::sqltype::kVarChar
+                             : brastow::sqltype::kDouble;
         c.bIsChar = text ? TRUE : FALSE;
     }
     for (size_t i = 0; i < 5; ++i) line.text(i, "-1");

@@ -22,7 +22,7 @@ struct RowValues {
     LONG sourceType = -1, source = -1, type = -1, category = -1, gate = -1;
     std::string startText, endText;
     CTime start, end;
-    bool timed = false;         // start and end read from the row
+    bool timed = false;  // start and end read from the row
     double amount = 0.0, perDay = 0.0, prorated = 0.0;
     // The holder figures of the inventory and share reports.
     double shares = 0.0, leasedShares = 0.0, leasedAcreFt = 0.0, leaseOrders = 0.0, extra = 0.0;
@@ -48,15 +48,15 @@ std::string amountText(bookMfcSQL* engine, double value, UINT width);
 
 struct quillardbookReport::SummaryState {
     quillard::summary::RowValues row;
-    bool inLine = false;            // a made-up line is passing through the engine
-    bool rowPending = true;         // the next field starts a row
-    STR_BINDING* first = nullptr;   // the row's first cell
-    bool scaleOrders = false;       // "ScaleOrders": an order counts whole over the range
+    bool inLine = false;           // a made-up line is passing through the engine
+    bool rowPending = true;        // the next field starts a row
+    STR_BINDING* first = nullptr;  // the row's first cell
+    bool scaleOrders = false;      // "ScaleOrders": an order counts whole over the range
     LONG prevUser = -1, prevSourceType = -1, prevCategory = -1, prevSource = -1, prevGate = -1;
     CString groupName, groupSource;  // texts of the group being summed
     std::string groupStartText;      // the first start of the group being summed
     quillard::summary::OwnerCache owners;
-    int groupLines = 0;              // lines written for the group being summed
+    int groupLines = 0;  // lines written for the group being summed
 
     std::string groupStart() const { return groupStartText; }
 };

@@ -51,9 +51,8 @@ CString certificateLines(kestraneCDatabase& d, LONG holding, const std::string& 
     const CString where = "where watertypeuserID = " + numberText(holding);
     const LONG certificate = d.GetTableID("select watercertificateID from watercertificateinventory " + where);
     if (certificate <= 0) return CString();
-    const CString name =
-        d.GetTableCString("select certificateName from watercertificate where watercertificateID = " +
-                          numberText(certificate));
+    const CString name = d.GetTableCString("select certificateName from watercertificate where watercertificateID = " +
+                                           numberText(certificate));
     const bool active = d.GetTableID("select bValid from watercertificateinventory " + where) == 1;
     return label((indent + "Certificate ID").c_str(), 37) + numberText(certificate) + "\r\n" +
            label((indent + "Certificate Name").c_str(), 37) + name + "\r\n" +
@@ -96,7 +95,8 @@ void quillardbookReport::reportUserStatsShow(LONG userID, _ReportIDUserStatus* s
             const CString sourceType = d.GetWaterSourceType(h.watersourcetypeID, nullptr, nullptr);
             holdingIDs += (holdingIDs.IsEmpty() ? "" : ",") + numberText(h.watertypeuserID);
             double originalAllocation = 0.0;
-            const double originalInventory = d.GetWaterTypeUserOriginalInventory(h.watertypeuserID, &originalAllocation);
+            const double originalInventory =
+                d.GetWaterTypeUserOriginalInventory(h.watertypeuserID, &originalAllocation);
             original += originalInventory;
             const double allocation =
                 pPageReportUser ? pPageReportUser->WaterOrderShareAllocation(h.watersourcetypeID) : 0.0;
@@ -169,8 +169,8 @@ void leaseSection(quillardbookReport& w, LeaseSide side, LONG userID, const CStr
     bool captioned = false;
     quillard::detail::eachRow<kestraneListWaterLease>(d.GetDatabase(), select, [&](const kestraneListWaterLease& l) {
         if (!captioned)
-            w.reportPutText(view, side == LeaseSide::Taken ? "\r\nWater Leasee(s) :\r\n\r\n" : "\r\nWater Leasor(s) :\r\n\r\n",
-                            1);
+            w.reportPutText(
+                view, side == LeaseSide::Taken ? "\r\nWater Leasee(s) :\r\n\r\n" : "\r\nWater Leasor(s) :\r\n\r\n", 1);
         captioned = true;
         if (currentTotal) *currentTotal += l.waterAcreFt;
         LONG categoryID = -1;
@@ -183,7 +183,9 @@ void leaseSection(quillardbookReport& w, LeaseSide side, LONG userID, const CStr
         const LONG lessee = side == LeaseSide::Taken ? userID : l.userID;
         const LONG sourceType =
             side == LeaseSide::Taken && l.watersourcetypeID > 0 ? l.watersourcetypeID : holdingSourceType;
-        auto nameOf = [&d](LONG user) { return d.GetName(user, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr); };
+        auto nameOf = [&d](LONG user) {
+            return d.GetName(user, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr);
+        };
         double originalAllocation = 0.0;
         const double originalInventory = d.GetWaterLeaseOriginalInventory(l.waterleaseID, &originalAllocation);
         if (originalTotal) *originalTotal += originalInventory;
@@ -197,10 +199,9 @@ void leaseSection(quillardbookReport& w, LeaseSide side, LONG userID, const CStr
                         "Lease ID                           : " + numberText(l.waterleaseID) + "\r\n" +
                         "Source Type                        : " + typeLine + "\r\n" +
                         "Shares                             : " + n(l.waterShares) + "\r\n" +
-                        "Original Inventory                 : " + n(originalInventory) + " @ " +
-                        n(originalAllocation) + " Original Share Allocation\r\n" +
-                        "Current Inventory                  : " + n(l.waterAcreFt) + " @ " + n(holdingAllocation) +
-                        " Current Share Allocation\r\n" +
+                        "Original Inventory                 : " + n(originalInventory) + " @ " + n(originalAllocation) +
+                        " Original Share Allocation\r\n" + "Current Inventory                  : " + n(l.waterAcreFt) +
+                        " @ " + n(holdingAllocation) + " Current Share Allocation\r\n" +
                         "Valid                              : " + (l.bValid == 1 ? "TRUE" : "FALSE") + "\r\n";
         block += certificateLines(d, l.watertypeuserID, "");
         w.reportPutText(view, (block + "\r\n\r\n").GetString(), 0);
@@ -277,18 +278,25 @@ LONG orderField(quillardbookReport& w, quillardbookReport::LayoutState& s, STR_B
         case 4:
             if (isNull(cell)) break;
             o.order = cellLong(cell);
-            if (d->OrderGet(o.order, &o.holding, &o.sourceType, nullptr, nullptr, nullptr, nullptr, nullptr, &o.lease,
+            if (d->OrderGet(o.order, &o.holding, &o.sourceType, /*waterOrder=*/nullptr, /*strt_dt=*/nullptr,
+                            /*end_dt=*/nullptr, /*shareAllocation=*/nullptr, /*watergateID=*/nullptr, &o.lease,
                             &o.category, &o.inventory) != 0)
                 o = Line{};
             if (o.holding > 0) {
-                d->GetWaterTypeUser(o.holding, nullptr, &o.sourceType, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr, &o.category);
+                d->GetWaterTypeUser(o.holding, nullptr, &o.sourceType, /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr,
+                                    /*shareAllocation=*/nullptr, /*certificate=*/nullptr, /*categoryName=*/nullptr,
+                                    /*categoryAbbreviation=*/nullptr, &o.category);
             } else if (o.lease > 0) {
                 LONG holding = -1;
-                if (d->WaterLeaseGetLease(o.lease, &holding, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                          nullptr, nullptr, nullptr, nullptr) == 0)
-                    d->GetWaterTypeUser(holding, nullptr, &o.sourceType, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        nullptr, &o.category);
+                if (d->WaterLeaseGetLease(o.lease, &holding, /*userID=*/nullptr, /*strt_dt=*/nullptr,
+                                          /*end_dt=*/nullptr, /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr,
+                                          /*shareAllocation=*/nullptr,
+                                          /*certificate=*/nullptr, /*watersourcetypeID=*/nullptr,
+                                          /*watersharecategoryID=*/nullptr, /*bValid=*/nullptr) == 0)
+                    d->GetWaterTypeUser(holding, nullptr, &o.sourceType, /*waterShares=*/nullptr,
+                                        /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                                        /*categoryName=*/nullptr,
+                                        /*categoryAbbreviation=*/nullptr, &o.category);
             } else if (o.inventory > 0) {
                 d->GetInventoryActual(o.inventory, nullptr, nullptr, &o.inventoryLease, &o.sourceType, &o.category,
                                       nullptr, nullptr, nullptr, &o.reason, nullptr, nullptr, nullptr, nullptr);
@@ -329,8 +337,11 @@ LONG orderField(quillardbookReport& w, quillardbookReport::LayoutState& s, STR_B
             cells::setTextCut(cell, text.str());
             break;
         }
-        case 14: s.orderLineReset = true; break;
-        default: break;
+        case 14:
+            s.orderLineReset = true;
+            break;
+        default:
+            break;
     }
     return 0;
 }

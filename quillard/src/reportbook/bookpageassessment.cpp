@@ -90,9 +90,7 @@ LONG bookpageAssessment::bookpageChanging() {
     return bookpage::bookpageChanging();
 }
 
-BOOL bookpageAssessment::bookpagePreTranslateMessage(MSG* msg) {
-    return m_hDlg ? IsDialogMessage(m_hDlg, msg) : FALSE;
-}
+BOOL bookpageAssessment::bookpagePreTranslateMessage(MSG* msg) { return m_hDlg ? IsDialogMessage(m_hDlg, msg) : FALSE; }
 
 void bookpageAssessment::bookpageFieldsClear(HWND dialog) {
     if (dialog) SendDlgItemMessage(dialog, kUser, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
@@ -104,8 +102,8 @@ LONG bookpageAssessment::bookpageReportSetReport() {
     if (m_pReport) return 0;
     LONG hr = S_OK;
     auto* console = dynamic_cast<BookSQL*>(m_pBook);
-    m_pReport.reset(new (std::nothrow) quillardbookReport(console, console ? console->pMfcSQL : nullptr, m_pDatabase,
-                                                          this, &hr));
+    m_pReport.reset(new (std::nothrow)
+                        quillardbookReport(console, console ? console->pMfcSQL : nullptr, m_pDatabase, this, &hr));
     if (!m_pReport) return E_FAIL;
     return hr;
 }
@@ -161,7 +159,8 @@ INT_PTR bookpageAssessment::onInitDialog(HWND dialog) {
     m_bIncludeOrderBilling = include ? 1 : 0;
     QuillardApp.writeProfileString("IncludeOrderBilling", include ? "1" : "0");
     const CString nonZero = QuillardApp.getProfileString("NonZeroBalancesOnly", "1");
-    CheckDlgButton(dialog, kNonZeroBalances, settingNumber("NonZeroBalancesOnly", "1") != 0 ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(dialog, kNonZeroBalances,
+                   settingNumber("NonZeroBalancesOnly", "1") != 0 ? BST_CHECKED : BST_UNCHECKED);
     QuillardApp.writeProfileString("NonZeroBalancesOnly", nonZero);
     bookpageChange();
     enable(dialog, kHistory, false);
@@ -239,27 +238,43 @@ INT_PTR bookpageAssessment::onCommand(HWND dialog, int id, int code) {
             m_bIncludeOrderBilling = checked(dialog, kIncludeOrderBilling) ? 1 : 0;
             QuillardApp.writeProfileString("IncludeOrderBilling", m_bIncludeOrderBilling ? "1" : "0");
             break;
-        case kSaveSettings: saveSettings(dialog); break;
-        case kCompany: WaterAssessmentShowCo(dialog); break;
-        case kAllUsers: WaterAssessmentShowUser(dialog, m_lUserID); break;
-        case kBilling: WaterBillingShowUser(dialog, m_lUserID); break;
-        case kOrderBilling: WaterOrderBillingShowUser(dialog, m_lUserID); break;
+        case kSaveSettings:
+            saveSettings(dialog);
+            break;
+        case kCompany:
+            WaterAssessmentShowCo(dialog);
+            break;
+        case kAllUsers:
+            WaterAssessmentShowUser(dialog, m_lUserID);
+            break;
+        case kBilling:
+            WaterBillingShowUser(dialog, m_lUserID);
+            break;
+        case kOrderBilling:
+            WaterOrderBillingShowUser(dialog, m_lUserID);
+            break;
         case kHistory:
             if (m_lUserID > 0) BillingHistShow(m_lUserID);
             break;
         case kBillingPrint:
-            if (m_lUserID > 0) WaterBillingPrint(dialog, m_lUserID, 0);
-            else DlgBillingPrint(dialog);
+            if (m_lUserID > 0)
+                WaterBillingPrint(dialog, m_lUserID, 0);
+            else
+                DlgBillingPrint(dialog);
             break;
-        case kDestroyPrinting: DlgBillingPrintDestroy(); break;
+        case kDestroyPrinting:
+            DlgBillingPrintDestroy();
+            break;
         case kReset:
             bookpageFieldsClear(dialog);
             chooseUser(-1);
             SendMessage(dialog, DM_SETDEFID, kReset, 0);
             if (HWND box = GetDlgItem(dialog, kUser)) SetFocus(box);
             break;
-        case kSave: break;
-        default: return FALSE;
+        case kSave:
+            break;
+        default:
+            return FALSE;
     }
     return TRUE;
 }
@@ -324,7 +339,8 @@ LONG bookpageAssessment::ReportAssessmentCreate(HWND, LONG userID, UINT kind) {
             delete record;
             return 0;
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -338,4 +354,3 @@ LONG bookpageAssessment::bookpageResultRequest(UINT id, _ODBCRslt* request) {
     return frame::resultRequest(m_pRequest, request, taken,
                                 [&] { return onCommand(m_hDlg, static_cast<int>(id), BN_CLICKED); });
 }
-

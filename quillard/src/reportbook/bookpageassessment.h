@@ -26,9 +26,8 @@ class bookpageAssessment : public reportPage {
 public:
     static constexpr int kTemplate = 1017;
     static constexpr int kUser = 1020, kPagesPerMinute = 1203, kNonZeroBalances = 1302, kIncludeOrderBilling = 1299,
-                         kSaveSettings = 1204, kCompany = 1183, kAllUsers = 1184, kBilling = 1185,
-                         kOrderBilling = 1298, kHistory = 1304, kBillingPrint = 1192, kDestroyPrinting = 1193,
-                         kReset = 2, kSave = 1;
+                         kSaveSettings = 1204, kCompany = 1183, kAllUsers = 1184, kBilling = 1185, kOrderBilling = 1298,
+                         kHistory = 1304, kBillingPrint = 1192, kDestroyPrinting = 1193, kReset = 2, kSave = 1;
     // The report kinds of ReportAssessmentCreate.
     static constexpr UINT kKindCompany = 18, kKindUsers = 19, kKindBilling = 20, kKindOrderBilling = 25,
                           kKindHistory = 29;
@@ -104,7 +103,6 @@ public:
     static INT_PTR CALLBACK dlgbookpageAssessment(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
-
 private:
     INT_PTR onInitDialog(HWND dialog);
     INT_PTR onCommand(HWND dialog, int id, int code);

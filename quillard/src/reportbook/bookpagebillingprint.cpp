@@ -218,7 +218,7 @@ void bookpageBillingPrint::OnButtonDelete() {
     if (selected > 0) {
         std::vector<int> positions(static_cast<size_t>(selected));
         const LRESULT got = ::SendMessage(billing, LB_GETSELITEMS, static_cast<WPARAM>(selected),
-                                        reinterpret_cast<LPARAM>(positions.data()));
+                                          reinterpret_cast<LPARAM>(positions.data()));
         positions.resize(static_cast<size_t>(std::max<LRESULT>(got, 0)));
         for (int p : positions) {
             const CString text = listText(billing, p);
@@ -270,7 +270,8 @@ void bookpageBillingPrint::OnSelchangeComboUsers() {
     if (!dialog) return;
     const LRESULT chosen = ::SendDlgItemMessage(dialog, kUsers, CB_GETCURSEL, 0, 0);
     if (chosen < 0) return;
-    m_lComboUser = static_cast<LONG>(::SendDlgItemMessage(dialog, kUsers, CB_GETITEMDATA, static_cast<WPARAM>(chosen), 0));
+    m_lComboUser =
+        static_cast<LONG>(::SendDlgItemMessage(dialog, kUsers, CB_GETITEMDATA, static_cast<WPARAM>(chosen), 0));
     ::EnableWindow(::GetDlgItem(dialog, kAdd), TRUE);
     ::EnableWindow(::GetDlgItem(dialog, kAddAll), TRUE);
 }

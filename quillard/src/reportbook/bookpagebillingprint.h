@@ -89,6 +89,6 @@ private:
     Job m_job;
     LONG m_lTotal = 0;
     UINT_PTR m_uTimer = static_cast<UINT_PTR>(-1);
-    std::set<LONG> m_failed;         // holders whose invoice failed in this run
+    std::set<LONG> m_failed;  // holders whose invoice failed in this run
     std::vector<CString> m_failedNames;
 };

@@ -89,9 +89,7 @@ LONG bookpageSQLReport::bookpageChanging() {
     return 0;
 }
 
-BOOL bookpageSQLReport::bookpagePreTranslateMessage(MSG* msg) {
-    return m_hDlg ? IsDialogMessage(m_hDlg, msg) : FALSE;
-}
+BOOL bookpageSQLReport::bookpagePreTranslateMessage(MSG* msg) { return m_hDlg ? IsDialogMessage(m_hDlg, msg) : FALSE; }
 
 // ---- the writer and the engine
 
@@ -134,7 +132,9 @@ void bookpageSQLReport::listFill(UINT kind) {
     listSelectAll();
 }
 
-void bookpageSQLReport::SyncCalendars(HWND changed) { book::bookCalendarsSyncCalendars(m_hCalStart, m_hCalEnd, changed); }
+void bookpageSQLReport::SyncCalendars(HWND changed) {
+    book::bookCalendarsSyncCalendars(m_hCalStart, m_hCalEnd, changed);
+}
 
 void bookpageSQLReport::calendarRange(CTime* from, CTime* to) const {
     book::bookSQLCalendarsGet(m_hCalStart, m_hCalEnd, from, to);
@@ -155,11 +155,14 @@ INT_PTR CALLBACK bookpageSQLReport::dlgbookpageSQLReport(HWND dialog, UINT messa
     auto* page = reinterpret_cast<bookpageSQLReport*>(GetWindowLongPtr(dialog, DWLP_USER));
     if (!page) return FALSE;
     switch (message) {
-        case WM_NOTIFY: return page->onNotify(reinterpret_cast<NMHDR*>(lParam), lParam);
+        case WM_NOTIFY:
+            return page->onNotify(reinterpret_cast<NMHDR*>(lParam), lParam);
         // Only the control id counts: a notification code never makes a
         // command anything but the button's own.
-        case WM_COMMAND: return page->onCommand(dialog, LOWORD(wParam));
-        default: return FALSE;
+        case WM_COMMAND:
+            return page->onCommand(dialog, LOWORD(wParam));
+        default:
+            return FALSE;
     }
 }
 
@@ -186,23 +189,57 @@ INT_PTR bookpageSQLReport::onNotify(NMHDR* header, LPARAM lParam) {
 
 INT_PTR bookpageSQLReport::onCommand(HWND dialog, int id) {
     switch (id) {
-        case kSourceTypeUserOrder: ReportWaterSourceTypeCreate(dialog, 26); break;
-        case kOrder: ReportWaterSourceTypeCreate(dialog, 7); break;
-        case kSourceUserOrder: ReportWaterSourceTypeCreate(dialog, 27); break;
-        case kGateOrder: ReportWaterSourceTypeCreate(dialog, 28); break;
-        case kVolume: ReportWaterSourceTypeCreate(dialog, 21); break;
-        case kOrderItemized: ReportWaterSourceTypeCreate(dialog, 14); break;
-        case kScheduledOrder: ReportWaterSourceTypeCreate(dialog, 23); break;
-        case kChronoSchedOrder: ReportWaterSourceTypeCreate(dialog, 24); break;
-        case kUserOrderBalance: ReportWaterSourceTypeCreate(dialog, 9); break;
-        case kPrimaryThreshold: ReportWaterSourceTypeCreate(dialog, 37); break;
-        case kLease: ReportWaterSourceTypeCreate(dialog, 10); break;
-        case kLeaseCurrent: ReportWaterSourceTypeCreate(dialog, 11); break;
-        case kLeaseInventory: ReportWaterSourceTypeCreate(dialog, 12); break;
-        case kPrimaryShare: ReportWaterSourceTypeCreatePrim(dialog, listKind()); break;
-        case kShareWithLease: ReportWaterSourceTypeCreate(dialog, listKind()); break;
-        case kInventory: ReportWaterInventoryCreate(dialog, listKind()); break;
-        case kListOrder: ReportWaterOrderCreate(dialog, listKind()); break;
+        case kSourceTypeUserOrder:
+            ReportWaterSourceTypeCreate(dialog, 26);
+            break;
+        case kOrder:
+            ReportWaterSourceTypeCreate(dialog, 7);
+            break;
+        case kSourceUserOrder:
+            ReportWaterSourceTypeCreate(dialog, 27);
+            break;
+        case kGateOrder:
+            ReportWaterSourceTypeCreate(dialog, 28);
+            break;
+        case kVolume:
+            ReportWaterSourceTypeCreate(dialog, 21);
+            break;
+        case kOrderItemized:
+            ReportWaterSourceTypeCreate(dialog, 14);
+            break;
+        case kScheduledOrder:
+            ReportWaterSourceTypeCreate(dialog, 23);
+            break;
+        case kChronoSchedOrder:
+            ReportWaterSourceTypeCreate(dialog, 24);
+            break;
+        case kUserOrderBalance:
+            ReportWaterSourceTypeCreate(dialog, 9);
+            break;
+        case kPrimaryThreshold:
+            ReportWaterSourceTypeCreate(dialog, 37);
+            break;
+        case kLease:
+            ReportWaterSourceTypeCreate(dialog, 10);
+            break;
+        case kLeaseCurrent:
+            ReportWaterSourceTypeCreate(dialog, 11);
+            break;
+        case kLeaseInventory:
+            ReportWaterSourceTypeCreate(dialog, 12);
+            break;
+        case kPrimaryShare:
+            ReportWaterSourceTypeCreatePrim(dialog, listKind());
+            break;
+        case kShareWithLease:
+            ReportWaterSourceTypeCreate(dialog, listKind());
+            break;
+        case kInventory:
+            ReportWaterInventoryCreate(dialog, listKind());
+            break;
+        case kListOrder:
+            ReportWaterOrderCreate(dialog, listKind());
+            break;
         case kSourceTypes:
         case kSources:
         case kTypes:
@@ -210,18 +247,41 @@ INT_PTR bookpageSQLReport::onCommand(HWND dialog, int id) {
             if (checked(dialog, id)) listFill(static_cast<UINT>(id - kSourceTypes + 1));
             break;
         case kAsUser:
-        case kOrderDateRange: break;
-        case kUser: bookpageReportExecReport(0); break;
-        case kLabels: bookpageReportExecReport(1); break;
-        case kUserInventory: bookpageReportExecReport(2); break;
-        case kUserGate: bookpageReportExecReport(105); break;
-        case kInvalidLease: bookpageReportExecReport(107); break;
-        case kCategory: bookpageReportExecReport(108); break;
-        case kCategoryNone: bookpageReportExecReport(109); break;
-        case kInventoryExtra: bookpageReportExecReport(114); break;
-        case kCertificate: ReportWaterCertificatesCreate(dialog, -1, 38); break;
-        case kCertificateInventory: ReportWaterCertificatesCreate(dialog, -1, 39); break;
-        case kCertificateOrder: ReportWaterCertificatesCreate(dialog, -1, 40); break;
+        case kOrderDateRange:
+            break;
+        case kUser:
+            bookpageReportExecReport(0);
+            break;
+        case kLabels:
+            bookpageReportExecReport(1);
+            break;
+        case kUserInventory:
+            bookpageReportExecReport(2);
+            break;
+        case kUserGate:
+            bookpageReportExecReport(105);
+            break;
+        case kInvalidLease:
+            bookpageReportExecReport(107);
+            break;
+        case kCategory:
+            bookpageReportExecReport(108);
+            break;
+        case kCategoryNone:
+            bookpageReportExecReport(109);
+            break;
+        case kInventoryExtra:
+            bookpageReportExecReport(114);
+            break;
+        case kCertificate:
+            ReportWaterCertificatesCreate(dialog, -1, 38);
+            break;
+        case kCertificateInventory:
+            ReportWaterCertificatesCreate(dialog, -1, 39);
+            break;
+        case kCertificateOrder:
+            ReportWaterCertificatesCreate(dialog, -1, 40);
+            break;
         case kProjections:
             if (MessageBox(nullptr,
                            "You have requested to generate usage projections.\n\n"
@@ -232,7 +292,8 @@ INT_PTR bookpageSQLReport::onCommand(HWND dialog, int id) {
                            "Usage Projection Warning", MB_YESNO) == IDYES)
                 ReportProjectionsCreate(dialog, 45);
             break;
-        default: return FALSE;
+        default:
+            return FALSE;
     }
     return TRUE;
 }
@@ -247,4 +308,3 @@ LONG bookpageSQLReport::bookpageResultRequest(UINT id, _ODBCRslt* request) {
 void bookpageSQLReport::answer(_ODBCRslt* request, LONG hr, LONG rows) {
     frame::answer(m_pBook, m_rslt, request, hr, rows);
 }
-

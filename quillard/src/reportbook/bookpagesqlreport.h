@@ -45,8 +45,8 @@ public:
                          kUserOrderBalance = 1140, kPrimaryThreshold = 1377, kLease = 1148, kLeaseCurrent = 1319,
                          kLeaseInventory = 1149;
     // Buttons of the report SQL files.
-    static constexpr int kUser = 1096, kUserGate = 1158, kCategory = 1181, kCategoryNone = 1182,
-                         kUserInventory = 1131, kLabels = 1145, kInventoryExtra = 1266, kInvalidLease = 1161;
+    static constexpr int kUser = 1096, kUserGate = 1158, kCategory = 1181, kCategoryNone = 1182, kUserInventory = 1131,
+                         kLabels = 1145, kInventoryExtra = 1266, kInvalidLease = 1161;
     // Certificates and projections.
     static constexpr int kCertificate = 1422, kCertificateInventory = 1424, kCertificateOrder = 1425,
                          kProjections = 1313;
@@ -106,8 +106,8 @@ public:
     // The orders of holders: select list and from clause; the where clause
     // (with the orders' date overlap when dateRange) and the order-by clause
     // into the texts given.
-    CString reportOrderSELECT(CString* groupBy, CString* orderBy, CString* where, int kind, int asUser,
-                              int dateRange, CTime from, CTime to);
+    CString reportOrderSELECT(CString* groupBy, CString* orderBy, CString* where, int kind, int asUser, int dateRange,
+                              CTime from, CTime to);
     // The two statements of the inventory reports over the first chain given
     // (source types, sources, types); "" when none is.
     CString reportInventorySELECT(CString* groupBy, CString* orderBy, CString* extra, int kind, int asUser,
@@ -133,10 +133,10 @@ public:
     CString reportGetInventory(LONG userID, LONG watersourcetypeID, double* inventory);
     BOOL reportGetInventoryLeased(LONG userID, LONG watersourcetypeID, double* shares, double* inventory);
     // Lease totals added to the outs (shares required); TRUE when a lease counted.
-    int reportGetInventoryLeases(LONG userID, LONG watersourcetypeID, double* shares, double* inventory,
-                                 double* orders, int reexpress);
-    int reportGetInventoryLeases(LONG userID, const char* waterType, double* shares, double* inventory,
-                                 double* orders, int reexpress);
+    int reportGetInventoryLeases(LONG userID, LONG watersourcetypeID, double* shares, double* inventory, double* orders,
+                                 int reexpress);
+    int reportGetInventoryLeases(LONG userID, const char* waterType, double* shares, double* inventory, double* orders,
+                                 int reexpress);
     int reportGetInventoryLeases(LONG watersourcetypeID, double* shares, double* inventory, double* orders,
                                  int reexpress);
     // Order totals: the first three set *total, the others add to it.
@@ -145,8 +145,7 @@ public:
                                        int flag);
     CString reportUserOrderTotalLeases(LONG userID, LONG watersourcetypeID, LONG watersharecategoryID, CTime from,
                                        CTime to, double* total, int flag);
-    CString reportUserOrderTotalInventories(LONG userID, LONG watersourcetypeID, CTime from, CTime to,
-                                            double* total);
+    CString reportUserOrderTotalInventories(LONG userID, LONG watersourcetypeID, CTime from, CTime to, double* total);
     CString reportUsersBalOrderTotal(LONG userID, LONG watersourcetypeID, double* total);
     int reportOrdersTotalLeases(LONG watersourcetypeID, CTime from, CTime to, double* total, int flag);
     int reportGetOrdersLeases(LONG userID, LONG waterTypeID, double* total, int flag);
@@ -184,7 +183,6 @@ protected:
     // The calendars' range: the start day at 00:00:00, the end day at 23:59:59.
     void calendarRange(CTime* from, CTime* to) const;
 
-
 private:
     INT_PTR onInitDialog(HWND dialog);
     INT_PTR onCommand(HWND dialog, int id);
@@ -202,5 +200,5 @@ private:
     void answer(_ODBCRslt* request, LONG hr, LONG rows);
 
     int m_nWeekDay = 1;
-    UINT m_nListFilled = 0;           // the kind list 1105 holds
+    UINT m_nListFilled = 0;  // the kind list 1105 holds
 };

@@ -97,8 +97,8 @@ LONG bookpageSQLReportMeter::bookpageReportSetReport() {
     if (m_pReport) return 0;
     LONG hr = S_OK;
     auto* console = dynamic_cast<BookSQL*>(m_pBook);
-    m_pReport.reset(new (std::nothrow) quillardbookReport(console, console ? console->pMfcSQL : nullptr,
-                                                               m_pDatabase, this, &hr));
+    m_pReport.reset(new (std::nothrow)
+                        quillardbookReport(console, console ? console->pMfcSQL : nullptr, m_pDatabase, this, &hr));
     if (!m_pReport) return E_FAIL;
     return hr;
 }
@@ -122,11 +122,13 @@ INT_PTR CALLBACK bookpageSQLReportMeter::dlgbookpageSQLReportMeter(HWND dialog, 
     if (!page) return FALSE;
     switch (message) {
         case WM_NOTIFY:
-            return frame::calendarNotify(reinterpret_cast<NMHDR*>(lParam), lParam, page->m_dayStates,
-                                         page->m_hCalStart, page->m_hCalEnd);
+            return frame::calendarNotify(reinterpret_cast<NMHDR*>(lParam), lParam, page->m_dayStates, page->m_hCalStart,
+                                         page->m_hCalEnd);
         // A command's lParam is never followed: requests come by typed call.
-        case WM_COMMAND: return page->onCommand(dialog, LOWORD(wParam), HIWORD(wParam));
-        default: return FALSE;
+        case WM_COMMAND:
+            return page->onCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+        default:
+            return FALSE;
     }
 }
 
@@ -239,4 +241,3 @@ LONG bookpageSQLReportMeter::bookpageResultRequest(UINT id, _ODBCRslt* request) 
         return onCommand(m_hDlg, static_cast<int>(id), BN_CLICKED);
     });
 }
-

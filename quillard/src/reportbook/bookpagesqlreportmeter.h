@@ -80,7 +80,6 @@ public:
     static INT_PTR CALLBACK dlgbookpageSQLReportMeter(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
-
 private:
     INT_PTR onInitDialog(HWND dialog);
     INT_PTR onCommand(HWND dialog, int id, int code);

@@ -54,10 +54,10 @@ struct RequestCode {
     Record record;
 };
 constexpr RequestCode kRequestCodes[] = {
-    {0x21, 130, Record::MeterOrders}, {0x2A, 144, Record::Status}, {0x2B, 145, Record::User},
-    {0x2C, 146, Record::User},        {0x2E, 148, Record::Usage},  {0x2F, 149, Record::Usage},
-    {0x30, 150, Record::Usage},       {0x31, 151, Record::Usage},  {0x32, 152, Record::Label},
-    {0x33, 153, Record::Label},       {0x34, 154, Record::Label},  {0x35, 155, Record::Label},
+    {0x21, 130, Record::MeterOrders},  {0x2A, 144, Record::Status}, {0x2B, 145, Record::User},
+    {0x2C, 146, Record::User},         {0x2E, 148, Record::Usage},  {0x2F, 149, Record::Usage},
+    {0x30, 150, Record::Usage},        {0x31, 151, Record::Usage},  {0x32, 152, Record::Label},
+    {0x33, 153, Record::Label},        {0x34, 154, Record::Label},  {0x35, 155, Record::Label},
     {0x36, 54, Record::MeterReadings}, {0x38, 55, Record::User},
 };
 
@@ -69,8 +69,8 @@ using frame::make;
 
 bookpageSQLReportUser::bookpageSQLReportUser() = default;
 
-bookpageSQLReportUser::bookpageSQLReportUser(book* owner, const char* caption, UINT index,
-                                             kestraneCDatabase* database, LONG* result)
+bookpageSQLReportUser::bookpageSQLReportUser(book* owner, const char* caption, UINT index, kestraneCDatabase* database,
+                                             LONG* result)
     : reportPage(owner, caption, index, database, result) {
     ReportWaterWeekSetDay(1);
     LONG hr = openFrame(caption, index, kTemplate, &dlgbookpageSQLReportUser);
@@ -137,8 +137,8 @@ LONG bookpageSQLReportUser::bookpageReportSetReport() {
     if (m_pReport) return 0;
     LONG hr = S_OK;
     auto* console = dynamic_cast<BookSQL*>(m_pBook);
-    m_pReport.reset(new (std::nothrow) quillardbookReport(console, console ? console->pMfcSQL : nullptr,
-                                                          m_pDatabase, this, &hr));
+    m_pReport.reset(new (std::nothrow)
+                        quillardbookReport(console, console ? console->pMfcSQL : nullptr, m_pDatabase, this, &hr));
     if (!m_pReport) return E_FAIL;
     return hr;
 }
@@ -177,10 +177,13 @@ INT_PTR CALLBACK bookpageSQLReportUser::dlgbookpageSQLReportUser(HWND dialog, UI
     auto* page = reinterpret_cast<bookpageSQLReportUser*>(GetWindowLongPtr(dialog, DWLP_USER));
     if (!page) return FALSE;
     switch (message) {
-        case WM_NOTIFY: return page->onNotify(reinterpret_cast<NMHDR*>(lParam), lParam);
+        case WM_NOTIFY:
+            return page->onNotify(reinterpret_cast<NMHDR*>(lParam), lParam);
         // A command's lParam is never followed: requests come by typed call.
-        case WM_COMMAND: return page->onCommand(dialog, LOWORD(wParam), HIWORD(wParam));
-        default: return FALSE;
+        case WM_COMMAND:
+            return page->onCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+        default:
+            return FALSE;
     }
 }
 
@@ -265,14 +268,24 @@ INT_PTR bookpageSQLReportUser::onCommand(HWND dialog, int id, int code) {
                 return FALSE;
             }
             break;
-        case kFind: findUsers(dialog); break;
+        case kFind:
+            findUsers(dialog);
+            break;
         case kYearStat:
             if (m_lUserID > 0) ReportUserCreate(dialog, m_lUserID, 0x2A);
             break;
-        case kCertificates: ReportUserCreate(dialog, m_lUserID, 0x2B); break;
-        case kCertificatesLeases: ReportUserCreate(dialog, m_lUserID, 0x2C); break;
-        case kTransfers: ReportUserCreate(dialog, m_lUserID, 0x38); break;
-        case kMeterOrder: ReportUserCreate(dialog, m_lUserID, 0x21); break;
+        case kCertificates:
+            ReportUserCreate(dialog, m_lUserID, 0x2B);
+            break;
+        case kCertificatesLeases:
+            ReportUserCreate(dialog, m_lUserID, 0x2C);
+            break;
+        case kTransfers:
+            ReportUserCreate(dialog, m_lUserID, 0x38);
+            break;
+        case kMeterOrder:
+            ReportUserCreate(dialog, m_lUserID, 0x21);
+            break;
         case kPrimaryUsed:
         case kPrimaryUnused:
         case kLeaseUsed:
@@ -280,14 +293,27 @@ INT_PTR bookpageSQLReportUser::onCommand(HWND dialog, int id, int code) {
         case kPrimaryUsedLabel:
         case kPrimaryUnusedLabel:
         case kLeaseUsedLabel:
-        case kLeaseUnusedLabel: ReportUserCreate(dialog, -1, static_cast<UINT>(0x2E + id - kPrimaryUsed)); break;
+        case kLeaseUnusedLabel:
+            ReportUserCreate(dialog, -1, static_cast<UINT>(0x2E + id - kPrimaryUsed));
+            break;
         // The readings take their user from the list's selection.
-        case kMeterReading: ReportUserCreate(dialog, -1, 0x36); break;
-        case kCertificate: ReportWaterCertificatesCreate(dialog, m_lUserID, 38); break;
-        case kCertificateInventory: ReportWaterCertificatesCreate(dialog, m_lUserID, 39); break;
-        case kCertificateOrder: ReportWaterCertificatesCreate(dialog, m_lUserID, 40); break;
-        case kCertificateHistory: ReportWaterCertificatesCreate(dialog, m_lUserID, 58); break;
-        default: return FALSE;
+        case kMeterReading:
+            ReportUserCreate(dialog, -1, 0x36);
+            break;
+        case kCertificate:
+            ReportWaterCertificatesCreate(dialog, m_lUserID, 38);
+            break;
+        case kCertificateInventory:
+            ReportWaterCertificatesCreate(dialog, m_lUserID, 39);
+            break;
+        case kCertificateOrder:
+            ReportWaterCertificatesCreate(dialog, m_lUserID, 40);
+            break;
+        case kCertificateHistory:
+            ReportWaterCertificatesCreate(dialog, m_lUserID, 58);
+            break;
+        default:
+            return FALSE;
     }
     return TRUE;
 }
@@ -340,8 +366,10 @@ LONG bookpageSQLReportUser::ReportUserCreate(HWND dialog, LONG userID, UINT code
             if (r) r->userID = userID;
             return run(std::move(r));
         }
-        case Record::Usage: return run(make<_ReportIDUsage>());
-        case Record::Label: return run(make<_ReportIDUsageLabel>());
+        case Record::Usage:
+            return run(make<_ReportIDUsage>());
+        case Record::Label:
+            return run(make<_ReportIDUsageLabel>());
         case Record::MeterReadings: {
             auto r = make<_ReportIDMeter>();
             if (r) {
@@ -365,11 +393,20 @@ LONG bookpageSQLReportUser::ReportUserCreate(HWND dialog, LONG userID, UINT code
 LONG bookpageSQLReportUser::ReportWaterCertificatesCreate(HWND, LONG userID, UINT kind) {
     LONG report = 0;
     switch (kind) {
-        case 38: report = 138; break;
-        case 39: report = 139; break;
-        case 40: report = 140; break;
-        case 58: report = 141; break;
-        default: return S_OK;
+        case 38:
+            report = 138;
+            break;
+        case 39:
+            report = 139;
+            break;
+        case 40:
+            report = 140;
+            break;
+        case 58:
+            report = 141;
+            break;
+        default:
+            return S_OK;
     }
     frame::requestDates(m_pRequest, m_hCalStart, m_hCalEnd);
     auto record = make<_ReportIDCertificate>();
@@ -394,4 +431,3 @@ LONG bookpageSQLReportUser::bookpageResultRequest(UINT id, _ODBCRslt* request) {
     return frame::resultRequest(m_pRequest, request, taken,
                                 [&] { return onCommand(m_hDlg, static_cast<int>(id), BN_CLICKED); });
 }
-

@@ -44,7 +44,7 @@ public:
     static constexpr int kIncludeBilling = 1367, kIncludeSchedules = 1368, kIncludeUoMBilling = 1369,
                          kActiveLeasesOnly = 1371;
     // The buttons that stay disabled until a user is chosen.
-    static constexpr int kUserButtons[] = {kYearStat,          kMeterReading,     kCertificate,       kCertificateInventory,
+    static constexpr int kUserButtons[] = {kYearStat,         kMeterReading,       kCertificate, kCertificateInventory,
                                            kCertificateOrder, kCertificateHistory, kMeterOrder};
 
     bookpageSQLReportUser();
@@ -105,16 +105,16 @@ public:
     CString reportUserInventory(const char* nameL, const char* nameF, const char* nameM, const char* type,
                                 double* total, LONG* userID);
     CString reportSourceInventory(const char* source, const char* nameL, const char* nameF, const char* nameM,
-                                  const char* type, double* total, LONG* userID, LONG* watersourceID,
-                                  LONG* watertypeID, LONG* watersourcetypeID);
+                                  const char* type, double* total, LONG* userID, LONG* watersourceID, LONG* watertypeID,
+                                  LONG* watersourcetypeID);
     // Acre-feet per share of a source type: the water type's when
     // "WaterTypeFlow" (default "1") is on, else the source type's own; 0.0
     // for none.
     double WaterOrderShareAllocation(LONG watersourcetypeID);
     // The user's orders of a source type over the calendars' range, as stored.
     CString reportSourceOrder(const char* source, const char* nameL, const char* nameF, const char* nameM,
-                              const char* type, double* total, LONG* userID, LONG* watersourceID,
-                              LONG* watertypeID, LONG* watersourcetypeID);
+                              const char* type, double* total, LONG* userID, LONG* watersourceID, LONG* watertypeID,
+                              LONG* watersourcetypeID);
     // The user's orders of a source type lying within [start, end], each at
     // the current allocation.
     CString reportUserOrderTotal(LONG userID, LONG watersourcetypeID, CTime start, CTime end, double* total);
@@ -142,7 +142,6 @@ protected:
     virtual LONG billingSection(LONG id, LONG userID, const _ReportIDUserStatus& status);
     // Whether the report book has an Assessments/Billing page that writes those sections.
     virtual bool hasBillingPage() const;
-
 
 private:
     INT_PTR onInitDialog(HWND dialog);

@@ -40,8 +40,8 @@ quillardReport::quillardReport(CWnd* parent) : BookSQL(parent) {
 
 quillardReport::~quillardReport() { quillardReport::Destroy(); }
 
-void quillardReport::bookSQLSetPageNumbers(int query, int result, int settings, int fourth, int report,
-                                           int reportUser, int reportMeter, int assessment) {
+void quillardReport::bookSQLSetPageNumbers(int query, int result, int settings, int fourth, int report, int reportUser,
+                                           int reportMeter, int assessment) {
     m_nPageReport = report;
     m_nPageReportUser = reportUser;
     m_nPageReportMeter = reportMeter;
@@ -113,10 +113,22 @@ void quillardReport::Destroy() {
     }
     for (UINT i = 0; i < nPages; ++i) {
         const int index = static_cast<int>(i);
-        if (index == nPageRslt) { delete pPageRslt; pPageRslt = nullptr; }
-        if (index == nPageSet) { delete pPageSet; pPageSet = nullptr; }
-        if (index == nPageQuery) { delete pPageQuery; pPageQuery = nullptr; }
-        if (index == nPage4) { delete pPage4; pPage4 = nullptr; }
+        if (index == nPageRslt) {
+            delete pPageRslt;
+            pPageRslt = nullptr;
+        }
+        if (index == nPageSet) {
+            delete pPageSet;
+            pPageSet = nullptr;
+        }
+        if (index == nPageQuery) {
+            delete pPageQuery;
+            pPageQuery = nullptr;
+        }
+        if (index == nPage4) {
+            delete pPage4;
+            pPage4 = nullptr;
+        }
     }
 }
 

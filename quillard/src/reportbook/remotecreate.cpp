@@ -95,7 +95,8 @@ ON_BN_CLICKED(remoteCreate::kImport, &remoteCreate::remoteImportOpen)
 ON_BN_CLICKED(remoteCreate::kCloseImport, &remoteCreate::remoteImportClose)
 END_MESSAGE_MAP()
 
-remoteCreate::remoteCreate(CWnd* owner, quillardReport* report) : CDialog(kTemplate, owner), m_pOwner(owner), m_pReport(report) {
+remoteCreate::remoteCreate(CWnd* owner, quillardReport* report)
+    : CDialog(kTemplate, owner), m_pOwner(owner), m_pReport(report) {
     if (report && report->m_pBook) m_pDatabase = report->m_pBook->m_pDatabase;
     if (!createFromModule(*this, kTemplate, owner)) return;
     remoteReset();
@@ -168,7 +169,8 @@ int remoteCreate::remoteConfigList() {
 
 void remoteCreate::setLeasesOnlyState() {
     const std::vector<CString> remote = listTexts(kRemoteFields);
-    const bool lease = std::any_of(remote.begin(), remote.end(), [](const CString& t) { return t == "Lease" || t == "LeaseID"; });
+    const bool lease =
+        std::any_of(remote.begin(), remote.end(), [](const CString& t) { return t == "Lease" || t == "LeaseID"; });
     enable(kLeasesOnly, lease);
 }
 
@@ -180,7 +182,8 @@ void remoteCreate::remoteReset() {
     SendDlgItemMessage(kRemoteFields, LB_RESETCONTENT, 0, 0);
     SendDlgItemMessage(kName, CB_RESETCONTENT, 0, 0);
     SetDlgItemText(kName, "");
-    for (int id : {kFieldAdd, kFieldRemove, kSourceTypeAdd, kSourceTypeRemove, kSave, kDelete, kExport, kImport, kUp, kDown})
+    for (int id :
+         {kFieldAdd, kFieldRemove, kSourceTypeAdd, kSourceTypeRemove, kSave, kDelete, kExport, kImport, kUp, kDown})
         enable(id, false);
     CheckDlgButton(kLeasesOnly, BST_UNCHECKED);
     enable(kLeasesOnly, false);
@@ -194,7 +197,8 @@ void remoteCreate::remoteReset() {
         freeSourceTypeItems();
         SendDlgItemMessage(kSourceTypes, LB_RESETCONTENT, 0, 0);
         SendDlgItemMessage(kRemoteSourceTypes, LB_RESETCONTENT, 0, 0);
-        m_pDatabase->bookpageShowWaterSourceTypeFind(m_hWnd, kSourceTypes, "select * from WaterSourceType", 1, nullptr, -1);
+        m_pDatabase->bookpageShowWaterSourceTypeFind(m_hWnd, kSourceTypes, "select * from WaterSourceType", 1, nullptr,
+                                                     -1);
     }
     if (CWnd* name = GetDlgItem(kName)) name->SetFocus();
 }
@@ -232,7 +236,8 @@ void remoteCreate::remoteConfigRead() {
     }
     if (m_strName.IsEmpty()) return;
     CFile file;
-    if (!file.Open(rd::folder() + rd::withoutExtension(m_strName) + ".rmt", CFile::modeRead | CFile::typeBinary | CFile::shareDenyWrite))
+    if (!file.Open(rd::folder() + rd::withoutExtension(m_strName) + ".rmt",
+                   CFile::modeRead | CFile::typeBinary | CFile::shareDenyWrite))
         return;
     remoteConfigLoad(&file);
 }
@@ -259,7 +264,8 @@ void remoteCreate::remoteFieldAdd() {
     const LRESULT sel = SendDlgItemMessage(kFields, LB_GETCURSEL, 0, 0);
     if (sel != LB_ERR) {
         const CString text = fieldListText(*this, kFields, static_cast<int>(sel), 255);
-        if (listAdd(*this, kRemoteFields, text) >= 0) SendDlgItemMessage(kFields, LB_DELETESTRING, static_cast<WPARAM>(sel), 0);
+        if (listAdd(*this, kRemoteFields, text) >= 0)
+            SendDlgItemMessage(kFields, LB_DELETESTRING, static_cast<WPARAM>(sel), 0);
         if (text == "Lease" || text == "LeaseID") enable(kLeasesOnly, true);
     }
     SendDlgItemMessage(kFields, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
@@ -271,7 +277,8 @@ void remoteCreate::remoteFieldRemove() {
     const LRESULT count = SendDlgItemMessage(kRemoteFields, LB_GETSELCOUNT, 0, 0);
     if (count > 0) {
         std::vector<int> selected(static_cast<std::size_t>(count));
-        SendDlgItemMessage(kRemoteFields, LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(selected.data()));
+        SendDlgItemMessage(kRemoteFields, LB_GETSELITEMS, static_cast<WPARAM>(count),
+                           reinterpret_cast<LPARAM>(selected.data()));
         for (int i : selected) {
             const CString text = fieldListText(*this, kRemoteFields, i, 255);
             if (!text.IsEmpty()) listAdd(*this, kFields, text);
@@ -295,7 +302,8 @@ void remoteCreate::moveRemoteField(int step) {
     if (i < 0 || to < 0 || to >= listCount(*this, kRemoteFields)) return;
     const CString text = fieldListText(*this, kRemoteFields, i, 255);
     SendDlgItemMessage(kRemoteFields, LB_DELETESTRING, static_cast<WPARAM>(i), 0);
-    SendDlgItemMessage(kRemoteFields, LB_INSERTSTRING, static_cast<WPARAM>(to), reinterpret_cast<LPARAM>(text.GetString()));
+    SendDlgItemMessage(kRemoteFields, LB_INSERTSTRING, static_cast<WPARAM>(to),
+                       reinterpret_cast<LPARAM>(text.GetString()));
     SendDlgItemMessage(kRemoteFields, LB_SETSEL, FALSE, static_cast<LPARAM>(-1));
     SendDlgItemMessage(kRemoteFields, LB_SETSEL, TRUE, static_cast<LPARAM>(to));
     SendDlgItemMessage(kRemoteFields, LB_SETCARETINDEX, static_cast<WPARAM>(to), 0);
@@ -451,8 +459,10 @@ LONG remoteCreate::remoteConfigLoad(CFile* file) {
     CheckDlgButton(kLeasesOnly, header.leasesOnly ? BST_CHECKED : BST_UNCHECKED);
     enable(kLeasesOnly, header.fields[rd::Lease].used || header.fields[rd::LeaseID].used);
     // Source types by their list text; one no longer listed is passed over.
-    const std::size_t present = bytes.size() > rd::kHeaderSize ? (bytes.size() - rd::kHeaderSize) / rd::kSourceTypeSize : 0;
-    const std::size_t count = std::min<std::size_t>(present, header.sourceTypeCount > 0 ? static_cast<std::size_t>(header.sourceTypeCount) : 0);
+    const std::size_t present =
+        bytes.size() > rd::kHeaderSize ? (bytes.size() - rd::kHeaderSize) / rd::kSourceTypeSize : 0;
+    const std::size_t count = std::min<std::size_t>(
+        present, header.sourceTypeCount > 0 ? static_cast<std::size_t>(header.sourceTypeCount) : 0);
     for (std::size_t i = 0; i < count; ++i) {
         _RemoteDefSourceType s{};
         rd::decode(std::string_view(bytes).substr(rd::kHeaderSize + i * rd::kSourceTypeSize, rd::kSourceTypeSize), &s);
@@ -498,9 +508,9 @@ void remoteCreate::remoteConfigSave() {
             uomOrder = TRUE;
         } else {
             const int answer = MessageBox(
-                CString("You are Saving a configuration file that\n") + "contains the UoMOrder field.\n\n" + "For : " +
-                    m_strName + "\nto be used for UoM Orders, the following fields\n" + "must be added :\n\n" + missing +
-                    "\nUoMOrder will be removed from the Remote Fields List.\n" +
+                CString("You are Saving a configuration file that\n") + "contains the UoMOrder field.\n\n" +
+                    "For : " + m_strName + "\nto be used for UoM Orders, the following fields\n" +
+                    "must be added :\n\n" + missing + "\nUoMOrder will be removed from the Remote Fields List.\n" +
                     "If this is intended to be a UoM Order File,\n" +
                     "please re-Add UoMOrder with the above missing fields.\n" +
                     "You may want to proceed saving this file with\n" + "UoMOrder removed.\n\n" +
@@ -519,10 +529,10 @@ void remoteCreate::remoteConfigSave() {
         oldExport = rd::exportFileName(old.header);
         CString question = m_strName + "\n\nRemote Configuration file already exists.\n\n";
         if (!oldExport.IsEmpty())
-            question += "There is also an Exported Remote file assigned.\nExported Remote File : " + oldExport + "\n\n" +
-                        kExportParagraph + oldExport + " Remote Export File\n" + "will become Invalid, and unusable.\n\n" +
-                        "Recommend you Create a new Configuration File,\n" + "or at least Import : " + oldExport +
-                        ",\nthen come back to this operation.\n\n";
+            question += "There is also an Exported Remote file assigned.\nExported Remote File : " + oldExport +
+                        "\n\n" + kExportParagraph + oldExport + " Remote Export File\n" +
+                        "will become Invalid, and unusable.\n\n" + "Recommend you Create a new Configuration File,\n" +
+                        "or at least Import : " + oldExport + ",\nthen come back to this operation.\n\n";
         question += "Overwrite it ?\n";
         if (MessageBox(question, "File Exists", MB_YESNO) != IDYES) return;
     }
@@ -553,8 +563,8 @@ void remoteCreate::remoteConfigSave() {
         } catch (const CFileException&) {
         }
     }
-    MessageBox(written == S_OK ? "Remote file successfully created.\n\n" : "Remote file Creation failed.\n\n", m_strName,
-               MB_OK);
+    MessageBox(written == S_OK ? "Remote file successfully created.\n\n" : "Remote file Creation failed.\n\n",
+               m_strName, MB_OK);
     remoteReset();
     remoteConfigList();
 }
@@ -632,9 +642,9 @@ void remoteCreate::remoteExport() {
     _RemoteDef& header = def.header;
     const CString stored = rd::exportFileName(header);
     if (header.exportCount > 0) {
-        const int answer = MessageBox(stored + " has been previously Exported.\n\n" + "Exporting this file 'AGAIN', may\n" +
-                                          "corrupt existing data that may\n" + "require Importing.\n\n" +
-                                          "Continue to Export Again ?\n",
+        const int answer = MessageBox(stored + " has been previously Exported.\n\n" +
+                                          "Exporting this file 'AGAIN', may\n" + "corrupt existing data that may\n" +
+                                          "require Importing.\n\n" + "Continue to Export Again ?\n",
                                       "Already Imported", MB_YESNO);
         if (answer != IDYES) return;
     }

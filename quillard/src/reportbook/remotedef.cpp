@@ -11,9 +11,9 @@ namespace quillard::remote {
 
 namespace {
 
-const char* const kNames[kFieldCount] = {"UserID",  "UserName", "Source",  "SourceID",  "Category",
-                                         "CategoryID", "Shares", "Gate",   "GateID",    "Lease",
-                                         "LeaseID", "Inventory", "UoMOrder"};
+const char* const kNames[kFieldCount] = {"UserID",     "UserName",  "Source",  "SourceID", "Category",
+                                         "CategoryID", "Shares",    "Gate",    "GateID",   "Lease",
+                                         "LeaseID",    "Inventory", "UoMOrder"};
 
 void put32(std::string& out, int32_t value) {
     const auto v = static_cast<uint32_t>(value);
@@ -52,7 +52,8 @@ private:
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool hasControl(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
 bool hasParentStep(std::string_view path) {
@@ -68,9 +69,10 @@ bool hasParentStep(std::string_view path) {
 
 bool endsWithNoCase(std::string_view text, std::string_view suffix) {
     if (text.size() < suffix.size()) return false;
-    return std::equal(suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) ==
-                                                  std::tolower(static_cast<unsigned char>(b)); });
+    return std::equal(
+        suffix.begin(), suffix.end(), text.end() - static_cast<std::ptrdiff_t>(suffix.size()), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+        });
 }
 
 // The field at each column position 0..highest used, the first in Field
@@ -89,10 +91,10 @@ std::vector<int> columnFields(const _RemoteDef& definition) {
 
 }  // namespace
 
-const int kListOrder[kFieldCount] = {UserID, UserName, Source, SourceID, Category, CategoryID, Lease,
-                                     LeaseID, Gate,  GateID,   Shares, Inventory, UoMOrder};
-const int kUoMOrderFields[10] = {UserID, UserName, Source, SourceID, Category, CategoryID, Lease, LeaseID,
-                                 Inventory, UoMOrder};
+const int kListOrder[kFieldCount] = {UserID,  UserName, Source, SourceID, Category,  CategoryID, Lease,
+                                     LeaseID, Gate,     GateID, Shares,   Inventory, UoMOrder};
+const int kUoMOrderFields[10] = {UserID,     UserName, Source,  SourceID,  Category,
+                                 CategoryID, Lease,    LeaseID, Inventory, UoMOrder};
 
 const char* fieldName(int field) { return field >= 0 && field < kFieldCount ? kNames[field] : ""; }
 
@@ -192,7 +194,8 @@ ReadResult readDefinition(const CString& path, Definition* out, bool withSourceT
     try {
         const ULONGLONG length = file.GetLength();
         // A header, and the records no larger than the file itself.
-        const std::size_t want = withSourceTypes ? static_cast<std::size_t>(length) : std::min<std::size_t>(length, kHeaderSize);
+        const std::size_t want =
+            withSourceTypes ? static_cast<std::size_t>(length) : std::min<std::size_t>(length, kHeaderSize);
         bytes.resize(want);
         const UINT got = want ? file.Read(bytes.data(), static_cast<UINT>(want)) : 0;
         bytes.resize(got);
@@ -206,12 +209,14 @@ ReadResult readDefinition(const CString& path, Definition* out, bool withSourceT
         return ReadResult::BadName;
     if (!withSourceTypes) return ReadResult::Read;
     const std::size_t present = bytes.size() > kHeaderSize ? (bytes.size() - kHeaderSize) / kSourceTypeSize : 0;
-    const std::size_t wanted = out->header.sourceTypeCount > 0 ? static_cast<std::size_t>(out->header.sourceTypeCount) : 0;
+    const std::size_t wanted =
+        out->header.sourceTypeCount > 0 ? static_cast<std::size_t>(out->header.sourceTypeCount) : 0;
     const std::size_t count = std::min(present, wanted);
     out->sourceTypes.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         std::memset(&out->sourceTypes[i], 0, kSourceTypeSize);
-        decode(std::string_view(bytes).substr(kHeaderSize + i * kSourceTypeSize, kSourceTypeSize), &out->sourceTypes[i]);
+        decode(std::string_view(bytes).substr(kHeaderSize + i * kSourceTypeSize, kSourceTypeSize),
+               &out->sourceTypes[i]);
         out->sourceTypes[i].name[sizeof out->sourceTypes[i].name - 1] = '\0';
     }
     out->header.sourceTypeCount = static_cast<int32_t>(count);
@@ -220,7 +225,8 @@ ReadResult readDefinition(const CString& path, Definition* out, bool withSourceT
 
 bool writeDefinition(const CString& path, const Definition& definition) {
     CFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::shareExclusive)) return false;
+    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::shareExclusive))
+        return false;
     try {
         _RemoteDef header = definition.header;
         header.sourceTypeCount = static_cast<int32_t>(definition.sourceTypes.size());
@@ -264,8 +270,8 @@ bool nameAllowed(std::string_view name) {
 
 bool exportPathUsable(std::string_view path) {
     if (path.empty() || hasControl(path) || hasParentStep(path)) return false;
-    const bool drive = path.size() > 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
-                       isSeparator(path[2]);
+    const bool drive =
+        path.size() > 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && isSeparator(path[2]);
     const bool rooted = isSeparator(path[0]) && !(path.size() > 1 && isSeparator(path[1]));
     if (!drive && !rooted) return false;
     if (path.find(':', drive ? 2 : 0) != std::string_view::npos) return false;

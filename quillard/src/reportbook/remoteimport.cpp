@@ -197,7 +197,8 @@ LONG remoteImport::remoteImportRun(CString definitionPath) {
         if (m_counts.inWarning) text += "Warning(s) were detected.\n";
         text += CString("\n\n") + "Examine the Import Status window for information.\n" +
                 "( **ERROR and/or **WARNING )\n\n" + m_strLog + "\ncontains Import Status.\n\n" + m_strErr +
-                "\nalso contains Import Records in Error Status.\n" + "You may want to save these files to a different\n" +
+                "\nalso contains Import Records in Error Status.\n" +
+                "You may want to save these files to a different\n" +
                 "location for examination so as to correct the\n" + "Errors and/or Warnings.\n\n" +
                 "You must 'manually' enter the Records in Error,\n" + "after correcting, through the Order Page.\n\n" +
                 "If 'Keep Log File' is Checked, you can view this\n" +
@@ -217,8 +218,8 @@ void remoteImport::OnOK() {
     log.say("\r\nStarting Import : " + nowText() + "\r\n");
     rd::Definition def;
     if (rd::readDefinition(m_strPath, &def, false) != rd::ReadResult::Read) return;
-    log.say(CString("\r\n**New Log.......................................\r\n\r\n") + "Configuration File : " + m_strPath +
-            "\r\n" + "Import File : " + rd::exportFileName(m_def) + "\r\n" + "Log File : " + m_strLog);
+    log.say(CString("\r\n**New Log.......................................\r\n\r\n") + "Configuration File : " +
+            m_strPath + "\r\n" + "Import File : " + rd::exportFileName(m_def) + "\r\n" + "Log File : " + m_strLog);
     if (remoteImportRun(m_strPath) != S_OK) return;
     ++def.header.importCount;
     rd::writeHeader(m_strPath, def.header);

@@ -65,8 +65,7 @@ IdField readId(const CString& text) {
     t.Trim();
     double value = 0;
     if (!plat::parseNumber(t.str(), &value) || value != std::trunc(value)) return {};
-    if (!(value >= std::numeric_limits<LONG>::min() && value <= std::numeric_limits<LONG>::max()))
-        return {-1, true};
+    if (!(value >= std::numeric_limits<LONG>::min() && value <= std::numeric_limits<LONG>::max())) return {-1, true};
     return {static_cast<LONG>(value), false};
 }
 
@@ -172,20 +171,34 @@ bool ImportPass::check(const CString& line, Record& r) {
         if (row < 0) readable = false;
         if (row == 0) into.push_back(name);
     };
-    named(UserID, r.userID, [&](LONG id) { return rowExists<kestraneListUsers>(db, "select * from users where userID = ", id); },
-          errors, "UserID");
-    named(SourceID, r.sourceTypeID,
-          [&](LONG id) { return rowExists<kestraneListWaterSourceType>(db, "select * from WaterSourceType where watersourcetypeID = ", id); },
-          errors, "SourceID");
+    named(
+        UserID, r.userID,
+        [&](LONG id) { return rowExists<kestraneListUsers>(db, "select * from users where userID = ", id); }, errors,
+        "UserID");
+    named(
+        SourceID, r.sourceTypeID,
+        [&](LONG id) {
+            return rowExists<kestraneListWaterSourceType>(
+                db, "select * from WaterSourceType where watersourcetypeID = ", id);
+        },
+        errors, "SourceID");
     // A holding without a category is a warning; an unknown one an error.
     if (definition_.fields[CategoryID].used && r.categoryID < 1)
         warnings.push_back("Category");
     else
-        named(CategoryID, r.categoryID,
-              [&](LONG id) { return rowExists<kestraneListWaterShareCategory>(db, "select * from WaterShareCategory where watersharecategoryID = ", id); },
-              errors, "Category");
-    named(GateID, r.gateID, [&](LONG id) { return rowExists<kestraneListWaterGate>(db, "select * from WaterGate where watergateID = ", id); },
-          warnings, "GateID");
+        named(
+            CategoryID, r.categoryID,
+            [&](LONG id) {
+                return rowExists<kestraneListWaterShareCategory>(
+                    db, "select * from WaterShareCategory where watersharecategoryID = ", id);
+            },
+            errors, "Category");
+    named(
+        GateID, r.gateID,
+        [&](LONG id) {
+            return rowExists<kestraneListWaterGate>(db, "select * from WaterGate where watergateID = ", id);
+        },
+        warnings, "GateID");
     if (!readable) return false;
     if (lease) {
         // The lease must be the user's and still valid.
@@ -251,7 +264,8 @@ ImportOutcome ImportPass::run(CTime start, CTime end) {
     try {
         // Every check reads in one unit: one consistent view of the data.
         std::unique_ptr<plat::db::UnitOfWork> unit;
-        if (database_ && database_->GetDatabase()) unit = std::make_unique<plat::db::UnitOfWork>(*database_->GetDatabase());
+        if (database_ && database_->GetDatabase())
+            unit = std::make_unique<plat::db::UnitOfWork>(*database_->GetDatabase());
         std::size_t at = 0;
         CString line;
         bool first = true;
@@ -263,24 +277,24 @@ ImportOutcome ImportPass::run(CTime start, CTime end) {
                 continue;
             }
             switch (e) {
-            case LineEnd::TooLong:
-                reportError("", "Import Line longer than 509 characters", "");
-                break;
-            case LineEnd::Blank:
-                reportError("", "Import Line blank before the end of the file", "");
-                break;
-            case LineEnd::Unterminated:
-                reportError("", "Import Line without CR LF at the end of the file", line);
-                break;
-            default: {
-                Record r;
-                readRecord(line, &r);
-                r.start = start;
-                r.end = end;
-                r.at = now;
-                readable = check(line, r);
-                break;
-            }
+                case LineEnd::TooLong:
+                    reportError("", "Import Line longer than 509 characters", "");
+                    break;
+                case LineEnd::Blank:
+                    reportError("", "Import Line blank before the end of the file", "");
+                    break;
+                case LineEnd::Unterminated:
+                    reportError("", "Import Line without CR LF at the end of the file", line);
+                    break;
+                default: {
+                    Record r;
+                    readRecord(line, &r);
+                    r.start = start;
+                    r.end = end;
+                    r.at = now;
+                    readable = check(line, r);
+                    break;
+                }
             }
         }
         if (unit && unit->failed()) readable = false;
@@ -298,9 +312,8 @@ ImportOutcome ImportPass::run(CTime start, CTime end) {
         "UoMOrder 0.0 records ( unprocessed ) : " + withNumber("", counts_.unprocessed) + kCrLf +
         "Records Successful : " + withNumber("", counts_.successful) + kCrLf +
         "Successful Source Type Orders checked : " + withNumber("", counts_.sourceTypeOrders) + kCrLf +
-        "Successful Lease Orders checked : " + withNumber("", counts_.leaseOrders) + kCrLf +
-        "Records in Error : " + withNumber("", counts_.inError) + kCrLf +
-        "Records in Warning : " + withNumber("", counts_.inWarning));
+        "Successful Lease Orders checked : " + withNumber("", counts_.leaseOrders) + kCrLf + "Records in Error : " +
+        withNumber("", counts_.inError) + kCrLf + "Records in Warning : " + withNumber("", counts_.inWarning));
     return ImportOutcome::Checked;
 }
 

@@ -122,7 +122,9 @@ LONG bookpageAssessment::bookpageReportExecReport(LONG id, LONG userID, void* re
         m_pReport->reportBillingStart();
         hr = S_OK;
         switch (id) {
-            case 110: hr = runCompany(record, &rows); break;
+            case 110:
+                hr = runCompany(record, &rows);
+                break;
             case 111: {
                 auto& r = *static_cast<_ReportIDAssessUser*>(record);
                 r = _ReportIDAssessUser{};
@@ -146,8 +148,11 @@ LONG bookpageAssessment::bookpageReportExecReport(LONG id, LONG userID, void* re
                 m_pReport->reportSetParm(record);
                 hr = m_pReport->reportExecFromSQL(orderBilling(userID, true), &rows);
                 break;
-            case 124: hr = runBillingHistory(userID, record, &rows); break;
-            default: break;
+            case 124:
+                hr = runBillingHistory(userID, record, &rows);
+                break;
+            default:
+                break;
         }
     }
     frame::answer(m_pBook, m_rslt, request, hr, rows);

@@ -127,17 +127,23 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
             e.MfcSQLSupplyTotals(rows);
             return hr;
         }
-        case 103: totals(e, TRUE, TRUE, TRUE); return run(nullptr);
+        case 103:
+            totals(e, TRUE, TRUE, TRUE);
+            return run(nullptr);
         case 104:
-        case 126: return run(nullptr);
+        case 126:
+            return run(nullptr);
         case 106:
         case 7:
         case 8:
         case 9:
         case 115:
         case 116:
-        case 117: return run(parm);
-        case 134: totals(e, TRUE, FALSE, TRUE); return run(parm);
+        case 117:
+            return run(parm);
+        case 134:
+            totals(e, TRUE, FALSE, TRUE);
+            return run(parm);
         case 138:
         case 139:
         case 140: {
@@ -151,8 +157,11 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
             groupTotals(e, rows);
             return hr;
         }
-        case 147: e.bResultShow = TRUE; return run(parm);
-        default: return E_UNEXPECTED;
+        case 147:
+            e.bResultShow = TRUE;
+            return run(parm);
+        default:
+            return E_UNEXPECTED;
     }
 }
 

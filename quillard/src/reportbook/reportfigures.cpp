@@ -71,17 +71,19 @@ CString leaseCounts(const char* g, const CString& st, const LONG* category = nul
 
 // The three kinds of a user's orders; `when` is the date condition on alias a.
 double ownOrders(kestraneCDatabase& db, LONG userID, LONG st, const CString& when, bool* failed) {
-    CString sql = "select sum( a.waterOrder ) from WaterOrder a, WaterTypeUser f where a.userID > 0 and "
-                  "f.watertypeuserID = a.userID and f.userID = " +
-                  numberText(userID);
+    CString sql =
+        "select sum( a.waterOrder ) from WaterOrder a, WaterTypeUser f where a.userID > 0 and "
+        "f.watertypeuserID = a.userID and f.userID = " +
+        numberText(userID);
     if (st > 0) sql += " and f.watersourcetypeID = " + numberText(st);
     return sumOf(db, sql + " and " + when, failed);
 }
 double leaseOrders(kestraneCDatabase& db, LONG userID, LONG st, const LONG* category, const CString& when,
                    bool* failed) {
-    CString sql = "select sum( a.waterOrder ) from WaterOrder a, WaterLease g where a.waterleaseID > 0 and "
-                  "g.waterleaseID = a.waterleaseID and g.userID = " +
-                  numberText(userID);
+    CString sql =
+        "select sum( a.waterOrder ) from WaterOrder a, WaterLease g where a.waterleaseID > 0 and "
+        "g.waterleaseID = a.waterleaseID and g.userID = " +
+        numberText(userID);
     if (st > 0) sql += " and " + leaseCounts("g.", numberText(st), category);
     return sumOf(db, sql + " and " + when, failed);
 }
@@ -92,9 +94,10 @@ double inventoryOrders(kestraneCDatabase& db, LONG userID, LONG st, const CStrin
         holdings += " and f.watersourcetypeID = " + numberText(st);
         leases += " and " + leaseCounts("g.", numberText(st));
     }
-    const CString sql = "select sum( a.waterOrder ) from WaterOrder a, Inventory o where a.inventoryID > 0 and "
-                        "o.inventoryID = a.inventoryID and ( o.watertypeuserID in ( " +
-                        holdings + " ) or o.waterleaseID in ( " + leases + " ) ) and " + when;
+    const CString sql =
+        "select sum( a.waterOrder ) from WaterOrder a, Inventory o where a.inventoryID > 0 and "
+        "o.inventoryID = a.inventoryID and ( o.watertypeuserID in ( " +
+        holdings + " ) or o.waterleaseID in ( " + leases + " ) ) and " + when;
     return sumOf(db, sql, failed);
 }
 
@@ -111,12 +114,14 @@ CString inEffectToday() {
 // condition: own ones, then those of leases the user took, each lease once.
 double inventoriesOf(kestraneCDatabase& db, LONG userID, LONG watersourcetypeID, const CString& when) {
     const CString st = numberText(watersourcetypeID), user = numberText(userID);
-    return sumOf(db, "select sum( a.inventory ) from inventory a, watertypeuser b where b.watertypeuserID = "
-                     "a.watertypeuserID and b.watersourcetypeID = " +
-                         st + " and b.userID = " + user + when) +
-           sumOf(db, "select sum( a.inventory ) from inventory a, waterlease g where g.waterleaseID = a.waterleaseID "
-                     "and g.userID = " +
-                         user + " and " + leaseCounts("g.", st) + when);
+    return sumOf(db,
+                 "select sum( a.inventory ) from inventory a, watertypeuser b where b.watertypeuserID = "
+                 "a.watertypeuserID and b.watersourcetypeID = " +
+                     st + " and b.userID = " + user + when) +
+           sumOf(db,
+                 "select sum( a.inventory ) from inventory a, waterlease g where g.waterleaseID = a.waterleaseID "
+                 "and g.userID = " +
+                     user + " and " + leaseCounts("g.", st) + when);
 }
 
 }  // namespace
@@ -139,21 +144,21 @@ UserOrderTotals userOrderTotals(kestraneCDatabase& database, LONG userID, CTime 
 
 LONG bookpageSQLReport::reportGetWaterSourceID(const char* name) {
     if (!m_pDatabase) return -1;
-    return firstId(*m_pDatabase, "select watersourceID from WaterSource where name = " + quoted(name) +
-                                  " order by watersourceID");
+    return firstId(*m_pDatabase,
+                   "select watersourceID from WaterSource where name = " + quoted(name) + " order by watersourceID");
 }
 
 LONG bookpageSQLReport::reportGetWaterSourceTypeID(LONG watersourceID, LONG waterTypeID) {
     if (!m_pDatabase) return -1;
-    return firstId(*m_pDatabase, "select watersourcetypeID from WaterSourceType where watersourceID = " +
-                                  numberText(watersourceID) + " AND watertypeID = " + numberText(waterTypeID) +
-                                  " order by watersourcetypeID");
+    return firstId(*m_pDatabase,
+                   "select watersourcetypeID from WaterSourceType where watersourceID = " + numberText(watersourceID) +
+                       " AND watertypeID = " + numberText(waterTypeID) + " order by watersourcetypeID");
 }
 
 LONG bookpageSQLReport::reportGetWaterTypeID(const char* name) {
     if (!m_pDatabase) return -1;
     return firstId(*m_pDatabase,
-                "select waterTypeID from WaterType where name = " + quoted(name) + " order by waterTypeID");
+                   "select waterTypeID from WaterType where name = " + quoted(name) + " order by waterTypeID");
 }
 
 // ---- inventories and shares
@@ -202,15 +207,16 @@ BOOL bookpageSQLReport::reportGetInventoryLeased(LONG userID, LONG watersourcety
                                                  double* inventory) {
     if (!m_pDatabase) return FALSE;
     BOOL any = FALSE;
-    eachRow<kestraneWaterLease>(
-        m_pDatabase->GetDatabase(),
-        "select * from WaterLease where watertypeuserID in ( select watertypeuserID from WaterTypeUser where userID = " +
-            numberText(userID) + " AND watersourcetypeID = " + numberText(watersourcetypeID) + " ) AND bValid = TRUE",
-        [&](const kestraneWaterLease& lease) {
-            if (shares) *shares += lease.waterShares;
-            if (inventory) *inventory += lease.waterAcreFt;
-            any = TRUE;
-        });
+    eachRow<kestraneWaterLease>(m_pDatabase->GetDatabase(),
+                                "select * from WaterLease where watertypeuserID in ( select watertypeuserID from "
+                                "WaterTypeUser where userID = " +
+                                    numberText(userID) + " AND watersourcetypeID = " + numberText(watersourcetypeID) +
+                                    " ) AND bValid = TRUE",
+                                [&](const kestraneWaterLease& lease) {
+                                    if (shares) *shares += lease.waterShares;
+                                    if (inventory) *inventory += lease.waterAcreFt;
+                                    any = TRUE;
+                                });
     return any;
 }
 
@@ -231,8 +237,7 @@ void addLease(kestraneCDatabase& db, const kestraneWaterLease& lease, double all
                             static_cast<long>(lease.waterleaseID));
             amount = 0.0;
         } else {
-            amount = quillard::dbSharesToAcreFt(quillard::dbAcreFtToShares(amount, lease.shareAllocation),
-                                                allocation);
+            amount = quillard::dbSharesToAcreFt(quillard::dbAcreFtToShares(amount, lease.shareAllocation), allocation);
         }
     }
     if (inventory) *inventory += amount;
@@ -248,14 +253,14 @@ double allocationOf(kestraneCDatabase& db, LONG watersourcetypeID) {
 // The source type a lease counts for.
 LONG leaseSourceType(kestraneCDatabase& db, const kestraneWaterLease& lease) {
     if (lease.watersourcetypeID > 0) return lease.watersourcetypeID;
-    return firstId(db, "select watersourcetypeID from WaterTypeUser where watertypeuserID = " +
-                        numberText(lease.watertypeuserID));
+    return firstId(
+        db, "select watersourcetypeID from WaterTypeUser where watertypeuserID = " + numberText(lease.watertypeuserID));
 }
 
 }  // namespace
 
-int bookpageSQLReport::reportGetInventoryLeases(LONG userID, LONG watersourcetypeID, double* shares,
-                                                double* inventory, double* orders, int reexpress) {
+int bookpageSQLReport::reportGetInventoryLeases(LONG userID, LONG watersourcetypeID, double* shares, double* inventory,
+                                                double* orders, int reexpress) {
     if (!m_pDatabase) return FALSE;
     const double a = reexpress ? allocationOf(*m_pDatabase, watersourcetypeID) : 0.0;
     int any = FALSE;
@@ -269,8 +274,8 @@ int bookpageSQLReport::reportGetInventoryLeases(LONG userID, LONG watersourcetyp
     return any;
 }
 
-int bookpageSQLReport::reportGetInventoryLeases(LONG userID, const char* waterType, double* shares,
-                                                double* inventory, double* orders, int reexpress) {
+int bookpageSQLReport::reportGetInventoryLeases(LONG userID, const char* waterType, double* shares, double* inventory,
+                                                double* orders, int reexpress) {
     if (!m_pDatabase) return FALSE;
     const LONG type = reportGetWaterTypeID(waterType);
     if (type < 0) return FALSE;
@@ -283,11 +288,11 @@ int bookpageSQLReport::reportGetInventoryLeases(LONG userID, const char* waterTy
         [&](const kestraneWaterLease& lease) {
             const LONG st = leaseSourceType(*m_pDatabase, lease);
             if (st <= 0) return;
-            if (firstId(*m_pDatabase, "select watertypeID from WaterSourceType where watersourcetypeID = " +
-                                       numberText(st)) != type)
+            if (firstId(*m_pDatabase,
+                        "select watertypeID from WaterSourceType where watersourcetypeID = " + numberText(st)) != type)
                 return;
-            addLease(*m_pDatabase, lease, reexpress ? allocationOf(*m_pDatabase, st) : 0.0, shares, inventory,
-                     orders, reexpress);
+            addLease(*m_pDatabase, lease, reexpress ? allocationOf(*m_pDatabase, st) : 0.0, shares, inventory, orders,
+                     reexpress);
             any = TRUE;
         });
     return any;
@@ -298,13 +303,13 @@ int bookpageSQLReport::reportGetInventoryLeases(LONG watersourcetypeID, double* 
     if (!m_pDatabase) return FALSE;
     const double a = reexpress ? allocationOf(*m_pDatabase, watersourcetypeID) : 0.0;
     int any = FALSE;
-    eachRow<kestraneWaterLease>(m_pDatabase->GetDatabase(),
-                                "select * from WaterLease g where g.bValid = TRUE and " +
-                                    leaseCounts("g.", numberText(watersourcetypeID)),
-                                [&](const kestraneWaterLease& lease) {
-                                    addLease(*m_pDatabase, lease, a, shares, inventory, orders, reexpress);
-                                    any = TRUE;
-                                });
+    eachRow<kestraneWaterLease>(
+        m_pDatabase->GetDatabase(),
+        "select * from WaterLease g where g.bValid = TRUE and " + leaseCounts("g.", numberText(watersourcetypeID)),
+        [&](const kestraneWaterLease& lease) {
+            addLease(*m_pDatabase, lease, a, shares, inventory, orders, reexpress);
+            any = TRUE;
+        });
     return any;
 }
 
@@ -312,8 +317,8 @@ int bookpageSQLReport::reportGetInventoryLeases(LONG watersourcetypeID, double* 
 
 CString bookpageSQLReport::reportUserOrderTotal(LONG userID, LONG watersourcetypeID, CTime from, CTime to,
                                                 double* total) {
-    const double sum = m_pDatabase ? ownOrders(*m_pDatabase, userID, watersourcetypeID, overlap(from, to), nullptr)
-                                   : 0.0;
+    const double sum =
+        m_pDatabase ? ownOrders(*m_pDatabase, userID, watersourcetypeID, overlap(from, to), nullptr) : 0.0;
     if (total) *total = sum;
     return twoDecimals(sum);
 }
@@ -321,15 +326,13 @@ CString bookpageSQLReport::reportUserOrderTotal(LONG userID, LONG watersourcetyp
 CString bookpageSQLReport::reportUserOrderTotalLeases(LONG userID, LONG watersourcetypeID, CTime from, CTime to,
                                                       double* total, int) {
     const double sum =
-        m_pDatabase ? leaseOrders(*m_pDatabase, userID, watersourcetypeID, nullptr, overlap(from, to), nullptr)
-                    : 0.0;
+        m_pDatabase ? leaseOrders(*m_pDatabase, userID, watersourcetypeID, nullptr, overlap(from, to), nullptr) : 0.0;
     if (total) *total = sum;
     return twoDecimals(sum);
 }
 
-CString bookpageSQLReport::reportUserOrderTotalLeases(LONG userID, LONG watersourcetypeID,
-                                                      LONG watersharecategoryID, CTime from, CTime to,
-                                                      double* total, int) {
+CString bookpageSQLReport::reportUserOrderTotalLeases(LONG userID, LONG watersourcetypeID, LONG watersharecategoryID,
+                                                      CTime from, CTime to, double* total, int) {
     // Orders that lie inside the period, of leases of the source type and category.
     const double sum = m_pDatabase ? leaseOrders(*m_pDatabase, userID, watersourcetypeID, &watersharecategoryID,
                                                  quillard::GetDateSQLWHEREDateRangeA(from, to), nullptr)
@@ -338,8 +341,8 @@ CString bookpageSQLReport::reportUserOrderTotalLeases(LONG userID, LONG watersou
     return twoDecimals(sum);
 }
 
-CString bookpageSQLReport::reportUserOrderTotalInventories(LONG userID, LONG watersourcetypeID, CTime from,
-                                                           CTime to, double* total) {
+CString bookpageSQLReport::reportUserOrderTotalInventories(LONG userID, LONG watersourcetypeID, CTime from, CTime to,
+                                                           double* total) {
     const double sum =
         m_pDatabase ? inventoryOrders(*m_pDatabase, userID, watersourcetypeID, overlap(from, to), nullptr) : 0.0;
     if (total) *total = sum;
@@ -365,9 +368,10 @@ int bookpageSQLReport::reportOrdersTotalLeases(LONG watersourcetypeID, CTime fro
     if (!m_pDatabase) return FALSE;
     // The orders of active leases of the source type; the positive ones add.
     HRESULT status = S_OK;
-    const CString orders = "from WaterOrder a, WaterLease g where a.waterleaseID > 0 and g.waterleaseID = "
-                           "a.waterleaseID and g.bValid = TRUE and " +
-                           leaseCounts("g.", numberText(watersourcetypeID)) + " and " + overlap(from, to);
+    const CString orders =
+        "from WaterOrder a, WaterLease g where a.waterleaseID > 0 and g.waterleaseID = "
+        "a.waterleaseID and g.bValid = TRUE and " +
+        leaseCounts("g.", numberText(watersourcetypeID)) + " and " + overlap(from, to);
     const LONG count = m_pDatabase->GetTableID("select count( * ) " + orders, &status);
     if (FAILED(status)) {
         plat::diag::log("report figures: the lease orders could not be counted (%ld)", static_cast<long>(status));
@@ -422,9 +426,10 @@ BOOL bookpageSQLReport::reportGetOrdersLeasesSourceType(LONG userID, LONG waters
                                 });
     if (leaseCategory == -2 && holdingID == -1) return FALSE;
     const LONG category =
-        holdingID != -1 ? firstId(*m_pDatabase, "select watersharecategoryID from WaterTypeUser where watertypeuserID = " +
-                                                 numberText(holdingID))
-                        : leaseCategory;
+        holdingID != -1
+            ? firstId(*m_pDatabase,
+                      "select watersharecategoryID from WaterTypeUser where watertypeuserID = " + numberText(holdingID))
+            : leaseCategory;
     CTime from, to;
     calendarRange(&from, &to);
     double v = 0.0;

@@ -159,9 +159,12 @@ void waterWeekSet(book* owner, HWND startCalendar, HWND endCalendar) {
     HWND page = order->window();
     CTime start, end;
     LONG hr = E_FAIL;
-    if (checked(page, bookpageOrder::kCurrentWeek)) hr = order->WaterOrderGetCurrentWaterWeek(&start, &end);
-    else if (checked(page, bookpageOrder::kNextWeek)) hr = order->WaterOrderGetNextWaterWeek(&start, &end);
-    else if (checked(page, bookpageOrder::kPreviousWeek)) hr = order->WaterOrderGetPreviousWaterWeek(&start, &end);
+    if (checked(page, bookpageOrder::kCurrentWeek))
+        hr = order->WaterOrderGetCurrentWaterWeek(&start, &end);
+    else if (checked(page, bookpageOrder::kNextWeek))
+        hr = order->WaterOrderGetNextWaterWeek(&start, &end);
+    else if (checked(page, bookpageOrder::kPreviousWeek))
+        hr = order->WaterOrderGetPreviousWaterWeek(&start, &end);
     if (hr != 0) return;
     SYSTEMTIME first{}, last{};
     if (!start.GetAsSystemTime(first) || !end.GetAsSystemTime(last)) return;

@@ -54,12 +54,15 @@ bool bookpageSQLReportMeter::allMeters(LONG id, const void* record) {
     switch (id) {
         case 127:
         case 129:
-        case 132: return true;
+        case 132:
+            return true;
         // The range forms without a meter cover every meter too.
         case 128:
         case 130:
-        case 133: return gateOf(id, record) <= 0;
-        default: return false;
+        case 133:
+            return gateOf(id, record) <= 0;
+        default:
+            return false;
     }
 }
 
@@ -78,11 +81,13 @@ CString bookpageSQLReportMeter::meterStatement(kestraneCDatabase& d, LONG id, co
         to = r->to;
     }
     switch (id) {
-        case 127: return CString(kReadings) + "where b.watergateID = a.watergateID order by b.name, a.end_dt;";
+        case 127:
+            return CString(kReadings) + "where b.watergateID = a.watergateID order by b.name, a.end_dt;";
         case 128:
             return CString(kReadings) + "where b.waterGateID = a.waterGateID  and " +
                    d.GetDateSQLWHEREDateOverlapA(from, to) + " " + oneMeter + "order by b.name, a.end_dt;";
-        case 129: return CString(kOrders) + "order by d.name, a.end_dt, c.end_dt, c.waterorderID; ";
+        case 129:
+            return CString(kOrders) + "order by d.name, a.end_dt, c.end_dt, c.waterorderID; ";
         case 130:
             // One meter: its orders as they ended; every meter: by meter first.
             return CString(kOrders) + " and " + d.GetDateSQLWHEREDateOverlapA(from, to) + " " + oneMeter +
@@ -93,11 +98,13 @@ CString bookpageSQLReportMeter::meterStatement(kestraneCDatabase& d, LONG id, co
             return "select b.nameL as Last, b.nameF as First, b.nameM as Middle, c.name as Meter from WaterGateUser a, "
                    "users b, WaterGate c where b.userID = a.userID " +
                    oneMeter + "and c.watergateID = a.watergateID order by c.name;";
-        case 132: return balance("_____") + "order by c.name, a.end_dt;";
+        case 132:
+            return balance("_____") + "order by c.name, a.end_dt;";
         case 133:
             return balance("Type") + oneMeter + " AND " + d.GetDateSQLWHEREDateOverlapA(from, to) + " " +
                    "order by c.name, a.end_dt;";
-        default: return CString();
+        default:
+            return CString();
     }
 }
 
@@ -117,8 +124,10 @@ LONG bookpageSQLReportMeter::bookpageReportExecReport(LONG id, void* record) {
         if (!sql.IsEmpty()) {
             frame::RunFrame run(sqlEngine, m_pReport.get(), id);
             frame::Runs runs(sqlEngine, m_pReport.get(), &rows);
-            if (allMeters(id, record)) runs.withClosingTotals(sql, record);
-            else runs.plain(sql, record);
+            if (allMeters(id, record))
+                runs.withClosingTotals(sql, record);
+            else
+                runs.plain(sql, record);
             hr = runs.result;
         }
     }

@@ -18,11 +18,13 @@ reportPage::~reportPage() = default;
 LONG reportPage::openFrame(const char* caption, UINT index, UINT dialogTemplate, DLGPROC procedure) {
     LONG hr = bookpageInit(caption, index);
     if (hr == S_OK && !m_hDlg) {
-        HWND made = CreateDialogParam(quillard::moduleHandle(), MAKEINTRESOURCE(dialogTemplate),
-                                      m_pBook ? m_pBook->GetSafeHwnd() : nullptr, procedure,
-                                      reinterpret_cast<LPARAM>(this));
-        if (made) m_hDlg = made;
-        else hr = E_FAIL;
+        HWND made =
+            CreateDialogParam(quillard::moduleHandle(), MAKEINTRESOURCE(dialogTemplate),
+                              m_pBook ? m_pBook->GetSafeHwnd() : nullptr, procedure, reinterpret_cast<LPARAM>(this));
+        if (made)
+            m_hDlg = made;
+        else
+            hr = E_FAIL;
     }
     return hr;
 }

@@ -33,10 +33,8 @@ void put(CString* out, const char* text) {
     if (out) *out = text;
 }
 
-constexpr const char* kGroupUser =
-    "group by a.nameL, a.nameF, a.nameM, a.userID, a.addr_ln_2, d.name, e.name ";
-constexpr const char* kGroupSource =
-    "group by d.name, e.name, a.nameL, a.nameF, a.nameM, a.userID, a.addr_ln_2 ";
+constexpr const char* kGroupUser = "group by a.nameL, a.nameF, a.nameM, a.userID, a.addr_ln_2, d.name, e.name ";
+constexpr const char* kGroupSource = "group by d.name, e.name, a.nameL, a.nameF, a.nameM, a.userID, a.addr_ln_2 ";
 constexpr const char* kOrderUser = "order by a.nameL, a.nameF, a.nameM, a.userID, a.addr_ln_2, d.name, e.name";
 constexpr const char* kOrderSource = "order by d.name, e.name, a.nameL, a.nameF, a.nameM, a.userID, a.addr_ln_2";
 
@@ -134,10 +132,14 @@ CString selectionSQL(bookpageSQLReport& page, LONG id, const _ReportIDWaterSourc
     const int asUser = first->asUser;
     auto* chain = const_cast<_ReportIDWaterSourceType*>(first);
     switch (id) {
-        case 4: return page.reportInventorySELECT(&group, &order, &where, id, asUser, chain, nullptr, nullptr);
-        case 5: return page.reportInventorySELECT(&group, &order, &where, id, asUser, nullptr, chain, nullptr);
-        case 6: return page.reportInventorySELECT(&group, &order, &where, id, asUser, nullptr, nullptr, chain);
-        default: break;
+        case 4:
+            return page.reportInventorySELECT(&group, &order, &where, id, asUser, chain, nullptr, nullptr);
+        case 5:
+            return page.reportInventorySELECT(&group, &order, &where, id, asUser, nullptr, chain, nullptr);
+        case 6:
+            return page.reportInventorySELECT(&group, &order, &where, id, asUser, nullptr, nullptr, chain);
+        default:
+            break;
     }
     if ((id >= 7 && id <= 9) || (id >= 115 && id <= 117)) {
         static constexpr const char* kColumns[] = {"c.watersourcetypeID in ( ", "d.watersourceID in ( ",
@@ -175,35 +177,38 @@ CString bookpageSQLReport::reportSharewLeaseSELECT(CString* groupBy, CString* or
     return text;
 }
 
-CString bookpageSQLReport::reportInventorySELECTWaterTypeUser(CString* groupBy, CString* orderBy, CString* where,
-                                                              int, int asUser) {
+CString bookpageSQLReport::reportInventorySELECTWaterTypeUser(CString* groupBy, CString* orderBy, CString* where, int,
+                                                              int asUser) {
     inventoryClauses(groupBy, orderBy, asUser);
     CString text = asUser ? "select a.userID, a.nameL, a.nameF, a.nameM, a.addr_ln_2 as Name, d.name as Source, "
                             "e.name as Type, sum( b.waterShares ) as PrimShares, sum( b.waterAcreFt ) as Inventory "
                           : "select a.userID, a.nameL, a.nameF, a.nameM, d.name as Source, e.name as Type, sum( "
                             "b.waterShares ) as PrimShares, sum( b.waterAcreFt ) as Inventory, a.addr_ln_2 as Name ";
-    text += "from users a, WaterTypeUser b, watersourcetype c, watersource d, watertype e where b.userID = a.userID "
-            "and c.watersourcetypeID = b.watersourcetypeID and d.watersourceID = c.watersourceID and e.watertypeID = "
-            "c.watertypeID ";
+    text +=
+        "from users a, WaterTypeUser b, watersourcetype c, watersource d, watertype e where b.userID = a.userID "
+        "and c.watersourcetypeID = b.watersourcetypeID and d.watersourceID = c.watersourceID and e.watertypeID = "
+        "c.watertypeID ";
     if (where) text += CString("and ") + kNoInactiveCertificate;
     return text;
 }
 
-CString bookpageSQLReport::reportInventorySELECTLeaseUserOnly(CString* groupBy, CString* orderBy, CString* where,
-                                                              int, int asUser) {
+CString bookpageSQLReport::reportInventorySELECTLeaseUserOnly(CString* groupBy, CString* orderBy, CString* where, int,
+                                                              int asUser) {
     inventoryClauses(groupBy, orderBy, asUser);
     CString text = asUser ? "select a.userID, a.nameL, a.nameF, a.nameM, a.addr_ln_2 as Name, d.name as Source, "
                             "e.name as Type, 0.0 as PrimShares, 0.0 as Inventory "
                           : "select a.userID, a.nameL, a.nameF, a.nameM, d.name as Source, e.name as Type, 0.0 as "
                             "PrimShares, 0.0 as Inventory, a.addr_ln_2 as Name ";
-    text += "from users a, WaterTypeUser b, watersourcetype c, watersource d, watertype e, waterlease f where "
-            "f.bValid = TRUE and a.userID not in ( select g.userID from watertypeuser g where g.userID = a.userID ) "
-            "and f.userID = a.userID and b.watertypeuserID = f.watertypeuserID and ( ( f.watersourcetypeID <= 0 and "
-            "c.watersourcetypeID = b.watersourcetypeID )or ( f.watersourcetypeID > 0 and c.watersourcetypeID = "
-            "f.watersourcetypeID ) ) and d.watersourceID = c.watersourceID and e.watertypeID = c.watertypeID ";
+    text +=
+        "from users a, WaterTypeUser b, watersourcetype c, watersource d, watertype e, waterlease f where "
+        "f.bValid = TRUE and a.userID not in ( select g.userID from watertypeuser g where g.userID = a.userID ) "
+        "and f.userID = a.userID and b.watertypeuserID = f.watertypeuserID and ( ( f.watersourcetypeID <= 0 and "
+        "c.watersourcetypeID = b.watersourcetypeID )or ( f.watersourcetypeID > 0 and c.watersourcetypeID = "
+        "f.watersourcetypeID ) ) and d.watersourceID = c.watersourceID and e.watertypeID = c.watertypeID ";
     if (where)
-        text += "and not exists ( select h.watertypeuserID from watercertificateinventory h where h.watertypeuserID = "
-                "b.watertypeuserID and h.bValid <> 1 ) ";
+        text +=
+            "and not exists ( select h.watertypeuserID from watercertificateinventory h where h.watertypeuserID = "
+            "b.watertypeuserID and h.bValid <> 1 ) ";
     return text;
 }
 
@@ -220,8 +225,8 @@ CString bookpageSQLReport::reportPrimaryShareSELECT(CString* groupBy, CString* o
     return text;
 }
 
-CString bookpageSQLReport::reportOrderSELECT(CString*, CString* orderBy, CString* where, int, int asUser,
-                                             int dateRange, CTime from, CTime to) {
+CString bookpageSQLReport::reportOrderSELECT(CString*, CString* orderBy, CString* where, int, int asUser, int dateRange,
+                                             CTime from, CTime to) {
     put(orderBy, asUser ? "order by e.nameL, e.nameF, e.nameM, e.userID, c.name, d.name, a.strt_dt, a.end_dt"
                         : "order by c.name, d.name, e.nameL, e.nameF, e.nameM, e.userID, a.strt_dt, a.end_dt");
     if (where) {
@@ -284,7 +289,8 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
         case 117:
         case 135:
         case 136:
-        case 137: return selectionSQL(*this, id, static_cast<const _ReportIDWaterSourceType*>(parm));
+        case 137:
+            return selectionSQL(*this, id, static_cast<const _ReportIDWaterSourceType*>(parm));
         case 100: {
             const auto* r = static_cast<const _ReportIDOrderWeekUsers*>(parm);
             if (!r) return CString();
@@ -303,8 +309,10 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                    kOrderFrom + kOrderOwnership +
                    "group by e.nameL, e.nameF, e.nameM, c.name, d.name, a.userID, a.waterleaseID, a.inventoryID "
                    "order by e.nameL, e.nameF, e.nameM, c.name, d.name, a.userID, a.waterleaseID, a.inventoryID;";
-        case 103: return CString(kLeaseSummary) + kLeaseSummaryTail;
-        case 126: return CString(kLeaseSummary) + "a.bValid = 1 and " + kLeaseSummaryTail;
+        case 103:
+            return CString(kLeaseSummary) + kLeaseSummaryTail;
+        case 126:
+            return CString(kLeaseSummary) + "a.bValid = 1 and " + kLeaseSummaryTail;
         case 104:
             return "select a.waterleaseID as LeaseID, a.strt_dt as Start, a.end_dt as End, b.nameL as Last, b.nameF as "
                    "First, b.nameM as M, a.waterShares as Shares, a.waterAcreFt as Inventory, a.shareAllocation as "
@@ -399,6 +407,7 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                    "WaterSourceType b, WaterSource c, WaterType d where b.watersourcetypeID = a.watersourcetypeID and "
                    "c.watersourceID = b.watersourceID and d.watertypeID = b.watertypeID order by c.name, d.name, "
                    "a.watersharecategoryID;";
-        default: return CString();
+        default:
+            return CString();
     }
 }

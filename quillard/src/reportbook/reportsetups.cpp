@@ -125,7 +125,8 @@ LONG bookpageSQLReport::ReportWaterSourceTypeCreate(HWND dialog, UINT kind) {
                 return E_UNEXPECTED;
             }
             break;
-        default: break;
+        default:
+            break;
     }
 
     // Runs one record's report; E_FAIL when the record could not be had.
@@ -140,12 +141,18 @@ LONG bookpageSQLReport::ReportWaterSourceTypeCreate(HWND dialog, UINT kind) {
             if (r) r->firstRow = 1;
             return run(100, std::move(r));
         }
-        case 9: return run(102, dated<_ReportIDOrderBalance>(from, to));
-        case 10: return run(103, dated<_ReportIDLeaseDates>(from, to));
-        case 11: return run(126, dated<_ReportIDLeaseDates>(from, to));
-        case 12: return run(104, dated<_ReportIDLeaseDates>(from, to));
-        case 13: return run(105, make<_ReportIDUserGate>());
-        case 14: return run(106, dated<_ReportIDOrderItemized>(from, to));
+        case 9:
+            return run(102, dated<_ReportIDOrderBalance>(from, to));
+        case 10:
+            return run(103, dated<_ReportIDLeaseDates>(from, to));
+        case 11:
+            return run(126, dated<_ReportIDLeaseDates>(from, to));
+        case 12:
+            return run(104, dated<_ReportIDLeaseDates>(from, to));
+        case 13:
+            return run(105, make<_ReportIDUserGate>());
+        case 14:
+            return run(106, dated<_ReportIDOrderItemized>(from, to));
         case 21: {
             // The volumes run to the start of the end day.
             auto r = dated<_ReportIDVolumes>(dayStart(from), dayStart(to));
@@ -155,11 +162,16 @@ LONG bookpageSQLReport::ReportWaterSourceTypeCreate(HWND dialog, UINT kind) {
             }
             return run(113, std::move(r));
         }
-        case 23: return run(118, dated<_ReportIDSchedule>(from, to));
-        case 24: return run(119, dated<_ReportIDSchedule>(from, to));
-        case 26: return run(121, dated<_ReportIDUserOrderTotalsSource>(from, to));
-        case 27: return run(122, dated<_ReportIDUserOrderTotalsSource>(from, to));
-        case 28: return run(123, dated<_ReportIDGateOrder>(from, to));
+        case 23:
+            return run(118, dated<_ReportIDSchedule>(from, to));
+        case 24:
+            return run(119, dated<_ReportIDSchedule>(from, to));
+        case 26:
+            return run(121, dated<_ReportIDUserOrderTotalsSource>(from, to));
+        case 27:
+            return run(122, dated<_ReportIDUserOrderTotalsSource>(from, to));
+        case 28:
+            return run(123, dated<_ReportIDGateOrder>(from, to));
         case 37: {
             double threshold = 10.0;
             {
@@ -173,7 +185,8 @@ LONG bookpageSQLReport::ReportWaterSourceTypeCreate(HWND dialog, UINT kind) {
             if (r) r->threshold = threshold;
             return run(134, std::move(r));
         }
-        default: return S_OK;
+        default:
+            return S_OK;
     }
 }
 

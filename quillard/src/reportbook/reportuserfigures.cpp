@@ -110,8 +110,8 @@ LONG bookpageSQLReportUser::reportGetUserID(const char* nameL, const char* nameF
 }
 
 LONG bookpageSQLReportUser::reportGetWaterSourceID(const char* name) {
-    return firstID(m_pDatabase, "select watersourceID from WaterSource where name = " + quoted(name) +
-                                    " order by watersourceID");
+    return firstID(m_pDatabase,
+                   "select watersourceID from WaterSource where name = " + quoted(name) + " order by watersourceID");
 }
 
 LONG bookpageSQLReportUser::reportGetWaterTypeID(const char* name) {
@@ -120,9 +120,9 @@ LONG bookpageSQLReportUser::reportGetWaterTypeID(const char* name) {
 }
 
 LONG bookpageSQLReportUser::reportGetWaterSourceTypeID(LONG watersourceID, LONG watertypeID) {
-    return firstID(m_pDatabase, "select watersourcetypeID from WaterSourceType where watersourceID = " +
-                                    numberText(watersourceID) + " AND watertypeID = " + numberText(watertypeID) +
-                                    " order by watersourcetypeID");
+    return firstID(m_pDatabase,
+                   "select watersourcetypeID from WaterSourceType where watersourceID = " + numberText(watersourceID) +
+                       " AND watertypeID = " + numberText(watertypeID) + " order by watersourcetypeID");
 }
 
 // ---- inventories of the holdings
@@ -162,9 +162,8 @@ CString bookpageSQLReportUser::reportUserInventory(const char* nameL, const char
 }
 
 CString bookpageSQLReportUser::reportSourceInventory(const char* source, const char* nameL, const char* nameF,
-                                                     const char* nameM, const char* type, double* total,
-                                                     LONG* userID, LONG* watersourceID, LONG* watertypeID,
-                                                     LONG* watersourcetypeID) {
+                                                     const char* nameM, const char* type, double* total, LONG* userID,
+                                                     LONG* watersourceID, LONG* watertypeID, LONG* watersourcetypeID) {
     // Each id only while the ones before it were found.
     const LONG user = cached(userID, [&] { return reportGetUserID(nameL, nameF, nameM); });
     if (user <= 0) return CString();
@@ -190,15 +189,15 @@ CString bookpageSQLReportUser::reportGetShares(LONG userID, LONG watersourcetype
 
 double bookpageSQLReportUser::WaterOrderShareAllocation(LONG watersourcetypeID) {
     const bool byType = std::atoi(QuillardApp.getProfileString("WaterTypeFlow", "1")) != 0;
-    const std::vector<Cells> rows = rowsOf(
-        m_pDatabase, "select watertypeID, shareAllocation from WaterSourceType where watersourcetypeID = " +
-                         numberText(watersourcetypeID));
+    const std::vector<Cells> rows =
+        rowsOf(m_pDatabase, "select watertypeID, shareAllocation from WaterSourceType where watersourcetypeID = " +
+                                numberText(watersourcetypeID));
     if (rows.empty() || rows.front().size() < 2) return 0.0;
     double allocation = rows.front()[1] ? std::atof(rows.front()[1]->c_str()) : 0.0;
     if (byType) {
         const LONG typeID = rows.front()[0] ? static_cast<LONG>(std::atol(rows.front()[0]->c_str())) : -1;
-        const std::optional<double> ofType = firstValue(
-            m_pDatabase, "select shareAllocation from WaterType where waterTypeID = " + numberText(typeID));
+        const std::optional<double> ofType =
+            firstValue(m_pDatabase, "select shareAllocation from WaterType where waterTypeID = " + numberText(typeID));
         allocation = ofType ? *ofType : 0.0;
     }
     return allocation > 0.0 ? allocation : 0.0;

@@ -50,8 +50,10 @@ const char* const kCertificateListOrder =
 
 CString certificates(const _ReportIDCertificate& r, LONG userID, bool single) {
     CString sql = kCertificateList;
-    if (single && r.certificateID > 0) sql += "and ( a.watercertificateID = " + numberText(r.certificateID) + " ) ";
-    else if (userID > 0) sql += "and ( a.userIDTo = " + numberText(userID) + " ) ";
+    if (single && r.certificateID > 0)
+        sql += "and ( a.watercertificateID = " + numberText(r.certificateID) + " ) ";
+    else if (userID > 0)
+        sql += "and ( a.userIDTo = " + numberText(userID) + " ) ";
     return sql + kCertificateListOrder;
 }
 
@@ -67,8 +69,9 @@ CString certificateInventory(LONG userID) {
         "d.waterShares as Shares, d.waterAcreFt as Inventory from watercertificate a, watercertificateinventory b, "
         "users c, watertypeuser d where b.watercertificateID = a.watercertificateID and c.userID = a.userIDTo ";
     if (userID > 0) sql += "and a.userIDTo = " + numberText(userID) + " ";
-    return sql + "and d.watertypeuserID = b.watertypeuserID order by c.nameL, c.nameF, c.nameM, a.certificateName, "
-                 "a.dtTo;";
+    return sql +
+           "and d.watertypeuserID = b.watertypeuserID order by c.nameL, c.nameF, c.nameM, a.certificateName, "
+           "a.dtTo;";
 }
 
 CString certificateOrders(LONG userID) {
@@ -78,8 +81,9 @@ CString certificateOrders(LONG userID) {
         "watercertificateinventory b, users c, watertypeuser d, waterorder e where b.watercertificateID = "
         "a.watercertificateID and c.userID = a.userIDTo ";
     if (userID > 0) sql += "and a.userIDTo = " + numberText(userID) + " ";
-    return sql + "and d.watertypeuserID = b.watertypeuserID and e.userID = d.watertypeuserID order by c.nameL, "
-                 "c.nameF, c.nameM, e.strt_dt, e.end_dt, a.certificateName;";
+    return sql +
+           "and d.watertypeuserID = b.watertypeuserID and e.userID = d.watertypeuserID order by c.nameL, "
+           "c.nameF, c.nameM, e.strt_dt, e.end_dt, a.certificateName;";
 }
 
 CString certificateHistory(LONG userID) {
@@ -95,11 +99,14 @@ CString holdingCertificates(LONG userID) {
     CString sql =
         "select a.userID, a.watersourcetypeID, a.watersharecategoryID, b.addr_ln_1 as Name, e.name as Source, c.name "
         "as Certificate from WaterTypeUser a, users b, Certificate c, WaterSourceType d, WaterSource e, WaterType f ";
-    if (userID > 0) sql += "where a.userID = " + numberText(userID) + " and b.userID = a.userID ";
-    else sql += "where b.userID = a.userID ";
-    return sql + "and c.watertypeuserID = a.watertypeuserID and d.watersourcetypeID = a.watersourcetypeID and "
-                 "e.watersourceID = d.watersourceID and f.watertypeID = d.watertypeID order by b.nameL, b.nameF, "
-                 "b.nameM, e.name, c.name;";
+    if (userID > 0)
+        sql += "where a.userID = " + numberText(userID) + " and b.userID = a.userID ";
+    else
+        sql += "where b.userID = a.userID ";
+    return sql +
+           "and c.watertypeuserID = a.watertypeuserID and d.watersourcetypeID = a.watersourcetypeID and "
+           "e.watersourceID = d.watersourceID and f.watertypeID = d.watertypeID order by b.nameL, b.nameF, "
+           "b.nameM, e.name, c.name;";
 }
 
 CString leaseCertificates(LONG userID) {
@@ -107,11 +114,14 @@ CString leaseCertificates(LONG userID) {
         "select g.userID, a.watersourcetypeID, a.watersharecategoryID, b.addr_ln_1 as Name, g.waterleaseID as LeaseID, "
         "e.name as Source, g.certificate as Certificate from WaterTypeUser a, users b, WaterSourceType d, WaterSource "
         "e, WaterType f, WaterLease g ";
-    if (userID > 0) sql += "where g.userID = " + numberText(userID) + " and a.watertypeuserID = g.watertypeuserID ";
-    else sql += "where a.watertypeuserID = g.watertypeuserID ";
-    return sql + "and b.userID = g.userID and d.watersourcetypeID = a.watersourcetypeID and e.watersourceID = "
-                 "d.watersourceID and f.watertypeID = d.watertypeID and g.certificate is not null order by b.nameL, "
-                 "b.nameF, b.nameM, e.name, g.certificate;";
+    if (userID > 0)
+        sql += "where g.userID = " + numberText(userID) + " and a.watertypeuserID = g.watertypeuserID ";
+    else
+        sql += "where a.watertypeuserID = g.watertypeuserID ";
+    return sql +
+           "and b.userID = g.userID and d.watersourcetypeID = a.watersourcetypeID and e.watersourceID = "
+           "d.watersourceID and f.watertypeID = d.watertypeID and g.certificate is not null order by b.nameL, "
+           "b.nameF, b.nameM, e.name, g.certificate;";
 }
 
 // ---- the user and date-range reports
@@ -123,8 +133,10 @@ CString meterReadings(kestraneCDatabase& d, const _ReportIDMeter& r) {
         "b.watergateID = a.watergateID and c.watergateID = a.watergateID ";
     // Only a chosen user's readings are listed: without one the report has
     // its titles and closing lines on a page of its own, and no row.
-    if (r.userID > 0) sql += "and c.userID = " + numberText(r.userID) + " ";
-    else sql += "and 1 = 0 ";
+    if (r.userID > 0)
+        sql += "and c.userID = " + numberText(r.userID) + " ";
+    else
+        sql += "and 1 = 0 ";
     return sql + " AND " + d.GetDateSQLWHEREDateOverlap(r.from, r.to) + " " + "order by b.name, a.end_dt;";
 }
 
@@ -190,8 +202,7 @@ CString accountStatus(LONG userID, int year) {
            "s.watertypeuserID = r.watertypeuserID and c.watersourcetypeID = s.watersourcetypeID ) ) ) ) AND "
            "d.watersourceID = c.watersourceID AND e.waterTypeID = c.watertypeID and ( ( f.strt_dt >= CDate( '01/01/" +
            y + "' ) and f.strt_dt <= CDate( '12/31/" + y + " 23:59:59' ) ) or ( f.end_dt >= CDate( '01/01/" + y +
-           "' ) and f.end_dt <= CDate( '12/31/" + y +
-           " 23:59:59' ) ) ) order by f.strt_dt, f.end_dt, d.name, e.name;";
+           "' ) and f.end_dt <= CDate( '12/31/" + y + " 23:59:59' ) ) ) order by f.strt_dt, f.end_dt, d.name, e.name;";
 }
 
 // ---- the usage lists and labels: a list and its labels share one condition
@@ -282,9 +293,12 @@ LONG bookpageSQLReportUser::bookpageReportExecReport(LONG id, LONG userID, void*
         if (id >= 138 && id <= 140) frame.keepResultShow();
         // The certificate reports start their grouping afresh.
         if (id >= 138 && id <= 141 && record) static_cast<_ReportIDCertificate*>(record)->firstRow = 1;
-        if (id >= 138 && id <= 146 && id != 144) hr = runCertificates(id, userID, record, &rows);
-        else if (id >= 148) hr = runUsage(id, &rows);
-        else hr = runUserReport(id, userID, record, &rows);
+        if (id >= 138 && id <= 146 && id != 144)
+            hr = runCertificates(id, userID, record, &rows);
+        else if (id >= 148)
+            hr = runUsage(id, &rows);
+        else
+            hr = runUserReport(id, userID, record, &rows);
     }
     frame::answer(m_pBook, m_rslt, request, hr, rows);
     return hr;
@@ -342,7 +356,8 @@ LONG bookpageSQLReportUser::runCertificates(LONG id, LONG userID, void* record, 
             e->bTotalsAtEnd = atEnd;
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return runs.result;
 }
@@ -356,8 +371,10 @@ LONG bookpageSQLReportUser::runUserReport(LONG id, LONG userID, void* record, LO
             break;
         case 130: {
             const auto& r = *static_cast<const _ReportIDMeterOrder*>(record);
-            if (r.gateID <= 0) runs.withClosingTotals(meterOrders(*m_pDatabase, r), record);
-            else runs.plain(meterOrders(*m_pDatabase, r), record);
+            if (r.gateID <= 0)
+                runs.withClosingTotals(meterOrders(*m_pDatabase, r), record);
+            else
+                runs.plain(meterOrders(*m_pDatabase, r), record);
             break;
         }
         case 55:
@@ -388,7 +405,8 @@ LONG bookpageSQLReportUser::runUserReport(LONG id, LONG userID, void* record, LO
             }
             break;
         }
-        default: break;
+        default:
+            break;
     }
     return runs.result;
 }
@@ -400,15 +418,32 @@ LONG bookpageSQLReportUser::runUsage(LONG id, LONG* rows) {
     // The page's record is handed on unread.
     CString sql;
     switch (id) {
-        case 148: sql = holdingsList(true); break;
-        case 149: sql = holdingsList(false); break;
-        case 150: sql = leasesList(true); break;
-        case 151: sql = leasesList(false); break;
-        case 152: sql = holdingsLabels(true); break;
-        case 153: sql = holdingsLabels(false); break;
-        case 154: sql = leasesLabels(true); break;
-        case 155: sql = leasesLabels(false); break;
-        default: return E_UNEXPECTED;
+        case 148:
+            sql = holdingsList(true);
+            break;
+        case 149:
+            sql = holdingsList(false);
+            break;
+        case 150:
+            sql = leasesList(true);
+            break;
+        case 151:
+            sql = leasesList(false);
+            break;
+        case 152:
+            sql = holdingsLabels(true);
+            break;
+        case 153:
+            sql = holdingsLabels(false);
+            break;
+        case 154:
+            sql = leasesLabels(true);
+            break;
+        case 155:
+            sql = leasesLabels(false);
+            break;
+        default:
+            return E_UNEXPECTED;
     }
     runs.plain(sql, nullptr);
     return runs.result;

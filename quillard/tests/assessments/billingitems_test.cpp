@@ -72,9 +72,9 @@ TEST_P(BillingItems, EachRecordIsCopiedAndReleasedOnce) {
         EXPECT_EQ(data(kCombo, 0), 0);
         EXPECT_EQ(dialog().items(kList).size(), 3u);  // the entries stay
     }
-    for (auto freeList : {&kestraneCDatabase::bookpageShowWaterTaxEntityFindItemDataFree,
-                          &kestraneCDatabase::billrateShowFindItemDataFree,
-                          &kestraneCDatabase::orderbillShowFindItemDataFree}) {
+    for (auto freeList :
+         {&kestraneCDatabase::bookpageShowWaterTaxEntityFindItemDataFree,
+          &kestraneCDatabase::billrateShowFindItemDataFree, &kestraneCDatabase::orderbillShowFindItemDataFree}) {
         EXPECT_EQ((d().*freeList)(hwnd(), kList), 0);
     }
     SendDlgItemMessage(hwnd(), kList, LB_RESETCONTENT, 0, 0);
@@ -168,16 +168,16 @@ TEST_P(BillingItems, RatesArePlacedWithinTheirPair) {
         double start;
         LONG position;
     } cases[] = {
-        {1, 1, 50, 0},    // within the first range: before it
-        {1, 1, 100, 2},   // starting where the first ends: after it, before the second
-        {1, 1, 500, 3},   // after every rate of the pair
-        {2, 1, 10, 1},    // the other pair's own rate
-        {3, 1, 0, 3},     // a pair with no rate: the rates of others never stop the walk
+        {1, 1, 50, 0},   // within the first range: before it
+        {1, 1, 100, 2},  // starting where the first ends: after it, before the second
+        {1, 1, 500, 3},  // after every rate of the pair
+        {2, 1, 10, 1},   // the other pair's own rate
+        {3, 1, 0, 3},    // a pair with no rate: the rates of others never stop the walk
     };
     for (const auto& c : cases) {
         LONG position = -7;
         EXPECT_EQ(d().bookpageOrderBillRateInsertFind(hwnd(), kList, c.start, c.start + 10, c.sourceType, c.category,
-                                                       &position),
+                                                      &position),
                   0);
         EXPECT_EQ(position, c.position) << c.sourceType << " from " << c.start;
     }

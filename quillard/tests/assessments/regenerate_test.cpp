@@ -24,16 +24,20 @@ protected:
         exec("delete from WaterTaxEntity");
         for (const char* at : t.individual)
             exec(std::string("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment, "
-                             "updt_dt) values (3, 1, 10, 25, '") + at + "')");
+                             "updt_dt) values (3, 1, 10, 25, '") +
+                 at + "')");
         for (const char* at : t.company)
             exec(std::string("insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal, "
-                             "updt_dt) values (1, 10, 2.5, 0, '") + at + "')");
+                             "updt_dt) values (1, 10, 2.5, 0, '") +
+                 at + "')");
         for (const char* at : t.unpaidBills)
             exec(std::string("insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, "
-                             "updt_dt) values (1, 25, 0.0, '") + at + "')");
+                             "updt_dt) values (1, 25, 0.0, '") +
+                 at + "')");
         for (const char* at : t.paidBills)
             exec(std::string("insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, "
-                             "updt_dt) values (1, 0, 25, '") + at + "')");
+                             "updt_dt) values (1, 0, 25, '") +
+                 at + "')");
         for (const char* at : t.taxes)
             exec(std::string("insert into WaterTax (name, tax, updt_dt) values ('Canal', 1000, '") + at + "')");
         for (const char* at : t.entities)
@@ -62,7 +66,9 @@ TEST_P(Regeneration, IndividualAssessmentsAgainstCompanyRowsAndBills) {
          {.individual = {D(4), D(5)}, .company = {D(2)}, .unpaidBills = {D(6), D(4), D(7)}},
          1,
          TRUE},
-        {"every unpaid bill newer", {.individual = {D(4), D(5)}, .company = {D(2)}, .unpaidBills = {D(5), D(6)}}, 1,
+        {"every unpaid bill newer",
+         {.individual = {D(4), D(5)}, .company = {D(2)}, .unpaidBills = {D(5), D(6)}},
+         1,
          FALSE},
         {"bills not asked for", {.individual = {D(4)}, .company = {D(2)}}, 0, FALSE},
         {"only the first five unpaid bills count",

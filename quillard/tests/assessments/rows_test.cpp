@@ -18,12 +18,14 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 class AssessmentRows : public quillardtest::DatabaseObjectTest {
 protected:
     Rows company() {
-        return db().rows("select watertaxentityID, waterShares, perShare, updt_dt, bIsGlobal from WaterAssessment "
-                         "order by waterassessmentID");
+        return db().rows(
+            "select watertaxentityID, waterShares, perShare, updt_dt, bIsGlobal from WaterAssessment "
+            "order by waterassessmentID");
     }
     Rows individual() {
-        return db().rows("select userID, watertaxID, waterShares, waterAssessment, updt_dt from WaterAssessmentInd "
-                         "order by waterassessmentindID");
+        return db().rows(
+            "select userID, watertaxID, waterShares, waterAssessment, updt_dt from WaterAssessmentInd "
+            "order by waterassessmentindID");
     }
     void individualRow(LONG user, LONG tax, const char* shares, const char* amount) {
         exec(std::string("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment, updt_dt) "
@@ -62,8 +64,9 @@ TEST_P(AssessmentRows, CompanyRowsAreStoredAndReadByEntityAndKind) {
 }
 
 TEST_P(AssessmentRows, AssessmentOfSharesUsesTheDistrictRounding) {
-    exec("insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal) values "
-         "(4, 100, 1.2346, 0), (5, 100, 0, 0), (6, 100, 1.2346, 1)");
+    exec(
+        "insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal) values "
+        "(4, 100, 1.2346, 0), (5, 100, 0, 0), (6, 100, 1.2346, 1)");
     EXPECT_DOUBLE_EQ(d().WaterAssessmentGet(4, 10.0, FALSE), 12.375);  // 12.346 by the district's rule
     EXPECT_EQ(d().WaterAssessmentGet(4, 0.0, FALSE), 0.0);
     EXPECT_EQ(d().WaterAssessmentGet(5, 10.0, FALSE), 0.0);  // nothing per share
@@ -82,11 +85,15 @@ TEST_P(AssessmentRows, AnAssessmentThatIsNotStoredIsReported) {
     LONG company = 0, individual = 0;
     testsupport::atEachFailurePoint(db(), [&] {
         company = d().WaterAssessmentInsert(4, 40, 3.0, FALSE);
-        if (plat::db::faults::fired()) { EXPECT_EQ(company, E_FAIL) << plat::db::faults::firedSql(); }
+        if (plat::db::faults::fired()) {
+            EXPECT_EQ(company, E_FAIL) << plat::db::faults::firedSql();
+        }
     });
     testsupport::atEachFailurePoint(db(), [&] {
         individual = d().WaterAssessmentIndInsert(7, 3, 10, 25.5);
-        if (plat::db::faults::fired()) { EXPECT_EQ(individual, E_FAIL) << plat::db::faults::firedSql(); }
+        if (plat::db::faults::fired()) {
+            EXPECT_EQ(individual, E_FAIL) << plat::db::faults::firedSql();
+        }
     });
     EXPECT_EQ(company, 0);
     EXPECT_EQ(individual, 0);
@@ -137,7 +144,7 @@ TEST_P(AssessmentRows, SharesAssessedUnderATax) {
     individualRow(4, 7, "5.5", "12");
     individualRow(6, 8, "99", "1");
     individualRow(5, 8, "-1.5", "0");  // counts as it stands
-    individualRow(3, -2, "4", "1");  // special rows are never totalled, whatever they hold
+    individualRow(3, -2, "4", "1");    // special rows are never totalled, whatever they hold
     individualRow(3, -3, "4", "1");
     EXPECT_DOUBLE_EQ(d().WaterAssessmentIndGetShares(7), 15.5);
     EXPECT_DOUBLE_EQ(d().WaterAssessmentIndGetShares(8), 97.5);
@@ -161,7 +168,9 @@ TEST_P(AssessmentRows, UpdateChangesTheUsersFirstRowOfTheTax) {
     LONG result = 0;
     testsupport::atEachFailurePoint(db(), [&] {
         result = d().WaterAssessmentIndUpdate(7, 3, 20, 50);
-        if (plat::db::faults::fired()) { EXPECT_EQ(result, E_FAIL) << plat::db::faults::firedSql(); }
+        if (plat::db::faults::fired()) {
+            EXPECT_EQ(result, E_FAIL) << plat::db::faults::firedSql();
+        }
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(db().scalarDouble("select waterAssessment from WaterAssessmentInd where waterassessmentindID = 1"), 50);

@@ -30,8 +30,9 @@ protected:
         exec("insert into WaterSource (name) values ('North'), ('South')");
         exec("insert into WaterType (name, shareAllocation) values ('Irrigation', 1), ('Stock', 1)");
         exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1), (2, 2)");
-        exec("insert into WaterShareCategory (name, abbrv) values ('Primary', 'PR'), ('Secondary', ''), "
-             "('Tertiary', 'TR')");
+        exec(
+            "insert into WaterShareCategory (name, abbrv) values ('Primary', 'PR'), ('Secondary', ''), "
+            "('Tertiary', 'TR')");
     }
     void holding(LONG sourceType, const char* category, const char* shares) {
         exec(std::string("insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares) "
@@ -51,7 +52,7 @@ TEST_P(Taxes, NameAmountAndMinimumFollowThePointerRules) {
         const char* name;
         double tax, minimum;  // -1: left as they were
     } cases[] = {
-        {1, true, true, "Canal", -1, 15},  // a tax of 0 is not reported
+        {1, true, true, "Canal", -1, 15},   // a tax of 0 is not reported
         {1, false, true, "Canal", -1, -1},  // without the tax pointer the minimum is not either
         {2, true, true, "Ditch", 1000, -1}, {3, true, false, "Pond", 500, -1}, {9, true, true, "", -1, -1},
     };
@@ -64,8 +65,9 @@ TEST_P(Taxes, NameAmountAndMinimumFollowThePointerRules) {
 }
 
 TEST_P(Taxes, MinimumAsTextRoundsDown) {
-    exec("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 12.345), ('Ditch', 800, NULL), "
-         "('Pond', 500, 0.29)");
+    exec(
+        "insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 12.345), ('Ditch', 800, NULL), "
+        "('Pond', 500, 0.29)");
     double tax = -1, minimum = -1;
     EXPECT_EQ(d().WaterTaxGetMin(1, &tax, &minimum), "12.34");
     EXPECT_EQ(tax, 1000);
@@ -90,9 +92,9 @@ TEST_P(Taxes, PairCaptions) {
         int abbreviate;
         const char* caption;
     } cases[] = {
-        {1, 1, 0, "North Irrigation Primary"}, {1, 1, 1, "North Irrigation PR"},
-        {1, 0, 1, "North Irrigation"},         {0, 3, 1, "TR"},  // no leading blank
-        {1, 2, 1, "North Irrigation "},  // no abbreviation: the caption ends in the blank
+        {1, 1, 0, "North Irrigation Primary"},   {1, 1, 1, "North Irrigation PR"},
+        {1, 0, 1, "North Irrigation"},           {0, 3, 1, "TR"},  // no leading blank
+        {1, 2, 1, "North Irrigation "},                            // no abbreviation: the caption ends in the blank
         {1, 2, 0, "North Irrigation Secondary"}, {0, 0, 0, ""},
     };
     for (const auto& c : cases)
@@ -110,8 +112,9 @@ TEST_P(Taxes, PairCaptions) {
 TEST_P(Taxes, EntityCaptionPercentAndTax) {
     pairs();
     holding(1, "1", "10");
-    exec("insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) values "
-         "(4, 1, 1, 40), (NULL, 1, 1, 35)");
+    exec(
+        "insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) values "
+        "(4, 1, 1, 40), (NULL, 1, 1, 35)");
     double percent = -1, shares = -1;
     LONG tax = -1;
     EXPECT_EQ(d().WaterTaxEntityGetName(1, &percent, &shares, &tax, 1), "North Irrigation PR");
@@ -132,10 +135,11 @@ TEST_P(Taxes, EntityCaptionPercentAndTax) {
 }
 
 TEST_P(Taxes, PercentAllocated) {
-    exec("insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) values "
-         "(4, 1, 1, 40), (4, 1, 1, 35), (4, 1, 2, 0), (4, 2, 1, -5), (5, 1, 1, 20)");
+    exec(
+        "insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) values "
+        "(4, 1, 1, 40), (4, 1, 1, 35), (4, 1, 2, 0), (4, 2, 1, -5), (5, 1, 1, 20)");
     _WaterTaxEntityListItem entity{0, 4, 1, 1, 0.0, -1, 0.0};
-    EXPECT_EQ(d().WaterTaxEntityGetTotal(&entity, TRUE), 75);  // the whole tax; the negative adds nothing
+    EXPECT_EQ(d().WaterTaxEntityGetTotal(&entity, TRUE), 75);   // the whole tax; the negative adds nothing
     EXPECT_EQ(d().WaterTaxEntityGetTotal(&entity, FALSE), 75);  // its pair
     entity.watersharecategoryID = 2;
     EXPECT_EQ(d().WaterTaxEntityGetTotal(&entity, FALSE), 0);
@@ -171,8 +175,9 @@ TEST_P(Taxes, TaxListAddsAmountsAndTellsTheSharesAssessed) {
 TEST_P(Taxes, AllocationListTotalsThePositivePercents) {
     pairs();
     holding(1, "1", "10");
-    exec("insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) values "
-         "(4, 1, 1, 25), (4, 2, 3, 0), (4, 1, 2, -5), (5, 2, 1, 100)");
+    exec(
+        "insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) values "
+        "(4, 1, 1, 25), (4, 2, 3, 0), (4, 1, 2, -5), (5, 2, 1, 100)");
     const auto allocations = [&](LONG tax) {
         return d().bookpageShowWaterTaxEntityFind(
             hwnd(), kList,
@@ -181,9 +186,9 @@ TEST_P(Taxes, AllocationListTotalsThePositivePercents) {
             1, nullptr);
     };
     EXPECT_EQ(allocations(4), 25.0);  // the negative one is listed, not added
-    EXPECT_EQ(dialog().items(kList), (quillardtest::Items{"  25.00%  North Irrigation Primary",
-                                                          "   0.00%  South Stock Tertiary",
-                                                          "  -5.00%  North Irrigation Secondary"}));
+    EXPECT_EQ(dialog().items(kList),
+              (quillardtest::Items{"  25.00%  North Irrigation Primary", "   0.00%  South Stock Tertiary",
+                                   "  -5.00%  North Irrigation Secondary"}));
     EXPECT_EQ(item(kList, 0), (_WaterTaxEntityListItem{1, 4, 1, 1, 10.0, 0, 25.0}));
     EXPECT_EQ(item(kList, 2), (_WaterTaxEntityListItem{3, 4, 1, 2, 0.0, 2, -5.0}));
     EXPECT_EQ(allocations(5), 100.0);  // refilled: the old copies released first
@@ -192,8 +197,8 @@ TEST_P(Taxes, AllocationListTotalsThePositivePercents) {
     EXPECT_EQ(item(kList, 0).listIndex, 0);
 
     // Refilled with reset from a select of no row: empty, every copy released.
-    EXPECT_EQ(d().bookpageShowWaterTaxEntityFind(hwnd(), kList, "select * from WaterTaxEntity where watertaxID = 9",
-                                                 1, nullptr),
+    EXPECT_EQ(d().bookpageShowWaterTaxEntityFind(hwnd(), kList, "select * from WaterTaxEntity where watertaxID = 9", 1,
+                                                 nullptr),
               0.0);
     EXPECT_TRUE(entries(kList).empty());
     // A select that does not run leaves the list as it was.
@@ -206,9 +211,9 @@ TEST_P(Taxes, AllocationListTotalsThePositivePercents) {
 TEST_P(Taxes, HeldPairsComboOffersEachPairOnce) {
     pairs();
     holding(1, "1", "10");
-    holding(1, "1", "4");  // the same pair again
-    holding(1, "2", "3");  // no abbreviation: the name
-    holding(2, "0", "2");  // no category: source and type alone
+    holding(1, "1", "4");     // the same pair again
+    holding(1, "2", "3");     // no abbreviation: the name
+    holding(2, "0", "2");     // no category: source and type alone
     holding(2, "NULL", "8");  // no pair to offer
     d().bookpageShowWaterTaxEntities(hwnd(), kCombo, nullptr, 1);
     EXPECT_EQ(dialog().items(kCombo),

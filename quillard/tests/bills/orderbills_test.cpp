@@ -46,7 +46,8 @@ protected:
         return ids;
     }
     _WaterTaxEntityListItem pair(LONG sourceType, LONG category) {
-        _WaterTaxEntityListItem entity{-1, -1, static_cast<int32_t>(sourceType), static_cast<int32_t>(category), 0, -1, 0};
+        _WaterTaxEntityListItem entity{-1, -1, static_cast<int32_t>(sourceType), static_cast<int32_t>(category), 0,
+                                       -1, 0};
         return entity;
     }
     LONG south = 0;
@@ -60,8 +61,7 @@ TEST_P(OrderBills, ARateIsDescribedByItsAmountsSourceTypeAndCategory) {
     item.UoMRateStart = 0;
     item.UoMRateEnd = 500;
     item.sharebillrateMin = 99;  // not shown
-    EXPECT_EQ(d().billrateBuildName(&item, 7, 2),
-              "      0.25         0.00       500.00   North Canal Irrigation SR");
+    EXPECT_EQ(d().billrateBuildName(&item, 7, 2), "      0.25         0.00       500.00   North Canal Irrigation SR");
 
     const LONG r = rate(north, senior, 0, 500);
     EXPECT_EQ(d().OrderBillRateGetName(r), "North Canal Irrigation Senior");
@@ -85,9 +85,9 @@ TEST_P(OrderBills, ARateIsStoredChangedAndReadWithItsPause) {
     int leases = 0, extras = 0;
     double perUnit = 0, minimum = 0, start = 0, end = 0;
     CTime updated;
-    EXPECT_EQ(d().GetOrderBillRate(r, &sourceType, &category, &leases, &extras, &perUnit, &minimum, &start, &end,
-                                   &updated),
-              0);
+    EXPECT_EQ(
+        d().GetOrderBillRate(r, &sourceType, &category, &leases, &extras, &perUnit, &minimum, &start, &end, &updated),
+        0);
     EXPECT_EQ((std::vector<double>{double(sourceType), double(category), double(leases), double(extras), perUnit,
                                    minimum, start, end}),
               (std::vector<double>{double(south), double(senior), 1, 1, 0.35, 15, 250, 1000}));
@@ -102,7 +102,10 @@ TEST_P(OrderBills, ARateIsStoredChangedAndReadWithItsPause) {
     EXPECT_EQ(desk.sleeps(), (Sleeps{1500}));
     EXPECT_EQ(db().count("OrderBillRate"), 1);
     read = pair(-5, -5);
-    EXPECT_EQ(d().OrderBillRateGet(nullptr, r + 1, &read, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(d().OrderBillRateGet(nullptr, r + 1, &read, /*bIncludeLeases=*/nullptr,
+                                   /*bIncludeExtraInventories=*/nullptr, /*sharebillrate=*/nullptr,
+                                   /*sharebillrateMin=*/nullptr, /*UoMRateStart=*/nullptr, /*UoMRateEnd=*/nullptr),
+              0);
     EXPECT_EQ(read.watersourcetypeID, -5);
 
     // Stores that fail are reported.
@@ -163,13 +166,13 @@ TEST_P(OrderBills, AShareCategoryThatRatesOrTaxEntitiesNameIsNotDeleted) {
         std::string line;
     };
     const LONG extra = category("Temporary", "TMP");
-    for (const Case& c : {Case{"insert into OrderBillRate (watersourcetypeID, watersharecategoryID) values (1, " +
-                                   n(extra) + ")",
-                               "* Order Bill Rate"},
-                          Case{"insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, "
-                               "taxPercent) values (1, 1, " +
-                                   n(extra) + ", 100)",
-                               "* Water Tax Entity"}}) {
+    for (const Case& c :
+         {Case{"insert into OrderBillRate (watersourcetypeID, watersharecategoryID) values (1, " + n(extra) + ")",
+               "* Order Bill Rate"},
+          Case{"insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, "
+               "taxPercent) values (1, 1, " +
+                   n(extra) + ", 100)",
+               "* Water Tax Entity"}}) {
         exec("delete from OrderBillRate");
         exec("delete from WaterTaxEntity");
         exec(c.naming);
@@ -224,12 +227,11 @@ TEST_P(OrderBills, AUsersThreeListsShowEveryBillOnceAndTotalThem) {
     d().bookpageShowOrderBillingMinFind(hwnd(), kList, nullptr, holder, 0, &total);
     std::vector<std::string> lines;
     for (const auto& [text, data] : entries(kList)) lines.push_back(text);
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "               10.00   02/10/2026      North Canal Irrigation Senior",
-                         "               20.50   02/20/2026      North Canal Irrigation Senior",
-                         "               30.00   02/15/2026      North Canal Irrigation Junior",
-                         "                1.25   03/01/2026      Past Due ",
-                         "0000012.50   03/03/2026      AdjustToMinimum"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"               10.00   02/10/2026      North Canal Irrigation Senior",
+                                               "               20.50   02/20/2026      North Canal Irrigation Senior",
+                                               "               30.00   02/15/2026      North Canal Irrigation Junior",
+                                               "                1.25   03/01/2026      Past Due ",
+                                               "0000012.50   03/03/2026      AdjustToMinimum"}));
     EXPECT_DOUBLE_EQ(total, 10 + 20.5 + 30 + 1.25 + 12.5);
     const auto* copy = reinterpret_cast<const _OrderBilling*>(entries(kList)[1].second);
     EXPECT_EQ(copy->orderbillID, first);
@@ -246,8 +248,9 @@ TEST_P(OrderBills, AUsersThreeListsShowEveryBillOnceAndTotalThem) {
               (std::vector<double>{double(srRate), double(holder), 20.5, 0}));
     EXPECT_EQ(due, CTime(2026, 2, 20, 0, 0, 0));
     amount = -1;
-    EXPECT_EQ(d().GetOrderBill(9999, nullptr, nullptr, nullptr, &amount, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, nullptr),
+    EXPECT_EQ(d().GetOrderBill(9999, nullptr, nullptr, nullptr, &amount, /*balance=*/nullptr, /*lastpayment=*/nullptr,
+                               /*strt_dt=*/nullptr, /*end_dt=*/nullptr, /*updt_dt=*/nullptr,
+                               /*dateDue=*/nullptr, /*paymentMethod=*/nullptr, /*pastduePrcnt=*/nullptr),
               0);
     EXPECT_EQ(amount, -1);
 

@@ -21,10 +21,11 @@ protected:
     void bill(int user, double balance, const std::string& due, double percent, int tax = 1) {
         exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values (" +
              std::to_string(user) + ", " + std::to_string(tax) + ", 10, " + std::to_string(balance) + ")");
-        exec("insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID, ActionCD, "
-             "dateDue, pastduePrcnt) values ((select max(waterassessmentindID) from WaterAssessmentInd), " +
-             std::to_string(balance) + ", 0, " + std::to_string(tax) + ", 'Creat', '" + due + "', " +
-             std::to_string(percent) + ")");
+        exec(
+            "insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID, ActionCD, "
+            "dateDue, pastduePrcnt) values ((select max(waterassessmentindID) from WaterAssessmentInd), " +
+            std::to_string(balance) + ", 0, " + std::to_string(tax) + ", 'Creat', '" + due + "', " +
+            std::to_string(percent) + ")");
     }
     LONG run() {
         failures.clear();
@@ -41,7 +42,8 @@ protected:
             "select a.userID, cast(a.waterShares as integer), cast(round(a.waterAssessment * 100) as integer), "
             "cast(round(b.waterbillBalance * 100) as integer), cast(b.waterbillPayment as integer), b.ActionCD, "
             "b.dateDue, b.paymentMethod, cast(round(b.pastduePrcnt * 10) as integer) "
-            "from WaterAssessmentInd a, WaterBill b where a.watertaxID = -3 and b.watertaxID = -3 and b.ActionCD = 'PSTDU' "
+            "from WaterAssessmentInd a, WaterBill b where a.watertaxID = -3 and b.watertaxID = -3 and b.ActionCD = "
+            "'PSTDU' "
             "and b.waterassessmentindID = a.waterassessmentindID order by a.userID, b.dateDue, b.pastduePrcnt");
     }
 
@@ -71,12 +73,12 @@ TEST_P(PastDue, OpenBalancesOfAUserDueOnADayAtAPercentageGiveOneCharge) {
 }
 
 TEST_P(PastDue, OnlyOpenBalancesDueBeforeTodayAtAPercentageAreCharged) {
-    bill(1, 40.0, "2026-01-07 00:00:00", 5.0);  // due today
-    bill(2, 40.0, "2026-01-06 23:59:59", 5.0);  // due yesterday
-    bill(3, 0.0, "2025-06-01 00:00:00", 5.0);   // paid
-    bill(4, 70.0, "2025-06-01 00:00:00", 0.0);  // no percentage
+    bill(1, 40.0, "2026-01-07 00:00:00", 5.0);       // due today
+    bill(2, 40.0, "2026-01-06 23:59:59", 5.0);       // due yesterday
+    bill(3, 0.0, "2025-06-01 00:00:00", 5.0);        // paid
+    bill(4, 70.0, "2025-06-01 00:00:00", 0.0);       // no percentage
     bill(5, 30.0, "2025-06-01 00:00:00", 50.0, -3);  // a past-due charge itself
-    bill(6, 100.0, "2025-06-01 00:00:00", 2.0);  // two percentages, two dates
+    bill(6, 100.0, "2025-06-01 00:00:00", 2.0);      // two percentages, two dates
     bill(6, 100.0, "2025-06-01 00:00:00", 4.0);
     bill(6, 100.0, "2025-07-01 00:00:00", 4.0);
 
@@ -91,8 +93,9 @@ TEST_P(PastDue, OnlyOpenBalancesDueBeforeTodayAtAPercentageAreCharged) {
 // The bill names the row its own insert made, even where a larger id exists.
 TEST_P(PastDue, TheBillNamesTheAssessmentRowItsInsertMade) {
     bill(1, 100.0, "2025-03-01 00:00:00", 3.0);
-    exec("insert into WaterAssessmentInd (waterassessmentindID, userID, watertaxID, waterShares, waterAssessment) "
-         "values (900, 2, -2, 0, 12)");
+    exec(
+        "insert into WaterAssessmentInd (waterassessmentindID, userID, watertaxID, waterShares, waterAssessment) "
+        "values (900, 2, -2, 0, 12)");
 
     ASSERT_EQ(run(), 0);
 

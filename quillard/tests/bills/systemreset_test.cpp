@@ -162,8 +162,8 @@ TEST_P(SystemReset, TheSeasonStartsAfreshAndWhatIsNotSeasonalStays) {
 
     // 10 shares at 2.5 less the valid lease's 4 at the holding's allocation;
     // the lease at its own allocation.
-    EXPECT_DOUBLE_EQ(
-        db().scalarDouble("select waterAcreFt from WaterTypeUser where watertypeuserID = " + n(holdingId)), 15.0);
+    EXPECT_DOUBLE_EQ(db().scalarDouble("select waterAcreFt from WaterTypeUser where watertypeuserID = " + n(holdingId)),
+                     15.0);
     EXPECT_DOUBLE_EQ(db().scalarDouble("select waterAcreFt from WaterLease where waterleaseID = " + n(leaseId)), 6.0);
     EXPECT_EQ(db().rows("select ActionCD, updt_dt from WaterTypeUser where watertypeuserID = " + n(holdingId)),
               (Rows{{"SysRs", "2026-01-07 09:00:00"}}));
@@ -177,12 +177,11 @@ TEST_P(SystemReset, TheSeasonStartsAfreshAndWhatIsNotSeasonalStays) {
                         "order by watermeterreadID"),
               (Rows{{n(onlyA), "8", "2026-01-07 09:00:00", "2026-01-07 09:00:00", "2026-01-07 09:00:00"},
                     {n(laterB), "8", "2026-01-07 09:00:00", "2026-01-07 09:00:00", "2026-01-07 09:00:00"}}));
-    EXPECT_EQ(db().scalarDouble("select waterUoMvolume from WaterMeterReadings where watermeterreadID = " +
-                                n(onlyA)),
+    EXPECT_EQ(db().scalarDouble("select waterUoMvolume from WaterMeterReadings where watermeterreadID = " + n(onlyA)),
               0.0);
-    EXPECT_EQ(db().scalarDouble("select watermeterreading from WaterMeterReadings where watermeterreadID = " +
-                                n(onlyA)),
-              120.0);
+    EXPECT_EQ(
+        db().scalarDouble("select watermeterreading from WaterMeterReadings where watermeterreadID = " + n(onlyA)),
+        120.0);
 
     for (const char* table :
          {"WaterOrder", "waterorderhist", "waterInventoryTransfer", "waterInventoryTransferHist", "Volumes",

@@ -20,8 +20,10 @@ protected:
              std::to_string(tax) + ", 10, " + amount + ", '2026-01-02 08:00:00')");
         const LONG row = id("select max(waterassessmentindID) from WaterAssessmentInd");
         if (!balance.empty())
-            exec("insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID) values (" +
-                 std::to_string(row) + ", " + balance + ", 0, " + std::to_string(tax) + ")");
+            exec(
+                "insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID) values "
+                "(" +
+                std::to_string(row) + ", " + balance + ", 0, " + std::to_string(tax) + ")");
         return row;
     }
     double paidFrom(double start) {
@@ -128,7 +130,9 @@ TEST_P(WaterBills, APaymentChangesTheBillAndAMissingBillIsReported) {
 
     plat::db::faults::failStatement(2);  // the update
     EXPECT_EQ(d().WaterBillingUpdate(row, 10, 90, nullptr, nullptr, nullptr), E_FAIL);
-    EXPECT_EQ(d().WaterBillGet(row, nullptr, nullptr, nullptr, nullptr, nullptr), 40.0);
+    EXPECT_EQ(d().WaterBillGet(row, /*waterbillPayment=*/nullptr, /*watertaxID=*/nullptr, /*dateDue=*/nullptr,
+                               /*paymentMethod=*/nullptr, /*pastduePrcnt=*/nullptr),
+              40.0);
 }
 
 TEST_P(WaterBills, DeletingABillingRunTakesItsBillsHistoryAndPastDueRowsWhole) {
@@ -161,8 +165,8 @@ TEST_P(WaterBills, AUsersAssessmentLinesNameTheirTaxOrAdjustment) {
     double total = 1.0;
     const char* mine = "select * from WaterAssessmentInd where userID = 3 order by waterassessmentindID";
     d().bookpageShowWaterBillingFind(hwnd(), kList, mine, 1, &total);
-    EXPECT_EQ(entries(kList), (Entries{{"Canal O&M", 1}, {"AdjustToMinimum", 2}, {"Past Due Adjust", 3},
-                                        {"Canal O&M", 5}}));
+    EXPECT_EQ(entries(kList),
+              (Entries{{"Canal O&M", 1}, {"AdjustToMinimum", 2}, {"Past Due Adjust", 3}, {"Canal O&M", 5}}));
     EXPECT_DOUBLE_EQ(total, 1.0 + 40 + 5 + 2.5);
 
     // The minimum's caption is the setting; without reset the lines are appended.

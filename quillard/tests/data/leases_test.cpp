@@ -145,14 +145,19 @@ TEST_P(Leases, ALeaseRecordIntoItsOuts) {
     EXPECT_EQ(sourceType, ownST);
     EXPECT_EQ(category, 3);
     EXPECT_TRUE(valid);
-    EXPECT_EQ(d().WaterLeaseGetLease(5, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                     nullptr, nullptr),
-              0);
+    EXPECT_EQ(
+        d().WaterLeaseGetLease(5, /*watertypeuserID=*/nullptr, /*userID=*/nullptr, /*strt_dt=*/nullptr,
+                               /*end_dt=*/nullptr, /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr,
+                               /*shareAllocation=*/nullptr, /*certificate=*/nullptr, /*watersourcetypeID=*/nullptr,
+                               /*watersharecategoryID=*/nullptr, /*bValid=*/nullptr),
+        0);
 
     holding = -1;
-    EXPECT_EQ(d().WaterLeaseGetLease(6, &holding, &userID, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                     nullptr, nullptr, nullptr),
-              E_UNEXPECTED);
+    EXPECT_EQ(
+        d().WaterLeaseGetLease(6, &holding, &userID, /*strt_dt=*/nullptr, /*end_dt=*/nullptr, /*waterShares=*/nullptr,
+                               /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                               /*watersourcetypeID=*/nullptr, /*watersharecategoryID=*/nullptr, /*bValid=*/nullptr),
+        E_UNEXPECTED);
     EXPECT_EQ(holding, -1);
     EXPECT_EQ(userID, 8);
 }

@@ -50,11 +50,10 @@ protected:
                const std::string& end = "2026-01-31") {
         static int changed = 0;  // each order changed after the one before
         const int second = ++changed % 60;
-        return insert("WaterOrder", "waterorderID",
-                      "userID, waterleaseID, inventoryID, waterOrder, strt_dt, end_dt, updt_dt",
-                      n(holding) + ", " + n(lease) + ", " + n(inventory) + ", " + num(amount) + ", '" + start +
-                          " 00:00:00', '" + end + " 00:00:00', '2026-01-01 08:00:" + (second < 10 ? "0" : "") +
-                          n(second) + "'");
+        return insert(
+            "WaterOrder", "waterorderID", "userID, waterleaseID, inventoryID, waterOrder, strt_dt, end_dt, updt_dt",
+            n(holding) + ", " + n(lease) + ", " + n(inventory) + ", " + num(amount) + ", '" + start + " 00:00:00', '" +
+                end + " 00:00:00', '2026-01-01 08:00:" + (second < 10 ? "0" : "") + n(second) + "'");
     }
     LONG lease(LONG holding, LONG ownSourceType) {
         return insert("WaterLease", "waterleaseID", "watertypeuserID, userID, waterShares, bValid, watersourcetypeID",
@@ -72,10 +71,10 @@ protected:
         const CTime day(2026, 1, 7, 0, 0, 0);
         double walked = -1;
         keyValuePairList carried(keyValuePairList::LongDouble);
-        EXPECT_EQ(sourceType ? d().volumesSourceTypeStatsReport(id, day, day, 1000, &walked, nullptr, nullptr, day,
-                                                                &carried, nullptr)
-                             : d().volumesStatsReport(id, day, day, 1000, &walked, nullptr, nullptr, day, &carried,
-                                                      nullptr),
+        EXPECT_EQ(sourceType
+                      ? d().volumesSourceTypeStatsReport(id, day, day, 1000, &walked, nullptr, nullptr, day, &carried,
+                                                         nullptr)
+                      : d().volumesStatsReport(id, day, day, 1000, &walked, nullptr, nullptr, day, &carried, nullptr),
                   0);
         return {stats(id, sourceType).ordered, walked};
     }
@@ -105,7 +104,7 @@ TEST_P(Volumes, ToDateEverySourceAndSourceTypeWeighsItsOwnDeliveriesAgainstItsOr
     delivery(north, irrigation, 30, "2026-01-03 00:00:00");
     order(northIrrigationHolding, -1, -1, 60);
     order(northStockHolding, -1, -1, 30, "2027-01-01", "2027-01-31");  // every order, whatever its dates
-    order(-1, -1, -1, 1000);  // draws on nothing: nowhere
+    order(-1, -1, -1, 1000);                                           // draws on nothing: nowhere
     struct Case {
         const char* what;
         LONG id;
@@ -155,10 +154,10 @@ TEST_P(Volumes, AnExtraInventoryCountsByTheWaterItIsDrawnOn) {
                       "1, " + n(holding) + ", " + n(lease) + ", 50, 'Spring run'");
     };
     order(-1, -1, inventory(northStockHolding, -1), 6);
-    order(-1, -1, inventory(-1, lease(northStockHolding, -1)), 7);   // the lease's holding's
+    order(-1, -1, inventory(-1, lease(northStockHolding, -1)), 7);  // the lease's holding's
     // South's water booked on North Irrigation: South's to date, North's in the report.
     order(-1, -1, inventory(-1, lease(southHolding, northIrrigation)), 8);
-    order(-1, -1, inventory(-1, lease(northStockHolding, 0)), 9);    // 0 names none
+    order(-1, -1, inventory(-1, lease(northStockHolding, 0)), 9);  // 0 names none
     struct Case {
         LONG id;
         int sourceType;
@@ -203,9 +202,8 @@ TEST_P(Volumes, EachDeliveryOfTheReportIsUsedUpByTheOrdersOfItsDayAndCarriesWhat
     // Nothing delivered: every order's whole amount is carried.
     keyValuePairList fresh(keyValuePairList::LongDouble);
     Walked w{-1, -1, -1, -1};
-    EXPECT_EQ(d().volumesStatsReport(north, day, day, 0, &w.ordered, &w.unused, &w.percent, day, &fresh,
-                                     &w.carryChange),
-              0);
+    EXPECT_EQ(
+        d().volumesStatsReport(north, day, day, 0, &w.ordered, &w.unused, &w.percent, day, &fresh, &w.carryChange), 0);
     EXPECT_EQ(w, (Walked{0, 0, 100, 130}));
 }
 
@@ -228,19 +226,20 @@ TEST_P(Volumes, ASourceTypesDeliveryCarriesTheRestOfAnOrderToTheNextDelivery) {
     EXPECT_EQ(carried.GetItLongDouble(third), 10.0);
     // The other source type of North has none of these orders.
     Walked other{-1, -1, -1, -1};
-    EXPECT_EQ(d().volumesSourceTypeStatsReport(northStock, CTime(), CTime(), 10, &other.ordered, &other.unused,
-                                               &other.percent, CTime(2026, 1, 5, 0, 0, 0), &carried,
-                                               &other.carryChange),
-              0);
+    EXPECT_EQ(
+        d().volumesSourceTypeStatsReport(northStock, CTime(), CTime(), 10, &other.ordered, &other.unused,
+                                         &other.percent, CTime(2026, 1, 5, 0, 0, 0), &carried, &other.carryChange),
+        0);
     EXPECT_EQ(other, (Walked{0, 10, 100, 0}));
 }
 
 TEST_P(Volumes, ASourceTypesStatisticsToDateReexpressTheOrdersAtTheCurrentAllocation) {
     exec("update WaterType set shareAllocation = 0.8");
     const auto typedOrder = [&](LONG sourceType, LONG lease, double amount, double allocation, const char* start) {
-        insert("WaterOrder", "waterorderID", "userID, watersourcetypeID, waterleaseID, waterOrder, shareAllocation, strt_dt",
-               "-1, " + n(sourceType) + ", " + n(lease) + ", " + num(amount) + ", " + num(allocation) + ", '" +
-                   start + "'");
+        insert("WaterOrder", "waterorderID",
+               "userID, watersourcetypeID, waterleaseID, waterOrder, shareAllocation, strt_dt",
+               "-1, " + n(sourceType) + ", " + n(lease) + ", " + num(amount) + ", " + num(allocation) + ", '" + start +
+                   "'");
     };
     typedOrder(northIrrigation, -1, 10, 0.5, "2026-01-07 00:00:00");  // 20 shares: 16 today
     typedOrder(northIrrigation, -1, 10, 0.5, "2026-01-08 00:00:00");  // not started

@@ -120,7 +120,7 @@ protected:
 
 TEST_P(CertificateFind, CertificatesAreFoundByTheNameOfTheirHolderOrPreviousHolder) {
     using Keys = std::vector<LONG>;
-    EXPECT_EQ(find("Smi"), (Keys{jonesCert, smithCert}));  // held or held before by Smith
+    EXPECT_EQ(find("Smi"), (Keys{jonesCert, smithCert}));             // held or held before by Smith
     EXPECT_EQ(find("Sm"), (Keys{jonesCert, smithCert, smytheCert}));  // Smythe's once, though both holders match
     EXPECT_EQ(find("Smith, J"), (Keys{jonesCert, smithCert}));
     EXPECT_EQ(find("Smith, John Quin"), (Keys{jonesCert, smithCert}));
@@ -134,9 +134,9 @@ TEST_P(CertificateFind, CertificatesAreFoundByTheNameOfTheirHolderOrPreviousHold
 
 TEST_P(CertificateFind, ARowShowsTheCertificate) {
     find("Jones");
-    EXPECT_EQ(rows(11), (std::vector<std::vector<std::string>>{{"Jones, Mary", "J-200", "Primary", "Active", "River",
-                                                               "Primary", "UP", "03/02/2031", "Smith, John Quincy",
-                                                               "10.00", "1200.00"}}));
+    EXPECT_EQ(rows(11),
+              (std::vector<std::vector<std::string>>{{"Jones, Mary", "J-200", "Primary", "Active", "River", "Primary",
+                                                      "UP", "03/02/2031", "Smith, John Quincy", "10.00", "1200.00"}}));
     _WaterCertificate c = stored(jonesCert);
     c.active = 0;
     c.watersharecategoryID = lower;

@@ -113,8 +113,11 @@ TEST_P(CertificateValidity, DeactivatingSetsTheInventoriesAndTheLeasesInForceTod
     ASSERT_EQ(save(0), S_OK);
     EXPECT_EQ(db().rows("select bValid from watercertificateinventory order by watercertificateinventoryID"),
               (Rows{{"2"}, {"5"}}));
-    EXPECT_EQ(leases(), (Rows{{n(inForce), "0"}, {n(endedYesterday), "1"}, {n(endsToday), "1"},
-                              {n(startsTomorrow), "1"}, {n(keptLease), "1"}}));
+    EXPECT_EQ(leases(), (Rows{{n(inForce), "0"},
+                              {n(endedYesterday), "1"},
+                              {n(endsToday), "1"},
+                              {n(startsTomorrow), "1"},
+                              {n(keptLease), "1"}}));
     EXPECT_EQ(db().rows("select waterleaseID, bValid from waterleasehist"), (Rows{{n(inForce), "1"}}));
 
     ASSERT_EQ(save(0), S_OK);  // nothing left to change: no more history

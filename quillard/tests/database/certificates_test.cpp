@@ -28,8 +28,9 @@ TEST_P(CertificateSchema, ADatabaseFromBeforeTheCommentsGainsThemAtConnect) {
         EXPECT_TRUE(plat::db::applyMissingSteps(lease.connection(), kdb::platformSchema(kdb::steps())));
     }
     EXPECT_EQ(db.scalarLong("select version from schema_version"), kdb::latestVersion());
-    db.exec("insert into watercertificatecomment (watercertificateID, seq, certificatecomment, type, dt, updt_dt) "
-            "values (1, 0, 'x', 'db', '2026-01-07 09:00:00', '2026-01-07 09:00:00')");
+    db.exec(
+        "insert into watercertificatecomment (watercertificateID, seq, certificatecomment, type, dt, updt_dt) "
+        "values (1, 0, 'x', 'db', '2026-01-07 09:00:00', '2026-01-07 09:00:00')");
     EXPECT_EQ(db.rows("select * from watercertificatecomment"),
               (Rows{{"1", "1", "0", "x", "db", "2026-01-07 09:00:00", "2026-01-07 09:00:00"}}));
 }

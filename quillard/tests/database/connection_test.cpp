@@ -26,7 +26,9 @@ namespace {
 class DatabaseObject : public ::testing::Test {
 protected:
     void SetUp() override { WriteProfileString("brastow40", nullptr, nullptr); }
-    static void setting(const char* key, const std::string& value) { QuillardApp.writeProfileString(key, value.c_str()); }
+    static void setting(const char* key, const std::string& value) {
+        QuillardApp.writeProfileString(key, value.c_str());
+    }
     static CString stored(const char* key) { return QuillardApp.getProfileString(key, "<absent>"); }
     static std::string missing(const TestDatabase& db) {
         return "Driver=SQLite3;Database=" + std::filesystem::path(db.path()).replace_filename("Gone.db").string() + ";";
@@ -34,11 +36,26 @@ protected:
 };
 
 std::vector<CRecordset*> memberSets(kestraneCDatabase& d) {
-    return {d.m_pWaterShareCategory, d.m_pWaterAssessment, d.m_pWaterAssessmentInd, d.m_pWaterTax,
-            d.m_pWaterTaxEntity,     d.m_pWaterLease,      d.m_pWaterOrder,         d.m_pUsers,
-            d.m_pUsersCO,            d.m_pWaterType,       d.m_pWaterTypeUser,      d.m_pWaterGate,
-            d.m_pWaterGateUser,      d.m_pWaterSource,     d.m_pWaterSourceType,    d.m_pState,
-            d.m_pCity,               d.m_pCertificate,     d.m_pWaterMeterReadings, d.m_pWaterMeterOrder};
+    return {d.m_pWaterShareCategory,
+            d.m_pWaterAssessment,
+            d.m_pWaterAssessmentInd,
+            d.m_pWaterTax,
+            d.m_pWaterTaxEntity,
+            d.m_pWaterLease,
+            d.m_pWaterOrder,
+            d.m_pUsers,
+            d.m_pUsersCO,
+            d.m_pWaterType,
+            d.m_pWaterTypeUser,
+            d.m_pWaterGate,
+            d.m_pWaterGateUser,
+            d.m_pWaterSource,
+            d.m_pWaterSourceType,
+            d.m_pState,
+            d.m_pCity,
+            d.m_pCertificate,
+            d.m_pWaterMeterReadings,
+            d.m_pWaterMeterOrder};
 }
 
 }  // namespace

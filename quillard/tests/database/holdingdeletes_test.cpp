@@ -35,9 +35,9 @@ TEST_P(HoldingDeletes, ALeaseThatIsUsedIsRefusedWithEveryReason) {
     ASSERT_GT(make(in), 0);
     exec("insert into watercertificate (waterleaseID) values (" + n(coleLease_) + ")");
     EXPECT_EQ(deleteLease(coleLease_), E_FAIL);
-    EXPECT_EQ(shown(desk.boxes()),
-              (Shown{{kLeaseCaption,
-                      leaseRefusal("* Water Order\n* Water Inventory Transfer\n * Water Certificate\n")}}));
+    EXPECT_EQ(
+        shown(desk.boxes()),
+        (Shown{{kLeaseCaption, leaseRefusal("* Water Order\n* Water Inventory Transfer\n * Water Certificate\n")}}));
     EXPECT_EQ(db().count("WaterLease"), 1);
     EXPECT_EQ(db().count("waterleasehist"), 0);
 }
@@ -49,11 +49,20 @@ TEST_P(HoldingDeletes, EachThingThatNamesALeaseRefusesItsDelete) {
         const char* line;
     };
     const Case cases[] = {
-        {"a transfer it received", [&] { _InventoryTransfer t = record(bellHolding_, -1, -1, coleLease_, 2); make(t); },
+        {"a transfer it received",
+         [&] {
+             _InventoryTransfer t = record(bellHolding_, -1, -1, coleLease_, 2);
+             make(t);
+         },
          "* Water Inventory Transfer\n"},
-        {"a transfer it gave", [&] { _InventoryTransfer t = record(-1, coleLease_, bellHolding_, -1, 2); make(t); },
+        {"a transfer it gave",
+         [&] {
+             _InventoryTransfer t = record(-1, coleLease_, bellHolding_, -1, 2);
+             make(t);
+         },
          "* Water Inventory Transfer\n"},
-        {"orders netting to 0", [&] {
+        {"orders netting to 0",
+         [&] {
              order(5, -1, coleLease_, -1);
              order(-5, -1, coleLease_, -1);
          },
@@ -112,15 +121,21 @@ TEST_P(HoldingDeletes, EachThingThatNamesAHoldingRefusesItsDelete) {
     };
     const Case cases[] = {
         {"a lease without water left", [&] { lease(bellHolding_, cole_, 0, 0); }, "* Water Lease\n"},
-        {"a transfer it received", [&] { _InventoryTransfer t = record(amesHolding_, -1, bellHolding_, -1, 2); make(t); },
+        {"a transfer it received",
+         [&] {
+             _InventoryTransfer t = record(amesHolding_, -1, bellHolding_, -1, 2);
+             make(t);
+         },
          "* Water Inventory Transfer\n"},
-        {"orders netting to 0", [&] {
+        {"orders netting to 0",
+         [&] {
              order(5, bellHolding_, -1, -1);
              order(-5, bellHolding_, -1, -1);
          },
          "* Water Order\n"},
         {"an extra inventory", [&] { row(1, bellHolding_, -1, 4, "Spring run", 5); }, "* E-Inventory\n"},
-        {"a certificate", [&] { exec("insert into watercertificate (watertypeuserID) values (" + n(bellHolding_) + ")"); },
+        {"a certificate",
+         [&] { exec("insert into watercertificate (watertypeuserID) values (" + n(bellHolding_) + ")"); },
          " * Water Certificate\n"},
     };
     for (const Case& c : cases) {

@@ -65,17 +65,22 @@ TEST_P(Holdings, EachThingThatCarriesTheCategoryIsNamed) {
     };
     const Case cases[] = {
         {"nothing", [] {}, ""},
-        {"orders netting to 0", [&] {
+        {"orders netting to 0",
+         [&] {
              order(5, daleHolding_, -1, -1);
              order(-5, daleHolding_, -1, -1);
          },
          "* Water Order\n"},
         {"a lease", [&] { lease(daleHolding_, cole_, 2, 3); }, "* Water Lease\n"},
         {"a transfer it received",
-         [&] { _InventoryTransfer t = record(bellHolding_, -1, daleHolding_, -1, 0.8); make(t); },
+         [&] {
+             _InventoryTransfer t = record(bellHolding_, -1, daleHolding_, -1, 0.8);
+             make(t);
+         },
          "* Water Inventory Transfer\n"},
         {"an extra inventory row", [&] { row(1, daleHolding_, -1, 4); }, "* E-Inventory\n"},
-        {"orders and an extra inventory", [&] {
+        {"orders and an extra inventory",
+         [&] {
              order(1, daleHolding_, -1, -1);
              row(1, daleHolding_, -1, 4);
          },
@@ -96,8 +101,7 @@ TEST_P(Holdings, EachThingThatCarriesTheCategoryIsNamed) {
 TEST_P(Holdings, ANewHoldingsOriginalRowIsFoundByItsKey) {
     // A twin with the same values and time: a search by values could take it.
     const LONG twin = holding(dale_, sourceType_, 10, 8, n(upper_));
-    exec("update WaterTypeUser set ActionCD = 'C', updt_dt = '2026-05-12 09:30:00' where watertypeuserID = " +
-         n(twin));
+    exec("update WaterTypeUser set ActionCD = 'C', updt_dt = '2026-05-12 09:30:00' where watertypeuserID = " + n(twin));
     LONG key = -1;
     ASSERT_EQ(d().WaterTypeUserAddHolding(dale_, sourceType_, upper_, 10, 8, now(), &key), 0);
     EXPECT_GT(key, twin);
@@ -139,13 +143,11 @@ TEST_P(Holdings, ASaveCopiesTheRowAndFindsItByItsStoredCategory) {
 }
 
 TEST_P(Holdings, ASaveIsWholeOrNothing) {
-    testsupport::atEachFailurePoint(db(), [&] {
-        d().WaterTypeUserSaveHolding(daleHolding_, upper_, dale_, sourceType_, upper_, 6, 0, now());
-    });
+    testsupport::atEachFailurePoint(
+        db(), [&] { d().WaterTypeUserSaveHolding(daleHolding_, upper_, dale_, sourceType_, upper_, 6, 0, now()); });
     EXPECT_EQ(db().count("watertypeuserhist"), 1);
-    EXPECT_DOUBLE_EQ(db().scalarDouble("select waterShares from WaterTypeUser where watertypeuserID = " +
-                                       n(daleHolding_)),
-                     6);
+    EXPECT_DOUBLE_EQ(
+        db().scalarDouble("select waterShares from WaterTypeUser where watertypeuserID = " + n(daleHolding_)), 6);
 }
 
 TEST_P(Holdings, ADeleteTakesTheOriginalRowsAndCertificatesWithIt) {

@@ -52,8 +52,9 @@ protected:
         holding(4, 0, 1);   // 4
         holding(5, 7, 2);   // 5
         // Lease 1 valid, ended long ago: it still counts; lease 2 not valid.
-        exec("insert into WaterLease (watertypeuserID, userID, waterShares, bValid, strt_dt, end_dt) values "
-             "(1, 2, 4, 1, '2001-01-01 00:00:00', '2001-12-31 00:00:00')");
+        exec(
+            "insert into WaterLease (watertypeuserID, userID, waterShares, bValid, strt_dt, end_dt) values "
+            "(1, 2, 4, 1, '2001-01-01 00:00:00', '2001-12-31 00:00:00')");
         exec("insert into WaterLease (watertypeuserID, userID, waterShares, bValid) values (1, 3, 3, 0)");
         exec("insert into watercertificateinventory (watertypeuserID, bValid) values (2, 1)");
         exec("insert into watercertificateinventory (watertypeuserID, bValid) values (3, 0)");
@@ -72,9 +73,9 @@ protected:
 
     // The group's rows: holding, lease, inventory, shares.
     Rows groupRows(LONG grp = 1) {
-        return normalized(db().rows(
-            "select watertypeuserID, waterleaseID, inventory, waterShares from inventory where grpID = " +
-            std::to_string(grp) + " order by inventoryID"));
+        return normalized(
+            db().rows("select watertypeuserID, waterleaseID, inventory, waterShares from inventory where grpID = " +
+                      std::to_string(grp) + " order by inventoryID"));
     }
 
     _InventoryListItem group(LONG grp, BOOL includeLeases) {
@@ -92,10 +93,10 @@ TEST_P(InventoryGroups, AGroupHasARowPerHoldingWithSharesAndPerValidLease) {
     // lease takes nothing); Cole's certificate is not valid; Dunn has no
     // shares; Egan is in another category.
     EXPECT_EQ(groupRows(), (Rows{{"1", "-1", "3", "6"}, {"2", "-1", "2.5", "5"}, {"-1", "1", "2", "4"}}));
-    EXPECT_EQ(db().rows("select distinct grpID, strt_dt, end_dt, shareAllocation, updt_dt, bIncludeLeases, Reason, "
-                        "watersourcetypeID from inventory"),
-              (Rows{{"1", "2026-04-01 00:00:00", "2026-09-30 23:59:59", "0.5", "2026-01-07 09:00:00", "1", kReason,
-                     "-1"}}));
+    EXPECT_EQ(
+        db().rows("select distinct grpID, strt_dt, end_dt, shareAllocation, updt_dt, bIncludeLeases, Reason, "
+                  "watersourcetypeID from inventory"),
+        (Rows{{"1", "2026-04-01 00:00:00", "2026-09-30 23:59:59", "0.5", "2026-01-07 09:00:00", "1", kReason, "-1"}}));
     EXPECT_EQ(desk.sleeps(), (Sleeps{1500, 1500}));
 }
 
@@ -297,8 +298,9 @@ TEST_P(InventoryGroupChanges, ACountOfAGroupAndItsBlockOfIds) {
 }
 
 TEST_P(InventoryGroupChanges, ACountByAttributesMatchesTheGroupsRowsOfThePair) {
-    exec("insert into inventory (watertypeuserID, waterleaseID, strt_dt, end_dt, shareAllocation, Reason, "
-         "bIncludeLeases) values (2, -1, '2026-04-01 00:00:00', '2026-09-30 23:59:59', 0.5, 'ZVP(IT) 4', 0)");
+    exec(
+        "insert into inventory (watertypeuserID, waterleaseID, strt_dt, end_dt, shareAllocation, Reason, "
+        "bIncludeLeases) values (2, -1, '2026-04-01 00:00:00', '2026-09-30 23:59:59', 0.5, 'ZVP(IT) 4', 0)");
     const CTime start(2026, 4, 1, 0, 0, 0), end(2026, 9, 30, 23, 59, 59);
     struct Case {
         double allocation;
@@ -308,17 +310,16 @@ TEST_P(InventoryGroupChanges, ACountByAttributesMatchesTheGroupsRowsOfThePair) {
         BOOL matchReason, matchLeases;
         LONG flags, count;
     };
-    for (const Case& c : {Case{0.5, end, TRUE, "", FALSE, FALSE, 0, 3},  // the lease row counts under the pair
-                          Case{0.5, end, TRUE, "", FALSE, FALSE, 1, 4},  // with the transfer row
-                          Case{0.509, end, TRUE, "", FALSE, FALSE, 0, 3},  // rounded down
-                          Case{0.6, end, TRUE, "", FALSE, FALSE, 0, 0},
-                          Case{0.5, CTime(2026, 9, 30, 0, 0, 0), TRUE, "", FALSE, FALSE, 0, 0},
-                          Case{0.5, end, TRUE, "other", TRUE, FALSE, 0, 0},
-                          Case{0.5, end, TRUE, kReason, TRUE, FALSE, 0, 3},
-                          Case{0.5, end, FALSE, "", FALSE, TRUE, 0, 0},
-                          Case{0.5, end, TRUE, "", FALSE, TRUE, 0, 3}})
-        EXPECT_EQ(d().InventoryCount(1, 1, c.allocation, start, c.end, c.leases, c.reason, c.matchReason,
-                                     c.matchLeases, c.flags),
+    for (const Case& c :
+         {Case{0.5, end, TRUE, "", FALSE, FALSE, 0, 3},    // the lease row counts under the pair
+          Case{0.5, end, TRUE, "", FALSE, FALSE, 1, 4},    // with the transfer row
+          Case{0.509, end, TRUE, "", FALSE, FALSE, 0, 3},  // rounded down
+          Case{0.6, end, TRUE, "", FALSE, FALSE, 0, 0},
+          Case{0.5, CTime(2026, 9, 30, 0, 0, 0), TRUE, "", FALSE, FALSE, 0, 0},
+          Case{0.5, end, TRUE, "other", TRUE, FALSE, 0, 0}, Case{0.5, end, TRUE, kReason, TRUE, FALSE, 0, 3},
+          Case{0.5, end, FALSE, "", FALSE, TRUE, 0, 0}, Case{0.5, end, TRUE, "", FALSE, TRUE, 0, 3}})
+        EXPECT_EQ(d().InventoryCount(1, 1, c.allocation, start, c.end, c.leases, c.reason, c.matchReason, c.matchLeases,
+                                     c.flags),
                   c.count)
             << c.allocation << " " << c.reason << " " << c.flags;
     EXPECT_EQ(d().InventoryCount(1, 2, 0.5, start, end, TRUE, "", FALSE, FALSE, 0), 0);
@@ -326,8 +327,8 @@ TEST_P(InventoryGroupChanges, ACountByAttributesMatchesTheGroupsRowsOfThePair) {
 
 TEST_P(InventoryGroups, ACountByAttributesFindsPeriodsAfter2029) {
     _InventoryListItemCb pair{1, 1};
-    ASSERT_EQ(d().InventoryAdd(nullptr, &pair, 0.5, CTime(2031, 4, 1, 0, 0, 0), CTime(2031, 9, 30, 0, 0, 0), FALSE,
-                               "r", 1, 0, nullptr),
+    ASSERT_EQ(d().InventoryAdd(nullptr, &pair, 0.5, CTime(2031, 4, 1, 0, 0, 0), CTime(2031, 9, 30, 0, 0, 0), FALSE, "r",
+                               1, 0, nullptr),
               0);
     EXPECT_EQ(d().InventoryCount(1, 1, 0.5, CTime(2031, 4, 1, 0, 0, 0), CTime(2031, 9, 30, 23, 59, 59), FALSE, "r",
                                  TRUE, TRUE, 0),
@@ -342,7 +343,6 @@ TEST_P(InventoryGroups, HoldingsWithoutACategoryMakeTheGroupOfNoCategory) {
     EXPECT_EQ(groupRows(), (Rows{{"1", "-1", "5", "10"}, {"2", "-1", "2.5", "5"}}));
 }
 
-
 class InventoryGroupList : public InventoryGroups {
 protected:
     void TearDown() override {
@@ -355,23 +355,28 @@ protected:
 };
 
 TEST_P(InventoryGroupList, EachGroupIsOneEntryAndTransfersAreLeftOut) {
-    ASSERT_EQ(add(TRUE), 0);                        // group 1
-    ASSERT_EQ(add(FALSE, 0.25, "Dry year"), 0);     // group 4, saved to an earlier start below
+    ASSERT_EQ(add(TRUE), 0);                     // group 1
+    ASSERT_EQ(add(FALSE, 0.25, "Dry year"), 0);  // group 4, saved to an earlier start below
     _InventoryListItem four = group(4, FALSE);
     ASSERT_EQ(d().InventorySave(nullptr, &four, 0.25, CTime(2026, 3, 1, 0, 0, 0), lastDay(), "Dry year"), 0);
-    exec("insert into inventory (grpID, watertypeuserID, waterleaseID, strt_dt, end_dt, Reason) values "
-         "(-1, 1, -1, '2026-01-01 00:00:00', '2026-01-31 00:00:00', 'ZVP(IT) to Bell')");
-    exec("insert into inventory (grpID, watertypeuserID, waterleaseID, strt_dt, end_dt, Reason) values "
-         "(9, 2, -1, '2026-01-01 00:00:00', '2026-01-31 00:00:00', 'ZVP(IT) to Ames')");
+    exec(
+        "insert into inventory (grpID, watertypeuserID, waterleaseID, strt_dt, end_dt, Reason) values "
+        "(-1, 1, -1, '2026-01-01 00:00:00', '2026-01-31 00:00:00', 'ZVP(IT) to Bell')");
+    exec(
+        "insert into inventory (grpID, watertypeuserID, waterleaseID, strt_dt, end_dt, Reason) values "
+        "(9, 2, -1, '2026-01-01 00:00:00', '2026-01-31 00:00:00', 'ZVP(IT) to Ames')");
     // A group whose first row is a lease row shows the leased holding's pair.
-    exec("insert into inventory (grpID, watertypeuserID, waterleaseID, strt_dt, end_dt, Reason, shareAllocation) "
-         "values (20, -1, 1, '2026-10-01 00:00:00', '2026-10-31 23:59:59', 'Fall', 1)");
+    exec(
+        "insert into inventory (grpID, watertypeuserID, waterleaseID, strt_dt, end_dt, Reason, shareAllocation) "
+        "values (20, -1, 1, '2026-10-01 00:00:00', '2026-10-31 23:59:59', 'Fall', 1)");
     exec("insert into WaterShareCategory (name) values ('Nameless')");
     exec("update WaterShareCategory set name = '' where watersharecategoryID = 3");
-    exec("insert into WaterTypeUser (userID, watersourcetypeID, waterShares, watersharecategoryID) values "
-         "(1, 1, 2, 3)");  // holding 6
-    exec("insert into inventory (grpID, watertypeuserID, waterleaseID, strt_dt, end_dt, Reason, shareAllocation) "
-         "values (30, 6, -1, '2026-11-01 00:00:00', '2026-11-30 23:59:59', 'Late', 1)");
+    exec(
+        "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, watersharecategoryID) values "
+        "(1, 1, 2, 3)");  // holding 6
+    exec(
+        "insert into inventory (grpID, watertypeuserID, waterleaseID, strt_dt, end_dt, Reason, shareAllocation) "
+        "values (30, 6, -1, '2026-11-01 00:00:00', '2026-11-30 23:59:59', 'Late', 1)");
 
     EXPECT_EQ(d().bookpageShowInventoryFind(hwnd(), kList, nullptr, TRUE), 0);
     const Items lines{"03-01-26   09-30-26   Dry year   0.25   River Primary  UP",
@@ -414,13 +419,16 @@ TEST_P(InventoryGroupList, TheReportLinesOfAnInventory) {
         std::vector<std::string> lines;
     };
     const std::vector<Case> cases{
-        {1, 1, {"04-01-26   09-30-26   (Spring)", "          Source Type : River Primary",
-                "          Category :  Upper", "          Share Allocation : 0.33",
-                "          Shares : 10.50", "          Original Inventory : 3.49",
-                "          Inventory : 1.29"}},
-        {-1, 0, {"04-01-26   09-30-26   Spring", "          Source Type : River Primary",
-                 "          Category : ", "          Share Allocation : 0.33", "          Shares : 10.50",
-                 "          Original Inventory : 3.49", "          Inventory : 1.29"}},
+        {1,
+         1,
+         {"04-01-26   09-30-26   (Spring)", "          Source Type : River Primary", "          Category :  Upper",
+          "          Share Allocation : 0.33", "          Shares : 10.50", "          Original Inventory : 3.49",
+          "          Inventory : 1.29"}},
+        {-1,
+         0,
+         {"04-01-26   09-30-26   Spring", "          Source Type : River Primary",
+          "          Category : ", "          Share Allocation : 0.33", "          Shares : 10.50",
+          "          Original Inventory : 3.49", "          Inventory : 1.29"}},
     };
     for (const Case& c : cases) {
         SendDlgItemMessage(hwnd(), kList, LB_RESETCONTENT, 0, 0);

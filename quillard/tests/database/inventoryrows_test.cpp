@@ -54,8 +54,9 @@ TEST_P(InventoryRows, FullReadGivesEveryColumnAndTheOwner) {
     EXPECT_EQ(owner, holder);
 
     // A lease row belongs to the lessee.
-    ASSERT_EQ(d().GetInventory(leaseOwnRow, nullptr, &holding, &lease, nullptr, nullptr, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, nullptr, &owner),
+    ASSERT_EQ(d().GetInventory(leaseOwnRow, nullptr, &holding, &lease, /*watersourcetypeID=*/nullptr,
+                               /*strt_dt=*/nullptr, /*end_dt=*/nullptr, /*shareAllocation=*/nullptr, /*Reason=*/nullptr,
+                               /*inventory=*/nullptr, /*waterShares=*/nullptr, /*bIncludeLeases=*/nullptr, &owner),
               0);
     EXPECT_EQ(holding, -1);
     EXPECT_EQ(lease, leaseOwn);
@@ -63,8 +64,10 @@ TEST_P(InventoryRows, FullReadGivesEveryColumnAndTheOwner) {
 
     // With one date out only, neither date is written.
     start = CTime(5);
-    ASSERT_EQ(d().GetInventory(holdingRow, nullptr, nullptr, nullptr, nullptr, &start, nullptr, nullptr, nullptr,
-                               nullptr, nullptr, nullptr, nullptr),
+    ASSERT_EQ(d().GetInventory(holdingRow, nullptr, nullptr, nullptr, nullptr, &start, /*end_dt=*/nullptr,
+                               /*shareAllocation=*/nullptr, /*Reason=*/nullptr,
+                               /*inventory=*/nullptr, /*waterShares=*/nullptr, /*bIncludeLeases=*/nullptr,
+                               /*userID=*/nullptr),
               0);
     EXPECT_EQ(start, CTime(5));
 }
@@ -137,13 +140,17 @@ TEST_P(InventoryRows, EachFormTellsWhoseWaterARowIs) {
                           0);
                 break;
             case LongActual:
-                EXPECT_EQ(d().GetInventoryActual(c.row, &grp, nullptr, nullptr, &sourceType, &category, nullptr,
-                                                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &owner),
+                EXPECT_EQ(d().GetInventoryActual(
+                              c.row, &grp, nullptr, nullptr, &sourceType, &category, /*strt_dt=*/nullptr,
+                              /*end_dt=*/nullptr, /*shareAllocation=*/nullptr, /*Reason=*/nullptr,
+                              /*inventory=*/nullptr, /*waterShares=*/nullptr, /*bIncludeLeases=*/nullptr, &owner),
                           0);
                 break;
             case LongDeliver:
-                EXPECT_EQ(d().GetInventoryActualDeliver(c.row, &grp, nullptr, nullptr, &sourceType, &category, nullptr,
-                                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &owner),
+                EXPECT_EQ(d().GetInventoryActualDeliver(
+                              c.row, &grp, nullptr, nullptr, &sourceType, &category, /*strt_dt=*/nullptr,
+                              /*end_dt=*/nullptr, /*shareAllocation=*/nullptr, /*Reason=*/nullptr,
+                              /*inventory=*/nullptr, /*waterShares=*/nullptr, /*bIncludeLeases=*/nullptr, &owner),
                           0);
                 break;
         }

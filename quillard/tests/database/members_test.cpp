@@ -69,7 +69,7 @@ TEST_P(MemberSets, OpeningAgainReplacesTheRowsAndOpensNoOtherFamilysSet) {
 
 TEST_P(MemberSets, EmptySelectsClosedSetsAndRefusedStatementsGiveCodesNotExceptions) {
     kestraneCDatabase& d = *d_;
-    EXPECT_EQ(d.CityClose(), 0);  // never opened
+    EXPECT_EQ(d.CityClose(), 0);           // never opened
     EXPECT_EQ(d.CityAdd(), E_UNEXPECTED);  // a closed set takes no row
 
     // A select that finds nothing opens the set with no current row.
@@ -96,15 +96,15 @@ TEST_P(MemberSets, AnAdditionLeftWithoutItsUpdateIsDroppedAndLogged) {
 
 TEST_P(MemberSets, OrderGetRoundsTheAmountsAndTellsAMissingOrder) {
     kestraneCDatabase& d = *d_;
-    db().exec("insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, "
-             "watergateID, waterleaseID, watersharecategoryID, inventoryID, ActionCD) values "
-             "(4, 5, 12.3456, '2026-05-01 00:00:00', '2026-05-04 23:59:59', 2.0049, 6, -1, 8, -1, 'C')");
+    db().exec(
+        "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, "
+        "watergateID, waterleaseID, watersharecategoryID, inventoryID, ActionCD) values "
+        "(4, 5, 12.3456, '2026-05-01 00:00:00', '2026-05-04 23:59:59', 2.0049, 6, -1, 8, -1, 'C')");
     LONG user = 0, sourceType = 0, gate = 0, lease = 0, category = 0, inventory = 0;
     double amount = 0, allocation = 0;
     CTime start, end;
-    EXPECT_EQ(d.OrderGet(1, &user, &sourceType, &amount, &start, &end, &allocation, &gate, &lease, &category,
-                         &inventory),
-              0);
+    EXPECT_EQ(
+        d.OrderGet(1, &user, &sourceType, &amount, &start, &end, &allocation, &gate, &lease, &category, &inventory), 0);
     EXPECT_EQ(user, 4);
     EXPECT_EQ(sourceType, 5);
     EXPECT_EQ(amount, 12.35);
@@ -118,14 +118,20 @@ TEST_P(MemberSets, OrderGetRoundsTheAmountsAndTellsAMissingOrder) {
     EXPECT_EQ(db().scalarDouble("select waterOrder from WaterOrder"), 12.3456);  // the row is not changed
 
     QuillardApp.writeProfileString("DecimalPlaces", "3");
-    EXPECT_EQ(d.OrderGet(1, nullptr, nullptr, &amount, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+    EXPECT_EQ(d.OrderGet(1, nullptr, nullptr, &amount, /*strt_dt=*/nullptr, /*end_dt=*/nullptr,
+                         /*shareAllocation=*/nullptr, /*watergateID=*/nullptr, /*waterleaseID=*/nullptr,
+                         /*watersharecategoryID=*/nullptr, /*inventoryID=*/nullptr),
               0);
     EXPECT_EQ(amount, 12.346);
-    EXPECT_EQ(d.OrderGet(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+    EXPECT_EQ(d.OrderGet(1, /*userID=*/nullptr, /*watersourcetypeID=*/nullptr, /*waterOrder=*/nullptr,
+                         /*strt_dt=*/nullptr, /*end_dt=*/nullptr, /*shareAllocation=*/nullptr, /*watergateID=*/nullptr,
+                         /*waterleaseID=*/nullptr, /*watersharecategoryID=*/nullptr, /*inventoryID=*/nullptr),
               0);
 
     user = 77;
-    EXPECT_EQ(d.OrderGet(2, &user, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+    EXPECT_EQ(d.OrderGet(2, &user, /*watersourcetypeID=*/nullptr, /*waterOrder=*/nullptr, /*strt_dt=*/nullptr,
+                         /*end_dt=*/nullptr, /*shareAllocation=*/nullptr, /*watergateID=*/nullptr,
+                         /*waterleaseID=*/nullptr, /*watersharecategoryID=*/nullptr, /*inventoryID=*/nullptr),
               E_UNEXPECTED);
     EXPECT_EQ(user, 77);
 }

@@ -51,11 +51,14 @@ protected:
     double acreFt(const _InventoryTransfer& t) {
         double value = 0.0;
         if (t.waterleaseID > 0)
-            d().WaterLeaseGetLease(t.waterleaseID, nullptr, nullptr, nullptr, nullptr, nullptr, &value, nullptr,
-                                   nullptr, nullptr, nullptr, nullptr);
+            d().WaterLeaseGetLease(t.waterleaseID, /*watertypeuserID=*/nullptr, /*userID=*/nullptr, /*strt_dt=*/nullptr,
+                                   /*end_dt=*/nullptr, /*waterShares=*/nullptr, &value, /*shareAllocation=*/nullptr,
+                                   /*certificate=*/nullptr, /*watersourcetypeID=*/nullptr,
+                                   /*watersharecategoryID=*/nullptr, /*bValid=*/nullptr);
         else
-            d().GetWaterTypeUser(t.watertypeuserID, nullptr, nullptr, nullptr, &value, nullptr, nullptr, nullptr,
-                                 nullptr, nullptr);
+            d().GetWaterTypeUser(t.watertypeuserID, nullptr, nullptr, nullptr, &value, /*shareAllocation=*/nullptr,
+                                 /*certificate=*/nullptr, /*categoryName=*/nullptr,
+                                 /*categoryAbbreviation=*/nullptr, /*watersharecategoryID=*/nullptr);
         return value;
     }
 

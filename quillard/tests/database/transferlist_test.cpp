@@ -95,9 +95,9 @@ TEST_P(TransferList, AReceiverSeesWhatItsHoldingsAndLeasesGot) {
 
 TEST_P(TransferList, AGiverSeesItsTransfersAndALeaseReceiverIsMarkedAtTheEnd) {
     EXPECT_EQ(fill(bell_, 0), 1);
-    EXPECT_EQ(lines(), (std::vector<std::vector<std::string>>{
-                           {"2.00", "2.00", "Cole, Ann", "River Primary UP (L)", "Bell, Ann", "River Primary UP (L)",
-                            kWhen, "", "Dry spell", std::to_string(c_)}}));
+    EXPECT_EQ(lines(), (std::vector<std::vector<std::string>>{{"2.00", "2.00", "Cole, Ann", "River Primary UP (L)",
+                                                               "Bell, Ann", "River Primary UP (L)", kWhen, "",
+                                                               "Dry spell", std::to_string(c_)}}));
     EXPECT_EQ(fill(cole_, 0), 1);  // B, from the lease
     EXPECT_EQ(lines()[0][9], std::to_string(b_));
     EXPECT_EQ(fill(ames_, 0), 1);  // A; D has no updt_dt
@@ -146,15 +146,13 @@ TEST_P(TransferTotals, EachSideCountsATransferOnlyOnItsOwnSide) {
         {"giving holding, giver side", &kestraneCDatabase::GetInventoryTransferTotalWTU, amesHolding_, 0, 7, 10},
         {"giving holding, receiver side", &kestraneCDatabase::GetInventoryTransferTotalWTU, amesHolding_, 1, 0, 0},
         {"receiving holding, giver side", &kestraneCDatabase::GetInventoryTransferTotalWTU, bellHolding_, 0, 0, 0},
-        {"receiving holding, receiver side", &kestraneCDatabase::GetInventoryTransferTotalWTU, bellHolding_, 1, 13,
-         16},
+        {"receiving holding, receiver side", &kestraneCDatabase::GetInventoryTransferTotalWTU, bellHolding_, 1, 13, 16},
         {"giving lease", &kestraneCDatabase::GetInventoryTransferTotalWL, coleLease_, 0, 6, 6},
         {"giving lease, receiver side", &kestraneCDatabase::GetInventoryTransferTotalWL, coleLease_, 1, 0, 0},
         {"giving user's holdings, with orders", &kestraneCDatabase::GetInventoryTransferUserTotalWTU, ames_, 0, 7, 3},
         {"receiving user's holdings, with orders", &kestraneCDatabase::GetInventoryTransferUserTotalWTU, bell_, 1, 13,
          3},
-        {"receiving user's holdings, giver side", &kestraneCDatabase::GetInventoryTransferUserTotalWTU, bell_, 0, 0,
-         0},
+        {"receiving user's holdings, giver side", &kestraneCDatabase::GetInventoryTransferUserTotalWTU, bell_, 0, 0, 0},
         {"lessee's leases", &kestraneCDatabase::GetInventoryTransferUserTotalWL, cole_, 0, 6, 0},
     };
     for (const Case& c : cases) {

@@ -141,7 +141,6 @@ TEST_P(Transfers, TheTransferorIsLoweredOnItsLeaseElseItsHolding) {
     EXPECT_EQ(figure("select waterAcreFt from WaterTypeUser where watertypeuserID = " + n(bellHolding_)), 7.5);
 }
 
-
 class TransferChanges : public TransferTest {
 protected:
     // A transfer of 100 from Ames to Bell, 30 of it already ordered.
@@ -170,8 +169,8 @@ TEST_P(TransferChanges, AChangeRewritesTheTransferAndItsRowLessWhatIsOrdered) {
     EXPECT_EQ(db().count("waterInventoryTransferHist"), 1);
     EXPECT_EQ(db().rows("select waterinventorytransferID, ActionCD, inventoryID, certificate, transfer_dt "
                         "from waterInventoryTransferHist"),
-              (Rows{{std::to_string(t_.waterinventorytransferID), "1", std::to_string(t_.inventoryID),
-                     "O'Brien; lot 7", "2031-03-02 14:05:09"}}));
+              (Rows{{std::to_string(t_.waterinventorytransferID), "1", std::to_string(t_.inventoryID), "O'Brien; lot 7",
+                     "2031-03-02 14:05:09"}}));
     EXPECT_EQ(figure("select watertransferinventory from waterInventoryTransferHist"), 100);
 }
 
@@ -235,8 +234,8 @@ TEST_P(TransferChanges, TheStoredTransferIsReadBack) {
     CTime transferDt, updtDt;
     CString certificate, reason;
     EXPECT_EQ(d().GetWaterInventoryTransfer(t_.waterinventorytransferID, &ids[0], &ids[1], &ids[2], &ids[3],
-                                            &figures[0], &figures[1], &figures[2], &figures[3], &figures[4],
-                                            &actionCD, &inventoryID, &transferDt, &certificate, &reason, &updtDt, ""),
+                                            &figures[0], &figures[1], &figures[2], &figures[3], &figures[4], &actionCD,
+                                            &inventoryID, &transferDt, &certificate, &reason, &updtDt, ""),
               0);
     EXPECT_EQ((std::vector<LONG>{ids[0], ids[1], ids[2], ids[3], actionCD, inventoryID}),
               (std::vector<LONG>{amesHolding_, -1, bellHolding_, -1, 1, t_.inventoryID}));
@@ -248,12 +247,20 @@ TEST_P(TransferChanges, TheStoredTransferIsReadBack) {
 
     // No row leaves the outs as preset; no id and no select is refused.
     LONG kept = -7;
-    EXPECT_EQ(d().GetWaterInventoryTransfer(999, &kept, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, ""),
+    EXPECT_EQ(d().GetWaterInventoryTransfer(
+                  999, &kept, /*waterleaseID=*/nullptr, /*watertypeuserIDto=*/nullptr, /*waterleaseIDto=*/nullptr,
+                  /*watertransferinventory=*/nullptr, /*shareAllocation=*/nullptr, /*waterAcreFt=*/nullptr,
+                  /*shareAllocationto=*/nullptr,
+                  /*waterAcreFtto=*/nullptr, /*ActionCD=*/nullptr, /*inventoryID=*/nullptr, /*transfer_dt=*/nullptr,
+                  /*certificate=*/nullptr, /*reason=*/nullptr, /*updt_dt=*/nullptr, ""),
               0);
     EXPECT_EQ(kept, -7);
-    EXPECT_EQ(d().GetWaterInventoryTransfer(0, &kept, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, ""),
+    EXPECT_EQ(d().GetWaterInventoryTransfer(
+                  0, &kept, /*waterleaseID=*/nullptr, /*watertypeuserIDto=*/nullptr, /*waterleaseIDto=*/nullptr,
+                  /*watertransferinventory=*/nullptr, /*shareAllocation=*/nullptr, /*waterAcreFt=*/nullptr,
+                  /*shareAllocationto=*/nullptr,
+                  /*waterAcreFtto=*/nullptr, /*ActionCD=*/nullptr, /*inventoryID=*/nullptr, /*transfer_dt=*/nullptr,
+                  /*certificate=*/nullptr, /*reason=*/nullptr, /*updt_dt=*/nullptr, ""),
               E_FAIL);
 }
 

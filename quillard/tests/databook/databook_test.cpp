@@ -22,10 +22,10 @@ using testsupport::TestDesktop;
 
 namespace {
 
-const std::vector<std::string> kTabs = {"Meter",         "Order",   "User Shares",   "Certificates",
-                                        "Share Categories", "User Gates/Meters", "Gates/Meters",
-                                        "Sources/Types", "Types",   "Sources",       "In Care Of",
-                                        "User",          "Cities",  "States"};
+const std::vector<std::string> kTabs = {
+    "Meter",        "Order",         "User Shares", "Certificates", "Share Categories", "User Gates/Meters",
+    "Gates/Meters", "Sources/Types", "Types",       "Sources",      "In Care Of",       "User",
+    "Cities",       "States"};
 
 class DataBookTest : public testsupport::EachDatabase {
 protected:

@@ -45,16 +45,18 @@ class DateConditionsOn : public testsupport::EachDatabase {};
 TEST_P(DateConditionsOn, SelectTheOverlappingAndTheInsideRows) {
     auto db = fresh();
     // Periods around a range of 1 to 31 May 2031.
-    db.exec("insert into WaterOrder (ActionCD, strt_dt, end_dt) values "
-            "('before', '2031-04-01 00:00:00', '2031-04-30 23:59:59'), "
-            "('across start', '2031-04-25 00:00:00', '2031-05-02 08:00:00'), "
-            "('inside', '2031-05-01 00:00:00', '2031-05-31 23:59:59'), "
-            "('across end', '2031-05-31 23:59:59', '2031-06-03 00:00:00'), "
-            "('after', '2031-06-01 00:00:00', '2031-06-05 00:00:00'), "
-            "('around', '2031-04-01 00:00:00', '2031-07-01 00:00:00')");
+    db.exec(
+        "insert into WaterOrder (ActionCD, strt_dt, end_dt) values "
+        "('before', '2031-04-01 00:00:00', '2031-04-30 23:59:59'), "
+        "('across start', '2031-04-25 00:00:00', '2031-05-02 08:00:00'), "
+        "('inside', '2031-05-01 00:00:00', '2031-05-31 23:59:59'), "
+        "('across end', '2031-05-31 23:59:59', '2031-06-03 00:00:00'), "
+        "('after', '2031-06-01 00:00:00', '2031-06-05 00:00:00'), "
+        "('around', '2031-04-01 00:00:00', '2031-07-01 00:00:00')");
     auto names = [&](const CString& where) {
         std::vector<std::string> out;
-        for (const auto& r : db.rows("select ActionCD from WaterOrder a where " + where.str() + "order by waterorderID"))
+        for (const auto& r :
+             db.rows("select ActionCD from WaterOrder a where " + where.str() + "order by waterorderID"))
             out.push_back(r[0]);
         return out;
     };

@@ -47,7 +47,7 @@ TEST(Rounding, CeilAndFloorWithTheDroppedPartAndTheirTexts) {
     EXPECT_EQ(dbRoundFloor(12.5, 0), 12.0);
     EXPECT_DOUBLE_EQ(dbRoundCeil(-1.234, 2, nullptr), -1.23);  // towards zero
     EXPECT_DOUBLE_EQ(dbRoundFloor(-1.234, 2), -1.24);
-    EXPECT_EQ(dbRoundCeil(2.1, -3, nullptr), 3.0);  // no decimals: scale 1
+    EXPECT_EQ(dbRoundCeil(2.1, -3, nullptr), 3.0);      // no decimals: scale 1
     EXPECT_EQ(dbRoundCeil(1e308, 2, &dropped), 1e308);  // too large for decimals: as it is
     EXPECT_EQ(dropped, 0.0);
 

@@ -37,7 +37,8 @@ protected:
     // Every inventory of the selected holder moved into the disbursement list.
     void addAll(Dialog& dlg) {
         const size_t n = dlg.items(MeterShareHolderInventoryList::kId).size();
-        for (size_t i = 0; i < n; ++i) dlg.selectAt(MeterShareHolderInventoryList::kId, static_cast<int>(i)).click(Dlg::kAdd);
+        for (size_t i = 0; i < n; ++i)
+            dlg.selectAt(MeterShareHolderInventoryList::kId, static_cast<int>(i)).click(Dlg::kAdd);
     }
     std::vector<std::string> column(const Dialog& dlg, size_t c) {
         std::vector<std::string> out;
@@ -68,11 +69,23 @@ TEST_P(MeterDisbursement, WeightAndWaterfallDivideTheBalanceOverTheRows) {
         const char* line;
     };
     const Case cases[] = {
-        {"weight", 60, Dlg::kWeight, {"18.00", "30.00", "12.00"}, {"12.00", "20.00", "8.00"},
+        {"weight",
+         60,
+         Dlg::kWeight,
+         {"18.00", "30.00", "12.00"},
+         {"12.00", "20.00", "8.00"},
          "Meter(d) UoM(s) : 60.00 out of 60.00 meter reading"},
-        {"weight beyond the inventories", 150, Dlg::kWeight, {"30.00", "50.00", "20.00"}, {"0.00", "0.00", "0.00"},
+        {"weight beyond the inventories",
+         150,
+         Dlg::kWeight,
+         {"30.00", "50.00", "20.00"},
+         {"0.00", "0.00", "0.00"},
          "Meter(d) UoM(s) : 100.00 out of 150.00 meter reading"},
-        {"waterfall", 60, Dlg::kWaterfall, {"30.00", "30.00", "0.000"}, {"0.00", "20.00", "0.000"},
+        {"waterfall",
+         60,
+         Dlg::kWaterfall,
+         {"30.00", "30.00", "0.000"},
+         {"0.00", "20.00", "0.000"},
          "Meter(d) UoM(s) : 60.00 out of 60.00 meter reading"},
     };
     for (const Case& c : cases) {

@@ -59,8 +59,7 @@ TEST_P(MeterReadings, ReadingsShowTheirKindAndEachKindAllowsItsButtons) {
     meterOrder(ordered, holding, 25);
     Dialog p = meterPage();
     chooseMeter(p, "Gate 7");
-    EXPECT_EQ(readingDates(p),
-              (Items{"07-15-26", "06-30-26 - R", "06-15-26", "06-01-26 - MR", "05-31-26 - SMR"}));
+    EXPECT_EQ(readingDates(p), (Items{"07-15-26", "06-30-26 - R", "06-15-26", "06-01-26 - MR", "05-31-26 - SMR"}));
     Rows::value_type line = p.rows(Page::kReadings)[2];
     line[4].erase(0, line[4].find_first_not_of(' '));
     EXPECT_EQ(line, (Rows::value_type{"06-15-26", "160.00", "60.00", "25.00", "35.00", ""}));
@@ -70,11 +69,11 @@ TEST_P(MeterReadings, ReadingsShowTheirKindAndEachKindAllowsItsButtons) {
         States states;
     };
     const Case cases[] = {
-        {"07-15-26", {false, true, true, true, true, false}},          // ordinary, no orders
-        {"06-15-26", {false, false, false, true, true, false}},        // ordinary with orders
+        {"07-15-26", {false, true, true, true, true, false}},            // ordinary, no orders
+        {"06-15-26", {false, false, false, true, true, false}},          // ordinary with orders
         {"05-31-26 - SMR", {false, false, false, false, false, false}},  // the season's reset
         {"06-01-26 - MR", {false, false, false, false, false, true}},    // a reset of all meters
-        {"06-30-26 - R", {false, true, true, true, true, false}},      // entered with a reset
+        {"06-30-26 - R", {false, true, true, true, true, false}},        // entered with a reset
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
@@ -199,7 +198,7 @@ TEST_P(MeterReadings, RefusedReadingsWriteNothingAndSayWhy) {
         const char* caption;  // "" for a refusal without a message
     };
     const Case cases[] = {
-        {"500", "Invalid meter reading"},    // equal to the last reading
+        {"500", "Invalid meter reading"},      // equal to the last reading
         {"499.999", "Invalid meter reading"},  // equal once rounded
         {"1.2.3", "Invalid meter reading"},
         {"12a", "Invalid meter reading"},
@@ -283,7 +282,8 @@ TEST_P(MeterReadings, ASaveWhoseUpdateFailsLeavesNoHistoryRow) {
     p.type(Page::kReading, "520");
     // Each statement of the save failing in turn: the change and its history
     // copy are there together or not at all.
-    const std::string reading = "select watermeterreading from WaterMeterReadings where watermeterreadID = " + n(latest);
+    const std::string reading =
+        "select watermeterreading from WaterMeterReadings where watermeterreadID = " + n(latest);
     for (long step = 1;; ++step) {
         SCOPED_TRACE(step);
         plat::db::faults::failStatement(step);

@@ -40,8 +40,9 @@ TEST_P(MeterResets, ResetWithYesResetsEveryMeteredGateAndNoStillReloadsThePage) 
     desk.pump();
     EXPECT_EQ(shown(desk.boxes()).at(0),
               (std::pair<std::string, std::string>{
-                  "Reset Meters", "You are requesting to set all meters to : 0.0000\n\nThis process will take several "
-                                  "minutes\nto complete.\n\nAre you sure you want to continue ?"}));
+                  "Reset Meters",
+                  "You are requesting to set all meters to : 0.0000\n\nThis process will take several "
+                  "minutes\nto complete.\n\nAre you sure you want to continue ?"}));
     EXPECT_EQ(resets(), 2);
     EXPECT_EQ(count("select count(distinct flags) from WaterMeterReadings where flags <> 0"), 1);
     EXPECT_EQ(count("select count(*) from WaterMeterReadings where watergateID = " + n(canal)), 0);

@@ -48,9 +48,12 @@ TEST_P(MeterFills, AHoldersListLeavesOutAHoldingWhoseCertificateIsNotValid) {
 
 TEST_P(MeterFills, ExtraInventoriesCoverTheReadingsWholeDaysForHoldingsAndLeasesAlike) {
     const LONG r = july();  // 07/01/26 to 07/15/26
-    const LONG startsLastDay = row(1, holdingId, -1, 5, "Spring run", 10, "'2026-07-15 08:00:00'", "'2026-08-01 00:00:00'");
-    const LONG endsFirstDay = row(2, holdingId, -1, 6, "Spring run", 10, "'2026-06-01 00:00:00'", "'2026-07-01 12:00:00'");
-    const LONG transferred = row(3, holdingId, -1, 7, "From Ames ZVP(IT)", 10, "'2025-01-01 00:00:00'", "'2025-02-01 00:00:00'");
+    const LONG startsLastDay =
+        row(1, holdingId, -1, 5, "Spring run", 10, "'2026-07-15 08:00:00'", "'2026-08-01 00:00:00'");
+    const LONG endsFirstDay =
+        row(2, holdingId, -1, 6, "Spring run", 10, "'2026-06-01 00:00:00'", "'2026-07-01 12:00:00'");
+    const LONG transferred =
+        row(3, holdingId, -1, 7, "From Ames ZVP(IT)", 10, "'2025-01-01 00:00:00'", "'2025-02-01 00:00:00'");
     row(4, holdingId, -1, 8, "Late", 10, "'2026-09-01 00:00:00'", "'2026-09-30 23:59:59'");
     const LONG leaseLastDay = row(5, -1, leaseId, 9, "Spring run", 4, "'2026-07-15 08:00:00'", "'2026-08-01 00:00:00'");
     row(6, -1, leaseId, 2, "ZVP(IT)", 4, "'2026-07-01 12:00:00'", "'2026-07-02 00:00:00'");
@@ -166,8 +169,8 @@ TEST_P(MeterFills, AReadingsOrdersListWithTheirAmountsRoundedDown) {
     EXPECT_EQ(d().bookpageShowWaterMeterReadingOrders(&list_, r, &total), 3);
     EXPECT_EQ(total, 20.75);
     ASSERT_EQ(list_.listItemCount(), 2);
-    EXPECT_EQ(lines(3), (Lines{{"12.50", "n/a", "North Canal Irrigation SR"},
-                               {"7.25", "n/a", "(L)North Canal Irrigation SR"}}));
+    EXPECT_EQ(lines(3),
+              (Lines{{"12.50", "n/a", "North Canal Irrigation SR"}, {"7.25", "n/a", "(L)North Canal Irrigation SR"}}));
     EXPECT_EQ(d().bookpageShowWaterMeterReadingOrders(&list_, july(), nullptr), 0);
 }
 

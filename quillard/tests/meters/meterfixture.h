@@ -25,11 +25,11 @@ protected:
         district();
         exec("update WaterType set shareAllocation = 3");
         exec("update WaterSourceType set shareAllocation = 3");
-        leaseId = insert("WaterLease", "waterleaseID",
-                         "watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, end_dt, bValid, "
-                         "watersourcetypeID, watersharecategoryID",
-                         n(holdingId) + ", " + n(lessee) +
-                             ", 4, 12, 3, '2026-03-15 00:00:00', '2026-12-31 23:59:59', 1, -1, -1");
+        leaseId = insert(
+            "WaterLease", "waterleaseID",
+            "watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, end_dt, bValid, "
+            "watersourcetypeID, watersharecategoryID",
+            n(holdingId) + ", " + n(lessee) + ", 4, 12, 3, '2026-03-15 00:00:00', '2026-12-31 23:59:59', 1, -1, -1");
         gate7 = gate("Gate 7");
         exec("insert into WaterGateUser (watergateID, userID) values (" + n(gate7) + ", " + n(holder) + ")");
         ASSERT_TRUE(frame_.CreateEx(0, "#32770", "Meter", WS_POPUP, CRect(0, 0, 800, 600), nullptr, 0));
@@ -66,8 +66,17 @@ protected:
     std::unique_ptr<Request> request(LONG readingID, double amount, LONG holding, LONG lease, LONG inventory,
                                      double allocation = 3) {
         auto r = std::make_unique<Request>();
-        r->item = {holding, holding > 0 ? static_cast<int32_t>(senior) : -1, lease, inventory, static_cast<int32_t>(holder),
-                   allocation, 10, 30, 0, amount, 0};
+        r->item = {holding,
+                   holding > 0 ? static_cast<int32_t>(senior) : -1,
+                   lease,
+                   inventory,
+                   static_cast<int32_t>(holder),
+                   allocation,
+                   10,
+                   30,
+                   0,
+                   amount,
+                   0};
         r->order.watermeterreadID = readingID;
         r->order.watergateID = gate7;
         r->order.watersourcetypeID = holding > 0 ? north : -1;

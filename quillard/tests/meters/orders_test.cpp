@@ -32,9 +32,10 @@ TEST_P(MeterOrders, AnOrderIsWrittenForTheReadingsPeriodAndDebitsItsHolding) {
     EXPECT_EQ(req->entry.result, 0);
     const LONG made = req->entry.waterorderID;
     EXPECT_EQ(db().count("WaterOrder", "waterorderID = " + n(made) + " and userID = " + n(holdingId) +
-                                           " and watersourcetypeID = " + n(north) + " and waterOrder = 12.5 and "
-                                           "shareAllocation = 3 and watergateID = " + n(gate7) +
-                                           " and ActionCD = 'C' and watersharecategoryID = " + n(senior) +
+                                           " and watersourcetypeID = " + n(north) +
+                                           " and waterOrder = 12.5 and "
+                                           "shareAllocation = 3 and watergateID = " +
+                                           n(gate7) + " and ActionCD = 'C' and watersharecategoryID = " + n(senior) +
                                            " and waterleaseID = -1 and inventoryID = -1"),
               1);
     EXPECT_EQ(*db().scalarText("select strt_dt from WaterOrder"), "2026-07-01 00:00:00");
@@ -44,8 +45,11 @@ TEST_P(MeterOrders, AnOrderIsWrittenForTheReadingsPeriodAndDebitsItsHolding) {
     EXPECT_EQ(*db().scalarText("select updt_dt from WaterTypeUser where watertypeuserID = " + n(holdingId)),
               "2026-07-20 09:00:00");
     const std::string frame = lastFrame();
-    EXPECT_NE(frame.find("Adding Meter Order for User ID : " + n(holder) + "\nNew Order Amount : 12.50\n"
-                         "Water Source Type ID : " + n(north) + "\nWater Lease ID : -1\nExtra-Inventory ID : -1\n"
+    EXPECT_NE(frame.find("Adding Meter Order for User ID : " + n(holder) +
+                         "\nNew Order Amount : 12.50\n"
+                         "Water Source Type ID : " +
+                         n(north) +
+                         "\nWater Lease ID : -1\nExtra-Inventory ID : -1\n"
                          "New Water Order Date range : 07-01-26 - 07-15-26\n"),
               std::string::npos)
         << frame;
@@ -99,8 +103,8 @@ TEST_P(MeterOrders, OverDrawTakesAHoldingOrLeaseBelowZeroAndLogsIt) {
         auto taken = request(r, c.order, c.holding, c.lease, -1);
         EXPECT_EQ(d().bookpageMeterReadingDisbursementCreateOrders(&taken->order, runTime(), &taken->entry, 1), 0);
         EXPECT_EQ(acreFt(c.table, c.key, id), c.after);
-        EXPECT_NE(lastFrame().find("Over-drawn by a meter order: " + c.logged + ", new inventory : " +
-                                   (c.after == -15 ? "-15.00" : "-8.00")),
+        EXPECT_NE(lastFrame().find("Over-drawn by a meter order: " + c.logged +
+                                   ", new inventory : " + (c.after == -15 ? "-15.00" : "-8.00")),
                   std::string::npos)
             << lastFrame();
         exec("delete from WaterOrder");
@@ -110,8 +114,9 @@ TEST_P(MeterOrders, OverDrawTakesAHoldingOrLeaseBelowZeroAndLogsIt) {
 TEST_P(MeterOrders, AnOrderWithoutAllocationOrSourceWritesNothing) {
     const LONG r = july();
     auto noAllocation = request(r, 5, holdingId, -1, -1, 0.004);
-    EXPECT_EQ(d().bookpageMeterReadingDisbursementCreateOrders(&noAllocation->order, runTime(), &noAllocation->entry, 1),
-              0x8003);
+    EXPECT_EQ(
+        d().bookpageMeterReadingDisbursementCreateOrders(&noAllocation->order, runTime(), &noAllocation->entry, 1),
+        0x8003);
     EXPECT_EQ(noAllocation->entry.result, 0x8003);
     EXPECT_STREQ(noAllocation->entry.message, "MeterReadingDisbursementCreateOrders - WaterMeterOrderUpdate() failed");
 
@@ -147,7 +152,8 @@ TEST_P(MeterOrders, ALeaseOrdersReadingMustStartOrEndWithinTheLease) {
         auto req = request(july(), 2, -1, leaseId, -1);
         req->order.strt_dt = c.start;
         req->order.end_dt = c.end;
-        EXPECT_EQ(d().WaterMeterOrderQuantityCheck(&req->order, 1, -1, runTime(), &req->entry, 1), c.result) << c.leaseEnd;
+        EXPECT_EQ(d().WaterMeterOrderQuantityCheck(&req->order, 1, -1, runTime(), &req->entry, 1), c.result)
+            << c.leaseEnd;
         EXPECT_EQ(leaseAcreFt(), c.result == 0 ? 10 : 12);
         if (c.result) {
             EXPECT_STREQ(req->entry.message, "QuantityCheck - Lease date range check failed");

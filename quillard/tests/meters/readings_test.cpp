@@ -20,8 +20,8 @@ TEST_P(MeterResets, TheNextResetIdFollowsTheHighestInUseReadAsUnsigned) {
     const Case cases[] = {
         {{}, 1},
         {{65537, 196609}, 4},
-        {{0, 0x9, 0x10}, 1},                           // no reset row among them
-        {{resetFlags(40000), resetFlags(2)}, 40001},   // stored negative
+        {{0, 0x9, 0x10}, 1},                          // no reset row among them
+        {{resetFlags(40000), resetFlags(2)}, 40001},  // stored negative
         {{resetFlags(32767), 65537}, 32768},
     };
     for (const Case& c : cases) {
@@ -47,8 +47,8 @@ TEST_P(MeterResets, EveryMeterGetsOneRowUnderOneNewIdOneSecondAfterItsLatestRead
     EXPECT_EQ(resetAt(gate7), "2009-07-01 00:00:00");
     EXPECT_EQ(resetAt(gate8), "2026-07-10 12:00:01");
     EXPECT_EQ(resetAt(gate9), "2026-07-01 00:00:00");
-    EXPECT_EQ(db().count("WaterMeterReadings", "flags = " + n(resetFlags(2)) +
-                                                   " and watermeterreading = 0.5 and waterUoMvolume = 0"),
+    EXPECT_EQ(db().count("WaterMeterReadings",
+                         "flags = " + n(resetFlags(2)) + " and watermeterreading = 0.5 and waterUoMvolume = 0"),
               3);
 
     // A meter without readings is reset at the time of the reset.
@@ -132,8 +132,12 @@ TEST_P(MeterReadings, TheLatestReadingEndsLastStartsLastAndWasWrittenFirst) {
     EXPECT_EQ(start, CTime(2026, 7, 1, 0, 0, 0));
     EXPECT_EQ(end, CTime(2026, 7, 15, 23, 59, 59));
     EXPECT_EQ(flags, 0);
-    EXPECT_EQ(d().bookpageShowMeterReadingsLastRec(first, gate7, nullptr, nullptr, nullptr, nullptr, nullptr), second);
-    EXPECT_GT(d().bookpageShowMeterReadingsLastRec(first, -1, nullptr, nullptr, nullptr, nullptr, nullptr), second);
+    EXPECT_EQ(d().bookpageShowMeterReadingsLastRec(first, gate7, /*reading=*/nullptr, /*volume=*/nullptr,
+                                                   /*start=*/nullptr, /*end=*/nullptr, /*flags=*/nullptr),
+              second);
+    EXPECT_GT(d().bookpageShowMeterReadingsLastRec(first, -1, /*reading=*/nullptr, /*volume=*/nullptr,
+                                                   /*start=*/nullptr, /*end=*/nullptr, /*flags=*/nullptr),
+              second);
 
     value = -1;
     EXPECT_EQ(d().bookpageShowMeterReadingsLastRec(-1, gate("Gate 9"), &value, nullptr, nullptr, nullptr, nullptr), -1);
@@ -163,7 +167,8 @@ TEST_P(MeterReadings, OneReadingComesWithWhatItsOrdersDisbursed) {
               E_FAIL);
     EXPECT_EQ(gateID, -7);
     EXPECT_EQ(balance, 0);
-    EXPECT_EQ(d().bookpageGetMeterReading(0, &gateID, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+    EXPECT_EQ(d().bookpageGetMeterReading(0, &gateID, /*reading=*/nullptr, /*volume=*/nullptr, /*disbursed=*/nullptr,
+                                          /*balance=*/nullptr, /*start=*/nullptr, /*end=*/nullptr, /*flags=*/nullptr),
               E_FAIL);
 }
 

@@ -57,9 +57,9 @@ TEST_P(MeterRemoval, LookupsFindAReadingsOrdersByTheirLinks) {
 TEST_P(MeterRemoval, RemovingCreditsEachOrderBackAtTodaysAllocationNeverAboveItsShares) {
     const LONG r = july();
     const LONG inventory = row(1, holdingId, -1, 5);
-    made(r, 6, holdingId, -1, -1);         // 30 -> 24
-    made(r, 3, -1, leaseId, -1);           // 12 -> 9
-    made(r, 2, -1, -1, inventory);         // 5 -> 3
+    made(r, 6, holdingId, -1, -1);  // 30 -> 24
+    made(r, 3, -1, leaseId, -1);    // 12 -> 9
+    made(r, 2, -1, -1, inventory);  // 5 -> 3
     EXPECT_EQ(holdingAcreFt(), 24);
     // Today a share gives 2: the 6 taken at 3 (2 shares) come back as 4,
     // and the holding may hold no more than its 10 shares give.

@@ -17,8 +17,9 @@ protected:
         exec("insert into WaterSource (name) values ('North'), ('South')");
         exec("insert into WaterType (name, shareAllocation) values ('Irrigation', 0.8), ('Stock', 0.5)");
         // Source types 1 and 2 are Irrigation's, 3 is Stock's.
-        exec("insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values "
-             "(1, 1, 0.8), (2, 1, 0.8), (1, 2, 0.5)");
+        exec(
+            "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values "
+            "(1, 1, 0.8), (2, 1, 0.8), (1, 2, 0.5)");
     }
     void holding(LONG user, LONG sourceType, double shares, double units) {
         exec("insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, ActionCD) values (" +
@@ -26,9 +27,11 @@ protected:
              std::to_string(units) + ", 'C')");
     }
     void lease(LONG holding, double shares, double units, double allocation, bool valid = true) {
-        exec("insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid) "
-             "values (" + std::to_string(holding) + ", 2, " + std::to_string(shares) + ", " + std::to_string(units) +
-             ", " + std::to_string(allocation) + ", " + (valid ? "1" : "0") + ")");
+        exec(
+            "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid) "
+            "values (" +
+            std::to_string(holding) + ", 2, " + std::to_string(shares) + ", " + std::to_string(units) + ", " +
+            std::to_string(allocation) + ", " + (valid ? "1" : "0") + ")");
     }
     double units(const char* table, const char* key, LONG id) {
         return db().scalarDouble(std::string("select waterAcreFt from ") + table + " where " + key + " = " +
@@ -45,13 +48,13 @@ protected:
 }  // namespace
 
 TEST_P(Allocations, EveryHoldingAndValidLeaseOfTheTypeIsConverted) {
-    holding(1, 1, 50, 40);    // 1: 50 shares at 0.8
-    holding(2, 2, 10, 8);     // 2: the type's other source type
-    holding(3, 3, 10, 5);     // 3: another type's: untouched
-    lease(1, 10, 8, 0.8);     // 1: converted, takes the new allocation
+    holding(1, 1, 50, 40);        // 1: 50 shares at 0.8
+    holding(2, 2, 10, 8);         // 2: the type's other source type
+    holding(3, 3, 10, 5);         // 3: another type's: untouched
+    lease(1, 10, 8, 0.8);         // 1: converted, takes the new allocation
     lease(1, 10, 8, 0.8, false);  // 2: not valid
-    lease(1, 0, 8, 0.8);      // 3: no shares
-    lease(1, 10, 10, 1.0);    // 4: already at the new allocation
+    lease(1, 0, 8, 0.8);          // 3: no shares
+    lease(1, 10, 10, 1.0);        // 4: already at the new allocation
     EXPECT_EQ(convertIrrigation(), 0);
 
     EXPECT_DOUBLE_EQ(units("WaterTypeUser", "watertypeuserID", 1), 50.0);
@@ -84,9 +87,9 @@ TEST_P(Allocations, HoldingsAreRoundedLeasesAreNot) {
 }
 
 TEST_P(Allocations, RowsThatDoNotChangeAreNeitherCopiedNorTouched) {
-    holding(1, 1, 0, 40);    // no shares
-    holding(2, 1, 50, 0);    // no inventory
-    holding(3, 1, 50, -4);   // over-ordered
+    holding(1, 1, 0, 40);   // no shares
+    holding(2, 1, 50, 0);   // no inventory
+    holding(3, 1, 50, -4);  // over-ordered
     ASSERT_EQ(d().bookpageUpdateInventory(nullptr, 0, 1, 1.0, 0.8), 0);
     // Equal after rounding: 0.8 to 0.801 leaves 40.00 at 40.05, 0.8 to 0.80001 at 40.00.
     holding(1, 2, 50, 40);

@@ -24,8 +24,8 @@ protected:
         river = insert("WaterSource", "watersourceID", "name", "'River'");
         lake = insert("WaterSource", "watersourceID", "name", "'Lake'");
         primary = insert("WaterType", "waterTypeID", "name", "'Primary'");
-        riverPrimary = insert("WaterSourceType", "watersourcetypeID", "watersourceID, watertypeID",
-                              s(river) + ", " + s(primary));
+        riverPrimary =
+            insert("WaterSourceType", "watersourcetypeID", "watersourceID, watertypeID", s(river) + ", " + s(primary));
         insert("WaterSourceType", "watersourcetypeID", "watersourceID, watertypeID", s(lake) + ", " + s(primary));
         upper = insert("WaterShareCategory", "watersharecategoryID", "name, abbrv", "'Upper', 'UP'");
         smith = insert("users", "userID", "nameL, nameF, nameM", "'Smith', 'John', 'Quincy'");
@@ -129,9 +129,9 @@ TEST_P(CertificatePage, TheFullListIsAskedFor) {
     stored(jones, "J-200", 10);
     desk.answer(IDNO);
     Dialog p = found("*");
-    EXPECT_EQ(shown(desk.boxes()),
-              (Shown{{"Certificate List", "You are requesting a 'full' Certificate list.\nA 'full' list may take "
-                                          "some time.\n\nAre you sure you want the full list ?"}}));
+    EXPECT_EQ(shown(desk.boxes()), (Shown{{"Certificate List",
+                                           "You are requesting a 'full' Certificate list.\nA 'full' list may take "
+                                           "some time.\n\nAre you sure you want the full list ?"}}));
     EXPECT_EQ(listed(p), Items{});
     desk.answer(IDYES);
     p.click(P::kFindButton);
@@ -251,7 +251,8 @@ TEST_P(CertificatePage, CommentsAreAddedChangedAndDeleted) {
     p.select(1641, "Smith, John Quincy");
     p.click(P::kComments);
     Dialog c = desk.find("Water Certificate Comments - S-100");
-    EXPECT_EQ((Buttons{c.enabled(C::kAdd), c.enabled(C::kSave), c.enabled(C::kDelete)}), (Buttons{false, false, false}));
+    EXPECT_EQ((Buttons{c.enabled(C::kAdd), c.enabled(C::kSave), c.enabled(C::kDelete)}),
+              (Buttons{false, false, false}));
     c.type(C::kComment, "First line");
     c.key(C::kComment, VK_RETURN);  // a new line, not Add
     EXPECT_EQ(c.text(C::kComment), "First line\r\n");

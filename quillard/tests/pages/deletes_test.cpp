@@ -96,7 +96,8 @@ std::vector<DeleteCase> deleteCases() {
          &K::WaterSourceTypeDelete,
          {"insert into WaterTypeUser (watersourcetypeID) values (1)",
           "insert into WaterOrder (watersourcetypeID) values (1)",
-          "insert into WaterLease (watersourcetypeID) values (1)", "insert into Schedule (watersourcetypeID) values (1)"},
+          "insert into WaterLease (watersourcetypeID) values (1)",
+          "insert into Schedule (watersourcetypeID) values (1)"},
          "* Water Type User\n* Water Order\n* Water Lease\n* Schedule\n"},
         {"State",
          "state",
@@ -249,8 +250,9 @@ TEST_P(Deletes, ASourceTypeAndItsHistoryCopyGoTogetherOnlyWhenItGoes) {
 
 TEST_P(Deletes, AnAssessmentEntityTakesItsAllocationsWithItOrKeepsThem) {
     exec("insert into WaterTax (name, tax) values ('Canal upkeep', 1000), ('Weed control', 200)");
-    exec("insert into WaterTaxEntity (watertaxID, watersourcetypeID, taxPercent) values (1, 1, 60), (1, 2, 40), "
-         "(2, 1, 100)");
+    exec(
+        "insert into WaterTaxEntity (watertaxID, watersourcetypeID, taxPercent) values (1, 1, 60), (1, 2, 40), "
+        "(2, 1, 100)");
     exec("insert into WaterBill (watertaxID) values (1)");
     ASSERT_EQ(d().TaxOpen("select * from WaterTax where watertaxID = 1"), 0);
     EXPECT_EQ(d().TaxDelete(1), S_FALSE);  // a bill names it: refused, allocations kept

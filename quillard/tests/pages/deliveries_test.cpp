@@ -45,14 +45,15 @@ protected:
         data.sourceType(north, stock, 0.5);
         data.sourceType(south, irrigation, 0.8);
     }
-    void delivery(LONG source, LONG type, const std::string& volume, const std::string& day,
-                  const std::string& comment, const std::string& changed = "2026-01-01 08:00:00") {
+    void delivery(LONG source, LONG type, const std::string& volume, const std::string& day, const std::string& comment,
+                  const std::string& changed = "2026-01-01 08:00:00") {
         exec("insert into Volumes (watersourceID, watertypeID, volume, volume_dt, comment, updt_dt) values (" +
              std::to_string(source) + ", " + std::to_string(type) + ", " + volume + ", '" + day + " 00:00:00', '" +
              comment + "', '" + changed + "')");
     }
     Rows stored() {
-        return db().rows("select watersourceID, watertypeID, volume, volume_dt, comment from Volumes order by volumeID");
+        return db().rows(
+            "select watersourceID, watertypeID, volume, volume_dt, comment from Volumes order by volumeID");
     }
 
     AllocationData data{db()};
@@ -76,8 +77,8 @@ TEST_P(DeliveriesPage, EachEntryListsOnlyItsOwnDeliveriesWithTheirTotal) {
     // The whole source: its own deliveries by date, the same date in the
     // order they were last changed; none of its source types'.
     page.choose(kDeliverySource, "North");
-    EXPECT_EQ(page.items(kDeliveries), (Items{"01/02/26 First 25.00", "01/02/26 Second 50.00",
-                                               "01/05/26 Spring run 100.00"}));
+    EXPECT_EQ(page.items(kDeliveries),
+              (Items{"01/02/26 First 25.00", "01/02/26 Second 50.00", "01/05/26 Spring run 100.00"}));
     EXPECT_EQ(page.text(kTotal), "175.00");
     EXPECT_EQ(deliveryButtons(page), (Buttons{true, false, false}));
     EXPECT_EQ(page.defaultButton(), kDeliveryAdd);
@@ -119,8 +120,8 @@ TEST_P(DeliveriesPage, ADeliveryIsAddedChangedAndDeletedAndEachChangeIsLogged) {
     EXPECT_EQ(rows[0][4], "Spring run");
     EXPECT_DOUBLE_EQ(std::stod(rows[1][2]), -5.5);
     EXPECT_DOUBLE_EQ(std::stod(rows[2][2]), 0.0);
-    EXPECT_EQ(page.items(kDeliveries), (Items{"01/03/26 Spring run 40.00", "01/07/26 Leak -5.50",
-                                               "01/07/26 Gauge check 0.00"}));
+    EXPECT_EQ(page.items(kDeliveries),
+              (Items{"01/03/26 Spring run 40.00", "01/07/26 Leak -5.50", "01/07/26 Gauge check 0.00"}));
     EXPECT_EQ(page.text(kTotal), "34.50");
     const std::string added = logSection(bookLogText(), "PROCESS SOURCE DELIVERY ADD", "PROCESS SOURCE DELIVERY ADD");
     EXPECT_NE(added.find("01/07/26 00:00:00  North  Stock  0  Gauge check\r\n"), std::string::npos) << added;
@@ -133,8 +134,8 @@ TEST_P(DeliveriesPage, ADeliveryIsAddedChangedAndDeletedAndEachChangeIsLogged) {
     EXPECT_EQ(page.date(kCalendar).wDay, 3);
     page.type(kVolume, "42.5").type(kDescription, "Spring flow").pickDate(kCalendar, 2026, 1, 4).click(kDeliverySave);
     EXPECT_TRUE(desk.boxes().empty());
-    EXPECT_EQ(page.items(kDeliveries), (Items{"01/04/26 Spring flow 42.50", "01/07/26 Leak -5.50",
-                                               "01/07/26 Gauge check 0.00"}));
+    EXPECT_EQ(page.items(kDeliveries),
+              (Items{"01/04/26 Spring flow 42.50", "01/07/26 Leak -5.50", "01/07/26 Gauge check 0.00"}));
     EXPECT_EQ(page.text(kTotal), "37.00");
     EXPECT_EQ(stored()[0][0], n);
     EXPECT_EQ(stored()[0][1], s);

@@ -69,8 +69,9 @@ TEST_P(Fills, UsersAreListedByDisplayName) {
 }
 
 TEST_P(Fills, CompaniesAreListedOnceEachWithoutTheEmptyOnes) {
-    exec("insert into users (nameL, addr_ln_2) values ('Smith', 'Smith Farms'), ('Jones', 'Acme Water'), "
-         "('Brown', 'Smith Farms'), ('Gray', NULL)");
+    exec(
+        "insert into users (nameL, addr_ln_2) values ('Smith', 'Smith Farms'), ('Jones', 'Acme Water'), "
+        "('Brown', 'Smith Farms'), ('Gray', NULL)");
     d().bookpageShowCompany(hwnd(), kCombo, nullptr, 1);
     EXPECT_EQ(entries(kCombo), (Entries{{"Acme Water", 0}, {"Smith Farms", 0}}));
     // Without the clear flag the companies are added to what is there.
@@ -84,11 +85,13 @@ TEST_P(Fills, TypedNamesBecomeAUserSelect) {
     };
     const Case cases[] = {
         {"Smith", "select * from users where nameL like 'Smith%' escape '\\'"},
-        {"Smith, John", "select * from users where nameL like 'Smith%' escape '\\' and nameF like 'John%' escape '\\' "},
+        {"Smith, John",
+         "select * from users where nameL like 'Smith%' escape '\\' and nameF like 'John%' escape '\\' "},
         {"Smith, John Quincy",
          "select * from users where nameL like 'Smith%' escape '\\' and nameF like 'John%' escape '\\' "
          "and nameM like '%Quincy%' escape '\\' "},
-        {"Smith ,John", "select * from users where nameL like 'Smith%' escape '\\' and nameF like 'John%' escape '\\' "},
+        {"Smith ,John",
+         "select * from users where nameL like 'Smith%' escape '\\' and nameF like 'John%' escape '\\' "},
         {"Smith,", "select * from users where nameL like 'Smith%' escape '\\'"},
         {", John", "select * from users where nameL like '%' escape '\\'"},
         {"Smith John", "select * from users where nameL like 'Smith John%' escape '\\'"},
@@ -118,8 +121,9 @@ TEST_P(Fills, TypedNamesWithABackslashFindThemselvesOnEveryDatabase) {
 }
 
 TEST_P(Fills, TypedWildcardsFindOnlyThemselvesOnEveryDatabase) {
-    exec("insert into users (nameL, nameF, nameM) values ('50% Farms', 'Al', 'X'), ('5000 Farms', 'Bo', 'X'), "
-         "('A_B', 'Cy', '10%'), ('AxB', 'Di', '1000')");
+    exec(
+        "insert into users (nameL, nameF, nameM) values ('50% Farms', 'Al', 'X'), ('5000 Farms', 'Bo', 'X'), "
+        "('A_B', 'Cy', '10%'), ('AxB', 'Di', '1000')");
     struct Case {
         const char* typed;
         Items found;

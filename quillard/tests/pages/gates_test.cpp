@@ -81,9 +81,9 @@ TEST_P(GatesPage, AnEmptyNameStoresNothing) {
     page.select(kGates, "North Gate");
     page.type(kName, "");
     page.click(kSave);
-    EXPECT_EQ(shown(desk.boxes()), (std::vector<std::pair<std::string, std::string>>{
-                                       {"Invalid Gate name", "Must supply a Gate name."},
-                                       {"Invalid Gate name", "Must supply a Gate name."}}));
+    EXPECT_EQ(shown(desk.boxes()),
+              (std::vector<std::pair<std::string, std::string>>{{"Invalid Gate name", "Must supply a Gate name."},
+                                                                {"Invalid Gate name", "Must supply a Gate name."}}));
     EXPECT_EQ(gates(), (Rows{{"North Gate"}}));
     EXPECT_TRUE(desk.sleeps().empty());
 }
@@ -181,8 +181,9 @@ TEST_P(UserGatesPage, SelectingAnAssignedGateInTheListOffersDelete) {
 TEST_P(UserGatesPage, AddWithoutAUserAndGateStoresNothingAndAnEmptiedUserResets) {
     Dialog page = this->page("User Gates/Meters");
     page.click(kAdd);  // no user, no gate
-    EXPECT_EQ(shown(desk.boxes()), (std::vector<std::pair<std::string, std::string>>{
-                                       {"Invalid Gate name", "Must supply a User and Gate name."}}));
+    EXPECT_EQ(
+        shown(desk.boxes()),
+        (std::vector<std::pair<std::string, std::string>>{{"Invalid Gate name", "Must supply a User and Gate name."}}));
     EXPECT_EQ(db().count("WaterGateUser"), 0);
 
     lookUpUser(page, kUser, "Smi", "Smith, John Q");

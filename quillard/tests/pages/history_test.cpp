@@ -148,11 +148,32 @@ TEST_P(History, CertificateHistoryRowsHoldTheCallersValues) {
     EXPECT_EQ(d().watercertificateHistAdd(&c), 1);
     EXPECT_EQ(d().watercertificateHistDelete(&c), 1);
     // The second copy differs from the first only in `active`.
-    std::vector<std::string> activeCopy{
-        "7", "2", "3", "4", "5", "11",
-        "2025-05-17 00:00:00", "12", "2026-01-02 00:00:00", "22", "21", "23",
-        "O'Neill; No. 7", "100.46", zero, ten, eight, "1250.5", "0.8", "Primary",
-        "1", "2026-01-01 00:00:00", "2026-12-31 00:00:00", now(), "-1", "9"};
+    std::vector<std::string> activeCopy{"7",
+                                        "2",
+                                        "3",
+                                        "4",
+                                        "5",
+                                        "11",
+                                        "2025-05-17 00:00:00",
+                                        "12",
+                                        "2026-01-02 00:00:00",
+                                        "22",
+                                        "21",
+                                        "23",
+                                        "O'Neill; No. 7",
+                                        "100.46",
+                                        zero,
+                                        ten,
+                                        eight,
+                                        "1250.5",
+                                        "0.8",
+                                        "Primary",
+                                        "1",
+                                        "2026-01-01 00:00:00",
+                                        "2026-12-31 00:00:00",
+                                        now(),
+                                        "-1",
+                                        "9"};
     std::vector<std::string> inactiveCopy = activeCopy;
     inactiveCopy[20] = "0";  // active
     EXPECT_EQ(db().rows("select watercertificateID, watertypeuserID, waterleaseID, inventoryID, "

@@ -105,12 +105,17 @@ TEST_P(Lookups, HoldingsWithTheirHolderAndCategory) {
     exec("update WaterTypeUser set watersharecategoryID = 0");
     name = "kept";
     category = 5;
-    EXPECT_EQ(d().GetWaterTypeUser(1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &name, nullptr, &category),
+    EXPECT_EQ(d().GetWaterTypeUser(1, /*userID=*/nullptr, /*watersourcetypeID=*/nullptr, /*waterShares=*/nullptr,
+                                   /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr, &name,
+                                   nullptr, &category),
               0);
     EXPECT_EQ(name, "kept");
     EXPECT_EQ(category, 0);
-    EXPECT_EQ(d().GetWaterTypeUser(9, &user, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
-              E_UNEXPECTED);
+    EXPECT_EQ(
+        d().GetWaterTypeUser(9, &user, /*watersourcetypeID=*/nullptr, /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr,
+                             /*shareAllocation=*/nullptr, /*certificate=*/nullptr, /*categoryName=*/nullptr,
+                             /*categoryAbbreviation=*/nullptr, /*watersharecategoryID=*/nullptr),
+        E_UNEXPECTED);
 }
 
 TEST_P(Lookups, HoldingSourceNamesAndLeaseCategories) {

@@ -47,14 +47,16 @@ TEST_P(OrderDesks, ChangesOfOneOrderFromTwoDesksKeepTheHoldingAndTheOrderWhole) 
     const LONG type = data.type("Irrigation", 2.5);
     const LONG sourceType = data.sourceType(data.source("North Canal"), type, 2.5);
     const LONG holding = data.holding(smith, sourceType, 40, 72);  // 100 at most, 28 of it ordered
-    exec("insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, updt_dt, "
-         "watergateID, waterleaseID, ActionCD, watersharecategoryID, inventoryID) values (" +
-         std::to_string(holding) + ", " + std::to_string(sourceType) +
-         ", 28, '2026-01-04 00:00:00', '2026-01-10 23:59:59', 2.5, '2026-01-01 08:00:00', -1, -1, 'C', -1, -1)");
+    exec(
+        "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, updt_dt, "
+        "watergateID, waterleaseID, ActionCD, watersharecategoryID, inventoryID) values (" +
+        std::to_string(holding) + ", " + std::to_string(sourceType) +
+        ", 28, '2026-01-04 00:00:00', '2026-01-10 23:59:59', 2.5, '2026-01-01 08:00:00', -1, -1, 'C', -1, -1)");
 
     testsupport::OtherDesk other("change the order", db().connectStr());
     ASSERT_TRUE(other.start());
-    const int mine = changeTheOrder(desk, page("Order"), [] {}, "3", "5");
+    const int mine = changeTheOrder(
+        desk, page("Order"), [] {}, "3", "5");
     const int theirs = other.result();
     EXPECT_EQ(mine, kChanges);
     EXPECT_EQ(theirs, kChanges);

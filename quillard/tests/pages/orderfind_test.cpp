@@ -18,29 +18,34 @@ protected:
     void SetUp() override {
         FillTest::SetUp();
         if (IsSkipped()) return;
-        exec("insert into users (nameL, nameF) values ('Smith', 'Ann'), ('Jones', 'Bob'), "
-             "('Featherstonehaugh-Cholmondeley', 'Algernon')");
+        exec(
+            "insert into users (nameL, nameF) values ('Smith', 'Ann'), ('Jones', 'Bob'), "
+            "('Featherstonehaugh-Cholmondeley', 'Algernon')");
         exec("insert into WaterSource (name) values ('North Canal')");
         exec("insert into WaterType (name, shareAllocation) values ('Irrigation', 2.5)");
         exec("insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 2.5)");
         exec("insert into WaterShareCategory (name, abbrv) values ('Primary', 'PR')");
         // Holdings: Smith's (1), Jones's (2), the long name's (3).
-        exec("insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
-             "values (1, 1, 10, 25, 1), (2, 1, 10, 25, 1), (3, 1, 10, 25, 1)");
+        exec(
+            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
+            "values (1, 1, 10, 25, 1), (2, 1, 10, 25, 1), (3, 1, 10, 25, 1)");
         // Smith leases Jones's water (lease 1).
-        exec("insert into WaterLease (watertypeuserID, userID, waterShares, shareAllocation, bValid) "
-             "values (2, 1, 4, 2.5, 1)");
+        exec(
+            "insert into WaterLease (watertypeuserID, userID, waterShares, shareAllocation, bValid) "
+            "values (2, 1, 4, 2.5, 1)");
         // Extra inventories: transferred (1), transferred of a lease (2), granted (3), granted of a lease (4).
-        exec("insert into Inventory (watertypeuserID, waterleaseID, watersourcetypeID, Reason) values "
-             "(1, -1, 1, 'ZVP(IT)'), (2, 1, 1, 'ZVP(IT) 12'), (1, -1, 1, 'Drought'), (2, 1, 1, 'Flood')");
+        exec(
+            "insert into Inventory (watertypeuserID, waterleaseID, watersourcetypeID, Reason) values "
+            "(1, -1, 1, 'ZVP(IT)'), (2, 1, 1, 'ZVP(IT) 12'), (1, -1, 1, 'Drought'), (2, 1, 1, 'Flood')");
         exec("insert into WaterGate (name) values ('Headgate12'), ('Headgate North')");
     }
     void order(LONG holding, LONG lease, LONG inventory, double total, LONG gate = -1) {
-        exec("insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, watergateID, "
-             "waterleaseID, watersharecategoryID, inventoryID) values (" + std::to_string(holding) + ", " +
-             (holding > 0 ? "1" : "-1") + ", " + std::to_string(total) +
-             ", '2026-01-04 00:00:00', '2026-01-10 23:59:59', " + std::to_string(gate) + ", " +
-             std::to_string(lease) + ", " + (holding > 0 ? "1" : "-1") + ", " + std::to_string(inventory) + ")");
+        exec(
+            "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, watergateID, "
+            "waterleaseID, watersharecategoryID, inventoryID) values (" +
+            std::to_string(holding) + ", " + (holding > 0 ? "1" : "-1") + ", " + std::to_string(total) +
+            ", '2026-01-04 00:00:00', '2026-01-10 23:59:59', " + std::to_string(gate) + ", " + std::to_string(lease) +
+            ", " + (holding > 0 ? "1" : "-1") + ", " + std::to_string(inventory) + ")");
     }
     // The list's records are the caller's to free, as the page does when it closes.
     void TearDown() override {
@@ -66,7 +71,8 @@ TEST_P(OrderFind, EachLineTellsTheWaterItsOrderDrawsOn) {
     const std::string pad(25, ' ');
     const auto padded = [&](std::string text) { return text + pad.substr(std::min(text.size(), pad.size())); };
     // The amount right-aligned in ten characters between two blanks.
-    EXPECT_EQ(lines[0].first, "01-04-26       70.00 " + padded("Smith, Ann") + " - " + padded("North Canal Irrigation PR"));
+    EXPECT_EQ(lines[0].first,
+              "01-04-26       70.00 " + padded("Smith, Ann") + " - " + padded("North Canal Irrigation PR"));
     EXPECT_EQ(water(lines[1].first), padded("(L)North Canal Irrigation PR:1"));
     EXPECT_EQ(water(lines[2].first), padded("(IT)North Canal Irrigation PR:1"));
     EXPECT_EQ(water(lines[3].first), padded("(LIT)North Canal Irrigation PR:2"));

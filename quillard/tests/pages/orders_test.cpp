@@ -58,19 +58,21 @@ protected:
     double units(LONG h) { return AllocationData(db()).holdingUnits(h); }
     // The orders' ids and texts, their amounts apart (a whole double reads "70.0" or "70").
     Rows orders() {
-        return db().rows("select userID, strt_dt, end_dt, watergateID, waterleaseID, ActionCD from WaterOrder "
-                         "order by waterorderID");
+        return db().rows(
+            "select userID, strt_dt, end_dt, watergateID, waterleaseID, ActionCD from WaterOrder "
+            "order by waterorderID");
     }
     double amount(const char* column = "waterOrder") {
         return db().scalarDouble(std::string("select ") + column + " from WaterOrder");
     }
     // An order stored as the page would have made it.
     LONG storedOrder(LONG on, double total, const std::string& start, const std::string& end, double allocation) {
-        exec("insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, "
-             "updt_dt, watergateID, waterleaseID, ActionCD, watersharecategoryID, inventoryID) values (" +
-             s(on) + ", " + s(sourceType) + ", " + std::to_string(total) + ", '" + start + " 00:00:00', '" + end +
-             " 23:59:59', " + std::to_string(allocation) + ", '2026-01-01 08:00:00', -1, -1, 'C', " + s(category) +
-             ", -1)");
+        exec(
+            "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, "
+            "updt_dt, watergateID, waterleaseID, ActionCD, watersharecategoryID, inventoryID) values (" +
+            s(on) + ", " + s(sourceType) + ", " + std::to_string(total) + ", '" + start + " 00:00:00', '" + end +
+            " 23:59:59', " + std::to_string(allocation) + ", '2026-01-01 08:00:00', -1, -1, 'C', " + s(category) +
+            ", -1)");
         return id("select max(waterorderID) from WaterOrder");
     }
     std::string text(const Dialog& p, int id) { return p.text(id); }
@@ -89,11 +91,18 @@ TEST_P(OrderPage, ChoosingAUserOffersHisValidHoldingsCurrentLeasesAndGates) {
          s(certified) + ", 1)");
     // Leases Smith holds: one ended yesterday, one ends today, one not valid.
     const LONG jonesHolding = data.holding(jones, sourceType, 20, 50);
-    exec("insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, "
-         "end_dt, bValid) values (" + s(jonesHolding) + ", " + s(smith) + ", 4, 10, 2.5, '2025-12-01 00:00:00', "
-         "'2026-01-06 00:00:00', 1), (" + s(jonesHolding) + ", " + s(smith) + ", 4, 10, 2.5, '2025-12-01 00:00:00', "
-         "'2026-01-07 00:00:00', 1), (" + s(jonesHolding) + ", " + s(smith) + ", 4, 10, 2.5, '2025-12-01 00:00:00', "
-         "'2026-02-07 00:00:00', 0)");
+    exec(
+        "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, "
+        "end_dt, bValid) values (" +
+        s(jonesHolding) + ", " + s(smith) +
+        ", 4, 10, 2.5, '2025-12-01 00:00:00', "
+        "'2026-01-06 00:00:00', 1), (" +
+        s(jonesHolding) + ", " + s(smith) +
+        ", 4, 10, 2.5, '2025-12-01 00:00:00', "
+        "'2026-01-07 00:00:00', 1), (" +
+        s(jonesHolding) + ", " + s(smith) +
+        ", 4, 10, 2.5, '2025-12-01 00:00:00', "
+        "'2026-02-07 00:00:00', 0)");
     const LONG endsToday = id("select waterleaseID from WaterLease where end_dt = '2026-01-07 00:00:00'");
 
     Dialog p = orderPage();
@@ -154,9 +163,10 @@ TEST_P(OrderPage, AnOrderItsSourceCannotCarryIsRefusedAndWritesNothing) {
     AllocationData data(db());
     const LONG jonesHolding = data.holding(jones, sourceType, 20, 50);
     // Smith's lease of Jones's water runs from the 5th, inside the week but not from its start.
-    exec("insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, "
-         "end_dt, bValid) values (" + s(jonesHolding) + ", " + s(smith) +
-         ", 4, 10, 2.5, '2026-01-05 00:00:00', '2026-03-01 00:00:00', 1)");
+    exec(
+        "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, "
+        "end_dt, bValid) values (" +
+        s(jonesHolding) + ", " + s(smith) + ", 4, 10, 2.5, '2026-01-05 00:00:00', '2026-03-01 00:00:00', 1)");
     struct Case {
         const char* what;
         bool lease;
@@ -165,7 +175,9 @@ TEST_P(OrderPage, AnOrderItsSourceCannotCarryIsRefusedAndWritesNothing) {
     };
     const Case cases[] = {
         {"more than is left", false, "20", {{"Order Amount not available", kExceedingText}}},
-        {"a lease order outside its lease", true, "1",
+        {"a lease order outside its lease",
+         true,
+         "1",
          {{"Invalid Date Range", "The current Lease does not fall within the\nspecified Date Range."}}},
         {"a comma", false, "1,5", {{"Missing entries", "Must select Water User, and UoM Order amount."}}},
         {"letters", false, "ten", {{"Missing entries", "Must select Water User, and UoM Order amount."}}},
@@ -352,7 +364,8 @@ TEST_P(OrderPage, AnOrderWithoutASourceIsRefusedAsAFailure) {
     LONG made = -1;
     EXPECT_EQ(order().WaterOrderUpdate(p.hwnd(), -1, smith, -1, -1, -1, -1, TRUE, &made), E_FAIL);
     d().OrderClose();
-    EXPECT_EQ(shown(desk.boxes()), (Shown{{"Missing Order Entries", "Missing Water Source, Lease, or Extra-Inventory."}}));
+    EXPECT_EQ(shown(desk.boxes()),
+              (Shown{{"Missing Order Entries", "Missing Water Source, Lease, or Extra-Inventory."}}));
     EXPECT_EQ(made, -1);
     EXPECT_EQ(db().count("WaterOrder"), 0);
     EXPECT_NE(logFrame(bookLogText(), "PROCESS WATER ORDER UPDATE"), "<no frame>");
@@ -418,9 +431,11 @@ TEST_P(OrderPage, AnOrderAndItsDebitAreOneUnitOfWork) {
 }
 
 TEST_P(OrderPage, AnExtraInventoryOrderTakesFromItsRowAndGivesBackOnDelete) {
-    exec("insert into Inventory (grpID, watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-         "Reason, watersourcetypeID, waterShares) values (7, " + s(holding) +
-         ", -1, 50, '2026-01-01 00:00:00', '2026-01-31 23:59:59', 2.5, 'Drought', " + s(sourceType) + ", 20)");
+    exec(
+        "insert into Inventory (grpID, watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
+        "Reason, watersourcetypeID, waterShares) values (7, " +
+        s(holding) + ", -1, 50, '2026-01-01 00:00:00', '2026-01-31 23:59:59', 2.5, 'Drought', " + s(sourceType) +
+        ", 20)");
     const LONG row = id("select inventoryID from Inventory");
     const auto left = [&] { return db().scalarDouble("select inventory from Inventory"); };
     Dialog p = orderPage();
@@ -558,7 +573,8 @@ TEST_P(OrderPage, TheUoMOrderListShowsTheOrdersAndLeadsBackToThem) {
     };
     ASSERT_LT(column("GateOrMeter"), columns.size());
     EXPECT_EQ(rows[0][column("Name")], "Smith, Ann");
-    EXPECT_NE(rows[0][column("Source")].find("North Canal Irrigation PR"), std::string::npos) << rows[0][column("Source")];
+    EXPECT_NE(rows[0][column("Source")].find("North Canal Irrigation PR"), std::string::npos)
+        << rows[0][column("Source")];
     EXPECT_EQ(rows[0][column("GateOrMeter")], "North Gate");
 
     // Save the first order: its line moves to the end of the order list.

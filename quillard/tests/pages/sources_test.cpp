@@ -129,8 +129,8 @@ TEST_P(ShareCategoriesPage, ACategoryInUseStaysListingWhatUsesIt) {
     page.select(kCategories, "Primary");
     page.click(kDelete);
     EXPECT_EQ(shown(desk.boxes()), (Shown{{"Share Category Exists in other tables",
-                                          " * Water Type User\n* Water Order\nYou MUST delete the Share Category "
-                                          "from the above listed tables first."}}));
+                                           " * Water Type User\n* Water Order\nYou MUST delete the Share Category "
+                                           "from the above listed tables first."}}));
     EXPECT_EQ(db().count("WaterShareCategory"), 1);
     EXPECT_EQ(page.items(kCategories), Items{"Primary"});
 }

@@ -63,9 +63,8 @@ TEST_P(SourceTypesPage, AChangedAllocationConvertsThatSourceTypeOnly) {
     EXPECT_DOUBLE_EQ(data.holdingUnits(southHolding), 40.0);
     EXPECT_DOUBLE_EQ(data.leaseUnits(lease), 10.0);
     const std::string log = logFrame(bookLogText(), "PROCESS WATER SOURCE TYPE SAVE");
-    const std::string changing =
-        "Changing Allocation for Water Source Type ID : " + std::to_string(northIrrigation) +
-        "\nOriginal Share Allocation : 0.80\nNew Share Allocation : 1.00\n";
+    const std::string changing = "Changing Allocation for Water Source Type ID : " + std::to_string(northIrrigation) +
+                                 "\nOriginal Share Allocation : 0.80\nNew Share Allocation : 1.00\n";
     ASSERT_NE(log.find(changing), std::string::npos) << log;
     EXPECT_EQ(log.find("Changing Allocation", log.find(changing) + 1), std::string::npos);
     EXPECT_EQ(desk.sleeps(), (Sleeps{1500, 1500, 1500, 1500, 1500, 1500}));
@@ -170,9 +169,10 @@ TEST_P(SourceTypesPage, ARefusedDeleteWritesNoHistory) {
     data.holding(1, northIrrigation, 50, 40);
     Dialog page = this->page("Sources/Types");
     page.choose(kSource, "North").choose(kType, "Irrigation").click(kDelete);
-    EXPECT_EQ(shown(desk.boxes()),
-              (Shown{{"Water Source/Type Exists in other tables",
-                      "* Water Type User\nYou MUST delete the Water Source/Type from the above listed tables first."}}));
+    EXPECT_EQ(
+        shown(desk.boxes()),
+        (Shown{{"Water Source/Type Exists in other tables",
+                "* Water Type User\nYou MUST delete the Water Source/Type from the above listed tables first."}}));
     EXPECT_EQ(db().count("WaterSourceType"), 2);
     EXPECT_EQ(db().count("watersourcetypehist"), 0);
 }

@@ -36,9 +36,9 @@ TEST_P(SystemResetButton, ARunWithoutErrorsEndsWithoutASummary) {
     book().bookLogSetErrorCount(7);  // errors of earlier work
     desk.answers({IDYES, IDNO, IDYES});
     p.click(Page::kSystemReset);
-    EXPECT_EQ(captions(), (std::vector<std::string>{"Resetting Inventory Warning",
-                                                    "Initialize Assessments and Billing ?",
-                                                    "Resetting Inventory Warning"}));
+    EXPECT_EQ(captions(),
+              (std::vector<std::string>{"Resetting Inventory Warning", "Initialize Assessments and Billing ?",
+                                        "Resetting Inventory Warning"}));
     EXPECT_EQ(db().scalarDouble("select waterAcreFt from WaterTypeUser"), 8.0);
     EXPECT_EQ(book().bookLogGetErrorCount(), 7);
 }
@@ -49,10 +49,9 @@ TEST_P(SystemResetButton, ErrorsOfTheRunAreSummedUpAndNothingIsChanged) {
     book().bookLogSetErrorCount(7);
     desk.answers({IDYES, IDYES, IDYES});
     p.click(Page::kSystemReset);
-    EXPECT_EQ(captions(), (std::vector<std::string>{"Resetting Inventory Warning",
-                                                    "Initialize Assessments and Billing ?",
-                                                    "Resetting Inventory Warning", "Could not delete all Order Billing",
-                                                    "System Reset"}));
+    EXPECT_EQ(captions(), (std::vector<std::string>{
+                              "Resetting Inventory Warning", "Initialize Assessments and Billing ?",
+                              "Resetting Inventory Warning", "Could not delete all Order Billing", "System Reset"}));
     EXPECT_EQ(desk.boxes().back().text.rfind("Errors have been detected Processing\nSystem Reset.\n", 0), 0u);
     EXPECT_EQ(db().scalarDouble("select waterAcreFt from WaterTypeUser"), 3.0);
     EXPECT_EQ(book().bookLogGetErrorCount(), 7);

@@ -108,9 +108,9 @@ TEST_P(TypesPage, AConversionThatFailsAnywhereLeavesEverythingAsItWas) {
             // Whole: everything converted, the failure (if any) after the commit.
             EXPECT_DOUBLE_EQ(data.typeAllocation(irrigation), 1.0) << n << ": " << sql;
             for (LONG h : {first, second, third})
-                EXPECT_EQ(db().scalarText("select ActionCD from WaterTypeUser where watertypeuserID = " +
-                                          std::to_string(h)),
-                          "ShAll")
+                EXPECT_EQ(
+                    db().scalarText("select ActionCD from WaterTypeUser where watertypeuserID = " + std::to_string(h)),
+                    "ShAll")
                     << n;
             break;
         }

@@ -77,10 +77,11 @@ TEST_P(UsersPage, AHolderIsAddedFoundChangedAndSaved) {
     page.click(kAdd);
     EXPECT_TRUE(desk.boxes().empty());
     EXPECT_EQ(desk.sleeps(), Sleeps{1500});
-    EXPECT_EQ(db().rows("select nameF, nameM, nameL, email, addr_ln_1, addr_ln_2, zip, phoneArea, phone, phoneExt, "
-                        "phoneAreaAlt, phoneAlt, phoneExtAlt, cityID, stateID, pw, id from users where nameL = 'Smith'"),
-              (Rows{{"John", "Q", "Smith", "NULL", "12 Canal Rd", "Smith Farms", "NULL", "435", "555-0101", "NULL",
-                     "NULL", "NULL", "NULL", std::to_string(moab), std::to_string(utah), "NULL", "NULL"}}));
+    EXPECT_EQ(
+        db().rows("select nameF, nameM, nameL, email, addr_ln_1, addr_ln_2, zip, phoneArea, phone, phoneExt, "
+                  "phoneAreaAlt, phoneAlt, phoneExtAlt, cityID, stateID, pw, id from users where nameL = 'Smith'"),
+        (Rows{{"John", "Q", "Smith", "NULL", "12 Canal Rd", "Smith Farms", "NULL", "435", "555-0101", "NULL", "NULL",
+               "NULL", "NULL", std::to_string(moab), std::to_string(utah), "NULL", "NULL"}}));
     EXPECT_EQ(page.text(kFirst), "");
     EXPECT_EQ(page.items(kCompany), (Items{"Acme Water", "Smith Farms"}));
     EXPECT_EQ(buttons(page), kNothingInHand);

@@ -14,8 +14,9 @@ protected:
     void SetUp() override {
         PageTest::SetUp();
         if (IsSkipped()) return;
-        exec("insert into users (nameL, nameF, nameM) values ('Smith', 'John', 'Q'), ('O''Brien', 'Pat', ''), "
-             "('Jones', 'Ann', '')");
+        exec(
+            "insert into users (nameL, nameF, nameM) values ('Smith', 'John', 'Q'), ('O''Brien', 'Pat', ''), "
+            "('Jones', 'Ann', '')");
         smith = id("select userID from users where nameL = 'Smith'");
         obrien = id("select userID from users where nameL = 'O''Brien'");
         jones = id("select userID from users where nameL = 'Jones'");
@@ -61,8 +62,9 @@ TEST_P(InCareOfPage, WithoutBothUsersNothingIsStored) {
     Dialog page = this->page("In Care Of");
     lookUpUser(page, kPrimary, "Jon", "Jones, Ann");
     page.click(kAdd);
-    EXPECT_EQ(shown(desk.boxes()), (std::vector<std::pair<std::string, std::string>>{
-                                       {"Missing entries", "Must select Primary and CO User(s)"}}));
+    EXPECT_EQ(
+        shown(desk.boxes()),
+        (std::vector<std::pair<std::string, std::string>>{{"Missing entries", "Must select Primary and CO User(s)"}}));
     EXPECT_EQ(desk.boxes()[0].owner, page.hwnd());
     EXPECT_EQ(db().count("usersCO"), 0);
     EXPECT_TRUE(desk.sleeps().empty());
@@ -77,8 +79,9 @@ TEST_P(InCareOfPage, DeleteOfAPairThatNoLinkJoinsRemovesNothing) {
     // The co-user changed after the link was shown: no link joins the pair.
     lookUpUser(page, kCoUser, "O'", "O'Brien, Pat");
     page.click(kDelete);
-    EXPECT_EQ(shown(desk.boxes()), (std::vector<std::pair<std::string, std::string>>{
-                                       {"Add New User", "Unable to open and delete User CO."}}));
+    EXPECT_EQ(
+        shown(desk.boxes()),
+        (std::vector<std::pair<std::string, std::string>>{{"Add New User", "Unable to open and delete User CO."}}));
     EXPECT_EQ(links(), (Rows{{std::to_string(jones), std::to_string(smith)}}));
     EXPECT_TRUE(desk.sleeps().empty());
 }

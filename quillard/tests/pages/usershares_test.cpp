@@ -49,8 +49,8 @@ protected:
     LONG holding(LONG user, double shares, double acreFt, LONG category) {
         return insert("WaterTypeUser", "watertypeuserID",
                       "userID, watersourcetypeID, waterShares, waterAcreFt, ActionCD, watersharecategoryID",
-                      n(user) + ", " + n(sourceType) + ", " + std::to_string(shares) + ", " +
-                          std::to_string(acreFt) + ", 'C', " + n(category));
+                      n(user) + ", " + n(sourceType) + ", " + std::to_string(shares) + ", " + std::to_string(acreFt) +
+                          ", 'C', " + n(category));
     }
     LONG order(LONG holding, double amount) {
         return insert("WaterOrder", "waterorderID",
@@ -73,9 +73,10 @@ protected:
                                 "grpID, watertypeuserID, waterleaseID, inventory, shareAllocation, Reason, "
                                 "watersourcetypeID, waterShares",
                                 "-1, -1, -1, " + std::to_string(amount) + ", 0.8, 'ZVP(IT)', -1, 0");
-        exec("insert into waterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
-             "inventoryID, watertransferinventory, shareAllocation) values (" +
-             n(holding) + ", -1, -1, -1, " + n(row) + ", " + std::to_string(amount) + ", 0.8)");
+        exec(
+            "insert into waterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
+            "inventoryID, watertransferinventory, shareAllocation) values (" +
+            n(holding) + ", -1, -1, -1, " + n(row) + ", " + std::to_string(amount) + ", 0.8)");
     }
 
     // The page with the holder chosen as a clerk chooses him.
@@ -336,8 +337,8 @@ TEST_P(ExtraInventories, AddedForEveryHoldingOfThePairWithAndWithoutLeases) {
     ASSERT_EQ(desk.boxes().size(), 1u);
     EXPECT_EQ(desk.boxes()[0].caption, "New Inventory");
     const std::string june = "2026-06-01 00:00:00", end = "2026-06-30 23:59:59";
-    EXPECT_EQ(groupRows(), (Rows{{n(daleHolding), "-1", june, end, "Wet spring"},
-                                 {n(fordHolding), "-1", june, end, "Wet spring"}}));
+    EXPECT_EQ(groupRows(),
+              (Rows{{n(daleHolding), "-1", june, end, "Wet spring"}, {n(fordHolding), "-1", june, end, "Wet spring"}}));
     // The group's fields are reset and the list and reasons filled anew.
     EXPECT_EQ(p.text(Page::kExtraAllocation), "0.0");
     EXPECT_EQ(p.text(Page::kExtraStart), "");

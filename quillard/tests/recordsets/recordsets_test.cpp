@@ -20,11 +20,17 @@ namespace {
 
 FieldKind kindOf(kdb::Kind k) {
     switch (k) {
-        case kdb::Kind::Key: case kdb::Kind::Long: return FieldKind::Long;
-        case kdb::Kind::Double: return FieldKind::Double;
-        case kdb::Kind::Text: return FieldKind::Text;
-        case kdb::Kind::DateTime: return FieldKind::Date;
-        case kdb::Kind::Bool: return FieldKind::Bool;
+        case kdb::Kind::Key:
+        case kdb::Kind::Long:
+            return FieldKind::Long;
+        case kdb::Kind::Double:
+            return FieldKind::Double;
+        case kdb::Kind::Text:
+            return FieldKind::Text;
+        case kdb::Kind::DateTime:
+            return FieldKind::Date;
+        case kdb::Kind::Bool:
+            return FieldKind::Bool;
     }
     return FieldKind::Long;
 }
@@ -62,7 +68,11 @@ std::vector<std::string> differences(Set& s, int round) {
     int i = 0;
     for (const auto& f : Set::kFields) {
         if (i++ == 0) continue;
-        std::visit([&](auto m) { if (!(s.*m == expected.*m)) out.push_back(f.name); }, f.member);
+        std::visit(
+            [&](auto m) {
+                if (!(s.*m == expected.*m)) out.push_back(f.name);
+            },
+            f.member);
     }
     return out;
 }
@@ -237,8 +247,9 @@ TEST_P(RecordSetsOn, ListTwinsOfUsersStatesAndCitiesComeSortedThePlainClassesDoN
 
 TEST_P(RecordSetsOn, WithoutAStatementASetSelectsItsColumnsByName) {
     TestDatabase db = fresh();
-    db.exec("insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal) values (4, 10, 2.5, 1), "
-            "(5, 20, 1.5, 0)");
+    db.exec(
+        "insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal) values (4, 10, 2.5, 1), "
+        "(5, 20, 1.5, 0)");
     CDatabase database;
     ASSERT_TRUE(database.OpenEx(db.connectStr().c_str()));
     kestraneListWaterAssessment set(&database);
@@ -251,8 +262,9 @@ TEST_P(RecordSetsOn, WithoutAStatementASetSelectsItsColumnsByName) {
 
 TEST_P(RecordSetsOn, BothInventoryClassesReadTheGroupFromSelectStar) {
     TestDatabase db = fresh();
-    db.exec("insert into Inventory (watertypeuserID, waterleaseID, inventory, grpID, inventoryinvID) "
-            "values (7, -1, 12.5, 3, 0)");
+    db.exec(
+        "insert into Inventory (watertypeuserID, waterleaseID, inventory, grpID, inventoryinvID) "
+        "values (7, -1, 12.5, 3, 0)");
     CDatabase database;
     ASSERT_TRUE(database.OpenEx(db.connectStr().c_str()));
     kestraneListInventory list(&database);

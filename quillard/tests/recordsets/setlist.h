@@ -18,19 +18,19 @@ struct SetList {
     static constexpr size_t size = sizeof...(Sets);
 };
 
-using AllSets = SetList<
-    kestraneUsers, kestraneListUsers, kestraneUsersCO, kestraneState, kestraneListState, kestraneCity,
-    kestraneListCity, kestraneWaterGate, kestraneListWaterGate, kestraneWaterGateUser, kestraneListWaterGateUser,
-    kestraneWaterSource, kestraneListWaterSource, kestraneWaterType, kestraneListWaterType, kestraneWaterSourceType,
-    kestraneListWaterSourceType, kestraneWaterShareCategory, kestraneListWaterShareCategory, kestraneWaterTypeUser,
-    kestraneListWaterTypeUser, kestraneCertificate, kestraneListCertificate, kestraneInventory,
-    kestraneListInventory, kestraneWaterOrder, kestraneListWaterOrder, kestraneListSchedule,
-    kestraneWaterMeterReadings, kestraneListWaterMeterReadings, kestraneWaterMeterOrder,
-    kestraneListWaterMeterOrder, kestraneVolumes, kestraneListVolumes, kestraneWaterLease, kestraneListWaterLease,
-    kestraneWaterTax, kestraneListWaterTax, kestraneWaterTaxEntity, kestraneListWaterTaxEntity,
-    kestraneWaterAssessment, kestraneListWaterAssessment, kestraneWaterAssessmentInd,
-    kestraneListWaterAssessmentInd, kestraneWaterBill, kestraneListWaterBill, kestraneListOrderBillRate,
-    kestraneListOrderBill>;
+using AllSets =
+    SetList<kestraneUsers, kestraneListUsers, kestraneUsersCO, kestraneState, kestraneListState, kestraneCity,
+            kestraneListCity, kestraneWaterGate, kestraneListWaterGate, kestraneWaterGateUser,
+            kestraneListWaterGateUser, kestraneWaterSource, kestraneListWaterSource, kestraneWaterType,
+            kestraneListWaterType, kestraneWaterSourceType, kestraneListWaterSourceType, kestraneWaterShareCategory,
+            kestraneListWaterShareCategory, kestraneWaterTypeUser, kestraneListWaterTypeUser, kestraneCertificate,
+            kestraneListCertificate, kestraneInventory, kestraneListInventory, kestraneWaterOrder,
+            kestraneListWaterOrder, kestraneListSchedule, kestraneWaterMeterReadings, kestraneListWaterMeterReadings,
+            kestraneWaterMeterOrder, kestraneListWaterMeterOrder, kestraneVolumes, kestraneListVolumes,
+            kestraneWaterLease, kestraneListWaterLease, kestraneWaterTax, kestraneListWaterTax, kestraneWaterTaxEntity,
+            kestraneListWaterTaxEntity, kestraneWaterAssessment, kestraneListWaterAssessment,
+            kestraneWaterAssessmentInd, kestraneListWaterAssessmentInd, kestraneWaterBill, kestraneListWaterBill,
+            kestraneListOrderBillRate, kestraneListOrderBill>;
 
 template <class Set>
 std::string className() {

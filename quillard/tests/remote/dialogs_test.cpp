@@ -75,7 +75,8 @@ TEST_P(RemoteDialogs, SavesDefinitionsAsTheListsDescribeThem) {
                                         "Inventory\n\nUoMOrder will be removed"),
               std::string::npos);
     EXPECT_NE(desk.boxes()[0].text.find("Proceed to save without UoMOrder ?\n"), std::string::npos);
-    EXPECT_EQ(boxes()[1], std::make_pair(std::string("abc.rmt.rmt"), std::string("Remote file successfully created.\n\n")));
+    EXPECT_EQ(boxes()[1],
+              std::make_pair(std::string("abc.rmt.rmt"), std::string("Remote file successfully created.\n\n")));
 
     _RemoteDef header = definitionWith({{rd::UserID, 0}, {rd::Source, 1}});
     header.kind = -1;
@@ -91,8 +92,8 @@ TEST_P(RemoteDialogs, SavesDefinitionsAsTheListsDescribeThem) {
 
     // All ten UoM-order fields: a UoM-order definition, no question asked.
     desk.clearBoxes();
-    addFields(d, {"UserID", "UserName", "Source", "SourceID", "Category", "CategoryID", "Lease", "LeaseID",
-                  "Inventory", "UoMOrder"});
+    addFields(d, {"UserID", "UserName", "Source", "SourceID", "Category", "CategoryID", "Lease", "LeaseID", "Inventory",
+                  "UoMOrder"});
     d.type(kName, "uom");
     d.click(kSave);
     ASSERT_EQ(desk.boxes().size(), 1u);
@@ -197,12 +198,15 @@ TEST_P(RemoteDialogs, ExportsAndImportsWithTheirCountsAndWritesNoOrder) {
     ASSERT_EQ(files.files().size(), 1u);
     EXPECT_EQ(files.files()[0].title, "Select Remote File Location and Name");
     ASSERT_EQ(desk.boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0], std::make_pair(std::string("Remote Export"),
-                                         std::string("\\kestrane\\Remote\\orders.rmt\n\nRemote Export file successfully created.\n")));
+    EXPECT_EQ(
+        boxes()[0],
+        std::make_pair(std::string("Remote Export"),
+                       std::string("\\kestrane\\Remote\\orders.rmt\n\nRemote Export file successfully created.\n")));
     EXPECT_EQ(desk.sleeps(), (testsupport::Sleeps{1500}));
     const std::string file = readBytes("C:\\out\\orders.csv");
-    EXPECT_EQ(file.substr(0, file.find("\r\n")),
-              "UserID,UserName,Source,SourceID,Category,CategoryID,Lease,LeaseID,Gate,GateID,Shares,Inventory,UoMOrder");
+    EXPECT_EQ(
+        file.substr(0, file.find("\r\n")),
+        "UserID,UserName,Source,SourceID,Category,CategoryID,Lease,LeaseID,Gate,GateID,Shares,Inventory,UoMOrder");
     EXPECT_EQ(resultText(), asShown(file));
     EXPECT_EQ(d.text(kExportFile), "C:\\out\\orders.csv");
     EXPECT_EQ(d.text(kExports), "1");
@@ -230,7 +234,8 @@ TEST_P(RemoteDialogs, ExportsAndImportsWithTheirCountsAndWritesNoOrder) {
     EXPECT_EQ(boxes()[0], std::make_pair(std::string("Remote Import"),
                                          std::string("\\kestrane\\Remote\\orders.rmt\n\nRemote file Import completed.\n"
                                                      "The records were checked; none was written to the database.\n")));
-    EXPECT_NE(im.text(kStatus).find("Processed 4 records.\r\nUoMOrder 0.0 records ( unprocessed ) : 4"), std::string::npos)
+    EXPECT_NE(im.text(kStatus).find("Processed 4 records.\r\nUoMOrder 0.0 records ( unprocessed ) : 4"),
+              std::string::npos)
         << im.text(kStatus);
     EXPECT_EQ(testsupport::everyRow(*db), before);
 
@@ -284,8 +289,9 @@ TEST_P(RemoteDialogs, AnInvalidExportFileIsRefusedAndNotCounted) {
 
 TEST_P(RemoteDialogs, TheStatusLogIsShownAgainOrClearedAsKeepLogFileSays) {
     exported(1, 0);
-    writeBytes("C:\\out\\orders.csv", "UserID,UserName,Source,SourceID,Category,CategoryID,Lease,LeaseID,Gate,GateID,"
-                                      "Shares,Inventory,UoMOrder\r\n");
+    writeBytes("C:\\out\\orders.csv",
+               "UserID,UserName,Source,SourceID,Category,CategoryID,Lease,LeaseID,Gate,GateID,"
+               "Shares,Inventory,UoMOrder\r\n");
     writeBytes("C:\\out\\orders.csv.log", "an earlier run");
     writeBytes("C:\\out\\orders.csv.err", "an earlier error");
     QuillardApp.writeProfileString("KeepImportLog", "1");
@@ -293,8 +299,9 @@ TEST_P(RemoteDialogs, TheStatusLogIsShownAgainOrClearedAsKeepLogFileSays) {
     d.select(kName, "orders").click(kImport);
     Dialog im(managerObject().importDialog()->m_hWnd);
     EXPECT_TRUE(im.checked(kKeepLog));
-    EXPECT_EQ(im.text(kStatus), "******** Current Log File ********\r\n\r\nan earlier run\r\n\r\n\r\n"
-                                "******** End Current Log File ********\r\n\r\n");
+    EXPECT_EQ(im.text(kStatus),
+              "******** Current Log File ********\r\n\r\nan earlier run\r\n\r\n\r\n"
+              "******** End Current Log File ********\r\n\r\n");
     // Unchecking is kept for the next dialog, not this one.
     im.setChecked(kKeepLog, false);
     EXPECT_EQ(QuillardApp.getProfileString("KeepImportLog", ""), "0");
@@ -309,7 +316,10 @@ TEST_P(RemoteDialogs, TheStatusLogIsShownAgainOrClearedAsKeepLogFileSays) {
 TEST_P(RemoteDialogs, TheImportRangeIsTheWaterWeekOfToday) {
     // The clock stands on Wednesday 2026-01-07.
     exported(1, 0);
-    struct Case { const char* weekDay; WORD startDay, endDay; };
+    struct Case {
+        const char* weekDay;
+        WORD startDay, endDay;
+    };
     for (const Case& c : {Case{"1", 4, 10}, Case{"4", 7, 13}}) {
         QuillardApp.writeProfileString("WaterWeekDay", c.weekDay);
         Dialog d = manager();

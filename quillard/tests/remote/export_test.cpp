@@ -21,10 +21,11 @@ TEST_P(RemoteExport, UserLinesFollowTheHeaderInNameOrder) {
     setExport(d, "C:\\out\\users.csv");
     const std::string def = saveDefinition("users.rmt", d);
     ASSERT_EQ(report->remoteCreate(def.c_str()), S_OK);
-    const std::string expected = "UserName,UserID,UoMOrder\r\n"
-                                 "Adams  Ann,2,0.0\r\n"
-                                 "Brown  Bo,3,0.0\r\n"
-                                 "Smith  Jo,1,0.0\r\n";
+    const std::string expected =
+        "UserName,UserID,UoMOrder\r\n"
+        "Adams  Ann,2,0.0\r\n"
+        "Brown  Bo,3,0.0\r\n"
+        "Smith  Jo,1,0.0\r\n";
     EXPECT_EQ(readBytes("C:\\out\\users.csv"), expected);
     // The file as written is what "Result" shows (its view keeps CR for a line end).
     EXPECT_EQ(resultText(), asShown(expected));
@@ -42,12 +43,13 @@ TEST_P(RemoteExport, HoldingAndLeaseLinesCarryEveryField) {
     _RemoteDef d = allFields();
     setExport(d, "C:\\out\\all.csv");
     ASSERT_EQ(report->remoteCreate(saveDefinition("all.rmt", d).c_str()), S_OK);
-    EXPECT_EQ(readBytes("C:\\out\\all.csv"),
-              "UserID,UserName,Source,SourceID,Category,CategoryID,Lease,LeaseID,Gate,GateID,Shares,Inventory,UoMOrder\r\n"
-              "2,Adams  Ann,Bear Creek Irrigation,1,UP,1,,-1,,-1,2.000,1.000,0.0\r\n"
-              "2,Adams  Ann,Bear Creek Irrigation,1,UP,1,Adams  Ann:Smith  Jo,1,,-1,3.000,1.500,0.0\r\n"
-              "1,Smith  Jo,Bear Creek Irrigation,1,UP,1,,-1,~North~South,~12~15,10.000,5.000,0.0\r\n"
-              "1,Smith  Jo,Bear Creek Stock,2,UP,1,,-1,~North~South,~12~15,4.000,2.000,0.0\r\n");
+    EXPECT_EQ(
+        readBytes("C:\\out\\all.csv"),
+        "UserID,UserName,Source,SourceID,Category,CategoryID,Lease,LeaseID,Gate,GateID,Shares,Inventory,UoMOrder\r\n"
+        "2,Adams  Ann,Bear Creek Irrigation,1,UP,1,,-1,,-1,2.000,1.000,0.0\r\n"
+        "2,Adams  Ann,Bear Creek Irrigation,1,UP,1,Adams  Ann:Smith  Jo,1,,-1,3.000,1.500,0.0\r\n"
+        "1,Smith  Jo,Bear Creek Irrigation,1,UP,1,,-1,~North~South,~12~15,10.000,5.000,0.0\r\n"
+        "1,Smith  Jo,Bear Creek Stock,2,UP,1,,-1,~North~South,~12~15,4.000,2.000,0.0\r\n");
 }
 
 TEST_P(RemoteExport, SourceTypesAndLeasesOnlyLimitTheLines) {

@@ -44,10 +44,11 @@ TEST_P(RemoteImportPass, AFileWithOnlyItsFieldLineGivesAnAllZeroSummary) {
     writeBytes("C:\\out\\orders.csv", kFieldLine + "\r\n");
     ASSERT_EQ(run(), rd::ImportOutcome::Checked);
     EXPECT_NE(status.find("Importing file format :\r\n" + kFieldLine), std::string::npos) << status;
-    EXPECT_NE(status.find("Processed 0 records.\r\nUoMOrder 0.0 records ( unprocessed ) : 0\r\nRecords Successful : 0\r\n"
-                          "Successful Source Type Orders checked : 0\r\nSuccessful Lease Orders checked : 0\r\n"
-                          "Records in Error : 0\r\nRecords in Warning : 0"),
-              std::string::npos)
+    EXPECT_NE(
+        status.find("Processed 0 records.\r\nUoMOrder 0.0 records ( unprocessed ) : 0\r\nRecords Successful : 0\r\n"
+                    "Successful Source Type Orders checked : 0\r\nSuccessful Lease Orders checked : 0\r\n"
+                    "Records in Error : 0\r\nRecords in Warning : 0"),
+        std::string::npos)
         << status;
     // The status log holds what the box was told.
     EXPECT_NE(readBytes("C:\\out\\orders.csv.log").find("Records in Warning : 0"), std::string::npos);
@@ -59,7 +60,8 @@ TEST_P(RemoteImportPass, EachRecordIsDecidedAndEveryAnomalyOfTheFileIsLogged) {
     const std::string lease = "2,Adams  Ann,Bear Creek Irrigation,1,UP,1,Adams  Ann:Smith  Jo,1,,-1,3.00,1.50,1";
     const std::string zero = "2,Adams  Ann,Bear Creek Irrigation,1,UP,1,,-1,,-1,2.00,1.00,0.0";
     const std::string nobody = "99,Nobody,Bear Creek Irrigation,1,UP,1,,-1,~North,~12,1.00,1.00,4";
-    const std::string notTheirs = "1,Smith  Jo,Bear Creek Irrigation,1,UP,1,Smith  Jo:Smith  Jo,1,~North,~12,1.00,1.00,2";
+    const std::string notTheirs =
+        "1,Smith  Jo,Bear Creek Irrigation,1,UP,1,Smith  Jo:Smith  Jo,1,~North,~12,1.00,1.00,2";
     const std::string notANumber = "1,Smith  Jo,Bear Creek Stock,2,UP,1,,-1,~North,~12,4.00,2.00,lots";
     const std::string last = "1,Smith  Jo,Bear Creek Stock,2,UP,1,,-1,~North,~12,4.00,2.00,3";
     writeBytes("C:\\out\\orders.csv", kFieldLine + "\r\n" + good + "\r\n" + lease + "\r\n" + zero + "\r\n" + nobody +
@@ -74,13 +76,13 @@ TEST_P(RemoteImportPass, EachRecordIsDecidedAndEveryAnomalyOfTheFileIsLogged) {
     EXPECT_EQ(counts.unprocessed, 1);
     EXPECT_EQ(counts.inError, 6);
     EXPECT_EQ(counts.processed(), 9);
-    for (const char* logged : {"**WARNING : Import Record Field Warning(s) ( Lease )  - GateID",
-                               "**ERROR : Import Record in Error - UserID ( Source Type )  : ",
-                               "**ERROR : Import Record in Error - LeaseID ( Lease )  : ",
-                               "**ERROR : Import Line longer than 509 characters",
-                               "**ERROR : Import Line blank before the end of the file",
-                               "**ERROR : Import Line without CR LF at the end of the file",
-                               "Matching record found in : C:\\out\\orders.csv.err", "Records in Error : 6"})
+    for (const char* logged :
+         {"**WARNING : Import Record Field Warning(s) ( Lease )  - GateID",
+          "**ERROR : Import Record in Error - UserID ( Source Type )  : ",
+          "**ERROR : Import Record in Error - LeaseID ( Lease )  : ",
+          "**ERROR : Import Line longer than 509 characters", "**ERROR : Import Line blank before the end of the file",
+          "**ERROR : Import Line without CR LF at the end of the file",
+          "Matching record found in : C:\\out\\orders.csv.err", "Records in Error : 6"})
         EXPECT_NE(status.find(logged), std::string::npos) << logged << "\n" << status;
     // The error file can be corrected and imported again: the field line, then each line in error.
     EXPECT_EQ(readBytes("C:\\out\\orders.csv.err"),
@@ -99,7 +101,8 @@ TEST_P(RemoteImportPass, ANumberOutOfRangePutsItsLineInError) {
         {"1,Smith  Jo,Bear Creek Irrigation,1,UP,-2147483649,,-1,~North,~12,1.00,1.00,2", "CategoryID is out of range"},
         {"1,Smith  Jo,Bear Creek Irrigation,1,UP,1,Smith  Jo:Smith  Jo," + huge + ",~North,~12,1.00,1.00,2",
          "LeaseID is out of range"},
-        {"1,Smith  Jo,Bear Creek Irrigation,1,UP,1,,-1,~North~South,~2147483648~12,1.00,1.00,2", "GateID is out of range"},
+        {"1,Smith  Jo,Bear Creek Irrigation,1,UP,1,,-1,~North~South,~2147483648~12,1.00,1.00,2",
+         "GateID is out of range"},
         {"1,Smith  Jo,Bear Creek Irrigation,1,UP,1,,-1,~North,~12,1.00,1.00," + std::string(400, '9'),
          "UoMOrder is out of range"},
     };

@@ -197,7 +197,11 @@ TEST(RemoteDefinition, UoMOrderDefinitionsNeedAllTenFields) {
 TEST(RemoteDefinition, NamesAndExportPathsThatMayBeUsed) {
     EXPECT_EQ(rd::withoutExtension("abc.rmt"), "abc");
     EXPECT_EQ(rd::withoutExtension("abc.rmt.rmt"), "abc");
-    struct Case { const char* text; bool name; bool exportPath; };
+    struct Case {
+        const char* text;
+        bool name;
+        bool exportPath;
+    };
     const Case cases[] = {
         {"abc", true, false},
         {"North Canal 2026", true, false},
@@ -259,8 +263,9 @@ TEST(RemoteExportLines, LinesReadBackWithEveryAnomalyNamed) {
     std::size_t at = 0;
     CString line;
     const std::pair<E, std::string> expected[] = {
-        {E::Line, "UserID,UserName"}, {E::Line, long509}, {E::TooLong, ""},       {E::Line, "after"},
-        {E::Blank, ""},               {E::Line, "3,Jo"},  {E::Unterminated, "last"}, {E::End, ""},
+        {E::Line, "UserID,UserName"}, {E::Line, long509}, {E::TooLong, ""},
+        {E::Line, "after"},           {E::Blank, ""},     {E::Line, "3,Jo"},
+        {E::Unterminated, "last"},    {E::End, ""},
     };
     for (const auto& [end, text] : expected) {
         EXPECT_EQ(rd::nextLine(data, &at, &line), end) << text;
@@ -274,9 +279,13 @@ TEST(RemoteExportLines, LinesReadBackWithEveryAnomalyNamed) {
 }
 
 TEST(RemoteExportLines, FieldsAreTheTextsBetweenCommas) {
-    struct Case { const char* line; int n; const char* field; };
+    struct Case {
+        const char* line;
+        int n;
+        const char* field;
+    };
     const Case cases[] = {
-        {"a,,c", 0, "a"}, {"a,,c", 1, ""}, {"a,,c", 2, "c"}, {"a,,c", 3, ""}, {",b", 0, ""},
+        {"a,,c", 0, "a"}, {"a,,c", 1, ""},     {"a,,c", 2, "c"},  {"a,,c", 3, ""}, {",b", 0, ""},
         {",b", 1, "b"},   {" a , b", 1, " b"}, {"abc", 0, "abc"}, {"abc", -1, ""}, {"a,b,", 2, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(rd::lineField(c.line, c.n), c.field) << c.line << " " << c.n;
@@ -284,14 +293,14 @@ TEST(RemoteExportLines, FieldsAreTheTextsBetweenCommas) {
 
 TEST(RemoteExportLines, TheFirstLineMustNameEachUsedFieldAtItsColumn) {
     const _RemoteDef d = definitionWith({{rd::UserID, 0}, {rd::UserName, 1}, {rd::Source, 2}});
-    struct Case { const char* line; bool matches; };
+    struct Case {
+        const char* line;
+        bool matches;
+    };
     const Case cases[] = {
-        {"UserID,UserName,Source", true},
-        {"UserID,UserName,Source,Whatever,else", true},
-        {"UserName,UserID,Source", false},
-        {"userid,UserName,Source", false},
-        {"UserID,UserName", false},
-        {"", false},
+        {"UserID,UserName,Source", true},  {"UserID,UserName,Source,Whatever,else", true},
+        {"UserName,UserID,Source", false}, {"userid,UserName,Source", false},
+        {"UserID,UserName", false},        {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(rd::firstLineMatches(d, c.line), c.matches) << c.line;
     _RemoteDef none;

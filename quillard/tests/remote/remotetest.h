@@ -53,7 +53,8 @@ inline void writeBytes(const std::string& windowsPath, const std::string& bytes)
 
 // A text as the rich-text view of "Result" gives it back: CR for each CR LF.
 inline std::string asShown(std::string text) {
-    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1)) text.erase(at + 1, 1);
+    for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1))
+        text.erase(at + 1, 1);
     return text;
 }
 
@@ -102,10 +103,12 @@ protected:
         exec("insert into WaterType (name) values ('Irrigation'), ('Stock')");
         exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1), (1, 2)");
         exec("insert into WaterShareCategory (name, abbrv) values ('Upper', 'UP')");
-        exec("insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
-             "values (1, 1, 10, 5, 1), (1, 2, 4, 2, 1), (2, 1, 2, 1, 1)");
-        exec("insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, bValid) "
-             "values (1, 2, 3, 1.5, 1)");
+        exec(
+            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
+            "values (1, 1, 10, 5, 1), (1, 2, 4, 2, 1), (2, 1, 2, 1, 1)");
+        exec(
+            "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, bValid) "
+            "values (1, 2, 3, 1.5, 1)");
         exec("insert into WaterGate (watergateID, name) values (12, 'North'), (15, 'South')");
         exec("insert into WaterGateUser (watergateID, userID) values (12, 1), (15, 1)");
     }

@@ -59,8 +59,7 @@ TEST_P(Catalogue, TheYearOrTheRangeOfTheSelectionRecordGoesUnderTheTitle) {
     selection.to = CTime(2024, 3, 31, 23, 59, 59);
     EXPECT_EQ(heading(135, &selection), "\rWater Source Type Order\r\rReporting for Year : 2024\r\r");
     selection.dateRange = 1;
-    EXPECT_EQ(heading(135, &selection),
-              "\rWater Source Type Order\r\rReporting From : 01/05/2024 To : 03/31/2024\r\r");
+    EXPECT_EQ(heading(135, &selection), "\rWater Source Type Order\r\rReporting From : 01/05/2024 To : 03/31/2024\r\r");
     EXPECT_EQ(heading(4, &selection), "\rWater Source Type Inventory\r\rReporting for Year : 2024\r\r")
         << "only 135 to 137 take a range";
     // The date line is plain text.
@@ -87,8 +86,9 @@ TEST_P(Catalogue, TitlesThatCarryAFigure) {
     _ReportIDProjection oneDay;
     oneDay.from = CTime(2024, 3, 1, 0, 0, 0);
     oneDay.to = CTime(2024, 3, 1, 23, 59, 59);
-    EXPECT_EQ(heading(147, &oneDay), "\rUsage Projection Estimates Per Day\rand Date Range of 1 days\r\r"
-                                     "Reporting From : 03/01/2024 To : 03/01/2024\r\r");
+    EXPECT_EQ(heading(147, &oneDay),
+              "\rUsage Projection Estimates Per Day\rand Date Range of 1 days\r\r"
+              "Reporting From : 03/01/2024 To : 03/01/2024\r\r");
     // Over the change of clocks in autumn a range counts its calendar days.
     _ReportIDProjection autumn;
     autumn.from = CTime(2024, 10, 1, 0, 0, 0);
@@ -149,15 +149,15 @@ TEST_P(Catalogue, TheColumnTitleLineFollowsTheLayout) {
     _ReportIDWaterSourceType selection;
     selection.from = CTime(2024, 1, 5, 0, 0, 0);
     selection.to = selection.from;
-    const std::string out = run(135, "select stateID as a, stateID as b, stateID as c, stateID as d, stateID as e, "
-                                     "name, stateID as orders, stateID as inv, abbrv from state;",
+    const std::string out = run(135,
+                                "select stateID as a, stateID as b, stateID as c, stateID as d, stateID as e, "
+                                "name, stateID as orders, stateID as inv, abbrv from state;",
                                 &selection);
     // Five hidden columns, then 30, 14, 14 and 30: the names cut to them, the
     // numbers' as wide as their fields (11); the line as the engine wrote it
     // under the marker.
-    const std::string line = std::string(5, ' ') + std::string("name").append(26, ' ') + " " +
-                             std::string(5, ' ') + "orders " + std::string(8, ' ') + "inv " + "abbrv" +
-                             std::string(25, ' ') + " ";
+    const std::string line = std::string(5, ' ') + std::string("name").append(26, ' ') + " " + std::string(5, ' ') +
+                             "orders " + std::string(8, ' ') + "inv " + "abbrv" + std::string(25, ' ') + " ";
     EXPECT_EQ(writer->strTitleLine.str(), line);
     EXPECT_NE(out.find("[-[135]-]\r" + line + "\r"), std::string::npos) << out;
     // Each column starts after the ones before it and their blanks.

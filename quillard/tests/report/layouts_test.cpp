@@ -40,13 +40,36 @@ struct Case {
 TEST_P(Layouts, EachReportLaysItsColumnsOutFromItsTable) {
     const Column H{0, 0, false, false}, HS{0, 0, true, false};
     const Case cases[] = {
-        {0, 8, {{15, 15, true, false}, {15, 15, true, false}, {2, 2, true, false}, {30, 30, true, false},
-                {20, 20, true, false}, {3, 3, true, false}, {5, 5, true, false}, {11, 11, true, false}}},
-        {54, 7, {{30, 30, false, false}, H, {20, 20, false, false}, {20, 20, true, false}, {10, 10, false, true}, H,
-                 {20, 20, false, false}}},
-        {104, 6, {{8, 8, false, false}, {10, 10, true, true}, {10, 10, true, true}, {12, 12, true, false},
-                  {12, 12, true, false}, {2, 1, true, false}}},
-        {134, 7, {{11, 0, false, false}, {11, 0, false, false}, {11, 0, false, false}, {11, 0, false, false}, H, HS, HS}},
+        {0,
+         8,
+         {{15, 15, true, false},
+          {15, 15, true, false},
+          {2, 2, true, false},
+          {30, 30, true, false},
+          {20, 20, true, false},
+          {3, 3, true, false},
+          {5, 5, true, false},
+          {11, 11, true, false}}},
+        {54,
+         7,
+         {{30, 30, false, false},
+          H,
+          {20, 20, false, false},
+          {20, 20, true, false},
+          {10, 10, false, true},
+          H,
+          {20, 20, false, false}}},
+        {104,
+         6,
+         {{8, 8, false, false},
+          {10, 10, true, true},
+          {10, 10, true, true},
+          {12, 12, true, false},
+          {12, 12, true, false},
+          {2, 1, true, false}}},
+        {134,
+         7,
+         {{11, 0, false, false}, {11, 0, false, false}, {11, 0, false, false}, {11, 0, false, false}, H, HS, HS}},
         {152, 3, {{11, 0, false, false}, {11, 20, true, false}, {11, 20, true, false}}},
         // One result column: only column 0.
         {142, 1, {{25, 25, false, false}}},
@@ -102,9 +125,10 @@ TEST_P(Layouts, AColumnTheNarrowLayoutKeepsGivesUpItsShareDownToItsNarrowest) {
     // Report 121: five hidden ids, Source and Name 25 each, Orders and PerDay
     // (fields of 24) kept down to 10. 134 wide on a line of 100: the two
     // give up their share of the excess, pass by pass.
-    const std::string sql = "select stateID as c0, stateID as c1, stateID as c2, stateID as c3, stateID as c4, "
-                            "stateID as src, stateID as nm, 1.5 * stateID as orders, 0.5 * stateID as perday "
-                            "from state order by stateID;";
+    const std::string sql =
+        "select stateID as c0, stateID as c1, stateID as c2, stateID as c3, stateID as c4, "
+        "stateID as src, stateID as nm, 1.5 * stateID as orders, 0.5 * stateID as perday "
+        "from state order by stateID;";
     // The report writes its own total lines: one of 1.50 and 0.50.
     _ReportIDUserOrderTotalsSource record;
     writer->onField = [&](STR_BINDING*, LONG* row, LONG column, void* hstmt) -> LONG {
@@ -140,8 +164,9 @@ TEST_P(Layouts, TheNarrowLayoutLowersANarrowestWidthAboveTheWidth) {
 
 TEST_P(Layouts, TheCompanyAssessmentsLeaveOneNumberColumnWithoutATotal) {
     engine().MfcSQLWantTotals(TRUE);
-    const std::string out = run(110, "select name, 1.5 * stateID as due, stateID as c2, stateID as c3, "
-                                     "2.0 * stateID as paid, 3.0 * stateID as pct from state;");
+    const std::string out = run(110,
+                                "select name, 1.5 * stateID as due, stateID as c2, stateID as c3, "
+                                "2.0 * stateID as paid, 3.0 * stateID as pct from state;");
     const std::string totals = out.substr(out.find(" Totals "));
     // Due (1.5 + 3.0) and Paid (2 + 4) have their totals; the last column none.
     EXPECT_NE(totals.find("4.50"), std::string::npos) << totals;

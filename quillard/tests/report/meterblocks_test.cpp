@@ -18,9 +18,13 @@ protected:
     }
     // One reading of Gate 7 a row: reading, volume, flags.
     void reading(double value, double volume, int flags) {
-        exec("insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, flags) "
-             "values (1, " + std::to_string(value) + ", " + std::to_string(volume) + ", '2026-03-01 00:00:00', "
-             "'2026-03-02 00:00:00', " + std::to_string(flags) + ")");
+        exec(
+            "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, flags) "
+            "values (1, " +
+            std::to_string(value) + ", " + std::to_string(volume) +
+            ", '2026-03-01 00:00:00', "
+            "'2026-03-02 00:00:00', " +
+            std::to_string(flags) + ")");
     }
     // The texts the writer left in a column, row by row ("NULL" for a blanked cell).
     std::vector<std::string> column(LONG c) const {
@@ -55,8 +59,12 @@ TEST_P(MeterBlocks, EachResetFlagShowsItsMarkerInBothFamiliesTheSystemResetFirst
         const char* type;     // balance; "NULL" for a blanked cell
     };
     const Case cases[] = {
-        {0x8 | 0x1, "System Reset - SMR", "SMR"}, {0x1, "Meter Reset - MR", "MR"}, {0x10 | 0x1, "Meter Reset - MR", "MR"},
-        {0x10, "Reset - R", "R"},                 {0x2, "", "NULL"},             {0, "", "NULL"},
+        {0x8 | 0x1, "System Reset - SMR", "SMR"},
+        {0x1, "Meter Reset - MR", "MR"},
+        {0x10 | 0x1, "Meter Reset - MR", "MR"},
+        {0x10, "Reset - R", "R"},
+        {0x2, "", "NULL"},
+        {0, "", "NULL"},
     };
     for (const Case& c : cases) reading(100.0, 1.0, c.flags);
     _ReportIDMeter record;

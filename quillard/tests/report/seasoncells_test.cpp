@@ -18,8 +18,9 @@ TEST_P(SeasonCells, ASourceTextLongerThanTheCellIsCutAtTheCell) {
     exec("insert into WaterType (name, shareAllocation) values ('" + type + "', 1.0)");
     exec("insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 1.0)");
     exec("insert into WaterShareCategory (name, abbrv) values ('Primary', 'P')");
-    run(148, "select 0 as userID, 1 as watersourcetypeID, 1 as watersharecategoryID, 'n' as Name, 's' as Source, "
-             "1.0 as Shares, 2.0 as Inventory;");
+    run(148,
+        "select 0 as userID, 1 as watersourcetypeID, 1 as watersharecategoryID, 'n' as Name, 's' as Source, "
+        "1.0 as Shares, 2.0 as Inventory;");
     ASSERT_EQ(writer->fields.size(), 7u);
     const std::string whole = source + " " + type + " P";
     ASSERT_GT(whole.size(), size_t{STR_BINDING_BUFFER});
@@ -27,8 +28,9 @@ TEST_P(SeasonCells, ASourceTextLongerThanTheCellIsCutAtTheCell) {
     // A short one is written whole.
     exec("update WaterSource set name = 'North Canal'");
     exec("update WaterType set name = 'Class A'");
-    run(148, "select 0 as userID, 1 as watersourcetypeID, 1 as watersharecategoryID, 'n' as Name, 's' as Source, "
-             "1.0 as Shares, 2.0 as Inventory;");
+    run(148,
+        "select 0 as userID, 1 as watersourcetypeID, 1 as watersharecategoryID, 'n' as Name, 's' as Source, "
+        "1.0 as Shares, 2.0 as Inventory;");
     EXPECT_EQ(writer->fields[4].text, "North Canal Class A P");
 }
 

@@ -31,11 +31,11 @@ TEST_P(SmallOps, TheTotalLineOfAUserShowsTheSourceOnlyOnce) {
         record.orders = 12.5;
         record.perDay = 3.0;
         EXPECT_EQ(writer->reportUserOrderTotalSourceShowLine(writer->firstBinding, row, &user, &source, 0, &record,
-                                                              writer->pReportParm),
+                                                             writer->pReportParm),
                   0);
         CString again = "North Canal", nobody;
         EXPECT_EQ(writer->reportUserOrderTotalSourceShowLine(writer->firstBinding, row, &nobody, &again, 0, &record,
-                                                              writer->pReportParm),
+                                                             writer->pReportParm),
                   0);
         sourceAfter = again;
         rowAfter = *row;
@@ -43,10 +43,11 @@ TEST_P(SmallOps, TheTotalLineOfAUserShowsTheSourceOnlyOnce) {
     };
     run(121, kOrdersBySource, &record);
     using Line = std::vector<std::string>;
-    EXPECT_EQ(lines(from), (std::vector<Line>{
-                               {"-1", "-1", "-1", "00/00/0000", "00/00/0000", "North Canal", "Smith, Ann", "12.50", "3.00"},
-                               {"-1", "-1", "-1", "00/00/0000", "00/00/0000", "NULL", "NULL", "0.00", "0.00"},
-                           }));
+    EXPECT_EQ(lines(from),
+              (std::vector<Line>{
+                  {"-1", "-1", "-1", "00/00/0000", "00/00/0000", "North Canal", "Smith, Ann", "12.50", "3.00"},
+                  {"-1", "-1", "-1", "00/00/0000", "00/00/0000", "NULL", "NULL", "0.00", "0.00"},
+              }));
     EXPECT_EQ(sourceAfter, "");
     EXPECT_EQ(record.lastSource, "");
     EXPECT_EQ(record.lastUser, "");

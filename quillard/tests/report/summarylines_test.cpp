@@ -42,10 +42,10 @@ TEST_P(SummaryLines, AGroupLineShowsNoIdsOrDates) {
             block.showName = 1;
             block.groupOrders = 30.0;
             block.groupPerDay = 1.0;
-            return c.asUser ? writer->reportOrderUsersShowLineShowAsUser(writer->firstBinding, row, &name, &source, 0,
-                                                                          &block, hstmt)
-                            : writer->reportOrderUsersShowLine(writer->firstBinding, row, &name, &source, 0, &block,
-                                                               hstmt);
+            return c.asUser
+                       ? writer->reportOrderUsersShowLineShowAsUser(writer->firstBinding, row, &name, &source, 0,
+                                                                    &block, hstmt)
+                       : writer->reportOrderUsersShowLine(writer->firstBinding, row, &name, &source, 0, &block, hstmt);
         };
         run(135, kOrderRow, &selection);
         ASSERT_FALSE(lines(from).empty());

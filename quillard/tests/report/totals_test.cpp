@@ -81,15 +81,16 @@ TEST_P(Totals, NothingIsWrittenWhenOnlyTheFirstColumnIsSummed) {
 
 TEST_P(Totals, AColumnWithoutATotalGetsBlanks) {
     // Report 110's column 5 (7 wide) is summed but has no total.
-    run(110, "select name, 1.5 * stateID as due, stateID as c2, stateID as c3, 2.0 * stateID as paid, "
-             "3.0 * stateID as pct, stateID as n from state;");
+    run(110,
+        "select name, 1.5 * stateID as due, stateID as c2, stateID as c3, 2.0 * stateID as paid, "
+        "3.0 * stateID as pct, stateID as n from state;");
     const long at = length();
     writer->MfcSQLSupplyTotalsVol(nullptr, 0);
     const std::string values = since(at).substr(since(at).find('\r', 1) + 1);
     // Name 20 in blanks, Due 10, two hidden, Paid 17, the column without a
     // total its 7 in blanks, then the long column in 10.
     EXPECT_EQ(values.substr(0, values.find('\r')), std::string(21, ' ') + "      4.50   " + std::string(13, ' ') +
-                                                         "6.00 " + std::string(8, ' ') + std::string(9, ' ') + "3");
+                                                       "6.00 " + std::string(8, ' ') + std::string(9, ' ') + "3");
 }
 
 TEST_P(Totals, InAListTheTotalsAreARuleRowAndAValuesRow) {

@@ -28,9 +28,10 @@ protected:
     }
     // Report 135 over the two states.
     std::string report() {
-        return run(135, "select stateID as c0, stateID as c1, stateID as c2, stateID as c3, stateID as c4, "
-                        "name as Holder, 2.5 * stateID as Orders, 4.0 * stateID as Inventory, abbrv as Source "
-                        "from state order by name;",
+        return run(135,
+                   "select stateID as c0, stateID as c1, stateID as c2, stateID as c3, stateID as c4, "
+                   "name as Holder, 2.5 * stateID as Orders, 4.0 * stateID as Inventory, abbrv as Source "
+                   "from state order by name;",
                    &selection);
     }
     _ReportIDWaterSourceType selection;

@@ -103,9 +103,7 @@ protected:
 
     bookMfcSQLBookSQL& engine() const { return *console->pMfcSQL; }
     bookRichEdit& view() const { return *console->pPageRslt->pRichEdit; }
-    std::string text() const {
-        return console->pPageRslt->pRichEdit ? view().outputText().str() : std::string();
-    }
+    std::string text() const { return console->pPageRslt->pRichEdit ? view().outputText().str() : std::string(); }
     // Runs a report as a page does; the text it added to the view.
     std::string run(LONG id, const std::string& sql, void* record = nullptr) {
         writer->reportSetCurrReportID(id);

@@ -133,8 +133,10 @@ std::vector<std::string> lines(const std::string& text) {
         line.clear();
     };
     for (char c : text) {
-        if (c == '\r' || c == '\n') flush();
-        else line += c;
+        if (c == '\r' || c == '\n')
+            flush();
+        else
+            line += c;
     }
     flush();
     return out;
@@ -145,8 +147,10 @@ std::vector<std::string> section(const std::vector<std::string>& all, const std:
     std::vector<std::string> out;
     bool in = false;
     for (const std::string& l : all) {
-        if (!in && l.rfind(from, 0) == 0) in = true;
-        else if (in && !to.empty() && l.rfind(to, 0) == 0) break;
+        if (!in && l.rfind(from, 0) == 0)
+            in = true;
+        else if (in && !to.empty() && l.rfind(to, 0) == 0)
+            break;
         if (in) out.push_back(l);
     }
     return out;
@@ -160,32 +164,31 @@ TEST_P(AssessmentPage, CompanyAssessmentsShowEachTaxOnceAndAllocateItsAmountByPe
     const std::string titles = "AssessEntity Amount AllocEntity Prcnt AllocAmt Shares PerShare Billable";
     // The company-wide tax, its totals; then each entity group: the first
     // with the titles only, the next after the sub-totals of the one before.
-    EXPECT_EQ(section(all, "Road Tax", ""),
-              (std::vector<std::string>{
-                  "Road Tax 50.00 Global 100.00 50.00 15.00 3.33 50.00",
-                  "------------------------------------------------- Totals "
-                  "--------------------------------------------------",
-                  "50.00 50.00 50.00",
-                  titles,
-                  "Canal Tax 300.00 North Canal Class 50.00 150.00 10.00 15.00 150.00",
-                  "A Primary",
-                  "- North Canal Class 30.00 90.00 0.00 0.00 90.00",
-                  "B Primary",
-                  "- Smith's Creek Cla 20.00 60.00 5.00 12.00 60.00",
-                  "ss A Primary",
-                  "----------------------------------------------- Sub-Totals "
-                  "------------------------------------------------",
-                  "350.00 100.00 300.00 300.00",
-                  titles,
-                  "Weed Tax 40.00 Smith's Creek Cla 100.00 40.00 5.00 8.00 40.00",
-                  "ss A Primary",
-                  "----------------------------------------------- Sub-Totals "
-                  "------------------------------------------------",
-                  "390.00 100.00 40.00 40.00",
-                  "------------------------------------------------- Totals "
-                  "--------------------------------------------------",
-                  "390.00 390.00 390.00",
-              }));
+    EXPECT_EQ(section(all, "Road Tax", ""), (std::vector<std::string>{
+                                                "Road Tax 50.00 Global 100.00 50.00 15.00 3.33 50.00",
+                                                "------------------------------------------------- Totals "
+                                                "--------------------------------------------------",
+                                                "50.00 50.00 50.00",
+                                                titles,
+                                                "Canal Tax 300.00 North Canal Class 50.00 150.00 10.00 15.00 150.00",
+                                                "A Primary",
+                                                "- North Canal Class 30.00 90.00 0.00 0.00 90.00",
+                                                "B Primary",
+                                                "- Smith's Creek Cla 20.00 60.00 5.00 12.00 60.00",
+                                                "ss A Primary",
+                                                "----------------------------------------------- Sub-Totals "
+                                                "------------------------------------------------",
+                                                "350.00 100.00 300.00 300.00",
+                                                titles,
+                                                "Weed Tax 40.00 Smith's Creek Cla 100.00 40.00 5.00 8.00 40.00",
+                                                "ss A Primary",
+                                                "----------------------------------------------- Sub-Totals "
+                                                "------------------------------------------------",
+                                                "390.00 100.00 40.00 40.00",
+                                                "------------------------------------------------- Totals "
+                                                "--------------------------------------------------",
+                                                "390.00 390.00 390.00",
+                                            }));
     // The record's running totals: taxes, shares, billable, shares times per share.
     EXPECT_DOUBLE_EQ(r.amounts[0], 390.0);
     EXPECT_DOUBLE_EQ(r.amounts[1], 35.0);
@@ -198,12 +201,9 @@ TEST_P(AssessmentPage, CompanyAssessmentsShowEachTaxOnceAndAllocateItsAmountByPe
 
 TEST_P(AssessmentPage, UserAssessmentsCloseEachHolderWithItsMinimumAndPastDueLinesAlsoWhenRunAgain) {
     const std::vector<std::string> expected = {
-        "Abbott Ann A Canal Tax 11.00 150.00",
-        "- - A Road Tax 11.00 36.67",
-        "Abbott Ann A AdjustToMinimum 0.00 5.25",
-        "Abbott Ann A Past Due 0.00 7.50",
-        "Baker Ben B Canal Tax 4.00 60.00",
-        "- - B Road Tax 4.00 13.33",
+        "Abbott Ann A Canal Tax 11.00 150.00",    "- - A Road Tax 11.00 36.67",
+        "Abbott Ann A AdjustToMinimum 0.00 5.25", "Abbott Ann A Past Due 0.00 7.50",
+        "Baker Ben B Canal Tax 4.00 60.00",       "- - B Road Tax 4.00 13.33",
         "Baker Ben B Past Due 0.00 2.00",
     };
     const std::vector<std::string> totals = {"30.00 274.75"};  // the lines are summed with the rows
@@ -227,15 +227,14 @@ TEST_P(AssessmentPage, BillingListsEachHoldersBillsWithTheirMinimumAndPastDueLin
     _ReportIDAssessBilling r;
     std::vector<std::string> all = lines(run(112, -1, &r));
     // Every holder: Baker's paid canal tax is left out while only open balances are listed.
-    EXPECT_EQ(section(all, "Abbott", "---"),
-              (std::vector<std::string>{
-                  "Abbott, Ann A Canal Tax 11.00 150.00 04/01/26 0.00 150.00",
-                  "Abbott, Ann A Road Tax 11.00 36.67 04/01/26 10.00 26.67",
-                  "Abbott, Ann A Minimum Charge 0.00 5.25 04/01/26 0.00 5.25",
-                  "Abbott, Ann A Past Due 0.00 7.50 04/01/26 0.00 7.50",
-                  "Baker, Ben B Road Tax 4.00 13.33 04/01/26 0.00 13.33",
-                  "Baker, Ben B Past Due 0.00 2.00 04/01/26 0.00 2.00",
-              }));
+    EXPECT_EQ(section(all, "Abbott", "---"), (std::vector<std::string>{
+                                                 "Abbott, Ann A Canal Tax 11.00 150.00 04/01/26 0.00 150.00",
+                                                 "Abbott, Ann A Road Tax 11.00 36.67 04/01/26 10.00 26.67",
+                                                 "Abbott, Ann A Minimum Charge 0.00 5.25 04/01/26 0.00 5.25",
+                                                 "Abbott, Ann A Past Due 0.00 7.50 04/01/26 0.00 7.50",
+                                                 "Baker, Ben B Road Tax 4.00 13.33 04/01/26 0.00 13.33",
+                                                 "Baker, Ben B Past Due 0.00 2.00 04/01/26 0.00 2.00",
+                                             }));
     EXPECT_EQ(all.back(), "214.75 10.00 204.75");
     EXPECT_EQ(r.oneHolder, 0);
 
@@ -257,12 +256,11 @@ TEST_P(AssessmentPage, BillingListsEachHoldersBillsWithTheirMinimumAndPastDueLin
     // The order bills: the minimum line with the holder's name, its own caption and no UoM.
     _ReportIDAssessBilling orders;
     all = lines(run(120, -1, &orders));
-    EXPECT_EQ(section(all, "Abbott", "---"),
-              (std::vector<std::string>{
-                  "Abbott, Ann A North Canal Cla 12.00 24.00 04/15/26 0.00 24.00",
-                  "ss A P",
-                  "Abbott, Ann A UoM Minimum 0.00 6.00 04/15/26 0.00 6.00",
-              }));
+    EXPECT_EQ(section(all, "Abbott", "---"), (std::vector<std::string>{
+                                                 "Abbott, Ann A North Canal Cla 12.00 24.00 04/15/26 0.00 24.00",
+                                                 "ss A P",
+                                                 "Abbott, Ann A UoM Minimum 0.00 6.00 04/15/26 0.00 6.00",
+                                             }));
     EXPECT_EQ(all.back(), "12.00 30.00 0.00 30.00");
 }
 
@@ -477,9 +475,9 @@ TEST(BillingPrintPace, TheWaitBetweenInvoicesIsWholeSecondsOfTheSettingsPace) {
         int pages;
         UINT millis;
     };
-    for (const Case& c : {Case{-3, 2000}, Case{0, 2000}, Case{1, 60000}, Case{5, 12000}, Case{7, 8000},
-                          Case{10, 6000}, Case{12, 5000}, Case{20, 3000}, Case{21, 2000}, Case{30, 2000},
-                          Case{31, 1000}, Case{60, 1000}, Case{63, 1000}, Case{64, 0}})
+    for (const Case& c :
+         {Case{-3, 2000}, Case{0, 2000}, Case{1, 60000}, Case{5, 12000}, Case{7, 8000}, Case{10, 6000}, Case{12, 5000},
+          Case{20, 3000}, Case{21, 2000}, Case{30, 2000}, Case{31, 1000}, Case{60, 1000}, Case{63, 1000}, Case{64, 0}})
         EXPECT_EQ(bookpageBillingPrint::paceMillis(c.pages), c.millis) << c.pages;
 }
 
@@ -578,6 +576,5 @@ TEST_P(BillingPrintRun, AFailingInvoiceIsTriedOnceAndNamedOnceAndAnEntryWithoutH
 }
 
 KESTRANE_ON_EACH_DATABASE(BillingPrintRun);
-
 
 }  // namespace assessmentpagetest

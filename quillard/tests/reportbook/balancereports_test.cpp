@@ -26,11 +26,13 @@ protected:
         db->exec("insert into WaterShareCategory (name, abbrv) values ('Secondary', 'S')");
         db->exec("update WaterTypeUser set watersharecategoryID = 2 where watertypeuserID = 4");
         db->exec("update Inventory set Reason = 'dry year' where inventoryID = 1");
-        db->exec("insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-                 "watersourcetypeID, Reason) values (4, -1, 1.5, '2026-03-01 00:00:00', '2026-03-31 23:59:59', 3.0, 3, "
-                 "'ZVP(IT) from Baker')");
-        db->exec("insert into waterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
-                 "watertransferinventory, inventoryID, reason) values (3, -1, 4, -1, 1.5, 3, 'ZVP(IT) from Baker')");
+        db->exec(
+            "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
+            "watersourcetypeID, Reason) values (4, -1, 1.5, '2026-03-01 00:00:00', '2026-03-31 23:59:59', 3.0, 3, "
+            "'ZVP(IT) from Baker')");
+        db->exec(
+            "insert into waterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
+            "watertransferinventory, inventoryID, reason) values (3, -1, 4, -1, 1.5, 3, 'ZVP(IT) from Baker')");
     }
     std::string balances() {
         _ReportIDOrderBalance r;

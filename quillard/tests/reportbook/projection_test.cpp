@@ -151,12 +151,14 @@ TEST_P(ProjectionTest, AWindowCountsEachOrderOfItsSourceTypeOnceAndNeverOneOnAnI
 }
 
 TEST_P(ProjectionTest, AWindowBoundsItsDaysFromTheFirstMidnightToTheLastSecond) {
-    db->exec("insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, waterleaseID, "
-             "watersharecategoryID, inventoryID) values (1, -1, 2.0, '2025-03-08 23:00:00', '2025-03-09 05:00:00', "
-             "-1, 1, NULL)");  // starts at 23:00 of the last day; no inventory at all
-    db->exec("insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, waterleaseID, "
-             "watersharecategoryID, inventoryID) values (1, -1, 4.0, '2025-02-25 00:00:00', '2025-03-02 00:30:00', "
-             "-1, 1, -1)");  // ends at 00:30 of the first day
+    db->exec(
+        "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, waterleaseID, "
+        "watersharecategoryID, inventoryID) values (1, -1, 2.0, '2025-03-08 23:00:00', '2025-03-09 05:00:00', "
+        "-1, 1, NULL)");  // starts at 23:00 of the last day; no inventory at all
+    db->exec(
+        "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, waterleaseID, "
+        "watersharecategoryID, inventoryID) values (1, -1, 4.0, '2025-02-25 00:00:00', '2025-03-02 00:30:00', "
+        "-1, 1, -1)");  // ends at 00:30 of the first day
     keyValuePairList counted(keyValuePairList::LongDouble);
     const Window w = window(kNorthA, CTime(2025, 3, 2, 0, 0, 0), CTime(2025, 3, 8, 0, 0, 0), counted);
     EXPECT_DOUBLE_EQ(w.sum, 6.0);
@@ -184,14 +186,16 @@ TEST_P(ProjectionTest, TheReportAveragesTheWindowsThatCountedAndPrintsAsItShows)
     ASSERT_EQ(page->bookpageReportExecReport(147, &range), S_OK);
     const std::string text = resultText();
     // Windows of 8 and 12: per day (8/7 + 12/7) / 2, smallest 8, mean 10, largest 12.
-    EXPECT_EQ(quillardtest::lineWith(text, "North Canal Class A P"), "North Canal Class A P 1.43 8.00 10.00 12.00") << text;
+    EXPECT_EQ(quillardtest::lineWith(text, "North Canal Class A P"), "North Canal Class A P 1.43 8.00 10.00 12.00")
+        << text;
     EXPECT_EQ(quillardtest::lineWith(text, "North Canal Class B P"), "North Canal Class B P 0.00 0.00 0.00 0.00");
     EXPECT_EQ(quillardtest::lineWith(text, "Smith's Creek Class A P"), "Smith's Creek Class A P 0.00 0.00 0.00 0.00");
     EXPECT_EQ(quillardtest::printedInk(*report->pPageRslt->pRichEdit), quillardtest::reportInk(text, '\r'));
 
     // A second run starts afresh.
     ASSERT_EQ(page->bookpageReportExecReport(147, &range), S_OK);
-    EXPECT_EQ(quillardtest::lineWith(resultText(), "North Canal Class A P"), "North Canal Class A P 1.43 8.00 10.00 12.00");
+    EXPECT_EQ(quillardtest::lineWith(resultText(), "North Canal Class A P"),
+              "North Canal Class A P 1.43 8.00 10.00 12.00");
 }
 
 TEST_P(ProjectionTest, UsageListsNameTheHolderAndTheSourceWithItsCategory) {

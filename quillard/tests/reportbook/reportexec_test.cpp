@@ -102,15 +102,24 @@ TEST_P(ReportExecTest, EachReportRunsFromThePageWithItsTitleAndLeavesTheEngineAs
         const char* listed;  // a text of the rows
     };
     const Case cases[] = {
-        {4, "Water Source Type Inventory", "20.00"},    {7, "Water Source & Type Shares", "3.00"},
-        {115, "Water Source & Type Primary Shares", "Smith's Creek"}, {135, "Water Source Type Order", "10.00"},
-        {100, "User Orders", "5.00"},                   {102, "User Order Balances", "Smith's Creek"},
-        {103, "Leases Summary", "O'Brien"},             {104, "Leases Inventory Summary", "Baker"},
-        {106, "User Orders Itemized", "Smith's Creek"}, {118, "Order Schedules", ""},
-        {121, "Source/Type User Orders", "10.00"},      {122, "Source User Orders", "10.00"},
-        {123, "Meter/Gate Orders", "10.00"},            {126, "Current Leases Summary", "O'Brien"},
-        {134, "Primary Shareholder Inventory Threshold", ""}, {138, "Water Certificates", ""},
-        {139, "Water Certificate Inventory", ""},       {140, "Water Certificate Order", ""},
+        {4, "Water Source Type Inventory", "20.00"},
+        {7, "Water Source & Type Shares", "3.00"},
+        {115, "Water Source & Type Primary Shares", "Smith's Creek"},
+        {135, "Water Source Type Order", "10.00"},
+        {100, "User Orders", "5.00"},
+        {102, "User Order Balances", "Smith's Creek"},
+        {103, "Leases Summary", "O'Brien"},
+        {104, "Leases Inventory Summary", "Baker"},
+        {106, "User Orders Itemized", "Smith's Creek"},
+        {118, "Order Schedules", ""},
+        {121, "Source/Type User Orders", "10.00"},
+        {122, "Source User Orders", "10.00"},
+        {123, "Meter/Gate Orders", "10.00"},
+        {126, "Current Leases Summary", "O'Brien"},
+        {134, "Primary Shareholder Inventory Threshold", ""},
+        {138, "Water Certificates", ""},
+        {139, "Water Certificate Inventory", ""},
+        {140, "Water Certificate Order", ""},
         {147, "Usage Projection Estimates", "North Canal"},
     };
     bookMfcSQL* engine = report->pMfcSQL;
@@ -139,19 +148,37 @@ TEST_P(ReportExecTest, EachReportRunsFromThePageWithItsTitleAndLeavesTheEngineAs
             case 4:
             case 7:
             case 115:
-            case 135: chain.reset(selection(kNorthA)); parm = chain.get(); break;
-            case 100: parm = &week; break;
-            case 102: parm = &balance; break;
+            case 135:
+                chain.reset(selection(kNorthA));
+                parm = chain.get();
+                break;
+            case 100:
+                parm = &week;
+                break;
+            case 102:
+                parm = &balance;
+                break;
             case 106:
                 parm = &itemized;
                 break;
-            case 118: parm = &schedule; break;
+            case 118:
+                parm = &schedule;
+                break;
             case 121:
-            case 122: parm = &source; break;
-            case 123: parm = &gate; break;
-            case 134: parm = &threshold; break;
-            case 147: parm = &projection; break;
-            default: break;
+            case 122:
+                parm = &source;
+                break;
+            case 123:
+                parm = &gate;
+                break;
+            case 134:
+                parm = &threshold;
+                break;
+            case 147:
+                parm = &projection;
+                break;
+            default:
+                break;
         }
         EXPECT_EQ(page->bookpageReportExecReport(c.id, parm), S_OK);
         const std::string text = resultText();

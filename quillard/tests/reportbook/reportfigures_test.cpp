@@ -21,10 +21,11 @@ protected:
         setCalendar(page->endCalendar(), 2026, 3, 8);
     }
     void inventory(LONG holding, LONG lease, double amount, const std::string& start, const std::string& end) {
-        db->exec("insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-                 "watersourcetypeID) values (" +
-                 std::to_string(holding) + ", " + std::to_string(lease) + ", " + std::to_string(amount) + ", '" +
-                 start + "', '" + end + "', 2.0, -1)");
+        db->exec(
+            "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
+            "watersourcetypeID) values (" +
+            std::to_string(holding) + ", " + std::to_string(lease) + ", " + std::to_string(amount) + ", '" + start +
+            "', '" + end + "', 2.0, -1)");
     }
     const CTime from{2026, 3, 2, 0, 0, 0};
     const CTime to{2026, 3, 8, 23, 59, 59};
@@ -55,8 +56,9 @@ TEST_P(ReportFiguresTest, TextsHaveTwoDecimalsOfTheStoredValueWhileThePointerGet
     EXPECT_EQ(page->reportGetInventory(kAbbott, kNorthA, &total).str(), "2.67");
     EXPECT_DOUBLE_EQ(total, 2.675);
     // Two holdings of one source type add up; none gives 0.00.
-    db->exec("insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
-             "values (1, 1, -3.0, 1.0, 1)");
+    db->exec(
+        "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
+        "values (1, 1, -3.0, 1.0, 1)");
     EXPECT_EQ(page->reportGetInventory(kAbbott, kNorthA, &total).str(), "3.67");
     EXPECT_EQ(page->reportGetInventory(kBaker, kNorthA, &total).str(), "0.00");
     EXPECT_EQ(total, 0.0);
@@ -167,7 +169,7 @@ TEST_P(ReportFiguresTest, EachUsersOrderTotalsEqualHandSums) {
         double own, leases, inventories;
     };
     const Case cases[] = {
-        {kAbbott, -1, 19.5, 0.0, 0.0},  {kBaker, -1, 0.5, 9.0, 7.0},     {kOBrien, -1, 0.0, 8.0, 2.0},
+        {kAbbott, -1, 19.5, 0.0, 0.0},      {kBaker, -1, 0.5, 9.0, 7.0},        {kOBrien, -1, 0.0, 8.0, 2.0},
         {kAbbott, kNorthA, 10.0, 0.0, 0.0}, {kOBrien, kSmithsA, 0.0, 5.0, 0.0}, {kOBrien, kNorthA, 0.0, 3.0, 2.0},
         {kBaker, kNorthA, 0.0, 9.0, 0.0},
     };
@@ -192,8 +194,9 @@ TEST_P(ReportFiguresTest, EachUsersOrderTotalsEqualHandSums) {
 
     // Lease orders of a water type: each source type once, whatever number of
     // active leases reach it.
-    db->exec("insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
-             "watersourcetypeID, watersharecategoryID) values (1, 3, 1.0, 2.0, 2.0, 1, -1, -1)");
+    db->exec(
+        "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
+        "watersourcetypeID, watersharecategoryID) values (1, 3, 1.0, 2.0, 2.0, 1, -1, -1)");
     week();
     total = 0.0;
     EXPECT_TRUE(page->reportGetOrdersLeases(kOBrien, kClassA, &total, 1));

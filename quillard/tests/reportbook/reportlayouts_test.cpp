@@ -65,39 +65,39 @@ protected:
         EachDatabase::SetUp();
         if (IsSkipped()) return;
         openBook({
-                 "insert into state (name, abbrv) values ('Utah', 'UT')",
-                 "insert into state (name, abbrv) values ('Deseret', '')",
-                 "insert into city (name, stateID) values ('Moab', 1)",
-                 "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
-                 "('Abbott', 'Ann', 'A', '1 Canal Rd', '84532', 1, 1)",
-                 "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
-                 "('Baker', 'Ben', 'B', '2 Ditch Ln', '84532', 1, 1)",
-                 "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
-                 "('Carter', 'Cal', '', '3 Weir St', '84501', 1, 1)",
-                 "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
-                 "('Smith', '', '', '4 Main St', '84532', 1, 1)",
-                 "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
-                 "('Dunn', 'Dee', '', '5 Elm St', '84533', 1, 2)",
-                 "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
-                 "('Evans', 'Eve', '', '6 Oak St', '84532', 1, -1)",
-                 "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
-                 "('Ford', 'Fay', '', '7 Pine St', '84532', 1, 99)",
-                 "insert into usersCO (userID, userIDCO) values (1, 3)",
-                 "insert into WaterSource (name) values ('North Canal')",
-                 "insert into WaterType (name, shareAllocation) values ('Class A', 2.0)",
-                 "insert into WaterType (name, shareAllocation) values ('Class B', 1.0)",
-                 "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 2.0)",
-                 "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 2, 1.0)",
-                 "insert into WaterShareCategory (name, abbrv) values ('Primary', 'P')",
-                 "insert into WaterShareCategory (name, abbrv) values ('Secondary', '')",
-                 // Holdings: Abbott's 1 and 2, Baker's 3.
-                 "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, "
-                 "watersharecategoryID, updt_dt) values (1, 1, 10.0, 20.0, 1, '2025-01-02 00:00:00')",
-                 "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, "
-                 "watersharecategoryID, updt_dt) values (1, 2, 4.0, 4.0, 2, '2025-02-03 00:00:00')",
-                 "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, "
-                 "watersharecategoryID, updt_dt) values (2, 1, 6.0, 12.0, 1, '2025-01-05 00:00:00')",
-                 "insert into WaterGate (name) values ('Gate 7')",
+            "insert into state (name, abbrv) values ('Utah', 'UT')",
+            "insert into state (name, abbrv) values ('Deseret', '')",
+            "insert into city (name, stateID) values ('Moab', 1)",
+            "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
+            "('Abbott', 'Ann', 'A', '1 Canal Rd', '84532', 1, 1)",
+            "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
+            "('Baker', 'Ben', 'B', '2 Ditch Ln', '84532', 1, 1)",
+            "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
+            "('Carter', 'Cal', '', '3 Weir St', '84501', 1, 1)",
+            "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
+            "('Smith', '', '', '4 Main St', '84532', 1, 1)",
+            "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
+            "('Dunn', 'Dee', '', '5 Elm St', '84533', 1, 2)",
+            "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
+            "('Evans', 'Eve', '', '6 Oak St', '84532', 1, -1)",
+            "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
+            "('Ford', 'Fay', '', '7 Pine St', '84532', 1, 99)",
+            "insert into usersCO (userID, userIDCO) values (1, 3)",
+            "insert into WaterSource (name) values ('North Canal')",
+            "insert into WaterType (name, shareAllocation) values ('Class A', 2.0)",
+            "insert into WaterType (name, shareAllocation) values ('Class B', 1.0)",
+            "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 2.0)",
+            "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 2, 1.0)",
+            "insert into WaterShareCategory (name, abbrv) values ('Primary', 'P')",
+            "insert into WaterShareCategory (name, abbrv) values ('Secondary', '')",
+            // Holdings: Abbott's 1 and 2, Baker's 3.
+            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, "
+            "watersharecategoryID, updt_dt) values (1, 1, 10.0, 20.0, 1, '2025-01-02 00:00:00')",
+            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, "
+            "watersharecategoryID, updt_dt) values (1, 2, 4.0, 4.0, 2, '2025-02-03 00:00:00')",
+            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, "
+            "watersharecategoryID, updt_dt) values (2, 1, 6.0, 12.0, 1, '2025-01-05 00:00:00')",
+            "insert into WaterGate (name) values ('Gate 7')",
         });
         if (HasFatalFailure()) return;
         users = dynamic_cast<bookpageSQLReportUser*>(report->m_pPageReportUser);
@@ -156,7 +156,6 @@ protected:
             db->exec(sql);
     }
 
-
     // Abbott's account: a lease taken from Baker's holding (1 March 2007 to
     // 28 February 2008, not valid), a lease of his holding 1 given to Baker,
     // two extra inventories and one made by a transfer from Baker, and the
@@ -164,55 +163,56 @@ protected:
     // lease and on two of the inventories. Baker's lease has an extra
     // inventory and one a transfer made, each with an order.
     void statements() {
-        for (const char* sql : {
-                 "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
-                 "watersourcetypeID, watersharecategoryID, strt_dt, end_dt) values (3, 1, 1.0, 3.0, 2.0, 0, -1, -1, "
-                 "'2007-03-01 00:00:00', '2008-02-28 23:59:59')",
-                 "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
-                 "watersourcetypeID, watersharecategoryID, strt_dt, end_dt) values (1, 2, 1.0, 2.0, 2.0, 1, -1, -1, "
-                 "'2026-01-01 00:00:00', '2026-12-31 23:59:59')",
-                 "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-                 "watersourcetypeID, Reason) values (1, -1, 1.5, '2026-03-01 00:00:00', '2026-03-31 23:59:59', 2.0, 1, "
-                 "'Spring runoff')",
-                 "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-                 "watersourcetypeID, Reason) values (1, -1, 2.5, '2026-04-01 00:00:00', '2026-04-30 23:59:59', 2.0, 1, "
-                 "'Well credit')",
-                 "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-                 "watersourcetypeID, Reason) values (1, -1, 4.0, '2026-02-01 00:00:00', '2026-12-31 23:59:59', 2.0, 1, "
-                 "'from Baker ZVP(IT)')",
-                 "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-                 "watersourcetypeID, Reason) values (-1, 2, 0.5, '2026-05-01 00:00:00', '2026-05-31 23:59:59', 2.0, 1, "
-                 "'Lease top-up')",
-                 "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-                 "watersourcetypeID, Reason) values (-1, 2, 0.75, '2026-06-01 00:00:00', '2026-06-30 23:59:59', 2.0, 1, "
-                 "'ZVP(IT)')",
-                 "insert into WaterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
-                 "watertransferinventory, inventoryID, transfer_dt, certificate, reason) values (3, -1, 1, -1, 4.0, 3, "
-                 "'2026-02-01 10:30:00', 'C-4', 'Swap')",
-                 // Abbott's orders: own water (read at Gate 7), the lease, a transfer and an extra inventory.
-                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                 "shareAllocation, strt_dt, end_dt, watergateID) values (1, -1, -1, 1, 5.0, 2.0, "
-                 "'2026-03-02 00:00:00', '2026-03-08 23:59:59', 1)",
-                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                 "shareAllocation, strt_dt, end_dt, watergateID) values (-1, 1, -1, 1, 1.0, 2.0, "
-                 "'2026-03-09 00:00:00', '2026-03-10 23:59:59', -1)",
-                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                 "shareAllocation, strt_dt, end_dt, watergateID) values (-1, -1, 3, 1, 2.0, 2.0, "
-                 "'2026-03-11 00:00:00', '2026-03-12 23:59:59', -1)",
-                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                 "shareAllocation, strt_dt, end_dt, watergateID) values (-1, -1, 1, 1, 0.5, 2.0, "
-                 "'2026-03-13 00:00:00', '2026-03-14 23:59:59', -1)",
-                 // Baker's on his lease's inventories.
-                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                 "shareAllocation, strt_dt, end_dt, watergateID) values (-1, -1, 4, 1, 0.25, 2.0, "
-                 "'2026-05-02 00:00:00', '2026-05-03 23:59:59', -1)",
-                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                 "shareAllocation, strt_dt, end_dt, watergateID) values (-1, -1, 5, 1, 0.5, 2.0, "
-                 "'2026-06-02 00:00:00', '2026-06-03 23:59:59', -1)",
-                 "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt) "
-                 "values (1, 1234.5, 12.0, '2026-03-02 00:00:00', '2026-03-04 00:00:00')",
-                 "insert into WaterMeterOrder (waterorderID, watermeterreadID) values (1, 1)",
-             })
+        for (
+            const char* sql : {
+                "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
+                "watersourcetypeID, watersharecategoryID, strt_dt, end_dt) values (3, 1, 1.0, 3.0, 2.0, 0, -1, -1, "
+                "'2007-03-01 00:00:00', '2008-02-28 23:59:59')",
+                "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
+                "watersourcetypeID, watersharecategoryID, strt_dt, end_dt) values (1, 2, 1.0, 2.0, 2.0, 1, -1, -1, "
+                "'2026-01-01 00:00:00', '2026-12-31 23:59:59')",
+                "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
+                "watersourcetypeID, Reason) values (1, -1, 1.5, '2026-03-01 00:00:00', '2026-03-31 23:59:59', 2.0, 1, "
+                "'Spring runoff')",
+                "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
+                "watersourcetypeID, Reason) values (1, -1, 2.5, '2026-04-01 00:00:00', '2026-04-30 23:59:59', 2.0, 1, "
+                "'Well credit')",
+                "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
+                "watersourcetypeID, Reason) values (1, -1, 4.0, '2026-02-01 00:00:00', '2026-12-31 23:59:59', 2.0, 1, "
+                "'from Baker ZVP(IT)')",
+                "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
+                "watersourcetypeID, Reason) values (-1, 2, 0.5, '2026-05-01 00:00:00', '2026-05-31 23:59:59', 2.0, 1, "
+                "'Lease top-up')",
+                "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
+                "watersourcetypeID, Reason) values (-1, 2, 0.75, '2026-06-01 00:00:00', '2026-06-30 23:59:59', 2.0, 1, "
+                "'ZVP(IT)')",
+                "insert into WaterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
+                "watertransferinventory, inventoryID, transfer_dt, certificate, reason) values (3, -1, 1, -1, 4.0, 3, "
+                "'2026-02-01 10:30:00', 'C-4', 'Swap')",
+                // Abbott's orders: own water (read at Gate 7), the lease, a transfer and an extra inventory.
+                "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+                "shareAllocation, strt_dt, end_dt, watergateID) values (1, -1, -1, 1, 5.0, 2.0, "
+                "'2026-03-02 00:00:00', '2026-03-08 23:59:59', 1)",
+                "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+                "shareAllocation, strt_dt, end_dt, watergateID) values (-1, 1, -1, 1, 1.0, 2.0, "
+                "'2026-03-09 00:00:00', '2026-03-10 23:59:59', -1)",
+                "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+                "shareAllocation, strt_dt, end_dt, watergateID) values (-1, -1, 3, 1, 2.0, 2.0, "
+                "'2026-03-11 00:00:00', '2026-03-12 23:59:59', -1)",
+                "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+                "shareAllocation, strt_dt, end_dt, watergateID) values (-1, -1, 1, 1, 0.5, 2.0, "
+                "'2026-03-13 00:00:00', '2026-03-14 23:59:59', -1)",
+                // Baker's on his lease's inventories.
+                "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+                "shareAllocation, strt_dt, end_dt, watergateID) values (-1, -1, 4, 1, 0.25, 2.0, "
+                "'2026-05-02 00:00:00', '2026-05-03 23:59:59', -1)",
+                "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+                "shareAllocation, strt_dt, end_dt, watergateID) values (-1, -1, 5, 1, 0.5, 2.0, "
+                "'2026-06-02 00:00:00', '2026-06-03 23:59:59', -1)",
+                "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt) "
+                "values (1, 1234.5, 12.0, '2026-03-02 00:00:00', '2026-03-04 00:00:00')",
+                "insert into WaterMeterOrder (waterorderID, watermeterreadID) values (1, 1)",
+            })
             db->exec(sql);
     }
     // The user's statement for 2026 with the decimal places setting.
@@ -354,26 +354,31 @@ TEST_P(Layouts, CertificateListsShowAUsersNameOnceInEveryRun) {
 }
 
 TEST_P(Layouts, TransfersNameBothSidesAndLeaveWhatIsNotFoundEmpty) {
-    db->exec("insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
-             "watersourcetypeID, watersharecategoryID) values (3, 1, 1.0, 3.0, 2.0, 1, -1, -1)");
-    db->exec("insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
-             "watersourcetypeID, watersharecategoryID) values (2, 2, 1.0, 1.0, 1.0, 1, -1, -1)");
+    db->exec(
+        "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
+        "watersourcetypeID, watersharecategoryID) values (3, 1, 1.0, 3.0, 2.0, 1, -1, -1)");
+    db->exec(
+        "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
+        "watersourcetypeID, watersharecategoryID) values (2, 2, 1.0, 1.0, 1.0, 1, -1, -1)");
     db->exec("insert into Inventory (watertypeuserID, waterleaseID, inventory, Reason) values (1, -1, 1.0, 'x')");
     // Lease to lease: Abbott's lease of Baker's holding to Baker's lease of Abbott's holding 2.
-    db->exec("insert into WaterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
-             "watertransferinventory, inventoryID, transfer_dt, certificate, reason) values (-1, 1, -1, 2, 1.5, 1, "
-             "'2026-02-01 00:00:00', 'C-7', 'Lease swap')");
+    db->exec(
+        "insert into WaterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
+        "watertransferinventory, inventoryID, transfer_dt, certificate, reason) values (-1, 1, -1, 2, 1.5, 1, "
+        "'2026-02-01 00:00:00', 'C-7', 'Lease swap')");
     // To nobody.
-    db->exec("insert into WaterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
-             "watertransferinventory, inventoryID, transfer_dt, certificate, reason) values (1, -1, -1, -1, 0.5, 1, "
-             "'2026-02-02 00:00:00', 'C-8', 'Lost')");
+    db->exec(
+        "insert into WaterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
+        "watertransferinventory, inventoryID, transfer_dt, certificate, reason) values (1, -1, -1, -1, 0.5, 1, "
+        "'2026-02-02 00:00:00', 'C-8', 'Lost')");
     db->exec("update users set addr_ln_2 = 'Suite 9' where userID = 1");
     _ReportIDUser abbott;
     abbott.userID = 1;
     ASSERT_EQ(runUser(55, 1, &abbott), S_OK);
     const std::string text = resultText();
     EXPECT_EQ(text.find("Suite 9"), std::string::npos) << "never the address placeholder: " << text;
-    EXPECT_EQ(quillardtest::lineWith(text, "1 "), "1 Abbott, Ann A Baker, Ben B 1.50 North Canal Cla 02/01/26 C-7 Lease swap");
+    EXPECT_EQ(quillardtest::lineWith(text, "1 "),
+              "1 Abbott, Ann A Baker, Ben B 1.50 North Canal Cla 02/01/26 C-7 Lease swap");
     EXPECT_EQ(quillardtest::lineWith(text, "2 "), "2 Abbott, Ann A 0.50 02/02/26 C-8 Lost");
     printed();
 }
@@ -439,8 +444,9 @@ TEST_P(Layouts, TheThirtyFirstLabelStartsTheSecondPageAndLongTextsKeepToTheirRoo
                  "', 'Z', '', '" + n + " Road', '99999', 1, 1)");
     }
     // A long name and a long address, listed first.
-    db->exec("update users set nameL = 'Abernathy-Bartholomew-Carrington', zip = '00001', addr_ln_1 = "
-             "'1234 Long Irrigation Canal Service Road East' where userID = 1");
+    db->exec(
+        "update users set nameL = 'Abernathy-Bartholomew-Carrington', zip = '00001', addr_ln_1 = "
+        "'1234 Long Irrigation Canal Service Road East' where userID = 1");
     std::string why;
     ASSERT_GE(quillard::installReportFiles(&why), 0) << why;
     ASSERT_EQ(reports->bookpageReportExecReport(1), S_OK);
@@ -462,8 +468,9 @@ TEST_P(Layouts, TheThirtyFirstLabelStartsTheSecondPageAndLongTextsKeepToTheirRoo
 }
 
 TEST_P(Layouts, TheUserPagesLabelsWriteTheGridToo) {
-    db->exec("insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, shareAllocation, "
-             "strt_dt, end_dt) values (3, -1, -1, 1, 3.0, 2.0, '2026-04-01 00:00:00', '2026-04-07 23:59:59')");
+    db->exec(
+        "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, shareAllocation, "
+        "strt_dt, end_dt) values (3, -1, -1, 1, 3.0, 2.0, '2026-04-01 00:00:00', '2026-04-07 23:59:59')");
     _ReportIDUsageLabel label;
     ASSERT_EQ(runUser(152, -1, &label), S_OK);
     const Lines lines = rawLines(resultText());
@@ -481,8 +488,8 @@ TEST_P(Layouts, AddressBlocksWriteWhatTheUserHasAndKeepTheSelection) {
         Lines block;  // the lines between the title and the statement
     } cases[] = {
         {4, {"Smith,", "4 Main St", "Moab, Utah 84532"}},  // the city line with the state's full name
-        {6, {"Evans, Eve"}},                              // no state: the name line only
-        {7, {"Ford, Fay", "7 Pine St"}},                  // a state that is not there: no city line
+        {6, {"Evans, Eve"}},                               // no state: the name line only
+        {7, {"Ford, Fay", "7 Pine St"}},                   // a state that is not there: no city line
     };
     for (const Case& c : cases) {
         const std::string text = statement(c.user);
@@ -625,9 +632,10 @@ TEST_P(Layouts, TheStatementListsEverySectionAboveTheOrderLines) {
     ASSERT_NE(orders, words.end()) << text;
     EXPECT_EQ(Lines(words.begin(), orders + 1), expected);
     // The labels' widths line the values up.
-    for (const char* line : {"\r    Shares                         : 10.00\r", "\rValid                              : FALSE\r",
-                             "\rCurrent Leasee(s) Inventory(s)      : 3.00\r",
-                             "\rOriginal Inventory w/Leases/Transfers : 30.00\r", "\rTransfer UoM  : 4.00\r"})
+    for (const char* line :
+         {"\r    Shares                         : 10.00\r", "\rValid                              : FALSE\r",
+          "\rCurrent Leasee(s) Inventory(s)      : 3.00\r", "\rOriginal Inventory w/Leases/Transfers : 30.00\r",
+          "\rTransfer UoM  : 4.00\r"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
@@ -651,7 +659,8 @@ TEST_P(Layouts, TheStatementFollowsTheDecimalPlacesAndTheOutputSwitch) {
     db->exec("update WaterTypeUser set waterAcreFt = 15.2 where watertypeuserID = 1");
     std::string text = statement(1, 0);
     EXPECT_EQ(quillardtest::lineWith(text, "Current Inventory(s)"), "Current Inventory(s) : 19");
-    EXPECT_EQ(quillardtest::lineWith(text, "Current Inventory :"), "Current Inventory : 15 @ 2 Current Share Allocation");
+    EXPECT_EQ(quillardtest::lineWith(text, "Current Inventory :"),
+              "Current Inventory : 15 @ 2 Current Share Allocation");
 
     // "All Output" off: the rows go to the result page's list; the writer
     // adds nothing of its own.

@@ -52,8 +52,8 @@ struct Recorded {
 
 class RecordingPage : public bookpageSQLReportMeter {
 public:
-    using bookpageSQLReportMeter::bookpageSQLReportMeter;
     using bookpageSQLReportMeter::bookpageReportExecReport;
+    using bookpageSQLReportMeter::bookpageSQLReportMeter;
     std::vector<Recorded> runs;
 
     LONG bookpageReportExecReport(LONG id, void* record) override {
@@ -117,8 +117,8 @@ protected:
         order(reporttest::kBakerSmithsA, -1, -1, 7.5, "2026-03-02", "2026-03-04", kGate9);
         for (auto [orderID, reading] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 2}, std::pair{4, 2},
                                         std::pair{5, 2}, std::pair{6, 3}, std::pair{7, 5}})
-            db->exec("insert into WaterMeterOrder (waterorderID, watermeterreadID) values (" +
-                     std::to_string(orderID) + ", " + std::to_string(reading) + ")");
+            db->exec("insert into WaterMeterOrder (waterorderID, watermeterreadID) values (" + std::to_string(orderID) +
+                     ", " + std::to_string(reading) + ")");
         meters = dynamic_cast<bookpageSQLReportMeter*>(report->m_pPageReportMeter);
         ASSERT_NE(meters, nullptr);
     }
@@ -273,8 +273,10 @@ TEST_P(MeterReportsTest, EachKindRunsItsReportWithItsRecordAndEveryStatementRuns
             Dialog(frame.m_hWnd).select(kReportId, "Recorded");
             setCalendar(p.startCalendar(), 2026, 3, 1);
             setCalendar(p.endCalendar(), 2026, 3, 31);
-            if (d.enabled(c.button)) d.click(c.button);
-            else p.ReportWaterMeterCreate(p.window(), c.kind);  // "User" waits for a meter
+            if (d.enabled(c.button))
+                d.click(c.button);
+            else
+                p.ReportWaterMeterCreate(p.window(), c.kind);  // "User" waits for a meter
             ASSERT_EQ(p.runs.size(), 1u);
             const Recorded& r = p.runs[0];
             EXPECT_EQ(r.id, c.report);
@@ -346,8 +348,7 @@ TEST_P(MeterReportsTest, TheExecutorRefusesWhatItCannotServeAndPutsEverySwitchBa
     engine->bResultRecreate = TRUE;
     _ReportIDMeter all = readings(-1);
     _ReportIDMeterOrder allOrders = orders(-1);
-    for (LONG id : {126L, 134L, 54L})
-        EXPECT_EQ(meters->bookpageReportExecReport(id, &all), E_UNEXPECTED) << id;
+    for (LONG id : {126L, 134L, 54L}) EXPECT_EQ(meters->bookpageReportExecReport(id, &all), E_UNEXPECTED) << id;
     EXPECT_EQ(meters->bookpageReportExecReport(127, nullptr), E_UNEXPECTED);
     EXPECT_EQ(meters->bookpageReportExecReport(127), E_UNEXPECTED);
     EXPECT_EQ(resultText(), "");
@@ -490,8 +491,9 @@ TEST_P(MeterReportsTest, PrintedOrdersShowAReadingOnceAndWhereEachOrdersWaterCam
         "s A P",
     };
     ASSERT_GE(lines.size(), static_cast<size_t>(first) + expected.size());
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + first, lines.begin() + first + static_cast<long>(expected.size())),
-              expected);
+    EXPECT_EQ(
+        std::vector<std::string>(lines.begin() + first, lines.begin() + first + static_cast<long>(expected.size())),
+        expected);
 }
 
 TEST_P(MeterReportsTest, AHoldingThatCannotBeReadLeavesAnEmptySourceAndTheUserInItsColumn) {

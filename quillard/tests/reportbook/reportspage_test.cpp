@@ -49,7 +49,7 @@ namespace {
 // What a run was handed: the report, and the record as it was during the run.
 struct Recorded {
     LONG id = -1;
-    std::vector<LONG> selected;  // a selection chain's ids in order
+    std::vector<LONG> selected;   // a selection chain's ids in order
     std::vector<int> dateBlocks;  // per record: 1 with a date block
     std::vector<int> flagged;     // per record: 1 with any flag set
     int resetTotals = 0, asUser = 0, dateRange = 0;
@@ -75,8 +75,8 @@ public:
 // The page with its runs recorded, on the book's free tab.
 class RecordingPage : public bookpageSQLReport {
 public:
-    using bookpageSQLReport::bookpageSQLReport;
     using bookpageSQLReport::bookpageReportExecReport;
+    using bookpageSQLReport::bookpageSQLReport;
     std::vector<Recorded> runs;
     bool onlyRecord = false;  // note the record, run nothing
 
@@ -139,24 +139,24 @@ protected:
         EachDatabase::SetUp();
         if (IsSkipped()) return;
         openBook({
-                 "insert into state (name, abbrv) values ('Utah', 'UT')",
-                 "insert into city (name, stateID) values ('Moab', 1)",
-                 "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
-                 "('Abbott', 'Ann', 'A', '1 Canal Rd', '84532', 1, 1)",
-                 "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
-                 "('Baker', 'Ben', 'B', '2 Ditch Ln', '84532', 1, 1)",
-                 "insert into WaterSource (name) values ('North Canal')",
-                 "insert into WaterSource (name) values ('South Canal')",
-                 "insert into WaterType (name, shareAllocation) values ('Class A', 1.0)",
-                 "insert into WaterType (name, shareAllocation) values ('Class B', 1.0)",
-                 "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 1.0)",
-                 "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 2, 1.0)",
-                 "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (2, 1, 1.0)",
-                 "insert into WaterShareCategory (name, abbrv) values ('Primary', 'P')",
-                 "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, "
-                 "watersharecategoryID) values (1, 1, 10.0, 10.0, 1)",
-                 "insert into WaterGate (name) values ('Gate 7')",
-                 "insert into WaterGateUser (watergateID, userID) values (1, 2)",
+            "insert into state (name, abbrv) values ('Utah', 'UT')",
+            "insert into city (name, stateID) values ('Moab', 1)",
+            "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
+            "('Abbott', 'Ann', 'A', '1 Canal Rd', '84532', 1, 1)",
+            "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
+            "('Baker', 'Ben', 'B', '2 Ditch Ln', '84532', 1, 1)",
+            "insert into WaterSource (name) values ('North Canal')",
+            "insert into WaterSource (name) values ('South Canal')",
+            "insert into WaterType (name, shareAllocation) values ('Class A', 1.0)",
+            "insert into WaterType (name, shareAllocation) values ('Class B', 1.0)",
+            "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 1.0)",
+            "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 2, 1.0)",
+            "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (2, 1, 1.0)",
+            "insert into WaterShareCategory (name, abbrv) values ('Primary', 'P')",
+            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, "
+            "watersharecategoryID) values (1, 1, 10.0, 10.0, 1)",
+            "insert into WaterGate (name) values ('Gate 7')",
+            "insert into WaterGateUser (watergateID, userID) values (1, 2)",
         });
         if (HasFatalFailure()) return;
         page = dynamic_cast<bookpageSQLReport*>(report->m_pPageReport);
@@ -171,9 +171,7 @@ protected:
     bookpageSQLReport* page = nullptr;
 };
 
-int selectedCount(const Dialog& d) {
-    return static_cast<int>(SendMessage(d.control(P::kList), LB_GETSELCOUNT, 0, 0));
-}
+int selectedCount(const Dialog& d) { return static_cast<int>(SendMessage(d.control(P::kList), LB_GETSELCOUNT, 0, 0)); }
 
 }  // namespace
 
@@ -207,8 +205,9 @@ TEST_P(ReportsPageTest, ShowsItsCalendarsAndTheListOfTheCheckedButtonWithEveryEn
         int radio;
         Items items;
     };
-    for (const Case& c : {Case{P::kSources, {"North Canal", "South Canal"}}, Case{P::kTypes, {"Class A", "Class B"}},
-                          Case{P::kSourceTypes, {"North Canal  Class A", "North Canal  Class B", "South Canal  Class A"}}}) {
+    for (const Case& c :
+         {Case{P::kSources, {"North Canal", "South Canal"}}, Case{P::kTypes, {"Class A", "Class B"}},
+          Case{P::kSourceTypes, {"North Canal  Class A", "North Canal  Class B", "South Canal  Class A"}}}) {
         d.click(c.radio);
         EXPECT_EQ(d.items(P::kList), c.items) << c.radio;
         EXPECT_EQ(selectedCount(d), static_cast<int>(c.items.size())) << c.radio;
@@ -282,7 +281,7 @@ TEST_P(ReportsPageTest, DateRangeButtonsRunTheirReportAndRefuseAnEndBeforeTheSta
     Dialog d = dialogOf(p);
     struct Case {
         int button;
-        int endDay;  // start 10 March 2026
+        int endDay;   // start 10 March 2026
         LONG report;  // -1: refused
         const char* to;
     };
@@ -332,8 +331,8 @@ TEST_P(ReportsPageTest, TheThresholdAndTheProjectionWarningDecideWhetherTheirRep
     Dialog d = dialogOf(p);
     struct Case {
         const char* typed;  // null: confirmed as offered
-        int button;  // IDOK or IDCANCEL
-        double threshold;  // 0: nothing runs
+        int button;         // IDOK or IDCANCEL
+        double threshold;   // 0: nothing runs
     };
     for (const Case& c : {Case{nullptr, IDOK, 10.0}, Case{"25", IDOK, 25.0}, Case{"25", IDCANCEL, 0.0}}) {
         SCOPED_TRACE(c.typed ? c.typed : "as offered");

@@ -54,12 +54,12 @@ TEST_P(ReportSqlTest, SelectionReportsFilterTheirEntriesPlaceNameAndRunOnTheData
         bool inventory;      // two statements, the filter in its own bracket
     };
     const Case cases[] = {
-        {4, "c.watersourcetypeID in ( ", true}, {5, "d.watersourceID in ( ", true},
-        {6, "e.watertypeID in ( ", true},       {7, "c.watersourcetypeID in ( ", false},
-        {8, "d.watersourceID in ( ", false},    {9, "e.waterTypeID in ( ", false},
+        {4, "c.watersourcetypeID in ( ", true},    {5, "d.watersourceID in ( ", true},
+        {6, "e.watertypeID in ( ", true},          {7, "c.watersourcetypeID in ( ", false},
+        {8, "d.watersourceID in ( ", false},       {9, "e.waterTypeID in ( ", false},
         {115, "c.watersourcetypeID in ( ", false}, {116, "d.watersourceID in ( ", false},
-        {117, "e.waterTypeID in ( ", false},    {135, "b.watersourcetypeID in ( ", false},
-        {136, "c.watersourceID in ( ", false},  {137, "d.waterTypeID in ( ", false},
+        {117, "e.waterTypeID in ( ", false},       {135, "b.watersourcetypeID in ( ", false},
+        {136, "c.watersourceID in ( ", false},     {137, "d.waterTypeID in ( ", false},
     };
     for (const Case& c : cases) {
         for (int asUser : {0, 1}) {
@@ -100,14 +100,17 @@ TEST_P(ReportSqlTest, SelectionReportsFilterTheirEntriesPlaceNameAndRunOnTheData
     }
     // Whole texts around the filter, for one and for two source types.
     auto text = [&](LONG id, std::vector<LONG> ids) { return page->reportStatement(id, chain(ids, 0, 0).get()).str(); };
-    EXPECT_TRUE(has(text(7, {12}), "c.watertypeID  AND c.watersourcetypeID in ( 12 ) group by d.name, e.name, a.nameL"));
+    EXPECT_TRUE(
+        has(text(7, {12}), "c.watertypeID  AND c.watersourcetypeID in ( 12 ) group by d.name, e.name, a.nameL"));
     EXPECT_TRUE(has(text(7, {12, 14}), " AND ( c.watersourcetypeID in ( 12,14 )  ) group by d.name"));
-    EXPECT_TRUE(has(text(135, {12}), "and d.watertypeID = b.watertypeID  AND b.watersourcetypeID in ( 12 ) order by "
-                                     "c.name, d.name, e.nameL, e.nameF, e.nameM, e.userID, a.strt_dt, a.end_dt;"));
+    EXPECT_TRUE(has(text(135, {12}),
+                    "and d.watertypeID = b.watertypeID  AND b.watersourcetypeID in ( 12 ) order by "
+                    "c.name, d.name, e.nameL, e.nameF, e.nameM, e.userID, a.strt_dt, a.end_dt;"));
     const std::string inventory = text(4, {12});
     EXPECT_TRUE(has(inventory, " AND ( c.watersourcetypeID in ( 12 ) ) group by d.name")) << inventory;
     // The first statement ends after its order-by clause, the second after its group-by clause.
-    const std::string firstEnd = "d.name, e.name, a.nameL, a.nameF, a.nameM, a.userID, a.addr_ln_2, a.userID, a.addr_ln_2;";
+    const std::string firstEnd =
+        "d.name, e.name, a.nameL, a.nameF, a.nameM, a.userID, a.addr_ln_2, a.userID, a.addr_ln_2;";
     EXPECT_EQ(inventory.find(';'), inventory.find(firstEnd) + firstEnd.size() - 1);
     EXPECT_TRUE(has(inventory, "a.userID, a.addr_ln_2; select")) << inventory;
 }
@@ -142,10 +145,12 @@ TEST_P(ReportSqlTest, EveryFixedStatementRunsAndOrdersGoUnderTheSourceTypeTheyDr
     order(kAbbottNorthA, -1, -1, 10.0, "2026-03-02", "2026-03-06", 1);
     order(-1, kLeaseNamingSmithsA, -1, 5.0, "2026-03-04", "2026-03-04");
     order(-1, -1, 1, 7.0, "2026-03-05", "2026-03-05");
-    db->exec("insert into Volumes (watersourceID, watertypeID, volume, volume_dt, comment) values "
-             "(1, -1, 100.0, '2026-03-03 09:00:00', 'x')");
-    db->exec("insert into Schedule (waterorderID, userID, watersourcetypeID, watersharecategoryID, strt_time, "
-             "end_time, bIsTurn) values (1, 1, 1, 1, '2026-03-02 06:00:00', '2026-03-02 18:00:00', 0)");
+    db->exec(
+        "insert into Volumes (watersourceID, watertypeID, volume, volume_dt, comment) values "
+        "(1, -1, 100.0, '2026-03-03 09:00:00', 'x')");
+    db->exec(
+        "insert into Schedule (waterorderID, userID, watersourcetypeID, watersharecategoryID, strt_time, "
+        "end_time, bIsTurn) values (1, 1, 1, 1, '2026-03-02 06:00:00', '2026-03-02 18:00:00', 0)");
     const CTime from(2026, 3, 2, 0, 0, 0), to(2026, 3, 8, 23, 59, 59);
     _ReportIDOrderWeekUsers week;
     week.from = from, week.to = to;
@@ -160,10 +165,10 @@ TEST_P(ReportSqlTest, EveryFixedStatementRunsAndOrdersGoUnderTheSourceTypeTheyDr
         void* parm;
         size_t rows;
     };
-    const Case cases[] = {{100, &week, 3},    {102, nullptr, 3}, {103, nullptr, 3}, {104, nullptr, 3},
-                          {106, nullptr, 3},  {118, &schedule, 1}, {119, &schedule, 1}, {121, &source, 3},
-                          {122, &source, 3},  {123, &gate, 1},   {126, nullptr, 2}, {134, nullptr, 4},
-                          {138, nullptr, 0},  {139, nullptr, 0}, {140, nullptr, 0}, {147, nullptr, 3}};
+    const Case cases[] = {{100, &week, 3},   {102, nullptr, 3},   {103, nullptr, 3},   {104, nullptr, 3},
+                          {106, nullptr, 3}, {118, &schedule, 1}, {119, &schedule, 1}, {121, &source, 3},
+                          {122, &source, 3}, {123, &gate, 1},     {126, nullptr, 2},   {134, nullptr, 4},
+                          {138, nullptr, 0}, {139, nullptr, 0},   {140, nullptr, 0},   {147, nullptr, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         const std::string sql = page->reportStatement(c.id, c.parm).str();
@@ -194,8 +199,9 @@ TEST_P(ReportSqlTest, SchedulesAreListedWithTheirOwnOrderAndUserInsideTheRange) 
     order(kAbbottNorthA, -1, -1, 10.0, "2026-03-02", "2026-03-06");
     order(kAbbottNorthA, -1, -1, 4.0, "2026-04-06", "2026-04-07");
     order(kBakerSmithsA, -1, -1, 6.0, "2026-03-03", "2026-03-03");
-    const char* insert = "insert into Schedule (waterorderID, userID, watersourcetypeID, watersharecategoryID, "
-                         "strt_time, end_time, bIsTurn) values ";
+    const char* insert =
+        "insert into Schedule (waterorderID, userID, watersourcetypeID, watersharecategoryID, "
+        "strt_time, end_time, bIsTurn) values ";
     db->exec(std::string(insert) + "(1, 1, 1, 1, '2026-03-02 06:00:00', '2026-03-02 18:00:00', 0)");
     db->exec(std::string(insert) + "(2, 1, 1, 1, '2026-04-06 06:00:00', '2026-04-06 18:00:00', 0)");
     db->exec(std::string(insert) + "(3, 2, 3, 1, '2026-03-03 06:00:00', '2026-03-03 09:00:00', 0)");

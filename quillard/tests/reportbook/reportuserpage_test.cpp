@@ -60,8 +60,8 @@ struct Recorded {
 // The page with its runs recorded, on the book's free tab.
 class RecordingPage : public bookpageSQLReportUser {
 public:
-    using bookpageSQLReportUser::bookpageSQLReportUser;
     using bookpageSQLReportUser::bookpageReportExecReport;
+    using bookpageSQLReportUser::bookpageSQLReportUser;
     std::vector<Recorded> runs;
     bool billingPage = false;
     std::vector<LONG> sections;
@@ -122,7 +122,6 @@ protected:
     }
 };
 
-
 // Users 1 Abbott (two used holdings, a lease with a certificate text and no
 // order), 2 Baker (a holding with only a 0.0 order, a used lease), 3 O'Brien
 // (a holding used only through its extra inventory; a lease without a
@@ -133,79 +132,79 @@ protected:
         EachDatabase::SetUp();
         if (IsSkipped()) return;
         openBook({
-                 "insert into state (name, abbrv) values ('Utah', 'UT')",
-                 "insert into city (name, stateID) values ('Moab', 1)",
-                 "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
-                 "('Abbott', 'Ann', 'A', '1 Canal Rd', '84532', 1, 1)",
-                 "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
-                 "('Baker', 'Ben', 'B', '2 Ditch Ln', '84532', 1, 1)",
-                 "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
-                 "('O''Brien', 'Pat', '', '3 Weir St', '84532', 1, 1)",
-                 "insert into WaterSource (name) values ('North Canal')",
-                 "insert into WaterType (name, shareAllocation) values ('Class A', 2.5)",
-                 "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 1.5)",
-                 "insert into WaterShareCategory (name, abbrv) values ('Primary', 'P')",
-                 "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
-                 "values (1, 1, 10.0, 25.0, 1)",
-                 "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
-                 "values (1, 1, 4.0, 10.0, 1)",
-                 "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
-                 "values (2, 1, 6.0, 15.0, 1)",
-                 "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
-                 "values (3, 1, 2.0, 5.0, 1)",
-                 "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, certificate) "
-                 "values (1, 2, 3.0, 7.5, 'L-100')",
-                 "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt) values (2, 3, 1.0, 2.5)",
-                 "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, certificate) "
-                 "values (3, 1, 2.0, 5.0, 'L-300')",
-                 "insert into Inventory (watertypeuserID, waterleaseID, inventory) values (4, -1, 4.0)",
-                 "insert into Inventory (watertypeuserID, waterleaseID, inventory) values (-1, 2, 2.0)",
-                 // Abbott's orders: 10.0 entered at 2.0, 5.0 at 2.5, one of the year before, one early in the year.
-                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                 "shareAllocation, strt_dt, end_dt) values (1, -1, -1, 1, 10.0, 2.0, '2026-03-02 00:00:00', "
-                 "'2026-03-08 23:59:59')",
-                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                 "shareAllocation, strt_dt, end_dt) values (2, -1, -1, 1, 5.0, 2.5, '2026-06-01 00:00:00', "
-                 "'2026-06-07 23:59:59')",
-                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                 "shareAllocation, strt_dt, end_dt) values (3, -1, -1, 1, 0.0, 2.5, '2026-03-02 00:00:00', "
-                 "'2026-03-08 23:59:59')",
-                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                 "shareAllocation, strt_dt, end_dt) values (-1, -1, 1, 1, 4.0, 2.5, '2026-04-01 00:00:00', "
-                 "'2026-04-07 23:59:59')",
-                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                 "shareAllocation, strt_dt, end_dt) values (-1, 1, -1, 1, 3.0, 2.5, '2026-05-01 00:00:00', "
-                 "'2026-05-07 23:59:59')",
-                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                 "shareAllocation, strt_dt, end_dt) values (-1, 2, 2, 1, 2.0, 2.5, '2026-05-01 00:00:00', "
-                 "'2026-05-07 23:59:59')",
-                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                 "shareAllocation, strt_dt, end_dt) values (1, -1, -1, 1, 7.75, 2.5, '2025-12-20 00:00:00', "
-                 "'2025-12-27 23:59:59')",
-                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                 "shareAllocation, strt_dt, end_dt) values (1, -1, -1, 1, 6.25, 2.5, '2026-01-01 00:00:00', "
-                 "'2026-01-03 23:59:59')",
-                 // Certificates: two of Abbott's, one of Baker's.
-                 "insert into watercertificate (userIDTo, userIDFrom, certificateName, amtShares, dtTo) values "
-                 "(1, -1, 'C-1', 10.0, '2026-01-05 00:00:00')",
-                 "insert into watercertificate (userIDTo, userIDFrom, certificateName, amtShares, dtTo) values "
-                 "(1, -1, 'C-2', 4.0, '2026-01-06 00:00:00')",
-                 "insert into watercertificate (userIDTo, userIDFrom, certificateName, amtShares, dtTo) values "
-                 "(2, -1, 'C-3', 6.0, '2026-01-07 00:00:00')",
-                 "insert into watercertificateinventory (watercertificateID, watertypeuserID) values (1, 1)",
-                 "insert into watercertificateinventory (watercertificateID, watertypeuserID) values (2, 2)",
-                 "insert into watercertificateinventory (watercertificateID, watertypeuserID) values (3, 3)",
-                 "insert into watercertificatehist (watercertificateID, certificateName, amtShares, updt_dt) values "
-                 "(1, 'C-1', 8.5, '2025-01-01 00:00:00')",
-                 "insert into watercertificatehist (watercertificateID, certificateName, amtShares, updt_dt) values "
-                 "(1, 'C-1', 9.5, '2025-06-01 00:00:00')",
-                 "insert into watercertificatecomment (watercertificateID, seq, certificatecomment) values "
-                 "(1, 1, 'Split from the old ditch')",
-                 "insert into Certificate (watertypeuserID, name) values (1, 'HC-1')",
-                 "insert into WaterGate (name) values ('Gate 7')",
-                 "insert into WaterGateUser (watergateID, userID) values (1, 1)",
-                 "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt) "
-                 "values (1, 1234.0, 12.0, '2026-03-02 00:00:00', '2026-03-04 00:00:00')",
+            "insert into state (name, abbrv) values ('Utah', 'UT')",
+            "insert into city (name, stateID) values ('Moab', 1)",
+            "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
+            "('Abbott', 'Ann', 'A', '1 Canal Rd', '84532', 1, 1)",
+            "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
+            "('Baker', 'Ben', 'B', '2 Ditch Ln', '84532', 1, 1)",
+            "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
+            "('O''Brien', 'Pat', '', '3 Weir St', '84532', 1, 1)",
+            "insert into WaterSource (name) values ('North Canal')",
+            "insert into WaterType (name, shareAllocation) values ('Class A', 2.5)",
+            "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 1.5)",
+            "insert into WaterShareCategory (name, abbrv) values ('Primary', 'P')",
+            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
+            "values (1, 1, 10.0, 25.0, 1)",
+            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
+            "values (1, 1, 4.0, 10.0, 1)",
+            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
+            "values (2, 1, 6.0, 15.0, 1)",
+            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
+            "values (3, 1, 2.0, 5.0, 1)",
+            "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, certificate) "
+            "values (1, 2, 3.0, 7.5, 'L-100')",
+            "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt) values (2, 3, 1.0, 2.5)",
+            "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, certificate) "
+            "values (3, 1, 2.0, 5.0, 'L-300')",
+            "insert into Inventory (watertypeuserID, waterleaseID, inventory) values (4, -1, 4.0)",
+            "insert into Inventory (watertypeuserID, waterleaseID, inventory) values (-1, 2, 2.0)",
+            // Abbott's orders: 10.0 entered at 2.0, 5.0 at 2.5, one of the year before, one early in the year.
+            "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+            "shareAllocation, strt_dt, end_dt) values (1, -1, -1, 1, 10.0, 2.0, '2026-03-02 00:00:00', "
+            "'2026-03-08 23:59:59')",
+            "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+            "shareAllocation, strt_dt, end_dt) values (2, -1, -1, 1, 5.0, 2.5, '2026-06-01 00:00:00', "
+            "'2026-06-07 23:59:59')",
+            "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+            "shareAllocation, strt_dt, end_dt) values (3, -1, -1, 1, 0.0, 2.5, '2026-03-02 00:00:00', "
+            "'2026-03-08 23:59:59')",
+            "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+            "shareAllocation, strt_dt, end_dt) values (-1, -1, 1, 1, 4.0, 2.5, '2026-04-01 00:00:00', "
+            "'2026-04-07 23:59:59')",
+            "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+            "shareAllocation, strt_dt, end_dt) values (-1, 1, -1, 1, 3.0, 2.5, '2026-05-01 00:00:00', "
+            "'2026-05-07 23:59:59')",
+            "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+            "shareAllocation, strt_dt, end_dt) values (-1, 2, 2, 1, 2.0, 2.5, '2026-05-01 00:00:00', "
+            "'2026-05-07 23:59:59')",
+            "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+            "shareAllocation, strt_dt, end_dt) values (1, -1, -1, 1, 7.75, 2.5, '2025-12-20 00:00:00', "
+            "'2025-12-27 23:59:59')",
+            "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+            "shareAllocation, strt_dt, end_dt) values (1, -1, -1, 1, 6.25, 2.5, '2026-01-01 00:00:00', "
+            "'2026-01-03 23:59:59')",
+            // Certificates: two of Abbott's, one of Baker's.
+            "insert into watercertificate (userIDTo, userIDFrom, certificateName, amtShares, dtTo) values "
+            "(1, -1, 'C-1', 10.0, '2026-01-05 00:00:00')",
+            "insert into watercertificate (userIDTo, userIDFrom, certificateName, amtShares, dtTo) values "
+            "(1, -1, 'C-2', 4.0, '2026-01-06 00:00:00')",
+            "insert into watercertificate (userIDTo, userIDFrom, certificateName, amtShares, dtTo) values "
+            "(2, -1, 'C-3', 6.0, '2026-01-07 00:00:00')",
+            "insert into watercertificateinventory (watercertificateID, watertypeuserID) values (1, 1)",
+            "insert into watercertificateinventory (watercertificateID, watertypeuserID) values (2, 2)",
+            "insert into watercertificateinventory (watercertificateID, watertypeuserID) values (3, 3)",
+            "insert into watercertificatehist (watercertificateID, certificateName, amtShares, updt_dt) values "
+            "(1, 'C-1', 8.5, '2025-01-01 00:00:00')",
+            "insert into watercertificatehist (watercertificateID, certificateName, amtShares, updt_dt) values "
+            "(1, 'C-1', 9.5, '2025-06-01 00:00:00')",
+            "insert into watercertificatecomment (watercertificateID, seq, certificatecomment) values "
+            "(1, 1, 'Split from the old ditch')",
+            "insert into Certificate (watertypeuserID, name) values (1, 'HC-1')",
+            "insert into WaterGate (name) values ('Gate 7')",
+            "insert into WaterGateUser (watergateID, userID) values (1, 1)",
+            "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt) "
+            "values (1, 1234.0, 12.0, '2026-03-02 00:00:00', '2026-03-04 00:00:00')",
         });
         if (HasFatalFailure()) return;
         page = dynamic_cast<bookpageSQLReportUser*>(report->m_pPageReportUser);
@@ -232,8 +231,8 @@ TEST_P(UserReportsTest, TheFifthTypedCharacterSearchesAndKeepsTheTextAndTheCaret
     Dialog d(page->window());
     ASSERT_TRUE(d.shown());
     for (int id : P::kUserButtons) EXPECT_FALSE(d.enabled(id)) << id;
-    for (int hidden : {P::kCertificates, P::kCertificatesLeases, P::kIncludeSchedules, P::kPrimaryUsedLabel,
-                       P::kLeaseUnusedLabel})
+    for (int hidden :
+         {P::kCertificates, P::kCertificatesLeases, P::kIncludeSchedules, P::kPrimaryUsedLabel, P::kLeaseUnusedLabel})
         EXPECT_FALSE(d.visible(hidden)) << hidden;
 
     d.type(P::kUserList, "Abbo");
@@ -334,7 +333,8 @@ TEST_P(UserReportsTest, EachRequestCodeHandsItsReportUserAndRecordOnAndEverySqlR
         }
     }
     // The certificate kinds, each with the page's user and no single certificate.
-    for (auto [kind, report] : {std::pair{38u, 138L}, std::pair{39u, 139L}, std::pair{40u, 140L}, std::pair{58u, 141L}}) {
+    for (auto [kind, report] :
+         {std::pair{38u, 138L}, std::pair{39u, 139L}, std::pair{40u, 140L}, std::pair{58u, 141L}}) {
         SCOPED_TRACE(report);
         p.runs.clear();
         EXPECT_EQ(p.ReportWaterCertificatesCreate(p.window(), 2, kind), S_OK);
@@ -362,7 +362,9 @@ TEST_P(UserReportsTest, EachRequestCodeHandsItsReportUserAndRecordOnAndEverySqlR
 TEST_P(UserReportsTest, TheButtonsReadTheYearStatBoxesAndYearStatNeedsAUser) {
     RecordingPage& p = record();
     Dialog d(p.window());
-    d.setChecked(P::kIncludeBilling, false).setChecked(P::kIncludeUoMBilling, true).setChecked(P::kActiveLeasesOnly, true);
+    d.setChecked(P::kIncludeBilling, false)
+        .setChecked(P::kIncludeUoMBilling, true)
+        .setChecked(P::kActiveLeasesOnly, true);
     p.runs.clear();
     SendMessage(p.window(), WM_COMMAND, P::kYearStat, 0);  // no user chosen
     EXPECT_TRUE(p.runs.empty());
@@ -604,9 +606,10 @@ TEST_P(UserReportsTest, MeterReadingsMeterOrdersAndTransfersOfAUser) {
     text = run(130, 2, &orders);
     EXPECT_FALSE(has(text, "10.00")) << text;
 
-    db->exec("insert into WaterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
-             "watertransferinventory, inventoryID, transfer_dt, reason) values (1, -1, 3, -1, 1.5, 1, "
-             "'2026-03-03 00:00:00', 'Swap 7')");
+    db->exec(
+        "insert into WaterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
+        "watertransferinventory, inventoryID, transfer_dt, reason) values (1, -1, 3, -1, 1.5, 1, "
+        "'2026-03-03 00:00:00', 'Swap 7')");
     _ReportIDUser transfers;
     for (auto [user, shown] : {std::pair{1, true}, std::pair{2, true}, std::pair{3, false}}) {
         transfers.userID = user;
@@ -677,9 +680,10 @@ TEST_P(UserReportsTest, OrderTotalsReachTheOrdersThroughHoldingsLeasesAndInvento
     setCalendar(page->startCalendar(), 2026, 3, 15);
     EXPECT_EQ(page->reportUsersBalOrderTotal(1, 1, &total).str(), "23.75");  // 6.25 + 12.5 + 5.0
     // An order entered without an allocation adds nothing.
-    db->exec("insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-             "shareAllocation, strt_dt, end_dt) values (1, -1, -1, 1, 4.0, 0.0, '2026-07-01 00:00:00', "
-             "'2026-07-02 23:59:59')");
+    db->exec(
+        "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
+        "shareAllocation, strt_dt, end_dt) values (1, -1, -1, 1, 4.0, 0.0, '2026-07-01 00:00:00', "
+        "'2026-07-02 23:59:59')");
     EXPECT_EQ(page->reportUsersBalOrderTotal(1, 1, &total).str(), "23.75");
     EXPECT_EQ(page->reportUsersBalOrderTotal(3, 1, &total).str(), "6.00");  // through both inventories
     setCalendar(page->startCalendar(), 2020, 3, 15);
@@ -696,13 +700,13 @@ TEST_P(UserReportsTest, OrderTotalsReachTheOrdersThroughHoldingsLeasesAndInvento
                   .str(),
               "15.00");
     EXPECT_EQ(std::vector<LONG>({user, source, type, sourceType}), std::vector<LONG>({1, 1, 1, 1}));
-    EXPECT_EQ(page->reportSourceOrder(nullptr, nullptr, nullptr, nullptr, nullptr, &total, &user, &source, &type,
-                                      &sourceType)
+    EXPECT_EQ(page->reportSourceOrder(/*source=*/nullptr, /*nameL=*/nullptr, /*nameF=*/nullptr, /*nameM=*/nullptr,
+                                      /*type=*/nullptr, &total, &user, &source, &type, &sourceType)
                   .str(),
               "15.00");
     total = -1.0;
-    EXPECT_EQ(page->reportSourceOrder("South Canal", "Abbott", "Ann", "", "Class A", &total, nullptr, nullptr,
-                                      nullptr, nullptr)
+    EXPECT_EQ(page->reportSourceOrder("South Canal", "Abbott", "Ann", "", "Class A", &total, nullptr, nullptr, nullptr,
+                                      nullptr)
                   .str(),
               "0.00");
     EXPECT_DOUBLE_EQ(total, -1.0);
@@ -718,9 +722,11 @@ TEST_P(UserReportsTest, AllocationsInventoriesSharesAndNameLookups) {
         const char *last, *first, *middle;
         LONG id;
     };
-    for (const Name& n : {Name{"Abbott", "Ann", "", 1}, Name{"Abbott", "Ann", nullptr, 1}, Name{"Abbott", "Ann", "A", 1},
-                          Name{"Abbott", "Ann", "Q", -1}, Name{"O'Brien", "Pat", "", 3}, Name{"Abb%", "Ann", "", -1}})
-        EXPECT_EQ(page->reportGetUserID(n.last, n.first, n.middle), n.id) << n.last << " " << (n.middle ? n.middle : "-");
+    for (const Name& n :
+         {Name{"Abbott", "Ann", "", 1}, Name{"Abbott", "Ann", nullptr, 1}, Name{"Abbott", "Ann", "A", 1},
+          Name{"Abbott", "Ann", "Q", -1}, Name{"O'Brien", "Pat", "", 3}, Name{"Abb%", "Ann", "", -1}})
+        EXPECT_EQ(page->reportGetUserID(n.last, n.first, n.middle), n.id)
+            << n.last << " " << (n.middle ? n.middle : "-");
     EXPECT_EQ(page->reportGetWaterSourceID("North Canal"), 1);
     EXPECT_EQ(page->reportGetWaterSourceID("Nowhere"), -1);
     EXPECT_EQ(page->reportGetWaterTypeID("Class A"), 1);

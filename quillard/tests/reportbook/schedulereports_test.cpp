@@ -20,10 +20,11 @@ protected:
     LONG lastOrder() { return db->scalarLong("select max(waterorderID) from WaterOrder"); }
     // A window of the order (0: a daily schedule) between two times of day.
     void window(LONG order, LONG user, LONG sourceType, const std::string& start, const std::string& end) {
-        db->exec("insert into Schedule (waterorderID, userID, watersourcetypeID, watersharecategoryID, strt_time, "
-                 "end_time, bIsTurn, updt_dt) values (" + std::to_string(order) + ", " + std::to_string(user) + ", " +
-                 std::to_string(sourceType) + ", 1, '2004-01-01 " + start + "', '2004-01-01 " + end +
-                 "', 0, '2026-01-01 08:00:00')");
+        db->exec(
+            "insert into Schedule (waterorderID, userID, watersourcetypeID, watersharecategoryID, strt_time, "
+            "end_time, bIsTurn, updt_dt) values (" +
+            std::to_string(order) + ", " + std::to_string(user) + ", " + std::to_string(sourceType) +
+            ", 1, '2004-01-01 " + start + "', '2004-01-01 " + end + "', 0, '2026-01-01 08:00:00')");
     }
     std::string run(LONG id) {
         _ReportIDSchedule r;
@@ -93,7 +94,8 @@ TEST_P(ScheduleReportTest, SchedulesOfOneStartTimeShareAGroup) {
 
     const std::string text = run(119);
     EXPECT_EQ(shape(text), "T Abbott O'Brien S T Abbott S = ") << text;
-    EXPECT_EQ(lineWith(text, "06:00:00 09:00:00"), "06:00:00 09:00:00 O'Brien, Owen O North Canal Cla 20.00 10.00 10.0000");
+    EXPECT_EQ(lineWith(text, "06:00:00 09:00:00"),
+              "06:00:00 09:00:00 O'Brien, Owen O North Canal Cla 20.00 10.00 10.0000");
     EXPECT_EQ(lineWith(text, "12:00:00"), "12:00:00 18:00:00 Abbott, Ann A North Canal Cla 50.00 10.00 5.0000");
 }
 

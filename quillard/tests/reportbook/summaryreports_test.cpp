@@ -140,10 +140,12 @@ TEST_P(SummaryReports, UserOrdersStartEachGroupsLineWithItsOwnFirstOrder) {
 TEST_P(SummaryReports, ItemizedOrdersBlankOnlyTheSameUsersRepeatedName) {
     // A second Abbott who is another user keeps his name; a negative amount
     // prints 0.00; an order without a gate has an empty Gate.
-    db->exec("insert into users (nameL, nameF, nameM, addr_ln_1, addr_ln_2, zip, cityID, stateID) values "
-             "('Abbott', 'Al', 'X', '9 Lane', 'PO Box 9', '84532', 1, 1)");
-    db->exec("insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
-             "values (4, 1, 1.0, 2.0, 1)");
+    db->exec(
+        "insert into users (nameL, nameF, nameM, addr_ln_1, addr_ln_2, zip, cityID, stateID) values "
+        "('Abbott', 'Al', 'X', '9 Lane', 'PO Box 9', '84532', 1, 1)");
+    db->exec(
+        "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
+        "values (4, 1, 1.0, 2.0, 1)");
     order(kAbbottNorthA, -1, -1, 4.0, "2026-03-02", "2026-03-02", 1);
     order(kAbbottNorthA, -1, -1, -3.0, "2026-03-03", "2026-03-03", 1);
     order(5, -1, -1, 2.0, "2026-03-04", "2026-03-04");
@@ -162,8 +164,8 @@ TEST_P(SummaryReports, ItemizedOrdersBlankOnlyTheSameUsersRepeatedName) {
 }
 
 // A selection of source types as the page makes it, with its date block.
-std::unique_ptr<_ReportIDWaterSourceType> selection(std::initializer_list<LONG> ids, CTime from, CTime to,
-                                                     bool asUser, bool dateRange = false) {
+std::unique_ptr<_ReportIDWaterSourceType> selection(std::initializer_list<LONG> ids, CTime from, CTime to, bool asUser,
+                                                    bool dateRange = false) {
     auto first = std::make_unique<_ReportIDWaterSourceType>();
     _ReportIDWaterSourceType* r = first.get();
     for (LONG id : ids) {
@@ -240,9 +242,10 @@ TEST_P(SummaryReports, SourceTypeOrdersProrateOnlyWithTheOrderDateRange) {
     // 30.0 over 30 days, 10 of them in the range; a lease naming North B
     // sums under North B and its lessee.
     QuillardApp.writeProfileString("ScaleOrders", "1");  // not read by these reports
-    db->exec("insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
-             "watersourcetypeID, watersharecategoryID, strt_dt, end_dt) values (3, 3, 1.0, 1.0, 1.0, 1, 2, 1, "
-             "'2026-01-01 00:00:00', '2026-12-31 23:59:59')");
+    db->exec(
+        "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
+        "watersourcetypeID, watersharecategoryID, strt_dt, end_dt) values (3, 3, 1.0, 1.0, 1.0, 1, 2, 1, "
+        "'2026-01-01 00:00:00', '2026-12-31 23:59:59')");
     order(kAbbottNorthA, -1, -1, 30.0, "2026-02-20", "2026-03-21");
     order(-1, 4, -1, 3.0, "2026-03-03", "2026-03-05");
     const CTime tenTo(2026, 3, 11, 23, 59, 59);
@@ -291,10 +294,12 @@ protected:
 };
 
 TEST_P(GroupedOrders, EachGroupShowsItsSourceOnceWithSubTotalsAndTitles) {
-    const std::string sub = "------------------------------------------------ Sub-Totals "
-                            "------------------------------------------------";
-    const std::string totals = "-------------------------------------------------- Totals "
-                               "--------------------------------------------------";
+    const std::string sub =
+        "------------------------------------------------ Sub-Totals "
+        "------------------------------------------------";
+    const std::string totals =
+        "-------------------------------------------------- Totals "
+        "--------------------------------------------------";
     const Lines bySourceType = {
         "Source Name Orders PerDay",
         "North Canal Class A Abbott, Ann A 7.00 1.00",
@@ -363,11 +368,13 @@ TEST_P(GroupedOrders, GateOrdersNameTheGateOncePerGateAndTheUserOncePerGate) {
 TEST_P(SummaryReports, MasterInventoryListMarksInventoryAndLeasesInTheType) {
     // Baker takes a lease of Smith's A and has an extra inventory of it in
     // the current water week (the clock's 2026-01-07).
-    db->exec("insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
-             "watersourcetypeID, watersharecategoryID, strt_dt, end_dt) values (4, 2, 1.0, 3.0, 3.0, 1, -1, -1, "
-             "'2026-01-01 00:00:00', '2026-12-31 23:59:59')");
-    db->exec("insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-             "watersourcetypeID) values (3, -1, 1.5, '2026-01-01 00:00:00', '2026-01-31 23:59:59', 3.0, 3)");
+    db->exec(
+        "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
+        "watersourcetypeID, watersharecategoryID, strt_dt, end_dt) values (4, 2, 1.0, 3.0, 3.0, 1, -1, -1, "
+        "'2026-01-01 00:00:00', '2026-12-31 23:59:59')");
+    db->exec(
+        "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
+        "watersourcetypeID) values (3, -1, 1.5, '2026-01-01 00:00:00', '2026-01-31 23:59:59', 3.0, 3)");
     std::string why;
     ASSERT_GE(quillard::installReportFiles(&why), 0) << why;
     const Lines expected = {

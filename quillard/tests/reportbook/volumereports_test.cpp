@@ -125,8 +125,9 @@ TEST_P(VolumeReportTest, ThresholdListsHoldingsAtOrBelowTheirShareOfTheEntitleme
 }
 
 TEST_P(VolumeReportTest, ExtraInventoriesShowARepeatedHolderOnlyOnTheFirstOfItsRows) {
-    db->exec("insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-             "watersourcetypeID) values (3, -1, 1.5, '2026-04-01 00:00:00', '2026-04-30 23:59:59', 3.0, 3)");
+    db->exec(
+        "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
+        "watersourcetypeID) values (3, -1, 1.5, '2026-04-01 00:00:00', '2026-04-30 23:59:59', 3.0, 3)");
     std::string why;
     ASSERT_EQ(quillard::installReportFiles(&why), 8) << why;
     for (int run = 0; run < 2; ++run) {  // each run shows its first row whole

@@ -37,11 +37,11 @@ protected:
     bookpageOrder* orderPage() { return dynamic_cast<bookpageOrder*>(book().m_pPageOrder); }
     // An order of the holding from the first to the last day, `total` in all.
     LONG storedOrder(const std::string& first, const std::string& last, double total) {
-        exec("insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, "
-             "updt_dt, watergateID, waterleaseID, ActionCD, watersharecategoryID, inventoryID) values (" +
-             s(holding) + ", " + s(data->sourceType) + ", " + std::to_string(total) + ", '" + first +
-             " 00:00:00', '" + last + " 23:59:59', 2.5, '2026-01-01 08:00:00', -1, -1, 'C', " + s(data->category) +
-             ", -1)");
+        exec(
+            "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, "
+            "updt_dt, watergateID, waterleaseID, ActionCD, watersharecategoryID, inventoryID) values (" +
+            s(holding) + ", " + s(data->sourceType) + ", " + std::to_string(total) + ", '" + first + " 00:00:00', '" +
+            last + " 23:59:59', 2.5, '2026-01-01 08:00:00', -1, -1, 'C', " + s(data->category) + ", -1)");
         return id("select max(waterorderID) from WaterOrder");
     }
     Dialog open(LONG order, LONG user) {
@@ -162,8 +162,8 @@ TEST_P(ScheduleDialog, ARefusedStatementKeepsTheWindowAndSaysSo) {
         desk.clearBoxes();
         plat::db::faults::failStatement(n);
         w.click(S::kAdd);
-        reached = plat::db::faults::fired() &&
-                  plat::db::faults::firedSql().find("insert into Schedule") != std::string::npos;
+        reached =
+            plat::db::faults::fired() && plat::db::faults::firedSql().find("insert into Schedule") != std::string::npos;
         plat::db::faults::off();
         EXPECT_EQ(db().count("Schedule"), 0);
     }
@@ -193,8 +193,8 @@ TEST_P(ScheduleDialog, ADailyScheduleIsWrittenForTheChosenUsersSource) {
     EXPECT_EQ(schedules(), (Rows{{"-1", s(data->smith), "2004-01-01 08:00:00", "2004-01-01 12:00:00", "0"}}));
     EXPECT_EQ(w.items(S::kList), Items{"08:00:00 - 12:00:00   North Canal Irrigation   PR"});
     double total = 0.0;
-    EXPECT_EQ(orderPage()->database()->ScheduleGetOrderHoursGlobal(data->smith, -1, data->sourceType,
-                                                                   data->category, &total, nullptr),
+    EXPECT_EQ(orderPage()->database()->ScheduleGetOrderHoursGlobal(data->smith, -1, data->sourceType, data->category,
+                                                                   &total, nullptr),
               0);
     EXPECT_DOUBLE_EQ(total, 4.0);
     EXPECT_FALSE(w.enabled(S::kAdd)) << "until the next choice of a source";
@@ -205,12 +205,16 @@ TEST_P(ScheduleDialog, AUsersSourcesAreHisHoldingsThenOtherLeasesAndExtraInvento
     // inventory is a source of its own, without a category.
     const LONG jonesHolding = data->base().holding(data->jones, data->sourceType, 20, 50);
     exec("update WaterTypeUser set watersharecategoryID = " + s(data->category));
-    exec("insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid) "
-         "values (" + s(jonesHolding) + ", " + s(data->smith) + ", 2, 5, 2.5, 1)");
-    exec("insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-         "updt_dt, bIncludeLeases, Reason, watersourcetypeID, waterShares, grpID) values (" + s(holding) +
-         ", -1, 7.5, '2026-01-01 00:00:00', '2026-12-31 23:59:59', 2.5, '2026-01-01 08:00:00', 0, 'Spring', " +
-         s(data->sourceType) + ", 3, 1)");
+    exec(
+        "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid) "
+        "values (" +
+        s(jonesHolding) + ", " + s(data->smith) + ", 2, 5, 2.5, 1)");
+    exec(
+        "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
+        "updt_dt, bIncludeLeases, Reason, watersourcetypeID, waterShares, grpID) values (" +
+        s(holding) +
+        ", -1, 7.5, '2026-01-01 00:00:00', '2026-12-31 23:59:59', 2.5, '2026-01-01 08:00:00', 0, 'Spring', " +
+        s(data->sourceType) + ", 3, 1)");
     Dialog w = open(-1, data->smith);
     lookUpUser(w, S::kUser, "Smith", "Smith, Ann");
     Entries sources;
@@ -258,9 +262,9 @@ TEST_P(ScheduleDialog, ADailyTurnMeetsEveryUsersTurnsAPlainWindowOnlyItsUsers) {
     w.choose(S::kSource, "North Canal Irrigation   Primary");
     window(w, 13, 0, 14, 0);
     w.click(S::kAdd);
-    EXPECT_EQ(shown(desk.boxes()),
-              (Shown{{"Overlapping Schedules",
-                      kOverlap + "14:00:00 - 15:00:00   North Canal Irrigation Primary \r\n"}}));
+    EXPECT_EQ(
+        shown(desk.boxes()),
+        (Shown{{"Overlapping Schedules", kOverlap + "14:00:00 - 15:00:00   North Canal Irrigation Primary \r\n"}}));
 
     // A last name with a quote is looked up as typed.
     lookUpUser(w, S::kUser, "O'Brien", "O'Brien, Pat");

@@ -38,8 +38,10 @@ protected:
         holding = data.holding(smith, sourceType, 10, 3.25);
         exec("update WaterTypeUser set watersharecategoryID = " + std::to_string(category) +
              ", updt_dt = '2025-11-02 10:00:00'");
-        exec("update users set addr_ln_1 = '12 Main St', zip = '84532', phoneArea = '435', phone = '555-1234' "
-             "where userID = " + std::to_string(smith));
+        exec(
+            "update users set addr_ln_1 = '12 Main St', zip = '84532', phoneArea = '435', phone = '555-1234' "
+            "where userID = " +
+            std::to_string(smith));
     }
     Dialog orderPage() { return page("Order"); }
     void chooseUser(Dialog& p, const std::string& last) { lookUpUser(p, O::kUser, last, last + ", Ann"); }
@@ -92,9 +94,11 @@ TEST_P(OrderStats, AHoldingsFiguresAndTheTotalLeftForOrdering) {
 }
 
 TEST_P(OrderStats, ALesseeWithoutHoldingsCountsTheLeaseOnly) {
-    exec("insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, "
-         "end_dt, bValid) values (" + std::to_string(holding) + ", " + std::to_string(jones) +
-         ", 4, 1.75, 0.5, '2026-01-01 00:00:00', '2026-12-31 00:00:00', 1)");
+    exec(
+        "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, "
+        "end_dt, bValid) values (" +
+        std::to_string(holding) + ", " + std::to_string(jones) +
+        ", 4, 1.75, 0.5, '2026-01-01 00:00:00', '2026-12-31 00:00:00', 1)");
     Dialog p = orderPage();
     chooseUser(p, "Jones");
     p.click(O::kUserStats);

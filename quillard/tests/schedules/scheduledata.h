@@ -26,11 +26,12 @@ public:
     // One window, its times of day on 2004-01-01 ("08:00:00").
     LONG window(LONG order, LONG user, const std::string& start, const std::string& end, bool turn = false,
                 LONG sourceTypeID = 0, LONG categoryID = 0) {
-        db_.exec("insert into Schedule (waterorderID, userID, watersourcetypeID, watersharecategoryID, strt_time, "
-                 "end_time, bIsTurn, updt_dt) values (" + s(order) + ", " + s(user) + ", " +
-                 s(sourceTypeID ? sourceTypeID : sourceType) + ", " + s(categoryID ? categoryID : category) +
-                 ", '2004-01-01 " + start + "', '2004-01-01 " + end + "', " + (turn ? "1" : "0") +
-                 ", '2026-01-01 08:00:00')");
+        db_.exec(
+            "insert into Schedule (waterorderID, userID, watersourcetypeID, watersharecategoryID, strt_time, "
+            "end_time, bIsTurn, updt_dt) values (" +
+            s(order) + ", " + s(user) + ", " + s(sourceTypeID ? sourceTypeID : sourceType) + ", " +
+            s(categoryID ? categoryID : category) + ", '2004-01-01 " + start + "', '2004-01-01 " + end + "', " +
+            (turn ? "1" : "0") + ", '2026-01-01 08:00:00')");
         return db_.scalarLong("select max(scheduleID) from Schedule");
     }
 

@@ -157,7 +157,10 @@ TEST_P(ScheduleRows, OneRowByItsId) {
     EXPECT_EQ(d().GetSchedule(id + 1, &untouched), E_FAIL);
     EXPECT_EQ(untouched.waterorderID, 77);
     order = -5;
-    EXPECT_EQ(d().ScheduleGetSchedule(id + 1, &order, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), E_FAIL);
+    EXPECT_EQ(
+        d().ScheduleGetSchedule(id + 1, &order, /*userID=*/nullptr, /*watersourcetypeID=*/nullptr,
+                                /*watersharecategoryID=*/nullptr, /*start=*/nullptr, /*end=*/nullptr, /*turn=*/nullptr),
+        E_FAIL);
     EXPECT_EQ(order, -5);
 }
 
@@ -181,8 +184,7 @@ TEST_P(ScheduleRows, TheHoursOfAnOrderAndOfAUsersDailySchedules) {
     EXPECT_DOUBLE_EQ(one, 2.0);
 
     total = one = 9.0;
-    EXPECT_EQ(d().ScheduleGetOrderHoursGlobal(data->jones, written, data->sourceType, data->category + 1, &total,
-                                              &one),
+    EXPECT_EQ(d().ScheduleGetOrderHoursGlobal(data->jones, written, data->sourceType, data->category + 1, &total, &one),
               E_FAIL);
     EXPECT_EQ(total, 9.0);
     EXPECT_EQ(one, 9.0);
@@ -262,8 +264,7 @@ TEST_P(ScheduleRows, AUsersSchedulesAsListLinesAndInARichTextView) {
     // By source type, then the category from the highest.
     const std::vector<std::string> expected = {
         "        13:00:00   14:00:00   ( Scheduled Order ID: 21 )   North Canal Irrigation PR",
-        "        08:00:00   12:00:00   ( Global Schedule ID: " + std::to_string(daily) +
-            " )   North Canal Irrigation",
+        "        08:00:00   12:00:00   ( Global Schedule ID: " + std::to_string(daily) + " )   North Canal Irrigation",
     };
     EXPECT_EQ(d().ScheduleShowScheduleListFind(data->smith, hwnd(), kList, 1), 0);
     EXPECT_EQ(texts(), expected);
@@ -285,7 +286,7 @@ TEST_P(ScheduleRows, AUsersSchedulesAsListLinesAndInARichTextView) {
         return (cf.dwEffects & CFE_BOLD) != 0;
     };
     EXPECT_FALSE(bold(0));
-    EXPECT_TRUE(bold(6));   // "Schedules :"
+    EXPECT_TRUE(bold(6));    // "Schedules :"
     EXPECT_FALSE(bold(20));  // the lines
     EXPECT_EQ(d().ScheduleShowScheduleEdit(data->smith, nullptr, 0), E_UNEXPECTED);
     view.DestroyWindow();
@@ -319,16 +320,20 @@ TEST_P(ScheduleRows, ItemDataIsFreedOnceAndRefusedWithoutAControl) {
 TEST_P(ScheduleRows, AUsersExtraInventoriesAsReportLinesWithTheirTotals) {
     const LONG own = data->base().holding(data->smith, data->sourceType, 10, 20);
     const LONG jonesHolding = data->base().holding(data->jones, data->sourceType, 10, 20);
-    exec("insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid) "
-         "values (" + std::to_string(jonesHolding) + ", " + std::to_string(data->smith) + ", 2, 5, 2.5, 1)");
+    exec(
+        "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid) "
+        "values (" +
+        std::to_string(jonesHolding) + ", " + std::to_string(data->smith) + ", 2, 5, 2.5, 1)");
     const LONG lease = id("select max(waterleaseID) from WaterLease");
     auto row = [&](const std::string& holding, const std::string& leaseID, const char* reason, double shares,
                    double inventory, const char* start) {
-        exec("insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-             "updt_dt, bIncludeLeases, Reason, watersourcetypeID, waterShares, grpID) values (" + holding + ", " +
-             leaseID + ", " + std::to_string(inventory) + ", '" + start + " 00:00:00', '2026-12-31 23:59:59', 0.5, "
-             "'2026-01-01 08:00:00', 0, '" + reason + "', " + std::to_string(data->sourceType) + ", " +
-             std::to_string(shares) + ", 1)");
+        exec(
+            "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
+            "updt_dt, bIncludeLeases, Reason, watersourcetypeID, waterShares, grpID) values (" +
+            holding + ", " + leaseID + ", " + std::to_string(inventory) + ", '" + start +
+            " 00:00:00', '2026-12-31 23:59:59', 0.5, "
+            "'2026-01-01 08:00:00', 0, '" +
+            reason + "', " + std::to_string(data->sourceType) + ", " + std::to_string(shares) + ", 1)");
     };
     row(std::to_string(own), "-1", "Spring", 5, 2.5, "2026-02-01");
     row("-1", std::to_string(lease), "Lent", 2, 1, "2026-01-01");

@@ -37,9 +37,11 @@ public:
         return db_.scalarLong("select max(watertypeuserID) from WaterTypeUser");
     }
     LONG lease(LONG holding, double shares, double units, double allocation) {
-        db_.exec("insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid) "
-                 "values (" + std::to_string(holding) + ", 1, " + std::to_string(shares) + ", " +
-                 std::to_string(units) + ", " + std::to_string(allocation) + ", 1)");
+        db_.exec(
+            "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid) "
+            "values (" +
+            std::to_string(holding) + ", 1, " + std::to_string(shares) + ", " + std::to_string(units) + ", " +
+            std::to_string(allocation) + ", 1)");
         return db_.scalarLong("select max(waterleaseID) from WaterLease");
     }
 

@@ -24,7 +24,8 @@ public:
         db_.exec("insert into WaterShareCategory (name, abbrv) values ('Primary', 'PR'), ('Secondary', 'SE')");
     }
     LONG user(const std::string& last, const std::string& first, const std::string& middle = "") {
-        db_.exec("insert into users (nameL, nameF, nameM) values (" + q(last) + ", " + q(first) + ", " + q(middle) + ")");
+        db_.exec("insert into users (nameL, nameF, nameM) values (" + q(last) + ", " + q(first) + ", " + q(middle) +
+                 ")");
         return db_.scalarLong("select max(userID) from users");
     }
     LONG holding(LONG user, int sourceType, int category, double shares) {
@@ -43,9 +44,10 @@ public:
     }
     // An allocation with its company row.
     LONG allocation(LONG entity, int sourceType, int category, double perShare) {
-        db_.exec("insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
-                 "values (" +
-                 n(entity) + ", " + n(sourceType) + ", " + n(category) + ", 50)");
+        db_.exec(
+            "insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
+            "values (" +
+            n(entity) + ", " + n(sourceType) + ", " + n(category) + ", 50)");
         const LONG id = db_.scalarLong("select max(watertaxentityID) from WaterTaxEntity");
         db_.exec("insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal, updt_dt) values (" +
                  n(id) + ", 0, " + d(perShare) + ", 0, '2026-01-02 08:00:00')");

@@ -28,8 +28,7 @@ public:
     virtual bool writeValue(const std::string& section, const std::string& key, const std::string& value,
                             const std::string& file);
     // The keys and values of a section, in order; empty when there is none.
-    virtual std::vector<std::pair<std::string, std::string>> section(const std::string& name,
-                                                                     const std::string& file);
+    virtual std::vector<std::pair<std::string, std::string>> section(const std::string& name, const std::string& file);
     // The installer's first error record, or "".
     virtual std::string lastError();
 };

@@ -291,8 +291,8 @@ TEST_F(Install, NothingIsInstalledWithoutACompanyName) {
         settings().type(ctl::Company, company);
         desk.answer(IDYES);
         runSetup();
-        EXPECT_EQ(captions(), (std::vector<std::string>{"Continue to Setup ?", "No Company Name Specified",
-                                                        "Setup failure"}));
+        EXPECT_EQ(captions(),
+                  (std::vector<std::string>{"Continue to Setup ?", "No Company Name Specified", "Setup failure"}));
         EXPECT_FALSE(fs::exists(c("C:\\Kestrane40")));
         EXPECT_TRUE(said(" Logging Setup Progress Failure !") || progress.back() == "Setup FAILED !!");
     }
@@ -356,8 +356,8 @@ TEST_F(Install, WithoutTheSqliteDriverTheOwnOneIsOffered) {
     EXPECT_NE(frame->CheckODBCManager(nullptr), S_OK);
     desk.answers({IDYES, IDNO});  // Continue, Microsoft Access missing
     runSetup();
-    EXPECT_EQ(captions(), (std::vector<std::string>{"Continue to Setup ?", "Microsoft Access missing",
-                                                    "Setup failure"}));
+    EXPECT_EQ(captions(),
+              (std::vector<std::string>{"Continue to Setup ?", "Microsoft Access missing", "Setup failure"}));
     EXPECT_TRUE(said("Microsoft Access is NOT FOUND OR INSTALLED on your system..."));
     EXPECT_TRUE(dataSource().empty());
 

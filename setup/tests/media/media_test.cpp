@@ -66,8 +66,8 @@ void expectLibrariesFrom(const std::string& program, const std::string& folder, 
 TEST(Media, AClientMediaInstallsAndItsLauncherStartsTheProgramReadOnlyOnItsOwnLibraries) {
     ASSERT_EQ(fs::path(resetOdbcSandbox()), fs::path(odbcSandbox));
     std::string media = testsupport::tempDir() + "/media";
-    std::string make = std::string(KESTRANE_SOURCE_DIR) + "/scripts/make-media --client " + KESTRANE_BUILD_DIR +
-                       " " + media + " > " + testsupport::tempDir() + "/make-media.log 2>&1";
+    std::string make = std::string(KESTRANE_SOURCE_DIR) + "/scripts/make-media --client " + KESTRANE_BUILD_DIR + " " +
+                       media + " > " + testsupport::tempDir() + "/make-media.log 2>&1";
     ASSERT_EQ(std::system(make.c_str()), 0) << readFile(testsupport::tempDir() + "/make-media.log");
     std::string desktop = driveFolder("Desktop");
     setenv("XDG_DESKTOP_DIR", desktop.c_str(), 1);

@@ -47,13 +47,13 @@ public:
     quillardbook* m_pDataBook = nullptr;       // borrowed
     kestraneCDatabase* m_pDatabase = nullptr;  // the data book's; borrowed
     // The pages, owned.
-    bookpage* m_pPageInvTransfer = nullptr;          // tab 2 "Inventory Transfer"
-    bookpage* m_pPageContract = nullptr;             // tab 1 "Lease Agreement"
-    bookpage* m_pPageLease = nullptr;                // tab 0 "Leases"
-    bookpage* m_pPageAssessment = nullptr;           // tab 4 "Company Assessments"
-    bookpage* m_pPageAssessmentInd = nullptr;        // tab 5 "User Assessments/Billing"
-    bookpage* m_pPageTax = nullptr;                  // tab 3 "Assessment Entity(s)"
-    bookpage* m_pPageBilling = nullptr;              // tab 6 "User Billing"
+    bookpage* m_pPageInvTransfer = nullptr;    // tab 2 "Inventory Transfer"
+    bookpage* m_pPageContract = nullptr;       // tab 1 "Lease Agreement"
+    bookpage* m_pPageLease = nullptr;          // tab 0 "Leases"
+    bookpage* m_pPageAssessment = nullptr;     // tab 4 "Company Assessments"
+    bookpage* m_pPageAssessmentInd = nullptr;  // tab 5 "User Assessments/Billing"
+    bookpage* m_pPageTax = nullptr;            // tab 3 "Assessment Entity(s)"
+    bookpage* m_pPageBilling = nullptr;        // tab 6 "User Billing"
 
     // Makes a tab's page: (book, caption, tab index, result), as page constructors take them.
     using PageMaker = bookpage* (*)(book* owner, const char* caption, UINT index, LONG* result);

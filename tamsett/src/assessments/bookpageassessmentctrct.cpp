@@ -54,8 +54,9 @@ using tamsett::assessmentrows::eachRow;
 
 using tamsett::assessmentrows::Column;
 constexpr Column kColumns[] = {
-    {"Assessment Entity", FALSE, 17}, {"Amount $", TRUE, 11}, {"Category Alloc.", FALSE, 15},
-    {"Assess.%", TRUE, 9},            {"Allocation $", TRUE, 12}, {"Shares", TRUE, 10},
+    {"Assessment Entity", FALSE, 17}, {"Amount $", TRUE, 11},
+    {"Category Alloc.", FALSE, 15},   {"Assess.%", TRUE, 9},
+    {"Allocation $", TRUE, 12},       {"Shares", TRUE, 10},
     {"Per Share $", TRUE, 14},        {"Total Billable $", TRUE, 16},
 };
 
@@ -387,9 +388,15 @@ INT_PTR CALLBACK dlgbookpageAssessmentCTRCT(HWND dialog, UINT message, WPARAM wP
     auto* page = reinterpret_cast<AssessmentPage*>(GetWindowLongPtr(dialog, DWLP_USER));
     if (!page || message != WM_COMMAND) return FALSE;
     switch (LOWORD(wParam)) {
-        case AssessmentPage::kCreate: page->createAssessments(); return TRUE;
-        case AssessmentPage::kShow: page->WaterAssessmentShowCurrent(); return TRUE;
-        case AssessmentPage::kReset: return TRUE;
-        default: return FALSE;
+        case AssessmentPage::kCreate:
+            page->createAssessments();
+            return TRUE;
+        case AssessmentPage::kShow:
+            page->WaterAssessmentShowCurrent();
+            return TRUE;
+        case AssessmentPage::kReset:
+            return TRUE;
+        default:
+            return FALSE;
     }
 }

@@ -50,8 +50,10 @@ bool openUserSet(CRecordset& set, const CString& sql) {
 }
 
 using tamsett::assessmentrows::Column;
-constexpr Column kAssessmentColumns[] = {
-    {"Share Holder", FALSE, 32}, {"Assessment Entity", TRUE, 37}, {"Shares", TRUE, 12}, {"Assessment Total $", TRUE, 18}};
+constexpr Column kAssessmentColumns[] = {{"Share Holder", FALSE, 32},
+                                         {"Assessment Entity", TRUE, 37},
+                                         {"Shares", TRUE, 12},
+                                         {"Assessment Total $", TRUE, 18}};
 constexpr Column kBillColumns[] = {{"Share Holder", FALSE, 32},
                                    {"Assessment Entity", TRUE, 17},
                                    {"Assessment Total $", TRUE, 18},
@@ -305,12 +307,13 @@ std::vector<UserRows> readRows(kestraneCDatabase& d, bool* read) {
     users.Close();
     for (const auto& [userID, name] : names) {
         if (!openUserSet(rows, "select * from WaterAssessmentInd where userID = " + CString(std::to_string(userID)) +
-                               " order by waterassessmentindID"))
+                                   " order by waterassessmentindID"))
             continue;
         UserRows user{name, {}};
         for (; rows.GetRecordCount() > 0 && !rows.IsEOF(); rows.MoveNext())
             if (!rows.IsDeleted())
-                user.rows.push_back({rows.waterassessmentindID, rows.watertaxID, rows.waterShares, rows.waterAssessment});
+                user.rows.push_back(
+                    {rows.waterassessmentindID, rows.watertaxID, rows.waterShares, rows.waterAssessment});
         rows.Close();
         if (!user.rows.empty()) result.push_back(std::move(user));
     }
@@ -465,8 +468,9 @@ LONG UserAssessmentPage::WaterAssessmentShow(int regenerate) {
     LONG result = E_FAIL;
     if (m_pDatabase && regenerate) {
         const CString minimum = BrastowApp.getProfileString("AssessBillMinimumAmount", "0.0");
-        RunProgress progress({GetAncestor(m_hDlg, GA_ROOT), dialogOf(m_pCreateAssessments)},
-                             [this](const CString& text) { progressShow(text); }, "Holder");
+        RunProgress progress(
+            {GetAncestor(m_hDlg, GA_ROOT), dialogOf(m_pCreateAssessments)},
+            [this](const CString& text) { progressShow(text); }, "Holder");
         result = tamsett::IndividualAssessmentsCreate(
             *m_pDatabase, minimum, [this](const CString& line) { statusShow(line); },
             [&](LONG done, LONG total) { progress.at(done, total); });
@@ -481,8 +485,9 @@ LONG UserAssessmentPage::WaterBillingShow(int create, CTime* dateDue, double* pa
     WaterAssessmentInit(kBillsOnView);
     LONG result = E_FAIL;
     if (m_pDatabase && create) {
-        RunProgress progress({GetAncestor(m_hDlg, GA_ROOT), dialogOf(m_pCreateBilling)},
-                             [this](const CString& text) { progressShow(text); }, "Bill");
+        RunProgress progress(
+            {GetAncestor(m_hDlg, GA_ROOT), dialogOf(m_pCreateBilling)},
+            [this](const CString& text) { progressShow(text); }, "Bill");
         result = tamsett::WaterBillsCreate(*m_pDatabase, dateDue, pastduePrcnt,
                                            [&](LONG done, LONG total) { progress.at(done, total); });
     }
@@ -562,10 +567,18 @@ INT_PTR CALLBACK dlgbookpageAssessmentCTRCTInd(HWND dialog, UINT message, WPARAM
     }
     if (message != WM_COMMAND) return FALSE;
     switch (LOWORD(wParam)) {
-        case UserAssessmentPage::kCreateAssessments: page->CreateAssessmentsCreateDlg(); return TRUE;
-        case UserAssessmentPage::kReset: page->bookpageFieldsClear(dialog); return TRUE;
-        case UserAssessmentPage::kCreateBilling: page->createBilling(); return TRUE;
-        case UserAssessmentPage::kSwitchShow: page->switchShow(); return TRUE;
+        case UserAssessmentPage::kCreateAssessments:
+            page->CreateAssessmentsCreateDlg();
+            return TRUE;
+        case UserAssessmentPage::kReset:
+            page->bookpageFieldsClear(dialog);
+            return TRUE;
+        case UserAssessmentPage::kCreateBilling:
+            page->createBilling();
+            return TRUE;
+        case UserAssessmentPage::kSwitchShow:
+            page->switchShow();
+            return TRUE;
         case UserAssessmentPage::kShowAssessments:
             page->WaterAssessmentShowCurrent();
             page->showView(UserAssessmentPage::kAssessmentsOnView);
@@ -574,6 +587,7 @@ INT_PTR CALLBACK dlgbookpageAssessmentCTRCTInd(HWND dialog, UINT message, WPARAM
             page->WaterBillingShowCurrent();
             page->showView(UserAssessmentPage::kBillsOnView);
             return TRUE;
-        default: return FALSE;
+        default:
+            return FALSE;
     }
 }

@@ -68,8 +68,11 @@ public:
 
     bool read() {
         kestraneWaterAssessment set(d_.GetDatabase());
-        if (!openRows(set, "select * from WaterAssessment where bIsGlobal = TRUE order by waterassessmentID")) return false;
-        eachRow(set, [&](const kestraneWaterAssessment& row) { globals_.push_back({row.watertaxentityID, row.perShare}); });
+        if (!openRows(set, "select * from WaterAssessment where bIsGlobal = TRUE order by waterassessmentID"))
+            return false;
+        eachRow(set, [&](const kestraneWaterAssessment& row) {
+            globals_.push_back({row.watertaxentityID, row.perShare});
+        });
         set.Close();
         return readHoldings() && readAllocations() && d_.WaterTaxMinimums(&minimums_) &&
                d_.WaterAssessmentPerShares(&perShare_);
@@ -95,7 +98,8 @@ public:
             const auto perShare = perShare_.find(a.id);
             const double amount =
                 perShare == perShare_.end() ? 0.0 : kestraneCDatabase::WaterAssessmentAmount(perShare->second, held);
-            auto it = std::find_if(sums.begin(), sums.end(), [&](const EntitySums& e) { return e.watertaxID == a.watertaxID; });
+            auto it = std::find_if(sums.begin(), sums.end(),
+                                   [&](const EntitySums& e) { return e.watertaxID == a.watertaxID; });
             if (it == sums.end()) it = sums.insert(sums.end(), EntitySums{a.watertaxID});
             it->shares += held;
             it->amount += amount;
@@ -116,8 +120,8 @@ public:
         if (user == holdings_.end() || !user->second.any) return true;  // holds nothing
         const double held = user->second.shares;
         for (const GlobalRow& g : globals_) {
-            double amount = held > 0.0 && g.perShare > 0.0 ? kestraneCDatabase::WaterAssessmentCalc(held, g.perShare, 2)
-                                                            : 0.0;
+            double amount =
+                held > 0.0 && g.perShare > 0.0 ? kestraneCDatabase::WaterAssessmentCalc(held, g.perShare, 2) : 0.0;
             const double minimum = taxMinimum(g.watertaxID);
             if (minimum > amount) amount = minimum;
             if (!(amount > 0.0)) continue;
@@ -163,8 +167,9 @@ private:
     // or category matches no holding.
     bool readAllocations() {
         kestraneWaterTaxEntity allocations(d_.GetDatabase());
-        if (!openRows(allocations, "select * from WaterTaxEntity where watersourcetypeID is not null and "
-                               "watersharecategoryID is not null order by watertaxentityID"))
+        if (!openRows(allocations,
+                      "select * from WaterTaxEntity where watersourcetypeID is not null and "
+                      "watersharecategoryID is not null order by watertaxentityID"))
             return false;
         eachRow(allocations, [&](const kestraneWaterTaxEntity& a) {
             allocations_.push_back({a.watertaxentityID, a.watertaxID, a.watersourcetypeID, a.watersharecategoryID});
@@ -245,7 +250,8 @@ LONG IndividualAssessmentsCreate(kestraneCDatabase& d, const CString& minimumTex
     return E_FAIL;
 }
 
-LONG WaterBillsCreate(kestraneCDatabase& d, const CTime* dateDue, const double* pastduePrcnt, const Progress& progress) {
+LONG WaterBillsCreate(kestraneCDatabase& d, const CTime* dateDue, const double* pastduePrcnt,
+                      const Progress& progress) {
     if (!d.GetDatabase()) return E_FAIL;
     try {
         plat::db::UnitOfWork unit(*d.GetDatabase());

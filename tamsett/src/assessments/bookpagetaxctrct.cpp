@@ -32,13 +32,11 @@ constexpr int kLabels[] = {1055, 1009, 1056, 1057};
 
 using brastow::setCursor;
 
-
 void setDefault(HWND dialog, int id) { SendMessage(dialog, DM_SETDEFID, id, 0); }
 
 void focus(HWND dialog, int id) {
     if (HWND control = GetDlgItem(dialog, id)) SetFocus(control);
 }
-
 
 _WaterTaxEntityListItem* listItem(HWND dialog, int id, LRESULT index, UINT message) {
     const LRESULT data = send(dialog, id, message, static_cast<WPARAM>(index));
@@ -55,9 +53,10 @@ CString selectOf(const _WaterTaxEntityListItem& item) {
     if (item.watertaxentityID >= 1)
         sql.Format("select * from WaterTaxEntity where watertaxentityID = %d", item.watertaxentityID);
     else
-        sql.Format("select * from WaterTaxEntity where watertaxID = %d AND watersourcetypeID = %d AND "
-                   "watersharecategoryID = %d",
-                   item.watertaxID, item.watersourcetypeID, item.watersharecategoryID);
+        sql.Format(
+            "select * from WaterTaxEntity where watertaxID = %d AND watersourcetypeID = %d AND "
+            "watersharecategoryID = %d",
+            item.watertaxID, item.watersourcetypeID, item.watersharecategoryID);
     return sql;
 }
 
@@ -223,7 +222,8 @@ int TaxPage::WaterTaxInit(HWND dialog, LONG watertaxID, double* totalPercent, CT
         CString allocations;
         allocations.Format("select * from WaterTaxEntity where watertaxID = %d", watertaxID);
         double scratch = 0.0;
-        const double total = m_pDatabase->bookpageShowWaterTaxEntityFind(dialog, kAllocations, allocations, 1, &scratch);
+        const double total =
+            m_pDatabase->bookpageShowWaterTaxEntityFind(dialog, kAllocations, allocations, 1, &scratch);
         WaterTaxTotalPercentShow(total);
         if (totalPercent) *totalPercent = total;
         if (hasDueDate) *hasDueDate = 0;
@@ -413,10 +413,9 @@ LONG TaxPage::WaterTaxAllocationSave(HWND dialog, _WaterTaxEntityListItem* item)
     }
     if (index < 0) {
         double shares = 0.0;
-        const CString caption =
-            m_pDatabase ? m_pDatabase->WaterTaxEntityGetName(item->watersourcetypeID, item->watersharecategoryID,
-                                                             &shares, 0)
-                        : CString();
+        const CString caption = m_pDatabase ? m_pDatabase->WaterTaxEntityGetName(item->watersourcetypeID,
+                                                                                 item->watersharecategoryID, &shares, 0)
+                                            : CString();
         item->waterShares = shares;
         const LRESULT at = send(dialog, kAllocations, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(caption.GetString()));
         if (at >= 0 && m_pDatabase) {
@@ -532,11 +531,20 @@ void TaxPage::initDialog(HWND dialog) {
 
 BOOL TaxPage::command(HWND dialog, int id, int code) {
     switch (id) {
-        case IDOK: return TRUE;
-        case kReset: reset(dialog); return TRUE;
-        case kAdd: add(dialog); return TRUE;
-        case kDelete: remove(dialog); return TRUE;
-        case kSave: save(dialog); return TRUE;
+        case IDOK:
+            return TRUE;
+        case kReset:
+            reset(dialog);
+            return TRUE;
+        case kAdd:
+            add(dialog);
+            return TRUE;
+        case kDelete:
+            remove(dialog);
+            return TRUE;
+        case kSave:
+            save(dialog);
+            return TRUE;
         case kAmount:
             if (code == EN_CHANGE && IsWindowEnabled(GetDlgItem(dialog, kTotalPercent)))
                 WaterTaxTotalPercentShow(m_dAllocationTotal);
@@ -544,7 +552,9 @@ BOOL TaxPage::command(HWND dialog, int id, int code) {
         case kEntities:
             if (code == LBN_SELCHANGE) SendMessage(dialog, WM_COMMAND, kSelect, 0);
             return TRUE;
-        case kSelect: select(dialog); return TRUE;
+        case kSelect:
+            select(dialog);
+            return TRUE;
         case kAllocations:
             if (code == LBN_SELCHANGE) SendMessage(dialog, WM_COMMAND, kSelectAllocation, 0);
             return TRUE;
@@ -552,16 +562,27 @@ BOOL TaxPage::command(HWND dialog, int id, int code) {
             if (code != CBN_SELCHANGE) return FALSE;
             categoryChoice(dialog);
             return TRUE;
-        case kSaveAllocation: saveAllocation(dialog); return TRUE;
-        case kDeleteAllocation: deleteAllocation(dialog); return TRUE;
-        case kCategoriesRefresh: categoriesRefresh(dialog); return TRUE;
-        case kSelectAllocation: selectAllocation(dialog); return TRUE;
+        case kSaveAllocation:
+            saveAllocation(dialog);
+            return TRUE;
+        case kDeleteAllocation:
+            deleteAllocation(dialog);
+            return TRUE;
+        case kCategoriesRefresh:
+            categoriesRefresh(dialog);
+            return TRUE;
+        case kSelectAllocation:
+            selectAllocation(dialog);
+            return TRUE;
         case kAutoCalc:
             m_nAutoCalc = IsDlgButtonChecked(dialog, kAutoCalc) == BST_CHECKED ? 1 : 0;
             enable(dialog, kAllocation, m_nAutoCalc == 0);
             return TRUE;
-        case kPickDueDate: pickDueDate(dialog); return TRUE;
-        default: return FALSE;
+        case kPickDueDate:
+            pickDueDate(dialog);
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 
@@ -582,12 +603,11 @@ bool TaxPage::paymentsConfirmed(const char* request, const char* subject) {
         }
     }
     if (!rules::paymentsAsk(m_dPayments)) return true;
-    const CString text = CString(request) + subject + "However, there are Company Assessment,\n" +
-                         "Individual Assessments, and \n" + "Billing records indicating payments have\n" +
-                         "been made.\n\n" + rules::paymentsLine(m_dPayments) + "\n\n" +
-                         "If you proceed, you must also\n" + "Re-Create Company Assessments,\n" +
-                         "Individual Assessments, and\n" + "Billing Records, THEN\n" +
-                         "you must Re-Enter all Payments.\n\n" + "Proceed ? ( no going back )";
+    const CString text =
+        CString(request) + subject + "However, there are Company Assessment,\n" + "Individual Assessments, and \n" +
+        "Billing records indicating payments have\n" + "been made.\n\n" + rules::paymentsLine(m_dPayments) + "\n\n" +
+        "If you proceed, you must also\n" + "Re-Create Company Assessments,\n" + "Individual Assessments, and\n" +
+        "Billing Records, THEN\n" + "you must Re-Enter all Payments.\n\n" + "Proceed ? ( no going back )";
     return MessageBox(m_hDlg, text, "Payments exist", MB_YESNO) == IDYES;
 }
 
@@ -725,9 +745,8 @@ void TaxPage::save(HWND dialog) {
         if (m_pDatabase->TaxOpen(sql) != 0) {
             MessageBox(nullptr, "Unable to open and update Assessment Entity.", "Update Assessment failed", MB_OK);
         } else {
-            const bool written =
-                m_pDatabase->TaxEdit() == 0 &&
-                WaterTaxUpdate(dialog, m_nEntity, m_nDueDateSet == 1 ? &m_tDueDate : nullptr, 0) == 0;
+            const bool written = m_pDatabase->TaxEdit() == 0 &&
+                                 WaterTaxUpdate(dialog, m_nEntity, m_nDueDateSet == 1 ? &m_tDueDate : nullptr, 0) == 0;
             if (written) WaterTaxEntityUpdate(dialog, m_nEntity, 0);
             m_pDatabase->TaxClose();
             m_nDueDateSet = 0;
@@ -749,11 +768,10 @@ void TaxPage::remove(HWND dialog) {
         bookpageChange();
         return;
     }
-    if (m_nEntity >= 1 &&
-        MessageBox(m_hDlg,
-                   "You are about to Delete the\nAssessment Entity and all it's\nAllocations.\n\n"
-                   "Are you sure you want to proceed ?\n\n",
-                   "Assessment Entity Delete", MB_YESNO) == IDYES) {
+    if (m_nEntity >= 1 && MessageBox(m_hDlg,
+                                     "You are about to Delete the\nAssessment Entity and all it's\nAllocations.\n\n"
+                                     "Are you sure you want to proceed ?\n\n",
+                                     "Assessment Entity Delete", MB_YESNO) == IDYES) {
         CString sql;
         sql.Format("select * from WaterTax where watertaxID = %d", m_nEntity);
         if (m_pDatabase->TaxOpen(sql) != 0) {

@@ -64,7 +64,8 @@ void bookpageCreateAssessments::statusShow(const CString& text) {
 
 BOOL bookpageCreateAssessments::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (m_pPage && m_pPage->window()) ::EnableWindow(::GetDlgItem(m_pPage->window(), UserAssessmentPage::kCreateBilling), FALSE);
+    if (m_pPage && m_pPage->window())
+        ::EnableWindow(::GetDlgItem(m_pPage->window(), UserAssessmentPage::kCreateBilling), FALSE);
     SetWindowText("Create Assessments");
     SendDlgItemMessage(kStatus, LB_RESETCONTENT, 0, 0);
     SetDlgItemText(kMinimum, BrastowApp.getProfileString("AssessBillMinimumAmount", "0.0"));
@@ -125,9 +126,10 @@ void bookpageCreateAssessments::OnOK() {
         m_pPage->notifyPayments(0.0, 0.0);
     } else {
         statusShow("Assessments were not created: the previous assessments and bills are kept.");
-        MessageBox("The assessments could not be created.\n"
-                   "The previous assessments, bills and payments are kept.",
-                   "Create Assessments failed", MB_OK);
+        MessageBox(
+            "The assessments could not be created.\n"
+            "The previous assessments, bills and payments are kept.",
+            "Create Assessments failed", MB_OK);
     }
     ::EnableWindow(::GetDlgItem(GetSafeHwnd(), IDCANCEL), TRUE);
     m_nBusy = 0;
@@ -136,7 +138,8 @@ void bookpageCreateAssessments::OnOK() {
 
 void bookpageCreateAssessments::OnCancel() {
     if (m_nBusy) return;  // Escape while the run works
-    if (m_pPage && m_pPage->window()) ::EnableWindow(::GetDlgItem(m_pPage->window(), UserAssessmentPage::kCreateBilling), TRUE);
+    if (m_pPage && m_pPage->window())
+        ::EnableWindow(::GetDlgItem(m_pPage->window(), UserAssessmentPage::kCreateBilling), TRUE);
     m_nStatus = 0;
     DestroyWindow();
 }

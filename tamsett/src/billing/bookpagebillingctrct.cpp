@@ -233,15 +233,25 @@ void BillingPage::initDialog(HWND dialog) {
 
 BOOL BillingPage::command(HWND dialog, int id, int code, LPARAM) {
     switch (id) {
-        case kOK: return TRUE;
-        case kReset: reset(dialog); return TRUE;
-        case kUser:
-            if (code == CBN_SELCHANGE) holderChosen(dialog);
-            else if (code == CBN_DROPDOWN) holderNarrow(dialog);
-            else return FALSE;
+        case kOK:
             return TRUE;
-        case kSave: save(dialog); return TRUE;
-        case kSelect: waterBillChosen(dialog); return TRUE;
+        case kReset:
+            reset(dialog);
+            return TRUE;
+        case kUser:
+            if (code == CBN_SELCHANGE)
+                holderChosen(dialog);
+            else if (code == CBN_DROPDOWN)
+                holderNarrow(dialog);
+            else
+                return FALSE;
+            return TRUE;
+        case kSave:
+            save(dialog);
+            return TRUE;
+        case kSelect:
+            waterBillChosen(dialog);
+            return TRUE;
         case kWaterBills:
             if (code != LBN_SELCHANGE) return FALSE;
             SendMessage(dialog, WM_COMMAND, kSelect, 0);
@@ -260,10 +270,17 @@ BOOL BillingPage::command(HWND dialog, int id, int code, LPARAM) {
             billrateCreateDlg(bookpageGetOwner(), m_lRateDialog);
             arrowCursor();
             return TRUE;
-        case kGenerateOrderBilling: CreateOrderBillingCreateDlg(); return TRUE;
-        case kApplyToAll: applyToAllSwitched(dialog); return TRUE;
-        case kUserStats: userStats(dialog); return TRUE;
-        default: return FALSE;
+        case kGenerateOrderBilling:
+            CreateOrderBillingCreateDlg();
+            return TRUE;
+        case kApplyToAll:
+            applyToAllSwitched(dialog);
+            return TRUE;
+        case kUserStats:
+            userStats(dialog);
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 
@@ -373,7 +390,8 @@ void BillingPage::save(HWND dialog) {
 }
 
 void BillingPage::reloadHolder(HWND dialog) {
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(kUser, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, kUser)));
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(kUser, CBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(GetDlgItem(dialog, kUser)));
 }
 
 void BillingPage::applyToAllSwitched(HWND dialog) {

@@ -110,8 +110,7 @@ public:
     LONG GetBalancesOrderBilling(LONG userID, double* billed, double* balance, double* lastPayment, double* shares);
     LONG GetBalancesOrderBillingPastDue(LONG userID, double* billed, double* balance, double* lastPayment,
                                         double* shares);
-    LONG GetBalancesOrderBillingMin(LONG userID, double* billed, double* balance, double* lastPayment,
-                                    double* shares);
+    LONG GetBalancesOrderBillingMin(LONG userID, double* billed, double* balance, double* lastPayment, double* shares);
     void BillingSetHeader(HWND dialog, double billed, double shares, double balance, double lastPayment);
     void ShowBillingBalance(HWND dialog, UINT control, LONG userID);
     void ShowOrderBillingBalance(HWND dialog, UINT control, LONG userID);
@@ -170,8 +169,7 @@ private:
     LONG paymentSave(HWND dialog, bool water, LONG id, double* payment, double* balance, CString* paymentMethod);
     LONG payOne(HWND dialog, bool water, LONG id, double amount, const CString& method, double* payment,
                 double* balance, CString* paymentMethod);
-    LONG applyToAllSave(HWND dialog, double payment, const CString& method, double* paymentOut,
-                        CString* methodOut);
+    LONG applyToAllSave(HWND dialog, double payment, const CString& method, double* paymentOut, CString* methodOut);
 
     HWND m_hDlg = nullptr;
     kestraneCDatabase* m_pDatabase = nullptr;

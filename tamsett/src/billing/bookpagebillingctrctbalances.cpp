@@ -102,22 +102,23 @@ LONG sums(kestraneCDatabase* database, LONG userID, double* billed, double* bala
 
 }  // namespace
 
-LONG BillingPage::GetBalancesBilling(LONG userID, double* billed, double* balance, double* lastPayment, double* shares) {
+LONG BillingPage::GetBalancesBilling(LONG userID, double* billed, double* balance, double* lastPayment,
+                                     double* shares) {
     return sums<SQLGetBalancesBilling>(m_pDatabase, userID, billed, balance, lastPayment, shares);
 }
 
 LONG BillingPage::GetBalancesOrderBilling(LONG userID, double* billed, double* balance, double* lastPayment,
-                                   double* shares) {
+                                          double* shares) {
     return sums<SQLGetBalancesOrderBilling>(m_pDatabase, userID, billed, balance, lastPayment, shares);
 }
 
 LONG BillingPage::GetBalancesOrderBillingPastDue(LONG userID, double* billed, double* balance, double* lastPayment,
-                                          double* shares) {
+                                                 double* shares) {
     return sums<SQLGetBalancesOrderBillingPastDue>(m_pDatabase, userID, billed, balance, lastPayment, shares);
 }
 
 LONG BillingPage::GetBalancesOrderBillingMin(LONG userID, double* billed, double* balance, double* lastPayment,
-                                      double* shares) {
+                                             double* shares) {
     return sums<SQLGetBalancesOrderBillingMin>(m_pDatabase, userID, billed, balance, lastPayment, shares);
 }
 
@@ -143,10 +144,14 @@ LONG BillingPage::GetBalances(LONG userID, double* balance) {
     // Each kind's sums of one user: billed, balance, last payment, shares.
     const auto sumsOf = [this](size_t kind, LONG user, double* s) -> LONG {
         switch (kind) {
-            case 0: return GetBalancesBilling(user, &s[0], &s[1], &s[2], &s[3]);
-            case 1: return GetBalancesOrderBilling(user, &s[0], &s[1], &s[2], &s[3]);
-            case 2: return GetBalancesOrderBillingPastDue(user, &s[0], &s[1], &s[2], &s[3]);
-            default: return GetBalancesOrderBillingMin(user, &s[0], &s[1], &s[2], &s[3]);
+            case 0:
+                return GetBalancesBilling(user, &s[0], &s[1], &s[2], &s[3]);
+            case 1:
+                return GetBalancesOrderBilling(user, &s[0], &s[1], &s[2], &s[3]);
+            case 2:
+                return GetBalancesOrderBillingPastDue(user, &s[0], &s[1], &s[2], &s[3]);
+            default:
+                return GetBalancesOrderBillingMin(user, &s[0], &s[1], &s[2], &s[3]);
         }
     };
     double billed = 0.0, total = 0.0, last = 0.0, shares = 0.0;

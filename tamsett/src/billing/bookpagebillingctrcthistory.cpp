@@ -24,13 +24,13 @@ using BillingPage = bookpageBillingCTRCT;
 // What the water bill grid and the order bill grid differ in.
 struct BillHistoryKind {
     const char* caption;
-    int pageList;        // the page's list the grid coordinates with
-    int lastHidden;      // columns 0 to this hold ids and take no room
-    int nameColumn;      // filled by the writer
-    int balanceColumn;   // not totalled
-    int methodColumn;    // edited in place
-    int lastColumn;      // ends a row
-    const char* table;   // the history table and its key
+    int pageList;       // the page's list the grid coordinates with
+    int lastHidden;     // columns 0 to this hold ids and take no room
+    int nameColumn;     // filled by the writer
+    int balanceColumn;  // not totalled
+    int methodColumn;   // edited in place
+    int lastColumn;     // ends a row
+    const char* table;  // the history table and its key
     const char* key;
     const char* minimumKey;  // the caption setting of minimum rows
     CString (*statement)(LONG userID);
@@ -58,12 +58,30 @@ CString orderHistory(LONG userID) {
 }
 
 const BillHistoryKind kWaterHistory{
-    "Assessments Billing Payment History", BillingPage::kWaterBills, 3, 4, 6, 7, 8, "WaterBillHist", "waterbillhistID",
-    "AssessBillMinimum", &waterHistory,
+    "Assessments Billing Payment History",
+    BillingPage::kWaterBills,
+    3,
+    4,
+    6,
+    7,
+    8,
+    "WaterBillHist",
+    "waterbillhistID",
+    "AssessBillMinimum",
+    &waterHistory,
     [](kestraneCDatabase& d, LONG id) { return d.WaterTaxGetName(id, nullptr, nullptr); }};
-const BillHistoryKind kOrderHistory{
-    "UoM Order Billing Payment History", BillingPage::kOrderBills, 2, 3, 5, 6, 7, "OrderBillHist", "orderbillhistID",
-    "UomBillMinimum", &orderHistory, [](kestraneCDatabase& d, LONG id) { return d.OrderBillRateGetName(id); }};
+const BillHistoryKind kOrderHistory{"UoM Order Billing Payment History",
+                                    BillingPage::kOrderBills,
+                                    2,
+                                    3,
+                                    5,
+                                    6,
+                                    7,
+                                    "OrderBillHist",
+                                    "orderbillhistID",
+                                    "UomBillMinimum",
+                                    &orderHistory,
+                                    [](kestraneCDatabase& d, LONG id) { return d.OrderBillRateGetName(id); }};
 
 LONG cellLong(SQLList* list, int row, int column) {
     return row >= 0 ? static_cast<LONG>(std::atol(list->GetItemText(row, column).GetString())) : -1;
@@ -120,9 +138,11 @@ void BillingPage::openHistory(bool water, LONG userID) {
         RECT area{page.left, list.bottom, page.right, page.bottom};
         CWnd* parent = bookpageGetOwner();
         if (water)
-            grid = m_pGridWB = new MfcControlSQLWB(parent, MfcControlSQL::kList, kind.caption, &area, 1, m_pDatabase, this);
+            grid = m_pGridWB =
+                new MfcControlSQLWB(parent, MfcControlSQL::kList, kind.caption, &area, 1, m_pDatabase, this);
         else
-            grid = m_pGridOB = new MfcControlSQLOB(parent, MfcControlSQL::kList, kind.caption, &area, 1, m_pDatabase, this);
+            grid = m_pGridOB =
+                new MfcControlSQLOB(parent, MfcControlSQL::kList, kind.caption, &area, 1, m_pDatabase, this);
         if (!grid->GetSafeHwnd()) {
             delete grid;
             if (water)
@@ -239,9 +259,9 @@ LONG MfcControlSQLBillHistory::SelCellEditAcceptUpdate(SQLEditCell* editor) {
     SQLList* list = GetList();
     if (!list || !editor || list->GetCurRow() < 0) return E_UNEXPECTED;
     const LONG historyID = cellLong(list, static_cast<int>(list->GetCurRow()), 0);
-    const CString sql = CString("update ") + m_kind.table + " set paymentMethod = " +
-                        CString(plat::db::quote(editor->GetTextOriginal().GetString())) + " where " + m_kind.key +
-                        " = " + numberText(historyID);
+    const CString sql = CString("update ") + m_kind.table +
+                        " set paymentMethod = " + CString(plat::db::quote(editor->GetTextOriginal().GetString())) +
+                        " where " + m_kind.key + " = " + numberText(historyID);
     const LONG result = execute(m_pDatabase, sql);
     if (result == 0) Sleep(50);
     return result;

@@ -244,7 +244,8 @@ LONG BillingPage::SetBalancesBillingHist(LONG waterbillID, double* balance, doub
     return writeHistory(m_pDatabase, kWaterBill, waterbillID, balance, payment, paymentMethod);
 }
 
-LONG BillingPage::SetBalancesOrderBillingHist(LONG orderbillID, double* balance, double* payment, CString* paymentMethod) {
+LONG BillingPage::SetBalancesOrderBillingHist(LONG orderbillID, double* balance, double* payment,
+                                              CString* paymentMethod) {
     return writeHistory(m_pDatabase, kOrderBill, orderbillID, balance, payment, paymentMethod);
 }
 
@@ -255,10 +256,14 @@ LONG BillingPage::SetBalances(LONG userID, double payment, CString paymentMethod
     // Each step's payment of one user's bills of its kind.
     const auto pay = [&](int step, LONG user) -> LONG {
         switch (step) {
-            case 1: return SetBalancesBilling(user, &remainder, &paymentMethod);
-            case 2: return SetBalancesOrderBilling(user, &remainder, &paymentMethod);
-            case 3: return SetBalancesOrderBillingPastDue(user, &remainder, &paymentMethod);
-            default: return SetBalancesOrderBillingMin(user, &remainder, &paymentMethod);
+            case 1:
+                return SetBalancesBilling(user, &remainder, &paymentMethod);
+            case 2:
+                return SetBalancesOrderBilling(user, &remainder, &paymentMethod);
+            case 3:
+                return SetBalancesOrderBillingPastDue(user, &remainder, &paymentMethod);
+            default:
+                return SetBalancesOrderBillingMin(user, &remainder, &paymentMethod);
         }
     };
     const LONG result = inUnit(m_pDatabase, "an Apply-To-All payment", [&]() -> LONG {
@@ -295,15 +300,17 @@ bool typedPayment(HWND dialog, double* payment) {
 }  // namespace
 
 LONG BillingPage::BillingSave(HWND dialog, LONG waterassessmentindID, double* payment, double* balance,
-                       CString* paymentMethod) {
+                              CString* paymentMethod) {
     return paymentSave(dialog, true, waterassessmentindID, payment, balance, paymentMethod);
 }
 
-LONG BillingPage::OrderBillingSave(HWND dialog, LONG orderbillID, double* payment, double* balance, CString* paymentMethod) {
+LONG BillingPage::OrderBillingSave(HWND dialog, LONG orderbillID, double* payment, double* balance,
+                                   CString* paymentMethod) {
     return paymentSave(dialog, false, orderbillID, payment, balance, paymentMethod);
 }
 
-LONG BillingPage::paymentSave(HWND dialog, bool water, LONG id, double* payment, double* balance, CString* paymentMethod) {
+LONG BillingPage::paymentSave(HWND dialog, bool water, LONG id, double* payment, double* balance,
+                              CString* paymentMethod) {
     waitCursor();
     double amount = 0.0;
     // A payment of 0 on one bill is passed over; Apply-To-All tells why it
@@ -334,7 +341,7 @@ LONG BillingPage::paymentSave(HWND dialog, bool water, LONG id, double* payment,
 // decimals, an order bill's is kept whole. The bill stores the method as
 // typed; its history row says "None" for an empty one.
 LONG BillingPage::payOne(HWND dialog, bool water, LONG id, double amount, const CString& method, double* payment,
-                  double* balance, CString* paymentMethod) {
+                         double* balance, CString* paymentMethod) {
     const BillTable& t = water ? kWaterBill : kOrderBill;
     const CTime now = CTime::GetCurrentTime();
     bool noBill = false;
@@ -392,10 +399,11 @@ LONG BillingPage::payOne(HWND dialog, bool water, LONG id, double amount, const 
 }
 
 LONG BillingPage::applyToAllSave(HWND dialog, double payment, const CString& method, double* paymentOut,
-                          CString* methodOut) {
+                                 CString* methodOut) {
     log("Applying to All");
     const LRESULT index = SendDlgItemMessage(dialog, kUser, CB_GETCURSEL, 0, 0);
-    const LONG userID = index >= 0 ? static_cast<LONG>(SendDlgItemMessage(dialog, kUser, CB_GETITEMDATA, index, 0)) : -1;
+    const LONG userID =
+        index >= 0 ? static_cast<LONG>(SendDlgItemMessage(dialog, kUser, CB_GETITEMDATA, index, 0)) : -1;
     if (userID <= 0) return 0;
     // The total owed is read inside the payment's unit, so a payment made at
     // another desk meanwhile is counted before this one is checked and spread.

@@ -123,9 +123,9 @@ void Periods::OnCancel() {
 void Periods::OnButtonDelete() {
     CTime start, end;
     if (!m_pOwner || !selectedPeriod(&start, &end)) return;
-    const CString text = "You are requesting to delete all\nUoM Order Billing records From : " +
-                         start.Format("%m/%d/%Y") + "   To : " + end.Format("%m/%d/%Y") +
-                         "\n\nAre you sure you want to continue ?\n\n";
+    const CString text =
+        "You are requesting to delete all\nUoM Order Billing records From : " + start.Format("%m/%d/%Y") +
+        "   To : " + end.Format("%m/%d/%Y") + "\n\nAre you sure you want to continue ?\n\n";
     if (MessageBox(text, "Delete UoM Order Billing", MB_YESNO) != IDYES) return;
     setCursor(IDC_WAIT);
     m_pOwner->billUoMGenerateDelete(GetSafeHwnd(), start, end);

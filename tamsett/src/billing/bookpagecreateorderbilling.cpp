@@ -107,21 +107,34 @@ void Dialog::bookpageButtonProcessReadOnly() {
 
 BOOL Dialog::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (LOWORD(wParam)) {
-        case kDueDate: OnButtonPick(Picking::Due); return TRUE;
-        case kPickStart: OnButtonPick(Picking::Start); return TRUE;
-        case kPickEnd: OnButtonPick(Picking::End); return TRUE;
-        case kDatePicked: OnButtonDuedatehide(lParam != 0); return TRUE;
+        case kDueDate:
+            OnButtonPick(Picking::Due);
+            return TRUE;
+        case kPickStart:
+            OnButtonPick(Picking::Start);
+            return TRUE;
+        case kPickEnd:
+            OnButtonPick(Picking::End);
+            return TRUE;
+        case kDatePicked:
+            OnButtonDuedatehide(lParam != 0);
+            return TRUE;
         case kBillingPeriods:
             setCursor(IDC_WAIT);
             billingperiodsCreateDlg();
             setCursor(IDC_ARROW);
             return TRUE;
-        case kGeneratePastDue: OnButtonGenpastdue(); return TRUE;
-        case kBillLeases: m_nBillLeases = IsDlgButtonChecked(kBillLeases) == BST_CHECKED; return TRUE;
+        case kGeneratePastDue:
+            OnButtonGenpastdue();
+            return TRUE;
+        case kBillLeases:
+            m_nBillLeases = IsDlgButtonChecked(kBillLeases) == BST_CHECKED;
+            return TRUE;
         case kBillExtraInventories:
             m_nBillExtraInventories = IsDlgButtonChecked(kBillExtraInventories) == BST_CHECKED;
             return TRUE;
-        default: return CDialog::OnCommand(wParam, lParam);
+        default:
+            return CDialog::OnCommand(wParam, lParam);
     }
 }
 
@@ -157,7 +170,8 @@ void Dialog::OnButtonDuedatehide(bool picked) {
             m_tDueDate = picked ? last : kNoDueDate;
             if (shown) SetDlgItemText(kDueDateText, picked ? last.Format("%m-%d-%Y") : CString());
             break;
-        case Picking::None: break;
+        case Picking::None:
+            break;
     }
     m_picking = Picking::None;
     if (shown) {
@@ -295,9 +309,10 @@ LONG Dialog::generate(bool withMinimum) {
     if (result != 0) statusShow(kKept);
     setCursor(IDC_ARROW);
     if (changedMeanwhile)
-        MessageBox("The EXISTING Billing Periods changed at another workstation\nwhile this run waited to start.\n\n"
-                   "Nothing was changed. Please try this operation again.\n\n",
-                   kOverlapCaption, MB_OK);
+        MessageBox(
+            "The EXISTING Billing Periods changed at another workstation\nwhile this run waited to start.\n\n"
+            "Nothing was changed. Please try this operation again.\n\n",
+            kOverlapCaption, MB_OK);
     return result;
 }
 
@@ -311,25 +326,27 @@ int Dialog::billOverlapCheckDate(HWND, CTime start, CTime end, int regenerate) {
     const CString period = billDateText(start) + " - " + billDateText(end);
     if (ob::overlappingPeriods(*m_pDatabase, start, end, &periods, &found) != S_OK) {
         setCursor(IDC_ARROW);
-        MessageBox("The EXISTING Billing Periods could not be read, so the\n"
-                   "current Billing Period of :\n\n" +
-                       period + "\n\ncannot be checked for overlaps. Nothing was changed.\n\n",
-                   kOverlapCaption, MB_OK);
+        MessageBox(
+            "The EXISTING Billing Periods could not be read, so the\n"
+            "current Billing Period of :\n\n" +
+                period + "\n\ncannot be checked for overlaps. Nothing was changed.\n\n",
+            kOverlapCaption, MB_OK);
         return 1;
     }
     m_strOverlapsSeen = periods;
     if (!found) return 0;
     setCursor(IDC_ARROW);
-    const CString head = "The following EXISTING Billing Periods Overlap\nthe current Billing Period of :\n\n" + period +
-                         "\n\nOverlapping Periods...\n\n" + periods + "\n\n";
+    const CString head = "The following EXISTING Billing Periods Overlap\nthe current Billing Period of :\n\n" +
+                         period + "\n\nOverlapping Periods...\n\n" + periods + "\n\n";
     if (regenerate) {
         const CString text = head +
                              "If you select 'Yes' to continue, you\nwill lose all payments, AND MUST re-enter\n"
                              "previously posted payments.\n\nDo you wish to continue ?\n\n";
         return MessageBox(text, kOverlapCaption, MB_YESNO) == IDYES ? 0 : 1;
     }
-    MessageBox(head + "If you wish to re-Generate a Billing Period,\npress the UoM Billing Period button, then\n"
-                      "Delete the Billing Period you wish to re-Generate.\n\nThen try this operation again.\n\n",
+    MessageBox(head +
+                   "If you wish to re-Generate a Billing Period,\npress the UoM Billing Period button, then\n"
+                   "Delete the Billing Period you wish to re-Generate.\n\nThen try this operation again.\n\n",
                kOverlapCaption, MB_OK);
     return 1;
 }
@@ -362,10 +379,11 @@ LONG Dialog::billUoMGenerateMin(HWND) {
 
 void Dialog::OnButtonGenpastdue() {
     const CTime now = CTime::GetCurrentTime();
-    const CString question = "You have requested to Generate Past Due Amounts.\n\n"
-                             "Past Due Amounts will be processed for all UoM Order\n"
-                             "Balances with a Due Date before today : " +
-                             billDateText(now) + "\n\nDo you wish to Continue ?";
+    const CString question =
+        "You have requested to Generate Past Due Amounts.\n\n"
+        "Past Due Amounts will be processed for all UoM Order\n"
+        "Balances with a Due Date before today : " +
+        billDateText(now) + "\n\nDo you wish to Continue ?";
     if (MessageBox(question, "Generate Past Due Bills", MB_YESNO) != IDYES) return;
     m_nBusy = 1;
     setCursor(IDC_WAIT);

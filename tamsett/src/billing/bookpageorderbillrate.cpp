@@ -196,9 +196,8 @@ void Rates::OnSelchangeListRates() {
 
 void Rates::InitRate() {
     if (!m_pDatabase) return;
-    const LONG index =
-        m_pDatabase->bookpageFindWaterTaxEntitiesItemData(GetSafeHwnd(), kPairs, m_pair.watersourcetypeID,
-                                                          m_pair.watersharecategoryID);
+    const LONG index = m_pDatabase->bookpageFindWaterTaxEntitiesItemData(
+        GetSafeHwnd(), kPairs, m_pair.watersourcetypeID, m_pair.watersharecategoryID);
     if (index < 0) return;
     SendDlgItemMessage(kPairs, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     SetDlgItemText(kPrice, money(m_dPrice));
@@ -295,9 +294,8 @@ bool Rates::balancesRefuse(const char* balances, const char* verb) {
     }
     if (!(balance > 0.0)) return false;
     MessageBox(CString("You are trying to change a UoM Order Bill Rate that\nhas total outstanding UoM Order ") +
-                   balances + " in the\namount of :\n\n" + money(balance) +
-                   "\n\nThis UoM Order Bill Rate cannot\nbe " + verb +
-                   ". You must first delete\nthe Billing Period, then try this\noperation again.\n\n",
+                   balances + " in the\namount of :\n\n" + money(balance) + "\n\nThis UoM Order Bill Rate cannot\nbe " +
+                   verb + ". You must first delete\nthe Billing Period, then try this\noperation again.\n\n",
                "Order Bill Balances Exist", MB_OK);
     return true;
 }
@@ -339,8 +337,8 @@ void Rates::OnOK() {
     if (!m_pDatabase) return;
     setCursor(IDC_WAIT);
     if (m_pBook) m_pBook->bookLogStart("PROCESS BILLRATE ADD");
-    if (InitMembers() && !billrateOverlapCheck(GetSafeHwnd(), -1, m_pair.watersourcetypeID,
-                                               m_pair.watersharecategoryID, m_dFrom, m_dTo)) {
+    if (InitMembers() && !billrateOverlapCheck(GetSafeHwnd(), -1, m_pair.watersourcetypeID, m_pair.watersharecategoryID,
+                                               m_dFrom, m_dTo)) {
         billrateLogRate("New Rate :");
         if (m_pDatabase->OrderBillRateInsert(GetSafeHwnd(), &m_pair, m_nLeases, m_nExtraInventories, m_dPrice,
                                              m_dMinimum, m_dFrom, m_dTo) == 0)

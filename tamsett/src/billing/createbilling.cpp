@@ -56,7 +56,8 @@ void bookpageCreateBilling::statusShow(const CString& text) {
 
 BOOL bookpageCreateBilling::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (m_pPage && m_pPage->window()) ::EnableWindow(::GetDlgItem(m_pPage->window(), UserAssessmentPage::kCreateAssessments), FALSE);
+    if (m_pPage && m_pPage->window())
+        ::EnableWindow(::GetDlgItem(m_pPage->window(), UserAssessmentPage::kCreateAssessments), FALSE);
     SendDlgItemMessage(kPercent, EM_LIMITTEXT, 10, 0);
     SetDlgItemText(kDueDateText, "");
     const CString percent = BrastowApp.getProfileString("CreateBillingPastDuePrcnt", "0.0");
@@ -72,11 +73,20 @@ void bookpageCreateBilling::bookpageButtonProcessReadOnly() {
 
 BOOL bookpageCreateBilling::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (LOWORD(wParam)) {
-        case kDueDate: OnButtonDuedate(); return TRUE;
-        case kDueDatePicked: OnButtonDuedatehide(lParam != 0); return TRUE;
-        case kDoCreateBilling: OnButtonDocreatebilling(); return TRUE;
-        case kGeneratePastDue: OnButtonGenpastdue(); return TRUE;
-        default: return CDialog::OnCommand(wParam, lParam);
+        case kDueDate:
+            OnButtonDuedate();
+            return TRUE;
+        case kDueDatePicked:
+            OnButtonDuedatehide(lParam != 0);
+            return TRUE;
+        case kDoCreateBilling:
+            OnButtonDocreatebilling();
+            return TRUE;
+        case kGeneratePastDue:
+            OnButtonGenpastdue();
+            return TRUE;
+        default:
+            return CDialog::OnCommand(wParam, lParam);
     }
 }
 
@@ -107,9 +117,10 @@ void bookpageCreateBilling::OnOK() {
     GetDlgItemText(kPercent, typed);
     typed = typed.Left(49);
     if (typed.IsEmpty() || !bookNumber::IsDecimalValid(typed)) {
-        MessageBox("Invalid Past Due Percentage of Balance Adjustment.\n"
-                   "Type a number such as 1.5 (decimal point, no comma).",
-                   "Invalid Entry", MB_OK);
+        MessageBox(
+            "Invalid Past Due Percentage of Balance Adjustment.\n"
+            "Type a number such as 1.5 (decimal point, no comma).",
+            "Invalid Entry", MB_OK);
         return;
     }
     m_nBusy = 1;
@@ -122,7 +133,8 @@ void bookpageCreateBilling::OnOK() {
     const double payments = m_pPage ? m_pPage->paymentsBeforeRun() : 0.0;
     if (rules::paymentsAsk(payments)) {
         setCursor(IDC_ARROW);
-        const CString text = CString(kBillingPaymentsHead) + "Payments : $" + rules::amountText(payments) + kBillingPaymentsTail;
+        const CString text =
+            CString(kBillingPaymentsHead) + "Payments : $" + rules::amountText(payments) + kBillingPaymentsTail;
         if (MessageBox(text, "Payments existed", MB_YESNO) != IDYES) {
             statusShow("Aborting...");
             m_nBusy = 0;
@@ -153,10 +165,11 @@ void bookpageCreateBilling::OnButtonDocreatebilling() {
 
 void bookpageCreateBilling::OnButtonGenpastdue() {
     const CTime now = CTime::GetCurrentTime();
-    const CString question = "You have requested to Generate Past Due Amounts.\n\n"
-                             "Past Due Amounts will be processed for all Assessment\n"
-                             "Balances with a Due Date before today : " +
-                             now.Format("%m/%d/%Y") + "\n\nDo you wish to Continue ?";
+    const CString question =
+        "You have requested to Generate Past Due Amounts.\n\n"
+        "Past Due Amounts will be processed for all Assessment\n"
+        "Balances with a Due Date before today : " +
+        now.Format("%m/%d/%Y") + "\n\nDo you wish to Continue ?";
     if (MessageBox(question, "Generate Past Due Bills", MB_YESNO) != IDYES) return;
     setCursor(IDC_WAIT);
     tamsettbook* book = m_pPage ? dynamic_cast<tamsettbook*>(m_pPage->bookpageGetOwner()) : nullptr;
@@ -177,7 +190,8 @@ void bookpageCreateBilling::OnButtonGenpastdue() {
 
 void bookpageCreateBilling::OnCancel() {
     if (m_nBusy) return;  // Escape while the bills are made
-    if (m_pPage && m_pPage->window()) ::EnableWindow(::GetDlgItem(m_pPage->window(), UserAssessmentPage::kCreateAssessments), TRUE);
+    if (m_pPage && m_pPage->window())
+        ::EnableWindow(::GetDlgItem(m_pPage->window(), UserAssessmentPage::kCreateAssessments), TRUE);
     m_nStatus = 0;
     DestroyWindow();
 }

@@ -113,17 +113,38 @@ LONG SQLBillUoMGenerate::MfcSQLOutput(char*, STR_BINDING* binding, LONG*, LONG c
     Rate& r = rates.back();
     const char* cell = binding->pBuffer;
     switch (column) {
-        case 0: r.orderbillrateID = std::atol(cell); break;
-        case 1: r.watersourcetypeID = std::atol(cell); break;
-        case 2: r.watersharecategoryID = std::atol(cell); break;
-        case 3: r.bIncludeLeases = std::atoi(cell); break;
-        case 4: r.bIncludeExtraInventories = std::atoi(cell); break;
-        case 5: r.sharebillrate = std::atof(cell); break;
-        case 6: r.sharebillrateMin = std::atof(cell); break;
-        case 7: r.UoMRateStart = std::atof(cell); break;
-        case 8: r.UoMRateEnd = std::atof(cell); break;
-        case 9: r.stamped = true; break;
-        default: break;
+        case 0:
+            r.orderbillrateID = std::atol(cell);
+            break;
+        case 1:
+            r.watersourcetypeID = std::atol(cell);
+            break;
+        case 2:
+            r.watersharecategoryID = std::atol(cell);
+            break;
+        case 3:
+            r.bIncludeLeases = std::atoi(cell);
+            break;
+        case 4:
+            r.bIncludeExtraInventories = std::atoi(cell);
+            break;
+        case 5:
+            r.sharebillrate = std::atof(cell);
+            break;
+        case 6:
+            r.sharebillrateMin = std::atof(cell);
+            break;
+        case 7:
+            r.UoMRateStart = std::atof(cell);
+            break;
+        case 8:
+            r.UoMRateEnd = std::atof(cell);
+            break;
+        case 9:
+            r.stamped = true;
+            break;
+        default:
+            break;
     }
     return 0;
 }
@@ -194,7 +215,9 @@ LONG SQLBillUoMGenerateOrders::ownerOf(const Cells& order, LONG* owner) const {
     kestraneCDatabase& d = *run_.database;
     *owner = -1;
     const LONG lease = cellLong(order, 0), inventory = cellLong(order, 1), holding = cellLong(order, 2);
-    auto lessee = [&](LONG id) { return lookUp(d, "select userID from waterLease where waterleaseID = " + numberText(id), owner); };
+    auto lessee = [&](LONG id) {
+        return lookUp(d, "select userID from waterLease where waterleaseID = " + numberText(id), owner);
+    };
     auto holder = [&](LONG id) {
         return lookUp(d, "select userID from watertypeuser where watertypeuserID = " + numberText(id), owner);
     };
@@ -241,9 +264,9 @@ CString SQLBillUoMGenerateOrders::insertSQL(const Run& run, LONG rateID, LONG us
     const CTime now = CTime::GetCurrentTime();
     return "insert into OrderBill ( orderbillrateID, userID, UoM, bill, balance, lastpayment, strt_dt, end_dt, "
            "updt_dt, dateDue, pastduePrcnt, ActionCD ) values ( " +
-           numberText(rateID) + ", " + numberText(userID) + ", " + money(uom) + ", " + money(bill) + ", " + money(bill) +
-           ", 0.0, " + day(run.start) + ", " + day(run.end) + ", " + day(now) + " , " + day(run.dateDue) + " , " +
-           money(run.pastduePrcnt) + ", 'Creat' );";
+           numberText(rateID) + ", " + numberText(userID) + ", " + money(uom) + ", " + money(bill) + ", " +
+           money(bill) + ", 0.0, " + day(run.start) + ", " + day(run.end) + ", " + day(now) + " , " + day(run.dateDue) +
+           " , " + money(run.pastduePrcnt) + ", 'Creat' );";
 }
 
 LONG SQLBillUoMGenerateOrders::UoMBillingCreate() {
@@ -285,8 +308,8 @@ LONG SQLBillUoMGenerateMin::SQLBillUoMGenerateMinAdd() {
 
 // ---------------------------------------------------------------- overlapping periods
 
-SQLbillingperiodsOverlapCheck::SQLbillingperiodsOverlapCheck(LONG* result, kestraneCDatabase& d, CTime start,
-                                                             CTime end, CString* periods, int* found)
+SQLbillingperiodsOverlapCheck::SQLbillingperiodsOverlapCheck(LONG* result, kestraneCDatabase& d, CTime start, CTime end,
+                                                             CString* periods, int* found)
     : SQLQuery(result, d.m_strConnect,
                "select distinct strt_dt, end_dt from OrderBill where " + d.GetDateSQLWHEREDateOverlap(start, end),
                nullptr, static_cast<UINT>(-1), &d, 0),
@@ -362,8 +385,8 @@ LONG SQLGenPastDueOrderBilling::AddBilling(const Cells& group, double amount) {
 
 // ---------------------------------------------------------------- the periods list
 
-SQLShowBillingPeriods::SQLShowBillingPeriods(LONG* result, const char* connect, const char* sql, HWND dialog,
-                                             UINT list, kestraneCDatabase* database, int reset)
+SQLShowBillingPeriods::SQLShowBillingPeriods(LONG* result, const char* connect, const char* sql, HWND dialog, UINT list,
+                                             kestraneCDatabase* database, int reset)
     : SQLQuery(result, connect, sql, dialog, list, database, reset) {
     if (!sql) strSQL = "select distinct strt_dt, end_dt from OrderBill order by strt_dt, end_dt;";
 }
@@ -381,8 +404,8 @@ LONG SQLShowBillingPeriods::MfcSQLOutput(char*, STR_BINDING* binding, LONG*, LON
     if (pDatabase->bookpageBillingPeriodsInsertFind(hDlg, static_cast<LONG>(uCtlID), period.strt_dt, period.end_dt,
                                                     &index) != 0)
         return 0;
-    const LRESULT item = SendDlgItemMessage(hDlg, static_cast<int>(uCtlID), LB_INSERTSTRING,
-                                            static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.GetString()));
+    const LRESULT item = SendDlgItemMessage(hDlg, static_cast<int>(uCtlID), LB_INSERTSTRING, static_cast<WPARAM>(index),
+                                            reinterpret_cast<LPARAM>(text.GetString()));
     if (item != LB_ERR)
         pDatabase->bookpageShowBillingPeriodsItemDataAlloc(hDlg, static_cast<LONG>(uCtlID), static_cast<LONG>(item),
                                                            &period);
@@ -392,9 +415,9 @@ LONG SQLShowBillingPeriods::MfcSQLOutput(char*, STR_BINDING* binding, LONG*, LON
 // ---------------------------------------------------------------- a rate's balance
 
 SQLBillRateSum::SQLBillRateSum(LONG* result, kestraneCDatabase& d, LONG orderbillrateID, double* sum)
-    : SQLQuery(result, d.m_strConnect, "select sum( balance ) from OrderBill where orderbillrateID = " +
-                                           numberText(orderbillrateID),
-               nullptr, static_cast<UINT>(-1), &d, 1),
+    : SQLQuery(result, d.m_strConnect,
+               "select sum( balance ) from OrderBill where orderbillrateID = " + numberText(orderbillrateID), nullptr,
+               static_cast<UINT>(-1), &d, 1),
       sum_(sum) {}
 
 LONG SQLBillRateSum::MfcSQLOutput(char*, STR_BINDING* binding, LONG*, LONG column, void*) {
@@ -451,8 +474,8 @@ LONG generateMinimums(const Run& run) {
 
 LONG deletePeriod(kestraneCDatabase& d, CTime start, CTime end) {
     const CString period = "strt_dt = " + day(start) + " and end_dt = " + day(end);
-    LONG result = execute(d, "delete from OrderBillHist where orderbillID in ( select orderbillID from OrderBill where " +
-                                 period + " )");
+    LONG result = execute(
+        d, "delete from OrderBillHist where orderbillID in ( select orderbillID from OrderBill where " + period + " )");
     if (result == S_OK) result = execute(d, "delete from OrderBill where " + period);
     return result;
 }

@@ -5,8 +5,8 @@
 #include "tamsett/tamsett.h"
 #include "tamsett/tamsettbook.h"
 
-LONG contractbookpage::contractPageCreate(const char* caption, UINT index, UINT templateId, DLGPROC proc,
-                                          HWND* window, kestraneCDatabase** database) {
+LONG contractbookpage::contractPageCreate(const char* caption, UINT index, UINT templateId, DLGPROC proc, HWND* window,
+                                          kestraneCDatabase** database) {
     if (database) {
         auto* contracts = ownerAs<tamsettbook>();
         *database = contracts ? contracts->m_pDatabase : nullptr;

@@ -65,8 +65,8 @@ void tamsettbook::Destroy() {
     tamsett::OrderBillingDialogs::release(*this);
     bookCreateFont(this, 0, nullptr, 0, nullptr);
     bookpage* tamsettbook::*const order[] = {
-        &tamsettbook::m_pPageBilling, &tamsettbook::m_pPageAssessmentInd, &tamsettbook::m_pPageAssessment,
-        &tamsettbook::m_pPageTax,     &tamsettbook::m_pPageContract,      &tamsettbook::m_pPageLease,
+        &tamsettbook::m_pPageBilling,     &tamsettbook::m_pPageAssessmentInd, &tamsettbook::m_pPageAssessment,
+        &tamsettbook::m_pPageTax,         &tamsettbook::m_pPageContract,      &tamsettbook::m_pPageLease,
         &tamsettbook::m_pPageInvTransfer,
     };
     for (auto member : order) {

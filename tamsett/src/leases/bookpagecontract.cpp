@@ -178,8 +178,8 @@ BOOL ContractPage::ContractInit(HWND window) {
         r->certificate.Empty();
         r->watersourcetypeID = r->watersharecategoryID = -1;
     } else {
-        r->orders = l->WaterLeaseGetOrders("select * from WaterOrder where waterleaseID = " + numberText(r->waterleaseID),
-                                           FALSE, &r->ordersConverted);
+        r->orders = l->WaterLeaseGetOrders(
+            "select * from WaterOrder where waterleaseID = " + numberText(r->waterleaseID), FALSE, &r->ordersConverted);
         r->leaseAcreFt = l->WaterLeaseGetInventory(r->waterleaseID);
         r->leaseShareAllocation = l->WaterLeaseGetShareAllocation(r->waterleaseID);
     }
@@ -192,8 +192,8 @@ BOOL ContractPage::ContractInit(HWND window) {
     SendDlgItemMessage(window, kHoldings, CB_RESETCONTENT, 0, 0);
     fillSources(window, r->watersourcetypeID);
     SetDlgItemText(window, kLeaseID, "None");
-    for (int id : {kLeasorShares, kLeasorInventory, kLeasorAllocation, kShares, kLeaseInventory, kLeaseAllocation,
-                   kTotalOrder})
+    for (int id :
+         {kLeasorShares, kLeasorInventory, kLeasorAllocation, kShares, kLeaseInventory, kLeaseAllocation, kTotalOrder})
         SetDlgItemText(window, id, "0.0");
     for (int id : {kLeasorCertificate, kCategory, kLeaseeName, kCertificate}) SetDlgItemText(window, id, "");
     SendDlgItemMessage(window, kCertificates, LB_RESETCONTENT, 0, 0);
@@ -224,8 +224,8 @@ BOOL ContractPage::ContractInit(HWND window) {
             SetDlgItemText(window, kLeaseID, r->waterleaseID > 0 ? numberText(r->waterleaseID) : CString("None"));
             SetDlgItemText(window, kLeasorName, r->leasorName);
             if (r->waterleaseID < 0) {
-                d->bookpageShowWaterTypeUser(window, kHoldings,
-                                             "select * from WaterTypeUser where userID = " + numberText(r->leasorUserID));
+                d->bookpageShowWaterTypeUser(
+                    window, kHoldings, "select * from WaterTypeUser where userID = " + numberText(r->leasorUserID));
             } else {
                 const LRESULT at = SendDlgItemMessage(window, kHoldings, CB_ADDSTRING, 0,
                                                       reinterpret_cast<LPARAM>(sourceText.GetString()));
@@ -278,9 +278,9 @@ LONG ContractPage::ContractGetWaterTypeUser(HWND window, LONG watertypeuserID) {
     LONG userID = -1, sourceType = -1, category = -1;
     double shares = 0, acreFt = 0, allocation = 0;
     CString certificate, categoryName, abbreviation;
-    const LONG found = m_pDatabase->GetWaterTypeUser(watertypeuserID, &userID, &sourceType, &shares, &acreFt,
-                                                     &allocation, &certificate, &categoryName, &abbreviation,
-                                                     &category);
+    const LONG found =
+        m_pDatabase->GetWaterTypeUser(watertypeuserID, &userID, &sourceType, &shares, &acreFt, &allocation,
+                                      &certificate, &categoryName, &abbreviation, &category);
     if (found != 0) return found;
     r->leasorWatertypeuserID = watertypeuserID;
     r->leasorUserID = userID;
@@ -337,14 +337,16 @@ INT_PTR CALLBACK ContractPage::dlgbookpageContract(HWND dialog, UINT message, WP
 INT_PTR ContractPage::onCommand(HWND dialog, int id, int code) {
     _bookpageLease* r = record();
     switch (id) {
-        case kOK: return TRUE;
+        case kOK:
+            return TRUE;
         case kReset:
             if (r && r->waterleaseID < 0) bookpageFieldsClear(dialog);
             return TRUE;
         case kHoldings:
             if (code == CBN_SELCHANGE) holdingChosen(dialog);
             return TRUE;
-        case kSource: return TRUE;
+        case kSource:
+            return TRUE;
         case kShares:
             if (code != EN_CHANGE) return FALSE;
             if (!m_bCalculating && !m_bFilling) {
@@ -354,10 +356,17 @@ INT_PTR ContractPage::onCommand(HWND dialog, int id, int code) {
                 m_bCalculating = FALSE;
             }
             return TRUE;
-        case kAdd: onAdd(dialog); return TRUE;
-        case kSave: onSave(dialog); return TRUE;
-        case kDelete: onDelete(dialog); return TRUE;
-        default: return FALSE;
+        case kAdd:
+            onAdd(dialog);
+            return TRUE;
+        case kSave:
+            onSave(dialog);
+            return TRUE;
+        case kDelete:
+            onDelete(dialog);
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 
@@ -372,11 +381,12 @@ void ContractPage::holdingChosen(HWND dialog) {
     // Writing the shares field runs the calculation once.
     if (ContractGetWaterTypeUser(dialog, holding) != 0) return;
     LONG sourceType = -1, category = -1;
-    m_pDatabase->GetWaterTypeUser(holding, nullptr, &sourceType, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                  &category);
+    m_pDatabase->GetWaterTypeUser(holding, nullptr, &sourceType, /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr,
+                                  /*shareAllocation=*/nullptr, /*certificate=*/nullptr, /*categoryName=*/nullptr,
+                                  /*categoryAbbreviation=*/nullptr, &category);
     fillSources(dialog, sourceType);
-    const LONG at = m_pDatabase->bookpageShowWaterSourceTypeFindItemDataFindDeliver(dialog, kSource, sourceType,
-                                                                                  category);
+    const LONG at =
+        m_pDatabase->bookpageShowWaterSourceTypeFindItemDataFindDeliver(dialog, kSource, sourceType, category);
     if (at >= 0) SendDlgItemMessage(dialog, kSource, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
 }
 
@@ -395,8 +405,7 @@ void ContractPage::onSave(HWND dialog) {
     bookpageLease* l = leases();
     _bookpageLease* r = record();
     if (!l || !r) return;
-    const LONG row =
-        static_cast<LONG>(SendDlgItemMessage(l->window(), bookpageLease::kList, LB_GETCURSEL, 0, 0));
+    const LONG row = static_cast<LONG>(SendDlgItemMessage(l->window(), bookpageLease::kList, LB_GETCURSEL, 0, 0));
     r->listIndex = row;
     if (ContractSave(dialog, r->waterleaseID, 0) != 0) return;
     if (row >= 0 && l->WaterLeaseUpdateList(l->window(), row) == 0) l->listNeedsReload();

@@ -183,8 +183,8 @@ CString bookpageLease::statusLine() const {
         }
         sourceType = d->GetWaterSourceType(sourceTypeID, nullptr, nullptr);
     }
-    CString line = "ID : " + numberText(m_lease.waterleaseID) + "   Inventory : " + figure(m_lease.leaseAcreFt) + "   " +
-                   sourceType;
+    CString line = "ID : " + numberText(m_lease.waterleaseID) + "   Inventory : " + figure(m_lease.leaseAcreFt) +
+                   "   " + sourceType;
     if (!category.IsEmpty()) line += "   " + category;
     return line;
 }
@@ -274,9 +274,12 @@ INT_PTR CALLBACK bookpageLease::dlgbookpageLease(HWND dialog, UINT message, WPAR
     auto* page = reinterpret_cast<bookpageLease*>(GetWindowLongPtr(dialog, DWLP_USER));
     if (!page) return FALSE;
     switch (message) {
-        case WM_NOTIFY: return page->onNotify(dialog, lParam);
-        case WM_COMMAND: return page->onCommand(dialog, LOWORD(wParam), HIWORD(wParam), lParam);
-        default: return FALSE;
+        case WM_NOTIFY:
+            return page->onNotify(dialog, lParam);
+        case WM_COMMAND:
+            return page->onCommand(dialog, LOWORD(wParam), HIWORD(wParam), lParam);
+        default:
+            return FALSE;
     }
 }
 
@@ -326,7 +329,8 @@ INT_PTR bookpageLease::onNotify(HWND dialog, LPARAM lParam) {
 
 INT_PTR bookpageLease::onCommand(HWND dialog, int id, int code, LPARAM lParam) {
     switch (id) {
-        case 1: return TRUE;
+        case 1:
+            return TRUE;
         case kReset:
             bookpageFieldsClear(dialog);
             LeaseInit(dialog, TRUE, m_bListReload);
@@ -349,21 +353,32 @@ INT_PTR bookpageLease::onCommand(HWND dialog, int id, int code, LPARAM lParam) {
         }
         case kLeasor:
         case kLeasee:
-            if (code == CBN_SETFOCUS) SendMessage(dialog, DM_SETDEFID, id == kLeasor ? kFindLeasor : kFindLeasee, 0);
-            else if (code == CBN_EDITCHANGE) userTyped(dialog, id);
-            else if (code == CBN_SELCHANGE) userChosen(dialog, id);
+            if (code == CBN_SETFOCUS)
+                SendMessage(dialog, DM_SETDEFID, id == kLeasor ? kFindLeasor : kFindLeasee, 0);
+            else if (code == CBN_EDITCHANGE)
+                userTyped(dialog, id);
+            else if (code == CBN_SELCHANGE)
+                userChosen(dialog, id);
             return TRUE;
         case kFindLeasor:
-        case kFindLeasee: userFind(dialog, id == kFindLeasor ? kLeasor : kLeasee); return TRUE;
+        case kFindLeasee:
+            userFind(dialog, id == kFindLeasor ? kLeasor : kLeasee);
+            return TRUE;
         case kList:
             if (code == LBN_SELCHANGE) listChosen(dialog);
             return TRUE;
-        case kFindLease: findLease(dialog, code); return TRUE;
+        case kFindLease:
+            findLease(dialog, code);
+            return TRUE;
         case kLeaseID:
             if (code == EN_SETFOCUS) SendMessage(dialog, DM_SETDEFID, kFindLease, 0);
             return TRUE;
-        case kResetInventory: resetInventory(dialog); return TRUE;
-        case kProcess: process(dialog); return TRUE;
+        case kResetInventory:
+            resetInventory(dialog);
+            return TRUE;
+        case kProcess:
+            process(dialog);
+            return TRUE;
         case kLeasorStats:
             if (m_lease.leasorUserID > 0) WaterLeaseUserStatsShowLeasor(dialog, m_lease.leasorUserID);
             return TRUE;
@@ -381,7 +396,8 @@ INT_PTR bookpageLease::onCommand(HWND dialog, int id, int code, LPARAM lParam) {
             }
             return TRUE;
         }
-        default: return FALSE;
+        default:
+            return FALSE;
     }
 }
 
@@ -440,8 +456,10 @@ void bookpageLease::userFind(HWND dialog, int combo) {
                                   "A 'full' list may take some time.\n\n"
                                   "Are you sure you want the full list ?",
                                   "User List", MB_YESNO);
-    if (answer == IDYES) d->bookpageShowUsers(dialog, static_cast<UINT>(combo), nullptr);
-    else SetFocus(GetDlgItem(dialog, combo));
+    if (answer == IDYES)
+        d->bookpageShowUsers(dialog, static_cast<UINT>(combo), nullptr);
+    else
+        SetFocus(GetDlgItem(dialog, combo));
 }
 
 void bookpageLease::listChosen(HWND dialog) {

@@ -54,7 +54,7 @@ struct _bookpageLease {
     CString certificate;
     CTime firstUse{-1};  // earliest order or transfer; -1: none
     CTime lastUse{-1};
-    LONG listIndex = -1;  // the lease's entry in the lease list
+    LONG listIndex = -1;          // the lease's entry in the lease list
     LONG watersourcetypeID = -1;  // the lease's own; below 1: the holding's
     LONG watersharecategoryID = -1;
 };
@@ -63,9 +63,9 @@ class bookpageLease : public contractbookpage, public tamsett::LeaseChecks {
 public:
     static constexpr int kTemplate = 4001, kStatsTemplate = 4015;
     static constexpr int kLeasor = 1000, kFindLeasor = 1001, kLeasee = 1002, kFindLeasee = 1003, kList = 1004,
-                         kResetInventory = 1022, kProcess = 1024, kStatus = 1027, kFindLease = 1032,
-                         kLeaseID = 1033, kInitPage = 1080, kInitFromContract = 1084, kFreeze = 1085,
-                         kCount = 1142, kLeasorStats = 1145, kLeaseeStats = 1146, kReset = 2, kNotice = 2048;
+                         kResetInventory = 1022, kProcess = 1024, kStatus = 1027, kFindLease = 1032, kLeaseID = 1033,
+                         kInitPage = 1080, kInitFromContract = 1084, kFreeze = 1085, kCount = 1142, kLeasorStats = 1145,
+                         kLeaseeStats = 1146, kReset = 2, kNotice = 2048;
     static constexpr int kStatsList = 1147;
     // The two month calendars the page makes (not in the template).
     static constexpr int kStartCalendar = 1301, kEndCalendar = 1302;

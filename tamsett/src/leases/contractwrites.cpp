@@ -41,7 +41,6 @@ CString cappedTextOf(HWND dialog, int id, int limit) {
     return CString(buffer);
 }
 
-
 // The process's start line now, its end line and the arrow cursor however
 // it ends.
 class Process {
@@ -77,13 +76,13 @@ struct LeaseSet {
 static bool holdingAcreFt(kestraneCDatabase* d, LONG watertypeuserID, double* acreFt) {
     bool found = false;
     if (d && d->m_pDatabase)
-        eachRow<kestraneWaterTypeUser>(d->m_pDatabase,
-                                       "select * from WaterTypeUser where watertypeuserID = " + numberText(watertypeuserID),
-                                       [&](const kestraneWaterTypeUser& h) {
-                                           if (found) return;
-                                           found = true;
-                                           *acreFt = h.waterAcreFt;
-                                       });
+        eachRow<kestraneWaterTypeUser>(
+            d->m_pDatabase, "select * from WaterTypeUser where watertypeuserID = " + numberText(watertypeuserID),
+            [&](const kestraneWaterTypeUser& h) {
+                if (found) return;
+                found = true;
+                *acreFt = h.waterAcreFt;
+            });
     return found;
 }
 
@@ -102,8 +101,7 @@ BOOL ContractPage::certificateInventoryValid(HWND window, LONG waterleaseID) {
             "select bValid from watercertificateinventory where watertypeuserID = " + numberText(holding), &status);
     // A check that could not run refuses as an invalid state does.
     if (FAILED(status) || (status == S_OK && v >= 0 && v != 1)) {
-        MessageBox(window,
-                   "This is an invalid Lease or certificate inventory that went inactive.\n\nCannot continue.",
+        MessageBox(window, "This is an invalid Lease or certificate inventory that went inactive.\n\nCannot continue.",
                    "Invalid Lease", MB_OK);
         return FALSE;
     }
@@ -114,7 +112,8 @@ LONG ContractPage::ContractInventoryUpdate(HWND, int quiet, double change) {
     _bookpageLease* r = record();
     if (!m_pDatabase || !m_pDatabase->m_pDatabase || !r) return E_FAIL;
     kestraneWaterTypeUser holding(m_pDatabase->m_pDatabase);
-    if (!openSet(holding, "select * from WaterTypeUser where watertypeuserID = " + numberText(r->leasorWatertypeuserID)))
+    if (!openSet(holding,
+                 "select * from WaterTypeUser where watertypeuserID = " + numberText(r->leasorWatertypeuserID)))
         return E_FAIL;
     if (!onRow(holding)) return kRefused;
     const double original = holding.waterAcreFt;
@@ -183,8 +182,9 @@ LONG ContractPage::ContractUpdate(HWND window, LONG watertypeuserID, LONG leasee
                    "You have specified a Lease Inventory amount\n"
                    "that is 'below' the total of current Orders\n"
                    "and/or Inventory Transfers\n\n"
-                   "Total Orders : " + figure(r->orders) + "\n" + "Total Inventory Transfers : " +
-                       figure(r->transfersConverted) + "\n\n" + "You must specify a minimum greater than the\n" +
+                   "Total Orders : " +
+                       figure(r->orders) + "\n" + "Total Inventory Transfers : " + figure(r->transfersConverted) +
+                       "\n\n" + "You must specify a minimum greater than the\n" +
                        "Share Amount of : " + figure(tamsettbook::dbAcreFtToShares(used, allocation)) + "\n\n",
                    "Lease Inventory/Orders Invalid", MB_OK);
         return kRefused;
@@ -210,8 +210,9 @@ LONG ContractPage::ContractUpdate(HWND window, LONG watertypeuserID, LONG leasee
     // The leasee's source: its own only where it differs from the holding's.
     const LONG holdingID = isNew ? watertypeuserID : set->watertypeuserID;
     LONG holdingSource = -1, holdingCategory = -1;
-    if (d->GetWaterTypeUser(holdingID, nullptr, &holdingSource, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                            &holdingCategory) != 0)
+    if (d->GetWaterTypeUser(holdingID, nullptr, &holdingSource, /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr,
+                            /*shareAllocation=*/nullptr, /*certificate=*/nullptr, /*categoryName=*/nullptr,
+                            /*categoryAbbreviation=*/nullptr, &holdingCategory) != 0)
         return E_FAIL;
     LONG source = set->watersourcetypeID, category = set->watersharecategoryID;
     if (isNew) source = category = -1;
@@ -296,8 +297,8 @@ LONG ContractPage::ContractAdd(HWND window, LONG* id) {
     double stored = 0.0;
     if (!holdingAcreFt(m_pDatabase, r->leasorWatertypeuserID, &stored)) return E_FAIL;
     const double shares = std::atof(cappedTextOf(window, kShares, 100));
-    const auto f = tamsett::agreement::shareFigures(stored, 0.0, shares, r->leaseShareAllocation, 0.0, 0.0, inWeek,
-                                                    places());
+    const auto f =
+        tamsett::agreement::shareFigures(stored, 0.0, shares, r->leaseShareAllocation, 0.0, 0.0, inWeek, places());
     if (f.holding < 0) {
         MessageBox(window, kBalanceNow, kBalanceCaption, MB_OK);
         return kRefused;
@@ -363,8 +364,8 @@ LONG ContractPage::ContractSave(HWND window, LONG waterleaseID, int isNew) {
     double holding = f.holding;
     bool refused = false, released = false;
     if (!newInWeek && !oldInWeek) {
-        const double later = tamsettbook::dbSharesToAcreFt(
-            tamsettbook::dbAcreFtToShares(f.lease, set->shareAllocation), r->leasorShareAllocation);
+        const double later = tamsettbook::dbSharesToAcreFt(tamsettbook::dbAcreFtToShares(f.lease, set->shareAllocation),
+                                                           r->leasorShareAllocation);
         if (holding < later) {
             MessageBox(window, kBalanceLater, kBalanceCaption, MB_OK);
             refused = true;
@@ -406,8 +407,8 @@ LONG ContractPage::ContractDelete(HWND window, LONG waterleaseID) {
                    "This Lease cannot be Deleted.\n\n"
                    "There are current Orders and/or\n"
                    "Inventory Transfers against this Lease.\n\n"
-                   "Total Orders : " + figure(r->orders) + "\n" + "Inventory Transfers : " +
-                       figure(r->transfersConverted) + "\n\n",
+                   "Total Orders : " +
+                       figure(r->orders) + "\n" + "Inventory Transfers : " + figure(r->transfersConverted) + "\n\n",
                    "Lease Delete Error", MB_OK);
         return kRefused;
     }
@@ -429,8 +430,11 @@ LONG ContractPage::ContractDelete(HWND window, LONG waterleaseID) {
         // What the lease holds now goes back to the holding, read inside the
         // unit: another desk may have ordered on it since it was opened.
         double stored = 0.0;
-        if (m_pDatabase->WaterLeaseGetLease(waterleaseID, nullptr, nullptr, nullptr, nullptr, nullptr, &stored,
-                                            nullptr, nullptr, nullptr, nullptr, nullptr) != 0)
+        if (m_pDatabase->WaterLeaseGetLease(waterleaseID, /*watertypeuserID=*/nullptr, /*userID=*/nullptr,
+                                            /*strt_dt=*/nullptr, /*end_dt=*/nullptr, /*waterShares=*/nullptr, &stored,
+                                            /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                                            /*watersourcetypeID=*/nullptr, /*watersharecategoryID=*/nullptr,
+                                            /*bValid=*/nullptr) != 0)
             return E_FAIL;
         const double held = stored > 0 ? stored : 0.0;
         const LONG deleted = m_pDatabase->LeaseDelete(waterleaseID);

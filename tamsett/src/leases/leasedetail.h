@@ -15,7 +15,9 @@ namespace leasepage {
 using brastow::numberText;
 
 // The select of one lease.
-inline CString leaseSelect(LONG waterleaseID) { return "select * from WaterLease where waterleaseID = " + numberText(waterleaseID); }
+inline CString leaseSelect(LONG waterleaseID) {
+    return "select * from WaterLease where waterleaseID = " + numberText(waterleaseID);
+}
 
 inline void waitCursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
 inline void arrowCursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }

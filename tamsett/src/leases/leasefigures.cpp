@@ -37,7 +37,8 @@ double bookpageLease::WaterLeaseGetInventory(LONG waterleaseID) {
     WaitCursor wait;
     kestraneCDatabase* d = db();
     double acreFt = 0.0;
-    if (d) readLease(d->m_pDatabase, waterleaseID, [&](const kestraneWaterLease& lease) { acreFt = lease.waterAcreFt; });
+    if (d)
+        readLease(d->m_pDatabase, waterleaseID, [&](const kestraneWaterLease& lease) { acreFt = lease.waterAcreFt; });
     return acreFt;
 }
 
@@ -66,8 +67,10 @@ double bookpageLease::WaterLeaseGetOrders(const CString& sql, BOOL convert, doub
                 d->GetShareAllocation(order.watersourcetypeID, &today);
             } else if (order.inventoryID > 0) {
                 double inventoryAllocation = 0.0;
-                if (d->GetInventory(order.inventoryID, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    &inventoryAllocation, nullptr, nullptr, nullptr, nullptr, nullptr) == 0)
+                if (d->GetInventory(order.inventoryID, /*grpID=*/nullptr, /*watertypeuserID=*/nullptr,
+                                    /*waterleaseID=*/nullptr, /*watersourcetypeID=*/nullptr, /*strt_dt=*/nullptr,
+                                    /*end_dt=*/nullptr, &inventoryAllocation, /*Reason=*/nullptr, /*inventory=*/nullptr,
+                                    /*waterShares=*/nullptr, /*bIncludeLeases=*/nullptr, /*userID=*/nullptr) == 0)
                     today = inventoryAllocation;
             } else if (order.waterleaseID > 0) {
                 d->GetLeaseShareAllocation(order.waterleaseID, &today);
@@ -123,8 +126,7 @@ BOOL bookpageLease::WaterLeaseIsInCurrentWaterWeek(CTime t) {
 BOOL bookpageLease::WaterLeaseIsRangeInCurrentWaterWeek(CTime from, CTime to) {
     CTime start, end;
     WaterLeaseGetCurrentWaterWeek(&start, &end);
-    return (from >= start && from <= end) || (to >= start && to <= end) || (from <= start && to >= end) ? TRUE
-                                                                                                        : FALSE;
+    return (from >= start && from <= end) || (to >= start && to <= end) || (from <= start && to >= end) ? TRUE : FALSE;
 }
 
 void bookpageLease::WaterLeaseCalSet() {

@@ -31,9 +31,10 @@ LONG bookpageLease::LeaseFind(HWND, LONG waterleaseID) {
     LONG holder = -1, category = -1;
     double shares = 0.0, acreFt = 0.0, allocation = 0.0;
     CString holderName, certificate, categoryName;
-    const LONG holdingFound =
-        d->GetWaterTypeUser(lease.watertypeuserID, &holder, nullptr, &shares, &acreFt, &allocation, &holderName,
-                            nullptr, nullptr, nullptr, nullptr, nullptr, &certificate, &categoryName, nullptr, &category);
+    const LONG holdingFound = d->GetWaterTypeUser(
+        lease.watertypeuserID, &holder, nullptr, &shares, &acreFt, &allocation, &holderName,
+        /*sourceType=*/nullptr, /*addr_ln_1=*/nullptr, /*cityStateZip=*/nullptr, /*watersourceID=*/nullptr,
+        /*watertypeID=*/nullptr, &certificate, &categoryName, nullptr, &category);
     const CString leasee = d->GetName(lease.userID, nullptr, nullptr, nullptr, nullptr);
 
     InitLease();
@@ -61,8 +62,8 @@ LONG bookpageLease::LeaseFind(HWND, LONG waterleaseID) {
     r.certificate = lease.certificate;
     r.watersourcetypeID = lease.watersourcetypeID;
     r.watersharecategoryID = lease.watersharecategoryID;
-    r.orders = WaterLeaseGetOrders("select * from WaterOrder where waterleaseID = " + numberText(lease.waterleaseID), FALSE,
-                                   &r.ordersConverted);
+    r.orders = WaterLeaseGetOrders("select * from WaterOrder where waterleaseID = " + numberText(lease.waterleaseID),
+                                   FALSE, &r.ordersConverted);
     r.transfersConverted = 0.0;
     r.transfers = d->GetInventoryTransferTotalWLAsShareAllocation(lease.waterleaseID, lease.shareAllocation, 0,
                                                                   &r.transfersConverted);

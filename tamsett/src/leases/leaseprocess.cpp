@@ -23,7 +23,6 @@ constexpr const char* kResetProcess = "PROCESS RESET LEASE INVENTORY TO 100%";
 // How one lease's deactivation ended.
 constexpr LONG kGiveBackFailed = 1, kLeaseFailed = 2;
 
-
 CString undetermined(LONG waterleaseID) {
     return "ERROR ON LEASE ID : " + numberText(waterleaseID) + "\nINVENTORY NOT ADJUSTED. LEASE IN UNDETERMINED STATE";
 }
@@ -105,7 +104,8 @@ LONG bookpageLease::activateOne(HWND window, LONG waterleaseID, BOOL logEach, LO
         return E_FAIL;
     });
     if (!read) {
-        logErr("ERROR ON LEASE ID : " + numberText(waterleaseID) + "\nTHE LEASE COULD NOT BE READ. LEASE NOT ACTIVATED");
+        logErr("ERROR ON LEASE ID : " + numberText(waterleaseID) +
+               "\nTHE LEASE COULD NOT BE READ. LEASE NOT ACTIVATED");
         if (*result == 0) *result = E_FAIL;
         return E_FAIL;
     }
@@ -125,8 +125,8 @@ LONG bookpageLease::activateOne(HWND window, LONG waterleaseID, BOOL logEach, LO
     }
     if (logEach)
         log(d->GetName(lease.userID, nullptr, nullptr, nullptr, nullptr) + " - Lease Activated. Lease ID :\n" +
-            numberText(waterleaseID) + "\nActivated Shares : " + figure(shares) + "\nActivated Inventory : " +
-            figure(acreFt));
+            numberText(waterleaseID) + "\nActivated Shares : " + figure(shares) +
+            "\nActivated Inventory : " + figure(acreFt));
     return 0;
 }
 
@@ -143,8 +143,10 @@ LONG bookpageLease::LeaseUpdateProcessDeactivate(HWND window, BOOL logEach) {
     bool deactivated = false;
     for (LONG id : ids) {
         const LONG one = deactivateOne(window, id, logEach);
-        if (one == 0) deactivated = true;
-        else result = E_FAIL;
+        if (one == 0)
+            deactivated = true;
+        else
+            result = E_FAIL;
         // A lease that could not be written stops the run; a give-back that
         // failed does not.
         if (one == kLeaseFailed) break;

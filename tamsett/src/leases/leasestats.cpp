@@ -37,8 +37,8 @@ void bookpageLease::statsShow(HWND window, LONG userID, int combo) {
     GetDlgItemText(window, combo, name.data(), 254);
     StatsRequest request{this, userID, CString(name.data())};
     g_request = &request;
-    HWND stats = CreateDialogParam(tamsett::moduleHandle(), MAKEINTRESOURCE(kStatsTemplate), window,
-                                   &dlgbookpageLeaseStats, 0);
+    HWND stats =
+        CreateDialogParam(tamsett::moduleHandle(), MAKEINTRESOURCE(kStatsTemplate), window, &dlgbookpageLeaseStats, 0);
     g_request = nullptr;
     if (stats) ShowWindow(stats, SW_SHOW);
 }
@@ -55,9 +55,13 @@ INT_PTR CALLBACK bookpageLease::dlgbookpageLeaseStats(HWND dialog, UINT message,
             if (LOWORD(wParam) != 1 && LOWORD(wParam) != 2) return FALSE;
             PostMessage(dialog, WM_CLOSE, 0, 0);
             return TRUE;
-        case WM_CLOSE: DestroyWindow(dialog); return TRUE;
-        case WM_DESTROY: return TRUE;
-        default: return FALSE;
+        case WM_CLOSE:
+            DestroyWindow(dialog);
+            return TRUE;
+        case WM_DESTROY:
+            return TRUE;
+        default:
+            return FALSE;
     }
 }
 

@@ -365,18 +365,27 @@ void TransferPage::userChosen(HWND dialog, bool transferor) {
 
 INT_PTR TransferPage::onCommand(HWND dialog, int id, int code) {
     switch (id) {
-        case kTransfer: transfer(dialog); return TRUE;
-        case kReset: reset(); return TRUE;
+        case kTransfer:
+            transfer(dialog);
+            return TRUE;
+        case kReset:
+            reset();
+            return TRUE;
         case kFrom:
         case kTo: {
             const bool transferor = id == kFrom;
-            if (code == CBN_SELCHANGE) userChosen(dialog, transferor);
-            else if (code == CBN_SETFOCUS) SendMessage(dialog, DM_SETDEFID, transferor ? kFindFrom : kFindTo, 0);
-            else if (code == CBN_EDITCHANGE) userTyped(dialog, transferor);
+            if (code == CBN_SELCHANGE)
+                userChosen(dialog, transferor);
+            else if (code == CBN_SETFOCUS)
+                SendMessage(dialog, DM_SETDEFID, transferor ? kFindFrom : kFindTo, 0);
+            else if (code == CBN_EDITCHANGE)
+                userTyped(dialog, transferor);
             return TRUE;
         }
         case kFindFrom:
-        case kFindTo: userFind(dialog, id == kFindFrom); return TRUE;
+        case kFindTo:
+            userFind(dialog, id == kFindFrom);
+            return TRUE;
         case kReason:
             if (code == EN_SETFOCUS) SendMessage(dialog, DM_SETDEFID, kTransfer, 0);
             return TRUE;
@@ -384,8 +393,10 @@ INT_PTR TransferPage::onCommand(HWND dialog, int id, int code) {
         case kMgmtTo: {
             const LONG user = chosenUser(id == kMgmtFrom ? kFrom : kTo);
             if (user > 0 && m_pEngine) {
-                if (id == kMgmtFrom) m_pEngine->ShowInvHistFrom(user);
-                else m_pEngine->ShowInvHistTo(user);
+                if (id == kMgmtFrom)
+                    m_pEngine->ShowInvHistFrom(user);
+                else
+                    m_pEngine->ShowInvHistTo(user);
             }
             return TRUE;
         }
@@ -395,12 +406,15 @@ INT_PTR TransferPage::onCommand(HWND dialog, int id, int code) {
             tamsettbook* b = contractBook();
             auto* leases = b ? dynamic_cast<bookpageLease*>(b->m_pPageLease) : nullptr;
             if (user > 0 && leases) {
-                if (id == kStatsFrom) leases->WaterLeaseUserStatsShowLeasor(dialog, user);
-                else leases->WaterLeaseUserStatsShowLeasee(dialog, user);
+                if (id == kStatsFrom)
+                    leases->WaterLeaseUserStatsShowLeasor(dialog, user);
+                else
+                    leases->WaterLeaseUserStatsShowLeasee(dialog, user);
             }
             return TRUE;
         }
-        default: return FALSE;
+        default:
+            return FALSE;
     }
 }
 
@@ -415,10 +429,15 @@ INT_PTR CALLBACK dlgbookpageInvTransfer(HWND dialog, UINT message, WPARAM wParam
     auto* page = reinterpret_cast<TransferPage*>(GetWindowLongPtr(dialog, DWLP_USER));
     if (!page) return FALSE;
     switch (message) {
-        case WM_NOTIFY: return page->onNotify(dialog, reinterpret_cast<const NMHDR*>(lParam));
-        case WM_COMMAND: return page->onCommand(dialog, LOWORD(wParam), HIWORD(wParam));
+        case WM_NOTIFY:
+            return page->onNotify(dialog, reinterpret_cast<const NMHDR*>(lParam));
+        case WM_COMMAND:
+            return page->onCommand(dialog, LOWORD(wParam), HIWORD(wParam));
         case WM_CLOSE:
-        case WM_DESTROY: page->freeParts(); return TRUE;
-        default: return FALSE;
+        case WM_DESTROY:
+            page->freeParts();
+            return TRUE;
+        default:
+            return FALSE;
     }
 }

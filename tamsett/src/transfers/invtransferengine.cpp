@@ -120,9 +120,7 @@ BOOL InvTransferCTRCTList::SetCurSelection(LONG row, BOOL select) {
     return quillard::selectListRow(*this, row, select);
 }
 
-void InvTransferCTRCTList::ListFree() {
-    quillard::freeListRows(*this);
-}
+void InvTransferCTRCTList::ListFree() { quillard::freeListRows(*this); }
 
 void InvTransferCTRCTList::OnClick(NMHDR* header, LRESULT* result) {
     m_bItemChanged = FALSE;
@@ -356,11 +354,15 @@ namespace {
 // false when its row cannot be read.
 bool transferorAcreFt(kestraneCDatabase& d, const _InventoryTransfer& r, double* acreFt) {
     if (r.watertypeuserID > 0)
-        return d.GetWaterTypeUser(r.watertypeuserID, nullptr, nullptr, nullptr, acreFt, nullptr, nullptr, nullptr,
-                                  nullptr, nullptr) == 0;
+        return d.GetWaterTypeUser(r.watertypeuserID, nullptr, nullptr, nullptr, acreFt, /*shareAllocation=*/nullptr,
+                                  /*certificate=*/nullptr, /*categoryName=*/nullptr,
+                                  /*categoryAbbreviation=*/nullptr, /*watersharecategoryID=*/nullptr) == 0;
     if (r.waterleaseID > 0)
-        return d.WaterLeaseGetLease(r.waterleaseID, nullptr, nullptr, nullptr, nullptr, nullptr, acreFt, nullptr,
-                                    nullptr, nullptr, nullptr, nullptr) == 0;
+        return d.WaterLeaseGetLease(r.waterleaseID, /*watertypeuserID=*/nullptr, /*userID=*/nullptr,
+                                    /*strt_dt=*/nullptr, /*end_dt=*/nullptr, /*waterShares=*/nullptr, acreFt,
+                                    /*shareAllocation=*/nullptr,
+                                    /*certificate=*/nullptr, /*watersourcetypeID=*/nullptr,
+                                    /*watersharecategoryID=*/nullptr, /*bValid=*/nullptr) == 0;
     return false;
 }
 

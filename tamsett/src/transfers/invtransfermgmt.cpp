@@ -50,8 +50,8 @@ ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 invtransferMgmt::invtransferMgmt(CWnd* parent, HWND pageWindow, bookpage* page, tamsettbook* book,
-                                 kestraneCDatabase* database, InvTransferCTRCT* engine, LONG userID,
-                                 int transferorSide, int readOnly)
+                                 kestraneCDatabase* database, InvTransferCTRCT* engine, LONG userID, int transferorSide,
+                                 int readOnly)
     : CDialog(kTemplate, parent, tamsett::moduleHandle()),
       m_pParent(parent),
       m_hPage(pageWindow),
@@ -142,12 +142,23 @@ void invtransferMgmt::OnCancel() { OnOK(); }
 
 BOOL invtransferMgmt::OnCommand(WPARAM wParam, LPARAM lParam) {
     switch (LOWORD(wParam)) {
-        case kDone: OnOK(); return TRUE;
-        case IDCANCEL: OnCancel(); return TRUE;
-        case kDelete: OnButtonDelete(); return TRUE;
-        case kAdjust: OnButtonAdjust(); return TRUE;
-        case kReinitialize: OnButtonReinitialize(); return TRUE;
-        default: return CDialog::OnCommand(wParam, lParam);
+        case kDone:
+            OnOK();
+            return TRUE;
+        case IDCANCEL:
+            OnCancel();
+            return TRUE;
+        case kDelete:
+            OnButtonDelete();
+            return TRUE;
+        case kAdjust:
+            OnButtonAdjust();
+            return TRUE;
+        case kReinitialize:
+            OnButtonReinitialize();
+            return TRUE;
+        default:
+            return CDialog::OnCommand(wParam, lParam);
     }
 }
 
@@ -162,11 +173,12 @@ bool invtransferMgmt::transferorNow(const _InventoryTransfer& r, double* acreFt,
     *acreFt = *allocation = 0.0;
     if (!m_pDatabase) return false;
     if (r.waterleaseID > 0)
-        return m_pDatabase->WaterLeaseGetLease(r.waterleaseID, nullptr, nullptr, nullptr, nullptr, nullptr, acreFt,
+        return m_pDatabase->WaterLeaseGetLease(r.waterleaseID, /*watertypeuserID=*/nullptr, /*userID=*/nullptr,
+                                               /*strt_dt=*/nullptr, /*end_dt=*/nullptr, /*waterShares=*/nullptr, acreFt,
                                                allocation, nullptr, nullptr, nullptr, nullptr) == 0;
     if (r.watertypeuserID > 0)
-        return m_pDatabase->GetWaterTypeUser(r.watertypeuserID, nullptr, nullptr, nullptr, acreFt, allocation,
-                                             nullptr, nullptr, nullptr, nullptr) == 0;
+        return m_pDatabase->GetWaterTypeUser(r.watertypeuserID, nullptr, nullptr, nullptr, acreFt, allocation, nullptr,
+                                             nullptr, nullptr, nullptr) == 0;
     return false;
 }
 
@@ -174,9 +186,11 @@ bool invtransferMgmt::transferNow(const _InventoryTransfer& r, double* amount, d
     *amount = -1.0;
     *allocation = 0.0;
     return m_pDatabase &&
-           m_pDatabase->GetWaterInventoryTransfer(r.waterinventorytransferID, nullptr, nullptr, nullptr, nullptr, amount,
-                                                  allocation, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                  nullptr, nullptr, nullptr, CString()) == 0 &&
+           m_pDatabase->GetWaterInventoryTransfer(
+               r.waterinventorytransferID, nullptr, nullptr, nullptr, nullptr, amount, allocation,
+               /*waterAcreFt=*/nullptr, /*shareAllocationto=*/nullptr, /*waterAcreFtto=*/nullptr, /*ActionCD=*/nullptr,
+               /*inventoryID=*/nullptr, /*transfer_dt=*/nullptr,
+               /*certificate=*/nullptr, /*reason=*/nullptr, /*updt_dt=*/nullptr, CString()) == 0 &&
            *amount > 0.0;
 }
 
@@ -196,8 +210,12 @@ void invtransferMgmt::OnButtonDelete() {
     // The certificate inventory of the transferor's holding (a lease's
     // holding for a lease), else of the receiver's, must not be marked invalid.
     auto holdingOf = [&](LONG holding, LONG lease) {
-        if (lease > 0) m_pDatabase->WaterLeaseGetLease(lease, &holding, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                                       nullptr, nullptr, nullptr, nullptr, nullptr);
+        if (lease > 0)
+            m_pDatabase->WaterLeaseGetLease(lease, &holding, /*userID=*/nullptr, /*strt_dt=*/nullptr,
+                                            /*end_dt=*/nullptr, /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr,
+                                            /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                                            /*watersourcetypeID=*/nullptr, /*watersharecategoryID=*/nullptr,
+                                            /*bValid=*/nullptr);
         return holding;
     };
     bool unread = false;
@@ -229,8 +247,8 @@ void invtransferMgmt::OnButtonDelete() {
     const double orders = m_pDatabase->GetInvTransferOrderTotal(r);
     if (vitals.IsEmpty()) return;
     leasepage::arrowCursor();
-    CString text = CString("You are requesting to delete an Inventory Transfer : \n") + "\n\n" +
-                   "Transfer UoM :\n\n" + from + "\n\n";
+    CString text = CString("You are requesting to delete an Inventory Transfer : \n") + "\n\n" + "Transfer UoM :\n\n" +
+                   from + "\n\n";
     if (orders > 0.0) {
         text += "\nThis transfer has outstanding orders of : " + figure(orders) + "\n" +
                 "This transfer cannot be deleted.\n\n";
@@ -310,9 +328,10 @@ void invtransferMgmt::OnButtonAdjust() {
             "select sum( waterorder ) from waterOrder where inventoryID = " + leasepage::numberText(r->inventoryID),
             &status);
         if (FAILED(status)) return E_FAIL;
-        const double left = roundFigure(roundFigure(acreFtNow, places(), 20) + atAllocation(stored, madeAt, allocationNow) -
-                                            atAllocation(amount, madeAt, allocationNow),
-                                        places(), 20);
+        const double left =
+            roundFigure(roundFigure(acreFtNow, places(), 20) + atAllocation(stored, madeAt, allocationNow) -
+                            atAllocation(amount, madeAt, allocationNow),
+                        places(), 20);
         if (left < 0.0 || ordered > amount) {
             exceeds = true;
             return E_UNEXPECTED;
@@ -411,9 +430,7 @@ BOOL invtransferMgmtList::Init(LONG id) {
     return TRUE;
 }
 
-void invtransferMgmtList::ListFree() {
-    quillard::freeListRows(*this);
-}
+void invtransferMgmtList::ListFree() { quillard::freeListRows(*this); }
 
 _InventoryTransfer* invtransferMgmtList::currentRecord() {
     if (!GetSafeHwnd() || GetCurSel() < 0 || GetCurSel() >= GetListCtrl().GetItemCount()) return nullptr;

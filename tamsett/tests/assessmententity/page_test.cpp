@@ -30,8 +30,9 @@ protected:
         // Two pairs: North Irrigation Primary with 10 shares, South Stock
         // Secondary with 30.
         quillardtest::District district(*db);
-        exec("insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares) values "
-             "(3, 1, 1, 10), (3, 2, 2, 30)");
+        exec(
+            "insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares) values "
+            "(3, 1, 1, 10), (3, 2, 2, 30)");
     }
     void TearDown() override {
         book.reset();
@@ -47,9 +48,11 @@ protected:
              std::to_string(amount) + ", 0, '1989-06-01 00:00:00')");
         const std::string id = db->rows("select max(watertaxID) from WaterTax").at(0).at(0);
         for (const auto& [pairIndex, percent] : allocations)
-            exec("insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
-                 "values (" + id + ", " + std::to_string(pairIndex + 1) + ", " + std::to_string(pairIndex + 1) +
-                 ", " + std::to_string(percent) + ")");
+            exec(
+                "insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
+                "values (" +
+                id + ", " + std::to_string(pairIndex + 1) + ", " + std::to_string(pairIndex + 1) + ", " +
+                std::to_string(percent) + ")");
     }
     void saveAllocation(Dialog& page, int pairIndex, const std::string& percent) {
         page.choose(Page::kCategories, pair(page, pairIndex));
@@ -58,8 +61,9 @@ protected:
     }
     Rows allocations() {
         // The percent in hundredths, the same text on every database.
-        return db->rows("select watertaxID, watersourcetypeID, cast(round(taxPercent * 100) as integer) "
-                        "from WaterTaxEntity order by watertaxID, watersourcetypeID");
+        return db->rows(
+            "select watertaxID, watersourcetypeID, cast(round(taxPercent * 100) as integer) "
+            "from WaterTaxEntity order by watertaxID, watersourcetypeID");
     }
 
     testsupport::TestDesktop desk;
@@ -107,8 +111,9 @@ TEST_P(EntityPage, AnAllocationListedBeforeAddIsStoredUnderTheNewEntity) {
 
 TEST_P(EntityPage, AnEntityIsLoadedChangedAndItsTextsShown) {
     entity("Canal upkeep", 1000, {{0, 40}});
-    exec("insert into WaterTax (name, tax, taxMin, dateDue) values ('Weed control', 200, 0, '1990-01-02 00:00:00'), "
-         "('Ditch', 300, 0, '1990-01-01 00:00:00')");
+    exec(
+        "insert into WaterTax (name, tax, taxMin, dateDue) values ('Weed control', 200, 0, '1990-01-02 00:00:00'), "
+        "('Ditch', 300, 0, '1990-01-01 00:00:00')");
     Dialog page = open();
     EXPECT_EQ(page.text(Page::kAllTotal), "$ 1500.00");
 

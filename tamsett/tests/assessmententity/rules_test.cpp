@@ -37,8 +37,14 @@ TEST(AssessmentEntityTexts, DueDateCountsOnlyAfterTheFirstOfJanuary1990) {
 
 TEST(AssessmentEntityPayments, AnUnknownTotalIsLookedUpBeforeTheQuestion) {
     int lookUps = 0;
-    auto none = [&] { ++lookUps; return 0.0; };
-    auto some = [&] { ++lookUps; return 12.349; };
+    auto none = [&] {
+        ++lookUps;
+        return 0.0;
+    };
+    auto some = [&] {
+        ++lookUps;
+        return 12.349;
+    };
 
     // unknown: looked up, and a recorded payment asks
     const double found = rules::paymentsKnown(0.0, some);
@@ -66,9 +72,8 @@ TEST(AssessmentEntityAllocations, PercentIsADecimalFromZeroToAHundred) {
         bool accepted;
         double value;
     } cases[] = {
-        {"0", true, 0.0},      {"100", true, 100.0},  {"12.5", true, 12.5}, {" 40 ", true, 40.0},
-        {"-0.5", false, 0.0},  {"100.01", false, 0.0}, {"1.2.3", false, 0.0}, {"4a", false, 0.0},
-        {"", false, 0.0},      {"1,5", false, 0.0},
+        {"0", true, 0.0},       {"100", true, 100.0},  {"12.5", true, 12.5}, {" 40 ", true, 40.0}, {"-0.5", false, 0.0},
+        {"100.01", false, 0.0}, {"1.2.3", false, 0.0}, {"4a", false, 0.0},   {"", false, 0.0},     {"1,5", false, 0.0},
     };
     for (const auto& c : cases) {
         const auto percent = rules::allocationPercent(c.text);

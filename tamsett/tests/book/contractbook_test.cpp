@@ -18,8 +18,12 @@ using testsupport::TestDesktop;
 
 namespace {
 
-const std::vector<std::string> kTabs = {"Leases",         "Lease Agreement",     "Inventory Transfer",
-                                        "Assessment Entity(s)", "Company Assessments", "User Assessments/Billing",
+const std::vector<std::string> kTabs = {"Leases",
+                                        "Lease Agreement",
+                                        "Inventory Transfer",
+                                        "Assessment Entity(s)",
+                                        "Company Assessments",
+                                        "User Assessments/Billing",
                                         "User Billing"};
 
 class ContractBookTest : public ::testing::Test {
@@ -37,8 +41,8 @@ struct DutiesPage : bookpage,
                     tamsett::ModelessDialogs,
                     tamsett::TransferListNotices {
     explicit DutiesPage(book& owner) {
-        list = CreateWindowEx(0, WC_LISTVIEW, "", WS_CHILD, 0, 0, 100, 50, owner.GetSafeHwnd(), nullptr, nullptr,
-                              nullptr);
+        list =
+            CreateWindowEx(0, WC_LISTVIEW, "", WS_CHILD, 0, 0, 100, 50, owner.GetSafeHwnd(), nullptr, nullptr, nullptr);
     }
     ~DutiesPage() override { DestroyWindow(list); }
 

@@ -29,13 +29,15 @@ protected:
         if (IsSkipped()) return;
         db = std::make_unique<testsupport::TestDatabase>(fresh());
         quillardtest::District district(*db);
-        exec("insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares) values "
-             "(3, 1, 1, 400), (3, 2, 2, 7600)");
+        exec(
+            "insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares) values "
+            "(3, 1, 1, 400), (3, 2, 2, 7600)");
         // Canal: 25 % on the 400 shares of North Irrigation Primary; Ditch
         // has no allocation and goes over all 8000 shares.
         exec("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0), ('Ditch', 1000, 0)");
-        exec("insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
-             "values (1, 1, 1, 25)");
+        exec(
+            "insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
+            "values (1, 1, 1, 25)");
     }
     void TearDown() override {
         plat::db::faults::off();
@@ -47,8 +49,9 @@ protected:
     Page& pageObject() { return *dynamic_cast<Page*>(book->book().m_pPageAssessment); }
     Rows listed() { return book->frame().rows(Page::kListId); }
     Rows companyRows() {
-        return db->rows("select watertaxentityID, cast(waterShares as integer), cast(perShare * 1000000 as integer), "
-                        "bIsGlobal from WaterAssessment order by bIsGlobal, watertaxentityID");
+        return db->rows(
+            "select watertaxentityID, cast(waterShares as integer), cast(perShare * 1000000 as integer), "
+            "bIsGlobal from WaterAssessment order by bIsGlobal, watertaxentityID");
     }
 
     testsupport::TestDesktop desk;
@@ -82,16 +85,16 @@ TEST_P(CompanyPage, CreateAssessmentsWritesTheRowsAndListsThem) {
     EXPECT_EQ(desk.sleeps(), testsupport::Sleeps{1500});
     EXPECT_EQ(book->book().GetPayments(), 0.0);
 
-    EXPECT_EQ(listed(), (Rows{
-                            {"Ditch", "1000.00", "Global", "100.00", "1000.00", "8000.00", "0.12", "960.00"},
-                            {"Canal", "1000.00", "", "", "", "", "", ""},
-                            {"-", "", "North Irrigation PR", "25.00", "250.00", "400.00", "0.62", "250.05"},
-                            {"Sub-Total.........................", "2000.00", "", "25.00", "250.00", "400.00", "",
-                             "250.05"},
-                            {"", "", "", "", "", "", "", ""},
-                            {"", "", "", "", "", "", "", ""},
-                            {"Totals............................", "2000.00", "", "", "1250.00", "", "", "1210.05"},
-                        }));
+    EXPECT_EQ(listed(),
+              (Rows{
+                  {"Ditch", "1000.00", "Global", "100.00", "1000.00", "8000.00", "0.12", "960.00"},
+                  {"Canal", "1000.00", "", "", "", "", "", ""},
+                  {"-", "", "North Irrigation PR", "25.00", "250.00", "400.00", "0.62", "250.05"},
+                  {"Sub-Total.........................", "2000.00", "", "25.00", "250.00", "400.00", "", "250.05"},
+                  {"", "", "", "", "", "", "", ""},
+                  {"", "", "", "", "", "", "", ""},
+                  {"Totals............................", "2000.00", "", "", "1250.00", "", "", "1210.05"},
+              }));
 }
 
 TEST_P(CompanyPage, PerShareFollowsTheDecimalPlacesSetting) {

@@ -32,8 +32,9 @@ TEST_P(CompanyRun, AllocationsAndEntitiesWithoutThemGetTheirRows) {
     holding(1, 1, "400");
     holding(2, 2, "7600");
     exec("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0), ('Ditch', 1000, 0)");
-    exec("insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
-         "values (1, 1, 1, 25)");
+    exec(
+        "insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
+        "values (1, 1, 1, 25)");
 
     ASSERT_EQ(tamsett::CompanyAssessmentsCreate(d()), 0);
 
@@ -50,8 +51,9 @@ TEST_P(CompanyRun, AllocationsAndEntitiesWithoutThemGetTheirRows) {
 TEST_P(CompanyRun, WithoutSharesTheGlobalRowIsLeftOutAndAllocationsGetZero) {
     pairs();
     exec("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0), ('Ditch', 500, 0)");
-    exec("insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
-         "values (1, 1, 1, 25)");
+    exec(
+        "insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
+        "values (1, 1, 1, 25)");
 
     ASSERT_EQ(tamsett::CompanyAssessmentsCreate(d()), 0);
 
@@ -64,8 +66,9 @@ TEST_P(CompanyRun, ARunReplacesThePreviousRows) {
     pairs();
     holding(1, 1, "400");
     exec("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0)");
-    exec("insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
-         "values (1, 1, 1, 50)");
+    exec(
+        "insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
+        "values (1, 1, 1, 50)");
     ASSERT_EQ(tamsett::CompanyAssessmentsCreate(d()), 0);
     exec("update WaterTaxEntity set taxPercent = 25");
     exec("insert into WaterTax (name, tax, taxMin) values ('Ditch', 800, 0)");
@@ -81,8 +84,9 @@ TEST_P(CompanyRun, ARunThatCannotCompleteLeavesThePreviousRows) {
     pairs();
     holding(1, 1, "400");
     exec("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0), ('Ditch', 800, 0)");
-    exec("insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
-         "values (1, 1, 1, 50)");
+    exec(
+        "insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
+        "values (1, 1, 1, 50)");
     ASSERT_EQ(tamsett::CompanyAssessmentsCreate(d()), 0);
     exec("update WaterTaxEntity set taxPercent = 25");
     const testsupport::Rows before = assessmentRows();

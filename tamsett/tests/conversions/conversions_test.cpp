@@ -25,8 +25,8 @@ struct Conversions {
 
 const Conversions kBooks[] = {
     {"contract book", &tamsettbook::dbShareAllocationSharesPerAcreFt, &tamsettbook::dbShareAllocationAcreFtPerShare,
-     &tamsettbook::dbSharesToAcreFt, &tamsettbook::dbAcreFtToShares,
-     &tamsettbook::cstrShareAllocationSharesPerAcreFt, &tamsettbook::cstrShareAllocationAcreFtPerShare},
+     &tamsettbook::dbSharesToAcreFt, &tamsettbook::dbAcreFtToShares, &tamsettbook::cstrShareAllocationSharesPerAcreFt,
+     &tamsettbook::cstrShareAllocationAcreFtPerShare},
     {"tree book", &ondrickbook::dbShareAllocationSharesPerAcreFt, &ondrickbook::dbShareAllocationAcreFtPerShare,
      &ondrickbook::dbSharesToAcreFt, &ondrickbook::dbAcreFtToShares, &ondrickbook::cstrShareAllocationSharesPerAcreFt,
      &ondrickbook::cstrShareAllocationAcreFtPerShare},
@@ -53,7 +53,7 @@ TEST(Conversions, EveryBookConvertsSharesAndAcreFeetByTheShareAllocation) {
             {c.textAcreFtPerShare, 0.5, "0.500"},
             {c.textSharesPerAcreFt, 2.0, "0.500"},
             {c.textSharesPerAcreFt, 0.3, "3.333"},
-            {c.textAcreFtPerShare, 0.0625, "0.063"},  // an exact half rounds away from zero
+            {c.textAcreFtPerShare, 0.0625, "0.063"},             // an exact half rounds away from zero
             {c.textAcreFtPerShare, 1234567.891, "1234567.891"},  // wider than the field: not cut
         };
         for (const Text& t : texts) EXPECT_EQ(t.convert(t.allocation), t.expected) << t.allocation;

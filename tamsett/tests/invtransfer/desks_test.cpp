@@ -36,8 +36,10 @@ const testsupport::DeskJob otherDesk("transfer tenths", [](const std::string& co
     tamsetttest::ContractBook book(db);
     auto* page = dynamic_cast<bookpageInvTransfer*>(book.book().m_pPageInvTransfer);
     const auto holdingOf = [&](const char* name) {
-        return db.scalarLong("select watertypeuserID from WaterTypeUser a, users b where a.userID = b.userID and "
-                             "b.nameL = '" + std::string(name) + "'");
+        return db.scalarLong(
+            "select watertypeuserID from WaterTypeUser a, users b where a.userID = b.userID and "
+            "b.nameL = '" +
+            std::string(name) + "'");
     };
     const auto userOf = [&](const char* name) {
         return db.scalarLong("select userID from users where nameL = '" + std::string(name) + "'");

@@ -60,8 +60,8 @@ TEST_P(Figures, TheSameHoldingOrLeaseMatchesAndAClearedSideHoldsNoNaN) {
     _InventoryTransfer* r = prepare(holdingRow, leaseRow, "1.00");
     engine().SetFrom(nullptr, "");
     engine().InitListTo();
-    for (LONG id : {r->userID, r->watertypeuserID, r->waterleaseID, r->userIDto, r->watertypeuserIDto,
-                    r->waterleaseIDto})
+    for (LONG id :
+         {r->userID, r->watertypeuserID, r->waterleaseID, r->userIDto, r->watertypeuserIDto, r->waterleaseIDto})
         EXPECT_EQ(id, -1);
     EXPECT_EQ(r->shareAllocation, 0.0);
     EXPECT_EQ(r->shareAllocationto, 0.0);
@@ -85,11 +85,13 @@ TEST_P(Transfers, FromAHoldingTheReceiverGainsARowAndTheHoldingFalls) {
     prepare(item(ames_, amesHolding_, -1), item(bell_, bellHolding_, -1), "2.50");
     EXPECT_TRUE(engine().Transfer());
     EXPECT_EQ(captions(), std::vector<std::string>{"Transfer Vitals"});
-    EXPECT_DOUBLE_EQ(db().scalarDouble("select inventory from Inventory where Reason = 'ZVP(IT)' and watertypeuserID = " +
-                                       n(bellHolding_)),
-                     2.50);
+    EXPECT_DOUBLE_EQ(
+        db().scalarDouble("select inventory from Inventory where Reason = 'ZVP(IT)' and watertypeuserID = " +
+                          n(bellHolding_)),
+        2.50);
     EXPECT_DOUBLE_EQ(db().scalarDouble("select watertransferinventory from waterInventoryTransfer where "
-                                       "watertypeuserID = " + n(amesHolding_)),
+                                       "watertypeuserID = " +
+                                       n(amesHolding_)),
                      2.50);
     EXPECT_DOUBLE_EQ(holdingAcreFt(amesHolding_), 7.50);
     EXPECT_DOUBLE_EQ(holdingAcreFt(bellHolding_), 5.00);
@@ -147,9 +149,9 @@ TEST_P(Transfers, AFailureAtAnyStatementLeavesNoRowAndShowsTheAnomaly) {
         ASSERT_EQ(captions(), std::vector<std::string>{"Transfer anomaly"}) << sql;
         const bool transferorWrite = sql.find("update waterTypeUser") != std::string::npos;
         sawTransferorWrite = sawTransferorWrite || transferorWrite;
-        EXPECT_EQ(desk.boxes()[0].text.find("Problem is occurring with the Transferor's inventory") !=
-                      std::string::npos,
-                  transferorWrite)
+        EXPECT_EQ(
+            desk.boxes()[0].text.find("Problem is occurring with the Transferor's inventory") != std::string::npos,
+            transferorWrite)
             << sql;
         EXPECT_NE(desk.boxes()[0].text.find("Please try your transfer again."), std::string::npos);
     }

@@ -24,9 +24,13 @@ protected:
         return Dialog(engine().dialogFrom()->GetSafeHwnd());
     }
     void ordered(double amount) {
-        exec("insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, "
-             "waterleaseID, inventoryID) values (-1, -1, " + num(amount) + ", '2026-01-05 00:00:00', "
-             "'2026-01-06 23:59:59', 2.0, -1, " + n(inventoryID_) + ")");
+        exec(
+            "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, "
+            "waterleaseID, inventoryID) values (-1, -1, " +
+            num(amount) +
+            ", '2026-01-05 00:00:00', "
+            "'2026-01-06 23:59:59', 2.0, -1, " +
+            n(inventoryID_) + ")");
     }
     // The source type's allocation, which Ames's holding goes by.
     void allocation(double value) {
@@ -35,8 +39,10 @@ protected:
     }
     std::string amountCell(Dialog& d) { return d.rows(Mgmt::kListFrom).at(0).at(0); }
     double stored() {
-        return db().scalarDouble("select watertransferinventory from waterInventoryTransfer where "
-                                 "waterinventorytransferID = " + n(transferID_));
+        return db().scalarDouble(
+            "select watertransferinventory from waterInventoryTransfer where "
+            "waterinventorytransferID = " +
+            n(transferID_));
     }
     LONG transferID_ = -1, inventoryID_ = -1;
 };
@@ -205,8 +211,10 @@ TEST_P(Management, ADeleteOrAnAdjustmentHappensWholeOrNotAtAll) {
             desk.clearBoxes();
             desk.answer(IDYES);
             plat::db::faults::failStatement(k);
-            if (deleting) d.click(Mgmt::kDelete);
-            else d.editLabel(Mgmt::kListFrom, amountCell(d), "7.00");
+            if (deleting)
+                d.click(Mgmt::kDelete);
+            else
+                d.editLabel(Mgmt::kListFrom, amountCell(d), "7.00");
             fired = plat::db::faults::fired();
             const std::string sql = plat::db::faults::firedSql();
             plat::db::faults::off();

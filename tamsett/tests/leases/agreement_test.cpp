@@ -199,9 +199,11 @@ TEST_P(Agreement, AFailureAnywhereInASaveOrDeleteLeavesLeaseAndHoldingAsTheyWere
     const auto restore = [&] {
         exec("delete from waterleasehist");
         exec("delete from WaterLease");
-        exec("insert into WaterLease (waterleaseID, watertypeuserID, userID, waterShares, waterAcreFt, "
-             "shareAllocation, strt_dt, end_dt, updt_dt, bValid, ActionCD) values (" + n(l) + ", " + n(h) + ", " +
-             n(lessee) + ", 40, 20, 0.5, '2026-01-04 00:00:00', '2026-01-10 23:59:59', '2025-12-01 08:00:00', 1, 'C')");
+        exec(
+            "insert into WaterLease (waterleaseID, watertypeuserID, userID, waterShares, waterAcreFt, "
+            "shareAllocation, strt_dt, end_dt, updt_dt, bValid, ActionCD) values (" +
+            n(l) + ", " + n(h) + ", " + n(lessee) +
+            ", 40, 20, 0.5, '2026-01-04 00:00:00', '2026-01-10 23:59:59', '2025-12-01 08:00:00', 1, 'C')");
         exec("update WaterTypeUser set waterAcreFt = 80.0, ActionCD = 'C' where watertypeuserID = " + n(h));
     };
     const auto untouched = [&] {
@@ -260,9 +262,11 @@ TEST_P(Agreement, AFailureAnywhereInASaveOrDeleteLeavesLeaseAndHoldingAsTheyWere
 
 TEST_P(Agreement, DeletingAValidLeaseGivesItsAcreFeetBackAndResetsBothPages) {
     const LONG h = holding(holder, halfAcre, 200, 80.0);
-    exec("insert into WaterLease (waterleaseID, watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, "
-         "strt_dt, end_dt, updt_dt, bValid, ActionCD) values (12, " + n(h) + ", " + n(lessee) +
-         ", 40, 20.0, 0.5, '2026-01-04 00:00:00', '2026-01-10 23:59:59', '2025-12-01 08:00:00', 1, 'C')");
+    exec(
+        "insert into WaterLease (waterleaseID, watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, "
+        "strt_dt, end_dt, updt_dt, bValid, ActionCD) values (12, " +
+        n(h) + ", " + n(lessee) +
+        ", 40, 20.0, 0.5, '2026-01-04 00:00:00', '2026-01-10 23:59:59', '2025-12-01 08:00:00', 1, 'C')");
     Dialog leases = chooseListed();
     Dialog page = agreement();
     page.click(C::kDelete);
@@ -320,14 +324,20 @@ TEST_P(Agreement, RefusalsSayWhyAndChangeNothing) {
          {"Extra-Inventory Out-Of-Sync", "Lease Inventory/Orders Invalid"},
          "Total Orders : 40.00\nTotal Inventory Transfers : 0.00\n\nYou must specify a minimum greater than the\n"
          "Share Amount of : 80.00\n\n"},
-        {"a lease not valid", [&] { chooseLease(invalid), agreement().click(C::kSave); }, {"Invalid Lease"},
+        {"a lease not valid",
+         [&] { chooseLease(invalid), agreement().click(C::kSave); },
+         {"Invalid Lease"},
          "This is an invalid Lease.\n\nCannot continue."},
-        {"a lease with an order", [&] { chooseLease(ordered), agreement().click(C::kDelete); },
-         {"Lease Delete Error"}, "Total Orders : 40.00\nInventory Transfers : 0.00\n\n"},
+        {"a lease with an order",
+         [&] { chooseLease(ordered), agreement().click(C::kDelete); },
+         {"Lease Delete Error"},
+         "Total Orders : 40.00\nInventory Transfers : 0.00\n\n"},
         {"an inactive certificate inventory",
          [&] {
-             exec("insert into watercertificateinventory (watercertificateID, watertypeuserID, waterleaseID, bValid) "
-                  "values (1, " + n(h) + ", -1, 0)");
+             exec(
+                 "insert into watercertificateinventory (watercertificateID, watertypeuserID, waterleaseID, bValid) "
+                 "values (1, " +
+                 n(h) + ", -1, 0)");
              chooseLease(ordered);
              agreement().click(C::kSave);
              exec("delete from watercertificateinventory");
@@ -381,12 +391,11 @@ TEST(AgreementFigures, SharesMoveTheHoldingOnlyInTheWeekAndTheLeaseLosesItsOrder
         bool inWeek;
         double expectHolding, expectLease;
     } cases[] = {
-        {100, 0, 40, 0, 0, true, 80, 20},    // new lease in the week
-        {100, 0, 40, 0, 0, false, 100, 20},  // next month
-        {80, 40, 30, 15, 0, true, 85, 0},    // fewer shares, orders keep the rest
-        {80, 40, 20, 15, 0, true, 90, -5},   // worth less than its orders
-        {80, 40, 40, 5, 2.5, true, 80, 12.5},
-        {0, 0, 0, 0, 0, true, 0, 0},  // shares of 0
+        {100, 0, 40, 0, 0, true, 80, 20},                                   // new lease in the week
+        {100, 0, 40, 0, 0, false, 100, 20},                                 // next month
+        {80, 40, 30, 15, 0, true, 85, 0},                                   // fewer shares, orders keep the rest
+        {80, 40, 20, 15, 0, true, 90, -5},                                  // worth less than its orders
+        {80, 40, 40, 5, 2.5, true, 80, 12.5}, {0, 0, 0, 0, 0, true, 0, 0},  // shares of 0
     };
     for (const auto& c : cases) {
         const auto f = shareFigures(c.holding, c.stored, c.shares, 0.5, c.orders, c.transfers, c.inWeek, 2);

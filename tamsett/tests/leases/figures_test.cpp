@@ -64,8 +64,10 @@ TEST_P(Figures, ALeasesInventoryAllocationAndOrders) {
     order(l, 1.0, 0.5);
     order(l, 0.0, 0.5);
     order(l, -2.0, 0.5);
-    exec("insert into WaterOrder (userID, watersourcetypeID, waterOrder, shareAllocation, waterleaseID, inventoryID) "
-         "values (" + n(h) + ", " + n(now) + ", 2.0, 0.4, " + n(l) + ", -1)");
+    exec(
+        "insert into WaterOrder (userID, watersourcetypeID, waterOrder, shareAllocation, waterleaseID, inventoryID) "
+        "values (" +
+        n(h) + ", " + n(now) + ", 2.0, 0.4, " + n(l) + ", -1)");
     const CString sql = "select * from WaterOrder where waterleaseID = " + CString(n(l));
     double converted = -1;
     EXPECT_DOUBLE_EQ(page().WaterLeaseGetOrders(sql, FALSE, &converted), 3.0);

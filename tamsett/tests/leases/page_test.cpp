@@ -9,8 +9,8 @@ using namespace leasetest;
 
 namespace {
 
-constexpr int kLeasor = bookpageLease::kLeasor, kList = bookpageLease::kList,
-              kStart = bookpageLease::kStartCalendar, kEnd = bookpageLease::kEndCalendar;
+constexpr int kLeasor = bookpageLease::kLeasor, kList = bookpageLease::kList, kStart = bookpageLease::kStartCalendar,
+              kEnd = bookpageLease::kEndCalendar;
 
 std::string padded(std::string name) {
     while (name.size() < 25) name += ' ';
@@ -26,9 +26,11 @@ protected:
         const LONG holder = user("Holt"), lessee = user("Lamb");
         const LONG h = holding(holder, sourceType(0.5), 80, 40.0);
         for (LONG id : {3, 12})
-            exec("insert into WaterLease (waterleaseID, watertypeuserID, userID, waterShares, waterAcreFt, "
-                 "shareAllocation, strt_dt, end_dt, bValid) values (" + n(id) + ", " + n(h) + ", " + n(lessee) +
-                 ", 2, 1, 0.5, '2025-12-01 00:00:00', '2026-01-05 23:59:59', 1)");
+            exec(
+                "insert into WaterLease (waterleaseID, watertypeuserID, userID, waterShares, waterAcreFt, "
+                "shareAllocation, strt_dt, end_dt, bValid) values (" +
+                n(id) + ", " + n(h) + ", " + n(lessee) +
+                ", 2, 1, 0.5, '2025-12-01 00:00:00', '2026-01-05 23:59:59', 1)");
     }
 };
 
@@ -36,8 +38,7 @@ TEST_P(PendingAtOpening, TheBoxNamesTheLeasesToDeactivateOnceAndAgainAfterThePag
     ASSERT_EQ(desk.boxes().size(), 1u);
     EXPECT_EQ(desk.boxes()[0].caption, "Activate/Deactivate Lease(s) required");
     const std::string& text = desk.boxes()[0].text;
-    EXPECT_EQ(text.substr(text.size() - 59),
-              "The lease ID(s) that require deactivate processing :\n\n3, 12");
+    EXPECT_EQ(text.substr(text.size() - 59), "The lease ID(s) that require deactivate processing :\n\n3, 12");
     // Staying on the page: no second box; leaving and coming back: again.
     book().page("Leases");
     EXPECT_EQ(desk.boxes().size(), 1u);
@@ -89,8 +90,7 @@ TEST_P(LeasesPage, ChoosingAListedLeaseShowsItAndAVanishedOneLeavesTheList) {
     page.pickDate(kStart, 2026, 1, 4);  // the list of the week, made after the rows
     ASSERT_EQ(page.items(kList).size(), 2u);
     page.selectAt(kList, 0);
-    EXPECT_EQ(page.text(bookpageLease::kStatus),
-              "ID : " + n(kept) + "   Inventory : 4.50   North Canal Irrigation");
+    EXPECT_EQ(page.text(bookpageLease::kStatus), "ID : " + n(kept) + "   Inventory : 4.50   North Canal Irrigation");
     EXPECT_EQ(page.selected(kLeasor), "Holt, Ann");
     EXPECT_EQ(page.selected(bookpageLease::kLeasee), "Lamb, Ann");
     EXPECT_EQ(page.text(bookpageLease::kLeaseID), n(kept));
@@ -142,9 +142,10 @@ TEST_P(LeasesPage, TheFifthTypedCharacterFindsTheUsersAndAQuoteIsJustALetter) {
 TEST_P(LeasesPage, AUsedLeaseKeepsADayBeforeItsFirstAndAfterItsLastUse) {
     const LONG lessee = user("Lamb");
     const LONG l = lease(h, lessee, 10, 5, 0.5, "2026-05-01 00:00:00", "2026-06-30 23:59:59", 1);
-    exec("insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, "
-         "waterleaseID, inventoryID) values (-1, -1, 1.0, '2026-06-01 00:00:00', '2026-06-10 00:00:00', 0.5, " +
-         n(l) + ", -1)");
+    exec(
+        "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, "
+        "waterleaseID, inventoryID) values (-1, -1, 1.0, '2026-06-01 00:00:00', '2026-06-10 00:00:00', 0.5, " +
+        n(l) + ", -1)");
     Dialog page = book().page("Leases");
     page.type(bookpageLease::kLeaseID, n(l)).click(bookpageLease::kFindLease);
     EXPECT_EQ(page.text(bookpageLease::kStatus), "ID : " + n(l) + "   Inventory : 5.00   North Canal Irrigation");

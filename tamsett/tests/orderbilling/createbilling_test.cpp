@@ -27,7 +27,6 @@ protected:
         });
     }
     std::string box(size_t i) { return i < desk.boxes().size() ? desk.boxes()[i].text : "<no box>"; }
-
 };
 
 TEST_P(CreateOrderBilling, OpensWithTheStoredSettingsOrTheirDefaults) {
@@ -109,15 +108,16 @@ TEST_P(CreateOrderBilling, CreateBillingBillsTheRatesThenRaisesUsersToTheMinimum
     EXPECT_EQ(bills(), (Rows{{n(rateID), n(ann), "8000", "8000"},
                              {n(rateID), n(bob), "12000", "12000"},
                              {"-2", n(ann), "0", "2000"}}));
-    EXPECT_EQ(db->count("OrderBill", "dateDue = '2024-03-15 00:00:00' and pastduePrcnt = 1.5 and "
-                                     "strt_dt = '2024-02-01 00:00:00' and end_dt = '2024-02-29 00:00:00' and "
-                                     "ActionCD = 'Creat' and balance = bill"),
+    EXPECT_EQ(db->count("OrderBill",
+                        "dateDue = '2024-03-15 00:00:00' and pastduePrcnt = 1.5 and "
+                        "strt_dt = '2024-02-01 00:00:00' and end_dt = '2024-02-29 00:00:00' and "
+                        "ActionCD = 'Creat' and balance = bill"),
               3);
-    EXPECT_EQ(dialog.items(Billing::kStatus),
-              (Items{"Creating UoM Order Billing records.", "With Due Date : 03/15/2024",
-                     "With Past Due Percentage : 1.50 %", "Billing Period From : 02/01/2024   To : 02/29/2024",
-                     "Deleting existing Billing records, if any...", "Billing records created.",
-                     "Processing Minimum(s)", "Billing process completed"}));
+    EXPECT_EQ(
+        dialog.items(Billing::kStatus),
+        (Items{"Creating UoM Order Billing records.", "With Due Date : 03/15/2024", "With Past Due Percentage : 1.50 %",
+               "Billing Period From : 02/01/2024   To : 02/29/2024", "Deleting existing Billing records, if any...",
+               "Billing records created.", "Processing Minimum(s)", "Billing process completed"}));
     EXPECT_EQ(desk.sleeps(), (Sleeps{50, 50, 1500, 50}));
     EXPECT_EQ(setting("UomBillMinimumAmount"), "100");
     EXPECT_EQ(setting("UomBillMinimum"), "Top Up");
@@ -155,10 +155,11 @@ TEST_P(CreateOrderBilling, APeriodOverlappingStoredBillsIsRefusedAndTheNextOneRu
     dialog.click(Billing::kCreateBilling);
     ASSERT_EQ(desk.boxes().size(), 1u);
     EXPECT_EQ(desk.boxes()[0].caption, "Billing Periods Overlap");
-    EXPECT_EQ(box(0), "The following EXISTING Billing Periods Overlap\nthe current Billing Period of :\n\n"
-                      "03/31/2024 - 06/30/2024\n\nOverlapping Periods...\n\n01/01/2024 - 03/31/2024\n\n\n"
-                      "If you wish to re-Generate a Billing Period,\npress the UoM Billing Period button, then\n"
-                      "Delete the Billing Period you wish to re-Generate.\n\nThen try this operation again.\n\n");
+    EXPECT_EQ(box(0),
+              "The following EXISTING Billing Periods Overlap\nthe current Billing Period of :\n\n"
+              "03/31/2024 - 06/30/2024\n\nOverlapping Periods...\n\n01/01/2024 - 03/31/2024\n\n\n"
+              "If you wish to re-Generate a Billing Period,\npress the UoM Billing Period button, then\n"
+              "Delete the Billing Period you wish to re-Generate.\n\nThen try this operation again.\n\n");
     EXPECT_EQ(db->count("OrderBill"), 1);
     EXPECT_EQ(dialog.items(Billing::kStatus).size(), 4u);  // nothing after the period line
 
@@ -213,8 +214,8 @@ TEST_P(CreateOrderBilling, ARunThatFailsAnywhereLeavesEveryBillAsItWas) {
     Dialog dialog = openCreateBilling();
     dialog.type(Billing::kMinimum, "20");
     dialog.click(Billing::kBillingPeriods);
-    Dialog(createBilling().billingPeriodsDialog()->GetSafeHwnd()).select(bookpageBillingPeriods::kPeriods,
-                                                                          "01/01/2024   03/31/2024");
+    Dialog(createBilling().billingPeriodsDialog()->GetSafeHwnd())
+        .select(bookpageBillingPeriods::kPeriods, "01/01/2024   03/31/2024");
     Dialog(createBilling().billingPeriodsDialog()->GetSafeHwnd()).click(IDOK);
     answerYes();
     const int points = testsupport::atEachFailurePoint(*db, [&] {
@@ -222,14 +223,14 @@ TEST_P(CreateOrderBilling, ARunThatFailsAnywhereLeavesEveryBillAsItWas) {
         dialog.click(Billing::kCreateBilling);
     });
     EXPECT_GT(points, 5);
-    EXPECT_EQ(bills(), (Rows{{n(rateID), n(ann), "5000", "5000"},
-                             {n(rateID), n(bob), "1000", "1000"},
-                             {"-2", n(bob), "0", "1000"}}));
+    EXPECT_EQ(
+        bills(),
+        (Rows{{n(rateID), n(ann), "5000", "5000"}, {n(rateID), n(bob), "1000", "1000"}, {"-2", n(bob), "0", "1000"}}));
     EXPECT_EQ(db->count("OrderBillHist"), 0);
     EXPECT_NE(logText().find("Billing Rate Add FAILED.\r\ninsert into OrderBill"), std::string::npos);
     const Items status = dialog.items(Billing::kStatus);
-    EXPECT_NE(std::find(status.begin(), status.end(), std::string(
-                            "Billing records were not created: the previous bills are kept.")),
+    EXPECT_NE(std::find(status.begin(), status.end(),
+                        std::string("Billing records were not created: the previous bills are kept.")),
               status.end());
 }
 
@@ -246,8 +247,9 @@ TEST_P(CreateOrderBilling, GeneratePastDueChargesEachOverdueGroupOnce) {
     dialog.click(Billing::kGeneratePastDue);
     ASSERT_EQ(desk.boxes().size(), 1u);
     EXPECT_EQ(desk.boxes()[0].caption, "Generate Past Due Bills");
-    EXPECT_EQ(box(0), "You have requested to Generate Past Due Amounts.\n\nPast Due Amounts will be processed for all "
-                      "UoM Order\nBalances with a Due Date before today : 01/07/2026\n\nDo you wish to Continue ?");
+    EXPECT_EQ(box(0),
+              "You have requested to Generate Past Due Amounts.\n\nPast Due Amounts will be processed for all "
+              "UoM Order\nBalances with a Due Date before today : 01/07/2026\n\nDo you wish to Continue ?");
     EXPECT_EQ(db->count("OrderBill", "orderbillrateID = -3"), 1);
     EXPECT_EQ(db->count("OrderBill", "orderbillrateID = -3 and userID = " + n(ann) +
                                          " and bill = 1.2 and balance = 1.2 and UoM = 0 and paymentMethod = 'None' "
@@ -255,8 +257,8 @@ TEST_P(CreateOrderBilling, GeneratePastDueChargesEachOverdueGroupOnce) {
                                          "and end_dt = '2025-10-31 00:00:00' and pastduePrcnt = 1.5 "
                                          "and updt_dt = '2026-01-07 09:00:00'"),
               1);
-    EXPECT_EQ(dialog.items(Billing::kStatus), (Items{"PROCESS GENERATE PAST DUE UOM ORDER BILLING",
-                                                     "PROCESS GENERATE PAST DUE UOM ORDER BILLING"}));
+    EXPECT_EQ(dialog.items(Billing::kStatus),
+              (Items{"PROCESS GENERATE PAST DUE UOM ORDER BILLING", "PROCESS GENERATE PAST DUE UOM ORDER BILLING"}));
     EXPECT_EQ(desk.sleeps(), (Sleeps{50}));
 
     desk.answer(IDYES);  // the same day again: nothing more

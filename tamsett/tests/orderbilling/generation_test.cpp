@@ -44,10 +44,10 @@ TEST_P(Generation, EachRateBillsThePartOfAUsersTotalInsideItsRange) {
         {{{2.00, 0, 100}, {1.50, 100, 1000}}, 150, {{"1", "10000", "20000"}, {"2", "5000", "7500"}}},
         {{{1.00, 100, 1000}}, 500, {{"1", "40000", "40000"}}},
         {{{1.00, 100, 1000}}, 1200, {{"1", "90000", "90000"}}},
-        {{{1.00, 500, 1000}}, 500, {}},      // the start is not below the total
-        {{{1.00, 200, 100}}, 150, {}},       // a range that ends below its start
-        {{{0.00, 0, 100}}, 150, {}},         // no price: the rate is not read
-        {{{1.00, 0, 0}}, 150, {}},           // no end
+        {{{1.00, 500, 1000}}, 500, {}},               // the start is not below the total
+        {{{1.00, 200, 100}}, 150, {}},                // a range that ends below its start
+        {{{0.00, 0, 100}}, 150, {}},                  // no price: the rate is not read
+        {{{1.00, 0, 0}}, 150, {}},                    // no end
         {{{0.001, 0, 100}}, 4, {{"1", "400", "0"}}},  // a bill of 0.004 is written as 0.00
     };
     for (const Case& c : cases) {
@@ -62,8 +62,7 @@ TEST_P(Generation, EachRateBillsThePartOfAUsersTotalInsideItsRange) {
         order(annHolding, c.total, "2024-02-20", "2024-03-10");  // 10 of its 20 days in February
         ASSERT_EQ(generate(), 0);
         Rows expected;
-        for (const auto& b : c.bills)
-            expected.push_back({n(ids[std::stoul(b[0]) - 1]), n(ann), b[1], b[2]});
+        for (const auto& b : c.bills) expected.push_back({n(ids[std::stoul(b[0]) - 1]), n(ann), b[1], b[2]});
         EXPECT_EQ(bills(), expected);
     }
 }
@@ -111,8 +110,8 @@ TEST_P(Generation, LeaseAndExtraInventoryOrdersAreBilledByTheRunsSwitches) {
     const LONG id = rate(1, 1, 1.00, 0, 1000);
     const LONG carl = district->user("Carter", "Carl");
     const LONG dora = district->user("Dunn", "Dora");
-    const LONG byHolding = lease(annHolding, carl);          // the pair of its holding
-    const LONG ownPair = lease(bobHolding, dora, 1, 1);      // a pair of its own
+    const LONG byHolding = lease(annHolding, carl);      // the pair of its holding
+    const LONG ownPair = lease(bobHolding, dora, 1, 1);  // a pair of its own
     order(0, 10, "2024-02-01", "2024-02-01", byHolding);
     order(0, 20, "2024-02-02", "2024-02-02", ownPair);
     order(0, 30, "2024-02-03", "2024-02-03", 0, inventory(bobHolding));
@@ -121,11 +120,12 @@ TEST_P(Generation, LeaseAndExtraInventoryOrdersAreBilledByTheRunsSwitches) {
         int leases, extra;
         Rows bills;
     };
-    for (const Case& c : {Case{1, 1, {{n(id), n(carl), "5000", "5000"}, {n(id), n(dora), "2000", "2000"},
-                                      {n(id), n(bob), "3000", "3000"}}},
-                          Case{1, 0, {{n(id), n(carl), "1000", "1000"}, {n(id), n(dora), "2000", "2000"}}},
-                          Case{0, 1, {{n(id), n(bob), "3000", "3000"}, {n(id), n(carl), "4000", "4000"}}},
-                          Case{0, 0, {}}}) {
+    for (const Case& c :
+         {Case{1,
+               1,
+               {{n(id), n(carl), "5000", "5000"}, {n(id), n(dora), "2000", "2000"}, {n(id), n(bob), "3000", "3000"}}},
+          Case{1, 0, {{n(id), n(carl), "1000", "1000"}, {n(id), n(dora), "2000", "2000"}}},
+          Case{0, 1, {{n(id), n(bob), "3000", "3000"}, {n(id), n(carl), "4000", "4000"}}}, Case{0, 0, {}}}) {
         SCOPED_TRACE(std::to_string(c.leases) + std::to_string(c.extra));
         exec("delete from OrderBill");
         ASSERT_EQ(generate(c.leases, c.extra), 0);

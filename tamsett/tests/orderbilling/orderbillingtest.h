@@ -77,8 +77,8 @@ protected:
     }
     LONG inventory(LONG holding, LONG lease = 0) { return district->inventory(holding, lease); }
     // A stored bill of a period, without a payment method; dates as "YYYY-MM-DD".
-    LONG bill(LONG rateID, LONG user, double amount, double balance, const std::string& start,
-              const std::string& end, const std::string& due = "2036-12-31", double percent = 0.0) {
+    LONG bill(LONG rateID, LONG user, double amount, double balance, const std::string& start, const std::string& end,
+              const std::string& due = "2036-12-31", double percent = 0.0) {
         return district->orderBill(user, rateID,
                                    District::Bill{.bill = amount,
                                                   .balance = balance,

@@ -30,9 +30,10 @@ protected:
         dialog.click(Rates::kAdd);
     }
     Rows stored() {
-        return db->rows("select watersourcetypeID, watersharecategoryID, cast(round(sharebillrate * 100) as integer), "
-                        "cast(round(UoMRateStart * 100) as integer), cast(round(UoMRateEnd * 100) as integer) "
-                        "from OrderBillRate order by UoMRateStart");
+        return db->rows(
+            "select watersourcetypeID, watersharecategoryID, cast(round(sharebillrate * 100) as integer), "
+            "cast(round(UoMRateStart * 100) as integer), cast(round(UoMRateEnd * 100) as integer) "
+            "from OrderBillRate order by UoMRateStart");
     }
     std::vector<std::string> texts() {
         std::vector<std::string> t;
@@ -82,8 +83,9 @@ TEST_P(OrderBillRates, RangesOfAPairMayTouchButNotOverlap) {
     add(dialog, "50", "150");
     ASSERT_EQ(desk.boxes().size(), 1u);
     EXPECT_EQ(desk.boxes()[0].caption, "Overlapping Rates");
-    EXPECT_EQ(desk.boxes()[0].text, "The following Rates overlap the current Rate.\n\n0.00   100.00   North Irrigation "
-                                    "Primary \n");
+    EXPECT_EQ(desk.boxes()[0].text,
+              "The following Rates overlap the current Rate.\n\n0.00   100.00   North Irrigation "
+              "Primary \n");
     EXPECT_EQ(db->count("OrderBillRate"), 2);
     desk.clearBoxes();
     add(dialog, "100", "200");
@@ -147,9 +149,8 @@ TEST_P(OrderBillRates, TheListShowsThePairsRatesAndTheDigitsComeFromTheSettings)
     WriteProfileString("brastow40", "orderbillratedigitsleft", "0");
     open();
     Dialog dialog = openOnPair();
-    EXPECT_EQ(dialog.items(Rates::kRates),
-              (Items{"      2.00         0.00       100.00   North Irrigation PR",
-                     "      1.50       100.00      1000.00   North Irrigation PR"}));
+    EXPECT_EQ(dialog.items(Rates::kRates), (Items{"      2.00         0.00       100.00   North Irrigation PR",
+                                                  "      1.50       100.00      1000.00   North Irrigation PR"}));
     EXPECT_EQ(dialog.text(Rates::kDigitsLeft), "5");
     EXPECT_EQ(std::string(BrastowApp.getProfileString("orderbillratedigitsleft", "").str()), "5");
     dialog.click(Rates::kDone);

@@ -9,8 +9,8 @@ namespace tamsetttest {
 ContractBook::ContractBook(const testsupport::TestDatabase& db) : data_(db) {
     EXPECT_EQ(data_.result(), 0);
     data_.book().bookShow(FALSE);
-    book_ = std::make_unique<tamsettbook>(data_.book().bookGetOwner(), &data_.book(), kBookId,
-                                          data_.book().m_pDatabase, &result_);
+    book_ = std::make_unique<tamsettbook>(data_.book().bookGetOwner(), &data_.book(), kBookId, data_.book().m_pDatabase,
+                                          &result_);
 }
 
 // The contract book goes first: it borrows the data book.

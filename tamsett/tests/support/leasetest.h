@@ -67,8 +67,8 @@ protected:
         const LONG s = last("WaterSource", "watersourceID");
         exec("insert into WaterType (name, shareAllocation) values (" + q(type) + ", " + num(allocation) + ")");
         const LONG t = last("WaterType", "waterTypeID");
-        exec("insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (" + n(s) + ", " +
-             n(t) + ", " + num(allocation) + ")");
+        exec("insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (" + n(s) + ", " + n(t) +
+             ", " + num(allocation) + ")");
         return last("WaterSourceType", "watersourcetypeID");
     }
     LONG holding(LONG user, LONG sourceType, double shares, double acreFt,
@@ -89,9 +89,13 @@ protected:
         return last("WaterLease", "waterleaseID");
     }
     void order(LONG lease, double amount, double allocation) {
-        exec("insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, "
-             "waterleaseID, inventoryID) values (-1, -1, " + num(amount) + ", '2026-01-05 00:00:00', "
-             "'2026-01-06 23:59:59', " + num(allocation) + ", " + n(lease) + ", -1)");
+        exec(
+            "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, "
+            "waterleaseID, inventoryID) values (-1, -1, " +
+            num(amount) +
+            ", '2026-01-05 00:00:00', "
+            "'2026-01-06 23:59:59', " +
+            num(allocation) + ", " + n(lease) + ", -1)");
     }
 
     // What a lease and a holding hold now.
@@ -101,7 +105,8 @@ protected:
         std::string action;
     };
     LeaseRow leaseRow(LONG id) {
-        const auto rows = db_->rows("select waterAcreFt, bValid, ActionCD from WaterLease where waterleaseID = " + n(id));
+        const auto rows =
+            db_->rows("select waterAcreFt, bValid, ActionCD from WaterLease where waterleaseID = " + n(id));
         if (rows.empty()) return {-1, false, "<none>"};
         const std::string& v = rows[0][1];
         return {std::stod(rows[0][0]), v == "1" || v == "t" || v == "true", rows[0][2]};

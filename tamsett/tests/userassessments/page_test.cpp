@@ -91,11 +91,11 @@ TEST_P(UserAssessmentsPage, CreateAssessmentsThenCreateBillingAndTheirLists) {
 
     Dialog dialog = createAssessments(page, "100");
     EXPECT_FALSE(page.enabled(Page::kCreateBilling));
-    EXPECT_EQ(dialog.items(Assess::kStatus),
-              (Items{"Creating Assessment Records...", "Minimum Assessment Amount $100.00",
-                     "Proceeding...overwriting existing Payments.", "Beginning with Assessment Minimum  : $100",
-                     "Assessment Calculations...", "Global Assessment Calculations...",
-                     "Assessments Creation Completed."}));
+    EXPECT_EQ(
+        dialog.items(Assess::kStatus),
+        (Items{"Creating Assessment Records...", "Minimum Assessment Amount $100.00",
+               "Proceeding...overwriting existing Payments.", "Beginning with Assessment Minimum  : $100",
+               "Assessment Calculations...", "Global Assessment Calculations...", "Assessments Creation Completed."}));
     ASSERT_EQ(desk.boxes().size(), 1u);
     EXPECT_EQ(desk.boxes()[0].caption, "Payments exist");
     EXPECT_EQ(desk.boxes()[0].text, kNoPaymentsNotice);
@@ -140,7 +140,8 @@ void CALLBACK lookDuringRun(HWND, UINT, UINT_PTR, DWORD) {
     if (!g_during) return;
     const LRESULT lines = ::SendMessage(g_during->status, LB_GETCOUNT, 0, 0);
     char line[256] = {};
-    if (lines > 0) ::SendMessage(g_during->status, LB_GETTEXT, static_cast<WPARAM>(lines - 1), reinterpret_cast<LPARAM>(line));
+    if (lines > 0)
+        ::SendMessage(g_during->status, LB_GETTEXT, static_cast<WPARAM>(lines - 1), reinterpret_cast<LPARAM>(line));
     g_during->seen.emplace_back(IsWindowEnabled(g_during->main) != FALSE, line);
 }
 }  // namespace
@@ -193,10 +194,11 @@ TEST_P(UserAssessmentsPage, TheListsShowEachUsersRowsCaptionsAndTotals) {
         exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values (" +
              std::to_string(user) + ", " + std::to_string(tax) + ", " + std::to_string(shares) + ", " +
              std::to_string(amount) + ")");
-        exec("insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID, dateDue) "
-             "values ((select max(waterassessmentindID) from WaterAssessmentInd), " +
-             std::to_string(balance) + ", " + std::to_string(payment) + ", " + std::to_string(tax) +
-             ", '2036-12-31 23:59:59')");
+        exec(
+            "insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID, dateDue) "
+            "values ((select max(waterassessmentindID) from WaterAssessmentInd), " +
+            std::to_string(balance) + ", " + std::to_string(payment) + ", " + std::to_string(tax) +
+            ", '2036-12-31 23:59:59')");
     };
     row(ann, canal, 80, 80, 50, 30);
     row(ann, -2, 0, 20, 20, 0);
@@ -237,16 +239,17 @@ TEST_P(UserAssessmentsPage, ACreditBalanceTotalIsEnclosedAndRowsWithoutBillsPayN
     page.click(Page::kShowBilling);
     desk.pump();
     // before any bill: balances "0.0", nothing paid
-    EXPECT_EQ(bills().back(), (std::vector<std::string>{"Totals............................", "", "105.00", "0.00",
-                                                        "0.00"}));
+    EXPECT_EQ(bills().back(),
+              (std::vector<std::string>{"Totals............................", "", "105.00", "0.00", "0.00"}));
     EXPECT_EQ(bills()[0][3], "0.0");
 
-    exec("insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID) values "
-         "(1, 105, 0, -2), (2, -5, 5, -2)");
+    exec(
+        "insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID) values "
+        "(1, 105, 0, -2), (2, -5, 5, -2)");
     page.click(Page::kShowBilling);
     desk.pump();
-    EXPECT_EQ(bills().back(), (std::vector<std::string>{"Totals............................", "", "105.00",
-                                                        "(100.00)", "5.00"}));
+    EXPECT_EQ(bills().back(),
+              (std::vector<std::string>{"Totals............................", "", "105.00", "(100.00)", "5.00"}));
 }
 
 TEST_P(UserAssessmentsPage, WithoutRowsTheListsHoldOnlyTheirTotals) {
@@ -256,7 +259,8 @@ TEST_P(UserAssessmentsPage, WithoutRowsTheListsHoldOnlyTheirTotals) {
         desk.pump();
     }
     EXPECT_EQ(assessments(), (Rows{{"", "", "", ""}, {"Totals............................", "", "", "0.00"}}));
-    EXPECT_EQ(bills(), (Rows{{"", "", "", "", ""}, {"Totals............................", "", "0.00", "0.00", "0.00"}}));
+    EXPECT_EQ(bills(),
+              (Rows{{"", "", "", "", ""}, {"Totals............................", "", "0.00", "0.00", "0.00"}}));
 }
 
 TEST_P(UserAssessmentsPage, SwitchShowBringsTheOtherListWithoutRefillingIt) {
@@ -440,8 +444,9 @@ TEST_P(UserAssessmentsPage, OutOfSyncThePaymentsAreStillAskedAboutBeforeTheRun) 
     district->holding(ann, 1, 1, 80);
     exec("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0)");
     exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values (1, 1, 80, 80)");
-    exec("insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID) "
-         "values (1, 30, 50, 1)");
+    exec(
+        "insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID) "
+        "values (1, 30, 50, 1)");
     book = std::make_unique<tamsetttest::ContractBook>(*db);
     desk.clearBoxes();
     Dialog page = book->page(kCaption);

@@ -25,7 +25,8 @@ protected:
     Rows individual() {
         return db().rows(
             "select userID, watertaxID, cast(round(waterShares * 100) as integer), "
-            "cast(round(waterAssessment * 100) as integer) from WaterAssessmentInd order by userID, waterassessmentindID");
+            "cast(round(waterAssessment * 100) as integer) from WaterAssessmentInd order by userID, "
+            "waterassessmentindID");
     }
 
     std::unique_ptr<quillardtest::District> district;
@@ -49,9 +50,9 @@ TEST_P(IndividualRuns, AUserBelowTheMinimumIsToppedUp) {
         ASSERT_EQ(assess(c.minimum), 0) << c.minimum;
         EXPECT_EQ(individual(), c.rows) << c.minimum;
     }
-    EXPECT_EQ(lines, (std::vector<std::string>{"Beginning with Assessment Minimum  : $50", "Assessment Calculations...",
-                                               "Global Assessment Calculations...",
-                                               "Assessments Creation Completed."}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"Beginning with Assessment Minimum  : $50", "Assessment Calculations...",
+                                        "Global Assessment Calculations...", "Assessments Creation Completed."}));
 }
 
 TEST_P(IndividualRuns, AHoldingWithAnInvalidCertificateInventoryGetsNoAllocationRows) {

@@ -45,7 +45,7 @@ protected:
         othersBill = district->assessed(other, canal, 10, 50, 50);
     }
     std::vector<std::string> balances() {
-        return {waterBalance(w1),       waterBalance(w2),      orderBalance(north), orderBalance(south),
+        return {waterBalance(w1),      waterBalance(w2),      orderBalance(north),     orderBalance(south),
                 orderBalance(pastDue), orderBalance(minimum), waterBalance(othersBill)};
     }
     LONG w1 = -1, w2 = -1, south = -1, north = -1, pastDue = -1, minimum = -1, other = -1, othersBill = -1;
@@ -137,13 +137,14 @@ TEST_P(Payments, OneBillTakesCreditsAndNegativePayments) {
     p.select(Page::kWaterBills, "Canal");
     pay(p, "-5");
     EXPECT_EQ(waterBalance(bill), "-15.00");
-    EXPECT_EQ(waterHistory(), (Rows{{s(bill), "-2000", "12000", "None", "GChng"}, {s(bill), "-1500", "-500", "None", "GChng"}}));
+    EXPECT_EQ(waterHistory(),
+              (Rows{{s(bill), "-2000", "12000", "None", "GChng"}, {s(bill), "-1500", "-500", "None", "GChng"}}));
 }
 
 TEST_P(Payments, AnAssessmentRowWithoutItsBillIsAPaymentError) {
     applyToAll(false);
-    exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values (" + s(smith) + ", " +
-         s(canal) + ", 10, 100)");
+    exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values (" + s(smith) +
+         ", " + s(canal) + ", 10, 100)");
     Dialog p = open();
     pickSmith(p);
     p.select(Page::kWaterBills, "Canal");

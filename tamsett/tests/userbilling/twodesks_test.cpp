@@ -38,10 +38,12 @@ int otherDesk(const std::string& connectStr, const testsupport::Go& go, bool spr
     testsupport::TestDesktop desk;
     return payOneDollars(desk, testsupport::TestDatabase::existing(connectStr), go, spread);
 }
-const testsupport::DeskJob oneBill("pay one bill",
-                                   [](const std::string& db, const testsupport::Go& go) { return otherDesk(db, go, false); });
-const testsupport::DeskJob spread("pay apply to all",
-                                  [](const std::string& db, const testsupport::Go& go) { return otherDesk(db, go, true); });
+const testsupport::DeskJob oneBill("pay one bill", [](const std::string& db, const testsupport::Go& go) {
+    return otherDesk(db, go, false);
+});
+const testsupport::DeskJob spread("pay apply to all", [](const std::string& db, const testsupport::Go& go) {
+    return otherDesk(db, go, true);
+});
 
 class TwoDesks : public UserBilling {};
 
@@ -56,7 +58,8 @@ TEST_P(TwoDesks, PaymentsOnOneBillFromTwoDesksAreAllInItsBalance) {
         exec("delete from WaterBillHist");
         testsupport::OtherDesk other(spread ? "pay apply to all" : "pay one bill", db->connectStr());
         ASSERT_TRUE(other.start());
-        const int mine = payOneDollars(desk, *db, [] {}, spread);
+        const int mine = payOneDollars(
+            desk, *db, [] {}, spread);
         const int theirs = other.result();
         EXPECT_EQ(mine, kPayments);
         EXPECT_EQ(theirs, kPayments);

@@ -15,7 +15,9 @@
 #include "testsupport/testdatabase.h"
 
 namespace kdb {
-inline void PrintTo(Dialect dialect, std::ostream* os) { *os << (dialect == Dialect::PostgreSQL ? "PostgreSQL" : "SQLite"); }
+inline void PrintTo(Dialect dialect, std::ostream* os) {
+    *os << (dialect == Dialect::PostgreSQL ? "PostgreSQL" : "SQLite");
+}
 }  // namespace kdb
 
 namespace testsupport {

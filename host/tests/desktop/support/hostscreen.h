@@ -41,7 +41,8 @@ namespace hosttest {
 
 class HostOnScreen {
 public:
-    explicit HostOnScreen(std::vector<host::BookEntry> books = host::libraryBooks(), std::vector<std::string> args = {});
+    explicit HostOnScreen(std::vector<host::BookEntry> books = host::libraryBooks(),
+                          std::vector<std::string> args = {});
     ~HostOnScreen();
 
     desktoptest::Screen screen;
@@ -138,8 +139,10 @@ inline HostOnScreen::HostOnScreen(std::vector<host::BookEntry> books, std::vecto
     std::vector<char*> argv{const_cast<char*>("kestrane40")};
     for (auto& a : args) argv.push_back(a.data());
     frame = host::start(host::parseOptions(static_cast<int>(argv.size()), argv.data()), std::move(books));
-    if (!frame) ADD_FAILURE() << "the main window could not be made";
-    else window = *frame;
+    if (!frame)
+        ADD_FAILURE() << "the main window could not be made";
+    else
+        window = *frame;
     screen.settle();
 }
 
@@ -229,8 +232,8 @@ inline void HostOnScreen::pick(HWND comboBox, const QString& entry) {
         QStyleOptionComboBox opt;
         opt.initFrom(combo);
         opt.editable = true;
-        screen.clickAt(combo, combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo)
-                                  .center());
+        screen.clickAt(
+            combo, combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo).center());
     } else {
         screen.click(comboBox);
     }

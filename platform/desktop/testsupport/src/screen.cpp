@@ -73,7 +73,8 @@ POINT centreOf(HWND hwnd) {
     RECT r{};
     GetClientRect(hwnd, &r);
     if (plat::equalsNoCase(classOf(hwnd), "ComboBox"))
-        r.bottom = std::min<LONG>(r.bottom, static_cast<LONG>(SendMessage(hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0)));
+        r.bottom = std::min<LONG>(r.bottom,
+                                  static_cast<LONG>(SendMessage(hwnd, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0)));
     return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
@@ -209,7 +210,8 @@ void Screen::doubleClickAt(QWidget* w, QPoint at) {
     QPoint global = w->mapToGlobal(at);
     QWidget* hit = QApplication::widgetAt(global);
     if (!within(hit, w)) {
-        ADD_FAILURE() << "a double click meant for " << describe(*desktop_, w) << " lands on " << describe(*desktop_, hit);
+        ADD_FAILURE() << "a double click meant for " << describe(*desktop_, w) << " lands on "
+                      << describe(*desktop_, hit);
         if (!hit) return;
     }
     // As the window system gives it: press, release, the second press, release.
@@ -274,7 +276,8 @@ QString Screen::text(HWND hwnd) {
 QStringList Screen::items(HWND hwnd) {
     QStringList out;
     QWidget* w = widget(hwnd);
-    if (w && w->property("simpleComboBox").toBool()) w = w->findChild<QListWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    if (w && w->property("simpleComboBox").toBool())
+        w = w->findChild<QListWidget*>(QString(), Qt::FindDirectChildrenOnly);
     if (auto* l = qobject_cast<QListWidget*>(w)) {
         for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
@@ -304,8 +307,7 @@ std::vector<QStringList> Screen::rows(HWND hwnd) {
 QStringList Screen::columns(HWND hwnd) {
     QStringList out;
     if (auto* t = qobject_cast<QTreeView*>(widget(hwnd)); t && t->model())
-        for (int c = 0; c < t->model()->columnCount(); ++c)
-            out << t->model()->headerData(c, Qt::Horizontal).toString();
+        for (int c = 0; c < t->model()->columnCount(); ++c) out << t->model()->headerData(c, Qt::Horizontal).toString();
     return out;
 }
 

@@ -16,10 +16,10 @@
 namespace testsupport {
 
 struct PrintChoice {
-    std::string printer;       // empty: the one the dialog starts on
-    SHORT orientation = 0;     // 0: as it starts
+    std::string printer;    // empty: the one the dialog starts on
+    SHORT orientation = 0;  // 0: as it starts
     WORD copies = 1;
-    DWORD range = PD_ALLPAGES; // or PD_PAGENUMS with the pages below, or PD_SELECTION
+    DWORD range = PD_ALLPAGES;  // or PD_PAGENUMS with the pages below, or PD_SELECTION
     WORD fromPage = 0;
     WORD toPage = 0;
 };

@@ -56,18 +56,18 @@ public:
     Dialog& enter();               // Enter to the control with the focus
     Dialog& escape();
     Dialog& tab();
-    Dialog& pickDate(int id, int year, int month, int day);  // month calendar or date-time picker
-    Dialog& pickTime(int id, int hour, int minute, int second);  // date-time picker
-    Dialog& clickColumn(int id, int column);                 // a list view's column title
-    Dialog& expand(int id, std::string_view item);           // a tree item's button: open or close it
+    Dialog& pickDate(int id, int year, int month, int day);                  // month calendar or date-time picker
+    Dialog& pickTime(int id, int hour, int minute, int second);              // date-time picker
+    Dialog& clickColumn(int id, int column);                                 // a list view's column title
+    Dialog& expand(int id, std::string_view item);                           // a tree item's button: open or close it
     Dialog& editLabel(int id, std::string_view row, std::string_view text);  // list view label edit, Enter
 
     // What a person sees
     std::string caption() const;
     std::string text(int id) const;
-    Items items(int id) const;   // list box, combo box, list view first column, tab texts, tree in order
-    Rows rows(int id) const;     // list view: every row with its sub-items
-    Items columns(int id) const; // list view column titles
+    Items items(int id) const;           // list box, combo box, list view first column, tab texts, tree in order
+    Rows rows(int id) const;             // list view: every row with its sub-items
+    Items columns(int id) const;         // list view column titles
     std::string selected(int id) const;  // the selected entry's text ("" for none)
     int selectedIndex(int id) const;     // -1 for none
     bool checked(int id) const;

@@ -89,10 +89,10 @@ public:
     void key(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
     // What the widgets show.
-    QString text(HWND hwnd);  // edit, rich edit, label, button, group box, combo box, window title
-    QStringList items(HWND hwnd);  // list box, combo box, tabs, a list view's first column
+    QString text(HWND hwnd);                   // edit, rich edit, label, button, group box, combo box, window title
+    QStringList items(HWND hwnd);              // list box, combo box, tabs, a list view's first column
     std::vector<QStringList> rows(HWND hwnd);  // a list view's rows with their sub-items
-    QStringList columns(HWND hwnd);  // a list view's titles
+    QStringList columns(HWND hwnd);            // a list view's titles
     bool checked(HWND hwnd);
     bool shown(HWND hwnd);  // visible on the screen
 
