@@ -45,8 +45,8 @@ std::string rewriteSql(std::string_view sql, Dialect dialect);
 
 // The one way a text value goes into SQL: in single quotes, each quote doubled.
 std::string quote(std::string_view text);
-// What a user types into a search goes into LIKE as typed: its %, _ and \
-// match only themselves (escaped with \), and the pattern names its escape
+// What a user types into a search goes into LIKE as typed: its %, _ and a
+// backslash match only themselves (escaped with a backslash), and the pattern names its escape
 // character, so it reads the same on every database (PostgreSQL takes \ as
 // LIKE's escape character unless told, SQLite none).
 // The texts that start with `typed`:
