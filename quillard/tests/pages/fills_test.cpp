@@ -139,7 +139,9 @@ TEST_P(Fills, TypedWildcardsFindOnlyThemselvesOnEveryDatabase) {
         EXPECT_EQ(d().bookpageShowUsers(hwnd(), kCombo, d().bookpageUsersQueryFormat(c.typed)),
                   static_cast<LONG>(c.found.size()))
             << c.typed;
-        if (!c.found.empty()) EXPECT_EQ(dialog().items(kCombo), c.found) << c.typed;
+        if (!c.found.empty()) {
+            EXPECT_EQ(dialog().items(kCombo), c.found) << c.typed;
+        }
     }
 }
 

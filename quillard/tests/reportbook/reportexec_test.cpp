@@ -207,7 +207,9 @@ TEST_P(ReportExecTest, EveryBuiltReportWithoutARecordRunsOnlyWhenItReadsNone) {
         const std::string before = resultText();
         const bool runs = withoutRecord.count(id) > 0;
         EXPECT_EQ(page->bookpageReportExecReport(id, nullptr), runs ? S_OK : E_UNEXPECTED) << id;
-        if (!runs) EXPECT_EQ(resultText(), before) << id;
+        if (!runs) {
+            EXPECT_EQ(resultText(), before) << id;
+        }
         EXPECT_EQ(page->writer()->reportGetParm(), nullptr) << id;
         EXPECT_EQ(report->pMfcSQL->MfcSQLGetBookReport(), nullptr) << id;
     }
