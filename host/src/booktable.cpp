@@ -8,7 +8,8 @@
 //   }).on<quillardReport>(32800, [](quillardReport& b) { b.remoteDestroy(); }),
 //
 // (32800 is what the report book's "Remote File Management" dialog posts to
-// the main window when it is done.)
+// the main window when it is done.) A line's item() adds an entry below the
+// books that puts the book on view and acts on it.
 #include "brastow/bookpagehttp.h"
 #include "brastow/booksql.h"
 #include "host/books.h"
@@ -43,7 +44,9 @@ const std::vector<BookEntry>& libraryBooks() {
         hostBook<quillardReport>(
             "&Reports",
             [](BookContext& c, LONG* r) { return new quillardReport(c.owner, c.id, c.find<quillardbook>(), r); })
-            .on<quillardReport>(32800, [](quillardReport& b) { b.remoteDestroy(); }),
+            .on<quillardReport>(32800, [](quillardReport& b) { b.remoteDestroy(); })
+            .item<quillardReport>("Remote &File Management...",
+                                  [](quillardReport& b, CWnd* frame) { b.remoteCreate(frame); }),
         hostBook<BookSQL>("&SQL Console", [](BookContext& c, LONG* result) { return consoleWithFtp(c, result); }),
         // The contract book borrows the data book and its database object.
         hostBook<tamsettbook>("&Contracts",

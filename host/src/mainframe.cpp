@@ -42,6 +42,12 @@ HMENU MainFrame::buildMenu() const {
     for (size_t i = 0; i < entries_.size(); ++i)
         AppendMenu(books, MF_STRING, kFirstBook + i, entries_[i].caption.c_str());
     if (entries_.empty()) AppendMenu(books, MF_STRING | MF_GRAYED, kFirstBook, "No books are available");
+    UINT next = kFirstBookItem;
+    for (const auto& entry : entries_)
+        for (const auto& item : entry.items) {
+            if (next == kFirstBookItem) AppendMenu(books, MF_SEPARATOR, 0, nullptr);
+            AppendMenu(books, MF_STRING, next++, item.first.c_str());
+        }
     HMENU bar = CreateMenu();
     AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popupOf(kFileMenu)), "&File");
     AppendMenu(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popupOf(kEditMenu)), "&Edit");
@@ -92,6 +98,20 @@ bool MainFrame::openBook(size_t index) {
     book->size(SIZE_RESTORED, client.right, client.bottom);
     book->show(true);
     return true;
+}
+
+bool MainFrame::bookItem(UINT id, size_t* entry, size_t* item) const {
+    if (id < kFirstBookItem) return false;
+    size_t k = id - kFirstBookItem;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (k < entries_[i].items.size()) {
+            *entry = i;
+            *item = k;
+            return true;
+        }
+        k -= entries_[i].items.size();
+    }
+    return false;
 }
 
 bool MainFrame::bookCommand(UINT id) {
@@ -150,6 +170,10 @@ BOOL MainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
         }
         if (id >= kFirstBook && id < kFirstBook + entries_.size()) {
             openBook(id - kFirstBook);
+            return TRUE;
+        }
+        if (size_t entry = 0, item = 0; bookItem(id, &entry, &item)) {
+            if (openBook(entry) && current_) entries_[entry].items[item].second(*current_, this);
             return TRUE;
         }
     }

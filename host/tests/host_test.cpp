@@ -237,7 +237,8 @@ TEST_F(Host, TheMenusAndTheBooksOfTheTable) {
                                                                    "Print Pre&view", "P&rint Setup...", "", "E&xit"}));
     EXPECT_EQ(texts(GetSubMenu(bar, 1)),
               (std::vector<std::string>{"Cu&t", "&Copy", "&Paste", "Select &All", "", "&Font..."}));
-    EXPECT_EQ(texts(GetSubMenu(bar, 2)), (std::vector<std::string>{"&Data", "&Reports", "&Broken"}));
+    EXPECT_EQ(texts(GetSubMenu(bar, 2)),
+              (std::vector<std::string>{"&Data", "&Reports", "&Broken", "", "Remote &File Management..."}));
 }
 
 TEST_F(Host, WithoutBooksTheBooksMenuSaysSoAndTheBookCommandsAreGreyed) {
@@ -308,6 +309,19 @@ TEST_F(Host, ABooksOwnCommandReachesIt) {
     PostMessage(*frame, WM_COMMAND, 32800, 0);  // as the report book's remote-file dialog posts it
     desk.pump();
     EXPECT_EQ(calls(), std::vector<std::string>{"report remote destroyed"});
+}
+
+TEST_F(Host, ABooksMenuItemMakesTheBookPutsItOnViewAndActsOnIt) {
+    start();
+    calls().clear();
+    choose(host::kFirstBookItem);
+    EXPECT_EQ(calls().front(), "report made, read-only 0");
+    EXPECT_EQ(calls().back(), "report remote shown over the window");
+    calls().clear();
+    choose(host::kEditCopy);  // the report book is on view
+    EXPECT_EQ(calls(), std::vector<std::string>{"report copy"});
+    choose(host::kFirstBookItem);  // made once
+    EXPECT_EQ(frame->openCount(), 2u);
 }
 
 TEST_F(Host, ResizingTheWindowResizesEveryBookAndExitDestroysThemLastMadeFirst) {

@@ -85,6 +85,18 @@ struct BookEntry {
     // report book's remote-file dialog).
     std::vector<std::pair<UINT, std::function<void(HostedBook&)>>> commands;
 
+    // Items of the Books menu, below the books, that act on this book (made
+    // and put on view first): the report book's "Remote File Management...".
+    std::vector<std::pair<std::string, std::function<void(HostedBook&, CWnd* frame)>>> items;
+
+    template <class Book>
+    BookEntry& item(std::string caption, std::function<void(Book&, CWnd*)> run) {
+        items.emplace_back(std::move(caption), [run](HostedBook& h, CWnd* frame) {
+            if (auto* of = dynamic_cast<BookOf<Book>*>(&h)) run(*of->book(), frame);
+        });
+        return *this;
+    }
+
     template <class Book>
     BookEntry& on(UINT id, std::function<void(Book&)> run) {
         commands.emplace_back(id, [run](HostedBook& h) {
@@ -105,6 +117,7 @@ BookEntry hostBook(std::string caption, std::function<Book*(BookContext&, LONG*)
                          Book* b = make(c, result);
                          return b ? std::make_unique<BookOf<Book>>(b) : nullptr;
                      },
+                     {},
                      {}};
 }
 

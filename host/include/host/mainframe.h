@@ -21,7 +21,8 @@ constexpr UINT kEditCut = 0xE123;
 constexpr UINT kEditPaste = 0xE125;
 constexpr UINT kEditSelectAll = 0xE12A;
 constexpr UINT kEditFont = 0x8010;
-constexpr UINT kFirstBook = 0x8100;  // Books menu: one command per table line
+constexpr UINT kFirstBook = 0x8100;      // Books menu: one command per table line
+constexpr UINT kFirstBookItem = 0x8200;  // then one per book's menu item, in table order
 // The control id of a book's tab window.
 constexpr UINT kFirstBookWindow = 0xE900;
 // Where the main window first opens, and its size.
@@ -57,6 +58,9 @@ private:
     HMENU buildMenu() const;
     void closeBooks();
     bool bookCommand(UINT id);
+    // The menu item of a command id: its table line and its place among the
+    // line's items; false for an id that is none.
+    bool bookItem(UINT id, size_t* entry, size_t* item) const;
 
     std::vector<BookEntry> entries_;
     std::vector<Open> open_;  // in the order they were made

@@ -59,12 +59,10 @@ TEST(RemoteOnScreen, TheRemoteDialogsImportAnExportedDefinitionAndCloseThroughTh
     ASSERT_TRUE(rd::writeDefinition("C:\\kestrane\\Remote\\orders.rmt", def));
     writeFile("C:\\out\\orders.csv", std::string(rd::headerLine(def.header).str()) + "\r\n");
 
-    host.chooseMenu("Books", "Reports");
+    host.chooseMenu("Books", "Remote File Management...");
     auto* hosted = dynamic_cast<host::BookOf<quillardReport>*>(host.frame->current());
     ASSERT_NE(hosted, nullptr);
     quillardReport* report = hosted->book();
-    report->remoteCreate(host.frame);
-    host.screen.settle();
     ASSERT_NE(report->m_pRemoteDialog, nullptr);
     const HWND dialog = report->m_pRemoteDialog->m_hWnd;
     auto item = [&](int id) { return GetDlgItem(dialog, id); };

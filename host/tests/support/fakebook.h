@@ -67,6 +67,7 @@ public:
     LONG bookFileOpen() { return log("open"); }
     LONG bookFileSave() { return log("save"); }
     void remoteDestroy() { log("remote destroyed"); }
+    void remoteCreate(CWnd* parent) { log(parent ? "remote shown over the window" : "remote shown"); }
 
 private:
     LONG log(const std::string& what) {
@@ -81,11 +82,15 @@ using DataBook = FakeBook<1>;
 using ReportBook = FakeBook<2>;
 using BrokenBook = FakeBook<3>;
 
-// A table like the program's: two books, the second with a command of its own.
+// A table like the program's: two books, the second with a command and a menu
+// item of its own.
 inline std::vector<host::BookEntry> table() {
-    return {host::hostBook<DataBook>("&Data"),
-            host::hostBook<ReportBook>("&Reports").on<ReportBook>(32800, [](ReportBook& b) { b.remoteDestroy(); }),
-            host::hostBook<BrokenBook>("&Broken")};
+    return {
+        host::hostBook<DataBook>("&Data"),
+        host::hostBook<ReportBook>("&Reports")
+            .on<ReportBook>(32800, [](ReportBook& b) { b.remoteDestroy(); })
+            .item<ReportBook>("Remote &File Management...", [](ReportBook& b, CWnd* frame) { b.remoteCreate(frame); }),
+        host::hostBook<BrokenBook>("&Broken")};
 }
 
 }  // namespace hosttest
