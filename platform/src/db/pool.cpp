@@ -234,7 +234,7 @@ const std::vector<Driver>& drivers() {
          Dialect::PostgreSQL,
          nullptr,
          &postgresKeys,
-         {"ConnSettings", "CommLog", "Debug"},
+         {"ConnSettings", "CommLog", "Debug", "UseServerSidePrepare"},
          "BEGIN",
          {"set local lock_timeout = " + std::to_string(kBusyTimeoutMs),
           "select pg_advisory_xact_lock(" + std::to_string(kUnitLockKey) + ")"},

@@ -60,6 +60,14 @@ TEST(PostgresConnectString, PasswordsAndConnectKeysAreNeverStored) {
     EXPECT_EQ(storedForm(std::string("ODBC;") + kServer + "PWD=secret;ConnSettings=set role admin;"), kServer);
     EXPECT_EQ(storedForm(std::string(kServer) + "Password={a;b};"), kServer);
     EXPECT_EQ(storedForm("Driver=SQLite3;Database=/d/c.db;PWD=x;"), "Driver=SQLite3;Database=/d/c.db;");
+    // Every key the platform adds at connect is dropped from a stored string
+    // and leaves the pool's key alone.
+    for (const char* key : {"ConnSettings=x", "CommLog=1", "Debug=1", "UseServerSidePrepare=0"}) {
+        SCOPED_TRACE(key);
+        const std::string given = std::string(kServer) + key + ";";
+        EXPECT_EQ(storedForm(given), kServer);
+        EXPECT_EQ(normalise(given), normalise(kServer));
+    }
     EXPECT_EQ(ConnectString(std::string(kServer) + "PWD=secret;").redacted().find("secret"), std::string::npos);
 }
 
