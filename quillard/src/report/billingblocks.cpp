@@ -15,8 +15,11 @@
 #include "platform/number.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
+#include "quillard/reportids.h"
 #include "reportcells.h"
 #include "seasonblocks.h"
+
+namespace reportid = quillard::reportid;
 
 namespace cells = quillard::reportcells;
 using quillard::billinglines::Line;
@@ -44,7 +47,9 @@ constexpr LONG kCompanyGroupSums[] = {5, 6, 9};
 }  // namespace
 
 bool quillardbookReport::isBillingReport(LONG id) {
-    return id == 110 || id == 111 || id == 112 || id == 120 || id == 124 || id == 125;
+    return id == reportid::CompanyAssessments || id == reportid::UserAssessments || id == reportid::AssessmentBilling ||
+           id == reportid::OrderBilling || id == reportid::AssessmentBillingHistory ||
+           id == reportid::OrderBillingHistory;
 }
 
 void quillardbookReport::reportBillingStart() {
@@ -80,7 +85,7 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
     // A minimum or past-due line passing through is written as it comes.
     if (billing.busy) return 0;
     switch (lReportID) {
-        case 110: {
+        case reportid::CompanyAssessments: {
             auto* r = static_cast<_ReportIDAssessCompany*>(pReportParm);
             const int global = r ? r->global : 0;
             const bool sum = r && r->sum;
@@ -159,7 +164,7 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
             }
             break;
         }
-        case 111: {
+        case reportid::UserAssessments: {
             auto* r = static_cast<_ReportIDAssessUser*>(pReportParm);
             if (r && r->sectionLine) return 0;
             switch (column) {
@@ -198,7 +203,7 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
             }
             break;
         }
-        case 112: {
+        case reportid::AssessmentBilling: {
             auto* r = static_cast<_ReportIDAssessBilling*>(pReportParm);
             if (r && r->sectionLine) return 0;
             switch (column) {
@@ -240,7 +245,7 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
             }
             break;
         }
-        case 120: {
+        case reportid::OrderBilling: {
             auto* r = static_cast<_ReportIDAssessBilling*>(pReportParm);
             if ((r && r->firstPending) || (*row == 0 && column == 0)) {
                 billing.previousUser = -1;
@@ -292,12 +297,12 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
             }
             break;
         }
-        case 124:
-        case 125: {
+        case reportid::AssessmentBillingHistory:
+        case reportid::OrderBillingHistory: {
             if (column == 2) billing.historyID = cellId(b);
             if (column == 3) {
                 const auto* r = static_cast<const _ReportIDBillingHist*>(pReportParm);
-                const bool waterBill = r ? r->waterBill != 0 : lReportID == 124;
+                const bool waterBill = r ? r->waterBill != 0 : lReportID == reportid::AssessmentBillingHistory;
                 CString text;
                 if (billing.historyID > 0 && pDatabase)
                     text = waterBill ? pDatabase->WaterTaxGetName(billing.historyID, nullptr, nullptr)
@@ -305,8 +310,9 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                 else if (billing.historyID == -3)
                     text = quillard::billinglines::assessCaption(Line::PastDue);
                 else if (billing.historyID == -2)
-                    text = lReportID == 124 ? quillard::billinglines::assessCaption(Line::Minimum)
-                                            : quillard::billinglines::orderCaption(Line::Minimum);
+                    text = lReportID == reportid::AssessmentBillingHistory
+                               ? quillard::billinglines::assessCaption(Line::Minimum)
+                               : quillard::billinglines::orderCaption(Line::Minimum);
                 cells::setText(b, text.str());
                 b.bIsChar = TRUE;
             }
@@ -325,7 +331,7 @@ LONG quillardbookReport::billingOutputLast(STR_BINDING* binding, LONG* row, LONG
     if (!binding || !pReportParm || billing.busy || !quillard::season::laidOut(*this, column)) return 0;
     // The last holder's lines, whatever its last cell holds.
     switch (lReportID) {
-        case 111:
+        case reportid::UserAssessments:
             if (column == 0) {
                 billing.lastUser = cellId(*binding);
                 if (auto* r = static_cast<_ReportIDAssessUser*>(pReportParm)) r->userID = billing.lastUser;
@@ -342,7 +348,7 @@ LONG quillardbookReport::billingOutputLast(STR_BINDING* binding, LONG* row, LONG
                 billing.busy = false;
             }
             break;
-        case 112:
+        case reportid::AssessmentBilling:
             if (column == 0) {
                 billing.lastUser = cellId(*binding);
                 billing.lastDisplay = pDatabase ? pDatabase->GetName(billing.lastUser, nullptr,
@@ -355,7 +361,7 @@ LONG quillardbookReport::billingOutputLast(STR_BINDING* binding, LONG* row, LONG
                 billing.busy = false;
             }
             break;
-        case 120:
+        case reportid::OrderBilling:
             if (column == 0) {
                 billing.lastUser = cellId(*binding);
             } else if (column == 9) {

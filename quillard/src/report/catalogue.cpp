@@ -13,8 +13,11 @@
 #include "platform/gdi.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportview.h"
+
+namespace reportid = quillard::reportid;
 
 using quillard::reportview::plainAtEnd;
 
@@ -30,72 +33,72 @@ struct Report {
 
 // Every report of the system; an id not here has an empty title and no date line.
 constexpr Report kCatalogue[] = {
-    {0, "Master User List", DateLine::None},
-    {1, "", DateLine::None},
-    {2, "Master User Inventory List", DateLine::None},
-    {4, "Water Source Type Inventory", DateLine::Year},
-    {5, "Water Source Inventory", DateLine::Year},
-    {6, "Water Type Inventory", DateLine::Year},
-    {7, "Water Source & Type Shares", DateLine::Year},
-    {8, "Water Source Shares", DateLine::Year},
-    {9, "Water Type Shares", DateLine::Year},
-    {54, "User Meter Readings", DateLine::Range},
-    {55, "Inventory Transfers", DateLine::None},
-    {100, "User Orders", DateLine::Range},
-    {102, "User Order Balances", DateLine::Year},
-    {103, "Leases Summary", DateLine::Year},
-    {104, "Leases Inventory Summary", DateLine::Year},
-    {105, "Master User's Gates List", DateLine::None},
-    {106, "User Orders Itemized", DateLine::Year},
-    {107, "Invalid Lease Inventory", DateLine::None},
-    {108, "User's Water Category", DateLine::None},
-    {109, "User's Category None", DateLine::None},
-    {110, "Company Assessments", DateLine::Year},
-    {111, "Individual User Assessments", DateLine::Year},
-    {112, "Individual Assessment Billing", DateLine::Year},
-    {113, "", DateLine::Range},
-    {114, "Extra Inventories", DateLine::None},
-    {115, "Water Source & Type Primary Shares", DateLine::Year},
-    {116, "Water Source Primary Shares", DateLine::Year},
-    {117, "Water Type Primary Shares", DateLine::Year},
-    {118, "Order Schedules", DateLine::Range},
-    {119, "Chronological Order Schedules", DateLine::Range},
-    {120, "Individual UoM Order Billing", DateLine::Year},
-    {121, "Source/Type User Orders", DateLine::Range},
-    {122, "Source User Orders", DateLine::Range},
-    {123, "Meter/Gate Orders", DateLine::Range},
-    {124, "Individual Assessment Billing History", DateLine::Year},
-    {125, "\r\n\r\nIndividual Order Billing History", DateLine::Year},
-    {126, "Current Leases Summary", DateLine::Year},
-    {127, "Meter Readings", DateLine::None},
-    {128, "Meter Readings", DateLine::Range},
-    {129, "Meter Orders", DateLine::Range},
-    {130, "Meter Orders", DateLine::Range},
-    {131, "Meter Users", DateLine::None},
-    {132, "Meter Balance", DateLine::None},
-    {133, "Meter Balance", DateLine::Range},
-    {134, "Primary Shareholder Inventory Threshold @", DateLine::None},
-    {135, "Water Source Type Order", DateLine::YearOrRange},
-    {136, "Water Source Order", DateLine::YearOrRange},
-    {137, "Water Type Order", DateLine::YearOrRange},
-    {138, "Water Certificates\n", DateLine::None},
-    {139, "Water Certificate Inventory", DateLine::None},
-    {140, "Water Certificate Order\n", DateLine::None},
-    {141, "Water Certificate Inventory", DateLine::None},
-    {142, "Water Certificate Comments\n", DateLine::None},
-    {144, "Account Current Status", DateLine::Year},
-    {145, "Certificates", DateLine::None},
-    {146, "Certificates", DateLine::None},
-    {147, "Usage Projection Estimates Per Day\nand Date Range of ", DateLine::Range},
-    {148, "Primary Non-Zero Usage\n", DateLine::None},
-    {149, "Primary Zero Usage\n", DateLine::None},
-    {150, "Lease Non-Zero Usage\n", DateLine::None},
-    {151, "Lease Zero Usage\n", DateLine::None},
-    {152, "", DateLine::None},
-    {153, "", DateLine::None},
-    {154, "", DateLine::None},
-    {155, "", DateLine::None},
-    {1000, "", DateLine::None},
+    {reportid::MasterUserList, "Master User List", DateLine::None},
+    {reportid::MailingLabels, "", DateLine::None},
+    {reportid::MasterUserInventory, "Master User Inventory List", DateLine::None},
+    {reportid::SourceTypeInventory, "Water Source Type Inventory", DateLine::Year},
+    {reportid::SourceInventory, "Water Source Inventory", DateLine::Year},
+    {reportid::TypeInventory, "Water Type Inventory", DateLine::Year},
+    {reportid::SourceTypeShares, "Water Source & Type Shares", DateLine::Year},
+    {reportid::SourceShares, "Water Source Shares", DateLine::Year},
+    {reportid::TypeShares, "Water Type Shares", DateLine::Year},
+    {reportid::UserMeterReadings, "User Meter Readings", DateLine::Range},
+    {reportid::InventoryTransfers, "Inventory Transfers", DateLine::None},
+    {reportid::UserOrders, "User Orders", DateLine::Range},
+    {reportid::OrderBalances, "User Order Balances", DateLine::Year},
+    {reportid::LeasesSummary, "Leases Summary", DateLine::Year},
+    {reportid::LeasesInventory, "Leases Inventory Summary", DateLine::Year},
+    {reportid::UsersGates, "Master User's Gates List", DateLine::None},
+    {reportid::UserOrdersItemized, "User Orders Itemized", DateLine::Year},
+    {reportid::InvalidLeaseInventory, "Invalid Lease Inventory", DateLine::None},
+    {reportid::UsersCategory, "User's Water Category", DateLine::None},
+    {reportid::UsersCategoryNone, "User's Category None", DateLine::None},
+    {reportid::CompanyAssessments, "Company Assessments", DateLine::Year},
+    {reportid::UserAssessments, "Individual User Assessments", DateLine::Year},
+    {reportid::AssessmentBilling, "Individual Assessment Billing", DateLine::Year},
+    {reportid::VolumeDeliveries, "", DateLine::Range},
+    {reportid::ExtraInventories, "Extra Inventories", DateLine::None},
+    {reportid::SourceTypePrimaryShares, "Water Source & Type Primary Shares", DateLine::Year},
+    {reportid::SourcePrimaryShares, "Water Source Primary Shares", DateLine::Year},
+    {reportid::TypePrimaryShares, "Water Type Primary Shares", DateLine::Year},
+    {reportid::OrderSchedules, "Order Schedules", DateLine::Range},
+    {reportid::ChronologicalSchedules, "Chronological Order Schedules", DateLine::Range},
+    {reportid::OrderBilling, "Individual UoM Order Billing", DateLine::Year},
+    {reportid::SourceTypeUserOrders, "Source/Type User Orders", DateLine::Range},
+    {reportid::SourceUserOrders, "Source User Orders", DateLine::Range},
+    {reportid::GateOrders, "Meter/Gate Orders", DateLine::Range},
+    {reportid::AssessmentBillingHistory, "Individual Assessment Billing History", DateLine::Year},
+    {reportid::OrderBillingHistory, "\r\n\r\nIndividual Order Billing History", DateLine::Year},
+    {reportid::CurrentLeasesSummary, "Current Leases Summary", DateLine::Year},
+    {reportid::MeterReadings, "Meter Readings", DateLine::None},
+    {reportid::MeterReadingsDated, "Meter Readings", DateLine::Range},
+    {reportid::MeterOrders, "Meter Orders", DateLine::Range},
+    {reportid::MeterOrdersDated, "Meter Orders", DateLine::Range},
+    {reportid::MeterUsers, "Meter Users", DateLine::None},
+    {reportid::MeterBalance, "Meter Balance", DateLine::None},
+    {reportid::MeterBalanceDated, "Meter Balance", DateLine::Range},
+    {reportid::InventoryThreshold, "Primary Shareholder Inventory Threshold @", DateLine::None},
+    {reportid::SourceTypeOrders, "Water Source Type Order", DateLine::YearOrRange},
+    {reportid::SourceOrders, "Water Source Order", DateLine::YearOrRange},
+    {reportid::TypeOrders, "Water Type Order", DateLine::YearOrRange},
+    {reportid::Certificates, "Water Certificates\n", DateLine::None},
+    {reportid::CertificateInventory, "Water Certificate Inventory", DateLine::None},
+    {reportid::CertificateOrders, "Water Certificate Order\n", DateLine::None},
+    {reportid::CertificateHistory, "Water Certificate Inventory", DateLine::None},
+    {reportid::CertificateComments, "Water Certificate Comments\n", DateLine::None},
+    {reportid::AccountStatus, "Account Current Status", DateLine::Year},
+    {reportid::HoldingCertificates, "Certificates", DateLine::None},
+    {reportid::LeaseCertificates, "Certificates", DateLine::None},
+    {reportid::UsageProjection, "Usage Projection Estimates Per Day\nand Date Range of ", DateLine::Range},
+    {reportid::HoldingsUsage, "Primary Non-Zero Usage\n", DateLine::None},
+    {reportid::HoldingsNoUsage, "Primary Zero Usage\n", DateLine::None},
+    {reportid::LeasesUsage, "Lease Non-Zero Usage\n", DateLine::None},
+    {reportid::LeasesNoUsage, "Lease Zero Usage\n", DateLine::None},
+    {reportid::HoldingsUsageLabels, "", DateLine::None},
+    {reportid::HoldingsNoUsageLabels, "", DateLine::None},
+    {reportid::LeasesUsageLabels, "", DateLine::None},
+    {reportid::LeasesNoUsageLabels, "", DateLine::None},
+    {reportid::RemoteExport, "", DateLine::None},
 };
 
 const Report* findReport(LONG id) {
@@ -112,11 +115,6 @@ int64_t daysBetween(const CTime& from, const CTime& to) {
     return std::llround(static_cast<double>(b.GetTime() - a.GetTime()) / 86400.0);
 }
 
-bool isLabelReport(LONG id) { return id == 1 || (id >= 152 && id <= 155); }
-
-// The reports whose parameter record is a chain of selection records.
-bool isSelectionReport(LONG id) { return (id >= 4 && id <= 9) || (id >= 115 && id <= 117) || (id >= 135 && id <= 137); }
-
 // Appends text at the end of the view in the plain format.
 void appendPlain(bookRichEdit* view, const CString& text) {
     plainAtEnd(view);
@@ -129,7 +127,7 @@ void appendPlain(bookRichEdit* view, const CString& text) {
 
 BOOL quillardbookReport::reportGetDates(CTime* from, CTime* to) {
     const LONG id = lReportID;
-    if (pReportParm && isSelectionReport(id)) {
+    if (pReportParm && reportid::isSelection(id)) {
         const auto* r = static_cast<const _ReportIDWaterSourceType*>(pReportParm);
         *from = r->from;
         *to = r->to;
@@ -137,25 +135,25 @@ BOOL quillardbookReport::reportGetDates(CTime* from, CTime* to) {
     }
     if (pReportParm && meterDates(from, to)) return TRUE;
     // The user page's dated records.
-    if (pReportParm && id == 54) {
+    if (pReportParm && id == reportid::UserMeterReadings) {
         const auto* r = static_cast<const _ReportIDMeter*>(pReportParm);
         *from = r->from;
         *to = r->to;
         return TRUE;
     }
-    if (pReportParm && id == 130) {
+    if (pReportParm && id == reportid::MeterOrdersDated) {
         const auto* r = static_cast<const _ReportIDMeterOrder*>(pReportParm);
         *from = r->from;
         *to = r->to;
         return TRUE;
     }
-    if (pReportParm && id == 144) {
+    if (pReportParm && id == reportid::AccountStatus) {
         const auto* r = static_cast<const _ReportIDUserStatus*>(pReportParm);
         *from = r->from;
         *to = r->to;
         return TRUE;
     }
-    if (pReportParm && id == 147) {
+    if (pReportParm && id == reportid::UsageProjection) {
         const auto* r = static_cast<const _ReportIDProjection*>(pReportParm);
         *from = r->from;
         *to = r->to;
@@ -305,7 +303,7 @@ CString quillardbookReport::walkTitle(STR_BINDING* first, void* hstmt, TitleWalk
 LONG quillardbookReport::reportSupplyTitlePreProcess(STR_BINDING*, LONG id, int noView) {
     // The label sheets: a small fixed-pitch font on narrow margins, nothing
     // around the labels.
-    if (!isLabelReport(id) || noView) return 0;
+    if (!reportid::isLabels(id) || noView) return 0;
     bookRichEdit* view = reportView();
     if (!view) return 0;
     view->bookEditCreateFont(0, nullptr, 0, nullptr);
@@ -330,16 +328,17 @@ LONG quillardbookReport::reportSupplyTitleReportTitle(_ReportTitle& t) {
     const Report* r = findReport(id);
     t.title = r ? r->title : "";
     if (r && r->date != DateLine::None) t.wantDate = 1;
-    if (isLabelReport(id)) {
+    if (reportid::isLabels(id)) {
         t.wantTitles = 0;
         t.adjust = 0;
     }
-    if ((id == 103 || id == 126) && pMfcSQL) pMfcSQL->MfcSQLWantTotals(FALSE);
-    if (isLabelReport(id) || id == 102) reportSetLabel(0);
+    if ((id == reportid::LeasesSummary || id == reportid::CurrentLeasesSummary) && pMfcSQL)
+        pMfcSQL->MfcSQLWantTotals(FALSE);
+    if (reportid::isLabels(id) || id == reportid::OrderBalances) reportSetLabel(0);
     if (isLayoutReport(id)) layoutRunStart();
 
     switch (id) {
-        case 113: {
+        case reportid::VolumeDeliveries: {
             const auto* v = static_cast<const _ReportIDVolumes*>(pReportParm);
             t.title = "\r\n";
             if (v && v->sourceDeliveries <= 0) lVolumeTitleNext = 1;
@@ -352,7 +351,7 @@ LONG quillardbookReport::reportSupplyTitleReportTitle(_ReportTitle& t) {
             }
             break;
         }
-        case 134:
+        case reportid::InventoryThreshold:
             if (pReportParm && pDatabase) {
                 double threshold = static_cast<const _ReportIDThreshold*>(pReportParm)->threshold;
                 CString text;
@@ -362,16 +361,16 @@ LONG quillardbookReport::reportSupplyTitleReportTitle(_ReportTitle& t) {
             }
             t.title += " %";
             break;
-        case 54:
+        case reportid::UserMeterReadings:
             meterUserTitle(t);
             break;
-        case 139:
-        case 141:
+        case reportid::CertificateInventory:
+        case reportid::CertificateHistory:
             if (pReportParm && static_cast<const _ReportIDCertificate*>(pReportParm)->certificateID >= 0)
                 t.title += " History";
             t.title += "\n";
             break;
-        case 147: {
+        case reportid::UsageProjection: {
             CTime from, to;
             if (pReportParm) {
                 const auto* p = static_cast<const _ReportIDProjection*>(pReportParm);
@@ -401,22 +400,22 @@ LONG quillardbookReport::reportSupplyTitleReportTitlePut(_ReportTitle& t, ULONG,
 LONG quillardbookReport::reportSupplyTitleReportParm(_ReportTitle& t, ULONG, LONG, void* parm) {
     // The user's address above the statement and above a bill that asks for it.
     switch (t.reportID) {
-        case 102:
+        case reportid::OrderBalances:
             t.wantTitles = 0;
             return 0;
-        case 144: {
+        case reportid::AccountStatus: {
             auto* status = static_cast<_ReportIDUserStatus*>(parm);
             reportUserGetLabel(status->userID);
             reportUserGetLabelCO(status->userID, 0);
             reportUserStatsShow(status->userID, status);
             return 0;
         }
-        case 112:
-        case 120:
-        case 124:
-        case 125: {
+        case reportid::AssessmentBilling:
+        case reportid::OrderBilling:
+        case reportid::AssessmentBillingHistory:
+        case reportid::OrderBillingHistory: {
             // The bill's record: its holder and whether it asks for the address.
-            const bool billing = t.reportID == 112 || t.reportID == 120;
+            const bool billing = t.reportID == reportid::AssessmentBilling || t.reportID == reportid::OrderBilling;
             const LONG user = billing ? static_cast<const _ReportIDAssessBilling*>(parm)->userID
                                       : static_cast<const _ReportIDBillingHist*>(parm)->userID;
             const int address = billing ? static_cast<const _ReportIDAssessBilling*>(parm)->first

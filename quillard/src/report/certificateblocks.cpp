@@ -10,10 +10,13 @@
 #include "brastow/bookmfcsql.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "layoutstate.h"
 #include "reportcells.h"
 #include "seasonblocks.h"
+
+namespace reportid = quillard::reportid;
 
 namespace cells = quillard::reportcells;
 using quillard::season::cellLong;
@@ -24,8 +27,6 @@ using quillard::season::textCell;
 using State = quillardbookReport::LayoutState;
 
 namespace {
-
-bool isLabels(LONG id) { return id == 1 || (id >= 152 && id <= 155); }
 
 // "source type category" of a certificate; a part that is not there is "--".
 CString certificateSource(kestraneCDatabase& d, const _WaterCertificate& c) {
@@ -61,7 +62,7 @@ void holderBreak(quillardbookReport& w, State& s, LONG* row, bool subTotals, boo
     }
     if (!subTotals) return;
     for (LONG c : sums) {
-        if (c == 5 && w.reportGetCurrReportID() == 138) continue;
+        if (c == 5 && w.reportGetCurrReportID() == reportid::Certificates) continue;
         w.pMfcSQL->doubleTotals[c].dSubTotal = 0.0;
         w.pMfcSQL->longTotals[c].lSubTotal = 0;
     }
@@ -86,8 +87,8 @@ LONG certificateField(quillardbookReport& w, State& s, STR_BINDING& cell, LONG* 
         if (record) record->firstRow = 0;
     };
 
-    if (id == 138 || id == 141) {
-        const bool history = id == 141;
+    if (id == reportid::Certificates || id == reportid::CertificateHistory) {
+        const bool history = id == reportid::CertificateHistory;
         const LONG key = history ? 1 : 0;
         const _WaterCertificate& c = history ? s.history : s.certificate;
         if (column == key) {
@@ -112,7 +113,7 @@ LONG certificateField(quillardbookReport& w, State& s, STR_BINDING& cell, LONG* 
     }
 
     // 139 and 140: a holding of a certificate, by the holding's holder.
-    const LONG shift = id == 140 ? 1 : 0;
+    const LONG shift = id == reportid::CertificateOrders ? 1 : 0;
     if (column == 0) {
         s.inventory.watercertificateinventoryID = cellLong(cell);
         d->wciGet(&s.inventory);
@@ -158,7 +159,7 @@ LONG certificateListField(quillardbookReport& w, State& s, STR_BINDING& cell, LO
         s.user = s.sourceType = s.category = s.lease = -1;
         s.rowDone = false;
     }
-    const LONG shift = w.reportGetCurrReportID() == 146 ? 1 : 0;
+    const LONG shift = w.reportGetCurrReportID() == reportid::LeaseCertificates ? 1 : 0;
     kestraneCDatabase* d = w.pDatabase;
     if (column <= 2) {
         if (isNull(cell)) return 0;
@@ -240,8 +241,10 @@ LONG transferField(quillardbookReport& w, State& s, STR_BINDING& cell, LONG colu
 }  // namespace
 
 bool quillardbookReport::isLayoutReport(LONG id) {
-    return id == 1 || id == 55 || (id >= 138 && id <= 142) || id == 144 || id == 145 || id == 146 ||
-           (id >= 152 && id <= 155);
+    return id == reportid::MailingLabels || id == reportid::InventoryTransfers ||
+           reportid::within(id, reportid::Certificates, reportid::CertificateComments) ||
+           id == reportid::AccountStatus || id == reportid::HoldingCertificates || id == reportid::LeaseCertificates ||
+           reportid::within(id, reportid::HoldingsUsageLabels, reportid::LeasesNoUsageLabels);
 }
 
 void quillardbookReport::layoutRunStart() { layoutState = std::make_shared<LayoutState>(); }
@@ -252,11 +255,11 @@ LONG quillardbookReport::layoutOutput(STR_BINDING* binding, LONG* row, LONG colu
     State& s = *layoutState;
     STR_BINDING& cell = *binding;
     const LONG id = lReportID;
-    if (isLabels(id)) return quillard::labels::labelField(*this, s, cell, column);
+    if (reportid::isLabels(id)) return quillard::labels::labelField(*this, s, cell, column);
     switch (id) {
-        case 55:
+        case reportid::InventoryTransfers:
             return transferField(*this, s, cell, column);
-        case 142:
+        case reportid::CertificateComments:
             // A stored comment keeps each line break as one byte 0xFF.
             if (column == 1 && !isNull(cell)) {
                 std::string text = cells::shown(cell);
@@ -265,10 +268,10 @@ LONG quillardbookReport::layoutOutput(STR_BINDING* binding, LONG* row, LONG colu
                 cells::setTextCut(cell, text);
             }
             return 0;
-        case 144:
+        case reportid::AccountStatus:
             return quillard::statement::orderField(*this, s, cell, column);
-        case 145:
-        case 146:
+        case reportid::HoldingCertificates:
+        case reportid::LeaseCertificates:
             return certificateListField(*this, s, cell, column);
         default:
             return certificateField(*this, s, cell, row, column);

@@ -6,7 +6,10 @@
 
 #include "brastow/bookmfcsql.h"
 #include "quillard/quillardbookreport.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
+
+namespace reportid = quillard::reportid;
 
 namespace {
 
@@ -150,49 +153,59 @@ struct Layout {
 };
 
 const Layout kLayouts[] = {
-    {{0}, k0, {}, {}, {}},
-    {{2}, k2, {}, {}, {}},
-    {{4, 5, 6}, k4, {}, k4User, k4UserNarrow},
-    {{7, 8, 9, 115, 116, 117}, k7, {}, k7User, {}},
-    {{54, 127, 128}, k54, {}, {}, {}},
-    {{55}, k55, k55Narrow, {}, {}},
-    {{100}, k100, {}, {}, {}},
-    {{102}, k102, k102Narrow, {}, {}},
-    {{103, 126}, k103, {}, {}, {}},
-    {{104}, k104, {}, {}, {}},
-    {{105}, {}, k105Narrow, {}, {}},
-    {{106}, k106, {}, {}, {}},
-    {{107}, k107, {}, {}, {}},
-    {{108}, k108, {}, {}, {}},
-    {{109}, k109, {}, {}, {}},
-    {{110}, k110, {}, {}, {}},
-    {{111}, k111, {}, {}, {}},
-    {{112}, k112, k112Narrow, {}, {}},
-    {{113}, k113, k113Narrow, {}, {}},
-    {{114}, k114, {}, {}, {}},
-    {{118}, k118, {}, {}, {}},
-    {{119}, k119, {}, {}, {}},
-    {{120}, k120, {}, {}, {}},
-    {{121, 122}, k121, k121Narrow, {}, {}},
-    {{123}, {}, k123Narrow, {}, {}},
-    {{124, 125}, k124, {}, {}, {}},
-    {{129, 130}, k129, {}, {}, {}},
-    {{131}, k131, {}, {}, {}},
-    {{132, 133}, k132, {}, {}, {}},
-    {{134}, k134, {}, {}, {}},
-    {{135, 136, 137}, k135, {}, k135User, {}},
-    {{138}, k138, {}, {}, {}},
-    {{139}, k139, {}, {}, {}},
-    {{140}, k140, {}, {}, {}},
-    {{141}, k141, {}, {}, {}},
-    {{142}, k142, {}, {}, {}},
-    {{144}, k144, {}, {}, {}},
-    {{145}, k145, k145Narrow, {}, {}},
-    {{146}, k146, {}, {}, {}},
-    {{147}, k147, {}, {}, {}},
-    {{148, 149}, k148, {}, {}, {}},
-    {{150, 151}, k150, {}, {}, {}},
-    {{152, 153, 154, 155}, k152, {}, {}, {}},
+    {{reportid::MasterUserList}, k0, {}, {}, {}},
+    {{reportid::MasterUserInventory}, k2, {}, {}, {}},
+    {{reportid::SourceTypeInventory, reportid::SourceInventory, reportid::TypeInventory}, k4, {}, k4User, k4UserNarrow},
+    {{reportid::SourceTypeShares, reportid::SourceShares, reportid::TypeShares, reportid::SourceTypePrimaryShares,
+      reportid::SourcePrimaryShares, reportid::TypePrimaryShares},
+     k7,
+     {},
+     k7User,
+     {}},
+    {{reportid::UserMeterReadings, reportid::MeterReadings, reportid::MeterReadingsDated}, k54, {}, {}, {}},
+    {{reportid::InventoryTransfers}, k55, k55Narrow, {}, {}},
+    {{reportid::UserOrders}, k100, {}, {}, {}},
+    {{reportid::OrderBalances}, k102, k102Narrow, {}, {}},
+    {{reportid::LeasesSummary, reportid::CurrentLeasesSummary}, k103, {}, {}, {}},
+    {{reportid::LeasesInventory}, k104, {}, {}, {}},
+    {{reportid::UsersGates}, {}, k105Narrow, {}, {}},
+    {{reportid::UserOrdersItemized}, k106, {}, {}, {}},
+    {{reportid::InvalidLeaseInventory}, k107, {}, {}, {}},
+    {{reportid::UsersCategory}, k108, {}, {}, {}},
+    {{reportid::UsersCategoryNone}, k109, {}, {}, {}},
+    {{reportid::CompanyAssessments}, k110, {}, {}, {}},
+    {{reportid::UserAssessments}, k111, {}, {}, {}},
+    {{reportid::AssessmentBilling}, k112, k112Narrow, {}, {}},
+    {{reportid::VolumeDeliveries}, k113, k113Narrow, {}, {}},
+    {{reportid::ExtraInventories}, k114, {}, {}, {}},
+    {{reportid::OrderSchedules}, k118, {}, {}, {}},
+    {{reportid::ChronologicalSchedules}, k119, {}, {}, {}},
+    {{reportid::OrderBilling}, k120, {}, {}, {}},
+    {{reportid::SourceTypeUserOrders, reportid::SourceUserOrders}, k121, k121Narrow, {}, {}},
+    {{reportid::GateOrders}, {}, k123Narrow, {}, {}},
+    {{reportid::AssessmentBillingHistory, reportid::OrderBillingHistory}, k124, {}, {}, {}},
+    {{reportid::MeterOrders, reportid::MeterOrdersDated}, k129, {}, {}, {}},
+    {{reportid::MeterUsers}, k131, {}, {}, {}},
+    {{reportid::MeterBalance, reportid::MeterBalanceDated}, k132, {}, {}, {}},
+    {{reportid::InventoryThreshold}, k134, {}, {}, {}},
+    {{reportid::SourceTypeOrders, reportid::SourceOrders, reportid::TypeOrders}, k135, {}, k135User, {}},
+    {{reportid::Certificates}, k138, {}, {}, {}},
+    {{reportid::CertificateInventory}, k139, {}, {}, {}},
+    {{reportid::CertificateOrders}, k140, {}, {}, {}},
+    {{reportid::CertificateHistory}, k141, {}, {}, {}},
+    {{reportid::CertificateComments}, k142, {}, {}, {}},
+    {{reportid::AccountStatus}, k144, {}, {}, {}},
+    {{reportid::HoldingCertificates}, k145, k145Narrow, {}, {}},
+    {{reportid::LeaseCertificates}, k146, {}, {}, {}},
+    {{reportid::UsageProjection}, k147, {}, {}, {}},
+    {{reportid::HoldingsUsage, reportid::HoldingsNoUsage}, k148, {}, {}, {}},
+    {{reportid::LeasesUsage, reportid::LeasesNoUsage}, k150, {}, {}, {}},
+    {{reportid::HoldingsUsageLabels, reportid::HoldingsNoUsageLabels, reportid::LeasesUsageLabels,
+      reportid::LeasesNoUsageLabels},
+     k152,
+     {},
+     {},
+     {}},
 };
 
 const Layout* findLayout(LONG id) {
@@ -200,8 +213,6 @@ const Layout* findLayout(LONG id) {
         if (std::find(l.ids.begin(), l.ids.end(), id) != l.ids.end()) return &l;
     return nullptr;
 }
-
-bool hasAsUser(LONG id) { return (id >= 4 && id <= 9) || (id >= 115 && id <= 117) || (id >= 135 && id <= 137); }
 
 // The cut a column gives up of the excess: its share, at least 1 character.
 LONG cutOf(LONG excess, double share) {
@@ -222,7 +233,7 @@ BOOL quillardbookReport::reportDollarSigns() {
 void quillardbookReport::applyLayout(LONG id, ULONG columns, bool narrow) {
     const Layout* layout = findLayout(id);
     if (!layout) return;
-    const bool asUser = hasAsUser(id) && pReportParm &&
+    const bool asUser = reportid::isSelection(id) && pReportParm &&
                         static_cast<const _ReportIDWaterSourceType*>(pReportParm)->asUser != 0 &&
                         !layout->asUser.empty();
     std::span<const bookReportLayout> table = asUser ? layout->asUser : layout->general;

@@ -10,9 +10,12 @@
 #include "brastow/bookmfcsql.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportcells.h"
 #include "seasonblocks.h"
+
+namespace reportid = quillard::reportid;
 
 namespace cells = quillard::reportcells;
 
@@ -21,8 +24,8 @@ namespace {
 enum class Family { Readings, Orders, Balance };
 
 Family familyOf(LONG id) {
-    if (id == 129 || id == 130) return Family::Orders;
-    if (id == 132 || id == 133) return Family::Balance;
+    if (id == reportid::MeterOrders || id == reportid::MeterOrdersDated) return Family::Orders;
+    if (id == reportid::MeterBalance || id == reportid::MeterBalanceDated) return Family::Balance;
     return Family::Readings;
 }
 
@@ -44,7 +47,10 @@ double shownDouble(const STR_BINDING& cell) { return std::atof(cells::shown(cell
 
 }  // namespace
 
-bool quillardbookReport::isMeterReport(LONG id) { return id == 54 || (id >= 127 && id <= 133 && id != 131); }
+bool quillardbookReport::isMeterReport(LONG id) {
+    return id == reportid::UserMeterReadings ||
+           (id >= reportid::MeterReadings && id <= reportid::MeterBalanceDated && id != reportid::MeterUsers);
+}
 
 // ---------------------------------------------------------------- title and dates
 
@@ -61,13 +67,13 @@ void quillardbookReport::meterUserTitle(_ReportTitle& t) {
 
 BOOL quillardbookReport::meterDates(CTime* from, CTime* to) {
     if (!pReportParm) return FALSE;
-    if (lReportID == 129) {
+    if (lReportID == reportid::MeterOrders) {
         const auto* r = static_cast<const _ReportIDMeterOrder*>(pReportParm);
         *from = r->from;
         *to = r->to;
         return TRUE;
     }
-    if (lReportID == 128 || lReportID == 133) {
+    if (lReportID == reportid::MeterReadingsDated || lReportID == reportid::MeterBalanceDated) {
         const auto* r = static_cast<const _ReportIDMeter*>(pReportParm);
         *from = r->from;
         *to = r->to;

@@ -10,9 +10,12 @@
 #include "platform/memory.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "quillard/usageprojection.h"
 #include "seasonblocks.h"
+
+namespace reportid = quillard::reportid;
 
 // ---------------------------------------------------------------- windows
 
@@ -257,7 +260,7 @@ LONG usageField(quillardbookReport& w, STR_BINDING& cell, LONG column) {
         g_usage = UsageRow{};
         g_usageRowDone = false;
     }
-    const bool lease = w.lReportID == 150 || w.lReportID == 151;
+    const bool lease = w.lReportID == reportid::LeasesUsage || w.lReportID == reportid::LeasesNoUsage;
     const LONG sourceColumn = lease ? 5 : 4, firstAmount = lease ? 6 : 5, lastColumn = lease ? 7 : 6;
     const bool null = isNull(cell);
     if (column == 0 && !null) g_usage.userID = cellLong(cell);

@@ -8,8 +8,11 @@
 #include "brastow/bookmfcsql.h"
 #include "brastow/booknumber.h"
 #include "quillard/kestranecdatabase.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "seasonblocks.h"
+
+namespace reportid = quillard::reportid;
 
 namespace quillard::season {
 
@@ -139,7 +142,8 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
         case 3: {
             if (!null && r.ownerID > 0 && r.ownerID != s.previousOwner) {
                 if (runStart && s.titlePending) {
-                    if (w.pMfcSQL) w.pMfcSQL->MfcSQLReportIDInsert(102, w.reportBuildTitle(s.first, hstmt));
+                    if (w.pMfcSQL)
+                        w.pMfcSQL->MfcSQLReportIDInsert(reportid::OrderBalances, w.reportBuildTitle(s.first, hstmt));
                     s.titlePending = false;
                     s.writing = true;
                     w.reportPadLineTo(column, s.first, row ? *row : 0, hstmt);
@@ -205,14 +209,14 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
 LONG leaseField(quillardbookReport& w, STR_BINDING& cell, LONG*, LONG column) {
     const bool null = isNull(cell);
     switch (w.lReportID) {
-        case 104:
+        case reportid::LeasesInventory:
             // The lease's validity as "T" or "F".
             if (column == 10 && laidOut(w, column)) {
                 textCell(cell, !null && cellDouble(cell) > 0.0 ? "T" : "F");
                 cell.siSqlType = brastow::sqltype::kVarChar;  // a mark, not a number to total
             }
             return 0;
-        case 105: {
+        case reportid::UsersGates: {
             // Acts whatever the line's width: a repeated user is blanked in
             // the wide layout as in the narrow one.
             auto* parm = static_cast<_ReportIDUserGate*>(w.pReportParm);
@@ -227,7 +231,7 @@ LONG leaseField(quillardbookReport& w, STR_BINDING& cell, LONG*, LONG column) {
             if (parm) parm->firstRow = 0;
             return 0;
         }
-        case 108: {
+        case reportid::UsersCategory: {
             if (!laidOut(w, column)) return 0;
             if (w.bReportFirstField) g_108.previous.Empty();
             if (column != 0 || null) return 0;

@@ -6,7 +6,10 @@
 
 #include "brastow/bookmfcsql.h"
 #include "quillard/kestranecdatabase.h"
+#include "quillard/reportids.h"
 #include "reportcells.h"
+
+namespace reportid = quillard::reportid;
 
 namespace quillard::season {
 
@@ -48,24 +51,24 @@ using namespace quillard::season;
 
 bool quillardbookReport::isSeasonReport(LONG id) {
     switch (id) {
-        case 102:
-        case 103:
-        case 104:
-        case 105:
-        case 107:
-        case 108:
-        case 109:
-        case 126:
-        case 113:
-        case 114:
-        case 118:
-        case 119:
-        case 134:
-        case 147:
-        case 148:
-        case 149:
-        case 150:
-        case 151:
+        case reportid::OrderBalances:
+        case reportid::LeasesSummary:
+        case reportid::LeasesInventory:
+        case reportid::UsersGates:
+        case reportid::InvalidLeaseInventory:
+        case reportid::UsersCategory:
+        case reportid::UsersCategoryNone:
+        case reportid::CurrentLeasesSummary:
+        case reportid::VolumeDeliveries:
+        case reportid::ExtraInventories:
+        case reportid::OrderSchedules:
+        case reportid::ChronologicalSchedules:
+        case reportid::InventoryThreshold:
+        case reportid::UsageProjection:
+        case reportid::HoldingsUsage:
+        case reportid::HoldingsNoUsage:
+        case reportid::LeasesUsage:
+        case reportid::LeasesNoUsage:
             return true;
         default:
             return false;
@@ -75,31 +78,31 @@ bool quillardbookReport::isSeasonReport(LONG id) {
 LONG quillardbookReport::seasonOutput(STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
     if (!binding) return 0;
     switch (lReportID) {
-        case 102:
+        case reportid::OrderBalances:
             return balanceField(*this, *binding, row, column, hstmt);
-        case 103:
-        case 104:
-        case 105:
-        case 107:
-        case 108:
-        case 109:
-        case 126:
+        case reportid::LeasesSummary:
+        case reportid::LeasesInventory:
+        case reportid::UsersGates:
+        case reportid::InvalidLeaseInventory:
+        case reportid::UsersCategory:
+        case reportid::UsersCategoryNone:
+        case reportid::CurrentLeasesSummary:
             return leaseField(*this, *binding, row, column);
-        case 113:
+        case reportid::VolumeDeliveries:
             return volumeField(*this, *binding, row, column, hstmt);
-        case 114:
+        case reportid::ExtraInventories:
             return extraInventoryField(*this, *binding, row, column);
-        case 134:
+        case reportid::InventoryThreshold:
             return thresholdField(*this, *binding, row, column, hstmt);
-        case 118:
-        case 119:
+        case reportid::OrderSchedules:
+        case reportid::ChronologicalSchedules:
             return scheduleField(*this, *binding, row, column, hstmt);
-        case 147:
+        case reportid::UsageProjection:
             return projectionField(*this, *binding, row, column);
-        case 148:
-        case 149:
-        case 150:
-        case 151:
+        case reportid::HoldingsUsage:
+        case reportid::HoldingsNoUsage:
+        case reportid::LeasesUsage:
+        case reportid::LeasesNoUsage:
             return usageField(*this, *binding, column);
         default:
             return 0;

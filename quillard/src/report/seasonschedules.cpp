@@ -7,8 +7,11 @@
 #include "platform/diaglog.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "seasonblocks.h"
+
+namespace reportid = quillard::reportid;
 
 namespace quillard::season {
 
@@ -71,7 +74,7 @@ void groupBreak(quillardbookReport& w, ScheduleState& s, const ScheduleColumns& 
 }  // namespace
 
 LONG scheduleField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG column, void* hstmt) {
-    const bool by118 = w.lReportID == 118;
+    const bool by118 = w.lReportID == reportid::OrderSchedules;
     ScheduleState& s = by118 ? g_118 : g_119;
     const ScheduleColumns& c = by118 ? k118 : k119;
     if (s.breaking || !laidOut(w, column)) return 0;

@@ -25,9 +25,12 @@
 #include "quillard/dateranges.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportcells.h"
 #include "summarystate.h"
+
+namespace reportid = quillard::reportid;
 
 namespace cells = quillard::reportcells;
 using quillard::summary::amountText;
@@ -185,8 +188,12 @@ CString nameOf(kestraneCDatabase* db, LONG user) {
 }  // namespace
 
 bool quillardbookReport::isSummaryReport(LONG id) {
-    return id == 2 || (id >= 4 && id <= 9) || id == 100 || id == 106 || (id >= 115 && id <= 117) ||
-           (id >= 121 && id <= 123) || (id >= 135 && id <= 137);
+    return id == reportid::MasterUserInventory ||
+           reportid::within(id, reportid::SourceTypeInventory, reportid::TypeShares) || id == reportid::UserOrders ||
+           id == reportid::UserOrdersItemized ||
+           reportid::within(id, reportid::SourceTypePrimaryShares, reportid::TypePrimaryShares) ||
+           reportid::within(id, reportid::SourceTypeUserOrders, reportid::GateOrders) ||
+           reportid::within(id, reportid::SourceTypeOrders, reportid::TypeOrders);
 }
 
 namespace {
@@ -655,15 +662,18 @@ LONG quillardbookReport::summaryOutput(STR_BINDING* binding, LONG* row, LONG col
         *summaryState = SummaryState{};
         summaryState->scaleOrders = scaleOrdersSetting();
         _ReportIDOrderWeekUsers* block = nullptr;
-        if (id == 100) block = static_cast<_ReportIDOrderWeekUsers*>(pReportParm);
-        if (((id >= 4 && id <= 6) || (id >= 135 && id <= 137)) && selection) block = selection->dates;
+        if (id == reportid::UserOrders) block = static_cast<_ReportIDOrderWeekUsers*>(pReportParm);
+        if ((reportid::within(id, reportid::SourceTypeInventory, reportid::TypeInventory) ||
+             reportid::within(id, reportid::SourceTypeOrders, reportid::TypeOrders)) &&
+            selection)
+            block = selection->dates;
         if (block) {
             block->totalOrders = block->groupOrders = block->totalPerDay = block->groupPerDay = 0.0;
             block->showName = 1;
             block->lastName.Empty();
             block->lastSource.Empty();
         }
-        if ((id == 121 || id == 122) && pReportParm) {
+        if ((id == reportid::SourceTypeUserOrders || id == reportid::SourceUserOrders) && pReportParm) {
             auto* r = static_cast<_ReportIDUserOrderTotalsSource*>(pReportParm);
             r->orders = r->perDay = r->totalOrders = r->totalPerDay = 0.0;
             r->lastUser.Empty();
@@ -671,14 +681,18 @@ LONG quillardbookReport::summaryOutput(STR_BINDING* binding, LONG* row, LONG col
         }
     }
     Blocks blocks{*this, *summaryState, binding, row, column, hstmt};
-    if (id == 2) return blocks.report2();
-    if (id >= 4 && id <= 6) return blocks.inventory(asUser, selection);
-    if ((id >= 7 && id <= 9) || (id >= 115 && id <= 117)) return blocks.shares(asUser, id >= 115);
-    if (id == 100) return blocks.userOrders(static_cast<_ReportIDOrderWeekUsers*>(pReportParm));
-    if (id == 106) return blocks.itemized();
-    if (id == 121 || id == 122) return blocks.sourceOrders(static_cast<_ReportIDUserOrderTotalsSource*>(pReportParm));
-    if (id == 123) return blocks.gateOrders(static_cast<_ReportIDGateOrder*>(pReportParm));
-    if (id >= 135 && id <= 137) return blocks.holderOrders(selection);
+    if (id == reportid::MasterUserInventory) return blocks.report2();
+    if (reportid::within(id, reportid::SourceTypeInventory, reportid::TypeInventory))
+        return blocks.inventory(asUser, selection);
+    if (reportid::within(id, reportid::SourceTypeShares, reportid::TypeShares) ||
+        reportid::within(id, reportid::SourceTypePrimaryShares, reportid::TypePrimaryShares))
+        return blocks.shares(asUser, id >= reportid::SourceTypePrimaryShares);
+    if (id == reportid::UserOrders) return blocks.userOrders(static_cast<_ReportIDOrderWeekUsers*>(pReportParm));
+    if (id == reportid::UserOrdersItemized) return blocks.itemized();
+    if (id == reportid::SourceTypeUserOrders || id == reportid::SourceUserOrders)
+        return blocks.sourceOrders(static_cast<_ReportIDUserOrderTotalsSource*>(pReportParm));
+    if (id == reportid::GateOrders) return blocks.gateOrders(static_cast<_ReportIDGateOrder*>(pReportParm));
+    if (reportid::within(id, reportid::SourceTypeOrders, reportid::TypeOrders)) return blocks.holderOrders(selection);
     return 0;
 }
 
@@ -693,23 +707,24 @@ LONG quillardbookReport::summaryOutputLast(STR_BINDING* binding, LONG* row, LONG
     auto* selection = static_cast<_ReportIDWaterSourceType*>(pReportParm);
     const bool asUser = selection && selection->asUser;
     Blocks blocks{*this, s, binding, row, column, hstmt};
-    if ((id >= 4 && id <= 9) || (id >= 115 && id <= 117)) {
+    if (reportid::within(id, reportid::SourceTypeInventory, reportid::TypeShares) ||
+        reportid::within(id, reportid::SourceTypePrimaryShares, reportid::TypePrimaryShares)) {
         if (asUser) {
-            if (id <= 6)
+            if (id <= reportid::TypeInventory)
                 blocks.subTotalsOf({7, 8});
             else
                 blocks.subTotalsOf({7});
         }
-    } else if (id == 100) {
+    } else if (id == reportid::UserOrders) {
         auto* r = static_cast<_ReportIDOrderWeekUsers*>(pReportParm);
         if (r)
             blocks.line([&] { reportOrderWeekUsersShowLine(s.first, row, &s.groupName, &s.groupSource, 1, r, hstmt); });
-    } else if (id == 121 || id == 122) {
+    } else if (id == reportid::SourceTypeUserOrders || id == reportid::SourceUserOrders) {
         auto* r = static_cast<_ReportIDUserOrderTotalsSource*>(pReportParm);
         if (r)
             blocks.line(
                 [&] { reportUserOrderTotalSourceShowLine(s.first, row, &s.groupName, &s.groupSource, 1, r, hstmt); });
-    } else if (id >= 135 && id <= 137) {
+    } else if (reportid::within(id, reportid::SourceTypeOrders, reportid::TypeOrders)) {
         _ReportIDOrderWeekUsers* block = selection ? selection->dates : nullptr;
         if (block)
             blocks.line([&] {

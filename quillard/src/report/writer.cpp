@@ -10,8 +10,11 @@
 #include "brastow/booksql.h"
 #include "platform/memory.h"
 #include "quillard/quillardbookreport.h"
+#include "quillard/reportids.h"
 #include "quillard/rounding.h"
 #include "reportcells.h"
+
+namespace reportid = quillard::reportid;
 
 namespace cells = quillard::reportcells;
 
@@ -84,7 +87,7 @@ bookRichEdit* quillardbookReport::reportView() const {
 
 LONG quillardbookReport::reportOutput(char*, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
     bReportFirstField = row && *row == 0 && column == 0 ? 1 : 0;
-    if (lReportID == 1000) return reportRemoteOutField(binding, column, pReportParm);
+    if (lReportID == reportid::RemoteExport) return reportRemoteOutField(binding, column, pReportParm);
     if (isMeterReport(lReportID)) return meterOutput(binding, row, column);
     if (isSummaryReport(lReportID)) return summaryOutput(binding, row, column, hstmt);
     if (isBillingReport(lReportID)) return billingOutput(binding, row, column, hstmt);

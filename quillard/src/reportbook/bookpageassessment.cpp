@@ -21,7 +21,10 @@
 #include "quillard/quillard.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/quillardreport.h"
+#include "quillard/reportids.h"
 #include "reportframe.h"
+
+namespace reportid = quillard::reportid;
 
 namespace frame = quillard::reportframe;
 
@@ -306,14 +309,14 @@ LONG bookpageAssessment::ReportAssessmentCreate(HWND, LONG userID, UINT kind) {
         case kKindCompany: {
             auto* record = new (std::nothrow) _ReportIDAssessCompany;
             if (!record) return E_FAIL;
-            bookpageReportExecReport(110, userID, record);
+            bookpageReportExecReport(reportid::CompanyAssessments, userID, record);
             delete record;
             return 0;
         }
         case kKindUsers: {
             auto* record = new (std::nothrow) _ReportIDAssessUser;
             if (!record) return E_FAIL;
-            bookpageReportExecReport(111, userID, record);
+            bookpageReportExecReport(reportid::UserAssessments, userID, record);
             delete record;
             return 0;
         }
@@ -323,7 +326,8 @@ LONG bookpageAssessment::ReportAssessmentCreate(HWND, LONG userID, UINT kind) {
             if (!record) return E_FAIL;
             record->from = from;
             record->to = to;
-            bookpageReportExecReport(kind == kKindBilling ? 112 : 120, userID, record);
+            bookpageReportExecReport(kind == kKindBilling ? reportid::AssessmentBilling : reportid::OrderBilling,
+                                     userID, record);
             delete record;
             return 0;
         }
@@ -335,7 +339,7 @@ LONG bookpageAssessment::ReportAssessmentCreate(HWND, LONG userID, UINT kind) {
             record->to = to;
             record->first = 1;
             record->third = 1;
-            bookpageReportExecReport(124, userID, record);
+            bookpageReportExecReport(reportid::AssessmentBillingHistory, userID, record);
             delete record;
             return 0;
         }

@@ -25,9 +25,12 @@
 #include "quillard/quillardbook.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/quillardreport.h"
+#include "quillard/reportids.h"
 #include "quillard/watersourcetypelistitem.h"
 #include "reportframe.h"
 #include "reportpagewriter.h"
+
+namespace reportid = quillard::reportid;
 
 namespace {
 
@@ -250,28 +253,28 @@ INT_PTR bookpageSQLReport::onCommand(HWND dialog, int id) {
         case kOrderDateRange:
             break;
         case kUser:
-            bookpageReportExecReport(0);
+            bookpageReportExecReport(reportid::MasterUserList);
             break;
         case kLabels:
-            bookpageReportExecReport(1);
+            bookpageReportExecReport(reportid::MailingLabels);
             break;
         case kUserInventory:
-            bookpageReportExecReport(2);
+            bookpageReportExecReport(reportid::MasterUserInventory);
             break;
         case kUserGate:
-            bookpageReportExecReport(105);
+            bookpageReportExecReport(reportid::UsersGates);
             break;
         case kInvalidLease:
-            bookpageReportExecReport(107);
+            bookpageReportExecReport(reportid::InvalidLeaseInventory);
             break;
         case kCategory:
-            bookpageReportExecReport(108);
+            bookpageReportExecReport(reportid::UsersCategory);
             break;
         case kCategoryNone:
-            bookpageReportExecReport(109);
+            bookpageReportExecReport(reportid::UsersCategoryNone);
             break;
         case kInventoryExtra:
-            bookpageReportExecReport(114);
+            bookpageReportExecReport(reportid::ExtraInventories);
             break;
         case kCertificate:
             ReportWaterCertificatesCreate(dialog, -1, 38);

@@ -17,7 +17,10 @@
 #include "quillard/quillard.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/quillardreport.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
+
+namespace reportid = quillard::reportid;
 
 namespace frame = quillard::reportframe;
 
@@ -32,10 +35,13 @@ struct Button {
     LONG report;
 };
 constexpr Button kButtons[] = {
-    {bookpageSQLReportMeter::kReading, 30, 127},      {bookpageSQLReportMeter::kRangeReading, 31, 128},
-    {bookpageSQLReportMeter::kOrder, 32, 129},        {bookpageSQLReportMeter::kRangeOrder, 33, 130},
-    {bookpageSQLReportMeter::kUsers, 34, 131},        {bookpageSQLReportMeter::kBalance, 35, 132},
-    {bookpageSQLReportMeter::kRangeBalance, 36, 133},
+    {bookpageSQLReportMeter::kReading, 30, reportid::MeterReadings},
+    {bookpageSQLReportMeter::kRangeReading, 31, reportid::MeterReadingsDated},
+    {bookpageSQLReportMeter::kOrder, 32, reportid::MeterOrders},
+    {bookpageSQLReportMeter::kRangeOrder, 33, reportid::MeterOrdersDated},
+    {bookpageSQLReportMeter::kUsers, 34, reportid::MeterUsers},
+    {bookpageSQLReportMeter::kBalance, 35, reportid::MeterBalance},
+    {bookpageSQLReportMeter::kRangeBalance, 36, reportid::MeterBalanceDated},
 };
 
 using frame::make;
@@ -210,7 +216,7 @@ LONG bookpageSQLReportMeter::ReportWaterMeterCreate(HWND dialog, UINT kind) {
     book::bookSQLCalendarsGet(m_hCalStart, m_hCalEnd, &from, &to);
     const LONG meter = runMeter(dialog);
 
-    if (button->report == 129 || button->report == 130) {
+    if (button->report == reportid::MeterOrders || button->report == reportid::MeterOrdersDated) {
         auto record = make<_ReportIDMeterOrder>();
         if (!record) return E_FAIL;
         auto* reports = dynamic_cast<quillardReport*>(m_pBook);

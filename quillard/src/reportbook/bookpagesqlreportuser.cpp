@@ -19,8 +19,11 @@
 #include "quillard/quillard.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/quillardreport.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportframe.h"
+
+namespace reportid = quillard::reportid;
 
 namespace frame = quillard::reportframe;
 
@@ -54,11 +57,20 @@ struct RequestCode {
     Record record;
 };
 constexpr RequestCode kRequestCodes[] = {
-    {0x21, 130, Record::MeterOrders},  {0x2A, 144, Record::Status}, {0x2B, 145, Record::User},
-    {0x2C, 146, Record::User},         {0x2E, 148, Record::Usage},  {0x2F, 149, Record::Usage},
-    {0x30, 150, Record::Usage},        {0x31, 151, Record::Usage},  {0x32, 152, Record::Label},
-    {0x33, 153, Record::Label},        {0x34, 154, Record::Label},  {0x35, 155, Record::Label},
-    {0x36, 54, Record::MeterReadings}, {0x38, 55, Record::User},
+    {0x21, reportid::MeterOrdersDated, Record::MeterOrders},
+    {0x2A, reportid::AccountStatus, Record::Status},
+    {0x2B, reportid::HoldingCertificates, Record::User},
+    {0x2C, reportid::LeaseCertificates, Record::User},
+    {0x2E, reportid::HoldingsUsage, Record::Usage},
+    {0x2F, reportid::HoldingsNoUsage, Record::Usage},
+    {0x30, reportid::LeasesUsage, Record::Usage},
+    {0x31, reportid::LeasesNoUsage, Record::Usage},
+    {0x32, reportid::HoldingsUsageLabels, Record::Label},
+    {0x33, reportid::HoldingsNoUsageLabels, Record::Label},
+    {0x34, reportid::LeasesUsageLabels, Record::Label},
+    {0x35, reportid::LeasesNoUsageLabels, Record::Label},
+    {0x36, reportid::UserMeterReadings, Record::MeterReadings},
+    {0x38, reportid::InventoryTransfers, Record::User},
 };
 
 using frame::make;
@@ -394,16 +406,16 @@ LONG bookpageSQLReportUser::ReportWaterCertificatesCreate(HWND, LONG userID, UIN
     LONG report = 0;
     switch (kind) {
         case 38:
-            report = 138;
+            report = reportid::Certificates;
             break;
         case 39:
-            report = 139;
+            report = reportid::CertificateInventory;
             break;
         case 40:
-            report = 140;
+            report = reportid::CertificateOrders;
             break;
         case 58:
-            report = 141;
+            report = reportid::CertificateHistory;
             break;
         default:
             return S_OK;

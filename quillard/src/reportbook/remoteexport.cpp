@@ -11,6 +11,9 @@
 #include "quillard/quillardbookreport.h"
 #include "quillard/quillardreport.h"
 #include "quillard/remotedef.h"
+#include "quillard/reportids.h"
+
+namespace reportid = quillard::reportid;
 
 namespace rd = quillard::remote;
 
@@ -66,7 +69,7 @@ LONG quillardReport::remoteCreateFile(CString sql, _RemoteDef* definition, _Remo
             MfcSQLReportRunner* before = pMfcSQL->MfcSQLGetBookReport();
             pMfcSQL->MfcSQLSetBookReport(&writer);
             writer.reportReset();
-            writer.reportSetCurrReportID(1000);
+            writer.reportSetCurrReportID(reportid::RemoteExport);
             writer.reportSetParm(&record);
             LONG rows = 0;
             writer.reportExecFromSQL(sql, &rows);

@@ -15,7 +15,10 @@
 #include "platform/number.h"
 #include "quillard/quillard.h"
 #include "quillard/quillardbookreport.h"
+#include "quillard/reportids.h"
 #include "reportframe.h"
+
+namespace reportid = quillard::reportid;
 
 namespace frame = quillard::reportframe;
 
@@ -116,16 +119,18 @@ LONG bookpageAssessment::bookpageReportExecReport(LONG id, LONG userID, void* re
     bookMfcSQL* e = engine();
     LONG hr = E_UNEXPECTED;
     LONG rows = 0;
-    const bool served = id == 110 || id == 111 || id == 112 || id == 120 || id == 124;
+    const bool served = id == reportid::CompanyAssessments || id == reportid::UserAssessments ||
+                        id == reportid::AssessmentBilling || id == reportid::OrderBilling ||
+                        id == reportid::AssessmentBillingHistory;
     if (served && m_pReport && e && record) {
         frame::RunFrame run(e, m_pReport.get(), id);
         m_pReport->reportBillingStart();
         hr = S_OK;
         switch (id) {
-            case 110:
+            case reportid::CompanyAssessments:
                 hr = runCompany(record, &rows);
                 break;
-            case 111: {
+            case reportid::UserAssessments: {
                 auto& r = *static_cast<_ReportIDAssessUser*>(record);
                 r = _ReportIDAssessUser{};
                 r.userID = -1;
@@ -134,7 +139,7 @@ LONG bookpageAssessment::bookpageReportExecReport(LONG id, LONG userID, void* re
                 m_pReport->reportExecFromSQL(kUserAssessments, &rows);
                 break;
             }
-            case 112: {
+            case reportid::AssessmentBilling: {
                 billingRecord(*static_cast<_ReportIDAssessBilling*>(record), userID);
                 e->bTotalsAtEnd = FALSE;
                 m_pReport->reportSetParm(record);
@@ -143,12 +148,12 @@ LONG bookpageAssessment::bookpageReportExecReport(LONG id, LONG userID, void* re
                 e->MfcSQLSupplyTotals(&rows);
                 break;
             }
-            case 120:
+            case reportid::OrderBilling:
                 billingRecord(*static_cast<_ReportIDAssessBilling*>(record), userID);
                 m_pReport->reportSetParm(record);
                 hr = m_pReport->reportExecFromSQL(orderBilling(userID, true), &rows);
                 break;
-            case 124:
+            case reportid::AssessmentBillingHistory:
                 hr = runBillingHistory(userID, record, &rows);
                 break;
             default:
@@ -216,7 +221,7 @@ LONG bookpageAssessment::runBillingHistory(LONG userID, void* record, LONG* rows
         e->bResultShow = TRUE;
         e->bResultRecreate = FALSE;
         r.waterBill = 0;
-        m_pReport->reportSetCurrReportID(125);
+        m_pReport->reportSetCurrReportID(reportid::OrderBillingHistory);
         m_pReport->reportSetParm(record);
         m_pReport->reportExecFromSQL(orderBillHistory(userID), rows);
     }
@@ -224,7 +229,7 @@ LONG bookpageAssessment::runBillingHistory(LONG userID, void* record, LONG* rows
 }
 
 LONG bookpageAssessment::billingSection(LONG id, LONG userID, CTime from, CTime to) {
-    if (id != 112 && id != 120) return E_UNEXPECTED;
+    if (id != reportid::AssessmentBilling && id != reportid::OrderBilling) return E_UNEXPECTED;
     _ReportIDAssessBilling record;
     record.from = from;
     record.to = to;
@@ -242,7 +247,7 @@ LONG bookpageAssessment::WaterBillingPrint(HWND, LONG userID, int directPrint) {
     reportRange(&record.from, &record.to);
     LONG hr = S_OK;
     {
-        frame::RunFrame run(e, m_pReport.get(), 112);
+        frame::RunFrame run(e, m_pReport.get(), reportid::AssessmentBilling);
         m_pReport->reportBillingStart();
         e->bWantDate = TRUE;
         e->bWantLetterHead = TRUE;
@@ -267,7 +272,7 @@ LONG bookpageAssessment::WaterBillingPrint(HWND, LONG userID, int directPrint) {
             _ReportIDAssessBilling orders;
             orders.from = record.from;
             orders.to = record.to;
-            bookpageReportExecReport(120, userID, &orders);
+            bookpageReportExecReport(reportid::OrderBilling, userID, &orders);
         }
     }
     // An invoice whose report failed is not printed.
@@ -283,7 +288,7 @@ LONG bookpageAssessment::WaterOrderBillingPrint(HWND, LONG userID, int directPri
     reportRange(&record.from, &record.to);
     record.oneHolder = 1;
     {
-        frame::RunFrame run(e, m_pReport.get(), 120);
+        frame::RunFrame run(e, m_pReport.get(), reportid::OrderBilling);
         m_pReport->reportBillingStart();
         // The invoice on a page of its own.
         e->bResultRecreate = TRUE;

@@ -8,7 +8,10 @@
 #include "platform/winapi.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
+
+namespace reportid = quillard::reportid;
 
 namespace {
 
@@ -29,13 +32,43 @@ void groupTotals(bookMfcSQL& e, LONG* rows) {
 }
 
 // The reports that read no record; every other one needs its own.
-bool runsWithoutRecord(LONG id) { return id == 103 || id == 104 || id == 126 || (id >= 138 && id <= 140) || id == 147; }
+bool runsWithoutRecord(LONG id) {
+    return id == reportid::LeasesSummary || id == reportid::LeasesInventory || id == reportid::CurrentLeasesSummary ||
+           reportid::within(id, reportid::Certificates, reportid::CertificateOrders) || id == reportid::UsageProjection;
+}
 
 }  // namespace
 
 bool bookpageSQLReport::reportBuiltInCode(LONG id) {
-    static constexpr LONG kIds[] = {4,   5,   6,   7,   8,   9,   100, 102, 103, 104, 106, 113, 115, 116, 117,
-                                    118, 119, 121, 122, 123, 126, 134, 135, 136, 137, 138, 139, 140, 147};
+    static constexpr LONG kIds[] = {reportid::SourceTypeInventory,
+                                    reportid::SourceInventory,
+                                    reportid::TypeInventory,
+                                    reportid::SourceTypeShares,
+                                    reportid::SourceShares,
+                                    reportid::TypeShares,
+                                    reportid::UserOrders,
+                                    reportid::OrderBalances,
+                                    reportid::LeasesSummary,
+                                    reportid::LeasesInventory,
+                                    reportid::UserOrdersItemized,
+                                    reportid::VolumeDeliveries,
+                                    reportid::SourceTypePrimaryShares,
+                                    reportid::SourcePrimaryShares,
+                                    reportid::TypePrimaryShares,
+                                    reportid::OrderSchedules,
+                                    reportid::ChronologicalSchedules,
+                                    reportid::SourceTypeUserOrders,
+                                    reportid::SourceUserOrders,
+                                    reportid::GateOrders,
+                                    reportid::CurrentLeasesSummary,
+                                    reportid::InventoryThreshold,
+                                    reportid::SourceTypeOrders,
+                                    reportid::SourceOrders,
+                                    reportid::TypeOrders,
+                                    reportid::Certificates,
+                                    reportid::CertificateInventory,
+                                    reportid::CertificateOrders,
+                                    reportid::UsageProjection};
     for (LONG k : kIds)
         if (k == id) return true;
     return false;
@@ -45,7 +78,7 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
     if (!parm && !runsWithoutRecord(id)) return E_UNEXPECTED;
     bookMfcSQL& e = *engine();
     quillardbookReport& w = *m_pReport;
-    if (id == 113) return reportExecVolumes(static_cast<_ReportIDVolumes*>(parm), rows);
+    if (id == reportid::VolumeDeliveries) return reportExecVolumes(static_cast<_ReportIDVolumes*>(parm), rows);
     const CString sql = reportStatement(id, parm);
     if (sql.IsEmpty()) return E_UNEXPECTED;  // a report that needs its record got none
     auto run = [&](void* record) {
@@ -54,9 +87,9 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
     };
     LONG hr = S_OK;
     switch (id) {
-        case 4:
-        case 5:
-        case 6: {
+        case reportid::SourceTypeInventory:
+        case reportid::SourceInventory:
+        case reportid::TypeInventory: {
             auto* r = static_cast<_ReportIDWaterSourceType*>(parm);
             r->resetTotals = 1;
             if (r->dates) r->dates->firstRow = 1;
@@ -75,7 +108,7 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
             e.MfcSQLSupplyTotals(rows);
             return hr;
         }
-        case 100: {
+        case reportid::UserOrders: {
             auto* r = static_cast<_ReportIDOrderWeekUsers*>(parm);
             const BOOL on = e.bWantTotals, atEnd = e.bTotalsAtEnd;
             e.bWantTotals = FALSE;
@@ -87,9 +120,9 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
             if (SUCCEEDED(hr)) e.MfcSQLSupplyTotals(rows);
             return hr;
         }
-        case 135:
-        case 136:
-        case 137: {
+        case reportid::SourceTypeOrders:
+        case reportid::SourceOrders:
+        case reportid::TypeOrders: {
             const BOOL on = e.bWantTotals, atEnd = e.bTotalsAtEnd;
             e.bWantTotals = FALSE;
             e.bTotalsAtEnd = FALSE;
@@ -99,24 +132,25 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
             if (SUCCEEDED(hr)) e.MfcSQLSupplyTotals(rows);
             return hr;
         }
-        case 102:
-        case 118:
-        case 119:
-        case 123: {
-            if (id == 102) static_cast<_ReportIDOrderBalance*>(parm)->firstRow = 1;
-            if (id == 118 || id == 119) static_cast<_ReportIDSchedule*>(parm)->firstRow = 1;
-            if (id == 123) static_cast<_ReportIDGateOrder*>(parm)->firstRow = 1;
+        case reportid::OrderBalances:
+        case reportid::OrderSchedules:
+        case reportid::ChronologicalSchedules:
+        case reportid::GateOrders: {
+            if (id == reportid::OrderBalances) static_cast<_ReportIDOrderBalance*>(parm)->firstRow = 1;
+            if (id == reportid::OrderSchedules || id == reportid::ChronologicalSchedules)
+                static_cast<_ReportIDSchedule*>(parm)->firstRow = 1;
+            if (id == reportid::GateOrders) static_cast<_ReportIDGateOrder*>(parm)->firstRow = 1;
             totals(e, TRUE, TRUE, FALSE);
             hr = run(parm);
             if (FAILED(hr)) return hr;
-            if (id != 123) e.bWantTitles = TRUE;
+            if (id != reportid::GateOrders) e.bWantTitles = TRUE;
             groupTotals(e, rows);
             return hr;
         }
-        case 121:
-        case 122: {
+        case reportid::SourceTypeUserOrders:
+        case reportid::SourceUserOrders: {
             auto* r = static_cast<_ReportIDUserOrderTotalsSource*>(parm);
-            r->bySource = id == 122 ? 1 : 0;
+            r->bySource = id == reportid::SourceUserOrders ? 1 : 0;
             r->firstRow = 1;
             e.bWantTotals = FALSE;
             e.bTotalsAtEnd = FALSE;
@@ -127,29 +161,29 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
             e.MfcSQLSupplyTotals(rows);
             return hr;
         }
-        case 103:
+        case reportid::LeasesSummary:
             totals(e, TRUE, TRUE, TRUE);
             return run(nullptr);
-        case 104:
-        case 126:
+        case reportid::LeasesInventory:
+        case reportid::CurrentLeasesSummary:
             return run(nullptr);
-        case 106:
-        case 7:
-        case 8:
-        case 9:
-        case 115:
-        case 116:
-        case 117:
+        case reportid::UserOrdersItemized:
+        case reportid::SourceTypeShares:
+        case reportid::SourceShares:
+        case reportid::TypeShares:
+        case reportid::SourceTypePrimaryShares:
+        case reportid::SourcePrimaryShares:
+        case reportid::TypePrimaryShares:
             return run(parm);
-        case 134:
+        case reportid::InventoryThreshold:
             totals(e, TRUE, FALSE, TRUE);
             return run(parm);
-        case 138:
-        case 139:
-        case 140: {
+        case reportid::Certificates:
+        case reportid::CertificateInventory:
+        case reportid::CertificateOrders: {
             auto* r = static_cast<_ReportIDCertificate*>(parm);
             if (r) r->firstRow = 1;
-            if (id == 138) e.bResultRecreate = TRUE;
+            if (id == reportid::Certificates) e.bResultRecreate = TRUE;
             e.bResultShow = TRUE;
             totals(e, TRUE, TRUE, FALSE);
             hr = run(r);
@@ -157,7 +191,7 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
             groupTotals(e, rows);
             return hr;
         }
-        case 147:
+        case reportid::UsageProjection:
             e.bResultShow = TRUE;
             return run(parm);
         default:

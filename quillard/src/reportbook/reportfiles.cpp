@@ -9,6 +9,9 @@
 
 #include "platform/paths.h"
 #include "quillard/quillard.h"
+#include "quillard/reportids.h"
+
+namespace reportid = quillard::reportid;
 
 namespace {
 
@@ -29,14 +32,14 @@ const char* textOf(const char* name) {
 }
 
 const quillard::ReportFile kFiles[] = {
-    {0, "VantorelListUsers.sql", textOf("VantorelListUsers.sql")},
-    {1, "VantorelListUsersLabel.sql", textOf("VantorelListUsersLabel.sql")},
-    {2, "VantorelListUsersInv.sql", textOf("VantorelListUsersInv.sql")},
-    {105, "VantorelListUsersGates.sql", textOf("VantorelListUsersGates.sql")},
-    {107, "VantorelListInvalidOrders.sql", textOf("VantorelListInvalidOrders.sql")},
-    {108, "VantorelListCategory.sql", textOf("VantorelListCategory.sql")},
-    {109, "VantorelListCategoryNone.sql", textOf("VantorelListCategoryNone.sql")},
-    {114, "VantorelInventoryExtra.sql", textOf("VantorelInventoryExtra.sql")},
+    {reportid::MasterUserList, "VantorelListUsers.sql", textOf("VantorelListUsers.sql")},
+    {reportid::MailingLabels, "VantorelListUsersLabel.sql", textOf("VantorelListUsersLabel.sql")},
+    {reportid::MasterUserInventory, "VantorelListUsersInv.sql", textOf("VantorelListUsersInv.sql")},
+    {reportid::UsersGates, "VantorelListUsersGates.sql", textOf("VantorelListUsersGates.sql")},
+    {reportid::InvalidLeaseInventory, "VantorelListInvalidOrders.sql", textOf("VantorelListInvalidOrders.sql")},
+    {reportid::UsersCategory, "VantorelListCategory.sql", textOf("VantorelListCategory.sql")},
+    {reportid::UsersCategoryNone, "VantorelListCategoryNone.sql", textOf("VantorelListCategoryNone.sql")},
+    {reportid::ExtraInventories, "VantorelInventoryExtra.sql", textOf("VantorelInventoryExtra.sql")},
 };
 
 }  // namespace

@@ -10,8 +10,11 @@
 #include "brastow/booknumber.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportframe.h"
+
+namespace reportid = quillard::reportid;
 
 namespace frame = quillard::reportframe;
 
@@ -19,12 +22,13 @@ namespace {
 
 using brastow::numberText;
 
-bool isMeterReport(LONG id) { return id >= 127 && id <= 133; }
+bool isMeterReport(LONG id) { return id >= reportid::MeterReadings && id <= reportid::MeterBalanceDated; }
 
 // The gate of a report's record: above 0 names one meter.
 LONG gateOf(LONG id, const void* record) {
     if (!record) return -1;
-    if (id == 129 || id == 130) return static_cast<const _ReportIDMeterOrder*>(record)->gateID;
+    if (id == reportid::MeterOrders || id == reportid::MeterOrdersDated)
+        return static_cast<const _ReportIDMeterOrder*>(record)->gateID;
     return static_cast<const _ReportIDMeter*>(record)->gateID;
 }
 
@@ -52,14 +56,14 @@ CString balance(const char* type) {
 
 bool bookpageSQLReportMeter::allMeters(LONG id, const void* record) {
     switch (id) {
-        case 127:
-        case 129:
-        case 132:
+        case reportid::MeterReadings:
+        case reportid::MeterOrders:
+        case reportid::MeterBalance:
             return true;
         // The range forms without a meter cover every meter too.
-        case 128:
-        case 130:
-        case 133:
+        case reportid::MeterReadingsDated:
+        case reportid::MeterOrdersDated:
+        case reportid::MeterBalanceDated:
             return gateOf(id, record) <= 0;
         default:
             return false;
@@ -71,7 +75,7 @@ CString bookpageSQLReportMeter::meterStatement(kestraneCDatabase& d, LONG id, co
     const LONG gate = gateOf(id, record);
     const CString oneMeter = gate > 0 ? "and a.watergateID = " + numberText(gate) + " " : CString();
     CTime from, to;
-    if (id == 129 || id == 130) {
+    if (id == reportid::MeterOrders || id == reportid::MeterOrdersDated) {
         const auto* r = static_cast<const _ReportIDMeterOrder*>(record);
         from = r->from;
         to = r->to;
@@ -81,26 +85,26 @@ CString bookpageSQLReportMeter::meterStatement(kestraneCDatabase& d, LONG id, co
         to = r->to;
     }
     switch (id) {
-        case 127:
+        case reportid::MeterReadings:
             return CString(kReadings) + "where b.watergateID = a.watergateID order by b.name, a.end_dt;";
-        case 128:
+        case reportid::MeterReadingsDated:
             return CString(kReadings) + "where b.waterGateID = a.waterGateID  and " +
                    d.GetDateSQLWHEREDateOverlapA(from, to) + " " + oneMeter + "order by b.name, a.end_dt;";
-        case 129:
+        case reportid::MeterOrders:
             return CString(kOrders) + "order by d.name, a.end_dt, c.end_dt, c.waterorderID; ";
-        case 130:
+        case reportid::MeterOrdersDated:
             // One meter: its orders as they ended; every meter: by meter first.
             return CString(kOrders) + " and " + d.GetDateSQLWHEREDateOverlapA(from, to) + " " + oneMeter +
                    (gate > 0 ? "order by c.end_dt, c.waterorderID; "
                              : "order by d.name, a.end_dt, c.end_dt, c.waterorderID; ");
-        case 131:
+        case reportid::MeterUsers:
             if (gate <= 0) return CString();
             return "select b.nameL as Last, b.nameF as First, b.nameM as Middle, c.name as Meter from WaterGateUser a, "
                    "users b, WaterGate c where b.userID = a.userID " +
                    oneMeter + "and c.watergateID = a.watergateID order by c.name;";
-        case 132:
+        case reportid::MeterBalance:
             return balance("_____") + "order by c.name, a.end_dt;";
-        case 133:
+        case reportid::MeterBalanceDated:
             return balance("Type") + oneMeter + " AND " + d.GetDateSQLWHEREDateOverlapA(from, to) + " " +
                    "order by c.name, a.end_dt;";
         default:

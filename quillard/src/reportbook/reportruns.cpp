@@ -11,9 +11,12 @@
 #include "brastow/booksql.h"
 #include "platform/winapi.h"
 #include "quillard/reportfiles.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportframe.h"
 #include "reportpagewriter.h"
+
+namespace reportid = quillard::reportid;
 
 // ---- the writer
 
@@ -70,7 +73,7 @@ LONG bookpageSQLReport::bookpageReportExecReport(LONG id, void* parm) {
     LONG rows = 0;
     if ((report || reportBuiltInCode(id)) && m_pReport && sqlEngine) {
         RunFrame frame(sqlEngine, m_pReport.get(), id);
-        if (id >= 138 && id <= 140) frame.keepResultShow();
+        if (reportid::within(id, reportid::Certificates, reportid::CertificateOrders)) frame.keepResultShow();
         if (report) {
             const CString sql = report->sql(parm);
             // A report without a statement of its own runs nothing.
@@ -93,8 +96,8 @@ LONG bookpageSQLReport::bookpageReportExecReport(LONG id) {
     if (file && m_pReport && sqlEngine) {
         // Report 105's record: first row 1, every user (-1).
         std::unique_ptr<_ReportIDUserGate> gate;
-        if (id == 105) gate.reset(new (std::nothrow) _ReportIDUserGate);
-        if (id == 105 && !gate) {
+        if (id == reportid::UsersGates) gate.reset(new (std::nothrow) _ReportIDUserGate);
+        if (id == reportid::UsersGates && !gate) {
             hr = E_FAIL;
         } else {
             RunFrame frame(sqlEngine, m_pReport.get(), id);

@@ -6,7 +6,10 @@
 #include "bookpagesqlreport.h"
 #include "brastow/booknumber.h"
 #include "quillard/dateranges.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
+
+namespace reportid = quillard::reportid;
 
 namespace {
 
@@ -132,29 +135,33 @@ CString selectionSQL(bookpageSQLReport& page, LONG id, const _ReportIDWaterSourc
     const int asUser = first->asUser;
     auto* chain = const_cast<_ReportIDWaterSourceType*>(first);
     switch (id) {
-        case 4:
+        case reportid::SourceTypeInventory:
             return page.reportInventorySELECT(&group, &order, &where, id, asUser, chain, nullptr, nullptr);
-        case 5:
+        case reportid::SourceInventory:
             return page.reportInventorySELECT(&group, &order, &where, id, asUser, nullptr, chain, nullptr);
-        case 6:
+        case reportid::TypeInventory:
             return page.reportInventorySELECT(&group, &order, &where, id, asUser, nullptr, nullptr, chain);
         default:
             break;
     }
-    if ((id >= 7 && id <= 9) || (id >= 115 && id <= 117)) {
+    if (reportid::within(id, reportid::SourceTypeShares, reportid::TypeShares) ||
+        reportid::within(id, reportid::SourceTypePrimaryShares, reportid::TypePrimaryShares)) {
         static constexpr const char* kColumns[] = {"c.watersourcetypeID in ( ", "d.watersourceID in ( ",
                                                    "e.waterTypeID in ( "};
-        const int k = static_cast<int>(id <= 9 ? id - 7 : id - 115);
-        const CString select = id <= 9 ? page.reportSharewLeaseSELECT(&group, &order, &where, id, asUser)
-                                       : page.reportPrimaryShareSELECT(&group, &order, &where, id, asUser);
+        const int k = static_cast<int>(id <= reportid::TypeShares ? id - reportid::SourceTypeShares
+                                                                  : id - reportid::SourceTypePrimaryShares);
+        const CString select = id <= reportid::TypeShares
+                                   ? page.reportSharewLeaseSELECT(&group, &order, &where, id, asUser)
+                                   : page.reportPrimaryShareSELECT(&group, &order, &where, id, asUser);
         return select + where + selectionFilter(kColumns[k], first, false) + group + order;
     }
-    if (id >= 135 && id <= 137) {
+    if (reportid::within(id, reportid::SourceTypeOrders, reportid::TypeOrders)) {
         static constexpr const char* kColumns[] = {"b.watersourcetypeID in ( ", "c.watersourceID in ( ",
                                                    "d.waterTypeID in ( "};
         const CString select =
             page.reportOrderSELECT(&group, &order, &where, id, asUser, first->dateRange, first->from, first->to);
-        return select + where + selectionFilter(kColumns[id - 135], first, false) + group + order + ";";
+        return select + where + selectionFilter(kColumns[id - reportid::SourceTypeOrders], first, false) + group +
+               order + ";";
     }
     return CString();
 }
@@ -278,20 +285,20 @@ CString bookpageSQLReport::reportVolumeSQL(int section, CTime from, CTime to) {
 
 CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
     switch (id) {
-        case 4:
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-        case 115:
-        case 116:
-        case 117:
-        case 135:
-        case 136:
-        case 137:
+        case reportid::SourceTypeInventory:
+        case reportid::SourceInventory:
+        case reportid::TypeInventory:
+        case reportid::SourceTypeShares:
+        case reportid::SourceShares:
+        case reportid::TypeShares:
+        case reportid::SourceTypePrimaryShares:
+        case reportid::SourcePrimaryShares:
+        case reportid::TypePrimaryShares:
+        case reportid::SourceTypeOrders:
+        case reportid::SourceOrders:
+        case reportid::TypeOrders:
             return selectionSQL(*this, id, static_cast<const _ReportIDWaterSourceType*>(parm));
-        case 100: {
+        case reportid::UserOrders: {
             const auto* r = static_cast<const _ReportIDOrderWeekUsers*>(parm);
             if (!r) return CString();
             return CString(
@@ -301,7 +308,7 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                    kOrderFrom + kOrderOwnership + "and " + dateOverlapA(r->from, r->to) +
                    "order by e.nameL, e.nameF, e.nameM, e.userID, a.strt_dt, c.name, d.name;";
         }
-        case 102:
+        case reportid::OrderBalances:
             return CString(
                        "select a.userID, a.waterleaseID, a.inventoryID, e.nameL as Last, e.nameF as First, e.nameM "
                        "as M, c.name as Source, d.name as TypeCat, sum( a.waterOrder ) as Orders, sum( a.waterOrder "
@@ -309,47 +316,48 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                    kOrderFrom + kOrderOwnership +
                    "group by e.nameL, e.nameF, e.nameM, c.name, d.name, a.userID, a.waterleaseID, a.inventoryID "
                    "order by e.nameL, e.nameF, e.nameM, c.name, d.name, a.userID, a.waterleaseID, a.inventoryID;";
-        case 103:
+        case reportid::LeasesSummary:
             return CString(kLeaseSummary) + kLeaseSummaryTail;
-        case 126:
+        case reportid::CurrentLeasesSummary:
             return CString(kLeaseSummary) + "a.bValid = 1 and " + kLeaseSummaryTail;
-        case 104:
+        case reportid::LeasesInventory:
             return "select a.waterleaseID as LeaseID, a.strt_dt as Start, a.end_dt as End, b.nameL as Last, b.nameF as "
                    "First, b.nameM as M, a.waterShares as Shares, a.waterAcreFt as Inventory, a.shareAllocation as "
                    "Alloc, a.certificate as Cert, a.bValid as Valid from WaterLease a, users b where b.userID = "
                    "a.userID order by b.nameL, b.nameF, b.nameM, a.strt_dt, a.end_dt;";
-        case 106:
+        case reportid::UserOrdersItemized:
             return CString(
                        "select e.nameL as Last, e.nameF as First, e.nameM as M, a.userID, a.waterleaseID as LeaseID, "
                        "a.inventoryID, c.name as Source, a.waterOrder as Orders, a.watergateID, e.addr_ln_2 as Gate, "
                        "a.strt_dt as Start ") +
                    kOrderFrom + kOrderOwnership + "order by a.strt_dt, a.end_dt, a.waterorderID;";
-        case 118:
-        case 119: {
+        case reportid::OrderSchedules:
+        case reportid::ChronologicalSchedules: {
             const auto* r = static_cast<const _ReportIDSchedule*>(parm);
             if (!r) return CString();
-            return id == 118 ? scheduleSQL(kSchedule118,
-                                           "order by a.nameL, a.nameF, a.nameM, c.watersourcetypeID, "
-                                           "c.watersharecategoryID, c.strt_time, c.waterorderID DESC;",
-                                           r->from, r->to)
-                             : scheduleSQL(kSchedule119,
-                                           "order by c.strt_time, a.nameL, a.nameF, a.nameM, c.watersourcetypeID, "
-                                           "c.watersharecategoryID, c.waterorderID DESC;",
-                                           r->from, r->to);
+            return id == reportid::OrderSchedules
+                       ? scheduleSQL(kSchedule118,
+                                     "order by a.nameL, a.nameF, a.nameM, c.watersourcetypeID, "
+                                     "c.watersharecategoryID, c.strt_time, c.waterorderID DESC;",
+                                     r->from, r->to)
+                       : scheduleSQL(kSchedule119,
+                                     "order by c.strt_time, a.nameL, a.nameF, a.nameM, c.watersourcetypeID, "
+                                     "c.watersharecategoryID, c.waterorderID DESC;",
+                                     r->from, r->to);
         }
-        case 121:
-        case 122: {
+        case reportid::SourceTypeUserOrders:
+        case reportid::SourceUserOrders: {
             const auto* r = static_cast<const _ReportIDUserOrderTotalsSource*>(parm);
             if (!r) return CString();
             return CString(
                        "select a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, e.addr_ln_1 as Source, "
                        "e.addr_ln_1 as Name, a.waterOrder as Orders, a.waterOrder as PerDay ") +
                    kOrderFrom + kOrderOwnership + " AND " + dateOverlapA(r->from, r->to) +
-                   (id == 122 ? "order by c.name, e.nameL, e.nameF, e.nameM, e.userID"
-                              : "order by c.name, d.name, e.nameL, e.nameF, e.nameM, e.userID") +
+                   (id == reportid::SourceUserOrders ? "order by c.name, e.nameL, e.nameF, e.nameM, e.userID"
+                                                     : "order by c.name, d.name, e.nameL, e.nameF, e.nameM, e.userID") +
                    ";";
         }
-        case 123: {
+        case reportid::GateOrders: {
             const auto* r = static_cast<const _ReportIDGateOrder*>(parm);
             if (!r) return CString();
             // The gate orders go by the lessor holding's source type.
@@ -374,19 +382,19 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                    " and a.watergateID > 0 and k.watergateID = a.watergateID order by k.name, e.nameL, e.nameF, "
                    "e.nameM;";
         }
-        case 134:
+        case reportid::InventoryThreshold:
             return "select a.userID, a.watersourcetypeID, a.watersharecategoryID, a.watertypeuserID, "
                    "e.shareAllocation, a.waterShares, a.waterAcreFt, b.addr_ln_2 as User, b.addr_ln_2  as Source, "
                    "a.waterAcreFt as Inventory100, a.waterAcreFt as Inventory from watertypeuser a, users b, "
                    "watersourcetype c, watersource d, watertype e where b.userID = a.userID and c.watersourcetypeID "
                    "= a.watersourcetypeID and d.watersourceID = c.watersourceID and e.watertypeID = c.watertypeID "
                    "order by a.userID, d.name;";
-        case 138:
+        case reportid::Certificates:
             return "select a.watercertificateID, b.addr_ln_2 as Name, a.certificateName as ID, b.addr_ln_2 as Source, "
                    "a.amtShares as Shares, a.dtTo as DateOf from watercertificate a, users b where b.userID = "
                    "a.userIDTo order by b.nameL, b.nameF, b.nameM, a.certificateName, a.dtTo, a.userIDTo, "
                    "a.userIDFrom;";
-        case 139:
+        case reportid::CertificateInventory:
             return "select b.watercertificateinventoryID, c.addr_ln_2 as Name, a.certificateName as ID, c.addr_ln_2 as "
                    "Source, d.waterShares as Shares, d.waterAcreFt as Inventory from watercertificate a, "
                    "watercertificateinventory b, users c, watertypeuser d where b.watercertificateID = "
@@ -394,14 +402,14 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                    numberText(1) +
                    " and c.userID = a.userIDTo and d.watertypeuserID = b.watertypeuserID order by a.certificateName, "
                    "c.nameL, c.nameF, c.nameM, a.dtTo;";
-        case 140:
+        case reportid::CertificateOrders:
             return "select b.watercertificateinventoryID, e.waterorderID, c.addr_ln_2 as Name, a.certificateName as "
                    "ID, c.addr_ln_2 as Source, e.waterOrder as Orders, e.strt_dt as Start, e.end_dt as End from "
                    "watercertificate a, watercertificateinventory b, users c, watertypeuser d, waterorder e where "
                    "b.watercertificateID = a.watercertificateID and c.userID = a.userIDTo and d.watertypeuserID = "
                    "b.watertypeuserID and e.userID = d.watertypeuserID order by a.certificateName, c.nameL, c.nameF, "
                    "c.nameM, e.strt_dt, e.end_dt;";
-        case 147:
+        case reportid::UsageProjection:
             return "select distinct a.watersourcetypeID, a.watersharecategoryID, d.name, c.name as Source, 0.0 as "
                    "AvgUoMPerDay, 0.0 as UoMMinimum, 0.0 as UoMAverage, 0.0 as UoMMaximum from WaterTypeUser a, "
                    "WaterSourceType b, WaterSource c, WaterType d where b.watersourcetypeID = a.watersourcetypeID and "

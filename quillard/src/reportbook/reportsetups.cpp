@@ -10,9 +10,12 @@
 #include "brastow/mfcinvthreshold.h"
 #include "platform/mfc.h"
 #include "platform/winapi.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "quillard/watersourcetypelistitem.h"
 #include "reportframe.h"
+
+namespace reportid = quillard::reportid;
 
 namespace {
 
@@ -92,19 +95,26 @@ LONG bookpageSQLReport::selectionReport(HWND dialog, UINT kind, const LONG (&rep
 }
 
 LONG bookpageSQLReport::ReportWaterInventoryCreate(HWND dialog, UINT kind) {
-    return selectionReport(dialog, kind, {4, 5, 6}, true, false, false);
+    return selectionReport(dialog, kind,
+                           {reportid::SourceTypeInventory, reportid::SourceInventory, reportid::TypeInventory}, true,
+                           false, false);
 }
 
 LONG bookpageSQLReport::ReportWaterOrderCreate(HWND dialog, UINT kind) {
-    return selectionReport(dialog, kind, {135, 136, 137}, false, true, false);
+    return selectionReport(dialog, kind, {reportid::SourceTypeOrders, reportid::SourceOrders, reportid::TypeOrders},
+                           false, true, false);
 }
 
 LONG bookpageSQLReport::ReportWaterSourceTypeCreatePrim(HWND dialog, UINT kind) {
-    return selectionReport(dialog, kind, {115, 116, 117}, false, false, true);
+    return selectionReport(
+        dialog, kind, {reportid::SourceTypePrimaryShares, reportid::SourcePrimaryShares, reportid::TypePrimaryShares},
+        false, false, true);
 }
 
 LONG bookpageSQLReport::ReportWaterSourceTypeCreate(HWND dialog, UINT kind) {
-    if (kind >= 1 && kind <= 3) return selectionReport(dialog, kind, {7, 8, 9}, false, false, false);
+    if (kind >= 1 && kind <= 3)
+        return selectionReport(dialog, kind, {reportid::SourceTypeShares, reportid::SourceShares, reportid::TypeShares},
+                               false, false, false);
     requestDates();
     CTime from, to;
     calendarRange(&from, &to);
@@ -139,20 +149,20 @@ LONG bookpageSQLReport::ReportWaterSourceTypeCreate(HWND dialog, UINT kind) {
         case 7: {
             auto r = dated<_ReportIDOrderWeekUsers>(from, to);
             if (r) r->firstRow = 1;
-            return run(100, std::move(r));
+            return run(reportid::UserOrders, std::move(r));
         }
         case 9:
-            return run(102, dated<_ReportIDOrderBalance>(from, to));
+            return run(reportid::OrderBalances, dated<_ReportIDOrderBalance>(from, to));
         case 10:
-            return run(103, dated<_ReportIDLeaseDates>(from, to));
+            return run(reportid::LeasesSummary, dated<_ReportIDLeaseDates>(from, to));
         case 11:
-            return run(126, dated<_ReportIDLeaseDates>(from, to));
+            return run(reportid::CurrentLeasesSummary, dated<_ReportIDLeaseDates>(from, to));
         case 12:
-            return run(104, dated<_ReportIDLeaseDates>(from, to));
+            return run(reportid::LeasesInventory, dated<_ReportIDLeaseDates>(from, to));
         case 13:
-            return run(105, make<_ReportIDUserGate>());
+            return run(reportid::UsersGates, make<_ReportIDUserGate>());
         case 14:
-            return run(106, dated<_ReportIDOrderItemized>(from, to));
+            return run(reportid::UserOrdersItemized, dated<_ReportIDOrderItemized>(from, to));
         case 21: {
             // The volumes run to the start of the end day.
             auto r = dated<_ReportIDVolumes>(dayStart(from), dayStart(to));
@@ -160,18 +170,18 @@ LONG bookpageSQLReport::ReportWaterSourceTypeCreate(HWND dialog, UINT kind) {
                 r->carried = new (std::nothrow) keyValuePairList(1);
                 if (!r->carried) r.reset();
             }
-            return run(113, std::move(r));
+            return run(reportid::VolumeDeliveries, std::move(r));
         }
         case 23:
-            return run(118, dated<_ReportIDSchedule>(from, to));
+            return run(reportid::OrderSchedules, dated<_ReportIDSchedule>(from, to));
         case 24:
-            return run(119, dated<_ReportIDSchedule>(from, to));
+            return run(reportid::ChronologicalSchedules, dated<_ReportIDSchedule>(from, to));
         case 26:
-            return run(121, dated<_ReportIDUserOrderTotalsSource>(from, to));
+            return run(reportid::SourceTypeUserOrders, dated<_ReportIDUserOrderTotalsSource>(from, to));
         case 27:
-            return run(122, dated<_ReportIDUserOrderTotalsSource>(from, to));
+            return run(reportid::SourceUserOrders, dated<_ReportIDUserOrderTotalsSource>(from, to));
         case 28:
-            return run(123, dated<_ReportIDGateOrder>(from, to));
+            return run(reportid::GateOrders, dated<_ReportIDGateOrder>(from, to));
         case 37: {
             double threshold = 10.0;
             {
@@ -183,7 +193,7 @@ LONG bookpageSQLReport::ReportWaterSourceTypeCreate(HWND dialog, UINT kind) {
             if (threshold <= 0.0) return E_FAIL;
             auto r = make<_ReportIDThreshold>();
             if (r) r->threshold = threshold;
-            return run(134, std::move(r));
+            return run(reportid::InventoryThreshold, std::move(r));
         }
         default:
             return S_OK;
@@ -197,7 +207,7 @@ LONG bookpageSQLReport::ReportProjectionsCreate(HWND, UINT kind) {
     calendarRange(&from, &to);
     auto record = dated<_ReportIDProjection>(from, to);
     if (!record) return E_FAIL;
-    bookpageReportExecReport(147, record.get());
+    bookpageReportExecReport(reportid::UsageProjection, record.get());
     return S_OK;
 }
 
@@ -209,6 +219,6 @@ LONG bookpageSQLReport::ReportWaterCertificatesCreate(HWND, LONG userID, UINT ki
     record->userID = userID;
     record->certificateID = 0;
     record->database = m_pDatabase;
-    bookpageReportExecReport(static_cast<LONG>(100 + kind), record.get());
+    bookpageReportExecReport(static_cast<LONG>(reportid::Certificates + (kind - 38)), record.get());
     return S_OK;
 }

@@ -22,8 +22,11 @@
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/quillardreport.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportframe.h"
+
+namespace reportid = quillard::reportid;
 
 namespace frame = quillard::reportframe;
 
@@ -33,10 +36,13 @@ using brastow::numberText;
 
 // The reports of the page, and those that read their record.
 bool served(LONG id) {
-    return id == 54 || id == 55 || id == 130 || (id >= 138 && id <= 141) || (id >= 144 && id <= 146) ||
-           (id >= 148 && id <= 155);
+    return id == reportid::UserMeterReadings || id == reportid::InventoryTransfers ||
+           id == reportid::MeterOrdersDated ||
+           reportid::within(id, reportid::Certificates, reportid::CertificateHistory) ||
+           reportid::within(id, reportid::AccountStatus, reportid::LeaseCertificates) ||
+           reportid::within(id, reportid::HoldingsUsage, reportid::LeasesNoUsageLabels);
 }
-bool readsRecord(LONG id) { return served(id) && id < 148; }
+bool readsRecord(LONG id) { return served(id) && id < reportid::HoldingsUsage; }
 
 using frame::Runs;
 
@@ -290,12 +296,13 @@ LONG bookpageSQLReportUser::bookpageReportExecReport(LONG id, LONG userID, void*
     LONG rows = 0;
     if (served(id) && m_pReport && sqlEngine && m_pDatabase && (record || !readsRecord(id))) {
         frame::RunFrame frame(sqlEngine, m_pReport.get(), id);
-        if (id >= 138 && id <= 140) frame.keepResultShow();
+        if (reportid::within(id, reportid::Certificates, reportid::CertificateOrders)) frame.keepResultShow();
         // The certificate reports start their grouping afresh.
-        if (id >= 138 && id <= 141 && record) static_cast<_ReportIDCertificate*>(record)->firstRow = 1;
-        if (id >= 138 && id <= 146 && id != 144)
+        if (id >= reportid::Certificates && id <= reportid::CertificateHistory && record)
+            static_cast<_ReportIDCertificate*>(record)->firstRow = 1;
+        if (id >= reportid::Certificates && id <= reportid::LeaseCertificates && id != reportid::AccountStatus)
             hr = runCertificates(id, userID, record, &rows);
-        else if (id >= 148)
+        else if (id >= reportid::HoldingsUsage)
             hr = runUsage(id, &rows);
         else
             hr = runUserReport(id, userID, record, &rows);
@@ -314,38 +321,39 @@ LONG bookpageSQLReportUser::bookpageReportExecReport(LONG, LONG) {
 LONG bookpageSQLReportUser::runCertificates(LONG id, LONG userID, void* record, LONG* rows) {
     bookMfcSQL* e = engine();
     Runs runs(e, m_pReport.get(), rows);
-    if (id == 145 || id == 146) {
+    if (id == reportid::HoldingCertificates || id == reportid::LeaseCertificates) {
         const auto& r = *static_cast<const _ReportIDUser*>(record);
         e->bResultShow = TRUE;
-        runs.plain(id == 145 ? holdingCertificates(r.userID) : leaseCertificates(r.userID), record);
+        runs.plain(id == reportid::HoldingCertificates ? holdingCertificates(r.userID) : leaseCertificates(r.userID),
+                   record);
         return runs.result;
     }
     auto& r = *static_cast<_ReportIDCertificate*>(record);
     switch (id) {
-        case 138:
+        case reportid::Certificates:
             e->bResultShow = TRUE;
             r.firstRow = 1;
             runs.withClosingTotals(certificates(r, userID, true), record);
             m_pReport->reportSetParm(nullptr);
             // The comments under the list, on the same page.
-            m_pReport->reportSetCurrReportID(142);
+            m_pReport->reportSetCurrReportID(reportid::CertificateComments);
             runs.appended(certificateComments(userID), nullptr);
             break;
-        case 139:
+        case reportid::CertificateInventory:
             e->bResultShow = TRUE;
             runs.plain(certificateInventory(userID), record);
             break;
-        case 140:
+        case reportid::CertificateOrders:
             e->bResultShow = TRUE;
             r.firstRow = 1;
             runs.withClosingTotals(certificateOrders(userID), record);
             break;
-        case 141: {
+        case reportid::CertificateHistory: {
             // The certificate list in the layout of 138, then the history
             // rows under it without totals lines.
-            m_pReport->reportSetCurrReportID(138);
+            m_pReport->reportSetCurrReportID(reportid::Certificates);
             runs.plain(certificates(r, userID, false), record);
-            m_pReport->reportSetCurrReportID(141);
+            m_pReport->reportSetCurrReportID(reportid::CertificateHistory);
             e->bResultShow = TRUE;
             const BOOL totals = e->bWantTotals, subTotals = e->bWantSubTotals, atEnd = e->bTotalsAtEnd;
             r.firstRow = 1;
@@ -366,10 +374,10 @@ LONG bookpageSQLReportUser::runUserReport(LONG id, LONG userID, void* record, LO
     bookMfcSQL* e = engine();
     Runs runs(e, m_pReport.get(), rows);
     switch (id) {
-        case 54:
+        case reportid::UserMeterReadings:
             runs.withClosingTotals(meterReadings(*m_pDatabase, *static_cast<const _ReportIDMeter*>(record)), record);
             break;
-        case 130: {
+        case reportid::MeterOrdersDated: {
             const auto& r = *static_cast<const _ReportIDMeterOrder*>(record);
             if (r.gateID <= 0)
                 runs.withClosingTotals(meterOrders(*m_pDatabase, r), record);
@@ -377,11 +385,11 @@ LONG bookpageSQLReportUser::runUserReport(LONG id, LONG userID, void* record, LO
                 runs.plain(meterOrders(*m_pDatabase, r), record);
             break;
         }
-        case 55:
+        case reportid::InventoryTransfers:
             e->bResultShow = TRUE;
             runs.plain(inventoryTransfers(*static_cast<const _ReportIDUser*>(record)), record);
             break;
-        case 144: {
+        case reportid::AccountStatus: {
             const auto& r = *static_cast<const _ReportIDUserStatus*>(record);
             // The calendar year of the period's start: 01/01 00:00:00 to 12/31 23:59:59.
             const int year = r.from.GetTime() > 0 ? r.from.GetYear() : 0;
@@ -399,7 +407,7 @@ LONG bookpageSQLReportUser::runUserReport(LONG id, LONG userID, void* record, LO
                     quillard::reportview::plainAtEnd(view);
                     view->GetRichEditCtrl().ReplaceSel("\r\n\r\n", FALSE);
                 }
-                e->bResultShow = section == 120 || !uomBilling ? TRUE : FALSE;
+                e->bResultShow = section == reportid::OrderBilling || !uomBilling ? TRUE : FALSE;
                 const LONG sectionHr = billingSection(section, userID, r);
                 if (runs.result == S_OK && FAILED(sectionHr)) runs.result = sectionHr;
             }
@@ -418,28 +426,28 @@ LONG bookpageSQLReportUser::runUsage(LONG id, LONG* rows) {
     // The page's record is handed on unread.
     CString sql;
     switch (id) {
-        case 148:
+        case reportid::HoldingsUsage:
             sql = holdingsList(true);
             break;
-        case 149:
+        case reportid::HoldingsNoUsage:
             sql = holdingsList(false);
             break;
-        case 150:
+        case reportid::LeasesUsage:
             sql = leasesList(true);
             break;
-        case 151:
+        case reportid::LeasesNoUsage:
             sql = leasesList(false);
             break;
-        case 152:
+        case reportid::HoldingsUsageLabels:
             sql = holdingsLabels(true);
             break;
-        case 153:
+        case reportid::HoldingsNoUsageLabels:
             sql = holdingsLabels(false);
             break;
-        case 154:
+        case reportid::LeasesUsageLabels:
             sql = leasesLabels(true);
             break;
-        case 155:
+        case reportid::LeasesNoUsageLabels:
             sql = leasesLabels(false);
             break;
         default:
