@@ -7,10 +7,12 @@
 // report id: its title and date line, its column layout, the text of its
 // fields and its total lines.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 
 #include <string>
+#include <vector>
 
 #include "brastow/bookreport.h"
 #include "platform/cstring.h"
@@ -140,6 +142,13 @@ public:
     LONG reportOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) override;
     // After the last row, once per column.
     LONG reportOutputLast(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) override;
+
+    // ---- the catalogue and the layouts, as data
+    // The ids of the catalogue, in its order.
+    static std::vector<LONG> reportCatalogueIds();
+    // How many columns each of a report's layout tables lays out (general,
+    // narrow, "As User", narrow "As User"); 0 for a table it has not.
+    static std::array<size_t, 4> reportLayoutWidths(LONG id);
 
     // ---- the steps of the title pass, in their order
     virtual LONG reportSupplyTitlePreProcess(STR_BINDING* first, LONG id, int noView);

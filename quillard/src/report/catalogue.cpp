@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "brastow/bookcalendar.h"
 #include "brastow/bookmfcsql.h"
@@ -122,6 +123,12 @@ void appendPlain(bookRichEdit* view, const CString& text) {
 }
 
 }  // namespace
+
+std::vector<LONG> quillardbookReport::reportCatalogueIds() {
+    std::vector<LONG> ids;
+    for (const Report& r : kCatalogue) ids.push_back(r.id);
+    return ids;
+}
 
 // ---------------------------------------------------------------- dates
 

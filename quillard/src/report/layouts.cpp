@@ -1,6 +1,7 @@
 // quillardbookReport: the column layouts of the reports, as data, and the
 // narrow layout that shrinks a report wider than a line of the view.
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <span>
 
@@ -17,6 +18,7 @@ namespace {
 //   w(10).n().d()   10 wide, not summed, short dates
 //   hide()          hidden and not summed; hideSummed() hidden but summed
 //   keep(20)        the field's width, down to 20 when the line is too wide
+//   asIs()          the field's width and the title pass's sums, as if unlaid
 //   .dollar()       "$" before its numbers, when the report shows dollar signs
 //   .p(4)           4 decimal places; .blank() summed, its total left blank
 struct Col : bookReportLayout {
@@ -63,6 +65,7 @@ constexpr Col w(LONG width) {
 }
 constexpr Col hide() { return w(0).n(); }
 constexpr Col hideSummed() { return w(0).s(); }
+constexpr Col asIs() { return Col{}; }
 constexpr Col keep(LONG narrowest) {
     Col c;
     c.narrowest = narrowest;
@@ -103,7 +106,7 @@ const bookReportLayout k119[] = {hide(),        hide(),        hide(), hide(), h
 // Column 4 asks for a narrowest width above its width; the narrow layout lowers it.
 const bookReportLayout k120[] = {hide(), hide(),         hide(),        w(27).n(),      w(15).min(16).n(),
                                  w(10),  w(12).dollar(), w(10).n().d(), w(12).dollar(), w(12).dollar()};
-const bookReportLayout k121[] = {hide(), hide(), hide(), hide(), hide(), w(25), w(25)};
+const bookReportLayout k121[] = {hide(), hide(), hide(), hide(), hide(), w(25), w(25), asIs(), asIs()};
 const bookReportLayout k124[] = {hide(), hide(), hide(), w(25), w(12).dollar(), hide().dollar(), w(15), w(10).n().d()};
 const bookReportLayout k129[] = {w(10).n(), hide(),        hide(), hide(), w(15).n(),
                                  w(12),     w(10).n().d(), w(12),  w(18),  w(18)};
@@ -222,6 +225,12 @@ LONG cutOf(LONG excess, double share) {
 }
 
 }  // namespace
+
+std::array<size_t, 4> quillardbookReport::reportLayoutWidths(LONG id) {
+    const Layout* layout = findLayout(id);
+    if (!layout) return {};
+    return {layout->general.size(), layout->narrow.size(), layout->asUser.size(), layout->asUserNarrow.size()};
+}
 
 BOOL quillardbookReport::reportDollarSigns() {
     // The dollar-sign flags live in the records of the assessment and billing

@@ -75,6 +75,11 @@ public:
     // Without a record nothing runs: E_UNEXPECTED.
     virtual LONG bookpageReportExecReport(LONG id, LONG userID);
 
+    // The statements a report of the page runs under its own layout, for a
+    // holder (0: every holder); 110 has two, the taxes without entities and
+    // the entity assessments. Empty for an id the page does not serve.
+    static CString reportStatement(LONG id, LONG userID);
+
     // Report 112 or 120 of one holder over a period, on the result page as
     // the caller left it (report 144 of the "User Reports" page adds them).
     LONG billingSection(LONG id, LONG userID, CTime from, CTime to);

@@ -126,6 +126,13 @@ public:
     LONG reportGetWaterSourceID(const char* name);
     LONG reportGetWaterTypeID(const char* name);
 
+    // The statement a report of the page runs under its own layout, for a
+    // user (0: every user, where the report lists every one) and its record
+    // (the usage lists and labels read none); empty for an id the page does
+    // not serve or a record it needs and was not given. 138's certificate
+    // comments run as 142.
+    static CString reportStatement(kestraneCDatabase& database, LONG id, LONG userID, const void* record);
+
     int weekDay() const { return m_nWeekDay; }
     LONG currentUser() const { return m_lUserID; }
     kestraneCDatabase* database() const { return m_pDatabase; }

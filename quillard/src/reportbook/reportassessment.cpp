@@ -111,6 +111,27 @@ void billingRecord(_ReportIDAssessBilling& r, LONG userID) {
 
 }  // namespace
 
+// ---- the statements
+
+CString bookpageAssessment::reportStatement(LONG id, LONG userID) {
+    switch (id) {
+        case reportid::CompanyAssessments:
+            return CString(kGlobalAssessments) + " " + kEntityAssessments;
+        case reportid::UserAssessments:
+            return kUserAssessments;
+        case reportid::AssessmentBilling:
+            return assessmentBilling(userID);
+        case reportid::OrderBilling:
+            return orderBilling(userID, true);
+        case reportid::AssessmentBillingHistory:
+            return waterBillHistory(userID);
+        case reportid::OrderBillingHistory:
+            return orderBillHistory(userID);
+        default:
+            return CString();
+    }
+}
+
 // ---- the executor
 
 LONG bookpageAssessment::bookpageReportExecReport(LONG id, LONG userID, void* record) {
@@ -136,14 +157,14 @@ LONG bookpageAssessment::bookpageReportExecReport(LONG id, LONG userID, void* re
                 r.userID = -1;
                 r.first = r.second = 1;
                 m_pReport->reportSetParm(record);
-                m_pReport->reportExecFromSQL(kUserAssessments, &rows);
+                m_pReport->reportExecFromSQL(reportStatement(id, userID), &rows);
                 break;
             }
             case reportid::AssessmentBilling: {
                 billingRecord(*static_cast<_ReportIDAssessBilling*>(record), userID);
                 e->bTotalsAtEnd = FALSE;
                 m_pReport->reportSetParm(record);
-                m_pReport->reportExecFromSQL(assessmentBilling(userID), &rows);
+                m_pReport->reportExecFromSQL(reportStatement(id, userID), &rows);
                 e->bTotalsAtEnd = TRUE;
                 e->MfcSQLSupplyTotals(&rows);
                 break;
@@ -151,7 +172,7 @@ LONG bookpageAssessment::bookpageReportExecReport(LONG id, LONG userID, void* re
             case reportid::OrderBilling:
                 billingRecord(*static_cast<_ReportIDAssessBilling*>(record), userID);
                 m_pReport->reportSetParm(record);
-                hr = m_pReport->reportExecFromSQL(orderBilling(userID, true), &rows);
+                hr = m_pReport->reportExecFromSQL(reportStatement(id, userID), &rows);
                 break;
             case reportid::AssessmentBillingHistory:
                 hr = runBillingHistory(userID, record, &rows);
@@ -215,7 +236,7 @@ LONG bookpageAssessment::runBillingHistory(LONG userID, void* record, LONG* rows
     if (orders) e->bResultShow = FALSE;
     r.waterBill = 1;
     m_pReport->reportSetParm(record);
-    m_pReport->reportExecFromSQL(waterBillHistory(userID), rows);
+    m_pReport->reportExecFromSQL(reportStatement(reportid::AssessmentBillingHistory, userID), rows);
     if (orders) {
         // The order-bill history follows in the same output.
         e->bResultShow = TRUE;
@@ -223,7 +244,7 @@ LONG bookpageAssessment::runBillingHistory(LONG userID, void* record, LONG* rows
         r.waterBill = 0;
         m_pReport->reportSetCurrReportID(reportid::OrderBillingHistory);
         m_pReport->reportSetParm(record);
-        m_pReport->reportExecFromSQL(orderBillHistory(userID), rows);
+        m_pReport->reportExecFromSQL(reportStatement(reportid::OrderBillingHistory, userID), rows);
     }
     return S_OK;
 }

@@ -286,6 +286,53 @@ bookRichEdit* resultView(book* owner) {
 
 }  // namespace
 
+// ---- the statements
+
+CString bookpageSQLReportUser::reportStatement(kestraneCDatabase& d, LONG id, LONG userID, const void* record) {
+    if (!record && readsRecord(id)) return CString();
+    switch (id) {
+        case reportid::UserMeterReadings:
+            return meterReadings(d, *static_cast<const _ReportIDMeter*>(record));
+        case reportid::MeterOrdersDated:
+            return meterOrders(d, *static_cast<const _ReportIDMeterOrder*>(record));
+        case reportid::InventoryTransfers:
+            return inventoryTransfers(*static_cast<const _ReportIDUser*>(record));
+        case reportid::Certificates:
+            return certificates(*static_cast<const _ReportIDCertificate*>(record), userID, true);
+        case reportid::CertificateInventory:
+            return certificateInventory(userID);
+        case reportid::CertificateOrders:
+            return certificateOrders(userID);
+        case reportid::CertificateHistory:
+            return certificateHistory(userID);
+        case reportid::CertificateComments:
+            return certificateComments(userID);
+        case reportid::AccountStatus: {
+            // The calendar year of the period's start: 01/01 00:00:00 to 12/31 23:59:59.
+            const CTime& from = static_cast<const _ReportIDUserStatus*>(record)->from;
+            return accountStatus(userID, from.GetTime() > 0 ? from.GetYear() : 0);
+        }
+        case reportid::HoldingCertificates:
+            return holdingCertificates(static_cast<const _ReportIDUser*>(record)->userID);
+        case reportid::LeaseCertificates:
+            return leaseCertificates(static_cast<const _ReportIDUser*>(record)->userID);
+        case reportid::HoldingsUsage:
+        case reportid::HoldingsNoUsage:
+            return holdingsList(id == reportid::HoldingsUsage);
+        case reportid::LeasesUsage:
+        case reportid::LeasesNoUsage:
+            return leasesList(id == reportid::LeasesUsage);
+        case reportid::HoldingsUsageLabels:
+        case reportid::HoldingsNoUsageLabels:
+            return holdingsLabels(id == reportid::HoldingsUsageLabels);
+        case reportid::LeasesUsageLabels:
+        case reportid::LeasesNoUsageLabels:
+            return leasesLabels(id == reportid::LeasesUsageLabels);
+        default:
+            return CString();
+    }
+}
+
 // ---- the executor
 
 LONG bookpageSQLReportUser::bookpageReportExecReport(LONG id, LONG userID, void* record) {
@@ -321,11 +368,10 @@ LONG bookpageSQLReportUser::bookpageReportExecReport(LONG, LONG) {
 LONG bookpageSQLReportUser::runCertificates(LONG id, LONG userID, void* record, LONG* rows) {
     bookMfcSQL* e = engine();
     Runs runs(e, m_pReport.get(), rows);
+    kestraneCDatabase& d = *m_pDatabase;
     if (id == reportid::HoldingCertificates || id == reportid::LeaseCertificates) {
-        const auto& r = *static_cast<const _ReportIDUser*>(record);
         e->bResultShow = TRUE;
-        runs.plain(id == reportid::HoldingCertificates ? holdingCertificates(r.userID) : leaseCertificates(r.userID),
-                   record);
+        runs.plain(reportStatement(d, id, userID, record), record);
         return runs.result;
     }
     auto& r = *static_cast<_ReportIDCertificate*>(record);
@@ -333,20 +379,20 @@ LONG bookpageSQLReportUser::runCertificates(LONG id, LONG userID, void* record, 
         case reportid::Certificates:
             e->bResultShow = TRUE;
             r.firstRow = 1;
-            runs.withClosingTotals(certificates(r, userID, true), record);
+            runs.withClosingTotals(reportStatement(d, id, userID, record), record);
             m_pReport->reportSetParm(nullptr);
             // The comments under the list, on the same page.
             m_pReport->reportSetCurrReportID(reportid::CertificateComments);
-            runs.appended(certificateComments(userID), nullptr);
+            runs.appended(reportStatement(d, reportid::CertificateComments, userID, nullptr), nullptr);
             break;
         case reportid::CertificateInventory:
             e->bResultShow = TRUE;
-            runs.plain(certificateInventory(userID), record);
+            runs.plain(reportStatement(d, id, userID, record), record);
             break;
         case reportid::CertificateOrders:
             e->bResultShow = TRUE;
             r.firstRow = 1;
-            runs.withClosingTotals(certificateOrders(userID), record);
+            runs.withClosingTotals(reportStatement(d, id, userID, record), record);
             break;
         case reportid::CertificateHistory: {
             // The certificate list in the layout of 138, then the history
@@ -358,7 +404,7 @@ LONG bookpageSQLReportUser::runCertificates(LONG id, LONG userID, void* record, 
             const BOOL totals = e->bWantTotals, subTotals = e->bWantSubTotals, atEnd = e->bTotalsAtEnd;
             r.firstRow = 1;
             e->bWantTotals = e->bWantSubTotals = e->bTotalsAtEnd = FALSE;
-            runs.appended(certificateHistory(userID), record);
+            runs.appended(reportStatement(d, id, userID, record), record);
             e->bWantTotals = totals;
             e->bWantSubTotals = subTotals;
             e->bTotalsAtEnd = atEnd;
@@ -373,34 +419,32 @@ LONG bookpageSQLReportUser::runCertificates(LONG id, LONG userID, void* record, 
 LONG bookpageSQLReportUser::runUserReport(LONG id, LONG userID, void* record, LONG* rows) {
     bookMfcSQL* e = engine();
     Runs runs(e, m_pReport.get(), rows);
+    const CString sql = reportStatement(*m_pDatabase, id, userID, record);
     switch (id) {
         case reportid::UserMeterReadings:
-            runs.withClosingTotals(meterReadings(*m_pDatabase, *static_cast<const _ReportIDMeter*>(record)), record);
+            runs.withClosingTotals(sql, record);
             break;
-        case reportid::MeterOrdersDated: {
-            const auto& r = *static_cast<const _ReportIDMeterOrder*>(record);
-            if (r.gateID <= 0)
-                runs.withClosingTotals(meterOrders(*m_pDatabase, r), record);
+        case reportid::MeterOrdersDated:
+            if (static_cast<const _ReportIDMeterOrder*>(record)->gateID <= 0)
+                runs.withClosingTotals(sql, record);
             else
-                runs.plain(meterOrders(*m_pDatabase, r), record);
+                runs.plain(sql, record);
             break;
-        }
         case reportid::InventoryTransfers:
             e->bResultShow = TRUE;
-            runs.plain(inventoryTransfers(*static_cast<const _ReportIDUser*>(record)), record);
+            runs.plain(sql, record);
             break;
         case reportid::AccountStatus: {
             const auto& r = *static_cast<const _ReportIDUserStatus*>(record);
-            // The calendar year of the period's start: 01/01 00:00:00 to 12/31 23:59:59.
-            const int year = r.from.GetTime() > 0 ? r.from.GetYear() : 0;
             const bool billing = r.includeAssessmentBilling && hasBillingPage();
             const bool uomBilling = r.includeUoMOrderBilling && hasBillingPage();
             e->bResultShow = billing || uomBilling ? FALSE : TRUE;
-            runs.plain(accountStatus(userID, year), record);
+            runs.plain(sql, record);
             m_pReport->reportSetParm(nullptr);
             // The billing sections of the Assessments/Billing page follow on
             // the same page, each after an empty line pair.
-            for (auto [on, section] : {std::pair{billing, 112L}, std::pair{uomBilling, 120L}}) {
+            for (auto [on, section] :
+                 {std::pair{billing, reportid::AssessmentBilling}, std::pair{uomBilling, reportid::OrderBilling}}) {
                 if (!on) continue;
                 e->bResultRecreate = FALSE;
                 if (bookRichEdit* view = resultView(m_pBook)) {
@@ -424,35 +468,8 @@ LONG bookpageSQLReportUser::runUsage(LONG id, LONG* rows) {
     Runs runs(e, m_pReport.get(), rows);
     e->bResultShow = TRUE;
     // The page's record is handed on unread.
-    CString sql;
-    switch (id) {
-        case reportid::HoldingsUsage:
-            sql = holdingsList(true);
-            break;
-        case reportid::HoldingsNoUsage:
-            sql = holdingsList(false);
-            break;
-        case reportid::LeasesUsage:
-            sql = leasesList(true);
-            break;
-        case reportid::LeasesNoUsage:
-            sql = leasesList(false);
-            break;
-        case reportid::HoldingsUsageLabels:
-            sql = holdingsLabels(true);
-            break;
-        case reportid::HoldingsNoUsageLabels:
-            sql = holdingsLabels(false);
-            break;
-        case reportid::LeasesUsageLabels:
-            sql = leasesLabels(true);
-            break;
-        case reportid::LeasesNoUsageLabels:
-            sql = leasesLabels(false);
-            break;
-        default:
-            return E_UNEXPECTED;
-    }
+    const CString sql = reportStatement(*m_pDatabase, id, 0, nullptr);
+    if (sql.IsEmpty()) return E_UNEXPECTED;
     runs.plain(sql, nullptr);
     return runs.result;
 }
