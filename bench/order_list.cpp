@@ -1,7 +1,8 @@
 // The Order page's lists on a district, for bench/run-district:
 //   bench_order_list <database file> week <yyyy-mm-dd>
 //     the data book opened as kestrane40 opens it, with the clock on that
-//     day: the Order page lists the water week of the day;
+//     day: the Order page lists the water week of the day (its first fill,
+//     which the page leaves until the window is up);
 //   bench_order_list <database file> holder <user id>
 //     that holder's orders listed as "All User Order" lists them.
 // Prints the lines listed and their total. Run it in a home of its own
@@ -14,6 +15,7 @@
 #include "kdb/register.h"
 #include "platform/clock.h"
 #include "platform/mfc.h"
+#include "platform/ui.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/orderlistsql.h"
 #include "quillard/quillard.h"
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
         LONG result = 0;
         {
             quillardbook book(&frame, 1, &result);
+            plat::ui::runQueueDry();  // the Order page lists the week once the window is up
             HWND list = findControl(frame.m_hWnd, kOrderList);
             if (result != 0 || !list) {
                 std::fprintf(stderr, "the data book did not open (%d)\n", static_cast<int>(result));

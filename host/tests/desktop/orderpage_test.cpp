@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <filesystem>
 
+#include "kdb/schema.h"
 #include "platform/diaglog.h"
+#include "platform/paths.h"
 
 #include "support/hostscreen.h"
 
@@ -67,4 +70,38 @@ TEST(OrderPageOnScreen, AnOrderClickedAndTypedIsAddedAndTakesItsWater) {
 
     EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
     host.screen.grab(*host.frame, "orderpage.png");
+}
+
+// The week's orders are listed once the window is up: until then the window
+// shows and the Order page takes no input; then the page lists the week.
+TEST(OrderPageOnScreen, TheWindowComesUpBeforeTheWeeksOrdersAreListed) {
+    const std::string file = plat::paths::toLinux(host::kDefaultDatabase);
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::string why;
+    ASSERT_TRUE(kdb::createFreshSqlite(file, &why)) << why;
+    for (const char* sql :
+         {"insert into users (nameL, nameF) values ('Smith', 'Ann')",
+          "insert into WaterSource (name) values ('North Canal')",
+          "insert into WaterType (name, shareAllocation) values ('Irrigation', 2.5)",
+          "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 2.5)",
+          "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (1, 1, 40, 100)",
+          "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt) "
+          "values (1, 1, 70, '2026-01-04 00:00:00', '2026-01-10 23:59:59')"})
+        hosttest::execute(sql);
+
+    HostOnScreen host(host::libraryBooks(), {}, HostOnScreen::Start::Shown);
+    QWidget* window = host.screen.widget(host.window);
+    ASSERT_TRUE(window->isVisible() && window->windowHandle()->isExposed());
+    // The Order page is made, out of view behind the first tab, its list empty.
+    const HWND list = hosttest::anyControl(host.window, 1081);
+    ASSERT_NE(list, nullptr);
+    const HWND page = GetParent(list);
+    EXPECT_EQ(SendMessage(list, LB_GETCOUNT, 0, 0), 0);
+    EXPECT_FALSE(IsWindowEnabled(page));
+
+    host.clickTab("Order");
+    EXPECT_TRUE(IsWindowEnabled(page));
+    const QStringList lines = host.screen.items(host.control(1081));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_NE(lines[0].indexOf("Smith, Ann"), -1) << lines[0].toStdString();
 }

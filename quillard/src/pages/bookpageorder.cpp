@@ -15,6 +15,7 @@
 #include "platform/diaglog.h"
 #include "platform/gdi.h"
 #include "platform/recordset.h"
+#include "platform/ui.h"
 #include "quillard/inventorylistitem.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/kestranewaterlease.h"
@@ -465,6 +466,9 @@ INT_PTR CALLBACK bookpageOrder::dlgbookpageOrder(HWND dialog, UINT message, WPAR
     auto* page = reinterpret_cast<bookpageOrder*>(GetWindowLongPtr(dialog, DWLP_USER));
     if (!page) return FALSE;
     switch (message) {
+        case kFirstFillMessage:
+            page->firstFill(dialog);
+            return TRUE;
         case WM_NOTIFY:
             return page->onNotify(dialog, reinterpret_cast<NMHDR*>(lParam), lParam);
         case WM_COMMAND:
@@ -494,11 +498,28 @@ INT_PTR bookpageOrder::onInitDialog(HWND dialog) {
     SendDlgItemMessage(dialog, kStartDay, CB_SETCURSEL, static_cast<WPARAM>(day - 1), 0);
     bookpageInitDialog();
     CheckDlgButton(dialog, kDateRange, BST_CHECKED);
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(kDateRange, BN_CLICKED), 0);
+    // The week's list can take a while on a large district: it is read once
+    // the window is up, and the page takes no input until then.
+    m_firstFillDue = true;
+    EnableWindow(dialog, FALSE);
+    PostMessage(dialog, kFirstFillMessage, 0, 0);
     // Made ready but out of view: the book shows the page when its tab is chosen.
     for (HWND w : {m_hCalStart, m_hCalEnd, dialog})
         if (w) ShowWindow(w, SW_HIDE);
     return FALSE;
+}
+
+void bookpageOrder::firstFill(HWND dialog) {
+    if (!m_firstFillDue) return;  // a list was filled meanwhile
+    plat::ui::backend().poll();   // the window painted before the list is read
+    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(kDateRange, BN_CLICKED), 0);
+    listFilled(dialog);  // also when no list could be read
+}
+
+void bookpageOrder::listFilled(HWND dialog) {
+    if (!m_firstFillDue) return;
+    m_firstFillDue = false;
+    EnableWindow(dialog, TRUE);
 }
 
 INT_PTR bookpageOrder::onNotify(HWND dialog, NMHDR* header, LPARAM lParam) {

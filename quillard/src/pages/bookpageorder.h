@@ -247,6 +247,11 @@ private:
     LONG creditBack(double amount, double allocation, LONG holding, LONG sourceType, LONG lease, LONG inventory,
                     HWND owner);
     void showOrderList(HWND dialog);
+    // The first list, filled once the window it opened with is up; the page
+    // takes input again once a list is filled.
+    void firstFill(HWND dialog);
+    void listFilled(HWND dialog);
+    static constexpr UINT kFirstFillMessage = WM_APP + 76;
 
     HWND m_hDlg = nullptr;
     HWND m_hCalStart = nullptr;
@@ -259,6 +264,7 @@ private:
     int m_bMeterMode = 0;
     LONG m_lListedUser = -1;
     unsigned m_uState = 1;
+    bool m_firstFillDue = false;  // the page stays disabled until its first list is filled
     CTime m_listedStart, m_listedEnd;
     bool m_bRightClickBusy = false;
     InHand m_in;

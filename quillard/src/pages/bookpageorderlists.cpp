@@ -74,6 +74,7 @@ double bookpageOrder::WaterOrderShowOrderList(HWND dialog, LONG userID, int user
     m_listedEnd = end;
     SetDlgItemText(dialog, kRangeTotal, figure(total, true));
     SetDlgItemText(dialog, kCount, number(static_cast<LONG>(SendDlgItemMessage(dialog, kList, LB_GETCOUNT, 0, 0))));
+    listFilled(dialog);
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
     return total;
 }

@@ -15,6 +15,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QComboBox>
 #include <QListWidget>
 #include <QStyle>
@@ -41,8 +42,11 @@ namespace hosttest {
 
 class HostOnScreen {
 public:
-    explicit HostOnScreen(std::vector<host::BookEntry> books = host::libraryBooks(),
-                          std::vector<std::string> args = {});
+    // How far the start is taken: until the program waits for input (its
+    // posted work done), or only until the window system shows the window.
+    enum class Start { Settled, Shown };
+    explicit HostOnScreen(std::vector<host::BookEntry> books = host::libraryBooks(), std::vector<std::string> args = {},
+                          Start until = Start::Settled);
     ~HostOnScreen();
 
     desktoptest::Screen screen;
@@ -125,25 +129,40 @@ inline QAction* actionNamed(QWidget* w, const QString& text) {
     ADD_FAILURE() << "no menu item " << text.toStdString();
     return nullptr;
 }
-inline HWND visibleWithId(HWND parent, int id) {
+inline HWND withId(HWND parent, int id, bool visibleOnly) {
     for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        if (!IsWindowVisible(c)) continue;
+        if (visibleOnly && !IsWindowVisible(c)) continue;
         if (GetDlgCtrlID(c) == id) return c;
-        if (HWND found = visibleWithId(c, id)) return found;
+        if (HWND found = withId(c, id, visibleOnly)) return found;
     }
     return nullptr;
 }
 }  // namespace detail
 
-inline HostOnScreen::HostOnScreen(std::vector<host::BookEntry> books, std::vector<std::string> args) {
+// The window with this control id inside `parent`, shown or not (a page out
+// of view), or null.
+inline HWND anyControl(HWND parent, int id) { return detail::withId(parent, id, false); }
+
+inline HostOnScreen::HostOnScreen(std::vector<host::BookEntry> books, std::vector<std::string> args, Start until) {
     std::vector<char*> argv{const_cast<char*>("kestrane40")};
     for (auto& a : args) argv.push_back(a.data());
     frame = host::start(host::parseOptions(static_cast<int>(argv.size()), argv.data()), std::move(books));
-    if (!frame)
+    if (!frame) {
         ADD_FAILURE() << "the main window could not be made";
-    else
-        window = *frame;
-    screen.settle();
+        return;
+    }
+    window = *frame;
+    if (until == Start::Settled) {
+        screen.settle();
+        return;
+    }
+    // The window system's events only: nothing the program posted runs.
+    for (int round = 0; round < 100; ++round) {
+        screen.desktop().sync();
+        QWidget* w = screen.desktop().widget(window);
+        if (w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed()) return;
+    }
+    ADD_FAILURE() << "the main window was not shown";
 }
 
 inline HostOnScreen::~HostOnScreen() {
@@ -270,7 +289,7 @@ inline void HostOnScreen::clickEntry(HWND list, int row, bool right) {
 }
 
 inline HWND HostOnScreen::control(int id) {
-    HWND found = detail::visibleWithId(*frame, id);
+    HWND found = detail::withId(*frame, id, true);
     if (!found) ADD_FAILURE() << "no visible control " << id << " in the main window";
     return found;
 }
