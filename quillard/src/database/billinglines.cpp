@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../report/reportcells.h"
+#include "../report/reportcolumns.h"
 #include "brastow/bookmfcsql.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
@@ -202,7 +203,8 @@ LONG SQLShowBillUser::MfcSQLOutput(char*, STR_BINDING* binding, LONG* row, LONG 
     const double balance = std::atof(cells_[1].GetString());
     if (amount_) *amount_ = amount;
     if (paid_) *paid_ = amount - balance;
-    if (balance < 0.0 && writer_->pMfcSQL) writer_->pMfcSQL->doubleTotals[7].bParens = TRUE;
+    if (balance < 0.0 && writer_->pMfcSQL)
+        writer_->pMfcSQL->doubleTotals[quillard::reportcolumns::assessmentbilling::Balance].bParens = TRUE;
     if (balance_) *balance_ = balance;
     for (int i = 0; i < 3; ++i) {
         cells_[i] = CString();

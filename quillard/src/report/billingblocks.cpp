@@ -17,11 +17,17 @@
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportids.h"
 #include "reportcells.h"
+#include "reportcolumns.h"
 #include "seasonblocks.h"
 
 namespace reportid = quillard::reportid;
 
 namespace cells = quillard::reportcells;
+namespace company = quillard::reportcolumns::company;
+namespace userassessments = quillard::reportcolumns::userassessments;
+namespace assessmentbilling = quillard::reportcolumns::assessmentbilling;
+namespace orderbilling = quillard::reportcolumns::orderbilling;
+namespace billinghistory = quillard::reportcolumns::billinghistory;
 using quillard::billinglines::Line;
 
 namespace {
@@ -42,7 +48,7 @@ void blankText(STR_BINDING& b) {
 }
 
 // The three sub-totals a new entity group of report 110 starts again.
-constexpr LONG kCompanyGroupSums[] = {5, 6, 9};
+constexpr LONG kCompanyGroupSums[] = {company::Percent, company::AllocAmount, company::Billable};
 
 }  // namespace
 
@@ -54,7 +60,7 @@ bool quillardbookReport::isBillingReport(LONG id) {
 
 void quillardbookReport::reportBillingStart() {
     billing = BillingState{};
-    if (pMfcSQL) pMfcSQL->doubleTotals[7].bParens = FALSE;
+    if (pMfcSQL) pMfcSQL->doubleTotals[assessmentbilling::Balance].bParens = FALSE;
 }
 
 // ---------------------------------------------------------------- helpers
@@ -90,7 +96,7 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
             const int global = r ? r->global : 0;
             const bool sum = r && r->sum;
             switch (column) {
-                case 0: {
+                case company::Tax: {
                     const std::string name = cells::shown(b);
                     if (billing.group && name == billing.taxName) {
                         billing.groupFirstRow = false;
@@ -114,7 +120,7 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                     billing.groupTax = 0.0;
                     break;
                 }
-                case 1:
+                case company::Amount:
                     if (billing.groupFirstRow) {
                         billing.groupTax = rounded(pMfcSQL, cellNumber(b));
                         if (sum) r->amounts[0] += billing.groupTax;
@@ -122,7 +128,7 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                         blankText(b);
                     }
                     break;
-                case 2:
+                case company::Entity:
                     if (cellId(b) > 0) {
                         if (global) {
                             billing.entity = "Global";
@@ -133,23 +139,23 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                         }
                     }
                     break;
-                case 4:
+                case company::AllocEntity:
                     cells::setText(b, billing.entity);
                     break;
-                case 5:
+                case company::Percent:
                     billing.percent = cellNumber(b);
                     break;
-                case 6:
+                case company::AllocAmount:
                     cells::setText(b, placed(pMfcSQL, billing.percent / 100.0 * billing.groupTax).str());
                     break;
-                case 7:
+                case company::Shares:
                     billing.shares = cellNumber(b);
                     if (sum) r->amounts[1] += billing.shares;
                     break;
-                case 8:
+                case company::PerShare:
                     billing.perShare = rounded(pMfcSQL, cellNumber(b));
                     break;
-                case 9: {
+                case company::Billable: {
                     const double billable = billing.percent / 100.0 * billing.groupTax;
                     if (cells::setText(b, placed(pMfcSQL, billable).str()) && sum) {
                         r->amounts[2] += billable;
@@ -168,7 +174,7 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
             auto* r = static_cast<_ReportIDAssessUser*>(pReportParm);
             if (r && r->sectionLine) return 0;
             switch (column) {
-                case 0: {
+                case userassessments::User: {
                     // Each run starts with no previous holder, also when run again.
                     if (*row == 0) billing.previousUser = -1;
                     const LONG user = cellId(b);
@@ -188,14 +194,14 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                     if (r) r->userID = user;
                     break;
                 }
-                case 1:
-                case 2:
+                case userassessments::Last:
+                case userassessments::First:
                     if (billing.newUser)
-                        (column == 1 ? billing.last : billing.first) = cells::shown(b);
+                        (column == userassessments::Last ? billing.last : billing.first) = cells::shown(b);
                     else
                         dash(b);
                     break;
-                case 3:
+                case userassessments::Middle:
                     billing.middle = cells::shown(b);
                     break;
                 default:
@@ -207,11 +213,11 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
             auto* r = static_cast<_ReportIDAssessBilling*>(pReportParm);
             if (r && r->sectionLine) return 0;
             switch (column) {
-                case 0: {
+                case assessmentbilling::User: {
                     const bool start = (r && r->firstPending) || *row == 0;
                     if (start) {
                         billing.previousUser = -1;
-                        if (pMfcSQL) pMfcSQL->doubleTotals[7].bParens = FALSE;
+                        if (pMfcSQL) pMfcSQL->doubleTotals[assessmentbilling::Balance].bParens = FALSE;
                     }
                     const LONG user = cellId(b);
                     const bool isNew = billing.previousUser < 0 || user != billing.previousUser;
@@ -233,12 +239,13 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                     if (r) r->firstPending = 0;
                     break;
                 }
-                case 1:
+                case assessmentbilling::Name:
                     cells::setText(b, billing.display.str());
                     b.bIsChar = TRUE;
                     break;
-                case 7:
-                    if (!isNull(b) && cellNumber(b) < 0.0 && pMfcSQL) pMfcSQL->doubleTotals[7].bParens = TRUE;
+                case assessmentbilling::Balance:
+                    if (!isNull(b) && cellNumber(b) < 0.0 && pMfcSQL)
+                        pMfcSQL->doubleTotals[assessmentbilling::Balance].bParens = TRUE;
                     break;
                 default:
                     break;
@@ -247,12 +254,12 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
         }
         case reportid::OrderBilling: {
             auto* r = static_cast<_ReportIDAssessBilling*>(pReportParm);
-            if ((r && r->firstPending) || (*row == 0 && column == 0)) {
+            if ((r && r->firstPending) || (*row == 0 && column == orderbilling::User)) {
                 billing.previousUser = -1;
                 if (r) r->firstPending = 0;
             }
             switch (column) {
-                case 0: {
+                case orderbilling::User: {
                     const LONG user = cellId(b);
                     if (billing.previousUser > 0 && user != billing.previousUser) {
                         billing.busy = true;
@@ -263,13 +270,13 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                     billing.previousUser = user;
                     break;
                 }
-                case 1:
+                case orderbilling::SourceType:
                     billing.sourceType = cellId(b);
                     break;
-                case 2:
+                case orderbilling::Category:
                     billing.category = cellId(b);
                     break;
-                case 3:
+                case orderbilling::Name:
                     if (pDatabase) {
                         cells::setText(b, pDatabase
                                               ->GetName(billing.previousUser, nullptr, static_cast<LONG*>(nullptr),
@@ -278,7 +285,7 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                         b.bIsChar = TRUE;
                     }
                     break;
-                case 4:
+                case orderbilling::Source:
                     if (pDatabase) {
                         CString abbreviation;
                         pDatabase->GetWaterShareCategoryName(billing.category, &abbreviation);
@@ -289,7 +296,7 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                         b.bIsChar = TRUE;
                     }
                     break;
-                case 9:
+                case orderbilling::Balance:
                     billing.sourceType = billing.category = -1;
                     break;
                 default:
@@ -299,8 +306,8 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
         }
         case reportid::AssessmentBillingHistory:
         case reportid::OrderBillingHistory: {
-            if (column == 2) billing.historyID = cellId(b);
-            if (column == 3) {
+            if (column == billinghistory::TaxOrRate) billing.historyID = cellId(b);
+            if (column == billinghistory::Name) {
                 const auto* r = static_cast<const _ReportIDBillingHist*>(pReportParm);
                 const bool waterBill = r ? r->waterBill != 0 : lReportID == reportid::AssessmentBillingHistory;
                 CString text;
@@ -316,7 +323,7 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                 cells::setText(b, text.str());
                 b.bIsChar = TRUE;
             }
-            if (column == 7) billing.historyID = -1;
+            if (column == billinghistory::Date) billing.historyID = -1;
             break;
         }
         default:
@@ -332,14 +339,14 @@ LONG quillardbookReport::billingOutputLast(STR_BINDING* binding, LONG* row, LONG
     // The last holder's lines, whatever its last cell holds.
     switch (lReportID) {
         case reportid::UserAssessments:
-            if (column == 0) {
+            if (column == userassessments::User) {
                 billing.lastUser = cellId(*binding);
                 if (auto* r = static_cast<_ReportIDAssessUser*>(pReportParm)) r->userID = billing.lastUser;
                 char names[3][256] = {};
                 for (std::string& n : billing.lastNames) n.clear();
                 if (pDatabase && pDatabase->GetUserNames(billing.lastUser, names[0], names[1], names[2]) == S_OK)
                     for (int i = 0; i < 3; ++i) billing.lastNames[i] = names[i];
-            } else if (column == 6) {
+            } else if (column == userassessments::Assessment) {
                 billing.busy = true;
                 reportAssessUserShowMinimum(billing.lastUser, billing.lastNames[0].c_str(),
                                             billing.lastNames[1].c_str(), billing.lastNames[2].c_str(), row);
@@ -349,12 +356,12 @@ LONG quillardbookReport::billingOutputLast(STR_BINDING* binding, LONG* row, LONG
             }
             break;
         case reportid::AssessmentBilling:
-            if (column == 0) {
+            if (column == assessmentbilling::User) {
                 billing.lastUser = cellId(*binding);
                 billing.lastDisplay = pDatabase ? pDatabase->GetName(billing.lastUser, nullptr,
                                                                      static_cast<LONG*>(nullptr), nullptr, nullptr)
                                                 : CString();
-            } else if (column == 7) {
+            } else if (column == assessmentbilling::Balance) {
                 billing.busy = true;
                 reportBillUserShowMinimum(billing.lastUser, billing.lastDisplay, row, nullptr, nullptr, nullptr);
                 reportBillUserShowPastDue(billing.lastUser, billing.lastDisplay, row, nullptr, nullptr, nullptr);
@@ -362,9 +369,9 @@ LONG quillardbookReport::billingOutputLast(STR_BINDING* binding, LONG* row, LONG
             }
             break;
         case reportid::OrderBilling:
-            if (column == 0) {
+            if (column == orderbilling::User) {
                 billing.lastUser = cellId(*binding);
-            } else if (column == 9) {
+            } else if (column == orderbilling::Balance) {
                 billing.busy = true;
                 reportOrderBillUserShowPastDue(billing.lastUser, row);
                 reportOrderBillUserShowMin(billing.lastUser, row);

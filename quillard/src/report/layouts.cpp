@@ -9,8 +9,14 @@
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
+#include "reportcolumns.h"
 
 namespace reportid = quillard::reportid;
+namespace company = quillard::reportcolumns::company;
+namespace userassessments = quillard::reportcolumns::userassessments;
+namespace assessmentbilling = quillard::reportcolumns::assessmentbilling;
+namespace orderbilling = quillard::reportcolumns::orderbilling;
+namespace billinghistory = quillard::reportcolumns::billinghistory;
 
 namespace {
 
@@ -146,6 +152,13 @@ const bookReportLayout k121Narrow[] = {hide(), hide(), hide(), hide(), hide(), w
 const bookReportLayout k123Narrow[] = {hide(), hide(), hide(), hide(), hide(),     hide(),
                                        w(25),  w(25),  w(12),  w(12),  keep(0).n()};
 const bookReportLayout k145Narrow[] = {hide(), hide(), hide(), w(30), w(30), w(20)};
+
+// The reports whose blocks name their columns lay out every one of them.
+static_assert(std::size(k110) == company::Count);
+static_assert(std::size(k111) == userassessments::Count);
+static_assert(std::size(k112) == assessmentbilling::Count && std::size(k112Narrow) == assessmentbilling::Count);
+static_assert(std::size(k120) == orderbilling::Count);
+static_assert(std::size(k124) == billinghistory::Count);
 
 struct Layout {
     std::initializer_list<LONG> ids;

@@ -5,6 +5,7 @@
 // answered); and the invoices printed from the result page.
 #include <string>
 
+#include "../report/reportcolumns.h"
 #include "../report/reportview.h"
 #include "bookpageassessment.h"
 #include "brastow/bookmfcsql.h"
@@ -19,6 +20,7 @@
 #include "reportframe.h"
 
 namespace reportid = quillard::reportid;
+namespace assessmentbilling = quillard::reportcolumns::assessmentbilling;
 
 namespace frame = quillard::reportframe;
 
@@ -37,7 +39,7 @@ CString holder(LONG userID) {
                       : CString("where b.userID = a.userID ");
 }
 
-// Report 112: the holder's bills of real taxes; for every holder only the
+// Report 112 (columns: reportcolumns.h, assessmentbilling): the holder's bills of real taxes; for every holder only the
 // open ones while "NonZeroBalancesOnly" is on.
 CString assessmentBilling(LONG userID) {
     CString sql =
@@ -51,7 +53,7 @@ CString assessmentBilling(LONG userID) {
     return sql + "order by a.nameL, a.nameF, a.nameM, c.name;";
 }
 
-// Report 120: the holder's order bills of real rates.
+// Report 120 (columns: reportcolumns.h, orderbilling): the holder's order bills of real rates.
 CString orderBilling(LONG userID, bool nonZeroOnly) {
     CString sql =
         "select a.userID, c.watersourcetypeID, c.watersharecategoryID, a.addr_ln_2 as Name, a.addr_ln_2 as Source, "
@@ -66,6 +68,8 @@ CString orderBilling(LONG userID, bool nonZeroOnly) {
            "b.dateDue;";
 }
 
+// Report 110 (columns: reportcolumns.h, company): the taxes without entities,
+// then the entity assessments.
 const char* const kGlobalAssessments =
     "select b.name as AssessEntity, b.tax as Amount, a.watertaxentityID, a.watertaxentityID, b.name as AllocEntity, "
     "100.00 as Prcnt, a.waterShares as AllocAmt, a.waterShares as Shares, a.perShare as PerShare, a.waterShares as "
@@ -79,11 +83,13 @@ const char* const kEntityAssessments =
     "b.watertaxID = a.watertaxID and c.watersourcetypeID = b.watersourcetypeID and d.watertaxentityID = "
     "b.watertaxentityID and d.bIsGlobal = FALSE order by a.name;";
 
+// Report 111 (columns: reportcolumns.h, userassessments).
 const char* const kUserAssessments =
     "select a.userID, a.nameL as Last, a.nameF as First, a.nameM as M, c.name as AssessEntity, b.waterShares as "
     "Shares, b.waterAssessment as Assessment from users a, WaterAssessmentInd b, WaterTax c where b.userID = "
     "a.userID and ( c.watertaxID = b.watertaxID  ) order by a.nameL, a.nameF, a.nameM, c.name;";
 
+// Reports 124 and 125 (columns: reportcolumns.h, billinghistory).
 CString waterBillHistory(LONG userID) {
     return "select a.waterbillhistID, a.waterbillID, c.watertaxID, d.addr_ln_2 as AssessEntity, a.waterbillPayment as "
            "Payment, a.waterbillBalance as Balance, a.paymentMethod as Method, a.updt_dt as TransDate from "
@@ -278,7 +284,8 @@ LONG bookpageAssessment::WaterBillingPrint(HWND, LONG userID, int directPrint) {
         LONG rows = 0;
         hr = m_pReport->reportExecFromSQL(assessmentBilling(userID), &rows);
         // The balance owed: what was assessed less what was paid.
-        e->doubleTotals[7].dTotal = e->doubleTotals[4].dTotal - e->doubleTotals[6].dTotal;
+        e->doubleTotals[assessmentbilling::Balance].dTotal = e->doubleTotals[assessmentbilling::Assessment].dTotal -
+                                                             e->doubleTotals[assessmentbilling::LastPayment].dTotal;
         e->bTotalsAtEnd = TRUE;
         e->MfcSQLSupplyTotals(&rows);
         m_pReport->reportSetParm(nullptr);
