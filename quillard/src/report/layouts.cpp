@@ -17,6 +17,9 @@ namespace userassessments = quillard::reportcolumns::userassessments;
 namespace assessmentbilling = quillard::reportcolumns::assessmentbilling;
 namespace orderbilling = quillard::reportcolumns::orderbilling;
 namespace billinghistory = quillard::reportcolumns::billinghistory;
+namespace meterreadings = quillard::reportcolumns::meterreadings;
+namespace meterorders = quillard::reportcolumns::meterorders;
+namespace meterbalance = quillard::reportcolumns::meterbalance;
 
 namespace {
 
@@ -159,6 +162,9 @@ static_assert(std::size(k111) == userassessments::Count);
 static_assert(std::size(k112) == assessmentbilling::Count && std::size(k112Narrow) == assessmentbilling::Count);
 static_assert(std::size(k120) == orderbilling::Count);
 static_assert(std::size(k124) == billinghistory::Count);
+static_assert(std::size(k54) == meterreadings::Count);
+static_assert(std::size(k129) == meterorders::Count);
+static_assert(std::size(k132) == meterbalance::Count);
 
 struct Layout {
     std::initializer_list<LONG> ids;

@@ -13,11 +13,15 @@
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportcells.h"
+#include "reportcolumns.h"
 #include "seasonblocks.h"
 
 namespace reportid = quillard::reportid;
 
 namespace cells = quillard::reportcells;
+namespace meterreadings = quillard::reportcolumns::meterreadings;
+namespace meterorders = quillard::reportcolumns::meterorders;
+namespace meterbalance = quillard::reportcolumns::meterbalance;
 
 namespace {
 
@@ -90,7 +94,7 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
     MeterRows& m = meterRows;
     const bool isNull = binding->lIndicator == STR_BINDING_NULL_DATA;
 
-    if (column == 0) {
+    if (column == meterreadings::Meter) {
         // A run starts afresh: at the record's first-row flag, or at the
         // first field of a result.
         int32_t* firstRow = nullptr;
@@ -127,11 +131,11 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
 
     switch (family) {
         case Family::Readings:
-            if (column == 1)
+            if (column == meterreadings::Reading)
                 m.readingID = cellLongOrMinusOne(*binding);
-            else if (column == 5)
+            else if (column == meterreadings::Flags)
                 m.flags = isNull ? 0 : cellLongOrMinusOne(*binding);
-            else if (column == 6) {
+            else if (column == meterreadings::Comment) {
                 if (!isNull) cells::setText(*binding, marker(m.flags, family));
                 m.readingID = -1;
                 m.flags = 0;
@@ -139,13 +143,13 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
             break;
 
         case Family::Balance:
-            if (column == 1) {
+            if (column == meterbalance::Reading) {
                 // Each row's figures are its own.
                 m.readingID = cellLongOrMinusOne(*binding);
                 m.volume = m.disbursed = 0.0;
-            } else if (column == 2) {
+            } else if (column == meterbalance::Flags) {
                 m.flags = isNull ? 0 : cellLongOrMinusOne(*binding);
-            } else if (column == 3) {
+            } else if (column == meterbalance::Type) {
                 if (!isNull) {
                     const char* text = marker(m.flags, family);
                     if (*text)
@@ -153,16 +157,16 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
                     else
                         cells::blank(*binding);
                 }
-            } else if (column == 7) {
+            } else if (column == meterbalance::Volume) {
                 m.volume = isNull ? 0.0 : shownDouble(*binding);
-            } else if (column == 8) {
+            } else if (column == meterbalance::Disbursed) {
                 if (pDatabase && m.readingID > 0) {
                     m.disbursed = pDatabase->GetWaterMeterOrderTotal(m.readingID);
                     cells::setNumber(*binding, m.disbursed, pMfcSQL ? static_cast<int>(pMfcSQL->uDecimalPlaces) : 2);
                 } else {
                     m.disbursed = isNull ? 0.0 : shownDouble(*binding);
                 }
-            } else if (column == 9) {
+            } else if (column == meterbalance::Balance) {
                 cells::setNumber(*binding, m.volume - m.disbursed,
                                  pMfcSQL ? static_cast<int>(pMfcSQL->uDecimalPlaces) : 2);
                 m.readingID = -1;
@@ -172,7 +176,7 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
 
         case Family::Orders:
             switch (column) {
-                case 1:
+                case meterorders::Lease:
                     m.leaseID = cellLongOrMinusOne(*binding);
                     if (!isNull && pDatabase && m.leaseID > 0) {
                         LONG owner = -1;
@@ -184,13 +188,13 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
                             m.ownerID = owner;
                     }
                     break;
-                case 2:
+                case meterorders::Inventory:
                     m.inventoryID = cellLongOrMinusOne(*binding);
                     break;
-                case 3:
+                case meterorders::Holding:
                     m.holdingID = cellLongOrMinusOne(*binding);
                     break;
-                case 4: {
+                case meterorders::Reading: {
                     // A reading shows once above the orders made from it.
                     const CString reading(cells::shown(*binding));
                     const bool same = !isNull && reading == m.reading;
@@ -199,7 +203,7 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
                     m.reading = isNull ? CString() : reading;
                     break;
                 }
-                case 5: {
+                case meterorders::Volume: {
                     // Blank only under the same reading: two readings of equal
                     // volume each show theirs, and volumes compare as stored.
                     const CString volume(cells::shown(*binding));
@@ -208,13 +212,13 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
                     m.volumeText = isNull ? CString() : volume;
                     break;
                 }
-                case 6: {
+                case meterorders::ReadDate: {
                     const CString date(cells::shown(*binding));
                     if (!isNull && date == m.date) cells::blank(*binding);
                     m.date = isNull ? CString() : date;
                     break;
                 }
-                case 8:
+                case meterorders::Source:
                     if (!isNull) {
                         cells::setText(*binding, "");
                         CString text;
@@ -222,7 +226,7 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
                         if (!text.IsEmpty()) cells::setText(*binding, text.str());
                     }
                     break;
-                case 9:
+                case meterorders::User:
                     if (!isNull) {
                         cells::setText(*binding, "");
                         if (pDatabase && m.ownerID > 0) {

@@ -59,4 +59,55 @@ enum Column : LONG {
 };
 }  // namespace billinghistory
 
+// The meter reports, each grouped by its Meter column, the first.
+// 54, 127 and 128, readings (reportmeterruns.cpp: kReadings; reportuserruns.cpp: meterReadings).
+namespace meterreadings {
+enum Column : LONG {
+    Meter,
+    Reading,  // watermeterreadID
+    MeterReading,
+    Volume,
+    EndDate,
+    Flags,
+    Comment,  // the reset marker, written by the block
+    Count
+};
+}  // namespace meterreadings
+
+// 129 and 130, orders (reportmeterruns.cpp: kOrders; reportuserruns.cpp: meterOrders).
+namespace meterorders {
+enum Column : LONG {
+    Meter,
+    Lease,      // the order's waterleaseID
+    Inventory,  // inventoryID
+    Holding,    // userID: the holding
+    Reading,    // the reading the order was made from
+    Volume,
+    ReadDate,  // the order's end
+    Order,
+    Source,  // written by the block
+    User,    // written by the block
+    Count
+};
+}  // namespace meterorders
+
+// 132 and 133, balances (reportmeterruns.cpp: balance).
+namespace meterbalance {
+enum Column : LONG {
+    Meter,
+    Reading,  // watermeterreadID
+    Flags,
+    Type,  // the reset marker, written by the block
+    StartDate,
+    EndDate,
+    MeterReading,
+    Volume,
+    Disbursed,  // the orders made from the reading
+    Balance,    // the volume less what was disbursed
+    Count
+};
+}  // namespace meterbalance
+
+static_assert(meterreadings::Meter == 0 && meterorders::Meter == 0 && meterbalance::Meter == 0);
+
 }  // namespace quillard::reportcolumns

@@ -32,17 +32,20 @@ LONG gateOf(LONG id, const void* record) {
     return static_cast<const _ReportIDMeter*>(record)->gateID;
 }
 
+// Reports 127 and 128 (columns: reportcolumns.h, meterreadings).
 const char* const kReadings =
     "select b.name as Meter, a.watermeterreadID, a.watermeterreading as MeterReading, a.waterUoMvolume as Volume, "
     "a.end_dt as EndDate, a.flags, b.name as Comment from WaterMeterReadings a, WaterGate b ";
 
+// Reports 129 and 130 (columns: reportcolumns.h, meterorders).
 const char* const kOrders =
     "select d.name as Meter, c.waterleaseID, c.inventoryID, c.userID, a.watermeterreading as Reading, "
     "a.waterUoMVolume as UoMVolume, c.end_dt as ReadDate, c.waterOrder, d.name as Source, d.name as User "
     "from watermeterreadings a, watermeterorder b, waterorder c, watergate d where b.watermeterreadID = "
     "a.watermeterreadID and c.waterorderID = b.waterorderID and d.watergateID = c.watergateID ";
 
-// The balance columns; `type` is the alias of the flags' marker column.
+// Reports 132 and 133 (columns: reportcolumns.h, meterbalance); `type` is the
+// alias of the flags' marker column.
 CString balance(const char* type) {
     return CString("select c.name as Meter, a.watermeterreadID, a.flags, c.name as ") + type +
            ", a.strt_dt as StartDt, a.end_dt as EndDt, a.watermeterreading as Reading, a.waterUoMvolume as "

@@ -132,6 +132,7 @@ CString leaseCertificates(LONG userID) {
 
 // ---- the user and date-range reports
 
+// Report 54 (columns: reportcolumns.h, meterreadings).
 CString meterReadings(kestraneCDatabase& d, const _ReportIDMeter& r) {
     CString sql =
         "select b.name as Meter, a.watermeterreadID, a.watermeterreading as MeterReading, a.waterUoMvolume as Volume, "
@@ -158,6 +159,7 @@ const char* const kOrderOfUser =
     "c.inventoryID and r.waterleaseID = q.waterleaseID and r.userID = e.userID and s.watertypeuserID = "
     "r.watertypeuserID ) ) ) ) ";
 
+// Report 130 (columns: reportcolumns.h, meterorders).
 CString meterOrders(kestraneCDatabase& d, const _ReportIDMeterOrder& r) {
     const CString columns =
         "select d.name as Meter, c.waterleaseID, c.inventoryID, c.userID, a.watermeterreading as Reading, "
