@@ -19,6 +19,7 @@
 #include "host/mainframe.h"
 #include "host/startup.h"
 #include "platform/dbconnection.h"
+#include "platform/diaglog.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ int smokeCheck(plat::desktop::Desktop& desktop, host::MainFrame* frame) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    plat::db::useOwnDriverList((std::filesystem::path(plat::diag::path()).parent_path() / "odbc").string());
     plat::desktop::Desktop desktop(argc, argv);  // Qt takes its own options out of argv first
     host::Options options = host::parseOptions(argc, argv);
     host::useScreenFonts();

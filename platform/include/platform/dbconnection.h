@@ -73,6 +73,18 @@ std::string storedForm(std::string_view connectStr);
 // The pool's key: one text for every spelling of the same database.
 std::string normalise(std::string_view connectStr);
 
+// The process's own copy of the driver manager's driver list, in `folder`:
+// the same drivers, with the settings some drivers read only from their list
+// entry put as this system needs them (psqlODBC's logs off: Debian's list
+// turns its communication log on, a world-readable file in /tmp for every
+// process). The manager reads the list's folder once per process, so a
+// program calls this first, before any database work. A list the process was
+// given (ODBCSYSINI or ODBCINSTINI set) is kept as it is: false then, and
+// when the list cannot be read or written.
+bool useOwnDriverList(const std::string& folder);
+// The copy's text for a driver list's text.
+std::string ownDriverList(std::string_view list);
+
 struct DbError {
     short retCode = 0;
     std::string sqlState;

@@ -1,8 +1,10 @@
 // Connect strings, the drivers this system knows, the pool and units of work.
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -14,6 +16,7 @@
 #include "platform/dbschema.h"
 #include "platform/diaglog.h"
 #include "platform/paths.h"
+#include "platform/profile.h"
 #include "sqlitefile.h"
 
 namespace plat::db {
@@ -203,6 +206,9 @@ struct Driver {
     // connection of the process, before anything else runs. Empty: none.
     std::string (*fileProblem)(const std::string& file);
     std::string (*damage)(Connection& connection, const std::string& file);
+    // Settings of the driver's entry in the process's own driver list
+    // (useOwnDriverList): those the driver reads only from there.
+    std::vector<std::pair<std::string, std::string>> listSettings;
 };
 
 namespace {
@@ -224,7 +230,8 @@ const std::vector<Driver>& drivers() {
          "select CDate('1/1/2000')",
          nullptr,
          &sqliteFileProblem,
-         &sqliteDamage},
+         &sqliteDamage,
+         {}},
         // A server: no file; the keys' values name the database. Units take
         // the database's one writer lock (a transaction-level advisory lock,
         // released at commit or rollback, also when the process dies), waiting
@@ -244,7 +251,11 @@ const std::vector<Driver>& drivers() {
          "select CDate('1/1/2000')",
          "lock table schema_version in exclusive mode",
          nullptr,
-         nullptr},
+         nullptr,
+         // psqlODBC switches its logs for the whole process from its list
+         // entry, whatever a connection asks, and at the last disconnect
+         // writes under that switch.
+         {{"CommLog", "0"}, {"Debug", "0"}}},
     };
     return all;
 }
@@ -294,6 +305,70 @@ std::string storedForm(std::string_view connectStr) {
         for (const char* k : d->connectKeyNames) cs.remove(k);
     for (const char* k : {"PWD", "Password"}) cs.remove(k);
     return cs.str();
+}
+
+std::string ownDriverList(std::string_view list) {
+    std::string out;
+    const Driver* section = nullptr;
+    size_t at = 0;
+    while (at < list.size()) {
+        size_t end = list.find('\n', at);
+        if (end == std::string_view::npos) end = list.size();
+        std::string_view line = list.substr(at, end - at);
+        at = end + 1;
+        std::string text = trimmed(line);
+        if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
+            section = nullptr;
+            for (const auto& d : drivers())
+                if (!d.listSettings.empty() && plat::equalsNoCase(trimmed(text.substr(1, text.size() - 2)), d.name))
+                    section = &d;
+            out.append(line).append("\n");
+            if (section)
+                for (const auto& [k, v] : section->listSettings) out += k + "=" + v + "\n";
+            continue;
+        }
+        if (section) {
+            const std::string key = trimmed(text.substr(0, text.find('=')));
+            if (std::any_of(section->listSettings.begin(), section->listSettings.end(),
+                            [&](const auto& kv) { return plat::equalsNoCase(kv.first, key); }))
+                continue;
+        }
+        out.append(line).append("\n");
+    }
+    return out;
+}
+
+bool useOwnDriverList(const std::string& folder) {
+    for (const char* chosen : {"ODBCSYSINI", "ODBCINSTINI"})
+        if (const char* v = std::getenv(chosen); v && *v) return false;
+    std::ifstream in(plat::registry::odbcinstPath(), std::ios::binary);
+    if (!in) return false;
+    const std::string list{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+    // Written whole and renamed into place: processes starting together
+    // never read half a list.
+    const std::string file = folder + "/odbcinst.ini";
+    const std::string part = file + "." + std::to_string(getpid());
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << ownDriverList(list);
+        if (!out.flush()) {
+            std::filesystem::remove(part, ec);
+            plat::diag::log("database: the driver list %s cannot be written", file.c_str());
+            return false;
+        }
+    }
+    std::filesystem::rename(part, file, ec);
+    if (ec) {
+        std::filesystem::remove(part, ec);
+        plat::diag::log("database: the driver list %s cannot be written", file.c_str());
+        return false;
+    }
+    setenv("ODBCSYSINI", folder.c_str(), 1);
+    setenv("ODBCINSTINI", "odbcinst.ini", 1);
+    return true;
 }
 
 std::string normalise(std::string_view connectStr) {

@@ -16,6 +16,7 @@
 #include "platform/diaglog.h"
 #include "platform/sqlrewrite.h"
 #include "testsupport/eachdatabase.h"
+#include "testsupport/otherdesk.h"
 #include "testsupport/testhome.h"
 
 using namespace plat::db;
@@ -27,20 +28,31 @@ const char* const kServer = "Driver=PostgreSQL ANSI;Servername=db1;Port=5432;Dat
 
 class Titles : public testsupport::EachDatabase {};
 
-// The log files psqlODBC writes for this process in the temporary folder,
-// with their sizes.
-std::map<std::string, uintmax_t> driverLogs() {
+// The log files psqlODBC wrote for a process in the temporary folders, with
+// their sizes.
+std::map<std::string, uintmax_t> driverLogs(pid_t pid = getpid()) {
     std::map<std::string, uintmax_t> out;
-    const std::string mine = std::to_string(getpid()) + ".log";
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator("/tmp", ec)) {
-        const std::string name = e.path().filename().string();
-        if ((name.rfind("psqlodbc_", 0) == 0 || name.rfind("mylog_", 0) == 0) && name.size() > mine.size() &&
-            name.compare(name.size() - mine.size(), mine.size(), mine) == 0)
-            out[name] = e.file_size(ec);
+    const std::string mine = std::to_string(pid) + ".log";
+    const char* tmp = std::getenv("TMPDIR");
+    for (const std::string& folder : {std::string("/tmp"), std::string(tmp && *tmp ? tmp : "/tmp")}) {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+            const std::string name = e.path().filename().string();
+            if ((name.rfind("psqlodbc_", 0) == 0 || name.rfind("mylog_", 0) == 0) && name.size() > mine.size() &&
+                name.compare(name.size() - mine.size(), mine.size(), mine) == 0)
+                out[e.path().string()] = e.file_size(ec);
+        }
     }
     return out;
 }
+
+testsupport::DeskJob connectAndEnd("connect and end", [](const std::string& connect, const testsupport::Go& go) {
+    go();
+    Lease lease = Pool::checkout(connect);
+    Statement st(lease);
+    st.executeOrThrow("select 424242 as marker");
+    return 1;
+});
 
 // Runs with PGPASSFILE naming another file, then puts it back.
 class PasswordFile {
@@ -108,10 +120,12 @@ TEST(PostgresConnect, ThePasswordComesFromThePasswordFileOnly) {
 
 TEST(PostgresConnect, TheDriverKeepsNoLogOfItsOwn) {
     // The driver's logs are world-readable files in /tmp with every statement.
-    // The system's driver configuration or a stored string could turn them on.
+    // The system's driver list (Debian's turns the communication log on) or a
+    // stored string could turn them on; the driver writes under the list's
+    // switch at a process's last disconnect, so a process of its own
+    // connects, works and ends.
     if (!TestDatabase::postgresAvailable()) GTEST_SKIP() << "no PostgreSQL cluster";
     TestDatabase db = TestDatabase::fresh(kdb::Dialect::PostgreSQL);
-    Pool::closeIdle(db.connectStr());
     const auto before = driverLogs();
     {
         Lease lease = Pool::checkout(db.connectStr() + "CommLog=1;Debug=1;");
@@ -120,15 +134,27 @@ TEST(PostgresConnect, TheDriverKeepsNoLogOfItsOwn) {
         EXPECT_EQ(driverLogs(), before) << "nothing is written while connected";
     }
     Pool::closeIdle(db.connectStr());
-    // At a process's last disconnect the driver may still write one line under
-    // the system's setting; never a statement, never its debug log.
-    for (const auto& [name, size] : driverLogs()) {
-        EXPECT_NE(name.rfind("psqlodbc_", 0), std::string::npos) << name;
-        std::ifstream in("/tmp/" + name);
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        EXPECT_EQ(text.find("424242"), std::string::npos) << name;
-    }
+    EXPECT_EQ(driverLogs(), before);
     EXPECT_EQ(storedForm(std::string(kServer) + "CommLog=1;Debug=1;"), kServer);
+
+    testsupport::OtherDesk desk("connect and end", db.connectStr());
+    ASSERT_TRUE(desk.start());
+    const pid_t pid = desk.pid();
+    EXPECT_EQ(desk.result(), 1);
+    EXPECT_EQ(driverLogs(pid), (std::map<std::string, uintmax_t>{}));
+}
+
+TEST(DriverList, TheOwnCopyTurnsOffTheLogsTheDriverReadsFromItsEntry) {
+    const std::string machine =
+        "[ODBC]\nTrace=No\n\n"
+        "[PostgreSQL ANSI]\nDescription=PostgreSQL ODBC driver (ANSI version)\nDriver=psqlodbca.so\n"
+        "Debug = 1\ncommlog=1\nUsageCount=1\n\n"
+        "[SQLite3]\nDriver=libsqlite3odbc.so\nDebug=1\n";
+    EXPECT_EQ(ownDriverList(machine),
+              "[ODBC]\nTrace=No\n\n"
+              "[PostgreSQL ANSI]\nCommLog=0\nDebug=0\nDescription=PostgreSQL ODBC driver (ANSI version)\n"
+              "Driver=psqlodbca.so\nUsageCount=1\n\n"
+              "[SQLite3]\nDriver=libsqlite3odbc.so\nDebug=1\n");
 }
 
 TEST(PostgresConnect, TextsTravelInWindows1252ByteForByte) {

@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
     if (!dir) return 2;
     g_root = dir;
     g_startDir = std::filesystem::current_path().string();
+    plat::db::useOwnDriverList(g_root + "/odbc");
     g_startEnv = environment();
     // The process has a home before the first test too (static objects,
     // test discovery); each test then gets its own.

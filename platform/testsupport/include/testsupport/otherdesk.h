@@ -48,6 +48,8 @@ public:
     bool start();
     // Waits until it has ended: the job's result, or -1 when it failed.
     int result();
+    // Its process id, until its result is taken.
+    pid_t pid() const { return pid_; }
 
 private:
     std::string line();
