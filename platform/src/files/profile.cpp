@@ -112,6 +112,8 @@ std::vector<std::string> keys(const std::string& file, std::string_view section)
 
 namespace {
 // Copies a null-separated list, as the section and key listings return it.
+// A name holding a null (a damaged file) would come out as several names,
+// one of them perhaps another key's: left out, as no caller could name it.
 DWORD copyList(const std::vector<std::string>& items, LPSTR buffer, DWORD size) {
     if (size < 2) {
         if (size == 1) buffer[0] = '\0';
@@ -119,6 +121,7 @@ DWORD copyList(const std::vector<std::string>& items, LPSTR buffer, DWORD size) 
     }
     DWORD pos = 0;
     for (const auto& item : items) {
+        if (item.find('\0') != std::string::npos) continue;
         if (pos + item.size() + 1 > size - 1) {
             // Cut: what fits, then two nulls; the answer is size - 2.
             size_t n = std::min<size_t>(item.size(), size - 2 - std::min<DWORD>(pos, size - 2));

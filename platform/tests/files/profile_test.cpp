@@ -139,6 +139,22 @@ TEST(Profile, HandEditedFilesKeepTheirCommentsAndOtherSections) {
     EXPECT_EQ(std::string(list, n), std::string("Log\0Flow\0", 9));
 }
 
+TEST(Profile, NamesHoldingANullInADamagedFileAreNotListed) {
+    // Listed, "Flow \0x" would read as the names "Flow " and "x", the first
+    // another key's once "Flow" is written.
+    const std::string path = plat::profile::folder() + "/damaged.ini";
+    std::filesystem::create_directories(plat::profile::folder());
+    std::ofstream(path, std::ios::binary) << std::string("[Cfg]\nFlow \0x=1\nPort=21\n[a\0b]\nk=2\n", 34);
+    char list[64];
+    DWORD n = GetPrivateProfileString("Cfg", nullptr, "", list, sizeof list, "damaged.ini");
+    EXPECT_EQ(std::string(list, n), std::string("Port\0", 5));
+    n = GetPrivateProfileString(nullptr, nullptr, "", list, sizeof list, "damaged.ini");
+    EXPECT_EQ(std::string(list, n), std::string("Cfg\0", 4));
+    // The damaged lines stay as they are.
+    ASSERT_TRUE(WritePrivateProfileString("Cfg", "Flow", "2", "damaged.ini"));
+    EXPECT_EQ(fileText(path), std::string("[Cfg]\r\nFlow \0x=1\r\nPort=21\r\nFlow=2\r\n[a\0b]\r\nk=2\r\n", 47));
+}
+
 TEST(Profile, SectionNamesWithBlanksAtTheEndsAreFoundAsTheyAreWritten) {
     // The file keeps no blanks around a section name, so neither do reads and writes.
     ASSERT_TRUE(WritePrivateProfileString(" Cfg ", "Host", "ftp.example", "blanks.ini"));
