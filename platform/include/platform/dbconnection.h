@@ -82,6 +82,11 @@ std::string normalise(std::string_view connectStr);
 // given (ODBCSYSINI or ODBCINSTINI set) is kept as it is: false then, and
 // when the list cannot be read or written.
 bool useOwnDriverList(const std::string& folder);
+// Makes such a folder from the system's (the folder of its odbcinst.ini):
+// the list's copy, and odbc.ini linked to the system's data sources, which
+// the manager reads from the same folder. False when the list cannot be
+// read or a file cannot be written.
+bool ownDriverFolder(const std::string& folder, const std::string& systemFolder);
 // The copy's text for a driver list's text.
 std::string ownDriverList(std::string_view list);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -338,34 +339,49 @@ std::string ownDriverList(std::string_view list) {
     return out;
 }
 
-bool useOwnDriverList(const std::string& folder) {
-    for (const char* chosen : {"ODBCSYSINI", "ODBCINSTINI"})
-        if (const char* v = std::getenv(chosen); v && *v) return false;
-    std::ifstream in(plat::registry::odbcinstPath(), std::ios::binary);
+namespace {
+// Writes a file whole under a passing name and renames it into place:
+// processes starting together never read half of it.
+bool replaceWhole(const std::string& file, const std::function<bool(const std::string& part)>& write) {
+    std::error_code ec;
+    const std::string part = file + "." + std::to_string(getpid());
+    std::filesystem::remove(part, ec);
+    if (write(part)) {
+        std::filesystem::rename(part, file, ec);
+        if (!ec) return true;
+    }
+    std::filesystem::remove(part, ec);
+    plat::diag::log("database: %s cannot be written", file.c_str());
+    return false;
+}
+}  // namespace
+
+bool ownDriverFolder(const std::string& folder, const std::string& systemFolder) {
+    std::ifstream in(systemFolder + "/odbcinst.ini", std::ios::binary);
     if (!in) return false;
     const std::string list{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
-    // Written whole and renamed into place: processes starting together
-    // never read half a list.
-    const std::string file = folder + "/odbcinst.ini";
-    const std::string part = file + "." + std::to_string(getpid());
-    {
+    const bool listWritten = replaceWhole(folder + "/odbcinst.ini", [&](const std::string& part) {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
         out << ownDriverList(list);
-        if (!out.flush()) {
-            std::filesystem::remove(part, ec);
-            plat::diag::log("database: the driver list %s cannot be written", file.c_str());
-            return false;
-        }
-    }
-    std::filesystem::rename(part, file, ec);
-    if (ec) {
-        std::filesystem::remove(part, ec);
-        plat::diag::log("database: the driver list %s cannot be written", file.c_str());
-        return false;
-    }
+        return static_cast<bool>(out.flush());
+    });
+    // The manager reads the system's data sources from the same folder: a
+    // link to them keeps a data source the office chose reachable.
+    return listWritten && replaceWhole(folder + "/odbc.ini", [&](const std::string& part) {
+               std::error_code linked;
+               std::filesystem::create_symlink(systemFolder + "/odbc.ini", part, linked);
+               return !linked;
+           });
+}
+
+bool useOwnDriverList(const std::string& folder) {
+    for (const char* chosen : {"ODBCSYSINI", "ODBCINSTINI"})
+        if (const char* v = std::getenv(chosen); v && *v) return false;
+    const std::string systemFolder = std::filesystem::path(plat::registry::odbcinstPath()).parent_path().string();
+    if (!ownDriverFolder(folder, systemFolder)) return false;
     setenv("ODBCSYSINI", folder.c_str(), 1);
     setenv("ODBCINSTINI", "odbcinst.ini", 1);
     return true;

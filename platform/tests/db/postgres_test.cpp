@@ -157,6 +157,27 @@ TEST(DriverList, TheOwnCopyTurnsOffTheLogsTheDriverReadsFromItsEntry) {
               "[SQLite3]\nDriver=libsqlite3odbc.so\nDebug=1\n");
 }
 
+TEST(DriverList, TheOwnFolderKeepsTheSystemsDataSources) {
+    const std::filesystem::path root = std::filesystem::path(testing::TempDir()) / "driverfolder";
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "etc");
+    std::ofstream(root / "etc" / "odbcinst.ini") << "[PostgreSQL ANSI]\nDriver=psqlodbca.so\nCommLog=1\n";
+    std::ofstream(root / "etc" / "odbc.ini") << "[office]\nDriver=SQLite3\nDatabase=/srv/office.db\n";
+    ASSERT_TRUE(ownDriverFolder((root / "own").string(), (root / "etc").string()));
+    auto text = [](const std::filesystem::path& p) {
+        std::ifstream in(p);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    EXPECT_EQ(text(root / "own" / "odbcinst.ini"), "[PostgreSQL ANSI]\nCommLog=0\nDebug=0\nDriver=psqlodbca.so\n");
+    EXPECT_EQ(text(root / "own" / "odbc.ini"), text(root / "etc" / "odbc.ini"));
+    // A data source added to the system later is seen too; made again, the folder is the same.
+    std::ofstream(root / "etc" / "odbc.ini", std::ios::app) << "[branch]\nDriver=SQLite3\n";
+    ASSERT_TRUE(ownDriverFolder((root / "own").string(), (root / "etc").string()));
+    EXPECT_NE(text(root / "own" / "odbc.ini").find("[branch]"), std::string::npos);
+    EXPECT_FALSE(ownDriverFolder((root / "none").string(), (root / "missing").string()));
+    std::filesystem::remove_all(root);
+}
+
 TEST(PostgresConnect, TextsTravelInWindows1252ByteForByte) {
     if (!TestDatabase::postgresAvailable()) GTEST_SKIP() << "no PostgreSQL cluster";
     TestDatabase db = TestDatabase::fresh(kdb::Dialect::PostgreSQL);
