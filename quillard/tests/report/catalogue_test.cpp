@@ -2,6 +2,9 @@
 // its rows, the switches a report sets at title time, and how wide a line of
 // the view is.
 #include "writertest.h"
+#include "quillard/reportids.h"
+
+namespace reportid = quillard::reportid;
 
 using namespace writertest;
 
@@ -44,11 +47,11 @@ TEST_P(Catalogue, EachReportHasItsTitleInBoldWithAnEmptyLineUnderIt) {
     // ... and keeps the title pass's plain layout.
     EXPECT_EQ(widths(2), (std::vector<LONG>{255, 255}));
     EXPECT_TRUE(writer->reportColumns[0].bTotal && writer->reportColumns[1].bTotal);
-    EXPECT_EQ(heading(139, &oneCertificate), "\rWater Certificate Inventory History\r\r\r");
+    EXPECT_EQ(heading(reportid::CertificateInventory, &oneCertificate), "\rWater Certificate Inventory History\r\r\r");
     oneCertificate.certificateID = -1;
-    EXPECT_EQ(heading(141, &oneCertificate), "\rWater Certificate Inventory\r\r\r");
+    EXPECT_EQ(heading(reportid::CertificateHistory, &oneCertificate), "\rWater Certificate Inventory\r\r\r");
 
-    const std::string out = run(0, "select name, abbrv from state;");
+    const std::string out = run(reportid::MasterUserList, "select name, abbrv from state;");
     EXPECT_EQ(effectsAt(start + 1), static_cast<DWORD>(CFE_BOLD));  // after the put's own line break
     EXPECT_EQ(effectsAt(start + static_cast<long>(out.find("Utah"))), 0u) << "the rows after the title are plain";
 }
@@ -57,48 +60,52 @@ TEST_P(Catalogue, TheYearOrTheRangeOfTheSelectionRecordGoesUnderTheTitle) {
     _ReportIDWaterSourceType selection;
     selection.from = CTime(2024, 1, 5, 0, 0, 0);
     selection.to = CTime(2024, 3, 31, 23, 59, 59);
-    EXPECT_EQ(heading(135, &selection), "\rWater Source Type Order\r\rReporting for Year : 2024\r\r");
+    EXPECT_EQ(heading(reportid::SourceTypeOrders, &selection),
+              "\rWater Source Type Order\r\rReporting for Year : 2024\r\r");
     selection.dateRange = 1;
-    EXPECT_EQ(heading(135, &selection), "\rWater Source Type Order\r\rReporting From : 01/05/2024 To : 03/31/2024\r\r");
-    EXPECT_EQ(heading(4, &selection), "\rWater Source Type Inventory\r\rReporting for Year : 2024\r\r")
+    EXPECT_EQ(heading(reportid::SourceTypeOrders, &selection),
+              "\rWater Source Type Order\r\rReporting From : 01/05/2024 To : 03/31/2024\r\r");
+    EXPECT_EQ(heading(reportid::SourceTypeInventory, &selection),
+              "\rWater Source Type Inventory\r\rReporting for Year : 2024\r\r")
         << "only 135 to 137 take a range";
     // The date line is plain text.
     const std::string before = "\rWater Source Type Inventory\r\r";
     EXPECT_EQ(effectsAt(start + static_cast<long>(before.size())), 0u);
     // A report that takes its dates from the page's calendars has none here.
-    EXPECT_EQ(heading(100), "\rUser Orders\r\r");
+    EXPECT_EQ(heading(reportid::UserOrders), "\rUser Orders\r\r");
 }
 
 TEST_P(Catalogue, TheVolumeReportAlternatesItsTwoTitles) {
     _ReportIDVolumes volumes;
     volumes.sourceDeliveries = 2;
     volumes.sourceTypeDeliveries = 3;
-    EXPECT_EQ(heading(113, &volumes), "\r\rDelivered UoM Source Volumes\r\r");
-    EXPECT_EQ(heading(113, &volumes), "\r\rDelivered UoM Source Type Volumes\r\r");
-    EXPECT_EQ(heading(113, &volumes), "\r\rDelivered UoM Source Volumes\r\r");
+    EXPECT_EQ(heading(reportid::VolumeDeliveries, &volumes), "\r\rDelivered UoM Source Volumes\r\r");
+    EXPECT_EQ(heading(reportid::VolumeDeliveries, &volumes), "\r\rDelivered UoM Source Type Volumes\r\r");
+    EXPECT_EQ(heading(reportid::VolumeDeliveries, &volumes), "\r\rDelivered UoM Source Volumes\r\r");
     // Without source deliveries only the source-type part is written.
     volumes.sourceDeliveries = 0;
-    EXPECT_EQ(heading(113, &volumes), "\r\rDelivered UoM Source Type Volumes\r\r");
-    EXPECT_EQ(heading(113, &volumes), "\r\rDelivered UoM Source Type Volumes\r\r");
+    EXPECT_EQ(heading(reportid::VolumeDeliveries, &volumes), "\r\rDelivered UoM Source Type Volumes\r\r");
+    EXPECT_EQ(heading(reportid::VolumeDeliveries, &volumes), "\r\rDelivered UoM Source Type Volumes\r\r");
 }
 
 TEST_P(Catalogue, TitlesThatCarryAFigure) {
     _ReportIDProjection oneDay;
     oneDay.from = CTime(2024, 3, 1, 0, 0, 0);
     oneDay.to = CTime(2024, 3, 1, 23, 59, 59);
-    EXPECT_EQ(heading(147, &oneDay),
+    EXPECT_EQ(heading(reportid::UsageProjection, &oneDay),
               "\rUsage Projection Estimates Per Day\rand Date Range of 1 days\r\r"
               "Reporting From : 03/01/2024 To : 03/01/2024\r\r");
     // Over the change of clocks in autumn a range counts its calendar days.
     _ReportIDProjection autumn;
     autumn.from = CTime(2024, 10, 1, 0, 0, 0);
     autumn.to = CTime(2024, 11, 30, 23, 59, 59);
-    EXPECT_NE(heading(147, &autumn).find("Date Range of 61 days\r"), std::string::npos);
+    EXPECT_NE(heading(reportid::UsageProjection, &autumn).find("Date Range of 61 days\r"), std::string::npos);
 
     _ReportIDThreshold threshold;
     threshold.threshold = 25.0;
-    EXPECT_EQ(heading(134, &threshold), "\rPrimary Shareholder Inventory Threshold @25.0000 %\r\r");
-    EXPECT_EQ(heading(134), "\rPrimary Shareholder Inventory Threshold @ %\r\r");
+    EXPECT_EQ(heading(reportid::InventoryThreshold, &threshold),
+              "\rPrimary Shareholder Inventory Threshold @25.0000 %\r\r");
+    EXPECT_EQ(heading(reportid::InventoryThreshold), "\rPrimary Shareholder Inventory Threshold @ %\r\r");
 }
 
 TEST_P(Catalogue, LabelReportsWriteThreeBoldLineBreaksAndNoColumnTitles) {
@@ -121,7 +128,7 @@ TEST_P(Catalogue, LabelReportsWriteThreeBoldLineBreaksAndNoColumnTitles) {
 
 TEST_P(Catalogue, LeaseSummariesTurnTheTotalsOff) {
     engine().MfcSQLWantTotals(TRUE);
-    const std::string out = run(103, "select stateID, stateID, stateID from state;");
+    const std::string out = run(reportid::LeasesSummary, "select stateID, stateID, stateID from state;");
     EXPECT_EQ(out.find(" Totals "), std::string::npos);
     EXPECT_FALSE(engine().bWantTotals);
 }
@@ -129,7 +136,7 @@ TEST_P(Catalogue, LeaseSummariesTurnTheTotalsOff) {
 TEST_P(Catalogue, ColumnsWiderThanTheLineAskForTheNarrowLayout) {
     // The result page's view: 8-point characters of 107 twips between
     // half-inch margins on a letter sheet hold 100 a line.
-    run(0, "select name from state;");
+    run(reportid::MasterUserList, "select name from state;");
     EXPECT_EQ(writer->lLineWidth, 100);
     // Three longs of 11 and their blanks: 36.
     const std::string threeLongs = "select stateID, stateID, stateID from state;";
@@ -149,7 +156,7 @@ TEST_P(Catalogue, TheColumnTitleLineFollowsTheLayout) {
     _ReportIDWaterSourceType selection;
     selection.from = CTime(2024, 1, 5, 0, 0, 0);
     selection.to = selection.from;
-    const std::string out = run(135,
+    const std::string out = run(reportid::SourceTypeOrders,
                                 "select stateID as a, stateID as b, stateID as c, stateID as d, stateID as e, "
                                 "name, stateID as orders, stateID as inv, abbrv from state;",
                                 &selection);

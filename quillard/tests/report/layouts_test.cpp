@@ -1,6 +1,9 @@
 // Column layouts: the widths, totals, short dates and decimals each report
 // gives its columns, and the narrow layout of a report wider than a line.
 #include "writertest.h"
+#include "quillard/reportids.h"
+
+namespace reportid = quillard::reportid;
 
 using namespace writertest;
 
@@ -93,18 +96,18 @@ TEST_P(Layouts, EachReportLaysItsColumnsOutFromItsTable) {
 
 TEST_P(Layouts, TheAsUserOptionPicksTheOtherLayout) {
     _ReportIDWaterSourceType selection;
-    run(4, longs(9), &selection);
+    run(reportid::SourceTypeInventory, longs(9), &selection);
     EXPECT_EQ(writer->afterGeneral[4].lWidth, 30);
     EXPECT_TRUE(writer->afterGeneral[4].bTotal);
     selection.asUser = 1;
-    run(4, longs(9), &selection);
+    run(reportid::SourceTypeInventory, longs(9), &selection);
     EXPECT_EQ(writer->afterGeneral[4].lWidth, 28);
     EXPECT_FALSE(writer->afterGeneral[4].bTotal);
     EXPECT_TRUE(writer->reportColumns[4].bTotal) << "the narrow layout sums it again";
 }
 
 TEST_P(Layouts, DecimalsOfALayoutReachTheEnginesTotals) {
-    run(118, longs(14));
+    run(reportid::OrderSchedules, longs(14));
     EXPECT_EQ(writer->reportColumns[13].lDecimalPlaces, 4);
     EXPECT_EQ(engine().doubleTotals[13].lDecimalPlaces, 4);
     EXPECT_EQ(writer->reportColumns[12].lDecimalPlaces, static_cast<LONG>(engine().uDecimalPlaces));
@@ -114,7 +117,7 @@ TEST_P(Layouts, TheVolumeReportTooWideKeepsItsColumns) {
     // Nine text columns of 255: far wider than the line of 100.
     std::string sql = "select name as c0";
     for (int c = 1; c < 9; ++c) sql += ", name as c" + std::to_string(c);
-    run(113, sql + " from state;");
+    run(reportid::VolumeDeliveries, sql + " from state;");
     EXPECT_EQ(writer->adjust, 1);
     EXPECT_EQ(widths(9), (std::vector<LONG>{0, 0, 10, 23, 14, 14, 14, 14, 10}));
     for (LONG c : {2, 5, 6, 7}) EXPECT_EQ(writer->reportColumns[c].lFirstWidth, writer->reportColumns[c].lWidth) << c;
@@ -138,7 +141,7 @@ TEST_P(Layouts, AColumnTheNarrowLayoutKeepsGivesUpItsShareDownToItsNarrowest) {
         record.perDay = 0.5;
         return writer->reportUserOrderTotalSourceShowLine(writer->firstBinding, row, &user, &source, 0, &record, hstmt);
     };
-    const std::string out = run(121, sql, &record);
+    const std::string out = run(reportid::SourceTypeUserOrders, sql, &record);
     EXPECT_EQ(writer->adjust, 1);
     EXPECT_EQ(widths(9), (std::vector<LONG>{0, 0, 0, 0, 0, 25, 25, 10, 10}));
     // The amounts are written right-aligned in their narrowed columns.
@@ -146,7 +149,7 @@ TEST_P(Layouts, AColumnTheNarrowLayoutKeepsGivesUpItsShareDownToItsNarrowest) {
 }
 
 TEST_P(Layouts, AReportOfFixedColumnsTooWideMakesOnePass) {
-    run(142, "select name, abbrv from state;");
+    run(reportid::CertificateComments, "select name, abbrv from state;");
     EXPECT_EQ(writer->adjust, 1);
     EXPECT_EQ(writer->adjustColumnCalls, 2) << "one pass over two columns";
     EXPECT_EQ(widths(2), (std::vector<LONG>{25, 80}));
@@ -155,7 +158,7 @@ TEST_P(Layouts, AReportOfFixedColumnsTooWideMakesOnePass) {
 TEST_P(Layouts, TheNarrowLayoutLowersANarrowestWidthAboveTheWidth) {
     std::string sql = "select name as c0";
     for (int c = 1; c < 10; ++c) sql += ", name as c" + std::to_string(c);
-    run(120, sql + " from state;");
+    run(reportid::OrderBilling, sql + " from state;");
     EXPECT_EQ(writer->afterGeneral[4].lWidth, 15);
     EXPECT_EQ(writer->afterGeneral[4].lFirstWidth, 16);
     EXPECT_EQ(writer->reportColumns[4].lWidth, 15);
@@ -164,7 +167,7 @@ TEST_P(Layouts, TheNarrowLayoutLowersANarrowestWidthAboveTheWidth) {
 
 TEST_P(Layouts, TheCompanyAssessmentsLeaveOneNumberColumnWithoutATotal) {
     engine().MfcSQLWantTotals(TRUE);
-    const std::string out = run(110,
+    const std::string out = run(reportid::CompanyAssessments,
                                 "select name, 1.5 * stateID as due, stateID as c2, stateID as c3, "
                                 "2.0 * stateID as paid, 3.0 * stateID as pct from state;");
     const std::string totals = out.substr(out.find(" Totals "));

@@ -4,6 +4,9 @@
 #include <algorithm>
 
 #include "writertest.h"
+#include "quillard/reportids.h"
+
+namespace reportid = quillard::reportid;
 
 using namespace writertest;
 
@@ -68,10 +71,10 @@ TEST_P(MeterBlocks, EachResetFlagShowsItsMarkerInBothFamiliesTheSystemResetFirst
     };
     for (const Case& c : cases) reading(100.0, 1.0, c.flags);
     _ReportIDMeter record;
-    run(127, kReadings, &record);
+    run(reportid::MeterReadings, kReadings, &record);
     const std::vector<std::string> comments = column(6);
     _ReportIDMeter again;
-    run(132, kBalance, &again);
+    run(reportid::MeterBalance, kBalance, &again);
     const std::vector<std::string> types = column(3);
     ASSERT_EQ(comments.size(), std::size(cases));
     ASSERT_EQ(types.size(), std::size(cases));
@@ -91,7 +94,7 @@ TEST_P(MeterBlocks, WithoutADatabaseEachBalanceIsItsOwnRowsNeverTheLastTotal) {
     exec("insert into WaterMeterOrder (waterorderID, watermeterreadID) values (1, 1)");
     // With the database: the orders of the reading.
     _ReportIDMeter record;
-    run(132, kBalance, &record);
+    run(reportid::MeterBalance, kBalance, &record);
     std::vector<std::string> disbursed = column(8), balance = column(9);
     std::transform(disbursed.begin(), disbursed.end(), disbursed.begin(), trimmed);
     std::transform(balance.begin(), balance.end(), balance.begin(), trimmed);
@@ -104,7 +107,7 @@ TEST_P(MeterBlocks, WithoutADatabaseEachBalanceIsItsOwnRowsNeverTheLastTotal) {
                                         static_cast<bookpageSQLReport*>(nullptr), &hr);
     engine().MfcSQLSetBookReport(writer.get());
     _ReportIDMeter bare;
-    run(132, kBalance, &bare);
+    run(reportid::MeterBalance, kBalance, &bare);
     balance = column(9);
     std::transform(balance.begin(), balance.end(), balance.begin(), trimmed);
     EXPECT_EQ(balance, (std::vector<std::string>{"0.00", "0.00"}));
@@ -127,7 +130,7 @@ TEST_P(MeterBlocks, AnOrdersReadingAndVolumeRepeatOnlyUnderTheSameReading) {
         "a.watermeterreadID and c.waterorderID = b.waterorderID and d.watergateID = c.watergateID "
         "order by c.waterorderID;";
     _ReportIDMeterOrder record;
-    run(130, sql, &record);
+    run(reportid::MeterOrdersDated, sql, &record);
     EXPECT_EQ(column(4)[1], "NULL");
     EXPECT_EQ(column(5)[1], "NULL");
     EXPECT_NE(column(4)[2], "NULL") << "a new reading";
@@ -137,7 +140,7 @@ TEST_P(MeterBlocks, AnOrdersReadingAndVolumeRepeatOnlyUnderTheSameReading) {
     EXPECT_EQ(column(9), (std::vector<std::string>{"", "", ""}));
 
     // The same record again: the run starts afresh and names its meter.
-    run(130, sql, &record);
+    run(reportid::MeterOrdersDated, sql, &record);
     EXPECT_EQ(column(0)[0], "Gate 7");
     EXPECT_NE(column(4)[0], "NULL");
 }

@@ -1,6 +1,9 @@
 // Text the writer puts into the report outside the engine's cells: plain and
 // bold pieces, the column title line again, and empty leading cells.
 #include "writertest.h"
+#include "quillard/reportids.h"
+
+namespace reportid = quillard::reportid;
 
 using namespace writertest;
 
@@ -18,7 +21,7 @@ protected:
 
 TEST_P(Primitives, PutTextAppendsBoldOrPlainAndLeavesThePlainFormatAfter) {
     writer->reportPutText(nullptr, "nowhere", 1);  // no view: nothing, no failure
-    run(0, "select name from state;");
+    run(reportid::MasterUserList, "select name from state;");
     const long at = length();
     writer->reportPutText(&view(), "Leases", 1);
     writer->reportPutText(&view(), " in force", 0);
@@ -29,7 +32,7 @@ TEST_P(Primitives, PutTextAppendsBoldOrPlainAndLeavesThePlainFormatAfter) {
 }
 
 TEST_P(Primitives, TheTitleLineAgainWithARuleUnderIt) {
-    run(0, "select name, abbrv from state;");
+    run(reportid::MasterUserList, "select name, abbrv from state;");
     const std::string line = writer->strTitleLine.str();
     ASSERT_FALSE(line.empty());
     long at = length();
@@ -52,7 +55,7 @@ TEST_P(Primitives, ShowAndBuildTheTitleLineWhileTheRowsAreWritten) {
         shown = writer->reportShowTitle(writer->firstBinding, nullptr);
         return 0;
     };
-    const std::string out = run(0, "select name, abbrv from state;");
+    const std::string out = run(reportid::MasterUserList, "select name, abbrv from state;");
     EXPECT_EQ(built, writer->strTitleLine);
     EXPECT_EQ(none, "");
     EXPECT_NE(shown.Find("name"), -1);
@@ -74,7 +77,7 @@ TEST_P(Primitives, PadLineToWritesEmptyCellsOfNoWidth) {
             after = writer->fields.size();
             return 1;  // the block wrote the row's start itself
         };
-        run(0, "select name, abbrv from state;");
+        run(reportid::MasterUserList, "select name, abbrv from state;");
         // One empty cell for each of the result's two columns, none for 0.
         EXPECT_EQ(after - before, count ? 2u : 0u) << count;
     }

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "writertest.h"
+#include "quillard/reportids.h"
+
+namespace reportid = quillard::reportid;
 
 using namespace writertest;
 
@@ -18,7 +21,7 @@ TEST_P(SeasonCells, ASourceTextLongerThanTheCellIsCutAtTheCell) {
     exec("insert into WaterType (name, shareAllocation) values ('" + type + "', 1.0)");
     exec("insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 1.0)");
     exec("insert into WaterShareCategory (name, abbrv) values ('Primary', 'P')");
-    run(148,
+    run(reportid::HoldingsUsage,
         "select 0 as userID, 1 as watersourcetypeID, 1 as watersharecategoryID, 'n' as Name, 's' as Source, "
         "1.0 as Shares, 2.0 as Inventory;");
     ASSERT_EQ(writer->fields.size(), 7u);
@@ -28,7 +31,7 @@ TEST_P(SeasonCells, ASourceTextLongerThanTheCellIsCutAtTheCell) {
     // A short one is written whole.
     exec("update WaterSource set name = 'North Canal'");
     exec("update WaterType set name = 'Class A'");
-    run(148,
+    run(reportid::HoldingsUsage,
         "select 0 as userID, 1 as watersourcetypeID, 1 as watersharecategoryID, 'n' as Name, 's' as Source, "
         "1.0 as Shares, 2.0 as Inventory;");
     EXPECT_EQ(writer->fields[4].text, "North Canal Class A P");

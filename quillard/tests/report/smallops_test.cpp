@@ -1,6 +1,9 @@
 // Small operations of the report families: a user's total line within a
 // source (reports 121 and 122) and the city of a label.
 #include "writertest.h"
+#include "quillard/reportids.h"
+
+namespace reportid = quillard::reportid;
 
 using namespace writertest;
 
@@ -41,7 +44,7 @@ TEST_P(SmallOps, TheTotalLineOfAUserShowsTheSourceOnlyOnce) {
         rowAfter = *row;
         return 0;
     };
-    run(121, kOrdersBySource, &record);
+    run(reportid::SourceTypeUserOrders, kOrdersBySource, &record);
     using Line = std::vector<std::string>;
     EXPECT_EQ(lines(from),
               (std::vector<Line>{
@@ -68,7 +71,7 @@ TEST_P(SmallOps, ASubTotalsLineFollowsWhenAsked) {
         EXPECT_EQ(engine().doubleTotals[8].dSubTotal, 0.0);
         return 0;
     };
-    const std::string out = run(121, kOrdersBySource, &record);
+    const std::string out = run(reportid::SourceTypeUserOrders, kOrdersBySource, &record);
     EXPECT_NE(out.find(" Sub-Totals "), std::string::npos) << out;
 }
 
@@ -91,7 +94,7 @@ TEST_P(SmallOps, ATotalLineNeedsItsArgumentsAndNineColumns) {
         after = writer->fields.size();
         return 0;
     };
-    run(121, "select name, abbrv from state;", &record);
+    run(reportid::SourceTypeUserOrders, "select name, abbrv from state;", &record);
     EXPECT_EQ(results, std::vector<LONG>(6, E_UNEXPECTED));
     EXPECT_EQ(after, from) << "nothing written";
 }

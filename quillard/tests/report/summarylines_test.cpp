@@ -1,6 +1,9 @@
 // The made-up lines of the order summary reports: the cells each line hands
 // the engine, and a missing argument.
 #include "writertest.h"
+#include "quillard/reportids.h"
+
+namespace reportid = quillard::reportid;
 
 using namespace writertest;
 
@@ -47,7 +50,7 @@ TEST_P(SummaryLines, AGroupLineShowsNoIdsOrDates) {
                                                                     &block, hstmt)
                        : writer->reportOrderUsersShowLine(writer->firstBinding, row, &name, &source, 0, &block, hstmt);
         };
-        run(135, kOrderRow, &selection);
+        run(reportid::SourceTypeOrders, kOrderRow, &selection);
         ASSERT_FALSE(lines(from).empty());
         EXPECT_EQ(lines(from)[0], c.expected);
     }
@@ -58,7 +61,7 @@ TEST_P(SummaryLines, ALineWriterGivenNothingToWriteWithWritesNothing) {
     CString name = "x", source = "y";
     _ReportIDOrderWeekUsers block;
     _ReportIDGateOrder gate;
-    writer->reportSetCurrReportID(100);
+    writer->reportSetCurrReportID(reportid::UserOrders);
     EXPECT_EQ(writer->reportOrderWeekUsersShowLine(nullptr, &row, &name, &source, 0, &block, nullptr), E_UNEXPECTED);
     EXPECT_EQ(writer->reportOrderWeekUsersShowLine(nullptr, &row, &name, nullptr, 0, &block, nullptr), E_UNEXPECTED);
     EXPECT_EQ(writer->reportOrderUsersShowLine(nullptr, &row, &name, &source, 0, nullptr, nullptr), E_UNEXPECTED);

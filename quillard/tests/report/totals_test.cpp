@@ -3,6 +3,9 @@
 #include "brastow/mfcsqllistoutput.h"
 #include "platform/diaglog.h"
 #include "writertest.h"
+#include "quillard/reportids.h"
+
+namespace reportid = quillard::reportid;
 
 using namespace writertest;
 
@@ -33,7 +36,7 @@ protected:
 
 TEST_P(Totals, TheVolumeTotalsLinesSumTheColumnsAndReckonThePercentage) {
     _ReportIDVolumes record;
-    run(113, volumes("10.0 * stateID"), &record);
+    run(reportid::VolumeDeliveries, volumes("10.0 * stateID"), &record);
     // Column widths: 0, 0, 10, 23, 14, 14, 14, 14, 10; the hidden ones add a
     // blank, the date and the name their width in blanks.
     const std::string values = std::string(2, ' ') + std::string(11, ' ') + std::string(24, ' ') +
@@ -59,7 +62,7 @@ TEST_P(Totals, TheVolumeTotalsLinesSumTheColumnsAndReckonThePercentage) {
 
 TEST_P(Totals, NoDeliveredVolumeShowsAPercentageOf0) {
     _ReportIDVolumes record;
-    run(113, volumes("0.0 * stateID"), &record);
+    run(reportid::VolumeDeliveries, volumes("0.0 * stateID"), &record);
     const long at = length();
     writer->MfcSQLSupplyTotalsVol(nullptr, 0);
     const std::string block = since(at);
@@ -81,7 +84,7 @@ TEST_P(Totals, NothingIsWrittenWhenOnlyTheFirstColumnIsSummed) {
 
 TEST_P(Totals, AColumnWithoutATotalGetsBlanks) {
     // Report 110's column 5 (7 wide) is summed but has no total.
-    run(110,
+    run(reportid::CompanyAssessments,
         "select name, 1.5 * stateID as due, stateID as c2, stateID as c3, 2.0 * stateID as paid, "
         "3.0 * stateID as pct, stateID as n from state;");
     const long at = length();
@@ -98,7 +101,7 @@ TEST_P(Totals, InAListTheTotalsAreARuleRowAndAValuesRow) {
     console->pPageQuery->m_allOutput.SetCheck(BST_UNCHECKED);
     engine().bResultRecreate = TRUE;
     _ReportIDVolumes record;
-    run(113, volumes("10.0 * stateID"), &record);
+    run(reportid::VolumeDeliveries, volumes("10.0 * stateID"), &record);
     MfcSQLListOutput* list = engine().pOutputList;
     ASSERT_NE(list, nullptr);
     const LONG rows = list->listItemCount();

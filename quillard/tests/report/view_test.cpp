@@ -6,6 +6,9 @@
 #include "testsupport/printers.h"
 #include "reporttext.h"
 #include "writertest.h"
+#include "quillard/reportids.h"
+
+namespace reportid = quillard::reportid;
 
 using namespace writertest;
 
@@ -28,7 +31,7 @@ protected:
     }
     // Report 135 over the two states.
     std::string report() {
-        return run(135,
+        return run(reportid::SourceTypeOrders,
                    "select stateID as c0, stateID as c1, stateID as c2, stateID as c3, stateID as c4, "
                    "name as Holder, 2.5 * stateID as Orders, 4.0 * stateID as Inventory, abbrv as Source "
                    "from state order by name;",

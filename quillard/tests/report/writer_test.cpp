@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "writertest.h"
+#include "quillard/reportids.h"
+
+namespace reportid = quillard::reportid;
 
 using namespace writertest;
 
@@ -46,13 +49,13 @@ TEST_P(Writer, WithoutAReportTheEngineWritesEveryCell) {
 
 TEST_P(Writer, EachReportStartsAfreshAndTheLabelBlockIsFreedOnce) {
     exec("insert into state (name, abbrv) values ('Utah', 'UT')");
-    run(1, "select name, abbrv from state;");
+    run(reportid::MailingLabels, "select name, abbrv from state;");
     ASSERT_NE(writer->pLabelBlock, nullptr);
     EXPECT_EQ(writer->pLabelBlock->across, 3);
     EXPECT_EQ(writer->pLabelBlock->labelWidth, writer->lLineWidth / 3 + 6);
     writer->reportSetShareAllocation(2.5);
-    writer->reportSetCurrReportID(0);
-    writer->reportSetCurrReportID(0);
+    writer->reportSetCurrReportID(reportid::MasterUserList);
+    writer->reportSetCurrReportID(reportid::MasterUserList);
     EXPECT_EQ(writer->pLabelBlock, nullptr);
     EXPECT_EQ(writer->reportGetShareAllocation(), 0.0);
     EXPECT_EQ(writer->lLineWidth, 0);

@@ -18,11 +18,14 @@
 #include "brastow/bookrichedit.h"
 #include "quillard/quillard.h"
 #include "quillard/quillardbookreport.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportdistrict.h"
 #include "testsupport/commondialogs.h"
 #include "testsupport/desktop.h"
 #include "testsupport/printers.h"
+
+namespace reportid = quillard::reportid;
 
 namespace assessmentpagetest {
 
@@ -160,7 +163,7 @@ std::vector<std::string> section(const std::vector<std::string>& all, const std:
 
 TEST_P(AssessmentPage, CompanyAssessmentsShowEachTaxOnceAndAllocateItsAmountByPercent) {
     _ReportIDAssessCompany r;
-    const std::vector<std::string> all = lines(run(110, -1, &r));
+    const std::vector<std::string> all = lines(run(reportid::CompanyAssessments, -1, &r));
     const std::string titles = "AssessEntity Amount AllocEntity Prcnt AllocAmt Shares PerShare Billable";
     // The company-wide tax, its totals; then each entity group: the first
     // with the titles only, the next after the sub-totals of the one before.
@@ -209,7 +212,7 @@ TEST_P(AssessmentPage, UserAssessmentsCloseEachHolderWithItsMinimumAndPastDueLin
     const std::vector<std::string> totals = {"30.00 274.75"};  // the lines are summed with the rows
     for (int pass = 0; pass < 2; ++pass) {
         _ReportIDAssessUser r;
-        const std::vector<std::string> all = lines(run(111, 2, &r));
+        const std::vector<std::string> all = lines(run(reportid::UserAssessments, 2, &r));
         EXPECT_EQ(section(all, "Abbott", "---"), expected) << "pass " << pass;
         EXPECT_EQ(all.back(), totals[0]) << "pass " << pass;
         EXPECT_EQ(r.userID, 2);
@@ -218,14 +221,14 @@ TEST_P(AssessmentPage, UserAssessmentsCloseEachHolderWithItsMinimumAndPastDueLin
     // The minimum caption is the office's own.
     QuillardApp.writeProfileString("AssessBillMinimum", "Raised To Minimum");
     _ReportIDAssessUser r;
-    EXPECT_TRUE(has(run(111, -1, &r), "Raised To Minimum"));
+    EXPECT_TRUE(has(run(reportid::UserAssessments, -1, &r), "Raised To Minimum"));
 }
 
 TEST_P(AssessmentPage, BillingListsEachHoldersBillsWithTheirMinimumAndPastDueLines) {
     QuillardApp.writeProfileString("AssessBillMinimum", "Minimum Charge");
     QuillardApp.writeProfileString("UomBillMinimum", "UoM Minimum");
     _ReportIDAssessBilling r;
-    std::vector<std::string> all = lines(run(112, -1, &r));
+    std::vector<std::string> all = lines(run(reportid::AssessmentBilling, -1, &r));
     // Every holder: Baker's paid canal tax is left out while only open balances are listed.
     EXPECT_EQ(section(all, "Abbott", "---"), (std::vector<std::string>{
                                                  "Abbott, Ann A Canal Tax 11.00 150.00 04/01/26 0.00 150.00",
@@ -241,11 +244,11 @@ TEST_P(AssessmentPage, BillingListsEachHoldersBillsWithTheirMinimumAndPastDueLin
     // With every balance, and for one holder whatever the setting says.
     QuillardApp.writeProfileString("NonZeroBalancesOnly", "0");
     _ReportIDAssessBilling every;
-    EXPECT_EQ(section(lines(run(112, -1, &every)), "Baker", "---").front(),
+    EXPECT_EQ(section(lines(run(reportid::AssessmentBilling, -1, &every)), "Baker", "---").front(),
               "Baker, Ben B Canal Tax 4.00 60.00 04/01/26 60.00 0.00");
     QuillardApp.writeProfileString("NonZeroBalancesOnly", "1");
     _ReportIDAssessBilling one;
-    all = lines(run(112, kBaker, &one));
+    all = lines(run(reportid::AssessmentBilling, kBaker, &one));
     // One holder's bill carries the holder's address above the rows.
     EXPECT_EQ(section(all, "Baker, Ben B", "[-[112]-]"),
               (std::vector<std::string>{"Baker, Ben B", "2 Ditch Ln", "Moab, Utah 84532"}));
@@ -255,7 +258,7 @@ TEST_P(AssessmentPage, BillingListsEachHoldersBillsWithTheirMinimumAndPastDueLin
 
     // The order bills: the minimum line with the holder's name, its own caption and no UoM.
     _ReportIDAssessBilling orders;
-    all = lines(run(120, -1, &orders));
+    all = lines(run(reportid::OrderBilling, -1, &orders));
     EXPECT_EQ(section(all, "Abbott", "---"), (std::vector<std::string>{
                                                  "Abbott, Ann A North Canal Cla 12.00 24.00 04/15/26 0.00 24.00",
                                                  "ss A P",
@@ -268,10 +271,10 @@ TEST_P(AssessmentPage, ANegativeBalanceBracketsTheBalanceTotalOfItsRunOnly) {
     db->exec("update WaterBill set waterbillBalance = -20.0 where waterbillID = 6");
     _ReportIDAssessBilling r;
     // (Baker's paid canal tax is listed too: the run is for one holder.)
-    EXPECT_EQ(lines(run(112, kBaker, &r)).back(), "75.33 60.00 ( -18.00)");
+    EXPECT_EQ(lines(run(reportid::AssessmentBilling, kBaker, &r)).back(), "75.33 60.00 ( -18.00)");
     db->exec("update WaterBill set waterbillBalance = 13.33 where waterbillID = 6");
     _ReportIDAssessBilling again;
-    EXPECT_EQ(lines(run(112, kBaker, &again)).back(), "75.33 60.00 15.33");
+    EXPECT_EQ(lines(run(reportid::AssessmentBilling, kBaker, &again)).back(), "75.33 60.00 15.33");
 }
 
 TEST_P(AssessmentPage, PaymentHistoryAddsTheOrderBillsWhenTheyAreIncluded) {
@@ -279,14 +282,14 @@ TEST_P(AssessmentPage, PaymentHistoryAddsTheOrderBillsWhenTheyAreIncluded) {
     CheckDlgButton(dialog, P::kIncludeOrderBilling, BST_UNCHECKED);
     _ReportIDBillingHist r;
     r.userID = kAbbott;
-    std::string text = run(124, kAbbott, &r);
+    std::string text = run(reportid::AssessmentBillingHistory, kAbbott, &r);
     EXPECT_EQ(section(lines(text), "Road Tax", "---"),
               (std::vector<std::string>{"Road Tax 10.00 Check 03/10/26", "AdjustToMinimum 0.00 Cash 03/11/26"}));
     EXPECT_FALSE(has(text, "Order Billing History"));
 
     CheckDlgButton(dialog, P::kIncludeOrderBilling, BST_CHECKED);
     QuillardApp.writeProfileString("UomBillMinimum", "UoM Minimum");
-    text = run(124, kAbbott, &r);
+    text = run(reportid::AssessmentBillingHistory, kAbbott, &r);
     const std::vector<std::string> all = lines(text);
     EXPECT_LT(text.find("Individual Assessment Billing History"), text.find("Individual Order Billing History"));
     EXPECT_EQ(section(all, "UoM Minimum", "---"), (std::vector<std::string>{"UoM Minimum 0.00 Cash 03/12/26"}));
@@ -311,8 +314,8 @@ TEST_P(AssessmentPage, TheButtonsRunTheirReportsAndOnlyKnownKindsRun) {
     EXPECT_EQ(page->ReportAssessmentCreate(page->window(), -1, 21), 0);
     EXPECT_EQ(resultText(), before);
     // No record, no report.
-    EXPECT_EQ(page->bookpageReportExecReport(111, -1, nullptr), E_UNEXPECTED);
-    EXPECT_EQ(page->bookpageReportExecReport(111, -1), E_UNEXPECTED);
+    EXPECT_EQ(page->bookpageReportExecReport(reportid::UserAssessments, -1, nullptr), E_UNEXPECTED);
+    EXPECT_EQ(page->bookpageReportExecReport(reportid::UserAssessments, -1), E_UNEXPECTED);
     EXPECT_EQ(resultText(), before);
 }
 
@@ -349,7 +352,7 @@ TEST_P(AssessmentPage, TheAccountStatusOfTheUserReportsPageEndsWithTheHoldersBil
     r.includeAssessmentBilling = 1;
     r.includeUoMOrderBilling = 1;
     report->pMfcSQL->bResultRecreate = TRUE;
-    EXPECT_EQ(users->bookpageReportExecReport(144, kAbbott, &r), S_OK);
+    EXPECT_EQ(users->bookpageReportExecReport(reportid::AccountStatus, kAbbott, &r), S_OK);
     const std::string text = resultText();
     const size_t billing = text.find("Individual Assessment Billing"), uom = text.find("Individual UoM Order Billing");
     ASSERT_NE(billing, std::string::npos) << text;

@@ -7,9 +7,12 @@
 
 #include "brastow/bookmfcsqlbooksql.h"
 #include "quillard/reportfiles.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportdistrict.h"
 #include "reporttext.h"
+
+namespace reportid = quillard::reportid;
 
 using namespace reporttest;
 using quillardtest::lineWith;
@@ -37,7 +40,7 @@ protected:
     std::string balances() {
         _ReportIDOrderBalance r;
         report->pMfcSQL->bResultRecreate = TRUE;
-        EXPECT_EQ(page->bookpageReportExecReport(102, &r), S_OK);
+        EXPECT_EQ(page->bookpageReportExecReport(reportid::OrderBalances, &r), S_OK);
         return resultText();
     }
 };
@@ -107,7 +110,7 @@ TEST_P(BalanceReportTest, EachOwnerGroupsItsBalancesMarkingLeasesAndExtraInvento
 
 TEST_P(BalanceReportTest, LeaseAndCategoryListsSpellOutValidityAndShowARepeatedFirstColumnOnce) {
     report->pMfcSQL->bResultRecreate = TRUE;
-    ASSERT_EQ(page->bookpageReportExecReport(104, nullptr), S_OK);
+    ASSERT_EQ(page->bookpageReportExecReport(reportid::LeasesInventory, nullptr), S_OK);
     const std::string leases = resultText();
     EXPECT_EQ(rows(quillardtest::reportWords(leases, '\r'), "LeaseID"),
               (std::vector<std::string>{"3 01/01/26 12/31/26 Baker Ben B 5.00 10.00 2.00 F",

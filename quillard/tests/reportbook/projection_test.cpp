@@ -10,11 +10,14 @@
 #include "brastow/keyvaluepairlist.h"
 #include "quillard/quillard.h"
 #include "quillard/quillardbookreport.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "quillard/usageprojection.h"
 #include "reportdistrict.h"
 #include "reporttext.h"
 #include "testsupport/testhome.h"
+
+namespace reportid = quillard::reportid;
 
 using namespace reporttest;
 using quillard::ProjectionWindow;
@@ -183,7 +186,7 @@ TEST_P(ProjectionTest, TheReportAveragesTheWindowsThatCountedAndPrintsAsItShows)
     _ReportIDProjection range;
     range.from = CTime(2026, 3, 2, 0, 0, 0);
     range.to = CTime(2026, 3, 8, 23, 59, 59);
-    ASSERT_EQ(page->bookpageReportExecReport(147, &range), S_OK);
+    ASSERT_EQ(page->bookpageReportExecReport(reportid::UsageProjection, &range), S_OK);
     const std::string text = resultText();
     // Windows of 8 and 12: per day (8/7 + 12/7) / 2, smallest 8, mean 10, largest 12.
     EXPECT_EQ(quillardtest::lineWith(text, "North Canal Class A P"), "North Canal Class A P 1.43 8.00 10.00 12.00")
@@ -193,7 +196,7 @@ TEST_P(ProjectionTest, TheReportAveragesTheWindowsThatCountedAndPrintsAsItShows)
     EXPECT_EQ(quillardtest::printedInk(*report->pPageRslt->pRichEdit), quillardtest::reportInk(text, '\r'));
 
     // A second run starts afresh.
-    ASSERT_EQ(page->bookpageReportExecReport(147, &range), S_OK);
+    ASSERT_EQ(page->bookpageReportExecReport(reportid::UsageProjection, &range), S_OK);
     EXPECT_EQ(quillardtest::lineWith(resultText(), "North Canal Class A P"),
               "North Canal Class A P 1.43 8.00 10.00 12.00");
 }

@@ -150,8 +150,11 @@ TEST_P(ReportColumns, EveryCataloguedReportGivesTheColumnsItsLayoutsLayOut) {
                 ASSERT_TRUE(st.execute(sql)) << st.error().message;
                 const int columns = st.columnCount();
                 st.closeResult();
-                for (size_t width : widths)
-                    if (width > 0) EXPECT_EQ(width, static_cast<size_t>(columns));
+                for (size_t width : widths) {
+                    if (width > 0) {
+                        EXPECT_EQ(width, static_cast<size_t>(columns));
+                    }
+                }
             }
         }
     }

@@ -11,8 +11,11 @@
 #include "brastow/bookmfcsql.h"
 #include "brastow/bookmfcsqlbooksql.h"
 #include "quillard/quillardbookreport.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportdistrict.h"
+
+namespace reportid = quillard::reportid;
 
 using namespace reporttest;
 
@@ -30,7 +33,7 @@ protected:
         r.from = CTime(2026, 3, 2, 0, 0, 0);
         r.to = CTime(2026, 3, 8, 0, 0, 0);
         r.carried = new keyValuePairList(1);
-        return page->bookpageReportExecReport(113, &r);
+        return page->bookpageReportExecReport(reportid::VolumeDeliveries, &r);
     }
 };
 
@@ -193,8 +196,8 @@ TEST_P(ReportExecTest, EachReportRunsFromThePageWithItsTitleAndLeavesTheEngineAs
         EXPECT_EQ(engine->MfcSQLGetBookReport(), nullptr);
     }
     // A report that needs its record runs nothing without one.
-    EXPECT_EQ(page->bookpageReportExecReport(100, nullptr), E_UNEXPECTED);
-    EXPECT_EQ(page->bookpageReportExecReport(113, nullptr), E_UNEXPECTED);
+    EXPECT_EQ(page->bookpageReportExecReport(reportid::UserOrders, nullptr), E_UNEXPECTED);
+    EXPECT_EQ(page->bookpageReportExecReport(reportid::VolumeDeliveries, nullptr), E_UNEXPECTED);
 }
 
 // Every report built in code, run without its record: those that read no
@@ -225,7 +228,7 @@ TEST_P(ReportExecTest, InventoryTotalsKeptByTheWriterStandUnderPrimSharesAndInve
         // What a run before left in the record starts afresh.
         r.shareTotal = 12.5;
         r.inventoryTotal = 34.25;
-        EXPECT_EQ(page->bookpageReportExecReport(4, &r), S_OK);
+        EXPECT_EQ(page->bookpageReportExecReport(reportid::SourceTypeInventory, &r), S_OK);
         const std::string text = resultText();
         const size_t totals = text.rfind("Totals");
         ASSERT_NE(totals, std::string::npos) << text;

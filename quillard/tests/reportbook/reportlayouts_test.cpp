@@ -27,12 +27,15 @@
 #include "quillard/quillardbookreport.h"
 #include "quillard/quillardreport.h"
 #include "quillard/reportfiles.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "quillard/watercertificate.h"
 #include "reportbookfixture.h"
 #include "reporttext.h"
 #include "testsupport/desktop.h"
 #include "testsupport/eachdatabase.h"
+
+namespace reportid = quillard::reportid;
 
 namespace layoutstest {
 
@@ -223,7 +226,7 @@ protected:
         r.from = CTime(2026, 3, 1, 0, 0, 0);
         r.to = CTime(2026, 3, 31, 23, 59, 59);
         r.userID = user;
-        EXPECT_EQ(runUser(144, user, &r), S_OK);
+        EXPECT_EQ(runUser(reportid::AccountStatus, user, &r), S_OK);
         return resultText();
     }
 
@@ -240,7 +243,7 @@ TEST_P(Layouts, CertificatesShowEachHolderOnceWithSubTotalsAndTitlesBeforeTheNex
     _ReportIDCertificate r;
     r.database = &database();
     r.certificateID = 0;
-    ASSERT_EQ(runUser(138, -1, &r), S_OK);
+    ASSERT_EQ(runUser(reportid::Certificates, -1, &r), S_OK);
     const Lines expected = {
         "January 7,2026",
         "Water Certificates",
@@ -271,7 +274,7 @@ TEST_P(Layouts, HoldingsAndOrdersGroupByTheHoldingsHolderAndTheHistoryHasNoSubTo
     r.database = &database();
     r.certificateID = 0;
     // C-9 is Baker's certificate on Abbott's holding: its orders are Abbott's.
-    ASSERT_EQ(runUser(140, -1, &r), S_OK);
+    ASSERT_EQ(runUser(reportid::CertificateOrders, -1, &r), S_OK);
     EXPECT_EQ(printed(), (Lines{
                              "January 7,2026",
                              "Water Certificate Order",
@@ -293,7 +296,7 @@ TEST_P(Layouts, HoldingsAndOrdersGroupByTheHoldingsHolderAndTheHistoryHasNoSubTo
                              "15.00",
                          }));
     // 141: the titles again at each holder, no sub-totals.
-    ASSERT_EQ(runUser(141, -1, &r), S_OK);
+    ASSERT_EQ(runUser(reportid::CertificateHistory, -1, &r), S_OK);
     const Lines all = printed();
     const auto history = std::find(all.begin(), all.end(), "Water Certificate Inventory History");
     ASSERT_NE(history, all.end());
@@ -317,7 +320,7 @@ TEST_P(Layouts, ACommentStoredWithLineBreaksPrintsOnOneLine) {
     r.database = &database();
     r.userID = 1;
     r.certificateID = 0;
-    ASSERT_EQ(runUser(138, 1, &r), S_OK);
+    ASSERT_EQ(runUser(reportid::Certificates, 1, &r), S_OK);
     const Lines lines = printed();
     EXPECT_EQ(lines.back(), "C-1 First line second line third");
     EXPECT_NE(resultText().find("First line second line third"), std::string::npos) << "one blank for each break";
@@ -344,10 +347,10 @@ TEST_P(Layouts, CertificateListsShowAUsersNameOnceInEveryRun) {
     };
     // The second run starts afresh: its first row shows the name again.
     for (int run = 0; run < 2; ++run) {
-        ASSERT_EQ(runUser(145, -1, &all), S_OK);
+        ASSERT_EQ(runUser(reportid::HoldingCertificates, -1, &all), S_OK);
         EXPECT_EQ(printed(), holdings) << run;
     }
-    ASSERT_EQ(runUser(146, -1, &all), S_OK);
+    ASSERT_EQ(runUser(reportid::LeaseCertificates, -1, &all), S_OK);
     const Lines leases = printed();
     ASSERT_FALSE(leases.empty());
     EXPECT_EQ(leases.back(), "Abbott, Ann A 1 North Canal Class A P L-100");
@@ -374,7 +377,7 @@ TEST_P(Layouts, TransfersNameBothSidesAndLeaveWhatIsNotFoundEmpty) {
     db->exec("update users set addr_ln_2 = 'Suite 9' where userID = 1");
     _ReportIDUser abbott;
     abbott.userID = 1;
-    ASSERT_EQ(runUser(55, 1, &abbott), S_OK);
+    ASSERT_EQ(runUser(reportid::InventoryTransfers, 1, &abbott), S_OK);
     const std::string text = resultText();
     EXPECT_EQ(text.find("Suite 9"), std::string::npos) << "never the address placeholder: " << text;
     EXPECT_EQ(quillardtest::lineWith(text, "1 "),
@@ -388,7 +391,7 @@ TEST_P(Layouts, TransfersNameBothSidesAndLeaveWhatIsNotFoundEmpty) {
 TEST_P(Layouts, LabelsFillTheGridWithACareOfLabelAfterItsUser) {
     std::string why;
     ASSERT_GE(quillard::installReportFiles(&why), 0) << why;
-    ASSERT_EQ(reports->bookpageReportExecReport(1), S_OK);
+    ASSERT_EQ(reports->bookpageReportExecReport(reportid::MailingLabels), S_OK);
     const LONG width = reports->writer()->reportGetLineWidth();
     ASSERT_GT(width, 60);
     const size_t labelWidth = static_cast<size_t>(width / 3 + 6);
@@ -426,12 +429,12 @@ TEST_P(Layouts, LabelsFillTheGridWithACareOfLabelAfterItsUser) {
     printed();
 
     // A second run starts its grid afresh.
-    ASSERT_EQ(reports->bookpageReportExecReport(1), S_OK);
+    ASSERT_EQ(reports->bookpageReportExecReport(reportid::MailingLabels), S_OK);
     EXPECT_EQ(rawLines(resultText()), expected);
 
     // "All Output" off: no labels.
     allOutput(false);
-    ASSERT_EQ(reports->bookpageReportExecReport(1), S_OK);
+    ASSERT_EQ(reports->bookpageReportExecReport(reportid::MailingLabels), S_OK);
     EXPECT_EQ(resultText().find("Abbott"), std::string::npos);
     allOutput(true);
 }
@@ -449,7 +452,7 @@ TEST_P(Layouts, TheThirtyFirstLabelStartsTheSecondPageAndLongTextsKeepToTheirRoo
         "'1234 Long Irrigation Canal Service Road East' where userID = 1");
     std::string why;
     ASSERT_GE(quillard::installReportFiles(&why), 0) << why;
-    ASSERT_EQ(reports->bookpageReportExecReport(1), S_OK);
+    ASSERT_EQ(reports->bookpageReportExecReport(reportid::MailingLabels), S_OK);
     const LONG width = reports->writer()->reportGetLineWidth();
     const size_t room = static_cast<size_t>(width / 3);
     const Lines lines = rawLines(resultText());
@@ -472,7 +475,7 @@ TEST_P(Layouts, TheUserPagesLabelsWriteTheGridToo) {
         "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, shareAllocation, "
         "strt_dt, end_dt) values (3, -1, -1, 1, 3.0, 2.0, '2026-04-01 00:00:00', '2026-04-07 23:59:59')");
     _ReportIDUsageLabel label;
-    ASSERT_EQ(runUser(152, -1, &label), S_OK);
+    ASSERT_EQ(runUser(reportid::HoldingsUsageLabels, -1, &label), S_OK);
     const Lines lines = rawLines(resultText());
     ASSERT_GE(lines.size(), 7u);
     EXPECT_EQ(Lines(lines.begin(), lines.begin() + 2), (Lines{"", ""}));

@@ -17,10 +17,13 @@
 #include "brastow/bookmfcsqlbooksql.h"
 #include "platform/memory.h"
 #include "quillard/quillardbookreport.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportdistrict.h"
 #include "reporttext.h"
 #include "testsupport/printers.h"
+
+namespace reportid = quillard::reportid;
 
 namespace meterreportstest {
 
@@ -349,11 +352,11 @@ TEST_P(MeterReportsTest, TheExecutorRefusesWhatItCannotServeAndPutsEverySwitchBa
     _ReportIDMeter all = readings(-1);
     _ReportIDMeterOrder allOrders = orders(-1);
     for (LONG id : {126L, 134L, 54L}) EXPECT_EQ(meters->bookpageReportExecReport(id, &all), E_UNEXPECTED) << id;
-    EXPECT_EQ(meters->bookpageReportExecReport(127, nullptr), E_UNEXPECTED);
-    EXPECT_EQ(meters->bookpageReportExecReport(127), E_UNEXPECTED);
+    EXPECT_EQ(meters->bookpageReportExecReport(reportid::MeterReadings, nullptr), E_UNEXPECTED);
+    EXPECT_EQ(meters->bookpageReportExecReport(reportid::MeterReadings), E_UNEXPECTED);
     EXPECT_EQ(resultText(), "");
     // "User" without a meter runs nothing.
-    EXPECT_EQ(meters->bookpageReportExecReport(131, &all), S_OK);
+    EXPECT_EQ(meters->bookpageReportExecReport(reportid::MeterUsers, &all), S_OK);
     EXPECT_EQ(resultText(), "");
 
     for (LONG id = 127; id <= 133; ++id) {
@@ -375,7 +378,7 @@ TEST_P(MeterReportsTest, TheExecutorRefusesWhatItCannotServeAndPutsEverySwitchBa
     }
     // The meter users of Gate 7.
     _ReportIDMeter gate7 = readings(kGate7);
-    const std::string users = run(131, &gate7);
+    const std::string users = run(reportid::MeterUsers, &gate7);
     EXPECT_TRUE(has(users, "Meter Users")) << users;
     EXPECT_TRUE(has(users, "Abbott") && has(users, "O'Brien")) << users;
     EXPECT_FALSE(has(users, "Baker")) << users;
@@ -393,11 +396,11 @@ TEST_P(MeterReportsTest, TheGeneralReportsIgnoreTheDatesAndTheRangeFormsKeepThem
     _ReportIDMeterOrder o = orders(-1);
     o.from = from;
     o.to = to;
-    EXPECT_TRUE(has(run(129, &o), "Gate 9"));
-    EXPECT_FALSE(has(run(130, &o), "Gate 9"));
+    EXPECT_TRUE(has(run(reportid::MeterOrders, &o), "Gate 9"));
+    EXPECT_FALSE(has(run(reportid::MeterOrdersDated, &o), "Gate 9"));
     // Gate 9's February reading is outside March; its March one is in.
     _ReportIDMeter march = readings(kGate9);
-    const std::string text = run(128, &march);
+    const std::string text = run(reportid::MeterReadingsDated, &march);
     EXPECT_TRUE(has(text, "80")) << text;
     EXPECT_FALSE(has(text, "50.00")) << text;
     EXPECT_FALSE(has(text, "Gate 7")) << text;
@@ -409,7 +412,7 @@ TEST_P(MeterReportsTest, OrdersOfOneMeterGoByOrderEndAndEveryMeterByNameFirst) {
     const CString one = M::meterStatement(*report->m_pDatabase, 130, &seven);
     EXPECT_TRUE(has(one.str(), "and a.watergateID = 1 order by c.end_dt, c.waterorderID;")) << one.str();
     _ReportIDMeterOrder all = orders(-1);
-    std::string text = run(130, &all);
+    std::string text = run(reportid::MeterOrdersDated, &all);
     const size_t gate7 = text.find("Gate 7"), gate9 = text.find("Gate 9");
     ASSERT_NE(gate7, std::string::npos) << text;
     ASSERT_NE(gate9, std::string::npos) << text;
@@ -421,7 +424,7 @@ TEST_P(MeterReportsTest, OrdersOfOneMeterGoByOrderEndAndEveryMeterByNameFirst) {
 
     // One meter: no sub-totals of the page's; the console's settings close it.
     _ReportIDMeterOrder gate = orders(kGate7);
-    text = run(130, &gate);
+    text = run(reportid::MeterOrdersDated, &gate);
     EXPECT_FALSE(has(text, "Gate 9")) << text;
     EXPECT_FALSE(has(text, "Sub-Totals")) << text;
 }
@@ -430,7 +433,7 @@ TEST_P(MeterReportsTest, OrdersOfOneMeterGoByOrderEndAndEveryMeterByNameFirst) {
 
 TEST_P(MeterReportsTest, PrintedReadingsShowEachMeterOnceAndEachNextMeterUnderSubTotalsAndTitles) {
     _ReportIDMeter all = readings(-1);
-    run(127, &all);
+    run(reportid::MeterReadings, &all);
     const std::vector<std::string> lines = printed();
     const int title = lineOf(lines, "Meter Readings");
     ASSERT_GE(title, 0);
@@ -466,7 +469,7 @@ TEST_P(MeterReportsTest, PrintedReadingsShowEachMeterOnceAndEachNextMeterUnderSu
 
 TEST_P(MeterReportsTest, PrintedOrdersShowAReadingOnceAndWhereEachOrdersWaterCameFrom) {
     _ReportIDMeterOrder seven = orders(kGate7);
-    run(130, &seven);
+    run(reportid::MeterOrdersDated, &seven);
     const std::vector<std::string> lines = printed();
     const int first = lineOf(lines, "Gate 7");
     ASSERT_GE(first, 0);
@@ -499,7 +502,7 @@ TEST_P(MeterReportsTest, PrintedOrdersShowAReadingOnceAndWhereEachOrdersWaterCam
 TEST_P(MeterReportsTest, AHoldingThatCannotBeReadLeavesAnEmptySourceAndTheUserInItsColumn) {
     db->exec("update WaterOrder set userID = 99 where waterorderID = 6");  // no such holding
     _ReportIDMeterOrder seven = orders(kGate7);
-    const std::string text = run(130, &seven);
+    const std::string text = run(reportid::MeterOrdersDated, &seven);
     // The order's row keeps all its columns: its amount where it belongs, nothing in Source or User.
     std::vector<std::string> lines = words(text, '\r');
     const int later = lineOf(lines, "300");
@@ -509,7 +512,7 @@ TEST_P(MeterReportsTest, AHoldingThatCannotBeReadLeavesAnEmptySourceAndTheUserIn
 
 TEST_P(MeterReportsTest, PrintedBalancesPutEachReadingsDisbursedTotalAndWhatIsLeft) {
     _ReportIDMeter all = readings(-1);
-    run(133, &all);
+    run(reportid::MeterBalanceDated, &all);
     const std::vector<std::string> lines = printed();
     ASSERT_GE(lineOf(lines, "Reporting From : 03/01/2026 To : 03/31/2026"), 0);
     const int first = lineOf(lines, "Gate 7");
@@ -526,7 +529,7 @@ TEST_P(MeterReportsTest, TheUserReadingsAreTitledWithTheUsersName) {
     r.userID = reporttest::kOBrien;
     auto* users = dynamic_cast<bookpageSQLReportUser*>(report->m_pPageReportUser);
     ASSERT_NE(users, nullptr);
-    EXPECT_EQ(users->bookpageReportExecReport(54, -1, &r), S_OK);
+    EXPECT_EQ(users->bookpageReportExecReport(reportid::UserMeterReadings, -1, &r), S_OK);
     const std::vector<std::string> lines = printed();
     EXPECT_GE(lineOf(lines, "O'Brien, Owen O - Meter Readings"), 0);
     EXPECT_EQ(lineOf(lines, "User Meter Readings"), -1);

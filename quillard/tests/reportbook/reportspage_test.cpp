@@ -28,10 +28,13 @@
 #include "quillard/quillardreport.h"
 #include "reportbookfixture.h"
 #include "quillard/reportfiles.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportpagewriter.h"
 #include "testsupport/desktop.h"
 #include "testsupport/eachdatabase.h"
+
+namespace reportid = quillard::reportid;
 
 using quillardtest::DataBook;
 using quillardtest::freshDatabase;
@@ -378,7 +381,7 @@ TEST_P(ReportsPageTest, AReportBuiltInCodeRunsThroughAFrameThatPutsTheEngineAndW
     engine->bResultShow = FALSE;
     page->writer()->reportSetParm(&frame);  // left by an earlier run
 
-    EXPECT_EQ(page->bookpageReportExecReport(0, nullptr), S_OK);
+    EXPECT_EQ(page->bookpageReportExecReport(reportid::MasterUserList, nullptr), S_OK);
     const std::string text = resultText();
     EXPECT_NE(text.find("Master User List"), std::string::npos) << text;
     EXPECT_LT(text.find("Abbott"), text.find("Baker"));
@@ -408,7 +411,7 @@ TEST_P(ReportsPageTest, AReportBuiltInCodeRunsThroughAFrameThatPutsTheEngineAndW
 TEST_P(ReportsPageTest, WithoutAWriterEveryRunFailsAndAPendingRequestIsAnsweredWithTheFailure) {
     RecordingPage& p = record(false);
     for (LONG id : {0L, 1L, 4L}) EXPECT_EQ(p.bookpageReportExecReport(id, nullptr), E_UNEXPECTED) << id;
-    EXPECT_EQ(p.bookpageReportExecReport(0), E_UNEXPECTED);
+    EXPECT_EQ(p.bookpageReportExecReport(reportid::MasterUserList), E_UNEXPECTED);
     _ODBCRslt request{};
     request.dwMark = kResultRequestMark;
     EXPECT_EQ(p.bookpageResultRequest(P::kUser, &request), S_OK);
@@ -479,13 +482,13 @@ TEST_P(ReportsPageTest, AReportFileTheDatabaseRefusesOrThatIsMissingReturnsTheFa
         std::ofstream out(reportsFolder() + "/VantorelListCategory.sql", std::ios::trunc);
         out << "select nameL from nowhere;";
     }
-    EXPECT_EQ(page->bookpageReportExecReport(108), E_FAIL);
+    EXPECT_EQ(page->bookpageReportExecReport(reportid::UsersCategory), E_FAIL);
     EXPECT_EQ(page->result().byEngine.hr, E_FAIL);
     EXPECT_NE(resultText().find("nowhere"), std::string::npos) << resultText();
     EXPECT_EQ(report->pMfcSQL->MfcSQLGetBookReport(), nullptr);
 
     std::filesystem::remove(reportsFolder() + "/VantorelListCategoryNone.sql");
-    EXPECT_EQ(page->bookpageReportExecReport(109), E_FAIL);
+    EXPECT_EQ(page->bookpageReportExecReport(reportid::UsersCategoryNone), E_FAIL);
     ASSERT_FALSE(desk.boxes().empty());
     EXPECT_EQ(desk.boxes().back().caption, "Report File");
     EXPECT_EQ(desk.cursor(), 32512);

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "platform/sqlrewrite.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportdistrict.h"
+
+namespace reportid = quillard::reportid;
 
 using reporttest::ReportDistrict;
 using namespace reporttest;
@@ -183,7 +186,7 @@ TEST_P(ReportSqlTest, EveryFixedStatementRunsAndOrdersGoUnderTheSourceTypeTheyDr
         EXPECT_EQ(r.size(), section == 1 ? 1u : 0u);
     }
     // The order on the lease that names Smith's A is listed under it, by O'Brien.
-    const auto rows100 = db->rows(page->reportStatement(102, nullptr).str());
+    const auto rows100 = db->rows(page->reportStatement(reportid::OrderBalances, nullptr).str());
     bool leaseRow = false;
     for (const auto& row : rows100)
         if (row.at(1) == std::to_string(kLeaseNamingSmithsA)) {

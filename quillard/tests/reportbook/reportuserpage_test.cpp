@@ -22,11 +22,14 @@
 #include "quillard/quillard.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/quillardreport.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportbookfixture.h"
 #include "reportuserorders.h"
 #include "testsupport/desktop.h"
 #include "testsupport/eachdatabase.h"
+
+namespace reportid = quillard::reportid;
 
 // Inside a namespace of its own: the programs' tests are built together.
 namespace userreportstest {
@@ -415,7 +418,7 @@ TEST_P(UserReportsTest, TheExecutorRefusesWhatItCannotServeAndAnswersARequestEit
     // The ids that read their record refuse to run without one.
     for (LONG id : {54L, 55L, 130L, 138L, 141L, 144L, 146L})
         EXPECT_EQ(page->bookpageReportExecReport(id, 1, nullptr), E_UNEXPECTED) << id;
-    EXPECT_EQ(page->bookpageReportExecReport(138, 1), E_UNEXPECTED);
+    EXPECT_EQ(page->bookpageReportExecReport(reportid::Certificates, 1), E_UNEXPECTED);
     EXPECT_EQ(resultText(), "");
     // A run puts every switch back but the result page, which the
     // certificate reports 138 to 140 leave on. Each sets its record's
@@ -491,7 +494,7 @@ TEST_P(UserReportsTest, TheCertificateReportsListWhatTheirUserAndCertificateAsk)
     // 138 with a certificate id: that certificate only, and the user's comments under it.
     r.userID = 1;
     r.certificateID = 2;
-    std::string text = run(138, 1, &r);
+    std::string text = run(reportid::Certificates, 1, &r);
     const size_t comments = text.find("Water Certificate Comments");
     ASSERT_NE(comments, std::string::npos) << text;
     EXPECT_TRUE(has(text.substr(0, comments), "C-2")) << text;
@@ -501,13 +504,13 @@ TEST_P(UserReportsTest, TheCertificateReportsListWhatTheirUserAndCertificateAsk)
     // Without a user: every certificate, and no comments.
     r.userID = -1;
     r.certificateID = 0;
-    text = run(138, -1, &r);
+    text = run(reportid::Certificates, -1, &r);
     EXPECT_TRUE(has(text, "C-1") && has(text, "C-2") && has(text, "C-3")) << text;
     EXPECT_FALSE(has(text, "Split from")) << text;
 
     // 140: the orders on Abbott's certificates, one sub-totals line and one totals line after the last row.
     r.userID = 1;
-    text = run(140, 1, &r);
+    text = run(reportid::CertificateOrders, 1, &r);
     EXPECT_EQ(count(text, "Sub-Totals"), 1u) << text;
     EXPECT_EQ(count(text, " Totals "), 1u) << text;
     EXPECT_GT(text.find("Sub-Totals"), text.find("C-2")) << text;
@@ -515,7 +518,7 @@ TEST_P(UserReportsTest, TheCertificateReportsListWhatTheirUserAndCertificateAsk)
     EXPECT_FALSE(has(text, "C-3")) << text;
 
     // 141: the list, then the history newest first, on one page without totals.
-    text = run(141, 1, &r);
+    text = run(reportid::CertificateHistory, 1, &r);
     const size_t list = text.find("Water Certificates");
     const size_t history = text.find("Water Certificate Inventory History");
     ASSERT_NE(list, std::string::npos) << text;
@@ -526,14 +529,14 @@ TEST_P(UserReportsTest, TheCertificateReportsListWhatTheirUserAndCertificateAsk)
 
     // 145 and 146: the certificates of holdings and of leases; a lease without a text is left out.
     _ReportIDUser all;
-    text = run(145, -1, &all);
+    text = run(reportid::HoldingCertificates, -1, &all);
     EXPECT_TRUE(has(text, "HC-1")) << text;
-    text = run(146, -1, &all);
+    text = run(reportid::LeaseCertificates, -1, &all);
     EXPECT_TRUE(has(text, "L-100")) << text;
     EXPECT_TRUE(has(text, "L-300")) << text;
     _ReportIDUser obrien;
     obrien.userID = 3;  // O'Brien's lease has no certificate text
-    text = run(146, 3, &obrien);
+    text = run(reportid::LeaseCertificates, 3, &obrien);
     EXPECT_FALSE(has(text, "L-")) << text;
     EXPECT_FALSE(has(text, "North Canal")) << text;
 }
@@ -549,7 +552,7 @@ TEST_P(UserReportsTest, TheAccountStatusCoversTheWholeCalendarYearOfItsStart) {
     r.userID = 1;
     r.includeAssessmentBilling = 1;
     r.includeUoMOrderBilling = 1;
-    const std::string all = run(144, 1, &r);
+    const std::string all = run(reportid::AccountStatus, 1, &r);
     EXPECT_TRUE(has(all, "Account Current Status")) << all;
     // The order lines follow the statement.
     ASSERT_NE(all.find("Orders : "), std::string::npos) << all;
@@ -567,7 +570,7 @@ TEST_P(UserReportsTest, TheAccountStatusCoversTheWholeCalendarYearOfItsStart) {
     // With that page: the two sections follow, each after an empty line pair.
     RecordingPage& p = record();
     p.billingPage = true;
-    EXPECT_EQ(p.bookpageSQLReportUser::bookpageReportExecReport(144, 1, &r), S_OK);
+    EXPECT_EQ(p.bookpageSQLReportUser::bookpageReportExecReport(reportid::AccountStatus, 1, &r), S_OK);
     EXPECT_EQ(p.sections, (std::vector<LONG>{112, 120}));
     const std::string appended = resultText();
     const size_t orders = appended.find("10.00", appended.find("Orders : ")),
@@ -585,12 +588,12 @@ TEST_P(UserReportsTest, MeterReadingsMeterOrdersAndTransfersOfAUser) {
     readings.userID = 1;
     readings.from = CTime(2026, 3, 1, 0, 0, 0);
     readings.to = CTime(2026, 3, 31, 23, 59, 59);
-    std::string text = run(54, -1, &readings);
+    std::string text = run(reportid::UserMeterReadings, -1, &readings);
     EXPECT_TRUE(has(text, "Abbott, Ann A - Meter Readings")) << text;
     EXPECT_TRUE(has(text, "1234")) << text;
     EXPECT_EQ(count(text, "Sub-Totals"), 1u) << text;
     readings.userID = -1;
-    text = run(54, -1, &readings);
+    text = run(reportid::UserMeterReadings, -1, &readings);
     EXPECT_FALSE(has(text, "1234")) << text;
 
     // The meter orders of the user's holding, through its reading.
@@ -600,10 +603,10 @@ TEST_P(UserReportsTest, MeterReadingsMeterOrdersAndTransfersOfAUser) {
     orders.userID = 1;
     orders.from = readings.from;
     orders.to = readings.to;
-    text = run(130, 1, &orders);
+    text = run(reportid::MeterOrdersDated, 1, &orders);
     EXPECT_TRUE(has(text, "10.00")) << text;
     orders.userID = 2;
-    text = run(130, 2, &orders);
+    text = run(reportid::MeterOrdersDated, 2, &orders);
     EXPECT_FALSE(has(text, "10.00")) << text;
 
     db->exec(
@@ -613,7 +616,7 @@ TEST_P(UserReportsTest, MeterReadingsMeterOrdersAndTransfersOfAUser) {
     _ReportIDUser transfers;
     for (auto [user, shown] : {std::pair{1, true}, std::pair{2, true}, std::pair{3, false}}) {
         transfers.userID = user;
-        text = run(55, user, &transfers);
+        text = run(reportid::InventoryTransfers, user, &transfers);
         EXPECT_EQ(has(text, "Swap 7"), shown) << user << text;
     }
 }
@@ -624,32 +627,32 @@ TEST_P(UserReportsTest, UsageListsAndLabelsShareTheirCondition) {
     _ReportIDUsage usage;
     _ReportIDUsageLabel label;
     // Rows of holdings carry the shares; a user's label its address.
-    std::string text = run(148, -1, &usage);
+    std::string text = run(reportid::HoldingsUsage, -1, &usage);
     EXPECT_EQ(count(text, "Abbott, Ann A"), 2u) << text;  // Abbott's two used holdings
     EXPECT_FALSE(has(text, "Baker, Ben B")) << text;
     EXPECT_FALSE(has(text, "O'Brien, Pat")) << text;
-    text = run(149, -1, &usage);
+    text = run(reportid::HoldingsNoUsage, -1, &usage);
     EXPECT_TRUE(has(text, "Baker, Ben B")) << text;  // only a 0.0 order
     EXPECT_TRUE(has(text, "O'Brien, Pat")) << text;  // only an order on its extra inventory
     EXPECT_FALSE(has(text, "Abbott, Ann A")) << text;
-    text = run(152, -1, &label);
+    text = run(reportid::HoldingsUsageLabels, -1, &label);
     EXPECT_EQ(count(text, "Abbott"), 1u) << text;
     EXPECT_FALSE(has(text, "Baker")) << text;
-    text = run(153, -1, &label);
+    text = run(reportid::HoldingsNoUsageLabels, -1, &label);
     EXPECT_TRUE(has(text, "Baker") && has(text, "O'Brien")) << text;
 
     // Leases: Baker's is used, Abbott's has no order, O'Brien's is used only
     // through its extra inventory: in neither list, and labelled as unused.
-    text = run(150, -1, &usage);
+    text = run(reportid::LeasesUsage, -1, &usage);
     EXPECT_TRUE(has(text, "Baker, Ben B")) << text;
     EXPECT_FALSE(has(text, "Abbott, Ann A") || has(text, "O'Brien, Pat")) << text;
-    text = run(151, -1, &usage);
+    text = run(reportid::LeasesNoUsage, -1, &usage);
     EXPECT_TRUE(has(text, "Abbott, Ann A")) << text;
     EXPECT_FALSE(has(text, "Baker, Ben B") || has(text, "O'Brien, Pat")) << text;
-    text = run(154, -1, &label);
+    text = run(reportid::LeasesUsageLabels, -1, &label);
     EXPECT_TRUE(has(text, "Baker")) << text;
     EXPECT_FALSE(has(text, "Abbott") || has(text, "O'Brien")) << text;
-    text = run(155, -1, &label);
+    text = run(reportid::LeasesNoUsageLabels, -1, &label);
     EXPECT_TRUE(has(text, "Abbott") && has(text, "O'Brien")) << text;
     EXPECT_FALSE(has(text, "Baker")) << text;
 }

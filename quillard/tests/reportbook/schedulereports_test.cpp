@@ -6,9 +6,12 @@
 #include <string>
 
 #include "quillard/quillard.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportdistrict.h"
 #include "reporttext.h"
+
+namespace reportid = quillard::reportid;
 
 using namespace reporttest;
 using quillardtest::lineWith;
@@ -66,7 +69,7 @@ TEST_P(ScheduleReportTest, EachScheduleTakesItsShareOfTheOrderInTheRangeAndEachL
     order(-1, kLeaseOfNorthA, -1, 20.0, "2026-06-10", "2026-06-11");
     window(lastOrder(), kOBrien, kNorthA, "07:00:00", "07:00:00");
 
-    const std::string text = run(118);
+    const std::string text = run(reportid::OrderSchedules);
     // Orders 50 (5 of the order's 10 days), PerDay 10, SchedUoM 6 x (10 / 12) + 0.000025.
     EXPECT_EQ(lineWith(text, "Abbott"), "Abbott, Ann A North Canal Cla 50.00 10.00 06:00:00 12:00:00 5.0000") << text;
     // The daily window takes its hours from the user's daily windows: 2 x (10 / 2).
@@ -79,7 +82,7 @@ TEST_P(ScheduleReportTest, EachScheduleTakesItsShareOfTheOrderInTheRangeAndEachL
 
     // With "ScaleOrders" the order spreads over the range's 25 days.
     QuillardApp.writeProfileString("ScaleOrders", "1");
-    const std::string scaled = run(118);
+    const std::string scaled = run(reportid::OrderSchedules);
     EXPECT_EQ(lineWith(scaled, "Abbott"), "Abbott, Ann A North Canal Cla 100.00 4.00 06:00:00 12:00:00 2.0000")
         << scaled;
     EXPECT_EQ(shape(scaled), "T Abbott Abbott S T Baker S T O'Brien S = ") << "the second run starts afresh";
@@ -92,7 +95,7 @@ TEST_P(ScheduleReportTest, SchedulesOfOneStartTimeShareAGroup) {
     order(-1, kLeaseOfNorthA, -1, 20.0, "2026-06-10", "2026-06-11");
     window(lastOrder(), kOBrien, kNorthA, "06:00:00", "09:00:00");
 
-    const std::string text = run(119);
+    const std::string text = run(reportid::ChronologicalSchedules);
     EXPECT_EQ(shape(text), "T Abbott O'Brien S T Abbott S = ") << text;
     EXPECT_EQ(lineWith(text, "06:00:00 09:00:00"),
               "06:00:00 09:00:00 O'Brien, Owen O North Canal Cla 20.00 10.00 10.0000");

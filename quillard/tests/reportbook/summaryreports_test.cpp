@@ -14,11 +14,14 @@
 #include "brastow/bookmfcsql.h"
 #include "quillard/quillard.h"
 #include "quillard/reportfiles.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "platform/commoncontrols.h"
 #include "platform/paths.h"
 #include "reportdistrict.h"
 #include "testsupport/printers.h"
+
+namespace reportid = quillard::reportid;
 
 using namespace reporttest;
 
@@ -184,7 +187,7 @@ TEST_P(SummaryReports, InventoryShowsALesseesLeasedSharesAndAcreFeetByTheWriters
     // O'Brien holds nothing of his own: his line is the lease's 2 shares and
     // 4 acre-feet of North A. The name parts never print letter by letter.
     auto r = selection({kNorthA}, from, to, false);
-    EXPECT_EQ(page->bookpageReportExecReport(4, r.get()), S_OK);
+    EXPECT_EQ(page->bookpageReportExecReport(reportid::SourceTypeInventory, r.get()), S_OK);
     const Lines bySource = printed();
     EXPECT_EQ(std::count(bySource.begin(), bySource.end(), "North Canal Class A 10.00 20.00 Abbott, Ann A"), 1)
         << bySource.size();
@@ -194,7 +197,7 @@ TEST_P(SummaryReports, InventoryShowsALesseesLeasedSharesAndAcreFeetByTheWriters
 
     // "As User": each line is the writer's, the holder's sub-totals after it.
     r = selection({kNorthA, kSmithsA}, from, to, true);
-    EXPECT_EQ(page->bookpageReportExecReport(4, r.get()), S_OK);
+    EXPECT_EQ(page->bookpageReportExecReport(reportid::SourceTypeInventory, r.get()), S_OK);
     const Lines asUser = printed();
     const Lines abbott = {
         "Name Source Type PrimShares Inventory",
@@ -233,7 +236,7 @@ TEST_P(SummaryReports, SharesNetOfLeasesAndAsUserSubTotalsEachHolder) {
         "15.00",
     };
     for (int run = 0; run < 2; ++run) {
-        EXPECT_EQ(page->bookpageReportExecReport(7, r.get()), S_OK);
+        EXPECT_EQ(page->bookpageReportExecReport(reportid::SourceTypeShares, r.get()), S_OK);
         EXPECT_EQ(printed(), expected);
     }
 }
@@ -257,7 +260,7 @@ TEST_P(SummaryReports, SourceTypeOrdersProrateOnlyWithTheOrderDateRange) {
                           Case{false, "North Canal Class A 30.00 1.00 Abbott, Ann A"}}) {
         SCOPED_TRACE(c.range);
         auto r = selection({kNorthA, kNorthB}, from, tenTo, false, c.range);
-        EXPECT_EQ(page->bookpageReportExecReport(135, r.get()), S_OK);
+        EXPECT_EQ(page->bookpageReportExecReport(reportid::SourceTypeOrders, r.get()), S_OK);
         const Lines text = printed();
         ASSERT_GE(text.size(), 3u);
         EXPECT_EQ(text[0], "SourceType Orders PerDay Name");
@@ -266,7 +269,7 @@ TEST_P(SummaryReports, SourceTypeOrdersProrateOnlyWithTheOrderDateRange) {
     }
     // "As User": the holder's sub-totals after his last line.
     auto r = selection({kNorthA, kNorthB}, from, tenTo, true, true);
-    EXPECT_EQ(page->bookpageReportExecReport(135, r.get()), S_OK);
+    EXPECT_EQ(page->bookpageReportExecReport(reportid::SourceTypeOrders, r.get()), S_OK);
     const Lines asUser = printed();
     ASSERT_GE(asUser.size(), 6u);
     EXPECT_EQ(asUser[1], "Abbott, Ann A North Canal Class A 10.00 1.00");
@@ -275,7 +278,7 @@ TEST_P(SummaryReports, SourceTypeOrdersProrateOnlyWithTheOrderDateRange) {
     EXPECT_EQ(asUser[5], "O'Brien, Owen O North Canal Class B 3.00 1.00");
     // No rows: no line at all.
     db->exec("delete from WaterOrder");
-    EXPECT_EQ(page->bookpageReportExecReport(135, r.get()), S_OK);
+    EXPECT_EQ(page->bookpageReportExecReport(reportid::SourceTypeOrders, r.get()), S_OK);
     for (const std::string& line : printed()) EXPECT_EQ(line.find("Abbott"), std::string::npos) << line;
 }
 
@@ -388,7 +391,7 @@ TEST_P(SummaryReports, MasterInventoryListMarksInventoryAndLeasesInTheType) {
         "15.00 43.50",
     };
     for (int run = 0; run < 2; ++run) {
-        EXPECT_EQ(page->bookpageReportExecReport(2), S_OK);
+        EXPECT_EQ(page->bookpageReportExecReport(reportid::MasterUserInventory), S_OK);
         EXPECT_EQ(printed(), expected);
     }
 }
@@ -407,7 +410,7 @@ TEST_P(SummaryReports, MasterInventoryListLeavesFiguresEmptyForASourceItCannotFi
     }
     std::string why;
     ASSERT_GE(quillard::installReportFiles(&why), 0) << why;
-    EXPECT_EQ(page->bookpageReportExecReport(2), S_OK);
+    EXPECT_EQ(page->bookpageReportExecReport(reportid::MasterUserInventory), S_OK);
     const Lines text = printed();
     ASSERT_GE(text.size(), 2u);
     EXPECT_EQ(text[1], "Baker Ben B Smith's Creek Old Class A");

@@ -8,9 +8,12 @@
 #include "brastow/keyvaluepairlist.h"
 #include "brastow/bookmfcsqlbooksql.h"
 #include "quillard/reportfiles.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportdistrict.h"
 #include "reporttext.h"
+
+namespace reportid = quillard::reportid;
 
 using namespace reporttest;
 using quillardtest::lineWith;
@@ -29,14 +32,14 @@ protected:
         r.from = CTime(2026, 3, 2, 0, 0, 0);
         r.to = CTime(2026, 3, 8, 0, 0, 0);
         r.carried = new keyValuePairList(keyValuePairList::LongDouble);
-        EXPECT_EQ(page->bookpageReportExecReport(113, &r), S_OK);
+        EXPECT_EQ(page->bookpageReportExecReport(reportid::VolumeDeliveries, &r), S_OK);
         return resultText();
     }
     std::string threshold(double percent) {
         _ReportIDThreshold r;
         r.threshold = percent;
         report->pMfcSQL->bResultRecreate = TRUE;
-        EXPECT_EQ(page->bookpageReportExecReport(134, &r), S_OK);
+        EXPECT_EQ(page->bookpageReportExecReport(reportid::InventoryThreshold, &r), S_OK);
         return resultText();
     }
 };
@@ -132,7 +135,7 @@ TEST_P(VolumeReportTest, ExtraInventoriesShowARepeatedHolderOnlyOnTheFirstOfItsR
     ASSERT_EQ(quillard::installReportFiles(&why), 8) << why;
     for (int run = 0; run < 2; ++run) {  // each run shows its first row whole
         report->pMfcSQL->bResultRecreate = TRUE;
-        ASSERT_EQ(page->bookpageReportExecReport(114), S_OK);
+        ASSERT_EQ(page->bookpageReportExecReport(reportid::ExtraInventories), S_OK);
         const std::string text = resultText();
         EXPECT_EQ(lineWith(text, "Baker"), "Baker Ben B Smith's Creek Class A 6.00 03/01/26 03/31/26") << text;
         EXPECT_EQ(lineWith(text, "Ben"), "Ben B Smith's Creek Class A 1.50 04/01/26 04/30/26") << text;
