@@ -34,31 +34,35 @@ const char kSetup[] =
     "(select distinct watersourcetypeID, watersharecategoryID from WaterTypeUser) p), '2026-01-07 09:00:00', 'Add' "
     "from (select distinct watersourcetypeID st, watersharecategoryID cat from WaterTypeUser) q;\n";
 
+// Written for either database: no two-argument max, and rounding of a
+// numeric (PostgreSQL rounds no double to places).
 const char kBillingSql[] =
     "delete from WaterAssessment;\n"
     "insert into WaterAssessment (watertaxentityID, waterShares, perShare, updt_dt, bIsGlobal) "
-    "select e.watertaxentityID, coalesce(s.shares, 0), case when s.shares > 0 then round(t.tax * e.taxPercent / "
-    "100.0 / s.shares, 2) else 0 end, '2026-01-07 09:00:00', 0 from WaterTaxEntity e join WaterTax t on t.watertaxID "
-    "= e.watertaxID left join (select watersourcetypeID st, case when watersharecategoryID > 0 then "
-    "watersharecategoryID else 0 end cat, sum(round(waterShares, 2)) shares from WaterTypeUser h where waterShares > "
-    "0 and coalesce((select bValid from watercertificateinventory c where c.watertypeuserID = h.watertypeuserID "
-    "order by watercertificateinventoryID limit 1), 1) = 1 group by 1, 2) s on s.st = e.watersourcetypeID and "
-    "s.cat = e.watersharecategoryID;\n"
+    "select e.watertaxentityID, coalesce(s.shares, 0), case when s.shares > 0 then round(cast(t.tax * e.taxPercent "
+    "/ 100.0 / s.shares as numeric), 2) else 0 end, '2026-01-07 09:00:00', 0 from WaterTaxEntity e join WaterTax t "
+    "on t.watertaxID = e.watertaxID left join (select watersourcetypeID st, case when watersharecategoryID > 0 then "
+    "watersharecategoryID else 0 end cat, sum(round(cast(waterShares as numeric), 2)) shares from WaterTypeUser h "
+    "where waterShares > 0 and coalesce((select bValid from watercertificateinventory c where c.watertypeuserID = "
+    "h.watertypeuserID order by watercertificateinventoryID limit 1), 1) = 1 group by 1, 2) s on s.st = "
+    "e.watersourcetypeID and s.cat = e.watersharecategoryID;\n"
     "insert into WaterAssessment (watertaxentityID, waterShares, perShare, updt_dt, bIsGlobal) "
-    "select t.watertaxID, s.shares, round(t.tax / s.shares, 2), '2026-01-07 09:00:00', 1 from WaterTax t, "
-    "(select sum(waterShares) shares from WaterTypeUser where waterShares > 0) s where not exists (select 1 from "
-    "WaterTaxEntity e where e.watertaxID = t.watertaxID);\n"
+    "select t.watertaxID, s.shares, round(cast(t.tax / s.shares as numeric), 2), '2026-01-07 09:00:00', 1 from "
+    "WaterTax t, (select sum(waterShares) shares from WaterTypeUser where waterShares > 0) s where not exists "
+    "(select 1 from WaterTaxEntity e where e.watertaxID = t.watertaxID);\n"
     "delete from WaterBill;\ndelete from WaterAssessmentInd;\n"
     "insert into WaterAssessmentInd (userID, waterShares, waterAssessment, watertaxID, updt_dt) "
-    "select h.userID, sum(h.waterShares), max(sum(round(h.waterShares * a.perShare, 2)), coalesce(max(t.taxMin), "
-    "0)), e.watertaxID, '2026-01-07 09:00:00' from Users u join WaterTypeUser h on h.userID = u.userID join "
-    "WaterTaxEntity e on e.watersourcetypeID = h.watersourcetypeID and e.watersharecategoryID = "
-    "h.watersharecategoryID join WaterAssessment a on a.watertaxentityID = e.watertaxentityID and a.bIsGlobal = 0 "
-    "join WaterTax t on t.watertaxID = e.watertaxID where coalesce((select bValid from watercertificateinventory c "
-    "where c.watertypeuserID = h.watertypeuserID order by watercertificateinventoryID desc limit 1), 1) = 1 group "
-    "by h.userID, e.watertaxID;\n"
+    "select userID, shares, case when amount > minimum then amount else minimum end, watertaxID, "
+    "'2026-01-07 09:00:00' from (select h.userID, sum(h.waterShares) shares, sum(round(cast(h.waterShares * "
+    "a.perShare as numeric), 2)) amount, coalesce(max(t.taxMin), 0) minimum, e.watertaxID from Users u join "
+    "WaterTypeUser h on h.userID = u.userID join WaterTaxEntity e on e.watersourcetypeID = h.watersourcetypeID and "
+    "e.watersharecategoryID = h.watersharecategoryID join WaterAssessment a on a.watertaxentityID = "
+    "e.watertaxentityID and a.bIsGlobal = 0 join WaterTax t on t.watertaxID = e.watertaxID where coalesce((select "
+    "bValid from watercertificateinventory c where c.watertypeuserID = h.watertypeuserID order by "
+    "watercertificateinventoryID desc limit 1), 1) = 1 group by h.userID, e.watertaxID) x;\n"
     "insert into WaterAssessmentInd (userID, waterShares, waterAssessment, watertaxID, updt_dt) "
-    "select s.userID, s.shares, max(round(s.shares * a.perShare, 2), coalesce(t.taxMin, 0)), t.watertaxID, "
+    "select s.userID, s.shares, case when round(cast(s.shares * a.perShare as numeric), 2) > coalesce(t.taxMin, 0) "
+    "then round(cast(s.shares * a.perShare as numeric), 2) else coalesce(t.taxMin, 0) end, t.watertaxID, "
     "'2026-01-07 09:00:00' from (select h.userID, sum(h.waterShares) shares from Users u join WaterTypeUser h on "
     "h.userID = u.userID group by h.userID) s, WaterAssessment a join WaterTax t on t.watertaxID = "
     "a.watertaxentityID where a.bIsGlobal = 1;\n"
@@ -119,6 +123,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <database file or connect string> billing|reset\n", argv[0]);
         return 2;
     }
+    plat::clock::settleZone();  // as kestrane40 starts
     kdb::registerSchema();
     // A profile of its own, naming the district.
     const std::string home = std::filesystem::temp_directory_path() / ("bench-runs-" + std::to_string(getpid()));

@@ -28,8 +28,9 @@ public:
     RunProgress(const RunProgress&) = delete;
     RunProgress& operator=(const RunProgress&) = delete;
 
-    // `done` of `total` are through.
-    void at(LONG done, LONG total);
+    // `done` of `total` are through; a `noun` given names them from now on
+    // (a run of several kinds of rows).
+    void at(LONG done, LONG total, const char* noun = nullptr);
 
 private:
     std::vector<HWND> m_hold;

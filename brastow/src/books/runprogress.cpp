@@ -26,7 +26,8 @@ RunProgress::~RunProgress() {
     if (!m_held.empty()) plat::ui::backend().poll();
 }
 
-void RunProgress::at(LONG done, LONG total) {
+void RunProgress::at(LONG done, LONG total, const char* noun) {
+    if (noun) m_noun = noun;
     const int64_t now = plat::clock::nowMillis();
     if (now - m_last < kEveryMillis) return;
     m_last = now;

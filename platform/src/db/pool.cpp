@@ -650,10 +650,14 @@ void Connection::execute(std::string_view sql) {
 }
 
 LONG Connection::lastInsertId() {
-    Statement st(*this);
-    st.executeOrThrow(driver_->lastInsertId);
+    // Asked after every row a record set adds: prepared once.
+    Statement& st = prepared(driver_->lastInsertId);
+    if (!st.run()) throw st.error().exception();
     std::string text;
-    if (!st.fetch() || !st.text(1, text)) throw st.error().exception();
+    const bool read = st.fetch() && st.text(1, text);
+    const DbError error = st.error();
+    st.closeResult();
+    if (!read) throw error.exception();
     return static_cast<LONG>(std::strtoll(text.c_str(), nullptr, 10));
 }
 

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
@@ -66,6 +67,17 @@ void bindParam(plat::db::Statement& st, int index, const Binding& b) {
             st.bindText(index, plat::db::storedDateTime(asTime(b)));
             break;
     }
+}
+
+// Runs a write of the record set with the values `bind` binds: its text is
+// the same for every row of a table, so it is prepared once on the
+// connection and run again after. The rows it changed.
+long long runWrite(plat::db::Connection& connection, const std::string& sql,
+                   const std::function<void(plat::db::Statement&)>& bind) {
+    plat::db::Statement& st = connection.prepared(sql);
+    bind(st);
+    if (!st.run()) throw st.error().exception();
+    return st.rowCount();
 }
 
 bool startsWithWord(const CString& text, const char* word) {
@@ -144,6 +156,16 @@ BOOL CRecordset::Open(UINT, LPCTSTR sql, DWORD options) {
         base = "select " + list + " from " + base;
     }
     baseSQL_ = base;
+    if (options & appendOnly) {
+        // A set that only adds rows reads none: the select is not sent.
+        m_strSQL = base;
+        rows_.clear();
+        open_ = true;
+        mode_ = Mode::None;
+        pos_ = 0;
+        bof_ = eof_ = true;
+        return TRUE;
+    }
     run();
     return TRUE;
 }
@@ -418,13 +440,14 @@ BOOL CRecordset::Update() {
             return FALSE;
         }
         std::string cols, marks;
-        plat::db::Statement st(connection);
         for (size_t i = 0; i < written.size(); ++i) {
             cols += (i ? ", " : "") + written[i]->name;
             marks += i ? ", ?" : "?";
-            bindParam(st, static_cast<int>(i + 1), *written[i]);
         }
-        st.executeOrThrow("insert into " + table + " (" + cols + ") values (" + marks + ")");
+        runWrite(connection, "insert into " + table + " (" + cols + ") values (" + marks + ")",
+                 [&](plat::db::Statement& st) {
+                     for (size_t i = 0; i < written.size(); ++i) bindParam(st, static_cast<int>(i + 1), *written[i]);
+                 });
         // The members now describe the new row: what was not written reads as
         // NULL does, and the key is the one the database gave.
         const LONG key = connection.lastInsertId();
@@ -471,17 +494,17 @@ BOOL CRecordset::Update() {
         return FALSE;
     }
     if (bindings_[0].kind != FieldKind::Long) throwDbError("The record set has no key column to find the row by.");
-    plat::db::Statement st(connection);
     std::string set;
-    int index = 1;
-    for (size_t i : changed) {
-        set += (index > 1 ? ", " : "") + bindings_[i].name + " = ?";
-        bindParam(st, index++, bindings_[i]);
-    }
-    st.bindLong(index, currentKey());
-    st.executeOrThrow("update " + table + " set " + set + " where " + bindings_[0].name + " = ?");
+    for (size_t i : changed) set += (set.empty() ? "" : ", ") + bindings_[i].name + " = ?";
+    const long long rows =
+        runWrite(connection, "update " + table + " set " + set + " where " + bindings_[0].name + " = ?",
+                 [&](plat::db::Statement& st) {
+                     int index = 1;
+                     for (size_t i : changed) bindParam(st, index++, bindings_[i]);
+                     st.bindLong(index, currentKey());
+                 });
     mode_ = Mode::None;
-    if (st.rowCount() == 0) return FALSE;
+    if (rows == 0) return FALSE;
     Row& row = rows_[pos_];
     for (size_t i : changed) row.cells[i] = cellOf(bindings_[i]);
     return TRUE;
@@ -492,9 +515,9 @@ void CRecordset::Delete() {
     requireCurrent("delete");
     if (mode_ != Mode::None) throwDbError("Delete called while a row is being added or edited.");
     if (bindings_[0].kind != FieldKind::Long) throwDbError("The record set has no key column to find the row by.");
-    plat::db::Statement st(database().connection());
-    st.bindLong(1, currentKey());
-    st.executeOrThrow("delete from " + tableName() + " where " + bindings_[0].name + " = ?");
-    if (st.rowCount() == 0) throwDbError("The record to delete is no longer in the table.");
+    const long long rows =
+        runWrite(database().connection(), "delete from " + tableName() + " where " + bindings_[0].name + " = ?",
+                 [&](plat::db::Statement& st) { st.bindLong(1, currentKey()); });
+    if (rows == 0) throwDbError("The record to delete is no longer in the table.");
     rows_[pos_].deleted = true;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "platform/dbconnection.h"
 #include "platform/diaglog.h"
 #include "platform/recordset.h"
 #include "platform/sqlrewrite.h"
@@ -323,6 +324,30 @@ TEST_P(RecordsetAdd, ADeniedAppendChangesNothing) {
     EXPECT_FALSE(set.CanAppend());
     EXPECT_THROW(set.AddNew(), CDBException);
     EXPECT_EQ(std::string(set.name), "Price");
+}
+
+// A set opened only to add rows sends no select and reads no row; each row
+// added is its insert and the read of its key, the same two statements for
+// every row.
+TEST_P(RecordsetAdd, AnAppendOnlySetReadsNothingAndAddsRows) {
+    Fixture f(GetParam());
+    const long long before = f.db.count("city");
+    CitySet set(&f.database);
+    const long long sent = plat::db::statementsRun();
+    ASSERT_TRUE(set.Open(CRecordset::snapshot, "select * from city", CRecordset::appendOnly));
+    EXPECT_EQ(plat::db::statementsRun(), sent);
+    EXPECT_EQ(set.GetRecordCount(), 0);
+    EXPECT_TRUE(set.IsEOF());
+    EXPECT_TRUE(set.CanAppend());
+    EXPECT_FALSE(set.CanUpdate());
+    for (const char* name : {"Ogden", "Provo"}) {
+        set.AddNew();
+        set.name = name;
+        ASSERT_TRUE(set.Update());
+        EXPECT_EQ(f.db.scalarText("select name from city where cityID = " + std::to_string(set.cityID)), name);
+    }
+    EXPECT_EQ(plat::db::statementsRun(), sent + 4);
+    EXPECT_EQ(f.db.count("city"), before + 2);
 }
 
 TEST_P(RecordsetEdit, WritesTheChangedMembersOfTheCurrentRowByItsKey) {

@@ -10,6 +10,7 @@
 // (quillard/kestranecity.h for m_pCity). The operations live in
 // quillard/src/database/, one file per area.
 #pragma once
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -758,7 +759,10 @@ public:
 
     // -- the season reset: three questions, then one unit of work (see
     // systemreset.cpp). E_FAIL when the user declines or a step failed.
-    LONG SystemReset(HWND owner);
+    // `progress` hears how far the run is through the rows it writes one by
+    // one: `done` of `total` of the kind named ("Reading", "Lease", "Holding").
+    using ResetProgress = std::function<void(const char* noun, LONG done, LONG total)>;
+    LONG SystemReset(HWND owner, const ResetProgress& progress = {});
     // Its steps, each 0 or a failure code.
     LONG SystemResetMeters(HWND);
     LONG SystemResetMeterReadings(HWND);
@@ -1619,6 +1623,7 @@ public:
     CDatabase* m_pDatabase = nullptr;              // every record set is made on it
     CString m_strConnectInstalled;                 // the installed connect string, when it was the one opened
     CString m_strConnect;                          // the connect string in use; empty until connected
+    const ResetProgress* m_pResetProgress = nullptr;  // the running season reset's, while it runs
 
     // Member record sets, in the order they are made.
     kestraneWaterShareCategory* m_pWaterShareCategory = nullptr;

@@ -71,8 +71,7 @@ LONG countRows(Set*& slot, CDatabase* db, const char* sql) {
 template <class Set, class Fill>
 LONG addRow(Set*& slot, CDatabase* db, const char* table, Fill fill) {
     ListSlot<Set> set(slot, db);
-    // A select of no row: the set only appends.
-    if (!openSnapshot(*set, CString("select * from ") + table + " where 1 = 0")) {
+    if (!openForAdding(*set, table)) {
         plat::diag::log("assessments: no row added to %s: the table did not open", table);
         return E_FAIL;
     }

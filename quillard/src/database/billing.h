@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "detail.h"
+#include "platform/dbconnection.h"
 #include "quillard/datetext.h"
 
 namespace quillard::billing {
@@ -27,15 +28,17 @@ inline std::optional<CTime> cellTime(const Cells& row, size_t column) {
 template <class Set, class Fill>
 LONG addRow(CDatabase* db, const char* table, Fill fill) {
     Set set(db);
-    // A select of no row: the set only appends.
-    if (!detail::openSnapshot(set, CString("select * from ") + table + " where 1 = 0")) {
+    if (!detail::openForAdding(set, table)) {
         plat::diag::log("billing: no row added to %s: the table did not open", table);
         return E_FAIL;
     }
     try {
+        // The insert and the read of its key are one: a failed read leaves no row.
+        plat::db::UnitOfWork unit(*db);
         set.AddNew();
         fill(set);
-        if (set.Update()) return 0;
+        if (!set.Update()) unit.fail();
+        if (unit.commit()) return 0;
         plat::diag::log("billing: no row added to %s", table);
     } catch (const CException& e) {
         plat::diag::log("billing: adding to %s failed: %s", table, e.what());

@@ -19,6 +19,17 @@ bool openSnapshot(CRecordset& set, const char* sql) {
     }
 }
 
+bool openForAdding(CRecordset& set, const char* table) {
+    const CString sql = CString("select * from ") + table;
+    try {
+        return set.Open(CRecordset::snapshot, sql, CRecordset::appendOnly) != FALSE;
+    } catch (const CException& e) {
+        plat::diag::log("data: \"%s\" did not open: %s", sql.GetString(), e.what());
+        if (set.IsOpen()) set.Close();
+        return false;
+    }
+}
+
 bool onLiveRow(const CRecordset& set) {
     return set.IsOpen() && set.GetRecordCount() > 0 && !set.IsEOF() && !set.IsBOF() && !set.IsDeleted();
 }
@@ -54,17 +65,53 @@ LONG queryRows(const CString& connect, const CString& sql, std::vector<Cells>* r
     return hr;
 }
 
+namespace {
+// The database object's connection, or one of the connect string in use
+// lent to `own`; null without either.
+plat::db::Connection* connectionOf(kestraneCDatabase& d, plat::db::Lease& own) {
+    if (d.m_pDatabase && d.m_pDatabase->IsOpen()) return &d.m_pDatabase->connection();
+    if (d.m_strConnect.IsEmpty()) return nullptr;
+    own = plat::db::Pool::checkout(d.m_strConnect.GetString());
+    return &own.connection();
+}
+
+// The current row's cells.
+void readCells(plat::db::Statement& st, Cells* row) {
+    row->clear();
+    std::string text;
+    for (int column = 1, n = st.columnCount(); column <= n; ++column) {
+        if (st.text(column, text))
+            row->emplace_back(text);
+        else
+            row->emplace_back();
+    }
+}
+}  // namespace
+
+bool eachCells(kestraneCDatabase& d, const CString& sql, const std::function<void(const Cells&)>& visit) {
+    if (!d.m_pDatabase || !d.m_pDatabase->IsOpen()) return false;
+    try {
+        plat::db::Statement st(d.m_pDatabase->connection());
+        if (st.execute(sql.str())) {
+            Cells row;
+            while (st.fetch()) {
+                readCells(st, &row);
+                visit(row);
+            }
+            if (st.error().message.empty()) return true;
+        }
+        plat::diag::log("data: \"%s\" did not run: %s", sql.GetString(), st.error().message.c_str());
+    } catch (const CException& e) {
+        plat::diag::log("data: \"%s\" did not run: %s", sql.GetString(), e.what());
+    }
+    return false;
+}
+
 std::optional<Cells> rowById(kestraneCDatabase& d, const char* sql, LONG id) {
     try {
         plat::db::Lease own;
-        plat::db::Connection* connection = nullptr;
-        if (d.m_pDatabase && d.m_pDatabase->IsOpen()) {
-            connection = &d.m_pDatabase->connection();
-        } else {
-            if (d.m_strConnect.IsEmpty()) return std::nullopt;
-            own = plat::db::Pool::checkout(d.m_strConnect.GetString());
-            connection = &own.connection();
-        }
+        plat::db::Connection* connection = connectionOf(d, own);
+        if (!connection) return std::nullopt;
         plat::db::Statement& st = connection->prepared(sql);
         st.bindLong(1, id);
         if (!st.run()) {
@@ -72,16 +119,7 @@ std::optional<Cells> rowById(kestraneCDatabase& d, const char* sql, LONG id) {
             return std::nullopt;
         }
         std::optional<Cells> row;
-        if (st.fetch()) {
-            row.emplace();
-            std::string text;
-            for (int column = 1, n = st.columnCount(); column <= n; ++column) {
-                if (st.text(column, text))
-                    row->emplace_back(text);
-                else
-                    row->emplace_back();
-            }
-        }
+        if (st.fetch()) readCells(st, &row.emplace());
         st.closeResult();
         return row;
     } catch (const CException& e) {
@@ -90,10 +128,9 @@ std::optional<Cells> rowById(kestraneCDatabase& d, const char* sql, LONG id) {
     }
 }
 
-namespace {
-// A cell as a record set's long member reads it.
 LONG longOf(const Cells& row, size_t i) { return i < row.size() && row[i] ? std::atol(row[i]->c_str()) : 0; }
-}  // namespace
+
+double doubleOf(const Cells& row, size_t i) { return i < row.size() && row[i] ? std::strtod(row[i]->c_str(), nullptr) : 0.0; }
 
 std::optional<HoldingFacts> holdingFacts(kestraneCDatabase& d, LONG watertypeuserID) {
     const std::optional<Cells> row = rowById(

@@ -22,6 +22,9 @@ namespace quillard::detail {
 // default select) and stands on its first row. False when it did not open;
 // a database error is logged, never thrown.
 bool openSnapshot(CRecordset& set, const char* sql);
+// Opens the set on `table` only to add rows to it: no row is read. False
+// when it did not open (logged).
+bool openForAdding(CRecordset& set, const char* table);
 
 // Whether the set stands on a row that is still there.
 bool onLiveRow(const CRecordset& set);
@@ -113,6 +116,14 @@ LONG queryRows(const CString& connect, const CString& sql, std::vector<Cells>* r
 // fills and runs): each cell as text or nullopt for NULL. None when no row has
 // the id or the select did not run (logged).
 std::optional<Cells> rowById(kestraneCDatabase& d, const char* sql, LONG id);
+
+// Each row of a select on the database object's open database, its cells
+// as text (nullopt for NULL): a run's read of a few columns of every row.
+// False when the select did not run (logged) or nothing is open.
+bool eachCells(kestraneCDatabase& d, const CString& sql, const std::function<void(const Cells&)>& visit);
+// A cell as a record set's member reads it: NULL as 0.
+LONG longOf(const Cells& row, size_t i);
+double doubleOf(const Cells& row, size_t i);
 
 // Whose a holding is and the water it holds; a lease's holding, lessee and
 // water. As a record set reads them: NULL reads as 0. None when not there.

@@ -98,14 +98,18 @@ LONG statements(kestraneCDatabase& d, std::initializer_list<const char*> sqls) {
 
 // The record set's rows that are still there, each given to `visit`, which
 // answers 0 or a failure code; the first failure is the result, the walk
-// goes on. E_FAIL when the select did not run.
+// goes on. E_FAIL when the select did not run. The reset's progress hears of
+// each row as `noun`.
 template <class Set, class Visit>
-LONG eachRowWritten(kestraneCDatabase& d, const char* sql, Visit visit) {
+LONG eachRowWritten(kestraneCDatabase& d, const char* sql, const char* noun, Visit visit) {
     Set set(d.m_pDatabase);
     if (!openSnapshot(set, sql)) return E_FAIL;
     LONG status = 0;
+    const LONG total = set.GetRecordCount();
+    LONG done = 0;
     try {
         for (; set.GetRecordCount() > 0 && !set.IsEOF(); set.MoveNext()) {
+            if (d.m_pResetProgress) (*d.m_pResetProgress)(noun, ++done, total);
             if (set.IsDeleted()) continue;
             const LONG r = visit(set);
             if (status == 0) status = r;
@@ -179,13 +183,22 @@ const Failure* runSteps(kestraneCDatabase& d, HWND owner, bool assessments) {
 
 }  // namespace
 
-LONG kestraneCDatabase::SystemReset(HWND owner) {
+LONG kestraneCDatabase::SystemReset(HWND owner, const ResetProgress& progress) {
     if (MessageBox(owner, kFirstQuestion, kWarningCaption, MB_YESNO) != IDYES) return E_FAIL;
     const bool assessments =
         MessageBox(owner, kAssessmentsQuestion, "Initialize Assessments and Billing ?", MB_YESNO) == IDYES;
     if (MessageBox(owner, lastQuestion(assessments), kWarningCaption, MB_YESNO) != IDYES) return E_FAIL;
     if (m_pBook) m_pBook->bookLogStart("PROCESS RESET SYSTEM RESET");
-    const Failure* failed = m_pDatabase ? runSteps(*this, owner, assessments) : &kOrders;
+    const Failure* failed = &kOrders;
+    if (m_pDatabase) {
+        // The progress is heard for this run only.
+        struct Hearing {
+            kestraneCDatabase& d;
+            ~Hearing() { d.m_pResetProgress = nullptr; }
+        } hearing{*this};
+        if (progress) m_pResetProgress = &progress;
+        failed = runSteps(*this, owner, assessments);
+    }
     if (failed) {
         MessageBox(owner, failed->text, failed->caption, MB_OK);
         if (m_pBook) {
@@ -210,16 +223,31 @@ LONG kestraneCDatabase::SystemResetMeterReadings(HWND) {
     return inUnit(*this, "resetting the meter readings", [&]() -> LONG {
         const CTime now = CTime::GetCurrentTime();
         LONG gate = -1, kept = -1;
+        // The readings that go, deleted a few hundred a statement.
+        constexpr size_t kDeletedAtOnce = 500;
+        std::vector<LONG> gone;
+        bool deleted = true;
+        const auto deleteGone = [&] {
+            if (gone.empty()) return;
+            CString sql = "delete from WaterMeterReadings where watermeterreadID in (";
+            for (size_t i = 0; i < gone.size(); ++i) sql += (i ? ", " : "") + number(gone[i]);
+            if (write(*this, sql + ")") != S_OK) deleted = false;
+            gone.clear();
+        };
         const LONG status = eachRowWritten<kestraneListWaterMeterReadings>(
-            *this, "select * from WaterMeterReadings order by watergateID, strt_dt, end_dt",
+            *this, "select * from WaterMeterReadings order by watergateID, strt_dt, end_dt", "Reading",
             [&](kestraneListWaterMeterReadings& row) -> LONG {
                 if (row.watergateID != gate) {
                     gate = row.watergateID;
+                    // A reading without a gate looks at every gate's: the
+                    // ones gone must be gone by then.
+                    if (gate <= 0) deleteGone();
                     kept = bookpageShowMeterReadingsLastRec(-1, gate, /*reading=*/nullptr, /*volume=*/nullptr,
                                                             /*start=*/nullptr, /*end=*/nullptr, /*flags=*/nullptr);
                 }
                 if (row.watermeterreadID != kept) {
-                    row.Delete();
+                    gone.push_back(row.watermeterreadID);
+                    if (gone.size() >= kDeletedAtOnce) deleteGone();
                     return 0;
                 }
                 return rewrite(row, [&](kestraneListWaterMeterReadings& r) {
@@ -228,7 +256,9 @@ LONG kestraneCDatabase::SystemResetMeterReadings(HWND) {
                     r.strt_dt = r.end_dt = r.updt_dt = now;
                 });
             });
+        deleteGone();
         if (status != 0) return status;
+        if (!deleted) return E_UNEXPECTED;
         return write(*this, "delete from waterMeterReadingsHist") == S_OK ? 0 : E_FAIL;
     });
 }
@@ -241,7 +271,7 @@ LONG kestraneCDatabase::SystemResetInventoryLeases(HWND) {
     return inUnit(*this, "resetting the leases", [&]() -> LONG {
         const CTime now = CTime::GetCurrentTime();
         return eachRowWritten<kestraneWaterLease>(
-            *this, "select * from WaterLease where bValid = TRUE", [&](kestraneWaterLease& row) -> LONG {
+            *this, "select * from WaterLease where bValid = TRUE", "Lease", [&](kestraneWaterLease& row) -> LONG {
                 const double full = quillard::dbSharesToAcreFt(row.waterShares, row.shareAllocation);
                 if (full == row.waterAcreFt) return 0;
                 return rewrite(row, [&](kestraneWaterLease& r) {
@@ -296,7 +326,8 @@ LONG kestraneCDatabase::SystemResetInventory(HWND owner) {
             return allocations[watersourcetypeID] = allocation;
         };
         const LONG status = eachRowWritten<kestraneListWaterTypeUser>(
-            *this, "select * from WaterTypeUser where waterShares > 0.0", [&](kestraneListWaterTypeUser& row) -> LONG {
+            *this, "select * from WaterTypeUser where waterShares > 0.0", "Holding",
+            [&](kestraneListWaterTypeUser& row) -> LONG {
                 const double allocation = allocationOf(row.watersourcetypeID);
                 double acreFt = quillard::dbSharesToAcreFt(row.waterShares, allocation);
                 const CTime now = CTime::GetCurrentTime();

@@ -1,8 +1,8 @@
 // Totals and counts of the database object: the shares of holdings, the
 // number of water types and holdings, and the acre-feet of leases and orders
 // that inventories are weighed against. Each total walks the rows of one
-// select through a record set of its own (sumRows); none is rounded as a
-// whole.
+// select through a record set of its own (sumRows), or the few columns it
+// needs of every holding (the runs' shares); none is rounded as a whole.
 #include "detail.h"
 #include "quillard/kestranelistwaterorder.h"
 #include "quillard/kestranelistwatertype.h"
@@ -40,12 +40,13 @@ constexpr const char* kWithShares = " AND waterShares > 0.0";
 double kestraneCDatabase::WaterTypeUserGetSharesTotal() { return WaterTypeUserGetSharesTotal(0, 0, 0); }
 
 double kestraneCDatabase::WaterTypeUserGetSharesTotal(LONG userID, LONG watersourcetypeID, LONG watersharecategoryID) {
-    CString sql = "select * from WaterTypeUser where waterShares > 0.0 ";
+    CString sql = "select waterShares from WaterTypeUser where waterShares > 0.0 ";
     if (userID > 0) sql += withNumber(" AND userID = ", userID);
     if (watersourcetypeID > 0) sql += withNumber(" AND watersourcetypeID = ", watersourcetypeID);
     if (watersharecategoryID > 0) sql += withNumber(" AND watersharecategoryID = ", watersharecategoryID);
-    return sumRows<kestraneListWaterTypeUser>(
-        m_pDatabase, sql, [](const kestraneListWaterTypeUser& h) { return positive(h.waterShares); });
+    double total = 0.0;
+    if (!eachCells(*this, sql, [&](const Cells& row) { total += positive(doubleOf(row, 0)); })) return 0.0;
+    return total;
 }
 
 double kestraneCDatabase::WaterTypeUserSharesCategoryCount(LONG watersourcetypeID, LONG watersharecategoryID) {
@@ -80,15 +81,15 @@ bool kestraneCDatabase::WaterTypeUserSharesByCategory(CategoryShares* shares, LO
         return false;
     }
     shares->places = DecimalPlaces();
-    CString sql = "select * from WaterTypeUser where waterShares > 0.0 ";
+    CString sql = "select watertypeuserID, watersourcetypeID, watersharecategoryID, waterShares from WaterTypeUser "
+                  "where waterShares > 0.0 ";
     if (watersourcetypeID > 0) sql += withNumber(" AND watersourcetypeID = ", watersourcetypeID);
-    return eachRow<kestraneListWaterTypeUser>(
-        m_pDatabase, sql + " order by watertypeuserID", [&](const kestraneListWaterTypeUser& h) {
-            const auto state = states.find(h.watertypeuserID);
-            if (state != states.end() && state->second != 1) return;
-            shares->sums[{h.watersourcetypeID, categoryOrNone(h.watersharecategoryID)}] +=
-                quillard::dbRoundDouble(h.waterShares, shares->places, nullptr);
-        });
+    return eachCells(*this, sql + " order by watertypeuserID", [&](const Cells& h) {
+        const auto state = states.find(longOf(h, 0));
+        if (state != states.end() && state->second != 1) return;
+        shares->sums[{longOf(h, 1), categoryOrNone(longOf(h, 2))}] +=
+            quillard::dbRoundDouble(doubleOf(h, 3), shares->places, nullptr);
+    });
 }
 
 LONG kestraneCDatabase::WaterTypeGetCount() {

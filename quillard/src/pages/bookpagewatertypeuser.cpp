@@ -14,6 +14,7 @@
 #include "bookpagewatertype.h"
 #include "brastow/book.h"
 #include "brastow/mfcdatesel.h"
+#include "brastow/runprogress.h"
 #include "brastow/pagecontrols.h"
 #include "platform/number.h"
 #include "quillard/kestranecertificate.h"
@@ -345,7 +346,20 @@ void bookpageWaterTypeUser::systemReset(HWND dialog) {
     send(dialog, kUser, CB_SETCURSEL, static_cast<WPARAM>(-1));
     SendMessage(dialog, WM_COMMAND, kExtraReset, 0);
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    if (m_pDatabase) m_pDatabase->SystemReset(dialog);
+    if (m_pDatabase) {
+        // A long run keeps the windows painted and says how far it is in the
+        // caption of the group around the button.
+        char caption[64] = {};
+        GetDlgItemText(dialog, kInitializations, caption, sizeof caption);
+        {
+            RunProgress progress(
+                {GetAncestor(dialog, GA_ROOT)}, [&](const CString& text) { SetDlgItemText(dialog, kInitializations, text); },
+                "Row");
+            m_pDatabase->SystemReset(dialog,
+                                     [&](const char* noun, LONG done, LONG total) { progress.at(done, total, noun); });
+        }
+        SetDlgItemText(dialog, kInitializations, caption);
+    }
     if (book && book->bookLogGetErrorCount() > 0)
         MessageBox(dialog,
                    "Errors have been detected Processing\n"

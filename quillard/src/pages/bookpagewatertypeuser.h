@@ -25,6 +25,8 @@ public:
     static constexpr int kList = 1045;  // the holder's holdings
     static constexpr int kUserStats = 1133;
     static constexpr int kSystemReset = 1160;
+    // The group around it: its caption says how far a running reset is.
+    static constexpr int kInitializations = 1161;
     // Reference certificates (kept hidden).
     static constexpr int kCertificateName = 1146, kCertificates = 1147;
     static constexpr int kCertificateAdd = 1310, kCertificateSave = 1311, kCertificateDelete = 1312;

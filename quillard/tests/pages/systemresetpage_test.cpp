@@ -1,8 +1,13 @@
 // "System Reset" on the "User Shares" page: the reset's own questions, the
 // page's summary box only for errors logged by this reset, and the book's
 // error count left as it was.
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "bookpagewatertypeuser.h"
 #include "pagetest.h"
+#include "platform/clock.h"
 
 using namespace quillardtest;
 
@@ -55,6 +60,53 @@ TEST_P(SystemResetButton, ErrorsOfTheRunAreSummedUpAndNothingIsChanged) {
     EXPECT_EQ(desk.boxes().back().text.rfind("Errors have been detected Processing\nSystem Reset.\n", 0), 0u);
     EXPECT_EQ(db().scalarDouble("select waterAcreFt from WaterTypeUser"), 3.0);
     EXPECT_EQ(book().bookLogGetErrorCount(), 7);
+}
+
+// What a timer of the program saw while the reset ran: whether the main
+// window took input, and the caption of the group around the button.
+struct DuringReset {
+    HWND main = nullptr, group = nullptr;
+    std::vector<std::pair<bool, std::string>> seen;
+};
+DuringReset* g_during = nullptr;
+void CALLBACK lookDuringReset(HWND, UINT, UINT_PTR, DWORD) {
+    if (!g_during) return;
+    char caption[64] = {};
+    GetWindowText(g_during->group, caption, sizeof caption);
+    g_during->seen.emplace_back(IsWindowEnabled(g_during->main) != FALSE, caption);
+}
+
+// A reset of 150 holdings that lasts over a second (each read of the clock
+// moves it 10 ms on): the window takes no input but stays answered, and the
+// group's caption says which holding the run is on; afterwards the caption
+// is the group's again.
+TEST_P(SystemResetButton, ALongResetSaysHowFarItIsWhileTheWindowKeepsAnswering) {
+    for (int i = 0; i < 150; ++i)
+        exec("insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (1, 1, 10, 3)");
+    Dialog p = page("User Shares");
+    DuringReset during;
+    during.main = GetAncestor(p.hwnd(), GA_ROOT);
+    during.group = GetDlgItem(p.hwnd(), Page::kInitializations);
+    g_during = &during;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, lookDuringReset);
+    desk.answers({IDYES, IDNO, IDYES});
+    plat::clock::setStepPerRead(10);
+    p.click(Page::kSystemReset);
+    plat::clock::setStepPerRead(0);
+    KillTimer(nullptr, timer);
+    g_during = nullptr;
+
+    EXPECT_EQ(db().scalarDouble("select count(*) from WaterTypeUser where waterAcreFt = 8"), 151.0);
+    std::vector<std::string> shown;
+    for (const auto& [enabled, caption] : during.seen) {
+        if (caption.rfind("Holding ", 0) != 0) continue;
+        EXPECT_FALSE(enabled) << caption;
+        shown.push_back(caption);
+    }
+    ASSERT_FALSE(shown.empty());
+    EXPECT_TRUE(shown.back().ends_with(" of 151")) << shown.back();
+    EXPECT_EQ(p.text(Page::kInitializations), "Initializations");
+    EXPECT_TRUE(IsWindowEnabled(during.main));
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+// An order report of the "Reports" page on a district, for bench/run-district:
+//   bench_report <database file or connect string> <from yyyy-mm-dd> <to yyyy-mm-dd>
+//     the data book and the report book opened as kestrane40 opens them, the
+//     page's calendars set to the range and "User Orders" run into the result
+//     view; prints the characters shown;
+//   bench_report --sql <from> <to>
+//     the report's own select for that range, for the shell beside it.
+// Run it in a home of its own (XDG_CONFIG_HOME): it writes the connect
+// string to the settings.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "bookpagesqlreport.h"
+#include "brastow/bookpagesqlrslt.h"
+#include "brastow/bookrichedit.h"
+#include "kdb/register.h"
+#include "platform/clock.h"
+#include "platform/commoncontrols.h"
+#include "platform/mfc.h"
+#include "quillard/quillard.h"
+#include "quillard/quillardbook.h"
+#include "quillard/quillardreport.h"
+#include "quillard/reportparms.h"
+
+namespace {
+
+constexpr UINT kUserOrders = 7;  // the page's "User Orders" (report 100)
+
+bool dayOf(const char* text, SYSTEMTIME* day) {
+    int y = 0, m = 0, d = 0;
+    if (std::sscanf(text, "%d-%d-%d", &y, &m, &d) != 3) return false;
+    *day = SYSTEMTIME{};
+    day->wYear = static_cast<WORD>(y);
+    day->wMonth = static_cast<WORD>(m);
+    day->wDay = static_cast<WORD>(d);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SYSTEMTIME from{}, to{};
+    if (argc != 4 || !dayOf(argv[2], &from) || !dayOf(argv[3], &to)) {
+        std::fprintf(stderr, "usage: %s <database file or connect string> | --sql  <from yyyy-mm-dd> <to yyyy-mm-dd>\n",
+                     argv[0]);
+        return 2;
+    }
+    plat::clock::settleZone();
+    if (std::strcmp(argv[1], "--sql") == 0) {
+        _ReportIDOrderWeekUsers range;
+        range.from = CTime(from.wYear, from.wMonth, from.wDay, 0, 0, 0);
+        range.to = CTime(to.wYear, to.wMonth, to.wDay, 23, 59, 59);
+        bookpageSQLReport page;
+        return std::puts(page.reportStatement(100, &range).GetString()) < 0;
+    }
+    kdb::registerSchema();
+    const std::string given = argv[1];
+    QuillardApp.writeProfileString(
+        "ConnectStr", (given.find('=') != std::string::npos ? given : "Driver=SQLite3;Database=" + given + ";").c_str());
+    QuillardApp.writeProfileString("ScaleOrders", "0");
+    size_t shown = 0;
+    CWnd frame;
+    frame.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1120, 760), nullptr, 0);
+    {
+        LONG result = 0;
+        quillardbook data(&frame, 1, &result);
+        LONG hr = S_OK;
+        quillardReport report(&frame, 501, &data, &hr);
+        auto* page = dynamic_cast<bookpageSQLReport*>(report.m_pPageReport);
+        if (result != 0 || hr != S_OK || !page) {
+            std::fprintf(stderr, "the books did not open (%d, %d)\n", static_cast<int>(result), static_cast<int>(hr));
+            return 1;
+        }
+        SendMessage(page->startCalendar(), MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&from));
+        SendMessage(page->endCalendar(), MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&to));
+        if (page->ReportWaterSourceTypeCreate(page->window(), kUserOrders) != S_OK) {
+            std::fprintf(stderr, "the report did not run\n");
+            return 1;
+        }
+        CString text;
+        if (report.pPageRslt && report.pPageRslt->pRichEdit) report.pPageRslt->pRichEdit->GetRichEditCtrl().GetWindowText(text);
+        shown = static_cast<size_t>(text.GetLength());
+    }
+    frame.DestroyWindow();
+    std::printf("%zu characters\n", shown);
+    return shown > 0 ? 0 : 1;
+}
