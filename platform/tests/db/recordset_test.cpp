@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/clock.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
@@ -340,14 +342,17 @@ TEST_P(RecordsetAdd, AnAppendOnlySetReadsNothingAndAddsRows) {
     EXPECT_TRUE(set.IsEOF());
     EXPECT_TRUE(set.CanAppend());
     EXPECT_FALSE(set.CanUpdate());
+    std::vector<LONG> keys;
     for (const char* name : {"Ogden", "Provo"}) {
         set.AddNew();
         set.name = name;
         ASSERT_TRUE(set.Update());
-        EXPECT_EQ(f.db.scalarText("select name from city where cityID = " + std::to_string(set.cityID)), name);
+        keys.push_back(set.cityID);
     }
     EXPECT_EQ(plat::db::statementsRun(), sent + 4);
     EXPECT_EQ(f.db.count("city"), before + 2);
+    EXPECT_EQ(f.db.scalarText("select name from city where cityID = " + std::to_string(keys[0])), "Ogden");
+    EXPECT_EQ(f.db.scalarText("select name from city where cityID = " + std::to_string(keys[1])), "Provo");
 }
 
 TEST_P(RecordsetEdit, WritesTheChangedMembersOfTheCurrentRowByItsKey) {
