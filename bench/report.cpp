@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     kdb::registerSchema();
     const std::string given = argv[1];
     QuillardApp.writeProfileString(
-        "ConnectStr", (given.find('=') != std::string::npos ? given : "Driver=SQLite3;Database=" + given + ";").c_str());
+        "ConnectStr",
+        (given.find('=') != std::string::npos ? given : "Driver=SQLite3;Database=" + given + ";").c_str());
     QuillardApp.writeProfileString("ScaleOrders", "0");
     size_t shown = 0;
     CWnd frame;
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         CString text;
-        if (report.pPageRslt && report.pPageRslt->pRichEdit) report.pPageRslt->pRichEdit->GetRichEditCtrl().GetWindowText(text);
+        if (report.pPageRslt && report.pPageRslt->pRichEdit)
+            report.pPageRslt->pRichEdit->GetRichEditCtrl().GetWindowText(text);
         shown = static_cast<size_t>(text.GetLength());
     }
     frame.DestroyWindow();

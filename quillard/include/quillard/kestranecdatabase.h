@@ -1618,11 +1618,11 @@ public:
     // ==== end of meters ====
 
     // ---- members
-    book* m_pBook = nullptr;                       // the owner, not owned
-    CBrastowAppInterface* m_pInterface = nullptr;  // the shared query connection, once connected
-    CDatabase* m_pDatabase = nullptr;              // every record set is made on it
-    CString m_strConnectInstalled;                 // the installed connect string, when it was the one opened
-    CString m_strConnect;                          // the connect string in use; empty until connected
+    book* m_pBook = nullptr;                          // the owner, not owned
+    CBrastowAppInterface* m_pInterface = nullptr;     // the shared query connection, once connected
+    CDatabase* m_pDatabase = nullptr;                 // every record set is made on it
+    CString m_strConnectInstalled;                    // the installed connect string, when it was the one opened
+    CString m_strConnect;                             // the connect string in use; empty until connected
     const ResetProgress* m_pResetProgress = nullptr;  // the running season reset's, while it runs
 
     // Member record sets, in the order they are made.

@@ -130,7 +130,9 @@ std::optional<Cells> rowById(kestraneCDatabase& d, const char* sql, LONG id) {
 
 LONG longOf(const Cells& row, size_t i) { return i < row.size() && row[i] ? std::atol(row[i]->c_str()) : 0; }
 
-double doubleOf(const Cells& row, size_t i) { return i < row.size() && row[i] ? std::strtod(row[i]->c_str(), nullptr) : 0.0; }
+double doubleOf(const Cells& row, size_t i) {
+    return i < row.size() && row[i] ? std::strtod(row[i]->c_str(), nullptr) : 0.0;
+}
 
 std::optional<HoldingFacts> holdingFacts(kestraneCDatabase& d, LONG watertypeuserID) {
     const std::optional<Cells> row = rowById(

@@ -81,8 +81,9 @@ bool kestraneCDatabase::WaterTypeUserSharesByCategory(CategoryShares* shares, LO
         return false;
     }
     shares->places = DecimalPlaces();
-    CString sql = "select watertypeuserID, watersourcetypeID, watersharecategoryID, waterShares from WaterTypeUser "
-                  "where waterShares > 0.0 ";
+    CString sql =
+        "select watertypeuserID, watersourcetypeID, watersharecategoryID, waterShares from WaterTypeUser "
+        "where waterShares > 0.0 ";
     if (watersourcetypeID > 0) sql += withNumber(" AND watersourcetypeID = ", watersourcetypeID);
     return eachCells(*this, sql + " order by watertypeuserID", [&](const Cells& h) {
         const auto state = states.find(longOf(h, 0));

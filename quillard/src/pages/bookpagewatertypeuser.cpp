@@ -353,8 +353,8 @@ void bookpageWaterTypeUser::systemReset(HWND dialog) {
         GetDlgItemText(dialog, kInitializations, caption, sizeof caption);
         {
             RunProgress progress(
-                {GetAncestor(dialog, GA_ROOT)}, [&](const CString& text) { SetDlgItemText(dialog, kInitializations, text); },
-                "Row");
+                {GetAncestor(dialog, GA_ROOT)},
+                [&](const CString& text) { SetDlgItemText(dialog, kInitializations, text); }, "Row");
             m_pDatabase->SystemReset(dialog,
                                      [&](const char* noun, LONG done, LONG total) { progress.at(done, total, noun); });
         }
