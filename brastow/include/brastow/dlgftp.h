@@ -47,6 +47,8 @@ public:
     static constexpr UINT kTemplate = 1011;
     // Icon positions in a tree's image list; the items carry them as images.
     enum Image { kImageFolder = 0, kImageFile = 1, kImageDrive = 2, kImageCdDrive = 3, kImageNetDrive = 4 };
+    // The framework's icons 3065 to 3069, in the order of Image.
+    static constexpr int kIconFirst = 3065;
 
     // Read-only (the opening page's mode): no Put, and the transfer list is
     // neither changed nor saved from here.
@@ -72,6 +74,10 @@ public:
     void DelAllChildrenHost() { deleteChildren(m_host); }
     void FreeAllLocal() { freeAll(m_local); }
     void FreeAllHost() { freeAll(m_host); }
+    HIMAGELIST CreateImageListLocal() { return createImageList(m_local); }
+    HIMAGELIST CreateImageListHost() { return createImageList(m_host); }
+    void DestroyImageListLocal() { destroyImageList(m_local); }
+    void DestroyImageListHost() { destroyImageList(m_host); }
 
     // Buttons and commands
     void OnButtonConnect();
@@ -98,6 +104,8 @@ public:
         char text[260] = {};
         _DlgFtpItem record{};  // a copy of its record (zeros when none)
         bool host = false;
+        HIMAGELIST images = nullptr;               // the tree's icons, owned
+        int imageIndex[5] = {-1, -1, -1, -1, -1};  // by Image: where each icon lies, -1 without
     };
 
     CWinApp* m_pApp = nullptr;
@@ -144,6 +152,8 @@ private:
     void deleteChildren(Side& side);
     void freeBelow(Side& side, HTREEITEM parent);
     void freeAll(Side& side);
+    HIMAGELIST createImageList(Side& side);
+    void destroyImageList(Side& side);
     void setChildrenFlag(Side& side, HTREEITEM item, int children);
     void createTransferList();
     void transfer(bool get);

@@ -38,6 +38,9 @@ public:
     void freeItemAll(BOOL put);
     void ListsShutdown();
     int ListsInit();
+    // The icons both lists show (folder and file), 18 by 16 pixels; none when it cannot be made.
+    HIMAGELIST CreateImageList();
+    void DestroyImageList();
     long ListCreateFont(int points, const char* face);
     long ListSetFont();
 
@@ -98,6 +101,7 @@ public:
     CFont* m_pFont = nullptr;
     long m_nCountPut = 0;
     long m_nCountGet = 0;
+    HIMAGELIST m_pImageList = nullptr;  // owned
     int m_nImageFolder = -1;
     int m_nImageFile = -1;
     CCorvaneFtp* m_pFtp = nullptr;

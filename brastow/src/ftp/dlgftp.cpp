@@ -3,10 +3,13 @@
 // in dlgftptransfer.cpp.
 #include "brastow/dlgftp.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "brastow/brastowapp.h"
 #include "brastow/cursor.h"
 #include "brastow/dlgftplist.h"
 #include "brastow/dlgftplistedit.h"
@@ -157,6 +160,8 @@ CDlgFtp::~CDlgFtp() {
     m_bConnected = FALSE;
     FreeAllLocal();
     FreeAllHost();
+    DestroyImageListLocal();
+    DestroyImageListHost();
 }
 
 void CDlgFtp::DoDataExchange(CDataExchange* dx) { CDialog::DoDataExchange(dx); }
@@ -168,6 +173,8 @@ BOOL CDlgFtp::OnInitDialog() {
     SendDlgItemMessage(kHostBox, EM_LIMITTEXT, 259, 0);
     if (m_pApp) GetVitals();
     brastow::controls::hideWhenReadOnly(m_hWnd, m_bReadOnly, {kPut});
+    CreateImageListLocal();
+    CreateImageListHost();
     GetCurrentLocal();
     if (!m_pTransferList) createTransferList();
     return TRUE;
@@ -203,6 +210,34 @@ void CDlgFtp::enable(int id, BOOL on) {
 }
 
 // ---- Trees --------------------------------------------------------------------------------------------
+
+// The tree's icons, 22 pixels square, in the order of Image: without the
+// folder icon none is added; another that does not load is left out alone.
+HIMAGELIST CDlgFtp::createImageList(Side& side) {
+    destroyImageList(side);
+    side.images = ImageList_Create(22, 22, ILC_MASK, 1, 1);
+    if (!side.images) {
+        destroyImageList(side);
+        return nullptr;
+    }
+    for (int image = kImageFolder; image <= kImageNetDrive; ++image) {
+        HICON icon = LoadIcon(brastow::moduleHandle(), MAKEINTRESOURCE(kIconFirst + image));
+        if (!icon) {
+            if (image == kImageFolder) break;
+            continue;
+        }
+        side.imageIndex[image] = ImageList_AddIcon(side.images, icon);
+        DestroyIcon(icon);
+    }
+    if (side.tree) ::SendMessage(side.tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(side.images));
+    return side.images;
+}
+
+void CDlgFtp::destroyImageList(Side& side) {
+    if (side.images) ImageList_Destroy(side.images);
+    side.images = nullptr;
+    std::fill(std::begin(side.imageIndex), std::end(side.imageIndex), -1);
+}
 
 HTREEITEM CDlgFtp::insertEntry(Side& side, HTREEITEM parent, const char* label, int image, int children, DWORD type,
                                DWORD size, const CString& path) {
@@ -528,5 +563,7 @@ void CDlgFtp::OnCancel() {
     PutVitals();
     FreeAllLocal();
     FreeAllHost();
+    DestroyImageListLocal();
+    DestroyImageListHost();
     EndDialog(IDCANCEL);
 }

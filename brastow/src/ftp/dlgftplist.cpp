@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "brastow/brastowapp.h"
 #include "brastow/cursor.h"
 #include "brastow/dlgdirstruct.h"
 #include "brastow/dlgftp.h"
@@ -159,6 +160,7 @@ CDlgFtpList::~CDlgFtpList() {
     delete m_pFont;
     m_pFont = nullptr;
     if (m_hWnd) DestroyWindow();
+    DestroyImageList();
 }
 
 void CDlgFtpList::DoDataExchange(CDataExchange* dx) { CDialog::DoDataExchange(dx); }
@@ -175,8 +177,15 @@ BOOL CDlgFtpList::OnInitDialog() {
     m_bSubDirs = TRUE;
     GetClientRect(&m_rcClient);
     if (CWnd* status = GetDlgItem(kListStatus)) {
-        status->GetWindowRect(&m_rcStatus);
-        ScreenToClient(&m_rcStatus);
+        // The status window, 10 pixels larger each way, from 200 pixels in,
+        // 5 above the client's bottom, beneath the other controls.
+        status->GetClientRect(&m_rcStatus);
+        const int width = m_rcStatus.right - m_rcStatus.left + 10, height = m_rcStatus.bottom - m_rcStatus.top + 10;
+        m_rcStatus.left = 200;
+        m_rcStatus.top = m_rcClient.bottom - (height + 5);
+        m_rcStatus.right = m_rcStatus.left + width;
+        m_rcStatus.bottom = m_rcStatus.top + height;
+        ::SetWindowPos(status->m_hWnd, HWND_BOTTOM, m_rcStatus.left, m_rcStatus.top, width, height, SWP_SHOWWINDOW);
     }
     m_rcClient.right += 6;
     m_rcClient.bottom += 6;
@@ -191,7 +200,30 @@ HWND CDlgFtpList::list(BOOL put) const {
     return w ? w->m_hWnd : nullptr;
 }
 
+HIMAGELIST CDlgFtpList::CreateImageList() {
+    DestroyImageList();
+    m_pImageList = ImageList_Create(18, 16, ILC_MASK, 1, 1);
+    if (!m_pImageList) return nullptr;
+    for (auto [image, index] :
+         {std::pair{CDlgFtp::kImageFolder, &m_nImageFolder}, std::pair{CDlgFtp::kImageFile, &m_nImageFile}}) {
+        if (HICON icon = LoadIcon(brastow::moduleHandle(), MAKEINTRESOURCE(CDlgFtp::kIconFirst + image))) {
+            *index = ImageList_AddIcon(m_pImageList, icon);
+            DestroyIcon(icon);
+        }
+    }
+    for (BOOL put : {TRUE, FALSE})
+        ::SendMessage(list(put), LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_pImageList));
+    return m_pImageList;
+}
+
+void CDlgFtpList::DestroyImageList() {
+    if (m_pImageList) ImageList_Destroy(m_pImageList);
+    m_pImageList = nullptr;
+    m_nImageFolder = m_nImageFile = -1;
+}
+
 int CDlgFtpList::ListsInit() {
+    CreateImageList();
     ListCreateFont(10, "Arial");
     ListSetFont();
     LRESULT width =
@@ -247,9 +279,12 @@ _DlgFtpItemTransfer* CDlgFtpList::record(BOOL put, long row) const {
 
 bool CDlgFtpList::insertRow(BOOL put, _DlgFtpItemTransfer* owned) {
     LVITEM it{};
-    it.mask = LVIF_TEXT | LVIF_PARAM;
+    it.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
     it.iItem = static_cast<int>(count(put));
     it.pszText = owned->From.szPath;
+    it.iImage = owned->From.dwType == FTPITEM_FOLDER ? m_nImageFolder
+                : owned->From.dwType == FTPITEM_FILE ? m_nImageFile
+                                                     : -1;
     it.lParam = reinterpret_cast<LPARAM>(owned);
     int row = static_cast<int>(::SendMessage(list(put), LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&it)));
     if (row < 0) return false;

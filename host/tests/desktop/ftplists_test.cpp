@@ -2,6 +2,7 @@
 // list shown as loaded, run with a click, and its records in the log dialog.
 #include <gtest/gtest.h>
 
+#include <QTreeView>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "brastow/dlgftplog.h"
 #include "desktoptest/screen.h"
 #include "platform/paths.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -46,6 +48,30 @@ TEST(FtpListsOnScreen, ASavedPutListIsShownRunAndItsRecordsLogged) {
     HWND putList = GetDlgItem(lists.m_hWnd, 3076);
     EXPECT_EQ(screen.rows(putList),
               (std::vector<QStringList>{{"C:\\ftp\\a.txt", "/a.txt"}, {"C:\\ftp\\b.txt", "/b.txt"}}));
+    {
+        // Each row shows its file's icon.
+        auto* shown = screen.widgetAs<QTreeView>(putList);
+        ASSERT_NE(shown, nullptr);
+        for (int row : {0, 1})
+            EXPECT_TRUE(desktoptest::showsPicture(shown->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>(),
+                                                  QStyle::SP_FileIcon));
+    }
+    {
+        // The status window: from 200 pixels in, 5 above the client's bottom,
+        // 10 pixels wider and higher than its template's client area.
+        HWND status = GetDlgItem(lists.m_hWnd, 3088);
+        RECT client{}, place{}, inner{};
+        GetClientRect(lists.m_hWnd, &client);
+        GetWindowRect(status, &place);
+        GetClientRect(status, &inner);
+        MapWindowPoints(nullptr, lists.m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+        const int edgesX = (place.right - place.left) - inner.right, edgesY = (place.bottom - place.top) - inner.bottom;
+        EXPECT_EQ(place.left, 200);
+        EXPECT_EQ(place.bottom, client.bottom - 5);
+        EXPECT_EQ(place.right - place.left, plat::ui::dluToPixelsX(215) - edgesX + 10);
+        EXPECT_EQ(place.bottom - place.top, plat::ui::dluToPixelsY(16) - edgesY + 10);
+        EXPECT_TRUE(screen.shown(status));
+    }
 
     screen.click(GetDlgItem(lists.m_hWnd, 3049));  // Put
     screen.click(GetDlgItem(lists.m_hWnd, 3083));  // Ftp Log

@@ -31,6 +31,7 @@
 
 #include "platform/commoncontrols.h"
 #include "controlviews.h"
+#include "icons.h"
 #include "text.h"
 #include "views.h"
 
@@ -888,6 +889,7 @@ public:
         int rowHeight = 16;
         QStringList titles;
         std::vector<Qt::Alignment> align;
+        HIMAGELIST images = nullptr;  // the small icons beside the first column
     };
     void reset(Layout layout) {
         beginResetModel();
@@ -909,6 +911,15 @@ public:
                 return {};
             case Qt::SizeHintRole:
                 return QSize(0, layout_.rowHeight);
+            case Qt::DecorationRole: {
+                if (index.column() != 0 || !layout_.images || !IsWindow(hwnd_)) return {};
+                LVITEM li{};
+                li.mask = LVIF_IMAGE;
+                li.iItem = index.row();
+                if (!send(hwnd_, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&li))) return {};
+                QIcon icon = imageIcon(layout_.images, li.iImage);
+                return icon.isNull() ? QVariant() : QVariant(icon);
+            }
             default:
                 return {};
         }
@@ -1057,6 +1068,8 @@ private:
         }
         layout.rows = static_cast<int>(send(hwnd_, LVM_GETITEMCOUNT));
         layout.rowHeight = rowHeight();
+        layout.images = reinterpret_cast<HIMAGELIST>(send(hwnd_, LVM_GETIMAGELIST, LVSIL_SMALL));
+        if (QSize size = imageSize(layout.images); size.isValid()) tree_->setIconSize(size);
         rows_->reset(std::move(layout));
         for (size_t c = 0; c < widths.size(); ++c) tree_->setColumnWidth(static_cast<int>(c), widths[c]);
         selected_.assign(static_cast<size_t>(rows_->rowCount({})), 0);  // a reset clears Qt's selection

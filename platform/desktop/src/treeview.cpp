@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "controlviews.h"
+#include "icons.h"
 #include "platform/commoncontrols.h"
 #include "text.h"
 
@@ -72,6 +73,8 @@ private:
         tree_->setIndentation(static_cast<int>(SendMessage(hwnd_, TVM_GETINDENT, 0, 0)));
         int scroll = tree_->verticalScrollBar()->value();
         tree_->clear();
+        images_ = reinterpret_cast<HIMAGELIST>(SendMessage(hwnd_, TVM_GETIMAGELIST, TVSIL_NORMAL, 0));
+        if (QSize size = imageSize(images_); size.isValid()) tree_->setIconSize(size);
         add(nullptr, next(hwnd_, TVGN_ROOT, nullptr));
         tree_->verticalScrollBar()->setValue(scroll);
     }
@@ -79,7 +82,7 @@ private:
         for (HTREEITEM h = first; h; h = next(hwnd_, TVGN_NEXT, h)) {
             char buf[260] = {};
             TVITEM tv{};
-            tv.mask = TVIF_TEXT | TVIF_STATE | TVIF_HANDLE;
+            tv.mask = TVIF_TEXT | TVIF_STATE | TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
             tv.hItem = h;
             tv.stateMask = TVIS_EXPANDED | TVIS_BOLD | TVIS_SELECTED;
             tv.pszText = buf;
@@ -88,6 +91,14 @@ private:
             auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
             item->setText(0, toQt(buf));
             item->setData(0, kItemRole, QVariant::fromValue(reinterpret_cast<quintptr>(h)));
+            if (images_) {
+                // The selected item shows its selected image, as in Windows.
+                QIcon icon = imageIcon(images_, tv.iImage);
+                if (tv.iSelectedImage != tv.iImage)
+                    if (QIcon selected = imageIcon(images_, tv.iSelectedImage); !selected.isNull())
+                        icon.addPixmap(selected.pixmap(tree_->iconSize()), QIcon::Selected);
+                item->setIcon(0, icon);
+            }
             if (tv.state & TVIS_BOLD) {
                 QFont f = tree_->font();
                 f.setBold(true);
@@ -109,6 +120,7 @@ private:
     }
 
     QTreeWidget* tree_;
+    HIMAGELIST images_ = nullptr;
 };
 
 }  // namespace

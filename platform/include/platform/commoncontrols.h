@@ -2,6 +2,8 @@
 // month calendar, date-time picker, progress bar and up-down arrows. ANSI
 // forms only; the usual Win32 numbers.
 #pragma once
+#include <string>
+
 #include "platform/winapi.h"
 
 // ---------------------------------------------------------------------------
@@ -697,3 +699,32 @@ struct NMUPDOWN {
     int iDelta;
 };
 using LPNMUPDOWN = NMUPDOWN*;
+
+// ---------------------------------------------------------------------------
+// Image lists: numbered icons a tree view (TVM_SETIMAGELIST) or a list view
+// (LVM_SETIMAGELIST) shows beside its items by their image numbers. An icon
+// is a picture named in a module's resources (plat::res::findIcon); the
+// desktop draws it. A list is its creator's to destroy; the controls that
+// show it only refer to it, and show nothing once it is gone.
+struct ImageListRecord;
+using HIMAGELIST = ImageListRecord*;
+constexpr UINT ILC_MASK = 0x0001;
+constexpr UINT ILC_COLOR = 0x0000;
+constexpr UINT ILC_COLOR32 = 0x0020;
+constexpr int TVSIL_NORMAL = 0;
+constexpr int TVSIL_STATE = 2;
+constexpr int LVSIL_NORMAL = 0;
+constexpr int LVSIL_SMALL = 1;
+constexpr int LVSIL_STATE = 2;
+HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
+BOOL ImageList_Destroy(HIMAGELIST list);
+// Adds the icon's picture (index -1) or replaces one; the index, or -1.
+int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon);
+inline int ImageList_AddIcon(HIMAGELIST list, HICON icon) { return ImageList_ReplaceIcon(list, -1, icon); }
+int ImageList_GetImageCount(HIMAGELIST list);
+BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
+
+namespace plat::ui {
+// The picture at an index of a list that still exists; empty otherwise.
+std::string imagePicture(HIMAGELIST list, int index);
+}  // namespace plat::ui

@@ -54,8 +54,16 @@ struct DLGTEMPLATE {
 
 namespace plat::res {
 
+// An icon: a picture the desktop draws by its name ("folder", "file",
+// "drive", "cd-drive", "network-drive"), written `3065 ICON "folder"`.
+struct IconResource {
+    int id = 0;
+    std::string picture;
+};
+
 struct ParseResult {
     std::vector<DLGTEMPLATE> dialogs;
+    std::vector<IconResource> icons;
     std::vector<std::string> errors;  // "file:line: message"
 };
 ParseResult parse(std::string_view text, std::string_view fileName = "resources");
@@ -69,6 +77,10 @@ std::vector<std::string> registrationErrors();
 
 // The value of a style name ("WS_CHILD", "LVS_REPORT"); false when unknown.
 bool styleValue(std::string_view name, DWORD* value);
+
+// The picture of a module's icon by id (every module in turn without one);
+// empty when there is none.
+std::string findIcon(HMODULE module, int id);
 
 // The template of a module by id, or nullptr.
 const DLGTEMPLATE* findDialog(HMODULE module, int id);

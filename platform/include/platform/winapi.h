@@ -877,6 +877,9 @@ DWORD SizeofResource(HMODULE module, HRSRC res);
 // Message boxes and cursors
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name);
+// A module's icon (an ICON of its resources, by number); none when it has no such icon.
+HICON LoadIcon(HINSTANCE instance, LPCSTR name);
+BOOL DestroyIcon(HICON icon);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 

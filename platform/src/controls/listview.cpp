@@ -53,6 +53,7 @@ struct ListViewState : plat::ui::ControlState {
     int editItem = -1;
     bool ending = false;
     COLORREF colors[3] = {0xFFFFFF, 0, 0xFFFFFF};
+    HIMAGELIST images[3] = {};  // by LVSIL_*: referred to, never destroyed here
     WNDPROC editorProc = nullptr;
     bool leftDown = false;  // NM_CLICK comes with the release of a press, not of a double click
     bool rightDown = false;
@@ -744,8 +745,16 @@ LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case LVM_ARRANGE:
             return TRUE;
         case LVM_SETIMAGELIST:
-        case LVM_GETIMAGELIST:
-            return 0;
+        case LVM_GETIMAGELIST: {
+            if (wParam > LVSIL_STATE) return 0;
+            HIMAGELIST& images = s->images[wParam];
+            HIMAGELIST previous = images;
+            if (msg == LVM_SETIMAGELIST) {
+                images = reinterpret_cast<HIMAGELIST>(lParam);
+                changed(*w, plat::ui::Contents);
+            }
+            return reinterpret_cast<LRESULT>(previous);
+        }
         case WM_SETFONT:
             if (s->header) SendMessage(s->header, WM_SETFONT, wParam, lParam);
             return DefWindowProc(hwnd, msg, wParam, lParam);

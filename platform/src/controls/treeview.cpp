@@ -35,6 +35,7 @@ struct TreeState : plat::ui::ControlState {
     uintptr_t dropHilite = 0;
     int indent = 19;
     int top = 0;
+    HIMAGELIST images[3] = {};  // by TVSIL_*: referred to, never destroyed here
     TreeState() { nodes[kRootNumber] = Node{}; }
 };
 
@@ -364,7 +365,16 @@ LRESULT treeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
         case TVM_SETIMAGELIST:
-        case TVM_GETIMAGELIST:
+        case TVM_GETIMAGELIST: {
+            if (wParam != TVSIL_NORMAL && wParam != TVSIL_STATE) return 0;
+            HIMAGELIST& images = s->images[wParam];
+            HIMAGELIST previous = images;
+            if (msg == TVM_SETIMAGELIST) {
+                images = reinterpret_cast<HIMAGELIST>(lParam);
+                changed(*w, plat::ui::Contents);
+            }
+            return reinterpret_cast<LRESULT>(previous);
+        }
         case TVM_EDITLABEL:
         case TVM_GETEDITCONTROL:
             return 0;

@@ -531,7 +531,25 @@ private:
             return true;
         }
         if (isWord(peek(1), "DIALOGEX") || isWord(peek(1), "DIALOG")) return dialog();
-        return fail(t, "expected a dialog or #define, found \"" + t.text + "\"");
+        if (isWord(peek(1), "ICON")) return icon();
+        return fail(t, "expected a dialog, an icon or #define, found \"" + t.text + "\"");
+    }
+
+    // 3065 ICON "folder": the icon is a picture the desktop draws by that name.
+    bool icon() {
+        IconResource r;
+        const Token& name = next();
+        if (name.kind == Tok::Number) {
+            r.id = static_cast<int>(name.number);
+        } else if (auto it = defines_.find(name.text); it != defines_.end()) {
+            r.id = static_cast<int>(it->second);
+        } else {
+            return fail(name, "expected an icon number");
+        }
+        next();  // ICON
+        if (!text(&r.picture)) return false;
+        out_.icons.push_back(std::move(r));
+        return true;
     }
 
     bool dialog() {
@@ -642,6 +660,7 @@ struct ModuleTemplates {
     std::mutex mutex;
     std::vector<HMODULE> order;
     std::map<HMODULE, std::vector<std::unique_ptr<DLGTEMPLATE>>> dialogs;
+    std::map<std::pair<HMODULE, int>, std::string> icons;  // pictures by module and id
     std::vector<std::string> errors;
 };
 
@@ -681,7 +700,20 @@ std::vector<std::string> registerText(const char* module, const char* text, std:
         d.module = m;
         list.push_back(std::make_unique<DLGTEMPLATE>(std::move(d)));
     }
+    for (auto& i : parsed.icons) r.icons[{m, i.id}] = std::move(i.picture);
     return parsed.errors;
+}
+
+std::string findIcon(HMODULE module, int id) {
+    ModuleTemplates& r = modules();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    if (module) {
+        auto it = r.icons.find({module, id});
+        return it == r.icons.end() ? std::string() : it->second;
+    }
+    for (HMODULE m : r.order)
+        if (auto it = r.icons.find({m, id}); it != r.icons.end()) return it->second;
+    return {};
 }
 
 std::vector<std::string> registrationErrors() {

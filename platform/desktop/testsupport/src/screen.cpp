@@ -168,6 +168,11 @@ void Screen::clickAt(QWidget* w, QPoint at, bool right) {
     pressAndRelease(hit, global, right ? Qt::RightButton : Qt::LeftButton);
 }
 
+bool showsPicture(const QIcon& icon, QStyle::StandardPixmap picture) {
+    if (icon.isNull()) return false;
+    return icon.pixmap(16).toImage() == QApplication::style()->standardIcon(picture).pixmap(16).toImage();
+}
+
 QString Screen::hover(QWidget* w, QPoint at) {
     if (!w) return {};
     const QPoint global = w->mapToGlobal(at);

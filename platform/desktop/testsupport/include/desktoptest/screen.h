@@ -16,11 +16,13 @@
 //   EXPECT_EQ(screen.text(GetDlgItem(dlg, 1060)), "Moab");
 //   screen.grab(dlg, "cities.png");
 #pragma once
+#include <QIcon>
 #include <QPoint>
 #include <QRect>
 #include <QString>
 #include <Qt>
 #include <QStringList>
+#include <QStyle>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +42,9 @@ struct ShownBox {
     QStringList buttons;
     QRect place;  // its frame on the screen
 };
+
+// The icon shows the style's standard picture.
+bool showsPicture(const QIcon& icon, QStyle::StandardPixmap picture);
 
 class Screen {
 public:
