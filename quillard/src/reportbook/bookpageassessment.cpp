@@ -93,6 +93,13 @@ LONG bookpageAssessment::bookpageChanging() {
     return bookpage::bookpageChanging();
 }
 
+void bookpageAssessment::bookpageShow(BOOL show) {
+    if (show)
+        bookpage::bookpageChange();
+    else
+        bookpage::bookpageChanging();
+}
+
 BOOL bookpageAssessment::bookpagePreTranslateMessage(MSG* msg) { return m_hDlg ? IsDialogMessage(m_hDlg, msg) : FALSE; }
 
 void bookpageAssessment::bookpageFieldsClear(HWND dialog) {

@@ -42,6 +42,9 @@ public:
     LONG bookpageChanging() override;
     // Shows and places the page, the pace from "PagesPerMinute" in its box.
     LONG bookpageChange() override;
+    // Hiding and showing the book only turns the mouse tracking off and on:
+    // the dialog keeps what was typed and where the focus was.
+    void bookpageShow(BOOL show) override;
     // FALSE without a dialog, so no message of the program is swallowed.
     BOOL bookpagePreTranslateMessage(MSG* msg) override;
     // Deselects the holder box of `dialog`.

@@ -342,6 +342,29 @@ TEST_P(AssessmentPage, SaveSettingsKeepsThePaceWithinOneToSixtyPagesAMinute) {
     EXPECT_FALSE(page->includeOrderBilling());
 }
 
+TEST_P(AssessmentPage, HidingAndShowingTheBookKeepsAnUnsavedPaceAndTheFocus) {
+    testsupport::Dialog d(page->window());
+    report->bookToPage(static_cast<UINT>(report->m_nPageAssessment));
+    desk.pump();
+    EXPECT_EQ(d.focus(), P::kUser);  // the page comes up with the holder box in focus
+    d.type(P::kPagesPerMinute, "25");
+    ASSERT_EQ(d.focus(), P::kPagesPerMinute);
+    report->bookShow(FALSE);
+    desk.pump();
+    report->bookShow(TRUE);
+    desk.pump();
+    EXPECT_TRUE(d.shown());
+    EXPECT_EQ(d.text(P::kPagesPerMinute), "25");
+    EXPECT_EQ(d.focus(), P::kPagesPerMinute);
+    EXPECT_EQ(QuillardApp.getProfileString("PagesPerMinute", "x").str(), "10");
+    // Coming to the page from another tab shows the saved pace again.
+    report->bookToPage(static_cast<UINT>(report->m_nPageReport));
+    report->bookToPage(static_cast<UINT>(report->m_nPageAssessment));
+    desk.pump();
+    EXPECT_EQ(d.text(P::kPagesPerMinute), "10");
+    EXPECT_EQ(d.focus(), P::kUser);
+}
+
 TEST_P(AssessmentPage, TheAccountStatusOfTheUserReportsPageEndsWithTheHoldersBills) {
     auto* users = dynamic_cast<bookpageSQLReportUser*>(report->m_pPageReportUser);
     ASSERT_NE(users, nullptr);
