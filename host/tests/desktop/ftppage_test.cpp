@@ -112,8 +112,10 @@ TEST(FtpPageOnScreen, AClerkConnectsPutsAFileAndFindsItsRecordInTheLog) {
             }
             QTreeWidgetItem* file = itemNamed(local, "up.txt ( 5 )");
             ASSERT_NE(file, nullptr);
-            // Each entry shows its kind's icon: the drive, the folder, the file.
-            for (auto [name, picture] : {std::pair{"C:", QStyle::SP_DriveHDIcon}, std::pair{"out", QStyle::SP_DirIcon}})
+            // Each entry shows its kind's icon: the drive, the folder (named by
+            // its path once open), the file.
+            for (auto [name, picture] :
+                 {std::pair{"C:", QStyle::SP_DriveHDIcon}, std::pair{"C:\\out", QStyle::SP_DirIcon}})
                 if (QTreeWidgetItem* entry = itemNamed(local, name))
                     EXPECT_TRUE(desktoptest::showsPicture(entry->icon(0), picture)) << name;
             EXPECT_TRUE(desktoptest::showsPicture(file->icon(0), QStyle::SP_FileIcon));
