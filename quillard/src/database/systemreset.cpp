@@ -222,6 +222,15 @@ LONG kestraneCDatabase::SystemResetMeters(HWND owner) {
 LONG kestraneCDatabase::SystemResetMeterReadings(HWND) {
     return inUnit(*this, "resetting the meter readings", [&]() -> LONG {
         const CTime now = CTime::GetCurrentTime();
+        // The reading each gate keeps, as its last-reading lookup finds it,
+        // for every gate at once.
+        std::unordered_map<LONG, LONG> lastOfGate;
+        if (!eachCells(*this,
+                       "select watergateID, watermeterreadID from (select watergateID, watermeterreadID, row_number() "
+                       "over (partition by watergateID order by end_dt DESC, strt_dt DESC, updt_dt, watermeterreadID) "
+                       "as n from WaterMeterReadings where watergateID > 0) t where n = 1",
+                       [&](const Cells& row) { lastOfGate[longOf(row, 0)] = longOf(row, 1); }))
+            return E_FAIL;
         LONG gate = -1, kept = -1;
         // The readings that go, deleted a few hundred a statement.
         constexpr size_t kDeletedAtOnce = 500;
@@ -239,11 +248,16 @@ LONG kestraneCDatabase::SystemResetMeterReadings(HWND) {
             [&](kestraneListWaterMeterReadings& row) -> LONG {
                 if (row.watergateID != gate) {
                     gate = row.watergateID;
-                    // A reading without a gate looks at every gate's: the
-                    // ones gone must be gone by then.
-                    if (gate <= 0) deleteGone();
-                    kept = bookpageShowMeterReadingsLastRec(-1, gate, /*reading=*/nullptr, /*volume=*/nullptr,
-                                                            /*start=*/nullptr, /*end=*/nullptr, /*flags=*/nullptr);
+                    if (gate > 0) {
+                        const auto last = lastOfGate.find(gate);
+                        kept = last == lastOfGate.end() ? -1 : last->second;
+                    } else {
+                        // A reading without a gate looks at every gate's:
+                        // the ones gone must be gone by then.
+                        deleteGone();
+                        kept = bookpageShowMeterReadingsLastRec(-1, gate, /*reading=*/nullptr, /*volume=*/nullptr,
+                                                                /*start=*/nullptr, /*end=*/nullptr, /*flags=*/nullptr);
+                    }
                 }
                 if (row.watermeterreadID != kept) {
                     gone.push_back(row.watermeterreadID);
@@ -310,6 +324,25 @@ struct LeasedShares {
 };
 }  // namespace
 
+namespace {
+// Writes a holding's full inventory, the reset's time and its mark.
+bool resetHolding(CDatabase& db, LONG watertypeuserID, double acreFt, const CTime& now) {
+    try {
+        plat::db::Statement& st = db.connection().prepared(
+            "update WaterTypeUser set waterAcreFt = ?, updt_dt = ?, ActionCD = 'SysRs' where watertypeuserID = ?");
+        st.bindDouble(1, acreFt);
+        st.bindText(2, plat::db::storedDateTime(now));
+        st.bindLong(3, watertypeuserID);
+        if (st.run()) return true;
+        plat::diag::log("reset: holding %d was not written: %s", static_cast<int>(watertypeuserID),
+                        st.error().message.c_str());
+    } catch (const CException& e) {
+        plat::diag::log("reset: holding %d was not written: %s", static_cast<int>(watertypeuserID), e.what());
+    }
+    return false;
+}
+}  // namespace
+
 // A holding gets its shares at its source type's allocation, less what its
 // valid leases hold at that same allocation. The leases and each source
 // type's allocation are read once for the run.
@@ -325,23 +358,34 @@ LONG kestraneCDatabase::SystemResetInventory(HWND owner) {
             GetShareAllocation(watersourcetypeID, &allocation);
             return allocations[watersourcetypeID] = allocation;
         };
-        const LONG status = eachRowWritten<kestraneListWaterTypeUser>(
-            *this, "select * from WaterTypeUser where waterShares > 0.0", "Holding",
-            [&](kestraneListWaterTypeUser& row) -> LONG {
-                const double allocation = allocationOf(row.watersourcetypeID);
-                double acreFt = quillard::dbSharesToAcreFt(row.waterShares, allocation);
-                const CTime now = CTime::GetCurrentTime();
-                // The leases count at the holding's allocation, which a source
-                // type below 1 does not have.
-                const double leased =
-                    leases.acreFt(row.watertypeuserID, row.watersourcetypeID > 0 ? allocation : 0.0, nullptr);
-                if (leased > 0.0) acreFt -= leased;
-                return rewrite(row, [&](kestraneListWaterTypeUser& r) {
-                    r.waterAcreFt = acreFt;
-                    r.updt_dt = now;
-                    r.ActionCD = "SysRs";
-                });
-            });
+        // Each holding's key, source type and shares; the new inventory is
+        // written by its key.
+        struct Holding {
+            LONG id, sourceType;
+            double shares;
+        };
+        std::vector<Holding> holdings;
+        if (!eachCells(*this,
+                       "select watertypeuserID, watersourcetypeID, waterShares from WaterTypeUser where waterShares > "
+                       "0.0",
+                       [&](const Cells& row) {
+                           holdings.push_back({longOf(row, 0), longOf(row, 1), doubleOf(row, 2)});
+                       }))
+            return E_FAIL;
+        LONG status = 0, done = 0;
+        for (const Holding& h : holdings) {
+            if (m_pResetProgress) (*m_pResetProgress)("Holding", ++done, static_cast<LONG>(holdings.size()));
+            const double allocation = allocationOf(h.sourceType);
+            double acreFt = quillard::dbSharesToAcreFt(h.shares, allocation);
+            // The leases count at the holding's allocation, which a source
+            // type below 1 does not have.
+            const double leased = leases.acreFt(h.id, h.sourceType > 0 ? allocation : 0.0, nullptr);
+            if (leased > 0.0) acreFt -= leased;
+            if (!resetHolding(*m_pDatabase, h.id, acreFt, CTime::GetCurrentTime())) {
+                status = E_UNEXPECTED;
+                break;
+            }
+        }
         if (status != 0) return status;
         return write(*this, "delete from waterTypeUserHist") == S_OK ? 0 : E_FAIL;
     });
