@@ -1,0 +1,107 @@
+// What the views of the standard controls share: reading the model with a
+// control's messages (item texts, selections), mapping Qt's scroll bars and
+// line ends, and showing a cut-short row whole on hover.
+#pragma once
+#include <QHelpEvent>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QStyle>
+#include <QToolTip>
+#include <string>
+
+#include "platform/commoncontrols.h"
+#include "text.h"
+#include "views.h"
+
+namespace plat::desktop {
+
+inline DWORD exStyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_EXSTYLE)); }
+inline LRESULT send(HWND hwnd, UINT msg, WPARAM wp = 0, LPARAM lp = 0) { return SendMessage(hwnd, msg, wp, lp); }
+
+// An item's text read with a length message and a text message (list and combo boxes).
+inline QString itemText(HWND hwnd, UINT lengthMsg, UINT textMsg, int index) {
+    LRESULT n = send(hwnd, lengthMsg, static_cast<WPARAM>(index));
+    if (n <= 0) return {};
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    send(hwnd, textMsg, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(s.data()));
+    s.resize(static_cast<size_t>(n));
+    return toQt(s);
+}
+
+inline bool insideScrollBar(QWidget* w, QWidget* stop) {
+    for (QWidget* p = w; p && p != stop; p = p->parentWidget())
+        if (qobject_cast<QScrollBar*>(p)) return true;
+    return false;
+}
+
+inline POINT centerOf(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+// A row or cell too narrow for its text shows it elided; hovering over it
+// shows the whole text.
+class ElidedTextTips : public QObject {
+public:
+    explicit ElidedTextTips(QAbstractItemView* view) : QObject(view), view_(view) {
+        view->viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::ToolTip) return false;
+        auto* help = static_cast<QHelpEvent*>(e);
+        const QModelIndex index = view_->indexAt(help->pos());
+        const QString text = index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
+        QRect cell = view_->visualRect(index);
+        cell.setWidth(std::min(cell.width(), view_->viewport()->width() - cell.left()));
+        // The item's own margins on either side of its text.
+        const int margins = 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1);
+        if (!text.isEmpty() && view_->fontMetrics().horizontalAdvance(text) + margins > cell.width())
+            QToolTip::showText(help->globalPos(), text, view_->viewport(), cell);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+private:
+    QAbstractItemView* view_;
+};
+
+// A list widget's rows brought to these texts (left as they are when they
+// are the same), each row as high as the model's.
+inline void showRows(QListWidget* list, const QStringList& texts, int height) {
+    bool same = list->count() == texts.size();
+    for (int i = 0; same && i < texts.size(); ++i) same = list->item(i)->text() == texts[i];
+    if (!same) {
+        list->clear();
+        list->addItems(texts);
+    }
+    for (int i = 0; i < list->count(); ++i) list->item(i)->setSizeHint(QSize(0, height > 0 ? height : 13));
+}
+
+// Multi-line text ends lines in CR LF (edits) or CR (rich edits); Qt in LF.
+// Offsets differ by the CRs before them.
+inline QString linesToQt(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r') {
+            out += '\n';
+            if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return toQt(out);
+}
+inline int qtOffset(const std::string& s, int modelOffset) {
+    int crlf = 0;
+    for (int i = 0; i + 1 < modelOffset && i + 1 < static_cast<int>(s.size()); ++i)
+        if (s[static_cast<size_t>(i)] == '\r' && s[static_cast<size_t>(i) + 1] == '\n') ++crlf;
+    return modelOffset - crlf;
+}
+
+inline void selection(HWND hwnd, UINT msg, int* start, int* end) {
+    DWORD a = 0, b = 0;
+    send(hwnd, msg, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+    *start = static_cast<int>(a);
+    *end = static_cast<int>(b);
+}
+
+}  // namespace plat::desktop
