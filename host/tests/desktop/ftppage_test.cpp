@@ -116,8 +116,9 @@ TEST(FtpPageOnScreen, AClerkConnectsPutsAFileAndFindsItsRecordInTheLog) {
             // its path once open), the file.
             for (auto [name, picture] :
                  {std::pair{"C:", QStyle::SP_DriveHDIcon}, std::pair{"C:\\out", QStyle::SP_DirIcon}})
-                if (QTreeWidgetItem* entry = itemNamed(local, name))
+                if (QTreeWidgetItem* entry = itemNamed(local, name)) {
                     EXPECT_TRUE(desktoptest::showsPicture(entry->icon(0), picture)) << name;
+                }
             EXPECT_TRUE(desktoptest::showsPicture(file->icon(0), QStyle::SP_FileIcon));
             screen.clickAt(local->viewport(), local->visualItemRect(file).center());
             EXPECT_EQ(screen.text(GetDlgItem(ftp, 3063)), "C:\\out\\up.txt");
