@@ -1,6 +1,12 @@
 // The shared steps of the database object's reference operations.
 #include "detail.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "fillfacts.h"
+
 #include "brastow/sqlquery.h"
 #include "platform/dbconnection.h"
 #include "quillard/rounding.h"
@@ -134,21 +140,32 @@ double doubleOf(const Cells& row, size_t i) {
     return i < row.size() && row[i] ? std::strtod(row[i]->c_str(), nullptr) : 0.0;
 }
 
+HoldingFacts holdingFactsOf(const Cells& row, size_t at) {
+    return HoldingFacts{longOf(row, at), longOf(row, at + 1), longOf(row, at + 2)};
+}
+
+LeaseFacts leaseFactsOf(const Cells& row, size_t at) {
+    return LeaseFacts{longOf(row, at), longOf(row, at + 1), longOf(row, at + 2), longOf(row, at + 3)};
+}
+
 std::optional<HoldingFacts> holdingFacts(kestraneCDatabase& d, LONG watertypeuserID) {
-    const std::optional<Cells> row = rowById(
-        d, "select userID, watersourcetypeID, watersharecategoryID from WaterTypeUser where watertypeuserID = ?",
-        watertypeuserID);
+    if (const FillFacts* fill = FillFacts::of(d))
+        if (auto found = fill->holding(watertypeuserID); found.read) return found.facts;
+    static const std::string sql =
+        std::string("select ") + kHoldingFactsColumns + " from WaterTypeUser where watertypeuserID = ?";
+    const std::optional<Cells> row = rowById(d, sql.c_str(), watertypeuserID);
     if (!row) return std::nullopt;
-    return HoldingFacts{longOf(*row, 0), longOf(*row, 1), longOf(*row, 2)};
+    return holdingFactsOf(*row, 0);
 }
 
 std::optional<LeaseFacts> leaseFacts(kestraneCDatabase& d, LONG waterleaseID) {
-    const std::optional<Cells> row = rowById(d,
-                                             "select watertypeuserID, userID, watersourcetypeID, watersharecategoryID "
-                                             "from WaterLease where waterleaseID = ?",
-                                             waterleaseID);
+    if (const FillFacts* fill = FillFacts::of(d))
+        if (auto found = fill->lease(waterleaseID); found.read) return found.facts;
+    static const std::string sql =
+        std::string("select ") + kLeaseFactsColumns + " from WaterLease where waterleaseID = ?";
+    const std::optional<Cells> row = rowById(d, sql.c_str(), waterleaseID);
     if (!row) return std::nullopt;
-    return LeaseFacts{longOf(*row, 0), longOf(*row, 1), longOf(*row, 2), longOf(*row, 3)};
+    return leaseFactsOf(*row, 0);
 }
 
 std::optional<double> firstNumber(const std::vector<Cells>& rows) {
@@ -192,6 +209,101 @@ CString twoDecimals(double value) {
     CString text;
     dbRoundDouble(value, 2, &text);
     return text;
+}
+
+// ---- the facts of one fill
+
+namespace {
+// The fill reading now on this thread, innermost first.
+thread_local FillFacts* t_reading = nullptr;
+thread_local const kestraneCDatabase* t_readingFor = nullptr;
+
+constexpr size_t kIdsPerStatement = 500;
+
+LONG idAt(const Cells& row) { return !row.empty() && row[0] ? std::atol(row[0]->c_str()) : 0; }
+}  // namespace
+
+std::vector<LONG> rowsOfIds(const CString& connect, const char* select, const std::set<LONG>& ids,
+                            const std::function<void(const Cells&)>& row) {
+    std::vector<LONG> covered;
+    const std::vector<LONG> wanted(ids.begin(), ids.end());
+    for (size_t at = 0; at < wanted.size(); at += kIdsPerStatement) {
+        const size_t end = std::min(wanted.size(), at + kIdsPerStatement);
+        CString sql = select;
+        for (size_t i = at; i < end; ++i) sql += (i > at ? ", " : "") + CString(std::to_string(wanted[i]));
+        sql += " )";
+        std::vector<Cells> rows;
+        if (queryRows(connect, sql, &rows) != S_OK) continue;  // those ids are read alone when asked
+        covered.insert(covered.end(), wanted.begin() + static_cast<std::ptrdiff_t>(at),
+                       wanted.begin() + static_cast<std::ptrdiff_t>(end));
+        for (const Cells& r : rows) row(r);
+    }
+    return covered;
+}
+
+FillFacts::FillFacts(kestraneCDatabase& d) : d_(d), outer_(t_reading) {
+    t_reading = this;
+    t_readingFor = &d;
+}
+
+FillFacts::~FillFacts() {
+    t_reading = outer_;
+    t_readingFor = outer_ ? &outer_->d_ : nullptr;
+}
+
+FillFacts* FillFacts::of(const kestraneCDatabase& d) { return t_reading && t_readingFor == &d ? t_reading : nullptr; }
+
+namespace {
+// Reads the ids not read yet into `read`: the rows found, none for the ids
+// the statements covered without a row.
+template <class Facts, class Of>
+void readInto(const kestraneCDatabase& d, std::map<LONG, std::optional<Facts>>& read, const std::string& select,
+              const std::set<LONG>& ids, Of of) {
+    std::set<LONG> wanted;
+    for (LONG id : ids)
+        if (id > 0 && !read.count(id)) wanted.insert(id);
+    if (wanted.empty()) return;
+    std::map<LONG, std::optional<Facts>> found;
+    const std::vector<LONG> covered =
+        rowsOfIds(d.m_strConnect, select.c_str(), wanted, [&](const Cells& row) { found[idAt(row)] = of(row); });
+    for (LONG id : covered) {
+        const auto at = found.find(id);
+        read[id] = at == found.end() ? std::nullopt : at->second;
+    }
+}
+}  // namespace
+
+void FillFacts::readHoldings(const std::set<LONG>& ids) {
+    static const std::string select = std::string("select watertypeuserID, ") + kHoldingFactsColumns +
+                                      " from WaterTypeUser where watertypeuserID in ( ";
+    readInto(d_, holdings_, select, ids, [](const Cells& row) { return holdingFactsOf(row, 1); });
+}
+
+void FillFacts::readLeases(const std::set<LONG>& ids) {
+    static const std::string select =
+        std::string("select waterleaseID, ") + kLeaseFactsColumns + " from WaterLease where waterleaseID in ( ";
+    readInto(d_, leases_, select, ids, [](const Cells& row) { return leaseFactsOf(row, 1); });
+    std::set<LONG> holdings;
+    for (LONG id : ids)
+        if (const auto at = leases_.find(id); at != leases_.end() && at->second)
+            holdings.insert(at->second->watertypeuserID);
+    readHoldings(holdings);
+}
+
+void FillFacts::readInventories(const std::set<LONG>& ids) {
+    static const std::string select =
+        std::string("select a.inventoryID, ") + kInventoryRowColumns + " from inventory a where a.inventoryID in ( ";
+    readInto(d_, inventories_, select, ids, [](const Cells& row) { return inventoryRowOf(row, 1); });
+    std::set<LONG> leases, holdings;
+    for (LONG id : ids)
+        if (const auto at = inventories_.find(id); at != inventories_.end() && at->second) {
+            if (at->second->waterleaseID.value_or(-1) > 0)
+                leases.insert(*at->second->waterleaseID);
+            else
+                holdings.insert(at->second->watertypeuserID.value_or(-1));
+        }
+    readLeases(leases);
+    readHoldings(holdings);
 }
 
 }  // namespace quillard::detail

@@ -135,6 +135,11 @@ struct LeaseFacts {
     LONG watertypeuserID = 0, userID = 0, watersourcetypeID = 0, watersharecategoryID = 0;
 };
 std::optional<LeaseFacts> leaseFacts(kestraneCDatabase& d, LONG waterleaseID);
+// Their columns, and the facts from a row's cells from `at` on.
+inline constexpr const char* kHoldingFactsColumns = "userID, watersourcetypeID, watersharecategoryID";
+inline constexpr const char* kLeaseFactsColumns = "watertypeuserID, userID, watersourcetypeID, watersharecategoryID";
+HoldingFacts holdingFactsOf(const Cells& row, size_t at);
+LeaseFacts leaseFactsOf(const Cells& row, size_t at);
 
 // The first cell of a result as a number, when there is one and it is not NULL.
 std::optional<double> firstNumber(const std::vector<Cells>& rows);

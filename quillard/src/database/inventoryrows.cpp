@@ -8,42 +8,50 @@
 #include <vector>
 
 #include "detail.h"
+#include "fillfacts.h"
 #include "fillwalk.h"
 
 using namespace quillard::detail;
 
 namespace quillard::detail {
 
-std::optional<InventoryRow> readInventoryRow(kestraneCDatabase& d, LONG inventoryID) {
-    const std::optional<Cells> cells =
-        rowById(d,
-                "select a.grpID, a.watertypeuserID, a.waterleaseID, a.watersourcetypeID, a.strt_dt, a.end_dt, "
-                "a.shareAllocation, a.Reason, a.inventory, a.waterShares, a.bIncludeLeases "
-                "from inventory a where a.inventoryID = ?",
-                inventoryID);
-    if (!cells || cells->size() < 11) return std::nullopt;
-    const Cells& c = *cells;
+std::optional<InventoryRow> inventoryRowOf(const Cells& c, size_t at) {
+    if (c.size() < at + 11) return std::nullopt;
     const auto id = [&](size_t i) -> std::optional<LONG> {
-        if (!c[i]) return std::nullopt;
-        return std::atol(c[i]->c_str());
+        if (!c[at + i]) return std::nullopt;
+        return std::atol(c[at + i]->c_str());
     };
     const auto number = [&](size_t i) -> std::optional<double> {
-        if (!c[i]) return std::nullopt;
-        return std::atof(c[i]->c_str());
+        if (!c[at + i]) return std::nullopt;
+        return std::atof(c[at + i]->c_str());
+    };
+    const auto text = [&](size_t i) -> std::optional<CString> {
+        if (!c[at + i]) return std::nullopt;
+        return CString(*c[at + i]);
     };
     InventoryRow row;
     row.grpID = id(0);
     row.watertypeuserID = id(1);
     row.waterleaseID = id(2);
     row.watersourcetypeID = id(3);
-    if (c[4]) row.strt_dt = CString(*c[4]);
-    if (c[5]) row.end_dt = CString(*c[5]);
+    row.strt_dt = text(4);
+    row.end_dt = text(5);
     row.shareAllocation = number(6);
-    if (c[7]) row.Reason = CString(*c[7]);
+    row.Reason = text(7);
     row.inventory = number(8);
     row.waterShares = number(9);
-    if (c[10]) row.bIncludeLeases = std::atoi(c[10]->c_str());
+    if (c[at + 10]) row.bIncludeLeases = std::atoi(c[at + 10]->c_str());
     return row;
+}
+
+std::optional<InventoryRow> readInventoryRow(kestraneCDatabase& d, LONG inventoryID) {
+    if (const FillFacts* fill = FillFacts::of(d))
+        if (auto found = fill->inventory(inventoryID); found.read) return found.facts;
+    static const std::string sql =
+        std::string("select ") + kInventoryRowColumns + " from inventory a where a.inventoryID = ?";
+    const std::optional<Cells> cells = rowById(d, sql.c_str(), inventoryID);
+    if (!cells) return std::nullopt;
+    return inventoryRowOf(*cells, 0);
 }
 
 InventorySide inventorySide(kestraneCDatabase& d, LONG watertypeuserID, LONG waterleaseID, SourceOf sourceOf,

@@ -3,6 +3,7 @@
 #pragma once
 #include <optional>
 
+#include "detail.h"
 #include "platform/cstring.h"
 #include "quillard/kestranecdatabase.h"
 
@@ -18,6 +19,11 @@ struct InventoryRow {
 
 // The row of the id; none when no row has it or the select did not run.
 std::optional<InventoryRow> readInventoryRow(kestraneCDatabase& d, LONG inventoryID);
+// Its columns (of "inventory a"), and the row from a result's cells from `at` on.
+inline constexpr const char* kInventoryRowColumns =
+    "a.grpID, a.watertypeuserID, a.waterleaseID, a.watersourcetypeID, a.strt_dt, a.end_dt, a.shareAllocation, "
+    "a.Reason, a.inventory, a.waterShares, a.bIncludeLeases";
+std::optional<InventoryRow> inventoryRowOf(const Cells& cells, size_t at);
 
 // Which source type a lease row counts under.
 enum class SourceOf {

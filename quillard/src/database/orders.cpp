@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "detail.h"
+#include "fillfacts.h"
 #include "fillwalk.h"
 #include "quillard/inventorylistitem.h"
 #include "quillard/orderlistitem.h"
@@ -68,29 +69,31 @@ public:
     const CString& category(LONG id) {
         return once(categories_, id, [&] { return categoryLabel(d_, id); });
     }
-    // The names of these holders, read together, a few hundred a statement;
-    // one that is not there has an empty name, as GetName gives it.
+    // The names of these holders and gates, read together a few hundred a
+    // statement; one that is not there has an empty name, as GetName and
+    // GetGateName give it.
     void readUsers(const std::set<LONG>& ids) {
-        std::vector<LONG> wanted;
-        for (LONG id : ids)
-            if (id >= 1 && !users_.count(id)) wanted.push_back(id);
-        constexpr size_t kPerStatement = 500;
-        for (size_t at = 0; at < wanted.size(); at += kPerStatement) {
-            CString sql = "select userID, nameL, nameF, nameM from users where userID in ( ";
-            const size_t end = std::min(wanted.size(), at + kPerStatement);
-            for (size_t i = at; i < end; ++i) sql += (i > at ? ", " : "") + CString(std::to_string(wanted[i]));
-            sql += " )";
-            std::vector<Cells> rows;
-            if (queryRows(d_.m_strConnect, sql, &rows) != S_OK) continue;  // each read alone below
-            for (size_t i = at; i < end; ++i) users_.emplace(wanted[i], CString());
-            const auto text = [](const Cells& row, size_t i) { return row[i] ? CString(*row[i]) : CString(); };
-            for (const Cells& row : rows)
-                if (row.size() >= 4 && row[0])
-                    users_[std::atol(row[0]->c_str())] = displayName(text(row, 1), text(row, 2), text(row, 3));
-        }
+        const auto text = [](const Cells& row, size_t i) { return row[i] ? CString(*row[i]) : CString(); };
+        readNames(users_, "select userID, nameL, nameF, nameM from users where userID in ( ", ids,
+                  [&](const Cells& row) { return displayName(text(row, 1), text(row, 2), text(row, 3)); });
+    }
+    void readGates(const std::set<LONG>& ids) {
+        readNames(gates_, "select watergateID, name from WaterGate where watergateID in ( ", ids,
+                  [](const Cells& row) { return row[1] ? CString(*row[1]) : CString(); });
     }
 
 private:
+    template <class Name>
+    void readNames(std::map<LONG, CString>& names, const char* select, const std::set<LONG>& ids, Name name) {
+        std::set<LONG> wanted;
+        for (LONG id : ids)
+            if (id >= 1 && !names.count(id)) wanted.insert(id);
+        std::map<LONG, CString> found;
+        for (LONG id : rowsOfIds(d_.m_strConnect, select, wanted, [&](const Cells& row) {
+                 if (row.size() >= 2 && row[0]) found[std::atol(row[0]->c_str())] = name(row);
+             }))
+            names.emplace(id, found[id]);
+    }
     template <class Read>
     static const CString& once(std::map<LONG, CString>& names, LONG id, Read read) {
         auto found = names.find(id);
@@ -224,7 +227,26 @@ double kestraneCDatabase::bookpageShowOrderFind(HWND dialog, UINT id, const char
     if (!sql || !*sql) return total;
     std::vector<Cells> rows;
     queryRows(m_strConnect, sql, &rows);  // the rows read before a failure stay listed
+    // What the rows name, read together before the lines are made.
+    FillFacts facts(*this);
     FillNames names(*this);
+    {
+        std::set<LONG> holdings, leases, inventories, gates;
+        for (const Cells& cells : rows) {
+            if (cells.size() < 13 || !cells[0]) continue;
+            if (const LONG lease = idCell(cells, 9); lease > 0)
+                leases.insert(lease);
+            else if (const LONG inventory = idCell(cells, 12); inventory > 0)
+                inventories.insert(inventory);
+            else
+                holdings.insert(idCell(cells, 1));
+            gates.insert(idCell(cells, 8));
+        }
+        facts.readLeases(leases);
+        facts.readInventories(inventories);
+        facts.readHoldings(holdings);
+        names.readGates(gates);
+    }
     const int places = DecimalPlaces();
     std::vector<OrderRow> listed;
     std::set<LONG> holders;
