@@ -44,10 +44,6 @@ HWND enabledTarget(HWND hwnd, POINT* pt) {
     return parent;
 }
 
-// The F4 key, and Alt held with a key, as the platform's input takes them.
-constexpr UINT kF4 = 0x73;
-constexpr UINT kAltHeld = 0x0020;
-
 UINT keysOf(Qt::KeyboardModifiers m) {
     UINT keys = 0;
     if (m & Qt::ShiftModifier) keys |= MK_SHIFT;
@@ -94,7 +90,7 @@ UINT virtualKey(int key) {
         case Qt::Key_F2:
             return VK_F2;
         case Qt::Key_F4:
-            return kF4;
+            return VK_F4;
         default:
             return 0;
     }
@@ -161,7 +157,7 @@ bool key(View& view, QKeyEvent* k) {
     }
     // Named keys go with Control, Shift and Alt held (Ctrl+Tab, Alt+Down...).
     if (UINT vk = virtualKey(k->key())) {
-        plat::ui::input::key(target, vk, keysOf(mods) | ((mods & Qt::AltModifier) ? kAltHeld : 0));
+        plat::ui::input::key(target, vk, keysOf(mods) | ((mods & Qt::AltModifier) ? MK_ALT : 0));
         return true;
     }
     if (mods & Qt::ControlModifier) return false;

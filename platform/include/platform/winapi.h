@@ -231,6 +231,9 @@ constexpr WPARAM MK_LBUTTON = 0x0001;
 constexpr WPARAM MK_RBUTTON = 0x0002;
 constexpr WPARAM MK_SHIFT = 0x0004;
 constexpr WPARAM MK_CONTROL = 0x0008;
+// Alt held with a key (input::key's key flags): the key comes as
+// WM_SYSKEYDOWN, and GetKeyState(VK_MENU) tells it.
+constexpr WPARAM MK_ALT = 0x0020;
 
 // Virtual keys
 constexpr UINT VK_LBUTTON = 0x01;
@@ -255,6 +258,7 @@ constexpr UINT VK_INSERT = 0x2D;
 constexpr UINT VK_DELETE = 0x2E;
 constexpr UINT VK_F1 = 0x70;
 constexpr UINT VK_F2 = 0x71;
+constexpr UINT VK_F4 = 0x73;
 
 // ---------------------------------------------------------------------------
 // Window styles

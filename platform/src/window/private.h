@@ -13,11 +13,5 @@ constexpr UINT UIM_PICKTIME = 0xC006;    // wParam: MAKEWPARAM(hour, minute), lP
 constexpr UINT UIM_DAYSTATE = 0xC007;    // a month calendar asks for its day states when it next runs
 constexpr UINT UIM_FIRST_FREE = 0xC100;  // RegisterWindowMessage hands out from here
 
-// The user's keyboard beyond what the system's code names: F4, and Alt held
-// with a key (input::key's key flags beside MK_CONTROL and MK_SHIFT; with it
-// the key comes as WM_SYSKEYDOWN, and GetKeyState(VK_MENU) tells it).
-constexpr UINT VK_F4 = 0x73;
-constexpr UINT MK_ALT = 0x0020;
-
 bool isPrivateInput(UINT msg);
 }  // namespace plat::win

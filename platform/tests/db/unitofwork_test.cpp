@@ -1,7 +1,10 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/dbconnection.h"
+#include "platform/inunit.h"
 #include "platform/recordset.h"
 #include "testsupport/eachdatabase.h"
 #include "testsupport/faults.h"
@@ -201,6 +204,71 @@ TEST_P(UnitsOfWork, AUnitWhoseRollbackFailsDropsItsConnectionAndTheNextUnitWorks
     next.connection().execute("insert into state (name) values ('Idaho')");
     EXPECT_TRUE(next.commit());
     EXPECT_EQ(db.count("state"), 1);
+}
+
+// What a change answers decides how its unit ends: a failure rolls back and
+// comes back as it is; S_OK and S_FALSE commit; a step that failed under a
+// success, or a throw, rolls back and answers E_FAIL.
+TEST_P(UnitsOfWork, InUnitCommitsOnSuccessAndSFalseAndRollsBackOnFailure) {
+    struct Case {
+        const char* name;
+        std::function<LONG(CDatabase&)> work;
+        LONG answer;
+        bool kept;
+    };
+    const auto insert = [](CDatabase& d) { d.ExecuteSQL("insert into state (name) values ('Utah')"); };
+    const Case cases[] = {
+        {"S_OK",
+         [&](CDatabase& d) {
+             insert(d);
+             return S_OK;
+         },
+         S_OK, true},
+        {"S_FALSE",
+         [&](CDatabase& d) {
+             insert(d);
+             return S_FALSE;
+         },
+         S_FALSE, true},
+        {"E_UNEXPECTED",
+         [&](CDatabase& d) {
+             insert(d);
+             return E_UNEXPECTED;
+         },
+         E_UNEXPECTED, false},
+        {"a code of the caller's own",
+         [&](CDatabase& d) {
+             insert(d);
+             return static_cast<LONG>(0x8000000A);
+         },
+         static_cast<LONG>(0x8000000A), false},
+        {"a failed step under S_OK",
+         [&](CDatabase& d) {
+             insert(d);
+             Lease lease = Pool::checkout(d.GetConnect().str());
+             EXPECT_FALSE(Statement(lease).execute("insert into nosuchtable values (1)"));
+             return S_OK;
+         },
+         E_FAIL, false},
+        {"a throw",
+         [&](CDatabase& d) {
+             insert(d);
+             d.ExecuteSQL("update nosuchtable set x = 1");
+             return S_OK;
+         },
+         E_FAIL, false},
+    };
+    for (const Case& c : cases) {
+        TestDatabase db = fresh();
+        CDatabase database;
+        database.OpenEx(db.connectStr().c_str());
+        EXPECT_EQ(inUnit(&database, "a test change", [&] { return c.work(database); }), c.answer) << c.name;
+        EXPECT_EQ(db.count("state"), c.kept ? 1 : 0) << c.name;
+        // The same through the connect string.
+        EXPECT_EQ(inUnit(db.connectStr(), "a test change", [&] { return c.work(database); }), c.answer) << c.name;
+        EXPECT_EQ(db.count("state"), c.kept ? 2 : 0) << c.name;
+    }
+    EXPECT_EQ(inUnit(static_cast<CDatabase*>(nullptr), "a test change", [] { return S_OK; }), E_FAIL);
 }
 
 KESTRANE_ON_EACH_DATABASE(UnitsOfWork);

@@ -18,7 +18,6 @@
 #include "quillard/kestranewatertypeuser.h"
 #include "quillard/rounding.h"
 
-using quillard::detail::inUnit;
 using quillard::detail::openSnapshot;
 using quillard::detail::withNumber;
 
@@ -130,7 +129,7 @@ LONG kestraneCDatabase::bookpageUpdateInventory(HWND, int byType, LONG id, doubl
         logError(*this, withNumber("Inventory Update failed: the Water Source Types could not be read for ID : ", id));
         result = E_FAIL;
     } else if (!scope.IsEmpty()) {
-        result = inUnit(*this, "an inventory conversion", [&]() -> LONG {
+        result = plat::db::inUnit(m_pDatabase, "an inventory conversion", [&]() -> LONG {
             kestraneWaterTypeUser set(m_pDatabase);
             if (!openSnapshot(set, holdingsSelect(scope))) {
                 logError(*this, "Inventory Update failed: the Water Type Users could not be read.");
@@ -178,7 +177,7 @@ LONG kestraneCDatabase::bookpageUpdateInventoryLeases(HWND, int byType, LONG id,
         logError(*this, withNumber("Lease Inventory Update failed: the holdings could not be read for ID : ", id));
         result = E_FAIL;
     } else if (!holdings.IsEmpty()) {
-        result = inUnit(*this, "an inventory conversion", [&]() -> LONG {
+        result = plat::db::inUnit(m_pDatabase, "an inventory conversion", [&]() -> LONG {
             kestraneWaterLease set(m_pDatabase);
             if (!openSnapshot(set, leasesSelect(holdings, newAllocation, places))) {
                 logError(*this, "Lease Inventory Update failed: the Water Leases could not be read.");

@@ -76,7 +76,7 @@ void kestraneCDatabase::bookpageWaterBillingBalance(HWND, LONG userID, double* b
 }
 
 LONG kestraneCDatabase::WaterBillingSystemReset(int) {
-    return inUnit(*this, "deleting the water bills", [&]() -> LONG {
+    return plat::db::inUnit(m_pDatabase, "deleting the water bills", [&]() -> LONG {
         if (write(*this, "delete from WaterBill") != S_OK) return E_FAIL;
         return write(*this, "delete from WaterBillHist") == S_OK ? 0 : E_FAIL;
     });
@@ -84,7 +84,7 @@ LONG kestraneCDatabase::WaterBillingSystemReset(int) {
 
 // The past-due rows belong to the billing run; the minimum rows (-2) stay.
 LONG kestraneCDatabase::WaterBillingDelete() {
-    return inUnit(*this, "deleting a billing run", [&]() -> LONG {
+    return plat::db::inUnit(m_pDatabase, "deleting a billing run", [&]() -> LONG {
         if (WaterBillingSystemReset(0) != 0) return E_FAIL;
         return write(*this, "delete from WaterAssessmentInd where watertaxID = -3") == S_OK ? 0 : E_FAIL;
     });

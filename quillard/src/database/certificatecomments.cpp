@@ -8,7 +8,6 @@
 using namespace quillard::certificates;
 using quillard::detail::cdate;
 using quillard::detail::Cells;
-using quillard::detail::inUnit;
 using quillard::detail::queryRows;
 using quillard::transfers::number;
 using quillard::transfers::write;
@@ -74,7 +73,7 @@ LONG kestraneCDatabase::wccAdd(_WaterCertificateComment* c) {
         certificate + " ) , " + quoted(stored(c->certificatecomment)) + ", " + quoted(c->type) + ", " + cdate(c->dt) +
         ", " + cdate(now) + " ) ";
     LONG key = -1, seq = -1;
-    const LONG hr = inUnit(*this, "a certificate comment insert", [&]() -> LONG {
+    const LONG hr = plat::db::inUnit(m_pDatabase, "a certificate comment insert", [&]() -> LONG {
         if (FAILED(write(*this, sql, &key)) || key <= 0) return E_FAIL;
         HRESULT status = S_OK;
         seq = GetTableID("select seq from watercertificatecomment where watercertificatecomment = " + number(key),

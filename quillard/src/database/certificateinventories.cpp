@@ -17,7 +17,6 @@ using namespace quillard::certificates;
 using quillard::detail::categoryLabel;
 using quillard::detail::cdate;
 using quillard::detail::Cells;
-using quillard::detail::inUnit;
 using quillard::detail::queryRows;
 using quillard::transfers::number;
 using quillard::transfers::write;
@@ -166,7 +165,7 @@ LONG kestraneCDatabase::wciCreate(_WaterCertificate* c, _WaterCertificateInvento
     if (!c || !r) return E_FAIL;
     _WaterCertificate certificate = *c;
     _WaterCertificateInventory work = *r;
-    const LONG hr = inUnit(*this, "a new certificate inventory", [&]() -> LONG {
+    const LONG hr = plat::db::inUnit(m_pDatabase, "a new certificate inventory", [&]() -> LONG {
         if (wciAddCreateInventory(&certificate, &work) <= 0) return E_FAIL;
         if (!waterTypeUserOriginalAdd(work.watertypeuserID, certificate.updt_dt)) return E_FAIL;
         return wciAdd(&work);
@@ -183,7 +182,7 @@ LONG kestraneCDatabase::wciSave(_WaterCertificateInventory* r) {
                         ", waterShares = " + dbToCstr(r->waterShares) + ", waterAcreFt = " + dbToCstr(r->waterAcreFt) +
                         ", updt_dt = " + cdate(CTime::GetCurrentTime()) +
                         " where watertypeuserID = " + number(r->watertypeuserID);
-    return inUnit(*this, "saving a certificate inventory", [&]() -> LONG {
+    return plat::db::inUnit(m_pDatabase, "saving a certificate inventory", [&]() -> LONG {
         if (!waterTypeUserHist(r->watertypeuserID)) return E_FAIL;
         return write(*this, sql);
     });
@@ -196,7 +195,7 @@ LONG kestraneCDatabase::wciDelete(_WaterCertificateInventory* r) {
                                    ? "watercertificateinventoryID = " + number(r->watercertificateinventoryID)
                                    : "watercertificateID = " + number(r->watercertificateID) +
                                          " and watertypeuserID = " + number(r->watertypeuserID);
-    const LONG hr = inUnit(*this, "deleting a certificate inventory", [&]() -> LONG {
+    const LONG hr = plat::db::inUnit(m_pDatabase, "deleting a certificate inventory", [&]() -> LONG {
         // The holding's own delete refuses while anything draws on it, and
         // takes its original rows and history along.
         const LONG holding = WaterTypeUserDelete(r->watertypeuserID);

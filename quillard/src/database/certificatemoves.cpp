@@ -11,7 +11,6 @@
 using quillard::certificates::toLong;
 using quillard::detail::cdate;
 using quillard::detail::Cells;
-using quillard::detail::inUnit;
 using quillard::detail::queryRows;
 using quillard::transfers::number;
 using quillard::transfers::write;
@@ -33,7 +32,7 @@ bool unusable(const kestraneCDatabase& d, const _WaterCertificate* c) {
 
 LONG kestraneCDatabase::wcWaterTypeUserHist(_WaterCertificate* c) {
     if (unusable(*this, c)) return 0;
-    return inUnit(*this, "the holdings' history of a certificate", [&]() -> LONG {
+    return plat::db::inUnit(m_pDatabase, "the holdings' history of a certificate", [&]() -> LONG {
         std::vector<Cells> rows;
         if (FAILED(queryRows(m_strConnect, validAttachments(c->watercertificateID), &rows))) return E_FAIL;
         for (const Cells& row : rows) {
@@ -47,7 +46,7 @@ LONG kestraneCDatabase::wcWaterTypeUserHist(_WaterCertificate* c) {
 LONG kestraneCDatabase::wcWaterCertificateInventoryMove(_WaterCertificate* c, CString* moved) {
     if (unusable(*this, c)) return 0;
     CString keys;
-    const LONG hr = inUnit(*this, "a certificate's holdings to a new holder", [&]() -> LONG {
+    const LONG hr = plat::db::inUnit(m_pDatabase, "a certificate's holdings to a new holder", [&]() -> LONG {
         std::vector<Cells> rows;
         if (FAILED(queryRows(m_strConnect, validAttachments(c->watercertificateID), &rows))) return E_FAIL;
         for (const Cells& row : rows) {
@@ -69,7 +68,7 @@ double kestraneCDatabase::wcInventoryMove(_WaterCertificate* previous, _WaterCer
     work.watercertificateID = previous->watercertificateID;
     work.userIDFrom = previous->userIDFrom;
     work.userIDTo = changed->userIDTo;
-    const LONG hr = inUnit(*this, "a certificate transfer", [&]() -> LONG {
+    const LONG hr = plat::db::inUnit(m_pDatabase, "a certificate transfer", [&]() -> LONG {
         if (FAILED(wcWaterTypeUserHist(previous))) return E_FAIL;
         return wcWaterCertificateInventoryMove(&work, nullptr);
     });
@@ -92,7 +91,7 @@ LONG kestraneCDatabase::wcSetInventoriesLease(_WaterCertificate* c) {
         " and b.watercertificateID = a.watercertificateID and c.watertypeuserID = b.watertypeuserID"
         " and c.strt_dt <= " +
         cdate(today, "%m/%d/%Y 00:00:00") + " and c.end_dt > " + cdate(today, "%m/%d/%Y 23:59:59");
-    return inUnit(*this, "the leases of a certificate", [&]() -> LONG {
+    return plat::db::inUnit(m_pDatabase, "the leases of a certificate", [&]() -> LONG {
         std::vector<Cells> rows;
         if (FAILED(queryRows(m_strConnect, sql, &rows))) return E_FAIL;
         std::set<LONG> done;
@@ -113,7 +112,7 @@ LONG kestraneCDatabase::wcSetInventoriesLease(_WaterCertificate* c) {
 LONG kestraneCDatabase::wcSetInventories(_WaterCertificate* c) {
     if (unusable(*this, c)) return 0;
     const LONG state = c->active != 0 ? 1 : 2;
-    return inUnit(*this, "the inventories of a certificate", [&]() -> LONG {
+    return plat::db::inUnit(m_pDatabase, "the inventories of a certificate", [&]() -> LONG {
         std::vector<Cells> rows;
         if (FAILED(queryRows(m_strConnect,
                              "select b.watercertificateinventoryID, b.bValid from watercertificate a, "
@@ -138,7 +137,7 @@ LONG kestraneCDatabase::wcSetInventories(_WaterCertificate* c) {
 
 LONG kestraneCDatabase::wcSaveWhole(_WaterCertificate* loaded, _WaterCertificate* c, CString* messages) {
     if (!c || c->watercertificateID <= 0) return 0;
-    return inUnit(*this, "a certificate save", [&]() -> LONG {
+    return plat::db::inUnit(m_pDatabase, "a certificate save", [&]() -> LONG {
         const LONG saved = wcSave(c, messages);
         if (saved != 0) return saved;
         if (loaded && loaded->userIDTo >= 1 && loaded->userIDTo != c->userIDTo)

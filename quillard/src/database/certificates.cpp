@@ -14,7 +14,6 @@
 
 using quillard::detail::cdate;
 using quillard::detail::Cells;
-using quillard::detail::inUnit;
 using quillard::detail::queryRows;
 using quillard::transfers::bookWindow;
 using quillard::transfers::number;
@@ -186,7 +185,7 @@ LONG kestraneCDatabase::wcAdd(_WaterCertificate* c) {
         number(c->active) + ", " + cdate(c->strt_dt) + ", " + cdate(c->end_dt) + ", " + cdate(now) + ", " +
         number(c->watercertificateIDSplitFrom) + " , " + number(c->watercertificateIDCombineTo) + " ) ";
     LONG key = -1;
-    const LONG hr = inUnit(*this, "a certificate insert", [&] { return write(*this, sql, &key); });
+    const LONG hr = plat::db::inUnit(m_pDatabase, "a certificate insert", [&] { return write(*this, sql, &key); });
     c->watercertificateID = SUCCEEDED(hr) && key > 0 ? key : -1;
     return SUCCEEDED(hr) ? S_OK : E_FAIL;
 }
@@ -273,7 +272,7 @@ LONG kestraneCDatabase::wcSave(_WaterCertificate* c, CString* messages) {
                         ", watercertificateIDSplitFrom = " + number(c->watercertificateIDSplitFrom) +
                         " , watercertificateIDCombineTo = " + number(c->watercertificateIDCombineTo) +
                         " where watercertificateID = " + number(c->watercertificateID);
-    return inUnit(*this, "a certificate save", [&]() -> LONG {
+    return plat::db::inUnit(m_pDatabase, "a certificate save", [&]() -> LONG {
         if (FAILED(write(*this, sql))) return E_FAIL;
         return watercertificateHistAdd(&before) ? S_OK : E_FAIL;
     });
@@ -294,7 +293,7 @@ LONG kestraneCDatabase::wcDelete(_WaterCertificate* c) {
                    "User's Water Exists in other tables", MB_OK);
         return 0;
     }
-    const LONG hr = inUnit(*this, "a certificate delete", [&]() -> LONG {
+    const LONG hr = plat::db::inUnit(m_pDatabase, "a certificate delete", [&]() -> LONG {
         if (FAILED(write(*this,
                          "delete from watercertificate where watercertificateID = " + number(c->watercertificateID))))
             return E_FAIL;

@@ -173,20 +173,6 @@ std::optional<double> firstNumber(const std::vector<Cells>& rows) {
     return std::atof(rows.front().front()->c_str());
 }
 
-LONG inUnit(kestraneCDatabase& d, const char* what, const std::function<LONG()>& work) {
-    if (!d.m_pDatabase) return E_FAIL;
-    try {
-        plat::db::UnitOfWork unit(*d.m_pDatabase);
-        const LONG result = work();
-        if (FAILED(result)) unit.fail();
-        if (!unit.commit()) return E_FAIL;
-        return result;
-    } catch (const CException& e) {
-        plat::diag::log("data: %s failed: %s", what, e.what());
-        return E_FAIL;
-    }
-}
-
 double reexpressed(const quillard::WaterOrderTable& order, double allocation) {
     if (!(order.shareAllocation > 0.0)) {
         plat::diag::log("data: order %d has no share allocation; its %g acre-feet count as stored",

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/diaglog.h"
+#include "platform/inunit.h"
 #include "platform/recordset.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/tablesorders.h"
@@ -143,12 +144,6 @@ LeaseFacts leaseFactsOf(const Cells& row, size_t at);
 
 // The first cell of a result as a number, when there is one and it is not NULL.
 std::optional<double> firstNumber(const std::vector<Cells>& rows);
-
-// Runs `work` as one unit of work on the object's database (joining one
-// already open): its result, or E_FAIL when the unit could not start or
-// commit; a failed result rolls the unit back. `what` names the change in
-// the log.
-LONG inUnit(kestraneCDatabase& d, const char* what, const std::function<LONG()>& work);
 
 // A time as Access reads it in SQL text, with four-digit years:
 // "CDate( '01/07/2026 09:00:00' )".

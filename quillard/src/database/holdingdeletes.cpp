@@ -85,7 +85,7 @@ LONG kestraneCDatabase::LeaseDelete(LONG waterleaseID) {
             break;
     }
     if (!onRow) return 0;
-    const LONG result = inUnit(*this, "deleting a lease", [&]() -> LONG {
+    const LONG result = plat::db::inUnit(m_pDatabase, "deleting a lease", [&]() -> LONG {
         if (!waterLeaseHistDelete(waterleaseID)) return E_FAIL;
         set->Delete();
         return S_OK;
@@ -113,7 +113,7 @@ LONG kestraneCDatabase::WaterTypeUserDelete(LONG watertypeuserID) {
         case Checked::Clear:
             break;
     }
-    return inUnit(*this, "deleting a share holding", [&]() -> LONG {
+    return plat::db::inUnit(m_pDatabase, "deleting a share holding", [&]() -> LONG {
         if (!waterTypeUserHistDelete(watertypeuserID)) return E_FAIL;
         if (write(*this, "delete from watertypeuser where watertypeuserID = " + id) != S_OK) return E_FAIL;
         return write(*this, "delete from watertypeuseroriginal where watertypeuserID = " + id);

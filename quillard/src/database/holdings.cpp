@@ -71,7 +71,7 @@ LONG kestraneCDatabase::WaterTypeUserCategoryInUse(LONG watertypeuserID, CString
 LONG kestraneCDatabase::WaterTypeUserAddHolding(LONG userID, LONG watersourcetypeID, LONG watersharecategoryID,
                                                 double waterShares, double waterAcreFt, CTime now, LONG* id) {
     LONG key = -1;
-    const LONG result = inUnit(*this, "adding a share holding", [&]() -> LONG {
+    const LONG result = plat::db::inUnit(m_pDatabase, "adding a share holding", [&]() -> LONG {
         const CString sql =
             "insert into WaterTypeUser ( userID, watersourcetypeID, waterShares, waterAcreFt, updt_dt, ActionCD, "
             "watersharecategoryID ) values ( " +
@@ -96,7 +96,7 @@ LONG kestraneCDatabase::WaterTypeUserSaveHolding(LONG watertypeuserID, LONG stor
     const double rows = GetTableDouble("select count(*) from WaterTypeUser where " + where, &status);
     if (FAILED(status)) return E_FAIL;
     if (rows < 1.0) return E_UNEXPECTED;
-    return inUnit(*this, "saving a share holding", [&]() -> LONG {
+    return plat::db::inUnit(m_pDatabase, "saving a share holding", [&]() -> LONG {
         if (waterTypeUserHist(watertypeuserID) != 1) return E_FAIL;
         return write(*this, "update WaterTypeUser set userID = " + number(userID) + ", watersourcetypeID = " +
                                 number(watersourcetypeID) + ", waterShares = " + amount(*this, waterShares) +
@@ -107,7 +107,7 @@ LONG kestraneCDatabase::WaterTypeUserSaveHolding(LONG watertypeuserID, LONG stor
 }
 
 LONG kestraneCDatabase::WaterTypeUserDeleteHolding(LONG watertypeuserID) {
-    return inUnit(*this, "deleting a share holding with its certificates", [&]() -> LONG {
+    return plat::db::inUnit(m_pDatabase, "deleting a share holding with its certificates", [&]() -> LONG {
         const LONG deleted = WaterTypeUserDelete(watertypeuserID);
         if (deleted != 0) return FAILED(deleted) ? deleted : E_FAIL;
         return CertificateDeleteWaterTypeUser(watertypeuserID);

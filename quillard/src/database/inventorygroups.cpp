@@ -209,7 +209,8 @@ using PairRows = LONG (*)(kestraneCDatabase&, const GroupValues&, LONG, LONG);
 LONG pairRows(kestraneCDatabase& d, const char* what, PairRows rows, const std::optional<GroupValues>& g,
               LONG watersourcetypeID, LONG watersharecategoryID) {
     if (!g) return E_FAIL;
-    const LONG result = inUnit(d, what, [&] { return rows(d, *g, watersourcetypeID, watersharecategoryID); });
+    const LONG result =
+        plat::db::inUnit(d.m_pDatabase, what, [&] { return rows(d, *g, watersourcetypeID, watersharecategoryID); });
     Sleep(1500);
     return result;
 }
@@ -289,7 +290,7 @@ LONG kestraneCDatabase::InventoryAdd(HWND, _InventoryListItemCb* pair, double sh
         plat::diag::log("data: an extra inventory that ends before it starts is refused");
         return E_FAIL;
     }
-    const LONG result = inUnit(*this, "creating an extra inventory", [&]() -> LONG {
+    const LONG result = plat::db::inUnit(m_pDatabase, "creating an extra inventory", [&]() -> LONG {
         HRESULT rowStatus = S_OK, groupStatus = S_OK;
         const LONG topRow = GetTableID("select max( inventoryID ) from inventory", &rowStatus);
         const LONG topGroup = GetTableID("select max( grpID ) from inventory", &groupStatus);
@@ -346,7 +347,7 @@ LONG kestraneCDatabase::InventorySave(HWND, _InventoryListItem* group, double sh
     if (!group || group->grpID <= 0 || !allocationUsable(shareAllocation)) return E_FAIL;
     const int places = DecimalPlaces();
     const CTime now = CTime::GetCurrentTime();
-    return inUnit(*this, "saving an extra inventory", [&]() -> LONG {
+    return plat::db::inUnit(m_pDatabase, "saving an extra inventory", [&]() -> LONG {
         GroupRow stored;
         const LONG read = readGroup(*this, group->grpID, &stored);
         if (read != S_OK) return read == S_FALSE ? S_OK : E_FAIL;
@@ -374,7 +375,7 @@ LONG kestraneCDatabase::InventoryUpdate(_InventoryListItem* group, double shareA
     if (!group) return E_FAIL;
     const auto g = valuesOf(*this, group->grpID, shareAllocation, start, end, now, group->bIncludeLeases, reason);
     if (!g) return E_FAIL;
-    return inUnit(*this, "recomputing an extra inventory", [&] { return recompute(*this, *g); });
+    return plat::db::inUnit(m_pDatabase, "recomputing an extra inventory", [&] { return recompute(*this, *g); });
 }
 
 LONG kestraneCDatabase::InventoryUpdateInventory(LONG inventoryID, double inventory) {
@@ -405,7 +406,7 @@ LONG kestraneCDatabase::InventoryDelete(HWND, _InventoryListItem* group, LONG*, 
     if (m_strConnect.IsEmpty()) return S_OK;
     const CString grp = number(group->grpID);
     bool ordered = false;
-    const LONG result = inUnit(*this, "deleting an extra inventory", [&]() -> LONG {
+    const LONG result = plat::db::inUnit(m_pDatabase, "deleting an extra inventory", [&]() -> LONG {
         HRESULT status = S_OK;
         const LONG orders = GetTableID(
             "select count(*) from waterOrder a, inventory b where a.inventoryID = b.inventoryID and b.grpID = " + grp,

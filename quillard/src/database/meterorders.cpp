@@ -407,7 +407,7 @@ LONG kestraneCDatabase::WaterMeterOrderInsert(_MeterInventoryOrder* order, CTime
     if (!order || !ids || count <= 0) return 0;
     LONG made = 0;
     // All the links or none: a run whose links are not all there is undone whole.
-    const LONG unit = inUnit(*this, "linking meter orders", [&] {
+    const LONG unit = plat::db::inUnit(m_pDatabase, "linking meter orders", [&] {
         made = PutWaterMeterOrders(order, when, ids, count);
         return made == count ? S_OK : E_FAIL;
     });

@@ -41,7 +41,7 @@ bool removeOrder(kestraneCDatabase& d, LONG readingID, const _MeterInventoryOrde
         plat::diag::log("data: meter order %d kept: schedules or another reading use it", orderID);
         return false;
     }
-    const LONG done = inUnit(d, "removing a meter order", [&]() -> LONG {
+    const LONG done = plat::db::inUnit(d.m_pDatabase, "removing a meter order", [&]() -> LONG {
         if (d.ExecSQLNoQuery(withNumber("delete from WaterMeterOrder where waterorderID = ", orderID) +
                              withNumber(" and watermeterreadID = ", readingID)) != S_OK)
             return E_FAIL;

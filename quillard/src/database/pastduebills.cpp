@@ -82,7 +82,7 @@ LONG SQLGenPastDueWaterBilling::SQLQueryExec() {
 // read changes the charge or leaves none to make.
 LONG SQLGenPastDueWaterBilling::chargeGroup(const CTime& today, bool* charged) {
     CString failure;
-    const LONG result = inUnit(*m_pDatabase, "a past-due charge", [&]() -> LONG {
+    const LONG result = plat::db::inUnit(m_pDatabase->m_pDatabase, "a past-due charge", [&]() -> LONG {
         std::vector<Cells> groups;
         if (const LONG read = queryRows(m_pDatabase->m_strConnect, groupsDueBefore(today, m_lUserID), &groups);
             read != S_OK)

@@ -211,7 +211,7 @@ LONG kestraneCDatabase::SystemReset(HWND owner, const ResetProgress& progress) {
 }
 
 LONG kestraneCDatabase::SystemResetMeters(HWND owner) {
-    return inUnit(*this, "resetting the meters", [&]() -> LONG {
+    return plat::db::inUnit(m_pDatabase, "resetting the meters", [&]() -> LONG {
         if (write(*this, "delete from WaterMeterOrder") != S_OK) return E_FAIL;
         return SystemResetMeterReadings(owner);
     });
@@ -220,7 +220,7 @@ LONG kestraneCDatabase::SystemResetMeters(HWND owner) {
 // Per gate the last reading stays as the start of the new season: volume 0,
 // the system-reset flag and the reset's time; every other reading goes.
 LONG kestraneCDatabase::SystemResetMeterReadings(HWND) {
-    return inUnit(*this, "resetting the meter readings", [&]() -> LONG {
+    return plat::db::inUnit(m_pDatabase, "resetting the meter readings", [&]() -> LONG {
         const CTime now = CTime::GetCurrentTime();
         // The reading each gate keeps, as its last-reading lookup finds it,
         // for every gate at once.
@@ -282,7 +282,7 @@ LONG kestraneCDatabase::SystemResetInventoryInactive() { return 0; }
 // A valid lease gets its shares at its own allocation; one that already
 // holds that is not touched.
 LONG kestraneCDatabase::SystemResetInventoryLeases(HWND) {
-    return inUnit(*this, "resetting the leases", [&]() -> LONG {
+    return plat::db::inUnit(m_pDatabase, "resetting the leases", [&]() -> LONG {
         const CTime now = CTime::GetCurrentTime();
         return eachRowWritten<kestraneWaterLease>(
             *this, "select * from WaterLease where bValid = TRUE", "Lease", [&](kestraneWaterLease& row) -> LONG {
@@ -347,7 +347,7 @@ bool resetHolding(CDatabase& db, LONG watertypeuserID, double acreFt, const CTim
 // valid leases hold at that same allocation. The leases and each source
 // type's allocation are read once for the run.
 LONG kestraneCDatabase::SystemResetInventory(HWND owner) {
-    return inUnit(*this, "resetting the holdings", [&]() -> LONG {
+    return plat::db::inUnit(m_pDatabase, "resetting the holdings", [&]() -> LONG {
         LeasedShares leases;
         if (!leases.read(m_pDatabase)) return E_FAIL;
         std::unordered_map<LONG, double> allocations;
@@ -410,7 +410,7 @@ double kestraneCDatabase::SystemResetWaterTypeUserGetLeaseInvShares(HWND, LONG w
 }
 
 LONG kestraneCDatabase::SystemResetAssessments(HWND, int flag) {
-    return inUnit(*this, "deleting the assessments", [&]() -> LONG {
+    return plat::db::inUnit(m_pDatabase, "deleting the assessments", [&]() -> LONG {
         if (write(*this, "delete from WaterAssessmentInd") != S_OK) return E_FAIL;
         return WaterBillingSystemReset(flag);
     });
@@ -418,7 +418,7 @@ LONG kestraneCDatabase::SystemResetAssessments(HWND, int flag) {
 
 LONG kestraneCDatabase::SystemResetOrderBilling(HWND) {
     if (m_strConnect.IsEmpty()) return 0;
-    return inUnit(*this, "deleting the order bills", [&]() -> LONG {
+    return plat::db::inUnit(m_pDatabase, "deleting the order bills", [&]() -> LONG {
         return statements(*this, {"delete from OrderBill", "delete from OrderBillHist"});
     });
 }
@@ -432,7 +432,7 @@ LONG kestraneCDatabase::SystemResetLeases(HWND) {
     const CString named =
         "( waterleaseID in ( select waterleaseID from watercertificate where waterleaseID is not null ) "
         "or waterleaseID in ( select waterleaseID from watercertificateinventory where waterleaseID is not null ) )";
-    return inUnit(*this, "deleting the expired leases", [&]() -> LONG {
+    return plat::db::inUnit(m_pDatabase, "deleting the expired leases", [&]() -> LONG {
         std::vector<Cells> kept;
         if (queryRows(
                 m_strConnect,

@@ -261,7 +261,7 @@ LONG kestraneCDatabase::AdjustInventoryTransfer(_InventoryTransfer* transfer, do
     double remainder = 0.0;
     bool refused = false;
     // The reads run inside the unit too: what they read is what is written.
-    const LONG result = inUnit(*this, "changing an inventory transfer", [&]() -> LONG {
+    const LONG result = plat::db::inUnit(m_pDatabase, "changing an inventory transfer", [&]() -> LONG {
         const SideValues from = sideValues(*this, transfer->watertypeuserID, transfer->waterleaseID);
         if (from.read != 0) return from.read;
         const SideValues to = sideValues(*this, transfer->watertypeuserIDto, transfer->waterleaseIDto);
@@ -299,7 +299,7 @@ LONG kestraneCDatabase::AdjustInventoryTransfer(_InventoryTransfer* transfer, do
 
 LONG kestraneCDatabase::DeleteInventoryTransfer(_InventoryTransfer* transfer) {
     if (!transfer || transfer->waterinventorytransferID <= 0) return 0;
-    return inUnit(*this, "deleting an inventory transfer", [&]() -> LONG {
+    return plat::db::inUnit(m_pDatabase, "deleting an inventory transfer", [&]() -> LONG {
         LONG key = -1;
         if (FAILED(historyCopy(*this, transfer->waterinventorytransferID, &key, nullptr))) return E_FAIL;
         if (DeleteInventoryTransfer(transfer->waterinventorytransferID) != S_OK) return E_FAIL;

@@ -14,7 +14,7 @@
 #include "brastow/book.h"
 #include "brastow/booknumber.h"
 #include "platform/clock.h"
-#include "platform/dbconnection.h"
+#include "platform/inunit.h"
 #include "platform/diaglog.h"
 #include "platform/exception.h"
 #include "platform/sqlrewrite.h"
@@ -90,30 +90,6 @@ LONG writeHistory(kestraneCDatabase* database, const BillTable& t, LONG billID, 
                         twoDecimals(balance ? *balance : 0.0) + ", " + twoDecimals(payment ? *payment : 0.0) + ", " +
                         quoted(methodOrNone(method)) + ", 'GChng' , " + cdate(CTime::GetCurrentTime()) + " )";
     return execute(database, sql);
-}
-
-// Runs `work` as one unit of work on the page's database: its result, or
-// E_FAIL when the unit could not begin or commit (then nothing changed).
-template <class Work>
-LONG inUnit(kestraneCDatabase* database, const char* what, Work work) {
-    try {
-        std::optional<plat::db::UnitOfWork> unit;
-        if (CDatabase* db = database->GetDatabase())
-            unit.emplace(*db);
-        else
-            unit.emplace(std::string_view(database->m_strConnect.GetString()));
-        const LONG result = work();
-        if (result != 0) {
-            unit->fail();
-            unit->rollback();
-            return result;
-        }
-        if (unit->commit()) return 0;
-        plat::diag::log("user billing: %s was not committed", what);
-    } catch (const CException& e) {
-        plat::diag::log("user billing: %s failed: %s", what, e.what());
-    }
-    return E_FAIL;
 }
 
 // ---- Apply-To-All, kind by kind
@@ -266,7 +242,7 @@ LONG BillingPage::SetBalances(LONG userID, double payment, CString paymentMethod
                 return SetBalancesOrderBillingMin(user, &remainder, &paymentMethod);
         }
     };
-    const LONG result = inUnit(m_pDatabase, "an Apply-To-All payment", [&]() -> LONG {
+    const LONG result = plat::db::inUnit(connectOf(m_pDatabase).GetString(), "an Apply-To-All payment", [&]() -> LONG {
         remainder = payment;
         LONG code = 0;
         SQLSetBalances steps(&code, connect, m_pDatabase, userID);
@@ -346,7 +322,8 @@ LONG BillingPage::payOne(HWND dialog, bool water, LONG id, double amount, const 
     const CTime now = CTime::GetCurrentTime();
     bool noBill = false;
     double owing = 0.0;
-    LONG result = inUnit(m_pDatabase, water ? "a water bill payment" : "an order bill payment", [&]() -> LONG {
+    const char* what = water ? "a water bill payment" : "an order bill payment";
+    LONG result = plat::db::inUnit(connectOf(m_pDatabase).GetString(), what, [&]() -> LONG {
         LONG read = 0;
         std::vector<SQLRows::Row> rows;
         {
@@ -411,7 +388,7 @@ LONG BillingPage::applyToAllSave(HWND dialog, double payment, const CString& met
     bool unreadable = false, invalid = false;
     double applied = 0.0;
     payment = roundTwo(payment);
-    const LONG result = inUnit(m_pDatabase, "an Apply-To-All payment", [&]() -> LONG {
+    const LONG result = plat::db::inUnit(connectOf(m_pDatabase).GetString(), "an Apply-To-All payment", [&]() -> LONG {
         // A total that could not be read whole takes no payment.
         if (GetBalances(userID, &total) != 0) {
             unreadable = true;

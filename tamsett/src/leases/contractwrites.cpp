@@ -6,6 +6,7 @@
 #include "brastow/book.h"
 #include "brastow/booknumber.h"
 #include "leasedetail.h"
+#include "platform/inunit.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/kestranewaterlease.h"
 #include "quillard/kestranewatertypeuser.h"
@@ -239,7 +240,7 @@ LONG ContractPage::ContractUpdate(HWND window, LONG watertypeuserID, LONG leasee
 
     LONG key = -1;
     const LONG leaseID = set->waterleaseID;
-    const LONG result = inUnit(d->m_pDatabase, [&]() -> LONG {
+    const LONG result = plat::db::inUnit(d->m_pDatabase, "a lease save", [&]() -> LONG {
         if (!isNew && leaseID > 0 && !d->waterLeaseHist(leaseID)) return E_FAIL;
         if (isNew) {
             set->watertypeuserID = watertypeuserID;
@@ -426,7 +427,7 @@ LONG ContractPage::ContractDelete(HWND window, LONG waterleaseID) {
     r->end_dt = set->end_dt;
     r->leasorWatertypeuserID = set->watertypeuserID;
     log("Deleting Lease ID : " + numberText(waterleaseID));
-    result = inUnit(m_pDatabase->m_pDatabase, [&]() -> LONG {
+    result = plat::db::inUnit(m_pDatabase->m_pDatabase, "a lease delete", [&]() -> LONG {
         // What the lease holds now goes back to the holding, read inside the
         // unit: another desk may have ordered on it since it was opened.
         double stored = 0.0;

@@ -5,7 +5,6 @@
 
 #include "brastow/booknumber.h"
 #include "platform/cstring.h"
-#include "platform/dbconnection.h"
 #include "platform/diaglog.h"
 #include "platform/recordset.h"
 #include "platform/winapi.h"
@@ -65,26 +64,6 @@ inline bool update(CRecordset& set) {
         plat::diag::log("leases: a write was refused: %s", e.what());
         if (set.IsUpdatePending()) set.CancelUpdate();
         return false;
-    }
-}
-
-// One change as one unit of work on the database: `work` gives 0 to commit;
-// anything else, a refused statement or a failed commit rolls it back. The
-// result of `work`, or E_FAIL when the unit could not begin or commit.
-template <class Work>
-LONG inUnit(CDatabase* database, Work work) {
-    try {
-        plat::db::UnitOfWork unit(*database);
-        const LONG result = work();
-        if (result != 0) {
-            unit.fail();
-            unit.rollback();
-            return result;
-        }
-        return unit.commit() ? 0 : E_FAIL;
-    } catch (const CException& e) {
-        plat::diag::log("leases: a unit of work failed: %s", e.what());
-        return E_FAIL;
     }
 }
 

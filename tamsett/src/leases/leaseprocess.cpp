@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "leasedetail.h"
-#include "platform/dbconnection.h"
+#include "platform/inunit.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/kestranewaterlease.h"
 #include "quillard/kestranewatertypeuser.h"
@@ -69,7 +69,7 @@ LONG bookpageLease::activateOne(HWND window, LONG waterleaseID, BOOL logEach, LO
     // writes them: another desk's order on the lease in between counts.
     bool read = true, negative = false, leaseWritten = true;
     double shares = 0.0, acreFt = 0.0;
-    const LONG done = inUnit(d->m_pDatabase, [&]() -> LONG {
+    const LONG done = plat::db::inUnit(d->m_pDatabase, "a lease activation", [&]() -> LONG {
         if (!openSet(lease, leaseSelect(waterleaseID)) || !onRow(lease)) {
             read = false;
             return E_FAIL;
@@ -164,7 +164,7 @@ LONG bookpageLease::deactivateOne(HWND window, LONG waterleaseID, BOOL logEach) 
     kestraneWaterLease lease(d->m_pDatabase);
     // Read inside the unit: what the lease holds now goes back to the holding.
     bool read = false, leaseWritten = false;
-    const LONG done = inUnit(d->m_pDatabase, [&]() -> LONG {
+    const LONG done = plat::db::inUnit(d->m_pDatabase, "a lease deactivation", [&]() -> LONG {
         if (!openSet(lease, leaseSelect(waterleaseID)) || !onRow(lease) || !lease.bValid) return E_FAIL;
         read = true;
         const LONG holding = lease.watertypeuserID;

@@ -6,7 +6,7 @@
 
 #include "leasedetail.h"
 #include "brastow/pagecontrols.h"
-#include "platform/dbconnection.h"
+#include "platform/inunit.h"
 #include "platform/memory.h"
 #include "platform/winapi.h"
 #include "quillard/lettercolumns.h"
@@ -34,13 +34,6 @@ const char* const kExceedsText =
     "You are requested transfer amount exceeds the transferor's\n"
     "available inventory, results in a negative balance.\n\n"
     "Please adjust Transfer UoM\n\n";
-
-// One change in one unit of work: `work` gives 0 to commit.
-template <class Work>
-LONG inUnit(kestraneCDatabase* d, Work work) {
-    if (!d || !d->m_pDatabase) return E_FAIL;
-    return leasepage::inUnit(d->m_pDatabase, [&]() -> LONG { return work(); });
-}
 
 }  // namespace
 
@@ -262,7 +255,7 @@ void invtransferMgmt::OnButtonDelete() {
     // What is given back is the amount stored now, read inside the unit:
     // another desk may have changed the transfer or ordered on it meanwhile.
     bool ordered = false;
-    const LONG result = inUnit(m_pDatabase, [&]() -> LONG {
+    const LONG result = plat::db::inUnit(m_pDatabase->m_pDatabase, "a transfer delete", [&]() -> LONG {
         double amount = 0.0, madeAt = 0.0;
         if (!transferNow(*r, &amount, &madeAt)) return E_FAIL;
         if (m_pDatabase->GetInvTransferOrderTotal(r) > 0.0) {
@@ -320,7 +313,7 @@ void invtransferMgmt::OnButtonAdjust() {
     // The check again inside the unit on the figures stored now: another desk
     // may have changed the transfer or the transferor since they were shown.
     bool exceeds = false;
-    const LONG result = inUnit(m_pDatabase, [&]() -> LONG {
+    const LONG result = plat::db::inUnit(m_pDatabase->m_pDatabase, "a transfer change", [&]() -> LONG {
         double stored = 0.0, madeAt = 0.0, acreFtNow = 0.0, allocationNow = 0.0;
         if (!transferNow(*r, &stored, &madeAt) || !transferorNow(*r, &acreFtNow, &allocationNow)) return E_FAIL;
         HRESULT status = S_OK;
