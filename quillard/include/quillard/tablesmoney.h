@@ -2,14 +2,12 @@
 // (the order of the table): WaterLease, WaterTax, WaterTaxEntity,
 // WaterAssessment, WaterAssessmentInd, WaterBill, OrderBillRate, OrderBill.
 // In watertaxID of WaterAssessmentInd and WaterBill, and in orderbillrateID of
-// OrderBill, -2 marks a minimum row and -3 a past-due row.
+// OrderBill, kMinimumRow and kPastDueRow mark the rows that stand for no tax or rate.
 #pragma once
+#include "quillard/rowmarkers.h"
 #include "quillard/tableset.h"
 
 namespace quillard {
-
-inline constexpr LONG kMinimumRow = -2;
-inline constexpr LONG kPastDueRow = -3;
 
 struct WaterLeaseTable {
     LONG waterleaseID;

@@ -14,6 +14,7 @@
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
 #include "quillard/quillardbookreport.h"
+#include "quillard/rowmarkers.h"
 
 namespace quillard::billinglines {
 
@@ -104,15 +105,20 @@ private:
 
 bool isNull(const STR_BINDING* b) { return !b || b->lIndicator == STR_BINDING_NULL_DATA || !b->pBuffer; }
 
+// The row marker of a line as SQL text.
+CString marker(Line line) {
+    return quillard::markerText(line == Line::Minimum ? quillard::kMinimumRow : quillard::kPastDueRow);
+}
+
 CString assessSQL(LONG userID, Line line) {
     return "select waterAssessment from WaterAssessmentInd where userID = " + decimal(userID) +
-           (line == Line::Minimum ? " and watertaxID = -2 " : " and watertaxID = -3 ");
+           " and watertaxID = " + marker(line) + " ";
 }
 
 CString billSQL(LONG userID, Line line) {
     return "select a.waterAssessment, b.waterbillBalance, b.waterbillPayment, b.dateDue from WaterAssessmentInd a, "
            "WaterBill b where a.userID = " +
-           decimal(userID) + (line == Line::Minimum ? " and a.watertaxID = -2 " : " and a.watertaxID = -3 ") +
+           decimal(userID) + " and a.watertaxID = " + marker(line) + " " +
            "and b.waterassessmentindID = a.waterassessmentindID";
 }
 
@@ -120,8 +126,7 @@ CString orderSQL(LONG userID, Line line) {
     return "select a.userID, -1 as watersourcetypeID, -1 as watersharecategoryID, a.addr_ln_2 as Name, "
            "a.addr_ln_2 as Source, b.UoM as UoM, b.bill as UoMBill, b.dateDue as DueDate, b.lastpayment as LastPay, "
            "b.balance as Balance from users a, OrderBill b where a.userID = " +
-           decimal(userID) + " and b.userID = a.userID " +
-           (line == Line::Minimum ? "and b.orderbillrateID = -2 " : "and b.orderbillrateID = -3 ") +
+           decimal(userID) + " and b.userID = a.userID and b.orderbillrateID = " + marker(line) + " " +
            "order by a.nameL, a.nameF, a.nameM ";
 }
 

@@ -7,6 +7,7 @@
 #include "quillard/kestranelistwaterbill.h"
 #include "quillard/kestranewaterassessmentind.h"
 #include "quillard/quillard.h"
+#include "quillard/rowmarkers.h"
 #include "transfers.h"
 
 using namespace quillard::detail;
@@ -82,11 +83,14 @@ LONG kestraneCDatabase::WaterBillingSystemReset(int) {
     });
 }
 
-// The past-due rows belong to the billing run; the minimum rows (-2) stay.
+// The past-due rows belong to the billing run; the minimum rows stay.
 LONG kestraneCDatabase::WaterBillingDelete() {
     return plat::db::inUnit(m_pDatabase, "deleting a billing run", [&]() -> LONG {
         if (WaterBillingSystemReset(0) != 0) return E_FAIL;
-        return write(*this, "delete from WaterAssessmentInd where watertaxID = -3") == S_OK ? 0 : E_FAIL;
+        return write(*this, "delete from WaterAssessmentInd where watertaxID = " +
+                                quillard::markerText(quillard::kPastDueRow)) == S_OK
+                   ? 0
+                   : E_FAIL;
     });
 }
 
@@ -128,9 +132,10 @@ void kestraneCDatabase::bookpageShowWaterBillingFind(HWND dialog, UINT id, const
     if (reset) SendDlgItemMessage(dialog, static_cast<int>(id), LB_RESETCONTENT, 0, 0);
     for (const Line& line : lines) {
         // A tax that is gone has no name: its row is not listed.
-        const CString caption = line.tax == -2   ? QuillardApp.getProfileString("AssessBillMinimum", "AdjustToMinimum")
-                                : line.tax == -3 ? CString("Past Due Adjust")
-                                                 : WaterTaxGetName(line.tax, nullptr, nullptr);
+        const CString caption = line.tax == quillard::kMinimumRow
+                                    ? QuillardApp.getProfileString("AssessBillMinimum", "AdjustToMinimum")
+                                : line.tax == quillard::kPastDueRow ? CString("Past Due Adjust")
+                                                                    : WaterTaxGetName(line.tax, nullptr, nullptr);
         if (caption.IsEmpty()) continue;
         const LRESULT at = SendDlgItemMessage(dialog, static_cast<int>(id), LB_ADDSTRING, 0,
                                               reinterpret_cast<LPARAM>(caption.GetString()));

@@ -9,13 +9,15 @@
 #include "quillard/kestranelistorderbill.h"
 #include "quillard/quillard.h"
 #include "quillard/rounding.h"
+#include "quillard/rowmarkers.h"
 
 using namespace quillard::detail;
 using namespace quillard::billing;
 
 namespace {
 
-constexpr LONG kMinimumRow = -2, kPastDueRow = -3;
+using quillard::kMinimumRow;
+using quillard::kPastDueRow;
 
 // The columns of a list's select, in order.
 enum class Column { Id, Rate, UoM, Bill, Balance, Start, End, Due };

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/winapi.h"
 #include "quillard/kestranecdatabase.h"
+#include "quillard/rowmarkers.h"
 #include "transfers.h"
 
 using namespace quillard::detail;
@@ -21,18 +22,18 @@ namespace {
 // are left out. With a user above 0, that user's groups only, each left out
 // only once charged at its own percentage (the charges of one run).
 CString groupsDueBefore(const CTime& today, LONG userID = -1) {
+    const CString pastDue = quillard::markerText(quillard::kPastDueRow);
     return "select b.userID, sum( a.waterbillBalance ), a.pastduePrcnt, a.dateDue "
            "from WaterBill a, WaterAssessmentInd b "
            "where b.waterassessmentindID = a.waterassessmentindID "
-           "and b.watertaxID <> -3 and a.watertaxID <> -3 "
-           "and a.waterbillBalance > 0.0 " +
+           "and b.watertaxID <> " +
+           pastDue + " and a.watertaxID <> " + pastDue + " and a.waterbillBalance > 0.0 " +
            (userID > 0 ? CString("and b.userID = ") + CString(std::to_string(userID)) + " " : CString()) +
            "and a.dateDue < " + cdate(today, "%m/%d/%Y") +
            " and b.userID not in ( select c.userID from WaterAssessmentInd c, WaterBill d "
-           "where c.userID = b.userID and c.watertaxID = -3 "
-           "and d.waterassessmentindID = c.waterassessmentindID "
-           "and d.watertaxID = -3 and d.dateDue = a.dateDue " +
-           (userID > 0 ? "and d.pastduePrcnt = a.pastduePrcnt " : "") +
+           "where c.userID = b.userID and c.watertaxID = " +
+           pastDue + " and d.waterassessmentindID = c.waterassessmentindID and d.watertaxID = " + pastDue +
+           " and d.dateDue = a.dateDue " + (userID > 0 ? "and d.pastduePrcnt = a.pastduePrcnt " : "") +
            ") "
            "group by b.userID, a.dateDue, a.pastduePrcnt "
            "order by b.userID, a.dateDue, a.pastduePrcnt";
@@ -122,7 +123,8 @@ LONG SQLGenPastDueWaterBilling::AddAssessmentInd(double amount) {
     const CString sql =
         "insert into WaterAssessmentInd ( userID, waterShares, waterAssessment, watertaxID, updt_dt ) "
         "values ( " +
-        userText(m_lUserID) + ", 0.0, " + twoDecimals(amount) + ", -3, " + cdate(CTime::GetCurrentTime()) + " )";
+        userText(m_lUserID) + ", 0.0, " + twoDecimals(amount) + ", " + quillard::markerText(quillard::kPastDueRow) +
+        ", " + cdate(CTime::GetCurrentTime()) + " )";
     LONG key = -1;
     const LONG result = write(*m_pDatabase, sql, &key);
     Sleep(50);
@@ -135,8 +137,9 @@ LONG SQLGenPastDueWaterBilling::AddBilling(double amount) {
     const CString sql =
         "insert into WaterBill ( waterassessmentindID, waterbillBalance, waterbillPayment, updt_dt, watertaxID, "
         "ActionCD, dateDue, paymentMethod, pastduePrcnt ) values ( " +
-        userText(m_lAssessmentIndID) + ", " + twoDecimals(amount) + ", 0.0, " + cdate(CTime::GetCurrentTime()) +
-        ", -3, 'PSTDU', " + cdate(m_tDateDue) + ", 'None', " + twoDecimals(m_dPastDuePrcnt) + " )";
+        userText(m_lAssessmentIndID) + ", " + twoDecimals(amount) + ", 0.0, " + cdate(CTime::GetCurrentTime()) + ", " +
+        quillard::markerText(quillard::kPastDueRow) + ", 'PSTDU', " + cdate(m_tDateDue) + ", 'None', " +
+        twoDecimals(m_dPastDuePrcnt) + " )";
     const LONG result = write(*m_pDatabase, sql);
     Sleep(50);
     return result == S_OK ? 0 : result;

@@ -21,6 +21,7 @@
 #include "quillard/kestranelistwatertypeuser.h"
 #include "quillard/kestranewaterlease.h"
 #include "quillard/rounding.h"
+#include "quillard/rowmarkers.h"
 #include "transfers.h"
 
 using namespace quillard::detail;
@@ -161,7 +162,10 @@ const Failure* runSteps(kestraneCDatabase& d, HWND owner, bool assessments) {
         if (assessments)
             step(kAssessments, [&] {
                 const LONG r = d.SystemResetAssessments(owner, 0);
-                return r != 0 ? r : statements(d, {"delete from WaterBill where watertaxID = -3"});
+                return r != 0 ? r
+                              : statements(d, {("delete from WaterBill where watertaxID = " +
+                                                quillard::markerText(quillard::kPastDueRow))
+                                                   .GetString()});
             });
         step(kInventory, [&] { return statements(d, {"delete from Inventory"}); });
         step(kOrderBilling, [&] { return d.SystemResetOrderBilling(owner); });

@@ -16,6 +16,7 @@
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportids.h"
+#include "quillard/rowmarkers.h"
 #include "reportcells.h"
 #include "reportcolumns.h"
 #include "seasonblocks.h"
@@ -314,9 +315,9 @@ LONG quillardbookReport::billingOutput(STR_BINDING* binding, LONG* row, LONG col
                 if (billing.historyID > 0 && pDatabase)
                     text = waterBill ? pDatabase->WaterTaxGetName(billing.historyID, nullptr, nullptr)
                                      : pDatabase->OrderBillRateGetName(billing.historyID);
-                else if (billing.historyID == -3)
+                else if (billing.historyID == quillard::kPastDueRow)
                     text = quillard::billinglines::assessCaption(Line::PastDue);
-                else if (billing.historyID == -2)
+                else if (billing.historyID == quillard::kMinimumRow)
                     text = lReportID == reportid::AssessmentBillingHistory
                                ? quillard::billinglines::assessCaption(Line::Minimum)
                                : quillard::billinglines::orderCaption(Line::Minimum);

@@ -18,6 +18,7 @@
 #include "quillard/kestraneusers.h"
 #include "quillard/kestranewaterassessmentind.h"
 #include "quillard/rounding.h"
+#include "quillard/rowmarkers.h"
 #include "assessmententityrules.h"
 #include "bookpageassessmentctrctindruns.h"
 #include "createassessments.h"
@@ -322,8 +323,8 @@ std::vector<UserRows> readRows(kestraneCDatabase& d, bool* read) {
 
 CString entityCaption(kestraneCDatabase& d, LONG watertaxID) {
     if (watertaxID > 0) return d.WaterTaxGetName(watertaxID, nullptr, nullptr);
-    if (watertaxID == -2) return BrastowApp.getProfileString("AssessBillMinimum", "AdjustToMinimum");
-    if (watertaxID == -3) return "Past Due";
+    if (watertaxID == quillard::kMinimumRow) return BrastowApp.getProfileString("AssessBillMinimum", "AdjustToMinimum");
+    if (watertaxID == quillard::kPastDueRow) return "Past Due";
     return CString();
 }
 

@@ -19,12 +19,13 @@
 #include "quillard/kestranewaterassessmentind.h"
 #include "quillard/kestranewatertaxentity.h"
 #include "quillard/kestranewatertypeuser.h"
+#include "quillard/rowmarkers.h"
 
 namespace tamsett {
 
 namespace {
 
-constexpr LONG kMinimumRow = -2;
+using quillard::kMinimumRow;
 
 using tamsett::assessmentrows::openRows;
 

@@ -10,6 +10,7 @@
 
 #include "bookpagebillingctrctdetail.h"
 #include "quillard/kestranecdatabase.h"
+#include "quillard/rowmarkers.h"
 #include "bookpagebillingctrct.h"
 
 using namespace billingpage;
@@ -39,9 +40,9 @@ CString ratedOrderBills(LONG userID) {
            "order by b.watersourcetypeID, b.watersharecategoryID";
 }
 
-CString specialOrderBills(LONG userID, const char* rate) {
+CString specialOrderBills(LONG userID, LONG marker) {
     return "select a.bill, a.balance, a.lastpayment from OrderBill a where a.userID = " + numberText(userID) +
-           " and a.balance > 0.0 and a.orderbillrateID = " + rate;
+           " and a.balance > 0.0 and a.orderbillrateID = " + quillard::markerText(marker);
 }
 
 constexpr std::array<Figure, 4> kWaterColumns{kBilled, kShares, kBalance, kLast};
@@ -49,8 +50,8 @@ constexpr std::array<Figure, 4> kOrderColumns{kBilled, kBalance, kLast, kNone};
 
 const SumKind kWaterSums{&waterBills, kWaterColumns};
 const SumKind kRatedSums{&ratedOrderBills, kOrderColumns};
-const SumKind kPastDueSums{[](LONG userID) { return specialOrderBills(userID, "-3"); }, kOrderColumns};
-const SumKind kMinimumSums{[](LONG userID) { return specialOrderBills(userID, "-2"); }, kOrderColumns};
+const SumKind kPastDueSums{[](LONG userID) { return specialOrderBills(userID, quillard::kPastDueRow); }, kOrderColumns};
+const SumKind kMinimumSums{[](LONG userID) { return specialOrderBills(userID, quillard::kMinimumRow); }, kOrderColumns};
 
 // The query class of one kind: its rows summed into four figures.
 template <const SumKind& Kind>

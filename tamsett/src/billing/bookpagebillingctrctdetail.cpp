@@ -8,6 +8,7 @@
 #include "platform/diaglog.h"
 #include "platform/exception.h"
 #include "quillard/kestranecdatabase.h"
+#include "quillard/rowmarkers.h"
 
 namespace billingpage {
 
@@ -88,10 +89,10 @@ CString owingStatement(Owing kind, LONG userID) {
                    " and a.balance > 0.0 and b.orderbillrateID = a.orderbillrateID ";
         case Owing::PastDueOrderBills:
             return "select distinct a.userID from OrderBill a where a.userID = " + user +
-                   " and a.balance > 0.0 and a.orderbillrateID = -3";
+                   " and a.balance > 0.0 and a.orderbillrateID = " + quillard::markerText(quillard::kPastDueRow);
         case Owing::MinimumOrderBills:
             return "select distinct a.userID from OrderBill a where a.userID = " + user +
-                   " and a.balance > 0.0 and a.orderbillrateID = -2";
+                   " and a.balance > 0.0 and a.orderbillrateID = " + quillard::markerText(quillard::kMinimumRow);
     }
     return CString();
 }

@@ -16,6 +16,7 @@
 #include "platform/sqlrewrite.h"
 #include "quillard/billinglistitems.h"
 #include "quillard/kestranecdatabase.h"
+#include "quillard/rowmarkers.h"
 #include "bookpagebillingctrct.h"
 
 using namespace billingpage;
@@ -283,9 +284,9 @@ LONG cfBillHistory::MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LO
     if (column == m_kind.nameColumn && binding) {
         if (m_pDatabase && m_lID > 0)
             m_strName = m_kind.name(*m_pDatabase, m_lID);
-        else if (m_lID == -3)
+        else if (m_lID == quillard::kPastDueRow)
             m_strName = "Past Due";
-        else if (m_lID == -2)
+        else if (m_lID == quillard::kMinimumRow)
             m_strName = BrastowApp.getProfileString(m_kind.minimumKey, "AdjustToMinimum");
         const LONG size = m_strName.GetLength() + 1;
         if (binding->lBufferSize >= size || reportAdjustBindingSize(binding, size, column) == 0) {

@@ -19,6 +19,7 @@
 #include "platform/exception.h"
 #include "platform/sqlrewrite.h"
 #include "quillard/kestranecdatabase.h"
+#include "quillard/rowmarkers.h"
 #include "bookpagebillingctrct.h"
 #include "tamsett/tamsettbook.h"
 
@@ -114,16 +115,16 @@ CString owingRatedOrderBills(LONG userID) {
            "order by b.watersourcetypeID, b.watersharecategoryID";
 }
 
-CString owingSpecialOrderBills(LONG userID, const char* rate) {
+CString owingSpecialOrderBills(LONG userID, LONG marker) {
     return "select a.orderbillID, a.balance from OrderBill a where a.userID = " + numberText(userID) +
-           " and a.balance > 0.0  and a.orderbillrateID = " + rate;
+           " and a.balance > 0.0  and a.orderbillrateID = " + quillard::markerText(marker);
 }
 
 const PayKind kPayWater{kWaterBill, &owingWaterBills, &BillingPage::SetBalancesBillingHist};
 const PayKind kPayRated{kOrderBill, &owingRatedOrderBills, &BillingPage::SetBalancesOrderBillingHist};
-const PayKind kPayPastDue{kOrderBill, [](LONG userID) { return owingSpecialOrderBills(userID, "-3"); },
+const PayKind kPayPastDue{kOrderBill, [](LONG userID) { return owingSpecialOrderBills(userID, quillard::kPastDueRow); },
                           &BillingPage::SetBalancesOrderBillingHist};
-const PayKind kPayMinimum{kOrderBill, [](LONG userID) { return owingSpecialOrderBills(userID, "-2"); },
+const PayKind kPayMinimum{kOrderBill, [](LONG userID) { return owingSpecialOrderBills(userID, quillard::kMinimumRow); },
                           &BillingPage::SetBalancesOrderBillingHist};
 
 // The query class of one kind: selects the holder's owing bills, then pays

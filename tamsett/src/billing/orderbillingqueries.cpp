@@ -13,6 +13,7 @@
 #include "quillard/datetext.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/rounding.h"
+#include "quillard/rowmarkers.h"
 
 namespace tamsett::orderbilling {
 
@@ -341,7 +342,9 @@ SQLGenPastDueOrderBilling::SQLGenPastDueOrderBilling(LONG* result, kestraneCData
                    "from OrderBill a where a.balance > 0.0 and a.dateDue < " +
                        day(now) +
                        " and a.userID not in ( select c.userID from OrderBill c where c.userID = a.userID "
-                       "and c.orderbillrateID = -3 and c.dateDue = a.dateDue and c.strt_dt = a.strt_dt "
+                       "and c.orderbillrateID = " +
+                       quillard::markerText(kPastDueRow) +
+                       " and c.dateDue = a.dateDue and c.strt_dt = a.strt_dt "
                        "and c.end_dt = a.end_dt ) "
                        "group by a.userID, a.dateDue, a.strt_dt, a.end_dt, a.pastduePrcnt "
                        "order by a.userID, a.dateDue, a.strt_dt, a.end_dt, a.pastduePrcnt"),
@@ -373,11 +376,12 @@ LONG SQLGenPastDueOrderBilling::AddBilling(const Cells& group, double amount) {
     if (userID <= 0) return E_UNEXPECTED;
     const CString sql =
         "insert into OrderBill( orderbillrateID, userID, UoM, bill, balance, lastpayment, strt_dt, end_dt, updt_dt, "
-        "dateDue, paymentMethod, pastduePrcnt ) values (  -3, " +
-        numberText(userID) + ", 0.0, " + money(amount) + ", " + money(amount) + ", 0.0, " +
-        day(quillard::ctCreateYMDhms(CString(*group[4]))) + ", " + day(quillard::ctCreateYMDhms(CString(*group[5]))) +
-        ", " + moment(CTime::GetCurrentTime()) + ", " + day(quillard::ctCreateYMDhms(CString(*group[3]))) +
-        ", 'None', " + money(cellNumber(group, 2).value_or(0.0)) + " )";
+        "dateDue, paymentMethod, pastduePrcnt ) values (  " +
+        quillard::markerText(kPastDueRow) + ", " + numberText(userID) + ", 0.0, " + money(amount) + ", " +
+        money(amount) + ", 0.0, " + day(quillard::ctCreateYMDhms(CString(*group[4]))) + ", " +
+        day(quillard::ctCreateYMDhms(CString(*group[5]))) + ", " + moment(CTime::GetCurrentTime()) + ", " +
+        day(quillard::ctCreateYMDhms(CString(*group[3]))) + ", 'None', " + money(cellNumber(group, 2).value_or(0.0)) +
+        " )";
     const LONG result = execute(d_, sql);
     Sleep(50);
     return result;

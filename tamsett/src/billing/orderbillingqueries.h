@@ -20,13 +20,15 @@
 #include "brastow/sqlquery.h"
 #include "platform/cstring.h"
 #include "platform/ctime.h"
+#include "quillard/rowmarkers.h"
 
 class bookLogFile;
 class kestraneCDatabase;
 
 namespace tamsett::orderbilling {
 
-inline constexpr LONG kMinimumRow = -2, kPastDueRow = -3;
+using quillard::kMinimumRow;
+using quillard::kPastDueRow;
 
 // One row of a select: each cell as text, nullopt for NULL.
 using Cells = std::vector<std::optional<std::string>>;
