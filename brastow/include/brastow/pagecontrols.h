@@ -9,12 +9,29 @@
 
 namespace brastow::controls {
 
-// The field's text, at most `limit` characters.
+// The field's text, at most `limit` characters of it.
 inline CString fieldText(HWND dialog, int id, int limit) {
     std::vector<char> buffer(static_cast<size_t>(limit) + 1, '\0');
     GetDlgItemText(dialog, id, buffer.data(), limit + 1);
     return CString(buffer.data());
 }
+
+// The field's whole text.
+inline CString fieldText(HWND dialog, int id) {
+    return fieldText(dialog, id, GetWindowTextLength(GetDlgItem(dialog, id)));
+}
+
+// Whether the dialog's check box is checked; false without a dialog.
+inline bool checked(HWND dialog, int id) { return dialog && IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+
+// The item data of a combo box's chosen item; CB_ERR (-1) when none is
+// chosen or there is no dialog. chosenId: the same as an id.
+inline LRESULT chosenData(HWND dialog, int id) {
+    const LRESULT index = dialog ? SendDlgItemMessage(dialog, id, CB_GETCURSEL, 0, 0) : CB_ERR;
+    if (index < 0) return CB_ERR;
+    return SendDlgItemMessage(dialog, id, CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+}
+inline LONG chosenId(HWND dialog, int id) { return static_cast<LONG>(chosenData(dialog, id)); }
 
 inline void setText(HWND dialog, int id, const CString& text) { SetDlgItemText(dialog, id, text); }
 

@@ -35,12 +35,7 @@ constexpr const char* kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Th
 
 using brastow::setCursor;
 
-LONG chosenData(HWND dialog, int combo) {
-    const LRESULT index = SendDlgItemMessage(dialog, combo, CB_GETCURSEL, 0, 0);
-    if (index < 0) return -1;
-    return static_cast<LONG>(SendDlgItemMessage(dialog, combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
-}
-
+using brastow::controls::chosenId;
 using brastow::controls::enable;
 
 // The one day at 00:00:00.
@@ -555,7 +550,7 @@ INT_PTR bookpageOrder::onCommand(HWND dialog, int id, int code) {
             if (code == CBN_SELCHANGE)
                 userChosen(dialog);
             else if (code == CBN_EDITCHANGE) {
-                if (fieldText(dialog, kUser, 255).IsEmpty()) {
+                if (fieldText(dialog, kUser, 254).IsEmpty()) {
                     m_in.user = -1;
                     enable(dialog, kUserStats, false);
                     SendMessage(dialog, WM_COMMAND, kReset, 0);
@@ -607,7 +602,7 @@ INT_PTR bookpageOrder::onCommand(HWND dialog, int id, int code) {
             return TRUE;
         case kStartDay:
             if (code == CBN_SELCHANGE) {
-                const LONG day = chosenData(dialog, kStartDay);
+                const LONG day = chosenId(dialog, kStartDay);
                 if (day >= 1 && day <= 7) {
                     QuillardApp.writeProfileString("WaterWeekDay", number(day));
                     WaterOrderWaterWeekSetDay(static_cast<int>(day));
@@ -643,7 +638,7 @@ void bookpageOrder::buttons(HWND dialog, bool add, bool save, bool remove) {
 void bookpageOrder::userChosen(HWND dialog) {
     setCursor(IDC_WAIT);
     m_in.clearSelection();
-    m_in.user = chosenData(dialog, kUser);
+    m_in.user = chosenId(dialog, kUser);
     bookpageFieldsClear(dialog);
     int readOptions = m_in.user < 1;
     if (m_in.listChanged) {
@@ -660,9 +655,9 @@ void bookpageOrder::userChosen(HWND dialog) {
 void bookpageOrder::userSearch(HWND dialog) {
     kestraneCDatabase* d = db();
     const LRESULT index = SendDlgItemMessage(dialog, kUser, CB_GETCURSEL, 0, 0);
-    const LONG before = chosenData(dialog, kUser);
+    const LONG before = chosenId(dialog, kUser);
     m_in.user = -1;
-    CString typed = fieldText(dialog, kUser, 255);
+    CString typed = fieldText(dialog, kUser, 254);
     const int comma = typed.Find(',');
     if (comma >= 0) typed = typed.Left(comma);
     typed.TrimRight();
@@ -713,11 +708,11 @@ void bookpageOrder::sourceChosen(HWND dialog, int combo) {
 
 void bookpageOrder::amountChanged(HWND dialog) {
     SetDlgItemText(dialog, kTotal, "0.0");
-    const double perDay = std::atof(fieldText(dialog, kPerDay, 255));
+    const double perDay = std::atof(fieldText(dialog, kPerDay, 254));
     CString text;
     m_in.total = WaterOrderAcreFtToSharesOrder(perDay, &text);
     SetDlgItemText(dialog, kTotal, text.IsEmpty() ? CString("0.0") : text);
-    if (!fieldText(dialog, kLeft, 255).IsEmpty()) {
+    if (!fieldText(dialog, kLeft, 254).IsEmpty()) {
         const double left = round(round(m_in.inventoryLeft) - (round(m_in.total) - round(m_in.totalOld)));
         SetDlgItemText(dialog, kLeft, figure(left));
     }

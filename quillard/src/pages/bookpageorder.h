@@ -9,6 +9,7 @@
 // the order in hand) belongs to each page, found from its dialog.
 #pragma once
 #include "brastow/bookpage.h"
+#include "brastow/pagecontrols.h"
 #include "platform/cstring.h"
 #include "platform/ctime.h"
 #include "platform/diaglog.h"
@@ -31,12 +32,8 @@ namespace orderpage {
 inline CString number(LONG id) { return CString(std::to_string(id)); }
 // The day of a time, at 00:00:00.
 inline CTime dayOf(const CTime& t) { return CTime(t.GetYear(), t.GetMonth(), t.GetDay(), 0, 0, 0); }
-inline bool checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
-inline CString fieldText(HWND dialog, int id, int size) {
-    std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
-    GetDlgItemText(dialog, id, buffer.data(), size);
-    return CString(buffer.data());
-}
+using brastow::controls::checked;
+using brastow::controls::fieldText;
 // Each row of a select through a record set of its own; false when it did not open.
 template <class Set, class Visit>
 bool eachRow(CDatabase* database, const CString& sql, Visit visit) {

@@ -9,6 +9,7 @@
 #include "bookpageorder.h"
 #include "brastow/book.h"
 #include "brastow/cursor.h"
+#include "brastow/pagecontrols.h"
 #include "meterdisbursement.h"
 #include "platform/winapi.h"
 #include "quillard/kestranecdatabase.h"
@@ -79,12 +80,7 @@ CString bookpageOrderMeter::figure(double value) const {
     return text;
 }
 
-LONG bookpageOrderMeter::chosenMeter() const {
-    if (!m_hDlg) return -1;
-    const LRESULT index = SendDlgItemMessage(m_hDlg, kMeter, CB_GETCURSEL, 0, 0);
-    if (index < 0) return -1;
-    return static_cast<LONG>(SendDlgItemMessage(m_hDlg, kMeter, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
-}
+LONG bookpageOrderMeter::chosenMeter() const { return brastow::controls::chosenId(m_hDlg, kMeter); }
 
 LONG bookpageOrderMeter::selectedReading() const {
     if (!m_pReadings || !m_pReadings->GetSafeHwnd()) return -1;
@@ -567,12 +563,12 @@ INT_PTR bookpageOrderMeter::onCommand(HWND dialog, int id, int code, LPARAM lPar
             return TRUE;
         case kMeter:
             if (code == CBN_EDITCHANGE) {
-                if (fieldText(dialog, kMeter, 254).IsEmpty()) {
+                if (fieldText(dialog, kMeter, 253).IsEmpty()) {
                     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(kReset, BN_CLICKED), 0);
                     m_strFilter.Empty();
                 }
             } else if (code == CBN_DROPDOWN) {
-                const CString typed = fieldText(dialog, kMeter, 254);
+                const CString typed = fieldText(dialog, kMeter, 253);
                 if (m_strFilter.IsEmpty()) m_strFilter = typed;
                 const LONG n = bookpageShowMeterList(dialog, kMeter, m_strFilter);
                 if (n > 0) SetDlgItemText(dialog, kCount, std::to_string(n).c_str());

@@ -6,6 +6,7 @@
 
 #include "brastow/book.h"
 #include "brastow/cursor.h"
+#include "brastow/pagecontrols.h"
 #include "platform/clock.h"
 #include "platform/diaglog.h"
 #include "platform/recordset.h"
@@ -370,11 +371,7 @@ CString bookpageReference::bookpageFieldText(HWND dialog, int id, int size) {
 
 void bookpageReference::bookpageSetDefault(HWND dialog, int id) { SendMessage(dialog, DM_SETDEFID, id, 0); }
 
-LONG bookpageReference::bookpageChosenId(HWND dialog, int combo) {
-    const LRESULT index = SendDlgItemMessage(dialog, combo, CB_GETCURSEL, 0, 0);
-    if (index < 0) return -1;
-    return static_cast<LONG>(SendDlgItemMessage(dialog, combo, CB_GETITEMDATA, index, 0));
-}
+LONG bookpageReference::bookpageChosenId(HWND dialog, int combo) { return brastow::controls::chosenId(dialog, combo); }
 
 void bookpageReference::bookpageLookUpUsers(HWND dialog, int combo) {
     CString typed = bookpageFieldText(dialog, combo, 256);

@@ -159,11 +159,7 @@ BOOL bookpageWaterCertificate::bookpagePreTranslateMessage(MSG* msg) {
 
 // ---- the record and the controls
 
-LONG bookpageWaterCertificate::chosen(int combo) const {
-    const LRESULT index = SendDlgItemMessage(m_hDlg, combo, CB_GETCURSEL, 0, 0);
-    if (index < 0) return -1;
-    return static_cast<LONG>(SendDlgItemMessage(m_hDlg, combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
-}
+LONG bookpageWaterCertificate::chosen(int combo) const { return brastow::controls::chosenId(m_hDlg, combo); }
 
 void bookpageWaterCertificate::bookpageReset(_WaterCertificate* record) {
     if (!m_hDlg) return;
@@ -199,7 +195,7 @@ void bookpageWaterCertificate::bookpageFieldsClear() {
 }
 
 bool bookpageWaterCertificate::sharesTyped(double* shares) const {
-    const CString text = fieldText(m_hDlg, kShares, 254);
+    const CString text = fieldText(m_hDlg, kShares, 253);
     if (text.IsEmpty()) {
         *shares = 0.0;
         return true;
@@ -211,7 +207,7 @@ bool bookpageWaterCertificate::sharesTyped(double* shares) const {
 LONG bookpageWaterCertificate::bookpageFieldsGet(_WaterCertificate* r, CTime* dtTo, CTime* dtFrom) {
     if (!r || !m_hDlg) return 0;
     if (SendDlgItemMessage(m_hDlg, kHolder, CB_GETCURSEL, 0, 0) >= 0) r->userIDTo = chosen(kHolder);
-    r->certificateName = fieldText(m_hDlg, kName, 254);
+    r->certificateName = fieldText(m_hDlg, kName, 253);
     if (SendDlgItemMessage(m_hDlg, kSource, CB_GETCURSEL, 0, 0) >= 0) r->watersourceID = chosen(kSource);
     if (SendDlgItemMessage(m_hDlg, kType, CB_GETCURSEL, 0, 0) >= 0) r->watertypeID = chosen(kType);
     if (kestraneCDatabase* d = db()) {
@@ -232,7 +228,7 @@ CString bookpageWaterCertificate::bookpageCertificateGetValues(_WaterCertificate
     // A text that is no number leaves the amount; Add and Save refuse it.
     double shares = 0.0, value = 0.0;
     if (sharesTyped(&shares)) r->amtShares = shares;
-    const CString valueText = fieldText(m_hDlg, kValue, 254);
+    const CString valueText = fieldText(m_hDlg, kValue, 253);
     if (valueText.IsEmpty())
         r->amtVal = 0.0;
     else if (plat::parseNumber(valueText.str(), &value))
@@ -482,7 +478,7 @@ LONG bookpageWaterCertificate::bookpageFindCertificates() {
     kestraneCDatabase* d = db();
     if (!m_hDlg || !d) return 0;
     LONG remembered = m_pList ? m_pList->GetCurSel() : -1;
-    const CString text = fieldText(m_hDlg, kFind, 254);
+    const CString text = fieldText(m_hDlg, kFind, 253);
     if (text == "*" || text.IsEmpty()) {
         if (MessageBox(m_hDlg,
                        "You are requesting a 'full' Certificate list.\nA 'full' list may take some time.\n\nAre you "
@@ -569,7 +565,7 @@ INT_PTR bookpageWaterCertificate::onCommand(HWND dialog, int id, int code, LPARA
             if (code == CBN_SELCHANGE) {
                 holderChosen();
             } else if (code == CBN_EDITCHANGE) {
-                if (fieldText(dialog, kHolder, 254).IsEmpty()) {
+                if (fieldText(dialog, kHolder, 253).IsEmpty()) {
                     m_lHolder = m_current.userIDTo = -1;
                     SendDlgItemMessage(dialog, kHolder, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
                 } else if (chosen(kHolder) >= 1) {
@@ -586,7 +582,7 @@ INT_PTR bookpageWaterCertificate::onCommand(HWND dialog, int id, int code, LPARA
             if (code == CBN_SELCHANGE) {
                 m_current.userIDFrom = chosen(kPrevious);
             } else if (code == CBN_EDITCHANGE) {
-                if (fieldText(dialog, kPrevious, 254).IsEmpty()) {
+                if (fieldText(dialog, kPrevious, 253).IsEmpty()) {
                     m_current.userIDFrom = -1;
                     SendDlgItemMessage(dialog, kPrevious, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
                 }
@@ -651,14 +647,14 @@ INT_PTR bookpageWaterCertificate::onCommand(HWND dialog, int id, int code, LPARA
             return TRUE;
         case kName:
             if (code != EN_CHANGE) return FALSE;
-            m_current.certificateName = fieldText(dialog, kName, 254);
+            m_current.certificateName = fieldText(dialog, kName, 253);
             bookpageIsValid(&m_current);
             return TRUE;
         case kFind:
             if (code == EN_SETFOCUS) {
                 PostMessage(GetDlgItem(dialog, kFind), EM_SETSEL, 0, -1);
                 SendMessage(dialog, DM_SETDEFID, kFindButton, 0);
-            } else if (code == EN_CHANGE && fieldText(dialog, kFind, 254).GetLength() > 4) {
+            } else if (code == EN_CHANGE && fieldText(dialog, kFind, 253).GetLength() > 4) {
                 SendMessage(dialog, WM_COMMAND, MAKEWPARAM(kFindButton, BN_CLICKED),
                             reinterpret_cast<LPARAM>(GetDlgItem(dialog, kFindButton)));
             }
@@ -715,7 +711,7 @@ void bookpageWaterCertificate::holderNames(int combo) {
     if (!d) return;
     const bool had = SendDlgItemMessage(m_hDlg, combo, CB_GETCURSEL, 0, 0) >= 0;
     const LONG before = chosen(combo);
-    CString typed = fieldText(m_hDlg, combo, 254);
+    CString typed = fieldText(m_hDlg, combo, 253);
     CString sql;
     if (combo == kHolder) {
         sql = d->bookpageUsersQueryFormat(typed);

@@ -15,17 +15,7 @@ ON_EN_CHANGE(bookpageWaterCertificateComments::kComment, &bookpageWaterCertifica
 ON_BN_CLICKED(bookpageWaterCertificateComments::kReset, &bookpageWaterCertificateComments::OnButtonReset)
 END_MESSAGE_MAP()
 
-namespace {
-
-CString editText(HWND dialog, int id) {
-    const int length = GetWindowTextLength(GetDlgItem(dialog, id));
-    std::string buffer(static_cast<size_t>(length) + 1, '\0');
-    GetDlgItemText(dialog, id, buffer.data(), length + 1);
-    buffer.resize(static_cast<size_t>(length));
-    return CString(buffer);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bookpageWaterCertificateComments::bookpageWaterCertificateComments(CWnd* parent, HWND pageWindow,
                                                                    bookpageWaterCertificate* page, quillardbook* book,
@@ -91,7 +81,7 @@ void bookpageWaterCertificateComments::bookpageButtonProcessReadOnly() {
 BOOL bookpageWaterCertificateComments::bookpageFieldsGet(_WaterCertificateComment* c) {
     if (!c) return FALSE;
     c->watercertificateID = m_lCertificate;
-    c->certificatecomment = editText(GetSafeHwnd(), kComment);
+    c->certificatecomment = brastow::controls::fieldText(GetSafeHwnd(), kComment);
     c->type = "db";
     c->dt = c->updt_dt = CTime::GetCurrentTime();
     return FALSE;
@@ -217,7 +207,7 @@ void bookpageWaterCertificateComments::OnButtonDelete() {
 }
 
 void bookpageWaterCertificateComments::OnChangeEditComment() {
-    m_comment.certificatecomment = editText(GetSafeHwnd(), kComment);
+    m_comment.certificatecomment = brastow::controls::fieldText(GetSafeHwnd(), kComment);
     bookpageIsValid(&m_comment);
 }
 

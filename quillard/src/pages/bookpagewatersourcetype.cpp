@@ -12,6 +12,7 @@
 #include "quillard/kestranewatersourcetype.h"
 #include "quillard/kestranewatertype.h"
 #include "quillard/rounding.h"
+#include "brastow/pagecontrols.h"
 
 namespace al = quillard::allocation;
 using quillard::detail::OneRow;
@@ -32,12 +33,6 @@ const ReferencePageTable kSourceTypes{
     .deleteOpenFailed = {"Unable to open and delete Water Type Assignment.", "Delete Water Source Type"},
     .deleteFailed = {"Unable to delete Water Type Assignment.", "Delete Water Source Type"},
 };
-
-LONG itemData(HWND dialog, int id) {
-    const LRESULT index = SendDlgItemMessage(dialog, id, CB_GETCURSEL, 0, 0);
-    if (index < 0) return -1;
-    return static_cast<LONG>(SendDlgItemMessage(dialog, id, CB_GETITEMDATA, index, 0));
-}
 
 }  // namespace
 
@@ -163,7 +158,7 @@ void bookpageWaterSourceType::bookpageFill(HWND dialog) {
 // ---- choosing the pair
 
 void bookpageWaterSourceType::sourceChosen(HWND dialog) {
-    m_nSourceID = itemData(dialog, kSource);
+    m_nSourceID = brastow::controls::chosenId(dialog, kSource);
     bookpageFieldsClear(dialog);
     WaterSourceTypeInit(dialog, m_nSourceID);
     bookpageSetDefault(dialog, kAdd);
@@ -171,7 +166,7 @@ void bookpageWaterSourceType::sourceChosen(HWND dialog) {
 }
 
 void bookpageWaterSourceType::typeChosen(HWND dialog) {
-    m_nTypeID = itemData(dialog, kType);
+    m_nTypeID = brastow::controls::chosenId(dialog, kType);
     m_nRecordID = WaterSourceTypeInitFlow(dialog, m_nSourceID, m_nTypeID, &m_dOld);
     m_strShown = bookpageFieldText(dialog, kAllocation, 50);
     m_bLoaded = m_nRecordID > 0;
@@ -191,7 +186,7 @@ void bookpageWaterSourceType::bookpageSelect(HWND dialog, const CString&) {
 
 // Delete acts on the pair of the chosen source and type.
 bool bookpageWaterSourceType::bookpageDeleteTarget(HWND dialog, LONG* id) {
-    m_nTypeID = itemData(dialog, kType);
+    m_nTypeID = brastow::controls::chosenId(dialog, kType);
     if (m_nTypeID <= 0) return false;
     LONG watersourcetypeID = -1;
     m_pDatabase->GetWaterSourceType(m_nSourceID, m_nTypeID, &watersourcetypeID);

@@ -61,9 +61,8 @@ using brastow::controls::enable;
 
 // The item data of a combo box's selected entry, or `kept` without a selection.
 LONG selectedData(HWND dialog, int combo, LONG kept) {
-    const LRESULT index = SendDlgItemMessage(dialog, combo, CB_GETCURSEL, 0, 0);
-    if (index < 0) return kept;
-    return static_cast<LONG>(SendDlgItemMessage(dialog, combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+    return SendDlgItemMessage(dialog, combo, CB_GETCURSEL, 0, 0) < 0 ? kept
+                                                                     : brastow::controls::chosenId(dialog, combo);
 }
 
 LRESULT addEntry(HWND dialog, int combo, const CString& text, LONG data) {
@@ -167,7 +166,7 @@ void bookpageWaterCertificateInventory::put(int id, double value) {
 }
 
 bool bookpageWaterCertificateInventory::sharesTyped(double* shares) const {
-    const CString text = fieldText(m_hDlg, kRowShares, 254);
+    const CString text = fieldText(m_hDlg, kRowShares, 253);
     if (text.IsEmpty()) {
         *shares = 0.0;
         return true;

@@ -573,7 +573,7 @@ void kestraneOrderSheduling::OnDropdownComboUsers() {
     if (orderMode() || !d) return;
     bookpageFieldsClear();
     m_dOrderTotal = 0.0;
-    CString typed = fieldText(m_hWnd, kUser, 254);
+    CString typed = fieldText(m_hWnd, kUser, 253);
     const int comma = typed.Find(',');
     if (comma >= 0) typed = typed.Left(comma);
     typed.TrimRight();

@@ -28,7 +28,7 @@ void bookpageOrder::WaterOrderUserStatsShow(HWND owner, LONG userID) {
         if (owner) EnableWindow(GetDlgItem(owner, kUserStats), FALSE);
         return;
     }
-    StatsRequest request{this, userID, owner ? fieldText(owner, kUser, 255) : CString()};
+    StatsRequest request{this, userID, owner ? fieldText(owner, kUser, 254) : CString()};
     // A window without a user choice of its own (the User page) names the
     // user by his display name.
     if (request.text.IsEmpty())

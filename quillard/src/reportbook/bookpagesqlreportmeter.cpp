@@ -12,6 +12,7 @@
 #include "brastow/bookcalendar.h"
 #include "brastow/bookmfcsqlbooksql.h"
 #include "brastow/booksql.h"
+#include "brastow/pagecontrols.h"
 #include "platform/winapi.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
@@ -158,7 +159,7 @@ INT_PTR bookpageSQLReportMeter::onInitDialog(HWND dialog) {
 }
 
 void bookpageSQLReportMeter::findMeters(HWND dialog) {
-    const CString typed = fieldText(dialog, kMeterList);
+    const CString typed = fieldText(dialog, kMeterList, kFieldSize);
     SendDlgItemMessage(dialog, kMeterList, CB_RESETCONTENT, 0, 0);
     // Every meter for an empty field; the typed text is taken as typed.
     if (m_pDatabase) m_pDatabase->bookpageShowMetersCombo(dialog, kMeterList, typed);
@@ -171,7 +172,7 @@ INT_PTR bookpageSQLReportMeter::onCommand(HWND dialog, int id, int code) {
         if (code == CBN_SELCHANGE) {
             EnableWindow(GetDlgItem(dialog, kUsers), TRUE);
         } else if (code == CBN_EDITCHANGE) {
-            const CString typed = fieldText(dialog, kMeterList);
+            const CString typed = fieldText(dialog, kMeterList, kFieldSize);
             if (typed.IsEmpty()) {
                 EnableWindow(GetDlgItem(dialog, kUsers), FALSE);
             } else if (typed.GetLength() >= 5) {
@@ -198,10 +199,7 @@ INT_PTR bookpageSQLReportMeter::onCommand(HWND dialog, int id, int code) {
 
 LONG bookpageSQLReportMeter::runMeter(HWND dialog) const {
     if (m_pRequest && m_pRequest->nMeterID >= 0) return m_pRequest->nMeterID;
-    HWND list = dialog ? dialog : m_hDlg;
-    const LRESULT index = list ? SendDlgItemMessage(list, kMeterList, CB_GETCURSEL, 0, 0) : CB_ERR;
-    if (index < 0) return -1;
-    return static_cast<LONG>(SendDlgItemMessage(list, kMeterList, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+    return brastow::controls::chosenId(dialog ? dialog : m_hDlg, kMeterList);
 }
 
 LONG bookpageSQLReportMeter::ReportWaterMeterCreate(HWND dialog, UINT kind) {

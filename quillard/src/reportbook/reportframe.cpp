@@ -24,16 +24,7 @@
 
 namespace quillard::reportframe {
 
-bool checked(HWND dialog, int id) { return dialog && IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
-
 CString quoted(const char* text) { return CString(plat::db::quote(text ? text : "")); }
-
-CString fieldText(HWND dialog, int id, int size) {
-    std::string text(static_cast<size_t>(size) + 1, '\0');
-    GetDlgItemText(dialog, id, text.data(), size + 1);
-    text.resize(std::char_traits<char>::length(text.c_str()));
-    return CString(text);
-}
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "brastow/cursor.h"
+#include "brastow/pagecontrols.h"
 #include "platform/commoncontrols.h"
 #include "platform/cstring.h"
 #include "platform/handles.h"
@@ -29,14 +30,11 @@ using brastow::WaitCursor;
 // The most characters a text field of a report page holds.
 inline constexpr int kFieldSize = 255;
 
-// Whether the dialog's box is checked; false without a dialog.
-bool checked(HWND dialog, int id);
+using brastow::controls::checked;
+using brastow::controls::fieldText;
 
 // The text as an SQL literal; an empty one for none.
 CString quoted(const char* text);
-
-// The text of the dialog's field, at most `size` characters.
-CString fieldText(HWND dialog, int id, int size = kFieldSize);
 
 // A new record of a report's kind; null when memory is short.
 template <class Record>

@@ -21,13 +21,8 @@ using ContractPage = bookpageContract;
 
 namespace {
 
-CString textOf(HWND dialog, int id, int limit) {
-    std::vector<char> buffer(static_cast<size_t>(limit) + 1, '\0');
-    GetDlgItemText(dialog, id, buffer.data(), limit + 1);
-    return CString(buffer.data());
-}
-
 using brastow::controls::enable;
+using brastow::controls::fieldText;
 
 }  // namespace
 
@@ -305,7 +300,7 @@ LONG ContractPage::ContractGetWaterTypeUser(HWND window, LONG watertypeuserID) {
 CString ContractPage::ContractSharesCalc(HWND window, double*) {
     _bookpageLease* r = record();
     if (!r || !window) return CString();
-    const double shares = std::atof(textOf(window, kShares, 255));
+    const double shares = std::atof(fieldText(window, kShares, 255));
     const auto f = tamsett::agreement::shareFigures(r->leasorAcreFt, r->leaseShares, shares, r->leaseShareAllocation,
                                                     r->orders > 0 ? r->ordersConverted : 0.0, r->transfersConverted,
                                                     m_bInWeek != FALSE, places());

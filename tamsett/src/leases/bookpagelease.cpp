@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "brastow/book.h"
+#include "brastow/pagecontrols.h"
 #include "leasedetail.h"
 #include "platform/commoncontrols.h"
 #include "platform/gdi.h"
@@ -14,20 +15,10 @@
 #include "tamsett/tamsettbook.h"
 
 using namespace leasepage;
+using brastow::controls::chosenId;
+using brastow::controls::fieldText;
 
 namespace {
-
-CString leaseFieldText(HWND dialog, int id, int size) {
-    std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
-    GetDlgItemText(dialog, id, buffer.data(), size);
-    return CString(buffer.data());
-}
-
-LONG chosenData(HWND dialog, int combo) {
-    const LRESULT index = SendDlgItemMessage(dialog, combo, CB_GETCURSEL, 0, 0);
-    if (index < 0) return -1;
-    return static_cast<LONG>(SendDlgItemMessage(dialog, combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
-}
 
 void enableCalendars(HWND start, HWND end) {
     for (HWND calendar : {start, end})
@@ -408,12 +399,12 @@ void bookpageLease::userChosen(HWND dialog, int combo) {
     LONG& other = combo == kLeasor ? m_lease.leaseeUserID : m_lease.leasorUserID;
     const int otherCombo = combo == kLeasor ? kLeasee : kLeasor;
     const LONG before = mine;
-    mine = chosenData(dialog, combo);
+    mine = chosenId(dialog, combo);
     if (mine != before) {
         m_lease.waterleaseID = -1;
         m_bLeaseShown = FALSE;
         SetDlgItemText(dialog, kStatus, "");
-        if (leaseFieldText(dialog, otherCombo, 254).IsEmpty()) other = -1;
+        if (fieldText(dialog, otherCombo, 253).IsEmpty()) other = -1;
     }
     if (m_bListSelecting) return;
     const LONG leasor = m_lease.leasorUserID, leasee = m_lease.leaseeUserID;
@@ -423,7 +414,7 @@ void bookpageLease::userChosen(HWND dialog, int combo) {
 }
 
 void bookpageLease::userTyped(HWND dialog, int combo) {
-    const CString typed = leaseFieldText(dialog, combo, 254);
+    const CString typed = fieldText(dialog, combo, 253);
     if (typed.GetLength() >= 5) {
         SendMessage(dialog, WM_COMMAND, MAKEWPARAM(combo == kLeasor ? kFindLeasor : kFindLeasee, 0), 0);
         SetDlgItemText(dialog, combo, typed);
@@ -435,7 +426,7 @@ void bookpageLease::userTyped(HWND dialog, int combo) {
     m_lease.waterleaseID = -1;
     m_bLeaseShown = FALSE;
     SetDlgItemText(dialog, kStatus, "");
-    if (leaseFieldText(dialog, combo == kLeasor ? kLeasee : kLeasor, 254).IsEmpty()) {
+    if (fieldText(dialog, combo == kLeasor ? kLeasee : kLeasor, 253).IsEmpty()) {
         (combo == kLeasor ? m_lease.leaseeUserID : m_lease.leasorUserID) = -1;
         InitLease();
     }
@@ -445,7 +436,7 @@ void bookpageLease::userFind(HWND dialog, int combo) {
     kestraneCDatabase* d = db();
     if (!d) return;
     WaitCursor wait;
-    const CString typed = leaseFieldText(dialog, combo, 254);
+    const CString typed = fieldText(dialog, combo, 253);
     const CString sql = typed.IsEmpty() ? CString() : d->bookpageUsersQueryFormat(typed);
     if (!sql.IsEmpty()) {
         d->bookpageShowUsers(dialog, static_cast<UINT>(combo), sql);
@@ -476,7 +467,7 @@ void bookpageLease::listChosen(HWND dialog) {
 }
 
 void bookpageLease::findLease(HWND dialog, int code) {
-    const CString typed = leaseFieldText(dialog, kLeaseID, 98);
+    const CString typed = fieldText(dialog, kLeaseID, 97);
     if (typed.IsEmpty()) return;
     WaitCursor wait;
     LeaseFind(dialog, std::atol(typed));

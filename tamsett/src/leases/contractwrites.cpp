@@ -5,6 +5,7 @@
 
 #include "brastow/book.h"
 #include "brastow/booknumber.h"
+#include "brastow/pagecontrols.h"
 #include "leasedetail.h"
 #include "platform/inunit.h"
 #include "quillard/kestranecdatabase.h"
@@ -17,6 +18,7 @@
 #include "tamsett/tamsettbook.h"
 
 using namespace leasepage;
+using brastow::controls::fieldText;
 using ContractPage = bookpageContract;
 
 namespace {
@@ -34,13 +36,6 @@ constexpr const char* kBalanceLater =
     "a negative Inventory balance for the Primary User\n"
     "when the Lease becomes Valid.\n\n"
     "Please adjust the Leasing Share amounts.";
-
-// A field's text in a buffer of `limit` bytes (at most 255).
-CString cappedTextOf(HWND dialog, int id, int limit) {
-    char buffer[256] = {};
-    GetDlgItemText(dialog, id, buffer, limit < 255 ? limit : 255);
-    return CString(buffer);
-}
 
 // The process's start line now, its end line and the arrow cursor however
 // it ends.
@@ -159,7 +154,7 @@ LONG ContractPage::ContractUpdate(HWND window, LONG watertypeuserID, LONG leasee
     };
 
     // Shares: a number of 0 or more, rounded to the book's places.
-    const CString sharesText = cappedTextOf(window, kShares, 100);
+    const CString sharesText = fieldText(window, kShares, 99);
     double shares = 0.0;
     if (sharesText.IsEmpty() || !book::IsDecimalValid(sharesText) || std::atof(sharesText) < 0)
         return invalidEntry("Must set Shares greater than 0.0.");
@@ -198,7 +193,7 @@ LONG ContractPage::ContractUpdate(HWND window, LONG watertypeuserID, LONG leasee
     period(&start, &end);
     r->strt_dt = start;
     r->end_dt = end;
-    const CString certificate = cappedTextOf(window, kCertificate, 100);
+    const CString certificate = fieldText(window, kCertificate, 99);
     if (end < start) {
         MessageBox(window, "Must select End Date 'after' Start Date.", "Invalid Dates", MB_OK);
         return E_FAIL;
@@ -297,7 +292,7 @@ LONG ContractPage::ContractAdd(HWND window, LONG* id) {
     const bool inWeek = l->WaterLeaseIsRangeInCurrentWaterWeek(r->strt_dt, r->end_dt) != FALSE;
     double stored = 0.0;
     if (!holdingAcreFt(m_pDatabase, r->leasorWatertypeuserID, &stored)) return E_FAIL;
-    const double shares = std::atof(cappedTextOf(window, kShares, 100));
+    const double shares = std::atof(fieldText(window, kShares, 99));
     const auto f =
         tamsett::agreement::shareFigures(stored, 0.0, shares, r->leaseShareAllocation, 0.0, 0.0, inWeek, places());
     if (f.holding < 0) {
@@ -359,7 +354,7 @@ LONG ContractPage::ContractSave(HWND window, LONG waterleaseID, int isNew) {
     // the week gives back what it holds.
     double stored = 0.0;
     if (!holdingAcreFt(m_pDatabase, set->watertypeuserID, &stored)) return E_FAIL;
-    const double shares = std::atof(cappedTextOf(window, kShares, 100));
+    const double shares = std::atof(fieldText(window, kShares, 99));
     const auto f = tamsett::agreement::shareFigures(stored, set->waterShares, shares, set->shareAllocation,
                                                     r->ordersConverted, r->transfersConverted, newInWeek, places());
     double holding = f.holding;

@@ -22,13 +22,8 @@ constexpr RECT kFromRect{23, 263, 348, 388};
 constexpr RECT kToRect{431, 263, 756, 388};
 constexpr RECT kTransferRect{23, 414, 401, 489};
 
-CString transferFieldText(HWND dialog, int id, int limit) {
-    char buffer[256] = {};
-    GetDlgItemText(dialog, id, buffer, limit < 255 ? limit + 1 : 256);
-    return CString(buffer);
-}
-
 using brastow::controls::enable;
+using brastow::controls::fieldText;
 
 }  // namespace
 
@@ -140,12 +135,7 @@ void TransferPage::enableTransfer(BOOL on) {
 
 // ---- sides
 
-LONG TransferPage::chosenUser(int combo) const {
-    if (!m_hDlg) return -1;
-    const LRESULT at = SendDlgItemMessage(m_hDlg, combo, CB_GETCURSEL, 0, 0);
-    if (at < 0) return -1;
-    return static_cast<LONG>(SendDlgItemMessage(m_hDlg, combo, CB_GETITEMDATA, static_cast<WPARAM>(at), 0));
-}
+LONG TransferPage::chosenUser(int combo) const { return brastow::controls::chosenId(m_hDlg, combo); }
 
 void TransferPage::fillList(bool transferor) {
     ShareHolderInventoryList* list = transferor ? static_cast<ShareHolderInventoryList*>(m_pListFrom)
@@ -269,8 +259,8 @@ void TransferPage::transfer(HWND dialog) {
         if (from) m_pEngine->SetFrom(m_pSelFrom, m_pEngine->GetValFrom());
         if (to) m_pEngine->SetTo(m_pSelTo, m_pEngine->GetValTo());
         if (from && to) {
-            m_pEngine->SetValCertificate(transferFieldText(dialog, kCertificate, 48));
-            m_pEngine->SetValReason(transferFieldText(dialog, kReason, 48));
+            m_pEngine->SetValCertificate(fieldText(dialog, kCertificate, 48));
+            m_pEngine->SetValReason(fieldText(dialog, kReason, 48));
             if (m_pEngine->Transfer()) {
                 InitFrom();
                 InitTo();
@@ -295,7 +285,7 @@ void TransferPage::reset() {
 
 void TransferPage::userTyped(HWND dialog, bool transferor) {
     const int combo = transferor ? kFrom : kTo;
-    const CString typed = transferFieldText(dialog, combo, 254);
+    const CString typed = fieldText(dialog, combo, 254);
     if (typed.GetLength() >= 5) {
         SendMessage(dialog, WM_COMMAND, MAKEWPARAM(transferor ? kFindFrom : kFindTo, BN_CLICKED), 0);
         SetDlgItemText(dialog, combo, typed);
@@ -322,7 +312,7 @@ void TransferPage::userFind(HWND dialog, bool transferor) {
     const int combo = transferor ? kFrom : kTo;
     if (m_pDatabase) {
         WaitCursor wait;
-        const CString typed = transferFieldText(dialog, combo, 254);
+        const CString typed = fieldText(dialog, combo, 254);
         const CString sql = typed.IsEmpty() ? CString() : m_pDatabase->bookpageUsersQueryFormat(typed);
         if (!sql.IsEmpty()) {
             m_pDatabase->bookpageShowUsers(dialog, static_cast<UINT>(combo), sql);
