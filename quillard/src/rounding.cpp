@@ -93,4 +93,10 @@ CString cstrShareAllocationAcreFtPerShare(double allocation) {
     return text;
 }
 
+CString twoDecimals(double value) {
+    CString text;
+    dbRoundDouble(value, 2, &text);
+    return text;
+}
+
 }  // namespace quillard

@@ -14,6 +14,8 @@ namespace quillard {
 
 // The value rounded to `digits` decimals; its text (no blanks) through `text`.
 double dbRoundDouble(double value, int digits, CString* text);
+// A number with exactly two decimals, no blanks ("12.35", "-0.50").
+CString twoDecimals(double value);
 // The value rounded up / down to `digits` decimals (dbRoundCeil, dbRoundFloor);
 // its text through `text`, right-aligned in 10 characters, or without blanks
 // when `trim` is nonzero.

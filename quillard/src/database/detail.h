@@ -15,61 +15,27 @@
 #include "platform/inunit.h"
 #include "platform/recordset.h"
 #include "quillard/kestranecdatabase.h"
+#include "quillard/rounding.h"
+#include "quillard/rows.h"
 #include "quillard/tablesorders.h"
 
 namespace quillard::detail {
 
-// Opens the set as a snapshot skipping deleted rows on `sql` (null: its
-// default select) and stands on its first row. False when it did not open;
-// a database error is logged, never thrown.
-bool openSnapshot(CRecordset& set, const char* sql);
+using quillard::rows::eachRow;
+using quillard::rows::OneRow;
+using quillard::rows::onLiveRow;
+using quillard::rows::openSnapshot;
+using quillard::rows::sumRows;
+
 // Opens the set on `table` only to add rows to it: no row is read. False
 // when it did not open (logged).
 bool openForAdding(CRecordset& set, const char* table);
-
-// Whether the set stands on a row that is still there.
-bool onLiveRow(const CRecordset& set);
 
 // The key (first column) of the set's current row.
 template <class Set>
 LONG keyOf(const Set& set) {
     using Table = typename Set::Table;
     return static_cast<const Table&>(set).*std::get<LONG Table::*>(Table::kFields[0].member);
-}
-
-// One row of a table read through a set of its own: `opened` when the
-// select ran, `found` when it gave a row that is still there. Without a row
-// the members keep their starting values (empty texts, 0).
-template <class Set>
-struct OneRow {
-    Set set;
-    bool opened;
-    bool found;
-    OneRow(CDatabase* db, const CString& sql) : set(db) {
-        opened = openSnapshot(set, sql);
-        found = opened && onLiveRow(set);
-    }
-    const Set* operator->() const { return &set; }
-};
-
-// Each row of a select that is still there, through a set of its own; false
-// when the select did not run.
-template <class Set, class Visit>
-bool eachRow(CDatabase* db, const CString& sql, Visit visit) {
-    Set set(db);
-    if (!openSnapshot(set, sql)) return false;
-    for (; set.GetRecordCount() > 0 && !set.IsEOF(); set.MoveNext())
-        if (!set.IsDeleted()) visit(std::as_const(set));
-    set.Close();
-    return true;
-}
-
-// The sum of `weigh(row)` over the rows of a select; 0.0 when it did not run.
-template <class Set, class Weigh>
-double sumRows(CDatabase* db, const CString& sql, Weigh weigh) {
-    double total = 0.0;
-    eachRow<Set>(db, sql, [&](const Set& row) { total += weigh(row); });
-    return total;
 }
 
 // A share category as lists show it: its abbreviation, else its name; empty
@@ -106,11 +72,8 @@ private:
     std::unique_ptr<Set> set_;
 };
 
-// The rows of a select run on a query connection of its own (the connect
-// string in use), each cell as text or nullopt for NULL. The status of the
-// run: S_OK, or E_UNEXPECTED without a connect string, or the engine's failure.
-using Cells = std::vector<std::optional<std::string>>;
-LONG queryRows(const CString& connect, const CString& sql, std::vector<Cells>* rows);
+using quillard::rows::Cells;
+using quillard::rows::queryRows;
 
 // The first row of a select with one "?" run with `id` bound, on the database
 // object's connection, the select prepared once for it (the per-row reads of
@@ -145,12 +108,9 @@ LeaseFacts leaseFactsOf(const Cells& row, size_t at);
 // The first cell of a result as a number, when there is one and it is not NULL.
 std::optional<double> firstNumber(const std::vector<Cells>& rows);
 
-// A time as Access reads it in SQL text, with four-digit years:
-// "CDate( '01/07/2026 09:00:00' )".
-CString cdate(const CTime& time, const char* format = "%m/%d/%Y %H:%M:%S");
+using quillard::rows::cdate;
 
-// A select's fixed text followed by an id in decimal.
-inline CString withNumber(const char* text, LONG id) { return CString(text) + CString(std::to_string(id)); }
+using quillard::rows::withNumber;
 
 // A user's display name: "last, first middle", each part without its
 // trailing blanks, an empty part left out with its separator.
@@ -161,7 +121,6 @@ CString displayName(const CString& nameL, const CString& nameF, const CString& n
 // share count; it counts as stored.
 double reexpressed(const quillard::WaterOrderTable& order, double allocation);
 
-// A number with exactly two decimals, no blanks ("12.35", "-0.50").
-CString twoDecimals(double value);
+using quillard::twoDecimals;
 
 }  // namespace quillard::detail

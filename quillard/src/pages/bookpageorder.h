@@ -14,6 +14,7 @@
 #include "platform/ctime.h"
 #include "platform/diaglog.h"
 #include "platform/recordset.h"
+#include "quillard/rows.h"
 
 #include <functional>
 #include <string>
@@ -34,21 +35,7 @@ inline CString number(LONG id) { return CString(std::to_string(id)); }
 inline CTime dayOf(const CTime& t) { return CTime(t.GetYear(), t.GetMonth(), t.GetDay(), 0, 0, 0); }
 using brastow::controls::checked;
 using brastow::controls::fieldText;
-// Each row of a select through a record set of its own; false when it did not open.
-template <class Set, class Visit>
-bool eachRow(CDatabase* database, const CString& sql, Visit visit) {
-    try {
-        Set set(database);
-        if (!set.Open(CRecordset::snapshot, sql, CRecordset::skipDeletedRecords)) return false;
-        for (; set.GetRecordCount() > 0 && !set.IsEOF(); set.MoveNext())
-            if (!set.IsDeleted()) visit(set);
-        set.Close();
-        return true;
-    } catch (const CException& e) {
-        plat::diag::log("orders: \"%s\" did not run: %s", sql.GetString(), e.what());
-        return false;
-    }
-}
+using quillard::rows::eachRow;
 // The sixteen lease columns the lease fill takes, up to its where clause.
 inline constexpr const char* kLeaseSelect =
     "select a.waterleaseID, a.watersourcetypeID, a.watersharecategoryID, a.watertypeuserID, a.userID, "

@@ -4,7 +4,6 @@
 // reminder about source types without an allocation.
 #include "bookpagewatersourcetype.h"
 
-#include "../database/detail.h"
 #include "allocationtexts.h"
 #include "platform/commoncontrols.h"
 #include "platform/dbconnection.h"
@@ -12,11 +11,12 @@
 #include "quillard/kestranewatersourcetype.h"
 #include "quillard/kestranewatertype.h"
 #include "quillard/rounding.h"
+#include "quillard/rows.h"
 #include "brastow/pagecontrols.h"
 
 namespace al = quillard::allocation;
-using quillard::detail::OneRow;
-using quillard::detail::withNumber;
+using quillard::rows::OneRow;
+using quillard::rows::withNumber;
 
 namespace {
 
@@ -202,7 +202,7 @@ LONG bookpageWaterSourceType::WaterSourceTypeInit(HWND dialog, LONG watersourceI
     SendDlgItemMessage(dialog, kList, LB_RESETCONTENT, 0, 0);
     SendDlgItemMessage(dialog, kType, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     CString types;
-    quillard::detail::eachRow<kestraneWaterSourceType>(
+    quillard::rows::eachRow<kestraneWaterSourceType>(
         m_pDatabase->GetDatabase(), withNumber("select * from WaterSourceType where watersourceID = ", watersourceID),
         [&](const kestraneWaterSourceType& st) {
             types += withNumber(types.IsEmpty() ? "select * from WaterType where waterTypeID = " : " OR waterTypeID = ",
@@ -346,23 +346,23 @@ LONG bookpageWaterSourceType::WaterSourceTypeUpdateInventory(HWND dialog, LONG w
 
 LONG bookpageWaterSourceType::WaterSourceTypeGetWaterTypesInvalid(HWND) {
     LONG count = 0;
-    quillard::detail::eachRow<kestraneWaterSourceType>(m_pDatabase->GetDatabase(), "select * from WaterSourceType",
-                                                       [&](const kestraneWaterSourceType& st) {
-                                                           if (!(st.shareAllocation > 0.0)) ++count;
-                                                       });
+    quillard::rows::eachRow<kestraneWaterSourceType>(m_pDatabase->GetDatabase(), "select * from WaterSourceType",
+                                                     [&](const kestraneWaterSourceType& st) {
+                                                         if (!(st.shareAllocation > 0.0)) ++count;
+                                                     });
     return m_nInvalid = count;
 }
 
 LONG bookpageWaterSourceType::WaterSourceTypeSetWaterTypeAllocations(HWND dialog, int) {
     CString list;
     LONG count = 0;
-    quillard::detail::eachRow<kestraneWaterSourceType>(
-        m_pDatabase->GetDatabase(), "select * from WaterSourceType", [&](const kestraneWaterSourceType& st) {
-            if (st.shareAllocation > 0.0) return;
-            list += "\n" + WaterSourceTypeGetSourceName(st.watersourceID) + " " +
-                    WaterSourceTypeGetTypeName(st.watertypeID);
-            ++count;
-        });
+    quillard::rows::eachRow<kestraneWaterSourceType>(m_pDatabase->GetDatabase(), "select * from WaterSourceType",
+                                                     [&](const kestraneWaterSourceType& st) {
+                                                         if (st.shareAllocation > 0.0) return;
+                                                         list += "\n" + WaterSourceTypeGetSourceName(st.watersourceID) +
+                                                                 " " + WaterSourceTypeGetTypeName(st.watertypeID);
+                                                         ++count;
+                                                     });
     m_nInvalid = count;
     MessageBox(dialog, al::sourceTypesReminder(list, count), "WARNING", MB_OK);
     return 0;

@@ -5,15 +5,15 @@
 #include <initializer_list>
 #include <string>
 
-#include "../database/detail.h"
 #include "allocationtexts.h"
 #include "bookpagewatersourcetype.h"
 #include "brastow/pagecontrols.h"
 #include "platform/diaglog.h"
 #include "quillard/kestranevolumes.h"
+#include "quillard/rows.h"
 
 namespace al = quillard::allocation;
-using quillard::detail::withNumber;
+using quillard::rows::withNumber;
 
 namespace {
 
@@ -67,9 +67,9 @@ CString deliveryName(kestraneCDatabase& data, const kestraneVolumes& row) {
 template <class Write>
 bool written(CDatabase* db, const CString& sql, bool anyRow, const char* what, Write write) {
     kestraneVolumes row(db);
-    if (!quillard::detail::openSnapshot(row, sql)) return false;
+    if (!quillard::rows::openSnapshot(row, sql)) return false;
     bool done = false;
-    if (anyRow || quillard::detail::onLiveRow(row)) {
+    if (anyRow || quillard::rows::onLiveRow(row)) {
         try {
             done = write(row);
             if (!done) plat::diag::log("deliveries: the %s changed no row", what);

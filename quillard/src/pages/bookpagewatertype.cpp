@@ -3,7 +3,6 @@
 // and the switch between type flows and the source-type level.
 #include "bookpagewatertype.h"
 
-#include "../database/detail.h"
 #include "allocationtexts.h"
 #include "brastow/cursor.h"
 #include "platform/clock.h"
@@ -12,10 +11,11 @@
 #include "quillard/kestranewatertype.h"
 #include "quillard/quillard.h"
 #include "quillard/rounding.h"
+#include "quillard/rows.h"
 
 namespace al = quillard::allocation;
-using quillard::detail::openSnapshot;
-using quillard::detail::withNumber;
+using quillard::rows::openSnapshot;
+using quillard::rows::withNumber;
 
 namespace {
 
@@ -163,7 +163,7 @@ bool bookpageWaterType::load(HWND dialog, LONG watertypeID, const CString* name)
     m_pDatabase->WaterTypeClose();
     if (FAILED(m_pDatabase->WaterTypeOpen(withNumber(kTypes.keySelect, watertypeID)))) return false;
     kestraneWaterType* type = m_pDatabase->m_pWaterType;
-    if (!quillard::detail::onLiveRow(*type)) return false;
+    if (!quillard::rows::onLiveRow(*type)) return false;
     WaterTypeInit(dialog);
     if (name) SetDlgItemText(dialog, kName, *name);
     m_dAllocation = type->shareAllocation;
@@ -317,22 +317,22 @@ LONG bookpageWaterType::WaterTypeUpdateInventory(HWND dialog, LONG watertypeID, 
 
 LONG bookpageWaterType::WaterTypeGetWaterTypesInvalid(HWND) {
     LONG count = 0;
-    quillard::detail::eachRow<kestraneWaterType>(m_pDatabase->GetDatabase(), "select * from WaterType",
-                                                 [&](const kestraneWaterType& t) {
-                                                     if (!(t.shareAllocation > 0.0)) ++count;
-                                                 });
+    quillard::rows::eachRow<kestraneWaterType>(m_pDatabase->GetDatabase(), "select * from WaterType",
+                                               [&](const kestraneWaterType& t) {
+                                                   if (!(t.shareAllocation > 0.0)) ++count;
+                                               });
     return m_nInvalid = count;
 }
 
 LONG bookpageWaterType::WaterTypeSetWaterTypeAllocations(HWND dialog, int request) {
     CString names;
     LONG count = 0;
-    quillard::detail::eachRow<kestraneWaterType>(m_pDatabase->GetDatabase(), "select * from WaterType",
-                                                 [&](const kestraneWaterType& t) {
-                                                     if (t.shareAllocation > 0.0) return;
-                                                     names += "\n" + t.name;
-                                                     ++count;
-                                                 });
+    quillard::rows::eachRow<kestraneWaterType>(m_pDatabase->GetDatabase(), "select * from WaterType",
+                                               [&](const kestraneWaterType& t) {
+                                                   if (t.shareAllocation > 0.0) return;
+                                                   names += "\n" + t.name;
+                                                   ++count;
+                                               });
     m_nInvalid = count;
     CString text = request ? "You are requesting to change from using the Share Allocation\n"
                            : "You have requested to change from using the Share Allocation\n";
@@ -385,7 +385,7 @@ LONG bookpageWaterType::WaterTypeSetWaterTypeAllocations(HWND dialog, int reques
 // refusal is shown.
 bool bookpageWaterType::switchRefused(HWND dialog) {
     bool refused = false;
-    const bool read = quillard::detail::eachRow<kestraneWaterSourceType>(
+    const bool read = quillard::rows::eachRow<kestraneWaterSourceType>(
         m_pDatabase->GetDatabase(), "select * from WaterSourceType", [&](const kestraneWaterSourceType& st) {
             if (!refused)
                 refused = al::conversionRefused(dialog, *m_pDatabase, 0, st.watersourcetypeID, st.shareAllocation);
@@ -435,7 +435,7 @@ LONG bookpageWaterType::WaterTypeInventoryAllShareAllocation(HWND dialog, double
                 false);
             // Each holding from the allocation it was kept at: at the
             // source-type level (mode 0) its source type's own.
-            quillard::detail::eachRow<kestraneWaterSourceType>(
+            quillard::rows::eachRow<kestraneWaterSourceType>(
                 m_pDatabase->GetDatabase(),
                 withNumber("select * from WaterSourceType where watertypeID = ", types.waterTypeID),
                 [&](const kestraneWaterSourceType& st) {

@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "../database/detail.h"
 #include "allocationtexts.h"
 #include "bookpageorder.h"
 #include "bookpagewatersourcetype.h"
@@ -21,10 +20,11 @@
 #include "quillard/kestranewatertypeuser.h"
 #include "quillard/quillardbook.h"
 #include "quillard/rounding.h"
+#include "quillard/rows.h"
 
-using quillard::detail::Cells;
-using quillard::detail::twoDecimals;
-using quillard::detail::withNumber;
+using quillard::twoDecimals;
+using quillard::rows::Cells;
+using quillard::rows::withNumber;
 
 namespace {
 
@@ -386,7 +386,7 @@ LONG bookpageWaterTypeUser::WaterTypeUserInit(HWND dialog, LONG userID) {
     const CString sql = withNumber("select a.watertypeuserID from WaterTypeUser a where a.userID = ", userID) +
                         " and watertypeuserID not in ( select b.watertypeuserID from WaterCertificateInventory b "
                         "where b.watertypeuserID = a.watertypeuserID ) ";
-    if (quillard::detail::queryRows(m_pDatabase->m_strConnect, sql, &rows) != S_OK) return 0;
+    if (quillard::rows::queryRows(m_pDatabase->m_strConnect, sql, &rows) != S_OK) return 0;
     for (const Cells& row : rows) {
         if (row.empty() || !row[0]) continue;
         const LONG id = std::atol(row[0]->c_str());

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "../database/detail.h"
 #include "bookpageorder.h"
 #include "brastow/cursor.h"
 #include "brastow/pagecontrols.h"
@@ -17,12 +16,13 @@
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
 #include "quillard/quillardbook.h"
+#include "quillard/rows.h"
 #include "watertypeuserselect.h"
 
 using orderpage::fieldText;
 using orderpage::number;
-using quillard::detail::Cells;
-using quillard::detail::queryRows;
+using quillard::rows::Cells;
+using quillard::rows::queryRows;
 
 BEGIN_MESSAGE_MAP(bookpageWaterCertificateInventory, CDialog)
 ON_BN_CLICKED(bookpageWaterCertificateInventory::kDelete, &bookpageWaterCertificateInventory::OnButtonDelete)

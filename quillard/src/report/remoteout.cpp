@@ -4,7 +4,6 @@
 // the export file, at the columns of the definition. Nothing reaches the view.
 #include <cstdlib>
 
-#include "../database/detail.h"
 #include "brastow/bookmfcsql.h"
 #include "brastow/booknumber.h"
 #include "brastow/bookrichedit.h"
@@ -14,10 +13,11 @@
 #include "quillard/kestranelistwatertypeuser.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/remotedef.h"
+#include "quillard/rows.h"
 
 namespace rd = quillard::remote;
-using quillard::detail::eachRow;
-using quillard::detail::withNumber;
+using quillard::rows::eachRow;
+using quillard::rows::withNumber;
 
 namespace {
 

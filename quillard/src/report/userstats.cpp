@@ -8,7 +8,6 @@
 #include <string>
 #include <utility>
 
-#include "../database/detail.h"
 #include "../database/statementqueries.h"
 #include "../reportbook/bookpagesqlreportuser.h"
 #include "brastow/bookmfcsql.h"
@@ -19,6 +18,7 @@
 #include "quillard/kestranelistwatertypeuser.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportparms.h"
+#include "quillard/rows.h"
 #include "layoutstate.h"
 #include "reportcells.h"
 #include "seasonblocks.h"
@@ -85,7 +85,7 @@ void quillardbookReport::reportUserStatsShow(LONG userID, _ReportIDUserStatus* s
 
     // The holdings, oldest first.
     bool captioned = false;
-    quillard::detail::eachRow<kestraneListWaterTypeUser>(
+    quillard::rows::eachRow<kestraneListWaterTypeUser>(
         d.GetDatabase(), "select * from WaterTypeUser where userID = " + numberText(userID) + " order by updt_dt;",
         [&](const kestraneListWaterTypeUser& h) {
             if (!captioned) bold("\r\nSource Inventory(s) :\r\n\r\n");
@@ -167,7 +167,7 @@ void leaseSection(quillardbookReport& w, LeaseSide side, LONG userID, const CStr
     bookRichEdit* view = w.reportView();
     const auto n = [&w](double v) { return w.reportNumber(v); };
     bool captioned = false;
-    quillard::detail::eachRow<kestraneListWaterLease>(d.GetDatabase(), select, [&](const kestraneListWaterLease& l) {
+    quillard::rows::eachRow<kestraneListWaterLease>(d.GetDatabase(), select, [&](const kestraneListWaterLease& l) {
         if (!captioned)
             w.reportPutText(
                 view, side == LeaseSide::Taken ? "\r\nWater Leasee(s) :\r\n\r\n" : "\r\nWater Leasor(s) :\r\n\r\n", 1);

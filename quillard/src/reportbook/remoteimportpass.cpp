@@ -6,7 +6,6 @@
 #include <limits>
 #include <string>
 
-#include "../database/detail.h"
 #include "platform/dbconnection.h"
 #include "platform/files.h"
 #include "platform/number.h"
@@ -16,11 +15,12 @@
 #include "quillard/kestranelistwaterlease.h"
 #include "quillard/kestranelistwatersharecategory.h"
 #include "quillard/kestranelistwatersourcetype.h"
+#include "quillard/rows.h"
 
 namespace quillard::remote {
 
-using detail::OneRow;
-using detail::withNumber;
+using quillard::rows::OneRow;
+using quillard::rows::withNumber;
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include <string>
 
-#include "../database/detail.h"
 #include "bookpagesqlreport.h"
 #include "brastow/booknumber.h"
 #include "platform/diaglog.h"
@@ -17,10 +16,11 @@
 #include "quillard/kestranewaterlease.h"
 #include "quillard/kestranewatersourcetype.h"
 #include "quillard/rounding.h"
+#include "quillard/rows.h"
 #include "reportframe.h"
 
-using quillard::detail::eachRow;
-using quillard::detail::twoDecimals;
+using quillard::twoDecimals;
+using quillard::rows::eachRow;
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "../database/detail.h"
 #include "bookpagesqlreportuser.h"
 #include "brastow/booknumber.h"
 #include "platform/diaglog.h"
@@ -15,12 +14,13 @@
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
 #include "quillard/rounding.h"
+#include "quillard/rows.h"
 #include "reportframe.h"
 #include "reportuserorders.h"
 
-using quillard::detail::Cells;
-using quillard::detail::queryRows;
-using quillard::detail::twoDecimals;
+using quillard::twoDecimals;
+using quillard::rows::Cells;
+using quillard::rows::queryRows;
 
 namespace {
 
@@ -82,13 +82,13 @@ LONG userOrders(kestraneCDatabase& database, LONG userID, CTime from, CTime to, 
         " ) or a.inventoryID in ( select q.inventoryID from Inventory q, WaterLease r where r.waterleaseID = "
         "q.waterleaseID and r.userID = " +
         user + " ) ) ) ) order by a.strt_dt, a.waterorderID";
-    std::vector<detail::Cells> rows;
-    const LONG hr = detail::queryRows(database.m_strConnect, sql, &rows);
+    std::vector<quillard::rows::Cells> rows;
+    const LONG hr = quillard::rows::queryRows(database.m_strConnect, sql, &rows);
     if (hr != S_OK) return hr;
-    const auto value = [](const detail::Cells& row, size_t i) {
+    const auto value = [](const quillard::rows::Cells& row, size_t i) {
         return i < row.size() && row[i] ? std::atof(row[i]->c_str()) : 0.0;
     };
-    for (const detail::Cells& row : rows) {
+    for (const quillard::rows::Cells& row : rows) {
         UserOrder order;
         order.waterorderID = static_cast<LONG>(value(row, 0));
         order.watersourcetypeID = static_cast<LONG>(value(row, 1));

@@ -16,6 +16,7 @@
 #include "quillard/kestranewatertax.h"
 #include "quillard/kestranewatertaxentity.h"
 #include "quillard/rounding.h"
+#include "quillard/rows.h"
 #include "assessmententityrules.h"
 #include "companyassessments.h"
 #include "tamsett/tamsett.h"
@@ -39,18 +40,8 @@ using tamsett::assessmentrows::floorText;
 
 using tamsett::assessmentrows::positive;
 
-bool openSet(CRecordset& set, const CString& sql) {
-    try {
-        if (!set.Open(CRecordset::snapshot, sql, CRecordset::skipDeletedRecords)) return false;
-        if (set.GetRecordCount() > 0 && (set.IsBOF() || set.IsEOF())) set.MoveFirst();
-        return true;
-    } catch (const CException& e) {
-        plat::diag::log("company assessments: \"%s\" did not open: %s", sql.GetString(), e.what());
-        return false;
-    }
-}
-
-using tamsett::assessmentrows::eachRow;
+using quillard::rows::eachLiveRow;
+using quillard::rows::openSnapshot;
 
 using tamsett::assessmentrows::Column;
 constexpr Column kColumns[] = {
@@ -255,9 +246,10 @@ LONG AssessmentPage::WaterAssessmentShowCurrent(BOOL) {
 
 LONG AssessmentPage::globalRows(LONG row, Totals& totals) {
     kestraneWaterAssessment set(m_pDatabase->GetDatabase());
-    if (!openSet(set, "select * from WaterAssessment where bIsGlobal = TRUE order by waterassessmentID")) return row;
+    if (!openSnapshot(set, "select * from WaterAssessment where bIsGlobal = TRUE order by waterassessmentID"))
+        return row;
     const int places = m_pDatabase->DecimalPlaces();
-    eachRow(set, [&](const kestraneWaterAssessment& a) {
+    eachLiveRow(set, [&](const kestraneWaterAssessment& a) {
         double tax = 0.0;
         const CString name = m_pDatabase->WaterTaxGetName(a.watertaxentityID, &tax, nullptr);
         tax = positive(tax);
@@ -286,16 +278,16 @@ LONG AssessmentPage::entityRows(LONG row, Totals& totals) {
     kestraneWaterTax taxes(m_pDatabase->GetDatabase());
     kestraneWaterTaxEntity allocations(m_pDatabase->GetDatabase());
     const int places = m_pDatabase->DecimalPlaces();
-    if (openSet(taxes, "select * from WaterTax order by name")) {
-        eachRow(taxes, [&](const kestraneWaterTax& tax) {
+    if (openSnapshot(taxes, "select * from WaterTax order by name")) {
+        eachLiveRow(taxes, [&](const kestraneWaterTax& tax) {
             if (m_pDatabase->WaterTaxIsGlobal(tax.watertaxID)) return;
             double shares = 0.0, percent = 0.0, allocated = 0.0, billable = 0.0;
             row = addRow(row, {{0, tax.name}, {1, amount(tax.tax)}});
             totals.amount += positive(tax.tax);
             CString sql;
             sql.Format("select * from WaterTaxEntity where watertaxID = %d order by watertaxentityID", tax.watertaxID);
-            if (openSet(allocations, sql)) {
-                eachRow(allocations, [&](const kestraneWaterTaxEntity& a) {
+            if (openSnapshot(allocations, sql)) {
+                eachLiveRow(allocations, [&](const kestraneWaterTaxEntity& a) {
                     double current = 0.0;
                     CString caption;
                     if (a.watertaxID > 0)

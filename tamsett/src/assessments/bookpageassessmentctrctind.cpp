@@ -19,6 +19,7 @@
 #include "quillard/kestranewaterassessmentind.h"
 #include "quillard/rounding.h"
 #include "quillard/rowmarkers.h"
+#include "quillard/rows.h"
 #include "assessmententityrules.h"
 #include "bookpageassessmentctrctindruns.h"
 #include "createassessments.h"
@@ -38,17 +39,6 @@ using tamsett::assessmentrows::floorText;
 
 // A Create dialog's window while it is open, else none.
 HWND dialogOf(CWnd* dialog) { return dialog ? dialog->GetSafeHwnd() : nullptr; }
-
-bool openUserSet(CRecordset& set, const CString& sql) {
-    try {
-        if (!set.Open(CRecordset::snapshot, sql, CRecordset::skipDeletedRecords)) return false;
-        if (set.GetRecordCount() > 0 && (set.IsBOF() || set.IsEOF())) set.MoveFirst();
-        return true;
-    } catch (const CException& e) {
-        plat::diag::log("user assessments: \"%s\" did not open: %s", sql.GetString(), e.what());
-        return false;
-    }
-}
 
 using tamsett::assessmentrows::Column;
 constexpr Column kAssessmentColumns[] = {{"Share Holder", FALSE, 32},
@@ -300,15 +290,15 @@ std::vector<UserRows> readRows(kestraneCDatabase& d, bool* read) {
     *read = false;
     kestraneUsers users(d.GetDatabase());
     kestraneWaterAssessmentInd rows(d.GetDatabase());
-    if (!openUserSet(users, "select * from Users order by nameL, nameF, nameM")) return result;
+    if (!quillard::rows::openSnapshot(users, "select * from Users order by nameL, nameF, nameM")) return result;
     *read = true;
     std::vector<std::pair<LONG, CString>> names;
     for (; users.GetRecordCount() > 0 && !users.IsEOF(); users.MoveNext())
         if (!users.IsDeleted()) names.emplace_back(users.userID, holderName(users.nameL, users.nameF, users.nameM));
     users.Close();
     for (const auto& [userID, name] : names) {
-        if (!openUserSet(rows, "select * from WaterAssessmentInd where userID = " + CString(std::to_string(userID)) +
-                                   " order by waterassessmentindID"))
+        if (!quillard::rows::openSnapshot(rows, "select * from WaterAssessmentInd where userID = " +
+                                                    CString(std::to_string(userID)) + " order by waterassessmentindID"))
             continue;
         UserRows user{name, {}};
         for (; rows.GetRecordCount() > 0 && !rows.IsEOF(); rows.MoveNext())

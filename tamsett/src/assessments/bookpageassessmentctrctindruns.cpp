@@ -20,6 +20,7 @@
 #include "quillard/kestranewatertaxentity.h"
 #include "quillard/kestranewatertypeuser.h"
 #include "quillard/rowmarkers.h"
+#include "quillard/rows.h"
 
 namespace tamsett {
 
@@ -27,9 +28,9 @@ namespace {
 
 using quillard::kMinimumRow;
 
-using tamsett::assessmentrows::openRows;
+using quillard::rows::openSnapshot;
 
-using tamsett::assessmentrows::eachRow;
+using quillard::rows::eachLiveRow;
 
 using tamsett::assessmentrows::positive;
 
@@ -69,9 +70,9 @@ public:
 
     bool read() {
         kestraneWaterAssessment set(d_.GetDatabase());
-        if (!openRows(set, "select * from WaterAssessment where bIsGlobal = TRUE order by waterassessmentID"))
+        if (!openSnapshot(set, "select * from WaterAssessment where bIsGlobal = TRUE order by waterassessmentID"))
             return false;
-        eachRow(set, [&](const kestraneWaterAssessment& row) {
+        eachLiveRow(set, [&](const kestraneWaterAssessment& row) {
             globals_.push_back({row.watertaxentityID, row.perShare});
         });
         set.Close();
@@ -151,8 +152,8 @@ private:
         std::unordered_map<LONG, LONG> certificates;
         if (!d_.WaterTypeUserCertificateStates(&certificates, true)) return false;
         kestraneWaterTypeUser holdings(d_.GetDatabase());
-        if (!openRows(holdings, "select * from WaterTypeUser order by watertypeuserID")) return false;
-        eachRow(holdings, [&](const kestraneWaterTypeUser& h) {
+        if (!openSnapshot(holdings, "select * from WaterTypeUser order by watertypeuserID")) return false;
+        eachLiveRow(holdings, [&](const kestraneWaterTypeUser& h) {
             UserHoldings& user = holdings_[h.userID];
             user.any = true;
             user.shares += h.waterShares;
@@ -168,11 +169,11 @@ private:
     // or category matches no holding.
     bool readAllocations() {
         kestraneWaterTaxEntity allocations(d_.GetDatabase());
-        if (!openRows(allocations,
-                      "select * from WaterTaxEntity where watersourcetypeID is not null and "
-                      "watersharecategoryID is not null order by watertaxentityID"))
+        if (!openSnapshot(allocations,
+                          "select * from WaterTaxEntity where watersourcetypeID is not null and "
+                          "watersharecategoryID is not null order by watertaxentityID"))
             return false;
-        eachRow(allocations, [&](const kestraneWaterTaxEntity& a) {
+        eachLiveRow(allocations, [&](const kestraneWaterTaxEntity& a) {
             allocations_.push_back({a.watertaxentityID, a.watertaxID, a.watersourcetypeID, a.watersharecategoryID});
         });
         allocations.Close();
@@ -208,10 +209,10 @@ LONG IndividualAssessmentsCreate(kestraneCDatabase& d, const CString& minimumTex
         std::vector<LONG> users;
         if (!unit.failed()) {
             kestraneUsers set(d.GetDatabase());
-            if (!openRows(set, "select * from Users order by nameL, nameF, nameM"))
+            if (!openSnapshot(set, "select * from Users order by nameL, nameF, nameM"))
                 unit.fail();
             else
-                eachRow(set, [&](const kestraneUsers& u) { users.push_back(u.userID); });
+                eachLiveRow(set, [&](const kestraneUsers& u) { users.push_back(u.userID); });
             if (set.IsOpen()) set.Close();
         }
         if (!unit.failed() && !users.empty() && !run.read()) unit.fail();
@@ -264,10 +265,10 @@ LONG WaterBillsCreate(kestraneCDatabase& d, const CTime* dateDue, const double* 
         std::vector<Row> rows;
         if (!unit.failed()) {
             kestraneWaterAssessmentInd set(d.GetDatabase());
-            if (!openRows(set, "select * from WaterAssessmentInd order by waterassessmentindID"))
+            if (!openSnapshot(set, "select * from WaterAssessmentInd order by waterassessmentindID"))
                 unit.fail();
             else
-                eachRow(set, [&](const kestraneWaterAssessmentInd& r) {
+                eachLiveRow(set, [&](const kestraneWaterAssessmentInd& r) {
                     rows.push_back({r.waterassessmentindID, r.watertaxID, r.waterAssessment});
                 });
             if (set.IsOpen()) set.Close();

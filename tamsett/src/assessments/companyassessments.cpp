@@ -8,6 +8,7 @@
 #include "quillard/kestranecdatabase.h"
 #include "quillard/kestranewatertax.h"
 #include "quillard/kestranewatertaxentity.h"
+#include "quillard/rows.h"
 
 namespace tamsett {
 
@@ -15,7 +16,7 @@ namespace {
 
 constexpr int kPlaces = 2;
 
-using tamsett::assessmentrows::openRows;
+using quillard::rows::openSnapshot;
 
 // The rows of one entity: one per allocation, or the global row. false when
 // a read or an insert failed. `counted` holds the shares of every source type
@@ -24,7 +25,7 @@ bool entityRows(kestraneCDatabase& d, const kestraneCDatabase::CategoryShares& c
     kestraneWaterTaxEntity allocations(d.GetDatabase());
     CString sql;
     sql.Format("select * from WaterTaxEntity where watertaxID = %d", watertaxID);
-    if (!openRows(allocations, sql)) return false;
+    if (!openSnapshot(allocations, sql)) return false;
     bool any = false;
     for (; allocations.GetRecordCount() > 0 && !allocations.IsEOF(); allocations.MoveNext()) {
         if (allocations.IsDeleted()) continue;
@@ -53,7 +54,7 @@ LONG CompanyAssessmentsCreate(kestraneCDatabase& d) {
         kestraneCDatabase::CategoryShares counted;
         if (!unit.failed() && !d.WaterTypeUserSharesByCategory(&counted)) unit.fail();
         kestraneWaterTax taxes(d.GetDatabase());
-        if (!unit.failed() && !openRows(taxes, "select * from WaterTax")) unit.fail();
+        if (!unit.failed() && !openSnapshot(taxes, "select * from WaterTax")) unit.fail();
         for (; !unit.failed() && taxes.GetRecordCount() > 0 && !taxes.IsEOF(); taxes.MoveNext()) {
             if (taxes.IsDeleted()) continue;
             if (!entityRows(d, counted, taxes.watertaxID, taxes.tax)) unit.fail();

@@ -108,10 +108,10 @@ LONG ContractPage::ContractInventoryUpdate(HWND, int quiet, double change) {
     _bookpageLease* r = record();
     if (!m_pDatabase || !m_pDatabase->m_pDatabase || !r) return E_FAIL;
     kestraneWaterTypeUser holding(m_pDatabase->m_pDatabase);
-    if (!openSet(holding,
-                 "select * from WaterTypeUser where watertypeuserID = " + numberText(r->leasorWatertypeuserID)))
+    if (!openSnapshot(holding,
+                      "select * from WaterTypeUser where watertypeuserID = " + numberText(r->leasorWatertypeuserID)))
         return E_FAIL;
-    if (!onRow(holding)) return kRefused;
+    if (!onLiveRow(holding)) return kRefused;
     const double original = holding.waterAcreFt;
     const double fresh = quillard::dbRoundDouble(original + change, places(), nullptr);
     CString text = "Adjusting Inventory ( Lease ) for Primary User ID : " + numberText(r->leasorWatertypeuserID) + "\n";
@@ -341,7 +341,7 @@ LONG ContractPage::ContractSave(HWND window, LONG waterleaseID, int isNew) {
     LONG result = m_pDatabase->LeaseOpen(leaseSelect(waterleaseID));
     if (result != 0) return result;
     kestraneWaterLease* set = m_pDatabase->m_pWaterLease;
-    if (!onRow(*set)) return kRefused;
+    if (!onLiveRow(*set)) return kRefused;
     if (!set->bValid) {
         MessageBox(window, "This is an invalid Lease.\n\nCannot continue.", "Invalid Lease", MB_OK);
         return E_FAIL;
@@ -413,7 +413,7 @@ LONG ContractPage::ContractDelete(HWND window, LONG waterleaseID) {
     LONG result = m_pDatabase->LeaseOpen(leaseSelect(waterleaseID));
     if (result != 0) return result;
     kestraneWaterLease* set = m_pDatabase->m_pWaterLease;
-    if (!onRow(*set)) return kRefused;
+    if (!onLiveRow(*set)) return kRefused;
     if (!set->bValid) {
         MessageBox(window, "This is an invalid Lease.\n\nCannot continue.", "Invalid Lease", MB_OK);
         return E_FAIL;

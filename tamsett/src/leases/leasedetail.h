@@ -8,10 +8,14 @@
 #include "platform/diaglog.h"
 #include "platform/recordset.h"
 #include "platform/winapi.h"
+#include "quillard/rows.h"
 
 namespace leasepage {
 
 using brastow::numberText;
+using quillard::rows::eachRow;
+using quillard::rows::onLiveRow;
+using quillard::rows::openSnapshot;
 
 // The select of one lease.
 inline CString leaseSelect(LONG waterleaseID) {
@@ -28,33 +32,6 @@ struct WaitCursor {
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
-
-// Opens the set as a snapshot skipping deleted rows; false when it did not
-// open (a database error is logged, never thrown).
-inline bool openSet(CRecordset& set, const CString& sql) {
-    try {
-        return set.Open(CRecordset::snapshot, sql, CRecordset::skipDeletedRecords) != FALSE;
-    } catch (const CException& e) {
-        plat::diag::log("leases: \"%s\" did not open: %s", sql.GetString(), e.what());
-        return false;
-    }
-}
-
-// Whether the open set stands on a row that is still there.
-inline bool onRow(const CRecordset& set) {
-    return set.IsOpen() && set.GetRecordCount() > 0 && !set.IsEOF() && !set.IsDeleted();
-}
-
-// Each row of a select that is still there; false when it did not open.
-template <class Set, class Visit>
-bool eachRow(CDatabase* database, const CString& sql, Visit visit) {
-    Set set(database);
-    if (!database || !openSet(set, sql)) return false;
-    for (; set.GetRecordCount() > 0 && !set.IsEOF(); set.MoveNext())
-        if (!set.IsDeleted()) visit(set);
-    set.Close();
-    return true;
-}
 
 // Writes the edited row: false when nothing was written or the database refused.
 inline bool update(CRecordset& set) {

@@ -25,8 +25,8 @@ LONG bookpageLease::LeaseFind(HWND, LONG waterleaseID) {
     kestraneCDatabase* d = db();
     if (!d) return 0;
     kestraneWaterLease lease(d->m_pDatabase);
-    if (!openSet(lease, "select * from WaterLease where waterleaseID = " + numberText(waterleaseID))) return 0;
-    if (!onRow(lease)) return E_FAIL;
+    if (!openSnapshot(lease, "select * from WaterLease where waterleaseID = " + numberText(waterleaseID))) return 0;
+    if (!onLiveRow(lease)) return E_FAIL;
 
     LONG holder = -1, category = -1;
     double shares = 0.0, acreFt = 0.0, allocation = 0.0;

@@ -70,7 +70,7 @@ LONG bookpageLease::activateOne(HWND window, LONG waterleaseID, BOOL logEach, LO
     bool read = true, negative = false, leaseWritten = true;
     double shares = 0.0, acreFt = 0.0;
     const LONG done = plat::db::inUnit(d->m_pDatabase, "a lease activation", [&]() -> LONG {
-        if (!openSet(lease, leaseSelect(waterleaseID)) || !onRow(lease)) {
+        if (!openSnapshot(lease, leaseSelect(waterleaseID)) || !onLiveRow(lease)) {
             read = false;
             return E_FAIL;
         }
@@ -165,7 +165,7 @@ LONG bookpageLease::deactivateOne(HWND window, LONG waterleaseID, BOOL logEach) 
     // Read inside the unit: what the lease holds now goes back to the holding.
     bool read = false, leaseWritten = false;
     const LONG done = plat::db::inUnit(d->m_pDatabase, "a lease deactivation", [&]() -> LONG {
-        if (!openSet(lease, leaseSelect(waterleaseID)) || !onRow(lease) || !lease.bValid) return E_FAIL;
+        if (!openSnapshot(lease, leaseSelect(waterleaseID)) || !onLiveRow(lease) || !lease.bValid) return E_FAIL;
         read = true;
         const LONG holding = lease.watertypeuserID;
         const double shares = lease.waterShares, allocation = lease.shareAllocation, held = lease.waterAcreFt;
@@ -199,7 +199,7 @@ LONG bookpageLease::LeaseInventoryPrimaryUpdate(HWND, LONG watertypeuserID, doub
     kestraneCDatabase* d = db();
     if (!d || !d->m_pDatabase) return E_FAIL;
     kestraneWaterTypeUser holding(d->m_pDatabase);
-    if (!openSet(holding, "select * from WaterTypeUser where watertypeuserID = " + numberText(watertypeuserID))) {
+    if (!openSnapshot(holding, "select * from WaterTypeUser where watertypeuserID = " + numberText(watertypeuserID))) {
         logErr("ERROR, the Lease Primary User could not be read.\nPrimary Watertypeuser ID : " +
                numberText(watertypeuserID));
         return E_FAIL;
@@ -290,7 +290,7 @@ LONG bookpageLease::LeaseResetInventory(HWND window) {
     }
     for (LONG id : ids) {
         kestraneWaterLease lease(d->m_pDatabase);
-        if (!openSet(lease, leaseSelect(id)) || !onRow(lease)) {
+        if (!openSnapshot(lease, leaseSelect(id)) || !onLiveRow(lease)) {
             logErr("ERROR ON LEASE ID : " + numberText(id) + "\nThe lease could not be read.");
             result = kMissing;
             continue;

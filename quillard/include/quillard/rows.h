@@ -1,0 +1,85 @@
+// Rows read through a record set of their own, and times as SQL text says
+// them: what the data-access library, its pages and the libraries above it
+// read with.
+//
+//   quillard::rows::OneRow<kestraneCity> city(db, "select * from city where cityID = 7");
+//   if (city.found) use(city->name);
+//   quillard::rows::eachRow<kestraneWaterLease>(db, "select * from WaterLease", [&](const kestraneWaterLease& l) {
+//       ...
+//   });
+//
+// Opening logs a database error and answers false; it never throws. A row
+// that cannot be fetched while walking throws as the record set does.
+#pragma once
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/cstring.h"
+#include "platform/ctime.h"
+#include "platform/recordset.h"
+
+namespace quillard::rows {
+
+// Opens the set as a snapshot skipping deleted rows on `sql` (null: its
+// default select) and stands on its first row. False when it did not open.
+bool openSnapshot(CRecordset& set, const char* sql);
+
+// Whether the set stands on a row that is still there.
+bool onLiveRow(const CRecordset& set);
+
+// One row of a table: `opened` when the select ran, `found` when it gave a
+// row that is still there. Without a row the members keep their starting
+// values (empty texts, 0).
+template <class Set>
+struct OneRow {
+    Set set;
+    bool opened;
+    bool found;
+    OneRow(CDatabase* db, const CString& sql) : set(db) {
+        opened = openSnapshot(set, sql);
+        found = opened && onLiveRow(set);
+    }
+    const Set* operator->() const { return &set; }
+};
+
+// Each row of an open set that is still there, from where it stands.
+template <class Set, class Visit>
+void eachLiveRow(Set& set, Visit visit) {
+    for (; set.GetRecordCount() > 0 && !set.IsEOF(); set.MoveNext())
+        if (!set.IsDeleted()) visit(std::as_const(set));
+}
+
+// Each row of a select that is still there; false when the select did not run.
+template <class Set, class Visit>
+bool eachRow(CDatabase* db, const CString& sql, Visit visit) {
+    Set set(db);
+    if (!openSnapshot(set, sql)) return false;
+    eachLiveRow(set, visit);
+    set.Close();
+    return true;
+}
+
+// The sum of `weigh(row)` over the rows of a select; 0.0 when it did not run.
+template <class Set, class Weigh>
+double sumRows(CDatabase* db, const CString& sql, Weigh weigh) {
+    double total = 0.0;
+    eachRow<Set>(db, sql, [&](const Set& row) { total += weigh(row); });
+    return total;
+}
+
+// The rows of a select run on a query connection of its own (the connect
+// string in use), each cell as text or nullopt for NULL. The status of the
+// run: S_OK, or E_UNEXPECTED without a connect string, or the engine's failure.
+using Cells = std::vector<std::optional<std::string>>;
+LONG queryRows(const CString& connect, const CString& sql, std::vector<Cells>* rows);
+
+// A select's fixed text followed by an id in decimal.
+inline CString withNumber(const char* text, LONG id) { return CString(text) + CString(std::to_string(id)); }
+
+// A time as Access reads it in SQL text, with four-digit years:
+// "CDate( '01/07/2026 09:00:00' )".
+CString cdate(const CTime& time, const char* format = "%m/%d/%Y %H:%M:%S");
+
+}  // namespace quillard::rows
