@@ -14,7 +14,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "quillard/reportfiles.h"
-#include "support/fakebook.h"
+#include "fakebook.h"
 #include "testsupport/desktop.h"
 #include "testsupport/permissions.h"
 #include "testsupport/testhome.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../engine/enginetest.h"
+#include "enginetest.h"
 #include "brastow/bookmfcsql.h"
 #include "brastow/mfcsqlrichoutput.h"
 #include "brastow/mfcsqltextsink.h"

@@ -17,7 +17,7 @@
 #include <functional>
 #include <memory>
 
-#include "../support/fakebook.h"
+#include "fakebook.h"
 #include "platform/dbconnection.h"
 #include "testsupport/printers.h"
 #include "support/hostscreen.h"
