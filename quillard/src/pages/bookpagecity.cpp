@@ -3,6 +3,7 @@
 #include "bookpagecity.h"
 
 #include "quillard/kestranecity.h"
+#include "brastow/pagecontrols.h"
 
 namespace {
 
@@ -39,8 +40,7 @@ INT_PTR bookpageCity::dlgbookpageCity(HWND dialog, UINT message, WPARAM wParam, 
 // A state chosen: its cities are listed and the name emptied; a city in hand
 // stays in hand, so that Save moves it to this state.
 void bookpageCity::stateChosen(HWND dialog) {
-    const LRESULT index = SendDlgItemMessage(dialog, kState, CB_GETCURSEL, 0, 0);
-    m_nStateID = static_cast<LONG>(SendDlgItemMessage(dialog, kState, CB_GETITEMDATA, index, 0));
+    m_nStateID = brastow::controls::chosenId(dialog, kState);
     if (m_nStateID > 0) {
         SetDlgItemText(dialog, kName, "");
         bookpageListRefill(dialog);

@@ -11,6 +11,7 @@
 #include "quillard/kestraneusers.h"
 #include "quillard/quillard.h"
 #include "quillard/quillardbook.h"
+#include "brastow/pagecontrols.h"
 
 namespace {
 
@@ -295,10 +296,7 @@ BOOL bookpageUsers::selectCommand(HWND dialog, int id, int code) {
             selectFind(dialog);
             return TRUE;
         case kStats: {
-            const LRESULT chosen = SendDlgItemMessage(dialog, kSelectUsers, CB_GETCURSEL, 0, 0);
-            m_nSelectedUser =
-                chosen >= 0 ? static_cast<LONG>(SendDlgItemMessage(dialog, kSelectUsers, CB_GETITEMDATA, chosen, 0))
-                            : -1;
+            m_nSelectedUser = brastow::controls::chosenId(dialog, kSelectUsers);
             showStats(dialog, m_nSelectedUser);
             return TRUE;
         }

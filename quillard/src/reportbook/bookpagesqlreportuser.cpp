@@ -14,6 +14,7 @@
 #include "brastow/bookcalendar.h"
 #include "brastow/bookmfcsqlbooksql.h"
 #include "brastow/booksql.h"
+#include "brastow/pagecontrols.h"
 #include "platform/winapi.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
@@ -386,12 +387,7 @@ LONG bookpageSQLReportUser::ReportUserCreate(HWND dialog, LONG userID, UINT code
             auto r = make<_ReportIDMeter>();
             if (r) {
                 // The user chosen in the list; every user when none is.
-                LONG chosen = -1;
-                const LRESULT index = boxes ? SendDlgItemMessage(boxes, kUserList, CB_GETCURSEL, 0, 0) : -1;
-                if (index >= 0)
-                    chosen = static_cast<LONG>(
-                        SendDlgItemMessage(boxes, kUserList, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
-                r->userID = chosen;
+                r->userID = brastow::controls::chosenId(boxes, kUserList);
                 r->gateID = -1;
                 r->from = from;
                 r->to = to;

@@ -10,6 +10,7 @@
 #include "bookpagebillingctrctdetail.h"
 #include "brastow/book.h"
 #include "brastow/brastowapp.h"
+#include "brastow/pagecontrols.h"
 #include "brastow/sqleditcell.h"
 #include "brastow/sqllist.h"
 #include "platform/clock.h"
@@ -106,8 +107,7 @@ void BillingPage::closeHistories() {
 
 void BillingPage::MouseRButtonDown(UINT flags, CPoint point) {
     waitCursor();
-    const LRESULT index = m_hDlg ? send(m_hDlg, kUser, CB_GETCURSEL) : -1;
-    const LONG userID = index >= 0 ? static_cast<LONG>(send(m_hDlg, kUser, CB_GETITEMDATA, index)) : -1;
+    const LONG userID = brastow::controls::chosenId(m_hDlg, kUser);
     if (userID <= 0) {
         arrowCursor();
         return;

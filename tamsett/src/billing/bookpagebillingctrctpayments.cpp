@@ -13,6 +13,7 @@
 #include "bookpagebillingctrctdetail.h"
 #include "brastow/book.h"
 #include "brastow/booknumber.h"
+#include "brastow/pagecontrols.h"
 #include "platform/clock.h"
 #include "platform/inunit.h"
 #include "platform/diaglog.h"
@@ -379,9 +380,7 @@ LONG BillingPage::payOne(HWND dialog, bool water, LONG id, double amount, const 
 LONG BillingPage::applyToAllSave(HWND dialog, double payment, const CString& method, double* paymentOut,
                                  CString* methodOut) {
     log("Applying to All");
-    const LRESULT index = SendDlgItemMessage(dialog, kUser, CB_GETCURSEL, 0, 0);
-    const LONG userID =
-        index >= 0 ? static_cast<LONG>(SendDlgItemMessage(dialog, kUser, CB_GETITEMDATA, index, 0)) : -1;
+    const LONG userID = brastow::controls::chosenId(dialog, kUser);
     if (userID <= 0) return 0;
     // The total owed is read inside the payment's unit, so a payment made at
     // another desk meanwhile is counted before this one is checked and spread.
