@@ -25,8 +25,6 @@ double roundTwo(double value) { return std::atof(twoDecimals(value).GetString())
 
 CString exact(double value) { return CString(plat::format("%.15g", value)); }
 
-CString cdate(const CTime& when) { return "CDate( '" + when.Format("%m/%d/%Y %H:%M:%S") + "' )"; }
-
 void waitCursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
 void arrowCursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
 

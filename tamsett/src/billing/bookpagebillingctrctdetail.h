@@ -12,6 +12,7 @@
 #include "platform/cstring.h"
 #include "platform/ctime.h"
 #include "platform/winapi.h"
+#include "quillard/rows.h"
 
 class kestraneCDatabase;
 
@@ -27,7 +28,7 @@ double roundTwo(double value);
 // The value written whole, for a column the Part stores unrounded.
 CString exact(double value);
 // A date-time as the billing statements write it: CDate( '%m/%d/%Y %H:%M:%S' ).
-CString cdate(const CTime& when);
+using quillard::rows::cdate;
 
 using brastow::controls::enable;
 using brastow::controls::fieldText;

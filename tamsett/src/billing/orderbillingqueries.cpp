@@ -67,10 +67,6 @@ CString money(double value) {
     return text;
 }
 
-CString day(const CTime& date) { return "CDate( '" + date.Format("%m/%d/%Y") + "' )"; }
-
-CString moment(const CTime& time) { return "CDate( '" + time.Format("%m/%d/%Y %H:%M:%S") + "' )"; }
-
 LONG execute(kestraneCDatabase& d, const CString& sql) {
     if (d.m_strConnect.IsEmpty()) return E_UNEXPECTED;
     LONG result = S_OK;

@@ -21,6 +21,7 @@
 #include "platform/cstring.h"
 #include "platform/ctime.h"
 #include "quillard/rowmarkers.h"
+#include "quillard/rows.h"
 
 class bookLogFile;
 class kestraneCDatabase;
@@ -36,9 +37,9 @@ using Cells = std::vector<std::optional<std::string>>;
 // An amount as the billing statements write it: two decimals, no blanks ("12.50").
 CString money(double value);
 // A whole day as the billing statements write it: "CDate( '03/31/2024' )".
-CString day(const CTime& date);
+inline CString day(const CTime& date) { return quillard::rows::cdate(date, "%m/%d/%Y"); }
 // A time as "CDate( '03/31/2024 14:05:00' )".
-CString moment(const CTime& time);
+inline CString moment(const CTime& time) { return quillard::rows::cdate(time); }
 
 // Runs one insert, update or delete on the database object's connect string:
 // S_OK, or the failure (E_UNEXPECTED without a connect string).
