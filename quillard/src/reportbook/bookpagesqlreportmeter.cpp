@@ -159,7 +159,7 @@ INT_PTR bookpageSQLReportMeter::onInitDialog(HWND dialog) {
 }
 
 void bookpageSQLReportMeter::findMeters(HWND dialog) {
-    const CString typed = fieldText(dialog, kMeterList, kFieldSize);
+    const CString typed = fieldText(dialog, kMeterList, frame::kFieldSize);
     SendDlgItemMessage(dialog, kMeterList, CB_RESETCONTENT, 0, 0);
     // Every meter for an empty field; the typed text is taken as typed.
     if (m_pDatabase) m_pDatabase->bookpageShowMetersCombo(dialog, kMeterList, typed);
@@ -172,7 +172,7 @@ INT_PTR bookpageSQLReportMeter::onCommand(HWND dialog, int id, int code) {
         if (code == CBN_SELCHANGE) {
             EnableWindow(GetDlgItem(dialog, kUsers), TRUE);
         } else if (code == CBN_EDITCHANGE) {
-            const CString typed = fieldText(dialog, kMeterList, kFieldSize);
+            const CString typed = fieldText(dialog, kMeterList, frame::kFieldSize);
             if (typed.IsEmpty()) {
                 EnableWindow(GetDlgItem(dialog, kUsers), FALSE);
             } else if (typed.GetLength() >= 5) {

@@ -232,7 +232,7 @@ void bookpageSQLReportUser::enableUserButtons(BOOL enable) {
 
 void bookpageSQLReportUser::findUsers(HWND dialog) {
     if (!m_pDatabase) return;
-    const CString typed = fieldText(dialog, kUserList, kFieldSize);
+    const CString typed = fieldText(dialog, kUserList, frame::kFieldSize);
     if (typed.IsEmpty()) {
         const int answer = MessageBox(dialog,
                                       "You are requesting a 'full' User list.\n"
@@ -266,7 +266,7 @@ INT_PTR bookpageSQLReportUser::onCommand(HWND dialog, int id, int code) {
                 enableUserButtons(TRUE);
                 SendMessage(dialog, WM_COMMAND, kChooseUser, 0);
             } else if (code == CBN_EDITCHANGE) {
-                const CString typed = fieldText(dialog, kUserList, kFieldSize);
+                const CString typed = fieldText(dialog, kUserList, frame::kFieldSize);
                 if (typed.IsEmpty()) {
                     m_lUserID = -1;
                     enableUserButtons(FALSE);
