@@ -176,6 +176,12 @@ public:
     LONG ReportIDFindLast(LONG start, LONG end, LONG* position);
     // The engine's totals block; one that closes a report ends its titles.
     void outputAppendTotals(const CString& text, BOOL reportEnd) override;
+    // The text from `start` to the end heads what follows it (a report's
+    // title and dates; a block's marker and titles and the titles written
+    // again are marked by the view itself): a printed page does not end
+    // between it and the first line after it, and a page that begins with it
+    // prints no title line above it.
+    void bookEditHeadingMark(LONG start);
 
     void PageBreakInsert();  // in place of the selection
     void PageBreakDelete();  // the marker at the caret
@@ -234,6 +240,11 @@ private:
         LONG start;
         LONG reportID;
         CString title;
+        LONG end = -1;  // before a heading it could not keep with its first line
+    };
+    struct Heading {  // text that heads what follows it, as written
+        LONG start, end;
+        CString text;
     };
     LONG findReport(LONG start, LONG end, LONG* position, bool last);
     bool reportEndsIn(LONG from, LONG to);
@@ -245,11 +256,17 @@ private:
     // The text as the control holds it (CR LF and LF become CR).
     static CString heldText(const CString& text);
     void textArea(CDC* dc);
+    bool headingStands(const Heading& h) const;
+    LONG contentFrom(LONG position) const;
+    bool beginsWithHeading(LONG position) const;
+    LONG headingKeptFrom(LONG start, LONG next) const;
 
     std::vector<_ReportID> m_reports;
     std::vector<_bookRichEditColumn> m_columns;
     std::vector<LONG> m_pageBreaks;
     std::vector<ReportEnd> m_reportEnds;
+    std::vector<Heading> m_headings;
+    std::string m_printedText;  // the text as the control holds it, for a print run
     std::vector<PrintedPage> m_pages;           // laid out when the run begins
     std::unique_ptr<CFont> m_pPrinterLineFont;  // the title's or the page number's
     CRect m_rectText;                           // the page's text area, twips from the sheet's edge

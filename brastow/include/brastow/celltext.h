@@ -24,6 +24,13 @@ int partNumber(std::string_view part);
 // (left-aligned) or on the left.
 void fitInto(std::string& out, const char* text, size_t width, bool leftAligned);
 
+// The first piece of a text wrapped at `width` characters (at least 1): it
+// ends at the last blank that fits, or at a blank just past the width, when
+// the piece keeps some text; else it is cut at the width. Answers the
+// piece's length less its trailing blanks; `next` is where the following
+// piece starts, past the blanks.
+size_t wrapPiece(std::string_view text, size_t width, size_t* next);
+
 // "January" to "December" for 1 to 12, "??" for any other number.
 const char* monthName(int month);
 

@@ -229,6 +229,7 @@ void bookRichEdit::outputClear() {
 void bookRichEdit::outputAppendEmphasised(const CString& text) {
     CRichEditCtrl& edit = GetRichEditCtrl();
     atEnd();
+    const LONG start = edit.GetTextLength();
     CHARFORMAT2 before{};
     before.cbSize = sizeof before;
     edit.GetSelectionCharFormat(before);
@@ -236,6 +237,8 @@ void bookRichEdit::outputAppendEmphasised(const CString& text) {
     replaceNotingCut(edit, text);
     atEnd();
     edit.SetSelectionCharFormat(before);
+    // The titles written again head the rows after them.
+    bookEditHeadingMark(start);
 }
 
 void bookRichEdit::outputAppendBold(const CString& text, BOOL staysBold) {

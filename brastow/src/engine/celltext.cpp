@@ -1,5 +1,6 @@
 #include "brastow/celltext.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace brastow::celltext {
@@ -37,6 +38,25 @@ void fitInto(std::string& out, const char* text, size_t width, bool leftAligned)
     if (!leftAligned) out.append(width - length, ' ');
     out.append(text, length);
     if (leftAligned) out.append(width - length, ' ');
+}
+
+size_t wrapPiece(std::string_view text, size_t width, size_t* next) {
+    width = std::max<size_t>(width, 1);
+    auto lengthOf = [&](size_t end) {
+        while (end > 0 && text[end - 1] == ' ') --end;
+        return end;
+    };
+    size_t cut = text.size();
+    if (text.size() > width) {
+        cut = width;
+        // The blank just past the width counts: the piece then fills it.
+        size_t blank = text.find_last_of(' ', width);
+        if (blank != std::string_view::npos && lengthOf(blank) > 0) cut = blank;
+    }
+    size_t after = cut;
+    while (after < text.size() && text[after] == ' ') ++after;
+    if (next) *next = after;
+    return lengthOf(cut);
 }
 
 const char* monthName(int month) {

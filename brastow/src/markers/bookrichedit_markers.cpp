@@ -118,6 +118,7 @@ CString bookRichEdit::ReportIDInsert(LONG id, CString titles) {
     record.start = start;
     record.end = titlesStart + heldText(titles).GetLength();
     applyFormat(record.start, record.end, CFM_PROTECTED, CFE_PROTECTED);
+    bookEditHeadingMark(record.start);
     LONG length = GetRichEditCtrl().GetTextLength();
     applyFormat(length, length, CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_PROTECTED, 0);
     return m_strReportIDMarker;
@@ -173,6 +174,7 @@ void bookRichEdit::ReportIDFree() {
     m_reports.clear();
     m_reports.shrink_to_fit();
     m_reportEnds.clear();  // they were positions in the text the reports are gone from
+    m_headings.clear();
 }
 
 _ReportID* bookRichEdit::ReportIDSupplyTitlesStruct(LONG id) {
@@ -282,6 +284,65 @@ void bookRichEdit::outputAppendTotals(const CString& text, BOOL reportEnd) {
     if (!reportEnd) return;
     LONG end = GetRichEditCtrl().GetTextLength();
     if (end > start) m_reportEnds.push_back({start, end, textRange(start, end)});
+}
+
+// ---- Headings -----------------------------------------------------------------------------------
+
+void bookRichEdit::bookEditHeadingMark(LONG start) {
+    const LONG end = GetRichEditCtrl().GetTextLength();
+    start = std::clamp<LONG>(start, 0, end);
+    if (end > start) m_headings.push_back({start, end, textRange(start, end)});
+}
+
+// The checks below read the text kept for the print run.
+bool bookRichEdit::headingStands(const Heading& h) const {
+    return static_cast<size_t>(h.end) <= m_printedText.size() &&
+           std::string_view(m_printedText).substr(static_cast<size_t>(h.start),
+                                                  static_cast<size_t>(h.end - h.start)) == h.text.GetString();
+}
+
+// The first character from `position` on that is not a blank or a line end.
+LONG bookRichEdit::contentFrom(LONG position) const {
+    size_t at = m_printedText.find_first_not_of(" \r\n\f", static_cast<size_t>(std::max<LONG>(position, 0)));
+    return at == std::string::npos ? static_cast<LONG>(m_printedText.size()) : static_cast<LONG>(at);
+}
+
+bool bookRichEdit::beginsWithHeading(LONG position) const {
+    const LONG content = contentFrom(position);
+    for (const Heading& h : m_headings)
+        if (h.start <= content && content < h.end && headingStands(h)) return true;
+    return false;
+}
+
+// Where a page that would end at `next` ends so that no heading is parted from
+// the first line of text after it: before the heading (the first of headings
+// with only blank lines between them), or at `next` when none would be.
+LONG bookRichEdit::headingKeptFrom(LONG start, LONG next) const {
+    for (size_t i = 0; i < m_headings.size();) {
+        const Heading& first = m_headings[i];
+        if (first.start >= next) break;
+        size_t j = i + 1;
+        if (!headingStands(first)) {
+            i = j;
+            continue;
+        }
+        LONG end = first.end;
+        for (;;) {
+            const LONG content = contentFrom(end);
+            if (j < m_headings.size() && m_headings[j].start <= content && content < m_headings[j].end &&
+                headingStands(m_headings[j])) {
+                end = m_headings[j++].end;
+                continue;
+            }
+            const size_t lineEnd = m_printedText.find('\r', static_cast<size_t>(content));
+            end = lineEnd == std::string::npos ? static_cast<LONG>(m_printedText.size()) : static_cast<LONG>(lineEnd);
+            break;
+        }
+        // A heading at the page's top stays, however long what it keeps.
+        if (contentFrom(start) < first.start && next < end) return first.start;
+        i = j;
+    }
+    return next;
 }
 
 // ---- Page-break markers ------------------------------------------------------------------------

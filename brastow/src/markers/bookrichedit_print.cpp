@@ -71,6 +71,7 @@ void bookRichEdit::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
     m_strTitleSaved = m_strTitle;
     m_nReportID = -1;
     m_strTitle.Empty();
+    m_printedText = textRange(0, -1).str();
 
     // Every page laid out now, nothing drawn: the page count is known and each
     // page knows its start and its titles.
@@ -120,16 +121,25 @@ void bookRichEdit::OnPrint(CDC* dc, CPrintInfo* info) {
     m_strTitle = page.title;
     dc->SetViewportOrg(-m_nPhysicalOffsetX, -m_nPhysicalOffsetY);
     textArea(dc);
-    if (m_bTitles && n >= 2) bookpagePrintTitle(dc, info);
+    // A page that begins with a heading shows it once: no title line above it.
+    if (m_bTitles && n >= 2 && !beginsWithHeading(page.start)) bookpagePrintTitle(dc, info);
     if (m_bPageNumbering) bookpagePrintPageNumber(dc, info);
 
     LONG length = GetRichEditCtrl().GetTextLength();
     auto mark = std::lower_bound(m_pageBreaks.begin(), m_pageBreaks.end(), page.start);
     LONG pageBreak = mark == m_pageBreaks.end() ? -1 : *mark;
-    LONG next = PrintPage(dc, info, page.start, pageBreak);
-    // The page reached its page break: the marker is not printed, and the
-    // next page begins after it.
-    if (pageBreak >= 0 && next >= pageBreak) next = pageBreak + heldText(m_strPageBreak).GetLength();
+    LONG next = PrintPage(dc, info, page.start, page.end >= 0 ? page.end : pageBreak);
+    if (page.end >= 0) {
+        next = page.end;
+    } else if (pageBreak >= 0 && next >= pageBreak) {
+        // The page reached its page break: the marker is not printed, and the
+        // next page begins after it.
+        next = pageBreak + heldText(m_strPageBreak).GetLength();
+    } else if (m_bLayingOut && next < length) {
+        // A heading at the page's foot goes over with its first line.
+        const LONG kept = headingKeptFrom(page.start, next);
+        if (kept < next) next = m_pages[n - 1].end = kept;
+    }
 
     if (n == m_pages.size() && next < length && next > page.start) {
         LONG id = ReportIDFindLast(page.start, next, nullptr);
@@ -147,6 +157,7 @@ void bookRichEdit::OnEndPrinting(CDC* dc, CPrintInfo* info) {
     m_pPrinterFont = nullptr;
     m_pPrinterLineFont.reset();
     m_pages.clear();
+    m_printedText.clear();
     if (m_bLandscape) {
         std::swap(m_sizePaper.cx, m_sizePaper.cy);
         WrapChanged();
@@ -235,6 +246,13 @@ CFont* bookRichEdit::setPrinterFont(CFont* font, CDC* dc, LONG weight, BOOL unde
     ::ReleaseDC(nullptr, screen);
     lf.lfHeight = MulDiv(lf.lfHeight, dc->GetDeviceCaps(LOGPIXELSY), std::max(1, screenY));
     lf.lfWidth = MulDiv(lf.lfWidth, dc->GetDeviceCaps(LOGPIXELSX), std::max(1, screenX));
+    // The text's lines are drawn at the view's size in points on the printer;
+    // a title or page-number line at that size stands over their columns
+    // (the screen's pixels scaled up would be a few per cent larger).
+    CHARFORMAT2 text{};
+    text.cbSize = sizeof text;
+    if (GetSafeHwnd() && (GetRichEditCtrl().GetDefaultCharFormat(text) & CFM_SIZE) && text.yHeight > 0)
+        lf.lfHeight = -MulDiv(text.yHeight, dc->GetDeviceCaps(LOGPIXELSY), 1440);
     if (weight) lf.lfWeight = weight;
     if (underline) lf.lfUnderline = TRUE;
     auto made = std::make_unique<CFont>();

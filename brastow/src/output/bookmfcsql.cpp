@@ -229,14 +229,19 @@ void bookMfcSQL::cellLayout(STR_BINDING& binding, LONG column, size_t size, _boo
     // Narrowed cells, "$" marks, wrapped text.
     layout.pszRest = nullptr;
     layout.lRestLength = 0;
+    m_cellShown = std::string::npos;
     const size_t width = static_cast<size_t>(std::max<LONG>(layout.lWidth, 0));
     if (layout.bWrap && size > width) {
         if (binding.bIsChar) {
             std::string shown = m_cell;
             trimRight(shown);
-            if (shown.size() > width && bWantFieldWrapping) {
-                layout.pszRest = m_cell.data() + width;
-                layout.lRestLength = static_cast<LONG>(size - width);
+            // A hidden column (width 0) shows nothing, and so wraps nothing.
+            if (shown.size() > width && bWantFieldWrapping && width > 0) {
+                size_t next = 0;
+                m_cellShown = brastow::celltext::wrapPiece(shown, width, &next);
+                m_cellRest = shown.substr(next);
+                layout.pszRest = m_cellRest.data();
+                layout.lRestLength = static_cast<LONG>(m_cellRest.size());
             }
         } else {
             std::string t = m_cell;
@@ -294,7 +299,7 @@ void bookMfcSQL::cellWrite(STR_BINDING& binding, LONG* row, LONG column, SHORT d
         }
         if (laidOut) {
             // Fitted to the column: cut to its width, then padded to it.
-            std::string fitted = cell.substr(0, shownSize);
+            std::string fitted = cell.substr(0, std::min(shownSize, m_cellShown));
             trimRight(fitted);
             padTo(fitted, shownSize);
             m_piece += fitted;

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "brastow/bookmfcsql.h"
+#include "brastow/celltext.h"
 #include "brastow/mfcsqlrichoutput.h"
 #include "platform/gdi.h"
 #include "platform/memory.h"
@@ -181,19 +184,34 @@ BOOL bookReport::reportLineIsClear(const _bookReportLine* line) {
 LONG bookReport::reportColumnInsert(LONG column) {
     _bookReportColumn* c = reportColumn(column);
     if (!pReportLines || !c || !c->pszRest) return E_FAIL;
-    const char* rest = c->pszRest;
-    LONG length = static_cast<LONG>(strnlen(rest, static_cast<size_t>(std::max<LONG>(c->lRestLength, 0))));
-    while (length > 0 && rest[length - 1] == ' ') --length;
-    const LONG width = std::max<LONG>(c->lWidth, 1);
-    for (_bookReportLine* line = pReportLines; line && length > 0; line = line->pNext) {
-        const LONG piece = std::min(length, width);
+    std::string_view rest(c->pszRest, strnlen(c->pszRest, static_cast<size_t>(std::max<LONG>(c->lRestLength, 0))));
+    while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+    const size_t width = static_cast<size_t>(std::max<LONG>(c->lWidth, 1));
+    // Each line's piece breaks at a blank where it has one; when the lines
+    // would not hold the text so, the pieces are cut at the width instead.
+    auto piecesOf = [&](bool atBlanks) {
+        std::vector<std::string_view> out;
+        for (std::string_view r = rest; !r.empty();) {
+            size_t next = std::min(width, r.size());
+            const size_t length = atBlanks ? brastow::celltext::wrapPiece(r, width, &next) : next;
+            out.push_back(r.substr(0, length));
+            r.remove_prefix(next);
+        }
+        return out;
+    };
+    size_t lines = 0;
+    for (_bookReportLine* line = pReportLines; line; line = line->pNext) ++lines;
+    std::vector<std::string_view> pieces = piecesOf(true);
+    if (pieces.size() > lines) pieces = piecesOf(false);
+    _bookReportLine* line = pReportLines;
+    for (std::string_view piece : pieces) {
+        if (!line) break;
         // Never past the end of the line.
         const LONG room = line->pszText ? std::max<LONG>(line->lWidth - c->lStart, 0) : 0;
         if (c->lStart >= 0 && room > 0)
-            std::memcpy(line->pszText + c->lStart, rest, static_cast<size_t>(std::min(piece, room)));
-        rest += piece;
-        length -= piece;
+            std::memcpy(line->pszText + c->lStart, piece.data(), std::min(piece.size(), static_cast<size_t>(room)));
         line->bUsed = TRUE;
+        line = line->pNext;
     }
     c->pszRest = nullptr;
     c->lRestLength = 0;

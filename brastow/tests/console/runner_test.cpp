@@ -97,13 +97,13 @@ TEST_F(Runner, TheWriterGetsTheTitlesEveryFieldAndTheClosingLine) {
 }
 
 TEST_F(Runner, AWrappedFieldContinuesOnTheLinesBelowItsRow) {
-    db->exec("update state set name = 'Deseret Territory of the Great Basin' where name = 'Utah'");
+    db->exec("update state set name = 'Deseret Territory of the Basin' where name = 'Utah'");
     writer->wrapColumn = 0;
     writer->wrapWidth = 10;
     EXPECT_EQ(writer->reportExecFromSQL("select name, abbrv from state where abbrv = 'UT';", nullptr), S_OK);
     const std::string text = richText();
-    // 36 characters in a column of 10: the row and three lines below it.
-    for (const char* piece : {"Deseret Te", "rritory of", " the Great", " Basin"})
+    // 30 characters in a column of 10, broken at blanks: the row and three lines below it.
+    for (const char* piece : {"Deseret ", "Territory ", "of the ", "Basin "})
         EXPECT_NE(text.find(std::string("\r") + piece), std::string::npos) << piece << " in\n" << text;
     EXPECT_EQ(text.find("Deseret Territory"), std::string::npos);
 }

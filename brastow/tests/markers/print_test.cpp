@@ -115,6 +115,10 @@ TEST(ReportPrinting, A130LineReportPrintsOnItsPagesWithTitlesAndNumbersAndStaysA
     EXPECT_EQ(runs.front().text, "Name Shares Amount");
     EXPECT_EQ(runs.front().font.lfWeight, FW_BOLD);
     EXPECT_TRUE(runs.front().font.lfUnderline);
+    // At the size of the text's lines (10 points at 600 dots an inch), so its
+    // headings stand over their columns.
+    EXPECT_EQ(runs.front().font.lfHeight, -83);
+    EXPECT_EQ(runs[1].font.lfHeight, runs.front().font.lfHeight) << runs[1].text;
     auto number = std::find_if(runs.begin(), runs.end(), [](const auto& run) { return run.text == "Page 2"; });
     ASSERT_NE(number, runs.end());
     EXPECT_EQ(number->x, runs.front().x);
@@ -291,4 +295,50 @@ TEST(ReportPrinting, AViewInTheSystemFontStillPrintsItsPages) {
     ASSERT_TRUE(r.view.OnFilePrint(true));
     EXPECT_EQ(printed.last().pages, 4);
     EXPECT_EQ(linesOf(printed.last().texts[1].lines(50).back()), std::vector<std::string>{"Page 2"});
+}
+
+TEST(ReportPrinting, AHeadingStaysWithItsFirstRowAndATopOfAPageShowsItOnce) {
+    testsupport::TestDesktop desk;
+    testsupport::PrintedJobs printed;
+    const std::string titles = "Name Shares Amount";
+    // How many rows the first page holds under the block's marker and titles.
+    size_t held = 0;
+    {
+        Report130 probe(false);
+        ASSERT_TRUE(probe.view.OnFilePrint(true));
+        const std::vector<std::string> first = linesOf(testsupport::pdfPages(printed.last().file)[0]);
+        held = static_cast<size_t>(std::count_if(first.begin(), first.end(),
+                                                 [](const std::string& l) { return l.rfind("Line ", 0) == 0; }));
+        ASSERT_GT(held, 10u);
+    }
+    // A group's titles written again after `before` rows, then 20 rows: for
+    // each place around the first page's foot, no page ends with the titles,
+    // no page shows them twice in a row, and every row prints once in order.
+    for (size_t before = held - 4; before <= held + 1; ++before) {
+        SCOPED_TRACE("titles again after " + std::to_string(before) + " rows");
+        ReportView r;
+        r.view.bookEditCreateFont(10, "Courier New", 1, nullptr);
+        r.view.bookEditSetFont();
+        r.view.bookEditSetPageNumbering(TRUE);
+        r.view.ReportIDInsert(4, titles.c_str());
+        const size_t rows = before + 20;
+        for (size_t n = 1; n <= rows; ++n) {
+            if (n == before + 1) r.view.outputAppendEmphasised(("\r\n" + titles + "\r\n").c_str());
+            r.view.outputAppend((line(static_cast<int>(n)) + "\r\n").c_str(), TRUE);
+        }
+        ASSERT_TRUE(r.view.OnFilePrint(true));
+        std::vector<std::string> rowsPrinted;
+        const std::vector<std::string> pdf = testsupport::pdfPages(printed.last().file);
+        for (size_t p = 0; p < pdf.size(); ++p) {
+            const std::vector<std::string> page = linesOf(pdf[p]);
+            ASSERT_GE(page.size(), 2u);
+            EXPECT_NE(page[page.size() - 2], titles) << "page " << p + 1 << " ends with the titles\n" << pdf[p];
+            for (size_t i = 0; i + 1 < page.size(); ++i)
+                EXPECT_FALSE(page[i] == titles && page[i + 1] == titles) << "page " << p + 1 << "\n" << pdf[p];
+            for (const std::string& l : page)
+                if (l.rfind("Line ", 0) == 0) rowsPrinted.push_back(l);
+        }
+        ASSERT_EQ(rowsPrinted.size(), rows);
+        for (size_t n = 1; n <= rows; ++n) EXPECT_EQ(rowsPrinted[n - 1], line(static_cast<int>(n)));
+    }
 }

@@ -105,15 +105,46 @@ TEST_P(Runner, ANarrowNumberWithoutCurrencyIsRightAlignedAndAWideOneIsKeptWhole)
     EXPECT_EQ(rich.of(RichRecorder::Plain), "\r\n1234. ") << "the rich text is cut to the column";
 }
 
-TEST_P(Runner, ALongTextFieldWrapsOntoReportLinesBelowItsRow) {
-    db->exec("insert into WaterOrder (userID, ActionCD) values (9, 'Upper west gate and the long ditch')");
-    writer->widths = {10, 0};
+TEST_P(Runner, ALongTextFieldWrapsOntoReportLinesBelowItsRowAtItsBlanks) {
+    // Place 10 wide at 0 and Users 11 wide at 11 (lines 23 wide), or Place
+    // hidden; field wrapping on.
+    struct Case {
+        const char* place;
+        std::vector<bookReportLayout> layout;
+        std::string expected;
+    } cases[] = {
+        // Breaks at the last blank that fits, or at one just past the width.
+        {"Meter M1 North Lateral",
+         {{.width = 10}, {}},
+         "\r\n" + left("Meter M1", 10) + " " + right("9", 11) + " \r\n" + left("North", 23) + "\r\n" +
+             left("Lateral", 23)},
+        {"Upper west gate and the long ditch",
+         {{.width = 10}, {}},
+         "\r\nUpper west " + right("9", 11) + " \r\n" + left("gate and", 23) + "\r\n" + left("the long", 23) +
+             "\r\n" + left("ditch", 23)},
+        // A word longer than the column is cut at its width.
+        {"Northwestlateral gate",
+         {{.width = 10}, {}},
+         "\r\nNorthwestl " + right("9", 11) + " \r\n" + left("ateral", 23) + "\r\n" + left("gate", 23)},
+        // Broken at blanks the rest would need more than the writer's three
+        // lines: it is cut at the width, and nothing is lost.
+        {"Gate North ab cdefghijk lmnopqrst uvwxyz",
+         {{.width = 10}, {}},
+         "\r\nGate North " + right("9", 11) + " \r\n" + left("ab cdefghi", 23) + "\r\n" + left("jk lmnopqr", 23) +
+             "\r\n" + left("st uvwxyz", 23)},
+        // A hidden column shows nothing and wraps nothing.
+        {"Class A Primary", {{.width = 0}, {}}, "\r\n " + right("9", 11) + " "},
+    };
     output->MfcSQLWantFieldWrapping(TRUE);
-    ASSERT_EQ(run(*output, "select ActionCD as Place, userID as Users from WaterOrder where userID = 9;"), S_OK);
-    // Place is 10 wide at 0, Users 11 wide at 11: the lines are 23 wide.
-    const std::string expected = "\r\nUpper west " + right("9", 11) + " " + "\r\n" + left(" gate and ", 23) + "\r\n" +
-                                 left("the long d", 23) + "\r\n" + left("itch", 23);
-    EXPECT_EQ(rich.of(RichRecorder::Plain), expected);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        db->exec("delete from WaterOrder where userID = 9");
+        db->exec(std::string("insert into WaterOrder (userID, ActionCD) values (9, '") + c.place + "')");
+        writer->table = c.layout;
+        rich.outputClear();
+        ASSERT_EQ(run(*output, "select ActionCD as Place, userID as Users from WaterOrder where userID = 9;"), S_OK);
+        EXPECT_EQ(rich.of(RichRecorder::Plain), c.expected);
+    }
 }
 
 TEST_P(Runner, WithoutFieldWrappingTheTextIsCutAndNothingFollows) {

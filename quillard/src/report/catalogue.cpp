@@ -213,9 +213,12 @@ LONG quillardbookReport::reportSupplyTitle(STR_BINDING* first, void* hstmt) {
         reportSupplyTitleReportTitle(t);
         reportSupplyTitleGeneral(t, static_cast<ULONG>(columns));
         reportSupplyTitleAdjust(t, static_cast<ULONG>(columns), excess);
+        const LONG heading = view && view->GetSafeHwnd() ? view->GetRichEditCtrl().GetTextLength() : 0;
         reportSupplyTitleReportTitlePut(t, static_cast<ULONG>(columns), excess);
         if (pReportParm) reportSupplyTitleReportParm(t, static_cast<ULONG>(columns), excess, pReportParm);
         if (view && t.wantDate) putDateLine(t);
+        // The title and dates stay on a page with the rows they head.
+        if (view && view->GetSafeHwnd()) view->bookEditHeadingMark(heading);
         buildTitleLine(first, hstmt, t, columns);
     }
     if (view) plainAtEnd(view);

@@ -177,14 +177,14 @@ TEST_P(AssessmentPage, CompanyAssessmentsShowEachTaxOnceAndAllocateItsAmountByPe
                                                 "A Primary",
                                                 "- North Canal Class 30.00 90.00 0.00 0.00 90.00",
                                                 "B Primary",
-                                                "- Smith's Creek Cla 20.00 60.00 5.00 12.00 60.00",
-                                                "ss A Primary",
+                                                "- Smith's Creek 20.00 60.00 5.00 12.00 60.00",
+                                                "Class A Primary",
                                                 "----------------------------------------------- Sub-Totals "
                                                 "------------------------------------------------",
                                                 "350.00 100.00 300.00 300.00",
                                                 titles,
-                                                "Weed Tax 40.00 Smith's Creek Cla 100.00 40.00 5.00 8.00 40.00",
-                                                "ss A Primary",
+                                                "Weed Tax 40.00 Smith's Creek 100.00 40.00 5.00 8.00 40.00",
+                                                "Class A Primary",
                                                 "----------------------------------------------- Sub-Totals "
                                                 "------------------------------------------------",
                                                 "390.00 100.00 40.00 40.00",
@@ -260,8 +260,8 @@ TEST_P(AssessmentPage, BillingListsEachHoldersBillsWithTheirMinimumAndPastDueLin
     _ReportIDAssessBilling orders;
     all = lines(run(reportid::OrderBilling, -1, &orders));
     EXPECT_EQ(section(all, "Abbott", "---"), (std::vector<std::string>{
-                                                 "Abbott, Ann A North Canal Cla 12.00 24.00 04/15/26 0.00 24.00",
-                                                 "ss A P",
+                                                 "Abbott, Ann A North Canal 12.00 24.00 04/15/26 0.00 24.00",
+                                                 "Class A P",
                                                  "Abbott, Ann A UoM Minimum 0.00 6.00 04/15/26 0.00 6.00",
                                              }));
     EXPECT_EQ(all.back(), "12.00 30.00 0.00 30.00");

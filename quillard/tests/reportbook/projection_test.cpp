@@ -193,6 +193,8 @@ TEST_P(ProjectionTest, TheReportAveragesTheWindowsThatCountedAndPrintsAsItShows)
         << text;
     EXPECT_EQ(quillardtest::lineWith(text, "North Canal Class B P"), "North Canal Class B P 0.00 0.00 0.00 0.00");
     EXPECT_EQ(quillardtest::lineWith(text, "Smith's Creek Class A P"), "Smith's Creek Class A P 0.00 0.00 0.00 0.00");
+    // The hidden columns print nothing, not even below their rows.
+    for (const std::string& line : quillardtest::reportWords(text, '\r')) EXPECT_GT(line.size(), 1u) << text;
     EXPECT_EQ(quillardtest::printedInk(*report->pPageRslt->pRichEdit), quillardtest::reportInk(text, '\r'));
 
     // A second run starts afresh.

@@ -381,7 +381,7 @@ TEST_P(Layouts, TransfersNameBothSidesAndLeaveWhatIsNotFoundEmpty) {
     const std::string text = resultText();
     EXPECT_EQ(text.find("Suite 9"), std::string::npos) << "never the address placeholder: " << text;
     EXPECT_EQ(quillardtest::lineWith(text, "1 "),
-              "1 Abbott, Ann A Baker, Ben B 1.50 North Canal Cla 02/01/26 C-7 Lease swap");
+              "1 Abbott, Ann A Baker, Ben B 1.50 North Canal 02/01/26 C-7 Lease swap");
     EXPECT_EQ(quillardtest::lineWith(text, "2 "), "2 Abbott, Ann A 0.50 02/02/26 C-8 Lost");
     printed();
 }
@@ -648,12 +648,12 @@ TEST_P(Layouts, OrderLinesNameTheGateTheReadingAndTheKindOfWater) {
     auto lineOf = [&](const std::string& start) { return quillardtest::lineWith(text, start); };
     EXPECT_EQ(lineOf("03/02/26"), "03/02/26 03/08/26 Gate 7 1234.50 North Canal Class A 5.00 2.00");
     EXPECT_EQ(lineOf("03/09/26"), "03/09/26 03/10/26 1 (L)North Canal Class 1.00 2.00");
-    EXPECT_EQ(lineOf("03/11/26"), "03/11/26 03/12/26 (IT)North Canal Clas 2.00 2.00");
+    EXPECT_EQ(lineOf("03/11/26"), "03/11/26 03/12/26 (IT)North Canal 2.00 2.00");
     EXPECT_EQ(lineOf("03/13/26"), "03/13/26 03/14/26 (I)Spring runoff 0.50 2.00");
     printed();
     text = statement(2);
     EXPECT_EQ(lineOf("05/02/26"), "05/02/26 05/03/26 (LI)Lease top-up 0.25 2.00");
-    EXPECT_EQ(lineOf("06/02/26"), "06/02/26 06/03/26 (LIT)North Canal Cla 0.50 2.00");
+    EXPECT_EQ(lineOf("06/02/26"), "06/02/26 06/03/26 (LIT)North Canal 0.50 2.00");
     printed();
 }
 

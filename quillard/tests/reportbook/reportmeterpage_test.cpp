@@ -484,14 +484,14 @@ TEST_P(MeterReportsTest, PrintedOrdersShowAReadingOnceAndWhereEachOrdersWaterCam
         "A P",
         "250.00 10.70 03/04/26 4.00 North Canal Class Abbott, Ann A",
         "A P",
-        "03/05/26 3.00 Smith's Creek Clas O'Brien, Owen O",
-        "s A P",
-        "2.00 Smith's Creek Clas Baker, Ben B",
-        "s A P",
-        "03/06/26 1.50 Smith's Creek Clas Baker, Ben B",
-        "s A P",
-        "300.00 10.20 03/09/26 1.00 Smith's Creek Clas Abbott, Ann A",
-        "s A P",
+        "03/05/26 3.00 Smith's Creek O'Brien, Owen O",
+        "Class A P",
+        "2.00 Smith's Creek Baker, Ben B",
+        "Class A P",
+        "03/06/26 1.50 Smith's Creek Baker, Ben B",
+        "Class A P",
+        "300.00 10.20 03/09/26 1.00 Smith's Creek Abbott, Ann A",
+        "Class A P",
     };
     ASSERT_GE(lines.size(), static_cast<size_t>(first) + expected.size());
     EXPECT_EQ(

@@ -71,11 +71,11 @@ TEST_P(ScheduleReportTest, EachScheduleTakesItsShareOfTheOrderInTheRangeAndEachL
 
     const std::string text = run(reportid::OrderSchedules);
     // Orders 50 (5 of the order's 10 days), PerDay 10, SchedUoM 6 x (10 / 12) + 0.000025.
-    EXPECT_EQ(lineWith(text, "Abbott"), "Abbott, Ann A North Canal Cla 50.00 10.00 06:00:00 12:00:00 5.0000") << text;
+    EXPECT_EQ(lineWith(text, "Abbott"), "Abbott, Ann A North Canal 50.00 10.00 06:00:00 12:00:00 5.0000") << text;
     // The daily window takes its hours from the user's daily windows: 2 x (10 / 2).
-    EXPECT_EQ(lineWith(text, "Baker"), "Baker, Ben B Smith's Creek C 30.00 10.00 08:00:00 10:00:00 10.0000");
+    EXPECT_EQ(lineWith(text, "Baker"), "Baker, Ben B Smith's Creek 30.00 10.00 08:00:00 10:00:00 10.0000");
     // No hours: nothing scheduled, and no division by 0.
-    EXPECT_EQ(lineWith(text, "O'Brien"), "O'Brien, Owen O North Canal Cla 20.00 10.00 07:00:00 07:00:00 0.0000");
+    EXPECT_EQ(lineWith(text, "O'Brien"), "O'Brien, Owen O North Canal 20.00 10.00 07:00:00 07:00:00 0.0000");
     EXPECT_EQ(shape(text), "T Abbott Abbott S T Baker S T O'Brien S = ") << text;
     EXPECT_NEAR(scheduled, 20.0001, 1e-9);
     EXPECT_EQ(quillardtest::printedInk(*report->pPageRslt->pRichEdit), quillardtest::reportInk(text, '\r'));
@@ -83,7 +83,7 @@ TEST_P(ScheduleReportTest, EachScheduleTakesItsShareOfTheOrderInTheRangeAndEachL
     // With "ScaleOrders" the order spreads over the range's 25 days.
     QuillardApp.writeProfileString("ScaleOrders", "1");
     const std::string scaled = run(reportid::OrderSchedules);
-    EXPECT_EQ(lineWith(scaled, "Abbott"), "Abbott, Ann A North Canal Cla 100.00 4.00 06:00:00 12:00:00 2.0000")
+    EXPECT_EQ(lineWith(scaled, "Abbott"), "Abbott, Ann A North Canal 100.00 4.00 06:00:00 12:00:00 2.0000")
         << scaled;
     EXPECT_EQ(shape(scaled), "T Abbott Abbott S T Baker S T O'Brien S = ") << "the second run starts afresh";
 }
@@ -98,8 +98,8 @@ TEST_P(ScheduleReportTest, SchedulesOfOneStartTimeShareAGroup) {
     const std::string text = run(reportid::ChronologicalSchedules);
     EXPECT_EQ(shape(text), "T Abbott O'Brien S T Abbott S = ") << text;
     EXPECT_EQ(lineWith(text, "06:00:00 09:00:00"),
-              "06:00:00 09:00:00 O'Brien, Owen O North Canal Cla 20.00 10.00 10.0000");
-    EXPECT_EQ(lineWith(text, "12:00:00"), "12:00:00 18:00:00 Abbott, Ann A North Canal Cla 50.00 10.00 5.0000");
+              "06:00:00 09:00:00 O'Brien, Owen O North Canal 20.00 10.00 10.0000");
+    EXPECT_EQ(lineWith(text, "12:00:00"), "12:00:00 18:00:00 Abbott, Ann A North Canal 50.00 10.00 5.0000");
 }
 
 KESTRANE_ON_EACH_DATABASE(ScheduleReportTest);
