@@ -77,12 +77,19 @@ public:
     LONG outputLimit() override;
     void outputClear() override;
     void outputCut(LONG held, LONG rows) override;
+    LONG outputMark() override;
+    void outputBackTo(LONG mark) override;
     // Whether the view holds less than was written to it (the engine stopped
     // a result's rows, or the text limit cut an append); a print, preview or
     // save of such a view would leave rows out, so it is refused with a box
     // that says what the view holds and how to get every row (TRUE).
     BOOL bookEditIsCut() const { return m_bCut; }
     BOOL bookEditRefuseCut(const char* action);
+    // A print of the view goes by the name of the first report written into
+    // it since it was cleared (the first line of that report's title; the PDF
+    // printer names its file so), else by the window's caption.
+    void bookEditNamePrint(const CString& reportTitle);
+    CString printTitle() const override;
     void bookEditOutputTitleString(CString title) override { m_strTitle = title; }
     CString outputTitle() override { return m_strTitle; }
     // Bold and underlined; the text after it goes on in the format before.
@@ -130,6 +137,7 @@ protected:
     CFont* m_pFontBeforePrinting = nullptr;
     int m_nFontSize = 8;
     CString m_strTitleSaved;
+    CString m_strPrintName;
     int m_nPrinterLineHeight = 0;
     double m_dMarginTop = 0, m_dMarginBottom = 0, m_dMarginLeft = 0, m_dMarginRight = 0;  // twips
     int m_nPhysicalOffsetY = 0;

@@ -230,6 +230,7 @@ protected:
     void noteRichCut(LONG rows);
     // A failure that has no ODBC handle (refused connect, lost statement).
     void reportError(const std::string& sqlState, const std::string& message, LONG native);
+    LONG m_lResultsOfText = 0;  // results the running text has shown so far
 
 private:
     void setDefaults();

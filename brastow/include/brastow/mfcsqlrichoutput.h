@@ -45,6 +45,10 @@ public:
     // The engine stopped writing a result's rows at `held` of its `rows`
     // because the view was full.
     virtual void outputCut(LONG held, LONG rows) {}
+    // Where the text ends now (-1: the output cannot take back), and taking
+    // back what was written since, with the blocks and headings in it.
+    virtual LONG outputMark() { return -1; }
+    virtual void outputBackTo(LONG mark) {}
     // The letterhead's alignment (0 left, 1 centre, 2 right) and font with
     // its size in points, as the view's owner keeps them; left alone when
     // none is chosen.

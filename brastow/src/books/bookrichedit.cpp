@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "bookfont.h"
 #include "brastow/richeditstream.h"
@@ -222,8 +224,23 @@ LONG bookRichEdit::outputRoom() { return std::max<LONG>(0, outputLimit() - GetRi
 void bookRichEdit::outputClear() {
     ProtectedChange own(*this);
     SetWindowText("");
+    m_strPrintName.Empty();
     m_bCut = FALSE;
     m_nCutHeld = m_nCutRows = 0;
+}
+
+void bookRichEdit::bookEditNamePrint(const CString& reportTitle) {
+    if (!m_strPrintName.IsEmpty()) return;
+    std::string_view title(reportTitle.GetString(), static_cast<size_t>(reportTitle.GetLength()));
+    const size_t start = title.find_first_not_of(" \r\n");
+    if (start == std::string_view::npos) return;
+    title = title.substr(start, title.find_first_of("\r\n", start) - start);
+    m_strPrintName = CString(std::string(title).c_str());
+    m_strPrintName.TrimRight();
+}
+
+CString bookRichEdit::printTitle() const {
+    return m_strPrintName.IsEmpty() ? CRichEditView::printTitle() : m_strPrintName;
 }
 
 void bookRichEdit::outputAppendEmphasised(const CString& text) {

@@ -264,7 +264,12 @@ LONG MfcSQL::ParceSQL(LONG* rows, _ODBCItemBuff* buffer) {
         m_bCancelled = FALSE;
         m_lastWatch = plat::clock::nowMillis();
     }
-    OnExit depth{[&] { --m_runDepth; }};
+    const LONG outerResults = m_lResultsOfText;
+    m_lResultsOfText = 0;
+    OnExit depth{[&] {
+        --m_runDepth;
+        m_lResultsOfText = outerResults;
+    }};
     LONG result = S_OK;
     std::string piece;
     auto run = [&] {

@@ -286,6 +286,31 @@ void bookRichEdit::outputAppendTotals(const CString& text, BOOL reportEnd) {
     if (end > start) m_reportEnds.push_back({start, end, textRange(start, end)});
 }
 
+// ---- Taking back a block ------------------------------------------------------------------------
+
+LONG bookRichEdit::outputMark() { return GetSafeHwnd() ? GetRichEditCtrl().GetTextLength() : -1; }
+
+void bookRichEdit::outputBackTo(LONG mark) {
+    if (!GetSafeHwnd()) return;
+    CRichEditCtrl& edit = GetRichEditCtrl();
+    const LONG end = edit.GetTextLength();
+    if (mark < 0 || mark >= end) return;
+    {
+        ProtectedChange own(*this);
+        edit.SetSel(mark, end);
+        edit.ReplaceSel("", FALSE);
+    }
+    auto after = [mark](const auto& record) { return record.start >= mark; };
+    std::erase_if(m_reports, after);
+    std::erase_if(m_reportEnds, after);
+    std::erase_if(m_headings, after);
+    if (!m_reports.empty()) {
+        m_nReportID = m_reports.back().id;
+        m_strTitle = m_reports.back().titles;
+    }
+    applyFormat(mark, mark, CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_PROTECTED, 0);
+}
+
 // ---- Headings -----------------------------------------------------------------------------------
 
 void bookRichEdit::bookEditHeadingMark(LONG start) {

@@ -83,6 +83,10 @@ LONG bookMfcSQL::SQLDisplayResults(void* hstmt, short columns) {
         MfcSQLSupplyLetterHead();
         bWantLetterHead = FALSE;
     }
+    // A report's later result without rows takes back what it wrote (its
+    // title, column heads and totals): an empty block prints nothing.
+    const LONG mark = pBookReport && pOutputRichEdit && m_lResultsOfText > 0 ? pOutputRichEdit->outputMark() : -1;
+    ++m_lResultsOfText;
     if (bWantTitles) SQLDisplayTitles(hstmt, static_cast<unsigned long>(width), first);
 
     LONG row = lRowStart >= 0 ? lRowStart : 0;
@@ -113,6 +117,7 @@ LONG bookMfcSQL::SQLDisplayResults(void* hstmt, short columns) {
 
     if (bWantTotals && bWantSubTotals && bTotalsAtEnd) MfcSQLSupplySubTotals(&row);
     if (bWantTotals && bTotalsAtEnd) MfcSQLSupplyTotals(&row);
+    if (!delivered && mark >= 0) pOutputRichEdit->outputBackTo(mark);
     if (first) SQLFreeBindings(first, columns, hstmt);
     endRows();
     return row;
@@ -214,7 +219,9 @@ void bookMfcSQL::cellByType(const STR_BINDING& binding, LONG column, size_t size
         CString date;
         reportdates::format(m_cell.c_str(), form, &date);
         if (!date.IsEmpty() && static_cast<size_t>(date.GetLength()) < size + 5) m_cell = date.str();
-    } else if (bWantTotals && sqltype::isFloating(binding.siSqlType)) {
+    } else if ((bWantTotals || (layout && layout->bWrap)) && sqltype::isFloating(binding.siSqlType)) {
+        // With totals on, or in a column a report laid out: every number of
+        // the column at its places (never the driver's "7.0" beside "9.38").
         double value = std::atof(m_cell.c_str());
         const LONG places = layout                                   ? layout->lDecimalPlaces
                             : column >= 0 && column < MFCSQL_COLUMNS ? doubleTotals[column].lDecimalPlaces

@@ -404,6 +404,7 @@ LONG quillardbookReport::reportSupplyTitleReportTitlePut(_ReportTitle& t, ULONG,
     bookRichEdit* view = reportView();
     if (!view || t.title.IsEmpty()) return 0;
     view->outputAppendBold("\r\n" + t.title + "\r\n", FALSE);
+    view->bookEditNamePrint(t.title);
     return 0;
 }
 
