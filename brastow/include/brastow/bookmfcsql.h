@@ -111,8 +111,8 @@ private:
 
     // The row of the last cell written; -1 after the last column of a row.
     LONG m_lRowMarker = -1;
-    std::string m_cell;   // the cell being written, grown as needed
-    std::string m_piece;  // its piece of text output
+    std::string m_cell;                      // the cell being written, grown as needed
+    std::string m_piece;                     // its piece of text output
     size_t m_cellShown = std::string::npos;  // a wrapped cell's first piece, shown in its column
     std::string m_cellRest;                  // and the rest, for the report lines
 };

@@ -274,7 +274,7 @@ private:
     std::vector<LONG> m_pageBreaks;
     std::vector<ReportEnd> m_reportEnds;
     std::vector<Heading> m_headings;
-    std::string m_printedText;  // the text as the control holds it, for a print run
+    std::string m_printedText;                  // the text as the control holds it, for a print run
     std::vector<PrintedPage> m_pages;           // laid out when the run begins
     std::unique_ptr<CFont> m_pPrinterLineFont;  // the title's or the page number's
     CRect m_rectText;                           // the page's text area, twips from the sheet's edge

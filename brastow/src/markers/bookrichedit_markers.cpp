@@ -322,8 +322,8 @@ void bookRichEdit::bookEditHeadingMark(LONG start) {
 // The checks below read the text kept for the print run.
 bool bookRichEdit::headingStands(const Heading& h) const {
     return static_cast<size_t>(h.end) <= m_printedText.size() &&
-           std::string_view(m_printedText).substr(static_cast<size_t>(h.start),
-                                                  static_cast<size_t>(h.end - h.start)) == h.text.GetString();
+           std::string_view(m_printedText).substr(static_cast<size_t>(h.start), static_cast<size_t>(h.end - h.start)) ==
+               h.text.GetString();
 }
 
 // The first character from `position` on that is not a blank or a line end.

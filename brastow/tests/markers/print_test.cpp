@@ -307,8 +307,8 @@ TEST(ReportPrinting, AHeadingStaysWithItsFirstRowAndATopOfAPageShowsItOnce) {
         Report130 probe(false);
         ASSERT_TRUE(probe.view.OnFilePrint(true));
         const std::vector<std::string> first = linesOf(testsupport::pdfPages(printed.last().file)[0]);
-        held = static_cast<size_t>(std::count_if(first.begin(), first.end(),
-                                                 [](const std::string& l) { return l.rfind("Line ", 0) == 0; }));
+        held = static_cast<size_t>(
+            std::count_if(first.begin(), first.end(), [](const std::string& l) { return l.rfind("Line ", 0) == 0; }));
         ASSERT_GT(held, 10u);
     }
     // A group's titles written again after `before` rows, then 20 rows: for

@@ -120,8 +120,8 @@ TEST_P(Runner, ALongTextFieldWrapsOntoReportLinesBelowItsRowAtItsBlanks) {
              left("Lateral", 23)},
         {"Upper west gate and the long ditch",
          {{.width = 10}, {}},
-         "\r\nUpper west " + right("9", 11) + " \r\n" + left("gate and", 23) + "\r\n" + left("the long", 23) +
-             "\r\n" + left("ditch", 23)},
+         "\r\nUpper west " + right("9", 11) + " \r\n" + left("gate and", 23) + "\r\n" + left("the long", 23) + "\r\n" +
+             left("ditch", 23)},
         // A word longer than the column is cut at its width.
         {"Northwestlateral gate",
          {{.width = 10}, {}},

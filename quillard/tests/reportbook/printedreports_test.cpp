@@ -126,9 +126,10 @@ protected:
         for (int u = 1; u <= 12; ++u) {
             const std::string id = std::to_string(u);
             for (int c = 0; c < each; ++c)
-                db->exec("insert into watercertificate (userIDTo, userIDFrom, certificateName, amtShares, dtTo) "
-                         "values (" +
-                         id + ", -1, 'C-" + id + "-" + std::to_string(c) + "', 10.0, '2026-01-05 00:00:00')");
+                db->exec(
+                    "insert into watercertificate (userIDTo, userIDFrom, certificateName, amtShares, dtTo) "
+                    "values (" +
+                    id + ", -1, 'C-" + id + "-" + std::to_string(c) + "', 10.0, '2026-01-05 00:00:00')");
         }
     }
 };

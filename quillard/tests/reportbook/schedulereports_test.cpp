@@ -83,8 +83,7 @@ TEST_P(ScheduleReportTest, EachScheduleTakesItsShareOfTheOrderInTheRangeAndEachL
     // With "ScaleOrders" the order spreads over the range's 25 days.
     QuillardApp.writeProfileString("ScaleOrders", "1");
     const std::string scaled = run(reportid::OrderSchedules);
-    EXPECT_EQ(lineWith(scaled, "Abbott"), "Abbott, Ann A North Canal 100.00 4.00 06:00:00 12:00:00 2.0000")
-        << scaled;
+    EXPECT_EQ(lineWith(scaled, "Abbott"), "Abbott, Ann A North Canal 100.00 4.00 06:00:00 12:00:00 2.0000") << scaled;
     EXPECT_EQ(shape(scaled), "T Abbott Abbott S T Baker S T O'Brien S = ") << "the second run starts afresh";
 }
 
@@ -97,8 +96,7 @@ TEST_P(ScheduleReportTest, SchedulesOfOneStartTimeShareAGroup) {
 
     const std::string text = run(reportid::ChronologicalSchedules);
     EXPECT_EQ(shape(text), "T Abbott O'Brien S T Abbott S = ") << text;
-    EXPECT_EQ(lineWith(text, "06:00:00 09:00:00"),
-              "06:00:00 09:00:00 O'Brien, Owen O North Canal 20.00 10.00 10.0000");
+    EXPECT_EQ(lineWith(text, "06:00:00 09:00:00"), "06:00:00 09:00:00 O'Brien, Owen O North Canal 20.00 10.00 10.0000");
     EXPECT_EQ(lineWith(text, "12:00:00"), "12:00:00 18:00:00 Abbott, Ann A North Canal 50.00 10.00 5.0000");
 }
 
