@@ -304,7 +304,7 @@ TEST_P(Layouts, HoldingsAndOrdersGroupByTheHoldingsHolderAndTheHistoryHasNoSubTo
                                              "Water Certificate Inventory History",
                                              "[-[141]-]",
                                              "Name ID Source Shares DateOf",
-                                             "Abbott, Ann A C-1 North Canal Class A P 8.5",
+                                             "Abbott, Ann A C-1 North Canal Class A P 8.50",
                                              "Name ID Source Shares DateOf",
                                              "Baker, Ben B C-4 North Canal Class A P 5.25",
                                          }));
