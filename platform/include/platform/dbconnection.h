@@ -149,6 +149,9 @@ private:
     bool failed_ = false;
     bool lost_ = false;
     bool running_ = false;
+    // Counts the connection as open on its database file until it has
+    // disconnected (pool.cpp: what may open the file meanwhile).
+    std::shared_ptr<void> onFile_;
     // Prepared statements by SQL text, and the texts from the oldest.
     std::map<std::string, std::unique_ptr<Statement>, std::less<>> prepared_;
     std::deque<std::string> preparedOrder_;

@@ -1,5 +1,6 @@
 // Connect strings, the drivers this system knows, the pool and units of work.
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -523,6 +524,47 @@ std::shared_ptr<Entry> entryFor(std::string_view connectStr) {
     return e;
 }
 
+// The database files this process has connections open on, by device and
+// inode, with how many. A lock on a file belongs to the process, and closing
+// any descriptor of the file lets go of every lock the process holds on it,
+// its connections' too, without SQLite knowing. Another program closing the
+// file then finds it free, folds the WAL back and deletes it with its shared
+// index, while our connections go on in the deleted ones: what they commit no
+// other program sees (a killed process loses it), and a unit's write lock
+// excludes nobody. So the file is read by hand only while none is open.
+class OpenFiles {
+public:
+    // Holds the file as open until the answer is let go; empty when the file
+    // cannot be found.
+    std::shared_ptr<void> hold(const std::string& file) {
+        struct stat st {};
+        if (file.empty() || ::stat(file.c_str(), &st) != 0) return nullptr;
+        const Id id{st.st_dev, st.st_ino};
+        std::lock_guard lock(mutex_);
+        ++open_[id];
+        return std::shared_ptr<void>(nullptr, [this, id](void*) {
+            std::lock_guard lock(mutex_);
+            if (auto it = open_.find(id); it != open_.end() && --it->second == 0) open_.erase(it);
+        });
+    }
+    bool isOpen(const std::string& file) {
+        struct stat st {};
+        if (file.empty() || ::stat(file.c_str(), &st) != 0) return false;
+        std::lock_guard lock(mutex_);
+        return open_.count(Id{st.st_dev, st.st_ino}) != 0;
+    }
+
+private:
+    using Id = std::pair<dev_t, ino_t>;
+    std::mutex mutex_;
+    std::map<Id, int> open_;
+};
+
+OpenFiles& openFiles() {
+    static auto* files = new OpenFiles();  // connections may close while the process ends
+    return *files;
+}
+
 void checkFile(Entry& e) {
     if (!e.driver->fileKey || fileExists(e.file)) return;
     e.idle.clear();
@@ -535,8 +577,11 @@ void checkFile(Entry& e) {
 std::unique_ptr<Connection> Entry::connect() {
     const Schema* schema = registeredSchema();
     if (!schema) refuse("No schema is registered with the database layer: the program registers it at start.");
-    if (driver->fileProblem)
+    // A file this process has open passed this check when it was opened, and
+    // reading it by hand now would let go of its connections' locks.
+    if (driver->fileProblem && !openFiles().isOpen(file))
         if (std::string problem = driver->fileProblem(file); !problem.empty()) refuse(problem);
+    std::shared_ptr<void> onFile = driver->fileKey ? openFiles().hold(file) : nullptr;
     SQLHDBC h = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &h)))
         refuse("No ODBC connection handle could be made.");
@@ -556,6 +601,7 @@ std::unique_ptr<Connection> Entry::connect() {
         throw err.exception();
     }
     std::unique_ptr<Connection> c(new Connection(h, driver));
+    c->onFile_ = std::move(onFile);
     if (!schemaChecked && driver->damage)
         if (std::string problem = driver->damage(*c, file); !problem.empty()) refuse(problem);
     {

@@ -14,6 +14,13 @@ using namespace plat::db;
 
 namespace {
 
+// Another program: adds a state and ends, closing the file.
+const testsupport::DeskJob addAState("add a state", [](const std::string& cs, const testsupport::Go& go) {
+    go();
+    Lease lease = Pool::checkout(cs);
+    return Statement(lease).execute("insert into state (name, abbrv) values ('Passing', 'PA')") ? 1 : 0;
+});
+
 // Another program: opens the database and reads from it first; once let go,
 // tries to write in a unit of its own. 1 when its write was stored.
 const testsupport::DeskJob writeAfterOpening("write after opening", [](const std::string& cs,
@@ -35,12 +42,24 @@ const testsupport::DeskJob writeAfterOpening("write after opening", [](const std
     }
 });
 
+int inAnotherProgram(const char* job, const std::string& cs) {
+    testsupport::OtherDesk other(job, cs);
+    return other.start() ? other.result() : -1;
+}
+
 class UnitLock : public testsupport::EachDatabase {};
 
 }  // namespace
 
+// As a running program does, the test holds two connections, the second
+// opened while the first was; another program wrote to the file and ended
+// meanwhile, and the writer opened it before the unit began.
 TEST_P(UnitLock, AUnitExcludesAWriterThatOpenedTheFileBeforeIt) {
     testsupport::TestDatabase db = fresh();
+    Lease book = Pool::checkout(db.connectStr());
+    Lease query = Pool::checkout(db.connectStr());
+    Statement(book).executeOrThrow("select count(*) from state");
+    ASSERT_EQ(inAnotherProgram("add a state", db.connectStr()), 1);
     testsupport::OtherDesk other("write after opening", db.connectStr());
     {
         UnitOfWork unit(db.connectStr());
@@ -49,8 +68,10 @@ TEST_P(UnitLock, AUnitExcludesAWriterThatOpenedTheFileBeforeIt) {
         EXPECT_EQ(other.result(), 0);  // and waited its busy time in vain
         EXPECT_TRUE(unit.commit());
     }
+    EXPECT_EQ(inAnotherProgram("add a state", db.connectStr()), 1) << "free again once the unit ended";
     EXPECT_EQ(db.count("state", "name = 'Other'"), 0);
     EXPECT_EQ(db.count("state", "name = 'Mine'"), 1);
+    EXPECT_EQ(db.count("state", "name = 'Passing'"), 2);
 }
 
 // What waits for the user waits for the unit: it runs once the unit has
