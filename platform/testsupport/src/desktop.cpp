@@ -522,6 +522,7 @@ TestDesktop::TestDesktop() {
     backend.clearResponders();
     backend.setBoxResponder([this](const plat::ui::MessageBoxRequest& r) {
         Box b{r.owner, r.caption, r.text, r.type, r.buttons(), 0};
+        if (whileShown_) whileShown_(b);
         if (!answers_.empty()) {
             b.answer = answers_.front();
             answers_.pop_front();

@@ -10,6 +10,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/dbconnection.h"
+
 namespace testsupport {
 
 namespace {
@@ -108,6 +110,27 @@ int OtherDesk::result() {
     pid_ = -1;
     if (said.rfind("done ", 0) != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     return std::atoi(said.c_str() + 5);
+}
+
+namespace {
+
+const DeskJob writeOneRow("write one row", [](const std::string& connectStr, const Go& go) {
+    go();
+    try {
+        plat::db::UnitOfWork unit(connectStr);
+        plat::db::Statement(unit.connection())
+            .executeOrThrow("insert into state (name, abbrv) values ('Other desk', 'OD')");
+        return unit.commit() ? 1 : 0;
+    } catch (const CDBException&) {
+        return 0;
+    }
+});
+
+}  // namespace
+
+bool anotherDeskWrites(const std::string& connectStr) {
+    OtherDesk other("write one row", connectStr);
+    return other.start() && other.result() == 1;
 }
 
 }  // namespace testsupport

@@ -8,6 +8,7 @@
 #include "platform/ui.h"
 #include "bookpagecontract.h"
 #include "testsupport/faults.h"
+#include "testsupport/otherdesk.h"
 
 using namespace leasetest;
 using C = bookpageContract;
@@ -360,6 +361,26 @@ TEST_P(Agreement, RefusalsSayWhyAndChangeNothing) {
         EXPECT_DOUBLE_EQ(leaseShares(ordered), 100.0);
         EXPECT_EQ(desk.cursor(), 32512);  // the arrow
     }
+}
+
+// The refusal of a lease a certificate names is shown once the delete's unit
+// has ended: another desk writes while the user reads it.
+TEST_P(Agreement, ARefusedDeleteIsShownWhileAnotherDeskCanWrite) {
+    const LONG h = holding(holder, halfAcre, 200, 80.0);
+    const LONG named = lease(h, lessee, 40, 20.0, 0.5, "2026-01-04 00:00:00", "2026-01-10 23:59:59", 1);
+    exec("insert into watercertificate (waterleaseID) values (" + n(named) + ")");
+    std::vector<std::string> written;
+    desk.whileShown([&](const testsupport::Box& box) {
+        if (testsupport::anotherDeskWrites(db().connectStr())) written.push_back(box.caption);
+    });
+    chooseLease(named);
+    agreement().click(C::kDelete);
+    desk.whileShown(nullptr);
+    EXPECT_EQ(written, std::vector<std::string>{"Lease Exists in other tables"});
+    EXPECT_EQ(captions(), written);
+    EXPECT_EQ(db().count("state", "name = 'Other desk'"), 1);
+    EXPECT_EQ(db().scalarLong("select count(*) from WaterLease"), 1);
+    EXPECT_DOUBLE_EQ(holdingAcreFt(h), 80.0);
 }
 
 TEST_P(Agreement, ShowsThePeriodAndOnAReadOnlyBookNoWritingButtons) {

@@ -104,6 +104,9 @@ public:
     void answers(std::initializer_list<int> list) { answers_.insert(answers_.end(), list); }
     const std::vector<Box>& boxes() const { return boxes_; }
     void clearBoxes() { boxes_.clear(); }
+    // Runs while each box is up, before it is answered: what another desk
+    // could do while the user reads it.
+    void whileShown(std::function<void(const Box&)> probe) { whileShown_ = std::move(probe); }
 
     // Modal dialogs by template id: the responder acts inside the dialog and
     // ends it (a click on OK, Cancel...). A dialog without one fails the test.
@@ -123,6 +126,7 @@ public:
 private:
     std::deque<int> answers_;
     std::vector<Box> boxes_;
+    std::function<void(const Box&)> whileShown_;
     std::map<int, std::function<void(Dialog&)>> modal_;
 };
 

@@ -36,6 +36,11 @@ struct DeskJob {
 // desk: its exit status. nullptr-free: false when the process is no desk.
 bool runAsOtherDesk(int* status);
 
+// Another desk writes one row (state 'Other desk') in a unit of work of its
+// own: true when it was stored, false when the write lock stayed held past
+// its busy timeout.
+bool anotherDeskWrites(const std::string& connectStr);
+
 class OtherDesk {
 public:
     // Runs the program again as the job's desk; it sets itself up meanwhile.
