@@ -105,6 +105,12 @@ INT_PTR bookpageWaterType::dlgbookpageWaterType(HWND dialog, UINT message, WPARA
             page->choose(dialog);
             return TRUE;
         }
+        if (id == kReset) {
+            page->m_bResetting = true;
+            const INT_PTR handled = bookpageProc(dialog, message, wParam, lParam);
+            page->m_bResetting = false;
+            return handled;
+        }
     }
     return bookpageProc(dialog, message, wParam, lParam);
 }
@@ -112,8 +118,6 @@ INT_PTR bookpageWaterType::dlgbookpageWaterType(HWND dialog, UINT message, WPARA
 // ---- entering and leaving
 
 LONG bookpageWaterType::bookpageChange() {
-    // The reminder comes as the page comes into view, not after each command.
-    const bool comingIntoView = m_hDlg && !IsWindowVisible(m_hDlg);
     if (m_hDlg) {
         // Read each time, so that this page and Sources/Types always agree.
         WaterTypeWaterFlowSet(al::typeFlowSetting());
@@ -122,7 +126,9 @@ LONG bookpageWaterType::bookpageChange() {
     bookpageReference::bookpageChange();
     if (!m_hDlg) return S_OK;
     fieldsReadOnly(m_hDlg);
-    if (m_nTypeFlow && WaterTypeGetWaterTypesInvalid(m_hDlg) > 0 && comingIntoView)
+    // Every change but Reset's ends with the reminder of the types without
+    // an allocation: after each Add, Save and Delete as when the page shows.
+    if (m_nTypeFlow && WaterTypeGetWaterTypesInvalid(m_hDlg) > 0 && !m_bResetting)
         return WaterTypeSetWaterTypeAllocations(m_hDlg, 0);
     return S_OK;
 }

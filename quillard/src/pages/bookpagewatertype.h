@@ -81,4 +81,5 @@ private:
     CString m_strShown;          // and as 1115 showed it
     bool m_bSaving = false;      // WaterTypeUpdate runs for Save, not Add
     bool m_bSwitching = false;   // the guard of command 1102
+    bool m_bResetting = false;   // Reset changes the page without the reminder
 };

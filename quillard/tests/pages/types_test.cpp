@@ -9,6 +9,7 @@
 #include "platform/dbconnection.h"
 #include "quillard/quillard.h"
 #include "testsupport/faults.h"
+#include "testsupport/otherdesk.h"
 
 using namespace quillardtest;
 
@@ -162,6 +163,27 @@ TEST_P(TypesPage, WhatTheAllocationAndDescriptionRefuse) {
     EXPECT_EQ(page.text(kName), "A description of thirty c");
 }
 
+// Every box of a refused Save is up while no unit holds the write lock:
+// another desk writes while the user reads it.
+TEST_P(TypesPage, ASaveRefusalIsShownWhileAnotherDeskCanWrite) {
+    data.holding(1, northIrrigation, 50, 40);
+    Dialog page = this->page("Types");
+    std::vector<std::string> written;
+    desk.whileShown([&](const testsupport::Box& box) {
+        if (testsupport::anotherDeskWrites(db().connectStr())) written.push_back(box.caption);
+    });
+    saveIrrigation(page, "0");
+    saveIrrigation(page, "1,5");
+    page.select(kTypeList, "Irrigation").type(kName, "");
+    desk.answer(IDYES);
+    page.click(kSave);
+    desk.whileShown(nullptr);
+    EXPECT_EQ(written, (std::vector<std::string>{kQuestion, "Share Allocation Required", kQuestion, "Invalid entry",
+                                                 kQuestion, "Missing entries"}));
+    EXPECT_EQ(db().count("state", "name = 'Other desk'"), 6);
+    EXPECT_DOUBLE_EQ(data.typeAllocation(irrigation), 0.8);
+}
+
 TEST_P(TypesPage, AddedTypesGetTheTypedAllocation) {
     Dialog page = this->page("Types");
     page.type(kName, "Stock").type(kAllocation, ".75").click(kAdd);
@@ -212,8 +234,9 @@ TEST_P(TypesPage, AnInventoryWithoutAnOldAllocationRefusesTheChange) {
     desk.clearBoxes();
     const auto before = testsupport::everyRow(db());
     saveIrrigation(page, "1.0");
-    ASSERT_EQ(desk.boxes().size(), 2u);  // the question, the refusal
+    ASSERT_EQ(desk.boxes().size(), 3u);  // the question, the refusal, the reminder again
     EXPECT_EQ(desk.boxes()[1].caption, "Share Allocation Required");
+    EXPECT_EQ(desk.boxes()[2].caption, "WARNING");
     EXPECT_NE(desk.boxes()[1].text.find("North Irrigation"), std::string::npos);
     EXPECT_EQ(testsupport::everyRow(db()), before);
 }
