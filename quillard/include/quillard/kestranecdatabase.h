@@ -1171,13 +1171,15 @@ public:
                                                         double* transferred);
 
     // -- guarded deletes. Refused, with one box over the data book, while
-    // anything still names the row or draws on it; E_FAIL then, and when a
-    // check could not run (no box). The history copy ("D") and the deletes
+    // anything still names the row or draws on it; E_FAIL then (the
+    // holding's: E_ABORT), and when a check could not run (no box). The history copy ("D") and the deletes
     // are one unit of work.
     // The lease the member set stands on, when it is the lease of `id`
     // (E_FAIL when it stands on another); 0 when deleted or no row to delete.
     LONG LeaseDelete(LONG waterleaseID);
-    // The holding and its original allocation rows; 0 when deleted.
+    // The holding and its original allocation rows; 0 when deleted. Its
+    // refusal is E_ABORT, so that a page tells it (its box said why) from a
+    // failure (E_FAIL, no box).
     LONG WaterTypeUserDelete(LONG watertypeuserID);
     // The holding's Certificate rows: 0; E_FAIL for an id not above 0 or a
     // failed delete.

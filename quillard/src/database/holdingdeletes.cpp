@@ -109,7 +109,7 @@ LONG kestraneCDatabase::WaterTypeUserDelete(LONG watertypeuserID) {
         case Checked::Refused:
             refusalBox(*this, "\n" + lines + "\nYou MUST delete the User's Water from the above listed tables first.",
                        "User's Water Exists in other tables");
-            return E_FAIL;
+            return E_ABORT;
         case Checked::Clear:
             break;
     }

@@ -107,9 +107,13 @@ LONG kestraneCDatabase::WaterTypeUserSaveHolding(LONG watertypeuserID, LONG stor
 }
 
 LONG kestraneCDatabase::WaterTypeUserDeleteHolding(LONG watertypeuserID) {
-    return plat::db::inUnit(m_pDatabase, "deleting a share holding with its certificates", [&]() -> LONG {
+    bool refused = false;
+    const LONG result = plat::db::inUnit(m_pDatabase, "deleting a share holding with its certificates", [&]() -> LONG {
         const LONG deleted = WaterTypeUserDelete(watertypeuserID);
+        refused = deleted == E_ABORT;
         if (deleted != 0) return FAILED(deleted) ? deleted : E_FAIL;
         return CertificateDeleteWaterTypeUser(watertypeuserID);
     });
+    // The unit rolls back either way; the page tells a refusal from a failure.
+    return refused ? E_ABORT : result;
 }

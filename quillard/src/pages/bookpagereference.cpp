@@ -281,11 +281,13 @@ void bookpageReference::remove(HWND dialog) {
         if (FAILED(open(keySelect(m_nRecordID)))) {
             show(m_table.deleteOpenFailed);
         } else {
-            // A refusal is the database object's own box; only a failure is reported here.
-            if ((m_pDatabase->*m_table.family.remove)(m_nRecordID) != 0)
-                show(m_table.deleteFailed);
-            else
+            // A refusal is the database object's own box (0, or E_ABORT where
+            // the caller acts on it); only a failure is reported here.
+            const LONG result = (m_pDatabase->*m_table.family.remove)(m_nRecordID);
+            if (result == 0)
                 bookpageDeleted(dialog);
+            else if (result != E_ABORT)
+                show(m_table.deleteFailed);
             close();
             forgetRecord();
             bookpageFieldsClear(dialog);

@@ -42,8 +42,8 @@ const ReferencePageTable kUserShares{
     .addRefused = {"Unable to Add Water Type.", "Add New Water Type"},
     .saveOpenFailed = {"Unable to open and update Water Type User table.", "Update failed"},
     .deleteOpenFailed = {"Unable to open and delete Water Type User.", "Delete failed"},
-    // A refusal is the database object's own box.
-    .deleteFailed = kNoMessage,
+    // A refusal is the database object's own box; a failure says so here.
+    .deleteFailed = {"Unable to delete Water Type User, no data affected.", "Delete failed"},
     .refusedUpdate = RefusedUpdate::EntriesKept,
 };
 

@@ -107,7 +107,7 @@ TEST_P(HoldingDeletes, ALeaseDeleteIsWholeOrNothing) {
 
 TEST_P(HoldingDeletes, AHoldingThatIsUsedIsRefusedBetweenEmptyLines) {
     order(5, amesHolding_, -1, -1);
-    EXPECT_EQ(d().WaterTypeUserDelete(amesHolding_), E_FAIL);
+    EXPECT_EQ(d().WaterTypeUserDelete(amesHolding_), E_ABORT);
     EXPECT_EQ(shown(desk.boxes()), (Shown{{kHoldingCaption, holdingRefusal("* Water Lease\n* Water Order\n")}}));
     EXPECT_EQ(db().count("WaterTypeUser"), 2);
     EXPECT_EQ(db().count("watertypeuserhist"), 0);
@@ -144,7 +144,7 @@ TEST_P(HoldingDeletes, EachThingThatNamesAHoldingRefusesItsDelete) {
         exec("delete from WaterLease where watertypeuserID = " + n(bellHolding_));
         desk.clearBoxes();
         c.make();
-        EXPECT_EQ(d().WaterTypeUserDelete(bellHolding_), E_FAIL) << c.what;
+        EXPECT_EQ(d().WaterTypeUserDelete(bellHolding_), E_ABORT) << c.what;
         EXPECT_EQ(shown(desk.boxes()), (Shown{{kHoldingCaption, holdingRefusal(c.line)}})) << c.what;
     }
     EXPECT_EQ(db().count("watertypeuserhist"), 0);

@@ -164,7 +164,7 @@ TEST_P(Holdings, ADeleteTakesTheOriginalRowsAndCertificatesWithIt) {
 TEST_P(Holdings, AHoldingInUseKeepsEverything) {
     exec("insert into Certificate (watertypeuserID, name) values (" + n(daleHolding_) + ", 'A-1')");
     order(1, daleHolding_, -1, -1);
-    EXPECT_EQ(d().WaterTypeUserDeleteHolding(daleHolding_), E_FAIL);
+    EXPECT_EQ(d().WaterTypeUserDeleteHolding(daleHolding_), E_ABORT);
     EXPECT_EQ(shown(desk.boxes()).size(), 1u);
     EXPECT_EQ(shown(desk.boxes())[0].first, "User's Water Exists in other tables");
     EXPECT_EQ(db().count("WaterTypeUser", "watertypeuserID = " + n(daleHolding_)), 1);

@@ -8,7 +8,9 @@
 #include "bookpagewatertypeuser.h"
 #include "pagetest.h"
 #include "platform/clock.h"
+#include "platform/dbconnection.h"
 #include "quillard/quillard.h"
+#include "testsupport/faults.h"
 
 using namespace quillardtest;
 
@@ -286,6 +288,53 @@ TEST_P(UserSharesPage, DeleteRefusesAHoldingInUseAndTakesAFreeOneWhole) {
     EXPECT_EQ(db().count("Certificate"), 0);
     EXPECT_EQ(db().rows("select watertypeuserID, ActionCD from watertypeuserhist"), (Rows{{n(free), "D"}}));
     EXPECT_EQ(p.items(Page::kList), Items{holdingLine("UP")});
+}
+
+// A Delete that fails anywhere says so under "Delete failed" and leaves
+// every row as it was; one that ran is whole.
+TEST_P(UserSharesPage, ADeleteThatFailsSaysSoAndChangesNothing) {
+    const LONG free = holding(dale, 4, 3.2, lower);
+    const std::string holdingRow = n(free) + ", " + n(dale) + ", " + n(sourceType) + ", 4, 3.2, 'C', " + n(lower);
+    // The holding with its original row and certificate, again after a run that deleted it.
+    auto restore = [&] {
+        if (db().count("WaterTypeUser") > 0) return;
+        exec(
+            "insert into WaterTypeUser (watertypeuserID, userID, watersourcetypeID, waterShares, waterAcreFt, "
+            "ActionCD, watersharecategoryID) values (" +
+            holdingRow + ")");
+        exec("delete from watertypeuserhist");
+        exec("insert into watertypeuseroriginal (watertypeuserID, shareAllocation) values (" + n(free) + ", 0.8)");
+        exec("insert into Certificate (watertypeuserID, name) values (" + n(free) + ", 'R-1')");
+    };
+    exec("delete from WaterTypeUser");
+    int failures = 0;
+    bool finished = false;
+    for (long point = 1; point < 200 && !finished; ++point) {
+        restore();
+        SCOPED_TRACE(point);
+        const auto before = testsupport::everyRow(db());
+        Dialog p = holderChosen();
+        p.click(kReset).select(Page::kList, holdingLine("LO"));
+        desk.clearBoxes();
+        plat::db::faults::failStatement(point);
+        p.click(kDelete);
+        const bool fired = plat::db::faults::fired();
+        const std::string sql = plat::db::faults::firedSql();
+        plat::db::faults::off();
+        finished = !fired;
+        const bool deleted = db().count("WaterTypeUser") == 0 && db().count("watertypeuseroriginal") == 0 &&
+                             db().count("Certificate") == 0 && db().count("watertypeuserhist") == 1;
+        const bool untouched = testsupport::everyRow(db()) == before;
+        EXPECT_TRUE(deleted || untouched) << "failing " << sql;
+        if (!fired || !untouched) continue;
+        ++failures;
+        ASSERT_EQ(desk.boxes().size(), 1u) << "failing " << sql;
+        EXPECT_EQ(desk.boxes()[0].caption, "Delete failed") << "failing " << sql;
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_GT(failures, 0);
+    EXPECT_TRUE(desk.boxes().empty());
+    EXPECT_EQ(db().count("WaterTypeUser"), 0);
 }
 
 // ---- extra inventories
