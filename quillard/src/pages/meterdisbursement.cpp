@@ -349,7 +349,7 @@ void OrderMeterVolumeDisbursement::InventoryCalcDisbursementsReset() {
 LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsCreateOrders() {
     if (!m_pDisbursements || !m_pDisbursements->GetSafeHwnd() || !m_pDatabase) return 0;
     const LONG n = m_pDisbursements->GetListCtrl().GetItemCount();
-    if (n < 1) return E_FAIL;
+    if (n < 1) return nothingToDisburse();
     Cursor cursor;
     m_dInventoryTotal = m_dDisbursedTotal = 0;
     const CTime when = CTime::GetCurrentTime();
@@ -412,9 +412,9 @@ LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsCreateOrders() {
             "Meter Reading Orders Out-of-Synch", MB_OK);
         return E_FAIL;
     }
-    // Nothing to disburse: no box, nothing to undo.
+    // Nothing to disburse: said so, nothing to undo.
     if (rows.empty() && std::all_of(entries.begin(), entries.end(), [](const auto& e) { return e.result == 0; }))
-        return 0;
+        return nothingToDisburse();
 
     // One unit: every order with its debit, then their links. A row refused
     // by its checks is left out and the others are made again without it; a
@@ -612,8 +612,29 @@ void OrderMeterVolumeDisbursement::OnCheckKeepformanual() {
 }
 
 void OrderMeterVolumeDisbursement::OnButtonCalculate() {
+    // The calculation a taken amount posted finds the existing orders shown
+    // when Create Orders took the amount first: nothing to calculate there.
+    if (m_bShowExisting) return;
+    m_bAmountTaken = 0;
     m_bCalculated = 1;
     InventoryCalcDisbursements();
+}
+
+void OrderMeterVolumeDisbursement::takeTypedAmount() {
+    if (!m_pDisbursements) return;
+    // A cell still being edited is taken as Enter takes it.
+    if (CEdit* editor = m_pDisbursements->GetListCtrl().GetEditControl()) editor->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+    // Its calculation is only posted, and would come after the orders.
+    if (m_bAmountTaken) OnButtonCalculate();
+}
+
+LONG OrderMeterVolumeDisbursement::nothingToDisburse() {
+    MessageBox(
+        "No row of the disbursement has an amount above 0: no Order was made.\n\n"
+        "Calculate the disbursement, or type the amounts in Manual,\n"
+        "then Create Orders again.\n\n",
+        "Nothing to Disburse", MB_OK);
+    return E_FAIL;
 }
 
 BOOL OrderMeterVolumeDisbursement::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -629,7 +650,8 @@ BOOL OrderMeterVolumeDisbursement::OnNotify(WPARAM wParam, LPARAM lParam, LRESUL
             }
             if (CEdit* editor = m_pDisbursements->GetListCtrl().GetEditControl()) editor->SetLimitText(20);
             *result = m_bLabelEdit ? 0 : TRUE;
-            if (m_bLabelEdit) enable({kCreateOrders}, false);
+            // The amount being typed is taken when Create Orders is clicked.
+            if (m_bLabelEdit) enable({kCreateOrders}, true);
             return TRUE;
         }
         if (header->code == LVN_ENDLABELEDIT) {
@@ -641,9 +663,22 @@ BOOL OrderMeterVolumeDisbursement::OnNotify(WPARAM wParam, LPARAM lParam, LRESUL
             m_pDisbursements->GetListCtrl().SetItemText(row, 0, figure(amount));
             item->disbursed = item->remaining = 0;
             m_pDisbursements->GetListCtrl().SetItemText(row, 1, "0.000");
+            m_bAmountTaken = 1;
             *result = TRUE;
-            PostMessage(WM_COMMAND, MAKEWPARAM(kCalculate, BN_CLICKED), 0);
-            PostMessage(WM_COMMAND, MAKEWPARAM(kEditNext, BN_CLICKED), 0);
+            // Enter recalculates and edits the next row. A cell left for
+            // another control is recalculated only: the next row's edit would
+            // take the focus from a button in the middle of its click. Create
+            // Orders calculates what it takes itself, as a calculation that
+            // disables it would cut its click short.
+            const HWND focus = ::GetFocus();
+            const CEdit* editor = m_pDisbursements->GetListCtrl().GetEditControl();
+            const CWnd* create = GetDlgItem(kCreateOrders);
+            if (editor && focus == editor->GetSafeHwnd()) {
+                PostMessage(WM_COMMAND, MAKEWPARAM(kCalculate, BN_CLICKED), 0);
+                PostMessage(WM_COMMAND, MAKEWPARAM(kEditNext, BN_CLICKED), 0);
+            } else if (!create || focus != create->GetSafeHwnd()) {
+                PostMessage(WM_COMMAND, MAKEWPARAM(kCalculate, BN_CLICKED), 0);
+            }
             return TRUE;
         }
     }
@@ -651,15 +686,15 @@ BOOL OrderMeterVolumeDisbursement::OnNotify(WPARAM wParam, LPARAM lParam, LRESUL
 }
 
 void OrderMeterVolumeDisbursement::OnButtonEditnextlabel() {
-    if (!m_pDisbursements) return;
+    if (!m_pDisbursements || m_bShowExisting) return;
     const LONG row = m_pDisbursements->GetCurSel();
     if (row < 0 || row >= m_pDisbursements->GetListCtrl().GetItemCount() - 1) return;
     m_pDisbursements->SetCurSel(row + 1);
     m_pDisbursements->GetListCtrl().EditLabel(row + 1);
-    enable({kCreateOrders}, false);
 }
 
 void OrderMeterVolumeDisbursement::OnButtonCreateorders() {
+    takeTypedAmount();
     enable({kCreateOrders}, false);
     // Amounts beyond the balance are asked about before any order is made.
     const double over = round(m_dBalance) - round(m_dDisbursedTotal);

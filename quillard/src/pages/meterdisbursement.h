@@ -41,7 +41,8 @@ public:
     void InventoryCalcDisbursementsReset();
     // One order per row with a positive amount, with their links, as one unit
     // of work; rows refused by their checks are reported and left out. 0, or
-    // a failure after its message (nothing written then).
+    // a failure after its message (nothing written then; also when no row
+    // has an amount).
     LONG InventoryCalcDisbursementsCreateOrders();
 
     // ---- the lists
@@ -96,6 +97,11 @@ private:
     // A row that gets nothing: its values 0, both cells "0.000".
     void clearRow(LONG row, struct _MeterInventoryItem* item);
     void deleteLists();
+    // The amount of a cell being edited, or taken but not yet calculated,
+    // calculated now: Create Orders acts on what was typed.
+    void takeTypedAmount();
+    // Says that no row has an amount to order: E_FAIL.
+    LONG nothingToDisburse();
 
     [[maybe_unused]] CWnd* m_pParent;
     HWND m_hPage;
@@ -115,5 +121,6 @@ private:
     int m_bShowExisting = 0;
     int m_bOverDraw = 1;
     int m_bCalculated = 0;
+    int m_bAmountTaken = 0;  // a typed amount whose calculation is still posted
     int m_bReadOnly;
 };

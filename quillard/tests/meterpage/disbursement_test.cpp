@@ -141,8 +141,8 @@ TEST_P(MeterDisbursement, ManualTakesTypedAmountsAndAsksBeforeOrderingBeyondTheB
     EXPECT_EQ(column(dlg, 0), (std::vector<std::string>{"10.00", "70.00", "0.000"}));
     EXPECT_EQ(column(dlg, 1)[1], "-20.00");
     EXPECT_EQ(dlg.text(Dlg::kCalc), "NEGATIVE METER BALANCE : -20.00");
-    // Editing leaves "Create Orders" to a calculation; a negative balance keeps it.
-    EXPECT_FALSE(dlg.enabled(Dlg::kCreateOrders));
+    // A cell being edited leaves "Create Orders" to be clicked; a negative balance keeps it.
+    EXPECT_TRUE(dlg.enabled(Dlg::kCreateOrders));
     dlg.click(Dlg::kCalculate);
     EXPECT_EQ(dlg.text(Dlg::kCalc), "NEGATIVE METER BALANCE : -20.00");
     EXPECT_TRUE(dlg.enabled(Dlg::kCreateOrders));
@@ -160,6 +160,38 @@ TEST_P(MeterDisbursement, ManualTakesTypedAmountsAndAsksBeforeOrderingBeyondTheB
     desk.pump();
     EXPECT_EQ(orders(), 2);
     EXPECT_EQ(links(), 2);
+}
+
+// A clerk types an amount into a cell and clicks Create Orders at once: the
+// amount is taken and its order made. Without an amount the click says why.
+TEST_P(MeterDisbursement, CreateOrdersTakesTheAmountBeingTypedOrSaysWhyNothingIsMade) {
+    Dialog dlg = open(60);
+    addAll(dlg);
+    dlg.click(Dlg::kManual);
+    auto typeInto = [&](int row, const char* amount) {
+        dlg.selectAt(MeterWaterTypeUserList::kId, row).key(MeterWaterTypeUserList::kId, VK_F2);
+        plat::ui::input::type(GetFocus(), amount);
+        desk.pump();
+    };
+    typeInto(0, "0");
+    desk.clearBoxes();
+    dlg.click(Dlg::kCreateOrders);
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(desk.boxes()[0].caption, "Nothing to Disburse");
+    EXPECT_EQ(orders(), 0);
+    EXPECT_FALSE(dlg.checked(Dlg::kShowExisting));
+
+    typeInto(1, "25");
+    desk.clearBoxes();
+    dlg.click(Dlg::kCreateOrders);
+    desk.pump();
+    EXPECT_TRUE(desk.boxes().empty());
+    EXPECT_EQ(orders(), 1);
+    EXPECT_EQ(links(), 1);
+    EXPECT_EQ(acreFt(first), 30);
+    EXPECT_EQ(acreFt(second), 25);
+    EXPECT_TRUE(dlg.checked(Dlg::kShowExisting));
+    EXPECT_EQ(column(dlg, 0), (std::vector<std::string>{"25.00"}));
 }
 
 TEST_P(MeterDisbursement, CreateOrdersMakesLinkedOrdersDoneReloadsThePageAndDeleteOrdersGivesTheWaterBack) {
