@@ -12,26 +12,33 @@
 using hosttest::firstCell;
 using hosttest::HostOnScreen;
 
+namespace {
+
+// Baker's two holdings of 30 and 50 on Gate 7, and a reading of 40 on it.
+void addBakersMeter() {
+    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
+    plat::db::Statement st(lease.connection());
+    for (const char* sql :
+         {"insert into users (nameL, nameF) values ('Baker', 'Ann')",
+          "insert into WaterSource (name) values ('North Canal')",
+          "insert into WaterType (name, shareAllocation) values ('Irrigation', 3)",
+          "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 3)",
+          "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
+          "values (1, 1, 10, 30, -1)",
+          "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
+          "values (1, 1, 20, 50, -1)",
+          "insert into WaterGate (name) values ('Gate 7')",
+          "insert into WaterGateUser (watergateID, userID) values (1, 1)",
+          "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, flags, "
+          "updt_dt) values (1, 500, 40, '2025-12-01 00:00:00', '2025-12-31 15:00:00', 0, '2026-01-01 08:00:00')"})
+        ASSERT_TRUE(st.execute(sql)) << sql;
+}
+
+}  // namespace
+
 TEST(MeterPageOnScreen, AReadingAddedWithClicksIsDisbursedIntoOrders) {
     HostOnScreen host;
-    {
-        auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
-        plat::db::Statement st(lease.connection());
-        for (const char* sql :
-             {"insert into users (nameL, nameF) values ('Baker', 'Ann')",
-              "insert into WaterSource (name) values ('North Canal')",
-              "insert into WaterType (name, shareAllocation) values ('Irrigation', 3)",
-              "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 3)",
-              "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
-              "values (1, 1, 10, 30, -1)",
-              "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
-              "values (1, 1, 20, 50, -1)",
-              "insert into WaterGate (name) values ('Gate 7')",
-              "insert into WaterGateUser (watergateID, userID) values (1, 1)",
-              "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, flags, "
-              "updt_dt) values (1, 500, 40, '2025-12-01 00:00:00', '2025-12-31 15:00:00', 0, '2026-01-01 08:00:00')"})
-            ASSERT_TRUE(st.execute(sql)) << sql;
-    }
+    addBakersMeter();
     host.clickTab("Meter");
     host.lookUp(host.control(1320), "Ga", "Gate 7");
     ASSERT_EQ(host.screen.items(host.control(1641)).size(), 1);
@@ -90,4 +97,39 @@ TEST(MeterPageOnScreen, AReadingAddedWithClicksIsDisbursedIntoOrders) {
     EXPECT_EQ(rows[0][4].trimmed(), "0.00");
     EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
     host.screen.grab(*host.frame, "meterpage.png");
+}
+
+// Manual: the clerk types an amount into a cell and clicks Create Orders
+// straight away; that amount is ordered. With no amount the click says why.
+TEST(MeterPageOnScreen, CreateOrdersTakesTheAmountStillBeingTyped) {
+    HostOnScreen host;
+    addBakersMeter();
+    host.clickTab("Meter");
+    host.lookUp(host.control(1320), "Ga", "Gate 7");
+    host.clickRow(host.control(1641), 0);
+    host.screen.click(host.control(1331));  // Disburse
+    HWND dialog = FindWindow(nullptr, "Meter Volume Disbursements");
+    ASSERT_NE(dialog, nullptr);
+    for (int row : {0, 1}) {
+        host.clickRow(GetDlgItem(dialog, 1643), row);
+        host.screen.click(GetDlgItem(dialog, 1334));  // >>
+    }
+    host.screen.click(GetDlgItem(dialog, 1349));  // Manual
+    const HWND cells = GetDlgItem(dialog, 1641);
+    host.clickRow(cells, 0);
+    host.screen.key(Qt::Key_F2);
+    host.screen.key(Qt::Key_0);
+    const desktoptest::ShownBox why =
+        host.screen.answerBox("OK", [&] { host.screen.click(GetDlgItem(dialog, 1351)); });  // Create Orders
+    EXPECT_EQ(why.title, "Nothing to Disburse");
+    EXPECT_EQ(firstCell("select count(*) from WaterOrder"), "0");
+
+    host.clickRow(cells, 1);
+    host.screen.key(Qt::Key_F2);
+    host.screen.key(Qt::Key_2);
+    host.screen.key(Qt::Key_5);
+    host.screen.click(GetDlgItem(dialog, 1351));  // Create Orders
+    EXPECT_EQ(firstCell("select count(*) from WaterOrder"), "1");
+    EXPECT_EQ(firstCell("select count(*) from WaterMeterOrder"), "1");
+    EXPECT_EQ(firstCell("select waterAcreFt from WaterTypeUser where waterShares = 20"), "25.0");
 }
