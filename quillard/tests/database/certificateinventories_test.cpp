@@ -188,7 +188,7 @@ TEST_P(CertificateInventories, AnInventoryInUseIsNotDeleted) {
     _WaterCertificateInventory r = created(4);
     order(1, r.watertypeuserID, -1, -1);
     const auto before = testsupport::everyRow(db());
-    EXPECT_EQ(d().wciDelete(&r), E_FAIL);
+    EXPECT_EQ(d().wciDelete(&r), E_ABORT);  // the holding's refusal, told apart from a failure
     EXPECT_EQ(shown(desk.boxes()),
               (Shown{{"User's Water Exists in other tables",
                       "\n* Water Order\n\nYou MUST delete the User's Water from the above listed tables first."}}));
