@@ -3,8 +3,10 @@
 // titles in the case the SQL writes them on both databases.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,19 +30,22 @@ const char* const kServer = "Driver=PostgreSQL ANSI;Servername=db1;Port=5432;Dat
 
 class Titles : public testsupport::EachDatabase {};
 
-// The log files psqlODBC wrote for a process in the temporary folders, with
-// their sizes.
+// The log files psqlODBC wrote for a process of this program in the temporary
+// folders, with their sizes. The driver names them
+// psqlodbc_<program>_<user><pid>.log (mylog_ for its debug log); the whole
+// name is matched, as another program's pid can end in this one's.
 std::map<std::string, uintmax_t> driverLogs(pid_t pid = getpid()) {
     std::map<std::string, uintmax_t> out;
-    const std::string mine = std::to_string(pid) + ".log";
+    const passwd* pw = getpwuid(geteuid());
+    const std::string tail =
+        std::string("_") + program_invocation_short_name + "_" + (pw ? pw->pw_name : "") + std::to_string(pid) + ".log";
     const char* tmp = std::getenv("TMPDIR");
     for (const std::string& folder : {std::string("/tmp"), std::string(tmp && *tmp ? tmp : "/tmp")}) {
-        std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
-            const std::string name = e.path().filename().string();
-            if ((name.rfind("psqlodbc_", 0) == 0 || name.rfind("mylog_", 0) == 0) && name.size() > mine.size() &&
-                name.compare(name.size() - mine.size(), mine.size(), mine) == 0)
-                out[e.path().string()] = e.file_size(ec);
+        for (const char* kind : {"psqlodbc", "mylog"}) {
+            const std::filesystem::path file = std::filesystem::path(folder) / (kind + tail);
+            std::error_code ec;
+            const uintmax_t size = std::filesystem::file_size(file, ec);
+            if (!ec) out[file.string()] = size;
         }
     }
     return out;
@@ -139,9 +144,11 @@ TEST(PostgresConnect, TheDriverKeepsNoLogOfItsOwn) {
 
     testsupport::OtherDesk desk("connect and end", db.connectStr());
     ASSERT_TRUE(desk.start());
+    // A file left by an earlier process with the same pid stays as it was.
     const pid_t pid = desk.pid();
+    const auto leftover = driverLogs(pid);
     EXPECT_EQ(desk.result(), 1);
-    EXPECT_EQ(driverLogs(pid), (std::map<std::string, uintmax_t>{}));
+    EXPECT_EQ(driverLogs(pid), leftover);
 }
 
 TEST(DriverList, TheOwnCopyTurnsOffTheLogsTheDriverReadsFromItsEntry) {
