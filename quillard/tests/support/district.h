@@ -4,7 +4,8 @@
 // (perShare given directly, as the Company Assessments page would have
 // written them), individual rows with their bills, order bill rates, order
 // bills and their history, orders, leases and extra inventories. Every text
-// goes in through plat::db::quote.
+// goes in through plat::db::quote. An empty district (District::kEmpty) has
+// none of the sources, types and categories: its tests make their own.
 #pragma once
 #include <cstdio>
 #include <optional>
@@ -23,15 +24,48 @@ public:
         db_.exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1), (2, 2)");
         db_.exec("insert into WaterShareCategory (name, abbrv) values ('Primary', 'PR'), ('Secondary', 'SE')");
     }
-    LONG user(const std::string& last, const std::string& first, const std::string& middle = "") {
-        db_.exec("insert into users (nameL, nameF, nameM) values (" + q(last) + ", " + q(first) + ", " + q(middle) +
-                 ")");
-        return db_.scalarLong("select max(userID) from users");
+    struct Empty {};
+    static constexpr Empty kEmpty{};
+    District(const testsupport::TestDatabase& db, Empty) : db_(db) {}
+
+    // Inserts a row (values as SQL) and gives its key, the largest in the table.
+    LONG insert(const std::string& table, const std::string& key, const std::string& columns,
+                const std::string& values) const {
+        db_.exec("insert into " + table + " (" + columns + ") values (" + values + ")");
+        return db_.scalarLong("select max(" + key + ") from " + table);
+    }
+    LONG source(const std::string& name) { return insert("WaterSource", "watersourceID", "name", q(name)); }
+    // A water type and a source type with their allocations (none: null).
+    LONG type(const std::string& name, std::optional<double> allocation = std::nullopt) {
+        return insert("WaterType", "waterTypeID", "name, shareAllocation", q(name) + ", " + orNull(allocation));
+    }
+    LONG sourceType(LONG source, LONG type, std::optional<double> allocation = std::nullopt) {
+        return insert("WaterSourceType", "watersourcetypeID", "watersourceID, watertypeID, shareAllocation",
+                      n(source) + ", " + n(type) + ", " + orNull(allocation));
+    }
+    LONG category(const std::string& name, const std::string& abbrv) {
+        return insert("WaterShareCategory", "watersharecategoryID", "name, abbrv", q(name) + ", " + q(abbrv));
+    }
+    // A user; no middle name is null.
+    LONG user(const std::string& last, const std::string& first, const std::optional<std::string>& middle = "") {
+        return insert("users", "userID", "nameL, nameF, nameM", q(last) + ", " + q(first) + ", " + orNull(middle));
+    }
+    // A holding; what is not given is null.
+    struct Holding {
+        double shares = 0;
+        std::optional<double> units;  // waterAcreFt
+        std::optional<LONG> category;
+        std::optional<std::string> action;  // ActionCD
+        std::optional<std::string> updated;
+    };
+    LONG holding(LONG user, LONG sourceType, const Holding& h) {
+        return insert("WaterTypeUser", "watertypeuserID",
+                      "userID, watersourcetypeID, watersharecategoryID, waterShares, waterAcreFt, ActionCD, updt_dt",
+                      n(user) + ", " + n(sourceType) + ", " + orNull(h.category) + ", " + d(h.shares) + ", " +
+                          orNull(h.units) + ", " + orNull(h.action) + ", " + orNull(h.updated));
     }
     LONG holding(LONG user, int sourceType, int category, double shares) {
-        db_.exec("insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares) values (" +
-                 n(user) + ", " + n(sourceType) + ", " + n(category) + ", " + d(shares) + ")");
-        return db_.scalarLong("select max(watertypeuserID) from WaterTypeUser");
+        return holding(user, sourceType, Holding{.shares = shares, .category = category});
     }
     void certificateInventory(LONG holding, bool valid) {
         db_.exec("insert into watercertificateinventory (watertypeuserID, bValid) values (" + n(holding) + ", " +
@@ -118,7 +152,7 @@ public:
             "dateDue, paymentMethod, pastduePrcnt, ActionCD) values (" +
             n(orderbillrateID) + ", " + n(user) + ", 0, " + d(b.bill) + ", " + d(b.balance) + ", " + d(b.lastpayment) +
             ", " + q(b.start) + ", " + q(b.end) + ", " + q(b.due) + ", " +
-            (b.paymentMethod ? q(*b.paymentMethod) : std::string("null")) + ", " + d(b.pastduePercent) + ", 'Creat')");
+            orNull(b.paymentMethod) + ", " + d(b.pastduePercent) + ", 'Creat')");
         return db_.scalarLong("select max(orderbillID) from OrderBill");
     }
     LONG orderBill(LONG user, LONG orderbillrateID, double bill, double balance, double lastpayment = 0.0) {
@@ -129,29 +163,75 @@ public:
         db_.exec("insert into OrderBillHist (orderbillID, balance, lastpayment, paymentMethod, ActionCD) values (" +
                  n(orderbillID) + ", 0, 10, 'Cash', 'GChng')");
     }
-    // An order on a holding (or 0 with a lease or an extra inventory), from
-    // the first day 00:00:00 to the last 23:59:59 (days as "YYYY-MM-DD").
+    // An order on a holding (userID), a lease or an extra inventory; what is
+    // not given is null.
+    struct Order {
+        LONG holding = 0, lease = 0, inventory = 0;
+        std::optional<LONG> sourceType;
+        std::optional<double> allocation;
+    };
+    // An order from the first day 00:00:00 to the last 23:59:59 (days as
+    // "YYYY-MM-DD").
+    LONG order(double uom, const std::string& first, const std::string& last, const Order& o) {
+        return insert("WaterOrder", "waterorderID",
+                      "userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, waterleaseID, "
+                      "inventoryID",
+                      n(o.holding) + ", " + orNull(o.sourceType) + ", " + d(uom) + ", " + q(first + " 00:00:00") +
+                          ", " + q(last + " 23:59:59") + ", " + orNull(o.allocation) + ", " + n(o.lease) + ", " +
+                          n(o.inventory));
+    }
     void order(LONG holding, double uom, const std::string& first, const std::string& last, LONG lease = 0,
                LONG inventory = 0) {
-        db_.exec("insert into WaterOrder (userID, waterOrder, strt_dt, end_dt, waterleaseID, inventoryID) values (" +
-                 n(holding) + ", " + d(uom) + ", " + q(first + " 00:00:00") + ", " + q(last + " 23:59:59") + ", " +
-                 n(lease) + ", " + n(inventory) + ")");
+        order(uom, first, last, Order{.holding = holding, .lease = lease, .inventory = inventory});
+    }
+    // A lease of a holding; what is not given is null.
+    struct Lease {
+        double shares = 10;
+        std::optional<double> units;       // waterAcreFt
+        std::optional<double> allocation;  // shareAllocation
+        std::optional<std::string> start, end;
+        bool valid = true;
+        std::optional<LONG> sourceType, category;  // its own, or 0 for those of the holding
+        std::optional<std::string> action;         // ActionCD
+        std::optional<std::string> updated;
+    };
+    LONG lease(LONG holding, LONG lessee, const Lease& l) {
+        return insert("WaterLease", "waterleaseID",
+                      "watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, end_dt, bValid, "
+                      "watersourcetypeID, watersharecategoryID, ActionCD, updt_dt",
+                      n(holding) + ", " + n(lessee) + ", " + d(l.shares) + ", " + orNull(l.units) + ", " +
+                          orNull(l.allocation) + ", " + orNull(l.start) + ", " + orNull(l.end) + ", " +
+                          (l.valid ? "1" : "0") + ", " + orNull(l.sourceType) + ", " + orNull(l.category) + ", " +
+                          orNull(l.action) + ", " + orNull(l.updated));
     }
     // A valid lease of 10 shares of a holding; its own source type and
     // category, or 0 for those of the holding.
     LONG lease(LONG holding, LONG lessee, int sourceType = 0, int category = 0) {
-        db_.exec(
-            "insert into WaterLease (watertypeuserID, userID, waterShares, bValid, watersourcetypeID, "
-            "watersharecategoryID) values (" +
-            n(holding) + ", " + n(lessee) + ", 10, 1, " + n(sourceType) + ", " + n(category) + ")");
-        return db_.scalarLong("select max(waterleaseID) from WaterLease");
+        return lease(holding, lessee, Lease{.sourceType = sourceType, .category = category});
+    }
+    // An extra inventory of a holding or a lease; what is not given is null.
+    struct Inventory {
+        double amount = 10;  // inventory
+        std::optional<LONG> group;
+        std::optional<std::string> start, end;
+        std::optional<double> allocation;
+        std::optional<std::string> updated;
+        bool includeLeases = false;
+        std::optional<std::string> reason;
+        std::optional<LONG> sourceType;
+        std::optional<double> shares;
+    };
+    LONG inventory(LONG holding, LONG lease, const Inventory& i) {
+        return insert("Inventory", "inventoryID",
+                      "grpID, watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, updt_dt, "
+                      "bIncludeLeases, Reason, watersourcetypeID, waterShares",
+                      orNull(i.group) + ", " + n(holding) + ", " + n(lease) + ", " + d(i.amount) + ", " +
+                          orNull(i.start) + ", " + orNull(i.end) + ", " + orNull(i.allocation) + ", " +
+                          orNull(i.updated) + ", " + (i.includeLeases ? "1" : "0") + ", " + orNull(i.reason) + ", " +
+                          orNull(i.sourceType) + ", " + orNull(i.shares));
     }
     // An extra inventory of 10 of a holding or a lease.
-    LONG inventory(LONG holding, LONG lease = 0) {
-        db_.exec("insert into Inventory (watertypeuserID, waterleaseID, inventory) values (" + n(holding) + ", " +
-                 n(lease) + ", 10)");
-        return db_.scalarLong("select max(inventoryID) from Inventory");
-    }
+    LONG inventory(LONG holding, LONG lease = 0) { return inventory(holding, lease, Inventory{}); }
 
     static std::string q(const std::string& text) { return plat::db::quote(text); }
     static std::string n(long value) { return std::to_string(value); }
@@ -160,6 +240,10 @@ public:
         std::snprintf(text, sizeof text, "%.6f", value);
         return text;
     }
+    // A value, or null when there is none.
+    static std::string orNull(const std::optional<std::string>& text) { return text ? q(*text) : "null"; }
+    static std::string orNull(std::optional<LONG> value) { return value ? n(*value) : "null"; }
+    static std::string orNull(std::optional<double> value) { return value ? d(*value) : "null"; }
 
 private:
     const testsupport::TestDatabase& db_;

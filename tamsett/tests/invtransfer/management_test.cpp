@@ -14,7 +14,7 @@ protected:
     void SetUp() override {
         TransferTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        transferID_ = transferStored(amesHolding_, -1, bellHolding_, 5.00);
+        transferID_ = transferStored(amesHolding_, -1, bellHolding_, "5");
         ASSERT_GT(transferID_, 0);
         inventoryID_ = db().scalarLong("select inventoryID from waterInventoryTransfer");
         exec("update WaterTypeUser set waterAcreFt = 3.00 where watertypeuserID = " + n(amesHolding_));
@@ -24,18 +24,17 @@ protected:
         return Dialog(engine().dialogFrom()->GetSafeHwnd());
     }
     void ordered(double amount) {
-        exec(
-            "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, "
-            "waterleaseID, inventoryID) values (-1, -1, " +
-            num(amount) +
-            ", '2026-01-05 00:00:00', "
-            "'2026-01-06 23:59:59', 2.0, -1, " +
-            n(inventoryID_) + ")");
+        district().order(amount, "2026-01-05", "2026-01-06",
+                         District::Order{.holding = -1,
+                                         .lease = -1,
+                                         .inventory = inventoryID_,
+                                         .sourceType = -1,
+                                         .allocation = 2.0});
     }
     // The source type's allocation, which Ames's holding goes by.
     void allocation(double value) {
-        exec("update WaterSourceType set shareAllocation = " + num(value));
-        exec("update WaterType set shareAllocation = " + num(value));
+        exec("update WaterSourceType set shareAllocation = " + District::d(value));
+        exec("update WaterType set shareAllocation = " + District::d(value));
     }
     std::string amountCell(Dialog& d) { return d.rows(Mgmt::kListFrom).at(0).at(0); }
     double stored() {
@@ -55,7 +54,7 @@ TEST_P(Management, DeletingGivesTheAmountBackAtTheTransferorsPresentAllocation) 
         SCOPED_TRACE(c.allocationNow);
         if (transferRows() == 0) {
             allocation(2.0);
-            transferID_ = transferStored(amesHolding_, -1, bellHolding_, 5.00);
+            transferID_ = transferStored(amesHolding_, -1, bellHolding_, "5");
             exec("update WaterTypeUser set waterAcreFt = 3.00 where watertypeuserID = " + n(amesHolding_));
         }
         allocation(c.allocationNow);
@@ -204,7 +203,7 @@ TEST_P(Management, ADeleteOrAnAdjustmentHappensWholeOrNotAtAll) {
             exec("delete from waterInventoryTransfer");
             exec("delete from Inventory where Reason = 'ZVP(IT)'");
             exec("update WaterTypeUser set waterAcreFt = 10.00 where watertypeuserID = " + n(amesHolding_));
-            transferID_ = transferStored(amesHolding_, -1, bellHolding_, 5.00);
+            transferID_ = transferStored(amesHolding_, -1, bellHolding_, "5");
             exec("update WaterTypeUser set waterAcreFt = 3.00 where watertypeuserID = " + n(amesHolding_));
             Dialog d = transferorDialog();
             d.selectAt(Mgmt::kListFrom, 0);

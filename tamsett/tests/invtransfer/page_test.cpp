@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         TransferTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        book().page("Inventory Transfer");  // the tab clicked; the lists lie above the page's window
+        book->page("Inventory Transfer");  // the tab clicked; the lists lie above the page's window
         page_ = Dialog(transferPage().window());
         ASSERT_TRUE(page_.shown());
     }
@@ -153,7 +153,7 @@ protected:
 };
 
 TEST_P(ReadOnlyTransferPage, HidesTransferAndTheAmountCannotBeEdited) {
-    book().page("Inventory Transfer");
+    book->page("Inventory Transfer");
     Dialog page(transferPage().window());
     EXPECT_FALSE(page.visible(Page::kTransfer));
     const HWND list = bookDialog().control(InvTransferCTRCTList::kId);

@@ -15,6 +15,7 @@
 
 namespace transfertest {
 
+using quillardtest::District;
 using testsupport::Dialog;
 
 class TransferTest : public leasetest::LeaseTest {
@@ -22,7 +23,7 @@ protected:
     void SetUp() override {
         LeaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        page_ = dynamic_cast<bookpageInvTransfer*>(book().book().m_pPageInvTransfer);
+        page_ = dynamic_cast<bookpageInvTransfer*>(book->book().m_pPageInvTransfer);
         ASSERT_NE(page_, nullptr);
         ASSERT_NE(page_->engine(), nullptr);
         source_ = sourceType(2.0);
@@ -36,7 +37,7 @@ protected:
 
     bookpageInvTransfer& transferPage() { return *page_; }
     InvTransferCTRCT& engine() { return *page_->engine(); }
-    HWND bookWindow() { return book().book().GetSafeHwnd(); }
+    HWND bookWindow() { return book->book().GetSafeHwnd(); }
     Dialog bookDialog() { return Dialog(bookWindow()); }
 
     static _MeterShareHolderInventoryList item(LONG user, LONG holding, LONG lease) {
@@ -53,9 +54,9 @@ protected:
         return engine().record();
     }
     // A stored transfer made through the engine; its id.
-    LONG transferStored(LONG fromHolding, LONG fromLease, LONG toHolding, double amount) {
+    LONG transferStored(LONG fromHolding, LONG fromLease, LONG toHolding, const char* amount) {
         _InventoryTransfer* r = prepare(item(fromLease > 0 ? cole_ : ames_, fromHolding, fromLease),
-                                        item(bell_, toHolding, -1), num(amount).c_str());
+                                        item(bell_, toHolding, -1), amount);
         EXPECT_TRUE(engine().Transfer(r));
         return r->waterinventorytransferID;
     }

@@ -31,24 +31,24 @@ protected:
     }
     // The two parties chosen on the Leases page.
     Dialog chooseParties() {
-        Dialog leases = book().page("Leases");
+        Dialog leases = book->page("Leases");
         leases.type(kLeasor, "Holt").click(bookpageLease::kFindLeasor).choose(kLeasor, "Holt, Ann");
         leases.type(kLeasee, "Lamb").click(bookpageLease::kFindLeasee).choose(kLeasee, "Lamb, Ann");
         return leases;
     }
     // A stored lease chosen by its id on the Leases page.
     Dialog chooseLease(LONG id) {
-        Dialog leases = book().page("Leases");
+        Dialog leases = book->page("Leases");
         leases.type(bookpageLease::kLeaseID, n(id)).click(bookpageLease::kFindLease);
         return leases;
     }
     // The lease of the week chosen from the Leases list.
     Dialog chooseListed() {
-        Dialog leases = book().page("Leases");
+        Dialog leases = book->page("Leases");
         leases.pickDate(kStart, 2026, 1, 4).selectAt(kList, 0);
         return leases;
     }
-    Dialog agreement() { return book().page("Lease Agreement"); }
+    Dialog agreement() { return book->page("Lease Agreement"); }
     std::vector<std::string> captions() const {
         std::vector<std::string> out;
         for (const auto& box : desk.boxes()) out.push_back(box.caption);
@@ -117,7 +117,7 @@ TEST_P(Agreement, ALeaseForNextMonthLeavesTheHoldingAndNeedsItsAcreFeetLater) {
 
     // A holding of 10.0 cannot carry a lease worth 12.0 once it is valid.
     exec("update WaterTypeUser set waterAcreFt = 10.0, ActionCD = 'C' where watertypeuserID = " + n(h));
-    book().page("Leases").click(bookpageLease::kReset);
+    book->page("Leases").click(bookpageLease::kReset);
     leases = chooseParties();
     leases.pickDate(kStart, 2026, 2, 1).pickDate(kEnd, 2026, 2, 7);
     page = agreement();
@@ -348,7 +348,7 @@ TEST_P(Agreement, RefusalsSayWhyAndChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        book().page("Leases").click(bookpageLease::kReset);
+        book->page("Leases").click(bookpageLease::kReset);
         desk.clearBoxes();
         c.act();
         EXPECT_EQ(captions(), c.captions);
@@ -390,7 +390,7 @@ TEST_P(Agreement, ShowsThePeriodAndOnAReadOnlyBookNoWritingButtons) {
     Dialog page = agreement();
     EXPECT_EQ(page.text(C::kDates), "Saturday, March 01, 2008  to  Friday, March 07, 2008");
     for (int id : {C::kAdd, C::kDelete, C::kSave, C::kReset}) EXPECT_TRUE(page.visible(id)) << id;
-    book().book().m_pPageContract->bookpageButtonProcessReadOnly();
+    book->book().m_pPageContract->bookpageButtonProcessReadOnly();
     for (int id : {C::kAdd, C::kDelete, C::kSave}) EXPECT_FALSE(page.visible(id)) << id;
     EXPECT_TRUE(page.visible(C::kReset));
 }

@@ -40,10 +40,10 @@ TEST_P(PendingAtOpening, TheBoxNamesTheLeasesToDeactivateOnceAndAgainAfterThePag
     const std::string& text = desk.boxes()[0].text;
     EXPECT_EQ(text.substr(text.size() - 59), "The lease ID(s) that require deactivate processing :\n\n3, 12");
     // Staying on the page: no second box; leaving and coming back: again.
-    book().page("Leases");
+    book->page("Leases");
     EXPECT_EQ(desk.boxes().size(), 1u);
-    book().page("Lease Agreement");
-    book().page("Leases");
+    book->page("Lease Agreement");
+    book->page("Leases");
     EXPECT_EQ(desk.boxes().size(), 2u);
 }
 
@@ -68,7 +68,7 @@ TEST_P(LeasesPage, TheListHoldsTheLeasesOverlappingTheRangeWithPaddedLeasees) {
     lease(h, shortLessee, 2, 1, 0.5, "2026-01-01 00:00:00", "2026-01-05 00:00:00", 0);
     lease(h, longLessee, 2, 1, 0.5, "2026-01-11 00:00:00", "2026-01-20 23:59:59", 1);
     lease(h, shortLessee, 2, 1, 0.5, "2026-01-01 00:00:00", "2026-01-04 23:59:59", 1);  // ended on the 4th
-    Dialog page = book().page("Leases");
+    Dialog page = book->page("Leases");
     page.pickDate(kStart, 2026, 1, 5).pickDate(kEnd, 2026, 1, 11);
     EXPECT_EQ(page.items(kList), (testsupport::Items{
                                      "01-01-26 01-05-26  " + padded("Jo") + " <- Holt, Ann",
@@ -86,7 +86,7 @@ TEST_P(LeasesPage, ChoosingAListedLeaseShowsItAndAVanishedOneLeavesTheList) {
     const LONG lessee = user("Lamb");
     const LONG kept = lease(h, lessee, 10, 4.5, 0.5, "2026-01-02 00:00:00", "2026-01-20 23:59:59", 1);
     const LONG gone = lease(h, user("Moss"), 2, 1, 0.5, "2026-01-03 00:00:00", "2026-01-09 23:59:59", 1);
-    Dialog page = book().page("Leases");
+    Dialog page = book->page("Leases");
     page.pickDate(kStart, 2026, 1, 4);  // the list of the week, made after the rows
     ASSERT_EQ(page.items(kList).size(), 2u);
     page.selectAt(kList, 0);
@@ -107,7 +107,7 @@ TEST_P(LeasesPage, ChoosingAListedLeaseShowsItAndAVanishedOneLeavesTheList) {
 TEST_P(LeasesPage, AnotherLeasorClearsTheShownLeaseAndKeepsTheLeasee) {
     const LONG lamb = user("Lamb"), hart = user("Hart");
     lease(h, lamb, 10, 4.5, 0.5, "2026-01-02 00:00:00", "2026-01-20 23:59:59", 1);
-    Dialog page = book().page("Leases");
+    Dialog page = book->page("Leases");
     page.pickDate(kStart, 2026, 1, 4).selectAt(kList, 0);
     ASSERT_GT(this->page().current().waterleaseID, 0);
 
@@ -130,7 +130,7 @@ TEST_P(LeasesPage, AnotherLeasorClearsTheShownLeaseAndKeepsTheLeasee) {
 TEST_P(LeasesPage, TheFifthTypedCharacterFindsTheUsersAndAQuoteIsJustALetter) {
     user("O'Neil");
     user("Oakes");
-    Dialog page = book().page("Leases");
+    Dialog page = book->page("Leases");
     page.type(kLeasor, "O'Ne");
     EXPECT_TRUE(page.items(kLeasor).empty());
     page.type(kLeasor, "O'Nei");
@@ -146,7 +146,7 @@ TEST_P(LeasesPage, AUsedLeaseKeepsADayBeforeItsFirstAndAfterItsLastUse) {
         "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, "
         "waterleaseID, inventoryID) values (-1, -1, 1.0, '2026-06-01 00:00:00', '2026-06-10 00:00:00', 0.5, " +
         n(l) + ", -1)");
-    Dialog page = book().page("Leases");
+    Dialog page = book->page("Leases");
     page.type(bookpageLease::kLeaseID, n(l)).click(bookpageLease::kFindLease);
     EXPECT_EQ(page.text(bookpageLease::kStatus), "ID : " + n(l) + "   Inventory : 5.00   North Canal Irrigation");
     EXPECT_EQ(page.selected(kLeasor), "Holt, Ann");
@@ -172,8 +172,8 @@ TEST_P(LeasesPage, AUsedLeaseKeepsADayBeforeItsFirstAndAfterItsLastUse) {
 TEST_P(LeasesPage, ActivateDeactivateShowsItsAnomalyBoxOnlyAfterAFailureAndKeepsTheErrorCount) {
     const LONG lessee = user("Lamb");
     const LONG l = lease(h, lessee, 10, 0, 0.5, "2026-01-01 00:00:00", "2026-01-31 23:59:59", 0);
-    book().book().bookLogSetErrorCount(7);
-    Dialog page = book().page("Leases");
+    book->book().bookLogSetErrorCount(7);
+    Dialog page = book->page("Leases");
 
     desk.answer(IDNO);
     page.click(bookpageLease::kProcess);
@@ -185,7 +185,7 @@ TEST_P(LeasesPage, ActivateDeactivateShowsItsAnomalyBoxOnlyAfterAFailureAndKeeps
     EXPECT_TRUE(leaseRow(l).valid);
     EXPECT_EQ(desk.boxes().size(), 2u);  // the question only
     EXPECT_EQ(page.items(kList).size(), 1u);
-    EXPECT_EQ(book().book().bookLogGetErrorCount(), 7);
+    EXPECT_EQ(book->book().bookLogGetErrorCount(), 7);
 
     // A lease its holding cannot carry.
     const LONG tooBig = lease(h, lessee, 100, 0, 0.5, "2026-01-01 00:00:00", "2026-01-31 23:59:59", 0);
@@ -194,14 +194,14 @@ TEST_P(LeasesPage, ActivateDeactivateShowsItsAnomalyBoxOnlyAfterAFailureAndKeeps
     EXPECT_FALSE(leaseRow(tooBig).valid);
     ASSERT_EQ(desk.boxes().size(), 4u);
     EXPECT_EQ(desk.boxes()[3].caption, "Lease Activate/De-Activate Errors");
-    EXPECT_EQ(book().book().bookLogGetErrorCount(), 7);
+    EXPECT_EQ(book->book().bookLogGetErrorCount(), 7);
 }
 
 TEST_P(LeasesPage, ResetInventoryShowsItsAnomalyBoxOnlyWhenALeaseCouldNotBeWritten) {
     const LONG lessee = user("Lamb");
     const LONG l = lease(h, lessee, 10, 1.5, 0.5, "2026-01-01 00:00:00", "2026-01-31 23:59:59", 1);
-    book().book().bookLogSetErrorCount(3);
-    book().page("Leases");
+    book->book().bookLogSetErrorCount(3);
+    book->page("Leases");
     const auto reset = [&] { SendMessage(window(), WM_COMMAND, MAKEWPARAM(bookpageLease::kResetInventory, 0), 0); };
     bool sawFailure = false;
     for (long point = 1; point < 100 && !sawFailure; ++point) {
@@ -214,7 +214,7 @@ TEST_P(LeasesPage, ResetInventoryShowsItsAnomalyBoxOnlyWhenALeaseCouldNotBeWritt
         const bool fired = plat::db::faults::fired();
         plat::db::faults::off();
         ASSERT_TRUE(fired);
-        EXPECT_EQ(book().book().bookLogGetErrorCount(), 3);
+        EXPECT_EQ(book->book().bookLogGetErrorCount(), 3);
         if (sql.find("update") != 0 && sql.find("UPDATE") != 0) continue;
         sawFailure = true;
         EXPECT_DOUBLE_EQ(leaseRow(l).acreFt, 1.5);
@@ -228,7 +228,7 @@ TEST_P(LeasesPage, ResetInventoryShowsItsAnomalyBoxOnlyWhenALeaseCouldNotBeWritt
     reset();
     EXPECT_DOUBLE_EQ(leaseRow(l).acreFt, 5.0);
     EXPECT_EQ(desk.boxes().size(), 1u);
-    EXPECT_EQ(book().book().bookLogGetErrorCount(), 3);
+    EXPECT_EQ(book->book().bookLogGetErrorCount(), 3);
 }
 
 KESTRANE_ON_EACH_DATABASE(LeasesPage);
@@ -239,7 +239,7 @@ protected:
 };
 
 TEST_P(ReadOnlyBook, HidesActivateDeactivateAndNothingElse) {
-    Dialog page = book().page("Leases");
+    Dialog page = book->page("Leases");
     EXPECT_FALSE(page.visible(bookpageLease::kProcess));
     for (int id : {bookpageLease::kFindLeasor, bookpageLease::kFindLeasee, bookpageLease::kFindLease,
                    bookpageLease::kLeasorStats, bookpageLease::kLeaseeStats, bookpageLease::kReset})

@@ -69,7 +69,7 @@ TEST_P(Activation, ALeaseTakesWhatItDoesNotHoldYetFromItsHolding) {
                          "\nActivated Shares : 10.00\nActivated Inventory : 5.00"),
               std::string::npos)
         << frame;
-    EXPECT_EQ(book().book().bookLogGetErrorCount(), 0);
+    EXPECT_EQ(book->book().bookLogGetErrorCount(), 0);
     // Nothing waits any more: a second run changes nothing.
     EXPECT_FALSE(page().LeasesNeedProcessing(nullptr, nullptr));
 }
@@ -119,7 +119,7 @@ TEST_P(Activation, AHoldingThatWouldGoBelowZeroIsNotTouchedAndTheLeaseStaysInval
                          "Existing Inventory : 3.00\nINVENTORY WAS NOT ADJUSTED.\n"),
               std::string::npos)
         << frame;
-    EXPECT_EQ(book().book().bookLogGetErrorCount(), 2);  // the holding's line and the lease's
+    EXPECT_EQ(book->book().bookLogGetErrorCount(), 2);  // the holding's line and the lease's
 }
 
 // Each write of the unit fails in turn: the lease and its holding stay as
@@ -134,7 +134,7 @@ TEST_P(Activation, AFailingWriteLeavesLeaseAndHoldingAsTheyWere) {
     bool sawLease = false, sawHolding = false;
     for (long point = 1; point < 200; ++point) {
         restore();
-        book().book().bookLogSetErrorCount(0);
+        book->book().bookLogSetErrorCount(0);
         plat::db::faults::failStatement(point);
         const LONG result = page().LeaseUpdateProcessActivate(window(), FALSE);
         const bool fired = plat::db::faults::fired();
@@ -151,7 +151,7 @@ TEST_P(Activation, AFailingWriteLeavesLeaseAndHoldingAsTheyWere) {
         EXPECT_EQ(holdingAction(h), "C");
         EXPECT_FALSE(leaseRow(l).valid);
         EXPECT_DOUBLE_EQ(leaseRow(l).acreFt, 0.0);
-        EXPECT_GE(book().book().bookLogGetErrorCount(), 1);
+        EXPECT_GE(book->book().bookLogGetErrorCount(), 1);
         const std::string frame = logFrame("PROCESS ACTIVATE LEASES");
         EXPECT_NE(frame.find("ERROR ON LEASE ID : " + n(l)), std::string::npos) << frame;
     }
@@ -208,7 +208,7 @@ TEST_P(Deactivation, ALeaseThatCannotBeWrittenStopsTheRunAndKeepsItsHoldingAsItW
     bool sawSecond = false;
     for (long point = 1; point < 200 && !sawSecond; ++point) {
         restore();
-        const LONG errors = book().book().bookLogGetErrorCount();
+        const LONG errors = book->book().bookLogGetErrorCount();
         plat::db::faults::failStatement(point);
         const LONG result = page().LeaseUpdateProcessDeactivate(window(), FALSE);
         const bool fired = plat::db::faults::fired();
@@ -225,7 +225,7 @@ TEST_P(Deactivation, ALeaseThatCannotBeWrittenStopsTheRunAndKeepsItsHoldingAsItW
             EXPECT_EQ(leaseRow(l).action, "C") << l;
         }
         EXPECT_DOUBLE_EQ(holdingAcreFt(h), 21.0);
-        EXPECT_EQ(book().book().bookLogGetErrorCount(), errors + 1);
+        EXPECT_EQ(book->book().bookLogGetErrorCount(), errors + 1);
         const std::string frame = logFrame("PROCESS DE-ACTIVATE LEASES");
         EXPECT_EQ(occurrences(frame, "ERROR ON LEASE ID : "), 1u) << frame;
         EXPECT_NE(frame.find("ERROR ON LEASE ID : " + n(leases[1]) +
@@ -247,7 +247,7 @@ TEST_P(Deactivation, AGiveBackWithoutALeaseAllocationIsRefusedAndTheRunGoesOn) {
     EXPECT_DOUBLE_EQ(holdingAcreFt(h), 21.0);
     const std::string frame = logFrame("PROCESS DE-ACTIVATE LEASES");
     EXPECT_NE(frame.find("Holt, Ann - ERROR - the lease has no Share Allocation."), std::string::npos) << frame;
-    EXPECT_EQ(book().book().bookLogGetErrorCount(), 2);
+    EXPECT_EQ(book->book().bookLogGetErrorCount(), 2);
 }
 
 KESTRANE_ON_EACH_DATABASE(Deactivation);
@@ -259,10 +259,10 @@ TEST_P(Reset, ValidLeasesGoBackToTheirSharesAcreFeetOnceAndNoAsksNothing) {
     const LONG used = lease(h, lessee, 10, 1.5, 0.5, "2026-01-01 00:00:00", "2026-03-31 23:59:59", 1);
     const LONG invalid = lease(h, lessee, 10, 1.5, 0.5, "2026-02-01 00:00:00", "2026-03-31 23:59:59", 0);
 
-    const std::string before = logText();
+    const std::string before = quillardtest::bookLogText();
     desk.answer(IDNO);
     EXPECT_EQ(page().LeaseResetInventory(window()), E_FAIL);
-    EXPECT_EQ(logText(), before);
+    EXPECT_EQ(quillardtest::bookLogText(), before);
     EXPECT_DOUBLE_EQ(leaseRow(used).acreFt, 1.5);
     ASSERT_EQ(desk.boxes().size(), 1u);
     EXPECT_EQ(desk.boxes()[0].caption, "Resetting Inventory Warning");
@@ -283,7 +283,7 @@ TEST_P(Reset, ValidLeasesGoBackToTheirSharesAcreFeetOnceAndNoAsksNothing) {
     desk.answer(IDYES);
     EXPECT_EQ(page().LeaseResetInventory(window()), 0);
     EXPECT_EQ(stamp(), written);
-    EXPECT_EQ(logFrame("PROCESS RESET LEASE INVENTORY TO 100%"), "\r\n\r\n\r\n01/07/26 10:00:00 ") << logText();
+    EXPECT_EQ(logFrame("PROCESS RESET LEASE INVENTORY TO 100%"), "\r\n\r\n\r\n01/07/26 10:00:00 ") << quillardtest::bookLogText();
 }
 
 KESTRANE_ON_EACH_DATABASE(Reset);

@@ -13,7 +13,7 @@ TEST_P(Statistics, AUserWithTwoHoldingsAndNoLeaseCanOrderTheirSum) {
     exec("update users set addr_ln_1 = '12 Ditch Rd' where userID = " + n(holt));
     holding(holt, sourceType(0.5), 80, 40.0, "2025-12-01 08:00:00");
     holding(holt, sourceType(0.25, "South Fork", "Stock"), 20, 2.5, "2025-11-01 08:00:00");
-    Dialog page = book().page("Leases");
+    Dialog page = book->page("Leases");
     page.type(bookpageLease::kLeasor, "Holt")
         .click(bookpageLease::kFindLeasor)
         .choose(bookpageLease::kLeasor, "Holt, Ann");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "contractbooktest.h"
+#include "platform/dbconnection.h"
 #include "quillard/kestranecdatabase.h"
 
 namespace tamsetttest {
@@ -33,6 +35,25 @@ testsupport::Dialog openOnPage(std::unique_ptr<ContractBook>* book, const testsu
     desk.clearBoxes();
     desk.clearSleeps();
     return page;
+}
+
+void ContractBookTest::openBook() {
+    book = std::make_unique<ContractBook>(db());
+    ASSERT_EQ(book->result(), 0);
+    d_ = &book->dataBook().database();
+}
+
+testsupport::Dialog ContractBookTest::openOn(std::string_view caption) {
+    testsupport::Dialog page = openOnPage(&book, db(), desk, caption);
+    d_ = &book->dataBook().database();
+    return page;
+}
+
+void ContractBookTest::TearDown() {
+    plat::db::faults::off();
+    d_ = nullptr;
+    book.reset();
+    DatabaseObjectTest::TearDown();
 }
 
 }  // namespace tamsetttest

@@ -5,97 +5,75 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
-#include "contractbook.h"
-#include "platform/files.h"
-#include "platform/sqlrewrite.h"
+#include "allocationdata.h"
 #include "bookpagelease.h"
-#include "testsupport/desktop.h"
-#include "testsupport/eachdatabase.h"
+#include "contractbooktest.h"
+#include "district.h"
 
 namespace leasetest {
 
+using quillardtest::District;
 using testsupport::Dialog;
 using testsupport::TestDatabase;
 
-class LeaseTest : public testsupport::EachDatabase {
+class LeaseTest : public tamsetttest::ContractBookTest {
 protected:
-    void SetUp() override {
-        EachDatabase::SetUp();
-        if (IsSkipped()) return;
-        db_.emplace(quillardtest::freshDatabase(GetParam()));
+    void open() override {
         seedBeforeOpening();
-        book_ = std::make_unique<tamsetttest::ContractBook>(*db_);
-        ASSERT_EQ(book_->result(), 0);
-        page_ = dynamic_cast<bookpageLease*>(book_->book().m_pPageLease);
+        openBook();
+        page_ = dynamic_cast<bookpageLease*>(book->book().m_pPageLease);
         ASSERT_NE(page_, nullptr);
     }
-    void TearDown() override { book_.reset(); }
     // Rows a test needs before the book opens.
     virtual void seedBeforeOpening() {}
 
-    TestDatabase& db() { return *db_; }
-    tamsetttest::ContractBook& book() { return *book_; }
     bookpageLease& page() { return *page_; }
     HWND window() { return page_->window(); }
     Dialog pageDialog() { return Dialog(page_->window()); }
-    void exec(const std::string& sql) { db_->exec(sql); }
 
-    static std::string q(const std::string& text) { return plat::db::quote(text); }
-    static std::string n(long value) { return std::to_string(value); }
-    static std::string num(double value) {
-        std::ostringstream s;
-        s << value;
-        return s.str();
-    }
+    static std::string n(long value) { return District::n(value); }
     LONG last(const std::string& table, const std::string& key) {
-        return db_->scalarLong("select max(" + key + ") from " + table);
+        return id("select max(" + key + ") from " + table);
     }
 
+    // The district's rows, each with the fixture's defaults.
+    District district() { return District(db(), District::kEmpty); }
     LONG user(const std::string& last, const std::string& first = "Ann") {
-        exec("insert into users (nameL, nameF) values (" + q(last) + ", " + q(first) + ")");
-        return this->last("users", "userID");
+        return district().user(last, first, std::nullopt);
     }
     // A source type whose water type has the allocation (acre-feet per share).
     LONG sourceType(double allocation, const std::string& source = "North Canal",
                     const std::string& type = "Irrigation") {
-        exec("insert into WaterSource (name) values (" + q(source) + ")");
-        const LONG s = last("WaterSource", "watersourceID");
-        exec("insert into WaterType (name, shareAllocation) values (" + q(type) + ", " + num(allocation) + ")");
-        const LONG t = last("WaterType", "waterTypeID");
-        exec("insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (" + n(s) + ", " + n(t) +
-             ", " + num(allocation) + ")");
-        return last("WaterSourceType", "watersourcetypeID");
+        District d = district();
+        const LONG s = d.source(source);
+        const LONG t = d.type(type, allocation);
+        return d.sourceType(s, t, allocation);
     }
     LONG holding(LONG user, LONG sourceType, double shares, double acreFt,
                  const std::string& updated = "2025-12-01 08:00:00") {
-        exec(
-            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, updt_dt, ActionCD) "
-            "values (" +
-            n(user) + ", " + n(sourceType) + ", " + num(shares) + ", " + num(acreFt) + ", " + q(updated) + ", 'C')");
-        return last("WaterTypeUser", "watertypeuserID");
+        return district().holding(
+            user, sourceType, District::Holding{.shares = shares, .units = acreFt, .action = "C", .updated = updated});
     }
     LONG lease(LONG holding, LONG lessee, double shares, double acreFt, double allocation, const std::string& start,
                const std::string& end, int valid) {
-        exec(
-            "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, "
-            "end_dt, updt_dt, bValid, ActionCD) values (" +
-            n(holding) + ", " + n(lessee) + ", " + num(shares) + ", " + num(acreFt) + ", " + num(allocation) + ", " +
-            q(start) + ", " + q(end) + ", '2025-12-01 08:00:00', " + n(valid) + ", 'C')");
-        return last("WaterLease", "waterleaseID");
+        return district().lease(holding, lessee,
+                                District::Lease{.shares = shares,
+                                                .units = acreFt,
+                                                .allocation = allocation,
+                                                .start = start,
+                                                .end = end,
+                                                .valid = valid != 0,
+                                                .action = "C",
+                                                .updated = "2025-12-01 08:00:00"});
     }
+    // An order on a lease on Monday and Tuesday of the week.
     void order(LONG lease, double amount, double allocation) {
-        exec(
-            "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, "
-            "waterleaseID, inventoryID) values (-1, -1, " +
-            num(amount) +
-            ", '2026-01-05 00:00:00', "
-            "'2026-01-06 23:59:59', " +
-            num(allocation) + ", " + n(lease) + ", -1)");
+        district().order(amount, "2026-01-05", "2026-01-06",
+                         District::Order{
+                             .holding = -1, .lease = lease, .inventory = -1, .sourceType = -1, .allocation = allocation});
     }
 
     // What a lease and a holding hold now.
@@ -106,31 +84,22 @@ protected:
     };
     LeaseRow leaseRow(LONG id) {
         const auto rows =
-            db_->rows("select waterAcreFt, bValid, ActionCD from WaterLease where waterleaseID = " + n(id));
+            db().rows("select waterAcreFt, bValid, ActionCD from WaterLease where waterleaseID = " + n(id));
         if (rows.empty()) return {-1, false, "<none>"};
         const std::string& v = rows[0][1];
         return {std::stod(rows[0][0]), v == "1" || v == "t" || v == "true", rows[0][2]};
     }
     double holdingAcreFt(LONG id) {
-        return db_->scalarDouble("select waterAcreFt from WaterTypeUser where watertypeuserID = " + n(id));
+        return db().scalarDouble("select waterAcreFt from WaterTypeUser where watertypeuserID = " + n(id));
     }
     std::string holdingAction(LONG id) {
-        return db_->scalarText("select ActionCD from WaterTypeUser where watertypeuserID = " + n(id)).value_or("");
+        return db().scalarText("select ActionCD from WaterTypeUser where watertypeuserID = " + n(id)).value_or("");
     }
 
-    // The log file as it stands, and the part of it between the start and
-    // end lines of the last run of a process ("<no frame>" when none).
-    static std::string logText() {
-        std::string text;
-        return plat::files::readAll("C:\\kestrane40\\Log\\Log.log", text) ? text : std::string();
-    }
+    // The part of the log between the start and end lines of the last run of
+    // a process ("<no frame>" when none).
     static std::string logFrame(const std::string& process) {
-        const std::string log = logText();
-        const std::string start = process + " - START LOGGING\r\n";
-        const size_t from = log.rfind(start);
-        const size_t to = log.find("END - " + process + " - END LOGGING", from == std::string::npos ? 0 : from);
-        if (from == std::string::npos || to == std::string::npos) return "<no frame>";
-        return log.substr(from + start.size(), to - from - start.size());
+        return quillardtest::logFrame(quillardtest::bookLogText(), process);
     }
     static size_t occurrences(const std::string& text, const std::string& what) {
         size_t count = 0;
@@ -138,11 +107,7 @@ protected:
         return count;
     }
 
-    testsupport::TestDesktop desk;
-
 private:
-    std::optional<TestDatabase> db_;
-    std::unique_ptr<tamsetttest::ContractBook> book_;
     bookpageLease* page_ = nullptr;
 };
 
