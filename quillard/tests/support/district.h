@@ -71,18 +71,21 @@ public:
         db_.exec("insert into watercertificateinventory (watertypeuserID, bValid) values (" + n(holding) + ", " +
                  (valid ? "1" : "0") + ")");
     }
-    LONG entity(const std::string& name, double tax, double taxMin = 0.0) {
-        db_.exec("insert into WaterTax (name, tax, taxMin) values (" + q(name) + ", " + d(tax) + ", " + d(taxMin) +
-                 ")");
-        return db_.scalarLong("select max(watertaxID) from WaterTax");
+    // An entity; without a due date, null.
+    LONG entity(const std::string& name, double tax, double taxMin = 0.0,
+                const std::optional<std::string>& due = std::nullopt) {
+        return insert("WaterTax", "watertaxID", "name, tax, taxMin, dateDue",
+                      q(name) + ", " + d(tax) + ", " + d(taxMin) + ", " + orNull(due));
+    }
+    // An allocation of an entity's tax to a source type and category, in percent.
+    LONG entityShare(LONG entity, LONG sourceType, LONG category, double percent) {
+        return insert("WaterTaxEntity", "watertaxentityID",
+                      "watertaxID, watersourcetypeID, watersharecategoryID, taxPercent",
+                      n(entity) + ", " + n(sourceType) + ", " + n(category) + ", " + d(percent));
     }
     // An allocation with its company row.
     LONG allocation(LONG entity, int sourceType, int category, double perShare) {
-        db_.exec(
-            "insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
-            "values (" +
-            n(entity) + ", " + n(sourceType) + ", " + n(category) + ", 50)");
-        const LONG id = db_.scalarLong("select max(watertaxentityID) from WaterTaxEntity");
+        const LONG id = entityShare(entity, sourceType, category, 50);
         db_.exec("insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal, updt_dt) values (" +
                  n(id) + ", 0, " + d(perShare) + ", 0, '2026-01-02 08:00:00')");
         return id;
@@ -151,8 +154,8 @@ public:
             "insert into OrderBill (orderbillrateID, userID, UoM, bill, balance, lastpayment, strt_dt, end_dt, "
             "dateDue, paymentMethod, pastduePrcnt, ActionCD) values (" +
             n(orderbillrateID) + ", " + n(user) + ", 0, " + d(b.bill) + ", " + d(b.balance) + ", " + d(b.lastpayment) +
-            ", " + q(b.start) + ", " + q(b.end) + ", " + q(b.due) + ", " +
-            orNull(b.paymentMethod) + ", " + d(b.pastduePercent) + ", 'Creat')");
+            ", " + q(b.start) + ", " + q(b.end) + ", " + q(b.due) + ", " + orNull(b.paymentMethod) + ", " +
+            d(b.pastduePercent) + ", 'Creat')");
         return db_.scalarLong("select max(orderbillID) from OrderBill");
     }
     LONG orderBill(LONG user, LONG orderbillrateID, double bill, double balance, double lastpayment = 0.0) {

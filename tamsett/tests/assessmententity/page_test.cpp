@@ -6,11 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "contractbook.h"
+#include "contractbooktest.h"
 #include "district.h"
 #include "bookpagetaxctrct.h"
-#include "testsupport/desktop.h"
-#include "testsupport/eachdatabase.h"
 
 using Page = bookpageTaxCTRCT;
 using testsupport::Dialog;
@@ -21,38 +19,25 @@ namespace {
 const char* const kCaption = "Assessment Entity(s)";
 constexpr int kDateCalendar = 1032;
 
-class EntityPage : public testsupport::EachDatabase {
+class EntityPage : public tamsetttest::ContractBookTest {
 protected:
     void SetUp() override {
-        EachDatabase::SetUp();
+        ContractBookTest::SetUp();
         if (IsSkipped()) return;
-        db = std::make_unique<testsupport::TestDatabase>(fresh());
         // Two pairs: North Irrigation Primary with 10 shares, South Stock
         // Secondary with 30.
-        quillardtest::District district(*db);
-        exec(
-            "insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares) values "
-            "(3, 1, 1, 10), (3, 2, 2, 30)");
+        district = std::make_unique<quillardtest::District>(db());
+        district->holding(3, 1, 1, 10);
+        district->holding(3, 2, 2, 30);
     }
-    void TearDown() override {
-        book.reset();
-        db.reset();
-    }
-    void exec(const std::string& sql) { db->exec(sql); }
-    Dialog open() { return tamsetttest::openOnPage(&book, *db, desk, kCaption); }
+    Dialog openPage() { return openOn(kCaption); }
     Page& pageObject() { return *dynamic_cast<Page*>(book->book().m_pPageTax); }
     std::string pair(const Dialog& page, int index) { return page.items(Page::kCategories).at(index); }
     // An entity with a stored allocation per (pair index, percent).
     void entity(const char* name, double amount, std::initializer_list<std::pair<int, double>> allocations) {
-        exec(std::string("insert into WaterTax (name, tax, taxMin, dateDue) values ('") + name + "', " +
-             std::to_string(amount) + ", 0, '1989-06-01 00:00:00')");
-        const std::string id = db->rows("select max(watertaxID) from WaterTax").at(0).at(0);
+        const LONG id = district->entity(name, amount, 0, "1989-06-01 00:00:00");
         for (const auto& [pairIndex, percent] : allocations)
-            exec(
-                "insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
-                "values (" +
-                id + ", " + std::to_string(pairIndex + 1) + ", " + std::to_string(pairIndex + 1) + ", " +
-                std::to_string(percent) + ")");
+            district->entityShare(id, pairIndex + 1, pairIndex + 1, percent);
     }
     void saveAllocation(Dialog& page, int pairIndex, const std::string& percent) {
         page.choose(Page::kCategories, pair(page, pairIndex));
@@ -61,14 +46,12 @@ protected:
     }
     Rows allocations() {
         // The percent in hundredths, the same text on every database.
-        return db->rows(
+        return db().rows(
             "select watertaxID, watersourcetypeID, cast(round(taxPercent * 100) as integer) "
             "from WaterTaxEntity order by watertaxID, watersourcetypeID");
     }
 
-    testsupport::TestDesktop desk;
-    std::unique_ptr<testsupport::TestDatabase> db;
-    std::unique_ptr<tamsetttest::ContractBook> book;
+    std::unique_ptr<quillardtest::District> district;
 };
 
 std::string outOfSync(const char* second, const char* third) {
@@ -82,20 +65,20 @@ const std::string kChangedNotice = outOfSync("out of sync with Assessment Entiti
 }  // namespace
 
 TEST_P(EntityPage, AnAllocationListedBeforeAddIsStoredUnderTheNewEntity) {
-    Dialog page = open();
+    Dialog page = openPage();
     EXPECT_EQ(page.items(Page::kCategories).size(), 2u);
     EXPECT_EQ(page.defaultButton(), Page::kAdd);
 
     page.setChecked(Page::kAutoCalc, false);
     saveAllocation(page, 1, "40");
     EXPECT_EQ(page.items(Page::kAllocations).size(), 1u);
-    EXPECT_EQ(db->count("WaterTaxEntity"), 0);  // no entity yet: nothing written
+    EXPECT_EQ(db().count("WaterTaxEntity"), 0);  // no entity yet: nothing written
 
     page.type(Page::kName, "Canal upkeep").type(Page::kAmount, "1000").type(Page::kBillMinimum, "12.5");
     page.click(Page::kAdd);
 
-    EXPECT_EQ(db->rows("select watertaxID, name, ActionCD from WaterTax"), (Rows{{"1", "Canal upkeep", "Creat"}}));
-    EXPECT_EQ(db->scalarDouble("select taxMin from WaterTax"), 12.5);
+    EXPECT_EQ(db().rows("select watertaxID, name, ActionCD from WaterTax"), (Rows{{"1", "Canal upkeep", "Creat"}}));
+    EXPECT_EQ(db().scalarDouble("select taxMin from WaterTax"), 12.5);
     EXPECT_EQ(allocations(), (Rows{{"1", "2", "4000"}}));
     ASSERT_EQ(desk.boxes().size(), 1u);
     EXPECT_EQ(desk.boxes()[0].caption, "Assessments Out of Sync !");
@@ -114,7 +97,7 @@ TEST_P(EntityPage, AnEntityIsLoadedChangedAndItsTextsShown) {
     exec(
         "insert into WaterTax (name, tax, taxMin, dateDue) values ('Weed control', 200, 0, '1990-01-02 00:00:00'), "
         "('Ditch', 300, 0, '1990-01-01 00:00:00')");
-    Dialog page = open();
+    Dialog page = openPage();
     EXPECT_EQ(page.text(Page::kAllTotal), "$ 1500.00");
 
     // A date on or before 1 January 1990 counts as none; the next day shows.
@@ -139,9 +122,9 @@ TEST_P(EntityPage, AnEntityIsLoadedChangedAndItsTextsShown) {
     EXPECT_EQ(page.text(Page::kDueDate), "03-15-2026");
     page.type(Page::kAmount, "1250.5");
     page.click(Page::kSave);
-    EXPECT_EQ(db->rows("select ActionCD, dateDue from WaterTax where name = 'Canal upkeep'"),
+    EXPECT_EQ(db().rows("select ActionCD, dateDue from WaterTax where name = 'Canal upkeep'"),
               (Rows{{"Chnge", "2026-03-15 00:00:00"}}));
-    EXPECT_EQ(db->scalarDouble("select tax from WaterTax where watertaxID = 1"), 1250.5);
+    EXPECT_EQ(db().scalarDouble("select tax from WaterTax where watertaxID = 1"), 1250.5);
     ASSERT_EQ(desk.boxes().size(), 1u);
     EXPECT_EQ(desk.boxes()[0].text, kChangedNotice);
     EXPECT_EQ(page.selected(Page::kEntities), "Canal upkeep");
@@ -155,7 +138,7 @@ TEST_P(EntityPage, AnEntityIsLoadedChangedAndItsTextsShown) {
     page.click(Page::kSave);
     ASSERT_GE(desk.boxes().size(), 1u);
     EXPECT_EQ(desk.boxes()[0].caption, "Missing entries");
-    EXPECT_EQ(db->scalarDouble("select tax from WaterTax where watertaxID = 1"), 1250.5);
+    EXPECT_EQ(db().scalarDouble("select tax from WaterTax where watertaxID = 1"), 1250.5);
 }
 
 struct AllocationCase {
@@ -183,7 +166,7 @@ TEST_P(EntityPage, AllocationsBeyondTheDistrictsToleranceOrOutOfRangeAreRefused)
         exec("delete from WaterTax");
         entity("Canal upkeep", 1000, c.stored);
         const Rows before = allocations();
-        Dialog page = open();
+        Dialog page = openPage();
         page.select(Page::kEntities, "Canal upkeep");
         page.setChecked(Page::kAutoCalc, false);
         desk.clearBoxes();
@@ -205,7 +188,7 @@ TEST_P(EntityPage, AllocationsBeyondTheDistrictsToleranceOrOutOfRangeAreRefused)
 
 TEST_P(EntityPage, AutoCalcSpreadsTheEntityOverItsPairsByTheirShares) {
     entity("Canal upkeep", 1000, {});
-    Dialog page = open();
+    Dialog page = openPage();
     page.select(Page::kEntities, "Canal upkeep");
     ASSERT_TRUE(page.checked(Page::kAutoCalc));
     EXPECT_FALSE(page.enabled(Page::kAllocation));
@@ -219,7 +202,7 @@ TEST_P(EntityPage, AutoCalcSpreadsTheEntityOverItsPairsByTheirShares) {
     // Deleting one gives the other the whole entity again.
     page.select(Page::kAllocations, page.items(Page::kAllocations).at(0));
     page.click(Page::kDeleteAllocation);
-    EXPECT_EQ(db->count("WaterTaxEntity"), 1);
+    EXPECT_EQ(db().count("WaterTaxEntity"), 1);
     EXPECT_EQ(allocations(), (Rows{{"1", "2", "10000"}}));
 }
 
@@ -227,7 +210,7 @@ TEST_P(EntityPage, WhilePaymentsAreRecordedEachChangeAsksFirst) {
     entity("Canal upkeep", 1000, {});
     exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values (3, 1, 10, 40)");
     exec("insert into WaterBill (waterassessmentindID, waterbillBalance, watertaxID) values (1, 27.651, 1)");
-    Dialog page = open();
+    Dialog page = openPage();
     EXPECT_NEAR(pageObject().payments(), 12.349, 1e-9);
 
     page.type(Page::kName, "Weed control").type(Page::kAmount, "200");
@@ -238,7 +221,7 @@ TEST_P(EntityPage, WhilePaymentsAreRecordedEachChangeAsksFirst) {
     EXPECT_EQ(desk.boxes()[0].buttons, (std::vector<int>{IDYES, IDNO}));
     EXPECT_NE(desk.boxes()[0].text.find("You are requesting to Add\nan Assessment Entity.\n"), std::string::npos);
     EXPECT_NE(desk.boxes()[0].text.find("Payments : $12.34\n\n"), std::string::npos);
-    EXPECT_EQ(db->count("WaterTax"), 1);
+    EXPECT_EQ(db().count("WaterTax"), 1);
 
     // No payments recorded: the total becomes -1e-08 and nothing is asked,
     // also after the total was cleared by a company run.
@@ -259,7 +242,7 @@ TEST_P(EntityPage, AnEntityThatBillsNameIsRefusedWithOneBoxAndKeepsItsAllocation
     entity("Canal upkeep", 1000, {{0, 60}, {1, 40}});
     entity("Weed control", 200, {{0, 100}});
     exec("insert into WaterBill (waterassessmentindID, waterbillBalance, watertaxID) values (1, 0, 1)");
-    Dialog page = open();
+    Dialog page = openPage();
 
     page.select(Page::kEntities, "Canal upkeep");
     desk.answer(IDYES);
@@ -269,8 +252,8 @@ TEST_P(EntityPage, AnEntityThatBillsNameIsRefusedWithOneBoxAndKeepsItsAllocation
     EXPECT_EQ(desk.boxes()[1].caption, "Assessment Entity Exists in other tables");
     EXPECT_EQ(desk.boxes()[1].text,
               "* Water Bills\nYou MUST delete the Assessment Entity from the above listed tables first.");
-    EXPECT_EQ(db->count("WaterTax"), 2);
-    EXPECT_EQ(db->count("WaterTaxEntity"), 3);
+    EXPECT_EQ(db().count("WaterTax"), 2);
+    EXPECT_EQ(db().count("WaterTaxEntity"), 3);
     EXPECT_EQ(page.text(Page::kName), "Canal upkeep");
 
     desk.clearBoxes();
@@ -281,7 +264,7 @@ TEST_P(EntityPage, AnEntityThatBillsNameIsRefusedWithOneBoxAndKeepsItsAllocation
     EXPECT_EQ(desk.boxes()[1].caption, "Assessments Out of Sync !");
     EXPECT_EQ(desk.boxes()[1].text, outOfSync("out of sync with Assessment Entities, or Allocations.\n",
                                               "( an Assessment Entities or Allocation has changed )\n\n"));
-    EXPECT_EQ(db->rows("select name from WaterTax"), (Rows{{"Canal upkeep"}}));
+    EXPECT_EQ(db().rows("select name from WaterTax"), (Rows{{"Canal upkeep"}}));
     EXPECT_EQ(allocations(), (Rows{{"1", "1", "6000"}, {"1", "2", "4000"}}));
     EXPECT_EQ(page.items(Page::kEntities), (testsupport::Items{"Canal upkeep"}));
     EXPECT_EQ(page.text(Page::kName), "");

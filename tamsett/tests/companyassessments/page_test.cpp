@@ -8,13 +8,11 @@
 #include <string>
 
 #include "brastow/booklistsql.h"
-#include "contractbook.h"
+#include "contractbooktest.h"
 #include "district.h"
 #include "platform/dbconnection.h"
 #include "platform/profile.h"
 #include "bookpageassessmentctrct.h"
-#include "testsupport/desktop.h"
-#include "testsupport/eachdatabase.h"
 
 using Page = bookpageAssessmentCTRCT;
 using testsupport::Dialog;
@@ -22,41 +20,27 @@ using testsupport::Rows;
 
 namespace {
 
-class CompanyPage : public testsupport::EachDatabase {
+class CompanyPage : public tamsetttest::ContractBookTest {
 protected:
     void SetUp() override {
-        EachDatabase::SetUp();
+        ContractBookTest::SetUp();
         if (IsSkipped()) return;
-        db = std::make_unique<testsupport::TestDatabase>(fresh());
-        quillardtest::District district(*db);
-        exec(
-            "insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares) values "
-            "(3, 1, 1, 400), (3, 2, 2, 7600)");
+        quillardtest::District district(db());
+        district.holding(3, 1, 1, 400);
+        district.holding(3, 2, 2, 7600);
         // Canal: 25 % on the 400 shares of North Irrigation Primary; Ditch
         // has no allocation and goes over all 8000 shares.
-        exec("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0), ('Ditch', 1000, 0)");
-        exec(
-            "insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
-            "values (1, 1, 1, 25)");
+        district.entityShare(district.entity("Canal", 1000), 1, 1, 25);
+        district.entity("Ditch", 1000);
     }
-    void TearDown() override {
-        plat::db::faults::off();
-        book.reset();
-        db.reset();
-    }
-    void exec(const std::string& sql) { db->exec(sql); }
-    Dialog open() { return tamsetttest::openOnPage(&book, *db, desk, "Company Assessments"); }
+    Dialog openPage() { return openOn("Company Assessments"); }
     Page& pageObject() { return *dynamic_cast<Page*>(book->book().m_pPageAssessment); }
     Rows listed() { return book->frame().rows(Page::kListId); }
     Rows companyRows() {
-        return db->rows(
+        return db().rows(
             "select watertaxentityID, cast(waterShares as integer), cast(perShare * 1000000 as integer), "
             "bIsGlobal from WaterAssessment order by bIsGlobal, watertaxentityID");
     }
-
-    testsupport::TestDesktop desk;
-    std::unique_ptr<testsupport::TestDatabase> db;
-    std::unique_ptr<tamsetttest::ContractBook> book;
 };
 
 const char* const kCreatedNotice =
@@ -70,14 +54,14 @@ const char* const kCreatedNotice =
 }  // namespace
 
 TEST_P(CompanyPage, CreateAssessmentsWritesTheRowsAndListsThem) {
-    Dialog page = open();
+    Dialog page = openPage();
     page.click(Page::kCreate);
 
-    EXPECT_EQ(db->count("WaterAssessment"), 2);
-    EXPECT_NEAR(db->scalarDouble("select perShare from WaterAssessment where bIsGlobal = 0"), 0.625125, 1e-12);
-    EXPECT_NEAR(db->scalarDouble("select perShare from WaterAssessment where bIsGlobal = 1"), 0.12500625, 1e-12);
-    EXPECT_EQ(db->rows("select watertaxentityID, cast(waterShares as integer), bIsGlobal from WaterAssessment "
-                       "order by bIsGlobal"),
+    EXPECT_EQ(db().count("WaterAssessment"), 2);
+    EXPECT_NEAR(db().scalarDouble("select perShare from WaterAssessment where bIsGlobal = 0"), 0.625125, 1e-12);
+    EXPECT_NEAR(db().scalarDouble("select perShare from WaterAssessment where bIsGlobal = 1"), 0.12500625, 1e-12);
+    EXPECT_EQ(db().rows("select watertaxentityID, cast(waterShares as integer), bIsGlobal from WaterAssessment "
+                        "order by bIsGlobal"),
               (Rows{{"1", "400", "0"}, {"2", "8000", "1"}}));
     ASSERT_EQ(desk.boxes().size(), 1u);
     EXPECT_EQ(desk.boxes()[0].caption, "Assessments Out of Sync !");
@@ -99,7 +83,7 @@ TEST_P(CompanyPage, CreateAssessmentsWritesTheRowsAndListsThem) {
 
 TEST_P(CompanyPage, PerShareFollowsTheDecimalPlacesSetting) {
     WriteProfileString("brastow40", "DecimalPlaces", "4");
-    Dialog page = open();
+    Dialog page = openPage();
     page.click(Page::kCreate);
     const Rows rows = listed();
     ASSERT_GE(rows.size(), 3u);
@@ -112,7 +96,7 @@ TEST_P(CompanyPage, WhilePaymentsAreRecordedTheRunAsksAndNoKeepsTheRows) {
     exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values (3, 1, 10, 40)");
     exec("insert into WaterBill (waterassessmentindID, waterbillBalance, watertaxID) values (1, 27.651, 1)");
     exec("insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal) values (1, 1, 1, FALSE)");
-    Dialog page = open();
+    Dialog page = openPage();
     desk.answer(IDNO);
     page.click(Page::kCreate);
     ASSERT_EQ(desk.boxes().size(), 1u);
@@ -122,7 +106,7 @@ TEST_P(CompanyPage, WhilePaymentsAreRecordedTheRunAsksAndNoKeepsTheRows) {
 }
 
 TEST_P(CompanyPage, ARunThatCannotCompleteLeavesTheEarlierRowsAndSaysSo) {
-    Dialog page = open();
+    Dialog page = openPage();
     page.click(Page::kCreate);
     const Rows earlier = companyRows();
     exec("update WaterTax set tax = 2000");
@@ -157,7 +141,7 @@ TEST_P(CompanyPage, ARunThatCannotCompleteLeavesTheEarlierRowsAndSaysSo) {
 
 TEST_P(CompanyPage, ReadOnlyKeepsCreateAssessmentsHiddenThroughEveryLayout) {
     WriteProfileString("brastow40", "mfcLabelRO", "1");
-    Dialog page = open();
+    Dialog page = openPage();
     EXPECT_FALSE(page.visible(Page::kCreate));
     EXPECT_TRUE(page.visible(Page::kShow));
     pageObject().bookpageSize(0, 900, 700);  // the main program sizes every book

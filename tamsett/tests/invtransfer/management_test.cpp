@@ -24,12 +24,10 @@ protected:
         return Dialog(engine().dialogFrom()->GetSafeHwnd());
     }
     void ordered(double amount) {
-        district().order(amount, "2026-01-05", "2026-01-06",
-                         District::Order{.holding = -1,
-                                         .lease = -1,
-                                         .inventory = inventoryID_,
-                                         .sourceType = -1,
-                                         .allocation = 2.0});
+        district().order(
+            amount, "2026-01-05", "2026-01-06",
+            District::Order{
+                .holding = -1, .lease = -1, .inventory = inventoryID_, .sourceType = -1, .allocation = 2.0});
     }
     // The source type's allocation, which Ames's holding goes by.
     void allocation(double value) {

@@ -55,8 +55,8 @@ protected:
     }
     // A stored transfer made through the engine; its id.
     LONG transferStored(LONG fromHolding, LONG fromLease, LONG toHolding, const char* amount) {
-        _InventoryTransfer* r = prepare(item(fromLease > 0 ? cole_ : ames_, fromHolding, fromLease),
-                                        item(bell_, toHolding, -1), amount);
+        _InventoryTransfer* r =
+            prepare(item(fromLease > 0 ? cole_ : ames_, fromHolding, fromLease), item(bell_, toHolding, -1), amount);
         EXPECT_TRUE(engine().Transfer(r));
         return r->waterinventorytransferID;
     }

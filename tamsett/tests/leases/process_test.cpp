@@ -283,7 +283,8 @@ TEST_P(Reset, ValidLeasesGoBackToTheirSharesAcreFeetOnceAndNoAsksNothing) {
     desk.answer(IDYES);
     EXPECT_EQ(page().LeaseResetInventory(window()), 0);
     EXPECT_EQ(stamp(), written);
-    EXPECT_EQ(logFrame("PROCESS RESET LEASE INVENTORY TO 100%"), "\r\n\r\n\r\n01/07/26 10:00:00 ") << quillardtest::bookLogText();
+    EXPECT_EQ(logFrame("PROCESS RESET LEASE INVENTORY TO 100%"), "\r\n\r\n\r\n01/07/26 10:00:00 ")
+        << quillardtest::bookLogText();
 }
 
 KESTRANE_ON_EACH_DATABASE(Reset);

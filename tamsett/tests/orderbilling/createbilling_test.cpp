@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_P(CreateOrderBilling, OpensWithTheStoredSettingsOrTheirDefaults) {
-    open();
+    openForDialogs();
     Dialog dialog = openCreateBilling();
     EXPECT_EQ(dialog.caption(), "Create Billing");
     EXPECT_EQ(dialog.text(Billing::kMinimum), "0.0");
@@ -60,7 +60,7 @@ TEST_P(CreateOrderBilling, OpensWithTheStoredSettingsOrTheirDefaults) {
 
 TEST_P(CreateOrderBilling, AnAmountThatIsNoNumberIsRefusedAndNothingRuns) {
     order(annHolding, 80, "2024-02-01", "2024-02-01");
-    open();
+    openForDialogs();
     Dialog dialog = openCreateBilling();
     period(dialog, 2024, 2, 1, 2024, 2, 29);
     struct Case {
@@ -80,7 +80,7 @@ TEST_P(CreateOrderBilling, AnAmountThatIsNoNumberIsRefusedAndNothingRuns) {
         EXPECT_EQ(desk.boxes()[0].text, c.message);
         EXPECT_EQ(setting("UomBillMinimumAmount"), "0.0");
         EXPECT_EQ(setting("CreateOrderBillingPastDuePrcnt"), "<none>");
-        EXPECT_EQ(db->count("OrderBill"), 0);
+        EXPECT_EQ(db().count("OrderBill"), 0);
         EXPECT_TRUE(dialog.items(Billing::kStatus).empty());
     }
 }
@@ -89,7 +89,7 @@ TEST_P(CreateOrderBilling, CreateBillingBillsTheRatesThenRaisesUsersToTheMinimum
     order(annHolding, 80, "2024-02-01", "2024-02-01");
     order(bobHolding, 120, "2024-02-02", "2024-02-02");
     district->user("Carter", "Carl");  // billed nothing: no adjustment
-    open();
+    openForDialogs();
     Dialog dialog = openCreateBilling();
     pick(dialog, Billing::kDueDate, 2024, 3, 15);
     EXPECT_FALSE(dialog.enabled(Billing::kCreateBilling));
@@ -108,10 +108,10 @@ TEST_P(CreateOrderBilling, CreateBillingBillsTheRatesThenRaisesUsersToTheMinimum
     EXPECT_EQ(bills(), (Rows{{n(rateID), n(ann), "8000", "8000"},
                              {n(rateID), n(bob), "12000", "12000"},
                              {"-2", n(ann), "0", "2000"}}));
-    EXPECT_EQ(db->count("OrderBill",
-                        "dateDue = '2024-03-15 00:00:00' and pastduePrcnt = 1.5 and "
-                        "strt_dt = '2024-02-01 00:00:00' and end_dt = '2024-02-29 00:00:00' and "
-                        "ActionCD = 'Creat' and balance = bill"),
+    EXPECT_EQ(db().count("OrderBill",
+                         "dateDue = '2024-03-15 00:00:00' and pastduePrcnt = 1.5 and "
+                         "strt_dt = '2024-02-01 00:00:00' and end_dt = '2024-02-29 00:00:00' and "
+                         "ActionCD = 'Creat' and balance = bill"),
               3);
     EXPECT_EQ(
         dialog.items(Billing::kStatus),
@@ -129,7 +129,7 @@ TEST_P(CreateOrderBilling, CreateBillingBillsTheRatesThenRaisesUsersToTheMinimum
 
 TEST_P(CreateOrderBilling, WithoutAPickedDueDateBillsAreDueOnTheLastDayOf2036) {
     order(annHolding, 10, "2024-02-01", "2024-02-01");
-    open();
+    openForDialogs();
     Dialog dialog = openCreateBilling();
     pick(dialog, Billing::kDueDate, 2024, 3, 15);
     dialog.click(Billing::kDueDate);  // a second pick, cancelled: no due date
@@ -138,7 +138,7 @@ TEST_P(CreateOrderBilling, WithoutAPickedDueDateBillsAreDueOnTheLastDayOf2036) {
     EXPECT_EQ(dialog.text(Billing::kDueDateText), "");
     period(dialog, 2024, 2, 1, 2024, 2, 29);
     dialog.click(Billing::kCreateBilling);
-    EXPECT_EQ(db->count("OrderBill", "dateDue = '2036-12-31 00:00:00'"), 1);
+    EXPECT_EQ(db().count("OrderBill", "dateDue = '2036-12-31 00:00:00'"), 1);
     // a cancelled end leaves Create Billing disabled
     dialog.click(Billing::kPickEnd);
     desk.find("Select a Date").click(IDCANCEL);
@@ -149,7 +149,7 @@ TEST_P(CreateOrderBilling, WithoutAPickedDueDateBillsAreDueOnTheLastDayOf2036) {
 TEST_P(CreateOrderBilling, APeriodOverlappingStoredBillsIsRefusedAndTheNextOneRuns) {
     bill(rateID, ann, 40, 40, "2024-01-01", "2024-03-31");
     order(annHolding, 30, "2024-04-02", "2024-04-02");
-    open();
+    openForDialogs();
     Dialog dialog = openCreateBilling();
     period(dialog, 2024, 3, 31, 2024, 6, 30);
     dialog.click(Billing::kCreateBilling);
@@ -160,7 +160,7 @@ TEST_P(CreateOrderBilling, APeriodOverlappingStoredBillsIsRefusedAndTheNextOneRu
               "03/31/2024 - 06/30/2024\n\nOverlapping Periods...\n\n01/01/2024 - 03/31/2024\n\n\n"
               "If you wish to re-Generate a Billing Period,\npress the UoM Billing Period button, then\n"
               "Delete the Billing Period you wish to re-Generate.\n\nThen try this operation again.\n\n");
-    EXPECT_EQ(db->count("OrderBill"), 1);
+    EXPECT_EQ(db().count("OrderBill"), 1);
     EXPECT_EQ(dialog.items(Billing::kStatus).size(), 4u);  // nothing after the period line
 
     desk.clearBoxes();
@@ -180,7 +180,7 @@ TEST_P(CreateOrderBilling, ARegenerationAnsweredYesReplacesThePeriodsBillsAndHis
     const LONG other = bill(rateID, bob, 7, 7, "2024-04-01", "2024-06-30");
     history(other);
     order(annHolding, 50, "2024-02-10", "2024-02-10");
-    open();
+    openForDialogs();
     Dialog dialog = openCreateBilling();
     dialog.click(Billing::kBillingPeriods);
     Dialog periods(createBilling().billingPeriodsDialog()->GetSafeHwnd());
@@ -195,14 +195,14 @@ TEST_P(CreateOrderBilling, ARegenerationAnsweredYesReplacesThePeriodsBillsAndHis
     ASSERT_EQ(desk.boxes().size(), 1u);
     EXPECT_NE(box(0).find("01/01/2024 - 03/31/2024\n\n\nIf you select 'Yes' to continue, you\nwill lose all payments"),
               std::string::npos);
-    EXPECT_EQ(db->count("OrderBill"), 3);
+    EXPECT_EQ(db().count("OrderBill"), 3);
     EXPECT_EQ(createBilling().m_nRegenerate, 1);  // stopped before the run: still a regeneration
 
     desk.answer(IDYES);
     dialog.click(Billing::kCreateBilling);
     EXPECT_EQ(bills(), (Rows{{n(rateID), n(bob), "0", "700"}, {n(rateID), n(ann), "5000", "5000"}}));
-    EXPECT_EQ(db->count("OrderBillHist"), 1);
-    EXPECT_EQ(db->count("OrderBillHist", "orderbillID = " + n(other)), 1);
+    EXPECT_EQ(db().count("OrderBillHist"), 1);
+    EXPECT_EQ(db().count("OrderBillHist", "orderbillID = " + n(other)), 1);
     EXPECT_EQ(createBilling().m_nRegenerate, 0);
 }
 
@@ -210,7 +210,7 @@ TEST_P(CreateOrderBilling, ARunThatFailsAnywhereLeavesEveryBillAsItWas) {
     history(bill(rateID, ann, 40, 0, "2024-01-01", "2024-03-31"));
     order(annHolding, 50, "2024-02-10", "2024-02-10");
     order(bobHolding, 10, "2024-02-11", "2024-02-11");
-    open();
+    openForDialogs();
     Dialog dialog = openCreateBilling();
     dialog.type(Billing::kMinimum, "20");
     dialog.click(Billing::kBillingPeriods);
@@ -218,7 +218,7 @@ TEST_P(CreateOrderBilling, ARunThatFailsAnywhereLeavesEveryBillAsItWas) {
         .select(bookpageBillingPeriods::kPeriods, "01/01/2024   03/31/2024");
     Dialog(createBilling().billingPeriodsDialog()->GetSafeHwnd()).click(IDOK);
     answerYes();
-    const int points = testsupport::atEachFailurePoint(*db, [&] {
+    const int points = testsupport::atEachFailurePoint(db(), [&] {
         createBilling().m_nRegenerate = 1;
         dialog.click(Billing::kCreateBilling);
     });
@@ -226,7 +226,7 @@ TEST_P(CreateOrderBilling, ARunThatFailsAnywhereLeavesEveryBillAsItWas) {
     EXPECT_EQ(
         bills(),
         (Rows{{n(rateID), n(ann), "5000", "5000"}, {n(rateID), n(bob), "1000", "1000"}, {"-2", n(bob), "0", "1000"}}));
-    EXPECT_EQ(db->count("OrderBillHist"), 0);
+    EXPECT_EQ(db().count("OrderBillHist"), 0);
     EXPECT_NE(logText().find("Billing Rate Add FAILED.\r\ninsert into OrderBill"), std::string::npos);
     const Items status = dialog.items(Billing::kStatus);
     EXPECT_NE(std::find(status.begin(), status.end(),
@@ -241,7 +241,7 @@ TEST_P(CreateOrderBilling, GeneratePastDueChargesEachOverdueGroupOnce) {
     bill(rateID, ann, 30, 30, "2025-10-01", "2025-10-31", "2025-12-01", 1.5);
     bill(rateID, bob, 90, 90, "2025-10-01", "2025-10-31", "2026-01-07", 1.5);
     bill(rateID, bob, 10, 0, "2025-10-01", "2025-10-31", "2025-12-01", 1.5);  // paid
-    open();
+    openForDialogs();
     Dialog dialog = openCreateBilling();
     desk.answer(IDYES);
     dialog.click(Billing::kGeneratePastDue);
@@ -250,12 +250,12 @@ TEST_P(CreateOrderBilling, GeneratePastDueChargesEachOverdueGroupOnce) {
     EXPECT_EQ(box(0),
               "You have requested to Generate Past Due Amounts.\n\nPast Due Amounts will be processed for all "
               "UoM Order\nBalances with a Due Date before today : 01/07/2026\n\nDo you wish to Continue ?");
-    EXPECT_EQ(db->count("OrderBill", "orderbillrateID = -3"), 1);
-    EXPECT_EQ(db->count("OrderBill", "orderbillrateID = -3 and userID = " + n(ann) +
-                                         " and bill = 1.2 and balance = 1.2 and UoM = 0 and paymentMethod = 'None' "
-                                         "and dateDue = '2025-12-01 00:00:00' and strt_dt = '2025-10-01 00:00:00' "
-                                         "and end_dt = '2025-10-31 00:00:00' and pastduePrcnt = 1.5 "
-                                         "and updt_dt = '2026-01-07 09:00:00'"),
+    EXPECT_EQ(db().count("OrderBill", "orderbillrateID = -3"), 1);
+    EXPECT_EQ(db().count("OrderBill", "orderbillrateID = -3 and userID = " + n(ann) +
+                                          " and bill = 1.2 and balance = 1.2 and UoM = 0 and paymentMethod = 'None' "
+                                          "and dateDue = '2025-12-01 00:00:00' and strt_dt = '2025-10-01 00:00:00' "
+                                          "and end_dt = '2025-10-31 00:00:00' and pastduePrcnt = 1.5 "
+                                          "and updt_dt = '2026-01-07 09:00:00'"),
               1);
     EXPECT_EQ(dialog.items(Billing::kStatus),
               (Items{"PROCESS GENERATE PAST DUE UOM ORDER BILLING", "PROCESS GENERATE PAST DUE UOM ORDER BILLING"}));
@@ -263,7 +263,7 @@ TEST_P(CreateOrderBilling, GeneratePastDueChargesEachOverdueGroupOnce) {
 
     desk.answer(IDYES);  // the same day again: nothing more
     dialog.click(Billing::kGeneratePastDue);
-    EXPECT_EQ(db->count("OrderBill", "orderbillrateID = -3"), 1);
+    EXPECT_EQ(db().count("OrderBill", "orderbillrateID = -3"), 1);
 
     desk.answer(IDNO);
     dialog.click(Billing::kGeneratePastDue);
@@ -273,19 +273,19 @@ TEST_P(CreateOrderBilling, GeneratePastDueChargesEachOverdueGroupOnce) {
 TEST_P(CreateOrderBilling, APastDueRunThatFailsAnywhereChargesNothing) {
     bill(rateID, ann, 50, 50, "2025-10-01", "2025-10-31", "2025-12-01", 2);
     bill(rateID, bob, 30, 30, "2025-10-01", "2025-10-31", "2025-12-01", 2);
-    open();
+    openForDialogs();
     Dialog dialog = openCreateBilling();
     answerYes();
-    const int points = testsupport::atEachFailurePoint(*db, [&] { dialog.click(Billing::kGeneratePastDue); });
+    const int points = testsupport::atEachFailurePoint(db(), [&] { dialog.click(Billing::kGeneratePastDue); });
     EXPECT_GE(points, 3);
-    EXPECT_EQ(db->count("OrderBill", "orderbillrateID = -3"), 2);
+    EXPECT_EQ(db().count("OrderBill", "orderbillrateID = -3"), 2);
     const Items status = dialog.items(Billing::kStatus);
     EXPECT_NE(std::find(status.begin(), status.end(), "AddBilling Item for user ID :" + n(ann) + "  FAILED !"),
               status.end());
 }
 
 TEST_P(CreateOrderBilling, ReadOnlyHasNeitherRunAndTheBookClosesIdleDialogs) {
-    open();
+    openForDialogs();
     Dialog dialog = openCreateBilling(1);
     EXPECT_FALSE(dialog.visible(Billing::kCreateBilling));
     EXPECT_FALSE(dialog.visible(Billing::kGeneratePastDue));

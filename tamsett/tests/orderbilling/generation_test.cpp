@@ -14,7 +14,7 @@ protected:
         OrderBillingTest::SetUp();
         if (IsSkipped()) return;
         holders();
-        open();
+        openForDialogs();
     }
     // February 2024, as the dialog holds a period: the first day at
     // midnight, the last at 23:59:59.
@@ -96,7 +96,7 @@ TEST_P(Generation, AUsersOrdersAmongOthersGiveOneBillPerRate) {
     EXPECT_EQ(bills(), (Rows{{n(id), n(ann), "4000", "4000"},
                              {n(id), n(bob), "6000", "6000"},
                              {n(otherRate), n(ann), "500", "1500"}}));
-    EXPECT_EQ(db->count("OrderBill", "ActionCD = 'Creat' and lastpayment = 0 and balance = bill"), 3);
+    EXPECT_EQ(db().count("OrderBill", "ActionCD = 'Creat' and lastpayment = 0 and balance = bill"), 3);
     // one pause per inserted bill, 1.5 s per billed rate
     EXPECT_EQ(desk.sleeps(), (Sleeps{50, 50, 1500, 50, 1500}));
     const std::string log = logText();

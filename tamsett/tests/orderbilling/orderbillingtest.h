@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "district.h"
-#include "contractbook.h"
+#include "contractbooktest.h"
 #include "platform/dbconnection.h"
 #include "platform/files.h"
 #include "quillard/kestranecdatabase.h"
@@ -20,8 +20,6 @@
 #include "bookpageorderbillrate.h"
 #include "orderbillingdialogs.h"
 #include "orderbillingqueries.h"
-#include "testsupport/desktop.h"
-#include "testsupport/eachdatabase.h"
 
 namespace orderbillingtest {
 
@@ -33,22 +31,14 @@ using District = quillardtest::District;
 
 inline constexpr int kCalendar = 1032;  // the date selector's month calendar
 
-class OrderBillingTest : public testsupport::EachDatabase {
+class OrderBillingTest : public tamsetttest::ContractBookTest {
 protected:
     void SetUp() override {
-        EachDatabase::SetUp();
+        ContractBookTest::SetUp();
         if (IsSkipped()) return;
-        db = std::make_unique<testsupport::TestDatabase>(fresh());
-        district = std::make_unique<District>(*db);
+        district = std::make_unique<District>(db());
     }
-    void TearDown() override {
-        plat::db::faults::off();
-        book.reset();
-        db.reset();
-    }
-    void exec(const std::string& sql) { db->exec(sql); }
     static std::string n(long value) { return District::n(value); }
-    static std::string d(double value) { return District::d(value); }
 
     // Ann and Bob, each holding 100 shares of source 1 in category 1.
     void holders() {
@@ -91,14 +81,14 @@ protected:
     void history(LONG orderbillID) { district->billHistory(orderbillID); }
     // Each bill: rate, user, UoM and bill in cents, in the order written.
     Rows bills() {
-        return db->rows(
+        return db().rows(
             "select orderbillrateID, userID, cast(round(UoM * 100) as integer), cast(round(bill * 100) as integer) "
             "from OrderBill order by orderbillID");
     }
 
-    void open() {
-        book = std::make_unique<tamsetttest::ContractBook>(*db);
-        ASSERT_EQ(book->result(), 0);
+    // The book opened for its dialogs, the boxes and pauses of the opening forgotten.
+    void openForDialogs() {
+        openBook();
         desk.clearBoxes();
         desk.clearSleeps();
     }
@@ -135,10 +125,7 @@ protected:
         return text;
     }
 
-    testsupport::TestDesktop desk;
-    std::unique_ptr<testsupport::TestDatabase> db;
     std::unique_ptr<District> district;
-    std::unique_ptr<tamsetttest::ContractBook> book;
     LONG ann = 0, bob = 0, annHolding = 0, bobHolding = 0;
 };
 

@@ -25,7 +25,7 @@ TEST_P(BillingPeriods, ThePeriodsAreListedOnceEachInOrderOfStartAndEnd) {
     bill(rateID, bob, 10, 10, "2024-01-01", "2024-03-31");
     bill(-2, bob, 10, 10, "2024-01-01", "2024-03-31");
     bill(rateID, bob, 10, 10, "2024-01-01", "2024-02-29");
-    open();
+    openForDialogs();
     Dialog periods = openPeriods();
     EXPECT_EQ(periods.caption(), "UoM Order Billings");
     EXPECT_EQ(periods.items(Periods::kPeriods),
@@ -35,7 +35,7 @@ TEST_P(BillingPeriods, ThePeriodsAreListedOnceEachInOrderOfStartAndEnd) {
 
 TEST_P(BillingPeriods, OnlyOkMakesThePickedPeriodTheCreateBillingPeriod) {
     bill(rateID, ann, 10, 10, "2024-01-01", "2024-03-31");
-    open();
+    openForDialogs();
     Dialog periods = openPeriods();
     const CTime start = createBilling().m_tStart, end = createBilling().m_tEnd;
     periods.select(Periods::kPeriods, "01/01/2024   03/31/2024");
@@ -64,7 +64,7 @@ TEST_P(BillingPeriods, OnlyOkMakesThePickedPeriodTheCreateBillingPeriod) {
 }
 
 TEST_P(BillingPeriods, WithoutPeriodsOkChangesNothing) {
-    open();
+    openForDialogs();
     Dialog periods = openPeriods();
     EXPECT_TRUE(periods.items(Periods::kPeriods).empty());
     const CTime start = createBilling().m_tStart;
@@ -79,7 +79,7 @@ TEST_P(BillingPeriods, DeleteRemovesThePeriodsBillsAndTheirHistoryAfterYes) {
     history(kept);
     history(bill(rateID, ann, 10, 0, "2024-01-01", "2024-03-31"));
     history(bill(-3, bob, 1, 1, "2024-01-01", "2024-03-31"));
-    open();
+    openForDialogs();
     Dialog periods = openPeriods();
     periods.select(Periods::kPeriods, "01/01/2024   03/31/2024");
 
@@ -90,21 +90,21 @@ TEST_P(BillingPeriods, DeleteRemovesThePeriodsBillsAndTheirHistoryAfterYes) {
     EXPECT_EQ(desk.boxes()[0].text,
               "You are requesting to delete all\nUoM Order Billing records From : 01/01/2024   To : 03/31/2024"
               "\n\nAre you sure you want to continue ?\n\n");
-    EXPECT_EQ(db->count("OrderBill"), 3);
+    EXPECT_EQ(db().count("OrderBill"), 3);
 
     createBilling().m_nRegenerate = 1;
     desk.answer(IDYES);
     periods.click(Periods::kDelete);
     EXPECT_EQ(periods.items(Periods::kPeriods), (Items{"04/01/2024   06/30/2024"}));
-    EXPECT_EQ(db->count("OrderBill"), 1);
-    EXPECT_EQ(db->count("OrderBillHist"), 1);
-    EXPECT_EQ(db->count("OrderBillHist", "orderbillID = " + n(kept)), 1);
+    EXPECT_EQ(db().count("OrderBill"), 1);
+    EXPECT_EQ(db().count("OrderBillHist"), 1);
+    EXPECT_EQ(db().count("OrderBillHist", "orderbillID = " + n(kept)), 1);
     EXPECT_EQ(createBilling().m_nRegenerate, 0);
 }
 
 TEST_P(BillingPeriods, ReadOnlyHasNoDeleteButOkStillPicks) {
     bill(rateID, ann, 10, 10, "2024-01-01", "2024-03-31");
-    open();
+    openForDialogs();
     Dialog periods = openPeriods(1);
     EXPECT_FALSE(periods.visible(Periods::kDelete));
     periods.doubleClick(Periods::kPeriods, "01/01/2024   03/31/2024");  // as OK

@@ -30,7 +30,7 @@ protected:
         dialog.click(Rates::kAdd);
     }
     Rows stored() {
-        return db->rows(
+        return db().rows(
             "select watersourcetypeID, watersharecategoryID, cast(round(sharebillrate * 100) as integer), "
             "cast(round(UoMRateStart * 100) as integer), cast(round(UoMRateEnd * 100) as integer) "
             "from OrderBillRate order by UoMRateStart");
@@ -51,7 +51,7 @@ TEST_P(OrderBillRates, ARangeRunsForwardFromZeroOrIsRefused) {
         std::vector<std::string> boxes;
         int focus;
     };
-    open();
+    openForDialogs();
     Dialog dialog = openOnPair();
     EXPECT_TRUE(dialog.enabled(Rates::kAdd));
     for (const Case& c : {Case{"100", "100", {lessThan}, Rates::kFrom}, Case{"-5", "10", {aboveZero}, Rates::kFrom},
@@ -64,7 +64,7 @@ TEST_P(OrderBillRates, ARangeRunsForwardFromZeroOrIsRefused) {
         if (c.focus) {
             EXPECT_EQ(dialog.focus(), c.focus);
         }
-        EXPECT_EQ(db->count("OrderBillRate"), c.boxes.empty() ? 1 : 0);
+        EXPECT_EQ(db().count("OrderBillRate"), c.boxes.empty() ? 1 : 0);
     }
     EXPECT_EQ(stored(), (Rows{{"1", "1", "150", "0", "10000"}}));
     // back at the pair's list, no rate chosen
@@ -77,7 +77,7 @@ TEST_P(OrderBillRates, ARangeRunsForwardFromZeroOrIsRefused) {
 TEST_P(OrderBillRates, RangesOfAPairMayTouchButNotOverlap) {
     rate(1, 1, 2.00, 0, 100);
     rate(2, 2, 2.00, 0, 1000);  // another pair's
-    open();
+    openForDialogs();
     Dialog dialog = openOnPair();
     EXPECT_EQ(dialog.text(Rates::kCategory), "Primary");
     add(dialog, "50", "150");
@@ -86,11 +86,11 @@ TEST_P(OrderBillRates, RangesOfAPairMayTouchButNotOverlap) {
     EXPECT_EQ(desk.boxes()[0].text,
               "The following Rates overlap the current Rate.\n\n0.00   100.00   North Irrigation "
               "Primary \n");
-    EXPECT_EQ(db->count("OrderBillRate"), 2);
+    EXPECT_EQ(db().count("OrderBillRate"), 2);
     desk.clearBoxes();
     add(dialog, "100", "200");
     EXPECT_TRUE(desk.boxes().empty());
-    EXPECT_EQ(db->count("OrderBillRate", "watersourcetypeID = 1"), 2);
+    EXPECT_EQ(db().count("OrderBillRate", "watersourcetypeID = 1"), 2);
 
     // a rate saved with its own range is no overlap of itself
     dialog.select(Rates::kRates, dialog.items(Rates::kRates)[1]);
@@ -100,13 +100,13 @@ TEST_P(OrderBillRates, RangesOfAPairMayTouchButNotOverlap) {
     dialog.type(Rates::kPrice, "1.75");
     dialog.click(Rates::kSave);
     EXPECT_TRUE(desk.boxes().empty());
-    EXPECT_EQ(db->count("OrderBillRate", "sharebillrate = 1.75 and UoMRateStart = 100"), 1);
+    EXPECT_EQ(db().count("OrderBillRate", "sharebillrate = 1.75 and UoMRateStart = 100"), 1);
 }
 
 TEST_P(OrderBillRates, ARateWithAnOpenBalanceIsNeitherChangedNorDeleted) {
     const LONG id = rate(1, 1, 2.00, 0, 100);
     const LONG owing = bill(id, ann, 10, 0.01, "2024-01-01", "2024-03-31");
-    open();
+    openForDialogs();
     Dialog dialog = openOnPair();
     for (int button : {Rates::kSave, Rates::kDelete}) {
         SCOPED_TRACE(button);
@@ -129,7 +129,7 @@ TEST_P(OrderBillRates, ARateWithAnOpenBalanceIsNeitherChangedNorDeleted) {
     dialog.click(Rates::kDelete);
     ASSERT_EQ(desk.boxes().size(), 1u);
     EXPECT_NE(desk.boxes()[0].text.find("* Order Bill"), std::string::npos);
-    EXPECT_EQ(db->count("OrderBillRate"), 1);
+    EXPECT_EQ(db().count("OrderBillRate"), 1);
     EXPECT_NE(logText().find("Rate Delete FAILED for billrateID : " + n(id)), std::string::npos);
     EXPECT_EQ(dialog.text(Rates::kTo), "100.00");  // the fields are kept
     EXPECT_TRUE(dialog.enabled(Rates::kDelete));
@@ -139,7 +139,7 @@ TEST_P(OrderBillRates, ARateWithAnOpenBalanceIsNeitherChangedNorDeleted) {
     desk.clearBoxes();
     dialog.click(Rates::kDelete);
     EXPECT_TRUE(desk.boxes().empty());
-    EXPECT_EQ(db->count("OrderBillRate"), 0);
+    EXPECT_EQ(db().count("OrderBillRate"), 0);
     EXPECT_TRUE(dialog.items(Rates::kRates).empty());
 }
 
@@ -147,7 +147,7 @@ TEST_P(OrderBillRates, TheListShowsThePairsRatesAndTheDigitsComeFromTheSettings)
     rate(1, 1, 1.5, 100, 1000);
     rate(1, 1, 2, 0, 100);
     WriteProfileString("brastow40", "orderbillratedigitsleft", "0");
-    open();
+    openForDialogs();
     Dialog dialog = openOnPair();
     EXPECT_EQ(dialog.items(Rates::kRates), (Items{"      2.00         0.00       100.00   North Irrigation PR",
                                                   "      1.50       100.00      1000.00   North Irrigation PR"}));

@@ -35,9 +35,7 @@ protected:
     Dialog pageDialog() { return Dialog(page_->window()); }
 
     static std::string n(long value) { return District::n(value); }
-    LONG last(const std::string& table, const std::string& key) {
-        return id("select max(" + key + ") from " + table);
-    }
+    LONG last(const std::string& table, const std::string& key) { return id("select max(" + key + ") from " + table); }
 
     // The district's rows, each with the fixture's defaults.
     District district() { return District(db(), District::kEmpty); }
@@ -71,9 +69,10 @@ protected:
     }
     // An order on a lease on Monday and Tuesday of the week.
     void order(LONG lease, double amount, double allocation) {
-        district().order(amount, "2026-01-05", "2026-01-06",
-                         District::Order{
-                             .holding = -1, .lease = lease, .inventory = -1, .sourceType = -1, .allocation = allocation});
+        district().order(
+            amount, "2026-01-05", "2026-01-06",
+            District::Order{
+                .holding = -1, .lease = lease, .inventory = -1, .sourceType = -1, .allocation = allocation});
     }
 
     // What a lease and a holding hold now.

@@ -10,7 +10,7 @@
 
 #include "brastow/booklistsql.h"
 #include "brastow/brastowapp.h"
-#include "contractbook.h"
+#include "contractbooktest.h"
 #include "district.h"
 #include "platform/dbconnection.h"
 #include "platform/profile.h"
@@ -19,8 +19,6 @@
 #include "bookpageassessmentctrctind.h"
 #include "createassessments.h"
 #include "createbilling.h"
-#include "testsupport/desktop.h"
-#include "testsupport/eachdatabase.h"
 
 using Page = bookpageAssessmentCTRCTInd;
 using Assess = bookpageCreateAssessments;
@@ -33,27 +31,20 @@ namespace {
 
 const char* const kCaption = "User Assessments/Billing";
 
-class UserAssessmentsPage : public testsupport::EachDatabase {
+class UserAssessmentsPage : public tamsetttest::ContractBookTest {
 protected:
     void SetUp() override {
-        EachDatabase::SetUp();
+        ContractBookTest::SetUp();
         if (IsSkipped()) return;
-        db = std::make_unique<testsupport::TestDatabase>(fresh());
-        district = std::make_unique<quillardtest::District>(*db);
+        district = std::make_unique<quillardtest::District>(db());
     }
-    void TearDown() override {
-        plat::db::faults::off();
-        book.reset();
-        db.reset();
-    }
-    void exec(const std::string& sql) { db->exec(sql); }
     // Ann holds 80 shares of a global entity at 1.00 a share.
     void assessed() {
         const LONG ann = district->user("Avery", "Ann");
         district->holding(ann, 1, 1, 80);
         district->global(district->entity("Canal", 1000), 1.0);
     }
-    Dialog open() { return tamsetttest::openOnPage(&book, *db, desk, kCaption); }
+    Dialog openPage() { return openOn(kCaption); }
     Page& pageObject() { return *dynamic_cast<Page*>(book->book().m_pPageAssessmentInd); }
     Rows assessments() { return book->frame().rows(Page::kAssessmentListId); }
     Rows bills() { return book->frame().rows(Page::kBillListId); }
@@ -69,10 +60,7 @@ protected:
         return dialog;
     }
 
-    testsupport::TestDesktop desk;
-    std::unique_ptr<testsupport::TestDatabase> db;
     std::unique_ptr<quillardtest::District> district;
-    std::unique_ptr<tamsetttest::ContractBook> book;
 };
 
 const char* const kNoPaymentsNotice =
@@ -84,7 +72,7 @@ const char* const kNoPaymentsNotice =
 
 TEST_P(UserAssessmentsPage, CreateAssessmentsThenCreateBillingAndTheirLists) {
     assessed();
-    Dialog page = open();
+    Dialog page = openPage();
     EXPECT_EQ(page.text(Page::kLabel), "Assessments");
     EXPECT_EQ(page.text(Page::kSwitchShow), "Switch to Billing");
     EXPECT_EQ(book->book().GetPayments(), -0.00000001);  // looked up on showing: none
@@ -123,7 +111,7 @@ TEST_P(UserAssessmentsPage, CreateAssessmentsThenCreateBillingAndTheirLists) {
                              {"-", "AdjustToMinimum", "20.00", "20.00", "0.00"},
                              {"", "", "", "", ""},
                              {"Totals............................", "", "100.00", "100.00", "0.00"}}));
-    EXPECT_EQ(db->count("WaterBill", "pastduePrcnt = 1.5 and ActionCD = 'Creat'"), 2);
+    EXPECT_EQ(db().count("WaterBill", "pastduePrcnt = 1.5 and ActionCD = 'Creat'"), 2);
     EXPECT_EQ(book->book().GetPayments(), -0.00000001);
     EXPECT_EQ(std::string(BrastowApp.getProfileString("CreateBillingPastDuePrcnt", "").str()), "1.5");
 }
@@ -152,7 +140,7 @@ void CALLBACK lookDuringRun(HWND, UINT, UINT_PTR, DWORD) {
 TEST_P(UserAssessmentsPage, ALongRunSaysWhichHolderItIsOnAndTheWindowsKeepAnswering) {
     district->global(district->entity("Canal", 1000), 1.0);
     for (int i = 0; i < 150; ++i) district->holding(district->user("Holder", std::to_string(i)), 1, 1, 10);
-    Dialog page = open();
+    Dialog page = openPage();
     page.click(Page::kCreateAssessments);
     Dialog dialog = assessDialog();
     dialog.type(Assess::kMinimum, "0");
@@ -166,7 +154,7 @@ TEST_P(UserAssessmentsPage, ALongRunSaysWhichHolderItIsOnAndTheWindowsKeepAnswer
     KillTimer(nullptr, timer);
     g_during = nullptr;
 
-    EXPECT_EQ(db->count("WaterAssessmentInd"), 150);
+    EXPECT_EQ(db().count("WaterAssessmentInd"), 150);
     // The timer fell due every 200 ms of the run and once more after it.
     ASSERT_GE(during.seen.size(), 6u);
     bool progressSeen = false;
@@ -204,7 +192,7 @@ TEST_P(UserAssessmentsPage, TheListsShowEachUsersRowsCaptionsAndTotals) {
     row(ann, -2, 0, 20, 20, 0);
     row(ann, -3, 0, 5, 5, 0);
     row(bob, canal, 12.5, 0, -5, 0);
-    Dialog page = open();
+    Dialog page = openPage();
 
     page.click(Page::kShowAssessments);
     desk.pump();
@@ -235,7 +223,7 @@ TEST_P(UserAssessmentsPage, ACreditBalanceTotalIsEnclosedAndRowsWithoutBillsPayN
     const LONG ann = district->user("Avery", "Ann");
     exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values (" +
          std::to_string(ann) + ", -2, 0, 105), (" + std::to_string(ann) + ", -2, 0, 0)");
-    Dialog page = open();
+    Dialog page = openPage();
     page.click(Page::kShowBilling);
     desk.pump();
     // before any bill: balances "0.0", nothing paid
@@ -253,7 +241,7 @@ TEST_P(UserAssessmentsPage, ACreditBalanceTotalIsEnclosedAndRowsWithoutBillsPayN
 }
 
 TEST_P(UserAssessmentsPage, WithoutRowsTheListsHoldOnlyTheirTotals) {
-    Dialog page = open();
+    Dialog page = openPage();
     for (int show : {Page::kShowAssessments, Page::kShowBilling}) {
         page.click(show);
         desk.pump();
@@ -264,7 +252,7 @@ TEST_P(UserAssessmentsPage, WithoutRowsTheListsHoldOnlyTheirTotals) {
 }
 
 TEST_P(UserAssessmentsPage, SwitchShowBringsTheOtherListWithoutRefillingIt) {
-    Dialog page = open();
+    Dialog page = openPage();
     page.click(Page::kSwitchShow);
     EXPECT_EQ(page.text(Page::kLabel), "Billing");
     EXPECT_EQ(page.text(Page::kSwitchShow), "Switch to Assessments");
@@ -286,7 +274,7 @@ TEST_P(UserAssessmentsPage, TheMinimumIsKeptOnlyWhenItIsADecimalText) {
         const char* status;  // the second status line; none for a refusal
     };
     WriteProfileString("brastow40", "AssessBillMinimumAmount", "7");
-    Dialog page = open();
+    Dialog page = openPage();
     for (const Case& c : {Case{"12.50", "12.50", "Minimum Assessment Amount $12.50"}, Case{"12,50", "12.50", nullptr},
                           Case{"1O.00", "12.50", nullptr}, Case{"0.0", "0.0", "Minimum Assessment Amount $0.00"}}) {
         SCOPED_TRACE(c.typed);
@@ -304,12 +292,12 @@ TEST_P(UserAssessmentsPage, TheMinimumIsKeptOnlyWhenItIsADecimalText) {
         }
     }
     // the last run, with no minimum: no minimum row
-    EXPECT_EQ(db->count("WaterAssessmentInd", "watertaxID = -2"), 0);
+    EXPECT_EQ(db().count("WaterAssessmentInd", "watertaxID = -2"), 0);
 }
 
 TEST_P(UserAssessmentsPage, RecordedPaymentsAreAskedAboutBeforeEitherRun) {
     assessed();
-    Dialog page = open();
+    Dialog page = openPage();
     createAssessments(page, "0.0");
     assessDialog().click(IDCANCEL);
     page.click(Page::kCreateBilling);
@@ -330,7 +318,7 @@ TEST_P(UserAssessmentsPage, RecordedPaymentsAreAskedAboutBeforeEitherRun) {
     EXPECT_NE(desk.boxes()[0].text.find("\nPayments : $25.00\n"), std::string::npos);
     EXPECT_EQ(billingDialog().items(Billing::kStatus).back(), "Aborting...");
     EXPECT_EQ(pageObject().createBillingDialog()->busy(), 0);
-    EXPECT_EQ(db->count("WaterBill", "waterbillPayment = 25"), 1);
+    EXPECT_EQ(db().count("WaterBill", "waterbillPayment = 25"), 1);
     billingDialog().click(IDCANCEL);
 
     desk.clearBoxes();
@@ -342,14 +330,14 @@ TEST_P(UserAssessmentsPage, RecordedPaymentsAreAskedAboutBeforeEitherRun) {
     EXPECT_EQ(desk.boxes()[1].text, std::string(kNoPaymentsNotice) +
                                         "You must also Re-Enter all payments\n"
                                         "previously made.");
-    EXPECT_EQ(db->count("WaterBill"), 0);
+    EXPECT_EQ(db().count("WaterBill"), 0);
     EXPECT_EQ(book->book().GetPayments(), 0.0);
     EXPECT_EQ(pageObject().payments(), 0.0);
     EXPECT_EQ(dynamic_cast<bookpageAssessmentCTRCT*>(book->book().m_pPageAssessment)->payments(), 0.0);
 }
 
 TEST_P(UserAssessmentsPage, CreateBillingWithoutIndividualAssessmentsSaysSo) {
-    Dialog page = open();
+    Dialog page = openPage();
     page.click(Page::kCreateBilling);
     ASSERT_EQ(desk.boxes().size(), 1u);
     EXPECT_EQ(desk.boxes()[0].caption, "No Individual Assessments");
@@ -362,7 +350,7 @@ TEST_P(UserAssessmentsPage, CreateBillingWithoutIndividualAssessmentsSaysSo) {
 
 TEST_P(UserAssessmentsPage, AnInvalidPercentageIsRefusedAndBillsNothing) {
     assessed();
-    Dialog page = open();
+    Dialog page = openPage();
     createAssessments(page, "0.0");
     assessDialog().click(IDCANCEL);
     desk.clearBoxes();
@@ -372,7 +360,7 @@ TEST_P(UserAssessmentsPage, AnInvalidPercentageIsRefusedAndBillsNothing) {
     desk.pump();
     ASSERT_EQ(desk.boxes().size(), 1u);
     EXPECT_EQ(desk.boxes()[0].caption, "Invalid Entry");
-    EXPECT_EQ(db->count("WaterBill"), 0);
+    EXPECT_EQ(db().count("WaterBill"), 0);
     EXPECT_EQ(pageObject().createBillingDialog()->busy(), 0);
 }
 
@@ -380,7 +368,7 @@ TEST_P(UserAssessmentsPage, AnInvalidPercentageIsRefusedAndBillsNothing) {
 // bookShow leaves it open; once the run is over, bookShow closes it.
 TEST_P(UserAssessmentsPage, TheBookClosesTheDialogsOnlyWhenTheyAreIdle) {
     assessed();
-    Dialog page = open();
+    Dialog page = openPage();
     page.click(Page::kCreateAssessments);
     bool openInsideRun = false;
     plat::ui::headless().setBoxResponder([&](const plat::ui::MessageBoxRequest& r) {
@@ -397,7 +385,7 @@ TEST_P(UserAssessmentsPage, TheBookClosesTheDialogsOnlyWhenTheyAreIdle) {
 
 TEST_P(UserAssessmentsPage, GeneratePastDueChargesOverdueBalances) {
     assessed();
-    Dialog page = open();
+    Dialog page = openPage();
     createAssessments(page, "0.0");
     assessDialog().click(IDCANCEL);
     page.click(Page::kCreateBilling);
@@ -410,13 +398,13 @@ TEST_P(UserAssessmentsPage, GeneratePastDueChargesOverdueBalances) {
     ASSERT_EQ(desk.boxes().size(), 1u);
     EXPECT_EQ(desk.boxes()[0].caption, "Generate Past Due Bills");
     EXPECT_NE(desk.boxes()[0].text.find("Balances with a Due Date before today : 01/07/2026\n"), std::string::npos);
-    EXPECT_EQ(db->scalarDouble("select waterAssessment from WaterAssessmentInd where watertaxID = -3"), 8.0);
+    EXPECT_EQ(db().scalarDouble("select waterAssessment from WaterAssessmentInd where watertaxID = -3"), 8.0);
     EXPECT_EQ(billingDialog().items(Billing::kStatus).back(), "PROCESS GENERATE PAST DUE ASSESSMENTS");
 }
 
 TEST_P(UserAssessmentsPage, APickedDueDateGoesOnTheBillsAndACancelledPickKeepsIt) {
     assessed();
-    Dialog page = open();
+    Dialog page = openPage();
     createAssessments(page, "0.0");
     assessDialog().click(IDCANCEL);
     page.click(Page::kCreateBilling);
@@ -434,7 +422,7 @@ TEST_P(UserAssessmentsPage, APickedDueDateGoesOnTheBillsAndACancelledPickKeepsIt
     billing.click(IDOK);
     desk.pump();
     EXPECT_EQ(billing.items(Billing::kStatus)[1], "Due Date : 03/15/2026");
-    EXPECT_EQ(db->rows("select dateDue from WaterBill"), (Rows{{"2026-03-15 00:00:00"}}));
+    EXPECT_EQ(db().rows("select dateDue from WaterBill"), (Rows{{"2026-03-15 00:00:00"}}));
 }
 
 // Shown out of sync, the page does not look the payments up; the run still
@@ -447,7 +435,7 @@ TEST_P(UserAssessmentsPage, OutOfSyncThePaymentsAreStillAskedAboutBeforeTheRun) 
     exec(
         "insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID) "
         "values (1, 30, 50, 1)");
-    book = std::make_unique<tamsetttest::ContractBook>(*db);
+    book = std::make_unique<tamsetttest::ContractBook>(db());
     desk.clearBoxes();
     Dialog page = book->page(kCaption);
     ASSERT_EQ(desk.boxes().size(), 1u);
@@ -460,12 +448,12 @@ TEST_P(UserAssessmentsPage, OutOfSyncThePaymentsAreStillAskedAboutBeforeTheRun) 
     ASSERT_EQ(desk.boxes().size(), 1u);
     EXPECT_NE(desk.boxes()[0].text.find("\nPayments : $50.00\n"), std::string::npos);
     EXPECT_EQ(dialog.items(Assess::kStatus).back(), "Aborting...");
-    EXPECT_EQ(db->count("WaterBill"), 1);
+    EXPECT_EQ(db().count("WaterBill"), 1);
 }
 
 TEST_P(UserAssessmentsPage, ReadOnlyHidesBothCreateButtonsThroughEveryLayout) {
     WriteProfileString("brastow40", "mfcLabelRO", "1");
-    Dialog page = open();
+    Dialog page = openPage();
     pageObject().bookpageSize(0, 900, 700);
     pageObject().bookpageShow(TRUE);
     for (int id : {Page::kCreateAssessments, Page::kCreateBilling}) EXPECT_FALSE(page.visible(id)) << id;

@@ -9,12 +9,10 @@
 #include <string>
 
 #include "brastow/brastowapp.h"
-#include "contractbook.h"
+#include "contractbooktest.h"
 #include "district.h"
 #include "platform/dbconnection.h"
 #include "bookpagebillingctrct.h"
-#include "testsupport/desktop.h"
-#include "testsupport/eachdatabase.h"
 
 namespace userbillingtest {
 
@@ -26,25 +24,18 @@ using testsupport::Rows;
 inline const char* const kCaption = "User Billing";
 inline const char* const kInvalidApplyToAll = "Apply-To-All invalid payment";
 
-class UserBilling : public testsupport::EachDatabase {
+class UserBilling : public tamsetttest::ContractBookTest {
 protected:
     void SetUp() override {
-        EachDatabase::SetUp();
+        ContractBookTest::SetUp();
         if (IsSkipped()) return;
-        db = std::make_unique<testsupport::TestDatabase>(fresh());
-        district = std::make_unique<quillardtest::District>(*db);
+        district = std::make_unique<quillardtest::District>(db());
         smith = district->user("Smith", "John");
         canal = district->entity("Canal", 1000);
         ditch = district->entity("Ditch", 500);
     }
-    void TearDown() override {
-        plat::db::faults::off();
-        book.reset();
-        db.reset();
-    }
-    void exec(const std::string& sql) { db->exec(sql); }
     static void applyToAll(bool on) { BrastowApp.writeProfileString("billpayApplyToAll", on ? "1" : "0"); }
-    Dialog open() { return tamsetttest::openOnPage(&book, *db, desk, kCaption); }
+    Dialog openPage() { return openOn(kCaption); }
     Page& page() { return *dynamic_cast<Page*>(book->book().m_pPageBilling); }
     // Types part of the name and picks the holder from the list it drops down.
     void pick(Dialog& page, const std::string& typed, const std::string& entry) {
@@ -60,7 +51,7 @@ protected:
     // Balances as text with two decimals, the same on every database.
     std::string money(const std::string& sql) {
         char text[64];
-        std::snprintf(text, sizeof text, "%.2f", db->scalarDouble(sql));
+        std::snprintf(text, sizeof text, "%.2f", db().scalarDouble(sql));
         return text;
     }
     std::string waterBalance(LONG waterbillID) {
@@ -70,10 +61,7 @@ protected:
         return money("select balance from OrderBill where orderbillID = " + std::to_string(orderbillID));
     }
 
-    testsupport::TestDesktop desk;
-    std::unique_ptr<testsupport::TestDatabase> db;
     std::unique_ptr<quillardtest::District> district;
-    std::unique_ptr<tamsetttest::ContractBook> book;
     LONG smith = -1, canal = -1, ditch = -1;
 };
 

@@ -38,7 +38,7 @@ protected:
         pay(p, amount, method);
     }
     Dialog opened() {
-        Dialog p = open();
+        Dialog p = openPage();
         book->book().bookShow(TRUE);  // as the program shows it: the book takes the right clicks
         pickSmith(p);
         return p;
@@ -140,9 +140,9 @@ TEST_P(History, AnEditedMethodIsWrittenIntoThatHistoryRowOnly) {
     g.type(kEditor, "O'Hara x';");
     g.click(IDOK);
     EXPECT_TRUE(g.shown());
-    EXPECT_EQ(db->rows("select paymentMethod from WaterBillHist order by waterbillhistID"),
+    EXPECT_EQ(db().rows("select paymentMethod from WaterBillHist order by waterbillhistID"),
               (Rows{{"O'Hara x';"}, {"Check 2"}}));
-    EXPECT_EQ(db->scalarText("select paymentMethod from WaterBill where waterbillID = " + std::to_string(canalBill)),
+    EXPECT_EQ(db().scalarText("select paymentMethod from WaterBill where waterbillID = " + std::to_string(canalBill)),
               "Check 2")
         << "the bill keeps its own";
     EXPECT_EQ(desk.sleeps(), (testsupport::Sleeps{50}));
@@ -160,7 +160,7 @@ TEST_P(History, AnEditedMethodIsWrittenIntoThatHistoryRowOnly) {
 }
 
 TEST_P(History, NoHolderOrAnotherPlaceOpensNothing) {
-    Dialog p = open();
+    Dialog p = openPage();
     book->book().bookShow(TRUE);
     p.rightClick(Page::kWaterBills);
     EXPECT_EQ(page().waterBillHistory(), nullptr);

@@ -15,7 +15,7 @@ TEST_P(BillingPage, TheDropDownListsTheHoldersOfTheTypedLastName) {
     district->user("Smithers", "Amy");
     district->user("Jones", "Bob");
     district->user("O'Neil", "Ann");
-    Dialog p = open();
+    Dialog p = openPage();
     p.type(Page::kUser, "Smith, John");
     p.choose(Page::kUser, "Smith, John");
     EXPECT_EQ(p.items(Page::kUser), (Items{"Smith, John", "Smithers, Amy"}));
@@ -36,7 +36,7 @@ TEST_P(BillingPage, ApplyToAllFillsTheHeaderFromEveryOwingBill) {
     district->orderBill(smith, -3, 4, 4);
     district->orderBill(smith, -2, 6, 6);
     district->orderBill(smith, rate, 10, 0, 10);
-    Dialog p = open();
+    Dialog p = openPage();
     EXPECT_TRUE(p.checked(Page::kApplyToAll));
     EXPECT_FALSE(p.enabled(Page::kWaterBills));
     EXPECT_FALSE(p.enabled(Page::kOrderBills));
@@ -62,7 +62,7 @@ TEST_P(BillingPage, ApplyToAllFillsTheHeaderFromEveryOwingBill) {
 TEST_P(BillingPage, LastPaymentSumsTheLastOfEachKind) {
     district->assessed(smith, canal, 40, 100, 90, 10);
     district->assessed(smith, ditch, 10, 50, 30, 20);
-    Dialog p = open();
+    Dialog p = openPage();
     pickSmith(p);
     EXPECT_EQ(p.text(Page::kLastPayment), "20.00");
     district->orderBill(smith, district->rate(1, 1), 40, 35, 5);
@@ -73,7 +73,7 @@ TEST_P(BillingPage, LastPaymentSumsTheLastOfEachKind) {
 
 TEST_P(BillingPage, AHolderWhoOwesNothingGetsZeroFiguresThoughTheBillsAreListed) {
     district->assessed(smith, canal, 40, 100, 0, 100);
-    Dialog p = open();
+    Dialog p = openPage();
     pickSmith(p);
     EXPECT_EQ(p.items(Page::kWaterBills), (Items{"Canal"}));
     for (int figure : {Page::kBilled, Page::kBalance, Page::kLastPayment, Page::kShares})
@@ -86,7 +86,7 @@ TEST_P(BillingPage, OneBillPickedShowsItsFiguresAndTheNewBalanceFollowsThePaymen
     district->assessed(smith, -3, 0, 15, 15);
     const LONG rate = district->rate(1, 1);
     district->orderBill(smith, rate, 12.5, 12.5);
-    Dialog p = open();
+    Dialog p = openPage();
     EXPECT_FALSE(p.checked(Page::kApplyToAll));
     pickSmith(p);
     EXPECT_EQ(p.items(Page::kWaterBills), (Items{"Canal", "Past Due Adjust"}));
@@ -118,7 +118,7 @@ TEST_P(BillingPage, OneBillPickedShowsItsFiguresAndTheNewBalanceFollowsThePaymen
 
 TEST_P(BillingPage, SwitchingApplyToAllClearsTheFieldsAndIsRemembered) {
     district->assessed(smith, canal, 40, 100, 100);
-    Dialog p = open();
+    Dialog p = openPage();
     pickSmith(p);
     EXPECT_EQ(p.text(Page::kBalance), "100.00");
     p.setChecked(Page::kApplyToAll, false);
@@ -134,7 +134,7 @@ TEST_P(BillingPage, SwitchingApplyToAllClearsTheFieldsAndIsRemembered) {
 }
 
 TEST_P(BillingPage, UserStatsOpensTheHoldersLeaseStatistics) {
-    Dialog p = open();
+    Dialog p = openPage();
     pickSmith(p);
     p.click(Page::kUserStats);
     EXPECT_TRUE(desk.find("Stats for : Smith, John"));

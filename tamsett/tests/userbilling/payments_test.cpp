@@ -14,13 +14,13 @@ namespace {
 class Payments : public UserBilling {
 protected:
     Rows waterHistory() {
-        return db->rows(
+        return db().rows(
             "select waterbillID, cast(round(waterbillBalance * 100) as integer), "
             "cast(round(waterbillPayment * 100) as integer), paymentMethod, ActionCD from WaterBillHist "
             "order by waterbillhistID");
     }
     Rows orderHistory() {
-        return db->rows(
+        return db().rows(
             "select orderbillID, cast(round(balance * 100) as integer), cast(round(lastpayment * 100) as integer), "
             "paymentMethod, ActionCD from OrderBillHist order by orderbillhistID");
     }
@@ -57,14 +57,14 @@ TEST_P(Payments, OneWaterBillPaidWithItsHistoryRow) {
     applyToAll(false);
     const LONG bill = district->assessed(smith, canal, 40, 100, 100);
     const LONG untouched = district->assessed(smith, ditch, 10, 50, 50);
-    Dialog p = open();
+    Dialog p = openPage();
     pickSmith(p);
     p.select(Page::kWaterBills, "Canal");
     pay(p, "12.5", "Check 101");
     EXPECT_TRUE(desk.boxes().empty());
-    EXPECT_EQ(db->rows("select cast(round(waterbillBalance * 100) as integer), cast(round(waterbillPayment * 100) as "
-                       "integer), paymentMethod, ActionCD, updt_dt from WaterBill where waterbillID = " +
-                       s(bill)),
+    EXPECT_EQ(db().rows("select cast(round(waterbillBalance * 100) as integer), cast(round(waterbillPayment * 100) as "
+                        "integer), paymentMethod, ActionCD, updt_dt from WaterBill where waterbillID = " +
+                        s(bill)),
               (Rows{{"8750", "1250", "Check 101", "Chnge", "2026-01-07 09:00:00"}}));
     EXPECT_EQ(waterHistory(), (Rows{{s(bill), "8750", "1250", "Check 101", "GChng"}}));
     EXPECT_EQ(waterBalance(untouched), "50.00");
@@ -79,7 +79,7 @@ TEST_P(Payments, TheMethodAsTypedInTheBillAndNoneInItsHistory) {
     applyToAll(false);
     const LONG bill = district->assessed(smith, canal, 40, 100, 100);
     const LONG other = district->assessed(smith, ditch, 10, 50, 50);
-    Dialog p = open();
+    Dialog p = openPage();
     pickSmith(p);
     struct Case {
         const char* method;
@@ -90,11 +90,12 @@ TEST_P(Payments, TheMethodAsTypedInTheBillAndNoneInItsHistory) {
         SCOPED_TRACE(c.method);
         p.select(Page::kWaterBills, "Canal");
         pay(p, "1", c.method);
-        EXPECT_EQ(db->scalarText("select paymentMethod from WaterBill where waterbillID = " + s(bill)).value_or("NULL"),
-                  c.stored);
+        EXPECT_EQ(
+            db().scalarText("select paymentMethod from WaterBill where waterbillID = " + s(bill)).value_or("NULL"),
+            c.stored);
         EXPECT_EQ(waterHistory().back().at(3), c.history);
         EXPECT_EQ(waterHistory().back().at(4), "GChng");
-        EXPECT_EQ(db->scalarText("select paymentMethod from WaterBill where waterbillID = " + s(other)).value_or(""),
+        EXPECT_EQ(db().scalarText("select paymentMethod from WaterBill where waterbillID = " + s(other)).value_or(""),
                   "");
     }
     EXPECT_EQ(waterHistory().size(), 2u);
@@ -103,7 +104,7 @@ TEST_P(Payments, TheMethodAsTypedInTheBillAndNoneInItsHistory) {
 TEST_P(Payments, ABillWhoseAssessmentIsZeroStillLeavesItsHistoryRow) {
     applyToAll(false);
     const LONG bill = district->assessed(smith, canal, 0, 0, 25);
-    Dialog p = open();
+    Dialog p = openPage();
     pickSmith(p);
     p.select(Page::kWaterBills, "Canal");
     pay(p, "25", "Cash");
@@ -114,7 +115,7 @@ TEST_P(Payments, ABillWhoseAssessmentIsZeroStillLeavesItsHistoryRow) {
 TEST_P(Payments, APaymentThatIsNoNumberOrZeroSavesNothingAndSaysNothing) {
     applyToAll(false);
     const LONG bill = district->assessed(smith, canal, 40, 100, 100);
-    Dialog p = open();
+    Dialog p = openPage();
     pickSmith(p);
     for (const char* typed : {"12,50", "", "0", "abc"}) {
         SCOPED_TRACE(typed);
@@ -129,7 +130,7 @@ TEST_P(Payments, APaymentThatIsNoNumberOrZeroSavesNothingAndSaysNothing) {
 TEST_P(Payments, OneBillTakesCreditsAndNegativePayments) {
     applyToAll(false);
     const LONG bill = district->assessed(smith, canal, 40, 100, 100);
-    Dialog p = open();
+    Dialog p = openPage();
     pickSmith(p);
     p.select(Page::kWaterBills, "Canal");
     pay(p, "120");
@@ -145,25 +146,25 @@ TEST_P(Payments, AnAssessmentRowWithoutItsBillIsAPaymentError) {
     applyToAll(false);
     exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values (" + s(smith) +
          ", " + s(canal) + ", 10, 100)");
-    Dialog p = open();
+    Dialog p = openPage();
     pickSmith(p);
     p.select(Page::kWaterBills, "Canal");
     pay(p, "10");
     ASSERT_EQ(desk.boxes().size(), 1u);
     EXPECT_EQ(desk.boxes()[0].caption, "Payment Error");
     EXPECT_NE(desk.boxes()[0].text.find("There are no Billing Records existing."), std::string::npos);
-    EXPECT_EQ(db->count("WaterBillHist"), 0);
+    EXPECT_EQ(db().count("WaterBillHist"), 0);
 }
 
 TEST_P(Payments, AnOrderBillKeepsItsBalanceUnrounded) {
     applyToAll(false);
     const LONG bill = district->orderBill(smith, district->rate(1, 1), 35.555, 35.555, 0);
-    Dialog p = open();
+    Dialog p = openPage();
     pickSmith(p);
     p.selectAt(Page::kOrderBills, 0);
     pay(p, "5", "Cash");
-    EXPECT_NEAR(db->scalarDouble("select balance from OrderBill where orderbillID = " + s(bill)), 30.555, 1e-9);
-    EXPECT_EQ(db->rows("select paymentMethod, ActionCD from OrderBill where orderbillID = " + s(bill)),
+    EXPECT_NEAR(db().scalarDouble("select balance from OrderBill where orderbillID = " + s(bill)), 30.555, 1e-9);
+    EXPECT_EQ(db().rows("select paymentMethod, ActionCD from OrderBill where orderbillID = " + s(bill)),
               (Rows{{"Cash", "Chnge"}}));
     EXPECT_EQ(orderHistory(), (Rows{{s(bill), "3055", "500", "Cash", "GChng"}}));
     EXPECT_EQ(book->book().GetPayments(), 0.0) << "order bill payments are not told to the book";
@@ -173,29 +174,29 @@ TEST_P(Payments, AFailingStatementLeavesTheBillAndItsHistoryAsTheyWere) {
     applyToAll(false);
     const LONG bill = district->assessed(smith, canal, 40, 100, 100);
     const LONG order = district->orderBill(smith, district->rate(1, 1), 40, 40);
-    Dialog p = open();
+    Dialog p = openPage();
     pickSmith(p);
     p.type(Page::kPayment, "12.5");
     p.type(Page::kMethod, "Cash");
     const LONG row = district->assessmentOf(bill);
     int failed = 0;
-    testsupport::atEachFailurePoint(*db, [&] {
+    testsupport::atEachFailurePoint(db(), [&] {
         double payment = 0.0, balance = 0.0;
         CString method;
         if (page().BillingSave(p.hwnd(), row, &payment, &balance, &method) != 0) ++failed;
     });
     EXPECT_GT(failed, 0);
     EXPECT_EQ(waterBalance(bill), "87.50");
-    EXPECT_EQ(db->count("WaterBillHist"), 1);
+    EXPECT_EQ(db().count("WaterBillHist"), 1);
     for (const auto& box : desk.boxes()) EXPECT_EQ(box.caption, "Payment Error");
 
-    testsupport::atEachFailurePoint(*db, [&] {
+    testsupport::atEachFailurePoint(db(), [&] {
         double payment = 0.0, balance = 0.0;
         CString method;
         page().OrderBillingSave(p.hwnd(), order, &payment, &balance, &method);
     });
     EXPECT_EQ(orderBalance(order), "27.50");
-    EXPECT_EQ(db->count("OrderBillHist"), 1);
+    EXPECT_EQ(db().count("OrderBillHist"), 1);
 }
 
 // ---- Apply-To-All
@@ -217,7 +218,7 @@ TEST_P(ApplyToAll, PaysTheKindsInOrderAsFarAsThePaymentGoes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.payment);
         SetUp();  // a fresh district for each payment
-        Dialog p = open();
+        Dialog p = openPage();
         pickSmith(p);
         pay(p, c.payment, "Check 7");
         EXPECT_TRUE(desk.boxes().empty());
@@ -229,7 +230,7 @@ TEST_P(ApplyToAll, PaysTheKindsInOrderAsFarAsThePaymentGoes) {
 }
 
 TEST_P(ApplyToAll, TheBillsAreChangedAndTheirHistoryWrittenInOrder) {
-    Dialog p = open();
+    Dialog p = openPage();
     pickSmith(p);
     pay(p, "85");
     EXPECT_EQ(waterHistory(), (Rows{{s(w1), "0", "3000", "None", "GChng"}, {s(w2), "0", "2000", "None", "GChng"}}));
@@ -237,23 +238,23 @@ TEST_P(ApplyToAll, TheBillsAreChangedAndTheirHistoryWrittenInOrder) {
                                     {s(south), "0", "1500", "None", "GChng"},
                                     {s(pastDue), "0", "400", "None", "GChng"},
                                     {s(minimum), "0", "600", "None", "GChng"}}));
-    EXPECT_EQ(db->count("WaterBill", "ActionCD = 'GChng' and paymentMethod = 'None'"), 2);
-    EXPECT_EQ(db->count("OrderBill", "ActionCD = 'GChng' and paymentMethod = 'None'"), 4);
+    EXPECT_EQ(db().count("WaterBill", "ActionCD = 'GChng' and paymentMethod = 'None'"), 2);
+    EXPECT_EQ(db().count("OrderBill", "ActionCD = 'GChng' and paymentMethod = 'None'"), 4);
     // Reloaded: nothing is owed any more.
     EXPECT_EQ(p.text(Page::kBalance), "0.00");
 }
 
 TEST_P(ApplyToAll, AMethodWithAQuoteChangesOnlyTheBillsPaid) {
-    Dialog p = open();
+    Dialog p = openPage();
     pickSmith(p);
     pay(p, "30", "x';");
-    EXPECT_EQ(db->rows("select waterbillID, paymentMethod from WaterBill order by waterbillID"),
+    EXPECT_EQ(db().rows("select waterbillID, paymentMethod from WaterBill order by waterbillID"),
               (Rows{{s(w1), "x';"}, {s(w2), ""}, {s(othersBill), ""}}));
     EXPECT_EQ(waterHistory(), (Rows{{s(w1), "0", "3000", "x';", "GChng"}}));
 }
 
 TEST_P(ApplyToAll, MoreThanIsOwedOrNothingIsRefusedWithItsReason) {
-    Dialog p = open();
+    Dialog p = openPage();
     pickSmith(p);
     for (const char* payment : {"85.01", "0", "-5"}) {
         SCOPED_TRACE(payment);
@@ -264,11 +265,11 @@ TEST_P(ApplyToAll, MoreThanIsOwedOrNothingIsRefusedWithItsReason) {
         EXPECT_NE(desk.boxes()[0].text.find("Equal-To-Or-Below the current balance of $85.00\n\n"), std::string::npos);
         EXPECT_EQ(balances(), (std::vector<std::string>{"30.00", "20.00", "10.00", "15.00", "4.00", "6.00", "50.00"}));
     }
-    EXPECT_EQ(db->count("WaterBillHist") + db->count("OrderBillHist"), 0);
+    EXPECT_EQ(db().count("WaterBillHist") + db().count("OrderBillHist"), 0);
 }
 
 TEST_P(ApplyToAll, ASecondSaveAfterAPaymentHasNothingToTake) {
-    Dialog p = open();
+    Dialog p = openPage();
     pickSmith(p);
     pay(p, "30");
     EXPECT_TRUE(desk.boxes().empty());
@@ -282,11 +283,11 @@ TEST_P(ApplyToAll, ASecondSaveAfterAPaymentHasNothingToTake) {
 }
 
 TEST_P(ApplyToAll, AFailureAnywhereInTheRunLeavesEveryBillAsItWas) {
-    Dialog p = open();
+    Dialog p = openPage();
     pickSmith(p);
     p.type(Page::kPayment, "63.5");
     double reported = -1.0;
-    const int points = testsupport::atEachFailurePoint(*db, [&] {
+    const int points = testsupport::atEachFailurePoint(db(), [&] {
         double payment = 0.0;
         CString method;
         page().BillingSave(p.hwnd(), -1, &payment, nullptr, &method);

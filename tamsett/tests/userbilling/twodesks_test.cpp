@@ -56,15 +56,15 @@ TEST_P(TwoDesks, PaymentsOnOneBillFromTwoDesksAreAllInItsBalance) {
         SCOPED_TRACE(spread ? "Apply-To-All" : "one bill");
         exec("update WaterBill set waterbillBalance = 100 where " + ofBill);
         exec("delete from WaterBillHist");
-        testsupport::OtherDesk other(spread ? "pay apply to all" : "pay one bill", db->connectStr());
+        testsupport::OtherDesk other(spread ? "pay apply to all" : "pay one bill", db().connectStr());
         ASSERT_TRUE(other.start());
         const int mine = payOneDollars(
-            desk, *db, [] {}, spread);
+            desk, db(), [] {}, spread);
         const int theirs = other.result();
         EXPECT_EQ(mine, kPayments);
         EXPECT_EQ(theirs, kPayments);
         EXPECT_EQ(waterBalance(bill), std::to_string(100 - mine - theirs) + ".00");
-        EXPECT_EQ(db->count("WaterBillHist", ofBill), mine + theirs);
+        EXPECT_EQ(db().count("WaterBillHist", ofBill), mine + theirs);
     }
 }
 
