@@ -5,6 +5,7 @@
 // placeholder cells, show a holder's name on the holder's first row only and
 // leave every cell to the engine; 138 to 141 start each holder after the
 // first with the column titles again (138 to 140 after its sub-totals).
+#include <array>
 #include <cstdlib>
 
 #include "brastow/bookmfcsql.h"
@@ -14,9 +15,11 @@
 #include "quillard/reportparms.h"
 #include "layoutstate.h"
 #include "reportcells.h"
+#include "reportcolumns.h"
 #include "seasonblocks.h"
 
 namespace reportid = quillard::reportid;
+namespace cols = quillard::reportcolumns;
 
 namespace cells = quillard::reportcells;
 using quillard::season::cellLong;
@@ -27,6 +30,37 @@ using quillard::season::textCell;
 using State = quillardbookReport::LayoutState;
 
 namespace {
+
+// Where a certificate report (138 to 141) keeps the columns its block reads,
+// and the sums each holder's sub-totals close (-1: none; 141 has no
+// sub-totals).
+struct CertificateColumns {
+    LONG report;
+    LONG key;  // the certificate, history or certificate holding read for the row
+    LONG name, source, last;
+    std::array<LONG, 2> sums;
+};
+namespace c138 = cols::certificates;
+namespace c139 = cols::certificateinventory;
+namespace c140 = cols::certificateorders;
+namespace c141 = cols::certificatehistory;
+constexpr CertificateColumns kCertificateColumns[] = {
+    {reportid::Certificates, c138::Certificate, c138::Name, c138::Source, c138::Date, {c138::Shares, -1}},
+    {reportid::CertificateInventory,
+     c139::Holding,
+     c139::Name,
+     c139::Source,
+     c139::Inventory,
+     {c139::Shares, c139::Inventory}},
+    {reportid::CertificateOrders, c140::Holding, c140::Name, c140::Source, c140::End, {c140::Orders, -1}},
+    {reportid::CertificateHistory, c141::History, c141::Name, c141::Source, c141::Date, {-1, -1}},
+};
+
+const CertificateColumns& certificateColumns(LONG id) {
+    for (const CertificateColumns& c : kCertificateColumns)
+        if (c.report == id) return c;
+    return kCertificateColumns[0];
+}
 
 // "source type category" of a certificate; a part that is not there is "--".
 CString certificateSource(kestraneCDatabase& d, const _WaterCertificate& c) {
@@ -53,16 +87,16 @@ void nameCell(quillardbookReport& w, State& s, STR_BINDING& cell, LONG certifica
 
 // A new holder: the last holder's sub-totals (138 to 140) and the column
 // titles again, but not before the run's first holder.
-void holderBreak(quillardbookReport& w, State& s, LONG* row, bool subTotals, bool first, STR_BINDING& cell) {
+void holderBreak(quillardbookReport& w, State& s, LONG* row, const std::array<LONG, 2>& sums, bool first,
+                 STR_BINDING& cell) {
     if (s.rowHolder == s.previousHolder || !w.pMfcSQL || !row) return;
-    const LONG sums[] = {4, 5};
+    const bool subTotals = sums[0] >= 0;
     if (!first) {
         if (subTotals) w.pMfcSQL->MfcSQLSupplySubTotalsSubTotals(row);
         if (!w.reportShowTitle(&cell, nullptr).IsEmpty()) ++*row;
     }
-    if (!subTotals) return;
     for (LONG c : sums) {
-        if (c == 5 && w.reportGetCurrReportID() == reportid::Certificates) continue;
+        if (c < 0) continue;
         w.pMfcSQL->doubleTotals[c].dSubTotal = 0.0;
         w.pMfcSQL->longTotals[c].lSubTotal = 0;
     }
@@ -87,11 +121,11 @@ LONG certificateField(quillardbookReport& w, State& s, STR_BINDING& cell, LONG* 
         if (record) record->firstRow = 0;
     };
 
+    const CertificateColumns& at = certificateColumns(id);
     if (id == reportid::Certificates || id == reportid::CertificateHistory) {
         const bool history = id == reportid::CertificateHistory;
-        const LONG key = history ? 1 : 0;
         const _WaterCertificate& c = history ? s.history : s.certificate;
-        if (column == key) {
+        if (column == at.key) {
             if (history) {
                 s.history.watercertificatehist = cellLong(cell);
                 d->wchGet(&s.history);
@@ -100,21 +134,20 @@ LONG certificateField(quillardbookReport& w, State& s, STR_BINDING& cell, LONG* 
                 d->wcGet(&s.certificate);
             }
             s.rowHolder = c.userIDTo;
-            holderBreak(w, s, row, !history, first, cell);
+            holderBreak(w, s, row, at.sums, first, cell);
             endFirstRow();
-        } else if (column == key + 1) {
+        } else if (column == at.name) {
             nameCell(w, s, cell, c.watercertificateID);
-        } else if (column == key + 3) {
+        } else if (column == at.source) {
             textCell(cell, c.watercertificateID > 0 ? certificateSource(*d, c) : CString());
-        } else if (column == key + 5) {
+        } else if (column == at.last) {
             s.recordReset = true;
         }
         return 0;
     }
 
     // 139 and 140: a holding of a certificate, by the holding's holder.
-    const LONG shift = id == reportid::CertificateOrders ? 1 : 0;
-    if (column == 0) {
+    if (column == at.key) {
         s.inventory.watercertificateinventoryID = cellLong(cell);
         d->wciGet(&s.inventory);
         LONG holder = -1;
@@ -134,15 +167,15 @@ LONG certificateField(quillardbookReport& w, State& s, STR_BINDING& cell, LONG* 
         s.certificate.watercertificateID = s.inventory.watercertificateID;
         d->wcGet(&s.certificate);
         s.certificate.userIDTo = holder;
-        holderBreak(w, s, row, true, first, cell);
+        holderBreak(w, s, row, at.sums, first, cell);
         endFirstRow();
-    } else if (column == 1 + shift) {
+    } else if (column == at.name) {
         nameCell(w, s, cell, s.inventory.watercertificateID);
-    } else if (column == 3 + shift) {
+    } else if (column == at.source) {
         textCell(cell, s.inventory.watercertificateID > 0
                            ? d->GetWaterTypeUserSourceName(s.inventory.watertypeuserID, 1)
                            : CString());
-    } else if (column == 5 + 2 * shift) {
+    } else if (column == at.last) {
         s.recordReset = true;
     }
     return 0;
@@ -159,24 +192,28 @@ LONG certificateListField(quillardbookReport& w, State& s, STR_BINDING& cell, LO
         s.user = s.sourceType = s.category = s.lease = -1;
         s.rowDone = false;
     }
-    const LONG shift = w.reportGetCurrReportID() == reportid::LeaseCertificates ? 1 : 0;
+    namespace holding = cols::holdingcertificates;
+    namespace lease = cols::leasecertificates;
+    const bool leases = w.reportGetCurrReportID() == reportid::LeaseCertificates;
+    const LONG sourceAt = leases ? LONG{lease::Source} : LONG{holding::Source};
+    const LONG lastAt = leases ? LONG{lease::Certificate} : LONG{holding::Certificate};
     kestraneCDatabase* d = w.pDatabase;
-    if (column <= 2) {
+    if (column <= holding::Category) {
         if (isNull(cell)) return 0;
-        LONG& id = column == 0 ? s.user : column == 1 ? s.sourceType : s.category;
+        LONG& id = column == holding::User ? s.user : column == holding::SourceType ? s.sourceType : s.category;
         id = cellLong(cell);
-    } else if (column == 3) {
+    } else if (column == holding::Name) {
         if (s.user > 0 && s.user != s.previousUser && d) {
             textCell(cell, d->GetName(s.user, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr));
             s.previousUser = s.user;
         } else if (!isNull(cell)) {
             textCell(cell, CString());
         }
-    } else if (shift && column == 4) {
+    } else if (leases && column == lease::Lease) {
         s.lease = isNull(cell) ? -1 : cellLong(cell);
-    } else if (column == 4 + shift) {
+    } else if (column == sourceAt) {
         if (!isNull(cell) && s.sourceType > 0) textCell(cell, sourceWithCategory(w, s.sourceType, s.category));
-    } else if (column == 5 + shift) {
+    } else if (column == lastAt) {
         s.rowDone = true;
     }
     return 0;
@@ -209,27 +246,28 @@ LONG transferField(quillardbookReport& w, State& s, STR_BINDING& cell, LONG colu
     auto nameOf = [d](LONG user) {
         return user > 0 ? d->GetName(user, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr) : CString();
     };
+    namespace t = cols::transfers;
     switch (column) {
-        case 0:
-        case 1:
-        case 2:
-        case 3:
-        case 4:
+        case t::Transfer:
+        case t::FromHolding:
+        case t::FromLease:
+        case t::ToHolding:
+        case t::ToLease:
             if (!isNull(cell)) {
                 LONG* ids[] = {&s.transfer, &s.fromHolding, &s.fromLease, &s.toHolding, &s.toLease};
-                *ids[column] = cellLong(cell);
+                *ids[column - t::Transfer] = cellLong(cell);
             }
             break;
-        case 5:
+        case t::Transferor:
             textCell(cell, nameOf(userOf(&s.fromHolding, s.fromLease)));
             break;
-        case 6:
+        case t::Transferee:
             textCell(cell, nameOf(userOf(&s.toHolding, s.toLease)));
             break;
-        case 8:
+        case t::Source:
             textCell(cell, s.toHolding > 0 ? d->GetWaterTypeUserSourceName(s.toHolding, 1) : CString());
             break;
-        case 11:
+        case t::Reason:
             s.rowDone = true;
             break;
         default:
@@ -261,7 +299,7 @@ LONG quillardbookReport::layoutOutput(STR_BINDING* binding, LONG* row, LONG colu
             return transferField(*this, s, cell, column);
         case reportid::CertificateComments:
             // A stored comment keeps each line break as one byte 0xFF.
-            if (column == 1 && !isNull(cell)) {
+            if (column == cols::certificatecomments::Comment && !isNull(cell)) {
                 std::string text = cells::shown(cell);
                 for (char& c : text)
                     if (c == '\xFF') c = ' ';

@@ -16,14 +16,16 @@
 #include "quillard/quillardbookreport.h"
 #include "layoutstate.h"
 #include "reportcells.h"
+#include "reportcolumns.h"
 #include "reportview.h"
 
 namespace cells = quillard::reportcells;
+namespace labelcolumns = quillard::reportcolumns::labels;
 
 namespace {
 
 // What each field of a label row keeps at most.
-constexpr size_t kFieldRoom[8] = {49, 49, 49, 49, 54, 24, 24, 19};
+constexpr size_t kFieldRoom[labelcolumns::Count] = {49, 49, 49, 49, 54, 24, 24, 19};
 
 std::string trimmedLabel(const CString& text) {
     std::string s = text.str();
@@ -172,22 +174,23 @@ LONG labelField(quillardbookReport& w, quillardbookReport::LayoutState& s, const
         s.labelUser = -1;
         s.newLabel = false;
     }
-    if (column < 0 || column > 7) return 1;
+    namespace c = labelcolumns;
+    if (column < 0 || column >= c::Count) return 1;
     std::string& field = s.fields[column];
     field = cell.lIndicator == STR_BINDING_NULL_DATA || !cell.pBuffer ? std::string() : cells::shown(cell);
     while (!field.empty() && field.back() == ' ') field.pop_back();
     if (field.size() > kFieldRoom[column]) field.resize(kFieldRoom[column]);
-    if (column == 0) s.labelUser = std::atol(field.c_str());
-    if (column < 7) return 1;
+    if (column == c::User) s.labelUser = std::atol(field.c_str());
+    if (column < c::Zip) return 1;
 
     const std::string* f = s.fields;
     CString name, address, city;
-    if (!f[1].empty()) {
-        name = CString(f[1]) + ", ";
-        if (!f[2].empty()) name += CString(f[2]);
-        if (!f[3].empty()) name += " " + CString(f[3]);
-        address = CString(f[4]);
-        city = f[5].empty() ? CString() : cityLine(CString(f[5]), CString(f[6]), CString(f[7]));
+    if (!f[c::Last].empty()) {
+        name = CString(f[c::Last]) + ", ";
+        if (!f[c::First].empty()) name += CString(f[c::First]);
+        if (!f[c::Middle].empty()) name += " " + CString(f[c::Middle]);
+        address = CString(f[c::Address]);
+        city = f[c::City].empty() ? CString() : cityLine(CString(f[c::City]), CString(f[c::State]), CString(f[c::Zip]));
     }
     if (!name.IsEmpty() && !city.IsEmpty()) {
         w.reportLabelShow(name, CString(), address, city, s.labelUser);

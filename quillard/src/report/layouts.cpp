@@ -20,6 +20,7 @@ namespace billinghistory = quillard::reportcolumns::billinghistory;
 namespace meterreadings = quillard::reportcolumns::meterreadings;
 namespace meterorders = quillard::reportcolumns::meterorders;
 namespace meterbalance = quillard::reportcolumns::meterbalance;
+namespace cols = quillard::reportcolumns;
 
 namespace {
 
@@ -165,6 +166,34 @@ static_assert(std::size(k124) == billinghistory::Count);
 static_assert(std::size(k54) == meterreadings::Count);
 static_assert(std::size(k129) == meterorders::Count);
 static_assert(std::size(k132) == meterbalance::Count);
+static_assert(std::size(k2) == cols::userinventory::Count);
+static_assert(std::size(k4) == cols::inventory::Count && std::size(k4User) == cols::inventoryasuser::Count &&
+              std::size(k4UserNarrow) == cols::inventoryasuser::Count);
+static_assert(std::size(k7) == cols::shares::Count && std::size(k7User) == cols::sharesasuser::Count);
+static_assert(std::size(k100) == cols::userorders::Count);
+static_assert(std::size(k106) == cols::itemized::Count);
+static_assert(std::size(k121) == cols::sourceorders::Count && std::size(k121Narrow) == cols::sourceorders::Count);
+static_assert(std::size(k123Narrow) == cols::gateorders::Count);
+static_assert(std::size(k135) == cols::holderorders::Count && std::size(k135User) == cols::holderordersasuser::Count);
+static_assert(std::size(k102) == cols::orderbalances::Count && std::size(k102Narrow) == cols::orderbalances::Count);
+static_assert(std::size(k104) == cols::leasesinventory::Count);
+static_assert(std::size(k105Narrow) == cols::usersgates::Count);
+static_assert(std::size(k108) == cols::userscategory::Count);
+static_assert(std::size(k113) == cols::volumes::Count && std::size(k113Narrow) == cols::volumes::Count);
+static_assert(std::size(k114) == cols::extrainventories::Count);
+static_assert(std::size(k118) == cols::schedules::Count && std::size(k119) == cols::chronologicalschedules::Count);
+static_assert(std::size(k134) == cols::threshold::Count);
+static_assert(std::size(k147) == cols::projection::Count);
+static_assert(std::size(k148) == cols::holdingsusage::Count && std::size(k150) == cols::leasesusage::Count);
+static_assert(std::size(k138) == cols::certificates::Count && std::size(k139) == cols::certificateinventory::Count &&
+              std::size(k140) == cols::certificateorders::Count && std::size(k141) == cols::certificatehistory::Count &&
+              std::size(k142) == cols::certificatecomments::Count);
+static_assert(std::size(k145) == cols::holdingcertificates::Count &&
+              std::size(k145Narrow) == cols::holdingcertificates::Count &&
+              std::size(k146) == cols::leasecertificates::Count);
+static_assert(std::size(k55) == cols::transfers::Count && std::size(k55Narrow) == cols::transfers::Count);
+static_assert(std::size(k144) == cols::accountstatus::Count);
+static_assert(std::size(k152) == cols::labels::Count);
 
 struct Layout {
     std::initializer_list<LONG> ids;

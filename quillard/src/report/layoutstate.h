@@ -31,7 +31,7 @@ struct quillardbookReport::LayoutState {
     // 1, 152 to 155: the fields of the label being read
     bool newLabel = true;
     LONG labelUser = -1;
-    std::string fields[8];
+    std::string fields[8];  // by reportcolumns::labels
 
     // 144: the order of the row
     struct OrderLine {

@@ -13,9 +13,13 @@
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "quillard/usageprojection.h"
+#include "reportcolumns.h"
 #include "seasonblocks.h"
 
 namespace reportid = quillard::reportid;
+namespace projection = quillard::reportcolumns::projection;
+namespace holdingsusage = quillard::reportcolumns::holdingsusage;
+namespace leasesusage = quillard::reportcolumns::leasesusage;
 
 // ---------------------------------------------------------------- windows
 
@@ -211,23 +215,23 @@ LONG projectionField(quillardbookReport& w, STR_BINDING& cell, LONG*, LONG colum
     ProjectionRow& r = g_projection;
     const bool null = isNull(cell);
     switch (column) {
-        case 0:
+        case projection::SourceType:
             if (!null) r.sourceTypeID = cellLong(cell);
             break;
-        case 1:
+        case projection::Category:
             if (null) break;
             r.categoryID = cellLong(cell);
             if (w.pDatabase)
                 r.categoryName = w.pDatabase->GetWaterShareCategoryName(r.categoryID, &r.categoryAbbreviation);
             break;
-        case 3: {
+        case projection::Source: {
             CString source =
                 w.pDatabase ? w.pDatabase->GetWaterSourceType(r.sourceTypeID, nullptr, nullptr) : CString();
             if (!r.categoryAbbreviation.IsEmpty()) source += " " + r.categoryAbbreviation;
             textCell(cell, source);
             break;
         }
-        case 4: {
+        case projection::AvgPerDay: {
             const auto* parm = static_cast<const _ReportIDProjection*>(w.pReportParm);
             if (null || !parm) break;
             const LONG hr = w.reportProjectUsageRange(r.sourceTypeID, r.categoryID, parm->from, parm->to, &r.avgPerDay,
@@ -238,13 +242,13 @@ LONG projectionField(quillardbookReport& w, STR_BINDING& cell, LONG*, LONG colum
                 r = ProjectionRow{r.sourceTypeID, r.categoryID, r.categoryName, r.categoryAbbreviation};
             break;
         }
-        case 5:
+        case projection::Minimum:
             amountCell(w, cell, r.minimum);
             break;
-        case 6:
+        case projection::Average:
             amountCell(w, cell, r.avgTotal);
             break;
-        case 7:
+        case projection::Maximum:
             amountCell(w, cell, r.maximum);
             g_projectionRowDone = true;
             break;
@@ -261,12 +265,14 @@ LONG usageField(quillardbookReport& w, STR_BINDING& cell, LONG column) {
         g_usageRowDone = false;
     }
     const bool lease = w.lReportID == reportid::LeasesUsage || w.lReportID == reportid::LeasesNoUsage;
-    const LONG sourceColumn = lease ? 5 : 4, firstAmount = lease ? 6 : 5, lastColumn = lease ? 7 : 6;
+    const LONG sourceColumn = lease ? LONG{leasesusage::Source} : LONG{holdingsusage::Source};
+    const LONG firstAmount = lease ? LONG{leasesusage::Shares} : LONG{holdingsusage::Shares};
+    const LONG lastColumn = lease ? LONG{leasesusage::Inventory} : LONG{holdingsusage::Inventory};
     const bool null = isNull(cell);
-    if (column == 0 && !null) g_usage.userID = cellLong(cell);
-    if (column == 1 && !null) g_usage.sourceTypeID = cellLong(cell);
-    if (column == 2 && !null) g_usage.categoryID = cellLong(cell);
-    if (column == 3 && g_usage.userID > 0 && w.pDatabase)
+    if (column == holdingsusage::User && !null) g_usage.userID = cellLong(cell);
+    if (column == holdingsusage::SourceType && !null) g_usage.sourceTypeID = cellLong(cell);
+    if (column == holdingsusage::Category && !null) g_usage.categoryID = cellLong(cell);
+    if (column == holdingsusage::Name && g_usage.userID > 0 && w.pDatabase)
         textCell(cell, w.pDatabase->GetName(g_usage.userID, nullptr, nullptr, nullptr, nullptr));
     if (column == sourceColumn) textCell(cell, sourceWithCategory(w, g_usage.sourceTypeID, g_usage.categoryID));
     if (column >= firstAmount && column <= lastColumn && !null) amountCell(w, cell, cellDouble(cell));

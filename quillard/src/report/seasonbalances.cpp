@@ -10,9 +10,12 @@
 #include "quillard/kestranecdatabase.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
+#include "reportcolumns.h"
 #include "seasonblocks.h"
 
 namespace reportid = quillard::reportid;
+namespace orderbalances = quillard::reportcolumns::orderbalances;
+namespace cols = quillard::reportcolumns;
 
 namespace quillard::season {
 
@@ -72,8 +75,8 @@ void balanceBreak(quillardbookReport& w, BalanceState& s, LONG* row, LONG column
     if (!e) return;
     s.writing = true;
     e->MfcSQLSupplySubTotalsSubTotals(row);
-    e->doubleTotals[8].dSubTotal = 0.0;
-    e->doubleTotals[9].dSubTotal = 0.0;
+    e->doubleTotals[orderbalances::Orders].dSubTotal = 0.0;
+    e->doubleTotals[orderbalances::Inventory].dSubTotal = 0.0;
     w.reportShowTitle(s.first, w.pReportParm);
     w.reportPadLineTo(column, s.first, row ? *row : 0, hstmt);
     s.writing = false;
@@ -87,7 +90,7 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
     if (s.writing || !laidOut(w, column)) return 0;
     auto* parm = static_cast<_ReportIDOrderBalance*>(w.pReportParm);
     const bool runStart = parm && parm->firstRow;
-    if (runStart && column == 0) {
+    if (runStart && column == orderbalances::Holding) {
         s.previousLast.Empty();
         s.previousOwner = -1;
         s.first = &cell;
@@ -103,7 +106,7 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
     const bool null = isNull(cell);
     const LONG id = null ? -1 : cellLong(cell);
     switch (column) {
-        case 0:
+        case orderbalances::Holding:
             r.holdingID = id;
             if (db && id > 0) {
                 CString name;
@@ -113,7 +116,7 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
                 r.categoryLabel = name;
             }
             break;
-        case 1:
+        case orderbalances::Lease:
             r.leaseID = id;
             if (db && id > 0) {
                 r.categoryLabel = db->GetLeaseWaterShareCategoryName(id, nullptr, &r.categoryAbbreviation);
@@ -123,7 +126,7 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
                     /*watersourcetypeID=*/nullptr, /*watersharecategoryID=*/nullptr, /*bValid=*/nullptr);
             }
             break;
-        case 2:
+        case orderbalances::ExtraInventory:
             r.inventoryID = id;
             if (db && id > 0) {
                 LONG owner = -1;
@@ -139,7 +142,7 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
                     r.categoryLabel = "(" + r.reason + ")";
             }
             break;
-        case 3: {
+        case orderbalances::Last: {
             if (!null && r.ownerID > 0 && r.ownerID != s.previousOwner) {
                 if (runStart && s.titlePending) {
                     if (w.pMfcSQL)
@@ -164,7 +167,7 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
             if (parm) parm->firstRow = 0;
             break;
         }
-        case 6:
+        case orderbalances::Source:
             if (!null) {
                 const char* mark = r.leaseID > 0       ? "(L)"
                                    : r.inventoryID > 0 ? (transferred(r.reason) ? "(IT)" : "(I)")
@@ -172,7 +175,7 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
                 textCell(cell, CString(mark) + cell.pBuffer);
             }
             break;
-        case 7:
+        case orderbalances::TypeCategory:
             if (!null) {
                 CString text = cell.pBuffer;
                 if (!r.categoryAbbreviation.IsEmpty())
@@ -182,7 +185,7 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
                 textCell(cell, text);
             }
             break;
-        case 9:
+        case orderbalances::Inventory:
             if (!null) {
                 double inventory = 0.0;
                 CString sql;
@@ -211,7 +214,7 @@ LONG leaseField(quillardbookReport& w, STR_BINDING& cell, LONG*, LONG column) {
     switch (w.lReportID) {
         case reportid::LeasesInventory:
             // The lease's validity as "T" or "F".
-            if (column == 10 && laidOut(w, column)) {
+            if (column == cols::leasesinventory::Valid && laidOut(w, column)) {
                 textCell(cell, !null && cellDouble(cell) > 0.0 ? "T" : "F");
                 cell.siSqlType = brastow::sqltype::kVarChar;  // a mark, not a number to total
             }
@@ -222,7 +225,7 @@ LONG leaseField(quillardbookReport& w, STR_BINDING& cell, LONG*, LONG column) {
             auto* parm = static_cast<_ReportIDUserGate*>(w.pReportParm);
             const bool runStart = parm ? parm->firstRow != 0 : w.bReportFirstField != 0;
             if (runStart) g_105.previous.Empty();
-            if (column != 0) return 0;
+            if (column != cols::usersgates::Last) return 0;
             if (!null) {
                 const CString text = cell.pBuffer;
                 if (text == g_105.previous && !runStart) cell.lIndicator = STR_BINDING_NULL_DATA;
@@ -234,7 +237,7 @@ LONG leaseField(quillardbookReport& w, STR_BINDING& cell, LONG*, LONG column) {
         case reportid::UsersCategory: {
             if (!laidOut(w, column)) return 0;
             if (w.bReportFirstField) g_108.previous.Empty();
-            if (column != 0 || null) return 0;
+            if (column != cols::userscategory::Category || null) return 0;
             const CString text = cell.pBuffer;
             if (text == g_108.previous) cell.lIndicator = STR_BINDING_NULL_DATA;
             g_108.previous = text;

@@ -9,22 +9,37 @@
 #include "quillard/quillard.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
+#include "reportcolumns.h"
 #include "seasonblocks.h"
 
 namespace reportid = quillard::reportid;
+namespace schedules = quillard::reportcolumns::schedules;
+namespace chronological = quillard::reportcolumns::chronologicalschedules;
 
 namespace quillard::season {
 
 namespace {
 
-// Where the two reports keep their columns.
+// Where the two reports keep the columns they order differently; the rest
+// are at the same places in both (schedules::).
 struct ScheduleColumns {
     LONG name, source, orders, perDay, startTime, endTime;
     bool breakOnUser;
 };
-constexpr ScheduleColumns k118{7, 8, 9, 10, 11, 12, true};
-constexpr ScheduleColumns k119{9, 10, 11, 12, 7, 8, false};
-constexpr LONG kSchedUoM = 13;
+constexpr ScheduleColumns k118{schedules::Name,
+                               schedules::Source,
+                               schedules::Orders,
+                               schedules::PerDay,
+                               schedules::StartTime,
+                               schedules::EndTime,
+                               true};
+constexpr ScheduleColumns k119{chronological::Name,
+                               chronological::Source,
+                               chronological::Orders,
+                               chronological::PerDay,
+                               chronological::StartTime,
+                               chronological::EndTime,
+                               false};
 
 struct ScheduleRow {
     LONG userID = -1, scheduleID = -1, sourceTypeID = -1, categoryID = -1, orderID = -1;
@@ -65,7 +80,7 @@ void groupBreak(quillardbookReport& w, ScheduleState& s, const ScheduleColumns& 
     if (!e) return;
     s.breaking = true;
     e->MfcSQLSupplySubTotalsSubTotals(row);
-    for (LONG k : {c.orders, c.perDay, kSchedUoM}) e->doubleTotals[k].dSubTotal = 0.0;
+    for (LONG k : {c.orders, c.perDay, LONG{schedules::Scheduled}}) e->doubleTotals[k].dSubTotal = 0.0;
     w.reportShowTitle(s.first, w.pReportParm);
     w.reportPadLineTo(column, s.first, row ? *row : 0, hstmt);
     s.breaking = false;
@@ -85,7 +100,7 @@ LONG scheduleField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG col
         s.previousStart.Empty();
         s.row.daily = false;
         s.rowDone = true;
-        if (column == 0) s.first = &cell;
+        if (column == schedules::User) s.first = &cell;
         parm->firstRow = 0;
     }
     if (s.rowDone) {
@@ -96,13 +111,13 @@ LONG scheduleField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG col
     kestraneCDatabase* db = w.pDatabase;
     const bool null = isNull(cell);
 
-    if (column <= 3) {
+    if (column <= schedules::Category) {
         if (!null)
-            (column == 0   ? r.userID
-             : column == 1 ? r.scheduleID
-             : column == 2 ? r.sourceTypeID
-                           : r.categoryID) = cellLong(cell);
-    } else if (column == 4) {
+            (column == schedules::User         ? r.userID
+             : column == schedules::Schedule   ? r.scheduleID
+             : column == schedules::SourceType ? r.sourceTypeID
+                                               : r.categoryID) = cellLong(cell);
+    } else if (column == schedules::Order) {
         if (null || !db) return 0;
         r.orderID = cellLong(cell);
         if (r.orderID > 0) {
@@ -116,10 +131,10 @@ LONG scheduleField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG col
                 r.daily = true;
             }
         }
-    } else if (column == 5 || column == 6) {
+    } else if (column == schedules::OrderStart || column == schedules::OrderEnd) {
         if (null) return 0;
-        (column == 5 ? r.orderStartText : r.orderEndText) = cell.pBuffer;
-        if (column == 6 && db) {
+        (column == schedules::OrderStart ? r.orderStartText : r.orderEndText) = cell.pBuffer;
+        if (column == schedules::OrderEnd && db) {
             SYSTEMTIME a{}, b{};
             if (db->ConvertCStringTimeToSYSTEMTIMEDate(r.orderStartText, r.orderEndText, &a, &b) == S_OK) {
                 r.orderStart = toTime(a);
@@ -165,7 +180,7 @@ LONG scheduleField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG col
             }
             timeCell(cell, a);
         }
-    } else if (column == kSchedUoM) {
+    } else if (column == schedules::Scheduled) {
         if (!null) {
             double hours = r.scheduleHours;
             if (!r.daily && db) {

@@ -10,14 +10,18 @@
 #include "quillard/kestranecdatabase.h"
 #include "quillard/reportparms.h"
 #include "quillard/rounding.h"
+#include "reportcolumns.h"
 #include "seasonblocks.h"
+
+namespace threshold = quillard::reportcolumns::threshold;
+namespace volumes = quillard::reportcolumns::volumes;
 
 namespace quillard::season {
 
 namespace {
 
 // ---- report 134
-constexpr LONG kThresholdKept = 7;  // columns 0 to 6 wait for the row's verdict
+constexpr LONG kThresholdKept = threshold::Name;  // the columns before the Name wait for the row's verdict
 struct ThresholdRow {
     LONG userID = -1, watertypeuserID = -1;
     double allocation = 0.0, shares = 0.0, acreFt = 0.0;
@@ -44,7 +48,7 @@ struct VolumeState {
     CString source;
     CTime delivered;
     double ordered = 0.0, unused = 0.0, percentUnused = 0.0;
-    STR_BINDING* first = nullptr;  // column 0, written once the group is settled
+    STR_BINDING* first = nullptr;  // the SourceID cell, written once the group is settled
     bool writing = false;
 } g_volume;
 
@@ -65,19 +69,19 @@ LONG thresholdField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG co
     if (column < kThresholdKept) {
         if (!null) {
             switch (column) {
-                case 0:
+                case threshold::User:
                     r.userID = cellLong(cell);
                     break;
-                case 3:
+                case threshold::Holding:
                     r.watertypeuserID = cellLong(cell);
                     break;
-                case 4:
+                case threshold::Allocation:
                     r.allocation = cellDouble(cell);
                     break;
-                case 5:
+                case threshold::Shares:
                     r.shares = cellDouble(cell);
                     break;
-                case 6:
+                case threshold::AcreFt:
                     r.acreFt = cellDouble(cell);
                     break;
                 default:
@@ -109,7 +113,7 @@ LONG thresholdField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG co
         if (!r.qualified) handled = E_FAIL;
     } else if (!r.qualified) {
         handled = E_FAIL;
-    } else if (column == 7) {
+    } else if (column == threshold::Name) {
         if (w.pDatabase) {
             const CString name = w.pDatabase->GetName(r.userID, nullptr, nullptr, nullptr, nullptr);
             if (name == s.previousName)
@@ -118,12 +122,12 @@ LONG thresholdField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG co
                 textCell(cell, name);
             s.previousName = name;
         }
-    } else if (column == 8) {
+    } else if (column == threshold::Source) {
         if (w.pDatabase) textCell(cell, w.pDatabase->GetWaterTypeUserSourceName(r.watertypeuserID, 1));
-    } else if (column == 9) {
+    } else if (column == threshold::Inventory100) {
         if (r.allocation > 0.0 && r.shares > 0.0) {
             double full = r.shares * r.allocation;
-            const _bookReportColumn* layout = w.reportColumn(9);
+            const _bookReportColumn* layout = w.reportColumn(threshold::Inventory100);
             CString text;
             bookNumber::FormatDecimalPlace(&text, 0, 0, layout ? static_cast<int>(layout->lDecimalPlaces) : 2, 15,
                                            &full);
@@ -132,10 +136,10 @@ LONG thresholdField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG co
         } else {
             cell.lIndicator = STR_BINDING_NULL_DATA;
         }
-    } else if (column == 10 && null) {
+    } else if (column == threshold::Inventory && null) {
         textCell(cell, CString());
     }
-    if (column == 10) s.row = ThresholdRow{};
+    if (column == threshold::Inventory) s.row = ThresholdRow{};
     return handled;
 }
 
@@ -143,7 +147,7 @@ LONG extraInventoryField(quillardbookReport& w, STR_BINDING& cell, LONG*, LONG c
     ExtraState& s = g_extra;
     if (!laidOut(w, column)) return 0;
     if (w.bReportFirstField) s.previous.Empty();
-    if (column != 0 || isNull(cell)) return 0;
+    if (column != quillard::reportcolumns::extrainventories::Last || isNull(cell)) return 0;
     const CString text = cell.pBuffer;
     if (text == s.previous) cell.lIndicator = STR_BINDING_NULL_DATA;
     s.previous = text;
@@ -171,19 +175,18 @@ void volumeGroupEnd(quillardbookReport& w, VolumeState& s, _ReportIDVolumes* par
     bookMfcSQL* e = w.pMfcSQL;
     if (!e) return;
     s.writing = true;
-    constexpr LONG kVolume = 5, kOrders = 6, kUnused = 7, kPercent = 8;
     const double carried = parm ? parm->carriedOrders : 0.0;
-    e->doubleTotals[kOrders].dSubTotal += carried;
-    e->doubleTotals[kUnused].dSubTotal -= carried;
-    e->doubleTotals[kPercent].bSummed = FALSE;
+    e->doubleTotals[volumes::Orders].dSubTotal += carried;
+    e->doubleTotals[volumes::Unused].dSubTotal -= carried;
+    e->doubleTotals[volumes::PercentUnused].bSummed = FALSE;
     LONG counter = -1;
     w.MfcSQLSupplyTotalsVol(&counter, 1);
-    e->doubleTotals[kVolume].dSubTotal = 0.0;
-    e->doubleTotals[kOrders].dSubTotal = -carried;
-    e->doubleTotals[kUnused].dSubTotal = carried;
+    e->doubleTotals[volumes::Volume].dSubTotal = 0.0;
+    e->doubleTotals[volumes::Orders].dSubTotal = -carried;
+    e->doubleTotals[volumes::Unused].dSubTotal = carried;
     if (s.previousSource > 0) {
         w.reportShowTitle(s.first, parm);
-        w.reportPadLineTo(1, s.first, row ? *row : 0, hstmt);
+        w.reportPadLineTo(volumes::TypeID, s.first, row ? *row : 0, hstmt);
         s.first = nullptr;  // written by the padding
     }
     s.writing = false;
@@ -207,11 +210,11 @@ LONG volumeField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colum
     const int places = w.pMfcSQL ? static_cast<int>(w.pMfcSQL->uDecimalPlaces) : 2;
     kestraneCDatabase* db = w.pDatabase;
     switch (column) {
-        case 0:
+        case volumes::SourceID:
             s.sourceID = null ? -1 : cellLong(cell);
             s.first = &cell;
-            return 1;  // written once the row's group is settled (column 1)
-        case 1: {
+            return 1;  // written once the row's group is settled (at its TypeID)
+        case volumes::TypeID: {
             s.typeID = null ? -1 : cellLong(cell);
             s.sourceTypeMode = s.typeID > 0 && s.sourceID > 0;
             const bool newGroup = s.sourceID != s.previousSource || (s.sourceTypeMode && s.typeID != s.previousType);
@@ -223,7 +226,7 @@ LONG volumeField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colum
             if (s.first && w.pMfcSQL) {
                 s.writing = true;
                 LONG counter = row ? *row : 0;
-                w.pMfcSQL->MfcSQLOutput(nullptr, s.first, &counter, 0, hstmt);
+                w.pMfcSQL->MfcSQLOutput(nullptr, s.first, &counter, volumes::SourceID, hstmt);
                 s.writing = false;
             }
             s.first = nullptr;
@@ -236,13 +239,13 @@ LONG volumeField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colum
             if (s.source.IsEmpty()) s.source = "error";
             return 0;
         }
-        case 2:
+        case volumes::Delivered:
             s.delivered = null ? CTime() : deliveryDate(cell.pBuffer);
             return 0;
-        case 3:
+        case volumes::Source:
             textCell(cell, s.source);
             return 0;
-        case 5: {
+        case volumes::Volume: {
             const double volume = cellDouble(cell);
             s.ordered = s.unused = s.percentUnused = 0.0;
             if (s.source == "error" || !db || !parm) return 0;
@@ -258,15 +261,15 @@ LONG volumeField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colum
             parm->volumeTotal += volume;
             return 0;
         }
-        case 6:
+        case volumes::Orders:
             textCell(cell, volumeText(s.ordered > 0.0 ? s.ordered : 0.0, places));
             if (parm && s.ordered > 0.0) parm->orderTotal += s.ordered;
             return 0;
-        case 7:
+        case volumes::Unused:
             textCell(cell, volumeText(s.unused, places));
             if (parm && s.unused != 0.0) parm->unusedTotal += s.unused;
             return 0;
-        case 8:
+        case volumes::PercentUnused:
             textCell(cell, volumeText(s.percentUnused, places));
             return 0;
         default:

@@ -9,17 +9,13 @@
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportparms.h"
 #include "reportcells.h"
+#include "reportcolumns.h"
 #include "summarystate.h"
 
 namespace cells = quillard::reportcells;
+namespace sourceorders = quillard::reportcolumns::sourceorders;
 
 namespace {
-
-// The columns of reports 121 and 122: user id, lease id, inventory id, start,
-// end, Source, Name, Orders, PerDay.
-constexpr size_t kTotalColumns = 9;
-constexpr LONG kOrdersColumn = 7;
-constexpr LONG kPerDayColumn = 8;
 
 bool hasColumns(STR_BINDING* first, size_t count) {
     for (size_t i = 0; i < count; ++i, first = first->pNext)
@@ -34,19 +30,19 @@ LONG quillardbookReport::reportUserOrderTotalSourceShowLine(STR_BINDING* first, 
                                                             _ReportIDUserOrderTotalsSource* record, void* parm) {
     // The line takes its columns from the report's row; a shorter one has no
     // place for the totals.
-    if (!row || !user || !source || !record || !pMfcSQL || !hasColumns(first, kTotalColumns)) return E_UNEXPECTED;
+    if (!row || !user || !source || !record || !pMfcSQL || !hasColumns(first, sourceorders::Count)) return E_UNEXPECTED;
     if (*source == record->lastSource) source->Empty();
 
     const int places = static_cast<int>(pMfcSQL->uDecimalPlaces);
     auto amount = [places](double value) { return cells::numberText(value, places, 22); };
 
-    cells::MadeUpLine line(first, kTotalColumns);
-    for (size_t i = 0; i < 3; ++i) line.text(i, "-1");
-    for (size_t i = 3; i < 5; ++i) line.text(i, "00/00/0000");
-    line.name(5, source->str());
-    line.name(6, user->str());
-    line.text(kOrdersColumn, amount(record->orders));
-    line.text(kPerDayColumn, amount(record->perDay));
+    cells::MadeUpLine line(first, sourceorders::Count);
+    for (size_t i = sourceorders::Holding; i <= sourceorders::ExtraInventory; ++i) line.text(i, "-1");
+    for (size_t i = sourceorders::Start; i <= sourceorders::End; ++i) line.text(i, "00/00/0000");
+    line.name(sourceorders::Source, source->str());
+    line.name(sourceorders::Name, user->str());
+    line.text(sourceorders::Orders, amount(record->orders));
+    line.text(sourceorders::PerDay, amount(record->perDay));
     {
         quillard::summary::LineGuard guard(*this);  // the family's block lets the cells pass
         line.write(*pMfcSQL, row, parm);
@@ -55,7 +51,7 @@ LONG quillardbookReport::reportUserOrderTotalSourceShowLine(STR_BINDING* first, 
 
     if (subTotals) {
         pMfcSQL->MfcSQLSupplySubTotalsSubTotals(row);
-        for (LONG c : {kOrdersColumn, kPerDayColumn}) {
+        for (LONG c : {sourceorders::Orders, sourceorders::PerDay}) {
             pMfcSQL->doubleTotals[c].dSubTotal = 0.0;
             pMfcSQL->longTotals[c].lSubTotal = 0;
         }

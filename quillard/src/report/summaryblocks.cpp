@@ -28,9 +28,12 @@
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportcells.h"
+#include "reportcolumns.h"
 #include "summarystate.h"
 
 namespace reportid = quillard::reportid;
+namespace cols = quillard::reportcolumns;
+namespace orderowner = quillard::reportcolumns::orderowner;
 
 namespace cells = quillard::reportcells;
 using quillard::summary::amountText;
@@ -124,16 +127,16 @@ void resolveOnce(std::unordered_map<LONG, quillard::summary::Owner>& known, LONG
         if (it->second.fields[i]) *fields[i] = *it->second.fields[i];
 }
 
-// Columns 0 to 2 of an order row (holding, lease, inventory), then its
-// start and end texts; `at` the column of the holding. The owners are looked
-// up once per id for the result.
-void resolveOrder(kestraneCDatabase* db, quillard::summary::OwnerCache& owners, RowValues& r, LONG column,
-                  STR_BINDING* b, LONG at, bool deliver) {
-    if (column == at + 3) {
+// An owner column of an order row (`part`: holding, lease, extra inventory),
+// or its start and end texts. The owners are looked up once per id for the
+// result.
+void resolveOrder(kestraneCDatabase* db, quillard::summary::OwnerCache& owners, RowValues& r, LONG part, STR_BINDING* b,
+                  bool deliver) {
+    if (part == orderowner::Start) {
         r.startText = textOf(b);
         return;
     }
-    if (column == at + 4) {
+    if (part == orderowner::End) {
         r.endText = textOf(b);
         SYSTEMTIME s{}, e{};
         if (db && !isNullCell(b) && db->ConvertCStringTimeToSYSTEMTIMEDate(r.startText, r.endText, &s, &e) == 0) {
@@ -145,13 +148,13 @@ void resolveOrder(kestraneCDatabase* db, quillard::summary::OwnerCache& owners, 
     }
     const LONG id = idOf(b);
     if (!db || id <= 0) return;
-    if (column == at) {
+    if (part == orderowner::Holding) {
         r.holding = id;
         resolveOnce(owners.holdings, id, r, [&](RowValues& row) { resolveHolding(*db, row); });
-    } else if (column == at + 1) {
+    } else if (part == orderowner::Lease) {
         r.lease = id;
         resolveOnce(owners.leases[deliver ? 1 : 0], id, r, [&](RowValues& row) { resolveLease(*db, row, deliver); });
-    } else if (column == at + 2) {
+    } else if (part == orderowner::ExtraInventory) {
         r.inventory = id;
         resolveOnce(owners.inventories[deliver ? 1 : 0], id, r,
                     [&](RowValues& row) { resolveInventory(*db, row, deliver); });
@@ -249,23 +252,24 @@ struct Blocks {
 // ---- 2: the master user inventory list
 
 LONG Blocks::report2() {
+    namespace c = cols::userinventory;
     bookpageSQLReport* page = w.pPageReport;
     rowStart();
     RowValues& r = s.row;
     switch (column) {
-        case 0:
+        case c::User:
             r.user = idOf(b);
             break;
-        case 1:
-        case 2:
-        case 3:
+        case c::Last:
+        case c::First:
+        case c::Middle:
             if (!isNullCell(b) && r.user == s.prevUser) put(b, "");
-            if (column == 3) s.prevUser = r.user;
+            if (column == c::Middle) s.prevUser = r.user;
             break;
-        case 4:
+        case c::Source:
             if (page && !isNullCell(b)) r.source = page->reportGetWaterSourceID(b->pBuffer);
             break;
-        case 5: {
+        case c::Type: {
             if (!page || isNullCell(b)) break;
             r.type = page->reportGetWaterTypeID(b->pBuffer);
             if (r.source <= 0 || r.type <= 0) break;
@@ -280,7 +284,7 @@ LONG Blocks::report2() {
             put(b, (r.extra != 0.0 ? "*" : "") + (r.hasLeases ? "(" + type + ")" : type));
             break;
         }
-        case 6: {
+        case c::Shares: {
             if (isNullCell(b) || r.sourceType <= 0 || !page) {
                 blank(b);
                 break;
@@ -290,7 +294,7 @@ LONG Blocks::report2() {
             if (!text.IsEmpty()) put(b, text.str());
             break;
         }
-        case 7: {
+        case c::Inventory: {
             if (!isNullCell(b) && r.sourceType > 0 && page) {
                 double holdings = 0.0;
                 page->reportGetInventory(r.user, r.sourceType, &holdings);
@@ -322,20 +326,25 @@ LONG Blocks::inventory(bool asUser, _ReportIDWaterSourceType* r) {
     bookpageSQLReport* page = w.pPageReport;
     rowStart();
     RowValues& v = s.row;
-    const LONG sourceAt = asUser ? 5 : 4, nameAt = asUser ? 4 : 8, sharesAt = asUser ? 7 : 6, lastAt = 8;
-    if (column >= 1 && column <= 3) {
+    namespace g = cols::inventory;
+    namespace u = cols::inventoryasuser;
+    const auto at = [asUser](LONG user, LONG general) { return asUser ? user : general; };
+    const LONG sourceAt = at(u::Source, g::Source), typeAt = at(u::Type, g::Type), nameAt = at(u::Name, g::Name);
+    const LONG sharesAt = at(u::PrimShares, g::PrimShares), inventoryAt = at(u::Inventory, g::Inventory);
+    const LONG lastAt = g::Count - 1;
+    if (column >= g::Last && column <= g::Middle) {
         blank(b);  // the hidden name parts: the Name column shows the name
-    } else if (column == 0) {
+    } else if (column == g::User) {
         v.user = idOf(b);
         if (asUser && s.prevUser > 0 && !isNullCell(b) && s.prevUser != v.user) {
-            subTotalsOf({7, 8});
+            subTotalsOf({u::PrimShares, u::Inventory});
             titleAgain();
         }
         if (!isNullCell(b)) s.prevUser = v.user;
     } else if (column == sourceAt) {
         if (page && !isNullCell(b)) v.source = page->reportGetWaterSourceID(b->pBuffer);
         if (asUser && db()) v.sourceText = v.source > 0 ? db()->GetWaterSource(v.source) : CString();
-    } else if (column == sourceAt + 1) {
+    } else if (column == typeAt) {
         if (page && !isNullCell(b)) v.type = page->reportGetWaterTypeID(b->pBuffer);
         if (asUser && db()) v.typeText = v.type > 0 ? db()->GetWaterType(v.type) : CString();
         if (page && !isNullCell(b) && v.source > 0 && v.type > 0) {
@@ -358,7 +367,7 @@ LONG Blocks::inventory(bool asUser, _ReportIDWaterSourceType* r) {
         } else {
             blank(b);
         }
-    } else if (column == sharesAt + 1) {
+    } else if (column == inventoryAt) {
         asNumber(b);
         if (!isNullCell(b) && v.sourceType > 0) {
             const double value = numberOf(b) + (v.hasLeases ? v.leasedAcreFt : 0.0) + v.extra;
@@ -385,19 +394,23 @@ LONG Blocks::shares(bool asUser, bool primary) {
     bookpageSQLReport* page = w.pPageReport;
     rowStart();
     RowValues& v = s.row;
-    const LONG sourceAt = asUser ? 5 : 4, nameAt = asUser ? 4 : 7, sharesAt = asUser ? 7 : 6;
-    if (column >= 1 && column <= 3) {
+    namespace g = cols::shares;
+    namespace u = cols::sharesasuser;
+    const auto at = [asUser](LONG user, LONG general) { return asUser ? user : general; };
+    const LONG sourceAt = at(u::Source, g::Source), typeAt = at(u::Type, g::Type), nameAt = at(u::Name, g::Name);
+    const LONG sharesAt = at(u::Shares, g::Shares);
+    if (column >= g::Last && column <= g::Middle) {
         blank(b);  // the hidden name parts: the Name column shows the name
-    } else if (column == 0) {
+    } else if (column == g::User) {
         v.user = idOf(b);
         if (asUser && s.prevUser > 0 && !isNullCell(b) && s.prevUser != v.user) {
-            subTotalsOf({7});
+            subTotalsOf({u::Shares});
             titleAgain();
         }
         if (!isNullCell(b)) s.prevUser = v.user;
     } else if (column == sourceAt) {
         if (page && !isNullCell(b)) v.source = page->reportGetWaterSourceID(b->pBuffer);
-    } else if (column == sourceAt + 1) {
+    } else if (column == typeAt) {
         if (page && !isNullCell(b)) v.type = page->reportGetWaterTypeID(b->pBuffer);
         if (page && v.source > 0 && v.type > 0) v.sourceType = page->reportGetWaterSourceTypeID(v.source, v.type);
     } else if (column == nameAt) {
@@ -425,10 +438,11 @@ LONG Blocks::userOrders(_ReportIDOrderWeekUsers* r) {
         r->showName = 1;
         r->firstRow = 0;
     }
+    namespace c = cols::userorders;
     rowStart();
     RowValues& v = s.row;
-    if (column <= 4) resolveOrder(db(), s.owners, v, column, b, 0, true);
-    if (column == 3 && r) {
+    if (column <= c::End) resolveOrder(db(), s.owners, v, column - c::Holding, b, true);
+    if (column == c::Start && r) {
         const bool userEnds = s.prevUser > 0 && s.prevUser != v.user;
         const bool sourceEnds = !userEnds && s.prevSourceType > 0 && s.prevSourceType != v.sourceType;
         if (userEnds || sourceEnds) {
@@ -444,24 +458,24 @@ LONG Blocks::userOrders(_ReportIDOrderWeekUsers* r) {
             r->groupUserID = v.user;
             s.groupName = nameOf(db(), v.user);
         }
-    } else if (column == 5) {
+    } else if (column == c::Name) {
         s.prevUser = v.user;
-    } else if (column == 6) {
+    } else if (column == c::SourceType) {
         if (v.sourceType != s.prevSourceType || v.category != s.prevCategory)
             s.groupSource = db() && v.sourceType > 0 ? sourceTypeText(*db(), v.sourceType, v.category) : CString();
         s.prevSourceType = v.sourceType;
         s.prevCategory = v.category;
-    } else if (column == 7 && !isNullCell(b)) {
+    } else if (column == c::Orders && !isNullCell(b)) {
         v.amount = numberOf(b);
         if (r && v.sourceType > 0) {
             prorate(v, r->from, r->to, s.scaleOrders);
             r->totalOrders += v.prorated;
             r->groupOrders += v.prorated;
         }
-    } else if (column == 8 && !isNullCell(b) && r) {
+    } else if (column == c::PerDay && !isNullCell(b) && r) {
         r->totalPerDay += v.perDay;
         r->groupPerDay += v.perDay;
-    } else if (column == 9) {
+    } else if (column == c::GroupStart) {
         s.rowPending = true;
     }
     return E_FAIL;
@@ -470,15 +484,17 @@ LONG Blocks::userOrders(_ReportIDOrderWeekUsers* r) {
 // ---- 106: one line per order
 
 LONG Blocks::itemized() {
+    namespace c = cols::itemized;
     rowStart();
     RowValues& v = s.row;
-    if (column == 0) {
+    if (column == c::Last) {
         // Whose order it is decides whether the last name repeats: the
         // row's holding, lease and inventory cells are read now.
-        for (LONG c = 3; c <= 5; ++c) resolveOrder(db(), s.owners, v, c - 3, cellAt(s.first, c), 0, true);
+        for (LONG part = orderowner::Holding; part <= orderowner::ExtraInventory; ++part)
+            resolveOrder(db(), s.owners, v, part, cellAt(s.first, c::Holding + part), true);
         if (!isNullCell(b) && v.user > 0 && v.user == s.prevUser) blank(b);
         s.prevUser = v.user;
-    } else if (column == 6) {
+    } else if (column == c::Source) {
         if (v.sourceType > 0) {
             const CString text = db() ? sourceTypeText(*db(), v.sourceType, v.category) : CString();
             if (text.IsEmpty())
@@ -486,17 +502,17 @@ LONG Blocks::itemized() {
             else
                 put(b, text.str());
         }
-    } else if (column == 7) {
+    } else if (column == c::Orders) {
         if (v.sourceType > 0 && !isNullCell(b)) {
             const double amount = numberOf(b);
             put(b, amountText(w.pMfcSQL, amount < 0.0 ? 0.0 : amount, 10));
         }
-    } else if (column == 8) {
+    } else if (column == c::Gate) {
         v.gate = idOf(b);
-    } else if (column == 9) {
+    } else if (column == c::GateName) {
         const CString gate = db() && v.gate > 0 ? db()->GetGateName(v.gate) : CString();
         putName(b, gate);
-    } else if (column == 10) {
+    } else if (column == c::Start) {
         s.rowPending = true;
     }
     return 0;
@@ -511,11 +527,15 @@ LONG Blocks::holderOrders(_ReportIDWaterSourceType* r) {
         block->firstRow = 0;
     }
     const bool asUser = r && r->asUser;
+    namespace g = cols::holderorders;
+    namespace u = cols::holderordersasuser;
     rowStart();
     RowValues& v = s.row;
-    const LONG nameAt = asUser ? 5 : 8, sourceAt = asUser ? 6 : 5, ordersAt = asUser ? 7 : 6;
-    if (column <= 4) resolveOrder(db(), s.owners, v, column, b, 0, true);
-    if (column == 3 && block) {
+    const auto at = [asUser](LONG user, LONG general) { return asUser ? user : general; };
+    const LONG nameAt = at(u::Name, g::Name), sourceAt = at(u::SourceType, g::SourceType);
+    const LONG ordersAt = at(u::Orders, g::Orders), perDayAt = at(u::PerDay, g::PerDay);
+    if (column <= g::End) resolveOrder(db(), s.owners, v, column - g::Holding, b, true);
+    if (column == g::Start && block) {
         const bool userEnds = s.prevUser > 0 && s.prevUser != v.user;
         const bool sourceEnds = s.prevSourceType > 0 && s.prevSourceType != v.sourceType;
         if (asUser && (userEnds || sourceEnds)) {
@@ -543,13 +563,13 @@ LONG Blocks::holderOrders(_ReportIDWaterSourceType* r) {
                 prorate(v, v.start, v.end, false);
             block->groupOrders += v.prorated;
         }
-    } else if (column == ordersAt + 1 && !isNullCell(b) && block) {
+    } else if (column == perDayAt && !isNullCell(b) && block) {
         block->groupPerDay += v.perDay;
     } else if (column == nameAt) {
         if (v.user != s.prevUser) s.groupName = nameOf(db(), v.user);
         s.prevUser = v.user;
     }
-    if (column == 8) s.rowPending = true;
+    if (column == g::Count - 1) s.rowPending = true;
     return E_FAIL;
 }
 
@@ -561,10 +581,11 @@ LONG Blocks::sourceOrders(_ReportIDUserOrderTotalsSource* r) {
         r->lastSource.Empty();
         r->firstRow = 0;
     }
+    namespace c = cols::sourceorders;
     rowStart();
     RowValues& v = s.row;
-    if (column <= 4) resolveOrder(db(), s.owners, v, column, b, 0, true);
-    if (column == 3 && r) {
+    if (column <= c::End) resolveOrder(db(), s.owners, v, column - c::Holding, b, true);
+    if (column == c::Start && r) {
         const bool groupEnds = r->bySource ? s.prevSource > 0 && s.prevSource != v.source
                                            : s.prevSourceType > 0 && s.prevSourceType != v.sourceType;
         const bool userEnds = s.prevUser > 0 && s.prevUser != v.user;
@@ -578,7 +599,7 @@ LONG Blocks::sourceOrders(_ReportIDUserOrderTotalsSource* r) {
                 }
             });
         }
-    } else if (column == 5) {
+    } else if (column == c::Source) {
         const bool changed = r && r->bySource ? v.source != s.prevSource : v.sourceType != s.prevSourceType;
         if (changed && db()) {
             if (r && r->bySource)
@@ -588,15 +609,15 @@ LONG Blocks::sourceOrders(_ReportIDUserOrderTotalsSource* r) {
         }
         s.prevSourceType = v.sourceType;
         s.prevSource = v.source;
-    } else if (column == 6) {
+    } else if (column == c::Name) {
         if (v.user != s.prevUser) s.groupName = nameOf(db(), v.user);
         s.prevUser = v.user;
-    } else if (column == 7 && !isNullCell(b) && r) {
+    } else if (column == c::Orders && !isNullCell(b) && r) {
         v.amount = numberOf(b);
         prorate(v, r->from, r->to, s.scaleOrders);
         r->totalOrders += v.prorated;
         r->orders += v.prorated;
-    } else if (column == 8) {
+    } else if (column == c::PerDay) {
         if (!isNullCell(b) && r) {
             r->totalPerDay += v.perDay;
             r->perDay += v.perDay;
@@ -610,34 +631,35 @@ LONG Blocks::sourceOrders(_ReportIDUserOrderTotalsSource* r) {
 
 LONG Blocks::gateOrders(_ReportIDGateOrder* r) {
     if (r && r->firstRow) r->firstRow = 0;
+    namespace c = cols::gateorders;
     rowStart();
     RowValues& v = s.row;
-    if (column == 0) {
+    if (column == c::Gate) {
         v.gate = idOf(b);
         v.gateName = db() && v.gate > 0 ? db()->GetGateName(v.gate) : CString();
         if (s.prevGate > 0 && s.prevGate != v.gate) {
-            subTotalsOf({8, 9});
+            subTotalsOf({c::Orders, c::PerDay});
             s.prevUser = s.prevGate = -1;
             titleAgain();
         }
-    } else if (column <= 5) {
-        resolveOrder(db(), s.owners, v, column, b, 1, false);
-    } else if (column == 6) {
+    } else if (column <= c::End) {
+        resolveOrder(db(), s.owners, v, column - c::Holding, b, false);
+    } else if (column == c::GateName) {
         putName(b, v.gate != s.prevGate ? v.gateName : CString());
         s.prevGate = v.gate;
-    } else if (column == 7) {
+    } else if (column == c::Name) {
         if (v.user > 0 && v.user == s.prevUser)
             blank(b);
         else
             putName(b, nameOf(db(), v.user));
         s.prevUser = v.user;
-    } else if (column == 8 && !isNullCell(b) && r) {
+    } else if (column == c::Orders && !isNullCell(b) && r) {
         v.amount = numberOf(b);
         prorate(v, r->from, r->to, s.scaleOrders);
         put(b, amountText(w.pMfcSQL, v.prorated, 12));
-    } else if (column == 9 && !isNullCell(b)) {
+    } else if (column == c::PerDay && !isNullCell(b)) {
         put(b, amountText(w.pMfcSQL, v.perDay, 12));
-    } else if (column == 10) {
+    } else if (column == c::Delivered) {
         // Nothing of the user's record belongs under "Delivered".
         put(b, "");
         s.rowPending = true;
@@ -711,9 +733,9 @@ LONG quillardbookReport::summaryOutputLast(STR_BINDING* binding, LONG* row, LONG
         reportid::within(id, reportid::SourceTypePrimaryShares, reportid::TypePrimaryShares)) {
         if (asUser) {
             if (id <= reportid::TypeInventory)
-                blocks.subTotalsOf({7, 8});
+                blocks.subTotalsOf({cols::inventoryasuser::PrimShares, cols::inventoryasuser::Inventory});
             else
-                blocks.subTotalsOf({7});
+                blocks.subTotalsOf({cols::sharesasuser::Shares});
         }
     } else if (id == reportid::UserOrders) {
         auto* r = static_cast<_ReportIDOrderWeekUsers*>(pReportParm);

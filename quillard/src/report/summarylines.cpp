@@ -8,15 +8,13 @@
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportparms.h"
 #include "reportcells.h"
+#include "reportcolumns.h"
 #include "summarystate.h"
 
 namespace cells = quillard::reportcells;
+namespace cols = quillard::reportcolumns;
 
 namespace {
-
-constexpr size_t kOrderColumns = 9;   // reports 135 to 137
-constexpr size_t kWeekColumns = 10;   // report 100
-constexpr size_t kHolderColumns = 9;  // reports 4 to 6 "As User"
 
 // The engine's second-level sums of the columns start again.
 void clearSubTotals(bookMfcSQL& engine, std::initializer_list<LONG> columns) {
@@ -62,19 +60,20 @@ using quillard::summary::LineGuard;
 LONG quillardbookReport::reportInvUsersShowLineShowAsUser(STR_BINDING* first, LONG* row, CString* name, CString* source,
                                                           CString* type, int subTotals, _ReportIDOrderWeekUsers* block,
                                                           void* hstmt) {
+    namespace c = cols::inventoryasuser;
     if (!row || !name || !source || !type || !block || !pMfcSQL) return E_UNEXPECTED;
-    cells::MadeUpLine line(first, kHolderColumns);
-    if (line.size() < kHolderColumns) return E_UNEXPECTED;
+    cells::MadeUpLine line(first, c::Count);
+    if (line.size() < c::Count) return E_UNEXPECTED;
     const CString shown = block->showName ? *name : CString();
-    line.text(0, "-1");
-    for (size_t i = 1; i <= 3; ++i) line.name(i, "");
-    line.name(4, shown.str());
-    line.name(5, source->str());
-    line.name(6, type->str());
+    line.text(c::User, "-1");
+    for (size_t i = c::Last; i <= c::Middle; ++i) line.name(i, "");
+    line.name(c::Name, shown.str());
+    line.name(c::Source, source->str());
+    line.name(c::Type, type->str());
     // The amounts as the block left them in the row's own cells.
     STR_BINDING* cell = first;
-    for (size_t i = 0; i < kHolderColumns && cell; ++i, cell = cell->pNext) {
-        if (i < 7) continue;
+    for (size_t i = 0; i < c::Count && cell; ++i, cell = cell->pNext) {
+        if (i < c::PrimShares) continue;
         line[i].lIndicator = cell->lIndicator;
         if (cell->lIndicator != STR_BINDING_NULL_DATA) line.text(i, cells::shown(*cell));
     }
@@ -83,7 +82,7 @@ LONG quillardbookReport::reportInvUsersShowLineShowAsUser(STR_BINDING* first, LO
         line.write(*pMfcSQL, row, hstmt);
     }
     ++*row;
-    if (subTotals) closeGroup(*pMfcSQL, row, {7, 8});
+    if (subTotals) closeGroup(*pMfcSQL, row, {c::PrimShares, c::Inventory});
     keepLast(*block, *name, *source);
     return 0;
 }
@@ -92,23 +91,28 @@ LONG quillardbookReport::reportInvUsersShowLineShowAsUser(STR_BINDING* first, LO
 // type, the orders, the per-day amounts and the name in the order given.
 static LONG orderUsersLine(quillardbookReport& w, STR_BINDING* first, LONG* row, CString* name, CString* source,
                            int subTotals, _ReportIDOrderWeekUsers* block, void* hstmt, bool asUser) {
+    namespace g = cols::holderorders;
+    namespace u = cols::holderordersasuser;
     if (!row || !name || !source || !block || !w.pMfcSQL) return E_UNEXPECTED;
-    cells::MadeUpLine line(first, kOrderColumns);
-    if (line.size() < kOrderColumns) return E_UNEXPECTED;
+    cells::MadeUpLine line(first, g::Count);
+    if (line.size() < g::Count) return E_UNEXPECTED;
     const CString shown = block->showName ? *name : CString();
-    for (size_t i = 0; i < 3; ++i) line.text(i, "-1");
-    for (size_t i = 3; i < 5; ++i) line.text(i, "00/00/0000");
-    const size_t nameAt = asUser ? 5 : 8, sourceAt = asUser ? 6 : 5, ordersAt = asUser ? 7 : 6;
+    for (size_t i = g::Holding; i <= g::ExtraInventory; ++i) line.text(i, "-1");
+    for (size_t i = g::Start; i <= g::End; ++i) line.text(i, "00/00/0000");
+    const auto at = [asUser](size_t user, size_t general) { return asUser ? user : general; };
+    const size_t nameAt = at(u::Name, g::Name), sourceAt = at(u::SourceType, g::SourceType);
+    const size_t ordersAt = at(u::Orders, g::Orders), perDayAt = at(u::PerDay, g::PerDay);
     line.name(nameAt, shown.str());
     line.name(sourceAt, source->str());
     line.text(ordersAt, amountText(w.pMfcSQL, block->groupOrders, 22));
-    line.text(ordersAt + 1, amountText(w.pMfcSQL, block->groupPerDay, 22));
+    line.text(perDayAt, amountText(w.pMfcSQL, block->groupPerDay, 22));
     {
         LineGuard guard(w);
         line.write(*w.pMfcSQL, row, hstmt);
     }
     ++*row;
-    if (subTotals) closeGroup(*w.pMfcSQL, row, {7, 8});
+    // Only the "As User" groups close with their sub-totals.
+    if (subTotals) closeGroup(*w.pMfcSQL, row, {u::Orders, u::PerDay});
     block->groupOrders = 0.0;
     block->groupPerDay = 0.0;
     keepLast(*block, *name, *source);
@@ -128,29 +132,30 @@ LONG quillardbookReport::reportOrderUsersShowLineShowAsUser(STR_BINDING* first, 
 
 LONG quillardbookReport::reportOrderWeekUsersShowLine(STR_BINDING* first, LONG* row, CString* name, CString* source,
                                                       int closeUser, _ReportIDOrderWeekUsers* record, void* hstmt) {
+    namespace c = cols::userorders;
     if (!row || !name || !source || !record || !pMfcSQL) return E_UNEXPECTED;
-    cells::MadeUpLine line(first, kWeekColumns);
-    if (line.size() < kWeekColumns) return E_UNEXPECTED;
-    for (size_t i = 0; i < 3; ++i) line.text(i, "-1");
-    for (size_t i = 3; i < 5; ++i) line.text(i, "00/00/0000");
-    line.name(5, record->showName ? name->str() : std::string());
-    line.name(6, source->str());
-    line.text(7, amountText(pMfcSQL, record->groupOrders, 22));
-    line.text(8, amountText(pMfcSQL, record->groupPerDay, 22));
+    cells::MadeUpLine line(first, c::Count);
+    if (line.size() < c::Count) return E_UNEXPECTED;
+    for (size_t i = c::Holding; i <= c::ExtraInventory; ++i) line.text(i, "-1");
+    for (size_t i = c::Start; i <= c::End; ++i) line.text(i, "00/00/0000");
+    line.name(c::Name, record->showName ? name->str() : std::string());
+    line.name(c::SourceType, source->str());
+    line.text(c::Orders, amountText(pMfcSQL, record->groupOrders, 22));
+    line.text(c::PerDay, amountText(pMfcSQL, record->groupPerDay, 22));
     // The group's own first start, as the block kept it; else the row's.
     const std::string start = summaryState ? summaryState->groupStart() : std::string();
     STR_BINDING* startCell = first;
-    for (size_t i = 0; i < 9 && startCell; ++i) startCell = startCell->pNext;
+    for (size_t i = 0; i < c::GroupStart && startCell; ++i) startCell = startCell->pNext;
     if (!start.empty())
-        line.text(9, start);
+        line.text(c::GroupStart, start);
     else if (startCell && startCell->lIndicator != STR_BINDING_NULL_DATA)
-        line.text(9, cells::shown(*startCell));
+        line.text(c::GroupStart, cells::shown(*startCell));
     {
         LineGuard guard(*this);
         line.write(*pMfcSQL, row, hstmt);
     }
     ++*row;
-    if (closeUser) closeGroup(*pMfcSQL, row, {7, 8});
+    if (closeUser) closeGroup(*pMfcSQL, row, {c::Orders, c::PerDay});
     record->groupOrders = 0.0;
     record->groupPerDay = 0.0;
     keepLast(*record, *name, *source);

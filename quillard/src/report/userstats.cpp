@@ -21,9 +21,11 @@
 #include "quillard/rows.h"
 #include "layoutstate.h"
 #include "reportcells.h"
+#include "reportcolumns.h"
 #include "seasonblocks.h"
 
 namespace cells = quillard::reportcells;
+namespace accountstatus = quillard::reportcolumns::accountstatus;
 using quillard::season::cellLong;
 using quillard::season::isNull;
 using quillard::season::sourceWithCategory;
@@ -264,10 +266,10 @@ LONG orderField(quillardbookReport& w, quillardbookReport::LayoutState& s, STR_B
     kestraneCDatabase* d = w.pDatabase;
     if (!d) return 0;
     switch (column) {
-        case 2:
+        case accountstatus::Gate:
             if (!isNull(cell)) o.gate = cellLong(cell);
             break;
-        case 3:
+        case accountstatus::GateName:
             if (o.gate > 0) {
                 const CString name = d->GetGateName(o.gate);
                 if (!name.IsEmpty()) cells::setTextCut(cell, name.str());
@@ -275,7 +277,7 @@ LONG orderField(quillardbookReport& w, quillardbookReport::LayoutState& s, STR_B
                 cells::blank(cell);
             }
             break;
-        case 4:
+        case accountstatus::Order:
             if (isNull(cell)) break;
             o.order = cellLong(cell);
             if (d->OrderGet(o.order, &o.holding, &o.sourceType, /*waterOrder=*/nullptr, /*strt_dt=*/nullptr,
@@ -302,7 +304,7 @@ LONG orderField(quillardbookReport& w, quillardbookReport::LayoutState& s, STR_B
                                       nullptr, nullptr, nullptr, &o.reason, nullptr, nullptr, nullptr, nullptr);
             }
             break;
-        case 5: {
+        case accountstatus::Reading: {
             cells::blank(cell);
             double reading = 0.0;
             if (o.order > 0 && d->GetWaterMeterOrder(o.order, &reading) > 0) {
@@ -314,15 +316,15 @@ LONG orderField(quillardbookReport& w, quillardbookReport::LayoutState& s, STR_B
             }
             break;
         }
-        case 6:
-        case 7:
-        case 8:
+        case accountstatus::SourceType:
+        case accountstatus::Category:
+        case accountstatus::ExtraInventory:
             if (!isNull(cell)) cells::setText(cell, "");
             break;
-        case 9:
+        case accountstatus::Lease:
             if (!isNull(cell) && cellLong(cell) <= 0) cells::setText(cell, "");
             break;
-        case 10: {
+        case accountstatus::Source: {
             // Where the water came from, its kind marked before the name.
             const CString source = sourceWithCategory(w, o.sourceType, o.category);
             CString text;
@@ -337,7 +339,7 @@ LONG orderField(quillardbookReport& w, quillardbookReport::LayoutState& s, STR_B
             cells::setTextCut(cell, text.str());
             break;
         }
-        case 14:
+        case accountstatus::OrderID:
             s.orderLineReset = true;
             break;
         default:

@@ -10,14 +10,11 @@
 #include "platform/diaglog.h"
 #include "platform/number.h"
 #include "quillard/quillardbookreport.h"
+#include "reportcolumns.h"
+
+namespace volumes = quillard::reportcolumns::volumes;
 
 namespace {
-
-// The column of the unused percentage, and the delivered and ordered volumes
-// it is reckoned from.
-constexpr LONG kPercentColumn = 8;
-constexpr LONG kDeliveredColumn = 5;
-constexpr LONG kOrderedColumn = 6;
 
 bool inUse(const _MfcSQLLongTotals& t) { return t.lColumn >= 0 && t.lWidth > 0 && t.bSummed; }
 bool inUse(const _MfcSQLDoubleTotals& t) { return t.lColumn >= 0 && t.lWidth > 0 && t.bSummed; }
@@ -35,14 +32,14 @@ void quillardbookReport::MfcSQLSupplyTotalsVol(LONG* row, int kind) {
 
     auto doubleValue = [&](LONG c) {
         const auto value = [&](LONG k) { return sub ? e.doubleTotals[k].dSubTotal : e.doubleTotals[k].dTotal; };
-        if (c != kPercentColumn) return value(c);
+        if (c != volumes::PercentUnused) return value(c);
         // The share of the delivered volume that was not ordered.
-        const double delivered = value(kDeliveredColumn);
+        const double delivered = value(volumes::Volume);
         if (delivered == 0.0) {
             plat::diag::log("report writer: no delivered volume; its unused percentage shows 0");
             return 0.0;
         }
-        return 100.0 - value(kOrderedColumn) / delivered * 100.0;
+        return 100.0 - value(volumes::Orders) / delivered * 100.0;
     };
     auto doubleText = [&](LONG c) {
         if (c < 0 || c >= MFCSQL_COLUMNS) return CString();

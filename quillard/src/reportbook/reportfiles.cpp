@@ -31,6 +31,8 @@ const char* textOf(const char* name) {
     return "";
 }
 
+// The columns of 1, 2, 105, 108 and 114 have names in report/reportcolumns.h
+// (labels, userinventory, usersgates, userscategory, extrainventories).
 const quillard::ReportFile kFiles[] = {
     {reportid::MasterUserList, "VantorelListUsers.sql", textOf("VantorelListUsers.sql")},
     {reportid::MailingLabels, "VantorelListUsersLabel.sql", textOf("VantorelListUsersLabel.sql")},

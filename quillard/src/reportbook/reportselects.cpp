@@ -53,6 +53,7 @@ void inventoryClauses(CString* groupBy, CString* orderBy, int asUser) {
     if (orderBy) *orderBy = asUser ? CString(kOrderUser) : CString(kOrderSource) + ", a.userID, a.addr_ln_2";
 }
 
+// Reports 7 to 9 and 115 to 117 (columns: reportcolumns.h, sharesasuser and shares).
 constexpr const char* kShareListUser =
     "select a.userID, a.nameL, a.nameF, a.nameM, a.addr_ln_2 as Name, d.name as Source, e.name as Type, "
     "sum( b.waterShares ) as Shares ";
@@ -111,6 +112,7 @@ CString scheduleSQL(const char* selectList, const char* orderBy, CTime from, CTi
            quillard::GetDateSQLWHEREDateOverlapB(from, to) + orderBy;
 }
 
+// Reports 118 and 119 (columns: reportcolumns.h, schedules and chronologicalschedules).
 constexpr const char* kSchedule118 =
     "select a.userID, c.scheduleID, c.watersourcetypeID, c.watersharecategoryID, c.waterorderID, b.strt_dt, b.end_dt, "
     "a.addr_ln_1 as Name, a.addr_ln_1 as Source, b.waterOrder as Orders, b.waterOrder as PerDay, c.strt_time as "
@@ -184,6 +186,8 @@ CString bookpageSQLReport::reportSharewLeaseSELECT(CString* groupBy, CString* or
     return text;
 }
 
+// Reports 4 to 6, as the lease-only statement below (columns: reportcolumns.h,
+// inventory and inventoryasuser).
 CString bookpageSQLReport::reportInventorySELECTWaterTypeUser(CString* groupBy, CString* orderBy, CString* where, int,
                                                               int asUser) {
     inventoryClauses(groupBy, orderBy, asUser);
@@ -232,6 +236,7 @@ CString bookpageSQLReport::reportPrimaryShareSELECT(CString* groupBy, CString* o
     return text;
 }
 
+// Reports 135 to 137 (columns: reportcolumns.h, holderorders and holderordersasuser).
 CString bookpageSQLReport::reportOrderSELECT(CString*, CString* orderBy, CString* where, int, int asUser, int dateRange,
                                              CTime from, CTime to) {
     put(orderBy, asUser ? "order by e.nameL, e.nameF, e.nameM, e.userID, c.name, d.name, a.strt_dt, a.end_dt"
@@ -267,6 +272,7 @@ CString bookpageSQLReport::reportInventorySELECT(CString* groupBy, CString* orde
 
 // ---- the statements of the reports built in code
 
+// Report 113, both sections (columns: reportcolumns.h, volumes).
 CString bookpageSQLReport::reportVolumeSQL(int section, CTime from, CTime to) {
     const CString bounds = CString("a.volume_dt >= CDate( '") + from.Format("%m/%d/%Y 00:00:00") +
                            "') and a.volume_dt <= CDate( '" + to.Format("%m/%d/%Y 23:59:59") + "') ";
@@ -283,6 +289,10 @@ CString bookpageSQLReport::reportVolumeSQL(int section, CTime from, CTime to) {
            bounds + "order by b.name, c.name, a.volume_dt ASC;";
 }
 
+// The columns of 100, 102, 104, 106, 121 to 123, 134, 138 to 140 and 147
+// have names in reportcolumns.h (userorders, orderbalances, leasesinventory,
+// itemized, sourceorders, gateorders, threshold, certificates,
+// certificateinventory, certificateorders, projection).
 CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
     switch (id) {
         case reportid::SourceTypeInventory:

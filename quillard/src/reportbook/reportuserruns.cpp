@@ -48,6 +48,7 @@ using frame::Runs;
 
 // ---- the certificate reports
 
+// Report 138 (columns: reportcolumns.h, certificates).
 const char* const kCertificateList =
     "select a.watercertificateID, b.addr_ln_2 as Name, a.certificateName as ID, b.addr_ln_2 as Source, a.amtShares "
     "as Shares, a.dtTo as DateOf from watercertificate a, users b where b.userID = a.userIDTo ";
@@ -63,12 +64,14 @@ CString certificates(const _ReportIDCertificate& r, LONG userID, bool single) {
     return sql + kCertificateListOrder;
 }
 
+// Report 142 (columns: reportcolumns.h, certificatecomments).
 CString certificateComments(LONG userID) {
     return "select a.certificateName, b.certificatecomment from watercertificate a,watercertificatecomment b where "
            "b.watercertificateID = a.watercertificateID and a.userIDTo = " +
            numberText(userID) + " order by a.certificateName, b.seq;";
 }
 
+// Report 139 (columns: reportcolumns.h, certificateinventory).
 CString certificateInventory(LONG userID) {
     CString sql =
         "select b.watercertificateinventoryID, c.addr_ln_2 as Name, a.certificateName as ID, c.addr_ln_2 as Source, "
@@ -80,6 +83,7 @@ CString certificateInventory(LONG userID) {
            "a.dtTo;";
 }
 
+// Report 140 (columns: reportcolumns.h, certificateorders).
 CString certificateOrders(LONG userID) {
     CString sql =
         "select b.watercertificateinventoryID, e.waterorderID, c.addr_ln_2 as Name, a.certificateName as ID, "
@@ -92,6 +96,7 @@ CString certificateOrders(LONG userID) {
            "c.nameF, c.nameM, e.strt_dt, e.end_dt, a.certificateName;";
 }
 
+// Report 141 (columns: reportcolumns.h, certificatehistory).
 CString certificateHistory(LONG userID) {
     CString sql =
         "select a.watercertificateID, b.watercertificatehist, c.addr_ln_2 as Name, b.certificateName as ID, "
@@ -101,6 +106,7 @@ CString certificateHistory(LONG userID) {
     return sql + "order by a.watercertificateID, b.updt_dt DESC, a.dtTo, c.nameL, c.nameF, c.nameM;";
 }
 
+// Report 145 (columns: reportcolumns.h, holdingcertificates).
 CString holdingCertificates(LONG userID) {
     CString sql =
         "select a.userID, a.watersourcetypeID, a.watersharecategoryID, b.addr_ln_1 as Name, e.name as Source, c.name "
@@ -115,6 +121,7 @@ CString holdingCertificates(LONG userID) {
            "b.nameM, e.name, c.name;";
 }
 
+// Report 146 (columns: reportcolumns.h, leasecertificates).
 CString leaseCertificates(LONG userID) {
     CString sql =
         "select g.userID, a.watersourcetypeID, a.watersharecategoryID, b.addr_ln_1 as Name, g.waterleaseID as LeaseID, "
@@ -178,6 +185,7 @@ CString meterOrders(kestraneCDatabase& d, const _ReportIDMeterOrder& r) {
            overlap + " " + "order by d.name, a.end_dt, c.end_dt, c.waterorderID; ";
 }
 
+// Report 55 (columns: reportcolumns.h, transfers).
 CString inventoryTransfers(const _ReportIDUser& r) {
     return "select distinct c.waterinventorytransferID as ID, c.watertypeuserID, c.waterleaseID, "
            "c.watertypeuserIDto, c.waterleaseIDto, a.addr_ln_2 as Transferor, a.addr_ln_2 as Transferee, "
@@ -186,6 +194,7 @@ CString inventoryTransfers(const _ReportIDUser& r) {
            transfersOf(r.userID);
 }
 
+// Report 144's order lines (columns: reportcolumns.h, accountstatus).
 // The user's orders that start or end in the calendar year: drawn on a lease
 // the user took, on one of the user's holdings, or on an extra inventory of
 // either, of the source type c.
@@ -236,6 +245,7 @@ CString leaseCondition(bool used, const char* lease) {
     return used ? "exists " + leaseUsed(lease) : "not exists " + leaseOrdered(lease);
 }
 
+// Reports 148 and 149 (columns: reportcolumns.h, holdingsusage).
 CString holdingsList(bool used) {
     return CString(
                "select a.userID, a.watersourcetypeID, a.watersharecategoryID, b.addr_ln_1 as Name, b.addr_ln_1 as "
@@ -246,6 +256,7 @@ CString holdingsList(bool used) {
            "order by b.nameL, b.nameF, b.nameM, d.name, e.name;";
 }
 
+// Reports 150 and 151 (columns: reportcolumns.h, leasesusage).
 CString leasesList(bool used) {
     return CString(
                "select a.userID, b.watersourcetypeID, b.watersharecategoryID, c.addr_ln_1 as Name, a.waterleaseID as "
@@ -256,7 +267,8 @@ CString leasesList(bool used) {
            leaseCondition(used, "a") + "order by c.nameL, c.nameF, c.nameM, e.name, f.name;";
 }
 
-// One label a user, for the users with a city and a state.
+// One label a user, for the users with a city and a state (reports 152 to
+// 155; columns: reportcolumns.h, labels).
 const char* const kLabelColumns =
     "select a.userID, a.nameL as Last,  a.nameF as First,  a.nameM as M, a.addr_ln_1 as Address, b.name as City, "
     "c.abbrv as State, a.zip as Zip from users a, city b, state c where b.cityID = a.cityID and c.stateID = a.stateID "
