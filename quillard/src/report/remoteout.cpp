@@ -14,6 +14,7 @@
 #include "quillard/quillardbookreport.h"
 #include "quillard/remotedef.h"
 #include "quillard/rows.h"
+#include "reportcolumns.h"
 
 namespace rd = quillard::remote;
 using quillard::rows::eachRow;
@@ -153,7 +154,9 @@ LONG quillardbookReport::reportRemoteOutField(STR_BINDING* binding, LONG column,
         record->restart = 0;
         if (bookRichEdit* view = reportView()) view->GetRichEditCtrl().SetWindowText("");
     }
-    if (column != 3 || !binding || binding->lIndicator == STR_BINDING_NULL_DATA || !binding->pBuffer) return E_FAIL;
+    if (column != quillard::reportcolumns::remoteexport::User || !binding ||
+        binding->lIndicator == STR_BINDING_NULL_DATA || !binding->pBuffer)
+        return E_FAIL;
     CString userID(binding->pBuffer);
     userID.Trim();
     if (userID.IsEmpty()) return E_FAIL;

@@ -450,6 +450,12 @@ enum Column : LONG {
 static_assert(samePlace(holdingcertificates::Category, leasecertificates::Category) &&
               samePlace(holdingcertificates::Name, leasecertificates::Name));
 
+// 1000, the remote order export's users (remoteexport.cpp: remoteCreateSQL;
+// remoteout.cpp writes each user's lines at its User).
+namespace remoteexport {
+enum Column : LONG { Last, First, Middle, User, Count };
+}
+
 // ---- The mailing labels (labelblocks.cpp).
 
 // 1 and 152 to 155 (quillard/reports/VantorelListUsersLabel.sql;

@@ -2,6 +2,7 @@
 // file, the first line written here and the data lines by report 1000.
 #include <string>
 
+#include "../report/reportcolumns.h"
 #include "brastow/bookmfcsqlbooksql.h"
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookrichedit.h"
@@ -31,8 +32,9 @@ LONG quillardReport::remoteCreate(CString definitionFile) {
     return remoteCreateFile(sql, &def.header, sourceTypes, columns);
 }
 
+// Report 1000 (columns: reportcolumns.h, remoteexport).
 CString quillardReport::remoteCreateSQL(_RemoteDef*, _RemoteDefSourceType*, LONG* columns) {
-    if (columns) *columns = 4;
+    if (columns) *columns = quillard::reportcolumns::remoteexport::Count;
     return "select nameL, nameF, nameM, userID from users order by nameL, nameF, nameM;";
 }
 
