@@ -8,6 +8,7 @@
 
 namespace {
 
+using inventorytest::District;
 using quillardtest::kList;
 using quillardtest::Rows;
 using quillardtest::Sleeps;
@@ -25,18 +26,28 @@ protected:
         if (d_) d().orderbillShowFindItemDataFree(hwnd(), kList);
         InventoryTest::TearDown();
     }
+    // A rate that bills leases, with a minimum of 10.
     LONG rate(LONG sourceType, LONG category, double start, double end, double perUnit = 0.25) {
-        return insert("OrderBillRate", "orderbillrateID",
-                      "watersourcetypeID, watersharecategoryID, bIncludeLeases, bIncludeExtraInventories, "
-                      "sharebillrate, sharebillrateMin, UoMRateStart, UoMRateEnd, updt_dt",
-                      n(sourceType) + ", " + n(category) + ", 1, 0, " + num(perUnit) + ", 10, " + num(start) + ", " +
-                          num(end) + ", '2026-01-02 08:00:00'");
+        return builder().rate(sourceType, category,
+                              District::Rate{.perUoM = perUnit,
+                                             .minimum = 10,
+                                             .from = start,
+                                             .to = end,
+                                             .includeLeases = true,
+                                             .includeExtraInventories = false,
+                                             .updated = "2026-01-02 08:00:00"});
     }
+    // A bill of 40 UoM in January, without a past due percent or a payment method.
     LONG bill(LONG rateID, LONG user, double amount, double balance, const std::string& due) {
-        return insert("OrderBill", "orderbillID",
-                      "orderbillrateID, userID, UoM, bill, balance, lastpayment, strt_dt, end_dt, dateDue, ActionCD",
-                      n(rateID) + ", " + n(user) + ", 40, " + num(amount) + ", " + num(balance) +
-                          ", 0, '2026-01-01 00:00:00', '2026-01-31 23:59:59', '" + due + "', 'Creat'");
+        return builder().orderBill(user, rateID,
+                                   District::Bill{.uom = 40,
+                                                  .bill = amount,
+                                                  .balance = balance,
+                                                  .start = "2026-01-01 00:00:00",
+                                                  .end = "2026-01-31 23:59:59",
+                                                  .due = due,
+                                                  .pastduePercent = std::nullopt,
+                                                  .paymentMethod = std::nullopt});
     }
     // The rows' ids of the rates list, in list order.
     std::vector<LONG> listedRates() {

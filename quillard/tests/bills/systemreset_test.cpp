@@ -151,7 +151,7 @@ TEST_P(SystemReset, TheSeasonStartsAfreshAndWhatIsNotSeasonalStays) {
     const LONG named = invalidLease("2025-06-30 23:59:59");
     exec("update watercertificateinventory set waterleaseID = " + n(named));
     // A lease that already holds its shares at its own allocation is not touched.
-    const LONG second = holding(lessee, north, 4, 0, std::to_string(senior));
+    const LONG second = holding(lessee, north, 4, 0, senior);
     const LONG full = lease(second, holder, 2, 3);
     exec("update WaterLease set ActionCD = 'C', updt_dt = '2025-05-05 10:00:00' where waterleaseID = " + n(full));
     const auto stays = kept();

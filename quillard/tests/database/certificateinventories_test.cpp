@@ -96,8 +96,8 @@ TEST_P(CertificateInventories, ACreationIsWholeOrNothing) {
 }
 
 TEST_P(CertificateInventories, AnAttachmentReadsItsHoldingsFigures) {
-    const LONG held = holding(smith, river, 5, 10, n(upper));
-    const LONG other = holding(jones, river, 5, 10, n(upper));
+    const LONG held = holding(smith, river, 5, 10, upper);
+    const LONG other = holding(jones, river, 5, 10, upper);
     const LONG key = attach(cert.watercertificateID, held, 2, "'2026-01-05 08:30:00'");
     order(1.5, held, -1, -1);
     order(0.25, held, -1, -1);
@@ -133,7 +133,7 @@ TEST_P(CertificateInventories, AnAttachmentReadsItsHoldingsFigures) {
 
 TEST_P(CertificateInventories, TheSharesCheckCountsEveryAttachment) {
     const _WaterCertificateInventory four = created(4);
-    attach(cert.watercertificateID, holding(smith, river, 2, 4, n(upper)), 2);  // not valid, still using shares
+    attach(cert.watercertificateID, holding(smith, river, 2, 4, upper), 2);  // not valid, still using shares
     // 0.3 less 0.1 is a little under 0.2 in binary.
     const _WaterCertificate small = added(smith, "S-101", 0.3);
     _WaterCertificateInventory tenth = fresh(0.1, small.watercertificateID);
@@ -229,9 +229,9 @@ TEST_P(CertificateInventories, AFreeInventoryGoesWithItsHoldingAndOriginalRows) 
 
 TEST_P(CertificateInventories, TheListShowsEveryAttachmentMarkingThoseNotValid) {
     const _WaterCertificateInventory first = created(4);
-    const LONG lakeHolding = holding(smith, lake, 1.5, 4.5, n(lower));
+    const LONG lakeHolding = holding(smith, lake, 1.5, 4.5, lower);
     const LONG invalid = attach(cert.watercertificateID, lakeHolding, 2, "'2025-12-30 10:00:00'");
-    attach(added(jones, "J-1").watercertificateID, holding(jones, river, 1, 2, n(upper)));  // another certificate
+    attach(added(jones, "J-1").watercertificateID, holding(jones, river, 1, 2, upper));  // another certificate
     const Rows expected{{"01/07/2026", "S-100", "River", "Primary", "Upper", "4.00", "10.00", ""},
                         {"12/30/2025", "S-100", "Lake", "Secondary", "Lower", "1.50", "4.50", "Not valid"}};
     for (int twice = 0; twice < 2; ++twice) {
@@ -255,12 +255,12 @@ TEST_P(CertificateInventories, TheListShowsEveryAttachmentMarkingThoseNotValid) 
 }
 
 TEST_P(CertificateInventories, TheHoldersFreeHoldingsAreListedForAttaching) {
-    const LONG a = holding(smith, river, 2, 4, n(upper));
-    const LONG b = holding(smith, river, 1, 2, n(lower));
-    const LONG c = holding(smith, lake, 3, 6, n(upper));
-    holding(jones, river, 5, 10, n(upper));                                                    // another holder's
-    attach(cert.watercertificateID, holding(smith, river, 1, 2, n(upper)));                    // attached here
-    attach(added(smith, "S-2").watercertificateID, holding(smith, river, 1, 2, n(upper)), 2);  // elsewhere, not valid
+    const LONG a = holding(smith, river, 2, 4, upper);
+    const LONG b = holding(smith, river, 1, 2, lower);
+    const LONG c = holding(smith, lake, 3, 6, upper);
+    holding(jones, river, 5, 10, upper);                                                    // another holder's
+    attach(cert.watercertificateID, holding(smith, river, 1, 2, upper));                    // attached here
+    attach(added(smith, "S-2").watercertificateID, holding(smith, river, 1, 2, upper), 2);  // elsewhere, not valid
     exec("insert into watercertificateinventory (watercertificateID, bValid) values (" + n(cert.watercertificateID) +
          ", 1)");  // an attachment without a holding hides nothing
 

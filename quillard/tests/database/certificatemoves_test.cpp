@@ -15,9 +15,9 @@ protected:
         CertificateTest::SetUp();
         if (IsSkipped()) return;
         key = added(smith, "T-1", 10).watercertificateID;
-        first = holding(smith, river, 4, 8, n(upper));
-        second = holding(smith, river, 2, 4, n(upper));
-        stale = holding(smith, river, 1, 2, n(upper));
+        first = holding(smith, river, 4, 8, upper);
+        second = holding(smith, river, 2, 4, upper);
+        stale = holding(smith, river, 1, 2, upper);
         firstRow = attach(key, first);
         secondRow = attach(key, second);
         attach(key, stale, 2);
@@ -87,8 +87,8 @@ protected:
         CertificateTest::SetUp();
         if (IsSkipped()) return;
         key = added(smith, "A-1", 10).watercertificateID;
-        const LONG used = holding(smith, river, 4, 8, n(upper));
-        const LONG kept = holding(smith, river, 2, 4, n(upper));
+        const LONG used = holding(smith, river, 4, 8, upper);
+        const LONG kept = holding(smith, river, 2, 4, upper);
         attach(key, used);
         attach(key, kept, 5);  // bit 4: left alone, with its leases
         // The clock stands at 2026-01-07 09:00.

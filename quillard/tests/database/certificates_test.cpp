@@ -88,8 +88,8 @@ TEST_P(Certificates, AReadOfNoRowOrNoKeyLeavesTheRecord) {
 
 TEST_P(Certificates, AvailableSharesAreTheSharesNoAttachedHoldingUses) {
     _WaterCertificate c = added(smith, "S-1", 10);
-    attach(c.watercertificateID, holding(smith, river, 4, 8, n(upper)));
-    attach(c.watercertificateID, holding(smith, river, 2.5, 5, n(upper)), 2);  // not valid: its shares count still
+    attach(c.watercertificateID, holding(smith, river, 4, 8, upper));
+    attach(c.watercertificateID, holding(smith, river, 2.5, 5, upper), 2);  // not valid: its shares count still
     EXPECT_EQ(stored(c.watercertificateID).amtSharesAvailable, 3.5);
     CString text;
     EXPECT_EQ(d().wcGetSharesUsedSum(&c, &text), 6.5);
@@ -102,9 +102,9 @@ TEST_P(Certificates, AvailableSharesAreTheSharesNoAttachedHoldingUses) {
 
 TEST_P(Certificates, AHistoryRowCountsTheHoldingsAttachedWithinItsWholeDays) {
     _WaterCertificate c = added(smith, "H-1", 10);
-    attach(c.watercertificateID, holding(smith, river, 1, 1, n(upper)), 1, "'2026-03-01 00:00:00'");
-    attach(c.watercertificateID, holding(smith, river, 2, 2, n(upper)), 1, "'2026-03-31 17:30:00'");  // the last day
-    attach(c.watercertificateID, holding(smith, river, 4, 4, n(upper)), 1, "'2026-04-01 00:00:00'");
+    attach(c.watercertificateID, holding(smith, river, 1, 1, upper), 1, "'2026-03-01 00:00:00'");
+    attach(c.watercertificateID, holding(smith, river, 2, 2, upper), 1, "'2026-03-31 17:30:00'");  // the last day
+    attach(c.watercertificateID, holding(smith, river, 4, 4, upper), 1, "'2026-04-01 00:00:00'");
     _WaterCertificateHist h;
     d().wchReset(&h);
     h.watercertificatehist = 1;
@@ -134,7 +134,7 @@ TEST_P(Certificates, ASaveKeepsTheCertificateAsItWasInItsHistory) {
 
 TEST_P(Certificates, AChangeAwayFromAnAttachedHoldingsSourceTypeOrCategoryIsRefused) {
     const LONG key = added(smith, "V-1").watercertificateID;
-    attach(key, holding(smith, river, 4, 8, n(upper)), 2);  // valid or not, it holds the certificate
+    attach(key, holding(smith, river, 4, 8, upper), 2);  // valid or not, it holds the certificate
     struct Case {
         LONG source, type, category;
         LONG result;
@@ -167,7 +167,7 @@ TEST_P(Certificates, AChangeAwayFromAnAttachedHoldingsSourceTypeOrCategoryIsRefu
 
 TEST_P(Certificates, ACheckThatCannotRunRefusesTheSave) {
     _WaterCertificate c = added(smith, "V-3");
-    attach(c.watercertificateID, holding(smith, river, 4, 8, n(upper)));
+    attach(c.watercertificateID, holding(smith, river, 4, 8, upper));
     c.watersourceID = lakeSource;
     c.watertypeID = -1;
     c.watersharecategoryID = -1;
@@ -181,7 +181,7 @@ TEST_P(Certificates, ACheckThatCannotRunRefusesTheSave) {
 
 TEST_P(Certificates, ACertificateWithAttachmentsIsNotDeleted) {
     _WaterCertificate held = added(smith, "D-1");
-    attach(held.watercertificateID, holding(smith, river, 1, 1, n(upper)), 2);
+    attach(held.watercertificateID, holding(smith, river, 1, 1, upper), 2);
     const LONG key = held.watercertificateID;
     EXPECT_EQ(d().wcDelete(&held), 0);
     EXPECT_EQ(held.watercertificateID, key);

@@ -19,7 +19,7 @@ protected:
         if (IsSkipped()) return;
         plat::clock::setFixed(plat::clock::localMillis(2026, 5, 12, 9, 30));
         dale_ = user("Dale");
-        daleHolding_ = holding(dale_, sourceType_, 10, 8, n(upper_));
+        daleHolding_ = holding(dale_, sourceType_, 10, 8, upper_);
     }
     void TearDown() override {
         plat::clock::useReal();
@@ -100,7 +100,7 @@ TEST_P(Holdings, EachThingThatCarriesTheCategoryIsNamed) {
 
 TEST_P(Holdings, ANewHoldingsOriginalRowIsFoundByItsKey) {
     // A twin with the same values and time: a search by values could take it.
-    const LONG twin = holding(dale_, sourceType_, 10, 8, n(upper_));
+    const LONG twin = holding(dale_, sourceType_, 10, 8, upper_);
     exec("update WaterTypeUser set ActionCD = 'C', updt_dt = '2026-05-12 09:30:00' where watertypeuserID = " + n(twin));
     LONG key = -1;
     ASSERT_EQ(d().WaterTypeUserAddHolding(dale_, sourceType_, upper_, 10, 8, now(), &key), 0);
@@ -125,7 +125,7 @@ TEST_P(Holdings, AnAddIsWholeOrNothing) {
 }
 
 TEST_P(Holdings, ASaveCopiesTheRowAndFindsItByItsStoredCategory) {
-    const LONG none = holding(dale_, sourceType_, 4, 3.2, "NULL");
+    const LONG none = holding(dale_, sourceType_, 4, 3.2, std::nullopt);
     // Not the row's category: nothing written.
     EXPECT_EQ(d().WaterTypeUserSaveHolding(none, upper_, dale_, sourceType_, upper_, 5, 4, now()), E_UNEXPECTED);
     EXPECT_EQ(db().count("watertypeuserhist"), 0);

@@ -38,8 +38,8 @@ TEST_P(InventoryTexts, GroupAndRowLinesNameTheSourceTypeAndCategory) {
         EXPECT_EQ(d().InventoriesNameBuild(north, c.category, 1.259, start, end, "O'Brien's ditch; spring"), c.text);
     }
 
-    const LONG plain = holding(holder, north, 2, 6, std::to_string(blank));
-    const LONG unnamed = holding(holder, north, 2, 6, std::to_string(junior));
+    const LONG plain = holding(holder, north, 2, 6, blank);
+    const LONG unnamed = holding(holder, north, 2, 6, junior);
     struct RowCase {
         LONG row;
         std::string text;
@@ -96,13 +96,13 @@ TEST_P(InventoryTexts, ReasonListLeavesOutTransfersAndRepeats) {
 }
 
 TEST_P(InventoryTexts, OrderListOffersTheUsersRowsOfThePeriod) {
-    const LONG invalid = holding(holder, north, 1, 3, std::to_string(senior));
+    const LONG invalid = holding(holder, north, 1, 3, senior);
     insert("watercertificateinventory", "watercertificateinventoryID", "watertypeuserID, bValid", n(invalid) + ", 0");
     const LONG own = row(4, holdingId, -1, 7.5, "Spring run", 6);
     const LONG transferRow = row(-1, holdingId, -1, 20, "ZVP(IT)", 16);
     const LONG leaseRow = row(4, -1, leaseId, 5, "Spring run", 4);
-    row(4, invalid, -1, 1, "Spring run", 1);                                                // certificate not valid
-    row(5, holdingId, -1, 1, "Late", 1, "'2026-10-01 00:00:00'", "'2026-10-31 23:59:59'");  // after the period
+    row(4, invalid, -1, 1, "Spring run", 1);                                            // certificate not valid
+    row(5, holdingId, -1, 1, "Late", 1, "2026-10-01 00:00:00", "2026-10-31 23:59:59");  // after the period
     const CTime from(2026, 5, 1, 0, 0, 0), to(2026, 5, 31, 0, 0, 0);
 
     EXPECT_EQ(d().bookpageShowOrderInventory(hwnd(), quillardtest::kCombo, holder, from, to, 1, nullptr), S_OK);

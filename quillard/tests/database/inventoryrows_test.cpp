@@ -168,9 +168,9 @@ TEST_P(InventoryRows, EachFormTellsWhoseWaterARowIs) {
 TEST_P(InventoryRows, AGroupIsReadFromItsFirstRowWithItsNames) {
     // Group 7's first row is the holding's; group 9's a lease naming a source
     // type of its own, which counts under its holding's all the same.
-    const LONG other = holding(holder, lake, 3, 9, std::to_string(junior));
-    row(9, -1, leaseOwn, 5, "Late water", 4, "'2026-10-01 00:00:00'", "'2026-10-31 23:59:59'");
-    row(9, other, -1, 3, "Late water", 3, "'2026-10-01 00:00:00'", "'2026-10-31 23:59:59'");
+    const LONG other = holding(holder, lake, 3, 9, junior);
+    row(9, -1, leaseOwn, 5, "Late water", 4, "2026-10-01 00:00:00", "2026-10-31 23:59:59");
+    row(9, other, -1, 3, "Late water", 3, "2026-10-01 00:00:00", "2026-10-31 23:59:59");
     struct Case {
         LONG grp;
         LONG sourceType, category;

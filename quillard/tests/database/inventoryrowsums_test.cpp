@@ -22,9 +22,9 @@ TEST_P(InventorySums, EachMemberSumsItsOrdersAndCountsTheSideOncePerOrder) {
     const LONG north = sourceType("North Canal", "Irrigation");
     const LONG senior = category("Senior", "SR"), junior = category("Junior", "JR");
     const LONG baker = user("Baker"), cole = user("Cole");
-    const LONG h = holding(baker, north, 10, 30, std::to_string(senior));
-    holding(cole, north, 5, 50, std::to_string(senior));  // no orders: adds nothing
-    const LONG other = holding(cole, north, 5, 70, std::to_string(junior));
+    const LONG h = holding(baker, north, 10, 30, senior);
+    holding(cole, north, 5, 50, senior);  // no orders: adds nothing
+    const LONG other = holding(cole, north, 5, 70, junior);
     const LONG l = lease(h, cole, 4, 12);
     lease(h, cole, 1, 3);  // no orders
     for (int i = 0; i < 3; ++i) order(5, h, -1, -1);
@@ -74,10 +74,10 @@ TEST_P(InventorySums, ACategoryOfZeroOrLessMatchesOnlyItself) {
     const LONG north = sourceType("North Canal", "Irrigation");
     const LONG senior = category("Senior", "SR");
     const LONG baker = user("Baker");
-    order(1, holding(baker, north, 1, 10, "NULL"), -1, -1);
-    order(2, holding(baker, north, 1, 20, "0"), -1, -1);
-    order(4, holding(baker, north, 1, 40, "-1"), -1, -1);
-    order(8, holding(baker, north, 1, 80, std::to_string(senior)), -1, -1);
+    order(1, holding(baker, north, 1, 10, std::nullopt), -1, -1);
+    order(2, holding(baker, north, 1, 20, 0), -1, -1);
+    order(4, holding(baker, north, 1, 40, -1), -1, -1);
+    order(8, holding(baker, north, 1, 80, senior), -1, -1);
     for (auto [none, orders] : {std::pair<LONG, double>{0, 2}, {-1, 4}}) {
         double second = 0;
         EXPECT_DOUBLE_EQ(d().GetWaterSourceTypeCatOrdersWTU(north, none, &second), orders);

@@ -24,8 +24,8 @@ protected:
         ames_ = user("Ames");
         bell_ = user("Bell");
         cole_ = user("Cole");
-        amesHolding_ = holding(ames_, sourceType_, 100, 80, n(upper_));
-        bellHolding_ = holding(bell_, sourceType_, 10, 8, n(upper_));
+        amesHolding_ = holding(ames_, sourceType_, 100, 80, upper_);
+        bellHolding_ = holding(bell_, sourceType_, 10, 8, upper_);
         coleLease_ = lease(amesHolding_, cole_, 20, 30);  // at 1.5 a share
     }
 

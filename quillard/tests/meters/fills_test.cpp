@@ -27,7 +27,7 @@ protected:
 TEST_P(MeterFills, AHoldersListLeavesOutAHoldingWhoseCertificateIsNotValid) {
     const LONG south = sourceType("South Ditch", "Stock");
     exec("update WaterType set shareAllocation = 3");
-    const LONG second = holding(holder, south, 5, 15, n(junior));
+    const LONG second = holding(holder, south, 5, 15, junior);
     certificate(second, 0);
 
     EXPECT_EQ(d().bookpageShowWaterTypeMeterUserList(&list_, -1, holder, 0, 0), 0);
@@ -48,16 +48,14 @@ TEST_P(MeterFills, AHoldersListLeavesOutAHoldingWhoseCertificateIsNotValid) {
 
 TEST_P(MeterFills, ExtraInventoriesCoverTheReadingsWholeDaysForHoldingsAndLeasesAlike) {
     const LONG r = july();  // 07/01/26 to 07/15/26
-    const LONG startsLastDay =
-        row(1, holdingId, -1, 5, "Spring run", 10, "'2026-07-15 08:00:00'", "'2026-08-01 00:00:00'");
-    const LONG endsFirstDay =
-        row(2, holdingId, -1, 6, "Spring run", 10, "'2026-06-01 00:00:00'", "'2026-07-01 12:00:00'");
+    const LONG startsLastDay = row(1, holdingId, -1, 5, "Spring run", 10, "2026-07-15 08:00:00", "2026-08-01 00:00:00");
+    const LONG endsFirstDay = row(2, holdingId, -1, 6, "Spring run", 10, "2026-06-01 00:00:00", "2026-07-01 12:00:00");
     const LONG transferred =
-        row(3, holdingId, -1, 7, "From Ames ZVP(IT)", 10, "'2025-01-01 00:00:00'", "'2025-02-01 00:00:00'");
-    row(4, holdingId, -1, 8, "Late", 10, "'2026-09-01 00:00:00'", "'2026-09-30 23:59:59'");
-    const LONG leaseLastDay = row(5, -1, leaseId, 9, "Spring run", 4, "'2026-07-15 08:00:00'", "'2026-08-01 00:00:00'");
-    row(6, -1, leaseId, 2, "ZVP(IT)", 4, "'2026-07-01 12:00:00'", "'2026-07-02 00:00:00'");
-    row(7, -1, leaseId, 3, "Spring run", 4, "'2026-06-01 00:00:00'", "'2026-07-01 12:00:00'");
+        row(3, holdingId, -1, 7, "From Ames ZVP(IT)", 10, "2025-01-01 00:00:00", "2025-02-01 00:00:00");
+    row(4, holdingId, -1, 8, "Late", 10, "2026-09-01 00:00:00", "2026-09-30 23:59:59");
+    const LONG leaseLastDay = row(5, -1, leaseId, 9, "Spring run", 4, "2026-07-15 08:00:00", "2026-08-01 00:00:00");
+    row(6, -1, leaseId, 2, "ZVP(IT)", 4, "2026-07-01 12:00:00", "2026-07-02 00:00:00");
+    row(7, -1, leaseId, 3, "Spring run", 4, "2026-06-01 00:00:00", "2026-07-01 12:00:00");
 
     EXPECT_EQ(d().bookpageShowInventoryMeterUserListWTU(&list_, r, holder), 0);
     EXPECT_EQ(lines(3), (Lines{{"(I)North Canal Irrigation SR", f22("5.00"), f22("10.00")},

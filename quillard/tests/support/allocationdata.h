@@ -1,48 +1,31 @@
 // Water types, sources, source types, holdings and leases for the tests of
 // share allocations, and what the tests read back.
 #pragma once
+#include <optional>
 #include <string>
 
+#include "district.h"
 #include "platform/files.h"
-#include "platform/sqlrewrite.h"
 #include "testsupport/testdatabase.h"
 
 namespace quillardtest {
 
 class AllocationData {
 public:
-    explicit AllocationData(const testsupport::TestDatabase& db) : db_(db) {}
+    explicit AllocationData(const testsupport::TestDatabase& db) : db_(db), district_(db, District::kEmpty) {}
 
-    void user(const std::string& last) {
-        db_.exec("insert into users (nameL, nameF) values (" + plat::db::quote(last) + ", 'Ann')");
-    }
-    LONG source(const std::string& name) {
-        db_.exec("insert into WaterSource (name) values (" + plat::db::quote(name) + ")");
-        return db_.scalarLong("select max(watersourceID) from WaterSource");
-    }
-    LONG type(const std::string& name, double allocation) {
-        db_.exec("insert into WaterType (name, shareAllocation) values (" + plat::db::quote(name) + ", " +
-                 std::to_string(allocation) + ")");
-        return db_.scalarLong("select max(waterTypeID) from WaterType");
-    }
+    void user(const std::string& last) { district_.user(last, "Ann", std::nullopt); }
+    LONG source(const std::string& name) { return district_.source(name); }
+    LONG type(const std::string& name, double allocation) { return district_.type(name, allocation); }
     LONG sourceType(LONG source, LONG type, double allocation) {
-        db_.exec("insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (" +
-                 std::to_string(source) + ", " + std::to_string(type) + ", " + std::to_string(allocation) + ")");
-        return db_.scalarLong("select max(watersourcetypeID) from WaterSourceType");
+        return district_.sourceType(source, type, allocation);
     }
     LONG holding(LONG user, LONG sourceType, double shares, double units) {
-        db_.exec("insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, ActionCD) values (" +
-                 std::to_string(user) + ", " + std::to_string(sourceType) + ", " + std::to_string(shares) + ", " +
-                 std::to_string(units) + ", 'C')");
-        return db_.scalarLong("select max(watertypeuserID) from WaterTypeUser");
+        return district_.holding(user, sourceType, District::Holding{.shares = shares, .units = units, .action = "C"});
     }
+    // A valid lease to the first user.
     LONG lease(LONG holding, double shares, double units, double allocation) {
-        db_.exec(
-            "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid) "
-            "values (" +
-            std::to_string(holding) + ", 1, " + std::to_string(shares) + ", " + std::to_string(units) + ", " +
-            std::to_string(allocation) + ", 1)");
-        return db_.scalarLong("select max(waterleaseID) from WaterLease");
+        return district_.lease(holding, 1, District::Lease{.shares = shares, .units = units, .allocation = allocation});
     }
 
     double holdingUnits(LONG id) const {
@@ -61,6 +44,7 @@ public:
 
 private:
     const testsupport::TestDatabase& db_;
+    District district_;
 };
 
 // The user's log file as it stands.

@@ -118,6 +118,7 @@ public:
     // between two amounts.
     struct Rate {
         double perUoM = 1.0;
+        double minimum = 0;
         double from = 0;
         double to = 1000;
         bool includeLeases = true;
@@ -130,8 +131,8 @@ public:
             "bIncludeExtraInventories, sharebillrate, sharebillrateMin, UoMRateStart, UoMRateEnd, updt_dt) "
             "values (" +
             n(sourceType) + ", " + n(category) + ", " + (rate.includeLeases ? "1" : "0") + ", " +
-            (rate.includeExtraInventories ? "1" : "0") + ", " + d(rate.perUoM) + ", 0, " + d(rate.from) + ", " +
-            d(rate.to) + ", " + q(rate.updated) + ")");
+            (rate.includeExtraInventories ? "1" : "0") + ", " + d(rate.perUoM) + ", " + d(rate.minimum) + ", " +
+            d(rate.from) + ", " + d(rate.to) + ", " + q(rate.updated) + ")");
         return db_.scalarLong("select max(orderbillrateID) from OrderBillRate");
     }
     LONG rate(int sourceType, int category, double perUoM = 1.0) {
@@ -140,22 +141,23 @@ public:
     // An order bill (orderbillrateID: a rate, -2 or -3); by default of the
     // first quarter of 2024.
     struct Bill {
+        double uom = 0;
         double bill = 0;
         double balance = 0;
         double lastpayment = 0;
         std::string start = "2024-01-01 00:00:00";
         std::string end = "2024-03-31 00:00:00";
         std::string due = "2024-04-30 00:00:00";
-        double pastduePercent = 5;
+        std::optional<double> pastduePercent = 5;       // none: null
         std::optional<std::string> paymentMethod = "";  // none: null
     };
     LONG orderBill(LONG user, LONG orderbillrateID, const Bill& b) {
         db_.exec(
             "insert into OrderBill (orderbillrateID, userID, UoM, bill, balance, lastpayment, strt_dt, end_dt, "
             "dateDue, paymentMethod, pastduePrcnt, ActionCD) values (" +
-            n(orderbillrateID) + ", " + n(user) + ", 0, " + d(b.bill) + ", " + d(b.balance) + ", " + d(b.lastpayment) +
-            ", " + q(b.start) + ", " + q(b.end) + ", " + q(b.due) + ", " + orNull(b.paymentMethod) + ", " +
-            d(b.pastduePercent) + ", 'Creat')");
+            n(orderbillrateID) + ", " + n(user) + ", " + d(b.uom) + ", " + d(b.bill) + ", " + d(b.balance) + ", " +
+            d(b.lastpayment) + ", " + q(b.start) + ", " + q(b.end) + ", " + q(b.due) + ", " + orNull(b.paymentMethod) +
+            ", " + orNull(b.pastduePercent) + ", 'Creat')");
         return db_.scalarLong("select max(orderbillID) from OrderBill");
     }
     LONG orderBill(LONG user, LONG orderbillrateID, double bill, double balance, double lastpayment = 0.0) {

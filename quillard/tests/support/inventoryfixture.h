@@ -1,14 +1,17 @@
 // The database object with a small district for the Inventory row
 // operations: source types, categories, users, holdings, leases, Inventory
-// rows and orders, each made with plain SQL and its key given back.
+// rows and orders, each made through the district builder and its key given
+// back.
 #pragma once
-#include <sstream>
+#include <optional>
 #include <string>
 
+#include "district.h"
 #include "filltest.h"
-#include "platform/sqlrewrite.h"
 
 namespace inventorytest {
+
+using quillardtest::District;
 
 class InventoryTest : public quillardtest::FillTest {
 protected:
@@ -21,66 +24,67 @@ protected:
         junior = category("Junior", "");
         holder = user("Baker");
         lessee = user("Cole");
-        holdingId = holding(holder, north, 10, 30, std::to_string(senior));
+        holdingId = holding(holder, north, 10, 30, senior);
     }
     LONG north = 0, senior = 0, junior = 0, holder = 0, lessee = 0, holdingId = 0;
 
-    static std::string q(const std::string& text) { return plat::db::quote(text); }
-    static std::string n(long value) { return std::to_string(value); }
-    static std::string num(double value) {
-        std::ostringstream s;
-        s << value;
-        return s.str();
-    }
+    static std::string q(const std::string& text) { return District::q(text); }
+    static std::string n(long value) { return District::n(value); }
+    static std::string num(double value) { return District::d(value); }
 
-    // Inserts a row and gives its key (the table's first column).
+    District builder() { return District(db(), District::kEmpty); }
+    // Inserts a row (values as SQL) and gives its key.
     LONG insert(const std::string& table, const std::string& key, const std::string& columns,
                 const std::string& values) {
-        exec("insert into " + table + " (" + columns + ") values (" + values + ")");
-        return id("select max(" + key + ") from " + table);
+        return builder().insert(table, key, columns, values);
     }
     // A source type of a new source and a new water type.
     LONG sourceType(const std::string& source, const std::string& type) {
-        const LONG s = insert("WaterSource", "watersourceID", "name", q(source));
-        const LONG t = insert("WaterType", "waterTypeID", "name", q(type));
-        return insert("WaterSourceType", "watersourcetypeID", "watersourceID, watertypeID", n(s) + ", " + n(t));
+        District d = builder();
+        const LONG s = d.source(source);
+        const LONG t = d.type(type);
+        return d.sourceType(s, t);
     }
-    LONG category(const std::string& name, const std::string& abbrv) {
-        return insert("WaterShareCategory", "watersharecategoryID", "name, abbrv", q(name) + ", " + q(abbrv));
-    }
-    LONG user(const std::string& last) { return insert("users", "userID", "nameL, nameF", q(last) + ", 'Ann'"); }
-    // A holding; a category of 0 or -1 is stored as given, "NULL" as none.
-    LONG holding(LONG user, LONG sourceType, double shares, double acreFt, const std::string& category = "0") {
-        return insert("WaterTypeUser", "watertypeuserID",
-                      "userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID",
-                      n(user) + ", " + n(sourceType) + ", " + num(shares) + ", " + num(acreFt) + ", " + category);
+    LONG category(const std::string& name, const std::string& abbrv) { return builder().category(name, abbrv); }
+    LONG user(const std::string& last) { return builder().user(last, "Ann", std::nullopt); }
+    // A holding; its category (0 or -1 stored as given, none: null).
+    LONG holding(LONG user, LONG sourceType, double shares, double acreFt, std::optional<LONG> category = 0) {
+        return builder().holding(user, sourceType,
+                                 District::Holding{.shares = shares, .units = acreFt, .category = category});
     }
     // A valid lease of a holding's shares to a lessee, drawn on the holding's
     // source type unless it names one of its own.
     LONG lease(LONG holding, LONG lessee, double shares, double acreFt, LONG sourceType = -1, LONG category = -1) {
-        return insert("WaterLease", "waterleaseID",
-                      "watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, end_dt, bValid, "
-                      "watersourcetypeID, watersharecategoryID",
-                      n(holding) + ", " + n(lessee) + ", " + num(shares) + ", " + num(acreFt) +
-                          ", 1.5, '2026-01-01 00:00:00', '2026-12-31 23:59:59', 1, " + n(sourceType) + ", " +
-                          n(category));
+        return builder().lease(holding, lessee,
+                               District::Lease{.shares = shares,
+                                               .units = acreFt,
+                                               .allocation = 1.5,
+                                               .start = "2026-01-01 00:00:00",
+                                               .end = "2026-12-31 23:59:59",
+                                               .sourceType = sourceType,
+                                               .category = category});
     }
     // An Inventory row of a holding (lease -1) or of a lease (holding -1).
     LONG row(LONG grp, LONG holding, LONG lease, double inventory, const std::string& reason = "Spring run",
-             double shares = 10, const std::string& start = "'2026-04-01 00:00:00'",
-             const std::string& end = "'2026-09-30 23:59:59'") {
-        return insert("Inventory", "inventoryID",
-                      "grpID, watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, updt_dt, "
-                      "bIncludeLeases, Reason, watersourcetypeID, waterShares",
-                      n(grp) + ", " + n(holding) + ", " + n(lease) + ", " + num(inventory) + ", " + start + ", " + end +
-                          ", 1.25, '2026-01-07 09:00:00', 1, " + q(reason) + ", -1, " + num(shares));
+             double shares = 10, const std::string& start = "2026-04-01 00:00:00",
+             const std::string& end = "2026-09-30 23:59:59") {
+        return builder().inventory(holding, lease,
+                                   District::Inventory{.amount = inventory,
+                                                       .group = grp,
+                                                       .start = start,
+                                                       .end = end,
+                                                       .allocation = 1.25,
+                                                       .updated = "2026-01-07 09:00:00",
+                                                       .includeLeases = true,
+                                                       .reason = reason,
+                                                       .sourceType = -1,
+                                                       .shares = shares});
     }
     // An order of `amount` drawn on a holding's own water, a lease or an
-    // Inventory row (the other two -1).
+    // Inventory row (the other two -1), from the first to the third of May.
     LONG order(double amount, LONG holding, LONG lease, LONG inventory) {
-        return insert("WaterOrder", "waterorderID", "userID, waterOrder, waterleaseID, inventoryID, strt_dt, end_dt",
-                      n(holding) + ", " + num(amount) + ", " + n(lease) + ", " + n(inventory) +
-                          ", '2026-05-01 00:00:00', '2026-05-03 23:59:59'");
+        return builder().order(amount, "2026-05-01", "2026-05-03",
+                               District::Order{.holding = holding, .lease = lease, .inventory = inventory});
     }
 };
 
