@@ -7,8 +7,10 @@
 //     the report's own select for that range, for the shell beside it.
 // Run it in a home of its own (XDG_CONFIG_HOME): it writes the connect
 // string to the settings.
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "bookpagesqlreport.h"
@@ -26,6 +28,12 @@
 namespace {
 
 constexpr UINT kUserOrders = 7;  // the page's "User Orders" (report 100)
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 bool dayOf(const char* text, SYSTEMTIME* day) {
     int y = 0, m = 0, d = 0;
@@ -73,12 +81,22 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the books did not open (%d, %d)\n", static_cast<int>(result), static_cast<int>(hr));
             return 1;
         }
+        // What the books posted while opening (the Order page's first list)
+        // is done before the run, as it is before anyone clicks.
+        for (MSG m; PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
         SendMessage(page->startCalendar(), MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&from));
         SendMessage(page->endCalendar(), MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&to));
+        const double cpu = cpuSeconds();
+        const auto wall = std::chrono::steady_clock::now();
         if (page->ReportWaterSourceTypeCreate(page->window(), kUserOrders) != S_OK) {
             std::fprintf(stderr, "the report did not run\n");
             return 1;
         }
+        std::fprintf(stderr, "the run: %.4f s CPU, %.4f s wall\n", cpuSeconds() - cpu,
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count());
         CString text;
         if (report.pPageRslt && report.pPageRslt->pRichEdit)
             report.pPageRslt->pRichEdit->GetRichEditCtrl().GetWindowText(text);

@@ -2,7 +2,8 @@
 // while the rows come (a program's 20 ms timer ticks, the "Running" window
 // repaints its count, the wait cursor is up), Cancel clicked as a clerk
 // clicks it stops the run with its rows kept, and a rich report too long
-// for its view says where it was cut.
+// for its view says where it was cut. The "Reports" page's order reports
+// run the same way.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -31,6 +32,32 @@ void fillStates(int count) {
         st.execute("insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 "
                    "from n where i < " +
                    std::to_string(count) + ") select 'State ' || i, 'S' from n"));
+}
+
+// A district of `holders` holders, each with one holding of the one source
+// type, and `orders` orders spread over them around the fixed clock's day.
+void fillOrders(int holders, int orders) {
+    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
+    plat::db::Statement st(lease.connection());
+    const std::string n = "with recursive n(i) as (select 1 union all select i + 1 from n where i < ";
+    for (const std::string& sql : {
+             std::string("insert into state (name, abbrv) values ('Utah', 'UT')"),
+             std::string("insert into city (name, stateID) values ('Moab', 1)"),
+             "insert into users (nameL, nameF, nameM, addr_ln_1, addr_ln_2, zip, cityID, stateID) " + n +
+                 std::to_string(holders) + ") select 'Holder ' || i, 'Ann', 'A', 'Canal Rd', '', '84532', 1, 1 from n",
+             std::string("insert into WaterSource (name) values ('North Canal')"),
+             std::string("insert into WaterType (name, shareAllocation) values ('Class A', 2.0)"),
+             std::string(
+                 "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 2.0)"),
+             std::string("insert into WaterShareCategory (name, abbrv) values ('Primary', 'P')"),
+             "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) " +
+                 n + std::to_string(holders) + ") select i, 1, 10.0, 20.0, 1 from n",
+             "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, "
+             "watergateID, waterleaseID, watersharecategoryID, inventoryID, ActionCD) " +
+                 n + std::to_string(orders) + ") select i % " + std::to_string(holders) +
+                 " + 1, -1, 5.0, '2026-01-05 00:00:00', '2026-01-09 23:59:59', 2.0, -1, -1, 1, -1, 'C' from n",
+         })
+        ASSERT_TRUE(st.execute(sql)) << sql;
 }
 
 // What the clerk sees while the run goes on, noted at each tick of a 20 ms
@@ -198,6 +225,42 @@ TEST(ConsoleRunOnScreen, CancelStopsAStatementTheDatabaseIsStillWorkingOn) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
     host.screen.grab(host.window, "consolerun-cancelled-before-rows.png");
+}
+
+// The "Reports" page's "Order" report (User Orders) over thousands of
+// orders: its run keeps the window answering as the console's does, and
+// Cancel stops it.
+TEST(ConsoleRunOnScreen, ALongOrderReportOfTheReportsPageKeepsTheWindowAnswering) {
+    HostOnScreen host;
+    fillOrders(300, 3000);
+    host.chooseMenu("Books", "Reports");
+    ASSERT_EQ(host.currentTab(), "Reports");
+
+    DuringRun during;
+    during.host = &host;
+    g_run = &during;
+    SetTimer(host.window, 79, 20, tick);
+    plat::clock::setStepPerRead(1);
+    host.screen.click(host.control(1113));  // "Order"
+    plat::clock::setStepPerRead(0);
+    KillTimer(host.window, 79);
+    g_run = nullptr;
+    if (during.watched) during.watched->removeEventFilter(&g_paints);
+
+    EXPECT_TRUE(during.cancelClicked);
+    EXPECT_GE(during.ticks, 10);
+    ASSERT_GE(during.counts.size(), 4) << during.counts.join(" | ").toStdString();
+    EXPECT_TRUE(during.counts.front().startsWith("Rows fetched: ")) << during.counts.front().toStdString();
+    EXPECT_GE(during.paints, 3);
+    EXPECT_TRUE(during.waitCursor);
+    EXPECT_FALSE(during.menuBarTookClicks);
+
+    EXPECT_EQ(FindWindow(nullptr, "Running"), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(host.window));
+    EXPECT_TRUE(host.screen.widget(host.window)->findChild<QMenuBar*>()->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
+    host.screen.grab(host.window, "reportsrun-cancelled.png");
 }
 
 TEST(ConsoleRunOnScreen, ARichReportTooLongForItsViewSaysWhereItWasCut) {

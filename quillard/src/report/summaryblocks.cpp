@@ -73,16 +73,31 @@ bool scaleOrdersSetting() { return std::atol(QuillardApp.getProfileString("Scale
 
 // ---- whose an order is
 
+// A value read once per result: the first read of a key is kept for the
+// rows after it.
+template <class Map, class Key, class Read>
+const typename Map::mapped_type& readOnce(Map& known, const Key& key, Read read) {
+    auto it = known.find(key);
+    if (it == known.end()) it = known.emplace(key, read()).first;
+    return it->second;
+}
+
 // Lease orders count under the lease's own source type when it names one
 // (`deliver`), else under the leased holding's; the lessee is the user.
-void resolveHolding(kestraneCDatabase& db, RowValues& r) {
+void resolveHolding(kestraneCDatabase& db, quillard::summary::OwnerCache& known, RowValues& r) {
     LONG user = -1, st = -1, category = -1;
     if (db.GetWaterTypeUser(r.holding, &user, &st, /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr,
                             /*shareAllocation=*/nullptr, /*certificate=*/nullptr, /*categoryName=*/nullptr,
                             /*categoryAbbreviation=*/nullptr, &category) != 0)
         return;
     r.user = user, r.sourceType = st, r.category = category;
-    db.GetWaterSourceType(st, &r.source, &r.type);
+    const auto& ids = readOnce(known.sourceTypeIds, st, [&] {
+        std::optional<std::pair<LONG, LONG>> found;
+        LONG source = -1, type = -1;
+        if (!db.GetWaterSourceType(st, &source, &type).IsEmpty()) found.emplace(source, type);
+        return found;
+    });
+    if (ids) r.source = ids->first, r.type = ids->second;
 }
 
 void resolveLease(kestraneCDatabase& db, RowValues& r, bool deliver) {
@@ -150,7 +165,7 @@ void resolveOrder(kestraneCDatabase* db, quillard::summary::OwnerCache& owners, 
     if (!db || id <= 0) return;
     if (part == orderowner::Holding) {
         r.holding = id;
-        resolveOnce(owners.holdings, id, r, [&](RowValues& row) { resolveHolding(*db, row); });
+        resolveOnce(owners.holdings, id, r, [&](RowValues& row) { resolveHolding(*db, owners, row); });
     } else if (part == orderowner::Lease) {
         r.lease = id;
         resolveOnce(owners.leases[deliver ? 1 : 0], id, r, [&](RowValues& row) { resolveLease(*db, row, deliver); });
@@ -171,21 +186,30 @@ void prorate(RowValues& r, CTime from, CTime to, bool whole) {
         quillard::GetDaysOrder(from, to, whole ? from : r.start, whole ? to : r.end, r.amount, &r.perDay, &days);
 }
 
-// "source type" and the share category's abbreviation (its name without one).
-CString sourceTypeText(kestraneCDatabase& db, LONG sourceType, LONG category) {
-    CString text = db.GetWaterSourceType(sourceType, nullptr, nullptr);
-    if (text.IsEmpty() || category <= 0) return text;
-    CString abbreviation;
-    const CString name = db.GetWaterShareCategoryName(category, &abbreviation);
-    if (!abbreviation.IsEmpty())
-        text += " " + abbreviation;
-    else if (!name.IsEmpty())
-        text += " " + name;
-    return text;
+// A source type's name, "source type".
+CString sourceTypeName(kestraneCDatabase& db, quillard::summary::OwnerCache& known, LONG sourceType) {
+    return readOnce(known.sourceTypeNames, sourceType,
+                    [&] { return db.GetWaterSourceType(sourceType, nullptr, nullptr); });
 }
 
-CString nameOf(kestraneCDatabase* db, LONG user) {
-    return db && user > 0 ? db->GetName(user, nullptr, nullptr, nullptr, nullptr) : CString();
+// "source type" and the share category's abbreviation (its name without one).
+CString sourceTypeText(kestraneCDatabase& db, quillard::summary::OwnerCache& known, LONG sourceType, LONG category) {
+    return readOnce(known.sourceTypeCategoryNames, std::make_pair(sourceType, category), [&] {
+        CString text = sourceTypeName(db, known, sourceType);
+        if (text.IsEmpty() || category <= 0) return text;
+        CString abbreviation;
+        const CString name = db.GetWaterShareCategoryName(category, &abbreviation);
+        if (!abbreviation.IsEmpty())
+            text += " " + abbreviation;
+        else if (!name.IsEmpty())
+            text += " " + name;
+        return text;
+    });
+}
+
+CString nameOf(kestraneCDatabase* db, quillard::summary::OwnerCache& known, LONG user) {
+    if (!db || user <= 0) return CString();
+    return readOnce(known.userNames, user, [&] { return db->GetName(user, nullptr, nullptr, nullptr, nullptr); });
 }
 
 }  // namespace
@@ -356,7 +380,7 @@ LONG Blocks::inventory(bool asUser, _ReportIDWaterSourceType* r) {
             }
         }
     } else if (column == nameAt) {
-        v.name = nameOf(db(), v.user);
+        v.name = nameOf(db(), s.owners, v.user);
         putName(b, v.name);
     } else if (column == sharesAt) {
         asNumber(b);
@@ -414,7 +438,7 @@ LONG Blocks::shares(bool asUser, bool primary) {
         if (page && !isNullCell(b)) v.type = page->reportGetWaterTypeID(b->pBuffer);
         if (page && v.source > 0 && v.type > 0) v.sourceType = page->reportGetWaterSourceTypeID(v.source, v.type);
     } else if (column == nameAt) {
-        putName(b, nameOf(db(), v.user));
+        putName(b, nameOf(db(), s.owners, v.user));
     } else if (column == sharesAt) {
         if (v.sourceType <= 0 || !page) {
             blank(b);
@@ -456,13 +480,14 @@ LONG Blocks::userOrders(_ReportIDOrderWeekUsers* r) {
         if (v.user != s.prevUser) {
             r->showName = 1;
             r->groupUserID = v.user;
-            s.groupName = nameOf(db(), v.user);
+            s.groupName = nameOf(db(), s.owners, v.user);
         }
     } else if (column == c::Name) {
         s.prevUser = v.user;
     } else if (column == c::SourceType) {
         if (v.sourceType != s.prevSourceType || v.category != s.prevCategory)
-            s.groupSource = db() && v.sourceType > 0 ? sourceTypeText(*db(), v.sourceType, v.category) : CString();
+            s.groupSource =
+                db() && v.sourceType > 0 ? sourceTypeText(*db(), s.owners, v.sourceType, v.category) : CString();
         s.prevSourceType = v.sourceType;
         s.prevCategory = v.category;
     } else if (column == c::Orders && !isNullCell(b)) {
@@ -496,7 +521,7 @@ LONG Blocks::itemized() {
         s.prevUser = v.user;
     } else if (column == c::Source) {
         if (v.sourceType > 0) {
-            const CString text = db() ? sourceTypeText(*db(), v.sourceType, v.category) : CString();
+            const CString text = db() ? sourceTypeText(*db(), s.owners, v.sourceType, v.category) : CString();
             if (text.IsEmpty())
                 blank(b);
             else
@@ -549,8 +574,7 @@ LONG Blocks::holderOrders(_ReportIDWaterSourceType* r) {
         }
     } else if (column == sourceAt) {
         if (v.sourceType != s.prevSourceType)
-            s.groupSource =
-                db() && v.sourceType > 0 ? db()->GetWaterSourceType(v.sourceType, nullptr, nullptr) : CString();
+            s.groupSource = db() && v.sourceType > 0 ? sourceTypeName(*db(), s.owners, v.sourceType) : CString();
         s.prevSourceType = v.sourceType;
     } else if (column == ordersAt && !isNullCell(b)) {
         v.amount = numberOf(b);
@@ -566,7 +590,7 @@ LONG Blocks::holderOrders(_ReportIDWaterSourceType* r) {
     } else if (column == perDayAt && !isNullCell(b) && block) {
         block->groupPerDay += v.perDay;
     } else if (column == nameAt) {
-        if (v.user != s.prevUser) s.groupName = nameOf(db(), v.user);
+        if (v.user != s.prevUser) s.groupName = nameOf(db(), s.owners, v.user);
         s.prevUser = v.user;
     }
     if (column == g::Count - 1) s.rowPending = true;
@@ -605,12 +629,12 @@ LONG Blocks::sourceOrders(_ReportIDUserOrderTotalsSource* r) {
             if (r && r->bySource)
                 s.groupSource = v.source > 0 ? db()->GetWaterSource(v.source) : CString();
             else
-                s.groupSource = v.sourceType > 0 ? db()->GetWaterSourceType(v.sourceType, nullptr, nullptr) : CString();
+                s.groupSource = v.sourceType > 0 ? sourceTypeName(*db(), s.owners, v.sourceType) : CString();
         }
         s.prevSourceType = v.sourceType;
         s.prevSource = v.source;
     } else if (column == c::Name) {
-        if (v.user != s.prevUser) s.groupName = nameOf(db(), v.user);
+        if (v.user != s.prevUser) s.groupName = nameOf(db(), s.owners, v.user);
         s.prevUser = v.user;
     } else if (column == c::Orders && !isNullCell(b) && r) {
         v.amount = numberOf(b);
@@ -651,7 +675,7 @@ LONG Blocks::gateOrders(_ReportIDGateOrder* r) {
         if (v.user > 0 && v.user == s.prevUser)
             blank(b);
         else
-            putName(b, nameOf(db(), v.user));
+            putName(b, nameOf(db(), s.owners, v.user));
         s.prevUser = v.user;
     } else if (column == c::Orders && !isNullCell(b) && r) {
         v.amount = numberOf(b);

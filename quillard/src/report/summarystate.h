@@ -2,9 +2,11 @@
 // blocks: one set per writer, made afresh at the first field of each result.
 #pragma once
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "brastow/strbinding.h"
 #include "platform/cstring.h"
@@ -39,6 +41,12 @@ struct Owner {
 struct OwnerCache {
     std::unordered_map<LONG, Owner> holdings;
     std::array<std::unordered_map<LONG, Owner>, 2> leases, inventories;  // by the `deliver` rule
+    // And the names the lines show, for the same result: a source type's
+    // source and type ids (none when it is not found), its name, its name
+    // with a share category, a user's name.
+    std::unordered_map<LONG, std::optional<std::pair<LONG, LONG>>> sourceTypeIds;
+    std::unordered_map<LONG, CString> sourceTypeNames, userNames;
+    std::map<std::pair<LONG, LONG>, CString> sourceTypeCategoryNames;
 };
 
 // A number at the engine's decimal places in `width`, without leading blanks.

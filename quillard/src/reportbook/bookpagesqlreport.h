@@ -103,8 +103,8 @@ public:
     CString reportInventorySELECTLeaseUserOnly(CString* groupBy, CString* orderBy, CString* where, int kind,
                                                int asUser);
     CString reportPrimaryShareSELECT(CString* groupBy, CString* orderBy, CString* where, int kind, int asUser);
-    // The orders of holders: select list and from clause; the where clause
-    // (with the orders' date overlap when dateRange) and the order-by clause
+    // The orders of holders: select list and from clause (with the orders'
+    // date overlap when dateRange); the where clause and the order-by clause
     // into the texts given.
     CString reportOrderSELECT(CString* groupBy, CString* orderBy, CString* where, int kind, int asUser, int dateRange,
                               CTime from, CTime to);

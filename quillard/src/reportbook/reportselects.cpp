@@ -65,26 +65,54 @@ constexpr const char* kNoInactiveCertificate =
     "not exists ( select f.watertypeuserID from watercertificateinventory f where f.watertypeuserID = "
     "b.watertypeuserID and f.bValid <> 1 ) ";
 
-// The ownership of an order (alias a) by a user (e) in a source type (b):
-// its holding, its lease (by the lease's own source type when it names one,
-// else the lessor holding's), or its extra inventory of either.
-constexpr const char* kOrderOwnership =
-    "where ( ( a.userID > 0 and a.userID in ( select f.watertypeuserID from watertypeuser f where f.watertypeuserID "
-    "= a.userID and b.watersourcetypeID = f.watersourcetypeID and e.userID = f.userID  )  ) or ( a.waterleaseID > 0 "
-    "and ( a.waterleaseID in ( select g.waterleaseID from waterlease g, watertypeuser h where g.waterleaseID = "
-    "a.waterleaseID and g.watersourcetypeID <= 0 and h.watertypeuserID = g.watertypeuserID and b.watersourcetypeID = "
-    "h.watersourcetypeID and e.userID = g.userID ) or a.waterleaseID in ( select gg.waterleaseID from waterlease gg "
-    "where gg.waterleaseID = a.waterleaseID and gg.watersourcetypeID > 0 and b.watersourcetypeID = "
-    "gg.watersourcetypeID and e.userID = gg.userID ) )  ) or ( a.inventoryID > 0 and ( a.inventoryID in ( select "
-    "o.inventoryID from Inventory o, watertypeuser p where o.inventoryID = a.inventoryID and p.watertypeuserID = "
-    "o.watertypeuserID and b.watersourcetypeID = p.watersourcetypeID and e.userID = p.userID ) or a.inventoryID in ( "
-    "select q.inventoryID from Inventory q, waterlease r, watertypeuser s where q.inventoryID = a.inventoryID and "
-    "r.waterleaseID = q.waterleaseID and s.watertypeuserID = r.watertypeuserID and ( ( r.watersourcetypeID <= 0 and "
-    "b.watersourcetypeID = s.watersourcetypeID ) or ( r.watersourcetypeID > 0 and b.watersourcetypeID = "
-    "r.watersourcetypeID ) ) and e.userID = r.userID ) ) )  ) and c.watersourceID = b.watersourceID and "
-    "d.watertypeID = b.watertypeID ";
+// The owners of the orders: each order (waterorderID) with the user and the
+// source type it belongs to, by its holding, its lease (by the lease's own
+// source type when it names one, else the lessor holding's) or its extra
+// inventory's holding or lease; `when` is a date condition on the orders
+// (alias a), or empty. Each kind of ownership is one join, so an order's
+// owners are found by its keys rather than by trying every user and source
+// type; the union lists an owner that an order reaches in several ways once.
+// The gate orders go by the lessor holding's source type, whatever the lease
+// names. The holdings' orders (nearly all) are read by a scan: their index
+// on userID would fetch nearly every order one by one.
+CString orderOwners(const CString& when, bool byLessorHolding) {
+    const CString dated = when.IsEmpty() ? CString() : "and " + when;
+    // One kind: the owner and source type read from these tables on this join.
+    auto kind = [&](const char* owner, const char* tables, const CString& join) {
+        return CString("select a.waterorderID, ") + owner + " from waterOrder a, " + tables + " where " + join + dated;
+    };
+    // g the lease, h its lessor holding; q the extra inventory of a lease.
+    const CString lease = "a.waterleaseID > 0 and g.waterleaseID = a.waterleaseID ";
+    const CString inventoryLease =
+        "a.inventoryID > 0 and q.inventoryID = a.inventoryID and g.waterleaseID = q.waterleaseID and "
+        "h.watertypeuserID = g.watertypeuserID ";
+    const char* byHolding = byLessorHolding ? "" : "and g.watersourcetypeID <= 0 ";
+    const char* byOwn = "and g.watersourcetypeID > 0 ";
+    CString text = "( " + kind("f.watersourcetypeID, f.userID", "watertypeuser f",
+                               "+a.userID > 0 and f.watertypeuserID = a.userID ");
+    text += "union " + kind("h.watersourcetypeID, g.userID", "waterlease g, watertypeuser h",
+                            lease + "and h.watertypeuserID = g.watertypeuserID " + byHolding);
+    if (!byLessorHolding) text += "union " + kind("g.watersourcetypeID, g.userID", "waterlease g", lease + byOwn);
+    text += "union " + kind("p.watersourcetypeID, p.userID", "Inventory o, watertypeuser p",
+                            "a.inventoryID > 0 and o.inventoryID = a.inventoryID and p.watertypeuserID = "
+                            "o.watertypeuserID ");
+    text += "union " + kind("h.watersourcetypeID, g.userID", "Inventory q, waterlease g, watertypeuser h",
+                            inventoryLease + byHolding);
+    if (!byLessorHolding)
+        text += "union " + kind("g.watersourcetypeID, g.userID", "Inventory q, waterlease g, watertypeuser h",
+                                inventoryLease + byOwn);
+    return text + ") own ";
+}
 
-constexpr const char* kOrderFrom = "from waterOrder a, watersourcetype b, watersource c, watertype d, users e ";
+// The orders (a) with their owners (e) and source types (b, c its source,
+// d its type), and the join of the owners that opens the where clause.
+CString orderFrom(const CString& when, bool byLessorHolding = false) {
+    return "from waterOrder a, " + orderOwners(when, byLessorHolding) +
+           ", watersourcetype b, watersource c, watertype d, users e ";
+}
+constexpr const char* kOrderOwnership =
+    "where a.waterorderID = own.waterorderID and b.watersourcetypeID = own.watersourcetypeID and e.userID = "
+    "own.userID and c.watersourceID = b.watersourceID and d.watertypeID = b.watertypeID ";
 
 CString dateOverlapA(CTime from, CTime to) { return quillard::GetDateSQLWHEREDateOverlapA(from, to); }
 
@@ -241,15 +269,12 @@ CString bookpageSQLReport::reportOrderSELECT(CString*, CString* orderBy, CString
                                              CTime from, CTime to) {
     put(orderBy, asUser ? "order by e.nameL, e.nameF, e.nameM, e.userID, c.name, d.name, a.strt_dt, a.end_dt"
                         : "order by c.name, d.name, e.nameL, e.nameF, e.nameM, e.userID, a.strt_dt, a.end_dt");
-    if (where) {
-        *where = kOrderOwnership;
-        if (dateRange) *where += "and " + dateOverlapA(from, to) + " ";
-    }
+    put(where, kOrderOwnership);
     return CString(asUser ? "select a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, e.addr_ln_1 as "
                             "Name, e.addr_ln_1 as SourceType, a.waterOrder as Orders, a.waterOrder as PerDay "
                           : "select a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, e.addr_ln_1 as "
                             "SourceType, a.waterOrder as Orders, a.waterOrder as PerDay, e.addr_ln_1 as Name ") +
-           kOrderFrom;
+           orderFrom(dateRange ? dateOverlapA(from, to) : CString());
 }
 
 CString bookpageSQLReport::reportInventorySELECT(CString* groupBy, CString* orderBy, CString* extra, int kind,
@@ -315,7 +340,7 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                        "select a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, e.addr_ln_1 as Name, "
                        "e.addr_ln_1 as SourceType, a.waterOrder as Orders, a.waterOrder as PerDay, a.strt_dt as "
                        "Start ") +
-                   kOrderFrom + kOrderOwnership + "and " + dateOverlapA(r->from, r->to) +
+                   orderFrom(dateOverlapA(r->from, r->to)) + kOrderOwnership +
                    "order by e.nameL, e.nameF, e.nameM, e.userID, a.strt_dt, c.name, d.name;";
         }
         case reportid::OrderBalances:
@@ -323,7 +348,7 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                        "select a.userID, a.waterleaseID, a.inventoryID, e.nameL as Last, e.nameF as First, e.nameM "
                        "as M, c.name as Source, d.name as TypeCat, sum( a.waterOrder ) as Orders, sum( a.waterOrder "
                        ") as Inventory ") +
-                   kOrderFrom + kOrderOwnership +
+                   orderFrom(CString()) + kOrderOwnership +
                    "group by e.nameL, e.nameF, e.nameM, c.name, d.name, a.userID, a.waterleaseID, a.inventoryID "
                    "order by e.nameL, e.nameF, e.nameM, c.name, d.name, a.userID, a.waterleaseID, a.inventoryID;";
         case reportid::LeasesSummary:
@@ -340,7 +365,7 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                        "select e.nameL as Last, e.nameF as First, e.nameM as M, a.userID, a.waterleaseID as LeaseID, "
                        "a.inventoryID, c.name as Source, a.waterOrder as Orders, a.watergateID, e.addr_ln_2 as Gate, "
                        "a.strt_dt as Start ") +
-                   kOrderFrom + kOrderOwnership + "order by a.strt_dt, a.end_dt, a.waterorderID;";
+                   orderFrom(CString()) + kOrderOwnership + "order by a.strt_dt, a.end_dt, a.waterorderID;";
         case reportid::OrderSchedules:
         case reportid::ChronologicalSchedules: {
             const auto* r = static_cast<const _ReportIDSchedule*>(parm);
@@ -362,7 +387,7 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
             return CString(
                        "select a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, e.addr_ln_1 as Source, "
                        "e.addr_ln_1 as Name, a.waterOrder as Orders, a.waterOrder as PerDay ") +
-                   kOrderFrom + kOrderOwnership + " AND " + dateOverlapA(r->from, r->to) +
+                   orderFrom(dateOverlapA(r->from, r->to)) + kOrderOwnership +
                    (id == reportid::SourceUserOrders ? "order by c.name, e.nameL, e.nameF, e.nameM, e.userID"
                                                      : "order by c.name, d.name, e.nameL, e.nameF, e.nameM, e.userID") +
                    ";";
@@ -370,27 +395,12 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
         case reportid::GateOrders: {
             const auto* r = static_cast<const _ReportIDGateOrder*>(parm);
             if (!r) return CString();
-            // The gate orders go by the lessor holding's source type.
             return CString(
                        "select a.watergateID, a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, "
                        "e.addr_ln_2 as Gate, e.addr_ln_2 as Name, a.waterOrder as Orders, a.waterOrder as PerDay, "
-                       "e.addr_ln_2 as Delivered from waterOrder a, watersourcetype b, watersource c, watertype d, "
-                       "users e, WaterGate k where ( ( a.userID > 0 and a.userID in ( select f.watertypeuserID from "
-                       "watertypeuser f where f.watertypeuserID = a.userID and b.watersourcetypeID = "
-                       "f.watersourcetypeID and e.userID = f.userID  )  ) or ( a.waterleaseID > 0 and "
-                       "a.waterleaseID in ( select g.waterleaseID from waterlease g, watertypeuser h where "
-                       "g.waterleaseID = a.waterleaseID and h.watertypeuserID = g.watertypeuserID and "
-                       "b.watersourcetypeID = h.watersourcetypeID and e.userID = g.userID  )  ) or ( a.inventoryID > "
-                       "0 and ( a.inventoryID in ( select o.inventoryID from Inventory o, watertypeuser p where "
-                       "o.inventoryID = a.inventoryID and p.watertypeuserID = o.watertypeuserID and "
-                       "b.watersourcetypeID = p.watersourcetypeID and e.userID = p.userID ) or a.inventoryID in ( "
-                       "select q.inventoryID from Inventory q, waterlease r, watertypeuser s where q.inventoryID = "
-                       "a.inventoryID and r.waterleaseID = q.waterleaseID and s.watertypeuserID = r.watertypeuserID "
-                       "and b.watersourcetypeID = s.watersourcetypeID and e.userID = r.userID ) ) )  ) and "
-                       "c.watersourceID = b.watersourceID and d.watertypeID = b.watertypeID  AND ") +
-                   dateOverlapA(r->from, r->to) +
-                   " and a.watergateID > 0 and k.watergateID = a.watergateID order by k.name, e.nameL, e.nameF, "
-                   "e.nameM;";
+                       "e.addr_ln_2 as Delivered ") +
+                   orderFrom(dateOverlapA(r->from, r->to) + "and a.watergateID > 0 ", true) + ", WaterGate k " +
+                   kOrderOwnership + "and k.watergateID = a.watergateID order by k.name, e.nameL, e.nameF, e.nameM;";
         }
         case reportid::InventoryThreshold:
             return "select a.userID, a.watersourcetypeID, a.watersharecategoryID, a.watertypeuserID, "

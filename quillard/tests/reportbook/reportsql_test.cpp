@@ -4,12 +4,14 @@
 // district, with the rows that show who is listed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/sqlrewrite.h"
+#include "quillard/dateranges.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportdistrict.h"
@@ -218,6 +220,143 @@ TEST_P(ReportSqlTest, SchedulesAreListedWithTheirOwnOrderAndUserInsideTheRange) 
         std::multiset<std::pair<std::string, std::string>> pairs;
         for (const auto& row : r) pairs.insert({row.at(0), row.at(1)});
         EXPECT_EQ(pairs, (std::multiset<std::pair<std::string, std::string>>{{"1", "1"}, {"2", "3"}}));
+    }
+}
+
+namespace {
+
+// The owners of an order as the order reports first found them: every user
+// (e) and source type (b) tried for each order (a), one condition per kind of
+// ownership. The gate orders go by the lessor holding's source type.
+constexpr const char* kEveryOwnerTried =
+    "( ( a.userID > 0 and a.userID in ( select f.watertypeuserID from watertypeuser f where f.watertypeuserID = "
+    "a.userID and b.watersourcetypeID = f.watersourcetypeID and e.userID = f.userID ) ) or ( a.waterleaseID > 0 and "
+    "( a.waterleaseID in ( select g.waterleaseID from waterlease g, watertypeuser h where g.waterleaseID = "
+    "a.waterleaseID and g.watersourcetypeID <= 0 and h.watertypeuserID = g.watertypeuserID and b.watersourcetypeID = "
+    "h.watersourcetypeID and e.userID = g.userID ) or a.waterleaseID in ( select gg.waterleaseID from waterlease gg "
+    "where gg.waterleaseID = a.waterleaseID and gg.watersourcetypeID > 0 and b.watersourcetypeID = "
+    "gg.watersourcetypeID and e.userID = gg.userID ) ) ) or ( a.inventoryID > 0 and ( a.inventoryID in ( select "
+    "o.inventoryID from Inventory o, watertypeuser p where o.inventoryID = a.inventoryID and p.watertypeuserID = "
+    "o.watertypeuserID and b.watersourcetypeID = p.watersourcetypeID and e.userID = p.userID ) or a.inventoryID in ( "
+    "select q.inventoryID from Inventory q, waterlease r, watertypeuser s where q.inventoryID = a.inventoryID and "
+    "r.waterleaseID = q.waterleaseID and s.watertypeuserID = r.watertypeuserID and ( ( r.watersourcetypeID <= 0 and "
+    "b.watersourcetypeID = s.watersourcetypeID ) or ( r.watersourcetypeID > 0 and b.watersourcetypeID = "
+    "r.watersourcetypeID ) ) and e.userID = r.userID ) ) ) ) ";
+constexpr const char* kEveryOwnerTriedForGates =
+    "( ( a.userID > 0 and a.userID in ( select f.watertypeuserID from watertypeuser f where f.watertypeuserID = "
+    "a.userID and b.watersourcetypeID = f.watersourcetypeID and e.userID = f.userID ) ) or ( a.waterleaseID > 0 and "
+    "a.waterleaseID in ( select g.waterleaseID from waterlease g, watertypeuser h where g.waterleaseID = "
+    "a.waterleaseID and h.watertypeuserID = g.watertypeuserID and b.watersourcetypeID = h.watersourcetypeID and "
+    "e.userID = g.userID ) ) or ( a.inventoryID > 0 and ( a.inventoryID in ( select o.inventoryID from Inventory o, "
+    "watertypeuser p where o.inventoryID = a.inventoryID and p.watertypeuserID = o.watertypeuserID and "
+    "b.watersourcetypeID = p.watersourcetypeID and e.userID = p.userID ) or a.inventoryID in ( select q.inventoryID "
+    "from Inventory q, waterlease r, watertypeuser s where q.inventoryID = a.inventoryID and r.waterleaseID = "
+    "q.waterleaseID and s.watertypeuserID = r.watertypeuserID and b.watersourcetypeID = s.watersourcetypeID and "
+    "e.userID = r.userID ) ) ) ) ";
+
+// A report's statement with its owners found the first way: its from
+// clause and the owners' join replaced, `when` (the orders' conditions)
+// moved to the where clause.
+std::string everyOwnerTried(const std::string& sql, bool gates, const std::string& when) {
+    const size_t from = sql.find("from waterOrder a, ( select");
+    const std::string joined = "d.watertypeID = b.watertypeID ";
+    const size_t end = sql.find(joined, from);
+    if (from == std::string::npos || end == std::string::npos) return std::string();
+    return sql.substr(0, from) + "from waterOrder a, watersourcetype b, watersource c, watertype d, users e" +
+           (gates ? ", WaterGate k" : "") + " where " + (gates ? kEveryOwnerTriedForGates : kEveryOwnerTried) +
+           "and c.watersourceID = b.watersourceID and " + joined + (when.empty() ? "" : "and " + when) +
+           sql.substr(end + joined.size());
+}
+
+}  // namespace
+
+TEST_P(ReportSqlTest, OrderReportsListTheSameRowsAsWhenEveryOwnerWasTriedForEachOrder) {
+    // Beside the district's holdings, leases and inventories: a lease with no
+    // source type at all (4), one of a holding that is gone naming Smith's A
+    // (5), one of it naming none (6), and inventories of leases 2, 5 and 6.
+    for (const char* sql : {
+             "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
+             "watersourcetypeID, watersharecategoryID) values (4, 2, 1.0, 3.0, 3.0, 1, NULL, -1)",
+             "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
+             "watersourcetypeID, watersharecategoryID) values (99, 1, 1.0, 3.0, 3.0, 1, 3, 1)",
+             "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
+             "watersourcetypeID, watersharecategoryID) values (99, 2, 1.0, 3.0, 3.0, 1, -1, -1)",
+             "insert into Inventory (watertypeuserID, waterleaseID, inventory, shareAllocation) values (-1, 2, 1.0, "
+             "3.0)",
+             "insert into Inventory (watertypeuserID, waterleaseID, inventory, shareAllocation) values (-1, 5, 1.0, "
+             "3.0)",
+             "insert into Inventory (watertypeuserID, waterleaseID, inventory, shareAllocation) values (-1, 6, 1.0, "
+             "3.0)",
+             "insert into WaterGate (name) values ('Gate 9')",
+         })
+        db->exec(sql);
+    // (holding, lease, inventory, gate): each kind alone, two kinds with
+    // different owners, two that reach one owner, none, and ids of nothing.
+    struct Order {
+        LONG holding, lease, inventory, gate;
+    };
+    const Order orders[] = {
+        {kAbbottNorthA, -1, -1, 1},
+        {kBakerSmithsA, -1, -1, -1},
+        {-1, kLeaseOfNorthA, -1, 2},
+        {-1, kLeaseNamingSmithsA, -1, -1},
+        {-1, kInactiveLease, -1, 1},
+        {-1, 4, -1, 1},
+        {-1, 5, -1, -1},
+        {-1, 6, -1, 2},
+        {-1, -1, 1, -1},
+        {-1, -1, 2, 1},
+        {-1, -1, 3, -1},
+        {-1, -1, 4, 2},
+        {-1, -1, 5, -1},
+        {kAbbottNorthA, -1, 1, 2},
+        {kAbbottNorthA, kLeaseOfNorthA, -1, -1},
+        {kAbbottSmithsA, kLeaseNamingSmithsA, 3, 1},
+        {-1, kLeaseOfNorthA, 2, 2},
+        {0, 0, 0, 0},
+        {-1, -1, -1, 1},
+        {99, 99, 99, 1},
+    };
+    for (const Order& o : orders) {
+        order(o.holding, o.lease, o.inventory, 8.0, "2026-03-04", "2026-03-05", o.gate);
+        order(o.holding, o.lease, o.inventory, 3.0, "2026-04-20", "2026-04-21", o.gate);  // after the week
+    }
+    const CTime from(2026, 3, 2, 0, 0, 0), to(2026, 3, 8, 23, 59, 59);
+    const std::string week = quillard::GetDateSQLWHEREDateOverlapA(from, to).str();
+    _ReportIDOrderWeekUsers users;
+    users.from = from, users.to = to;
+    _ReportIDUserOrderTotalsSource source;
+    source.from = from, source.to = to;
+    _ReportIDGateOrder gate;
+    gate.from = from, gate.to = to;
+    struct Case {
+        LONG id;
+        void* parm;
+        bool dated;
+    };
+    std::vector<Case> cases = {
+        {reportid::UserOrders, &users, true},           {reportid::OrderBalances, nullptr, false},
+        {reportid::UserOrdersItemized, nullptr, false}, {reportid::SourceTypeUserOrders, &source, true},
+        {reportid::SourceUserOrders, &source, true},    {reportid::GateOrders, &gate, true}};
+    std::vector<std::unique_ptr<_ReportIDWaterSourceType>> chains;
+    for (LONG id : {reportid::SourceTypeOrders, reportid::SourceOrders, reportid::TypeOrders})
+        for (int asUser : {0, 1})
+            for (int dated : {0, 1}) {
+                chains.push_back(chain({1, 2, 3}, asUser, dated));
+                cases.push_back({id, chains.back().get(), dated != 0});
+            }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const bool gates = c.id == reportid::GateOrders;
+        const std::string sql = page->reportStatement(c.id, c.parm).str();
+        const std::string first =
+            everyOwnerTried(sql, gates, c.dated ? week + (gates ? "and a.watergateID > 0 " : "") : std::string());
+        ASSERT_FALSE(first.empty()) << sql;
+        testsupport::Rows now = db->rows(sql), before = db->rows(first);
+        EXPECT_GE(now.size(), gates ? 5u : 12u) << sql;
+        std::sort(now.begin(), now.end());
+        std::sort(before.begin(), before.end());
+        EXPECT_EQ(now, before) << sql << "\n" << first;
     }
 }
 
