@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -16,13 +17,23 @@
 #include "platform/cstring.h"
 #include "platform/diaglog.h"
 #include "platform/files.h"
+#include "platform/profile.h"
 
 namespace plat::filesimpl {
 
-std::string xdgFolder(const char* var, const char* homeSuffix) {
-    if (const char* s = std::getenv(var); s && *s) return s;
-    const char* home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/tmp") + homeSuffix;
+std::string xdgFolder(const char* var, const char* homeSuffix, std::string_view below, size_t room) {
+    std::string_view base, suffix;
+    if (const char* s = std::getenv(var); s && *s) {
+        base = s;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = home && *home ? home : "/tmp";
+        suffix = homeSuffix;
+    }
+    std::string out;
+    out.reserve(base.size() + suffix.size() + below.size() + room);
+    out.append(base).append(suffix).append(below);
+    return out;
 }
 
 std::string_view trimBlanks(std::string_view s) {
@@ -33,13 +44,19 @@ std::string_view trimBlanks(std::string_view s) {
 
 namespace {
 
-bool readFile(const std::string& path, std::string& out) {
+// Read straight into out, which starts at the size the file had (sizeHint)
+// and grows if the file has grown since.
+bool readFile(const std::string& path, off_t sizeHint, std::string& out) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    out.clear();
-    char buf[65536];
+    out.assign(static_cast<size_t>(std::max<off_t>(sizeHint, 0)) + 1, '\0');
+    size_t have = 0;
     ssize_t n;
-    while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    while ((n = ::read(fd, out.data() + have, out.size() - have)) > 0) {
+        have += static_cast<size_t>(n);
+        if (have == out.size()) out.resize(out.size() * 2);
+    }
+    out.resize(have);
     ::close(fd);
     return n == 0;
 }
@@ -70,12 +87,21 @@ bool isTempOf(std::string_view entry, std::string_view name) {
 }
 
 // Under the folder's lock no other write is under way, so a temporary file of
-// `name` is what a killed writer left: removed.
-void removeStaleTemps(const std::string& folder, const std::string& name) {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (isTempOf(entry.path().filename().string(), name) && entry.is_regular_file(ec))
-            std::filesystem::remove(entry.path(), ec);
+// `name` is what a killed writer left: removed. Listed through the locked
+// folder's own descriptor, with no listing to allocate.
+void removeStaleTemps(int dirFd, std::string_view name) {
+    alignas(dirent64) char buf[4096];
+    ssize_t n;
+    while ((n = ::getdents64(dirFd, buf, sizeof buf)) > 0) {
+        for (ssize_t at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const dirent64*>(buf + at);
+            at += e->d_reclen;
+            if (!isTempOf(e->d_name, name)) continue;
+            struct stat st {};
+            if (e->d_type == DT_REG || (::fstatat(dirFd, e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)))
+                ::unlinkat(dirFd, e->d_name, 0);
+        }
+    }
 }
 }  // namespace
 
@@ -146,7 +172,7 @@ std::shared_ptr<const IniFile> loadIni(const std::string& path) {
             return it->second.ini;
     }
     std::string text;
-    if (!readFile(path, text)) return std::make_shared<const IniFile>();
+    if (!readFile(path, st.st_size, text)) return std::make_shared<const IniFile>();
     auto ini = std::make_shared<const IniFile>(parseIni(text));
     std::lock_guard<std::mutex> lock(g_cacheMutex);
     cache()[path] = CacheEntry{st.st_dev, st.st_ino, st.st_size, st.st_mtim, ini};
@@ -156,21 +182,23 @@ std::shared_ptr<const IniFile> loadIni(const std::string& path) {
 bool modifyIni(const std::string& path, const std::function<bool(IniFile&)>& change) {
     static std::mutex writers;  // flock is per open file, so threads need their own lock
     std::lock_guard<std::mutex> threadLock(writers);
-    std::filesystem::path p(path);
-    std::string folder = p.parent_path().string();
-    if (folder.empty()) folder = ".";
-    // Our own configuration folder is made on first write; any other folder must exist.
-    std::string own = xdgFolder("XDG_CONFIG_HOME", "/.config") + "/kestrane40";
-    if (folder == own) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    // Our own configuration folder is made on first write and kept to its
+    // owner; any other folder must exist.
+    const bool own = folder == plat::profile::folder();
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0 && errno == ENOENT && own) {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
-        ::chmod(folder.c_str(), 0700);
+        dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
-    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0) {
         SetLastError(errnoToWin32(errno, path));
         return false;
     }
+    if (own) ::fchmod(dirFd, 0700);
     ::flock(dirFd, LOCK_EX);
     struct Unlock {
         int fd;
@@ -179,12 +207,12 @@ bool modifyIni(const std::string& path, const std::function<bool(IniFile&)>& cha
             ::close(fd);
         }
     } unlock{dirFd};
-    removeStaleTemps(folder, p.filename().string());
+    removeStaleTemps(dirFd, name);
 
     std::string text;
     struct stat st {};
     bool existed = ::stat(path.c_str(), &st) == 0;
-    if (existed && !readFile(path, text)) {
+    if (existed && !readFile(path, st.st_size, text)) {
         SetLastError(errnoToWin32(errno, path));
         return false;
     }
@@ -193,7 +221,7 @@ bool modifyIni(const std::string& path, const std::function<bool(IniFile&)>& cha
     std::string out = formatIni(ini);
     if (existed && out == text) return true;
 
-    std::string tmp = folder + "/." + p.filename().string() + "." + kTempSuffix;
+    std::string tmp = (folder == "/" ? "" : folder) + "/." + name + "." + kTempSuffix;
     int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
         SetLastError(errnoToWin32(errno, path));

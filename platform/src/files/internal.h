@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,9 @@
 namespace plat::filesimpl {
 
 // $VAR, else $HOME + homeSuffix, else /tmp + homeSuffix; read at every call.
-std::string xdgFolder(const char* var, const char* homeSuffix);
+// Then `below` (a folder under it); the string has room for `room` more
+// characters, so a name appended does not allocate again.
+std::string xdgFolder(const char* var, const char* homeSuffix, std::string_view below = {}, size_t room = 0);
 
 // Without the blanks and tabs at either end, as INI keys are compared.
 std::string_view trimBlanks(std::string_view s);
@@ -36,6 +39,20 @@ IniFile parseIni(std::string_view text);
 std::string formatIni(const IniFile& ini);
 // The parsed file, cached while the file stays the same (inode, size, time).
 std::shared_ptr<const IniFile> loadIni(const std::string& path);
+// What the profile calls do with a parsed file. The value of a key, or null
+// when the section or the key is absent.
+const std::string* iniValue(const IniFile& ini, std::string_view section, std::string_view key);
+// Whether the file can hold the key and value: no line break or null, no "="
+// in the key nor "]" in the section, a key not starting ";" or "[".
+bool iniStorable(std::string_view section, std::string_view key, std::optional<std::string_view> value);
+// Sets (or with no value removes) a key, adding its section when needed.
+void iniSet(IniFile& ini, std::string_view section, std::string_view key, std::optional<std::string_view> value);
+// A value as GetPrivateProfileInt reads it.
+UINT profileInt(std::string_view value, INT defaultValue);
+// A value as GetPrivateProfileStruct reads it into data: ERROR_SUCCESS, or
+// the error with data left alone.
+DWORD profileStruct(std::string_view value, void* data, UINT size);
+
 // Read-modify-write under the folder's lock, replacing the file by rename.
 // change returns false when it refuses; the file is then left alone.
 bool modifyIni(const std::string& path, const std::function<bool(IniFile&)>& change);

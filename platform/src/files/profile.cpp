@@ -1,5 +1,7 @@
 #include "platform/profile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -12,72 +14,49 @@ using namespace plat::filesimpl;
 
 namespace plat::profile {
 
-std::string folder() { return xdgFolder("XDG_CONFIG_HOME", "/.config") + "/kestrane40"; }
-std::string winIniPath() { return folder() + "/win.ini"; }
-std::string registryPath() { return folder() + "/registry.ini"; }
+namespace {
+// The folder with room for a name of `room` characters after it.
+std::string folderWithRoom(size_t room) { return xdgFolder("XDG_CONFIG_HOME", "/.config", "/kestrane40", room); }
+}  // namespace
+
+std::string folder() { return folderWithRoom(0); }
+std::string winIniPath() { return folderWithRoom(8) + "/win.ini"; }
+std::string registryPath() { return folderWithRoom(13) + "/registry.ini"; }
 
 std::string fileFor(const char* fileName) {
     if (!fileName || !*fileName) return winIniPath();
     std::string_view name(fileName);
     if (name.find_first_of("\\/:") == std::string_view::npos) {
         // A bare name lives beside the profile, found whatever its case.
-        return folder() + "/" + matchName(folder(), name);
+        std::string path = folderWithRoom(1 + name.size());
+        const size_t dirLength = path.size();
+        path.append("/").append(name);
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0)
+            path.replace(dirLength + 1, std::string::npos, matchName(path.substr(0, dirLength), name));
+        return path;
     }
     return paths::toLinux(name);
 }
 
 std::optional<std::string> read(const std::string& file, std::string_view section, std::string_view key) {
     auto ini = loadIni(file);
-    const IniSection* s = ini->find(section);
-    if (!s) return std::nullopt;
-    std::string_view k = trimBlanks(key);
-    for (const auto& l : s->lines)
-        if (!l.key.empty() && plat::equalsNoCase(l.key, k)) return l.value;
+    if (const std::string* v = iniValue(*ini, section, key)) return *v;
     return std::nullopt;
 }
 
-namespace {
-bool storable(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
-    auto bad = [](std::string_view t) { return t.find_first_of(std::string_view("\r\n\0", 3)) != t.npos; };
-    std::string_view k = trimBlanks(key);
-    bool ok = !bad(section) && section.find(']') == section.npos && !k.empty() && !bad(key) &&
-              key.find('=') == key.npos && k.front() != ';' && k.front() != '[' && !(value && bad(*value));
-    if (!ok) {
+bool write(const std::string& file, std::string_view section, std::string_view key,
+           std::optional<std::string_view> value) {
+    if (!iniStorable(section, key, value)) {
         diag::log(
             "profile: refused to store key \"%.*s\" of section \"%.*s\": it holds a line break, "
             "a null, \"=\" or \"]\" where the file cannot keep it",
             static_cast<int>(key.size()), key.data(), static_cast<int>(section.size()), section.data());
         SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
     }
-    return ok;
-}
-}  // namespace
-
-bool write(const std::string& file, std::string_view section, std::string_view key,
-           std::optional<std::string_view> value) {
-    if (!storable(section, key, value)) return false;
-    std::string k(trimBlanks(key));
     return modifyIni(file, [&](IniFile& ini) {
-        IniSection* s = ini.find(section);
-        if (!s) {
-            if (!value) return true;
-            // Written as it is read back: without blanks at the ends.
-            ini.sections.push_back(IniSection{std::string(trimBlanks(section)), {}});
-            s = &ini.sections.back();
-        }
-        auto it = std::find_if(s->lines.begin(), s->lines.end(),
-                               [&](const IniLine& l) { return !l.key.empty() && plat::equalsNoCase(l.key, k); });
-        if (!value) {
-            if (it != s->lines.end()) s->lines.erase(it);
-        } else if (it != s->lines.end()) {
-            it->value = std::string(*value);
-        } else {
-            // After the last key, before trailing blank lines.
-            auto at = s->lines.end();
-            while (at != s->lines.begin() && std::prev(at)->key.empty() && trimBlanks(std::prev(at)->value).empty())
-                --at;
-            s->lines.insert(at, IniLine{k, std::string(*value)});
-        }
+        iniSet(ini, section, key, value);
         return true;
     });
 }
@@ -110,6 +89,92 @@ std::vector<std::string> keys(const std::string& file, std::string_view section)
 
 }  // namespace plat::profile
 
+namespace plat::filesimpl {
+
+const std::string* iniValue(const IniFile& ini, std::string_view section, std::string_view key) {
+    const IniSection* s = ini.find(section);
+    if (!s) return nullptr;
+    std::string_view k = trimBlanks(key);
+    for (const auto& l : s->lines)
+        if (!l.key.empty() && plat::equalsNoCase(l.key, k)) return &l.value;
+    return nullptr;
+}
+
+bool iniStorable(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
+    auto bad = [](std::string_view t) { return t.find_first_of(std::string_view("\r\n\0", 3)) != t.npos; };
+    std::string_view k = trimBlanks(key);
+    return !bad(section) && section.find(']') == section.npos && !k.empty() && !bad(key) &&
+           key.find('=') == key.npos && k.front() != ';' && k.front() != '[' && !(value && bad(*value));
+}
+
+void iniSet(IniFile& ini, std::string_view section, std::string_view key, std::optional<std::string_view> value) {
+    std::string k(trimBlanks(key));
+    IniSection* s = ini.find(section);
+    if (!s) {
+        if (!value) return;
+        // Written as it is read back: without blanks at the ends.
+        ini.sections.push_back(IniSection{std::string(trimBlanks(section)), {}});
+        s = &ini.sections.back();
+    }
+    auto it = std::find_if(s->lines.begin(), s->lines.end(),
+                           [&](const IniLine& l) { return !l.key.empty() && plat::equalsNoCase(l.key, k); });
+    if (!value) {
+        if (it != s->lines.end()) s->lines.erase(it);
+    } else if (it != s->lines.end()) {
+        it->value = std::string(*value);
+    } else {
+        // After the last key, before trailing blank lines.
+        auto at = s->lines.end();
+        while (at != s->lines.begin() && std::prev(at)->key.empty() && trimBlanks(std::prev(at)->value).empty())
+            --at;
+        s->lines.insert(at, IniLine{k, std::string(*value)});
+    }
+}
+
+UINT profileInt(std::string_view v, INT defaultValue) {
+    size_t i = 0;
+    while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
+    if (i == v.size() || v[i] == '\0') return static_cast<UINT>(defaultValue);
+    bool neg = false;
+    if (v[i] == '-' || v[i] == '+') neg = v[i++] == '-';
+    int64_t n = 0;
+    while (i < v.size() && v[i] >= '0' && v[i] <= '9') {
+        n = n * 10 + (v[i++] - '0');
+        if (n > 0xFFFFFFFFll) break;
+    }
+    return static_cast<UINT>(neg ? -n : n);
+}
+
+namespace {
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+}  // namespace
+
+DWORD profileStruct(std::string_view value, void* data, UINT size) {
+    if (value.size() != static_cast<size_t>(size) * 2 + 2) return ERROR_INVALID_PARAMETER;
+    std::string bytes(size, '\0');
+    unsigned sum = 0;
+    for (size_t i = 0; i <= size; ++i) {
+        int hi = hexDigit(value[2 * i]), lo = hexDigit(value[2 * i + 1]);
+        if (hi < 0 || lo < 0) return ERROR_INVALID_DATA;
+        unsigned b = static_cast<unsigned>(hi * 16 + lo);
+        if (i == size) {
+            if (b != (sum & 0xFF)) return ERROR_INVALID_DATA;
+        } else {
+            bytes[i] = static_cast<char>(b);
+            sum += b;
+        }
+    }
+    std::memcpy(data, bytes.data(), size);
+    return ERROR_SUCCESS;
+}
+
+}  // namespace plat::filesimpl
+
 namespace {
 // Copies a null-separated list, as the section and key listings return it.
 // A name holding a null (a damaged file) would come out as several names,
@@ -137,26 +202,6 @@ DWORD copyList(const std::vector<std::string>& items, LPSTR buffer, DWORD size) 
     return pos;
 }
 
-UINT parseInt(const std::string& v, INT defaultValue) {
-    const char* p = v.c_str();
-    while (*p == ' ' || *p == '\t') ++p;
-    if (!*p) return static_cast<UINT>(defaultValue);
-    bool neg = false;
-    if (*p == '-' || *p == '+') neg = *p++ == '-';
-    int64_t n = 0;
-    while (*p >= '0' && *p <= '9') {
-        n = n * 10 + (*p++ - '0');
-        if (n > 0xFFFFFFFFll) break;
-    }
-    return static_cast<UINT>(neg ? -n : n);
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 }  // namespace
 
 DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, DWORD size,
@@ -194,7 +239,7 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
     if (!section || !key) return static_cast<UINT>(defaultValue);
     auto value = plat::profile::read(plat::profile::fileFor(fileName), section, key);
-    return value ? parseInt(*value, defaultValue) : static_cast<UINT>(defaultValue);
+    return value ? profileInt(*value, defaultValue) : static_cast<UINT>(defaultValue);
 }
 
 UINT GetProfileInt(LPCSTR section, LPCSTR key, INT defaultValue) {
@@ -233,29 +278,9 @@ BOOL GetPrivateProfileStruct(LPCSTR section, LPCSTR key, LPVOID data, UINT size,
         SetLastError(ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
-    if (value->size() != static_cast<size_t>(size) * 2 + 2) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+    if (DWORD error = profileStruct(*value, data, size); error != ERROR_SUCCESS) {
+        SetLastError(error);
         return FALSE;
     }
-    std::string bytes(size, '\0');
-    unsigned sum = 0;
-    for (size_t i = 0; i <= size; ++i) {
-        int hi = hexDigit((*value)[2 * i]), lo = hexDigit((*value)[2 * i + 1]);
-        if (hi < 0 || lo < 0) {
-            SetLastError(ERROR_INVALID_DATA);
-            return FALSE;
-        }
-        unsigned b = static_cast<unsigned>(hi * 16 + lo);
-        if (i == size) {
-            if (b != (sum & 0xFF)) {
-                SetLastError(ERROR_INVALID_DATA);
-                return FALSE;
-            }
-        } else {
-            bytes[i] = static_cast<char>(b);
-            sum += b;
-        }
-    }
-    std::memcpy(data, bytes.data(), size);
     return TRUE;
 }
