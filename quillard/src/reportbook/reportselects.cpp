@@ -73,41 +73,45 @@ constexpr const char* kNoInactiveCertificate =
 // owners are found by its keys rather than by trying every user and source
 // type; the union lists an owner that an order reaches in several ways once.
 // The gate orders go by the lessor holding's source type, whatever the lease
-// names. The holdings' orders (nearly all) are read by a scan: their index
-// on userID would fetch nearly every order one by one.
-CString orderOwners(const CString& when, bool byLessorHolding) {
+// names; the schedules too, with the holding's share category, and an
+// extra inventory counts by its holding or lease only where it names one.
+// The holdings' orders (nearly all) are read by a scan: their index on
+// userID would fetch nearly every order one by one.
+enum class Owners { ByOwnSourceType, ByLessorHolding, WithCategory };
+
+CString orderOwners(const CString& when, Owners owners) {
+    const bool own = owners == Owners::ByOwnSourceType, category = owners == Owners::WithCategory;
     const CString dated = when.IsEmpty() ? CString() : "and " + when;
-    // One kind: the owner and source type read from these tables on this join.
-    auto kind = [&](const char* owner, const char* tables, const CString& join) {
-        return CString("select a.waterorderID, ") + owner + " from waterOrder a, " + tables + " where " + join + dated;
+    // One kind: the source type (and category) of holding or lease `st`, the
+    // user of `user`, from these tables on this join.
+    auto kind = [&](const char* st, const char* user, const char* tables, const CString& join) {
+        CString text = CString("select a.waterorderID, ") + st + ".watersourcetypeID, " + user + ".userID";
+        if (category) text += CString(", ") + st + ".watersharecategoryID";
+        return text + " from waterOrder a, " + tables + " where " + join + dated;
     };
-    // g the lease, h its lessor holding; q the extra inventory of a lease.
+    // g the lease, h its lessor holding; o and q an extra inventory.
     const CString lease = "a.waterleaseID > 0 and g.waterleaseID = a.waterleaseID ";
-    const CString inventoryLease =
-        "a.inventoryID > 0 and q.inventoryID = a.inventoryID and g.waterleaseID = q.waterleaseID and "
-        "h.watertypeuserID = g.watertypeuserID ";
-    const char* byHolding = byLessorHolding ? "" : "and g.watersourcetypeID <= 0 ";
+    const CString inventory = CString("a.inventoryID > 0 and ") + (category ? "o.watertypeuserID > 0 and " : "");
+    const CString inventoryLease = CString("a.inventoryID > 0 and ") + (category ? "q.waterleaseID > 0 and " : "") +
+                                   "q.inventoryID = a.inventoryID and g.waterleaseID = q.waterleaseID and "
+                                   "h.watertypeuserID = g.watertypeuserID ";
+    const char* byHolding = own ? "and g.watersourcetypeID <= 0 " : "";
     const char* byOwn = "and g.watersourcetypeID > 0 ";
-    CString text = "( " + kind("f.watersourcetypeID, f.userID", "watertypeuser f",
-                               "+a.userID > 0 and f.watertypeuserID = a.userID ");
-    text += "union " + kind("h.watersourcetypeID, g.userID", "waterlease g, watertypeuser h",
+    CString text = "( " + kind("f", "f", "watertypeuser f", "+a.userID > 0 and f.watertypeuserID = a.userID ");
+    text += "union " + kind("h", "g", "waterlease g, watertypeuser h",
                             lease + "and h.watertypeuserID = g.watertypeuserID " + byHolding);
-    if (!byLessorHolding) text += "union " + kind("g.watersourcetypeID, g.userID", "waterlease g", lease + byOwn);
-    text += "union " + kind("p.watersourcetypeID, p.userID", "Inventory o, watertypeuser p",
-                            "a.inventoryID > 0 and o.inventoryID = a.inventoryID and p.watertypeuserID = "
-                            "o.watertypeuserID ");
-    text += "union " + kind("h.watersourcetypeID, g.userID", "Inventory q, waterlease g, watertypeuser h",
-                            inventoryLease + byHolding);
-    if (!byLessorHolding)
-        text += "union " + kind("g.watersourcetypeID, g.userID", "Inventory q, waterlease g, watertypeuser h",
-                                inventoryLease + byOwn);
+    if (own) text += "union " + kind("g", "g", "waterlease g", lease + byOwn);
+    text += "union " + kind("p", "p", "Inventory o, watertypeuser p",
+                            inventory + "o.inventoryID = a.inventoryID and p.watertypeuserID = o.watertypeuserID ");
+    text += "union " + kind("h", "g", "Inventory q, waterlease g, watertypeuser h", inventoryLease + byHolding);
+    if (own) text += "union " + kind("g", "g", "Inventory q, waterlease g, watertypeuser h", inventoryLease + byOwn);
     return text + ") own ";
 }
 
 // The orders (a) with their owners (e) and source types (b, c its source,
 // d its type), and the join of the owners that opens the where clause.
-CString orderFrom(const CString& when, bool byLessorHolding = false) {
-    return "from waterOrder a, " + orderOwners(when, byLessorHolding) +
+CString orderFrom(const CString& when, Owners owners = Owners::ByOwnSourceType) {
+    return "from waterOrder a, " + orderOwners(when, owners) +
            ", watersourcetype b, watersource c, watertype d, users e ";
 }
 constexpr const char* kOrderOwnership =
@@ -117,27 +121,16 @@ constexpr const char* kOrderOwnership =
 CString dateOverlapA(CTime from, CTime to) { return quillard::GetDateSQLWHEREDateOverlapA(from, to); }
 
 // Reports 118 and 119: the schedules (c) of users (a) beside the orders (b)
-// they belong to. The three ownerships stand in one bracket, so the user and
-// date conditions hold for each, and the ownership goes through the lessor
-// holding's source type and category. A schedule made for one order is
-// listed with that order only.
+// they belong to, the owner's source type and category the schedule's. The
+// ownership goes through the lessor holding's source type and category. A
+// schedule made for one order is listed with that order only.
 CString scheduleSQL(const char* selectList, const char* orderBy, CTime from, CTime to) {
-    return CString(selectList) +
-           "from users a, WaterOrder b, Schedule c where c.userID = a.userID and ( ( b.userID > 0 and b.userID in ( "
-           "select d.watertypeuserID from watertypeuser d where d.watertypeuserID = b.userID and d.userID = a.userID "
-           "and d.watersourcetypeID = c.watersourcetypeID and d.watersharecategoryID = c.watersharecategoryID  ) ) or "
-           "( b.waterleaseID > 0 and b.waterleaseID in ( select e.waterleaseID from waterlease e, watertypeuser f "
-           "where e.waterleaseID = b.waterleaseID and e.userID = a.userID and f.watertypeuserID = e.watertypeuserID "
-           "and f.watersourcetypeID = c.watersourcetypeID and f.watersharecategoryID = c.watersharecategoryID  ) ) or "
-           "( b.inventoryID > 0 and b.inventoryID in ( select g.inventoryID from inventory g where g.inventoryID = "
-           "b.inventoryID and ( ( g.watertypeuserID > 0 and g.watertypeuserID in ( select h.watertypeuserID from "
-           "watertypeuser h where h.watertypeuserID = g.watertypeuserID and h.userID = a.userID and "
-           "h.watersourcetypeID = c.watersourcetypeID and h.watersharecategoryID = c.watersharecategoryID  ) ) or ( "
-           "g.waterleaseID > 0 and g.waterleaseID in ( select i.waterleaseID from waterlease i, watertypeuser j where "
-           "i.waterleaseID = g.waterleaseID and j.watertypeuserID = i.watertypeuserID and i.userID = a.userID and "
-           "j.watersourcetypeID = c.watersourcetypeID and j.watersharecategoryID = c.watersharecategoryID  ) ) ) ) ) "
-           ") and ( c.waterorderID is NULL or c.waterorderID <= 0 or c.waterorderID = b.waterorderID ) and " +
-           quillard::GetDateSQLWHEREDateOverlapB(from, to) + orderBy;
+    return CString(selectList) + "from users a, WaterOrder b, " +
+           orderOwners(quillard::GetDateSQLWHEREDateOverlapA(from, to), Owners::WithCategory) +
+           ", Schedule c where c.userID = a.userID and b.waterorderID = own.waterorderID and own.userID = a.userID "
+           "and own.watersourcetypeID = c.watersourcetypeID and own.watersharecategoryID = c.watersharecategoryID "
+           "and ( c.waterorderID is NULL or c.waterorderID <= 0 or c.waterorderID = b.waterorderID ) " +
+           orderBy;
 }
 
 // Reports 118 and 119 (columns: reportcolumns.h, schedules and chronologicalschedules).
@@ -399,8 +392,9 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                        "select a.watergateID, a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, "
                        "e.addr_ln_2 as Gate, e.addr_ln_2 as Name, a.waterOrder as Orders, a.waterOrder as PerDay, "
                        "e.addr_ln_2 as Delivered ") +
-                   orderFrom(dateOverlapA(r->from, r->to) + "and a.watergateID > 0 ", true) + ", WaterGate k " +
-                   kOrderOwnership + "and k.watergateID = a.watergateID order by k.name, e.nameL, e.nameF, e.nameM;";
+                   orderFrom(dateOverlapA(r->from, r->to) + "and a.watergateID > 0 ", Owners::ByLessorHolding) +
+                   ", WaterGate k " + kOrderOwnership +
+                   "and k.watergateID = a.watergateID order by k.name, e.nameL, e.nameF, e.nameM;";
         }
         case reportid::InventoryThreshold:
             return "select a.userID, a.watersourcetypeID, a.watersharecategoryID, a.watertypeuserID, "

@@ -254,6 +254,24 @@ constexpr const char* kEveryOwnerTriedForGates =
     "q.waterleaseID and s.watertypeuserID = r.watertypeuserID and b.watersourcetypeID = s.watersourcetypeID and "
     "e.userID = r.userID ) ) ) ) ";
 
+// ... and of the schedules (c), whose user (a) and source type and
+// category are the owner's, the lessor holding's for a lease.
+constexpr const char* kEveryScheduleOwnerTried =
+    "from users a, WaterOrder b, Schedule c where c.userID = a.userID and ( ( b.userID > 0 and b.userID in ( select "
+    "d.watertypeuserID from watertypeuser d where d.watertypeuserID = b.userID and d.userID = a.userID and "
+    "d.watersourcetypeID = c.watersourcetypeID and d.watersharecategoryID = c.watersharecategoryID ) ) or ( "
+    "b.waterleaseID > 0 and b.waterleaseID in ( select e.waterleaseID from waterlease e, watertypeuser f where "
+    "e.waterleaseID = b.waterleaseID and e.userID = a.userID and f.watertypeuserID = e.watertypeuserID and "
+    "f.watersourcetypeID = c.watersourcetypeID and f.watersharecategoryID = c.watersharecategoryID ) ) or ( "
+    "b.inventoryID > 0 and b.inventoryID in ( select g.inventoryID from inventory g where g.inventoryID = "
+    "b.inventoryID and ( ( g.watertypeuserID > 0 and g.watertypeuserID in ( select h.watertypeuserID from "
+    "watertypeuser h where h.watertypeuserID = g.watertypeuserID and h.userID = a.userID and h.watersourcetypeID = "
+    "c.watersourcetypeID and h.watersharecategoryID = c.watersharecategoryID ) ) or ( g.waterleaseID > 0 and "
+    "g.waterleaseID in ( select i.waterleaseID from waterlease i, watertypeuser j where i.waterleaseID = "
+    "g.waterleaseID and j.watertypeuserID = i.watertypeuserID and i.userID = a.userID and j.watersourcetypeID = "
+    "c.watersourcetypeID and j.watersharecategoryID = c.watersharecategoryID ) ) ) ) ) ) and ( c.waterorderID is "
+    "NULL or c.waterorderID <= 0 or c.waterorderID = b.waterorderID ) and ";
+
 // A report's statement with its owners found the first way: its from
 // clause and the owners' join replaced, `when` (the orders' conditions)
 // moved to the where clause.
@@ -266,6 +284,15 @@ std::string everyOwnerTried(const std::string& sql, bool gates, const std::strin
            (gates ? ", WaterGate k" : "") + " where " + (gates ? kEveryOwnerTriedForGates : kEveryOwnerTried) +
            "and c.watersourceID = b.watersourceID and " + joined + (when.empty() ? "" : "and " + when) +
            sql.substr(end + joined.size());
+}
+
+// A schedule report's statement so, `when` the orders' (alias b) dates.
+std::string everyScheduleOwnerTried(const std::string& sql, const std::string& when) {
+    const size_t from = sql.find("from users a, WaterOrder b, ( select");
+    const std::string end = "c.waterorderID = b.waterorderID ) ";
+    const size_t to = sql.find(end, from);
+    if (from == std::string::npos || to == std::string::npos) return std::string();
+    return sql.substr(0, from) + kEveryScheduleOwnerTried + when + sql.substr(to + end.size());
 }
 
 }  // namespace
@@ -354,6 +381,28 @@ TEST_P(ReportSqlTest, OrderReportsListTheSameRowsAsWhenEveryOwnerWasTriedForEach
         ASSERT_FALSE(first.empty()) << sql;
         testsupport::Rows now = db->rows(sql), before = db->rows(first);
         EXPECT_GE(now.size(), gates ? 5u : 12u) << sql;
+        std::sort(now.begin(), now.end());
+        std::sort(before.begin(), before.end());
+        EXPECT_EQ(now, before) << sql << "\n" << first;
+    }
+    // The schedules (user, source type, category, order): Abbott's North A,
+    // O'Brien's by his leases of North A and Smith's A, Baker's by his
+    // inactive lease and his own Smith's A, another category, and one made
+    // for Abbott's Smith's A order of the week that names three owners.
+    for (const char* schedule : {"1, 1, 1, NULL", "3, 1, 1, -1", "3, 3, 1, NULL", "2, 1, 1, 0", "2, 3, 1, NULL",
+                                 "2, 3, 2, NULL", "1, 3, 1, 31"})
+        db->exec(std::string("insert into Schedule (userID, watersourcetypeID, watersharecategoryID, waterorderID, "
+                             "strt_time, end_time, bIsTurn) values (") +
+                 schedule + ", '2026-03-04 06:00:00', '2026-03-04 18:00:00', 0)");
+    _ReportIDSchedule schedules;
+    schedules.from = from, schedules.to = to;
+    for (LONG id : {reportid::OrderSchedules, reportid::ChronologicalSchedules}) {
+        SCOPED_TRACE(id);
+        const std::string sql = page->reportStatement(id, &schedules).str();
+        const std::string first = everyScheduleOwnerTried(sql, quillard::GetDateSQLWHEREDateOverlapB(from, to).str());
+        ASSERT_FALSE(first.empty()) << sql;
+        testsupport::Rows now = db->rows(sql), before = db->rows(first);
+        EXPECT_GE(now.size(), 12u) << sql;
         std::sort(now.begin(), now.end());
         std::sort(before.begin(), before.end());
         EXPECT_EQ(now, before) << sql << "\n" << first;
