@@ -27,7 +27,7 @@ protected:
         RemoteTest::SetUp();
         if (IsSkipped()) return;
         district();
-        ASSERT_EQ(open(), S_OK);
+        ASSERT_EQ(openBook(), S_OK);
     }
     Dialog manager() {
         report->remoteCreate(&frame);
@@ -127,7 +127,7 @@ TEST_P(RemoteDialogs, RefusesNamesThatAreNotPlainNames) {
 
 TEST_P(RemoteDialogs, SavingOverADefinitionRemovesItsOldExportOnlyOnceTheNewOneStands) {
     writeBytes("C:\\out\\orders.csv", "UserID\r\n");
-    const std::string database = plat::paths::toWindows(db->path());
+    const std::string database = plat::paths::toWindows(db().path());
     _RemoteDef old = definitionWith({{rd::UserID, 0}});
     setExport(old, "C:\\out\\orders.csv");
     saveDefinition("orders.rmt", old);
@@ -188,7 +188,7 @@ TEST_P(RemoteDialogs, ExportsAndImportsWithTheirCountsAndWritesNoOrder) {
     testsupport::CommonDialogs files;
     _RemoteDef d0 = allFields();
     saveDefinition("orders.rmt", d0);
-    const auto before = testsupport::everyRow(*db);
+    const auto before = testsupport::everyRow(db());
     Dialog d = manager();
 
     // The first export asks nothing before the file dialog.
@@ -237,7 +237,7 @@ TEST_P(RemoteDialogs, ExportsAndImportsWithTheirCountsAndWritesNoOrder) {
     EXPECT_NE(im.text(kStatus).find("Processed 4 records.\r\nUoMOrder 0.0 records ( unprocessed ) : 4"),
               std::string::npos)
         << im.text(kStatus);
-    EXPECT_EQ(testsupport::everyRow(*db), before);
+    EXPECT_EQ(testsupport::everyRow(db()), before);
 
     // Done: the owner closes the import dialog and shows the new count.
     im.click(IDCANCEL);

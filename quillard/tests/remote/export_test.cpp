@@ -16,7 +16,7 @@ class RemoteExport : public RemoteTest {};
 
 TEST_P(RemoteExport, UserLinesFollowTheHeaderInNameOrder) {
     district();
-    ASSERT_EQ(open(), S_OK);
+    ASSERT_EQ(openBook(), S_OK);
     _RemoteDef d = definitionWith({{rd::UserName, 0}, {rd::UserID, 1}, {rd::UoMOrder, 2}});
     setExport(d, "C:\\out\\users.csv");
     const std::string def = saveDefinition("users.rmt", d);
@@ -39,7 +39,7 @@ TEST_P(RemoteExport, UserLinesFollowTheHeaderInNameOrder) {
 TEST_P(RemoteExport, HoldingAndLeaseLinesCarryEveryField) {
     QuillardApp.writeProfileString("DecimalPlaces", "3");
     district();
-    ASSERT_EQ(open(), S_OK);
+    ASSERT_EQ(openBook(), S_OK);
     _RemoteDef d = allFields();
     setExport(d, "C:\\out\\all.csv");
     ASSERT_EQ(report->remoteCreate(saveDefinition("all.rmt", d).c_str()), S_OK);
@@ -54,7 +54,7 @@ TEST_P(RemoteExport, HoldingAndLeaseLinesCarryEveryField) {
 
 TEST_P(RemoteExport, SourceTypesAndLeasesOnlyLimitTheLines) {
     district();
-    ASSERT_EQ(open(), S_OK);
+    ASSERT_EQ(openBook(), S_OK);
     _RemoteDef d = definitionWith({{rd::UserID, 0}, {rd::SourceID, 1}, {rd::LeaseID, 2}});
     setExport(d, "C:\\out\\limited.csv");
     _RemoteDefSourceType stock{};
@@ -80,7 +80,7 @@ TEST_P(RemoteExport, ValuesThatWouldBreakALineAreBlanked) {
     exec("insert into WaterTypeUser (userID, watersourcetypeID, waterShares) values (1, 1, 1)");
     exec("insert into WaterGate (name) values ('A~B, C')");
     exec("insert into WaterGateUser (watergateID, userID) values (1, 1)");
-    ASSERT_EQ(open(), S_OK);
+    ASSERT_EQ(openBook(), S_OK);
     _RemoteDef d = definitionWith({{rd::UserName, 0}, {rd::Gate, 1}, {rd::GateID, 2}});
     setExport(d, "C:\\out\\odd.csv");
     ASSERT_EQ(report->remoteCreate(saveDefinition("odd.rmt", d).c_str()), S_OK);
@@ -89,10 +89,10 @@ TEST_P(RemoteExport, ValuesThatWouldBreakALineAreBlanked) {
 
 TEST_P(RemoteExport, RefusesDefinitionsItCannotTrust) {
     district();
-    ASSERT_EQ(open(), S_OK);
+    ASSERT_EQ(openBook(), S_OK);
     // The database file itself, a path outside the export files' kind, a
     // relative path, a missing, empty or damaged definition: no file written.
-    const std::string database = db->path();
+    const std::string database = db().path();
     writeBytes("C:\\out\\keep.txt", "keep");
     const char* exports[] = {"C:\\out\\keep.txt", "out\\orders.csv", "C:\\out\\..\\orders.csv", ""};
     for (const char* target : exports) {

@@ -20,7 +20,7 @@ protected:
         RemoteTest::SetUp();
         if (IsSkipped()) return;
         district();
-        data = std::make_unique<quillardtest::DataBook>(*db);
+        data = std::make_unique<quillardtest::DataBook>(db());
         ASSERT_EQ(data->result(), 0);
         definition = allFields();
         setExport(definition, "C:\\out\\orders.csv");
@@ -67,7 +67,7 @@ TEST_P(RemoteImportPass, EachRecordIsDecidedAndEveryAnomalyOfTheFileIsLogged) {
     writeBytes("C:\\out\\orders.csv", kFieldLine + "\r\n" + good + "\r\n" + lease + "\r\n" + zero + "\r\n" + nobody +
                                           "\r\n" + notTheirs + "\r\n" + std::string(600, 'x') + "\r\n\r\n" +
                                           notANumber + "\r\n" + last);
-    const auto before = testsupport::everyRow(*db);
+    const auto before = testsupport::everyRow(db());
     ASSERT_EQ(run(), rd::ImportOutcome::Checked);
     EXPECT_EQ(counts.successful, 2);
     EXPECT_EQ(counts.sourceTypeOrders, 1);
@@ -88,7 +88,7 @@ TEST_P(RemoteImportPass, EachRecordIsDecidedAndEveryAnomalyOfTheFileIsLogged) {
     EXPECT_EQ(readBytes("C:\\out\\orders.csv.err"),
               kFieldLine + "\r\n" + nobody + "\r\n" + notTheirs + "\r\n" + notANumber + "\r\n" + last + "\r\n");
     // Checked, never written.
-    EXPECT_EQ(testsupport::everyRow(*db), before);
+    EXPECT_EQ(testsupport::everyRow(db()), before);
 }
 
 TEST_P(RemoteImportPass, ANumberOutOfRangePutsItsLineInError) {
@@ -140,7 +140,7 @@ TEST_P(RemoteImportPass, AFileThatDoesNotMatchItsDefinitionIsRefused) {
 
 TEST_P(RemoteImportPass, WritesNothingBesideAFileThatIsNoExportFile) {
     // A definition naming the database itself, or a missing export file.
-    const std::string database = plat::paths::toWindows(db->path());
+    const std::string database = plat::paths::toWindows(db().path());
     for (const std::string& target : {database, std::string("C:\\out\\missing.csv")}) {
         if (target.empty()) continue;
         setExport(definition, target.c_str());
@@ -155,7 +155,7 @@ TEST_P(RemoteImportPass, ADatabaseThatFailsDuringTheChecksCountsNothing) {
     const std::string lease = "2,Adams  Ann,Bear Creek Irrigation,1,UP,1,Adams  Ann:Smith  Jo,1,,-1,3.00,1.50,1";
     writeBytes("C:\\out\\orders.csv", kFieldLine + "\r\n" + good + "\r\n" + lease + "\r\n");
     rd::ImportOutcome outcome{};
-    const int points = testsupport::atEachFailurePoint(*db, [&] {
+    const int points = testsupport::atEachFailurePoint(db(), [&] {
         outcome = run();
         // A failure once every check was read (ending the unit) leaves the counts standing.
         if (plat::db::faults::fired() && plat::db::faults::firedSql() != "ROLLBACK") {

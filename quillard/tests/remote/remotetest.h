@@ -16,12 +16,13 @@
 
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookrichedit.h"
+#include "databaseobjecttest.h"
 #include "databook.h"
+#include "district.h"
 #include "platform/paths.h"
 #include "quillard/quillardreport.h"
 #include "quillard/remotedef.h"
 #include "testsupport/desktop.h"
-#include "testsupport/eachdatabase.h"
 
 namespace remotetest {
 
@@ -77,45 +78,47 @@ inline _RemoteDef allFields() {
     return d;
 }
 
-class RemoteTest : public testsupport::EachDatabase {
+class RemoteTest : public quillardtest::DatabaseObjectTest {
 protected:
     void SetUp() override {
-        EachDatabase::SetUp();
+        DatabaseObjectTest::SetUp();
         if (IsSkipped()) return;
-        db.emplace(quillardtest::freshDatabase(GetParam()));
         std::filesystem::create_directories(linuxPath("C:\\kestrane\\Remote"));
         std::filesystem::create_directories(linuxPath("C:\\out"));
         ASSERT_TRUE(frame.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1120, 760), nullptr, 0));
     }
+    // The book opens once the test's rows are in: openBook.
+    void open() override {}
     void TearDown() override {
         frame.pBook = nullptr;
         report.reset();
+        d_ = nullptr;
         data.reset();
         if (frame.GetSafeHwnd()) frame.DestroyWindow();
+        DatabaseObjectTest::TearDown();
     }
-    void exec(const std::string& sql) { db->exec(sql); }
     // Three users (Adams and Smith with holdings, Brown without), two source
     // types of one source, a category, Adams's lease of Smith's first holding,
     // and Smith's gates North (12) and South (15).
     void district() {
-        exec("insert into users (nameL, nameF) values ('Smith', 'Jo'), ('Adams', 'Ann'), ('Brown', 'Bo')");
-        exec("insert into WaterSource (name) values ('Bear Creek')");
-        exec("insert into WaterType (name) values ('Irrigation'), ('Stock')");
-        exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1), (1, 2)");
-        exec("insert into WaterShareCategory (name, abbrv) values ('Upper', 'UP')");
-        exec(
-            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
-            "values (1, 1, 10, 5, 1), (1, 2, 4, 2, 1), (2, 1, 2, 1, 1)");
-        exec(
-            "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, bValid) "
-            "values (1, 2, 3, 1.5, 1)");
-        exec("insert into WaterGate (watergateID, name) values (12, 'North'), (15, 'South')");
-        exec("insert into WaterGateUser (watergateID, userID) values (12, 1), (15, 1)");
+        quillardtest::District d(db(), quillardtest::District::kEmpty);
+        const LONG smith = d.user("Smith", "Jo", std::nullopt), adams = d.user("Adams", "Ann", std::nullopt);
+        d.user("Brown", "Bo", std::nullopt);
+        const LONG creek = d.source("Bear Creek");
+        const LONG irrigation = d.sourceType(creek, d.type("Irrigation")), stock = d.sourceType(creek, d.type("Stock"));
+        const LONG upper = d.category("Upper", "UP");
+        const LONG first = d.holding(smith, irrigation, {.shares = 10, .units = 5, .category = upper});
+        d.holding(smith, stock, {.shares = 4, .units = 2, .category = upper});
+        d.holding(adams, irrigation, {.shares = 2, .units = 1, .category = upper});
+        d.lease(first, adams, {.shares = 3, .units = 1.5});
+        d.gateUser(d.gate("North", 12), smith);
+        d.gateUser(d.gate("South", 15), smith);
     }
     // The report book on the data book; its result.
-    LONG open() {
-        data = std::make_unique<quillardtest::DataBook>(*db);
+    LONG openBook() {
+        data = std::make_unique<quillardtest::DataBook>(db());
         if (data->result() != 0) return data->result();
+        d_ = &data->database();
         LONG hr = S_OK;
         report = std::make_unique<quillardReport>(&frame, 501, &data->book(), &hr);
         frame.pBook = report.get();
@@ -138,8 +141,6 @@ protected:
         return text.str();
     }
 
-    testsupport::TestDesktop desk;
-    std::optional<testsupport::TestDatabase> db;
     std::unique_ptr<quillardtest::DataBook> data;
     Frame frame;
     std::unique_ptr<quillardReport> report;

@@ -106,7 +106,7 @@ protected:
                  "insert into OrderBillHist (orderbillID, balance, lastpayment, paymentMethod, updt_dt) values (2, "
                  "6.0, 0.0, 'Cash', '2026-03-12 09:00:00')",
              })
-            db->exec(sql);
+            exec(sql);
         page = dynamic_cast<P*>(report->m_pPageAssessment);
         ASSERT_NE(page, nullptr);
         ASSERT_NE(page->writer(), nullptr);
@@ -268,11 +268,11 @@ TEST_P(AssessmentPage, BillingListsEachHoldersBillsWithTheirMinimumAndPastDueLin
 }
 
 TEST_P(AssessmentPage, ANegativeBalanceBracketsTheBalanceTotalOfItsRunOnly) {
-    db->exec("update WaterBill set waterbillBalance = -20.0 where waterbillID = 6");
+    exec("update WaterBill set waterbillBalance = -20.0 where waterbillID = 6");
     _ReportIDAssessBilling r;
     // (Baker's paid canal tax is listed too: the run is for one holder.)
     EXPECT_EQ(lines(run(reportid::AssessmentBilling, kBaker, &r)).back(), "75.33 60.00 ( -18.00)");
-    db->exec("update WaterBill set waterbillBalance = 13.33 where waterbillID = 6");
+    exec("update WaterBill set waterbillBalance = 13.33 where waterbillID = 6");
     _ReportIDAssessBilling again;
     EXPECT_EQ(lines(run(reportid::AssessmentBilling, kBaker, &again)).back(), "75.33 60.00 15.33");
 }
@@ -465,7 +465,7 @@ TEST_P(AssessmentPage, BillingPrintOfAChosenHolderPrintsTheBillAndItsOrderBillTh
 
 TEST_P(AssessmentPage, AnInvoiceWhoseReportFailsIsNotPrinted) {
     testsupport::PrintedJobs printed;
-    db->exec("drop table WaterBill");
+    exec("drop table WaterBill");
     EXPECT_NE(page->WaterBillingPrint(page->window(), kAbbott, 1), S_OK);
     EXPECT_TRUE(printed.all().empty());
     // The order bill alone still prints, on a page of its own.
@@ -482,7 +482,7 @@ TEST_P(AssessmentPage, AnInvoiceWhoseReportFailsIsNotPrinted) {
 class BillingPrintRun : public AssessmentPage {
 protected:
     // The dialog opened from the page with no holder chosen, every holder listed to bill.
-    testsupport::Dialog open() {
+    testsupport::Dialog openBillingPrint() {
         report->bookToPage(static_cast<UINT>(report->m_nPageAssessment));
         desk.pump();
         testsupport::Dialog d(page->window());
@@ -511,7 +511,7 @@ TEST(BillingPrintPace, TheWaitBetweenInvoicesIsWholeSecondsOfTheSettingsPace) {
 TEST_P(BillingPrintRun, ThreeHoldersPrintFromTheBottomUpAtThePaceAndTheButtonsComeBack) {
     testsupport::PrintedJobs printed;
     QuillardApp.writeProfileString("PagesPerMinute", "10");
-    testsupport::Dialog b = open();
+    testsupport::Dialog b = openBillingPrint();
     EXPECT_EQ(b.items(B::kBilling), (testsupport::Items{"Abbott, Ann A", "Baker, Ben B", "O'Brien, Owen O"}));
     EXPECT_EQ(b.text(B::kPrintCount), "3");
     b.click(B::kPrint);
@@ -559,7 +559,7 @@ TEST_P(BillingPrintRun, ThePaceComesFromTheSettingWhenTheDialogOpens) {
 TEST_P(BillingPrintRun, CancelPrintWhileWaitingStopsAtOnceAndKeepsTheRestListed) {
     testsupport::PrintedJobs printed;
     QuillardApp.writeProfileString("PagesPerMinute", "10");
-    testsupport::Dialog b = open();
+    testsupport::Dialog b = openBillingPrint();
     b.click(B::kPrint);
     ASSERT_EQ(printed.all().size(), 1u);
     b.click(B::kCancel);
@@ -577,7 +577,7 @@ TEST_P(BillingPrintRun, CancelPrintWhileWaitingStopsAtOnceAndKeepsTheRestListed)
 TEST_P(BillingPrintRun, AFailingInvoiceIsTriedOnceAndNamedOnceAndAnEntryWithoutHolderIsDropped) {
     QuillardApp.writeProfileString("PagesPerMinute", "60");
     testsupport::TestPrinters spooler({"Office"});
-    testsupport::Dialog b = open();
+    testsupport::Dialog b = openBillingPrint();
     // An entry that names no holder.
     HWND list = b.control(B::kBilling);
     const LRESULT stray = SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("~ no holder"));

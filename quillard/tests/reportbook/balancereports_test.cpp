@@ -26,14 +26,14 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         // Abbott's Smith's A holding is of a second category; Baker's extra
         // inventory has a reason; one of Abbott's came from a transfer.
-        db->exec("insert into WaterShareCategory (name, abbrv) values ('Secondary', 'S')");
-        db->exec("update WaterTypeUser set watersharecategoryID = 2 where watertypeuserID = 4");
-        db->exec("update Inventory set Reason = 'dry year' where inventoryID = 1");
-        db->exec(
+        exec("insert into WaterShareCategory (name, abbrv) values ('Secondary', 'S')");
+        exec("update WaterTypeUser set watersharecategoryID = 2 where watertypeuserID = 4");
+        exec("update Inventory set Reason = 'dry year' where inventoryID = 1");
+        exec(
             "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
             "watersourcetypeID, Reason) values (4, -1, 1.5, '2026-03-01 00:00:00', '2026-03-31 23:59:59', 3.0, 3, "
             "'ZVP(IT) from Baker')");
-        db->exec(
+        exec(
             "insert into waterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
             "watertransferinventory, inventoryID, reason) values (3, -1, 4, -1, 1.5, 3, 'ZVP(IT) from Baker')");
     }
@@ -102,7 +102,7 @@ TEST_P(BalanceReportTest, EachOwnerGroupsItsBalancesMarkingLeasesAndExtraInvento
     EXPECT_EQ(quillardtest::printedInk(*report->pPageRslt->pRichEdit), quillardtest::reportInk(text, '\r'));
 
     // A run starts afresh; an empty reason shows as an empty pair.
-    db->exec("update Inventory set Reason = '' where inventoryID = 1");
+    exec("update Inventory set Reason = '' where inventoryID = 1");
     const std::string again = balances();
     EXPECT_EQ(lineWith(again, "Abbott"), "Abbott Ann A North Canal Class A P 10.00 20.00") << again;
     EXPECT_EQ(lineWith(again, "Baker"), "Baker Ben B (I)Smith's Creek Class A () 1.00 6.00") << again;
@@ -121,10 +121,10 @@ TEST_P(BalanceReportTest, LeaseAndCategoryListsSpellOutValidityAndShowARepeatedF
 
     std::string why;
     ASSERT_EQ(quillard::installReportFiles(&why), 8) << why;
-    db->exec("insert into WaterGate (name) values ('Gate 9')");
-    db->exec("insert into WaterGateUser (watergateID, userID) values (1, 1)");
-    db->exec("insert into WaterGateUser (watergateID, userID) values (2, 1)");
-    db->exec("insert into WaterGateUser (watergateID, userID) values (2, 2)");
+    exec("insert into WaterGate (name) values ('Gate 9')");
+    exec("insert into WaterGateUser (watergateID, userID) values (1, 1)");
+    exec("insert into WaterGateUser (watergateID, userID) values (2, 1)");
+    exec("insert into WaterGateUser (watergateID, userID) values (2, 2)");
     for (int run = 0; run < 2; ++run) {  // the second run's first row shows its value too
         SCOPED_TRACE(run);
         EXPECT_EQ(rows(fileReport(*page, *report, 105), "Last"),

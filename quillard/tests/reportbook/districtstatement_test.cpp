@@ -20,16 +20,16 @@ class DistrictStatement : public reporttest::ReportBookFixture {};
 TEST_P(DistrictStatement, AGeneratedHoldersStatementListsHisOrders) {
     openBook({});
     if (HasFatalFailure()) return;
-    district::generate(db->connectStr(), 0.002);
+    district::generate(db().connectStr(), 0.002);
     // A holder with orders on an extra inventory as well as on holdings.
-    const LONG holder = db->scalarLong(
+    const LONG holder = db().scalarLong(
         "select min(h.userID) from WaterTypeUser h, Inventory i, WaterOrder o where i.watertypeuserID = "
         "h.watertypeuserID and o.inventoryID = i.inventoryID");
     ASSERT_GT(holder, 0);
     const std::string h = std::to_string(holder);
-    const LONG onHoldings = db->scalarLong(
+    const LONG onHoldings = db().scalarLong(
         "select count(*) from WaterOrder o, WaterTypeUser h where h.watertypeuserID = o.userID and h.userID = " + h);
-    const LONG onInventories = db->scalarLong(
+    const LONG onInventories = db().scalarLong(
         "select count(*) from WaterOrder o, Inventory i, WaterTypeUser h where i.inventoryID = o.inventoryID and "
         "h.watertypeuserID = i.watertypeuserID and h.userID = " +
         h);

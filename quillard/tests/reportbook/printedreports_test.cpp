@@ -70,7 +70,7 @@ TEST_P(PrintedReports, AnInventoryBlockWithoutRowsPrintsNothing) {
     } cases[] = {{true, 2}, {false, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.leases ? "with O'Brien's leases" : "without leases");
-        if (!c.leases) db->exec("delete from WaterLease");
+        if (!c.leases) exec("delete from WaterLease");
         click(bookpageSQLReport::kInventory);
         const std::string text = resultText();
         EXPECT_EQ(count(text, "[-[4]-]"), c.blocks) << text;
@@ -88,7 +88,7 @@ TEST_P(PrintedReports, AnInventoryBlockWithoutRowsPrintsNothing) {
 }
 
 TEST_P(PrintedReports, TheLeaseReportShowsEveryShareAtOneFormat) {
-    db->exec(
+    exec(
         "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
         "watersourcetypeID, watersharecategoryID, strt_dt, end_dt) values (3, 1, 9.375, 4.0, 2.0, 1, -1, -1, "
         "'2026-01-01 00:00:00', '2026-12-31 23:59:59')");
@@ -107,7 +107,7 @@ TEST_P(PrintedReports, TheLeaseReportShowsEveryShareAtOneFormat) {
 class CertificatePages : public ReportBookFixture {
 protected:
     void SetUp() override {
-        EachDatabase::SetUp();
+        ReportBookFixture::SetUp();
         if (IsSkipped()) return;
         openBook({
             "insert into state (name, abbrv) values ('Utah', 'UT')",
@@ -117,16 +117,16 @@ protected:
             "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 1.5)",
         });
         for (int u = 1; u <= 12; ++u)
-            db->exec("insert into users (nameL, nameF, nameM, zip, cityID, stateID) values ('Holder" +
-                     std::string(u < 10 ? "0" : "") + std::to_string(u) + "', 'Ann', 'A', '84532', 1, 1)");
+            district->user("Holder" + std::string(u < 10 ? "0" : "") + std::to_string(u), "Ann", "A",
+                           {.zip = "84532", .city = 1, .state = 1});
     }
     // Holders 1 to 12, each with `each` certificates.
     void certificates(int each) {
-        db->exec("delete from watercertificate");
+        exec("delete from watercertificate");
         for (int u = 1; u <= 12; ++u) {
             const std::string id = std::to_string(u);
             for (int c = 0; c < each; ++c)
-                db->exec(
+                exec(
                     "insert into watercertificate (userIDTo, userIDFrom, certificateName, amtShares, dtTo) "
                     "values (" +
                     id + ", -1, 'C-" + id + "-" + std::to_string(c) + "', 10.0, '2026-01-05 00:00:00')");

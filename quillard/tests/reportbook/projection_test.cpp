@@ -113,7 +113,7 @@ protected:
     Window window(LONG sourceType, CTime from, CTime to, keyValuePairList& counted) {
         Window w;
         w.hr = writer->reportProjectUsage(sourceType, 1, from, to, &w.average, &w.minimum, &w.total, &w.maximum,
-                                          db ? &data->database() : nullptr, &counted, &w.sum);
+                                          &data->database(), &counted, &w.sum);
         return w;
     }
     quillardbookReport* writer = nullptr;
@@ -154,11 +154,11 @@ TEST_P(ProjectionTest, AWindowCountsEachOrderOfItsSourceTypeOnceAndNeverOneOnAnI
 }
 
 TEST_P(ProjectionTest, AWindowBoundsItsDaysFromTheFirstMidnightToTheLastSecond) {
-    db->exec(
+    exec(
         "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, waterleaseID, "
         "watersharecategoryID, inventoryID) values (1, -1, 2.0, '2025-03-08 23:00:00', '2025-03-09 05:00:00', "
         "-1, 1, NULL)");  // starts at 23:00 of the last day; no inventory at all
-    db->exec(
+    exec(
         "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, waterleaseID, "
         "watersharecategoryID, inventoryID) values (1, -1, 4.0, '2025-02-25 00:00:00', '2025-03-02 00:30:00', "
         "-1, 1, -1)");  // ends at 00:30 of the first day
@@ -206,9 +206,9 @@ TEST_P(ProjectionTest, TheReportAveragesTheWindowsThatCountedAndPrintsAsItShows)
 TEST_P(ProjectionTest, UsageListsNameTheHolderAndTheSourceWithItsCategory) {
     // North B's holding is of a category without an abbreviation; Smith's
     // A of Abbott has no shares on record.
-    db->exec("insert into WaterShareCategory (name, abbrv) values ('Secondary', '')");
-    db->exec("update WaterTypeUser set watersharecategoryID = 2 where watertypeuserID = 2");
-    db->exec("update WaterTypeUser set waterShares = NULL where watertypeuserID = 4");
+    exec("insert into WaterShareCategory (name, abbrv) values ('Secondary', '')");
+    exec("update WaterTypeUser set watersharecategoryID = 2 where watertypeuserID = 2");
+    exec("update WaterTypeUser set waterShares = NULL where watertypeuserID = 4");
     order(kAbbottNorthA, -1, -1, 5.0, "2026-03-02", "2026-03-03");
     order(-1, kLeaseOfNorthA, -1, 2.0, "2026-03-02", "2026-03-03");
     auto* users = dynamic_cast<bookpageSQLReportUser*>(report->m_pPageReportUser);

@@ -4,20 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookrichedit.h"
 #include "bookpagesqlreport.h"
+#include "databaseobjecttest.h"
 #include "databook.h"
 #include "quillard/quillardreport.h"
 #include "testsupport/desktop.h"
-#include "testsupport/eachdatabase.h"
 
 using quillardtest::DataBook;
-using quillardtest::freshDatabase;
 using testsupport::Dialog;
-using testsupport::TestDatabase;
 using testsupport::TestDesktop;
 
 namespace {
@@ -37,25 +34,26 @@ public:
     }
 };
 
-class ReportBookTest : public testsupport::EachDatabase {
+class ReportBookTest : public quillardtest::DatabaseObjectTest {
 protected:
-    void SetUp() override {
-        EachDatabase::SetUp();
-        if (IsSkipped()) return;
-        db.emplace(freshDatabase(GetParam()));
-        db->exec("insert into state (name, abbrv) values ('Utah', 'UT')");
-        db->exec("insert into state (name, abbrv) values ('Idaho', 'ID')");
-        data = std::make_unique<DataBook>(*db);
+    // The data book on two states, in a frame; the report book opens in the test.
+    void open() override {
+        exec("insert into state (name, abbrv) values ('Utah', 'UT')");
+        exec("insert into state (name, abbrv) values ('Idaho', 'ID')");
+        data = std::make_unique<DataBook>(db());
         ASSERT_EQ(data->result(), 0);
+        d_ = &data->database();
         ASSERT_TRUE(frame.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1120, 760), nullptr, 0));
     }
     void TearDown() override {
         frame.pBook = nullptr;
         report.reset();  // before the data book whose database it borrows
+        d_ = nullptr;
         data.reset();
         if (frame.GetSafeHwnd()) frame.DestroyWindow();
+        DatabaseObjectTest::TearDown();
     }
-    LONG open(quillardbook* dataBook) {
+    LONG openReport(quillardbook* dataBook) {
         LONG hr = S_OK;
         report = std::make_unique<quillardReport>(&frame, kReportId, dataBook, &hr);
         frame.pBook = report.get();
@@ -69,8 +67,6 @@ protected:
         return text.str();
     }
 
-    TestDesktop desk;
-    std::optional<TestDatabase> db;
     std::unique_ptr<DataBook> data;
     Frame frame;
     std::unique_ptr<quillardReport> report;
@@ -79,7 +75,7 @@ protected:
 }  // namespace
 
 TEST_P(ReportBookTest, OpensOnTheDataBooksDatabaseWithItsSevenTabsAndReportsOnView) {
-    ASSERT_EQ(open(&data->book()), S_OK);
+    ASSERT_EQ(openReport(&data->book()), S_OK);
     EXPECT_EQ(window().items(kReportId), kTabs);
     EXPECT_EQ(report->bookGetPageCurrentIdx(), 0);
     EXPECT_EQ(report->m_pDatabase, data->book().m_pDatabase);
@@ -106,7 +102,7 @@ TEST_P(ReportBookTest, OpensOnTheDataBooksDatabaseWithItsSevenTabsAndReportsOnVi
 }
 
 TEST_P(ReportBookTest, ItsQueryPageRunsSqlIntoTheResultPageAsRichTextAndAsAList) {
-    ASSERT_EQ(open(&data->book()), S_OK);
+    ASSERT_EQ(openReport(&data->book()), S_OK);
     window().select(kReportId, "Query");
     window().type(kEntry, "select name, abbrv from state order by name;");
     window().click(kExecute);
@@ -130,7 +126,7 @@ TEST_P(ReportBookTest, WithoutADataBookItFailsAndMakesNoPage) {
     // No data book at all, and a data book without its database object.
     quillardbook empty(&frame);
     for (quillardbook* dataBook : {static_cast<quillardbook*>(nullptr), &empty}) {
-        EXPECT_EQ(open(dataBook), E_FAIL);
+        EXPECT_EQ(openReport(dataBook), E_FAIL);
         frame.pBook = nullptr;
         EXPECT_TRUE(window().items(kReportId).empty());
         for (const auto& slot : quillardReport::kPages) EXPECT_EQ((*report).*slot.page, nullptr) << slot.caption;
@@ -140,7 +136,7 @@ TEST_P(ReportBookTest, WithoutADataBookItFailsAndMakesNoPage) {
 }
 
 TEST_P(ReportBookTest, DestroyRemovesEveryPageAndLeavesTheDataBookWorking) {
-    ASSERT_EQ(open(&data->book()), S_OK);
+    ASSERT_EQ(openReport(&data->book()), S_OK);
     report->Destroy();
     for (const auto& slot : quillardReport::kPages) EXPECT_EQ((*report).*slot.page, nullptr) << slot.caption;
     EXPECT_EQ(report->pPageQuery, nullptr);

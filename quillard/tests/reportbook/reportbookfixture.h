@@ -1,7 +1,8 @@
 // The report book opened as the main program opens it, over a data book on a
-// fresh database of each kind holding the rows a test gives, with room for a
-// recording page of the test's own on the book's free tab; and the small
-// helpers the report pages' tests share (calendars, times, result text).
+// fresh database of each kind holding the rows a test gives or builds with
+// its district (empty until then), with room for a recording page of the
+// test's own on the book's free tab; and the small helpers the report pages'
+// tests share (calendars, times, result text).
 #pragma once
 #include <gtest/gtest.h>
 
@@ -13,25 +14,33 @@
 #include "brastow/bookpage.h"
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookrichedit.h"
+#include "databaseobjecttest.h"
 #include "databook.h"
+#include "district.h"
 #include "platform/mfc.h"
 #include "quillard/quillardreport.h"
 #include "testsupport/desktop.h"
-#include "testsupport/eachdatabase.h"
 
 namespace reporttest {
 
-class ReportBookFixture : public testsupport::EachDatabase {
+class ReportBookFixture : public quillardtest::DatabaseObjectTest {
 protected:
     static constexpr UINT kReportId = 501;
 
-    // A fresh database of the test's kind with these rows, the data book on
-    // it and the report book beside it in a frame (fatal failures on error).
-    void openBook(std::initializer_list<const char*> rows) {
-        db.emplace(quillardtest::freshDatabase(GetParam()));
-        for (const char* sql : rows) db->exec(sql);
-        data = std::make_unique<quillardtest::DataBook>(*db);
+    void SetUp() override {
+        DatabaseObjectTest::SetUp();
+        if (IsSkipped()) return;
+        district.emplace(db(), quillardtest::District::kEmpty);
+    }
+    // The book opens once the test's rows are in: openBook.
+    void open() override {}
+    // These rows in the database, the data book on it and the report book
+    // beside it in a frame (fatal failures on error).
+    void openBook(std::initializer_list<const char*> rows = {}) {
+        for (const char* sql : rows) exec(sql);
+        data = std::make_unique<quillardtest::DataBook>(db());
         ASSERT_EQ(data->result(), 0);
+        d_ = &data->database();
         ASSERT_TRUE(frame.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1120, 760), nullptr, 0));
         LONG hr = S_OK;
         report = std::make_unique<quillardReport>(&frame, kReportId, &data->book(), &hr);
@@ -41,8 +50,10 @@ protected:
     void TearDown() override {
         recording.reset();
         report.reset();  // before the data book whose database it borrows
+        d_ = nullptr;
         data.reset();
         if (frame.GetSafeHwnd()) frame.DestroyWindow();
+        DatabaseObjectTest::TearDown();
     }
 
     // A page of the test's own class on the book's free tab, on view;
@@ -71,8 +82,7 @@ protected:
         return text.str();
     }
 
-    testsupport::TestDesktop desk;
-    std::optional<testsupport::TestDatabase> db;
+    std::optional<quillardtest::District> district;
     std::unique_ptr<quillardtest::DataBook> data;
     CWnd frame;
     std::unique_ptr<quillardReport> report;

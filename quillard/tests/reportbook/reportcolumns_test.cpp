@@ -25,7 +25,7 @@ namespace {
 class ReportColumns : public reporttest::ReportBookFixture {
 protected:
     void SetUp() override {
-        EachDatabase::SetUp();
+        ReportBookFixture::SetUp();
         if (IsSkipped()) return;
         openBook({});
     }
@@ -134,7 +134,7 @@ protected:
 }  // namespace
 
 TEST_P(ReportColumns, EveryCataloguedReportGivesTheColumnsItsLayoutsLayOut) {
-    const std::string connect = db->connectStr();
+    const std::string connect = db().connectStr();
     for (LONG id : quillardbookReport::reportCatalogueIds()) {
         SCOPED_TRACE("report " + std::to_string(id));
         // The remote export's columns are the ones its definition names.

@@ -36,52 +36,55 @@ enum : LONG {
 class ReportDistrict : public ReportBookFixture {
 protected:
     void SetUp() override {
-        EachDatabase::SetUp();
+        ReportBookFixture::SetUp();
         if (IsSkipped()) return;
-        openBook({
-            "insert into state (name, abbrv) values ('Utah', 'UT')",
-            "insert into city (name, stateID) values ('Moab', 1)",
-            "insert into users (nameL, nameF, nameM, addr_ln_1, addr_ln_2, zip, cityID, stateID) values "
-            "('Abbott', 'Ann', 'A', '1 Canal Rd', '', '84532', 1, 1)",
-            "insert into users (nameL, nameF, nameM, addr_ln_1, addr_ln_2, zip, cityID, stateID) values "
-            "('Baker', 'Ben', 'B', '2 Ditch Ln', '', '84532', 1, 1)",
-            "insert into users (nameL, nameF, nameM, addr_ln_1, addr_ln_2, zip, cityID, stateID) values "
-            "('O''Brien', 'Owen', 'O', '3 Weir St', '', '84532', 1, 1)",
-            "insert into WaterSource (name) values ('North Canal')",
-            "insert into WaterSource (name) values ('Smith''s Creek')",
-            "insert into WaterType (name, shareAllocation) values ('Class A', 2.0)",
-            "insert into WaterType (name, shareAllocation) values ('Class B', 1.0)",
-            "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 2.0)",
-            "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 2, 1.0)",
-            "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (2, 1, 3.0)",
-            "insert into WaterShareCategory (name, abbrv) values ('Primary', 'P')",
-            // Abbott: 10 shares of North A, none of North B, 1 of Smith's A; Baker: 4 of Smith's A.
-            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, "
-            "watersharecategoryID) values (1, 1, 10.0, 20.0, 1)",
-            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, "
-            "watersharecategoryID) values (1, 2, 0.0, 5.0, 1)",
-            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, "
-            "watersharecategoryID) values (2, 3, 4.0, 12.0, 1)",
-            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, "
-            "watersharecategoryID) values (1, 3, 1.0, 3.0, 1)",
-            // O'Brien leases from Abbott's North A (no source type of its own) and
-            // from Baker's Smith's A naming Smith's A itself; Baker's lease is inactive.
-            "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, "
-            "bValid, watersourcetypeID, watersharecategoryID, strt_dt, end_dt) values (1, 3, 2.0, 4.0, 2.0, 1, "
-            "-1, -1, '2026-01-01 00:00:00', '2026-12-31 23:59:59')",
-            "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, "
-            "bValid, watersourcetypeID, watersharecategoryID, strt_dt, end_dt) values (3, 3, 1.0, 3.0, 3.0, 1, "
-            "3, 1, '2026-01-01 00:00:00', '2026-12-31 23:59:59')",
-            "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, "
-            "bValid, watersourcetypeID, watersharecategoryID, strt_dt, end_dt) values (1, 2, 5.0, 10.0, 2.0, 0, "
-            "-1, -1, '2026-01-01 00:00:00', '2026-12-31 23:59:59')",
-            // Extra inventories: of Baker's holding, and of O'Brien's lease of North A.
-            "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-            "watersourcetypeID) values (3, -1, 6.0, '2026-03-01 00:00:00', '2026-03-31 23:59:59', 3.0, 3)",
-            "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-            "watersourcetypeID) values (-1, 1, 2.5, '2026-03-01 00:00:00', '2026-03-31 23:59:59', 2.0, 1)",
-            "insert into WaterGate (name) values ('Gate 7')",
-        });
+        quillardtest::District& d = *district;
+        const LONG utah = d.state("Utah", "UT"), moab = d.city("Moab", utah);
+        auto at = [&](const char* line) {
+            return quillardtest::District::Address{
+                .line1 = line, .line2 = "", .zip = "84532", .city = moab, .state = utah};
+        };
+        d.user("Abbott", "Ann", "A", at("1 Canal Rd"));
+        d.user("Baker", "Ben", "B", at("2 Ditch Ln"));
+        d.user("O'Brien", "Owen", "O", at("3 Weir St"));
+        d.source("North Canal");
+        d.source("Smith's Creek");
+        d.type("Class A", 2.0);
+        d.type("Class B", 1.0);
+        d.sourceType(kNorth, kClassA, 2.0);
+        d.sourceType(kNorth, kClassB, 1.0);
+        d.sourceType(kSmiths, kClassA, 3.0);
+        d.category("Primary", "P");
+        // Abbott: 10 shares of North A, none of North B, 1 of Smith's A; Baker: 4 of Smith's A.
+        d.holding(kAbbott, kNorthA, {.shares = 10.0, .units = 20.0, .category = 1});
+        d.holding(kAbbott, kNorthB, {.shares = 0.0, .units = 5.0, .category = 1});
+        d.holding(kBaker, kSmithsA, {.shares = 4.0, .units = 12.0, .category = 1});
+        d.holding(kAbbott, kSmithsA, {.shares = 1.0, .units = 3.0, .category = 1});
+        // O'Brien leases from Abbott's North A (no source type of its own) and
+        // from Baker's Smith's A naming Smith's A itself; Baker's lease is inactive.
+        auto lease = [&](LONG holding, LONG lessee, double shares, double units, double allocation, LONG sourceType,
+                         LONG category, bool valid) {
+            d.lease(holding, lessee,
+                    {.shares = shares,
+                     .units = units,
+                     .allocation = allocation,
+                     .start = "2026-01-01 00:00:00",
+                     .end = "2026-12-31 23:59:59",
+                     .valid = valid,
+                     .sourceType = sourceType,
+                     .category = category});
+        };
+        lease(kAbbottNorthA, kOBrien, 2.0, 4.0, 2.0, -1, -1, true);
+        lease(kBakerSmithsA, kOBrien, 1.0, 3.0, 3.0, kSmithsA, 1, true);
+        lease(kAbbottNorthA, kBaker, 5.0, 10.0, 2.0, -1, -1, false);
+        // Extra inventories: of Baker's holding, and of O'Brien's lease of North A.
+        const std::string mar1 = "2026-03-01 00:00:00", mar31 = "2026-03-31 23:59:59";
+        d.inventory(kBakerSmithsA, -1,
+                    {.amount = 6.0, .start = mar1, .end = mar31, .allocation = 3.0, .sourceType = kSmithsA});
+        d.inventory(-1, kLeaseOfNorthA,
+                    {.amount = 2.5, .start = mar1, .end = mar31, .allocation = 2.0, .sourceType = kNorthA});
+        d.gate("Gate 7");
+        openBook();
         if (HasFatalFailure()) return;
         page = dynamic_cast<bookpageSQLReport*>(report->m_pPageReport);
         ASSERT_NE(page, nullptr);
@@ -90,12 +93,15 @@ protected:
     // the first day 00:00:00 to the last 23:59:59; its daily amount as stored.
     void order(LONG holding, LONG lease, LONG inventory, double amount, const std::string& first,
                const std::string& last, LONG gate = -1) {
-        db->exec(
-            "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, "
-            "watergateID, waterleaseID, watersharecategoryID, inventoryID, ActionCD) values (" +
-            std::to_string(holding) + ", -1, " + std::to_string(amount) + ", '" + first + " 00:00:00', '" + last +
-            " 23:59:59', 2.0, " + std::to_string(gate) + ", " + std::to_string(lease) + ", 1, " +
-            std::to_string(inventory) + ", 'C')");
+        district->order(amount, first, last,
+                        {.holding = holding,
+                         .lease = lease,
+                         .inventory = inventory,
+                         .sourceType = -1,
+                         .allocation = 2.0,
+                         .category = 1,
+                         .gate = gate,
+                         .action = "C"});
     }
 
     bookpageSQLReport* page = nullptr;

@@ -24,9 +24,7 @@ namespace {
 class ReportExecTest : public ReportDistrict {
 protected:
     void volume(LONG source, LONG type, double amount, const std::string& when) {
-        db->exec("insert into Volumes (watersourceID, watertypeID, volume, volume_dt, comment) values (" +
-                 std::to_string(source) + ", " + std::to_string(type) + ", " + std::to_string(amount) + ", '" + when +
-                 "', 'run')");
+        district->volume(source, type, amount, when, "run");
     }
     LONG volumes() {
         _ReportIDVolumes r;
@@ -76,7 +74,7 @@ TEST_P(ReportExecTest, DeliveredVolumesRunOneSectionPerKindWhoseTotalsDoNotMix) 
     EXPECT_EQ(engine->MfcSQLGetBookReport(), nullptr);
 
     // A source-type delivery alone: its section runs, the other writes nothing.
-    db->exec("delete from Volumes where watertypeID = -1");
+    exec("delete from Volumes where watertypeID = -1");
     EXPECT_EQ(volumes(), S_OK);
     const std::string alone = resultText();
     EXPECT_EQ(alone.find("Delivered UoM Source Volumes"), std::string::npos) << alone;
@@ -88,7 +86,7 @@ TEST_P(ReportExecTest, DeliveredVolumesRunOneSectionPerKindWhoseTotalsDoNotMix) 
 TEST_P(ReportExecTest, EachReportRunsFromThePageWithItsTitleAndLeavesTheEngineAsItFoundIt) {
     order(kAbbottNorthA, -1, -1, 10.0, "2026-03-02", "2026-03-06", 1);
     order(-1, kLeaseNamingSmithsA, -1, 5.0, "2026-03-04", "2026-03-04");
-    db->exec("insert into WaterGateUser (watergateID, userID) values (1, 1)");
+    exec("insert into WaterGateUser (watergateID, userID) values (1, 1)");
     const CTime from(2026, 3, 2, 0, 0, 0), to(2026, 3, 8, 23, 59, 59);
     auto selection = [&](LONG id) {
         auto* r = new _ReportIDWaterSourceType;

@@ -21,11 +21,8 @@ protected:
         setCalendar(page->endCalendar(), 2026, 3, 8);
     }
     void inventory(LONG holding, LONG lease, double amount, const std::string& start, const std::string& end) {
-        db->exec(
-            "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-            "watersourcetypeID) values (" +
-            std::to_string(holding) + ", " + std::to_string(lease) + ", " + std::to_string(amount) + ", '" + start +
-            "', '" + end + "', 2.0, -1)");
+        district->inventory(holding, lease,
+                            {.amount = amount, .start = start, .end = end, .allocation = 2.0, .sourceType = -1});
     }
     const CTime from{2026, 3, 2, 0, 0, 0};
     const CTime to{2026, 3, 8, 23, 59, 59};
@@ -51,12 +48,12 @@ TEST_P(ReportFiguresTest, NamesWithQuotesFindTheirIdsAndUnknownNamesGiveMinusOne
 }
 
 TEST_P(ReportFiguresTest, TextsHaveTwoDecimalsOfTheStoredValueWhileThePointerGetsItUnrounded) {
-    db->exec("update WaterTypeUser set waterAcreFt = 2.675 where watertypeuserID = 1");
+    exec("update WaterTypeUser set waterAcreFt = 2.675 where watertypeuserID = 1");
     double total = 0.0;
     EXPECT_EQ(page->reportGetInventory(kAbbott, kNorthA, &total).str(), "2.67");
     EXPECT_DOUBLE_EQ(total, 2.675);
     // Two holdings of one source type add up; none gives 0.00.
-    db->exec(
+    exec(
         "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
         "values (1, 1, -3.0, 1.0, 1)");
     EXPECT_EQ(page->reportGetInventory(kAbbott, kNorthA, &total).str(), "3.67");
@@ -64,9 +61,9 @@ TEST_P(ReportFiguresTest, TextsHaveTwoDecimalsOfTheStoredValueWhileThePointerGet
     EXPECT_EQ(total, 0.0);
     // Shares: only positive holdings without an inactive certificate inventory.
     EXPECT_EQ(page->reportGetShares(kAbbott, kNorthA, &total).str(), "10.00");
-    db->exec("insert into watercertificateinventory (watercertificateID, watertypeuserID, bValid) values (1, 1, 1)");
+    exec("insert into watercertificateinventory (watercertificateID, watertypeuserID, bValid) values (1, 1, 1)");
     EXPECT_EQ(page->reportGetShares(kAbbott, kNorthA, &total).str(), "10.00");
-    db->exec("insert into watercertificateinventory (watercertificateID, watertypeuserID, bValid) values (2, 1, 2)");
+    exec("insert into watercertificateinventory (watercertificateID, watertypeuserID, bValid) values (2, 1, 2)");
     EXPECT_EQ(page->reportGetShares(kAbbott, kNorthA, &total).str(), "0.00");
     EXPECT_EQ(total, 0.0);
 }
@@ -110,7 +107,7 @@ TEST_P(ReportFiguresTest, ALeaseCountsOnceForTheSourceTypeItNamesOrElseItsLessor
     order(-1, kLeaseNamingSmithsA, -1, 5.0, "2026-03-04", "2026-03-04");
     order(-1, kLeaseNamingSmithsA, -1, -1.0, "2026-03-05", "2026-03-05");
     // Today's allocation of Smith's A is 2, the lease's 3: 3 re-expressed is 2.
-    db->exec("update WaterSourceType set shareAllocation = 2.0 where watersourcetypeID = 3");
+    exec("update WaterSourceType set shareAllocation = 2.0 where watersourcetypeID = 3");
     struct Case {
         LONG sourceType;
         int reexpress;
@@ -134,12 +131,12 @@ TEST_P(ReportFiguresTest, ALeaseCountsOnceForTheSourceTypeItNamesOrElseItsLessor
     EXPECT_TRUE(page->reportGetInventoryLeases(kOBrien, "Class A", &shares, &inv, nullptr, 0));
     EXPECT_DOUBLE_EQ(shares, 3.0);
     // Re-expressed at today's allocation; a lease stored without one adds no inventory.
-    db->exec("update WaterSourceType set shareAllocation = 4.0 where watersourcetypeID = 1");
-    db->exec("update WaterType set shareAllocation = 4.0 where waterTypeID = 1");
+    exec("update WaterSourceType set shareAllocation = 4.0 where watersourcetypeID = 1");
+    exec("update WaterType set shareAllocation = 4.0 where waterTypeID = 1");
     shares = inv = 0.0;
     page->reportGetInventoryLeases(kOBrien, kNorthA, &shares, &inv, nullptr, 1);
     EXPECT_DOUBLE_EQ(inv, 8.0);
-    db->exec("update WaterLease set shareAllocation = 0.0 where waterleaseID = 1");
+    exec("update WaterLease set shareAllocation = 0.0 where waterleaseID = 1");
     shares = inv = 0.0;
     EXPECT_TRUE(page->reportGetInventoryLeases(kOBrien, kNorthA, &shares, &inv, nullptr, 1));
     EXPECT_DOUBLE_EQ(shares, 2.0);
@@ -194,7 +191,7 @@ TEST_P(ReportFiguresTest, EachUsersOrderTotalsEqualHandSums) {
 
     // Lease orders of a water type: each source type once, whatever number of
     // active leases reach it.
-    db->exec(
+    exec(
         "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
         "watersourcetypeID, watersharecategoryID) values (1, 3, 1.0, 2.0, 2.0, 1, -1, -1)");
     week();

@@ -65,7 +65,7 @@ Lines rawLines(const std::string& text) {
 class Layouts : public reporttest::ReportBookFixture {
 protected:
     void SetUp() override {
-        EachDatabase::SetUp();
+        ReportBookFixture::SetUp();
         if (IsSkipped()) return;
         openBook({
             "insert into state (name, abbrv) values ('Utah', 'UT')",
@@ -156,7 +156,7 @@ protected:
                  "watersourceID, watertypeID, watersharecategoryID, updt_dt) values (4, 2, 'C-4', 5.25, 1, 1, 1, "
                  "'2025-06-01 00:00:00')",
              })
-            db->exec(sql);
+            exec(sql);
     }
 
     // Abbott's account: a lease taken from Baker's holding (1 March 2007 to
@@ -216,7 +216,7 @@ protected:
                 "values (1, 1234.5, 12.0, '2026-03-02 00:00:00', '2026-03-04 00:00:00')",
                 "insert into WaterMeterOrder (waterorderID, watermeterreadID) values (1, 1)",
             })
-            db->exec(sql);
+            exec(sql);
     }
     // The user's statement for 2026 with the decimal places setting.
     std::string statement(LONG user, int places = 2) {
@@ -334,7 +334,7 @@ TEST_P(Layouts, CertificateListsShowAUsersNameOnceInEveryRun) {
              "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, certificate, "
              "watersourcetypeID, watersharecategoryID) values (3, 1, 1.0, 2.0, 'L-100', -1, -1)",
          })
-        db->exec(sql);
+        exec(sql);
     _ReportIDUser all;
     const Lines holdings = {
         "January 7,2026",
@@ -357,24 +357,24 @@ TEST_P(Layouts, CertificateListsShowAUsersNameOnceInEveryRun) {
 }
 
 TEST_P(Layouts, TransfersNameBothSidesAndLeaveWhatIsNotFoundEmpty) {
-    db->exec(
+    exec(
         "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
         "watersourcetypeID, watersharecategoryID) values (3, 1, 1.0, 3.0, 2.0, 1, -1, -1)");
-    db->exec(
+    exec(
         "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
         "watersourcetypeID, watersharecategoryID) values (2, 2, 1.0, 1.0, 1.0, 1, -1, -1)");
-    db->exec("insert into Inventory (watertypeuserID, waterleaseID, inventory, Reason) values (1, -1, 1.0, 'x')");
+    exec("insert into Inventory (watertypeuserID, waterleaseID, inventory, Reason) values (1, -1, 1.0, 'x')");
     // Lease to lease: Abbott's lease of Baker's holding to Baker's lease of Abbott's holding 2.
-    db->exec(
+    exec(
         "insert into WaterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
         "watertransferinventory, inventoryID, transfer_dt, certificate, reason) values (-1, 1, -1, 2, 1.5, 1, "
         "'2026-02-01 00:00:00', 'C-7', 'Lease swap')");
     // To nobody.
-    db->exec(
+    exec(
         "insert into WaterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
         "watertransferinventory, inventoryID, transfer_dt, certificate, reason) values (1, -1, -1, -1, 0.5, 1, "
         "'2026-02-02 00:00:00', 'C-8', 'Lost')");
-    db->exec("update users set addr_ln_2 = 'Suite 9' where userID = 1");
+    exec("update users set addr_ln_2 = 'Suite 9' where userID = 1");
     _ReportIDUser abbott;
     abbott.userID = 1;
     ASSERT_EQ(runUser(reportid::InventoryTransfers, 1, &abbott), S_OK);
@@ -440,14 +440,13 @@ TEST_P(Layouts, LabelsFillTheGridWithACareOfLabelAfterItsUser) {
 }
 
 TEST_P(Layouts, TheThirtyFirstLabelStartsTheSecondPageAndLongTextsKeepToTheirRoom) {
-    db->exec("delete from usersCO");
+    exec("delete from usersCO");
     for (int i = 0; i < 26; ++i) {
         const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
-        db->exec("insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values ('Zuser" + n +
-                 "', 'Z', '', '" + n + " Road', '99999', 1, 1)");
+        district->user("Zuser" + n, "Z", "", {.line1 = n + " Road", .zip = "99999", .city = 1, .state = 1});
     }
     // A long name and a long address, listed first.
-    db->exec(
+    exec(
         "update users set nameL = 'Abernathy-Bartholomew-Carrington', zip = '00001', addr_ln_1 = "
         "'1234 Long Irrigation Canal Service Road East' where userID = 1");
     std::string why;
@@ -471,7 +470,7 @@ TEST_P(Layouts, TheThirtyFirstLabelStartsTheSecondPageAndLongTextsKeepToTheirRoo
 }
 
 TEST_P(Layouts, TheUserPagesLabelsWriteTheGridToo) {
-    db->exec(
+    exec(
         "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, shareAllocation, "
         "strt_dt, end_dt) values (3, -1, -1, 1, 3.0, 2.0, '2026-04-01 00:00:00', '2026-04-07 23:59:59')");
     _ReportIDUsageLabel label;
@@ -525,7 +524,7 @@ TEST_P(Layouts, AddressBlocksWriteWhatTheUserHasAndKeepTheSelection) {
 
 TEST_P(Layouts, TheStatementListsEverySectionAboveTheOrderLines) {
     certificates();
-    db->exec("delete from watercertificateinventory where watercertificateID = 5");
+    exec("delete from watercertificateinventory where watercertificateID = 5");
     statements();
     const Lines expected = {
         "January 7,2026",
@@ -659,7 +658,7 @@ TEST_P(Layouts, OrderLinesNameTheGateTheReadingAndTheKindOfWater) {
 
 TEST_P(Layouts, TheStatementFollowsTheDecimalPlacesAndTheOutputSwitch) {
     statements();
-    db->exec("update WaterTypeUser set waterAcreFt = 15.2 where watertypeuserID = 1");
+    exec("update WaterTypeUser set waterAcreFt = 15.2 where watertypeuserID = 1");
     std::string text = statement(1, 0);
     EXPECT_EQ(quillardtest::lineWith(text, "Current Inventory(s)"), "Current Inventory(s) : 19");
     EXPECT_EQ(quillardtest::lineWith(text, "Current Inventory :"),

@@ -109,7 +109,7 @@ protected:
                  "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, "
                  "flags) values (2, 80.0, 7.5, '2026-03-02 00:00:00', '2026-03-04 00:00:00', 0)",
              })
-            db->exec(sql);
+            exec(sql);
         // Orders 1 to 7, each linked to its reading.
         order(reporttest::kAbbottNorthA, -1, -1, 60.0, "2026-03-01", "2026-03-03", kGate7);
         order(reporttest::kAbbottNorthA, -1, -1, 4.0, "2026-03-04", "2026-03-04", kGate7);
@@ -120,8 +120,8 @@ protected:
         order(reporttest::kBakerSmithsA, -1, -1, 7.5, "2026-03-02", "2026-03-04", kGate9);
         for (auto [orderID, reading] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 2}, std::pair{4, 2},
                                         std::pair{5, 2}, std::pair{6, 3}, std::pair{7, 5}})
-            db->exec("insert into WaterMeterOrder (waterorderID, watermeterreadID) values (" + std::to_string(orderID) +
-                     ", " + std::to_string(reading) + ")");
+            exec("insert into WaterMeterOrder (waterorderID, watermeterreadID) values (" + std::to_string(orderID) +
+                 ", " + std::to_string(reading) + ")");
         meters = dynamic_cast<bookpageSQLReportMeter*>(report->m_pPageReportMeter);
         ASSERT_NE(meters, nullptr);
     }
@@ -500,7 +500,7 @@ TEST_P(MeterReportsTest, PrintedOrdersShowAReadingOnceAndWhereEachOrdersWaterCam
 }
 
 TEST_P(MeterReportsTest, AHoldingThatCannotBeReadLeavesAnEmptySourceAndTheUserInItsColumn) {
-    db->exec("update WaterOrder set userID = 99 where waterorderID = 6");  // no such holding
+    exec("update WaterOrder set userID = 99 where waterorderID = 6");  // no such holding
     _ReportIDMeterOrder seven = orders(kGate7);
     const std::string text = run(reportid::MeterOrdersDated, &seven);
     // The order's row keeps all its columns: its amount where it belongs, nothing in Source or User.

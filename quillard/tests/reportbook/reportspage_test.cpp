@@ -139,7 +139,7 @@ std::string dayText(const SYSTEMTIME& st) {
 class ReportsPageTest : public reporttest::ReportBookFixture {
 protected:
     void SetUp() override {
-        EachDatabase::SetUp();
+        ReportBookFixture::SetUp();
         if (IsSkipped()) return;
         openBook({
             "insert into state (name, abbrv) values ('Utah', 'UT')",

@@ -89,7 +89,7 @@ TEST_P(ReportSqlTest, SelectionReportsFilterTheirEntriesPlaceNameAndRunOnTheData
                             EXPECT_EQ(items[c.id >= 135 ? 5 : 4].alias, "Name") << part;
                         else
                             EXPECT_EQ(items.back().alias, "Name") << part;
-                        EXPECT_NO_THROW(db->rows(part)) << part;
+                        EXPECT_NO_THROW(db().rows(part)) << part;
                     }
                     // The order date range only where it is asked for.
                     EXPECT_EQ(has(sql, "a.strt_dt <= CDate( '03/08/2026 23:59:59' )"), c.id >= 135 && dateRange != 0)
@@ -123,7 +123,7 @@ TEST_P(ReportSqlTest, SelectionReportsFilterTheirEntriesPlaceNameAndRunOnTheData
 TEST_P(ReportSqlTest, ShareAndInventoryReportsListLesseesAndLeaveOutWhatTheyShouldNot) {
     auto rows = [&](LONG id, std::vector<LONG> ids, size_t part) {
         auto first = chain(ids, 0, 0);
-        return db->rows(statements(page->reportStatement(id, first.get()).str()).at(part));
+        return db().rows(statements(page->reportStatement(id, first.get()).str()).at(part));
     };
     auto names = [](const testsupport::Rows& r) {
         std::multiset<std::string> out;
@@ -141,7 +141,7 @@ TEST_P(ReportSqlTest, ShareAndInventoryReportsListLesseesAndLeaveOutWhatTheyShou
     EXPECT_TRUE(rows(115, {kNorthB}, 0).empty());
     EXPECT_EQ(names(rows(7, {kNorthB}, 0)), (std::multiset<std::string>{"Abbott"}));
     // A holding tied to an inactive certificate inventory is left out.
-    db->exec("insert into watercertificateinventory (watercertificateID, watertypeuserID, bValid) values (1, 1, 2)");
+    exec("insert into watercertificateinventory (watercertificateID, watertypeuserID, bValid) values (1, 1, 2)");
     EXPECT_EQ(names(rows(7, {kNorthA}, 0)), (std::multiset<std::string>{}));
     EXPECT_TRUE(rows(4, {kNorthA}, 0).empty());
 }
@@ -150,10 +150,10 @@ TEST_P(ReportSqlTest, EveryFixedStatementRunsAndOrdersGoUnderTheSourceTypeTheyDr
     order(kAbbottNorthA, -1, -1, 10.0, "2026-03-02", "2026-03-06", 1);
     order(-1, kLeaseNamingSmithsA, -1, 5.0, "2026-03-04", "2026-03-04");
     order(-1, -1, 1, 7.0, "2026-03-05", "2026-03-05");
-    db->exec(
+    exec(
         "insert into Volumes (watersourceID, watertypeID, volume, volume_dt, comment) values "
         "(1, -1, 100.0, '2026-03-03 09:00:00', 'x')");
-    db->exec(
+    exec(
         "insert into Schedule (waterorderID, userID, watersourcetypeID, watersharecategoryID, strt_time, "
         "end_time, bIsTurn) values (1, 1, 1, 1, '2026-03-02 06:00:00', '2026-03-02 18:00:00', 0)");
     const CTime from(2026, 3, 2, 0, 0, 0), to(2026, 3, 8, 23, 59, 59);
@@ -179,16 +179,16 @@ TEST_P(ReportSqlTest, EveryFixedStatementRunsAndOrdersGoUnderTheSourceTypeTheyDr
         const std::string sql = page->reportStatement(c.id, c.parm).str();
         ASSERT_FALSE(sql.empty());
         testsupport::Rows r;
-        ASSERT_NO_THROW(r = db->rows(sql)) << sql;
+        ASSERT_NO_THROW(r = db().rows(sql)) << sql;
         EXPECT_EQ(r.size(), c.rows) << sql;
     }
     for (int section : {1, 2}) {
         testsupport::Rows r;
-        ASSERT_NO_THROW(r = db->rows(bookpageSQLReport::reportVolumeSQL(section, from, to).str()));
+        ASSERT_NO_THROW(r = db().rows(bookpageSQLReport::reportVolumeSQL(section, from, to).str()));
         EXPECT_EQ(r.size(), section == 1 ? 1u : 0u);
     }
     // The order on the lease that names Smith's A is listed under it, by O'Brien.
-    const auto rows100 = db->rows(page->reportStatement(reportid::OrderBalances, nullptr).str());
+    const auto rows100 = db().rows(page->reportStatement(reportid::OrderBalances, nullptr).str());
     bool leaseRow = false;
     for (const auto& row : rows100)
         if (row.at(1) == std::to_string(kLeaseNamingSmithsA)) {
@@ -207,15 +207,15 @@ TEST_P(ReportSqlTest, SchedulesAreListedWithTheirOwnOrderAndUserInsideTheRange) 
     const char* insert =
         "insert into Schedule (waterorderID, userID, watersourcetypeID, watersharecategoryID, "
         "strt_time, end_time, bIsTurn) values ";
-    db->exec(std::string(insert) + "(1, 1, 1, 1, '2026-03-02 06:00:00', '2026-03-02 18:00:00', 0)");
-    db->exec(std::string(insert) + "(2, 1, 1, 1, '2026-04-06 06:00:00', '2026-04-06 18:00:00', 0)");
-    db->exec(std::string(insert) + "(3, 2, 3, 1, '2026-03-03 06:00:00', '2026-03-03 09:00:00', 0)");
+    exec(std::string(insert) + "(1, 1, 1, 1, '2026-03-02 06:00:00', '2026-03-02 18:00:00', 0)");
+    exec(std::string(insert) + "(2, 1, 1, 1, '2026-04-06 06:00:00', '2026-04-06 18:00:00', 0)");
+    exec(std::string(insert) + "(3, 2, 3, 1, '2026-03-03 06:00:00', '2026-03-03 09:00:00', 0)");
     _ReportIDSchedule schedule;
     schedule.from = CTime(2026, 3, 2, 0, 0, 0);
     schedule.to = CTime(2026, 3, 8, 23, 59, 59);
     for (LONG id : {118L, 119L}) {
         SCOPED_TRACE(id);
-        const auto r = db->rows(page->reportStatement(id, &schedule).str());
+        const auto r = db().rows(page->reportStatement(id, &schedule).str());
         // (user, schedule) pairs: each schedule once, beside its own order, in the range.
         std::multiset<std::pair<std::string, std::string>> pairs;
         for (const auto& row : r) pairs.insert({row.at(0), row.at(1)});
@@ -316,7 +316,7 @@ TEST_P(ReportSqlTest, OrderReportsListTheSameRowsAsWhenEveryOwnerWasTriedForEach
              "3.0)",
              "insert into WaterGate (name) values ('Gate 9')",
          })
-        db->exec(sql);
+        exec(sql);
     // (holding, lease, inventory, gate): each kind alone, two kinds with
     // different owners, two that reach one owner, none, and ids of nothing.
     struct Order {
@@ -379,7 +379,7 @@ TEST_P(ReportSqlTest, OrderReportsListTheSameRowsAsWhenEveryOwnerWasTriedForEach
         const std::string first =
             everyOwnerTried(sql, gates, c.dated ? week + (gates ? "and a.watergateID > 0 " : "") : std::string());
         ASSERT_FALSE(first.empty()) << sql;
-        testsupport::Rows now = db->rows(sql), before = db->rows(first);
+        testsupport::Rows now = db().rows(sql), before = db().rows(first);
         EXPECT_GE(now.size(), gates ? 5u : 12u) << sql;
         std::sort(now.begin(), now.end());
         std::sort(before.begin(), before.end());
@@ -391,9 +391,9 @@ TEST_P(ReportSqlTest, OrderReportsListTheSameRowsAsWhenEveryOwnerWasTriedForEach
     // for Abbott's Smith's A order of the week that names three owners.
     for (const char* schedule : {"1, 1, 1, NULL", "3, 1, 1, -1", "3, 3, 1, NULL", "2, 1, 1, 0", "2, 3, 1, NULL",
                                  "2, 3, 2, NULL", "1, 3, 1, 31"})
-        db->exec(std::string("insert into Schedule (userID, watersourcetypeID, watersharecategoryID, waterorderID, "
-                             "strt_time, end_time, bIsTurn) values (") +
-                 schedule + ", '2026-03-04 06:00:00', '2026-03-04 18:00:00', 0)");
+        exec(std::string("insert into Schedule (userID, watersourcetypeID, watersharecategoryID, waterorderID, "
+                         "strt_time, end_time, bIsTurn) values (") +
+             schedule + ", '2026-03-04 06:00:00', '2026-03-04 18:00:00', 0)");
     _ReportIDSchedule schedules;
     schedules.from = from, schedules.to = to;
     for (LONG id : {reportid::OrderSchedules, reportid::ChronologicalSchedules}) {
@@ -401,7 +401,7 @@ TEST_P(ReportSqlTest, OrderReportsListTheSameRowsAsWhenEveryOwnerWasTriedForEach
         const std::string sql = page->reportStatement(id, &schedules).str();
         const std::string first = everyScheduleOwnerTried(sql, quillard::GetDateSQLWHEREDateOverlapB(from, to).str());
         ASSERT_FALSE(first.empty()) << sql;
-        testsupport::Rows now = db->rows(sql), before = db->rows(first);
+        testsupport::Rows now = db().rows(sql), before = db().rows(first);
         EXPECT_GE(now.size(), 12u) << sql;
         std::sort(now.begin(), now.end());
         std::sort(before.begin(), before.end());

@@ -132,7 +132,7 @@ protected:
 class UserReportsTest : public reporttest::ReportBookFixture {
 protected:
     void SetUp() override {
-        EachDatabase::SetUp();
+        ReportBookFixture::SetUp();
         if (IsSkipped()) return;
         openBook({
             "insert into state (name, abbrv) values ('Utah', 'UT')",
@@ -597,8 +597,8 @@ TEST_P(UserReportsTest, MeterReadingsMeterOrdersAndTransfersOfAUser) {
     EXPECT_FALSE(has(text, "1234")) << text;
 
     // The meter orders of the user's holding, through its reading.
-    db->exec("insert into WaterMeterOrder (waterorderID, watermeterreadID) values (1, 1)");
-    db->exec("update WaterOrder set watergateID = 1 where waterorderID = 1");
+    exec("insert into WaterMeterOrder (waterorderID, watermeterreadID) values (1, 1)");
+    exec("update WaterOrder set watergateID = 1 where waterorderID = 1");
     _ReportIDMeterOrder orders;
     orders.userID = 1;
     orders.from = readings.from;
@@ -609,7 +609,7 @@ TEST_P(UserReportsTest, MeterReadingsMeterOrdersAndTransfersOfAUser) {
     text = run(reportid::MeterOrdersDated, 2, &orders);
     EXPECT_FALSE(has(text, "10.00")) << text;
 
-    db->exec(
+    exec(
         "insert into WaterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
         "watertransferinventory, inventoryID, transfer_dt, reason) values (1, -1, 3, -1, 1.5, 1, "
         "'2026-03-03 00:00:00', 'Swap 7')");
@@ -683,7 +683,7 @@ TEST_P(UserReportsTest, OrderTotalsReachTheOrdersThroughHoldingsLeasesAndInvento
     setCalendar(page->startCalendar(), 2026, 3, 15);
     EXPECT_EQ(page->reportUsersBalOrderTotal(1, 1, &total).str(), "23.75");  // 6.25 + 12.5 + 5.0
     // An order entered without an allocation adds nothing.
-    db->exec(
+    exec(
         "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
         "shareAllocation, strt_dt, end_dt) values (1, -1, -1, 1, 4.0, 0.0, '2026-07-01 00:00:00', "
         "'2026-07-02 23:59:59')");
@@ -750,7 +750,7 @@ TEST_P(UserReportsTest, AllocationsInventoriesSharesAndNameLookups) {
     LONG user = 0;
     EXPECT_EQ(page->reportUserInventory("O'Brien", "Pat", "", "Class A", &total, &user).str(), "5.00");
     EXPECT_EQ(user, 3);
-    db->exec("insert into WaterType (name, shareAllocation) values ('Class B', 1.0)");
+    exec("insert into WaterType (name, shareAllocation) values ('Class B', 1.0)");
     EXPECT_EQ(page->reportUserInventory("O'Brien", "Pat", "", "Class B", &total, &user).str(), "0.00");
     LONG abbott = 0, source = 0, type = 0, sourceType = 0;
     EXPECT_EQ(page->reportSourceInventory("North Canal", "Abbott", "Ann", "", "Class A", &total, &abbott, &source,

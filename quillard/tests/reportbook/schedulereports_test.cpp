@@ -20,14 +20,10 @@ namespace {
 
 class ScheduleReportTest : public ReportDistrict {
 protected:
-    LONG lastOrder() { return db->scalarLong("select max(waterorderID) from WaterOrder"); }
+    LONG lastOrder() { return db().scalarLong("select max(waterorderID) from WaterOrder"); }
     // A window of the order (0: a daily schedule) between two times of day.
     void window(LONG order, LONG user, LONG sourceType, const std::string& start, const std::string& end) {
-        db->exec(
-            "insert into Schedule (waterorderID, userID, watersourcetypeID, watersharecategoryID, strt_time, "
-            "end_time, bIsTurn, updt_dt) values (" +
-            std::to_string(order) + ", " + std::to_string(user) + ", " + std::to_string(sourceType) +
-            ", 1, '2004-01-01 " + start + "', '2004-01-01 " + end + "', 0, '2026-01-01 08:00:00')");
+        district->schedule(order, user, sourceType, 1, "2004-01-01 " + start, "2004-01-01 " + end);
     }
     std::string run(LONG id) {
         _ReportIDSchedule r;

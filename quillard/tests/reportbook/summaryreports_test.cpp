@@ -143,10 +143,10 @@ TEST_P(SummaryReports, UserOrdersStartEachGroupsLineWithItsOwnFirstOrder) {
 TEST_P(SummaryReports, ItemizedOrdersBlankOnlyTheSameUsersRepeatedName) {
     // A second Abbott who is another user keeps his name; a negative amount
     // prints 0.00; an order without a gate has an empty Gate.
-    db->exec(
+    exec(
         "insert into users (nameL, nameF, nameM, addr_ln_1, addr_ln_2, zip, cityID, stateID) values "
         "('Abbott', 'Al', 'X', '9 Lane', 'PO Box 9', '84532', 1, 1)");
-    db->exec(
+    exec(
         "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
         "values (4, 1, 1.0, 2.0, 1)");
     order(kAbbottNorthA, -1, -1, 4.0, "2026-03-02", "2026-03-02", 1);
@@ -215,7 +215,7 @@ TEST_P(SummaryReports, InventoryShowsALesseesLeasedSharesAndAcreFeetByTheWriters
 
 TEST_P(SummaryReports, SharesNetOfLeasesAndAsUserSubTotalsEachHolder) {
     // Baker leases out his 4 shares of Smith's A whole to O'Brien: 0.00.
-    db->exec("update WaterLease set waterShares = 4.0 where waterleaseID = 2");
+    exec("update WaterLease set waterShares = 4.0 where waterleaseID = 2");
     auto r = selection({kNorthA, kSmithsA}, from, to, true);
     const Lines expected = {
         "Name Source Type Shares",
@@ -245,7 +245,7 @@ TEST_P(SummaryReports, SourceTypeOrdersProrateOnlyWithTheOrderDateRange) {
     // 30.0 over 30 days, 10 of them in the range; a lease naming North B
     // sums under North B and its lessee.
     QuillardApp.writeProfileString("ScaleOrders", "1");  // not read by these reports
-    db->exec(
+    exec(
         "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
         "watersourcetypeID, watersharecategoryID, strt_dt, end_dt) values (3, 3, 1.0, 1.0, 1.0, 1, 2, 1, "
         "'2026-01-01 00:00:00', '2026-12-31 23:59:59')");
@@ -277,7 +277,7 @@ TEST_P(SummaryReports, SourceTypeOrdersProrateOnlyWithTheOrderDateRange) {
     EXPECT_EQ(asUser[4], "Name SourceType Orders PerDay");
     EXPECT_EQ(asUser[5], "O'Brien, Owen O North Canal Class B 3.00 1.00");
     // No rows: no line at all.
-    db->exec("delete from WaterOrder");
+    exec("delete from WaterOrder");
     EXPECT_EQ(page->bookpageReportExecReport(reportid::SourceTypeOrders, r.get()), S_OK);
     for (const std::string& line : printed()) EXPECT_EQ(line.find("Abbott"), std::string::npos) << line;
 }
@@ -287,7 +287,7 @@ protected:
     void SetUp() override {
         SummaryReports::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        db->exec("insert into WaterGate (name) values ('Gate 9')");
+        exec("insert into WaterGate (name) values ('Gate 9')");
         order(kAbbottNorthA, -1, -1, 7.0, "2026-03-02", "2026-03-08", 1);
         order(kAbbottNorthB, -1, -1, 7.0, "2026-03-02", "2026-03-08");
         order(kBakerSmithsA, -1, -1, 5.0, "2026-03-04", "2026-03-04", 1);
@@ -371,11 +371,11 @@ TEST_P(GroupedOrders, GateOrdersNameTheGateOncePerGateAndTheUserOncePerGate) {
 TEST_P(SummaryReports, MasterInventoryListMarksInventoryAndLeasesInTheType) {
     // Baker takes a lease of Smith's A and has an extra inventory of it in
     // the current water week (the clock's 2026-01-07).
-    db->exec(
+    exec(
         "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
         "watersourcetypeID, watersharecategoryID, strt_dt, end_dt) values (4, 2, 1.0, 3.0, 3.0, 1, -1, -1, "
         "'2026-01-01 00:00:00', '2026-12-31 23:59:59')");
-    db->exec(
+    exec(
         "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
         "watersourcetypeID) values (3, -1, 1.5, '2026-01-01 00:00:00', '2026-01-31 23:59:59', 3.0, 3)");
     std::string why;

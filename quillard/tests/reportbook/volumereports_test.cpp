@@ -22,11 +22,6 @@ namespace {
 
 class VolumeReportTest : public ReportDistrict {
 protected:
-    void volume(LONG source, LONG type, double amount, const std::string& when, const std::string& comment) {
-        db->exec("insert into Volumes (watersourceID, watertypeID, volume, volume_dt, comment) values (" +
-                 std::to_string(source) + ", " + std::to_string(type) + ", " + std::to_string(amount) + ", '" + when +
-                 "', '" + comment + "')");
-    }
     std::string volumes() {
         _ReportIDVolumes r;
         r.from = CTime(2026, 3, 2, 0, 0, 0);
@@ -66,13 +61,13 @@ TEST_P(VolumeReportTest, EachSourceGroupsItsDeliveriesAgainstTheOrdersTheyServed
     order(kAbbottNorthA, -1, -1, 4.0, "2026-03-02", "2026-03-03");
     order(kBakerSmithsA, -1, -1, 5.0, "2026-03-02", "2026-03-08");
     order(kAbbottNorthA, -1, -1, 2.0, "2026-03-05", "2026-03-05");
-    volume(kNorth, -1, 10.0, "2026-03-02 09:00:00", "first");
-    volume(kNorth, -1, 3.0, "2026-03-03 09:00:00", "second");
-    volume(kNorth, -1, 2.0, "2026-03-04 09:00:00", "third");
-    volume(kSmiths, -1, 20.0, "2026-03-04 09:00:00", "smiths");
+    district->volume(kNorth, -1, 10.0, "2026-03-02 09:00:00", "first");
+    district->volume(kNorth, -1, 3.0, "2026-03-03 09:00:00", "second");
+    district->volume(kNorth, -1, 2.0, "2026-03-04 09:00:00", "third");
+    district->volume(kSmiths, -1, 20.0, "2026-03-04 09:00:00", "smiths");
     // Deliveries of one type to two sources are two groups.
-    volume(kNorth, kClassA, 7.0, "2026-03-05 09:00:00", "north");
-    volume(kSmiths, kClassA, 4.0, "2026-03-06 09:00:00", "creek");
+    district->volume(kNorth, kClassA, 7.0, "2026-03-05 09:00:00", "north");
+    district->volume(kSmiths, kClassA, 4.0, "2026-03-06 09:00:00", "creek");
     const std::string text = volumes();
 
     EXPECT_EQ(groups(text), "T first second third S T smiths S = T north S T creek S = ") << text;
@@ -94,7 +89,7 @@ TEST_P(VolumeReportTest, EachSourceGroupsItsDeliveriesAgainstTheOrdersTheyServed
 
 TEST_P(VolumeReportTest, ThresholdListsHoldingsAtOrBelowTheirShareOfTheEntitlementNamingAUserOnce) {
     // Abbott: North A 10 shares at 2; North B (type Class B at 1) between; Smith's A 1 share at 2.
-    db->exec("update WaterTypeUser set waterAcreFt = 1.0 where watertypeuserID = 4");
+    exec("update WaterTypeUser set waterAcreFt = 1.0 where watertypeuserID = 4");
     struct Case {
         const char* change;
         std::vector<std::string> listed;
@@ -113,8 +108,8 @@ TEST_P(VolumeReportTest, ThresholdListsHoldingsAtOrBelowTheirShareOfTheEntitleme
         SCOPED_TRACE(c.change);
         std::string statement = c.change;
         for (size_t at; (at = statement.find("; ")) != std::string::npos; statement.erase(0, at + 2))
-            db->exec(statement.substr(0, at));
-        db->exec(statement);
+            exec(statement.substr(0, at));
+        exec(statement);
         const std::string text = threshold(50);
         std::vector<std::string> listed;
         bool below = false;
@@ -128,7 +123,7 @@ TEST_P(VolumeReportTest, ThresholdListsHoldingsAtOrBelowTheirShareOfTheEntitleme
 }
 
 TEST_P(VolumeReportTest, ExtraInventoriesShowARepeatedHolderOnlyOnTheFirstOfItsRows) {
-    db->exec(
+    exec(
         "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
         "watersourcetypeID) values (3, -1, 1.5, '2026-04-01 00:00:00', '2026-04-30 23:59:59', 3.0, 3)");
     std::string why;

@@ -5,7 +5,8 @@
 // written them), individual rows with their bills, order bill rates, order
 // bills and their history, orders, leases and extra inventories. Every text
 // goes in through plat::db::quote. An empty district (District::kEmpty) has
-// none of the sources, types and categories: its tests make their own.
+// none of the sources, types and categories: its tests make their own, with
+// states, cities, addressed users, gates, volumes and schedules beside them.
 #pragma once
 #include <cstdio>
 #include <optional>
@@ -34,6 +35,12 @@ public:
         db_.exec("insert into " + table + " (" + columns + ") values (" + values + ")");
         return db_.scalarLong("select max(" + key + ") from " + table);
     }
+    LONG state(const std::string& name, const std::string& abbrv) {
+        return insert("state", "stateID", "name, abbrv", q(name) + ", " + q(abbrv));
+    }
+    LONG city(const std::string& name, LONG state) {
+        return insert("city", "cityID", "name, stateID", q(name) + ", " + n(state));
+    }
     LONG source(const std::string& name) { return insert("WaterSource", "watersourceID", "name", q(name)); }
     // A water type and a source type with their allocations (none: null).
     LONG type(const std::string& name, std::optional<double> allocation = std::nullopt) {
@@ -49,6 +56,17 @@ public:
     // A user; no middle name is null.
     LONG user(const std::string& last, const std::string& first, const std::optional<std::string>& middle = "") {
         return insert("users", "userID", "nameL, nameF, nameM", q(last) + ", " + q(first) + ", " + orNull(middle));
+    }
+    // A user with an address; a line not given is null.
+    struct Address {
+        std::optional<std::string> line1, line2;
+        std::string zip;
+        LONG city = 0, state = 0;
+    };
+    LONG user(const std::string& last, const std::string& first, const std::string& middle, const Address& at) {
+        return insert("users", "userID", "nameL, nameF, nameM, addr_ln_1, addr_ln_2, zip, cityID, stateID",
+                      q(last) + ", " + q(first) + ", " + q(middle) + ", " + orNull(at.line1) + ", " + orNull(at.line2) +
+                          ", " + q(at.zip) + ", " + n(at.city) + ", " + n(at.state));
     }
     // A holding; what is not given is null.
     struct Holding {
@@ -174,16 +192,18 @@ public:
         LONG holding = 0, lease = 0, inventory = 0;
         std::optional<LONG> sourceType;
         std::optional<double> allocation;
+        std::optional<LONG> category, gate;
+        std::optional<std::string> action;  // ActionCD
     };
     // An order from the first day 00:00:00 to the last 23:59:59 (days as
     // "YYYY-MM-DD").
     LONG order(double uom, const std::string& first, const std::string& last, const Order& o) {
         return insert("WaterOrder", "waterorderID",
                       "userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, waterleaseID, "
-                      "inventoryID",
+                      "inventoryID, watersharecategoryID, watergateID, ActionCD",
                       n(o.holding) + ", " + orNull(o.sourceType) + ", " + d(uom) + ", " + q(first + " 00:00:00") +
                           ", " + q(last + " 23:59:59") + ", " + orNull(o.allocation) + ", " + n(o.lease) + ", " +
-                          n(o.inventory));
+                          n(o.inventory) + ", " + orNull(o.category) + ", " + orNull(o.gate) + ", " + orNull(o.action));
     }
     void order(LONG holding, double uom, const std::string& first, const std::string& last, LONG lease = 0,
                LONG inventory = 0) {
@@ -237,6 +257,29 @@ public:
     }
     // An extra inventory of 10 of a holding or a lease.
     LONG inventory(LONG holding, LONG lease = 0) { return inventory(holding, lease, Inventory{}); }
+
+    // A gate (with this id, or the next); a user's gate.
+    LONG gate(const std::string& name, std::optional<LONG> id = std::nullopt) {
+        if (!id) return insert("WaterGate", "watergateID", "name", q(name));
+        db_.exec("insert into WaterGate (watergateID, name) values (" + n(*id) + ", " + q(name) + ")");
+        return *id;
+    }
+    void gateUser(LONG gate, LONG user) {
+        insert("WaterGateUser", "watergateuserID", "watergateID, userID", n(gate) + ", " + n(user));
+    }
+    // A volume of a source's type at a time ("YYYY-MM-DD HH:MM:SS").
+    void volume(LONG source, LONG type, double amount, const std::string& when, const std::string& comment) {
+        insert("Volumes", "volumeID", "watersourceID, watertypeID, volume, volume_dt, comment",
+               n(source) + ", " + n(type) + ", " + d(amount) + ", " + q(when) + ", " + q(comment));
+    }
+    // A scheduled window of an order (0: a daily schedule), not a turn.
+    void schedule(LONG order, LONG user, LONG sourceType, LONG category, const std::string& start,
+                  const std::string& end) {
+        insert("Schedule", "scheduleID",
+               "waterorderID, userID, watersourcetypeID, watersharecategoryID, strt_time, end_time, bIsTurn, updt_dt",
+               n(order) + ", " + n(user) + ", " + n(sourceType) + ", " + n(category) + ", " + q(start) + ", " + q(end) +
+                   ", 0, '2026-01-01 08:00:00'");
+    }
 
     static std::string q(const std::string& text) { return plat::db::quote(text); }
     static std::string n(long value) { return std::to_string(value); }
