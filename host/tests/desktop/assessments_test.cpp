@@ -8,15 +8,10 @@
 #include "platform/dbconnection.h"
 #include "support/hostscreen.h"
 
+using hosttest::execute;
 using hosttest::HostOnScreen;
 
 namespace {
-
-void exec(const char* sql) {
-    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
-    plat::db::Statement st(lease.connection());
-    ASSERT_TRUE(st.execute(sql)) << sql;
-}
 
 std::vector<std::string> column(const char* sql) {
     auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
@@ -49,11 +44,11 @@ void clickEntry(HostOnScreen& host, int id, int row) {
 TEST(AssessmentsOnScreen, AnEntityWithTwoAllocationsThenCreateAssessments) {
     HostOnScreen host;
     // Two pairs of source type and category, holding 10 and 30 shares.
-    exec("insert into WaterSource (name) values ('North'), ('South')");
-    exec("insert into WaterType (name, shareAllocation) values ('Irrigation', 1), ('Stock', 1)");
-    exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1), (2, 2)");
-    exec("insert into WaterShareCategory (name, abbrv) values ('Primary', 'PR'), ('Secondary', 'SE')");
-    exec(
+    execute("insert into WaterSource (name) values ('North'), ('South')");
+    execute("insert into WaterType (name, shareAllocation) values ('Irrigation', 1), ('Stock', 1)");
+    execute("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1), (2, 2)");
+    execute("insert into WaterShareCategory (name, abbrv) values ('Primary', 'PR'), ('Secondary', 'SE')");
+    execute(
         "insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares) values "
         "(3, 1, 1, 10), (3, 2, 2, 30)");
 
@@ -80,7 +75,7 @@ TEST(AssessmentsOnScreen, AnEntityWithTwoAllocationsThenCreateAssessments) {
 
     // The entity was made yesterday: entering the company page warns that
     // its rows are behind the allocations.
-    exec("update WaterTax set updt_dt = '2020-01-01 00:00:00'");
+    execute("update WaterTax set updt_dt = '2020-01-01 00:00:00'");
     const auto behind = host.screen.answerBox("OK", [&] { host.clickTab("Company Assessments"); });
     EXPECT_EQ(behind.title, "Assessments Out of Sync !");
     const auto created = host.screen.answerBox("OK", [&] { host.screen.click(host.control(1)); });

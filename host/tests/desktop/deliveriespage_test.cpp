@@ -10,15 +10,10 @@
 #include "platform/dbconnection.h"
 #include "support/hostscreen.h"
 
+using hosttest::execute;
 using hosttest::HostOnScreen;
 
 namespace {
-
-void exec(const char* sql) {
-    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
-    plat::db::Statement st(lease.connection());
-    ASSERT_TRUE(st.execute(sql)) << sql;
-}
 
 std::string text(const char* sql) {
     auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
@@ -60,8 +55,8 @@ void clickDay(HostOnScreen& host, int day) {
 
 TEST(DeliveriesPageOnScreen, ADeliveryAddedChangedAndDeletedMovesTheTotal) {
     HostOnScreen host;
-    exec("insert into WaterSource (name) values ('North')");
-    exec(
+    execute("insert into WaterSource (name) values ('North')");
+    execute(
         "insert into Volumes (watersourceID, watertypeID, volume, volume_dt, comment) "
         "values (1, -1, 10, '2026-01-02 00:00:00', 'Gauge')");
     host.clickTab("Sources/Types");

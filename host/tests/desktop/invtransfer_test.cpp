@@ -4,6 +4,7 @@
 // Management"; the transferor's holding ends where it began.
 #include <gtest/gtest.h>
 
+#include "district.h"
 #include "platform/dbconnection.h"
 #include "support/hostscreen.h"
 
@@ -13,17 +14,13 @@ using hosttest::HostOnScreen;
 namespace {
 
 void addTransferHolders() {
-    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
-    plat::db::Statement st(lease.connection());
-    for (const char* sql :
-         {"insert into users (nameL, nameF) values ('Holt', 'Ann')",
-          "insert into users (nameL, nameF) values ('Lamb', 'Bo')",
-          "insert into WaterSource (name) values ('North Canal')",
-          "insert into WaterType (name, shareAllocation) values ('Irrigation', 0.5)",
-          "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 0.5)",
-          "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (1, 1, 80, 40)",
-          "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (2, 1, 10, 5)"})
-        ASSERT_TRUE(st.execute(sql)) << sql;
+    const auto db = hosttest::programDatabase();
+    quillardtest::District d(db, quillardtest::District::kEmpty);
+    const LONG holt = d.user("Holt", "Ann", std::nullopt), lamb = d.user("Lamb", "Bo", std::nullopt);
+    const LONG canal = d.source("North Canal"), irrigation = d.type("Irrigation", 0.5);
+    const LONG northIrrigation = d.sourceType(canal, irrigation, 0.5);
+    d.holding(holt, northIrrigation, {.shares = 80, .units = 40});
+    d.holding(lamb, northIrrigation, {.shares = 10, .units = 5});
 }
 
 // F2 on the chosen row, the keys of the amount, Enter.

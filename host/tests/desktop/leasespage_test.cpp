@@ -3,9 +3,9 @@
 // Yes; the waiting lease takes its water from the holding and is listed.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
-#include <vector>
+#include <optional>
 
+#include "district.h"
 #include "platform/dbconnection.h"
 #include "support/hostscreen.h"
 
@@ -23,19 +23,14 @@ double number(const char* sql) {
 }
 
 // Two holders, a source type at 0.5 and the first holder's holding of 80
-// shares (40 acre-feet), with more statements after them.
-void addHolders(std::initializer_list<const char*> more = {}) {
-    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
-    plat::db::Statement st(lease.connection());
-    std::vector<const char*> sql{
-        "insert into users (nameL, nameF) values ('Holt', 'Ann')",
-        "insert into users (nameL, nameF) values ('Lamb', 'Bo')",
-        "insert into WaterSource (name) values ('North Canal')",
-        "insert into WaterType (name, shareAllocation) values ('Irrigation', 0.5)",
-        "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 0.5)",
-        "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (1, 1, 80, 40)"};
-    sql.insert(sql.end(), more.begin(), more.end());
-    for (const char* one : sql) ASSERT_TRUE(st.execute(one)) << one;
+// shares (40 acre-feet); with a lease, the second holder's lease of it.
+void addHolders(const std::optional<quillardtest::District::Lease>& lease = std::nullopt) {
+    const auto db = hosttest::programDatabase();
+    quillardtest::District d(db, quillardtest::District::kEmpty);
+    const LONG holt = d.user("Holt", "Ann", std::nullopt), lamb = d.user("Lamb", "Bo", std::nullopt);
+    const LONG canal = d.source("North Canal"), irrigation = d.type("Irrigation", 0.5);
+    const LONG holding = d.holding(holt, d.sourceType(canal, irrigation, 0.5), {.shares = 80, .units = 40});
+    if (lease) d.lease(holding, lamb, *lease);
 }
 
 }  // namespace
@@ -44,9 +39,12 @@ TEST(LeasesPageOnScreen, ActivateDeactivateAnsweredYesActivatesTheWaitingLease) 
     HostOnScreen host;
     host.chooseMenu("Books", "Contracts");
     ASSERT_EQ(host.currentTab(), "Leases");
-    addHolders(
-        {"insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, "
-         "end_dt, bValid) values (1, 2, 10, 0, 0.5, '2026-01-05 00:00:00', '2026-01-31 23:59:59', 0)"});
+    addHolders(quillardtest::District::Lease{.shares = 10,
+                                             .units = 0,
+                                             .allocation = 0.5,
+                                             .start = "2026-01-05 00:00:00",
+                                             .end = "2026-01-31 23:59:59",
+                                             .valid = false});
     const desktoptest::ShownBox asked = host.screen.answerBox("Yes", [&] { host.screen.click(host.control(1024)); });
     EXPECT_EQ(asked.title, "Resetting Inventory Warning");
     EXPECT_DOUBLE_EQ(number("select waterAcreFt from WaterTypeUser"), 35.0);

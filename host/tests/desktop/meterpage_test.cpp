@@ -6,6 +6,7 @@
 
 #include <QTreeView>
 
+#include "district.h"
 #include "platform/dbconnection.h"
 #include "support/hostscreen.h"
 
@@ -16,22 +17,17 @@ namespace {
 
 // Baker's two holdings of 30 and 50 on Gate 7, and a reading of 40 on it.
 void addBakersMeter() {
-    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
-    plat::db::Statement st(lease.connection());
-    for (const char* sql :
-         {"insert into users (nameL, nameF) values ('Baker', 'Ann')",
-          "insert into WaterSource (name) values ('North Canal')",
-          "insert into WaterType (name, shareAllocation) values ('Irrigation', 3)",
-          "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 3)",
-          "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
-          "values (1, 1, 10, 30, -1)",
-          "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
-          "values (1, 1, 20, 50, -1)",
-          "insert into WaterGate (name) values ('Gate 7')",
-          "insert into WaterGateUser (watergateID, userID) values (1, 1)",
-          "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, flags, "
-          "updt_dt) values (1, 500, 40, '2025-12-01 00:00:00', '2025-12-31 15:00:00', 0, '2026-01-01 08:00:00')"})
-        ASSERT_TRUE(st.execute(sql)) << sql;
+    const auto db = hosttest::programDatabase();
+    quillardtest::District d(db, quillardtest::District::kEmpty);
+    const LONG baker = d.user("Baker", "Ann", std::nullopt);
+    const LONG canal = d.source("North Canal"), irrigation = d.type("Irrigation", 3);
+    const LONG northIrrigation = d.sourceType(canal, irrigation, 3);
+    d.holding(baker, northIrrigation, {.shares = 10, .units = 30, .category = -1});
+    d.holding(baker, northIrrigation, {.shares = 20, .units = 50, .category = -1});
+    d.gateUser(d.gate("Gate 7"), baker);
+    db.exec(
+        "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, flags, "
+        "updt_dt) values (1, 500, 40, '2025-12-01 00:00:00', '2025-12-31 15:00:00', 0, '2026-01-01 08:00:00')");
 }
 
 }  // namespace

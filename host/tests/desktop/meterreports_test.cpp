@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ctime.h"
+#include "district.h"
 #include "platform/dbconnection.h"
 #include "support/hostscreen.h"
 #include "testsupport/printers.h"
@@ -19,19 +20,18 @@ TEST(MeterReportsOnScreen, FindPickAMeterAndItsBalanceRunsAndPrintsToPdf) {
     const CTime now = CTime::GetCurrentTime();
     const std::string today = now.Format("%Y-%m-%d").str();
     {
-        auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
-        plat::db::Statement st(lease.connection());
-        for (const std::string& sql :
-             {std::string("insert into WaterGate (name) values ('Gate 7')"),
-              std::string("insert into WaterGate (name) values ('Gate 9')"),
-              "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, flags) "
-              "values (1, 100.0, 100.0, '" +
-                  today + " 00:00:00', '" + today + " 12:00:00', 0)",
-              "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-              "shareAllocation, watergateID, strt_dt, end_dt) values (-1, -1, -1, -1, 60.0, 1.0, 1, '" +
-                  today + " 00:00:00', '" + today + " 23:59:59')",
-              std::string("insert into WaterMeterOrder (waterorderID, watermeterreadID) values (1, 1)")})
-            ASSERT_TRUE(st.execute(sql)) << sql;
+        const auto db = hosttest::programDatabase();
+        quillardtest::District d(db, quillardtest::District::kEmpty);
+        const LONG gate7 = d.gate("Gate 7");
+        d.gate("Gate 9");
+        db.exec(
+            "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, flags) "
+            "values (1, 100.0, 100.0, " +
+            d.q(today + " 00:00:00") + ", " + d.q(today + " 12:00:00") + ", 0)");
+        const LONG order =
+            d.order(60.0, today, today,
+                    {.holding = -1, .lease = -1, .inventory = -1, .sourceType = -1, .allocation = 1.0, .gate = gate7});
+        db.exec("insert into WaterMeterOrder (waterorderID, watermeterreadID) values (" + d.n(order) + ", 1)");
     }
     host.chooseMenu("Books", "Reports");
     host.clickTab("Meter Reports");

@@ -9,6 +9,7 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
+#include "district.h"
 #include "platform/dbconnection.h"
 #include "support/hostscreen.h"
 
@@ -37,13 +38,11 @@ void pickTime(HostOnScreen& host, HWND picker, const QString& typed) {
 
 // Smith with a holding of 10 shares (3.25 acre-feet) of North Canal Irrigation.
 void addSmith() {
-    for (const char* sql :
-         {"insert into users (nameL, nameF) values ('Smith', 'Ann')",
-          "insert into WaterSource (name) values ('North Canal')",
-          "insert into WaterType (name, shareAllocation) values ('Irrigation', 0.5)",
-          "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 0.5)",
-          "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (1, 1, 10, 3.25)"})
-        hosttest::execute(sql);
+    const auto db = hosttest::programDatabase();
+    quillardtest::District d(db, quillardtest::District::kEmpty);
+    const LONG smith = d.user("Smith", "Ann", std::nullopt);
+    const LONG canal = d.source("North Canal"), irrigation = d.type("Irrigation", 0.5);
+    d.holding(smith, d.sourceType(canal, irrigation, 0.5), {.shares = 10, .units = 3.25});
 }
 
 }  // namespace

@@ -15,15 +15,10 @@
 #include "quillard/remotedialogs.h"
 #include "support/hostscreen.h"
 
+using hosttest::execute;
 using hosttest::HostOnScreen;
 
 namespace {
-
-void run(const char* sql) {
-    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
-    plat::db::Statement st(lease.connection());
-    ASSERT_TRUE(st.execute(sql)) << sql;
-}
 
 std::vector<std::string> cities() {
     std::vector<std::string> out;
@@ -42,8 +37,8 @@ std::vector<std::string> cities() {
 
 TEST(ReadOnlyOnScreen, EnterOnAFilledCitiesPageStoresNothing) {
     HostOnScreen host(host::libraryBooks(), {"-RO1"});
-    run("insert into state (name, abbrv) values ('Utah', 'UT')");
-    run("insert into city (name, stateID) select 'Moab', stateID from state");
+    execute("insert into state (name, abbrv) values ('Utah', 'UT')");
+    execute("insert into city (name, stateID) select 'Moab', stateID from state");
     EXPECT_EQ(host.screen.text(*host.frame), "Vantorel Client");
     host.clickTab("Cities");
     for (int id : {1024, 1028, 1029}) EXPECT_FALSE(IsWindowVisible(GetDlgItem(GetParent(host.control(1060)), id)));
@@ -90,7 +85,7 @@ HWND scheduleOfSmith(HostOnScreen& host) {
           "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (1, 1, 10, 3.25)",
           "insert into Schedule (waterorderID, userID, watersourcetypeID, watersharecategoryID, strt_time, end_time, "
           "bIsTurn) values (-1, 1, 1, -1, '2004-01-01 06:00:00', '2004-01-01 07:00:00', 0)"})
-        run(sql);
+        execute(sql);
     host.clickTab("Order");
     host.lookUp(host.control(1020), "Smith", "Smith, Ann");
     host.screen.click(host.control(1269));  // Schedule(s)

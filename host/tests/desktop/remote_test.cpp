@@ -18,16 +18,11 @@
 #include "quillard/remotedialogs.h"
 #include "support/hostscreen.h"
 
+using hosttest::execute;
 using hosttest::HostOnScreen;
 namespace rd = quillard::remote;
 
 namespace {
-
-void exec(const char* sql) {
-    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
-    plat::db::Statement st(lease.connection());
-    ASSERT_TRUE(st.execute(sql)) << sql;
-}
 
 void writeFile(const char* windowsPath, const std::string& bytes) {
     const std::filesystem::path p = plat::paths::toLinux(windowsPath);
@@ -47,7 +42,7 @@ void clickEntry(HostOnScreen& host, HWND control, const QString& text) {
 
 TEST(RemoteOnScreen, TheRemoteDialogsImportAnExportedDefinitionAndCloseThroughTheMainWindow) {
     HostOnScreen host;
-    exec("insert into users (nameL, nameF) values ('Smith', 'Jo')");
+    execute("insert into users (nameL, nameF) values ('Smith', 'Jo')");
     // A UoM-order definition exported once, and its export file with no record yet.
     rd::Definition def;
     rd::defInit(&def.header);

@@ -6,15 +6,10 @@
 #include "platform/dbconnection.h"
 #include "support/hostscreen.h"
 
+using hosttest::execute;
 using hosttest::HostOnScreen;
 
 namespace {
-
-void exec(const char* sql) {
-    auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
-    plat::db::Statement st(lease.connection());
-    ASSERT_TRUE(st.execute(sql)) << sql;
-}
 
 // The shown top-level dialog with this caption, or null.
 HWND dialogNamed(const char* caption) {
@@ -40,13 +35,13 @@ void retype(HostOnScreen& host, HWND field, const QString& text) {
 TEST(UserAssessmentsOnScreen, CreateAssessmentsCreateBillingGeneratePastDueAndSwitchShow) {
     HostOnScreen host;
     // Ann holds 80 shares; the entity without allocations asks 1.00 a share.
-    exec("insert into users (nameL, nameF) values ('Avery', 'Ann')");
-    exec("insert into WaterSource (name) values ('North')");
-    exec("insert into WaterType (name, shareAllocation) values ('Irrigation', 1)");
-    exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1)");
-    exec("insert into WaterTypeUser (userID, watersourcetypeID, waterShares) values (1, 1, 80)");
-    exec("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0)");
-    exec(
+    execute("insert into users (nameL, nameF) values ('Avery', 'Ann')");
+    execute("insert into WaterSource (name) values ('North')");
+    execute("insert into WaterType (name, shareAllocation) values ('Irrigation', 1)");
+    execute("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1)");
+    execute("insert into WaterTypeUser (userID, watersourcetypeID, waterShares) values (1, 1, 80)");
+    execute("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0)");
+    execute(
         "insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal, updt_dt) "
         "values (1, 80, 1, 1, '2026-01-02 08:00:00')");
 
@@ -78,7 +73,7 @@ TEST(UserAssessmentsOnScreen, CreateAssessmentsCreateBillingGeneratePastDueAndSw
     EXPECT_EQ(billed[3], (QStringList{"Totals............................", "", "100.00", "100.00", "0.00"}));
 
     // A month later nothing was paid: 10 % of 100.00 is charged.
-    exec("update WaterBill set dateDue = '2025-12-01 00:00:00'");
+    execute("update WaterBill set dateDue = '2025-12-01 00:00:00'");
     const auto asked = host.screen.answerBox("Yes", [&] { host.screen.click(GetDlgItem(billing, 1127)); });
     EXPECT_EQ(asked.title, "Generate Past Due Bills");
     EXPECT_EQ(hosttest::firstCell("select cast(round(waterAssessment * 100) as integer) from WaterAssessmentInd "

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ctime.h"
+#include "district.h"
 #include "platform/dbconnection.h"
 #include "support/hostscreen.h"
 #include "testsupport/printers.h"
@@ -18,25 +19,16 @@ TEST(UserReportsOnScreen, TypingAUserAndYearStatRunTheAccountStatusWhichPrintsTo
     // An order of this year on Abbott's holding.
     const std::string year = CTime::GetCurrentTime().Format("%Y").str();
     {
-        auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
-        plat::db::Statement st(lease.connection());
-        const std::string order =
-            "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-            "shareAllocation, strt_dt, end_dt) values (1, -1, -1, 1, 12.75, 1.0, '" +
-            year + "-02-02 00:00:00', '" + year + "-02-08 23:59:59')";
-        for (const std::string& sql :
-             {std::string("insert into state (name, abbrv) values ('Utah', 'UT')"),
-              std::string("insert into city (name, stateID) values ('Moab', 1)"),
-              std::string("insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
-                          "('Abbott', 'Ann', 'A', '1 Canal Rd', '84532', 1, 1)"),
-              std::string("insert into WaterSource (name) values ('North Canal')"),
-              std::string("insert into WaterType (name, shareAllocation) values ('Class A', 1.0)"),
-              std::string(
-                  "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 1.0)"),
-              std::string("insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values "
-                          "(1, 1, 10.0, 10.0)"),
-              order})
-            ASSERT_TRUE(st.execute(sql)) << sql;
+        const auto db = hosttest::programDatabase();
+        quillardtest::District d(db, quillardtest::District::kEmpty);
+        const LONG utah = d.state("Utah", "UT");
+        const LONG abbott = d.user(
+            "Abbott", "Ann", "A", {.line1 = "1 Canal Rd", .zip = "84532", .city = d.city("Moab", utah), .state = utah});
+        const LONG canal = d.source("North Canal"), classA = d.type("Class A", 1.0);
+        const LONG northA = d.sourceType(canal, classA, 1.0);
+        const LONG holding = d.holding(abbott, northA, {.shares = 10.0, .units = 10.0});
+        d.order(12.75, year + "-02-02", year + "-02-08",
+                {.holding = holding, .lease = -1, .inventory = -1, .sourceType = northA, .allocation = 1.0});
     }
     host.chooseMenu("Books", "Reports");
     host.clickTab("User Reports");

@@ -37,6 +37,7 @@
 #include "host/startup.h"
 #include "platform/commoncontrols.h"
 #include "platform/dbconnection.h"
+#include "testsupport/testdatabase.h"
 
 namespace hosttest {
 
@@ -85,6 +86,13 @@ inline void execute(const char* sql) {
     auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
     plat::db::Statement st(lease.connection());
     EXPECT_TRUE(st.execute(sql)) << sql;
+}
+
+// The program's database, for the district builder (district.h):
+//   const auto db = hosttest::programDatabase();
+//   quillardtest::District d(db, quillardtest::District::kEmpty);
+inline testsupport::TestDatabase programDatabase() {
+    return testsupport::TestDatabase::existing(host::kDefaultConnect);
 }
 
 // The first cell of a select on the program's database, as text ("" for none).
