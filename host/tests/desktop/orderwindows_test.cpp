@@ -9,7 +9,6 @@
 #include <QTimeEdit>
 #include <QToolButton>
 
-#include "district.h"
 #include "platform/dbconnection.h"
 #include "support/hostscreen.h"
 
@@ -36,13 +35,10 @@ void pickTime(HostOnScreen& host, HWND picker, const QString& typed) {
     host.screen.clickAt(ok, ok->rect().center());
 }
 
-// Smith with a holding of 10 shares (3.25 acre-feet) of North Canal Irrigation.
 void addSmith() {
     const auto db = hosttest::programDatabase();
     quillardtest::District d(db, quillardtest::District::kEmpty);
-    const LONG smith = d.user("Smith", "Ann", std::nullopt);
-    const LONG canal = d.source("North Canal"), irrigation = d.type("Irrigation", 0.5);
-    d.holding(smith, d.sourceType(canal, irrigation, 0.5), {.shares = 10, .units = 3.25});
+    hosttest::addSmith(d);
 }
 
 }  // namespace

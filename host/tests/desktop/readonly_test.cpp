@@ -77,15 +77,12 @@ struct ReadOnlyDialog {
 };
 
 HWND scheduleOfSmith(HostOnScreen& host) {
-    for (const char* sql :
-         {"insert into users (nameL, nameF) values ('Smith', 'Ann')",
-          "insert into WaterSource (name) values ('North Canal')",
-          "insert into WaterType (name, shareAllocation) values ('Irrigation', 0.5)",
-          "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 0.5)",
-          "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) values (1, 1, 10, 3.25)",
-          "insert into Schedule (waterorderID, userID, watersourcetypeID, watersharecategoryID, strt_time, end_time, "
-          "bIsTurn) values (-1, 1, 1, -1, '2004-01-01 06:00:00', '2004-01-01 07:00:00', 0)"})
-        execute(sql);
+    {
+        const auto db = hosttest::programDatabase();
+        quillardtest::District d(db, quillardtest::District::kEmpty);
+        hosttest::addSmith(d);
+        d.schedule(-1, 1, 1, -1, "2004-01-01 06:00:00", "2004-01-01 07:00:00");
+    }
     host.clickTab("Order");
     host.lookUp(host.control(1020), "Smith", "Smith, Ann");
     host.screen.click(host.control(1269));  // Schedule(s)

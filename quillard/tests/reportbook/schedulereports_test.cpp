@@ -23,7 +23,8 @@ protected:
     LONG lastOrder() { return db().scalarLong("select max(waterorderID) from WaterOrder"); }
     // A window of the order (0: a daily schedule) between two times of day.
     void window(LONG order, LONG user, LONG sourceType, const std::string& start, const std::string& end) {
-        district->schedule(order, user, sourceType, 1, "2004-01-01 " + start, "2004-01-01 " + end);
+        district->schedule(order, user, sourceType, 1, "2004-01-01 " + start, "2004-01-01 " + end,
+                           "2026-01-01 08:00:00");
     }
     std::string run(LONG id) {
         _ReportIDSchedule r;

@@ -272,13 +272,14 @@ public:
         insert("Volumes", "volumeID", "watersourceID, watertypeID, volume, volume_dt, comment",
                n(source) + ", " + n(type) + ", " + d(amount) + ", " + q(when) + ", " + q(comment));
     }
-    // A scheduled window of an order (0: a daily schedule), not a turn.
+    // A scheduled window of an order (0 or -1: a daily schedule), not a
+    // turn; without the time it was written, null.
     void schedule(LONG order, LONG user, LONG sourceType, LONG category, const std::string& start,
-                  const std::string& end) {
+                  const std::string& end, const std::optional<std::string>& updated = std::nullopt) {
         insert("Schedule", "scheduleID",
                "waterorderID, userID, watersourcetypeID, watersharecategoryID, strt_time, end_time, bIsTurn, updt_dt",
                n(order) + ", " + n(user) + ", " + n(sourceType) + ", " + n(category) + ", " + q(start) + ", " + q(end) +
-                   ", 0, '2026-01-01 08:00:00'");
+                   ", 0, " + orNull(updated));
     }
 
     static std::string q(const std::string& text) { return plat::db::quote(text); }

@@ -36,6 +36,7 @@
 #include "host/mainframe.h"
 #include "host/startup.h"
 #include "platform/commoncontrols.h"
+#include "district.h"
 #include "platform/dbconnection.h"
 #include "testsupport/testdatabase.h"
 
@@ -93,6 +94,14 @@ inline void execute(const char* sql) {
 //   quillardtest::District d(db, quillardtest::District::kEmpty);
 inline testsupport::TestDatabase programDatabase() {
     return testsupport::TestDatabase::existing(host::kDefaultConnect);
+}
+
+// Smith with a holding of 10 shares (3.25 acre-feet) of North Canal
+// Irrigation (a share allocation of 0.5): the holding's id.
+inline LONG addSmith(quillardtest::District& d) {
+    const LONG smith = d.user("Smith", "Ann", std::nullopt);
+    const LONG canal = d.source("North Canal"), irrigation = d.type("Irrigation", 0.5);
+    return d.holding(smith, d.sourceType(canal, irrigation, 0.5), {.shares = 10, .units = 3.25});
 }
 
 // The first cell of a select on the program's database, as text ("" for none).
