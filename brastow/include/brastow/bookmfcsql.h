@@ -72,6 +72,17 @@ public:
     LONG MfcSQLFormatDateRaw(const char* text, CString* out, BOOL numeric);
 
     // ---- switches
+    // The switches that shape a run's output, taken and put back as one (a
+    // result run again for its print runs as it first ran).
+    struct Switches {
+        BOOL titles, outputTitles, totals, subTotals, totalsAtEnd, totalsClear, letterHead, date, fieldWrapping,
+            dateShort;
+        LONG rowStart;
+        unsigned int decimalPlaces;
+        char rule;
+    };
+    Switches MfcSQLSwitches() const;
+    void MfcSQLSetSwitches(const Switches& s);
     BOOL bWantTitles = TRUE;
     BOOL bOutputTitles = TRUE;
     BOOL bWantTotals = FALSE;

@@ -8,6 +8,7 @@
 // on its view.
 #pragma once
 #include "brastow/bookletterhead.h"
+#include "brastow/bookmfcsql.h"
 #include "brastow/bookpage.h"
 #include "platform/cstring.h"
 
@@ -74,6 +75,23 @@ public:
     // 0xFFFFFFFF none).
     void bookpageSupplyAlignment(UINT* alignment) override;
 
+    // The run that fills the view begins (the "Query" page's Execute, after
+    // it prepared the view): the text and the engine's switches are kept, so
+    // a print of a result the rich-text view cut runs it again into the
+    // printer. Kept only for typed SQL whose every statement reads, run into
+    // an empty view: a report's runner is not run twice, a change of data is
+    // never made again, and a view that holds earlier runs is not one run.
+    void bookpageRunBegins(const CString& text);
+    // The view is about to take other text: nothing is kept.
+    void bookpageRunForget() { m_runText.Empty(); }
+    // A print of a result the rich-text view cut: its run again, into a hidden
+    // view made like the shown one whose pages are printed as they fill and
+    // then leave it, so every row is printed and the shown view is left as it
+    // is. The window answers and Cancel stops it as during any run (nothing
+    // is printed then). S_OK, or E_FAIL when cancelled or not printed; a run
+    // that cannot be repeated is refused with the view's box.
+    LONG bookpagePrintWhole();
+
     // Command 2035: nothing. E_FAIL.
     LONG PageRsltSet(int code) { return E_FAIL; }
     // Reads the "Settings" page's options into the views and the engine.
@@ -102,4 +120,7 @@ public:
 private:
     CRect viewRect() const;
     void applyFontRequest();
+
+    CString m_runText;  // the run that filled the rich-text view; "" when it cannot run again
+    bookMfcSQL::Switches m_runSwitches{};
 };

@@ -214,6 +214,22 @@ public:
     // under direct print; then a pause for the spooler. E_FAIL (and the
     // cancelled flag) when nothing was printed.
     virtual LONG bookpagePrint();
+    // A print fed while it is written, for a result longer than a view holds:
+    // printFedBegin starts the job on this view, which is empty (the print
+    // dialog, or the application's printer under direct print; FALSE and the
+    // cancelled flag when cancelled); then, at the start of each row the
+    // engine writes (its outputRoom), every page that has filled is printed
+    // and its text leaves the view, so the view holds about a page whatever
+    // the result's length; printFedEnd prints the rest and ends the job, or
+    // abandons it when `complete` is FALSE (the run was stopped), then pauses
+    // for the spooler as bookpagePrint does. TRUE when the job was printed
+    // whole; FALSE and the cancelled flag otherwise.
+    BOOL printFedBegin();
+    BOOL printFedEnd(BOOL complete);
+    BOOL printFedIsRunning() const { return m_fedJob != nullptr; }
+    // This view prints as `shown` does: its font, margins, page decorations,
+    // letterhead page, direct print and print name.
+    void bookEditPrintLike(bookRichEdit& shown);
     virtual LONG bookpagePrintPreview();
     BOOL OnPreparePrinting(CPrintInfo* info) override;
     void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
@@ -279,6 +295,15 @@ private:
     std::unique_ptr<CFont> m_pPrinterLineFont;  // the title's or the page number's
     CRect m_rectText;                           // the page's text area, twips from the sheet's edge
     BOOL m_bLayingOut = FALSE;                  // laying out pages: nothing is drawn
+    // Lays out every page of the text from the first one's record on, with
+    // nothing drawn: each page's start and the titles that head it.
+    void layOutPages(CDC* dc, CPrintInfo* info);
+    // The fed print: pages printed and gone from the text before m_pages[0].
+    void printFedPages(bool all);  // all: the last page too, else once a few pages have gathered
+    void printedTextLeaves(LONG upTo);
+    std::unique_ptr<plat::print::PrintJob> m_fedJob;
+    UINT m_nPagesGone = 0;
+    bool m_bFedFailed = false;
     // ==== end of report markers and printing ====
 
 private:

@@ -25,6 +25,7 @@ bookRichEdit::bookRichEdit(CWnd* owner, bookLetterHeadSource* page)
 }
 
 bookRichEdit::~bookRichEdit() {
+    if (m_fedJob) printFedEnd(FALSE);
     bookEditCreateFont(0, nullptr, 0, nullptr);
     delete m_pPrinterFont;
 }
@@ -62,6 +63,24 @@ void bookRichEdit::bookEditSetMargins(double top, double bottom, double left, do
     m_rectMargins = CRect(static_cast<LONG>(m_dMarginLeft), static_cast<LONG>(m_dMarginTop),
                           static_cast<LONG>(m_dMarginRight), static_cast<LONG>(m_dMarginBottom));
     SetMargins(m_rectMargins);
+}
+
+void bookRichEdit::bookEditPrintLike(bookRichEdit& shown) {
+    static_cast<bookPrintSettings&>(*this) = shown;
+    m_bDirectPrint = shown.m_bDirectPrint;
+    m_strPrintName = shown.m_strPrintName;
+    m_dMarginTop = shown.m_dMarginTop;
+    m_dMarginBottom = shown.m_dMarginBottom;
+    m_dMarginLeft = shown.m_dMarginLeft;
+    m_dMarginRight = shown.m_dMarginRight;
+    m_rectMargins = shown.m_rectMargins;
+    SetMargins(shown.GetMargins());
+    SetPaperSize(shown.GetPaperSize());
+    LOGFONT lf{};
+    delete m_pFont;
+    m_pFont = shown.m_pFont && shown.m_pFont->GetLogFont(&lf) ? brastow::bookfont::create(lf) : nullptr;
+    m_nFontSize = shown.m_nFontSize;
+    if (GetSafeHwnd() && m_pFont) bookEditSetFont();
 }
 
 void bookRichEdit::bookEditGetMargins(double* top, double* bottom, double* left, double* right) const {
@@ -219,7 +238,11 @@ BOOL bookRichEdit::getStreamIn(_richEditStreamIn* in) {
 
 LONG bookRichEdit::outputLimit() { return static_cast<LONG>(GetRichEditCtrl().GetLimitText()); }
 
-LONG bookRichEdit::outputRoom() { return std::max<LONG>(0, outputLimit() - GetRichEditCtrl().GetTextLength()); }
+LONG bookRichEdit::outputRoom() {
+    // A fed print makes room by printing the pages that have filled.
+    if (m_fedJob) printFedPages(false);
+    return std::max<LONG>(0, outputLimit() - GetRichEditCtrl().GetTextLength());
+}
 
 void bookRichEdit::outputClear() {
     ProtectedChange own(*this);

@@ -129,6 +129,11 @@ LONG BookPageSQL::PageQueryOk(int, LONG* rows) {
     if (!e) return E_UNEXPECTED;
     LONG counted = 0;
     PageQueryOKSet();
+    if (BookPageSQLRslt* result = console() ? console()->pPageRslt : nullptr) {
+        CString text;
+        m_edit.GetEditCtrl().GetWindowText(text);
+        result->bookpageRunBegins(text);
+    }
     LONG hr = S_OK;
     {
         // A long run keeps the windows answering and can be cancelled.
@@ -150,6 +155,7 @@ LONG BookPageSQL::PageQueryOKSet() {
     const bool recreate = !e || e->bResultRecreate;
     const bool allOutput = !m_allOutput.GetSafeHwnd() || m_allOutput.GetCheck() == BST_CHECKED;
     const bool have = allOutput ? result->pRichEdit != nullptr : result->pList != nullptr;
+    result->bookpageRunForget();
     if (recreate || !have) {
         result->bookpageDestroy();
         result->bookpageCreate(allOutput ? 2 : 0);

@@ -161,6 +161,7 @@ LONG BookPageSQLRslt::bookpageDestroy() {
         e->MfcSQLSetOutput(static_cast<MfcSQLEditOutput*>(nullptr));
         e->MfcSQLSetOutput(static_cast<MfcSQLRichOutput*>(nullptr));
     }
+    bookpageRunForget();
     // The views outlive their windows: the page deletes them.
     dropView(pList);
     dropView(pEdit);
@@ -317,7 +318,8 @@ LONG BookPageSQLRslt::bookpagePrint() {
     LONG hr = S_OK;
     if (pList) pList->bookpagePrint();
     if (pEdit) hr = pEdit->bookpagePrint();
-    if (pRichEdit) hr = pRichEdit->bookpagePrint();
+    // A result the view cut is printed whole from its run.
+    if (pRichEdit) hr = pRichEdit->bookEditIsCut() ? bookpagePrintWhole() : pRichEdit->bookpagePrint();
     return hr;
 }
 

@@ -61,7 +61,6 @@ void bookRichEdit::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
         std::swap(m_sizePaper.cx, m_sizePaper.cy);
         WrapChanged();
     }
-    PageBreaksReplaceInit();
     m_pFontBeforePrinting = bookEditSetPrinterFont(m_pFont, dc);
     // Without a printer font of its own the page's lines step by the
     // printer's font.
@@ -71,24 +70,34 @@ void bookRichEdit::OnBeginPrinting(CDC* dc, CPrintInfo* info) {
     m_strTitleSaved = m_strTitle;
     m_nReportID = -1;
     m_strTitle.Empty();
-    m_printedText = textRange(0, -1).str();
+    m_pages.clear();
+    m_nPagesGone = 0;
+    layOutPages(dc, info);
+}
 
-    // Every page laid out now, nothing drawn: the page count is known and each
-    // page knows its start and its titles.
-    m_pages.assign(1, PrintedPage{0, -1, CString()});
+// Every page laid out now, nothing drawn: the page count is known and each
+// page knows its start and its titles.
+void bookRichEdit::layOutPages(CDC* dc, CPrintInfo* info) {
+    PageBreaksReplaceInit();
+    m_printedText = textRange(0, -1).str();
+    PrintedPage first = m_pages.empty() ? PrintedPage{0, -1, CString()} : m_pages.front();
+    first.start = 0;
+    first.end = -1;
+    m_pages.assign(1, first);
     UINT page = info->m_nCurPage;
     CRect draw = info->m_rectDraw;
     m_bLayingOut = TRUE;
     for (size_t n = 1; n <= m_pages.size(); ++n) {
-        info->m_nCurPage = static_cast<UINT>(n);
+        info->m_nCurPage = static_cast<UINT>(m_nPagesGone + n);
         OnPrint(dc, info);
     }
     m_bLayingOut = FALSE;
     info->m_nCurPage = page;
     info->m_rectDraw = draw;
-    m_aPageStart.clear();
+    // The page numbers go on from the pages printed and gone.
+    m_aPageStart.assign(m_nPagesGone, 0);
     for (const PrintedPage& p : m_pages) m_aPageStart.push_back(p.start);
-    info->SetMaxPage(static_cast<UINT>(m_pages.size()));
+    info->SetMaxPage(static_cast<UINT>(std::min<size_t>(m_aPageStart.size(), 0xFFFE)));
 }
 
 void bookRichEdit::bookEditSetMargins(CDC* printer) {
@@ -114,9 +123,10 @@ void bookRichEdit::textArea(CDC* dc) {
 }
 
 void bookRichEdit::OnPrint(CDC* dc, CPrintInfo* info) {
-    UINT n = info->m_nCurPage;
-    if (n < 1 || n > m_pages.size()) return;
-    const PrintedPage page = m_pages[n - 1];
+    const UINT n = info->m_nCurPage;  // the page's number; its record is m_pages[i - 1]
+    const size_t i = n > m_nPagesGone ? n - m_nPagesGone : 0;
+    if (i < 1 || i > m_pages.size()) return;
+    const PrintedPage page = m_pages[i - 1];
     m_nReportID = page.reportID;
     m_strTitle = page.title;
     dc->SetViewportOrg(-m_nPhysicalOffsetX, -m_nPhysicalOffsetY);
@@ -138,10 +148,10 @@ void bookRichEdit::OnPrint(CDC* dc, CPrintInfo* info) {
     } else if (m_bLayingOut && next < length) {
         // A heading at the page's foot goes over with its first line.
         const LONG kept = headingKeptFrom(page.start, next);
-        if (kept < next) next = m_pages[n - 1].end = kept;
+        if (kept < next) next = m_pages[i - 1].end = kept;
     }
 
-    if (n == m_pages.size() && next < length && next > page.start) {
+    if (i == m_pages.size() && next < length && next > page.start) {
         LONG id = ReportIDFindLast(page.start, next, nullptr);
         m_pages.push_back(PrintedPage{next, id, id < 0 ? CString() : m_strTitle});
     }
@@ -162,6 +172,87 @@ void bookRichEdit::OnEndPrinting(CDC* dc, CPrintInfo* info) {
         std::swap(m_sizePaper.cx, m_sizePaper.cy);
         WrapChanged();
         m_bLandscape = FALSE;
+    }
+}
+
+// ---- A print fed while it is written ------------------------------------------------------
+
+namespace {
+// The text a fed view gathers before it prints the pages that have filled:
+// a few pages, so a page is laid out again only now and then and a print
+// holds the window up briefly each time.
+constexpr LONG kFedPrintChunk = 32768;
+}  // namespace
+
+BOOL bookRichEdit::printFedBegin() {
+    m_fedJob = std::make_unique<plat::print::PrintJob>(*this);
+    m_bFedFailed = false;
+    if (!m_fedJob->begin(m_bDirectPrint != FALSE)) {
+        m_fedJob.reset();
+        m_bPrintCancelled = TRUE;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL bookRichEdit::printFedEnd(BOOL complete) {
+    if (!m_fedJob) return FALSE;
+    if (complete) printFedPages(true);
+    const bool printed = m_fedJob->end(complete && !m_bFedFailed);
+    m_fedJob.reset();
+    m_nPagesGone = 0;
+    m_bPrintCancelled = printed ? FALSE : TRUE;
+    if (printed) Sleep(1500);  // as after every print of the view
+    return printed ? TRUE : FALSE;
+}
+
+// The pages laid out from the text so far: all of them, or, once the text
+// has gathered a few pages, all but the last, which may take more text;
+// those printed leave the text.
+void bookRichEdit::printFedPages(bool all) {
+    if (!m_fedJob || m_bFedFailed) return;
+    if (!all && GetRichEditCtrl().GetTextLength() < kFedPrintChunk) return;
+    CDC& dc = m_fedJob->dc();
+    CPrintInfo& info = m_fedJob->info();
+    layOutPages(&dc, &info);
+    const size_t full = all ? m_pages.size() : m_pages.size() - 1;
+    for (size_t n = 1; n <= full; ++n) {
+        if (m_fedJob->page(static_cast<UINT>(m_nPagesGone + n)) != plat::print::PrintJob::Page::Printed) {
+            m_bFedFailed = true;
+            return;
+        }
+    }
+    if (all || full == 0) return;
+    const PrintedPage last = m_pages.back();
+    printedTextLeaves(last.start);
+    m_nPagesGone += static_cast<UINT>(full);
+    m_pages.assign(1, last);
+}
+
+// The text before `upTo` goes, with what the view recorded in it; what it
+// recorded after it moves up. The report records stay for their titles.
+void bookRichEdit::printedTextLeaves(LONG upTo) {
+    CRichEditCtrl& edit = GetRichEditCtrl();
+    CHARFORMAT2 next{};
+    next.cbSize = sizeof next;
+    edit.GetSelectionCharFormat(next);  // what the text written next takes
+    {
+        ProtectedChange own(*this);
+        applyFormat(0, upTo, CFM_PROTECTED, 0);
+        edit.SetSel(0, upTo);
+        edit.ReplaceSel("", FALSE);
+    }
+    const LONG end = edit.GetTextLength();
+    edit.SetSel(end, end);
+    edit.SetSelectionCharFormat(next);
+    auto gone = [upTo](const auto& record) { return record.start < upTo; };
+    std::erase_if(m_headings, gone);
+    std::erase_if(m_reportEnds, gone);
+    for (Heading& h : m_headings) h.start -= upTo, h.end -= upTo;
+    for (ReportEnd& e : m_reportEnds) e.start -= upTo, e.end -= upTo;
+    for (_ReportID& r : m_reports) {
+        r.start = r.end <= upTo ? -1 : std::max<LONG>(r.start - upTo, 0);
+        r.end = r.end <= upTo ? -1 : r.end - upTo;
     }
 }
 

@@ -60,6 +60,28 @@ void bookMfcSQL::setDefaults() {
     bInLastRow = FALSE;
 }
 
+bookMfcSQL::Switches bookMfcSQL::MfcSQLSwitches() const {
+    return Switches{bWantTitles,  bOutputTitles,   bWantTotals,    bWantSubTotals,     bTotalsAtEnd,
+                    bTotalsClear, bWantLetterHead, bWantDate,      bWantFieldWrapping, bDateShort,
+                    lRowStart,    uDecimalPlaces,  cTitleSeperator};
+}
+
+void bookMfcSQL::MfcSQLSetSwitches(const Switches& s) {
+    bWantTitles = s.titles;
+    bOutputTitles = s.outputTitles;
+    bWantTotals = s.totals;
+    bWantSubTotals = s.subTotals;
+    bTotalsAtEnd = s.totalsAtEnd;
+    bTotalsClear = s.totalsClear;
+    bWantLetterHead = s.letterHead;
+    bWantDate = s.date;
+    bWantFieldWrapping = s.fieldWrapping;
+    bDateShort = s.dateShort;
+    lRowStart = s.rowStart;
+    uDecimalPlaces = s.decimalPlaces;
+    cTitleSeperator = s.rule;
+}
+
 // ---------------------------------------------------------------- the display loop
 
 LONG bookMfcSQL::SQLDisplayResults(void* hstmt, short columns) {

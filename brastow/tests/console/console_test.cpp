@@ -3,8 +3,10 @@
 // console's page numbers and database name.
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "brastow/booklistsql.h"
+#include "brastow/bookreport.h"
 #include "brastow/brastowapp.h"
 #include "consoletest.h"
 #include "platform/paths.h"
@@ -292,10 +294,12 @@ TEST_F(Console, TheResultIsPrintedPreviewedAndCopied) {
     EXPECT_NE(text.find("Utah", text.find("Utah") + 1), std::string::npos);
 }
 
-// A result larger than the view: the screen says where it cut, and a print,
-// a preview or a save, which would leave rows out, is refused with a box that
-// says how many rows the view holds and how to get them all.
-TEST_F(Console, AResultTheViewCutIsNeitherPrintedNorSavedShort) {
+// A result larger than the view: the screen keeps its limit and says where
+// it cut; a print runs the result again into the printer and holds every row
+// in order, and leaves the screen as it was; a preview or a save, which would
+// leave rows out, is refused with a box that says how many rows the view
+// holds and how to get them all.
+TEST_F(Console, AResultTheViewCutIsPrintedWholeButNeitherPreviewedNorSavedShort) {
     testsupport::PrintedJobs printed;
     db->exec(
         "insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n where "
@@ -307,6 +311,26 @@ TEST_F(Console, AResultTheViewCutIsNeitherPrintedNorSavedShort) {
     ASSERT_NE(notice, std::string::npos);
     const long held = std::atol(text.c_str() + notice + 14);
     EXPECT_NE(text.find(" of 30002 rows: the view holds 1 MB", notice), std::string::npos);
+
+    dialogs.choosePrint();
+    EXPECT_EQ(console->bookPrint(), S_OK);
+    EXPECT_TRUE(desk.boxes().empty());
+    ASSERT_EQ(printed.all().size(), 1u);
+    const plat::print::JobRecord& job = printed.last();
+    EXPECT_TRUE(job.ok);
+    std::vector<std::string> names;
+    for (const plat::print::PageText& page : job.texts)
+        for (const plat::print::TextRun& run : page.runs) {
+            const size_t at = run.text.find("State number ");
+            if (at != std::string::npos) names.push_back(run.text.substr(at, run.text.find(' ', at + 13) - at));
+            if (run.text.find("Output cut") != std::string::npos) ADD_FAILURE() << "printed: " << run.text;
+        }
+    ASSERT_EQ(names.size(), 30000u) << "every row printed once";
+    for (size_t n = 0; n < names.size(); ++n) ASSERT_EQ(names[n], "State number " + std::to_string(n + 1));
+    EXPECT_EQ(testsupport::pdfPages(job.file).size(), static_cast<size_t>(job.pages));
+    EXPECT_EQ(richText(), text) << "the screen is left as it was";
+    EXPECT_FALSE(result().pRichEdit->bookEditPrintIsCancelled());
+
     const std::string box = "The view holds " + std::to_string(held) +
                             " of the result's 30002 rows (it holds 1 MB at most), so a %s would leave rows out.\r\n\r\n"
                             "To get every row, run it in parts that each fit the view: a shorter date range, fewer "
@@ -317,17 +341,19 @@ TEST_F(Console, AResultTheViewCutIsNeitherPrintedNorSavedShort) {
         EXPECT_EQ(desk.boxes()[0].text, plat::format(box.c_str(), action));
         desk.clearBoxes();
     };
-
-    EXPECT_EQ(console->bookPrint(), S_OK);
-    expectRefused("print");
-    EXPECT_TRUE(printed.all().empty());
     EXPECT_EQ(result().bookpagePrintPreview(), E_FAIL);
     expectRefused("print preview");
     EXPECT_TRUE(dialogs.previews().empty());
     console->bookFileSave();
     expectRefused("saved file");
 
-    // The next run that fits the view prints whole again.
+    // A cancelled print dialog prints nothing and runs nothing.
+    dialogs.cancelPrint();
+    EXPECT_EQ(result().bookpagePrint(), E_FAIL);
+    EXPECT_TRUE(result().pRichEdit->bookEditPrintIsCancelled());
+    EXPECT_EQ(printed.all().size(), 1u);
+
+    // The next run that fits the view prints as the view shows it.
     toPage("Query");
     window().click(kReset);
     execute("select name from state where stateID = 30002;");
@@ -335,7 +361,57 @@ TEST_F(Console, AResultTheViewCutIsNeitherPrintedNorSavedShort) {
     dialogs.choosePrint();
     EXPECT_EQ(result().bookpagePrint(), S_OK);
     EXPECT_TRUE(desk.boxes().empty());
-    ASSERT_EQ(printed.all().size(), 1u);
+    ASSERT_EQ(printed.all().size(), 2u);
+}
+
+// Only typed SQL that only reads is run again for a print, and only when the
+// view holds that one run: a cut result of any other run is refused with the
+// view's box, nothing is printed and nothing runs a second time.
+TEST_F(Console, APrintRunsAgainOnlyARunOfTypedSQLThatReads) {
+    testsupport::PrintedJobs printed;
+    db->exec(
+        "insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n where "
+        "i < 30000) select 'State number ' || i, 'S' from n");
+    const char* all = "select stateID, name, abbrv from state order by stateID;";
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const std::vector<Case> cases = {
+        {"a change before the select",
+         [&] { execute((std::string("insert into state (name, abbrv) values ('Nevada', 'NV'); ") + all).c_str()); }},
+        {"a view that holds two runs",
+         [&] {
+             engine().bResultRecreate = FALSE;
+             execute("select name from state where name = 'Utah';");
+             toPage("Query");
+             execute(all);
+         }},
+        {"a report's run",
+         [&] {
+             LONG hr = S_OK;
+             bookReport writer(console.get(), console->pMfcSQL, &hr);
+             engine().MfcSQLSetBookReport(&writer);
+             writer.reportReset();
+             ASSERT_EQ(writer.reportExecFromSQL(all, nullptr), S_OK);
+             engine().MfcSQLSetBookReport(nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        c.run();
+        ASSERT_NE(richText().find("Output cut at "), std::string::npos);
+        const int nevada = db->count("state", "name = 'Nevada'");
+        EXPECT_EQ(result().bookpagePrint(), E_FAIL);
+        ASSERT_EQ(desk.boxes().size(), 1u);
+        EXPECT_EQ(desk.boxes()[0].caption, "Output cut");
+        desk.clearBoxes();
+        EXPECT_TRUE(printed.all().empty());
+        EXPECT_EQ(db->count("state", "name = 'Nevada'"), nevada);
+        frame.pBook = nullptr;
+        console.reset();
+    }
 }
 
 TEST_F(Console, TheQueryEntryIsSavedAndLoadedAsPlainText) {

@@ -342,3 +342,77 @@ TEST(ReportPrinting, AHeadingStaysWithItsFirstRowAndATopOfAPageShowsItOnce) {
         for (size_t n = 1; n <= rows; ++n) EXPECT_EQ(rowsPrinted[n - 1], line(static_cast<int>(n)));
     }
 }
+
+// A long text written into a fed view, as the engine writes a result (the
+// room asked at each row's start), prints the same pages as the whole text
+// printed from a view that holds it, page numbers, titles, page breaks,
+// headings and report ends alike, while the fed view holds a few pages at a
+// time. A fed print that is abandoned prints nothing.
+TEST(ReportPrinting, AFedPrintPrintsThePagesOfTheWholeTextAFewAtATime) {
+    testsupport::TestDesktop desk;
+    testsupport::PrintedJobs printed;
+    const std::string titles = "Name Shares Amount";
+    auto row = [](int report, int n) {
+        char buffer[80];
+        std::snprintf(buffer, sizeof buffer, "\r\nReport %d row %04d %42s", report, n, "x");
+        return std::string(buffer);
+    };
+    // Three reports of 1,000 rows: their titles written again half way, a
+    // page break after the first, totals that close the second.
+    auto write = [&](bookRichEdit& view, LONG* held) {
+        for (int report = 1; report <= 3; ++report) {
+            view.ReportIDInsert(report, titles.c_str());
+            for (int n = 1; n <= 1000; ++n) {
+                view.outputRoom();
+                if (held) *held = std::max<LONG>(*held, view.GetRichEditCtrl().GetTextLength());
+                if (n == 500) view.outputAppendEmphasised(("\r\n" + titles + "\r\n").c_str());
+                view.outputAppend(row(report, n).c_str(), TRUE);
+            }
+            if (report == 1) view.PageBreakInsert();
+            if (report == 2) view.outputAppendTotals("\r\n-------- Totals --------\r\n 1000\r\n", TRUE);
+        }
+    };
+    auto prepare = [](ReportView& r) {
+        r.edit().LimitText(0x7FFFFFFE);
+        r.view.bookEditCreateFont(10, "Courier New", 1, nullptr);
+        r.view.bookEditSetFont();
+        r.view.bookEditSetPageNumbering(TRUE);
+        r.view.bookEditDirectPrint(TRUE);
+    };
+
+    ReportView whole;
+    prepare(whole);
+    write(whole.view, nullptr);
+    ASSERT_GT(whole.edit().GetTextLength(), 180000);
+    ASSERT_EQ(whole.view.bookpagePrint(), S_OK);
+    const plat::print::JobRecord expected = printed.last();
+    ASSERT_GT(expected.pages, 40);
+
+    ReportView fed;
+    prepare(fed);
+    ASSERT_TRUE(fed.view.printFedBegin());
+    LONG held = 0;
+    write(fed.view, &held);
+    ASSERT_TRUE(fed.view.printFedEnd(TRUE));
+    EXPECT_FALSE(fed.view.bookEditPrintIsCancelled());
+    EXPECT_LT(held, 40000) << "the fed view held more than a few pages";
+    const plat::print::JobRecord& got = printed.last();
+    EXPECT_TRUE(got.ok);
+    ASSERT_EQ(got.pages, expected.pages);
+    ASSERT_EQ(got.texts.size(), expected.texts.size());
+    for (size_t p = 0; p < got.texts.size(); ++p)
+        ASSERT_EQ(got.texts[p].lines(50), expected.texts[p].lines(50)) << "page " << p + 1;
+    EXPECT_EQ(testsupport::pdfPages(got.file).size(), static_cast<size_t>(expected.pages));
+
+    // Abandoned part way (a run stopped): no file, and the print says so.
+    ReportView stopped;
+    prepare(stopped);
+    const size_t jobs = printed.all().size();
+    ASSERT_TRUE(stopped.view.printFedBegin());
+    write(stopped.view, nullptr);
+    EXPECT_FALSE(stopped.view.printFedEnd(FALSE));
+    EXPECT_TRUE(stopped.view.bookEditPrintIsCancelled());
+    ASSERT_EQ(printed.all().size(), jobs + 1);
+    EXPECT_TRUE(printed.last().cancelled);
+    EXPECT_EQ(printed.last().file, "");
+}

@@ -83,6 +83,39 @@ public:
     bool OnFilePrintPreview();
 };
 
+// A print job taken a step at a time, for a document whose pages are made
+// while it prints (OnFilePrint is begin, every page asked for, end):
+// begin prepares as OnFilePrint does (the print dialog, or the application's
+// printer for a direct print), begins printing and starts the document; page
+// prints one page through the steps; end finishes the document, or abandons
+// it when the pages did not go well, ends printing and tells a job the
+// printer would not take. A job not ended is abandoned when it goes.
+class PrintJob {
+public:
+    explicit PrintJob(PrintSteps& steps) : steps_(steps) {}
+    ~PrintJob();
+    PrintJob(const PrintJob&) = delete;
+    PrintJob& operator=(const PrintJob&) = delete;
+
+    // False when cancelled or the document could not start (said in a box).
+    bool begin(bool direct);
+    enum class Page { Printed, Ended, Failed };
+    // Ended: the steps say the document ends before this page.
+    Page page(UINT number);
+    // True when the document was printed whole.
+    bool end(bool pagesWentWell);
+
+    CDC& dc() { return dc_; }
+    CPrintInfo& info() { return info_; }
+
+private:
+    PrintSteps& steps_;
+    CPrintInfo info_;
+    CDC dc_;
+    CString title_;  // the document's name, as the job started
+    bool started_ = false;
+};
+
 // Plain text into a rectangle, as an edit view prints it: line by line from
 // `start` (CR, LF or CR LF end a line; tabs stop every 8 average characters),
 // one line height (height + external leading) apart, while a whole line still

@@ -24,6 +24,19 @@ namespace plat::print {
 
 namespace {
 
+// One page through the steps.
+PrintJob::Page printPage(PrintSteps& steps, CDC& dc, CPrintInfo& info, UINT number) {
+    info.m_nCurPage = number;
+    steps.OnPrepareDC(&dc, &info);
+    if (!info.m_bContinuePrinting) return PrintJob::Page::Ended;
+    info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+    dc.DPtoLP(&info.m_rectDraw);
+    if (dc.StartPage() < 0) return PrintJob::Page::Failed;
+    steps.OnPrepareDC(&dc, &info);
+    steps.OnPrint(&dc, &info);
+    return dc.EndPage() < 0 ? PrintJob::Page::Failed : PrintJob::Page::Printed;
+}
+
 // The pages from the first asked for to the last, as MFC walks them.
 bool printPages(PrintSteps& steps, CDC& dc, CPrintInfo& info) {
     UINT last = info.GetToPage();
@@ -32,19 +45,52 @@ bool printPages(PrintSteps& steps, CDC& dc, CPrintInfo& info) {
     first = std::clamp(first, info.GetMinPage(), std::max(info.GetMinPage(), info.GetMaxPage()));
     int step = last >= first ? 1 : -1;
     UINT end = last == 0xFFFF ? 0xFFFF : last + step;
-    for (info.m_nCurPage = first; info.m_nCurPage != end; info.m_nCurPage += step) {
-        steps.OnPrepareDC(&dc, &info);
-        if (!info.m_bContinuePrinting) break;
-        info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
-        dc.DPtoLP(&info.m_rectDraw);
-        if (dc.StartPage() < 0) return false;
-        steps.OnPrepareDC(&dc, &info);
-        steps.OnPrint(&dc, &info);
-        if (dc.EndPage() < 0) return false;
+    for (UINT page = first; page != end; page += step) {
+        const PrintJob::Page done = printPage(steps, dc, info, page);
+        if (done == PrintJob::Page::Ended) break;
+        if (done == PrintJob::Page::Failed) return false;
     }
     return true;
 }
 }  // namespace
+
+PrintJob::~PrintJob() {
+    if (started_) end(false);
+}
+
+bool PrintJob::begin(bool direct) {
+    info_.m_bDirect = direct ? TRUE : FALSE;
+    if (!steps_.OnPreparePrinting(&info_) || !info_.m_pPD->m_pd.hDC) return false;
+    dc_.Attach(info_.m_pPD->m_pd.hDC);
+    dc_.m_bPrinting = TRUE;
+    steps_.OnBeginPrinting(&dc_, &info_);
+    title_ = steps_.printTitle();
+    DOCINFO doc{sizeof(DOCINFO), title_.GetString(), nullptr, nullptr, 0};
+    info_.m_nJobNumber = dc_.StartDoc(&doc);
+    if (info_.m_nJobNumber == SP_ERROR) {
+        steps_.OnEndPrinting(&dc_, &info_);
+        dc_.Detach();  // the print information deletes it
+        AfxMessageBox("Failed to start print job.", MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    started_ = true;
+    return true;
+}
+
+PrintJob::Page PrintJob::page(UINT number) { return printPage(steps_, dc_, info_, number); }
+
+bool PrintJob::end(bool pagesWentWell) {
+    if (!started_) return false;
+    started_ = false;
+    bool ended = (pagesWentWell ? dc_.EndDoc() : dc_.AbortDoc()) > 0;
+    steps_.OnEndPrinting(&dc_, &info_);
+    dc_.Detach();
+    // A job the printer would not take must not pass for printed.
+    if (pagesWentWell && !ended)
+        AfxMessageBox(("\"" + title_.str() + "\" was not printed.\n" + lastJobError()).c_str(),
+                      MB_OK | MB_ICONEXCLAMATION);
+    return pagesWentWell && ended;
+}
 
 BOOL PrintSteps::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
 
@@ -74,31 +120,9 @@ BOOL PrintSteps::DoPreparePrinting(CPrintInfo* info) {
 }
 
 bool PrintSteps::OnFilePrint(bool direct) {
-    CPrintInfo info;
-    info.m_bDirect = direct ? TRUE : FALSE;
-    if (!OnPreparePrinting(&info) || !info.m_pPD->m_pd.hDC) return false;
-    CDC dc;
-    dc.Attach(info.m_pPD->m_pd.hDC);
-    dc.m_bPrinting = TRUE;
-    OnBeginPrinting(&dc, &info);
-    CString title = printTitle();
-    DOCINFO doc{sizeof(DOCINFO), title.GetString(), nullptr, nullptr, 0};
-    info.m_nJobNumber = dc.StartDoc(&doc);
-    if (info.m_nJobNumber == SP_ERROR) {
-        OnEndPrinting(&dc, &info);
-        dc.Detach();  // the print information deletes it
-        AfxMessageBox("Failed to start print job.", MB_OK | MB_ICONEXCLAMATION);
-        return false;
-    }
-    bool ok = printPages(*this, dc, info);
-    bool ended = (ok ? dc.EndDoc() : dc.AbortDoc()) > 0;
-    OnEndPrinting(&dc, &info);
-    dc.Detach();
-    // A job the printer would not take must not pass for printed.
-    if (ok && !ended)
-        AfxMessageBox(("\"" + title.str() + "\" was not printed.\n" + lastJobError()).c_str(),
-                      MB_OK | MB_ICONEXCLAMATION);
-    return ok && ended;
+    PrintJob job(*this);
+    if (!job.begin(direct)) return false;
+    return job.end(printPages(*this, job.dc(), job.info()));
 }
 
 bool PrintSteps::OnFilePrintPreview() {

@@ -1,0 +1,113 @@
+// BookPageSQLRslt: a result the rich-text view cut at its limit, printed
+// whole by running it again into a view that prints its pages as they fill.
+#include <string>
+#include <strings.h>
+
+#include "brastow/book.h"
+#include "brastow/bookmfcsqlbooksql.h"
+#include "brastow/bookpagesqlrslt.h"
+#include "brastow/bookrichedit.h"
+#include "brastow/mfcsqlreportrunner.h"
+#include "platform/sqlrewrite.h"
+#include "runwatch.h"
+
+namespace {
+
+// Every statement of the text only reads: it begins with SELECT (or WITH)
+// and names none of the words that write (SELECT ... INTO makes a table,
+// FOR UPDATE locks rows, a WITH may hold a change), so running it again
+// changes nothing.
+bool onlyReads(const std::string& text) {
+    bool statementStarts = true, any = false;
+    for (const plat::db::Token& t : plat::db::tokenize(text)) {
+        if (t.kind == plat::db::TokenKind::Punct && t.text == ";") {
+            statementStarts = true;
+            continue;
+        }
+        if (t.kind != plat::db::TokenKind::Word) continue;
+        const std::string word(t.text);
+        auto is = [&word](const char* w) { return strcasecmp(word.c_str(), w) == 0; };
+        if (statementStarts && !is("select") && !is("with")) return false;
+        statementStarts = false;
+        any = true;
+        for (const char* w : {"into", "insert", "update", "delete", "replace", "merge", "create", "drop", "alter"})
+            if (is(w)) return false;
+    }
+    return any;
+}
+
+// Puts the engine's outputs and switches back as they were when it goes.
+class EngineLent {
+public:
+    EngineLent(bookMfcSQL& engine, MfcSQLRichOutput* into, const bookMfcSQL::Switches& switches)
+        : engine_(engine),
+          list_(engine.pOutputList),
+          edit_(engine.pOutputEdit),
+          rich_(engine.pOutputRichEdit),
+          switches_(engine.MfcSQLSwitches()) {
+        engine.MfcSQLSetOutput(static_cast<MfcSQLListOutput*>(nullptr));
+        engine.MfcSQLSetOutput(static_cast<MfcSQLEditOutput*>(nullptr));
+        engine.MfcSQLSetOutput(into);
+        engine.MfcSQLSetSwitches(switches);
+    }
+    ~EngineLent() {
+        engine_.MfcSQLSetOutput(list_);
+        engine_.MfcSQLSetOutput(edit_);
+        engine_.MfcSQLSetOutput(rich_);
+        engine_.MfcSQLSetSwitches(switches_);
+    }
+    EngineLent(const EngineLent&) = delete;
+    EngineLent& operator=(const EngineLent&) = delete;
+
+private:
+    bookMfcSQL& engine_;
+    MfcSQLListOutput* list_;
+    MfcSQLEditOutput* edit_;
+    MfcSQLRichOutput* rich_;
+    bookMfcSQL::Switches switches_;
+};
+
+}  // namespace
+
+void BookPageSQLRslt::bookpageRunBegins(const CString& text) {
+    m_runText.Empty();
+    bookMfcSQLBookSQL* e = engine();
+    if (!e || e->MfcSQLGetBookReport() || !pRichEdit || pRichEdit->GetRichEditCtrl().GetTextLength() > 0) return;
+    if (!onlyReads(text.str())) return;
+    m_runText = text;
+    m_runSwitches = e->MfcSQLSwitches();
+}
+
+LONG BookPageSQLRslt::bookpagePrintWhole() {
+    bookMfcSQLBookSQL* e = engine();
+    if (!pRichEdit) return E_FAIL;
+    if (!e || m_runText.IsEmpty()) return pRichEdit->bookpagePrint();  // which refuses it with its box
+    CWnd* owner = m_pBook ? m_pBook->bookGetOwner() : nullptr;
+    bookRichEdit fed(owner, this);
+    if (!fed.Create(nullptr, "", WS_CHILD | ES_MULTILINE, viewRect(), m_pBook, 0)) return E_FAIL;
+    fed.GetRichEditCtrl().LimitText(0x7FFFFFFE);  // it prints long before
+    fed.GetRichEditCtrl().SetEventMask(ENM_PROTECTED);
+    fed.bookEditPrintLike(*pRichEdit);
+    BOOL printed = FALSE;
+    if (fed.printFedBegin()) {
+        LONG hr = S_OK;
+        {
+            EngineLent lent(*e, &fed, m_runSwitches);
+            ConsoleRunWatch watch(owner ? owner->GetSafeHwnd() : pRichEdit->GetSafeHwnd());
+            MfcSQLRunWatch* outer = e->MfcSQLGetRunWatch();
+            e->MfcSQLSetRunWatch(&watch);
+            // The text as Execute ran it: what follows its last ";" did not run.
+            _ODBCItemBuff* buffer = e->MfcSQLSetSQLBuff(static_cast<unsigned int>(m_runText.GetLength()));
+            LONG rows = 0;
+            hr = buffer && buffer->pText ? e->MfcSQLExecStr(m_runText, &rows, buffer) : E_OUTOFMEMORY;
+            e->MfcSQLFreeSQLBuff(buffer);
+            e->MfcSQLSetRunWatch(outer);
+        }
+        // A stopped run prints nothing; a statement the database refused
+        // prints its line, as the view showed it.
+        printed = fed.printFedEnd(hr != E_ABORT && hr != E_OUTOFMEMORY && !e->MfcSQLCancelled());
+    }
+    pRichEdit->bookEditPrintCancelled(!printed);
+    fed.DestroyWindow();
+    return printed ? S_OK : E_FAIL;
+}
