@@ -1,0 +1,79 @@
+// The season report printed from the SQL console, for bench/run-district:
+//   bench_console_print <database file or connect string> <sql>
+// opens the console as kestrane40 opens it, runs the SQL with All Output
+// into the result view (which holds 1 MB and says where it cut), then prints
+// the result to the built-in PDF printer without the dialog: a result the view
+// cut is run again into the printer, so every row is printed. The pause for
+// the spooler after a print is recorded, not waited. Prints the rows, the
+// pages and the size of the PDF, which it then removes; the seconds of the
+// run and of the print go to stderr. Run it in a home of its own (XDG_CONFIG_HOME, XDG_DATA_HOME): it
+// writes the connect string to the settings and the PDF under the data folder.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "brastow/bookpagesql.h"
+#include "brastow/bookpagesqlrslt.h"
+#include "brastow/bookrichedit.h"
+#include "brastow/booksql.h"
+#include "brastow/brastowapp.h"
+#include "kdb/register.h"
+#include "platform/clock.h"
+#include "platform/mfc.h"
+#include "platform/printing.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <database file or connect string> <sql>\n", argv[0]);
+        return 2;
+    }
+    plat::clock::settleZone();  // as kestrane40 starts
+    kdb::registerSchema();
+    plat::sleeps::setRecording(true);
+    const std::string given = argv[1];
+    BrastowApp.writeProfileString(
+        "ConnectStr",
+        (given.find('=') != std::string::npos ? given : "Driver=SQLite3;Database=" + given + ";").c_str());
+    const std::optional<plat::print::PrinterInfo> pdf = plat::print::findPrinter(plat::print::kBuiltInPrinter);
+    if (!pdf) return 1;
+    plat::print::setApplicationPrinter({pdf->name, pdf->settings});
+    plat::print::JobRecord job;
+    plat::print::addJobObserver([&job](const plat::print::JobRecord& r) { job = r; });
+
+    CWnd frame;
+    frame.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1120, 760), nullptr, 0);
+    LONG rows = 0, printed = E_FAIL;
+    double ran = 0, print = 0;
+    {
+        LONG hr = E_FAIL;
+        BookSQL console(&frame, 600, &hr);
+        if (hr != S_OK || !console.pPageQuery || !console.pPageRslt) {
+            std::fprintf(stderr, "the console did not open (%d)\n", static_cast<int>(hr));
+            return 1;
+        }
+        const std::string sql = std::string(argv[2]) + ";";
+        console.pPageQuery->m_edit.SetWindowText(sql.c_str());
+        auto t0 = std::chrono::steady_clock::now();
+        hr = console.pPageQuery->PageQueryOk(0, &rows);
+        auto t1 = std::chrono::steady_clock::now();
+        if (hr != S_OK || !console.pPageRslt->pRichEdit) {
+            std::fprintf(stderr, "the run failed (%d)\n", static_cast<int>(hr));
+            return 1;
+        }
+        console.pPageRslt->pRichEdit->bookEditDirectPrint(TRUE);
+        printed = console.pPageRslt->bookpagePrint();
+        auto t2 = std::chrono::steady_clock::now();
+        ran = std::chrono::duration<double>(t1 - t0).count();
+        print = std::chrono::duration<double>(t2 - t1).count();
+    }
+    frame.DestroyWindow();
+    std::fprintf(stderr, "run %.3f s, print %.3f s\n", ran, print);
+    std::error_code ec;
+    const auto bytes = job.file.empty() ? 0 : std::filesystem::file_size(job.file, ec);
+    std::printf("%ld rows, %d pages, %ju bytes of PDF\n", static_cast<long>(rows), job.pages,
+                static_cast<uintmax_t>(bytes));
+    if (!job.file.empty()) std::filesystem::remove(job.file, ec);
+    return printed == S_OK && job.ok ? 0 : 1;
+}
