@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     if (!pdf) return 1;
     plat::print::setApplicationPrinter({pdf->name, pdf->settings});
     plat::print::JobRecord job;
-    plat::print::addJobObserver([&job](const plat::print::JobRecord& r) { job = r; });
+    plat::print::addJobObserver([&job](const plat::print::JobRecord& r) { job = r; }, false);
 
     CWnd frame;
     frame.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1120, 760), nullptr, 0);

@@ -63,7 +63,7 @@ Desktop::Desktop(int& argc, char** argv) {
     qApp->installEventFilter(&g_state->filter);
     plat::ui::addObserver(&views());
     plat::ui::setBackend(&g_state->backend);
-    g_state->printNotes = plat::print::addJobObserver(tellPrinted);
+    g_state->printNotes = plat::print::addJobObserver(tellPrinted, false);
     views().adoptExisting();
 }
 

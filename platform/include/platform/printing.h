@@ -108,8 +108,12 @@ using JobObserver = std::function<void(const JobRecord&)>;
 // Why the last job of this thread could not start or finish; empty when it went well.
 std::string lastJobError();
 // Observers of every job that ends (tests, the desktop's note of where a job
-// went), in the order they were added; the id removes one again.
-int addJobObserver(JobObserver observer);
+// went), in the order they were added; the id removes one again. The pages'
+// texts (JobRecord::texts) are kept for the whole job only while an observer
+// that reads them (`texts`) is there; without one a long job holds no more
+// than its page being drawn, and its record has the pages without their runs.
+int addJobObserver(JobObserver observer, bool texts = true);
+bool jobTextsObserved();
 void removeJobObserver(int id);
 // Every observer removed (a test's fresh start).
 void clearJobObservers();

@@ -526,6 +526,8 @@ int EndPage(HDC dc) {
     if (!rec || !rec->job || !rec->job->page) return SP_ERROR;
     rec->job->page = nullptr;
     if (!rec->job->sink->endPage(rec->job->texts.back())) return SP_ERROR;
+    // Nobody reads a page's text once it is drawn: a long job holds none.
+    if (!plat::print::jobTextsObserved()) rec->job->texts.back() = plat::print::PageText{};
     rec->job->pages++;
     return 1;
 }

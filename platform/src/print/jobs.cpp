@@ -36,6 +36,7 @@ namespace plat::print {
 namespace {
 std::mutex g_observerMutex;
 std::vector<std::pair<int, JobObserver>> g_observers;
+std::vector<int> g_textObservers;  // those that read the pages' texts
 int g_nextObserver = 1;
 thread_local std::string g_jobError;
 
@@ -269,20 +270,28 @@ std::vector<std::string> PageText::lines(int columnWidth) const {
 
 std::string lastJobError() { return g_jobError; }
 
-int addJobObserver(JobObserver observer) {
+int addJobObserver(JobObserver observer, bool texts) {
     std::lock_guard lock(g_observerMutex);
     g_observers.emplace_back(g_nextObserver, std::move(observer));
+    if (texts) g_textObservers.push_back(g_nextObserver);
     return g_nextObserver++;
 }
 
 void removeJobObserver(int id) {
     std::lock_guard lock(g_observerMutex);
     std::erase_if(g_observers, [id](const auto& o) { return o.first == id; });
+    std::erase(g_textObservers, id);
 }
 
 void clearJobObservers() {
     std::lock_guard lock(g_observerMutex);
     g_observers.clear();
+    g_textObservers.clear();
+}
+
+bool jobTextsObserved() {
+    std::lock_guard lock(g_observerMutex);
+    return !g_textObservers.empty();
 }
 
 HDC createPreviewDC(HDC printer) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "platform/app.h"
 #include "platform/diaglog.h"
@@ -61,6 +62,37 @@ TEST(Printers, EveryObserverHearsOfEachJobUntilItIsRemovedAndOfACancelledOne) {
     EXPECT_FALSE(first.last().ok);
     EXPECT_TRUE(first.last().cancelled);
     EXPECT_TRUE(first.last().file.empty());
+}
+
+// A job keeps its pages' texts only while an observer reads them: the
+// desktop's note of where a job went does not, so a long print holds none.
+TEST(Printers, APagesTextIsKeptOnlyWhileAnObserverReadsIt) {
+    std::vector<plat::print::JobRecord> heard;
+    const int note =
+        plat::print::addJobObserver([&heard](const plat::print::JobRecord& r) { heard.push_back(r); }, false);
+    auto print = [] {
+        HDC dc = CreateDC(nullptr, kBuiltInPrinter, nullptr, nullptr);
+        EXPECT_GT(printOnePage(dc, "Note", "read or not"), 0);
+        DeleteDC(dc);
+    };
+    print();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_TRUE(heard[0].ok);
+    EXPECT_EQ(heard[0].pages, 1);
+    ASSERT_EQ(heard[0].texts.size(), 1u);
+    EXPECT_TRUE(heard[0].texts[0].runs.empty());
+    EXPECT_NE(testsupport::pdfPages(heard[0].file).at(0).find("read or not"), std::string::npos);
+    {
+        testsupport::PrintedJobs reader;
+        print();
+        ASSERT_EQ(reader.all().size(), 1u);
+        ASSERT_EQ(reader.last().texts.at(0).runs.size(), 1u);
+        EXPECT_EQ(reader.last().texts[0].runs[0].text, "read or not");
+        EXPECT_EQ(heard.back().texts.at(0).runs.size(), 1u) << "every observer gets the same record";
+    }
+    print();
+    EXPECT_TRUE(heard.back().texts.at(0).runs.empty());
+    plat::print::removeJobObserver(note);
 }
 
 TEST(Printers, SpoolerDefaultComesFirstAndJobsAreHandedOver) {
