@@ -128,6 +128,35 @@ void CALLBACK tickBeforeFirstRow(HWND, UINT, UINT_PTR, DWORD) {
     if (!g_run->cancelClicked && g_run->ticksWhileRunning >= 5) clickCancel(*g_run, running);
 }
 
+// Clicks `button` with a 20 ms timer calling `onTick` and time moving on as
+// the run reads the clock; what the clerk saw.
+DuringRun clickWatched(HostOnScreen& host, HWND button, TIMERPROC onTick) {
+    DuringRun during;
+    during.host = &host;
+    g_run = &during;
+    SetTimer(host.window, 77, 20, onTick);
+    plat::clock::setStepPerRead(1);  // time moves on as the run reads the clock
+    host.screen.click(button);
+    plat::clock::setStepPerRead(0);
+    KillTimer(host.window, 77);
+    g_run = nullptr;
+    if (during.watched) during.watched->removeEventFilter(&g_paints);
+    return during;
+}
+
+// The window answered throughout a run cancelled once its count moved on:
+// the timer ticked, the count moved on and was painted each time, the wait
+// cursor was up and the menu bar took no clicks.
+void expectAnsweredUntilCancelled(const DuringRun& during) {
+    EXPECT_TRUE(during.cancelClicked);
+    EXPECT_GE(during.ticks, 10);
+    ASSERT_GE(during.counts.size(), 4) << during.counts.join(" | ").toStdString();
+    EXPECT_TRUE(during.counts.front().startsWith("Rows fetched: ")) << during.counts.front().toStdString();
+    EXPECT_GE(during.paints, 3);
+    EXPECT_TRUE(during.waitCursor);
+    EXPECT_FALSE(during.menuBarTookClicks);
+}
+
 }  // namespace
 
 TEST(ConsoleRunOnScreen, CancelStopsALongRunWhileTheWindowKeepsAnswering) {
@@ -138,27 +167,9 @@ TEST(ConsoleRunOnScreen, CancelStopsALongRunWhileTheWindowKeepsAnswering) {
     host.screen.click(host.control(2030));  // All Output off: the rows go to a list
     host.screen.type(host.control(2026), "select stateID, name from state order by stateID;");
 
-    DuringRun during;
-    during.host = &host;
-    g_run = &during;
-    SetTimer(host.window, 77, 20, tick);
-    plat::clock::setStepPerRead(1);         // time moves on as the run reads the clock
-    host.screen.click(host.control(2028));  // Execute
-    plat::clock::setStepPerRead(0);
-    KillTimer(host.window, 77);
-    g_run = nullptr;
-    if (during.watched) during.watched->removeEventFilter(&g_paints);
-
-    // The window answered throughout: the timer ticked, the count moved on
-    // and was painted each time, the wait cursor was up and the menu bar
-    // took no clicks.
-    EXPECT_TRUE(during.cancelClicked);
-    EXPECT_GE(during.ticks, 10);
-    ASSERT_GE(during.counts.size(), 4) << during.counts.join(" | ").toStdString();
-    EXPECT_TRUE(during.counts.front().startsWith("Rows fetched: ")) << during.counts.front().toStdString();
-    EXPECT_GE(during.paints, 3);
-    EXPECT_TRUE(during.waitCursor);
-    EXPECT_FALSE(during.menuBarTookClicks);
+    const DuringRun during = clickWatched(host, host.control(2028), tick);  // Execute
+    expectAnsweredUntilCancelled(during);
+    if (HasFatalFailure()) return;
 
     // The run stopped early, and the rows it had are on the "Result" page.
     EXPECT_EQ(FindWindow(nullptr, "Running"), nullptr);
@@ -198,16 +209,7 @@ TEST(ConsoleRunOnScreen, CancelStopsAStatementTheDatabaseIsStillWorkingOn) {
     host.screen.type(host.control(2026),
                      "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000000000) "
                      "select count(*) from n;");
-    DuringRun during;
-    during.host = &host;
-    g_run = &during;
-    SetTimer(host.window, 78, 20, tickBeforeFirstRow);
-    plat::clock::setStepPerRead(1);
-    host.screen.click(host.control(2028));  // Execute
-    plat::clock::setStepPerRead(0);
-    KillTimer(host.window, 78);
-    g_run = nullptr;
-    if (during.watched) during.watched->removeEventFilter(&g_paints);
+    const DuringRun during = clickWatched(host, host.control(2028), tickBeforeFirstRow);  // Execute
 
     EXPECT_TRUE(during.cancelClicked);
     EXPECT_GE(during.ticks, 10);
@@ -236,25 +238,8 @@ TEST(ConsoleRunOnScreen, ALongOrderReportOfTheReportsPageKeepsTheWindowAnswering
     host.chooseMenu("Books", "Reports");
     ASSERT_EQ(host.currentTab(), "Reports");
 
-    DuringRun during;
-    during.host = &host;
-    g_run = &during;
-    SetTimer(host.window, 79, 20, tick);
-    plat::clock::setStepPerRead(1);
-    host.screen.click(host.control(1113));  // "Order"
-    plat::clock::setStepPerRead(0);
-    KillTimer(host.window, 79);
-    g_run = nullptr;
-    if (during.watched) during.watched->removeEventFilter(&g_paints);
-
-    EXPECT_TRUE(during.cancelClicked);
-    EXPECT_GE(during.ticks, 10);
-    ASSERT_GE(during.counts.size(), 4) << during.counts.join(" | ").toStdString();
-    EXPECT_TRUE(during.counts.front().startsWith("Rows fetched: ")) << during.counts.front().toStdString();
-    EXPECT_GE(during.paints, 3);
-    EXPECT_TRUE(during.waitCursor);
-    EXPECT_FALSE(during.menuBarTookClicks);
-
+    expectAnsweredUntilCancelled(clickWatched(host, host.control(1113), tick));  // "Order"
+    if (HasFatalFailure()) return;
     EXPECT_EQ(FindWindow(nullptr, "Running"), nullptr);
     EXPECT_TRUE(IsWindowEnabled(host.window));
     EXPECT_TRUE(host.screen.widget(host.window)->findChild<QMenuBar*>()->isEnabled());

@@ -23,7 +23,29 @@ using namespace reporttest;
 
 namespace {
 
-class ReportSqlTest : public ReportDistrict {};
+// The records of the dated order reports, each for the one range.
+struct DatedRecords {
+    _ReportIDOrderWeekUsers week;
+    _ReportIDSchedule schedule;
+    _ReportIDUserOrderTotalsSource source;
+    _ReportIDGateOrder gate;
+    DatedRecords(CTime from, CTime to) {
+        week.from = schedule.from = source.from = gate.from = from;
+        week.to = schedule.to = source.to = gate.to = to;
+    }
+};
+
+class ReportSqlTest : public ReportDistrict {
+protected:
+    // Both statements list the same rows, in whatever order, at least `least`.
+    void expectSameRows(const std::string& sql, const std::string& other, size_t least) {
+        testsupport::Rows rows = db().rows(sql), otherRows = db().rows(other);
+        EXPECT_GE(rows.size(), least) << sql;
+        std::sort(rows.begin(), rows.end());
+        std::sort(otherRows.begin(), otherRows.end());
+        EXPECT_EQ(rows, otherRows) << sql << "\n" << other;
+    }
+};
 
 // A selection chain of these ids; the first carries the options.
 std::unique_ptr<_ReportIDWaterSourceType> chain(const std::vector<LONG>& ids, int asUser, int dateRange) {
@@ -157,23 +179,16 @@ TEST_P(ReportSqlTest, EveryFixedStatementRunsAndOrdersGoUnderTheSourceTypeTheyDr
         "insert into Schedule (waterorderID, userID, watersourcetypeID, watersharecategoryID, strt_time, "
         "end_time, bIsTurn) values (1, 1, 1, 1, '2026-03-02 06:00:00', '2026-03-02 18:00:00', 0)");
     const CTime from(2026, 3, 2, 0, 0, 0), to(2026, 3, 8, 23, 59, 59);
-    _ReportIDOrderWeekUsers week;
-    week.from = from, week.to = to;
-    _ReportIDSchedule schedule;
-    schedule.from = from, schedule.to = to;
-    _ReportIDUserOrderTotalsSource source;
-    source.from = from, source.to = to;
-    _ReportIDGateOrder gate;
-    gate.from = from, gate.to = to;
+    DatedRecords r(from, to);
     struct Case {
         LONG id;
         void* parm;
         size_t rows;
     };
-    const Case cases[] = {{100, &week, 3},   {102, nullptr, 3},   {103, nullptr, 3},   {104, nullptr, 3},
-                          {106, nullptr, 3}, {118, &schedule, 1}, {119, &schedule, 1}, {121, &source, 3},
-                          {122, &source, 3}, {123, &gate, 1},     {126, nullptr, 2},   {134, nullptr, 4},
-                          {138, nullptr, 0}, {139, nullptr, 0},   {140, nullptr, 0},   {147, nullptr, 3}};
+    const Case cases[] = {{100, &r.week, 3},   {102, nullptr, 3},     {103, nullptr, 3},     {104, nullptr, 3},
+                          {106, nullptr, 3},   {118, &r.schedule, 1}, {119, &r.schedule, 1}, {121, &r.source, 3},
+                          {122, &r.source, 3}, {123, &r.gate, 1},     {126, nullptr, 2},     {134, nullptr, 4},
+                          {138, nullptr, 0},   {139, nullptr, 0},     {140, nullptr, 0},     {147, nullptr, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         const std::string sql = page->reportStatement(c.id, c.parm).str();
@@ -350,21 +365,16 @@ TEST_P(ReportSqlTest, OrderReportsListTheSameRowsAsWhenEveryOwnerWasTriedForEach
     }
     const CTime from(2026, 3, 2, 0, 0, 0), to(2026, 3, 8, 23, 59, 59);
     const std::string week = quillard::GetDateSQLWHEREDateOverlapA(from, to).str();
-    _ReportIDOrderWeekUsers users;
-    users.from = from, users.to = to;
-    _ReportIDUserOrderTotalsSource source;
-    source.from = from, source.to = to;
-    _ReportIDGateOrder gate;
-    gate.from = from, gate.to = to;
+    DatedRecords r(from, to);
     struct Case {
         LONG id;
         void* parm;
         bool dated;
     };
     std::vector<Case> cases = {
-        {reportid::UserOrders, &users, true},           {reportid::OrderBalances, nullptr, false},
-        {reportid::UserOrdersItemized, nullptr, false}, {reportid::SourceTypeUserOrders, &source, true},
-        {reportid::SourceUserOrders, &source, true},    {reportid::GateOrders, &gate, true}};
+        {reportid::UserOrders, &r.week, true},          {reportid::OrderBalances, nullptr, false},
+        {reportid::UserOrdersItemized, nullptr, false}, {reportid::SourceTypeUserOrders, &r.source, true},
+        {reportid::SourceUserOrders, &r.source, true},  {reportid::GateOrders, &r.gate, true}};
     std::vector<std::unique_ptr<_ReportIDWaterSourceType>> chains;
     for (LONG id : {reportid::SourceTypeOrders, reportid::SourceOrders, reportid::TypeOrders})
         for (int asUser : {0, 1})
@@ -379,11 +389,7 @@ TEST_P(ReportSqlTest, OrderReportsListTheSameRowsAsWhenEveryOwnerWasTriedForEach
         const std::string first =
             everyOwnerTried(sql, gates, c.dated ? week + (gates ? "and a.watergateID > 0 " : "") : std::string());
         ASSERT_FALSE(first.empty()) << sql;
-        testsupport::Rows now = db().rows(sql), before = db().rows(first);
-        EXPECT_GE(now.size(), gates ? 5u : 12u) << sql;
-        std::sort(now.begin(), now.end());
-        std::sort(before.begin(), before.end());
-        EXPECT_EQ(now, before) << sql << "\n" << first;
+        expectSameRows(sql, first, gates ? 5u : 12u);
     }
     // The schedules (user, source type, category, order): Abbott's North A,
     // O'Brien's by his leases of North A and Smith's A, Baker's by his
@@ -394,18 +400,12 @@ TEST_P(ReportSqlTest, OrderReportsListTheSameRowsAsWhenEveryOwnerWasTriedForEach
         exec(std::string("insert into Schedule (userID, watersourcetypeID, watersharecategoryID, waterorderID, "
                          "strt_time, end_time, bIsTurn) values (") +
              schedule + ", '2026-03-04 06:00:00', '2026-03-04 18:00:00', 0)");
-    _ReportIDSchedule schedules;
-    schedules.from = from, schedules.to = to;
     for (LONG id : {reportid::OrderSchedules, reportid::ChronologicalSchedules}) {
         SCOPED_TRACE(id);
-        const std::string sql = page->reportStatement(id, &schedules).str();
+        const std::string sql = page->reportStatement(id, &r.schedule).str();
         const std::string first = everyScheduleOwnerTried(sql, quillard::GetDateSQLWHEREDateOverlapB(from, to).str());
         ASSERT_FALSE(first.empty()) << sql;
-        testsupport::Rows now = db().rows(sql), before = db().rows(first);
-        EXPECT_GE(now.size(), 12u) << sql;
-        std::sort(now.begin(), now.end());
-        std::sort(before.begin(), before.end());
-        EXPECT_EQ(now, before) << sql << "\n" << first;
+        expectSameRows(sql, first, 12u);
     }
 }
 
