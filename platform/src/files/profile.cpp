@@ -103,8 +103,8 @@ const std::string* iniValue(const IniFile& ini, std::string_view section, std::s
 bool iniStorable(std::string_view section, std::string_view key, std::optional<std::string_view> value) {
     auto bad = [](std::string_view t) { return t.find_first_of(std::string_view("\r\n\0", 3)) != t.npos; };
     std::string_view k = trimBlanks(key);
-    return !bad(section) && section.find(']') == section.npos && !k.empty() && !bad(key) &&
-           key.find('=') == key.npos && k.front() != ';' && k.front() != '[' && !(value && bad(*value));
+    return !bad(section) && section.find(']') == section.npos && !k.empty() && !bad(key) && key.find('=') == key.npos &&
+           k.front() != ';' && k.front() != '[' && !(value && bad(*value));
 }
 
 void iniSet(IniFile& ini, std::string_view section, std::string_view key, std::optional<std::string_view> value) {
@@ -125,8 +125,7 @@ void iniSet(IniFile& ini, std::string_view section, std::string_view key, std::o
     } else {
         // After the last key, before trailing blank lines.
         auto at = s->lines.end();
-        while (at != s->lines.begin() && std::prev(at)->key.empty() && trimBlanks(std::prev(at)->value).empty())
-            --at;
+        while (at != s->lines.begin() && std::prev(at)->key.empty() && trimBlanks(std::prev(at)->value).empty()) --at;
         s->lines.insert(at, IniLine{k, std::string(*value)});
     }
 }

@@ -8,6 +8,7 @@
 #include "brastow/booknumber.h"
 #include "brastow/bookrichedit.h"
 #include "platform/files.h"
+#include "quillard/kestranecdatabase.h"
 #include "quillard/kestranelistwatergateuser.h"
 #include "quillard/kestranelistwaterlease.h"
 #include "quillard/kestranelistwatertypeuser.h"
