@@ -6,6 +6,8 @@
 // run the same way.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QEvent>
 #include <QMenuBar>
@@ -20,6 +22,7 @@
 #include "brastow/bookmfcsqlbooksql.h"
 #include "brastow/booksql.h"
 #include "support/hostscreen.h"
+#include "testsupport/printers.h"
 
 using hosttest::HostOnScreen;
 
@@ -128,20 +131,25 @@ void CALLBACK tickBeforeFirstRow(HWND, UINT, UINT_PTR, DWORD) {
     if (!g_run->cancelClicked && g_run->ticksWhileRunning >= 5) clickCancel(*g_run, running);
 }
 
-// Clicks `button` with a 20 ms timer calling `onTick` and time moving on as
-// the run reads the clock; what the clerk saw.
-DuringRun clickWatched(HostOnScreen& host, HWND button, TIMERPROC onTick) {
+// Does what starts a run (`act`) with a 20 ms timer calling `onTick` and
+// time moving on as the run reads the clock; what the clerk saw.
+DuringRun watched(HostOnScreen& host, TIMERPROC onTick, const std::function<void()>& act) {
     DuringRun during;
     during.host = &host;
     g_run = &during;
     SetTimer(host.window, 77, 20, onTick);
     plat::clock::setStepPerRead(1);  // time moves on as the run reads the clock
-    host.screen.click(button);
+    act();
     plat::clock::setStepPerRead(0);
     KillTimer(host.window, 77);
     g_run = nullptr;
     if (during.watched) during.watched->removeEventFilter(&g_paints);
     return during;
+}
+
+// Clicks `button`, watched.
+DuringRun clickWatched(HostOnScreen& host, HWND button, TIMERPROC onTick) {
+    return watched(host, onTick, [&] { host.screen.click(button); });
 }
 
 // The window answered throughout a run cancelled once its count moved on:
@@ -282,4 +290,39 @@ TEST(ConsoleRunOnScreen, ARichReportTooLongForItsViewSaysWhereItWasCut) {
     EXPECT_FALSE(shown.contains(QString("State %1 ").arg(cutAt + 1)));
     EXPECT_LE(shown.size(), 32 * 1024);
     host.screen.grab(host.window, "consolerun-cut.png");
+}
+
+// A print of a result its view cut runs the result again into the printer,
+// with the window answering as during any run: Cancel clicked then stops it,
+// nothing is printed and the view shows what it showed.
+TEST(ConsoleRunOnScreen, CancelStopsTheRunOfAWholePrintAndNothingIsPrinted) {
+    testsupport::PrintedJobs printed;
+    HostOnScreen host;
+    fillStates(20000);
+    host.chooseMenu("Books", "SQL Console");
+    auto* console = dynamic_cast<host::BookOf<BookSQL>*>(host.frame->current());
+    ASSERT_NE(console, nullptr);
+    console->book()->pMfcSQL->bResultRecreate = FALSE;  // the report view stays from run to run
+    host.clickTab("Query");
+    // A first run makes the view, which is then made to hold 32 KB.
+    host.screen.type(host.control(2026), "select 1;");
+    host.screen.click(host.control(2028));
+    SendMessage(host.control(2035), EM_EXLIMITTEXT, 0, 32 * 1024);
+    host.clickTab("Query");
+    host.screen.click(host.control(2029));  // Reset: the entry and the view emptied
+    host.screen.type(host.control(2026), "select stateID, name from state order by stateID;");
+    host.screen.click(host.control(2028));
+    const QString shown = host.screen.text(host.control(2035));
+    ASSERT_GE(shown.indexOf("Output cut at "), 0);
+
+    hosttest::okThePrintDialogWhenOpen();
+    const DuringRun during = watched(host, tick, [&] { host.chooseMenu("File", "Print..."); });
+    expectAnsweredUntilCancelled(during);
+    ASSERT_EQ(printed.all().size(), 1u);
+    EXPECT_TRUE(printed.last().cancelled);
+    EXPECT_EQ(printed.last().file, "");
+    EXPECT_EQ(host.screen.text(host.control(2035)), shown);
+    EXPECT_EQ(FindWindow(nullptr, "Running"), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(host.window));
+    EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
 }
