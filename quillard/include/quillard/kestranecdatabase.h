@@ -14,6 +14,7 @@
 #include <map>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "platform/cstring.h"
 #include "platform/ctime.h"
@@ -479,6 +480,14 @@ public:
         // As the allocations show it: rounded down to the decimal places.
         double shown(LONG watersourcetypeID, LONG watersharecategoryID) const;
     };
+    // Every holding's key, holder, source type, category and shares (NULL
+    // read as 0), in the order of their ids: of every source type, or of one
+    // (above 0).
+    struct HoldingShares {
+        LONG watertypeuserID, userID, watersourcetypeID, watersharecategoryID;
+        double waterShares;
+    };
+    bool WaterTypeUserHoldingShares(std::vector<HoldingShares>* holdings, LONG watersourcetypeID = 0);
     // Of every source type, or of one (above 0).
     bool WaterTypeUserSharesByCategory(CategoryShares* shares, LONG watersourcetypeID = 0);
     // bValid of each holding's first (or last) certificate inventory row by

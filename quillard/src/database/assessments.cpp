@@ -66,29 +66,6 @@ LONG countRows(Set*& slot, CDatabase* db, const char* sql) {
     return rows;
 }
 
-// Adds one row through a list set of its table: `fill` sets the members.
-// E_FAIL, logged, when the table does not open or the row is not stored.
-template <class Set, class Fill>
-LONG addRow(Set*& slot, CDatabase* db, const char* table, Fill fill) {
-    ListSlot<Set> set(slot, db);
-    if (!openForAdding(*set, table)) {
-        plat::diag::log("assessments: no row added to %s: the table did not open", table);
-        return E_FAIL;
-    }
-    try {
-        // The insert and the read of its key are one: a failed read leaves no row.
-        plat::db::UnitOfWork unit(*db);
-        set->AddNew();
-        fill(*set);
-        if (!set->Update()) unit.fail();
-        if (unit.commit()) return 0;
-        plat::diag::log("assessments: no row added to %s", table);
-    } catch (const CException& e) {
-        plat::diag::log("assessments: adding to %s failed: %s", table, e.what());
-    }
-    return E_FAIL;
-}
-
 LONG deleteAll(kestraneCDatabase& d, const char* table) {
     if (d.ExecSQLNoQuery(CString("delete from ") + table) == S_OK) return 0;
     plat::diag::log("assessments: the rows of %s were not deleted", table);
@@ -204,13 +181,20 @@ LONG kestraneCDatabase::WaterAssessmentInsert(LONG watertaxentityID, double wate
                         waterShares, perShare);
         return E_FAIL;
     }
-    return addRow(m_pListWaterAssessment, m_pDatabase, "WaterAssessment", [&](kestraneListWaterAssessment& row) {
-        row.watertaxentityID = watertaxentityID;
-        row.waterShares = waterShares;
-        row.perShare = perShare;
-        row.bIsGlobal = bIsGlobal ? TRUE : FALSE;
-        row.updt_dt = CTime::GetCurrentTime();
-    });
+    return writePrepared(
+               *this,
+               "insert into WaterAssessment (watertaxentityID, waterShares, perShare, updt_dt, bIsGlobal) "
+               "values (?, ?, ?, ?, ?)",
+               [&](plat::db::Statement& st) {
+                   st.bindLong(1, watertaxentityID);
+                   st.bindDouble(2, waterShares);
+                   st.bindDouble(3, perShare);
+                   st.bindText(4, plat::db::storedDateTime(CTime::GetCurrentTime()));
+                   st.bindLong(5, bIsGlobal ? 1 : 0);
+               },
+               "assessments: no row added to WaterAssessment")
+               ? 0
+               : E_FAIL;
 }
 
 namespace {
@@ -312,14 +296,20 @@ LONG kestraneCDatabase::WaterAssessmentIndInsert(LONG watertaxID, LONG userID, d
                         watertaxID, waterShares, waterAssessment);
         return E_FAIL;
     }
-    return addRow(m_pListWaterAssessmentInd, m_pDatabase, "WaterAssessmentInd",
-                  [&](kestraneListWaterAssessmentInd& row) {
-                      row.userID = userID;
-                      row.watertaxID = watertaxID;
-                      row.waterShares = waterShares;
-                      row.waterAssessment = waterAssessment;
-                      row.updt_dt = CTime::GetCurrentTime();
-                  });
+    return writePrepared(
+               *this,
+               "insert into WaterAssessmentInd (userID, waterShares, waterAssessment, watertaxID, updt_dt) "
+               "values (?, ?, ?, ?, ?)",
+               [&](plat::db::Statement& st) {
+                   st.bindLong(1, userID);
+                   st.bindDouble(2, waterShares);
+                   st.bindDouble(3, waterAssessment);
+                   st.bindLong(4, watertaxID);
+                   st.bindText(5, plat::db::storedDateTime(CTime::GetCurrentTime()));
+               },
+               "assessments: no row added to WaterAssessmentInd")
+               ? 0
+               : E_FAIL;
 }
 
 LONG kestraneCDatabase::WaterAssessmentIndUpdate(LONG watertaxID, LONG userID, double waterShares,

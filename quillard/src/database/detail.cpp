@@ -87,6 +87,25 @@ std::optional<Cells> rowById(kestraneCDatabase& d, const char* sql, LONG id) {
     }
 }
 
+bool writePrepared(kestraneCDatabase& d, const char* sql, const std::function<void(plat::db::Statement&)>& bind,
+                   const char* what) {
+    try {
+        plat::db::Lease own;
+        plat::db::Connection* connection = connectionOf(d, own);
+        if (!connection) {
+            plat::diag::log("%s: nothing is open", what);
+            return false;
+        }
+        plat::db::Statement& st = connection->prepared(sql);
+        bind(st);
+        if (st.run()) return true;
+        plat::diag::log("%s: %s", what, st.error().message.c_str());
+    } catch (const CException& e) {
+        plat::diag::log("%s: %s", what, e.what());
+    }
+    return false;
+}
+
 LONG longOf(const Cells& row, size_t i) { return i < row.size() && row[i] ? std::atol(row[i]->c_str()) : 0; }
 
 double doubleOf(const Cells& row, size_t i) {

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/dbconnection.h"
 #include "platform/diaglog.h"
 #include "platform/inunit.h"
 #include "platform/recordset.h"
@@ -85,6 +86,12 @@ std::optional<Cells> rowById(kestraneCDatabase& d, const char* sql, LONG id);
 // as text (nullopt for NULL): a run's read of a few columns of every row.
 // False when the select did not run (logged) or nothing is open.
 bool eachCells(kestraneCDatabase& d, const CString& sql, const std::function<void(const Cells&)>& visit);
+// Runs one write of fixed text (with "?" for its parameters) on the database
+// object's connection, the unit's while one is open: prepared once per
+// connection, run again with what `bind` binds. False when it did not run
+// (logged with `what`).
+bool writePrepared(kestraneCDatabase& d, const char* sql, const std::function<void(plat::db::Statement&)>& bind,
+                   const char* what);
 // A cell as a record set's member reads it: NULL as 0.
 LONG longOf(const Cells& row, size_t i);
 double doubleOf(const Cells& row, size_t i);

@@ -17,7 +17,6 @@
 #include "platform/dbconnection.h"
 #include "platform/winapi.h"
 #include "quillard/kestranelistwaterlease.h"
-#include "quillard/kestranelistwatermeterreadings.h"
 #include "quillard/kestranelistwatertypeuser.h"
 #include "quillard/kestranewaterlease.h"
 #include "quillard/rounding.h"
@@ -235,6 +234,18 @@ LONG kestraneCDatabase::SystemResetMeterReadings(HWND) {
                        "as n from WaterMeterReadings where watergateID > 0) t where n = 1",
                        [&](const Cells& row) { lastOfGate[longOf(row, 0)] = longOf(row, 1); }))
             return E_FAIL;
+        // Each reading's key and gate, walked gate by gate.
+        struct Reading {
+            LONG id, gate;
+        };
+        std::vector<Reading> readings;
+        if (!eachCells(*this,
+                       "select watermeterreadID, watergateID from WaterMeterReadings order by watergateID, strt_dt, "
+                       "end_dt",
+                       [&](const Cells& row) {
+                           readings.push_back({longOf(row, 0), longOf(row, 1)});
+                       }))
+            return E_FAIL;
         LONG gate = -1, kept = -1;
         // The readings that go, deleted a few hundred a statement.
         constexpr size_t kDeletedAtOnce = 500;
@@ -247,33 +258,43 @@ LONG kestraneCDatabase::SystemResetMeterReadings(HWND) {
             if (write(*this, sql + ")") != S_OK) deleted = false;
             gone.clear();
         };
-        const LONG status = eachRowWritten<kestraneListWaterMeterReadings>(
-            *this, "select * from WaterMeterReadings order by watergateID, strt_dt, end_dt", "Reading",
-            [&](kestraneListWaterMeterReadings& row) -> LONG {
-                if (row.watergateID != gate) {
-                    gate = row.watergateID;
-                    if (gate > 0) {
-                        const auto last = lastOfGate.find(gate);
-                        kept = last == lastOfGate.end() ? -1 : last->second;
-                    } else {
-                        // A reading without a gate looks at every gate's:
-                        // the ones gone must be gone by then.
-                        deleteGone();
-                        kept = bookpageShowMeterReadingsLastRec(-1, gate, /*reading=*/nullptr, /*volume=*/nullptr,
-                                                                /*start=*/nullptr, /*end=*/nullptr, /*flags=*/nullptr);
-                    }
+        const std::string restarted = plat::db::storedDateTime(now);
+        LONG status = 0, done = 0;
+        for (const Reading& row : readings) {
+            if (m_pResetProgress) (*m_pResetProgress)("Reading", ++done, static_cast<LONG>(readings.size()));
+            if (row.gate != gate) {
+                gate = row.gate;
+                if (gate > 0) {
+                    const auto last = lastOfGate.find(gate);
+                    kept = last == lastOfGate.end() ? -1 : last->second;
+                } else {
+                    // A reading without a gate looks at every gate's: the
+                    // ones gone must be gone by then.
+                    deleteGone();
+                    kept = bookpageShowMeterReadingsLastRec(-1, gate, /*reading=*/nullptr, /*volume=*/nullptr,
+                                                            /*start=*/nullptr, /*end=*/nullptr, /*flags=*/nullptr);
                 }
-                if (row.watermeterreadID != kept) {
-                    gone.push_back(row.watermeterreadID);
-                    if (gone.size() >= kDeletedAtOnce) deleteGone();
-                    return 0;
-                }
-                return rewrite(row, [&](kestraneListWaterMeterReadings& r) {
-                    r.waterUoMvolume = 0.0;
-                    r.flags = kSystemResetFlag;
-                    r.strt_dt = r.end_dt = r.updt_dt = now;
-                });
-            });
+            }
+            if (row.id != kept) {
+                gone.push_back(row.id);
+                if (gone.size() >= kDeletedAtOnce) deleteGone();
+                continue;
+            }
+            // The kept reading restarts: volume 0, the reset's flag and time.
+            if (!writePrepared(
+                    *this,
+                    "update WaterMeterReadings set waterUoMvolume = ?, flags = ?, strt_dt = ?, end_dt = ?, "
+                    "updt_dt = ? where watermeterreadID = ?",
+                    [&](plat::db::Statement& st) {
+                        st.bindDouble(1, 0.0);
+                        st.bindLong(2, kSystemResetFlag);
+                        for (int i = 3; i <= 5; ++i) st.bindText(i, restarted);
+                        st.bindLong(6, row.id);
+                    },
+                    "reset: a meter reading was not restarted") &&
+                status == 0)
+                status = E_UNEXPECTED;
+        }
         deleteGone();
         if (status != 0) return status;
         if (!deleted) return E_UNEXPECTED;
@@ -328,25 +349,6 @@ struct LeasedShares {
 };
 }  // namespace
 
-namespace {
-// Writes a holding's full inventory, the reset's time and its mark.
-bool resetHolding(CDatabase& db, LONG watertypeuserID, double acreFt, const CTime& now) {
-    try {
-        plat::db::Statement& st = db.connection().prepared(
-            "update WaterTypeUser set waterAcreFt = ?, updt_dt = ?, ActionCD = 'SysRs' where watertypeuserID = ?");
-        st.bindDouble(1, acreFt);
-        st.bindText(2, plat::db::storedDateTime(now));
-        st.bindLong(3, watertypeuserID);
-        if (st.run()) return true;
-        plat::diag::log("reset: holding %d was not written: %s", static_cast<int>(watertypeuserID),
-                        st.error().message.c_str());
-    } catch (const CException& e) {
-        plat::diag::log("reset: holding %d was not written: %s", static_cast<int>(watertypeuserID), e.what());
-    }
-    return false;
-}
-}  // namespace
-
 // A holding gets its shares at its source type's allocation, less what its
 // valid leases hold at that same allocation. The leases and each source
 // type's allocation are read once for the run.
@@ -376,6 +378,7 @@ LONG kestraneCDatabase::SystemResetInventory(HWND owner) {
                            holdings.push_back({longOf(row, 0), longOf(row, 1), doubleOf(row, 2)});
                        }))
             return E_FAIL;
+        const std::string reset = plat::db::storedDateTime(CTime::GetCurrentTime());
         LONG status = 0, done = 0;
         for (const Holding& h : holdings) {
             if (m_pResetProgress) (*m_pResetProgress)("Holding", ++done, static_cast<LONG>(holdings.size()));
@@ -385,7 +388,16 @@ LONG kestraneCDatabase::SystemResetInventory(HWND owner) {
             // type below 1 does not have.
             const double leased = leases.acreFt(h.id, h.sourceType > 0 ? allocation : 0.0, nullptr);
             if (leased > 0.0) acreFt -= leased;
-            if (!resetHolding(*m_pDatabase, h.id, acreFt, CTime::GetCurrentTime())) {
+            if (!writePrepared(
+                    *this,
+                    "update WaterTypeUser set waterAcreFt = ?, updt_dt = ?, ActionCD = 'SysRs' where watertypeuserID = "
+                    "?",
+                    [&](plat::db::Statement& st) {
+                        st.bindDouble(1, acreFt);
+                        st.bindText(2, reset);
+                        st.bindLong(3, h.id);
+                    },
+                    "reset: a holding was not written")) {
                 status = E_UNEXPECTED;
                 break;
             }

@@ -81,15 +81,24 @@ bool kestraneCDatabase::WaterTypeUserSharesByCategory(CategoryShares* shares, LO
         return false;
     }
     shares->places = DecimalPlaces();
+    std::vector<HoldingShares> holdings;
+    if (!WaterTypeUserHoldingShares(&holdings, watersourcetypeID)) return false;
+    for (const HoldingShares& h : holdings) {
+        if (!(h.waterShares > 0.0)) continue;
+        const auto state = states.find(h.watertypeuserID);
+        if (state != states.end() && state->second != 1) continue;
+        shares->sums[{h.watersourcetypeID, categoryOrNone(h.watersharecategoryID)}] +=
+            quillard::dbRoundDouble(h.waterShares, shares->places, nullptr);
+    }
+    return true;
+}
+
+bool kestraneCDatabase::WaterTypeUserHoldingShares(std::vector<HoldingShares>* holdings, LONG watersourcetypeID) {
     CString sql =
-        "select watertypeuserID, watersourcetypeID, watersharecategoryID, waterShares from WaterTypeUser "
-        "where waterShares > 0.0 ";
-    if (watersourcetypeID > 0) sql += withNumber(" AND watersourcetypeID = ", watersourcetypeID);
+        "select watertypeuserID, userID, watersourcetypeID, watersharecategoryID, waterShares from WaterTypeUser ";
+    if (watersourcetypeID > 0) sql += withNumber("where watersourcetypeID = ", watersourcetypeID);
     return eachCells(*this, sql + " order by watertypeuserID", [&](const Cells& h) {
-        const auto state = states.find(longOf(h, 0));
-        if (state != states.end() && state->second != 1) return;
-        shares->sums[{longOf(h, 1), categoryOrNone(longOf(h, 2))}] +=
-            quillard::dbRoundDouble(doubleOf(h, 3), shares->places, nullptr);
+        holdings->push_back({longOf(h, 0), longOf(h, 1), longOf(h, 2), longOf(h, 3), doubleOf(h, 4)});
     });
 }
 

@@ -111,7 +111,7 @@ TEST_P(WaterBills, ANewBillIsStoredWithItsDefaultsAndReadBack) {
     EXPECT_EQ(payment, -1);
 
     // A store that fails is reported.
-    plat::db::faults::failStatement(2);  // the insert, then the read of its key
+    plat::db::faults::failStatement(1);  // the insert
     EXPECT_EQ(d().WaterBillingInsert(second, 50, 0, 8, nullptr, nullptr, nullptr), E_FAIL);
     EXPECT_EQ(d().WaterBillGetCount(), 2);
 }

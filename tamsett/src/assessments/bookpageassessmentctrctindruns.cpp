@@ -18,7 +18,6 @@
 #include "quillard/kestranewaterassessment.h"
 #include "quillard/kestranewaterassessmentind.h"
 #include "quillard/kestranewatertaxentity.h"
-#include "quillard/kestranewatertypeuser.h"
 #include "quillard/rowmarkers.h"
 #include "quillard/rows.h"
 
@@ -151,17 +150,16 @@ private:
     bool readHoldings() {
         std::unordered_map<LONG, LONG> certificates;
         if (!d_.WaterTypeUserCertificateStates(&certificates, true)) return false;
-        kestraneWaterTypeUser holdings(d_.GetDatabase());
-        if (!openSnapshot(holdings, "select * from WaterTypeUser order by watertypeuserID")) return false;
-        eachLiveRow(holdings, [&](const kestraneWaterTypeUser& h) {
+        std::vector<kestraneCDatabase::HoldingShares> holdings;
+        if (!d_.WaterTypeUserHoldingShares(&holdings)) return false;
+        for (const kestraneCDatabase::HoldingShares& h : holdings) {
             UserHoldings& user = holdings_[h.userID];
             user.any = true;
             user.shares += h.waterShares;
             const auto valid = certificates.find(h.watertypeuserID);
             if (valid == certificates.end() || valid->second < 0 || valid->second == 1)
                 user.counted.push_back({h.watersourcetypeID, h.watersharecategoryID, positive(h.waterShares)});
-        });
-        holdings.Close();
+        }
         return true;
     }
 
