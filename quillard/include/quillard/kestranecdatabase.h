@@ -12,6 +12,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -581,6 +582,26 @@ public:
     static double WaterAssessmentCalc(double shares, double rate, int places);
     // The amount as passed; its text with `places` decimals through `text`.
     static double WaterAssessmentCalcMakeRound(double amount, int places, CString* text);
+
+    // -- rows added together: while one lives, the rows WaterAssessmentInsert,
+    // WaterAssessmentIndInsert and WaterBillingInsert add through this object
+    // are kept and written many a statement, in the order they came (a run's
+    // thousands of rows in a few dozen statements). Each of those inserts
+    // answers 0 once its row is kept. write() writes what waits and says
+    // whether every write since the start ran; a write that failed also
+    // fails the unit of work it ran in. Ending it writes what waits.
+    class RowsAddedTogether {
+    public:
+        explicit RowsAddedTogether(kestraneCDatabase& d);
+        ~RowsAddedTogether();
+        RowsAddedTogether(const RowsAddedTogether&) = delete;
+        RowsAddedTogether& operator=(const RowsAddedTogether&) = delete;
+        bool write();
+        struct Waiting;
+
+    private:
+        std::unique_ptr<Waiting> waiting_;
+    };
 
     // -- company assessment rows (WaterAssessment)
     // 0; E_FAIL when the row is not stored (the table does not open, the

@@ -181,18 +181,10 @@ LONG kestraneCDatabase::WaterAssessmentInsert(LONG watertaxentityID, double wate
                         waterShares, perShare);
         return E_FAIL;
     }
-    return writePrepared(
-               *this,
-               "insert into WaterAssessment (watertaxentityID, waterShares, perShare, updt_dt, bIsGlobal) "
-               "values (?, ?, ?, ?, ?)",
-               [&](plat::db::Statement& st) {
-                   st.bindLong(1, watertaxentityID);
-                   st.bindDouble(2, waterShares);
-                   st.bindDouble(3, perShare);
-                   st.bindText(4, plat::db::storedDateTime(CTime::GetCurrentTime()));
-                   st.bindLong(5, bIsGlobal ? 1 : 0);
-               },
-               "assessments: no row added to WaterAssessment")
+    return addValues(*this, "insert into WaterAssessment (watertaxentityID, waterShares, perShare, updt_dt, bIsGlobal)",
+                     {watertaxentityID, waterShares, perShare, plat::db::storedDateTime(CTime::GetCurrentTime()),
+                      LONG{bIsGlobal ? 1 : 0}},
+                     "assessments: no row added to WaterAssessment")
                ? 0
                : E_FAIL;
 }
@@ -296,17 +288,9 @@ LONG kestraneCDatabase::WaterAssessmentIndInsert(LONG watertaxID, LONG userID, d
                         watertaxID, waterShares, waterAssessment);
         return E_FAIL;
     }
-    return writePrepared(
-               *this,
-               "insert into WaterAssessmentInd (userID, waterShares, waterAssessment, watertaxID, updt_dt) "
-               "values (?, ?, ?, ?, ?)",
-               [&](plat::db::Statement& st) {
-                   st.bindLong(1, userID);
-                   st.bindDouble(2, waterShares);
-                   st.bindDouble(3, waterAssessment);
-                   st.bindLong(4, watertaxID);
-                   st.bindText(5, plat::db::storedDateTime(CTime::GetCurrentTime()));
-               },
+    return addValues(
+               *this, "insert into WaterAssessmentInd (userID, waterShares, waterAssessment, watertaxID, updt_dt)",
+               {userID, waterShares, waterAssessment, watertaxID, plat::db::storedDateTime(CTime::GetCurrentTime())},
                "assessments: no row added to WaterAssessmentInd")
                ? 0
                : E_FAIL;

@@ -96,28 +96,24 @@ LONG kestraneCDatabase::WaterBillingDelete() {
 
 LONG kestraneCDatabase::WaterBillingInsert(LONG waterassessmentindID, double balance, double payment, LONG watertaxID,
                                            CTime* dateDue, CString* paymentMethod, double* pastduePrcnt) {
+    std::vector<Value> values{waterassessmentindID,
+                              balance,
+                              payment,
+                              plat::db::storedDateTime(CTime::GetCurrentTime()),
+                              watertaxID,
+                              std::string("Creat"),
+                              plat::db::storedDateTime(dateDue ? *dateDue : CTime(2036, 12, 31, 23, 59, 59)),
+                              pastduePrcnt ? *pastduePrcnt : 0.0};
     // A payment method left empty is not written, as a record set leaves it.
-    const CString method = paymentMethod ? *paymentMethod : CString();
-    const char* sql =
-        method.IsEmpty()
-            ? "insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, updt_dt, "
-              "watertaxID, ActionCD, dateDue, pastduePrcnt) values (?, ?, ?, ?, ?, 'Creat', ?, ?)"
-            : "insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, updt_dt, "
-              "watertaxID, ActionCD, dateDue, pastduePrcnt, paymentMethod) values (?, ?, ?, ?, ?, 'Creat', "
-              "?, ?, ?)";
-    return writePrepared(
-               *this, sql,
-               [&](plat::db::Statement& st) {
-                   st.bindLong(1, waterassessmentindID);
-                   st.bindDouble(2, balance);
-                   st.bindDouble(3, payment);
-                   st.bindText(4, plat::db::storedDateTime(CTime::GetCurrentTime()));
-                   st.bindLong(5, watertaxID);
-                   st.bindText(6, plat::db::storedDateTime(dateDue ? *dateDue : CTime(2036, 12, 31, 23, 59, 59)));
-                   st.bindDouble(7, pastduePrcnt ? *pastduePrcnt : 0.0);
-                   if (!method.IsEmpty()) st.bindText(8, method.str());
-               },
-               "billing: no row added to WaterBill")
+    const bool method = paymentMethod && !paymentMethod->IsEmpty();
+    if (method) values.emplace_back(paymentMethod->str());
+    return addValues(*this,
+                     method
+                         ? "insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, updt_dt, "
+                           "watertaxID, ActionCD, dateDue, pastduePrcnt, paymentMethod)"
+                         : "insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, updt_dt, "
+                           "watertaxID, ActionCD, dateDue, pastduePrcnt)",
+                     std::move(values), "billing: no row added to WaterBill")
                ? 0
                : E_FAIL;
 }

@@ -92,6 +92,14 @@ bool eachCells(kestraneCDatabase& d, const CString& sql, const std::function<voi
 // (logged with `what`).
 bool writePrepared(kestraneCDatabase& d, const char* sql, const std::function<void(plat::db::Statement&)>& bind,
                    const char* what);
+// A value written to a column: a number, a figure or a text (a date-time as
+// plat::db::storedDateTime gives it).
+using Value = std::variant<LONG, double, std::string>;
+// Adds one row: `head` is "insert into <table> (<columns>)", `values` one per
+// column. Written at once, or kept while rows are added together
+// (kestraneCDatabase::RowsAddedTogether). False when it did not run (logged
+// with `what`).
+bool addValues(kestraneCDatabase& d, const char* head, std::vector<Value> values, const char* what);
 // A cell as a record set's member reads it: NULL as 0.
 LONG longOf(const Cells& row, size_t i);
 double doubleOf(const Cells& row, size_t i);

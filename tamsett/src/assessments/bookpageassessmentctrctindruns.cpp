@@ -202,6 +202,7 @@ LONG IndividualAssessmentsCreate(kestraneCDatabase& d, const CString& minimumTex
     if (!d.GetDatabase()) return E_FAIL;
     try {
         plat::db::UnitOfWork unit(*d.GetDatabase());
+        kestraneCDatabase::RowsAddedTogether added(d);
         AssessmentRun run(d, status);
         if (d.WaterAssessmentIndDelete() != 0 || d.WaterBillingDelete() != 0) unit.fail();
         std::vector<LONG> users;
@@ -239,6 +240,7 @@ LONG IndividualAssessmentsCreate(kestraneCDatabase& d, const CString& minimumTex
                 d.WaterAssessmentIndInsert(kMinimumRow, userID, 0.0, minimum - total) != 0)
                 unit.fail();
         }
+        if (!added.write()) unit.fail();
         if (unit.commit()) {
             run.say("Assessments Creation Completed.");
             return 0;
@@ -255,6 +257,7 @@ LONG WaterBillsCreate(kestraneCDatabase& d, const CTime* dateDue, const double* 
     if (!d.GetDatabase()) return E_FAIL;
     try {
         plat::db::UnitOfWork unit(*d.GetDatabase());
+        kestraneCDatabase::RowsAddedTogether added(d);
         if (d.WaterBillingDelete() != 0) unit.fail();
         struct Row {
             LONG id, watertaxID;
@@ -279,6 +282,7 @@ LONG WaterBillsCreate(kestraneCDatabase& d, const CTime* dateDue, const double* 
             if (progress) progress(++done, static_cast<LONG>(rows.size()));
             if (d.WaterBillingInsert(r.id, r.amount, 0.0, r.watertaxID, &due, nullptr, &percent) != 0) unit.fail();
         }
+        if (!added.write()) unit.fail();
         if (unit.commit()) return 0;
         plat::diag::log("water bills: the run did not complete; the previous bills stay");
     } catch (const CException& e) {
