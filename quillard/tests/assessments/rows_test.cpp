@@ -109,6 +109,43 @@ TEST_P(AssessmentRows, AnAssessmentThatIsNotStoredIsReported) {
     EXPECT_NE(plat::diag::text().find("no row added to WaterAssessment"), std::string::npos);
 }
 
+// Rows added together are stored as rows added one at a time, in the order
+// they came, across the statements that write them and a change of table
+// between them; a write that fails says so and its unit keeps none of them.
+TEST_P(AssessmentRows, RowsAddedTogetherAreStoredAsRowsAddedOneAtATime) {
+    const auto addAll = [&] {
+        for (LONG user = 1; user <= 230; ++user) {
+            EXPECT_EQ(d().WaterAssessmentIndInsert(7, user, user * 0.5, user * 1.25), 0);
+            if (user == 150) {
+                EXPECT_EQ(d().WaterAssessmentInsert(4, 40, 3.0, FALSE), 0);
+            }
+        }
+    };
+    addAll();
+    const Rows alone = individual(), companyAlone = company();
+    exec("delete from WaterAssessmentInd");
+    exec("delete from WaterAssessment");
+    const long long before = plat::db::statementsRun();
+    {
+        kestraneCDatabase::RowsAddedTogether added(d());
+        addAll();
+        EXPECT_TRUE(added.write());
+    }
+    EXPECT_LE(plat::db::statementsRun() - before, 4);
+    EXPECT_EQ(individual(), alone);
+    EXPECT_EQ(company(), companyAlone);
+
+    {
+        plat::db::UnitOfWork unit(*d().GetDatabase());
+        kestraneCDatabase::RowsAddedTogether added(d());
+        EXPECT_EQ(d().WaterAssessmentIndInsert(7, 1, 1, 1), 0);  // kept
+        plat::db::faults::failStatement(1);
+        EXPECT_FALSE(added.write());
+        EXPECT_FALSE(unit.commit());
+    }
+    EXPECT_EQ(individual(), alone);
+}
+
 TEST_P(AssessmentRows, IndividualInsertTakesTheTaxFirst) {
     EXPECT_EQ(d().WaterAssessmentIndInsert(7, 3, 10.5, 25.5), 0);
     EXPECT_EQ(individual(), (Rows{{"3", "7", "10.5", "25.5", "2026-01-07 09:00:00"}}));
