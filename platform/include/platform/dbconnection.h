@@ -249,6 +249,11 @@ std::string firedSql();
 // `meanwhile` has been called `calls` times: a driver slow to free a long
 // result, made countable.
 void holdClose(int calls);
+// A SQLite file's clean quick check is remembered only when the file last
+// changed two seconds or more before it (a later change in the same step of
+// the file system's clock would not show); this remembers it for a file just
+// written too. off() ends it.
+void rememberFreshChecks(bool on);
 }  // namespace faults
 
 // How many statements this process has sent to a database (every execute and

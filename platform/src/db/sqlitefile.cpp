@@ -1,17 +1,22 @@
 #include "sqlitefile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/dbconnection.h"
+#include "platform/profile.h"
 
 namespace plat::db {
 
@@ -33,6 +38,9 @@ uintmax_t sizeOf(const std::string& path) {
     return ec ? 0 : size;
 }
 
+// No journal beside the file holds pages of it: the file alone is the database.
+bool journalsEmpty(const std::string& file) { return sizeOf(file + "-wal") == 0 && sizeOf(file + "-journal") == 0; }
+
 std::string named(const std::string& file) { return "The database file \"" + file + "\""; }
 
 // On one line: the check's lines but its heading ("*** in database main ***").
@@ -46,9 +54,7 @@ std::string damaged(const std::string& file, const std::string& detail) {
     return named(file) + " is damaged: " + line + "." + kRestore;
 }
 
-}  // namespace
-
-std::string sqliteDamage(Connection& connection, const std::string& file) {
+std::string quickCheck(Connection& connection, const std::string& file) {
     Statement check(connection);
     std::string answer;
     try {
@@ -64,6 +70,67 @@ std::string sqliteDamage(Connection& connection, const std::string& file) {
     std::replace(message.begin(), message.end(), '\n', ' ');
     return named(file) + " cannot be read: " + message;
 }
+
+// A file's last change this long before a check is told apart from any
+// later one: coarser than any file system's time stamps.
+constexpr int64_t kSettledMillis = 2000;
+std::atomic<bool> g_rememberFresh{false};
+
+// The time the file system stamps files with (never the program's clock).
+int64_t fileClockMillis() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// What a file remembered as clean must still be.
+struct FileState {
+    std::string key;    // device and inode
+    std::string value;  // size, modification and change times
+    int64_t changedMillis = 0;
+};
+
+std::optional<FileState> stateOf(const std::string& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !journalsEmpty(file)) return std::nullopt;
+    auto ns = [](const timespec& t) { return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec); };
+    FileState s;
+    s.key = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    s.value = std::to_string(st.st_size) + " " + ns(st.st_mtim) + " " + ns(st.st_ctim);
+    s.changedMillis = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000 + st.st_ctim.tv_nsec / 1000000;
+    return s;
+}
+
+std::string checkedRecord() { return plat::profile::folder() + "/checked-databases.ini"; }
+constexpr const char* kCheckedSection = "Clean";
+
+}  // namespace
+
+// The quick check reads every page of the file: a file that has not changed
+// since its last clean check is not read again. A file is the same while its
+// device, inode, size, and modification and change times to the nanosecond
+// are: every write moves the change time, and no program can set it back
+// (setting the modification time moves it too). Remembered per user, beside
+// the profile, by device and inode; only for a file whose journals hold
+// nothing (its last pages could lie there) and whose last change is older than
+// any file system's time step, so a write in the same step as the check still
+// shows.
+std::string sqliteDamage(Connection& connection, const std::string& file) {
+    const std::optional<FileState> before = stateOf(file);
+    if (before && plat::profile::read(checkedRecord(), kCheckedSection, before->key) == before->value) return {};
+    std::string found = quickCheck(connection, file);
+    const int64_t settled = g_rememberFresh ? 0 : kSettledMillis;
+    if (found.empty() && before && before->changedMillis + settled <= fileClockMillis()) {
+        const std::optional<FileState> after = stateOf(file);
+        if (after && after->key == before->key && after->value == before->value)
+            plat::profile::write(checkedRecord(), kCheckedSection, before->key, before->value);
+    }
+    return found;
+}
+
+namespace faults {
+void rememberFreshChecks(bool on) { g_rememberFresh = on; }
+}  // namespace faults
 
 std::string sqliteFileProblem(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -91,7 +158,7 @@ std::string sqliteFileProblem(const std::string& file) {
         return damaged(file, "its header gives no valid page size");
     // A journal beside it may still hold its last pages: then only the
     // database itself can tell.
-    if (sizeOf(file + "-wal") == 0 && sizeOf(file + "-journal") == 0) {
+    if (journalsEmpty(file)) {
         // The page count of the header holds when its "valid for" number is
         // the change counter's.
         const uint32_t pages = bigEndian(header + 28, 4);

@@ -16,7 +16,8 @@ class Connection;
 // On a new connection to the file, before anything else runs on it: a
 // message naming the file when the database finds its pages damaged
 // (SQLite's quick check), or when it cannot read them at all; empty when the
-// check passes.
+// check passes. A file unchanged since its last clean check for this user
+// is not checked again.
 std::string sqliteDamage(Connection& connection, const std::string& file);
 
 }  // namespace plat::db

@@ -45,7 +45,10 @@ void failStatement(long n) {
     g_faultSql.clear();
     g_faultIn = n > 0 ? n : 0;
 }
-void off() { failStatement(0); }
+void off() {
+    failStatement(0);
+    rememberFreshChecks(false);
+}
 bool fired() {
     std::lock_guard lock(g_faultMutex);
     return g_faultFired;

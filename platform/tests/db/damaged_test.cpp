@@ -1,9 +1,11 @@
 // A SQLite database file that cannot be opened safely: each kind of damage is
 // refused at connect with a message of its own naming the file (one line in
 // the diagnostic log), and nothing is written to the file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -11,6 +13,7 @@
 
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
+#include "testsupport/otherdesk.h"
 #include "testsupport/permissions.h"
 #include "testsupport/testdatabase.h"
 #include "testsupport/testhome.h"
@@ -38,10 +41,10 @@ std::string diagLog() { return bytesOf(plat::diag::path()); }
 
 // A database with rows in it, copied (its journal folded back) to a folder of
 // its own: the first connection of the process to that file meets the damage.
-std::string copyOfAFilledDatabase(const std::string& name) {
+std::string copyOfAFilledDatabase(const std::string& name, int rows = 200) {
     TestDatabase db = TestDatabase::fresh();
-    for (int i = 0; i < 200; ++i)
-        db.exec("insert into city (name, stateID) values ('City " + std::to_string(i) + "', 1)");
+    db.exec("insert into city (name, stateID) with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
+            std::to_string(rows - 1) + ") select 'City ' || i, 1 from n");
     Pool::closeIdle(db.connectStr());
     const fs::path copy = fs::path(testsupport::tempDir()) / name / "Corlith40.db";
     fs::create_directories(copy.parent_path());
@@ -49,14 +52,48 @@ std::string copyOfAFilledDatabase(const std::string& name) {
     return copy.string();
 }
 
+std::string connectStrOf(const std::string& file) { return "Driver=SQLite3;Database=" + file + ";"; }
+
 std::string refusal(const std::string& file) {
     try {
-        Pool::checkout("Driver=SQLite3;Database=" + file + ";");
+        Pool::checkout(connectStrOf(file));
     } catch (const CDBException& e) {
         return e.m_strError.str();
     }
     return "(opened)";
 }
+
+// Bytes this process has read from files so far.
+long long bytesRead() {
+    std::ifstream io("/proc/self/io");
+    for (std::string word; io >> word;)
+        if (word == "rchar:") {
+            long long n = 0;
+            io >> n;
+            return n;
+        }
+    return -1;
+}
+
+// The program started again on a file, with the settings of the home given
+// ("<XDG_CONFIG_HOME>\t<file>"): 0 when it refuses the file, 1 when it opens
+// it after reading it whole, 2 when it opens it without.
+const testsupport::DeskJob startAgain("start again on the file", [](const std::string& argument,
+                                                                   const testsupport::Go& go) {
+    const size_t tab = argument.find('\t');
+    setenv("XDG_CONFIG_HOME", argument.substr(0, tab).c_str(), 1);
+    const std::string file = argument.substr(tab + 1);
+    go();
+    const long long before = bytesRead();
+    try {
+        Lease lease = Pool::checkout(connectStrOf(file));
+        Statement st(lease);
+        if (!st.execute("select count(*) from city") || !st.fetch()) return -1;
+    } catch (const CDBException&) {
+        return 0;
+    }
+    return bytesRead() - before >= static_cast<long long>(fs::file_size(file)) ? 1 : 2;
+});
 
 }  // namespace
 
@@ -116,4 +153,60 @@ TEST(DamagedDatabase, AFolderThatCannotBeWrittenIsNamedAndTheFileLeftAsItWas) {
     Lease lease = Pool::checkout("Driver=SQLite3;Database=" + file + ";");
     Statement st(lease);
     EXPECT_TRUE(st.execute("select count(*) from city"));
+}
+
+// The whole-file check is not made again at the next start on a file that
+// has not changed since its clean check; a file changed since, though its
+// size and modification time are as they were, is checked and refused.
+TEST(DamagedDatabase, AFileDamagedAfterItsCleanCheckIsRefusedAtTheNextStart) {
+    // Its pages overwritten where the check finds them damaged, the size unchanged.
+    auto overwritePages = [](const std::string& f) { overwrite(f, 5 * 4096, std::string(3 * 4096, '\xA5')); };
+    auto timesOf = [](const std::string& f) {
+        struct stat st {};
+        stat(f.c_str(), &st);
+        return std::array<timespec, 2>{st.st_atim, st.st_mtim};
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& file)> change;
+        int nextStart;
+    };
+    const Case cases[] = {
+        {"left as it was", [](const std::string&) {}, 2},
+        {"pages overwritten, its times set back",
+         [&](const std::string& f) {
+             const auto times = timesOf(f);
+             overwritePages(f);
+             ASSERT_EQ(utimensat(AT_FDCWD, f.c_str(), times.data(), 0), 0);
+         },
+         0},
+        {"a damaged copy with its times moved into its place",
+         [&](const std::string& f) {
+             const std::string copy = f + ".copy";
+             fs::copy_file(f, copy);
+             overwritePages(copy);
+             const auto times = timesOf(f);
+             ASSERT_EQ(utimensat(AT_FDCWD, copy.c_str(), times.data(), 0), 0);
+             fs::rename(copy, f);
+         },
+         0},
+    };
+    const std::string home = std::getenv("XDG_CONFIG_HOME");
+    plat::db::faults::rememberFreshChecks(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = copyOfAFilledDatabase(c.name, 20000);
+        ASSERT_EQ(refusal(file), "(opened)");
+        Pool::closeIdle(connectStrOf(file));
+        const auto size = fs::file_size(file);
+        const auto modified = fs::last_write_time(file);
+        c.change(file);
+        ASSERT_EQ(fs::file_size(file), size);
+        ASSERT_EQ(fs::last_write_time(file), modified);
+        const std::string before = bytesOf(file);
+        testsupport::OtherDesk next("start again on the file", home + "\t" + file);
+        ASSERT_TRUE(next.start());
+        EXPECT_EQ(next.result(), c.nextStart);
+        EXPECT_TRUE(bytesOf(file) == before) << "the file was written to";
+    }
 }
