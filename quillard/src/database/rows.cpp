@@ -30,7 +30,11 @@ public:
     SQLRows(LONG* phr, const char* connect, const char* sql, std::vector<Cells>* rows)
         : SQLQuery(phr, connect, sql, nullptr, static_cast<UINT>(-1), nullptr, 0), rows_(rows) {}
     LONG MfcSQLOutput(char*, STR_BINDING* b, LONG*, LONG column, void*) override {
-        if (column == 0) rows_->emplace_back();
+        if (column == 0) {
+            // A row as wide as the one before it, made so at once.
+            const size_t width = rows_->empty() ? 0 : rows_->back().size();
+            rows_->emplace_back().reserve(width);
+        }
         if (b->lIndicator == STR_BINDING_NULL_DATA)
             rows_->back().emplace_back();
         else
