@@ -43,8 +43,9 @@ std::string diagLog() { return bytesOf(plat::diag::path()); }
 // its own: the first connection of the process to that file meets the damage.
 std::string copyOfAFilledDatabase(const std::string& name, int rows = 200) {
     TestDatabase db = TestDatabase::fresh();
-    db.exec("insert into city (name, stateID) with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
-            std::to_string(rows - 1) + ") select 'City ' || i, 1 from n");
+    db.exec(
+        "insert into city (name, stateID) with recursive n(i) as (select 0 union all select i + 1 from n where i < " +
+        std::to_string(rows - 1) + ") select 'City ' || i, 1 from n");
     Pool::closeIdle(db.connectStr());
     const fs::path copy = fs::path(testsupport::tempDir()) / name / "Corlith40.db";
     fs::create_directories(copy.parent_path());
@@ -79,7 +80,7 @@ long long bytesRead() {
 // ("<XDG_CONFIG_HOME>\t<file>"): 0 when it refuses the file, 1 when it opens
 // it after reading it whole, 2 when it opens it without.
 const testsupport::DeskJob startAgain("start again on the file", [](const std::string& argument,
-                                                                   const testsupport::Go& go) {
+                                                                    const testsupport::Go& go) {
     const size_t tab = argument.find('\t');
     setenv("XDG_CONFIG_HOME", argument.substr(0, tab).c_str(), 1);
     const std::string file = argument.substr(tab + 1);
