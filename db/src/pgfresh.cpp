@@ -6,12 +6,53 @@
 
 #include "kdb/postgres.h"
 #include "platform/dbconnection.h"
+#include "platform/lazylibrary.h"
 
 namespace kdb {
 
 namespace {
 
-using Conn = std::unique_ptr<PGconn, decltype(&PQfinish)>;
+// libpq's functions, the library opened at the first connection: a program
+// that never makes a PostgreSQL database does not load it (nor the TLS,
+// LDAP and Kerberos libraries it brings) at its start.
+struct PqApi {
+    decltype(&PQclear) clear;
+    decltype(&PQconnectdbParams) connectdbParams;
+    decltype(&PQerrorMessage) errorMessage;
+    decltype(&PQescapeIdentifier) escapeIdentifier;
+    decltype(&PQescapeLiteral) escapeLiteral;
+    decltype(&PQexec) exec;
+    decltype(&PQexecParams) execParams;
+    decltype(&PQfinish) finish;
+    decltype(&PQfreemem) freemem;
+    decltype(&PQntuples) ntuples;
+    decltype(&PQresultStatus) resultStatus;
+    decltype(&PQsetNoticeProcessor) setNoticeProcessor;
+    decltype(&PQstatus) status;
+};
+
+const PqApi* pqApi() {
+    using plat::lazy::symbol;
+    return plat::lazy::load<PqApi>("libpq.so.5", [](void* l, PqApi& a) {
+        return symbol(l, "PQclear", a.clear) && symbol(l, "PQconnectdbParams", a.connectdbParams) &&
+               symbol(l, "PQerrorMessage", a.errorMessage) && symbol(l, "PQescapeIdentifier", a.escapeIdentifier) &&
+               symbol(l, "PQescapeLiteral", a.escapeLiteral) && symbol(l, "PQexec", a.exec) &&
+               symbol(l, "PQexecParams", a.execParams) && symbol(l, "PQfinish", a.finish) &&
+               symbol(l, "PQfreemem", a.freemem) && symbol(l, "PQntuples", a.ntuples) &&
+               symbol(l, "PQresultStatus", a.resultStatus) && symbol(l, "PQsetNoticeProcessor", a.setNoticeProcessor) &&
+               symbol(l, "PQstatus", a.status);
+    });
+}
+
+// Only once connect() found the library.
+const PqApi& pq() { return *pqApi(); }
+
+struct Finish {
+    void operator()(PGconn* c) const {
+        if (c) pq().finish(c);
+    }
+};
+using Conn = std::unique_ptr<PGconn, Finish>;
 
 bool fail(std::string* error, const std::string& why) {
     if (error) *error = why;
@@ -19,7 +60,7 @@ bool fail(std::string* error, const std::string& why) {
 }
 
 std::string lastError(PGconn* c) {
-    std::string s = PQerrorMessage(c);
+    std::string s = pq().errorMessage(c);
     while (!s.empty() && (s.back() == '\n' || s.back() == ' ')) s.pop_back();
     return s;
 }
@@ -28,8 +69,12 @@ std::string lastError(PGconn* c) {
 Conn connect(const PostgresServer& server, const std::string& database, std::string* error) {
     const char* keys[] = {"dbname", "dbname", "client_encoding", nullptr};
     const char* values[] = {server.conninfo.c_str(), database.c_str(), "WIN1252", nullptr};
-    Conn c(PQconnectdbParams(keys, values, 1), &PQfinish);
-    if (PQstatus(c.get()) != CONNECTION_OK) {
+    if (!pqApi()) {
+        fail(error, "The PostgreSQL client library (libpq.so.5) cannot be loaded.");
+        return Conn();
+    }
+    Conn c(pq().connectdbParams(keys, values, 1));
+    if (pq().status(c.get()) != CONNECTION_OK) {
         std::string why = lastError(c.get());
         if (why.find("password") != std::string::npos) why += "\n" + std::string(plat::db::kPasswordFileHint);
         fail(error, "Cannot connect to the PostgreSQL server: " + why);
@@ -37,31 +82,31 @@ Conn connect(const PostgresServer& server, const std::string& database, std::str
         return c;
     }
     // Notices ("extension exists, skipping") are not errors; keep them off stderr.
-    PQsetNoticeProcessor(
+    pq().setNoticeProcessor(
         c.get(), [](void*, const char*) {}, nullptr);
     return c;
 }
 
 bool exec(PGconn* c, const std::string& sql, std::string* error) {
-    PGresult* r = PQexec(c, sql.c_str());
-    ExecStatusType st = PQresultStatus(r);
-    PQclear(r);
+    PGresult* r = pq().exec(c, sql.c_str());
+    ExecStatusType st = pq().resultStatus(r);
+    pq().clear(r);
     if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK) return true;
     std::string head = sql.substr(0, 80);
     return fail(error, lastError(c) + " (in: " + head + (sql.size() > 80 ? "..." : "") + ")");
 }
 
 std::string identifier(PGconn* c, const std::string& name) {
-    char* q = PQescapeIdentifier(c, name.c_str(), name.size());
+    char* q = pq().escapeIdentifier(c, name.c_str(), name.size());
     std::string out = q ? q : "";
-    PQfreemem(q);
+    pq().freemem(q);
     return out;
 }
 
 std::string quoteLiteral(PGconn* c, const std::string& text) {
-    char* q = PQescapeLiteral(c, text.c_str(), text.size());
+    char* q = pq().escapeLiteral(c, text.c_str(), text.size());
     std::string out = q ? q : "''";
-    PQfreemem(q);
+    pq().freemem(q);
     return out;
 }
 
@@ -81,9 +126,9 @@ bool createDatabase(PGconn* admin, const std::string& database, const std::strin
         return fail(error, "A database name is letters, digits and '_', starting with a letter: " + database);
     const char* params[] = {database.c_str()};
     PGresult* r =
-        PQexecParams(admin, "select 1 from pg_database where datname = $1", 1, nullptr, params, nullptr, nullptr, 0);
-    bool ok = PQresultStatus(r) == PGRES_TUPLES_OK, exists = ok && PQntuples(r) > 0;
-    PQclear(r);
+        pq().execParams(admin, "select 1 from pg_database where datname = $1", 1, nullptr, params, nullptr, nullptr, 0);
+    bool ok = pq().resultStatus(r) == PGRES_TUPLES_OK, exists = ok && pq().ntuples(r) > 0;
+    pq().clear(r);
     if (!ok) return fail(error, lastError(admin));
     if (exists) return fail(error, "The database already exists: " + database);
 
@@ -128,10 +173,10 @@ bool ensureFreshPostgres(const PostgresServer& server, const std::string& databa
     if (!exec(admin.get(), "select pg_advisory_lock(hashtext(" + quoteLiteral(admin.get(), database) + "))", error))
         return false;
     const char* params[] = {database.c_str()};
-    PGresult* r = PQexecParams(admin.get(), "select 1 from pg_database where datname = $1", 1, nullptr, params, nullptr,
-                               nullptr, 0);
-    bool ok = PQresultStatus(r) == PGRES_TUPLES_OK, exists = ok && PQntuples(r) > 0;
-    PQclear(r);
+    PGresult* r = pq().execParams(admin.get(), "select 1 from pg_database where datname = $1", 1, nullptr, params,
+                                  nullptr, nullptr, 0);
+    bool ok = pq().resultStatus(r) == PGRES_TUPLES_OK, exists = ok && pq().ntuples(r) > 0;
+    pq().clear(r);
     if (!ok) return fail(error, lastError(admin.get()));
     return exists || createFreshPostgres(server, database, error);
 }
@@ -141,7 +186,7 @@ bool dropPostgres(const PostgresServer& server, const std::string& database, std
 }
 
 struct PostgresAdmin::Open {
-    Conn connection{nullptr, &PQfinish};
+    Conn connection;
 };
 
 PostgresAdmin::PostgresAdmin(PostgresServer server) : server_(std::move(server)), open_(std::make_unique<Open>()) {}
@@ -158,7 +203,7 @@ bool PostgresAdmin::run(Step step, std::string* error) {
         if (!c) c = connect(server_, "postgres", error);
         if (!c) return false;
         if (step(c.get())) return true;
-        if (!kept || PQstatus(c.get()) == CONNECTION_OK) return false;
+        if (!kept || pq().status(c.get()) == CONNECTION_OK) return false;
         c.reset();
     }
     return false;

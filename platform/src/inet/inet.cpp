@@ -3,6 +3,7 @@
 
 #include "platform/ctime.h"
 #include "platform/diaglog.h"
+#include "platform/lazylibrary.h"
 
 #include <curl/curl.h>
 
@@ -18,9 +19,57 @@ namespace {
 std::string g_caFile;
 long g_timeoutSeconds = 30;
 
+// libcurl's functions, the library opened at the first session or
+// connection.
+struct CurlApi {
+    decltype(&curl_global_init) global_init;
+    decltype(&curl_easy_init) easy_init;
+    decltype(&curl_easy_cleanup) easy_cleanup;
+    decltype(&curl_easy_reset) easy_reset;
+    decltype(&curl_easy_setopt) easy_setopt;
+    decltype(&curl_easy_getinfo) easy_getinfo;
+    decltype(&curl_easy_perform) easy_perform;
+    decltype(&curl_easy_strerror) easy_strerror;
+    decltype(&curl_easy_pause) easy_pause;
+    decltype(&curl_multi_init) multi_init;
+    decltype(&curl_multi_cleanup) multi_cleanup;
+    decltype(&curl_multi_add_handle) multi_add_handle;
+    decltype(&curl_multi_remove_handle) multi_remove_handle;
+    decltype(&curl_multi_perform) multi_perform;
+    decltype(&curl_multi_info_read) multi_info_read;
+    decltype(&curl_multi_poll) multi_poll;
+    decltype(&curl_slist_append) slist_append;
+    decltype(&curl_slist_free_all) slist_free_all;
+};
+
+const CurlApi* curlApi() {
+    using plat::lazy::symbol;
+    return plat::lazy::load<CurlApi>("libcurl.so.4", [](void* l, CurlApi& a) {
+        return symbol(l, "curl_global_init", a.global_init) && symbol(l, "curl_easy_init", a.easy_init) &&
+               symbol(l, "curl_easy_cleanup", a.easy_cleanup) && symbol(l, "curl_easy_reset", a.easy_reset) &&
+               symbol(l, "curl_easy_setopt", a.easy_setopt) && symbol(l, "curl_easy_getinfo", a.easy_getinfo) &&
+               symbol(l, "curl_easy_perform", a.easy_perform) && symbol(l, "curl_easy_strerror", a.easy_strerror) &&
+               symbol(l, "curl_easy_pause", a.easy_pause) && symbol(l, "curl_multi_init", a.multi_init) &&
+               symbol(l, "curl_multi_cleanup", a.multi_cleanup) &&
+               symbol(l, "curl_multi_add_handle", a.multi_add_handle) &&
+               symbol(l, "curl_multi_remove_handle", a.multi_remove_handle) &&
+               symbol(l, "curl_multi_perform", a.multi_perform) &&
+               symbol(l, "curl_multi_info_read", a.multi_info_read) && symbol(l, "curl_multi_poll", a.multi_poll) &&
+               symbol(l, "curl_slist_append", a.slist_append) && symbol(l, "curl_slist_free_all", a.slist_free_all);
+    });
+}
+
+// Only after globalInit() found the library.
+const CurlApi& curl() { return *curlApi(); }
+
+// Every connection starts here: an exception when the library cannot be
+// loaded.
 void globalInit() {
+    if (!curlApi())
+        throw CInternetException(ERROR_INTERNET_EXTENDED_ERROR,
+                                 "The transfer library (libcurl.so.4) cannot be loaded.");
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] { curl().global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 std::string trimLineEnd(std::string s) {
@@ -146,30 +195,30 @@ struct FtpLink {
 
     ~FtpLink() {
         if (easy) {
-            if (multi) curl_multi_remove_handle(multi, easy);
-            curl_easy_cleanup(easy);
+            if (multi) curl().multi_remove_handle(multi, easy);
+            curl().easy_cleanup(easy);
         }
-        if (multi) curl_multi_cleanup(multi);
+        if (multi) curl().multi_cleanup(multi);
     }
 
     void prepare(const std::string& url) {
-        curl_easy_reset(easy);
+        curl().easy_reset(easy);
         errbuf[0] = '\0';
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_USERNAME, user.c_str());
-        curl_easy_setopt(easy, CURLOPT_PASSWORD, password.c_str());
-        curl_easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
-        if (!g_caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, g_caFile.c_str());
-        if (!passive) curl_easy_setopt(easy, CURLOPT_FTPPORT, "-");
-        curl_easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
-        curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
-        curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
-        curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, traceCallback);
-        curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &tracer);
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, g_timeoutSeconds);
-        curl_easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, g_timeoutSeconds);
-        curl_easy_setopt(easy, CURLOPT_ACCEPTTIMEOUT_MS, g_timeoutSeconds * 1000);
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl().easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl().easy_setopt(easy, CURLOPT_USERNAME, user.c_str());
+        curl().easy_setopt(easy, CURLOPT_PASSWORD, password.c_str());
+        curl().easy_setopt(easy, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+        if (!g_caFile.empty()) curl().easy_setopt(easy, CURLOPT_CAINFO, g_caFile.c_str());
+        if (!passive) curl().easy_setopt(easy, CURLOPT_FTPPORT, "-");
+        curl().easy_setopt(easy, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_NOCWD));
+        curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
+        curl().easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+        curl().easy_setopt(easy, CURLOPT_DEBUGFUNCTION, traceCallback);
+        curl().easy_setopt(easy, CURLOPT_DEBUGDATA, &tracer);
+        curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, g_timeoutSeconds);
+        curl().easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, g_timeoutSeconds);
+        curl().easy_setopt(easy, CURLOPT_ACCEPTTIMEOUT_MS, g_timeoutSeconds * 1000);
+        curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         data.clear();
         want = 0;
         paused = started = eof = done = false;
@@ -181,21 +230,21 @@ struct FtpLink {
     void drive(const std::function<bool()>& stop) {
         while (!done && !stop()) {
             int running = 0;
-            curl_multi_perform(multi, &running);
+            curl().multi_perform(multi, &running);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+            while (CURLMsg* msg = curl().multi_info_read(multi, &left)) {
                 if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) {
                     done = true;
                     result = msg->data.result;
                 }
             }
             if (done || stop()) break;
-            curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+            curl().multi_poll(multi, nullptr, 0, 100, nullptr);
         }
-        if (done) curl_multi_remove_handle(multi, easy);
+        if (done) curl().multi_remove_handle(multi, easy);
     }
 
-    void start() { curl_multi_add_handle(multi, easy); }
+    void start() { curl().multi_add_handle(multi, easy); }
 
     CURLcode runToEnd() {
         start();
@@ -207,7 +256,7 @@ struct FtpLink {
     // next operation logs in again.
     void abandon() {
         if (!done) {
-            curl_multi_remove_handle(multi, easy);
+            curl().multi_remove_handle(multi, easy);
             done = true;
         }
     }
@@ -217,7 +266,7 @@ struct FtpLink {
         if (plat::inet::isRefusal(tracer.lastReply))
             text = tracer.lastReply;
         else if (text.empty())
-            text = errbuf[0] ? errbuf : curl_easy_strerror(rc);
+            text = errbuf[0] ? errbuf : curl().easy_strerror(rc);
         throw CInternetException(errorOf(rc), text);
     }
 
@@ -228,8 +277,8 @@ struct FtpLink {
         switch (rc) {
             case CURLE_PARTIAL_FILE: {
                 curl_off_t got = 0, size = -1;
-                curl_easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &got);
-                curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
+                curl().easy_getinfo(easy, CURLINFO_SIZE_DOWNLOAD_T, &got);
+                curl().easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &size);
                 return "The host ended the transfer after " + std::to_string(got) +
                        (size >= 0 ? " of " + std::to_string(size) : std::string()) + " bytes.";
             }
@@ -254,12 +303,12 @@ struct FtpLink {
     bool command(const std::string& cmd) {
         checkIdle();
         prepare(base + "/");
-        curl_slist* list = curl_slist_append(nullptr, cmd.c_str());
-        curl_easy_setopt(easy, CURLOPT_QUOTE, list);
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl_slist* list = curl().slist_append(nullptr, cmd.c_str());
+        curl().easy_setopt(easy, CURLOPT_QUOTE, list);
+        curl().easy_setopt(easy, CURLOPT_NOBODY, 1L);
         CURLcode rc = runToEnd();
-        curl_easy_setopt(easy, CURLOPT_QUOTE, nullptr);
-        curl_slist_free_all(list);
+        curl().easy_setopt(easy, CURLOPT_QUOTE, nullptr);
+        curl().slist_free_all(list);
         if (rc == CURLE_QUOTE_ERROR) return false;
         if (rc != CURLE_OK) fail(rc);
         return true;
@@ -271,12 +320,12 @@ struct FtpLink {
         if (dir.empty() || dir.back() != '/') dir += '/';
         prepare(urlOf(dir));
         std::string out;
-        curl_easy_setopt(
+        curl().easy_setopt(
             easy, CURLOPT_WRITEFUNCTION, +[](char* p, size_t s, size_t n, void* u) -> size_t {
                 static_cast<std::string*>(u)->append(p, s * n);
                 return s * n;
             });
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &out);
+        curl().easy_setopt(easy, CURLOPT_WRITEDATA, &out);
         CURLcode rc = runToEnd();
         if (rc != CURLE_OK) fail(rc);
         return out;
@@ -339,10 +388,9 @@ BOOL AfxParseURL(LPCSTR url, DWORD& serviceType, CString& server, CString& objec
 
 // ---- session ----
 
+// The transfer library is opened by the first connection.
 CInternetSession::CInternetSession(LPCSTR agent, DWORD_PTR context, DWORD, LPCSTR, LPCSTR, DWORD)
-    : m_agent(agent ? agent : ""), m_context(context) {
-    globalInit();
-}
+    : m_agent(agent ? agent : ""), m_context(context) {}
 
 CInternetSession::~CInternetSession() = default;
 
@@ -374,8 +422,8 @@ CFtpConnection::CFtpConnection(CInternetSession* session, LPCSTR server, LPCSTR 
       m_link(std::make_unique<FtpLink>()) {
     globalInit();
     FtpLink& l = *m_link;
-    l.multi = curl_multi_init();
-    l.easy = curl_easy_init();
+    l.multi = curl().multi_init();
+    l.easy = curl().easy_init();
     if (!l.multi || !l.easy) throw CInternetException(ERROR_NOT_ENOUGH_MEMORY, "Out of memory.");
     std::string host = m_strServerName.str();
     if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
@@ -386,11 +434,11 @@ CFtpConnection::CFtpConnection(CInternetSession* session, LPCSTR server, LPCSTR 
     l.tracer.session = session;
     // Logging in: the connection stays in the link's cache from here on.
     l.prepare(l.base + "/");
-    curl_easy_setopt(l.easy, CURLOPT_NOBODY, 1L);
+    curl().easy_setopt(l.easy, CURLOPT_NOBODY, 1L);
     CURLcode rc = l.runToEnd();
     if (rc != CURLE_OK) l.fail(rc);
     const char* entry = nullptr;
-    curl_easy_getinfo(l.easy, CURLINFO_FTP_ENTRY_PATH, &entry);
+    curl().easy_getinfo(l.easy, CURLINFO_FTP_ENTRY_PATH, &entry);
     m_cwd = entry && *entry == '/' ? entry : "/";
 }
 
@@ -480,13 +528,13 @@ BOOL CFtpConnection::Rename(LPCSTR oldName, LPCSTR newName) {
     FtpLink& l = *m_link;
     l.checkIdle();
     l.prepare(l.base + "/");
-    curl_slist* list = curl_slist_append(nullptr, ("RNFR " + absolute(oldName)).c_str());
-    list = curl_slist_append(list, ("RNTO " + absolute(newName)).c_str());
-    curl_easy_setopt(l.easy, CURLOPT_QUOTE, list);
-    curl_easy_setopt(l.easy, CURLOPT_NOBODY, 1L);
+    curl_slist* list = curl().slist_append(nullptr, ("RNFR " + absolute(oldName)).c_str());
+    list = curl().slist_append(list, ("RNTO " + absolute(newName)).c_str());
+    curl().easy_setopt(l.easy, CURLOPT_QUOTE, list);
+    curl().easy_setopt(l.easy, CURLOPT_NOBODY, 1L);
     CURLcode rc = l.runToEnd();
-    curl_easy_setopt(l.easy, CURLOPT_QUOTE, nullptr);
-    curl_slist_free_all(list);
+    curl().easy_setopt(l.easy, CURLOPT_QUOTE, nullptr);
+    curl().slist_free_all(list);
     if (rc == CURLE_QUOTE_ERROR) {
         SetLastError(ERROR_INTERNET_EXTENDED_ERROR);
         return FALSE;
@@ -507,14 +555,14 @@ public:
         m_strFileName = absPath;
         link.checkIdle();
         link.prepare(link.urlOf(absPath));
-        curl_easy_setopt(link.easy, CURLOPT_TRANSFERTEXT, type == FTP_TRANSFER_TYPE_ASCII ? 1L : 0L);
+        curl().easy_setopt(link.easy, CURLOPT_TRANSFERTEXT, type == FTP_TRANSFER_TYPE_ASCII ? 1L : 0L);
         if (write) {
-            curl_easy_setopt(link.easy, CURLOPT_UPLOAD, 1L);
-            curl_easy_setopt(link.easy, CURLOPT_READFUNCTION, &CFtpFile::onSend);
-            curl_easy_setopt(link.easy, CURLOPT_READDATA, &link);
+            curl().easy_setopt(link.easy, CURLOPT_UPLOAD, 1L);
+            curl().easy_setopt(link.easy, CURLOPT_READFUNCTION, &CFtpFile::onSend);
+            curl().easy_setopt(link.easy, CURLOPT_READDATA, &link);
         } else {
-            curl_easy_setopt(link.easy, CURLOPT_WRITEFUNCTION, &CFtpFile::onReceive);
-            curl_easy_setopt(link.easy, CURLOPT_WRITEDATA, &link);
+            curl().easy_setopt(link.easy, CURLOPT_WRITEFUNCTION, &CFtpFile::onReceive);
+            curl().easy_setopt(link.easy, CURLOPT_WRITEDATA, &link);
             link.want = 1;
         }
         link.start();
@@ -563,7 +611,7 @@ protected:
     void resume() {
         if (m_link.paused && !m_link.done) {
             m_link.paused = false;
-            curl_easy_pause(m_link.easy, CURLPAUSE_CONT);
+            curl().easy_pause(m_link.easy, CURLPAUSE_CONT);
         }
     }
     UINT readRaw(void* buffer, UINT count) override {
@@ -976,57 +1024,57 @@ static BOOL performHttp(plat::inet::HttpRequest& r, const std::string& extraHead
     CHttpConnection* c = r.connection;
     std::string host = c->GetServerName().str();
     if (host.find(':') != std::string::npos && host.front() != '[') host = "[" + host + "]";
-    CURL* easy = curl_easy_init();
+    CURL* easy = curl().easy_init();
     if (!easy) throw CInternetException(ERROR_NOT_ENOUGH_MEMORY, "Out of memory.");
     char errbuf[CURL_ERROR_SIZE] = {};
     std::string url = std::string("http://") + host + ":" + std::to_string(c->port()) + r.object;
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
-    curl_easy_setopt(easy, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(easy, CURLOPT_DEBUGFUNCTION, traceCallback);
-    curl_easy_setopt(easy, CURLOPT_DEBUGDATA, &r.tracer);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, g_timeoutSeconds);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT, g_timeoutSeconds * 4);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, (r.flags & INTERNET_FLAG_NO_AUTO_REDIRECT) ? 0L : 1L);
+    curl().easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, errbuf);
+    curl().easy_setopt(easy, CURLOPT_VERBOSE, 1L);
+    curl().easy_setopt(easy, CURLOPT_DEBUGFUNCTION, traceCallback);
+    curl().easy_setopt(easy, CURLOPT_DEBUGDATA, &r.tracer);
+    curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, g_timeoutSeconds);
+    curl().easy_setopt(easy, CURLOPT_TIMEOUT, g_timeoutSeconds * 4);
+    curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, (r.flags & INTERNET_FLAG_NO_AUTO_REDIRECT) ? 0L : 1L);
     if (r.version == "1.0" || r.version == "HTTP/1.0")
-        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+        curl().easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
     std::string agent = c->GetSession() ? c->GetSession()->GetAgent().str() : std::string();
-    if (!agent.empty()) curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
+    if (!agent.empty()) curl().easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());
     switch (r.verb) {
         case CHttpConnection::HTTP_VERB_POST:
-            curl_easy_setopt(easy, CURLOPT_POST, 1L);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
+            curl().easy_setopt(easy, CURLOPT_POST, 1L);
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
             break;
         case CHttpConnection::HTTP_VERB_HEAD:
-            curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+            curl().easy_setopt(easy, CURLOPT_NOBODY, 1L);
             break;
         case CHttpConnection::HTTP_VERB_GET:
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
             break;
         default: {
             static const char* names[] = {"POST", "GET", "HEAD", "PUT", "LINK", "DELETE", "UNLINK"};
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, names[r.verb >= 0 && r.verb <= 6 ? r.verb : 1]);
+            curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, names[r.verb >= 0 && r.verb <= 6 ? r.verb : 1]);
             if (!body.empty()) {
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
+                curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+                curl().easy_setopt(easy, CURLOPT_POSTFIELDS, body.c_str());
             }
         }
     }
     curl_slist* list = nullptr;
-    for (const auto& h : r.headers) list = curl_slist_append(list, h.c_str());
-    if (!extraHeaders.empty()) list = curl_slist_append(list, trimLineEnd(extraHeaders).c_str());
-    if (list) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list);
+    for (const auto& h : r.headers) list = curl().slist_append(list, h.c_str());
+    if (!extraHeaders.empty()) list = curl().slist_append(list, trimLineEnd(extraHeaders).c_str());
+    if (list) curl().easy_setopt(easy, CURLOPT_HTTPHEADER, list);
     r.response.clear();
     r.readPos = 0;
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendTo);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r.response);
-    CURLcode rc = curl_easy_perform(easy);
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
-    std::string text = errbuf[0] ? errbuf : curl_easy_strerror(rc);
-    curl_slist_free_all(list);
-    curl_easy_cleanup(easy);
+    curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendTo);
+    curl().easy_setopt(easy, CURLOPT_WRITEDATA, &r.response);
+    CURLcode rc = curl().easy_perform(easy);
+    curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
+    std::string text = errbuf[0] ? errbuf : curl().easy_strerror(rc);
+    curl().slist_free_all(list);
+    curl().easy_cleanup(easy);
     if (rc != CURLE_OK) throw CInternetException(errorOf(rc), text);
     r.sent = true;
     return TRUE;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/lazylibrary.h"
 #include "../gdi/gdi_internal.h"
 #include "platform/diaglog.h"
 
@@ -45,36 +46,65 @@ SHORT paperOf(const char* media) {
     return DMPAPER_LETTER;
 }
 
+// The printing system's functions, its library opened at the first listing
+// or print.
+struct CupsApi {
+    decltype(&cupsGetDests2) getDests2;
+    decltype(&cupsGetOption) getOption;
+    decltype(&cupsFreeDests) freeDests;
+    decltype(&cupsAddOption) addOption;
+    decltype(&cupsPrintFile2) printFile2;
+    decltype(&cupsFreeOptions) freeOptions;
+    decltype(&cupsLastErrorString) lastErrorString;
+};
+
+const CupsApi* cupsApi() {
+    using plat::lazy::symbol;
+    return plat::lazy::load<CupsApi>("libcups.so.2", [](void* l, CupsApi& a) {
+        return symbol(l, "cupsGetDests2", a.getDests2) && symbol(l, "cupsGetOption", a.getOption) &&
+               symbol(l, "cupsFreeDests", a.freeDests) && symbol(l, "cupsAddOption", a.addOption) &&
+               symbol(l, "cupsPrintFile2", a.printFile2) && symbol(l, "cupsFreeOptions", a.freeOptions) &&
+               symbol(l, "cupsLastErrorString", a.lastErrorString);
+    });
+}
+
 class CupsSpooler final : public Spooler {
 public:
     std::vector<SpoolerPrinter> list() override {
-        cups_dest_t* dests = nullptr;
-        int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
         std::vector<SpoolerPrinter> out;
+        const CupsApi* cups = cupsApi();
+        if (!cups) return out;
+        cups_dest_t* dests = nullptr;
+        int n = cups->getDests2(CUPS_HTTP_DEFAULT, &dests);
         for (int i = 0; i < n; ++i) {
             const cups_dest_t& d = dests[i];
             if (d.instance) continue;  // instances are option sets of a printer we list already
             SpoolerPrinter p;
             p.name = d.name;
             p.isDefault = d.is_default != 0;
-            if (const char* info = cupsGetOption("printer-info", d.num_options, d.options)) p.description = info;
-            p.paperSize = paperOf(cupsGetOption("media", d.num_options, d.options));
-            const char* o = cupsGetOption("orientation-requested", d.num_options, d.options);
+            if (const char* info = cups->getOption("printer-info", d.num_options, d.options)) p.description = info;
+            p.paperSize = paperOf(cups->getOption("media", d.num_options, d.options));
+            const char* o = cups->getOption("orientation-requested", d.num_options, d.options);
             p.orientation = o && std::strcmp(o, "4") == 0 ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
             out.push_back(std::move(p));
         }
-        cupsFreeDests(n, dests);
+        cups->freeDests(n, dests);
         return out;
     }
 
     int submit(const std::string& printer, const std::string& pdfFile, const std::string& title, int copies,
                std::string& error) override {
+        const CupsApi* cups = cupsApi();
+        if (!cups) {
+            error = "The printing system's library (libcups.so.2) cannot be loaded.";
+            return 0;
+        }
         cups_option_t* options = nullptr;
         int n = 0;
-        n = cupsAddOption("copies", std::to_string(copies < 1 ? 1 : copies).c_str(), n, &options);
-        int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, printer.c_str(), pdfFile.c_str(), title.c_str(), n, options);
-        cupsFreeOptions(n, options);
-        if (id <= 0) error = cupsLastErrorString();
+        n = cups->addOption("copies", std::to_string(copies < 1 ? 1 : copies).c_str(), n, &options);
+        int id = cups->printFile2(CUPS_HTTP_DEFAULT, printer.c_str(), pdfFile.c_str(), title.c_str(), n, options);
+        cups->freeOptions(n, options);
+        if (id <= 0) error = cups->lastErrorString();
         return id > 0 ? id : 0;
     }
 };
