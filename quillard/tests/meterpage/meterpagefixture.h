@@ -50,11 +50,6 @@ protected:
         s << value;
         return s.str();
     }
-    LONG insert(const std::string& table, const std::string& key, const std::string& columns,
-                const std::string& values) {
-        exec("insert into " + table + " (" + columns + ") values (" + values + ")");
-        return id("select max(" + key + ") from " + table);
-    }
     // A reading; times as stored ("2026-06-30 23:59:59").
     LONG reading(LONG gate, double value, double volume, const std::string& start, const std::string& end,
                  long flags = 0) {

@@ -37,11 +37,6 @@ protected:
         jones = insert("users", "userID", "nameL, nameF, nameM", "'Jones', 'Mary', ''");
     }
     static std::string s(LONG v) { return std::to_string(v); }
-    LONG insert(const std::string& table, const std::string& key, const std::string& columns,
-                const std::string& values) {
-        exec("insert into " + table + " (" + columns + ") values (" + values + ")");
-        return id("select max(" + key + ") from " + table);
-    }
     // A stored active certificate of the source, type and category (-1: none).
     LONG stored(LONG holder, const std::string& name, double shares, LONG type, LONG category) {
         return insert("watercertificate", "watercertificateID",

@@ -33,11 +33,6 @@ protected:
         smythe = insert("users", "userID", "nameL, nameF, nameM", "'Smythe', 'Anna', ''");
     }
     static std::string s(LONG v) { return std::to_string(v); }
-    LONG insert(const std::string& table, const std::string& key, const std::string& columns,
-                const std::string& values) {
-        exec("insert into " + table + " (" + columns + ") values (" + values + ")");
-        return id("select max(" + key + ") from " + table);
-    }
     // A stored certificate of River Primary, Upper, active.
     LONG stored(LONG holder, const std::string& name, double shares) {
         return insert("watercertificate", "watercertificateID",

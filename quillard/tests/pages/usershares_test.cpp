@@ -43,11 +43,6 @@ protected:
     }
 
     static std::string n(long value) { return std::to_string(value); }
-    LONG insert(const std::string& table, const std::string& key, const std::string& columns,
-                const std::string& values) {
-        exec("insert into " + table + " (" + columns + ") values (" + values + ")");
-        return id("select max(" + key + ") from " + table);
-    }
     LONG holding(LONG user, double shares, double acreFt, LONG category) {
         return insert("WaterTypeUser", "watertypeuserID",
                       "userID, watersourcetypeID, waterShares, waterAcreFt, ActionCD, watersharecategoryID",

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "databook.h"
+#include "district.h"
 #include "filltest.h"
 
 namespace quillardtest {
@@ -25,6 +26,11 @@ protected:
     Dialog page(const std::string& caption) { return book_->page(caption); }
     quillardbook& book() { return book_->book(); }
     HWND bookWindow() { return book_->book().GetSafeHwnd(); }
+    // Inserts a row (values as SQL) and gives its key, through the district builder.
+    LONG insert(const std::string& table, const std::string& key, const std::string& columns,
+                const std::string& values) {
+        return District(db(), District::kEmpty).insert(table, key, columns, values);
+    }
 
     // Set before SetUp: the pages are read-only ("mfcLabelRO").
     bool readOnly_ = false;
