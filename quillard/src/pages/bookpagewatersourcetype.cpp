@@ -7,6 +7,7 @@
 #include "allocationtexts.h"
 #include "platform/commoncontrols.h"
 #include "platform/dbconnection.h"
+#include "platform/diaglog.h"
 #include "quillard/kestranewatersource.h"
 #include "quillard/kestranewatersourcetype.h"
 #include "quillard/kestranewatertype.h"

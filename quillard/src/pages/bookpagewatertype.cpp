@@ -7,6 +7,7 @@
 #include "brastow/cursor.h"
 #include "platform/clock.h"
 #include "platform/dbconnection.h"
+#include "platform/diaglog.h"
 #include "quillard/kestranewatersourcetype.h"
 #include "quillard/kestranewatertype.h"
 #include "quillard/quillard.h"

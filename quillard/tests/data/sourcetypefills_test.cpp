@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "datatest.h"
+#include "testsupport/testhome.h"
 
 using namespace datatest;
 
