@@ -256,16 +256,15 @@ TEST(ConsoleRunOnScreen, ALongOrderReportOfTheReportsPageKeepsTheWindowAnswering
     host.screen.grab(host.window, "reportsrun-cancelled.png");
 }
 
-TEST(ConsoleRunOnScreen, ARichReportTooLongForItsViewSaysWhereItWasCut) {
-    HostOnScreen host;
-    fillStates(3000);
+// The SQL console lists the states into a rich report view made to hold
+// 32 KB, so that a few thousand rows fill it (All Output on: a first run
+// makes the view, which is kept from run to run).
+static void listStatesIntoA32KbView(HostOnScreen& host) {
     host.chooseMenu("Books", "SQL Console");
     auto* console = dynamic_cast<host::BookOf<BookSQL>*>(host.frame->current());
     ASSERT_NE(console, nullptr);
-    console->book()->pMfcSQL->bResultRecreate = FALSE;  // the report view stays from run to run
+    console->book()->pMfcSQL->bResultRecreate = FALSE;
     host.clickTab("Query");
-    // All Output on: a rich report; a first run makes its view, which is
-    // then made to hold 32 KB, so that a few thousand rows fill it.
     host.screen.type(host.control(2026), "select 1;");
     host.screen.click(host.control(2028));
     SendMessage(host.control(2035), EM_EXLIMITTEXT, 0, 32 * 1024);
@@ -273,6 +272,12 @@ TEST(ConsoleRunOnScreen, ARichReportTooLongForItsViewSaysWhereItWasCut) {
     host.screen.click(host.control(2029));  // Reset: the entry and the view emptied
     host.screen.type(host.control(2026), "select stateID, name from state order by stateID;");
     host.screen.click(host.control(2028));
+}
+
+TEST(ConsoleRunOnScreen, ARichReportTooLongForItsViewSaysWhereItWasCut) {
+    HostOnScreen host;
+    fillStates(3000);
+    ASSERT_NO_FATAL_FAILURE(listStatesIntoA32KbView(host));
 
     EXPECT_EQ(host.currentTab(), "Result");
     auto* edit = host.screen.widgetAs<QTextEdit>(host.control(2035));
@@ -299,19 +304,7 @@ TEST(ConsoleRunOnScreen, CancelStopsTheRunOfAWholePrintAndNothingIsPrinted) {
     testsupport::PrintedJobs printed;
     HostOnScreen host;
     fillStates(20000);
-    host.chooseMenu("Books", "SQL Console");
-    auto* console = dynamic_cast<host::BookOf<BookSQL>*>(host.frame->current());
-    ASSERT_NE(console, nullptr);
-    console->book()->pMfcSQL->bResultRecreate = FALSE;  // the report view stays from run to run
-    host.clickTab("Query");
-    // A first run makes the view, which is then made to hold 32 KB.
-    host.screen.type(host.control(2026), "select 1;");
-    host.screen.click(host.control(2028));
-    SendMessage(host.control(2035), EM_EXLIMITTEXT, 0, 32 * 1024);
-    host.clickTab("Query");
-    host.screen.click(host.control(2029));  // Reset: the entry and the view emptied
-    host.screen.type(host.control(2026), "select stateID, name from state order by stateID;");
-    host.screen.click(host.control(2028));
+    ASSERT_NO_FATAL_FAILURE(listStatesIntoA32KbView(host));
     const QString shown = host.screen.text(host.control(2035));
     ASSERT_GE(shown.indexOf("Output cut at "), 0);
 
