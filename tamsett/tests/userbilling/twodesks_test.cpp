@@ -52,7 +52,7 @@ class TwoDesks : public UserBilling {};
 TEST_P(TwoDesks, PaymentsOnOneBillFromTwoDesksAreAllInItsBalance) {
     const LONG bill = district->assessed(smith, canal, 40, 100, 100);
     const std::string ofBill = "waterbillID = " + std::to_string(bill);
-    for (bool spread : {false}) {
+    for (bool spread : {false, true}) {
         SCOPED_TRACE(spread ? "Apply-To-All" : "one bill");
         exec("update WaterBill set waterbillBalance = 100 where " + ofBill);
         exec("delete from WaterBillHist");
