@@ -1,6 +1,6 @@
 // Device contexts: the screen, printers, measuring and memory contexts, the
 // text calls on them, and print jobs (StartDoc to EndDoc). A printer context
-// draws each page with cairo into the page sink its job opened.
+// hands each run of text to the page sink its job opened.
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -324,7 +324,7 @@ BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
     DeviceContextRecord* rec = dcOf(dc);
     if (!rec || count < 0 || (!text && count > 0)) return FALSE;
     if (!drawable(*rec)) return rec->kind != DcKind::Info;  // the screen draws from the window model
-    if (!rec->job || !rec->job->page) return FALSE;
+    if (!rec->job || !rec->job->pageOpen) return FALSE;
     if (count == 0) return TRUE;
     std::string_view s(text, static_cast<size_t>(count));
     LOGFONT lf = fontOfDc(*rec);
@@ -347,24 +347,20 @@ BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
         bool outside = dx >= c.right || dx + width <= c.left || top >= c.bottom || top + m.height <= c.top;
         if (c.right <= c.left || c.bottom <= c.top || outside) return TRUE;  // nothing of it shows
     }
-    cairo_t* cr = rec->job->page;
-    cairo_save(cr);
-    if (rec->clipped) {
-        cairo_rectangle(cr, rec->clip.left, rec->clip.top, rec->clip.right - rec->clip.left,
-                        rec->clip.bottom - rec->clip.top);
-        cairo_clip(cr);
-    }
+    TextDraw draw;
+    draw.x = dx;
+    draw.baseline = baseline;
+    draw.top = top;
+    draw.width = width;
+    draw.text = s;
+    draw.advances = &adv;
+    draw.font = lf;
+    draw.color = rec->textColor;
+    draw.metrics = m;
+    if (rec->clipped) draw.clip = &rec->clip;
     // Paper is white: an opaque white background changes nothing.
-    if (rec->bkMode == OPAQUE && (rec->bkColor & 0xFFFFFF) != 0xFFFFFF) {
-        cairo_save(cr);
-        cairo_set_source_rgb(cr, GetRValue(rec->bkColor) / 255.0, GetGValue(rec->bkColor) / 255.0,
-                             GetBValue(rec->bkColor) / 255.0);
-        cairo_rectangle(cr, dx, top, width, m.height);
-        cairo_fill(cr);
-        cairo_restore(cr);
-    }
-    drawText(cr, lf, dx, baseline, s, adv, rec->textColor, m);
-    cairo_restore(cr);
+    if (rec->bkMode == OPAQUE && (rec->bkColor & 0xFFFFFF) != 0xFFFFFF) draw.background = &rec->bkColor;
+    rec->job->sink->text(draw);
     rec->job->texts.back().runs.push_back(plat::print::TextRun{dx, top, std::string(s), lf, rec->textColor});
     return TRUE;
 }
@@ -509,22 +505,18 @@ int StartDoc(HDC dc, const DOCINFO* info) {
 
 int StartPage(HDC dc) {
     DeviceContextRecord* rec = dcOf(dc);
-    if (!rec || !rec->job || rec->job->page) return SP_ERROR;
+    if (!rec || !rec->job || rec->job->pageOpen) return SP_ERROR;
     const Geometry& g = rec->geo;
-    cairo_t* cr = rec->job->sink->beginPage(g.physWidth * 72.0 / g.dpiX, g.physHeight * 72.0 / g.dpiY);
-    if (!cr) return SP_ERROR;
-    cairo_identity_matrix(cr);
-    cairo_scale(cr, 72.0 / g.dpiX, 72.0 / g.dpiY);
-    cairo_translate(cr, g.offsetX, g.offsetY);
-    rec->job->page = cr;
+    if (!rec->job->sink->beginPage(g.physWidth * 72.0 / g.dpiX, g.physHeight * 72.0 / g.dpiY, g)) return SP_ERROR;
+    rec->job->pageOpen = true;
     rec->job->texts.emplace_back();
     return 1;
 }
 
 int EndPage(HDC dc) {
     DeviceContextRecord* rec = dcOf(dc);
-    if (!rec || !rec->job || !rec->job->page) return SP_ERROR;
-    rec->job->page = nullptr;
+    if (!rec || !rec->job || !rec->job->pageOpen) return SP_ERROR;
+    rec->job->pageOpen = false;
     if (!rec->job->sink->endPage(rec->job->texts.back())) return SP_ERROR;
     // Nobody reads a page's text once it is drawn: a long job holds none.
     if (!plat::print::jobTextsObserved()) rec->job->texts.back() = plat::print::PageText{};
@@ -535,7 +527,7 @@ int EndPage(HDC dc) {
 int EndDoc(HDC dc) {
     DeviceContextRecord* rec = dcOf(dc);
     if (!rec || !rec->job) return SP_ERROR;
-    bool ok = !rec->job->page || EndPage(dc) > 0;
+    bool ok = !rec->job->pageOpen || EndPage(dc) > 0;
     ok = rec->job->sink->finish() && ok;
     std::unique_ptr<Job> job = std::move(rec->job);
     ok = finishJob(*rec, *job, ok);
@@ -546,7 +538,7 @@ int AbortDoc(HDC dc) {
     DeviceContextRecord* rec = dcOf(dc);
     if (!rec || !rec->job) return SP_ERROR;
     std::unique_ptr<Job> job = std::move(rec->job);
-    job->page = nullptr;
+    job->pageOpen = false;
     job->sink->abort();
     abortJob(*rec, *job);
     return 1;

@@ -55,20 +55,6 @@ std::string familyFor(const LOGFONT& lf) {
     return "Liberation Sans";
 }
 
-// A face at one em, with the advances of every Windows-1252 byte.
-struct Face {
-    cairo_font_face_t* face = nullptr;
-    std::string family;
-    std::string file;
-    double ascent = 0.8;
-    double descent = 0.2;
-    double lineGap = 0;
-    double maxAdvance = 0.6;
-    double xAdvance = 0.6;
-    double advance[256] = {};
-    bool fixedPitch = false;
-};
-
 cairo_font_options_t* unhinted() {
     static cairo_font_options_t* opts = [] {
         cairo_font_options_t* o = cairo_font_options_create();
@@ -80,7 +66,7 @@ cairo_font_options_t* unhinted() {
     return opts;
 }
 
-void measure(Face& f) {
+void measure(FontFace& f) {
     constexpr double kScale = 1000.0;
     cairo_matrix_t fm, ctm;
     cairo_matrix_init_scale(&fm, kScale, kScale);
@@ -116,17 +102,21 @@ void measure(Face& f) {
 
 std::mutex g_faceMutex;
 
-const Face& faceFor(const LOGFONT& lf) {
+}  // namespace
+
+const FontFace& faceFor(const LOGFONT& lf) {
     std::string family = familyFor(lf);
     bool bold = lf.lfWeight >= FW_SEMIBOLD;
     bool italic = lf.lfItalic != 0;
     std::string key = family + (bold ? "|b" : "|") + (italic ? "i" : "");
     std::lock_guard lock(g_faceMutex);
-    static std::map<std::string, std::unique_ptr<Face>> cache;
+    static std::map<std::string, std::unique_ptr<FontFace>> cache;
     auto& slot = cache[key];
     if (slot) return *slot;
-    slot = std::make_unique<Face>();
-    Face& f = *slot;
+    slot = std::make_unique<FontFace>();
+    FontFace& f = *slot;
+    f.bold = bold;
+    f.italic = italic;
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -141,6 +131,9 @@ const Face& faceFor(const LOGFONT& lf) {
         FcChar8* s = nullptr;
         if (FcPatternGetString(match, FC_FAMILY, 0, &s) == FcResultMatch) f.family = reinterpret_cast<char*>(s);
         if (FcPatternGetString(match, FC_FILE, 0, &s) == FcResultMatch) f.file = reinterpret_cast<char*>(s);
+        if (FcPatternGetString(match, FC_POSTSCRIPT_NAME, 0, &s) == FcResultMatch)
+            f.postscriptName = reinterpret_cast<char*>(s);
+        FcPatternGetInteger(match, FC_INDEX, 0, &f.fileIndex);
         f.face = cairo_ft_font_face_create_for_pattern(match);
         FcPatternDestroy(match);
     } else {
@@ -154,22 +147,24 @@ const Face& faceFor(const LOGFONT& lf) {
 
 // The em in device units: a negative height is the character height, a
 // positive one the cell (ascent + descent), 0 a default.
-double emOf(const LOGFONT& lf, const Face& f) {
+double emOf(const LOGFONT& lf, const FontFace& f) {
     if (lf.lfHeight < 0) return -static_cast<double>(lf.lfHeight);
     if (lf.lfHeight > 0) return lf.lfHeight / std::max(0.01, f.ascent + f.descent);
     return 16.0;
 }
 
 // A width asks for that average character width; the glyphs stretch to it.
-double xScaleOf(const LOGFONT& lf, const Face& f, double em) {
+double xScaleOf(const LOGFONT& lf, const FontFace& f, double em) {
     if (lf.lfWidth == 0 || f.xAdvance <= 0 || em <= 0) return 1.0;
     return std::abs(lf.lfWidth) / (f.xAdvance * em);
 }
 
+namespace {
+
 class FontconfigProvider final : public plat::text::Provider {
 public:
     plat::text::Metrics metrics(const LOGFONT& lf, int) override {
-        const Face& f = faceFor(lf);
+        const FontFace& f = faceFor(lf);
         double em = emOf(lf, f);
         double xs = xScaleOf(lf, f, em);
         plat::text::Metrics m;
@@ -183,7 +178,7 @@ public:
         return m;
     }
     LONG textWidth(const LOGFONT& lf, int, std::string_view text) override {
-        const Face& f = faceFor(lf);
+        const FontFace& f = faceFor(lf);
         double em = emOf(lf, f);
         double xs = xScaleOf(lf, f, em);
         LONG w = 0;
@@ -214,36 +209,46 @@ std::vector<int> advances(const LOGFONT& lf, int dpi, std::string_view text) {
     return out;
 }
 
-void drawText(cairo_t* cr, const LOGFONT& lf, double x, double baseline, std::string_view text,
-              const std::vector<int>& adv, COLORREF color, const plat::text::Metrics& m) {
-    if (text.empty()) return;
-    const Face& f = faceFor(lf);
+void drawText(cairo_t* cr, const TextDraw& t) {
+    if (t.text.empty()) return;
+    const LOGFONT& lf = t.font;
+    const FontFace& f = faceFor(lf);
     double em = emOf(lf, f);
     double xs = xScaleOf(lf, f, em);
     cairo_save(cr);
+    if (t.clip) {
+        cairo_rectangle(cr, t.clip->left, t.clip->top, t.clip->right - t.clip->left, t.clip->bottom - t.clip->top);
+        cairo_clip(cr);
+    }
+    if (t.background) {
+        COLORREF bk = *t.background;
+        cairo_set_source_rgb(cr, GetRValue(bk) / 255.0, GetGValue(bk) / 255.0, GetBValue(bk) / 255.0);
+        cairo_rectangle(cr, t.x, t.top, t.width, t.metrics.height);
+        cairo_fill(cr);
+    }
     cairo_set_font_face(cr, f.face);
     cairo_matrix_t fm;
     cairo_matrix_init(&fm, em * xs, 0, 0, em, 0, 0);
     cairo_set_font_matrix(cr, &fm);
     cairo_set_font_options(cr, unhinted());
-    cairo_set_source_rgb(cr, GetRValue(color) / 255.0, GetGValue(color) / 255.0, GetBValue(color) / 255.0);
+    cairo_set_source_rgb(cr, GetRValue(t.color) / 255.0, GetGValue(t.color) / 255.0, GetBValue(t.color) / 255.0);
 
-    std::string utf8 = plat::cp1252::toUtf8(text);
+    std::string utf8 = plat::cp1252::toUtf8(t.text);
     cairo_glyph_t* glyphs = nullptr;
     int nGlyphs = 0;
     cairo_text_cluster_t* clusters = nullptr;
     int nClusters = 0;
     cairo_text_cluster_flags_t flags{};
     cairo_scaled_font_t* sf = cairo_get_scaled_font(cr);
-    if (cairo_scaled_font_text_to_glyphs(sf, x, baseline, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &nGlyphs,
-                                         &clusters, &nClusters, &flags) == CAIRO_STATUS_SUCCESS) {
+    if (cairo_scaled_font_text_to_glyphs(sf, t.x, t.baseline, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
+                                         &nGlyphs, &clusters, &nClusters, &flags) == CAIRO_STATUS_SUCCESS) {
         // One glyph per character: put each where the measurement put it.
-        if (static_cast<size_t>(nGlyphs) == text.size()) {
-            double pos = x;
+        if (static_cast<size_t>(nGlyphs) == t.text.size()) {
+            double pos = t.x;
             for (int i = 0; i < nGlyphs; ++i) {
                 glyphs[i].x = pos;
-                glyphs[i].y = baseline;
-                pos += adv[static_cast<size_t>(i)];
+                glyphs[i].y = t.baseline;
+                pos += (*t.advances)[static_cast<size_t>(i)];
             }
         }
         cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, nGlyphs, clusters, nClusters,
@@ -253,14 +258,20 @@ void drawText(cairo_t* cr, const LOGFONT& lf, double x, double baseline, std::st
     cairo_text_cluster_free(clusters);
 
     if (lf.lfUnderline || lf.lfStrikeOut) {
-        double width = 0;
-        for (int a : adv) width += a;
-        double thickness = std::max(1.0, em / 16.0);
-        if (lf.lfUnderline) cairo_rectangle(cr, x, baseline + std::max(1.0, m.descent / 3.0), width, thickness);
-        if (lf.lfStrikeOut) cairo_rectangle(cr, x, baseline - m.ascent * 0.3, width, thickness);
+        for (const Rule& r : rulesOf(t, em)) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
         cairo_fill(cr);
     }
     cairo_restore(cr);
+}
+
+std::vector<Rule> rulesOf(const TextDraw& t, double em) {
+    std::vector<Rule> out;
+    double thickness = std::max(1.0, em / 16.0);
+    if (t.font.lfUnderline)
+        out.push_back({double(t.x), t.baseline + std::max(1.0, t.metrics.descent / 3.0), double(t.width), thickness});
+    if (t.font.lfStrikeOut)
+        out.push_back({double(t.x), t.baseline - t.metrics.ascent * 0.3, double(t.width), thickness});
+    return out;
 }
 
 }  // namespace plat::gdi

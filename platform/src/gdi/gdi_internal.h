@@ -21,17 +21,6 @@ namespace plat::gdi {
 
 enum class DcKind { Screen, Printer, Info, Memory, Preview };
 
-// Where a printer context's pages go: a PDF file or a preview document.
-class PageSink {
-public:
-    virtual ~PageSink() = default;
-    // A cairo context for a new page of this size in points; null on failure.
-    virtual cairo_t* beginPage(double widthPt, double heightPt) = 0;
-    virtual bool endPage(const plat::print::PageText& text) = 0;
-    virtual bool finish() = 0;
-    virtual void abort() = 0;
-};
-
 struct Geometry {
     int dpiX = 96;
     int dpiY = 96;
@@ -43,11 +32,39 @@ struct Geometry {
     int vertRes = 0;
 };
 
+// A run of text on a page, in device units from the printable area's corner.
+struct TextDraw {
+    int x = 0;         // the first character's left
+    int baseline = 0;
+    int top = 0;       // the baseline less the font's ascent
+    int width = 0;     // the advances' sum
+    std::string_view text;  // Windows-1252
+    const std::vector<int>* advances = nullptr;  // each character's
+    LOGFONT font{};
+    COLORREF color = 0;
+    plat::text::Metrics metrics;
+    const RECT* clip = nullptr;      // drawn inside it, when set
+    const COLORREF* background = nullptr;  // filled behind the text, when set
+};
+
+// Where a printer context's pages go: a PDF file or a preview document.
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+    // Opens a page of this size in points, drawn on in the device units of `g`.
+    virtual bool beginPage(double widthPt, double heightPt, const Geometry& g) = 0;
+    virtual void text(const TextDraw& t) = 0;
+    virtual bool endPage(const plat::print::PageText& text) = 0;
+    virtual bool finish() = 0;
+    virtual void abort() = 0;
+};
+
+
 struct Job {
     std::string docName;
     std::string output;  // DOCINFO output file, Linux form; empty for the printer
     std::unique_ptr<PageSink> sink;
-    cairo_t* page = nullptr;  // open page, owned by the sink
+    bool pageOpen = false;
     int pages = 0;
     int number = 0;
     std::vector<plat::print::PageText> texts;
@@ -101,10 +118,35 @@ Geometry printerGeometry(const DEVMODE& dm);
 // Per-byte advances of a font on a device, from the provider in use.
 std::vector<int> advances(const LOGFONT& lf, int dpi, std::string_view text);
 
-// Draws Windows-1252 text with its baseline at (x, baseline) in the device
-// units of `cr`, each character at the given advance.
-void drawText(cairo_t* cr, const LOGFONT& lf, double x, double baseline, std::string_view text,
-              const std::vector<int>& advances, COLORREF color, const plat::text::Metrics& m);
+// Draws a run of text on `cr`, whose units are the run's device units.
+void drawText(cairo_t* cr, const TextDraw& t);
+// The underline and strike-out bars of a run (of a font `em` device units high).
+struct Rule {
+    double x, y, width, height;
+};
+std::vector<Rule> rulesOf(const TextDraw& t, double em);
+
+// The face a font draws with, at one em: what a PDF needs to embed it.
+struct FontFace {
+    cairo_font_face_t* face = nullptr;
+    std::string family;
+    std::string file;        // empty when fontconfig found none
+    int fileIndex = 0;       // the face within the file
+    std::string postscriptName;
+    bool bold = false;
+    bool italic = false;
+    double ascent = 0.8;
+    double descent = 0.2;
+    double lineGap = 0;
+    double maxAdvance = 0.6;
+    double xAdvance = 0.6;
+    double advance[256] = {};  // each Windows-1252 byte's
+    bool fixedPitch = false;
+};
+const FontFace& faceFor(const LOGFONT& lf);
+// The em of a font in device units, and the stretch its width asks for.
+double emOf(const LOGFONT& lf, const FontFace& f);
+double xScaleOf(const LOGFONT& lf, const FontFace& f, double em);
 
 // $<xdgVariable>/kestrane40, else ~/<underHome>/kestrane40.
 std::string userFolder(const char* xdgVariable, const char* underHome);

@@ -1,6 +1,5 @@
 // Where a job's pages go: a PDF file (kept for the built-in printer or a
 // print to file, handed to the spooler otherwise) or a preview document.
-#include <cairo-pdf.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "../gdi/gdi_internal.h"
+#include "pdfsink.h"
 #include "platform/ctime.h"
 #include "platform/diaglog.h"
 #include "platform/paths.h"
@@ -74,91 +74,21 @@ std::string freeName(const std::string& folder, const std::string& doc) {
     return path;
 }
 
-class PdfSink final : public plat::gdi::PageSink {
-public:
-    PdfSink(std::string path, std::string title) : path_(std::move(path)), title_(std::move(title)) {}
-    ~PdfSink() override { close(); }
-
-    cairo_t* beginPage(double widthPt, double heightPt) override {
-        if (!surface_) {
-            surface_ = cairo_pdf_surface_create(path_.c_str(), widthPt, heightPt);
-            if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
-                error_ = cairo_status_to_string(cairo_surface_status(surface_));
-                return nullptr;
-            }
-            cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_TITLE, title_.c_str());
-            cairo_pdf_surface_set_metadata(surface_, CAIRO_PDF_METADATA_CREATOR, "kestrane40");
-        } else {
-            cairo_pdf_surface_set_size(surface_, widthPt, heightPt);
-        }
-        cr_ = cairo_create(surface_);
-        return cr_;
-    }
-
-    bool endPage(const PageText&) override {
-        if (!cr_) return false;
-        cairo_show_page(cr_);
-        bool ok = cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
-        if (!ok) error_ = cairo_status_to_string(cairo_status(cr_));
-        cairo_destroy(cr_);
-        cr_ = nullptr;
-        return ok;
-    }
-
-    bool finish() override {
-        if (!surface_) return true;  // no page: no file
-        if (cr_) {
-            cairo_destroy(cr_);
-            cr_ = nullptr;
-        }
-        cairo_surface_finish(surface_);
-        bool ok = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
-        if (!ok) error_ = cairo_status_to_string(cairo_surface_status(surface_));
-        cairo_surface_destroy(surface_);
-        surface_ = nullptr;
-        written_ = ok;
-        return ok;
-    }
-
-    void abort() override {
-        close();
-        std::error_code ec;
-        fs::remove(path_, ec);
-    }
-
-    const std::string& path() const { return path_; }
-    const std::string& error() const { return error_; }
-    bool written() const { return written_; }
-
-private:
-    void close() {
-        if (cr_) cairo_destroy(cr_);
-        cr_ = nullptr;
-        if (surface_) {
-            cairo_surface_finish(surface_);
-            cairo_surface_destroy(surface_);
-        }
-        surface_ = nullptr;
-    }
-
-    std::string path_;
-    std::string title_;
-    std::string error_;
-    cairo_surface_t* surface_ = nullptr;
-    cairo_t* cr_ = nullptr;
-    bool written_ = false;
-};
-
 class PreviewSink final : public plat::gdi::PageSink {
 public:
     explicit PreviewSink(std::shared_ptr<PreviewDocument> doc) : doc_(std::move(doc)) {}
     ~PreviewSink() override {
         if (cr_) cairo_destroy(cr_);
     }
-    cairo_t* beginPage(double widthPt, double heightPt) override {
+    bool beginPage(double widthPt, double heightPt, const plat::gdi::Geometry& g) override {
         PreviewDocument::Page& page = doc_->addPage(widthPt, heightPt);
         cr_ = cairo_create(page.surface);
-        return cr_;
+        cairo_scale(cr_, 72.0 / g.dpiX, 72.0 / g.dpiY);
+        cairo_translate(cr_, g.offsetX, g.offsetY);
+        return true;
+    }
+    void text(const plat::gdi::TextDraw& t) override {
+        if (cr_) plat::gdi::drawText(cr_, t);
     }
     bool endPage(const PageText& text) override {
         if (!cr_) return false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -220,4 +222,91 @@ TEST(PdfPrinting, PageTextKeepsWhatWasDrawnWhere) {
     EXPECT_EQ(runs[0].x, 650 - 150 - 250);
     EXPECT_EQ(runs[0].y, 100);
     EXPECT_EQ(printed.last().texts[0].lines(50), std::vector<std::string>{"     right"});
+}
+
+namespace {
+
+std::string output(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// Each word `pdftotext -bbox` reads on the first page, with its left edge in points.
+std::vector<std::pair<std::string, double>> wordsOf(const std::string& pdf) {
+    std::string html = output("pdftotext -bbox -f 1 -l 1 '" + pdf + "' - 2>/dev/null");
+    std::vector<std::pair<std::string, double>> words;
+    for (size_t at = 0; (at = html.find("<word xMin=\"", at)) != std::string::npos;) {
+        double x = std::stod(html.substr(at + 12));
+        size_t from = html.find('>', at) + 1, to = html.find("</word>", from);
+        words.emplace_back(html.substr(from, to - from), x);
+        at = to;
+    }
+    return words;
+}
+
+}  // namespace
+
+TEST(PdfPrinting, EveryKindOfRunReadsBackWhereItWasDrawnInItsEmbeddedFont) {
+    RealFonts real;
+    testsupport::PrintedJobs printed;
+    HDC dc = CreateDC(nullptr, kBuiltInPrinter, nullptr, nullptr);
+    auto font = [&](const char* face, bool underline) {
+        LOGFONT lf{};
+        lf.lfHeight = -83;  // 10 points at 600 dpi
+        lf.lfUnderline = underline;
+        std::strcpy(lf.lfFaceName, face);
+        return CreateFontIndirect(&lf);
+    };
+    HFONT arial = font("Arial", false), courier = font("Courier New", true);
+    DOCINFO doc{sizeof(DOCINFO), "Caf\xE9 (draft)", nullptr, nullptr, 0};
+    ASSERT_GT(StartDoc(dc, &doc), 0);
+    StartPage(dc);
+    // A proportional face: each character where the measurement put it.
+    HGDIOBJ old = SelectObject(dc, arial);
+    const std::string prose = "Wide and narrow: (iii) \\ WWW caf\xE9 \x80" "5";
+    TextOut(dc, 300, 0, prose.data(), static_cast<int>(prose.size()));
+    SIZE before{};
+    GetTextExtentPoint32(dc, prose.data(), static_cast<int>(prose.find("WWW")), &before);
+    // A fixed face, underlined, on a grey background, inside a clip.
+    SelectObject(dc, courier);
+    SetBkMode(dc, OPAQUE);
+    SetBkColor(dc, RGB(200, 200, 200));
+    IntersectClipRect(dc, 0, 150, 3000, 400);
+    TextOut(dc, 600, 200, "Totals 12.50", 12);
+    SelectObject(dc, old);
+    EndPage(dc);
+    ASSERT_EQ(EndDoc(dc), 1);
+    DeleteDC(dc);
+    DeleteObject(arial);
+    DeleteObject(courier);
+
+    const std::string pdf = printed.last().file;
+    ASSERT_FALSE(pdf.empty());
+    // Device units to points, past the quarter-inch printable offset.
+    auto pt = [](int x) { return (150 + x) * 72.0 / 600; };
+    std::vector<std::pair<std::string, double>> expected = {
+        {"Wide", pt(300)}, {"WWW", pt(300 + before.cx)}, {"Totals", pt(600)}};
+    std::vector<std::pair<std::string, double>> words = wordsOf(pdf);
+    for (const auto& want : expected) {
+        auto it = std::find_if(words.begin(), words.end(), [&](const auto& w) { return w.first == want.first; });
+        ASSERT_NE(it, words.end()) << want.first;
+        EXPECT_NEAR(it->second, want.second, 0.01) << want.first;
+    }
+    std::string read = output("pdftotext '" + pdf + "' - 2>/dev/null");
+    EXPECT_NE(read.find("Wide and narrow: (iii) \\ WWW caf\xC3\xA9 \xE2\x82\xAC" "5"), std::string::npos) << read;
+    EXPECT_NE(read.find("Totals 12.50"), std::string::npos) << read;
+
+    std::string fonts = output("pdffonts '" + pdf + "' 2>/dev/null");
+    for (const char* face : {"LiberationSans ", "LiberationMono "}) {
+        size_t at = fonts.find(face);
+        ASSERT_NE(at, std::string::npos) << fonts;
+        std::string line = fonts.substr(at, fonts.find('\n', at) - at);
+        EXPECT_NE(line.find("TrueType          WinAnsi          yes"), std::string::npos) << line;
+    }
+    EXPECT_NE(output("pdfinfo '" + pdf + "' 2>/dev/null").find("Title:           Caf\xC3\xA9 (draft)"), std::string::npos);
 }
