@@ -34,16 +34,16 @@ struct Geometry {
 
 // A run of text on a page, in device units from the printable area's corner.
 struct TextDraw {
-    int x = 0;         // the first character's left
+    int x = 0;  // the first character's left
     int baseline = 0;
-    int top = 0;       // the baseline less the font's ascent
-    int width = 0;     // the advances' sum
-    std::string_view text;  // Windows-1252
+    int top = 0;                                 // the baseline less the font's ascent
+    int width = 0;                               // the advances' sum
+    std::string_view text;                       // Windows-1252
     const std::vector<int>* advances = nullptr;  // each character's
     LOGFONT font{};
     COLORREF color = 0;
     plat::text::Metrics metrics;
-    const RECT* clip = nullptr;      // drawn inside it, when set
+    const RECT* clip = nullptr;            // drawn inside it, when set
     const COLORREF* background = nullptr;  // filled behind the text, when set
 };
 
@@ -58,7 +58,6 @@ public:
     virtual bool finish() = 0;
     virtual void abort() = 0;
 };
-
 
 struct Job {
     std::string docName;
@@ -130,8 +129,8 @@ std::vector<Rule> rulesOf(const TextDraw& t, double em);
 struct FontFace {
     cairo_font_face_t* face = nullptr;
     std::string family;
-    std::string file;        // empty when fontconfig found none
-    int fileIndex = 0;       // the face within the file
+    std::string file;   // empty when fontconfig found none
+    int fileIndex = 0;  // the face within the file
     std::string postscriptName;
     bool bold = false;
     bool italic = false;

@@ -53,12 +53,23 @@ void appendLiteral(std::string& out, std::string_view bytes) {
     out += '(';
     for (char c : bytes) {
         switch (c) {
-            case '(': out += "\\("; break;
-            case ')': out += "\\)"; break;
-            case '\\': out += "\\\\"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            default: out += c;
+            case '(':
+                out += "\\(";
+                break;
+            case ')':
+                out += "\\)";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            default:
+                out += c;
         }
     }
     out += ')';
@@ -128,7 +139,9 @@ struct TrueType {
 unsigned u16(const std::string& d, size_t at) {
     return at + 2 <= d.size() ? (static_cast<unsigned char>(d[at]) << 8) | static_cast<unsigned char>(d[at + 1]) : 0;
 }
-unsigned long u32(const std::string& d, size_t at) { return (static_cast<unsigned long>(u16(d, at)) << 16) | u16(d, at + 2); }
+unsigned long u32(const std::string& d, size_t at) {
+    return (static_cast<unsigned long>(u16(d, at)) << 16) | u16(d, at + 2);
+}
 int s16(const std::string& d, size_t at) { return static_cast<int16_t>(u16(d, at)); }
 
 TrueType readTrueType(const std::string& d) {
@@ -410,8 +423,8 @@ bool PdfSink::writeFont(const plat::gdi::FontFace& face, const Font& font) {
         data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     TrueType tt = readTrueType(data);
-    std::string name = tt.ok ? pdfName(face.postscriptName.empty() ? face.family : face.postscriptName)
-                             : standardFont(face);
+    std::string name =
+        tt.ok ? pdfName(face.postscriptName.empty() ? face.family : face.postscriptName) : standardFont(face);
     int descriptor = 0;
     if (tt.ok) {
         int fileObject = static_cast<int>(offsets_.size());

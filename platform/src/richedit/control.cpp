@@ -4,6 +4,7 @@
 // that are options, the user's keys and clicks, and EM_FORMATRANGE on device
 // contexts.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <string>
@@ -22,8 +23,18 @@ namespace {
 constexpr DWORD kStyleOptions =
     ECO_AUTOVSCROLL | ECO_AUTOHSCROLL | ECO_NOHIDESEL | ECO_READONLY | ECO_WANTRETURN | ECO_SAVESEL;
 
+// The pages laid out since the text last changed, by range, rectangle and
+// resolution: a print lays each page out to count the pages, then again to
+// draw it.
+struct LaidOutPages {
+    uint64_t revision = 0;
+    plat::text::Provider* metrics = nullptr;
+    std::map<std::array<LONG, 7>, Page> pages;
+};
+
 struct ControlState : plat::ui::ControlState {
     Document doc;
+    LaidOutPages laidOut;
 };
 
 ControlState* stateOf(HWND hwnd) { return plat::ui::controlStateAs<ControlState>(hwnd); }
@@ -128,6 +139,8 @@ void moveCaret(Document& doc, WPARAM vk) {
     }
 }
 
+LONG formatRangeOf(HWND hwnd, const Document& doc, const FORMATRANGE& fr, bool render);
+
 LRESULT control(HWND hwnd, Document& doc, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
         case WM_SETFONT:
@@ -162,7 +175,7 @@ LRESULT control(HWND hwnd, Document& doc, UINT msg, WPARAM wParam, LPARAM lParam
             optionsFromStyle(hwnd, doc);
             return DefWindowProc(hwnd, msg, wParam, lParam);
         case EM_FORMATRANGE:
-            return lParam ? formatRange(doc, *reinterpret_cast<const FORMATRANGE*>(lParam), wParam != 0) : 0;
+            return lParam ? formatRangeOf(hwnd, doc, *reinterpret_cast<const FORMATRANGE*>(lParam), wParam != 0) : 0;
         case EM_DISPLAYBAND:
             return FALSE;
         default:
@@ -252,19 +265,46 @@ Document* documentOf(HWND hwnd) {
     return s ? &s->doc : nullptr;
 }
 
-LONG formatRange(const Document& doc, const FORMATRANGE& fr, bool render) {
+namespace {
+PageRequest requestOf(const FORMATRANGE& fr) {
     HDC target = fr.hdcTarget ? fr.hdcTarget : fr.hdc;
     PageRequest rq;
     rq.chrg = fr.chrg;
     rq.rc = fr.rc;
     rq.dpi = target ? GetDeviceCaps(target, LOGPIXELSY) : 0;
     if (rq.dpi <= 0) rq.dpi = 1440;  // no device: lay out in twips
-    Page page = doc.layoutPage(rq);
+    return rq;
+}
+
+LONG rendered(const FORMATRANGE& fr, const Page& page, const PageRequest& rq, bool render) {
     if (render && fr.hdc) {
         DcCanvas canvas(fr.hdc);
         drawPage(page, rq, canvas);
     }
     return page.next;
+}
+
+// A page once per text: laid out again only when the text or its formats changed.
+LONG formatRangeOf(HWND hwnd, const Document& doc, const FORMATRANGE& fr, bool render) {
+    ControlState* s = stateOf(hwnd);
+    if (!s) return formatRange(doc, fr, render);
+    LaidOutPages& cache = s->laidOut;
+    PageRequest rq = requestOf(fr);
+    if (cache.revision != doc.revision() || cache.metrics != &plat::text::current() || cache.pages.size() >= 256) {
+        cache.pages.clear();
+        cache.revision = doc.revision();
+        cache.metrics = &plat::text::current();
+    }
+    std::array<LONG, 7> key{rq.chrg.cpMin, rq.chrg.cpMax, rq.rc.left, rq.rc.top, rq.rc.right, rq.rc.bottom, rq.dpi};
+    auto it = cache.pages.find(key);
+    if (it == cache.pages.end()) it = cache.pages.emplace(key, doc.layoutPage(rq)).first;
+    return rendered(fr, it->second, rq, render);
+}
+}  // namespace
+
+LONG formatRange(const Document& doc, const FORMATRANGE& fr, bool render) {
+    PageRequest rq = requestOf(fr);
+    return rendered(fr, doc.layoutPage(rq), rq, render);
 }
 
 }  // namespace plat::rich

@@ -268,7 +268,7 @@ TEST(PdfPrinting, EveryKindOfRunReadsBackWhereItWasDrawnInItsEmbeddedFont) {
     StartPage(dc);
     // A proportional face: each character where the measurement put it.
     HGDIOBJ old = SelectObject(dc, arial);
-    const std::string prose = "Wide and narrow: (iii) \\ WWW caf\xE9 \x80" "5";
+    const std::string prose = "Wide and narrow: (iii) \\ WWW caf\xE9 \2005";  // a euro sign, then 5
     TextOut(dc, 300, 0, prose.data(), static_cast<int>(prose.size()));
     SIZE before{};
     GetTextExtentPoint32(dc, prose.data(), static_cast<int>(prose.find("WWW")), &before);
@@ -298,7 +298,7 @@ TEST(PdfPrinting, EveryKindOfRunReadsBackWhereItWasDrawnInItsEmbeddedFont) {
         EXPECT_NEAR(it->second, want.second, 0.01) << want.first;
     }
     std::string read = output("pdftotext '" + pdf + "' - 2>/dev/null");
-    EXPECT_NE(read.find("Wide and narrow: (iii) \\ WWW caf\xC3\xA9 \xE2\x82\xAC" "5"), std::string::npos) << read;
+    EXPECT_NE(read.find("Wide and narrow: (iii) \\ WWW caf\xC3\xA9 \342\202\2545"), std::string::npos) << read;
     EXPECT_NE(read.find("Totals 12.50"), std::string::npos) << read;
 
     std::string fonts = output("pdffonts '" + pdf + "' 2>/dev/null");
@@ -308,5 +308,6 @@ TEST(PdfPrinting, EveryKindOfRunReadsBackWhereItWasDrawnInItsEmbeddedFont) {
         std::string line = fonts.substr(at, fonts.find('\n', at) - at);
         EXPECT_NE(line.find("TrueType          WinAnsi          yes"), std::string::npos) << line;
     }
-    EXPECT_NE(output("pdfinfo '" + pdf + "' 2>/dev/null").find("Title:           Caf\xC3\xA9 (draft)"), std::string::npos);
+    EXPECT_NE(output("pdfinfo '" + pdf + "' 2>/dev/null").find("Title:           Caf\xC3\xA9 (draft)"),
+              std::string::npos);
 }

@@ -2,7 +2,12 @@
 // context's resolution and drawn on the other.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/printing.h"
+#include "platform/richedit.h"
 #include "reporttext.h"
 #include "testsupport/desktop.h"
 #include "testsupport/printers.h"
@@ -86,4 +91,51 @@ TEST(RichFormatRange, WithoutADeviceOrARecordStillAnswers) {
     // No device: laid out in twips, nothing drawn; the whole text fits a page.
     FORMATRANGE fr{nullptr, nullptr, {0, 0, 12240, 15840}, {0, 0, 12240, 15840}, {0, -1}};
     EXPECT_EQ(report.edit.FormatRange(&fr, TRUE), report.edit.GetTextLength());
+}
+
+TEST(RichFormatRange, PagesFollowEveryChangeOfTheTextOrItsFormats) {
+    testsupport::TestDesktop desk;
+    Report report(650);
+    HDC dc = CreateDC(nullptr, plat::print::kBuiltInPrinter, nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    FORMATRANGE fr = letterOn(dc);
+    // The page starts as a layout from scratch finds them.
+    auto fresh = [&] {
+        std::vector<LONG> starts{0};
+        const plat::rich::Document& doc = *plat::rich::documentOf(report.edit.m_hWnd);
+        for (FORMATRANGE page = fr;;) {
+            page.chrg = {starts.back(), -1};
+            LONG next = plat::rich::formatRange(doc, page, false);
+            if (next >= doc.length()) return starts;
+            starts.push_back(next);
+        }
+    };
+    auto tall = [](CRichEditCtrl& edit, LONG twips) {
+        edit.SetSel(0, edit.LineIndex(100));
+        CHARFORMAT2 cf{};
+        cf.cbSize = sizeof cf;
+        cf.dwMask = CFM_SIZE;
+        cf.yHeight = twips;
+        edit.SetSelectionCharFormat(cf);
+    };
+    struct Change {
+        const char* what;
+        std::function<void(CRichEditCtrl&)> apply;
+    };
+    const Change changes[] = {
+        {"ten lines written at the top",
+         [](CRichEditCtrl& e) { e.SetSel(0, 0), e.ReplaceSel(std::string(10, '\r').c_str()); }},
+        {"the first hundred lines twice as tall", [&](CRichEditCtrl& e) { tall(e, 400); }},
+        {"and back", [&](CRichEditCtrl& e) { tall(e, 200); }},
+        {"the first page's text gone", [](CRichEditCtrl& e) { e.SetSel(0, e.LineIndex(65)), e.ReplaceSel(""); }},
+    };
+    std::vector<LONG> before = pageStarts(report.edit, fr);
+    for (const Change& change : changes) {
+        change.apply(report.edit);
+        std::vector<LONG> now = pageStarts(report.edit, fr);
+        EXPECT_NE(now, before) << change.what;
+        EXPECT_EQ(now, fresh()) << change.what;
+        before = now;
+    }
+    DeleteDC(dc);
 }
