@@ -310,6 +310,8 @@ private:
     void atEnd();
     // Replaces the selection; notes a cut when the text limit took part of it.
     void replaceNotingCut(CRichEditCtrl& edit, const CString& text);
+    // The same, the text's length and the selection known.
+    void replaceNotingCut(CRichEditCtrl& edit, const CString& text, LONG before, CHARRANGE sel);
     BOOL m_bCut = FALSE;
     LONG m_nCutHeld = 0;  // rows held and written of the results the engine cut
     LONG m_nCutRows = 0;

@@ -180,9 +180,13 @@ void bookRichEdit::setInsertionFormat(DWORD mask, DWORD effects) {
 
 void bookRichEdit::replaceNotingCut(CRichEditCtrl& edit, const CString& text) {
     const LONG before = edit.GetTextLength();
-    const LONG limit = static_cast<LONG>(edit.GetLimitText());
     CHARRANGE sel{};
     edit.GetSel(sel);
+    replaceNotingCut(edit, text, before, sel);
+}
+
+void bookRichEdit::replaceNotingCut(CRichEditCtrl& edit, const CString& text, LONG before, CHARRANGE sel) {
+    const LONG limit = static_cast<LONG>(edit.GetLimitText());
     edit.ReplaceSel(text, FALSE);
     // Only near the limit can the control have cut; there count what it
     // should have taken (CR LF is held as one CR).
@@ -221,8 +225,10 @@ void bookRichEdit::outputAppend(const CString& text, BOOL caretAfter) {
     CRichEditCtrl& edit = GetRichEditCtrl();
     CHARRANGE kept{};
     edit.GetSel(kept);
-    atEnd();
-    replaceNotingCut(edit, text);
+    // A row's cells come one after another: the caret is mostly at the end already.
+    const LONG length = edit.GetTextLength();
+    if (kept.cpMin != length || kept.cpMax != length) edit.SetSel(length, length);
+    replaceNotingCut(edit, text, length, CHARRANGE{length, length});
     if (!caretAfter) edit.SetSel(kept);
 }
 

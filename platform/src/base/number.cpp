@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -83,9 +84,11 @@ std::string formatFixed(double v, int decimals) {
     bool negative = std::signbit(v);
     double a = std::fabs(v);
     // The whole text, however long (1e308 has 309 digits before the point).
+    // (to_chars prints what printf's %.*f prints, without its cost.)
     auto printed = [a](int places) {
-        std::string s(static_cast<size_t>(std::snprintf(nullptr, 0, "%.*f", places, a)), '\0');
-        std::snprintf(s.data(), s.size() + 1, "%.*f", places, a);
+        std::string s(static_cast<size_t>(places) + 320, '\0');  // 309 digits before the point at most
+        auto [end, ec] = std::to_chars(s.data(), s.data() + s.size(), a, std::chars_format::fixed, places);
+        s.resize(ec == std::errc() ? static_cast<size_t>(end - s.data()) : 0);
         return s;
     };
 
