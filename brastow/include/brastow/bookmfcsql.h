@@ -124,6 +124,7 @@ private:
     LONG m_lRowMarker = -1;
     std::string m_cell;                      // the cell being written, grown as needed
     std::string m_piece;                     // its piece of text output
+    std::string m_richRow;                   // the row's pieces for the rich view so far
     size_t m_cellShown = std::string::npos;  // a wrapped cell's first piece, shown in its column
     std::string m_cellRest;                  // and the rest, for the report lines
 };

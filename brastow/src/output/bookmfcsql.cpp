@@ -338,8 +338,16 @@ void bookMfcSQL::cellWrite(STR_BINDING& binding, LONG* row, LONG column, SHORT d
             padTo(m_piece, start + shownSize);
         }
         m_piece += ' ';
-        pOutputRichEdit->outputAppend(CString(m_piece), TRUE);
-        if (MfcSQLReportRunner* report = pBookReport) {
+        MfcSQLReportRunner* report = pBookReport;
+        if (!report) {
+            // The view takes a row at once, its cells gathered.
+            m_richRow += m_piece;
+            if (!binding.pNext) {
+                pOutputRichEdit->outputAppend(CString(m_richRow), TRUE);
+                m_richRow.clear();
+            }
+        } else {
+            pOutputRichEdit->outputAppend(CString(m_piece), TRUE);
             // The runner sees the binding as it was bound.
             binding.siDisplaySize = displaySize;
             if (laidOut && laidOut->pszRest) report->reportColumnInsert(column);
