@@ -326,7 +326,12 @@ void PdfSink::text(const plat::gdi::TextDraw& t) {
         content_ += " f\n";
     }
 
-    const plat::gdi::FontFace& face = plat::gdi::faceFor(t.font);
+    // Runs mostly come in the font of the run before.
+    if (!lastFace_ || std::memcmp(&lastFont_, &t.font, sizeof(LOGFONT)) != 0) {
+        lastFont_ = t.font;
+        lastFace_ = &plat::gdi::faceFor(t.font);
+    }
+    const plat::gdi::FontFace& face = *lastFace_;
     double em = plat::gdi::emOf(t.font, face);
     double a = em * plat::gdi::xScaleOf(t.font, face, em);
     const Font& font = fontOf(face);

@@ -47,6 +47,8 @@ private:
     std::vector<long> offsets_;  // each object's, by number
     std::vector<int> pages_;     // the pages' objects
     std::map<const plat::gdi::FontFace*, Font> fonts_;
+    LOGFONT lastFont_{};  // the last run's font, and its face
+    const plat::gdi::FontFace* lastFace_ = nullptr;
     bool written_ = false;
     bool failed_ = false;
 

@@ -2,6 +2,7 @@
 // the rectangle, measured through the text-metrics interface, stacked until the
 // next one would not fit. A pure function of the text and the request.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -54,6 +55,17 @@ public:
 
     LONG width(const CharFormat& f, std::string_view s) { return m_.textWidth(font(f), dpi_, s); }
 
+    // One character's width, asked of the provider once per format.
+    LONG width(LONG cp) {
+        const CharFormat& f = doc_.formatAt(cp);
+        auto c = static_cast<unsigned char>(doc_.text()[static_cast<size_t>(cp)]);
+        auto [it, added] = chars_.try_emplace(&f);
+        if (added) it->second.fill(-1);
+        LONG& w = it->second[c];
+        if (w < 0) w = m_.textWidth(font(f), dpi_, std::string_view(doc_.text()).substr(static_cast<size_t>(cp), 1));
+        return w;
+    }
+
     const plat::text::Metrics& metrics(const CharFormat& f) {
         auto it = metrics_.find(&f);
         if (it == metrics_.end()) it = metrics_.emplace(&f, m_.metrics(font(f), dpi_)).first;
@@ -73,6 +85,7 @@ private:
     // Formats live in the document's table for its lifetime, so their address is a key.
     std::unordered_map<const CharFormat*, LOGFONT> fonts_;
     std::unordered_map<const CharFormat*, plat::text::Metrics> metrics_;
+    std::unordered_map<const CharFormat*, std::array<LONG, 256>> chars_;
 };
 }  // namespace
 
@@ -106,7 +119,7 @@ Page Document::layoutPage(const PageRequest& rq) const {
                 break;
             }
             if (c == '\t' || c == ' ') {
-                x = c == '\t' ? (x / tabStop + 1) * tabStop : x + measure.width(i, i + 1);
+                x = c == '\t' ? (x / tabStop + 1) * tabStop : x + measure.width(i);
                 lastBreak = ++i;
                 continue;
             }
@@ -124,7 +137,7 @@ Page Document::layoutPage(const PageRequest& rq) const {
             }
             // A word wider than the line is cut where it overflows (a line holds one character at least).
             while (i < j) {
-                LONG cw = measure.width(i, i + 1);
+                LONG cw = measure.width(i);
                 if (x + cw > width && i > start) break;
                 x += cw;
                 ++i;
@@ -146,6 +159,8 @@ Page Document::layoutPage(const PageRequest& rq) const {
         if (!page.lines.empty() && y + line.height > height) break;
 
         // Runs to draw, with their positions.
+        const WORD align = paraFormatAt(start).alignment;
+        const bool aligned = align == PFA_CENTER || align == PFA_RIGHT;
         LONG rx = 0, inkEnd = 0;
         for (LONG k = start; k < i;) {
             char c = text_[static_cast<size_t>(k)];
@@ -166,13 +181,12 @@ Page Document::layoutPage(const PageRequest& rq) const {
             }
             PlacedRun run{rx, k, text_.substr(static_cast<size_t>(k), static_cast<size_t>(end - k)), f};
             rx += measure.width(f, run.text);
-            size_t ink = run.text.find_last_not_of(' ');
+            size_t ink = aligned ? run.text.find_last_not_of(' ') : std::string::npos;
             if (ink != std::string::npos)
                 inkEnd = run.x + measure.width(f, std::string_view(run.text).substr(0, ink + 1));
             line.runs.push_back(std::move(run));
             k = end;
         }
-        WORD align = paraFormatAt(start).alignment;
         LONG shift = align == PFA_CENTER ? (width - inkEnd) / 2 : align == PFA_RIGHT ? width - inkEnd : 0;
         if (shift > 0) {
             for (PlacedRun& run : line.runs) run.x += shift;
@@ -194,12 +208,19 @@ void drawPage(const Page& page, const PageRequest& rq, Canvas& canvas) {
     int to = canvas.dpi() > 0 ? canvas.dpi() : from;
     auto scale = [&](LONG v) { return static_cast<LONG>(std::lround(static_cast<double>(v) * to / from)); };
     LONG left = toDevice(rq.rc.left, to), top = toDevice(rq.rc.top, to);
+    // Runs after the first mostly share its format: its font and ascent once.
+    const CharFormat* last = nullptr;
+    LONG ascent = 0;
+    LOGFONT font{};
     for (const PlacedLine& line : page.lines) {
         for (const PlacedRun& run : line.runs) {
-            LONG ascent = provider.metrics(logFontOf(run.format, from), from).ascent;
+            if (!last || !(run.format == *last)) {
+                last = &run.format;
+                ascent = provider.metrics(logFontOf(run.format, from), from).ascent;
+                font = logFontOf(run.format, to);
+            }
             COLORREF color = (run.format.effects & CFE_AUTOCOLOR) ? RGB(0, 0, 0) : run.format.color;
-            canvas.text(left + scale(run.x), top + scale(line.y + line.ascent - ascent), logFontOf(run.format, to),
-                        color, run.text);
+            canvas.text(left + scale(run.x), top + scale(line.y + line.ascent - ascent), font, color, run.text);
         }
     }
 }
