@@ -51,27 +51,17 @@ void appendInt(std::string& out, long v) {
 // A string of codes as a PDF literal.
 void appendLiteral(std::string& out, std::string_view bytes) {
     out += '(';
-    for (char c : bytes) {
-        switch (c) {
-            case '(':
-                out += "\\(";
-                break;
-            case ')':
-                out += "\\)";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            default:
-                out += c;
-        }
+    // Plain stretches go in whole; the five bytes a literal escapes one by one.
+    size_t from = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (c != '(' && c != ')' && c != '\\' && c != '\r' && c != '\n') continue;
+        out.append(bytes.substr(from, i - from));
+        out += '\\';
+        out += c == '\r' ? 'r' : c == '\n' ? 'n' : c;
+        from = i + 1;
     }
+    out.append(bytes.substr(from));
     out += ')';
 }
 
@@ -189,7 +179,7 @@ std::string standardFont(const plat::gdi::FontFace& f) {
 }
 
 // The width a font's dictionary gives a code, in thousandths of an em.
-long widthOf(const plat::gdi::FontFace& f, unsigned char code) { return std::lround(f.advance[code] * 1000); }
+long widthOf(const plat::gdi::FontFace& f, int code) { return std::lround(f.advance[code] * 1000); }
 
 constexpr int kCatalog = 1, kPages = 2, kResources = 3, kInfo = 4, kFirstFree = 5;
 
@@ -285,6 +275,7 @@ PdfSink::Font& PdfSink::fontOf(const plat::gdi::FontFace& face) {
         it->second.object = static_cast<int>(offsets_.size());
         offsets_.push_back(0);  // written at the end
         it->second.name = "F" + std::to_string(fonts_.size());
+        for (int code = 0; code < 256; ++code) it->second.widths[static_cast<size_t>(code)] = widthOf(face, code);
     }
     return it->second;
 }
@@ -347,7 +338,7 @@ void PdfSink::text(const plat::gdi::TextDraw& t) {
     // thousandths of the text space: one spacing for all when they agree.
     const std::vector<int>& adv = *t.advances;
     auto gap = [&](size_t i) {
-        return adv[i] * 1000.0 / a - static_cast<double>(widthOf(face, static_cast<unsigned char>(t.text[i])));
+        return adv[i] * 1000.0 / a - static_cast<double>(font.widths[static_cast<unsigned char>(t.text[i])]);
     };
     double first = gap(0);
     bool even = true;
@@ -376,7 +367,7 @@ void PdfSink::text(const plat::gdi::TextDraw& t) {
         double at = 0, target = 0;
         size_t from = 0;
         for (size_t i = 0; i < t.text.size(); ++i) {
-            at += static_cast<double>(widthOf(face, static_cast<unsigned char>(t.text[i])));
+            at += static_cast<double>(font.widths[static_cast<unsigned char>(t.text[i])]);
             target += adv[i] * 1000.0 / a;
             double shift = std::round((at - target) * 100) / 100;
             if (shift != 0 || i + 1 == t.text.size()) {
@@ -465,7 +456,7 @@ bool PdfSink::writeFont(const plat::gdi::FontFace& face, const Font& font) {
                     " /FirstChar 0 /LastChar 255 /Widths [";
     for (int code = 0; code < 256; ++code) {
         if (code) f += code % 16 ? ' ' : '\n';
-        appendInt(f, widthOf(face, static_cast<unsigned char>(code)));
+        appendInt(f, font.widths[static_cast<size_t>(code)]);
     }
     f += "] /Encoding /WinAnsiEncoding";
     if (descriptor) {

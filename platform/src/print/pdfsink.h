@@ -2,6 +2,7 @@
 // backgrounds and rules) written straight to the file as each page ends, the
 // fonts embedded whole at the end.
 #pragma once
+#include <array>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -29,7 +30,8 @@ public:
 private:
     struct Font {
         int object = 0;
-        std::string name;  // its resource name, F1, F2...
+        std::string name;                // its resource name, F1, F2...
+        std::array<long, 256> widths{};  // each code's, thousandths of an em
     };
     Font& fontOf(const plat::gdi::FontFace& face);
     void fill(COLORREF color);
