@@ -75,26 +75,13 @@ std::string textString(std::string_view s) {
         appendLiteral(out, s);
         return out;
     }
+    // Every Windows-1252 character is in the Basic Multilingual Plane: one
+    // UTF-16 unit each.
     static const char* hex = "0123456789ABCDEF";
     out = "<FEFF";
-    std::string utf8 = plat::cp1252::toUtf8(s);
-    for (size_t i = 0; i < utf8.size();) {
-        auto c = static_cast<unsigned char>(utf8[i]);
-        unsigned cp = c;
-        int more = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        if (more) cp = c & (0x3F >> more);
-        ++i;
-        for (int k = 0; k < more && i < utf8.size(); ++k, ++i) cp = (cp << 6) | (utf8[i] & 0x3F);
-        auto unit = [&](unsigned u) {
-            for (int shift = 12; shift >= 0; shift -= 4) out += hex[(u >> shift) & 0xF];
-        };
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            unit(0xD800 + (cp >> 10));
-            unit(0xDC00 + (cp & 0x3FF));
-        } else {
-            unit(cp);
-        }
+    for (unsigned char c : s) {
+        const auto unit = static_cast<unsigned>(plat::cp1252::toUnicode(c));
+        for (int shift = 12; shift >= 0; shift -= 4) out += hex[(unit >> shift) & 0xF];
     }
     out += '>';
     return out;
