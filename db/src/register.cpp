@@ -29,14 +29,12 @@ plat::db::ColumnKind kindOf(Kind k) {
 
 plat::db::Schema platformSchema(const std::vector<Step>& steps) {
     plat::db::Schema out;
-    for (const auto& step : steps) {
-        out.latestVersion = std::max(out.latestVersion, step.version);
-        for (const auto& table : step.tables) {
-            plat::db::SchemaTable& t = out.tables.emplace_back();
-            t.name = table.name;
-            for (const auto& c : table.columns)
-                t.columns.push_back({c.name, kindOf(c.kind), c.kind == Kind::Text ? c.size : 0});
-        }
+    for (const auto& step : steps) out.latestVersion = std::max(out.latestVersion, step.version);
+    for (const auto& table : tablesOf(steps)) {
+        plat::db::SchemaTable& t = out.tables.emplace_back();
+        t.name = table.name;
+        for (const auto& c : table.columns)
+            t.columns.push_back({c.name, kindOf(c.kind), c.kind == Kind::Text ? c.size : 0});
     }
     out.upgradeSql = [steps](Dialect dialect, int fromVersion) { return upgradeSql(dialect, fromVersion, steps); };
     out.postgresCalls = renamedCalls(Dialect::PostgreSQL);

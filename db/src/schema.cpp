@@ -5,16 +5,30 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <strings.h>
 
 namespace kdb {
 
 int latestVersion() { return steps().empty() ? 0 : steps().back().version; }
 
+static bool sameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+std::vector<Table> tablesOf(const std::vector<Step>& steps) {
+    std::vector<Table> out;
+    for (const auto& s : steps) {
+        for (const auto& t : s.tables) out.push_back(t);
+        for (const auto& added : s.columns)
+            for (auto& t : out)
+                if (sameName(t.name, added.table) || sameName(t.copies, added.table)) t.columns.push_back(added.column);
+    }
+    return out;
+}
+
 const Table* findTable(const std::string& name) {
-    for (const auto& s : steps())
-        for (const auto& t : s.tables)
-            if (strcasecmp(t.name.c_str(), name.c_str()) == 0) return &t;
+    static const std::vector<Table> all = tablesOf(steps());
+    for (const auto& t : all)
+        if (sameName(t.name, name)) return &t;
     return nullptr;
 }
 
@@ -53,11 +67,30 @@ std::string createIndexSql(Dialect d, const Index& i) {
     return "create index " + i.table + "_" + i.column + " on " + i.table + " (" + i.column + ")";
 }
 
-std::vector<std::string> stepSql(Dialect d, const Step& step) {
+std::string addColumnSql(Dialect d, const std::string& table, const Column& c) {
+    if (c.kind == Kind::Key) throw std::logic_error("a key column cannot be added to " + table);
+    return "alter table " + table + " add column " + columnSql(d, c);
+}
+
+std::vector<std::string> stepSql(Dialect d, const Step& step, const std::vector<Step>& earlier) {
     std::vector<std::string> out;
     if (step.version == 1 && d == Dialect::PostgreSQL) out = postgresSetupSql();  // citext, the Access functions
     if (step.version == 1) out.push_back("create table schema_version (version INTEGER)");
     for (const auto& t : step.tables) out.push_back(createTableSql(d, t));
+    if (!step.columns.empty()) {
+        std::vector<Step> upTo = earlier;
+        upTo.push_back(Step{step.version, step.tables, {}});
+        const std::vector<Table> before = tablesOf(upTo);
+        for (const auto& added : step.columns) {
+            bool found = false;
+            for (const auto& t : before) {
+                if (!sameName(t.name, added.table) && !sameName(t.copies, added.table)) continue;
+                found = found || sameName(t.name, added.table);
+                out.push_back(addColumnSql(d, t.name, added.column));
+            }
+            if (!found) throw std::logic_error("a column added to the unknown table " + added.table);
+        }
+    }
     for (const auto& i : step.indexes) out.push_back(createIndexSql(d, i));
     if (step.version == 1)
         out.push_back("insert into schema_version (version) values (1)");
@@ -68,9 +101,12 @@ std::vector<std::string> stepSql(Dialect d, const Step& step) {
 
 std::vector<std::string> upgradeSql(Dialect d, int fromVersion, const std::vector<Step>& steps) {
     std::vector<std::string> out;
-    for (const auto& s : steps)
+    std::vector<Step> earlier;
+    for (const auto& s : steps) {
         if (s.version > fromVersion)
-            for (auto& stmt : stepSql(d, s)) out.push_back(std::move(stmt));
+            for (auto& stmt : stepSql(d, s, earlier)) out.push_back(std::move(stmt));
+        earlier.push_back(s);
+    }
     return out;
 }
 

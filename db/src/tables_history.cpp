@@ -24,7 +24,7 @@ struct Rename {
 
 Table copyOf(const Table& source, const std::string& name, const std::string& keyName,
              std::initializer_list<Rename> renames = {}) {
-    Table t{name, {{keyName, Kind::Key, 0}}};
+    Table t{name, {{keyName, Kind::Key, 0}}, source.name};
     for (Column c : source.columns) {
         if (c.kind == Kind::Key) c.kind = Kind::Long;
         for (const auto& r : renames)

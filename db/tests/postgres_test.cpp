@@ -98,15 +98,13 @@ protected:
 }  // namespace
 
 TEST_F(Postgres, FreshDatabaseHasEveryTableWithItsColumnsInOrder) {
-    for (const auto& step : kdb::steps()) {
-        for (const auto& table : step.tables) {
-            PGresult* r = PQexec(pg, ("select * from " + table.name).c_str());
-            ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << table.name << ": " << PQerrorMessage(pg);
-            ASSERT_EQ(PQnfields(r), static_cast<int>(table.columns.size())) << table.name;
-            for (size_t i = 0; i < table.columns.size(); ++i)  // unquoted names fold to lower case
-                EXPECT_STRCASEEQ(PQfname(r, static_cast<int>(i)), table.columns[i].name.c_str()) << table.name;
-            PQclear(r);
-        }
+    for (const auto& table : kdb::tablesOf(kdb::steps())) {
+        PGresult* r = PQexec(pg, ("select * from " + table.name).c_str());
+        ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << table.name << ": " << PQerrorMessage(pg);
+        ASSERT_EQ(PQnfields(r), static_cast<int>(table.columns.size())) << table.name;
+        for (size_t i = 0; i < table.columns.size(); ++i)  // unquoted names fold to lower case
+            EXPECT_STRCASEEQ(PQfname(r, static_cast<int>(i)), table.columns[i].name.c_str()) << table.name;
+        PQclear(r);
     }
     EXPECT_EQ(value("select version from schema_version"), std::to_string(kdb::latestVersion()));
     EXPECT_EQ(value("select pg_encoding_to_char(encoding) from pg_database where datname = current_database()"),

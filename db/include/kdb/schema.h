@@ -30,6 +30,9 @@ struct Column {
 struct Table {
     std::string name;
     std::vector<Column> columns;
+    // For a history table: the table whose rows it copies. A column added to
+    // that table is added to the copy too.
+    std::string copies = {};
 };
 
 // An index on one column, named <table>_<column>; the columns that the
@@ -39,21 +42,38 @@ struct Index {
     std::string column;
 };
 
+// A column added to a table made by an earlier step. It goes at the end of
+// the table's columns (where ALTER TABLE puts it on both databases, so a
+// fresh database and an upgraded one agree), and at the end of every history
+// table that copies it. A Key column cannot be added.
+struct AddedColumn {
+    std::string table;
+    Column column;
+};
+
 struct Step {
     int version;
     std::vector<Table> tables;
     std::vector<Index> indexes;
+    std::vector<AddedColumn> columns = {};
 };
 
 const std::vector<Step>& steps();
 int latestVersion();
-// One table looked up by name (case-insensitive); nullptr when unknown.
+// Every table as the steps leave it: made by one step, with the columns later
+// steps add at its end.
+std::vector<Table> tablesOf(const std::vector<Step>& steps);
+// One table of the last step, looked up by name (case-insensitive); nullptr
+// when unknown.
 const Table* findTable(const std::string& name);
 
 std::string createTableSql(Dialect dialect, const Table& table);
 std::string createIndexSql(Dialect dialect, const Index& index);
-// Every statement of a step, ending with the update of schema_version.
-std::vector<std::string> stepSql(Dialect dialect, const Step& step);
+std::string addColumnSql(Dialect dialect, const std::string& table, const Column& column);
+// Every statement of a step, ending with the update of schema_version. A step
+// that adds columns needs the steps before it (`earlier`) to find the history
+// tables that copy the table it changes.
+std::vector<std::string> stepSql(Dialect dialect, const Step& step, const std::vector<Step>& earlier = {});
 // Every statement that brings a database at `fromVersion` (0: no
 // schema_version table yet) to the last of the steps, to be run in one
 // transaction.

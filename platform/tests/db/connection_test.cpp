@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "kdb/register.h"
 #include "platform/database.h"
@@ -365,6 +367,57 @@ TEST_P(SchemaSteps, MissingStepsAreAppliedInOneTransaction) {
     EXPECT_EQ(
         db.count(either("sqlite_master", "pg_tables"), either("name = 'upgrade_good'", "tablename = 'upgrade_good'")),
         0);
+}
+
+TEST_P(SchemaSteps, AnAddedColumnGoesAtTheEndOfItsTableAndOfItsHistoryCopy) {
+    // A database made before the step, with rows in it.
+    TestDatabase db = fresh();
+    db.exec("insert into WaterType (name) values ('Canal')");
+    db.exec("insert into city (name, stateID) values ('Moab', 1)");
+    const int latest = kdb::latestVersion();
+    std::vector<kdb::Step> later = kdb::steps();
+    later.push_back({latest + 1, {}, {}, {{"WaterType", {"note", kdb::Kind::Text, 40}}, {"city", {"bRural", kdb::Kind::Bool}}}});
+
+    Lease lease = Pool::checkout(db.connectStr());
+    EXPECT_TRUE(applyMissingSteps(lease.connection(), kdb::platformSchema(later)));
+    EXPECT_EQ(db.scalarLong("select version from schema_version"), latest + 1);
+
+    // select * binds by position: the new column is the last, in the copy too.
+    for (const char* table : {"WaterType", "watertypehist", "city"}) {
+        const std::vector<kdb::Table> tables = kdb::tablesOf(later);
+        auto t = std::find_if(tables.begin(), tables.end(), [&](const kdb::Table& x) { return x.name == table; });
+        ASSERT_NE(t, tables.end()) << table;
+        Statement st(lease);
+        st.executeOrThrow(std::string("select * from ") + table);
+        ASSERT_EQ(st.columns().size(), t->columns.size()) << table;
+        EXPECT_STRCASEEQ(st.columns().back().title.c_str(), t->columns.back().name.c_str()) << table;
+    }
+    // Rows made before keep their values; the new text is empty, the new flag 0.
+    EXPECT_EQ(db.scalarText("select name from WaterType where note is null"), "Canal");
+    EXPECT_EQ(db.scalarLong("select bRural from city where name = 'Moab'"), 0);
+    db.exec("update WaterType set note = 'lined' where name = 'Canal'");
+    db.exec("insert into watertypehist (watertypeID, name, note) select waterTypeID, name, note from WaterType");
+    EXPECT_EQ(db.scalarText("select note from watertypehist"), "lined");
+
+    // The database layer types the column from the schema the steps leave.
+    const plat::db::Schema schema = kdb::platformSchema(later);
+    auto hist = std::find_if(schema.tables.begin(), schema.tables.end(),
+                             [](const plat::db::SchemaTable& t) { return t.name == "watertypehist"; });
+    ASSERT_NE(hist, schema.tables.end());
+    EXPECT_EQ(hist->columns.back().name, "note");
+    EXPECT_EQ(hist->columns.back().kind, plat::db::ColumnKind::Text);
+
+    EXPECT_TRUE(applyMissingSteps(lease.connection(), kdb::platformSchema(later)));  // nothing more to do
+}
+
+TEST(Schema, AStepCannotAddAKeyOrAColumnOfAnUnknownTable) {
+    const int latest = kdb::latestVersion();
+    for (const kdb::AddedColumn& added : {kdb::AddedColumn{"city", {"otherID", kdb::Kind::Key}},
+                                          kdb::AddedColumn{"nosuch", {"note", kdb::Kind::Text, 40}}}) {
+        std::vector<kdb::Step> later = kdb::steps();
+        later.push_back({latest + 1, {}, {}, {added}});
+        EXPECT_THROW(kdb::upgradeSql(kdb::Dialect::SQLite, latest, later), std::logic_error) << added.table;
+    }
 }
 
 TEST(Schema, ADatabaseNotMadeByThisSystemIsLeftAsItIs) {

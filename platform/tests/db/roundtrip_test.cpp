@@ -103,7 +103,7 @@ private:
 std::vector<const kdb::Table*> allTables() {
     std::vector<const kdb::Table*> out;
     for (const auto& s : kdb::steps())
-        for (const auto& t : s.tables) out.push_back(&t);
+        for (const auto& t : s.tables) out.push_back(kdb::findTable(t.name));
     return out;
 }
 
