@@ -14,6 +14,7 @@
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
 #include "quillard/quillardbookreport.h"
+#include "quillard/reportids.h"
 #include "quillard/rowmarkers.h"
 
 namespace quillard::billinglines {
@@ -34,6 +35,10 @@ namespace {
 
 using quillard::billinglines::Line;
 namespace sqltype = brastow::sqltype;
+namespace reportid = quillard::reportid;
+namespace lineColumns = quillard::reportcolumns;
+// SQLShowBillUser keeps the cells before the due date.
+static_assert(lineColumns::billline::DueDate == 3);
 
 CString decimal(LONG value) { return CString(std::to_string(value)); }
 
@@ -44,6 +49,13 @@ struct Cell {
     bool isChar;
     SHORT type;
     bool null = false;
+};
+
+// The cells of a line in its report's columns, placed by their names.
+template <LONG Count>
+struct LineCells {
+    std::vector<Cell> cells = std::vector<Cell>(Count);
+    Cell& operator[](LONG column) { return cells[static_cast<size_t>(column)]; }
 };
 
 // Hands the cells to the writer's engine as one line: the cells form a
@@ -78,10 +90,10 @@ int32_t* sectionLineFlag(quillardbookReport& writer) {
     void* parm = writer.reportGetParm();
     if (!parm) return nullptr;
     switch (writer.reportGetCurrReportID()) {
-        case 111:
+        case reportid::UserAssessments:
             return &static_cast<_ReportIDAssessUser*>(parm)->sectionLine;
-        case 112:
-        case 120:
+        case reportid::AssessmentBilling:
+        case reportid::OrderBilling:
             return &static_cast<_ReportIDAssessBilling*>(parm)->sectionLine;
         default:
             return nullptr;
@@ -132,6 +144,19 @@ CString orderSQL(LONG userID, Line line) {
 
 }  // namespace
 
+CString quillard::billinglines::sectionLineSql(LONG reportId, LONG userID, Line line) {
+    switch (reportId) {
+        case reportid::UserAssessments:
+            return assessSQL(userID, line);
+        case reportid::AssessmentBilling:
+            return billSQL(userID, line);
+        case reportid::OrderBilling:
+            return orderSQL(userID, line);
+        default:
+            return {};
+    }
+}
+
 // ---------------------------------------------------------------- report 111
 
 SQLShowAssessUser::SQLShowAssessUser(LONG* phr, const char* connectStr, const char* sql, HWND dialog, UINT control,
@@ -144,21 +169,22 @@ SQLShowAssessUser::SQLShowAssessUser(LONG* phr, const char* connectStr, const ch
       last_(last ? last : ""),
       first_(first ? first : ""),
       middle_(middle ? middle : "") {
-    strSQL = sql ? CString(sql) : assessSQL(userID, line);
+    strSQL = sql ? CString(sql) : quillard::billinglines::sectionLineSql(reportid::UserAssessments, userID, line);
 }
 
 LONG SQLShowAssessUser::MfcSQLOutput(char*, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
-    if (column != 0 || isNull(binding) || !writer_) return 0;
+    namespace out = lineColumns::userassessments;
+    if (column != lineColumns::assessmentline::Assessment || isNull(binding) || !writer_) return 0;
     SectionLine flag(*writer_);
-    writeLine(*writer_,
-              {{"-1", 12, false, sqltype::kInteger},
-               {last_, 20, true, sqltype::kVarChar},
-               {first_, 15, true, sqltype::kVarChar},
-               {middle_, 6, true, sqltype::kVarChar},
-               {quillard::billinglines::assessCaption(line_), 30, true, sqltype::kVarChar},
-               {"0.0", 22, false, sqltype::kDouble},
-               {CString(quillard::reportcells::shown(*binding)), 22, false, sqltype::kDouble}},
-              row, hstmt);
+    LineCells<out::Count> line;
+    line[out::User] = {"-1", 12, false, sqltype::kInteger};
+    line[out::Last] = {last_, 20, true, sqltype::kVarChar};
+    line[out::First] = {first_, 15, true, sqltype::kVarChar};
+    line[out::Middle] = {middle_, 6, true, sqltype::kVarChar};
+    line[out::Tax] = {quillard::billinglines::assessCaption(line_), 30, true, sqltype::kVarChar};
+    line[out::Shares] = {"0.0", 22, false, sqltype::kDouble};
+    line[out::Assessment] = {CString(quillard::reportcells::shown(*binding)), 22, false, sqltype::kDouble};
+    writeLine(*writer_, line.cells, row, hstmt);
     return 0;
 }
 
@@ -176,42 +202,43 @@ SQLShowBillUser::SQLShowBillUser(LONG* phr, const char* connectStr, const char* 
       amount_(amount),
       balance_(balance),
       paid_(paid) {
-    strSQL = sql ? CString(sql) : billSQL(userID, line);
+    strSQL = sql ? CString(sql) : quillard::billinglines::sectionLineSql(reportid::AssessmentBilling, userID, line);
 }
 
 LONG SQLShowBillUser::MfcSQLOutput(char*, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
+    namespace in = lineColumns::billline;
+    namespace out = lineColumns::assessmentbilling;
     if (!writer_ || !binding) return 0;
-    if (column >= 0 && column < 3) {
+    if (column >= 0 && column < in::DueDate) {
         null_[column] = isNull(binding);
         cells_[column] = null_[column] ? CString() : CString(quillard::reportcells::shown(*binding));
         return 0;
     }
-    if (column != 3) return 0;
+    if (column != in::DueDate) return 0;
     CString due;
     const bool hasDue = !isNull(binding);
     if (hasDue && writer_->pMfcSQL) writer_->pMfcSQL->MfcSQLFormatDateShort(binding->pBuffer, &due);
     {
         SectionLine flag(*writer_);
+        LineCells<out::Count> line;
+        line[out::User] = {decimal(userID_), 12, false, sqltype::kInteger};
+        line[out::Name] = {name_, 25, true, sqltype::kVarChar};
+        line[out::Tax] = {quillard::billinglines::assessCaption(line_), 30, true, sqltype::kVarChar};
+        line[out::Shares] = {"0.0", 22, false, sqltype::kDouble};
+        line[out::Assessment] = {cells_[in::Assessment], 22, false, sqltype::kDouble, null_[in::Assessment]};
         // A bill without a due date keeps its column, blank, so the amounts stay under their titles.
-        writeLine(*writer_,
-                  {{decimal(userID_), 12, false, sqltype::kInteger},
-                   {name_, 25, true, sqltype::kVarChar},
-                   {quillard::billinglines::assessCaption(line_), 30, true, sqltype::kVarChar},
-                   {"0.0", 22, false, sqltype::kDouble},
-                   {cells_[0], 22, false, sqltype::kDouble, null_[0]},
-                   {due, 10, false, sqltype::kTimestamp, !hasDue},
-                   {cells_[2], 22, false, sqltype::kDouble, null_[2]},
-                   {cells_[1], 22, false, sqltype::kDouble, null_[1]}},
-                  row, hstmt);
+        line[out::DueDate] = {due, 10, false, sqltype::kTimestamp, !hasDue};
+        line[out::LastPayment] = {cells_[in::Payment], 22, false, sqltype::kDouble, null_[in::Payment]};
+        line[out::Balance] = {cells_[in::Balance], 22, false, sqltype::kDouble, null_[in::Balance]};
+        writeLine(*writer_, line.cells, row, hstmt);
     }
-    const double amount = std::atof(cells_[0].GetString());
-    const double balance = std::atof(cells_[1].GetString());
+    const double amount = std::atof(cells_[in::Assessment].GetString());
+    const double balance = std::atof(cells_[in::Balance].GetString());
     if (amount_) *amount_ = amount;
     if (paid_) *paid_ = amount - balance;
-    if (balance < 0.0 && writer_->pMfcSQL)
-        writer_->pMfcSQL->doubleTotals[quillard::reportcolumns::assessmentbilling::Balance].bParens = TRUE;
+    if (balance < 0.0 && writer_->pMfcSQL) writer_->pMfcSQL->doubleTotals[out::Balance].bParens = TRUE;
     if (balance_) *balance_ = balance;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < in::DueDate; ++i) {
         cells_[i] = CString();
         null_[i] = true;
     }
@@ -224,17 +251,18 @@ SQLShowOrderBillUser::SQLShowOrderBillUser(LONG* phr, const char* connectStr, co
                                            UINT control, kestraneCDatabase* database, int reset, Line line,
                                            quillardbookReport* writer, LONG userID, LONG* reportRow)
     : SQLQuery(phr, connectStr, sql, dialog, control, database, reset), line_(line), writer_(writer) {
-    strSQL = sql ? CString(sql) : orderSQL(userID, line);
+    strSQL = sql ? CString(sql) : quillard::billinglines::sectionLineSql(reportid::OrderBilling, userID, line);
 }
 
 LONG SQLShowOrderBillUser::MfcSQLOutput(char*, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
     if (!writer_ || !writer_->pMfcSQL || !binding) return 0;
     namespace cells = quillard::reportcells;
+    namespace line = lineColumns::orderbilling;
     switch (column) {
-        case 0:
+        case line::User:
             if (!isNull(binding)) rowUser_ = std::atol(binding->pBuffer);
             break;
-        case 3: {
+        case line::Name: {
             const CString name =
                 writer_->pDatabase
                     ? writer_->pDatabase->GetName(rowUser_, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr)
@@ -243,11 +271,11 @@ LONG SQLShowOrderBillUser::MfcSQLOutput(char*, STR_BINDING* binding, LONG* row, 
             binding->bIsChar = TRUE;
             break;
         }
-        case 4:
+        case line::Source:
             cells::setText(*binding, quillard::billinglines::orderCaption(line_).str());
             binding->bIsChar = TRUE;
             break;
-        case 5:
+        case line::UoM:
             if (!isNull(binding)) cells::setText(*binding, "0.0");
             break;
         default:

@@ -21,6 +21,11 @@ enum class Line { Minimum, PastDue };
 CString assessCaption(Line line);
 CString orderCaption(Line line);
 
+// The statement of one holder's lines of the kind for report 111, 112 or 120
+// (reportcolumns.h: assessmentline, billline, orderbilling); empty for
+// another report.
+CString sectionLineSql(LONG reportId, LONG userID, Line line);
+
 }  // namespace quillard::billinglines
 
 // Report 111: one line per WaterAssessmentInd row of the kind, with the

@@ -8,6 +8,7 @@
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
 #include "../report/reportcells.h"
+#include "../report/reportcolumns.h"
 #include "transfers.h"
 
 namespace {
@@ -21,7 +22,14 @@ using quillard::transfers::number;
 // A name or source kept only when it is 1 to 257 characters long.
 CString fitting(const CString& text) { return text.GetLength() <= 257 ? text : CString(); }
 
-CString inventorySQL(LONG userID) {
+constexpr const char* kTransferMade = "ZVP(IT)";
+
+namespace inventoryColumns = quillard::reportcolumns::statementinventories;
+namespace transferColumns = quillard::reportcolumns::statementtransfers;
+
+}  // namespace
+
+CString statementInventoriesSql(LONG userID) {
     return "select a.inventoryID, a.watertypeuserID, a.waterleaseID, a.strt_dt, a.end_dt, a.reason from inventory a, "
            "users u where u.userID = " +
            number(userID) +
@@ -32,7 +40,7 @@ CString inventorySQL(LONG userID) {
            " ) order by a.strt_dt, a.end_dt, a.Reason, a.shareAllocation";
 }
 
-CString transferSQL(LONG userID) {
+CString statementTransfersSql(LONG userID) {
     return "select distinct c.waterinventorytransferID as ID, c.watertypeuserID, c.waterleaseID, "
            "c.watertypeuserIDto, c.waterleaseIDto, a.addr_ln_2 as Transferor, a.addr_ln_2 as Transferee, "
            "c.watertransferinventory as TrnsfrUoM, a.addr_ln_2 as FromSource, a.addr_ln_2 as ToSource, c.transfer_dt "
@@ -40,10 +48,6 @@ CString transferSQL(LONG userID) {
            "TrnsDate, c.certificate, c.reason " +
            transfersOf(userID);
 }
-
-constexpr const char* kTransferMade = "ZVP(IT)";
-
-}  // namespace
 
 // ---------------------------------------------------------------- extra inventories
 
@@ -55,11 +59,11 @@ SQLreportShowInventory::SQLreportShowInventory(LONG* phr, CString connectStr, CS
       book_(book),
       extraTotal_(extraTotal),
       transferTotal_(transferTotal) {
-    if (strSQL.IsEmpty()) strSQL = inventorySQL(userID);
+    if (strSQL.IsEmpty()) strSQL = statementInventoriesSql(userID);
 }
 
 LONG SQLreportShowInventory::MfcSQLOutput(char*, STR_BINDING* binding, LONG*, LONG column, void*) {
-    if (column == 0) {
+    if (column == inventoryColumns::Inventory) {
         inventoryID_ = idOf(binding);
         if (inventoryID_ > 0 && pDatabase) {
             CString reason;
@@ -74,7 +78,7 @@ LONG SQLreportShowInventory::MfcSQLOutput(char*, STR_BINDING* binding, LONG*, LO
             }
         }
     }
-    if (column != 5 || !writer_) return 0;
+    if (column != inventoryColumns::Reason || !writer_) return 0;
     bookRichEdit* view = book_ && book_->pPageRslt ? book_->pPageRslt->pRichEdit : writer_->reportView();
     if (headerDue_) {
         writer_->reportPutText(view, "\r\nExtra-Inventory(s) :\r\n\r\n", 1);
@@ -90,7 +94,7 @@ SQLreportShowWaterTransfer::SQLreportShowWaterTransfer(LONG* phr, CString connec
                                                        UINT control, kestraneCDatabase* database,
                                                        quillardbookReport* writer, LONG userID, bookRichEdit* view)
     : SQLQuery(phr, connectStr.GetString(), nullptr, dialog, control, database, 0), writer_(writer), view_(view) {
-    strSQL = transferSQL(userID);
+    strSQL = statementTransfersSql(userID);
 }
 
 void SQLreportShowWaterTransfer::resetRow() {
@@ -102,7 +106,7 @@ void SQLreportShowWaterTransfer::resetRow() {
 
 LONG SQLreportShowWaterTransfer::MfcSQLOutput(char*, STR_BINDING* binding, LONG*, LONG column, void*) {
     kestraneCDatabase* d = pDatabase;
-    if (column == 0) resetRow();
+    if (column == transferColumns::Transfer) resetRow();
     if (!d) return 0;
     // The user of a lease (whose holding replaces *holding), else of a holding.
     auto leaseFirst = [d](LONG* holding, LONG lease) {
@@ -137,19 +141,19 @@ LONG SQLreportShowWaterTransfer::MfcSQLOutput(char*, STR_BINDING* binding, LONG*
         return user > 0 ? fitting(d->GetName(user, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr)) : CString();
     };
     switch (column) {
-        case 0:
+        case transferColumns::Transfer:
             transferID_ = idOf(binding);
             break;
-        case 1:
+        case transferColumns::FromHolding:
             fromHolding_ = idOf(binding);
             break;
-        case 2:
+        case transferColumns::FromLease:
             fromLease_ = idOf(binding);
             break;
-        case 3:
+        case transferColumns::ToHolding:
             toHolding_ = idOf(binding);
             break;
-        case 4:
+        case transferColumns::ToLease:
             toLease_ = idOf(binding);
             if (toLease_ > 0)
                 d->WaterLeaseGetLease(toLease_, /*watertypeuserID=*/nullptr, /*userID=*/nullptr, /*strt_dt=*/nullptr,
@@ -157,20 +161,20 @@ LONG SQLreportShowWaterTransfer::MfcSQLOutput(char*, STR_BINDING* binding, LONG*
                                       /*shareAllocation=*/nullptr, /*certificate=*/nullptr, &toLeaseSourceType_,
                                       &toLeaseCategory_, nullptr);
             break;
-        case 5:
+        case transferColumns::Transferor:
             transferor_ = nameOf(leaseFirst(&fromHolding_, fromLease_));
             break;
-        case 6:
+        case transferColumns::Transferee:
             transferee_ = nameOf(holdingFirst(&toHolding_, toLease_));
             break;
-        case 7:
+        case transferColumns::Amount:
             // The amount as the statement writes its numbers, whatever text the driver gives.
             if (!isNull(binding) && writer_) amount_ = writer_->reportNumber(std::atof(cellText(binding).c_str()));
             break;
-        case 8:
+        case transferColumns::FromSource:
             if (fromHolding_ > 0) fromSource_ = fitting(d->GetWaterTypeUserSourceName(fromHolding_, 1));
             break;
-        case 9:
+        case transferColumns::ToSource:
             if (toLease_ > 0 && toLeaseSourceType_ > 0) {
                 CString text = d->GetWaterSourceType(toLeaseSourceType_, nullptr, nullptr);
                 if (toLeaseCategory_ > 0) {
@@ -183,21 +187,21 @@ LONG SQLreportShowWaterTransfer::MfcSQLOutput(char*, STR_BINDING* binding, LONG*
                 toSource_ = fitting(d->GetWaterTypeUserSourceName(toHolding_, 1));
             }
             break;
-        case 10: {
+        case transferColumns::Date: {
             const std::string text = cellText(binding);
             date_ = CString(text.substr(0, text.find(' ')).c_str());
             break;
         }
-        case 11:
+        case transferColumns::Certificate:
             certificate_ = CString(cellText(binding));
             break;
-        case 12:
+        case transferColumns::Reason:
             reason_ = CString(cellText(binding));
             break;
         default:
             break;
     }
-    if (column != 12 || !writer_) return 0;
+    if (column != transferColumns::Reason || !writer_) return 0;
     if (headerDue_) {
         writer_->reportPutText(view_, "\r\nInventory Transfer(s) :\r\n\r\n", 1);
         headerDue_ = false;

@@ -32,6 +32,11 @@ private:
     LONG inventoryID_ = -1;
 };
 
+// The statements of the two sections (reportcolumns.h: statementinventories,
+// statementtransfers).
+CString statementInventoriesSql(LONG userID);
+CString statementTransfersSql(LONG userID);
+
 // The from-and-where of a select of inventory transfers (c) with a user (a)
 // who gives or receives them, every user's for a user id of 0 or less, oldest
 // first.

@@ -6,9 +6,11 @@
 #include <optional>
 #include <utility>
 
+#include "../report/reportcolumns.h"
 #include "brastow/keyvaluepairlist.h"
 #include "brastow/sqlquery.h"
 #include "detail.h"
+#include "volumeorders.h"
 #include "quillard/kestranelistvolumes.h"
 #include "quillard/kestranelistwaterorder.h"
 
@@ -44,61 +46,28 @@ public:
         : SQLQuery(phr, connect, sql, nullptr, static_cast<UINT>(-1), nullptr, 0), each_(std::move(each)) {}
 
     static CString statement(Scope scope, const CTime* day) {
-        const CString in =
-            scope.sourceType
-                ? withNumber("= ", scope.id)
-                : withNumber("in ( select b.watersourcetypeID from watersourcetype b where b.watersourceID = ",
-                             scope.id) +
-                      " )";
-        const auto ownOrHolding = [&](const char* lease, const char* holding) {
-            if (!scope.leaseOwnFirst) return CString(holding) + " " + in;
-            return CString("( ( ( ") + lease + " is null or " + lease + " <= 0 ) and " + holding + " " + in +
-                   " ) or ( " + lease + " > 0 and " + lease + " " + in + " ) )";
-        };
-        CString sql =
-            "select a.waterorderID, a.userID, a.waterleaseID, a.inventoryID, a.waterOrder from WaterOrder a where ";
-        if (day)
-            sql += "( a.strt_dt <= " + cdate(*day, "%m/%d/%Y 23:59:59") +
-                   " and a.end_dt >= " + cdate(*day, "%m/%d/%Y 00:00:00") + " ) and ";
-        sql +=
-            "( ( a.userID > 0 and a.userID in ( select f.watertypeuserID from watertypeuser f where "
-            "f.watersourcetypeID " +
-            in +
-            " ) )"
-            " or ( a.waterleaseID > 0 and a.waterleaseID in ( select g.waterleaseID from waterlease g, "
-            "watertypeuser h where h.watertypeuserID = g.watertypeuserID and " +
-            ownOrHolding("g.watersourcetypeID", "h.watersourcetypeID") +
-            " ) )"
-            " or ( a.inventoryID > 0 and a.inventoryID in ( select o.inventoryID from inventory o, watertypeuser p "
-            "where p.watertypeuserID = o.watertypeuserID and p.watersourcetypeID " +
-            in +
-            " ) )"
-            " or ( a.inventoryID > 0 and a.inventoryID in ( select q.inventoryID from inventory q, waterlease r, "
-            "watertypeuser s where r.waterleaseID = q.waterleaseID and s.watertypeuserID = r.watertypeuserID and " +
-            ownOrHolding("r.watersourcetypeID", "s.watersourcetypeID") +
-            " ) ) )"
-            " order by a.strt_dt ASC, a.end_dt ASC, a.updt_dt ASC, a.waterorderID ASC";
-        return sql;
+        return quillard::volumestats::volumeOrdersSql(scope.id, scope.sourceType, scope.leaseOwnFirst, day);
     }
 
     LONG MfcSQLOutput(char*, STR_BINDING* b, LONG*, LONG column, void*) override {
-        if (column == 0) row_ = OrderRow{};
+        namespace order = quillard::reportcolumns::volumeorders;
+        if (column == order::Order) row_ = OrderRow{};
         const bool null = b->lIndicator == STR_BINDING_NULL_DATA;
         const LONG id = null ? -1 : static_cast<LONG>(std::atol(b->pBuffer));
         switch (column) {
-            case 0:
+            case order::Order:
                 row_.waterorderID = id;
                 break;
-            case 1:
+            case order::Holding:
                 row_.holding = id;
                 break;
-            case 2:
+            case order::Lease:
                 row_.lease = id;
                 break;
-            case 3:
+            case order::Inventory:
                 row_.inventory = id;
                 break;
-            case 4:
+            case order::Amount:
                 if (!null) row_.amount = std::atof(b->pBuffer);
                 each_(row_);
                 break;
@@ -112,6 +81,48 @@ private:
     std::function<void(const OrderRow&)> each_;
     OrderRow row_;
 };
+
+}  // namespace
+
+CString quillard::volumestats::volumeOrdersSql(LONG id, bool sourceType, bool leaseOwnFirst, const CTime* day) {
+    const Scope scope{id, sourceType, leaseOwnFirst};
+    const CString in =
+        scope.sourceType
+            ? withNumber("= ", scope.id)
+            : withNumber("in ( select b.watersourcetypeID from watersourcetype b where b.watersourceID = ", scope.id) +
+                  " )";
+    const auto ownOrHolding = [&](const char* lease, const char* holding) {
+        if (!scope.leaseOwnFirst) return CString(holding) + " " + in;
+        return CString("( ( ( ") + lease + " is null or " + lease + " <= 0 ) and " + holding + " " + in + " ) or ( " +
+               lease + " > 0 and " + lease + " " + in + " ) )";
+    };
+    CString sql =
+        "select a.waterorderID, a.userID, a.waterleaseID, a.inventoryID, a.waterOrder from WaterOrder a where ";
+    if (day)
+        sql += "( a.strt_dt <= " + cdate(*day, "%m/%d/%Y 23:59:59") +
+               " and a.end_dt >= " + cdate(*day, "%m/%d/%Y 00:00:00") + " ) and ";
+    sql +=
+        "( ( a.userID > 0 and a.userID in ( select f.watertypeuserID from watertypeuser f where "
+        "f.watersourcetypeID " +
+        in +
+        " ) )"
+        " or ( a.waterleaseID > 0 and a.waterleaseID in ( select g.waterleaseID from waterlease g, "
+        "watertypeuser h where h.watertypeuserID = g.watertypeuserID and " +
+        ownOrHolding("g.watersourcetypeID", "h.watersourcetypeID") +
+        " ) )"
+        " or ( a.inventoryID > 0 and a.inventoryID in ( select o.inventoryID from inventory o, watertypeuser p "
+        "where p.watertypeuserID = o.watertypeuserID and p.watersourcetypeID " +
+        in +
+        " ) )"
+        " or ( a.inventoryID > 0 and a.inventoryID in ( select q.inventoryID from inventory q, waterlease r, "
+        "watertypeuser s where r.waterleaseID = q.waterleaseID and s.watertypeuserID = r.watertypeuserID and " +
+        ownOrHolding("r.watersourcetypeID", "s.watersourcetypeID") +
+        " ) ) )"
+        " order by a.strt_dt ASC, a.end_dt ASC, a.updt_dt ASC, a.waterorderID ASC";
+    return sql;
+}
+
+namespace {
 
 // Runs the orders' select; S_OK, or the failure (E_UNEXPECTED without a connection).
 LONG eachOrder(const CString& connect, Scope scope, const CTime* day, std::function<void(const OrderRow&)> each) {

@@ -43,6 +43,18 @@ namespace orderbilling {
 enum Column : LONG { User, SourceType, Category, Name, Source, UoM, Bill, DueDate, LastPayment, Balance, Count };
 }
 
+// The minimum and past-due section lines of 111, 112 and 120
+// (quillard/src/database/billinglines.cpp: sectionLineSql). 111's statement
+// gives the line's assessment, 112's the line's bill; 120's gives a line in
+// the report's own columns (orderbilling). The lines they make are laid out
+// in their report's columns (userassessments, assessmentbilling).
+namespace assessmentline {
+enum Column : LONG { Assessment, Count };
+}
+namespace billline {
+enum Column : LONG { Assessment, Balance, Payment, DueDate, Count };
+}
+
 // 124 and 125, payment histories (reportassessment.cpp: waterBillHistory,
 // orderBillHistory).
 namespace billinghistory {
@@ -462,6 +474,38 @@ enum Column : LONG { Last, First, Middle, User, Count };
 // reportuserruns.cpp: kLabelColumns).
 namespace labels {
 enum Column : LONG { User, Last, First, Middle, Address, City, State, Zip, Count };
+}
+
+// ---- Statements read by position outside a report's layout.
+
+// The account statement's sections (quillard/src/database/statementqueries.cpp:
+// statementInventoriesSql, statementTransfersSql).
+namespace statementinventories {
+enum Column : LONG { Inventory, Holding, Lease, Start, End, Reason, Count };
+}
+namespace statementtransfers {
+enum Column : LONG {
+    Transfer,
+    FromHolding,
+    FromLease,
+    ToHolding,
+    ToLease,
+    Transferor,  // written from the holding or lease
+    Transferee,  // written from the holding or lease
+    Amount,
+    FromSource,  // written from the holding
+    ToSource,    // written from the lease or holding
+    Date,
+    Certificate,
+    Reason,
+    Count
+};
+}  // namespace statementtransfers
+
+// The orders the delivery statistics weigh (quillard/src/database/volumestats.cpp:
+// volumeOrdersSql).
+namespace volumeorders {
+enum Column : LONG { Order, Holding, Lease, Inventory, Amount, Count };
 }
 
 }  // namespace quillard::reportcolumns

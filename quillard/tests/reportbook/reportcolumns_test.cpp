@@ -1,7 +1,10 @@
 // Every report of the catalogue runs its statements on a fresh database of
 // each kind, and each statement gives as many columns as the report's layout
 // tables lay out: a column added to or moved out of a statement without its
-// layout (or the other way round) fails here, on both databases.
+// layout (or the other way round) fails here, on both databases. The
+// statements that code reads by column name outside a layout (section lines,
+// the account statement's sections, the delivery statistics) give as many
+// columns as their names.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,11 +14,15 @@
 #include "bookpagesqlreport.h"
 #include "bookpagesqlreportmeter.h"
 #include "bookpagesqlreportuser.h"
+#include "database/billinglines.h"
+#include "database/statementqueries.h"
+#include "database/volumeorders.h"
 #include "platform/dbconnection.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportfiles.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
+#include "report/reportcolumns.h"
 #include "reportbookfixture.h"
 
 namespace reportid = quillard::reportid;
@@ -55,6 +62,16 @@ protected:
         r.from = CTime(2026, 3, 2, 0, 0, 0);
         r.to = CTime(2026, 3, 8, 23, 59, 59);
         return r;
+    }
+
+    // The number of columns one statement gives on the test's database.
+    int columnsOf(const CString& sql) {
+        plat::db::Lease lease = plat::db::Pool::checkout(db().connectStr());
+        plat::db::Statement st(lease);
+        EXPECT_TRUE(st.execute(sql.str())) << sql.str() << ": " << st.error().message;
+        const int columns = st.columnCount();
+        st.closeResult();
+        return columns;
     }
 
     // The statements report `id` runs under its own layout, as its page
@@ -158,6 +175,45 @@ TEST_P(ReportColumns, EveryCataloguedReportGivesTheColumnsItsLayoutsLayOut) {
             }
         }
     }
+}
+
+TEST_P(ReportColumns, StatementsReadByColumnNameGiveTheirNamedColumns) {
+    namespace columns = quillard::reportcolumns;
+    using quillard::billinglines::Line;
+    using quillard::billinglines::sectionLineSql;
+    const CTime day(2026, 3, 2, 0, 0, 0);
+    struct Case {
+        std::string what;
+        CString sql;
+        LONG columns;
+    };
+    std::vector<Case> cases;
+    for (Line line : {Line::Minimum, Line::PastDue}) {
+        cases.push_back(
+            {"111's section line", sectionLineSql(reportid::UserAssessments, 1, line), columns::assessmentline::Count});
+        cases.push_back(
+            {"112's section line", sectionLineSql(reportid::AssessmentBilling, 1, line), columns::billline::Count});
+        cases.push_back(
+            {"120's section line", sectionLineSql(reportid::OrderBilling, 1, line), columns::orderbilling::Count});
+    }
+    for (LONG user : {LONG{0}, LONG{1}}) {
+        cases.push_back(
+            {"the statement's extra inventories", statementInventoriesSql(user), columns::statementinventories::Count});
+        cases.push_back({"the statement's transfers", statementTransfersSql(user), columns::statementtransfers::Count});
+    }
+    for (bool sourceType : {false, true})
+        for (bool leaseOwnFirst : {false, true})
+            for (const CTime* on : {static_cast<const CTime*>(nullptr), &day})
+                cases.push_back({"the delivered orders",
+                                 quillard::volumestats::volumeOrdersSql(1, sourceType, leaseOwnFirst, on),
+                                 columns::volumeorders::Count});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(columnsOf(c.sql), c.columns);
+    }
+    // 120's line is laid out as a row of its report.
+    for (size_t width : quillardbookReport::reportLayoutWidths(reportid::OrderBilling))
+        if (width > 0) EXPECT_EQ(width, static_cast<size_t>(columns::orderbilling::Count));
 }
 
 KESTRANE_ON_EACH_DATABASE(ReportColumns);
