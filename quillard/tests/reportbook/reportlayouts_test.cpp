@@ -14,6 +14,7 @@
 
 #include "bookpagesqlreport.h"
 #include "bookpagesqlreportuser.h"
+#include "bookpageusersco.h"
 #include "brastow/booklistsql.h"
 #include "brastow/bookmfcsql.h"
 #include "brastow/bookpagesql.h"
@@ -518,6 +519,33 @@ TEST_P(Layouts, AddressBlocksWriteWhatTheUserHasAndKeepTheSelection) {
     allOutput(false);
     EXPECT_EQ(users->writer()->reportUserGetLabel(1), E_UNEXPECTED);
     allOutput(true);
+}
+
+// A user in the care of two others: the statement, the bill and the label
+// name the same care-of user as the "In Care Of" page shows, the first link.
+TEST_P(Layouts, WithTwoCareOfLinksThePaperworkNamesTheOneTheInCareOfPageShows) {
+    exec("insert into usersCO (userID, userIDCO) values (1, 2)");  // Baker, linked after Carter
+    auto* careOfPage = dynamic_cast<bookpageUsersCO*>(data->book().m_pPageUsersCO);
+    ASSERT_NE(careOfPage, nullptr);
+    LONG shown = -1;
+    careOfPage->UsersCOInit(careOfPage->bookpageDialog(), 1, &shown);
+    ASSERT_EQ(shown, 3);
+
+    EXPECT_EQ(users->writer()->reportGetNameCOID(1), 3);
+    const Lines words = quillardtest::reportWords(statement(1), '\r');
+    EXPECT_NE(std::find(words.begin(), words.end(), "C/O : Carter, Cal"), words.end());
+    EXPECT_EQ(std::find(words.begin(), words.end(), "C/O : Baker, Ben B"), words.end());
+
+    view().GetRichEditCtrl().SetWindowText("");
+    EXPECT_EQ(users->writer()->reportGetLabelCOAssess(1, 0), S_OK);
+    EXPECT_EQ(quillardtest::reportWords(resultText(), '\r'),
+              (Lines{"C/O : Carter, Cal", "3 Weir St", "Moab, Utah 84501"}));
+
+    std::string why;
+    ASSERT_GE(quillard::installReportFiles(&why), 0) << why;
+    ASSERT_EQ(reports->bookpageReportExecReport(reportid::MailingLabels), S_OK);
+    EXPECT_TRUE(reporttest::has(resultText(), "C/O:Carter")) << resultText();
+    EXPECT_FALSE(reporttest::has(resultText(), "C/O:Baker")) << resultText();
 }
 
 // ---- the account statement
