@@ -630,8 +630,11 @@ TEST_P(BillingPrintRun, InvoicesAndTheReportsAfterThemEachStandAloneWithTheirTot
         EXPECT_EQ(printed.all()[i].document, "Individual Assessment Billing");
         EXPECT_EQ(count(text, "Individual Assessment Billing"), 1u) << text;
         EXPECT_EQ(count(text, "Individual UoM Order Billing"), 1u) << text;
-        for (const char* other : holders)
-            if (other != holders[i]) EXPECT_FALSE(has(text, std::string(other) + ",")) << text;
+        for (const char* other : holders) {
+            if (other != holders[i]) {
+                EXPECT_FALSE(has(text, std::string(other) + ",")) << text;
+            }
+        }
     }
     const std::string abbott = paper(printed.all()[2]);
     EXPECT_EQ(count(abbott, " Totals "), 2u) << abbott;
