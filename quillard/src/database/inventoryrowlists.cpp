@@ -68,7 +68,19 @@ CString kestraneCDatabase::InventoryNameBuildRpt(LONG inventoryID) {
     text += "    Source Type                    : " + kind + crlf;
     text += "    Share Allocation               : " + floorText(allocation, DecimalPlaces()) + crlf;
     text += "    Shares                         : " + floorText(shares, DecimalPlaces()) + crlf;
-    text += "    Original Inventory             : " + floorText(shares * allocation, DecimalPlaces()) + crlf;
+    // A row a transfer made holds the amount transferred, and its shares were
+    // derived from that amount: their product at the rounded allocation would
+    // print the same figure a second, different way.
+    double original = shares * allocation;
+    if (transfer) {
+        HRESULT status = S_OK;
+        const double amount =
+            GetTableDouble("select watertransferinventory from waterInventoryTransfer where inventoryID = " +
+                               CString(std::to_string(inventoryID)) + " order by waterinventorytransferID",
+                           &status);
+        if (status == S_OK) original = amount;
+    }
+    text += "    Original Inventory             : " + floorText(original, DecimalPlaces()) + crlf;
     text += "    Current Inventory              : " + floorText(inventory, DecimalPlaces()) + crlf;
     return text + crlf;
 }

@@ -87,8 +87,10 @@ LONG careOfBlock(quillardbookReport& w, LONG userId, int withName, Face face) {
 
 LONG quillardbookReport::reportGetNameCOID(LONG userId) {
     if (userId <= 0 || !pDatabase) return -1;
+    // The user's first link, the one the "In Care Of" page shows (a single
+    // value comes from the first row).
     const LONG careOf = pDatabase->GetTableID(CString("select userIDCO from usersCO where userID = ") +
-                                              std::to_string(userId).c_str() + " order by userCOID desc");
+                                              std::to_string(userId).c_str() + " order by userCOID");
     return careOf > 0 ? careOf : -1;
 }
 

@@ -307,7 +307,6 @@ void bookpageBillingPrint::OnOK() {
     if (CWnd* cancel = GetDlgItem(kCancel)) cancel->SetFocus();
     bookRichEdit* view = m_pPage ? m_pPage->resultView() : nullptr;
     if (view) view->bookEditPrintCancelled(FALSE);
-    if (bookMfcSQL* engine = m_pPage ? m_pPage->engine() : nullptr) engine->bResultRecreate = FALSE;
     if (view) view->bookEditDirectPrint(FALSE);
     m_lTotal = static_cast<LONG>(::SendDlgItemMessage(dialog, kBilling, LB_GETCOUNT, 0, 0));
     if (m_lTotal > 0) {
@@ -388,7 +387,14 @@ void bookpageBillingPrint::OnButtonPrintinvoice() {
     bookRichEdit* view = m_pPage->resultView();
     if (view) view->outputClear();
     const CString name = listText(billing, m_job.index);
+    // The invoice is written on the result page's view as it stands (the one
+    // read above and after it); the switch is the engine's again for the
+    // book's later reports, which start on views of their own.
+    bookMfcSQL* engine = m_pPage->engine();
+    const BOOL recreate = engine ? engine->bResultRecreate : TRUE;
+    if (engine) engine->bResultRecreate = FALSE;
     const LONG hr = m_pPage->WaterBillingPrint(dialog, m_job.userID, m_job.directPrint);
+    if (engine) engine->bResultRecreate = recreate;
     m_job.result = hr;
     if (hr == S_OK) {
         ::SendMessage(billing, LB_DELETESTRING, static_cast<WPARAM>(m_job.index), 0);

@@ -278,6 +278,8 @@ LONG bookpageAssessment::WaterBillingPrint(HWND, LONG userID, int directPrint) {
         m_pReport->reportBillingStart();
         e->bWantDate = TRUE;
         e->bWantLetterHead = TRUE;
+        // The invoice's totals lines, whatever the result page last applied.
+        e->bWantTotals = TRUE;
         e->bResultShow = m_bIncludeOrderBilling ? FALSE : TRUE;
         m_pReport->reportSetParm(&record);
         e->bTotalsAtEnd = FALSE;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -600,6 +601,79 @@ TEST_P(BillingPrintRun, AFailingInvoiceIsTriedOnceAndNamedOnceAndAnEntryWithoutH
             EXPECT_EQ(box.text, "These invoices could not be printed:\nO'Brien, Owen O");
         }
     EXPECT_EQ(named, 1u);
+}
+
+// A run of invoices leaves the report book as it found it: each invoice and
+// each later report stands alone on the result page with its totals, and
+// prints under its own name.
+TEST_P(BillingPrintRun, InvoicesAndTheReportsAfterThemEachStandAloneWithTheirTotals) {
+    testsupport::PrintedJobs printed;
+    QuillardApp.writeProfileString("PagesPerMinute", "60");
+    testsupport::Dialog b = openBillingPrint();
+    b.click(B::kPrint);
+    desk.advance(1000);
+    desk.advance(1000);
+    desk.advance(100);
+    ASSERT_FALSE(page->billingPrint()->printing());
+    ASSERT_EQ(printed.all().size(), 3u);
+    const auto paper = [](const plat::print::JobRecord& job) {
+        std::string text;
+        for (const std::string& sheet : testsupport::pdfPages(job.file)) text += sheet;
+        return text;
+    };
+    // From the bottom up: O'Brien (no bills), Baker, Abbott; each with the
+    // totals of its bill and of its order bill.
+    const char* holders[] = {"O'Brien", "Baker", "Abbott"};
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string text = paper(printed.all()[i]);
+        SCOPED_TRACE(holders[i]);
+        EXPECT_EQ(printed.all()[i].document, "Individual Assessment Billing");
+        EXPECT_EQ(count(text, "Individual Assessment Billing"), 1u) << text;
+        EXPECT_EQ(count(text, "Individual UoM Order Billing"), 1u) << text;
+        for (const char* other : holders) {
+            if (other != holders[i]) {
+                EXPECT_FALSE(has(text, std::string(other) + ",")) << text;
+            }
+        }
+    }
+    const std::string abbott = paper(printed.all()[2]);
+    EXPECT_EQ(count(abbott, " Totals "), 2u) << abbott;
+    const std::vector<std::string> abbottLines = lines(abbott);
+    EXPECT_NE(std::find(abbottLines.begin(), abbottLines.end(), "199.42 10.00 189.42"), abbottLines.end()) << abbott;
+
+    // Two reports after the run, from this page and from the "Reports" page.
+    struct Case {
+        const char* title;
+        std::function<void()> run;
+    } cases[] = {
+        {"Individual User Assessments",
+         [&] {
+             report->bookToPage(static_cast<UINT>(report->m_nPageAssessment));
+             desk.pump();
+             testsupport::Dialog(page->window()).click(P::kAllUsers);
+         }},
+        {"Leases Inventory Summary",
+         [&] {
+             auto* reports = dynamic_cast<bookpageSQLReport*>(report->m_pPageReport);
+             ASSERT_NE(reports, nullptr);
+             EXPECT_EQ(reports->bookpageReportExecReport(reportid::LeasesInventory, nullptr), S_OK);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        c.run();
+        const std::string view = resultText();
+        EXPECT_EQ(count(view, c.title), 1u) << view;
+        EXPECT_FALSE(has(view, "Billing")) << view;
+        EXPECT_EQ(count(view, " Totals "), 1u) << view;
+        report->pPageRslt->pRichEdit->bookEditDirectPrint(TRUE);
+        ASSERT_EQ(report->pPageRslt->bookpagePrint(), S_OK);
+        EXPECT_EQ(printed.last().document, c.title);
+        const std::string text = paper(printed.last());
+        EXPECT_EQ(count(text, c.title), 1u) << text;
+        EXPECT_FALSE(has(text, "Billing")) << text;
+        EXPECT_EQ(count(text, " Totals "), 1u) << text;
+    }
 }
 
 KESTRANE_ON_EACH_DATABASE(BillingPrintRun);

@@ -14,6 +14,7 @@
 
 #include "bookpagesqlreport.h"
 #include "bookpagesqlreportuser.h"
+#include "bookpageusersco.h"
 #include "brastow/booklistsql.h"
 #include "brastow/bookmfcsql.h"
 #include "brastow/bookpagesql.h"
@@ -23,6 +24,7 @@
 #include "databook.h"
 #include "platform/mfc.h"
 #include "quillard/kestranecdatabase.h"
+#include "quillard/inventorytransfer.h"
 #include "quillard/quillard.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/quillardreport.h"
@@ -520,6 +522,71 @@ TEST_P(Layouts, AddressBlocksWriteWhatTheUserHasAndKeepTheSelection) {
     allOutput(true);
 }
 
+// A user in the care of two others: the statement, the bill and the label
+// name the same care-of user as the "In Care Of" page shows, the first link.
+TEST_P(Layouts, WithTwoCareOfLinksThePaperworkNamesTheOneTheInCareOfPageShows) {
+    exec("insert into usersCO (userID, userIDCO) values (1, 2)");  // Baker, linked after Carter
+    auto* careOfPage = dynamic_cast<bookpageUsersCO*>(data->book().m_pPageUsersCO);
+    ASSERT_NE(careOfPage, nullptr);
+    LONG shown = -1;
+    careOfPage->UsersCOInit(careOfPage->bookpageDialog(), 1, &shown);
+    ASSERT_EQ(shown, 3);
+
+    EXPECT_EQ(users->writer()->reportGetNameCOID(1), 3);
+    const Lines words = quillardtest::reportWords(statement(1), '\r');
+    EXPECT_NE(std::find(words.begin(), words.end(), "C/O : Carter, Cal"), words.end());
+    EXPECT_EQ(std::find(words.begin(), words.end(), "C/O : Baker, Ben B"), words.end());
+
+    view().GetRichEditCtrl().SetWindowText("");
+    EXPECT_EQ(users->writer()->reportGetLabelCOAssess(1, 0), S_OK);
+    EXPECT_EQ(quillardtest::reportWords(resultText(), '\r'),
+              (Lines{"C/O : Carter, Cal", "3 Weir St", "Moab, Utah 84501"}));
+
+    std::string why;
+    ASSERT_GE(quillard::installReportFiles(&why), 0) << why;
+    ASSERT_EQ(reports->bookpageReportExecReport(reportid::MailingLabels), S_OK);
+    EXPECT_TRUE(reporttest::has(resultText(), "C/O:Carter")) << resultText();
+    EXPECT_FALSE(reporttest::has(resultText(), "C/O:Baker")) << resultText();
+}
+
+// An extra inventory a transfer made: 6.38 from a holding at 0.5003 a share
+// is stored as 12.75 shares at 0.50. Its block gives the amount transferred
+// as its original inventory, not 12.75 x 0.50 rounded down; a group's row
+// keeps shares x allocation.
+TEST_P(Layouts, AnExtraInventoryBlockPrintsItsOneOriginalFigure) {
+    _InventoryTransfer transfer{};
+    transfer.watertypeuserID = 3;
+    transfer.waterleaseID = transfer.waterleaseIDto = -1;
+    transfer.watertypeuserIDto = 1;
+    transfer.shareAllocation = 0.5003;
+    transfer.watertransferinventory = 6.38;
+    transfer.transfer_dt = CTime(2026, 2, 1, 10, 30, 0);
+    transfer.inventoryID = database().CreateInventoryTransferInventory(&transfer, nullptr);
+    ASSERT_GT(transfer.inventoryID, 0);
+    ASSERT_GT(database().CreateInventoryTransfer(&transfer, nullptr), 0);
+    // A group's row of the same shares and allocation, stored rounded down.
+    exec(
+        "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
+        "waterShares, watersourcetypeID, Reason) values (1, -1, 6.37, '2026-03-01 00:00:00', "
+        "'2026-03-31 23:59:59', 0.5, 12.75, 1, 'Spring runoff')");
+    const auto blocks = [&] {
+        const Lines words = quillardtest::reportWords(statement(1), '\r');
+        Lines out;
+        for (auto at = std::find(words.begin(), words.end(), "Extra-Inventory(s) :"); at != words.end(); ++at) {
+            if (*at == std::string(59, '-')) break;
+            if (at->rfind("Shares", 0) == 0 || at->rfind("Original", 0) == 0 || at->rfind("Current", 0) == 0)
+                out.push_back(*at);
+        }
+        return out;
+    };
+    EXPECT_EQ(blocks(), (Lines{"Shares : 12.75", "Original Inventory : 6.38", "Current Inventory : 6.38",
+                               "Shares : 12.75", "Original Inventory : 6.37", "Current Inventory : 6.37"}));
+    // Water drawn on the transferred amount lowers its current inventory only.
+    exec("update Inventory set inventory = 5.38 where inventoryID = " + std::to_string(transfer.inventoryID));
+    EXPECT_EQ(blocks(), (Lines{"Shares : 12.75", "Original Inventory : 6.38", "Current Inventory : 5.38",
+                               "Shares : 12.75", "Original Inventory : 6.37", "Current Inventory : 6.37"}));
+}
+
 // ---- the account statement
 
 TEST_P(Layouts, TheStatementListsEverySectionAboveTheOrderLines) {
@@ -562,7 +629,7 @@ TEST_P(Layouts, TheStatementListsEverySectionAboveTheOrderLines) {
         "Source Type : (IT)North Canal Class A( P )",
         "Share Allocation : 2.00",
         "Shares : 0.00",
-        "Original Inventory : 0.00",
+        "Original Inventory : 4.00",  // the amount its transfer made
         "Current Inventory : 4.00",
         "03-01-26 03-31-26 Spring runoff",
         "Inventory ID : 1",
