@@ -146,7 +146,7 @@ private:
     CRect viewRect() const;
     void applyFontRequest();
 
-    CString m_runText;                  // the typed SQL that filled the rich-text view; "" when none
+    CString m_runText;                 // the typed SQL that filled the rich-text view; "" when none
     std::function<LONG()> m_runAgain;  // the report's press that filled it; empty when none
     bookMfcSQL::Switches m_runSwitches{};
     MfcSQL::MeasuredWidths m_runWidths;

@@ -300,7 +300,7 @@ private:
     std::vector<LONG> m_pageBreaks;
     std::vector<ReportEnd> m_reportEnds;
     std::vector<Heading> m_headings;
-    std::vector<Heading> m_kept;  // text kept with the line before it, as written
+    std::vector<Heading> m_kept;                // text kept with the line before it, as written
     std::string m_printedText;                  // the text as the control holds it, for a print run
     std::vector<PrintedPage> m_pages;           // laid out when the run begins
     std::unique_ptr<CFont> m_pPrinterLineFont;  // the title's or the page number's

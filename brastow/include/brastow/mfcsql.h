@@ -272,7 +272,7 @@ private:
     size_t m_lResultsMeasured = 0;               // results of the run that took their widths
     bool m_bStreaming = false;
     plat::db::Lease m_streamLease;  // while streaming
-    bool m_listShares = false;                   // the list output shows the store's rows
+    bool m_listShares = false;      // the list output shows the store's rows
     bool runGoesOn();
     bool askWatch(int64_t now);
     CString m_strTitleLine;

@@ -506,10 +506,9 @@ TEST(ReportPrinting, APageBreakKeepsSubTotalsTotalsAndWrappedLinesWithTheirRow) 
                 };
                 if (std::none_of(page.begin(), page.end(), isLast)) continue;
                 found = true;
-                EXPECT_TRUE(std::any_of(page.begin(), page.end(),
-                                        [&](const std::string& l) {
-                                            return l.rfind(line(static_cast<int>(before)), 0) == 0;
-                                        }))
+                EXPECT_TRUE(
+                    std::any_of(page.begin(), page.end(),
+                                [&](const std::string& l) { return l.rfind(line(static_cast<int>(before)), 0) == 0; }))
                     << "its row is on another page\n"
                     << pdf;
             }

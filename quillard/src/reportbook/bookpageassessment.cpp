@@ -34,8 +34,8 @@ using frame::kFieldSize;
 constexpr int kPaceSize = 24;
 
 using frame::checked;
-using frame::make;
 using frame::fieldText;
+using frame::make;
 
 using brastow::controls::enable;
 
@@ -315,8 +315,8 @@ LONG bookpageAssessment::ReportAssessmentCreate(HWND, LONG userID, UINT kind) {
     reportRange(&from, &to);
     // Each report's record made from what was read here (for a print, again).
     auto run = [this, userID](LONG report, auto maker) -> LONG {
-        return pressReport(maker,
-                           [this, report, userID](void* record) { return bookpageReportExecReport(report, userID, record); });
+        return pressReport(
+            maker, [this, report, userID](void* record) { return bookpageReportExecReport(report, userID, record); });
     };
     switch (kind) {
         case kKindCompany:

@@ -346,8 +346,8 @@ LONG bookpageSQLReportUser::ReportUserCreate(HWND dialog, LONG userID, UINT code
     // (for a print, again); E_FAIL, nothing run, without the record.
     const LONG report = request->report;
     auto run = [this, report, userID](auto maker) -> LONG {
-        return pressReport(maker,
-                           [this, report, userID](void* record) { return bookpageReportExecReport(report, userID, record); });
+        return pressReport(
+            maker, [this, report, userID](void* record) { return bookpageReportExecReport(report, userID, record); });
     };
     switch (request->record) {
         case Record::MeterOrders: {
