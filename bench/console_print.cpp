@@ -11,16 +11,13 @@
 // the print, its peak reset as the print starts, the heap's free memory given
 // back first). Run it in a home of its own (XDG_CONFIG_HOME, XDG_DATA_HOME): it
 // writes the connect string to the settings and the PDF under the data folder.
-#include <malloc.h>
-
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "printfigures.h"
 #include "brastow/bookpagesql.h"
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookrichedit.h"
@@ -31,30 +28,6 @@
 #include "platform/gdi.h"
 #include "platform/mfc.h"
 #include "platform/printing.h"
-
-namespace {
-
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-// The process's resident peak (VmHWM) in kilobytes, and its reset to what
-// the process holds now (its heap's free memory given back first).
-long peakKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
-void resetPeak() {
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -97,14 +70,14 @@ int main(int argc, char** argv) {
             return 1;
         }
         console.pPageRslt->pRichEdit->bookEditDirectPrint(TRUE);
-        resetPeak();
-        printStart = peakKb();
-        const double cpu = cpuSeconds();
+        benchfigures::resetPeak();
+        printStart = benchfigures::peakKb();
+        const double cpu = benchfigures::cpuSeconds();
         const auto t2 = std::chrono::steady_clock::now();
         printed = console.pPageRslt->bookpagePrint();
         const auto t3 = std::chrono::steady_clock::now();
-        printCpu = cpuSeconds() - cpu;
-        printPeak = peakKb();
+        printCpu = benchfigures::cpuSeconds() - cpu;
+        printPeak = benchfigures::peakKb();
         ran = std::chrono::duration<double>(t1 - t0).count();
         print = std::chrono::duration<double>(t3 - t2).count();
     }

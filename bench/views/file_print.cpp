@@ -14,8 +14,6 @@
 // print starts, the heap's free memory given back first). Run it in a home of its own (XDG_CONFIG_HOME,
 // XDG_DATA_HOME): it writes the connect string to the settings and the PDF
 // under the data folder.
-#include <malloc.h>
-
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -25,12 +23,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "../printfigures.h"
 #include "brastow/bookpagesql.h"
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookrichedit.h"
@@ -45,25 +43,6 @@
 #include "platform/printing.h"
 
 namespace {
-
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-// The process's resident peak (VmHWM) in kilobytes; reset to what it holds now.
-long peakKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return 0;
-}
-void resetPeak() {
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 // Clicks OK on the print dialog once it is open (looked for every 5 ms
 // until then), while the result lives.
@@ -120,20 +99,20 @@ int main(int argc, char** argv) {
     const std::string text = std::string(argv[2]) + ";";
     sql->pPageQuery->m_edit.SetWindowText(text.c_str());
     sql->pPageQuery->m_allOutput.SetCheck(BST_CHECKED);
-    double cpu = cpuSeconds();
+    double cpu = benchfigures::cpuSeconds();
     auto wall = std::chrono::steady_clock::now();
     ::SendMessage(sql->pPageQuery->m_execute.GetSafeHwnd(), BM_CLICK, 0, 0);
     desktop.sync();
-    const double runCpu = cpuSeconds() - cpu;
+    const double runCpu = benchfigures::cpuSeconds() - cpu;
     const double runWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
     if (!sql->pPageRslt->pRichEdit) {
         std::fprintf(stderr, "the run made no report\n");
         return 1;
     }
 
-    resetPeak();
-    const long before = peakKb();
-    cpu = cpuSeconds();
+    benchfigures::resetPeak();
+    const long before = benchfigures::peakKb();
+    cpu = benchfigures::cpuSeconds();
     wall = std::chrono::steady_clock::now();
     if (direct) {
         if (const auto pdf = plat::print::findPrinter(plat::print::kBuiltInPrinter))
@@ -149,9 +128,9 @@ int main(int argc, char** argv) {
             DispatchMessage(&m);
         }
     }
-    const double printCpu = cpuSeconds() - cpu;
+    const double printCpu = benchfigures::cpuSeconds() - cpu;
     const double printWall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
-    const long peak = peakKb();
+    const long peak = benchfigures::peakKb();
 
     std::fprintf(stderr, "run %.3f s (CPU %.3f s)\n", runWall, runCpu);
     std::fprintf(stderr, "the print: %.4f s CPU, %.4f s wall, peak %ld KB over %ld KB at its start\n", printCpu,
