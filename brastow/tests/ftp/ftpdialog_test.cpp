@@ -142,7 +142,13 @@ TEST_F(FtpHostTree, ConnectAddsTheHostRootAndExpandingListsFolders) {
     });
 }
 
-TEST_F(FtpHostTree, AFileNeverOpensAsAFolderWhateverTheGesture) {
+// A host that lists with LIST only answers a listing of a file with the file.
+class FtpUnixHost : public FtpDialogTest {
+protected:
+    std::string listingForm() const override { return "unix"; }
+};
+
+TEST_F(FtpUnixHost, AFileNeverOpensAsAFolderWhateverTheGesture) {
     struct {
         const char* gesture;
         std::function<void(Dialog&, int, const std::string&)> act;
@@ -167,6 +173,8 @@ TEST_F(FtpHostTree, AFileNeverOpensAsAFolderWhateverTheGesture) {
             EXPECT_EQ(d.items(kTreeHost), host) << g.gesture;
             EXPECT_EQ(d.items(kTreeLocal), local) << g.gesture;
             EXPECT_EQ(childrenFlag(d, kTreeHost, "a.txt ( 13 )"), 0) << g.gesture;
+            EXPECT_FALSE(expanded(d, kTreeHost, "a.txt ( 13 )")) << g.gesture;
+            EXPECT_FALSE(expanded(d, kTreeLocal, "a.txt ( 5 )")) << g.gesture;
         }
         // The file is still the one Get copies.
         d.select(kTreeHost, "a.txt ( 13 )");
