@@ -156,8 +156,8 @@ TEST(ListingLines, WindowsAndUnixFormsAndMlsdReadAlike) {
          "2024-01-01 00:00:00"},
         {false, "total 12", ListLine::None},
         // MLSD (RFC 3659): facts, one blank, the name as it is.
-        {true, "type=file;size=13;modify=20260107090000;perm=r; a file.txt", ListLine::Entry, "a file.txt", false,
-         13, "2026-01-07 09:00:00"},
+        {true, "type=file;size=13;modify=20260107090000;perm=r; a file.txt", ListLine::Entry, "a file.txt", false, 13,
+         "2026-01-07 09:00:00"},
         {true, "type=dir;sizd=4096;modify=20260107090512.123; sub", ListLine::Entry, "sub", true, 0,
          "2026-01-07 09:05:12"},
         {true, "Type=File;Size=7; upper", ListLine::Entry, "upper", false, 7, ""},
@@ -169,7 +169,8 @@ TEST(ListingLines, WindowsAndUnixFormsAndMlsdReadAlike) {
     };
     for (auto& c : cases) {
         WIN32_FIND_DATA entry{};
-        const ListLine kind = c.mlsd ? plat::inet::parseMlsdLine(c.line, entry) : plat::inet::parseListLine(c.line, entry);
+        const ListLine kind =
+            c.mlsd ? plat::inet::parseMlsdLine(c.line, entry) : plat::inet::parseListLine(c.line, entry);
         ASSERT_EQ(kind, c.kind) << c.line;
         if (kind != ListLine::Entry) continue;
         EXPECT_STREQ(entry.cFileName, c.name) << c.line;
@@ -232,12 +233,11 @@ TEST_F(FtpSession, HostileLinesOfTheWindowsFormAndOfMlsdAreSkippedAndLogged) {
            "12-16-26  04:32PM  7 ../../../escape.txt\r\n"
            "12-16-26  04:32PM  1,024 last.txt\r\n";
     fs::create_directories(root_ + "/machine");
-    std::ofstream(root_ + "/machine/.mlsd", std::ios::binary)
-        << "type=cdir; /machine\r\n"
-           "type=file;size=5; first.txt\r\n"
-           "type=file;size=123456789012345678901234; huge.txt\r\n"
-           "type=dir; sub/dir\r\n"
-           "type=file;size=1024; last.txt\r\n";
+    std::ofstream(root_ + "/machine/.mlsd", std::ios::binary) << "type=cdir; /machine\r\n"
+                                                                 "type=file;size=5; first.txt\r\n"
+                                                                 "type=file;size=123456789012345678901234; huge.txt\r\n"
+                                                                 "type=dir; sub/dir\r\n"
+                                                                 "type=file;size=1024; last.txt\r\n";
     std::ofstream(root_ + "/machine/.listing") << "";
     using Entry = std::pair<std::string, ULONGLONG>;
     const std::vector<Entry> expected{{"first.txt", 5}, {"last.txt", 1024}};

@@ -192,7 +192,7 @@ struct FtpLink {
     bool passive = false;
     Tracer tracer;
     char errbuf[CURL_ERROR_SIZE] = {};
-    bool busy = false;  // a file is open on the connection
+    bool busy = false;                                          // a file is open on the connection
     enum class Mlsd { Unknown, Yes, No } mlsd = Mlsd::Unknown;  // the host's machine listing
 
     // A transfer in progress (file read or written chunk by chunk).
@@ -363,7 +363,8 @@ struct FtpLink {
             }
             // 500, 502, 504: the host has no MLSD; any other answer stands.
             const std::string& r = tracer.lastReply;
-            if (mlsd == Mlsd::Yes || r.size() < 3 || r[0] != '5' || r[1] != '0' || (r[2] != '0' && r[2] != '2' && r[2] != '4'))
+            if (mlsd == Mlsd::Yes || r.size() < 3 || r[0] != '5' || r[1] != '0' ||
+                (r[2] != '0' && r[2] != '2' && r[2] != '4'))
                 fail(rc);
             mlsd = Mlsd::No;
         }
@@ -948,7 +949,8 @@ plat::inet::ListLine dosLine(const std::string& l, WIN32_FIND_DATA& out) {
     // The time: "04:32PM", "04:32 PM" or "16:32".
     std::string clock = upper(time);
     int half = -1;  // -1: 24-hour; 0: AM; 12: PM
-    if (clock.size() > 2 && (clock.compare(clock.size() - 2, 2, "AM") == 0 || clock.compare(clock.size() - 2, 2, "PM") == 0)) {
+    if (clock.size() > 2 &&
+        (clock.compare(clock.size() - 2, 2, "AM") == 0 || clock.compare(clock.size() - 2, 2, "PM") == 0)) {
         half = clock[clock.size() - 2] == 'P' ? 12 : 0;
         clock.resize(clock.size() - 2);
     }
