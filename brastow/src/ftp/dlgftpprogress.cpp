@@ -6,6 +6,7 @@
 #include "platform/commoncontrols.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "platform/ui.h"
 
 #include <functional>
 
@@ -227,6 +228,8 @@ bool replaceable(const CString& path) {
 
 bool CDlgFtpProgress::stopAsked(HWND cancel) {
     if (m_bCancel) return true;
+    // The desktop paints and takes the user's input into the queue.
+    plat::ui::backend().poll();
     // A press pending on "Cancel Transfer" stops the copy; it stays queued.
     if (CancelRequested(cancel, PM_NOREMOVE)) {
         setCursor(IDC_WAIT);
