@@ -66,6 +66,7 @@ protected:
 
 private:
     void copy(bool get);
+    void copyFile(bool get);
     void copyGet(HWND cancel, bool& clearing);
     void copyPut(HWND cancel, bool& clearing);
     void chunks(HWND cancel, const std::function<UINT()>& read, const std::function<void(UINT)>& write);

@@ -248,27 +248,37 @@ void CDlgFtpProgress::copy(bool get) {
     m_bCompleted = FALSE;
     m_bCancel = FALSE;
     m_bEndAfterCopy = FALSE;
-    if (!m_pFtpConnection || m_cFrom.IsEmpty() || m_cTo.IsEmpty()) return finish();
-    if (!m_bQuiet)
-        if (CWnd* w = GetDlgItem(kTransfer)) w->EnableWindow(FALSE);
+    if (m_pFtpConnection && !m_cFrom.IsEmpty() && !m_cTo.IsEmpty()) {
+        if (!m_bQuiet)
+            if (CWnd* w = GetDlgItem(kTransfer)) w->EnableWindow(FALSE);
+        copyFile(get);
+    }
+    finish();
+}
+
+void CDlgFtpProgress::copyFile(bool get) {
     m_bCopying = TRUE;
     HWND cancel = GetDlgItem(kCancelTransfer) ? GetDlgItem(kCancelTransfer)->m_hWnd : nullptr;
     // While the host is awaited the window answers; a cancel (here or from a
     // waiter outside) gives the wait up, except while a broken copy is being
     // cleared away.
     bool clearing = false;
-    plat::inet::WaitHook previous = plat::inet::setWaitHook(nullptr);
-    plat::inet::setWaitHook([this, cancel, &clearing, &previous] {
-        const bool outerGoesOn = !previous || previous();
+    struct Restore {
+        CDlgFtpProgress* dialog;
+        plat::inet::WaitHook previous;
+        ~Restore() {
+            plat::inet::setWaitHook(std::move(previous));
+            dialog->m_bCopying = FALSE;
+        }
+    } restore{this, plat::inet::setWaitHook(nullptr)};
+    plat::inet::setWaitHook([this, cancel, &clearing, &restore] {
+        const bool outerGoesOn = !restore.previous || restore.previous();
         return (outerGoesOn && !stopAsked(cancel)) || clearing;
     });
     if (get)
         copyGet(cancel, clearing);
     else
         copyPut(cancel, clearing);
-    plat::inet::setWaitHook(std::move(previous));
-    m_bCopying = FALSE;
-    finish();
 }
 
 // The chunks, from `read` to `write`, until the source ends, something fails
