@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
         district::Size n = district::generate(connect, scale);
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         std::printf("%s: %ld holders, %ld holdings, %ld leases, %ld gates, %ld readings, %ld orders (%.1f s)\n",
-                    postgres ? argv[3] : file.c_str(), n.holders, n.holdings, n.leases, n.gates, n.readings, n.orders, s);
+                    postgres ? argv[3] : file.c_str(), n.holders, n.holdings, n.leases, n.gates, n.readings, n.orders,
+                    s);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestrane-district: %s\n", e.what());
         return 1;

@@ -132,7 +132,7 @@ TEST(Media, AClientMediaInstallsAndItsLauncherStartsTheProgramReadOnlyOnItsOwnLi
     EXPECT_NE(std::system(noOpener.c_str()), 0);
     const std::string told = readFile(said);
     EXPECT_NE(told.find("The Vantorel help page is " + pagePath + " - open it in a web browser."), std::string::npos)
-        << help << "\n" << told;
+        << told << " from " << help;
     EXPECT_NE(told.find("xdg-utils"), std::string::npos) << told;
     writeFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s' \"$*\" > '" + said + "'\n");
     fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
