@@ -8,6 +8,7 @@
 
 #include "contractbooktest.h"
 #include "district.h"
+#include "platform/profile.h"
 #include "bookpagetaxctrct.h"
 
 using Page = bookpageTaxCTRCT;
