@@ -19,6 +19,7 @@
 #include <QIcon>
 #include <QPoint>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <Qt>
 #include <QStringList>
@@ -41,6 +42,13 @@ struct ShownBox {
     QString text;
     QStringList buttons;
     QRect place;  // its frame on the screen
+};
+
+// A text as a widget paints it: the characters and where they go, in the
+// widget's coordinates.
+struct PaintedText {
+    QString text;
+    QRectF place;
 };
 
 // The icon shows the style's standard picture.
@@ -104,6 +112,10 @@ public:
     // Runs `action`, during which a Qt message box must open: its button with
     // this text (without "&") is clicked with a real mouse click.
     ShownBox answerBox(const QString& button, const std::function<void()>& action);
+
+    // The texts the widget paints when it is drawn now, as a person's eye
+    // finds them on the screen (what its clip cuts off is still counted).
+    std::vector<PaintedText> paintedTexts(QWidget* widget);
 
     // A PNG of the window's widget in the test's temporary folder; its path.
     std::string grab(HWND hwnd, const std::string& fileName);
