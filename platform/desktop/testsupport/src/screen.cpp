@@ -84,14 +84,24 @@ POINT centreOf(HWND hwnd) {
 
 }  // namespace
 
+namespace {
+QSize g_screenSize(plat::ui::kScreenWidth, plat::ui::kScreenHeight);
+}  // namespace
+
+void Screen::useScreenSize(int width, int height) {
+    if (QApplication::instance() && g_screenSize != QSize(width, height))
+        ADD_FAILURE() << "the screen's size is set before the first Screen is made";
+    g_screenSize = QSize(width, height);
+}
+
 Screen::Screen() {
-    // Tests never need a display: Qt's offscreen platform, with one screen as
-    // large as the model's, so that every window lies on it and a click
-    // anywhere on a window finds it.
+    // Tests never need a display: Qt's offscreen platform, with one screen
+    // (as large as the model's unless the tests say otherwise), so that every
+    // window lies on it and a click anywhere on a window finds it.
     if (!std::getenv("QT_QPA_PLATFORM")) {
         std::string config = (std::filesystem::path(testsupport::tempDir()) / "offscreen.json").string();
         std::ofstream(config) << "{\"screens\": [{\"name\": \"kestrane\", \"x\": 0, \"y\": 0, \"width\": "
-                              << plat::ui::kScreenWidth << ", \"height\": " << plat::ui::kScreenHeight
+                              << g_screenSize.width() << ", \"height\": " << g_screenSize.height()
                               << ", \"logicalDpiX\": 96, \"logicalDpiY\": 96, \"dpr\": 1}]}\n";
         setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
     }

@@ -58,6 +58,10 @@ class Screen {
 public:
     Screen();
     ~Screen();
+    // The size of Qt's offscreen screen for the process, which the first
+    // Screen made decides (1920 x 1080 unless a program's tests call this
+    // before): the model's screen and work area follow it.
+    static void useScreenSize(int width, int height);
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
