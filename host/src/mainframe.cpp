@@ -74,8 +74,7 @@ HMENU MainFrame::buildMenu() const {
 bool MainFrame::create(const char* title) {
     // Room for the widest pages, for the lists the meter page puts on this
     // window and for every tab of the data book in one row, within a screen
-    // 1,280 pixels wide; on a smaller screen, as much as its work area holds
-    // (a page larger than the window scrolls).
+    // 1,280 pixels wide; on a smaller screen, as much as its work area holds.
     RECT at = firstPlace();
     return Create(nullptr, title, WS_OVERLAPPEDWINDOW, at, nullptr, buildMenu()) != FALSE;
 }

@@ -1,12 +1,10 @@
 // kestrane40 on a screen of 1024 x 768, the smallest it is made for: the
 // main window opens inside the screen, the assessment page's buttons take a
-// click, and a page larger than a window made smaller scrolls so that its
-// buttons can be brought into sight and clicked.
+// click.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QScreen>
-#include <QScrollBar>
 #include <QWidget>
 
 #include "support/hostscreen.h"
@@ -39,29 +37,6 @@ bool dialogShown(const char* caption) {
     return w && IsWindowVisible(w);
 }
 
-// The page's scroll bar of this direction inside the book, if shown.
-QScrollBar* pageBar(QWidget* book, Qt::Orientation orientation) {
-    for (auto* bar : book->findChildren<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly))
-        if (bar->property("kestranePageScroll").toBool() && bar->orientation() == orientation && bar->isVisible())
-            return bar;
-    return nullptr;
-}
-
-// Clicks in the bar's track past its handle, as a person pages down, until
-// the point of the window is in sight within the book (or the bar ends).
-void pageUntilInSight(HostOnScreen& host, QScrollBar* bar, HWND control) {
-    QWidget* book = host.screen.widget(host.bookOnView());
-    for (int clicks = 0; clicks < 20; ++clicks) {
-        const QPoint centre = book->mapFromGlobal(host.screen.centre(control));
-        const bool inSight = bar->orientation() == Qt::Vertical ? centre.y() < bar->geometry().bottom() - 2
-                                                                  : centre.x() < bar->geometry().right() - 2;
-        if (inSight || bar->value() == bar->maximum()) return;
-        const QPoint track = bar->orientation() == Qt::Vertical ? QPoint(bar->width() / 2, bar->height() - 20)
-                                                                : QPoint(bar->width() - 20, bar->height() / 2);
-        host.screen.clickAt(bar, track);
-    }
-}
-
 }  // namespace
 
 TEST_F(SmallScreen, TheMainWindowOpensInsideTheScreenAndTheAssessmentButtonsTakeClicks) {
@@ -83,37 +58,7 @@ TEST_F(SmallScreen, TheMainWindowOpensInsideTheScreenAndTheAssessmentButtonsTake
     host.screen.click(host.control(1));  // Create Assessments
     EXPECT_TRUE(dialogShown("Create Assessments"));
     host.screen.click(GetDlgItem(FindWindow(nullptr, "Create Assessments"), 2));  // Done
-    host.screen.click(host.control(1060));  // Create Billing
-    EXPECT_TRUE(dialogShown("Create Billing"));
-}
-
-TEST_F(SmallScreen, APageLargerThanTheWindowScrollsToItsButtonsAndBack) {
-    HostOnScreen host;
-    addAnAssessment();
-    host.chooseMenu("Books", "Contracts");
-    host.clickTab("User Assessments/Billing");
-    // The clerk makes the window smaller than the page, as a person drags its corner.
-    host.screen.widget(host.window)->resize(560, 380);
-    host.screen.settle();
-    const HWND create = host.control(1060);  // Create Billing, at the page's lower right
-    EXPECT_NE(host.screen.missedBy(create), "") << "the page should not fit the window";
-
-    QWidget* book = host.screen.widget(host.bookOnView());
-    QScrollBar* down = pageBar(book, Qt::Vertical);
-    QScrollBar* across = pageBar(book, Qt::Horizontal);
-    ASSERT_NE(down, nullptr);
-    ASSERT_NE(across, nullptr);
-    pageUntilInSight(host, down, create);
-    pageUntilInSight(host, across, create);
-    EXPECT_EQ(host.screen.missedBy(create), "");
-    host.screen.click(create);
-    EXPECT_TRUE(dialogShown("Create Billing"));
-    host.screen.click(GetDlgItem(FindWindow(nullptr, "Create Billing"), 2));
-
-    // Made large again, the page is back where it was and the bars are gone.
-    host.screen.widget(host.window)->resize(1000, 700);
-    host.screen.settle();
-    EXPECT_EQ(pageBar(book, Qt::Vertical), nullptr);
-    EXPECT_EQ(pageBar(book, Qt::Horizontal), nullptr);
-    EXPECT_EQ(host.screen.missedBy(host.control(1)), "");
+    // Nothing assessed yet: Create Billing says so.
+    const auto told = host.screen.answerBox("OK", [&] { host.screen.click(host.control(1060)); });
+    EXPECT_EQ(told.title, "No Individual Assessments");
 }

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "pagescroll.h"
 #include "platform/ui.h"
 #include "text.h"
 #include "views.h"
@@ -185,7 +184,6 @@ bool InputFilter::eventFilter(QObject* obj, QEvent* e) {
     }
     if (!obj->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(obj);
-    if (PageScroll::isScrollBar(w)) return false;  // scrolling a page is Qt's
     View* view = views().owning(w);
     if (!view || !view->widget() || w->window() != view->widget()->window()) return false;
     switch (e->type()) {

@@ -14,7 +14,6 @@
 
 #include "controlviews.h"
 #include "menubar.h"
-#include "pagescroll.h"
 #include "platform/commoncontrols.h"
 #include "platform/gdi.h"
 #include "text.h"
@@ -320,7 +319,6 @@ void Views::windowDestroyed(HWND hwnd) {
     dirty_.erase(std::remove_if(dirty_.begin(), dirty_.end(), [&](const auto& d) { return d.first == hwnd; }),
                  dirty_.end());
     held_.erase(hwnd);
-    pageScrolls_.erase(hwnd);
     views_.erase(hwnd);
 }
 
@@ -417,7 +415,6 @@ void Views::restack(HWND parent) {
 void Views::recreate(HWND hwnd) {
     std::vector<HWND> children;
     for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) children.push_back(c);
-    pageScrolls_.erase(hwnd);
     views_.erase(hwnd);
     create(hwnd);
     View* v = find(hwnd);
@@ -455,22 +452,7 @@ void Views::apply(View& view, unsigned changes) {
     if (changes & (plat::ui::Visibility | plat::ui::Parent)) {
         w->setVisible((styleOf(hwnd) & WS_VISIBLE) != 0 && view.kind() != Kind::Hidden);
     }
-    if (changes & (plat::ui::Geometry | plat::ui::Visibility | plat::ui::State | plat::ui::Parent)) {
-        fitPages(hwnd);
-        if (styleOf(hwnd) & WS_CHILD) fitPages(GetParent(hwnd));
-    }
     if ((changes & plat::ui::Focus) && GetFocus() == hwnd) focusPending_ = true;
-}
-
-void Views::fitPages(HWND parent) {
-    View* host = find(parent);
-    if (!host || !host->widget()) return;
-    auto it = pageScrolls_.find(parent);
-    if (it == pageScrolls_.end()) {
-        if (!PageScroll::overflowingPage(parent)) return;
-        it = pageScrolls_.emplace(parent, std::make_unique<PageScroll>(host->widget())).first;
-    }
-    it->second->update(parent, host->clientOrigin());
 }
 
 // Qt's focus goes where the model's is, once the widget there is shown (a
@@ -528,7 +510,6 @@ void Views::adoptExisting() {
 }
 
 void Views::clear() {
-    pageScrolls_.clear();
     created_.clear();
     dirty_.clear();
     held_.clear();

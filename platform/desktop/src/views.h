@@ -16,8 +16,6 @@ class QMenuBar;
 
 namespace plat::desktop {
 
-class PageScroll;
-
 // A window's style bits.
 inline DWORD styleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)); }
 
@@ -122,11 +120,8 @@ private:
     void recreate(HWND hwnd);
     QWidget* parentWidget(HWND hwnd) const;
     void syncFocus();
-    // Scroll bars for a page larger than the parent's client area.
-    void fitPages(HWND parent);
 
     std::map<HWND, std::unique_ptr<View>> views_;
-    std::map<HWND, std::unique_ptr<PageScroll>> pageScrolls_;  // by parent
     std::vector<HWND> created_;
     std::vector<std::pair<HWND, unsigned>> dirty_;
     std::map<HWND, unsigned> held_;  // changes kept back while busy
