@@ -106,7 +106,7 @@ TEST_P(Transfers, AHolderRenamedWhileTheQuestionIsUpStopsTheTransfer) {
     desk.answer(IDYES);
     EXPECT_FALSE(engine().Transfer());
     desk.whileShown(nullptr);
-    EXPECT_EQ(captions(), (std::vector<std::string>{"Transfer Vitals", "Transfer Vitals"}));
+    ASSERT_EQ(captions(), (std::vector<std::string>{"Transfer Vitals", "Transfer Vitals"}));
     EXPECT_EQ(desk.boxes()[1].text, kHoldersChanged);
     EXPECT_EQ(transferRows(), 0);
     EXPECT_EQ(receivingRows(), 0);

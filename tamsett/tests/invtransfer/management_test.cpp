@@ -80,7 +80,7 @@ TEST_P(Management, ADeleteStopsWhenTheHolderItsQuestionNamedChangedMeanwhile) {
     desk.answer(IDYES);
     d.click(Mgmt::kDelete);
     desk.whileShown(nullptr);
-    EXPECT_EQ(captions(), (std::vector<std::string>{"Transfer Vitals", "Transfer Vitals"}));
+    ASSERT_EQ(captions(), (std::vector<std::string>{"Transfer Vitals", "Transfer Vitals"}));
     EXPECT_EQ(desk.boxes()[1].text, kHoldersChanged);
     EXPECT_EQ(transferRows(), 1);
     EXPECT_DOUBLE_EQ(holdingAcreFt(amesHolding_), 3.00);
