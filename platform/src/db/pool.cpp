@@ -660,21 +660,20 @@ std::unique_ptr<Connection> Entry::connect() {
         }
     }
     if (!schemaChecked) {
-        if (c->readOnly_) {
-            // Bringing it up to date would write: the desk that may write does it.
+        // Bringing the schema up to date writes: a read-only desk refuses an
+        // older one, and the desk that may write does it.
+        auto currentForReading = [&]() {
             const std::optional<int> version = schemaVersion(*c);
             if (version && *version < schema->latestVersion)
                 refuse("The database " + named() + " is at version " + std::to_string(*version) +
                        " of its schema, and this program needs version " + std::to_string(schema->latestVersion) +
                        ". This workstation is read-only and does not bring it up to date: start the program once on "
                        "a workstation that is not read-only.");
-            if (!version)
-                plat::diag::log("database: %s has no schema version: not made by this system, left as it is",
-                                shown.c_str());
-        } else if (!applyMissingSteps(*c, *schema)) {
+            return version.has_value();
+        };
+        if (!(c->readOnly_ ? currentForReading() : applyMissingSteps(*c, *schema)))
             plat::diag::log("database: %s has no schema version: not made by this system, left as it is",
                             shown.c_str());
-        }
         schemaChecked = true;
     }
     c->failed_ = false;
