@@ -18,6 +18,7 @@
 #include "testsupport/eachdatabase.h"
 #include "testsupport/faults.h"
 #include "testsupport/otherdesk.h"
+#include "testsupport/testhome.h"
 
 using namespace plat::db;
 using testsupport::TestDatabase;
