@@ -1,19 +1,26 @@
-// An order report of the "Reports" page on a district, for bench/run-district:
-//   bench_report <database file or connect string> <from yyyy-mm-dd> <to yyyy-mm-dd>
+// A report of the report book on a district, for bench/run-district:
+//   bench_report <database file or connect string> <from yyyy-mm-dd> <to yyyy-mm-dd> [report [holder]]
 //     the data book and the report book opened as kestrane40 opens them, the
-//     page's calendars set to the range and "User Orders" run into the result
-//     view; prints the characters shown;
+//     page's calendars set to the range and the report run into the result
+//     view; prints the characters shown. Reports: "orders" (the default: the
+//     "Reports" page's "User Orders"), "orders-as-user" (its "Order" button
+//     over every source type with "As User" checked), "projections" (its
+//     "Usage Projections") and "year-stat" (the "User Reports" page's "Year
+//     Stat" for the holder given);
 //   bench_report --sql <from> <to>
-//     the report's own select for that range, for the shell beside it.
+//     the "User Orders" report's own select for that range, for the shell
+//     beside it.
 // Run it in a home of its own (XDG_CONFIG_HOME): it writes the connect
 // string to the settings.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 
 #include "bookpagesqlreport.h"
+#include "bookpagesqlreportuser.h"
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookrichedit.h"
 #include "kdb/register.h"
@@ -27,7 +34,10 @@
 
 namespace {
 
-constexpr UINT kUserOrders = 7;  // the page's "User Orders" (report 100)
+constexpr UINT kUserOrders = 7;      // the page's "User Orders" (report 100)
+constexpr UINT kSourceTypes = 1;     // the list's source types (every one selected)
+constexpr UINT kProjections = 45;    // "Usage Projections" (report 147)
+constexpr UINT kYearStatCode = 0x2A;  // "Year Stat" (report 144)
 
 double cpuSeconds() {
     timespec t{};
@@ -49,8 +59,14 @@ bool dayOf(const char* text, SYSTEMTIME* day) {
 
 int main(int argc, char** argv) {
     SYSTEMTIME from{}, to{};
-    if (argc != 4 || !dayOf(argv[2], &from) || !dayOf(argv[3], &to)) {
-        std::fprintf(stderr, "usage: %s <database file or connect string> | --sql  <from yyyy-mm-dd> <to yyyy-mm-dd>\n",
+    const std::string kind = argc >= 5 ? argv[4] : "orders";
+    const LONG holder = argc >= 6 ? std::atol(argv[5]) : 0;
+    const bool known = kind == "orders" || kind == "orders-as-user" || kind == "projections" ||
+                       (kind == "year-stat" && holder > 0);
+    if (argc < 4 || argc > 6 || !dayOf(argv[2], &from) || !dayOf(argv[3], &to) || !known) {
+        std::fprintf(stderr,
+                     "usage: %s <database file or connect string> | --sql  <from yyyy-mm-dd> <to yyyy-mm-dd> "
+                     "[orders | orders-as-user | projections | year-stat <holder>]\n",
                      argv[0]);
         return 2;
     }
@@ -77,7 +93,8 @@ int main(int argc, char** argv) {
         LONG hr = S_OK;
         quillardReport report(&frame, 501, &data, &hr);
         auto* page = dynamic_cast<bookpageSQLReport*>(report.m_pPageReport);
-        if (result != 0 || hr != S_OK || !page) {
+        auto* userPage = dynamic_cast<bookpageSQLReportUser*>(report.m_pPageReportUser);
+        if (result != 0 || hr != S_OK || !page || !userPage) {
             std::fprintf(stderr, "the books did not open (%d, %d)\n", static_cast<int>(result), static_cast<int>(hr));
             return 1;
         }
@@ -89,9 +106,25 @@ int main(int argc, char** argv) {
         }
         SendMessage(page->startCalendar(), MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&from));
         SendMessage(page->endCalendar(), MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&to));
+        if (kind == "year-stat") {
+            // The User Reports page's calendars are made when it is first shown.
+            report.bookToPage(1);
+            SendMessage(userPage->startCalendar(), MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&from));
+            SendMessage(userPage->endCalendar(), MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&to));
+        }
+        if (kind == "orders-as-user") CheckDlgButton(page->window(), bookpageSQLReport::kAsUser, BST_CHECKED);
         const double cpu = cpuSeconds();
         const auto wall = std::chrono::steady_clock::now();
-        if (page->ReportWaterSourceTypeCreate(page->window(), kUserOrders) != S_OK) {
+        LONG ran = E_FAIL;
+        if (kind == "orders")
+            ran = page->ReportWaterSourceTypeCreate(page->window(), kUserOrders);
+        else if (kind == "orders-as-user")
+            ran = page->ReportWaterOrderCreate(page->window(), kSourceTypes);
+        else if (kind == "projections")
+            ran = page->ReportProjectionsCreate(page->window(), kProjections);
+        else
+            ran = userPage->ReportUserCreate(userPage->window(), holder, kYearStatCode);
+        if (ran != S_OK) {
             std::fprintf(stderr, "the report did not run\n");
             return 1;
         }
