@@ -34,9 +34,9 @@
 
 namespace {
 
-constexpr UINT kUserOrders = 7;      // the page's "User Orders" (report 100)
-constexpr UINT kSourceTypes = 1;     // the list's source types (every one selected)
-constexpr UINT kProjections = 45;    // "Usage Projections" (report 147)
+constexpr UINT kUserOrders = 7;       // the page's "User Orders" (report 100)
+constexpr UINT kSourceTypes = 1;      // the list's source types (every one selected)
+constexpr UINT kProjections = 45;     // "Usage Projections" (report 147)
 constexpr UINT kYearStatCode = 0x2A;  // "Year Stat" (report 144)
 
 double cpuSeconds() {
@@ -61,8 +61,8 @@ int main(int argc, char** argv) {
     SYSTEMTIME from{}, to{};
     const std::string kind = argc >= 5 ? argv[4] : "orders";
     const LONG holder = argc >= 6 ? std::atol(argv[5]) : 0;
-    const bool known = kind == "orders" || kind == "orders-as-user" || kind == "projections" ||
-                       (kind == "year-stat" && holder > 0);
+    const bool known =
+        kind == "orders" || kind == "orders-as-user" || kind == "projections" || (kind == "year-stat" && holder > 0);
     if (argc < 4 || argc > 6 || !dayOf(argv[2], &from) || !dayOf(argv[3], &to) || !known) {
         std::fprintf(stderr,
                      "usage: %s <database file or connect string> | --sql  <from yyyy-mm-dd> <to yyyy-mm-dd> "

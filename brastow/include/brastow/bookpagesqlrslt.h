@@ -84,6 +84,16 @@ public:
     void bookpageRunBegins(const CString& text);
     // The view is about to take other text: nothing is kept.
     void bookpageRunForget() { m_runText.Empty(); }
+    // A run that may be taken back (a report the user can cancel): the views
+    // as they stand are kept aside when the run makes new ones, and the text
+    // they held is noted, until the run is kept or taken back.
+    void bookpageRunHold();
+    // The run stands: the views kept aside go.
+    void bookpageRunKeep();
+    // The run is undone: its views go and the ones kept aside come back
+    // (shown when the page is in view), or the text a run appended to the
+    // views is cut off again; the engine writes to them as before.
+    void bookpageRunTakeBack();
     // A print of a result the rich-text view cut: its run again, into a hidden
     // view made like the shown one whose pages are printed as they fill and
     // then leave it, so every row is printed and the shown view is left as it
@@ -123,4 +133,20 @@ private:
 
     CString m_runText;  // the run that filled the rich-text view; "" when it cannot run again
     bookMfcSQL::Switches m_runSwitches{};
+
+    // What a held run found (bookpageRunHold).
+    struct Held {
+        bool active = false;
+        bool aside = false;  // the views were kept aside for the run's own
+        int kind = kNone;
+        bookListSQL* list = nullptr;
+        bookEdit* edit = nullptr;
+        bookRichEdit* rich = nullptr;
+        LONG listCount = 0, editLength = 0, richLength = 0;
+        CString runText;
+        bookMfcSQL::Switches runSwitches{};
+    };
+    Held m_held;
+    void attachViews();
+    void dropHeld();
 };

@@ -224,8 +224,7 @@ CString accountStatus(LONG userID, int year) {
            "a.addr_ln_2 as Reading, f.watersourcetypeID, f.watersharecategoryID, f.inventoryID as InvID, "
            "f.waterleaseID as LeaseID, d.name as Source, f.waterOrder as Orders, f.shareAllocation as Alloc, "
            "f.watersourcetypeID as STID, f.waterorderID as OrderID from users a, " +
-           own +
-           ", WaterOrder f, WaterSourceType c, WaterSource d, WaterType e where a.userID = " + user +
+           own + ", WaterOrder f, WaterSourceType c, WaterSource d, WaterType e where a.userID = " + user +
            " AND f.waterorderID = own.waterorderID AND c.watersourcetypeID = own.watersourcetypeID AND "
            "d.watersourceID = c.watersourceID AND e.waterTypeID = c.watertypeID and ( ( f.strt_dt >= CDate( '01/01/" +
            y + "' ) and f.strt_dt <= CDate( '12/31/" + y + " 23:59:59' ) ) or ( f.end_dt >= CDate( '01/01/" + y +
@@ -367,17 +366,21 @@ LONG bookpageSQLReportUser::bookpageReportExecReport(LONG id, LONG userID, void*
     LONG hr = E_UNEXPECTED;
     LONG rows = 0;
     if (served(id) && m_pReport && sqlEngine && m_pDatabase && (record || !readsRecord(id))) {
-        frame::RunFrame frame(sqlEngine, m_pReport.get(), id);
-        if (reportid::within(id, reportid::Certificates, reportid::CertificateOrders)) frame.keepResultShow();
-        // The certificate reports start their grouping afresh.
-        if (id >= reportid::Certificates && id <= reportid::CertificateHistory && record)
-            static_cast<_ReportIDCertificate*>(record)->firstRow = 1;
-        if (id >= reportid::Certificates && id <= reportid::LeaseCertificates && id != reportid::AccountStatus)
-            hr = runCertificates(id, userID, record, &rows);
-        else if (id >= reportid::HoldingsUsage)
-            hr = runUsage(id, &rows);
-        else
-            hr = runUserReport(id, userID, record, &rows);
+        frame::WatchedRun watched(m_pBook, sqlEngine);
+        {
+            frame::RunFrame frame(sqlEngine, m_pReport.get(), id);
+            if (reportid::within(id, reportid::Certificates, reportid::CertificateOrders)) frame.keepResultShow();
+            // The certificate reports start their grouping afresh.
+            if (id >= reportid::Certificates && id <= reportid::CertificateHistory && record)
+                static_cast<_ReportIDCertificate*>(record)->firstRow = 1;
+            if (id >= reportid::Certificates && id <= reportid::LeaseCertificates && id != reportid::AccountStatus)
+                hr = runCertificates(id, userID, record, &rows);
+            else if (id >= reportid::HoldingsUsage)
+                hr = runUsage(id, &rows);
+            else
+                hr = runUserReport(id, userID, record, &rows);
+        }
+        hr = watched.result(hr);
     }
     frame::answer(m_pBook, m_rslt, request, hr, rows);
     return hr;
