@@ -10,8 +10,8 @@
 //   bench_report --sql <from> <to>
 //     the "User Orders" report's own select for that range, for the shell
 //     beside it.
-// Run it in a home of its own (XDG_CONFIG_HOME): it writes the connect
-// string to the settings.
+// BENCH_REPORT_TEXT=<file> writes the text shown there. Run it in a home of its own (XDG_CONFIG_HOME): it writes the
+// connect string to the settings.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -134,6 +134,12 @@ int main(int argc, char** argv) {
         if (report.pPageRslt && report.pPageRslt->pRichEdit)
             report.pPageRslt->pRichEdit->GetRichEditCtrl().GetWindowText(text);
         shown = static_cast<size_t>(text.GetLength());
+        // BENCH_REPORT_TEXT=<file>: the text shown, to compare two builds' reports.
+        if (const char* file = std::getenv("BENCH_REPORT_TEXT"))
+            if (std::FILE* out = std::fopen(file, "wb")) {
+                std::fwrite(text.GetString(), 1, shown, out);
+                std::fclose(out);
+            }
     }
     frame.DestroyWindow();
     std::printf("%zu characters\n", shown);
