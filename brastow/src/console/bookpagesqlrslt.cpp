@@ -242,11 +242,7 @@ void BookPageSQLRslt::bookpageRunTakeBack() {
             edit.SetSel(held.editLength, -1);
             edit.ReplaceSel("");
         }
-        if (pRichEdit && pRichEdit->GetSafeHwnd()) {
-            CRichEditCtrl& rich = pRichEdit->GetRichEditCtrl();
-            rich.SetSel(held.richLength, -1);
-            rich.ReplaceSel("");
-        }
+        if (pRichEdit) pRichEdit->bookEditCutAfter(held.richLength);
     }
     m_runText = held.runText;
     m_runSwitches = held.runSwitches;
