@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bookpagesqlreportuser.h"
-#include "brastow/bookmfcsql.h"
+#include "brastow/bookmfcsqlbooksql.h"
 #include "brastow/consolerunwatch.h"
 #include "platform/clock.h"
 #include "quillard/reportids.h"
