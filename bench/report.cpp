@@ -1,19 +1,28 @@
-// An order report of the "Reports" page on a district, for bench/run-district:
-//   bench_report <database file or connect string> <from yyyy-mm-dd> <to yyyy-mm-dd>
+// A report of the report book on a district, for bench/run-district:
+//   bench_report <database file or connect string> <from yyyy-mm-dd> <to yyyy-mm-dd> [report [holder]]
 //     the data book and the report book opened as kestrane40 opens them, the
-//     page's calendars set to the range and "User Orders" run into the result
-//     view; prints the characters shown;
+//     page's calendars set to the range and the report run into the result
+//     view; prints the characters shown. Reports: "orders" (the default: the
+//     "Reports" page's "User Orders"), "orders-as-user" (its "Order" button
+//     over every source type with "As User" checked), "projections" (its
+//     "Usage Projections") and "year-stat" (the "User Reports" page's "Year
+//     Stat" for the holder given);
 //   bench_report --sql <from> <to>
-//     the report's own select for that range, for the shell beside it.
-// Run it in a home of its own (XDG_CONFIG_HOME): it writes the connect
-// string to the settings.
+//     the "User Orders" report's own select for that range, for the shell
+//     beside it.
+// BENCH_REPORT_TEXT=<file> writes the text shown there. Run it in a home of its own (XDG_CONFIG_HOME): it writes the
+// connect string to the settings.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 #include <ctime>
 #include <string>
 
 #include "bookpagesqlreport.h"
+#include "bookpagesqlreportuser.h"
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookrichedit.h"
 #include "kdb/register.h"
@@ -24,10 +33,14 @@
 #include "quillard/quillardbook.h"
 #include "quillard/quillardreport.h"
 #include "quillard/reportparms.h"
+#include "quillard/usageprojection.h"
 
 namespace {
 
-constexpr UINT kUserOrders = 7;  // the page's "User Orders" (report 100)
+constexpr UINT kUserOrders = 7;       // the page's "User Orders" (report 100)
+constexpr UINT kSourceTypes = 1;      // the list's source types (every one selected)
+constexpr UINT kProjections = 45;     // "Usage Projections" (report 147)
+constexpr UINT kYearStatCode = 0x2A;  // "Year Stat" (report 144)
 
 double cpuSeconds() {
     timespec t{};
@@ -45,20 +58,90 @@ bool dayOf(const char* text, SYSTEMTIME* day) {
     return true;
 }
 
+// "Order" with "As User" over source types 1 to `sourceTypes`, done by the
+// database: the report's own select with its rows summed per holder and
+// source type, as the report's lines sum them.
+CString ordersAsUserSql(CTime from, CTime to, LONG sourceTypes) {
+    _ReportIDWaterSourceType first;
+    first.from = from;
+    first.to = to;
+    first.asUser = 1;
+    first.selectedID = 1;
+    std::vector<std::unique_ptr<_ReportIDWaterSourceType>> more;
+    _ReportIDWaterSourceType* current = &first;
+    for (LONG id = 2; id <= sourceTypes; ++id) {
+        more.push_back(std::make_unique<_ReportIDWaterSourceType>());
+        more.back()->selectedID = static_cast<int32_t>(id);
+        current->next = more.back().get();
+        current = more.back().get();
+    }
+    bookpageSQLReport page;
+    const std::string sql = page.reportStatement(135, &first).str();
+    for (auto& m : more) m->next = nullptr;
+    first.next = nullptr;
+    const size_t start = sql.find("from waterOrder a,"), order = sql.rfind("order by ");
+    if (start == std::string::npos || order == std::string::npos) return CString();
+    return CString(("select e.userID, e.nameL, e.nameF, e.nameM, c.name, d.name, sum( a.waterOrder ), count( * ) " +
+                    sql.substr(start, order - start) +
+                    "group by e.userID, e.nameL, e.nameF, e.nameM, b.watersourcetypeID, c.name, d.name order by "
+                    "e.nameL, e.nameF, e.nameM, e.userID, c.name, d.name;")
+                       .c_str());
+}
+
+// The usage projection done by the database: the year's orders of each source
+// type and category (own holdings, and leases under the leased holding's),
+// each in the window of its start (windows as long as the range, from the
+// projection year's first day), summed per window; then per source type and
+// category the mean of the windows' averages per day, the smallest, mean and
+// largest window total.
+CString projectionsSql(CTime from, CTime to) {
+    const int weekDay = std::atoi(QuillardApp.getProfileString("WaterWeekDay", "1"));
+    const quillard::ProjectionWindow year = quillard::projectionYear(CTime::GetCurrentTime().GetYear(), weekDay);
+    const std::string days = std::to_string(quillard::calendarDays(from, to));
+    const std::string first = year.start.Format("%Y-%m-%d").str(), last = year.end.Format("%Y-%m-%d 23:59:59").str();
+    const std::string dated = "a.strt_dt <= '" + last + "' and a.end_dt >= '" + first +
+                              " 00:00:00' and ( a.inventoryID < 0 or a.inventoryID is null ) ";
+    return CString(("with o as ( select b.watersourcetypeID as st, b.watersharecategoryID as cat, a.waterorderID, "
+                    "a.waterOrder as amount, a.strt_dt from WaterOrder a, WaterTypeUser b where " +
+                    dated +
+                    "and a.userID > 0 and b.watertypeuserID = a.userID union select h.watersourcetypeID, "
+                    "h.watersharecategoryID, a.waterorderID, a.waterOrder, a.strt_dt from WaterOrder a, WaterLease "
+                    "g, WaterTypeUser h where " +
+                    dated +
+                    "and a.waterleaseID > 0 and g.waterleaseID = a.waterleaseID and h.watertypeuserID = "
+                    "g.watertypeuserID ), w as ( select st, cat, max( 0, cast( ( julianday( substr( strt_dt, 1, 10 ) "
+                    ") - julianday( '" +
+                    first + "' ) ) / " + days +
+                    " as integer ) ) as k, sum( amount ) as total from o group by st, cat, k having sum( amount ) > 0 "
+                    ") select st, cat, avg( total / " +
+                    days + " ), min( total ), avg( total ), max( total ) from w group by st, cat order by st, cat;")
+                       .c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     SYSTEMTIME from{}, to{};
-    if (argc != 4 || !dayOf(argv[2], &from) || !dayOf(argv[3], &to)) {
-        std::fprintf(stderr, "usage: %s <database file or connect string> | --sql  <from yyyy-mm-dd> <to yyyy-mm-dd>\n",
+    const std::string kind = argc >= 5 ? argv[4] : "orders";
+    const LONG holder = argc >= 6 ? std::atol(argv[5]) : 0;
+    const bool sqlOnly = argc >= 2 && std::strcmp(argv[1], "--sql") == 0;
+    const bool known = kind == "orders" || kind == "orders-as-user" || kind == "projections" ||
+                       (kind == "year-stat" && holder > 0 && !sqlOnly);
+    if (argc < 4 || argc > 6 || !dayOf(argv[2], &from) || !dayOf(argv[3], &to) || !known) {
+        std::fprintf(stderr,
+                     "usage: %s <database file or connect string> | --sql  <from yyyy-mm-dd> <to yyyy-mm-dd> "
+                     "[orders | orders-as-user | projections | year-stat <holder>]\n",
                      argv[0]);
         return 2;
     }
     plat::clock::settleZone();
     if (std::strcmp(argv[1], "--sql") == 0) {
+        const CTime first(from.wYear, from.wMonth, from.wDay, 0, 0, 0), last(to.wYear, to.wMonth, to.wDay, 23, 59, 59);
+        if (kind == "orders-as-user") return std::puts(ordersAsUserSql(first, last, holder).GetString()) < 0;
+        if (kind == "projections") return std::puts(projectionsSql(first, last).GetString()) < 0;
         _ReportIDOrderWeekUsers range;
-        range.from = CTime(from.wYear, from.wMonth, from.wDay, 0, 0, 0);
-        range.to = CTime(to.wYear, to.wMonth, to.wDay, 23, 59, 59);
+        range.from = first;
+        range.to = last;
         bookpageSQLReport page;
         return std::puts(page.reportStatement(100, &range).GetString()) < 0;
     }
@@ -77,7 +160,8 @@ int main(int argc, char** argv) {
         LONG hr = S_OK;
         quillardReport report(&frame, 501, &data, &hr);
         auto* page = dynamic_cast<bookpageSQLReport*>(report.m_pPageReport);
-        if (result != 0 || hr != S_OK || !page) {
+        auto* userPage = dynamic_cast<bookpageSQLReportUser*>(report.m_pPageReportUser);
+        if (result != 0 || hr != S_OK || !page || !userPage) {
             std::fprintf(stderr, "the books did not open (%d, %d)\n", static_cast<int>(result), static_cast<int>(hr));
             return 1;
         }
@@ -89,9 +173,25 @@ int main(int argc, char** argv) {
         }
         SendMessage(page->startCalendar(), MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&from));
         SendMessage(page->endCalendar(), MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&to));
+        if (kind == "year-stat") {
+            // The User Reports page's calendars are made when it is first shown.
+            report.bookToPage(1);
+            SendMessage(userPage->startCalendar(), MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&from));
+            SendMessage(userPage->endCalendar(), MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&to));
+        }
+        if (kind == "orders-as-user") CheckDlgButton(page->window(), bookpageSQLReport::kAsUser, BST_CHECKED);
         const double cpu = cpuSeconds();
         const auto wall = std::chrono::steady_clock::now();
-        if (page->ReportWaterSourceTypeCreate(page->window(), kUserOrders) != S_OK) {
+        LONG ran = E_FAIL;
+        if (kind == "orders")
+            ran = page->ReportWaterSourceTypeCreate(page->window(), kUserOrders);
+        else if (kind == "orders-as-user")
+            ran = page->ReportWaterOrderCreate(page->window(), kSourceTypes);
+        else if (kind == "projections")
+            ran = page->ReportProjectionsCreate(page->window(), kProjections);
+        else
+            ran = userPage->ReportUserCreate(userPage->window(), holder, kYearStatCode);
+        if (ran != S_OK) {
             std::fprintf(stderr, "the report did not run\n");
             return 1;
         }
@@ -101,6 +201,12 @@ int main(int argc, char** argv) {
         if (report.pPageRslt && report.pPageRslt->pRichEdit)
             report.pPageRslt->pRichEdit->GetRichEditCtrl().GetWindowText(text);
         shown = static_cast<size_t>(text.GetLength());
+        // BENCH_REPORT_TEXT=<file>: the text shown, to compare two builds' reports.
+        if (const char* file = std::getenv("BENCH_REPORT_TEXT"))
+            if (std::FILE* out = std::fopen(file, "wb")) {
+                std::fwrite(text.GetString(), 1, shown, out);
+                std::fclose(out);
+            }
     }
     frame.DestroyWindow();
     std::printf("%zu characters\n", shown);

@@ -6,13 +6,15 @@
 // -RO1 and -RO0 set the books' read-only flag before any book is made (the
 // setup program's client shortcuts give -RO1). --smoke starts as usual, checks
 // that the main window is on the screen on a working database without a
-// question asked, and ends: 0 when all is well.
+// question asked and that the start-up is over (the Order page has read its
+// week's list and takes input), and ends: 0 when all is well.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "brastow/brastowapp.h"
 #include "desktop/desktop.h"
@@ -35,6 +37,35 @@ bool waitShown(plat::desktop::Desktop& desktop, HWND hwnd) {
     return false;
 }
 
+// A page dialog of the window that takes no input yet (the Order page until
+// its first list is read).
+BOOL CALLBACK findWaitingPage(HWND child, LPARAM found) {
+    char name[16] = {};
+    GetClassName(child, name, sizeof name);
+    if (std::string(name) != "#32770" || IsWindowEnabled(child)) return TRUE;
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+}
+
+// The start-up is over once what it posted has run and every page takes
+// input: the Order page reads the week's list after the window is up.
+bool waitSettled(plat::desktop::Desktop& desktop, HWND hwnd) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 60000) {
+        desktop.sync();
+        for (MSG m; PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+        bool waiting = false;
+        EnumChildWindows(hwnd, findWaitingPage, reinterpret_cast<LPARAM>(&waiting));
+        MSG next;
+        if (!waiting && !PeekMessage(&next, nullptr, 0, 0, PM_NOREMOVE)) return true;
+    }
+    return false;
+}
+
 int smokeCheck(plat::desktop::Desktop& desktop, host::MainFrame* frame) {
     int failures = 0;
     auto fail = [&](const std::string& what) {
@@ -42,7 +73,10 @@ int smokeCheck(plat::desktop::Desktop& desktop, host::MainFrame* frame) {
         ++failures;
     };
     HWND hwnd = frame->m_hWnd;
-    if (!waitShown(desktop, hwnd)) fail("the main window did not come up");
+    if (!waitShown(desktop, hwnd))
+        fail("the main window did not come up");
+    else if (!waitSettled(desktop, hwnd))
+        fail("a page still takes no input a minute after the start");
     std::string connect = BrastowApp.getProfileString("ConnectStr", "").str();
     std::string file = plat::db::databaseFile(connect);
     if (connect.empty())

@@ -104,6 +104,16 @@ public:
         m_runText.Empty();
         m_runAgain = nullptr;
     }
+    // A run that may be taken back (a report the user can cancel): the views
+    // as they stand are kept aside when the run makes new ones, and the text
+    // they held is noted, until the run is kept or taken back.
+    void bookpageRunHold();
+    // The run stands: the views kept aside go.
+    void bookpageRunKeep();
+    // The run is undone: its views go and the ones kept aside come back
+    // (shown when the page is in view), or the text a run appended to the
+    // views is cut off again; the engine writes to them as before.
+    void bookpageRunTakeBack();
     // A print of a result the rich-text view cut: its run (the typed SQL, or
     // the report's press) again, into a hidden view made like the shown one
     // whose pages are printed as they fill and then leave it, so every row is
@@ -153,4 +163,22 @@ private:
     unsigned m_viewsMade = 0;
     int m_viewLimit = kViewLimit;
     bool m_bReprinting = false;
+
+    // What a held run found (bookpageRunHold).
+    struct Held {
+        bool active = false;
+        bool aside = false;  // the views were kept aside for the run's own
+        int kind = kNone;
+        bookListSQL* list = nullptr;
+        bookEdit* edit = nullptr;
+        bookRichEdit* rich = nullptr;
+        LONG listCount = 0, editLength = 0, richLength = 0;
+        CString runText;
+        std::function<LONG()> runAgain;
+        bookMfcSQL::Switches runSwitches{};
+        MfcSQL::MeasuredWidths runWidths;
+    };
+    Held m_held;
+    void attachViews();
+    void dropHeld();
 };

@@ -70,6 +70,9 @@ public:
     LONG bookEditGetReportID() const { return m_nReportID; }
     // Set while the view's own operations change protected text.
     BOOL bookEditGetProtectedChange() const { return m_bProtectedChange; }
+    // Cuts the text after its first `length` characters, protected text
+    // (the report markers) included: a run taken back.
+    void bookEditCutAfter(LONG length);
 
     // The engine's text output
     void outputAppend(const CString& text, BOOL caretAfter) override;

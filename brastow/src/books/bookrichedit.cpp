@@ -45,6 +45,14 @@ BOOL bookRichEdit::OnProtected(NMHDR*, LRESULT* result) {
     return TRUE;  // answered here; the host need not know
 }
 
+void bookRichEdit::bookEditCutAfter(LONG length) {
+    if (!GetSafeHwnd()) return;
+    ProtectedChange change(*this);
+    CRichEditCtrl& control = GetRichEditCtrl();
+    control.SetSel(length, -1);
+    control.ReplaceSel("", FALSE);
+}
+
 BOOL bookRichEdit::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
     if (!header) return CRichEditView::OnNotify(wParam, lParam, result);

@@ -1,6 +1,7 @@
 #include "brastow/bookpagesql.h"
 
 #include <cstring>
+#include <optional>
 
 #include "brastow/book.h"
 #include "brastow/booklistsql.h"
@@ -136,11 +137,16 @@ LONG BookPageSQL::PageQueryOk(int, LONG* rows) {
     }
     LONG hr = S_OK;
     {
-        // A long run keeps the windows answering and can be cancelled.
-        CWnd* owner = m_pBook ? m_pBook->bookGetOwner() : nullptr;
-        ConsoleRunWatch watch(owner ? owner->GetSafeHwnd() : m_edit.GetSafeHwnd());
+        // A long run keeps the windows answering and can be cancelled; a
+        // run watched from outside (a report's, over all its statements)
+        // keeps that watch.
         MfcSQLRunWatch* outer = e->MfcSQLGetRunWatch();
-        e->MfcSQLSetRunWatch(&watch);
+        std::optional<ConsoleRunWatch> own;
+        if (!outer) {
+            CWnd* owner = m_pBook ? m_pBook->bookGetOwner() : nullptr;
+            own.emplace(owner ? owner->GetSafeHwnd() : m_edit.GetSafeHwnd());
+            e->MfcSQLSetRunWatch(&*own);
+        }
         hr = e->MfcSQLExecStr(&m_edit.GetEditCtrl(), rows ? rows : &counted);
         e->MfcSQLSetRunWatch(outer);
     }

@@ -58,6 +58,7 @@ BookPageSQLRslt::BookPageSQLRslt(book* owner, const char* caption, UINT index, L
 BookPageSQLRslt::~BookPageSQLRslt() {
     if (hFont) DeleteObject(hFont);
     hFont = nullptr;
+    dropHeld();
     bookpageDestroy();
 }
 
@@ -159,6 +160,20 @@ void BookPageSQLRslt::applyFontRequest() {
 
 LONG BookPageSQLRslt::bookpageDestroy() {
     if (m_bReprinting) return S_OK;
+    if (m_held.active && !m_held.aside) {
+        // A held run's first new view: the ones there are kept aside, hidden.
+        m_held.aside = true;
+        m_held.kind = nViewKind;
+        m_held.list = pList;
+        m_held.edit = pEdit;
+        m_held.rich = pRichEdit;
+        eachView(pList, pEdit, pRichEdit, [](CWnd& view) {
+            if (view.GetSafeHwnd()) view.ShowWindow(SW_HIDE);
+        });
+        pList = nullptr;
+        pEdit = nullptr;
+        pRichEdit = nullptr;
+    }
     if (bookMfcSQLBookSQL* e = engine()) {
         e->MfcSQLSetOutput(static_cast<MfcSQLListOutput*>(nullptr));
         e->MfcSQLSetOutput(static_cast<MfcSQLEditOutput*>(nullptr));
@@ -171,6 +186,73 @@ LONG BookPageSQLRslt::bookpageDestroy() {
     dropView(pRichEdit);
     nViewKind = kNone;
     return S_OK;
+}
+
+// ---- A run that may be taken back ------------------------------------------------------------------------
+
+void BookPageSQLRslt::bookpageRunHold() {
+    dropHeld();
+    m_held.active = true;
+    m_held.runText = m_runText;
+    m_held.runAgain = m_runAgain;
+    m_held.runSwitches = m_runSwitches;
+    m_held.runWidths = m_runWidths;
+    if (pList && pList->GetSafeHwnd()) m_held.listCount = pList->GetListCtrl().GetItemCount();
+    if (pEdit && pEdit->GetSafeHwnd()) m_held.editLength = pEdit->GetEditCtrl().GetWindowTextLength();
+    if (pRichEdit && pRichEdit->GetSafeHwnd()) m_held.richLength = pRichEdit->GetRichEditCtrl().GetTextLength();
+}
+
+void BookPageSQLRslt::dropHeld() {
+    dropView(m_held.list);
+    dropView(m_held.edit);
+    dropView(m_held.rich);
+    m_held = Held{};
+}
+
+void BookPageSQLRslt::bookpageRunKeep() { dropHeld(); }
+
+void BookPageSQLRslt::attachViews() {
+    bookMfcSQLBookSQL* e = engine();
+    if (!e) return;
+    if (pList) e->MfcSQLSetOutput(static_cast<MfcSQLListOutput*>(pList));
+    if (pEdit) e->MfcSQLSetOutput(static_cast<MfcSQLEditOutput*>(pEdit));
+    if (pRichEdit) e->MfcSQLSetOutput(static_cast<MfcSQLRichOutput*>(pRichEdit));
+}
+
+void BookPageSQLRslt::bookpageRunTakeBack() {
+    if (!m_held.active) return;
+    Held held = m_held;
+    m_held = Held{};
+    if (held.aside) {
+        bookpageDestroy();
+        nViewKind = held.kind;
+        pList = held.list;
+        pEdit = held.edit;
+        pRichEdit = held.rich;
+        attachViews();
+        if (m_pBook && m_pBook->bookGetPageCurrentIdx() == static_cast<LONG>(m_nPageIndex)) {
+            bookpageSize(0, 0, 0);
+            eachView(pList, pEdit, pRichEdit, [](CWnd& view) {
+                if (view.GetSafeHwnd()) view.ShowWindow(SW_SHOWNORMAL);
+            });
+        }
+    } else {
+        // The run wrote on after the text that was there: that is cut off.
+        if (pList && pList->GetSafeHwnd()) {
+            CListCtrl& list = pList->GetListCtrl();
+            for (int i = list.GetItemCount() - 1; i >= held.listCount; --i) list.DeleteItem(i);
+        }
+        if (pEdit && pEdit->GetSafeHwnd()) {
+            CEdit& edit = pEdit->GetEditCtrl();
+            edit.SetSel(held.editLength, -1);
+            edit.ReplaceSel("");
+        }
+        if (pRichEdit) pRichEdit->bookEditCutAfter(held.richLength);
+    }
+    m_runText = held.runText;
+    m_runAgain = held.runAgain;
+    m_runSwitches = held.runSwitches;
+    m_runWidths = held.runWidths;
 }
 
 LONG BookPageSQLRslt::bookpageSize(UINT, int, int) {

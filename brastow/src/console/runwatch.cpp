@@ -6,7 +6,8 @@
 #include <string>
 #include "platform/ui.h"
 
-ConsoleRunWatch::ConsoleRunWatch(HWND owner) : m_owner(owner ? GetAncestor(owner, GA_ROOT) : nullptr) {
+ConsoleRunWatch::ConsoleRunWatch(HWND owner, int64_t showAfterMillis)
+    : m_owner(owner ? GetAncestor(owner, GA_ROOT) : nullptr), m_showAfter(showAfterMillis) {
     m_started = plat::clock::nowMillis();
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
 }
@@ -50,7 +51,7 @@ bool ConsoleRunWatch::runGoesOn(LONG rows) {
     // "Running" window's) and kept painted; the "Running" window comes once
     // the run has lasted a while, so a short run shows none.
     if (!m_held) hold();
-    if (!m_dialog && plat::clock::nowMillis() - m_started >= kShowAfterMillis) show();
+    if (!m_dialog && plat::clock::nowMillis() - m_started >= m_showAfter) show();
     if (m_dialog) SetDlgItemText(m_dialog, kRowsText, ("Rows fetched: " + groupedNumber(rows)).c_str());
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     plat::ui::pumpWhileBusy(m_dialog);

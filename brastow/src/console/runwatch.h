@@ -1,39 +1,4 @@
-// The console's watch over a long run: the wait cursor from the start; from
-// the engine's first ask the window that owns the console takes no input and
-// every time the engine asks, the windows are painted and the programs'
-// timers answered; once the run has lasted kShowAfterMillis, a small
-// "Running" window shows the rows fetched so far and Cancel, whose button
-// and keys are answered too. Cancel (a click, Enter, Space or Escape) stops the run at the
-// next row; the rows written so far stay.
+// The console's watch over a long run, declared with the library's headers
+// (brastow/consolerunwatch.h) so the report pages use it too.
 #pragma once
-#include <cstdint>
-
-#include "brastow/mfcsqlrunwatch.h"
-#include "platform/winapi.h"
-
-class ConsoleRunWatch : public MfcSQLRunWatch {
-public:
-    static constexpr UINT kTemplate = 1030;
-    static constexpr int kRowsText = 1031;
-    static constexpr int64_t kShowAfterMillis = 250;
-
-    explicit ConsoleRunWatch(HWND owner);
-    ~ConsoleRunWatch() override;
-    ConsoleRunWatch(const ConsoleRunWatch&) = delete;
-    ConsoleRunWatch& operator=(const ConsoleRunWatch&) = delete;
-
-    bool runGoesOn(LONG rows) override;
-    bool cancelled() const { return m_cancelled; }
-
-private:
-    static INT_PTR CALLBACK DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
-    void hold();
-    void show();
-
-    HWND m_owner = nullptr;  // the top-level window of the console
-    HWND m_dialog = nullptr;
-    bool m_held = false;  // the owner disabled for the run
-    bool m_ownerWasEnabled = false;
-    bool m_cancelled = false;
-    int64_t m_started = 0;
-};
+#include "brastow/consolerunwatch.h"

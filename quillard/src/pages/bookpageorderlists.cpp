@@ -72,6 +72,7 @@ double bookpageOrder::WaterOrderShowOrderList(HWND dialog, LONG userID, int user
                                                   dateFilter, userID, gatesOnly, metersOnly);
     m_listedStart = start;
     m_listedEnd = end;
+    ++m_listReads;
     SetDlgItemText(dialog, kRangeTotal, figure(total, true));
     SetDlgItemText(dialog, kCount, number(static_cast<LONG>(SendDlgItemMessage(dialog, kList, LB_GETCOUNT, 0, 0))));
     listFilled(dialog);

@@ -3,8 +3,13 @@
 // and the writer's time list.
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <memory>
 #include <new>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "brastow/keyvaluepairlist.h"
 #include "platform/memory.h"
@@ -12,6 +17,8 @@
 #include "quillard/quillard.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
+#include "quillard/rounding.h"
+#include "quillard/rows.h"
 #include "quillard/usageprojection.h"
 #include "reportcolumns.h"
 #include "seasonblocks.h"
@@ -96,23 +103,114 @@ LONG quillardbookReport::reportProjectUsage(LONG watersourcetypeID, LONG watersh
     return hr;
 }
 
+// The orders each window of a projection counts first, for every source
+// type and category: one statement for the run instead of one a window for
+// each row of the report and a read of each order.
+struct quillardbookReport::ProjectionRun {
+    struct Order {
+        LONG id;
+        double amount;
+    };
+    struct Window {
+        LONG days = 1;
+        bool read = false;  // its statement ran
+        // The orders the window counts first, of each source type and
+        // category, in the order of their start and end.
+        std::map<std::pair<LONG, LONG>, std::vector<Order>> orders;
+    };
+    CTime yearStart;
+    LONG windowDays = 0;
+    CTime yearFirst, yearLast;  // the first window's first second, the last one's last
+    std::vector<Window> windows;
+};
+
+namespace {
+
+// The orders of every source type and category that overlap [start, end], as
+// SQLProjectUsage finds those of one: own holdings and leases (under the leased holding's
+// source type and category), not drawn on an extra inventory.
+CString projectionWindowStatement(CTime start, CTime end) {
+    const CString until = "a.strt_dt <= CDate( '" + end.Format("%m/%d/%Y 23:59:59") + "' ) and a.end_dt >= CDate( '" +
+                          start.Format("%m/%d/%Y 00:00:00") +
+                          "' ) and ( ( a.inventoryID < 0 ) or a.inventoryID is null ) ";
+    return "select b.watersourcetypeID, b.watersharecategoryID, a.waterorderID, a.waterOrder, a.strt_dt, a.end_dt "
+           "from WaterOrder a, watertypeuser b where " +
+           until +
+           "and a.userID > 0 and b.watertypeuserID = a.userID union select d.watersourcetypeID, "
+           "d.watersharecategoryID, a.waterorderID, a.waterOrder, a.strt_dt, a.end_dt from WaterOrder a, waterlease "
+           "c, watertypeuser d where " +
+           until +
+           "and a.waterleaseID > 0 and c.waterleaseID = a.waterleaseID and d.watertypeuserID = c.watertypeuserID "
+           "order by 5, 6";
+}
+
+}  // namespace
+
 LONG quillardbookReport::reportProjectUsageRange(LONG watersourcetypeID, LONG watersharecategoryID, CTime start,
                                                  CTime end, double* avgPerDay, double* minimum, double* total,
                                                  double* maximum, kestraneCDatabase* db) {
+    // Without the database object no order is read, as in a window's own count.
+    if (watersourcetypeID <= 0 || strConnectStr.IsEmpty() || !db) return S_OK;
     const int weekDay = std::atoi(QuillardApp.getProfileString("WaterWeekDay", "1"));
     const quillard::ProjectionWindow year = quillard::projectionYear(CTime::GetCurrentTime().GetYear(), weekDay);
-    keyValuePairList counted(keyValuePairList::LongDouble);
+    const LONG days = quillard::calendarDays(start, end);
+    if (!projectionRun || projectionRun->yearStart != year.start || projectionRun->windowDays != days) {
+        projectionRun = std::make_shared<ProjectionRun>();
+        projectionRun->yearStart = year.start;
+        projectionRun->windowDays = days;
+        const int places = db->DecimalPlaces();
+        // The windows' bounds as the database compares them ("2026-07-12 00:00:00").
+        std::vector<std::string> firsts, lasts;
+        for (const quillard::ProjectionWindow& w : quillard::projectionWindows(year, days)) {
+            ProjectionRun::Window window;
+            const CTime first = quillard::calendarDayAfter(w.start, 0, 0, 0, 0);
+            const CTime last = quillard::calendarDayAfter(w.end, 0, 23, 59, 59);
+            window.days = std::max<LONG>(quillard::calendarDays(first, last), 1);
+            firsts.push_back(first.Format("%Y-%m-%d 00:00:00").str());
+            lasts.push_back(last.Format("%Y-%m-%d 23:59:59").str());
+            projectionRun->windows.push_back(std::move(window));
+            if (projectionRun->windows.size() == 1) projectionRun->yearFirst = first;
+            projectionRun->yearLast = last;
+        }
+        // The orders of the whole year at once, each in the first window it
+        // overlaps, in the order of their start and end.
+        std::vector<quillard::rows::Cells> rows;
+        const bool read =
+            !projectionRun->windows.empty() &&
+            quillard::rows::queryRows(strConnectStr,
+                                      projectionWindowStatement(projectionRun->yearFirst, projectionRun->yearLast),
+                                      &rows) == S_OK;
+        for (ProjectionRun::Window& w : projectionRun->windows) w.read = read;
+        for (const quillard::rows::Cells& row : rows) {
+            if (row.size() < 6 || !row[0] || !row[1] || !row[2] || !row[4] || !row[5]) continue;
+            const LONG id = std::atol(row[2]->c_str());
+            if (id <= 0) continue;
+            const std::string& orderStart = *row[4];
+            const std::string& orderEnd = *row[5];
+            const size_t i =
+                static_cast<size_t>(std::lower_bound(lasts.begin(), lasts.end(), orderStart) - lasts.begin());
+            if (i >= lasts.size() || orderEnd < firsts[i]) continue;
+            const double amount = row[3] ? quillard::dbRoundDouble(std::atof(row[3]->c_str()), places, nullptr) : 0.0;
+            projectionRun->windows[i].orders[{std::atol(row[0]->c_str()), std::atol(row[1]->c_str())}].push_back(
+                {id, amount});
+        }
+    }
+    // The windows in turn, each order counted in the first that has it.
+    std::unordered_set<LONG> counted;
     double sumAverages = 0.0, sumTotals = 0.0, smallest = 100000000.0, largest = 0.0;
     LONG windows = 0;
-    for (const quillard::ProjectionWindow& w : quillard::projectionWindows(year, quillard::calendarDays(start, end))) {
-        double sum = 0.0, average = 0.0, low = 0.0, windowTotal = 0.0, high = 0.0;
-        const LONG hr = reportProjectUsage(watersourcetypeID, watersharecategoryID, w.start, w.end, &average, &low,
-                                           &windowTotal, &high, db, &counted, &sum);
-        if (FAILED(hr) || !(sum > 0.0)) continue;
+    for (const ProjectionRun::Window& w : projectionRun->windows) {
+        if (!w.read) continue;
+        double sum = 0.0;
+        if (auto it = w.orders.find({watersourcetypeID, watersharecategoryID}); it != w.orders.end())
+            for (const ProjectionRun::Order& o : it->second)
+                if (counted.insert(o.id).second) sum += o.amount;
+        if (!(sum > 0.0)) continue;
+        const double average = sum / static_cast<double>(w.days);
         smallest = std::min(smallest, sum);
         largest = std::max(largest, sum);
         sumAverages += average;
-        sumTotals += windowTotal;
+        sumTotals += static_cast<double>(w.days) * average;
         ++windows;
     }
     if (windows > 0) {
@@ -123,7 +221,6 @@ LONG quillardbookReport::reportProjectUsageRange(LONG watersourcetypeID, LONG wa
             *total = sumTotals / static_cast<double>(windows);
         }
     }
-    counted.Reset();
     return S_OK;
 }
 

@@ -76,6 +76,7 @@ void quillardbookReport::reportSetCurrReportID(LONG id) {
 
 void quillardbookReport::reportReset() {
     lReportID = -1;
+    projectionRun.reset();
     bookReport::reportReset();
 }
 

@@ -150,42 +150,46 @@ LONG bookpageAssessment::bookpageReportExecReport(LONG id, LONG userID, void* re
                         id == reportid::AssessmentBilling || id == reportid::OrderBilling ||
                         id == reportid::AssessmentBillingHistory;
     if (served && m_pReport && e && record) {
-        frame::RunFrame run(e, m_pReport.get(), id);
-        m_pReport->reportBillingStart();
-        hr = S_OK;
-        switch (id) {
-            case reportid::CompanyAssessments:
-                hr = runCompany(record, &rows);
-                break;
-            case reportid::UserAssessments: {
-                auto& r = *static_cast<_ReportIDAssessUser*>(record);
-                r = _ReportIDAssessUser{};
-                r.userID = -1;
-                r.first = r.second = 1;
-                m_pReport->reportSetParm(record);
-                m_pReport->reportExecFromSQL(reportStatement(id, userID), &rows);
-                break;
+        frame::WatchedRun watched(m_pBook, e);
+        {
+            frame::RunFrame run(e, m_pReport.get(), id);
+            m_pReport->reportBillingStart();
+            hr = S_OK;
+            switch (id) {
+                case reportid::CompanyAssessments:
+                    hr = runCompany(record, &rows);
+                    break;
+                case reportid::UserAssessments: {
+                    auto& r = *static_cast<_ReportIDAssessUser*>(record);
+                    r = _ReportIDAssessUser{};
+                    r.userID = -1;
+                    r.first = r.second = 1;
+                    m_pReport->reportSetParm(record);
+                    m_pReport->reportExecFromSQL(reportStatement(id, userID), &rows);
+                    break;
+                }
+                case reportid::AssessmentBilling: {
+                    billingRecord(*static_cast<_ReportIDAssessBilling*>(record), userID);
+                    e->bTotalsAtEnd = FALSE;
+                    m_pReport->reportSetParm(record);
+                    m_pReport->reportExecFromSQL(reportStatement(id, userID), &rows);
+                    e->bTotalsAtEnd = TRUE;
+                    e->MfcSQLSupplyTotals(&rows);
+                    break;
+                }
+                case reportid::OrderBilling:
+                    billingRecord(*static_cast<_ReportIDAssessBilling*>(record), userID);
+                    m_pReport->reportSetParm(record);
+                    hr = m_pReport->reportExecFromSQL(reportStatement(id, userID), &rows);
+                    break;
+                case reportid::AssessmentBillingHistory:
+                    hr = runBillingHistory(userID, record, &rows);
+                    break;
+                default:
+                    break;
             }
-            case reportid::AssessmentBilling: {
-                billingRecord(*static_cast<_ReportIDAssessBilling*>(record), userID);
-                e->bTotalsAtEnd = FALSE;
-                m_pReport->reportSetParm(record);
-                m_pReport->reportExecFromSQL(reportStatement(id, userID), &rows);
-                e->bTotalsAtEnd = TRUE;
-                e->MfcSQLSupplyTotals(&rows);
-                break;
-            }
-            case reportid::OrderBilling:
-                billingRecord(*static_cast<_ReportIDAssessBilling*>(record), userID);
-                m_pReport->reportSetParm(record);
-                hr = m_pReport->reportExecFromSQL(reportStatement(id, userID), &rows);
-                break;
-            case reportid::AssessmentBillingHistory:
-                hr = runBillingHistory(userID, record, &rows);
-                break;
-            default:
-                break;
         }
+        hr = watched.result(hr);
     }
     frame::answer(m_pBook, m_rslt, request, hr, rows);
     return hr;

@@ -12,6 +12,7 @@
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookrichedit.h"
 #include "brastow/booksql.h"
+#include "brastow/consolerunwatch.h"
 #include "brastow/richeditstream.h"
 #include "platform/clock.h"
 #include "platform/memory.h"
@@ -64,6 +65,32 @@ RunFrame::~RunFrame() {
     engine_->bWantDate = date_;
     engine_->bWantLetterHead = letterHead_;
 }
+
+WatchedRun::WatchedRun(book* owner, bookMfcSQL* engine) : owner_(owner), engine_(engine) {
+    if (!engine_ || engine_->MfcSQLGetRunWatch()) return;
+    CWnd* top = owner_ ? owner_->bookGetOwner() : nullptr;
+    HWND window = top ? top->GetSafeHwnd() : owner_ ? owner_->GetSafeHwnd() : nullptr;
+    watch_ = std::make_unique<ConsoleRunWatch>(window, ConsoleRunWatch::kReportShowAfterMillis);
+    engine_->MfcSQLSetRunWatch(watch_.get());
+    page_ = owner_ ? owner_->bookGetPageCurrentIdx() : -1;
+    auto* console = dynamic_cast<BookSQL*>(owner_);
+    if (console && console->pPageRslt) console->pPageRslt->bookpageRunHold();
+}
+
+WatchedRun::~WatchedRun() {
+    if (!watch_) return;
+    engine_->MfcSQLSetRunWatch(nullptr);
+    auto* console = dynamic_cast<BookSQL*>(owner_);
+    BookPageSQLRslt* result = console ? console->pPageRslt : nullptr;
+    if (!watch_->cancelled()) {
+        if (result) result->bookpageRunKeep();
+        return;
+    }
+    if (result) result->bookpageRunTakeBack();
+    if (owner_ && page_ >= 0 && owner_->bookGetPageCurrentIdx() != page_) owner_->bookToPage(static_cast<UINT>(page_));
+}
+
+bool WatchedRun::cancelled() const { return watch_ ? watch_->cancelled() : engine_ && engine_->MfcSQLCancelled(); }
 
 void Runs::plain(const CString& sql, void* record) {
     writer_->reportSetParm(record);

@@ -19,6 +19,8 @@
 
 class book;
 class bookMfcSQL;
+class ConsoleRunWatch;
+class MfcSQLRunWatch;
 class bookpageOrder;
 class quillardbookReport;
 
@@ -60,6 +62,31 @@ private:
     quillardbookReport* writer_;
     BOOL titles_, totals_, subTotals_, atEnd_, recreate_, show_, date_, letterHead_;
     bool keepShow_ = false;
+};
+
+// A report run the user can follow and stop. Unless the engine is watched
+// already (a report run inside another), the console's watch is set on it
+// for the run: the window keeps answering, and once the run has lasted a
+// second the "Running" window shows the rows fetched and Cancel. The result
+// page's views are held: a cancelled run is taken back, the views and the
+// book's page as they were before it.
+class WatchedRun {
+public:
+    WatchedRun(book* owner, bookMfcSQL* engine);
+    ~WatchedRun();
+    WatchedRun(const WatchedRun&) = delete;
+    WatchedRun& operator=(const WatchedRun&) = delete;
+    // Whether Cancel stopped the run (then its result is E_ABORT).
+    bool cancelled() const;
+    // The run's result: E_ABORT once cancelled, else hr.
+    LONG result(LONG hr) const { return cancelled() ? E_ABORT : hr; }
+
+private:
+    book* owner_;
+    bookMfcSQL* engine_;
+    std::unique_ptr<ConsoleRunWatch> watch_;  // null when the run is watched from outside
+    MfcSQLRunWatch* outer_ = nullptr;
+    LONG page_ = -1;
 };
 
 // The runs of one report on the engine, with the page's writer: the rows

@@ -129,13 +129,17 @@ LONG bookpageSQLReportMeter::bookpageReportExecReport(LONG id, void* record) {
         const CString sql = meterStatement(*m_pDatabase, id, record);
         // "User" names one meter; without one nothing runs.
         if (!sql.IsEmpty()) {
-            frame::RunFrame run(sqlEngine, m_pReport.get(), id);
-            frame::Runs runs(sqlEngine, m_pReport.get(), &rows);
-            if (allMeters(id, record))
-                runs.withClosingTotals(sql, record);
-            else
-                runs.plain(sql, record);
-            hr = runs.result;
+            frame::WatchedRun watched(m_pBook, sqlEngine);
+            {
+                frame::RunFrame run(sqlEngine, m_pReport.get(), id);
+                frame::Runs runs(sqlEngine, m_pReport.get(), &rows);
+                if (allMeters(id, record))
+                    runs.withClosingTotals(sql, record);
+                else
+                    runs.plain(sql, record);
+                hr = runs.result;
+            }
+            hr = watched.result(hr);
         }
     }
     frame::answer(m_pBook, m_rslt, request, hr, rows);

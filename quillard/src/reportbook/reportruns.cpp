@@ -35,6 +35,7 @@ namespace {
 
 using quillard::reportframe::RunFrame;
 using quillard::reportframe::WaitCursor;
+using quillard::reportframe::WatchedRun;
 
 // The reports built in code: each id's statement from its record.
 struct CodeReport {
@@ -72,15 +73,19 @@ LONG bookpageSQLReport::bookpageReportExecReport(LONG id, void* parm) {
     LONG hr = E_UNEXPECTED;
     LONG rows = 0;
     if ((report || reportBuiltInCode(id)) && m_pReport && sqlEngine) {
-        RunFrame frame(sqlEngine, m_pReport.get(), id);
-        if (reportid::within(id, reportid::Certificates, reportid::CertificateOrders)) frame.keepResultShow();
-        if (report) {
-            const CString sql = report->sql(parm);
-            // A report without a statement of its own runs nothing.
-            hr = sql.IsEmpty() ? S_OK : m_pReport->reportExecFromSQL(sql, &rows);
-        } else {
-            hr = reportExecBuilt(id, parm, &rows);
+        WatchedRun watched(m_pBook, sqlEngine);
+        {
+            RunFrame frame(sqlEngine, m_pReport.get(), id);
+            if (reportid::within(id, reportid::Certificates, reportid::CertificateOrders)) frame.keepResultShow();
+            if (report) {
+                const CString sql = report->sql(parm);
+                // A report without a statement of its own runs nothing.
+                hr = sql.IsEmpty() ? S_OK : m_pReport->reportExecFromSQL(sql, &rows);
+            } else {
+                hr = reportExecBuilt(id, parm, &rows);
+            }
         }
+        hr = watched.result(hr);
     }
     answer(request, hr, rows);
     return hr;
@@ -100,11 +105,15 @@ LONG bookpageSQLReport::bookpageReportExecReport(LONG id) {
         if (id == reportid::UsersGates && !gate) {
             hr = E_FAIL;
         } else {
-            RunFrame frame(sqlEngine, m_pReport.get(), id);
-            const CString name = CString(quillard::kReportFolder) + "\\" + file->name;
-            m_pReport->reportSetFile(name.GetString());
-            m_pReport->reportSetParm(gate.get());
-            hr = m_pReport->reportExecFromFile(&rows);
+            WatchedRun watched(m_pBook, sqlEngine);
+            {
+                RunFrame frame(sqlEngine, m_pReport.get(), id);
+                const CString name = CString(quillard::kReportFolder) + "\\" + file->name;
+                m_pReport->reportSetFile(name.GetString());
+                m_pReport->reportSetParm(gate.get());
+                hr = m_pReport->reportExecFromFile(&rows);
+            }
+            hr = watched.result(hr);
         }
     }
     answer(request, hr, rows);

@@ -199,27 +199,37 @@ CString inventoryTransfers(const _ReportIDUser& r) {
 // the user took, on one of the user's holdings, or on an extra inventory of
 // either, of the source type c.
 CString accountStatus(LONG userID, int year) {
-    const CString y = numberText(year);
+    const CString y = numberText(year), user = numberText(userID);
+    // Each (order, source type) pair once: the database goes from the
+    // user's holdings, leases and extra inventories to their orders, never
+    // through every order of the district for each source type.
+    const CString own =
+        "( select f1.waterorderID as waterorderID, h.watersourcetypeID as watersourcetypeID from WaterLease g, "
+        "WaterTypeUser h, WaterOrder f1 where g.userID = " +
+        user +
+        " and h.watertypeuserID = g.watertypeuserID and f1.waterleaseID = g.waterleaseID and f1.userID = -1 and "
+        "f1.inventoryID = -1 union select f2.waterorderID, m.watersourcetypeID from WaterTypeUser m, WaterOrder f2 "
+        "where m.userID = " +
+        user +
+        " and f2.userID = m.watertypeuserID and f2.waterleaseID = -1 and f2.inventoryID = -1 union select "
+        "f3.waterorderID, p.watersourcetypeID from WaterTypeUser p, Inventory o, WaterOrder f3 where p.userID = " +
+        user +
+        " and o.watertypeuserID = p.watertypeuserID and f3.inventoryID = o.inventoryID and f3.waterleaseID = -1 and "
+        "f3.userID = -1 union select f4.waterorderID, s.watersourcetypeID from WaterLease r, WaterTypeUser s, "
+        "Inventory q, WaterOrder f4 where r.userID = " +
+        user +
+        " and s.watertypeuserID = r.watertypeuserID and q.waterleaseID = r.waterleaseID and f4.inventoryID = "
+        "q.inventoryID and f4.waterleaseID = -1 and f4.userID = -1 ) own";
     return "select  f.strt_dt as OrderStrt, f.end_dt as OrderEnd, f.watergateID, a.addr_ln_2 as Gate, f.waterorderID, "
            "a.addr_ln_2 as Reading, f.watersourcetypeID, f.watersharecategoryID, f.inventoryID as InvID, "
            "f.waterleaseID as LeaseID, d.name as Source, f.waterOrder as Orders, f.shareAllocation as Alloc, "
-           "f.watersourcetypeID as STID, f.waterorderID as OrderID from users a, WaterSourceType c, WaterSource d, "
-           "WaterType e, WaterOrder f where a.userID =  " +
-           numberText(userID) +
-           " AND ( ( f.userID = -1 and f.inventoryID = -1 and f.waterleaseID in ( select g.waterleaseID from "
-           "WaterLease g, WaterTypeUser h where g.userID = a.userID and h.watertypeuserID = g.watertypeuserID and "
-           "c.watersourcetypeID = h.watersourcetypeID ) ) OR ( f.waterleaseID = -1 and f.inventoryID = -1 and "
-           "f.userID in ( select m.watertypeuserID from WaterTypeUser m, WaterSourceType n where m.userID = a.userID "
-           "and f.userID = m.watertypeuserID and n.watersourcetypeID = m.watersourcetypeID and c.watersourcetypeID = "
-           "n.watersourcetypeID ) ) or ( f.waterleaseID = -1 and f.userID = -1 and ( f.inventoryID in ( select "
-           "o.inventoryID from Inventory o, watertypeuser p where o.inventoryID = f.inventoryID and p.watertypeuserID "
-           "= o.watertypeuserID and p.userID = a.userID and c.watersourcetypeID = p.watersourcetypeID ) or "
-           "f.inventoryID in ( select q.inventoryID from Inventory q, waterlease r, watertypeuser s where "
-           "q.inventoryID = f.inventoryID and r.waterleaseID = q.waterleaseID and r.userID = a.userID and "
-           "s.watertypeuserID = r.watertypeuserID and c.watersourcetypeID = s.watersourcetypeID ) ) ) ) AND "
+           "f.watersourcetypeID as STID, f.waterorderID as OrderID from users a, " +
+           own + ", WaterOrder f, WaterSourceType c, WaterSource d, WaterType e where a.userID = " + user +
+           " AND f.waterorderID = own.waterorderID AND c.watersourcetypeID = own.watersourcetypeID AND "
            "d.watersourceID = c.watersourceID AND e.waterTypeID = c.watertypeID and ( ( f.strt_dt >= CDate( '01/01/" +
            y + "' ) and f.strt_dt <= CDate( '12/31/" + y + " 23:59:59' ) ) or ( f.end_dt >= CDate( '01/01/" + y +
-           "' ) and f.end_dt <= CDate( '12/31/" + y + " 23:59:59' ) ) ) order by f.strt_dt, f.end_dt, d.name, e.name;";
+           "' ) and f.end_dt <= CDate( '12/31/" + y +
+           " 23:59:59' ) ) ) order by f.strt_dt, f.end_dt, d.name, e.name, f.waterorderID, c.watersourcetypeID;";
 }
 
 // ---- the usage lists and labels: a list and its labels share one condition
@@ -356,20 +366,24 @@ LONG bookpageSQLReportUser::bookpageReportExecReport(LONG id, LONG userID, void*
     LONG hr = E_UNEXPECTED;
     LONG rows = 0;
     if (served(id) && m_pReport && sqlEngine && m_pDatabase && (record || !readsRecord(id))) {
-        frame::RunFrame frame(sqlEngine, m_pReport.get(), id);
-        // The certificate reports leave the result page on (the history, 141, puts it back).
-        if (reportid::within(id, reportid::Certificates, reportid::CertificateOrders) ||
-            reportid::within(id, reportid::HoldingCertificates, reportid::LeaseCertificates))
-            frame.keepResultShow();
-        // The certificate reports start their grouping afresh.
-        if (id >= reportid::Certificates && id <= reportid::CertificateHistory && record)
-            static_cast<_ReportIDCertificate*>(record)->firstRow = 1;
-        if (id >= reportid::Certificates && id <= reportid::LeaseCertificates && id != reportid::AccountStatus)
-            hr = runCertificates(id, userID, record, &rows);
-        else if (id >= reportid::HoldingsUsage)
-            hr = runUsage(id, &rows);
-        else
-            hr = runUserReport(id, userID, record, &rows);
+        frame::WatchedRun watched(m_pBook, sqlEngine);
+        {
+            frame::RunFrame frame(sqlEngine, m_pReport.get(), id);
+            // The certificate reports leave the result page on (the history, 141, puts it back).
+            if (reportid::within(id, reportid::Certificates, reportid::CertificateOrders) ||
+                reportid::within(id, reportid::HoldingCertificates, reportid::LeaseCertificates))
+                frame.keepResultShow();
+            // The certificate reports start their grouping afresh.
+            if (id >= reportid::Certificates && id <= reportid::CertificateHistory && record)
+                static_cast<_ReportIDCertificate*>(record)->firstRow = 1;
+            if (id >= reportid::Certificates && id <= reportid::LeaseCertificates && id != reportid::AccountStatus)
+                hr = runCertificates(id, userID, record, &rows);
+            else if (id >= reportid::HoldingsUsage)
+                hr = runUsage(id, &rows);
+            else
+                hr = runUserReport(id, userID, record, &rows);
+        }
+        hr = watched.result(hr);
     }
     frame::answer(m_pBook, m_rslt, request, hr, rows);
     return hr;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "databook.h"
+#include "platform/dbconnection.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
@@ -161,3 +162,16 @@ TEST_P(DataBookTest, RoundsWithTheBooksDecimalPlaces) {
 }
 
 KESTRANE_ON_EACH_DATABASE(DataBookTest);
+
+// The Order page reads the week's list once, after the window is up, and
+// takes input from then on; showing its tab later reads no list again.
+TEST_P(DataBookTest, TheOrderPageReadsTheWeeksListOnceAtStart) {
+    TestDatabase db = freshDatabase(GetParam());
+    auto book = openDataBook(desk, db);
+    desk.pump();
+    const long long before = plat::db::statementsRun();
+    testsupport::Dialog page = book.page("Order");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(plat::db::statementsRun() - before, 0);
+    EXPECT_TRUE(IsWindowEnabled(page.hwnd()));
+}

@@ -1,0 +1,145 @@
+// A long report run of the report book: the window keeps answering (the
+// program's timers tick), the "Running" window comes once the run has lasted
+// a second, and Cancel takes the run back: the result view shows what it
+// showed before, on the page the clerk was on.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bookpagesqlreportuser.h"
+#include "brastow/bookmfcsqlbooksql.h"
+#include "brastow/consolerunwatch.h"
+#include "platform/clock.h"
+#include "quillard/reportids.h"
+#include "quillard/reportparms.h"
+#include "reportdistrict.h"
+#include "testsupport/desktop.h"
+
+namespace reportid = quillard::reportid;
+
+using namespace reporttest;
+
+namespace {
+
+// What a 50 ms timer of the program saw during a run; it clicks Cancel in
+// the "Running" window when told to.
+struct DuringRun {
+    HWND main = nullptr;
+    bool cancel = false;
+    int ticks = 0;
+    int ticksWithRunning = 0;  // the "Running" window up
+    int64_t firstRunningAt = -1;
+    bool mainTookInput = false;
+    bool cancelled = false;
+};
+DuringRun* g_during = nullptr;
+int64_t g_started = 0;
+
+void CALLBACK lookDuringRun(HWND, UINT, UINT_PTR, DWORD) {
+    if (!g_during) return;
+    DuringRun& d = *g_during;
+    ++d.ticks;
+    d.mainTookInput = d.mainTookInput || IsWindowEnabled(d.main);
+    HWND running = FindWindow(nullptr, "Running");
+    if (!running || !IsWindowVisible(running)) return;
+    if (d.firstRunningAt < 0) d.firstRunningAt = plat::clock::nowMillis() - g_started;
+    ++d.ticksWithRunning;
+    if (d.cancel && !d.cancelled && d.ticksWithRunning >= 3) {
+        d.cancelled = true;  // first: the click pumps, and this timer may tick inside it
+        testsupport::Dialog(running).click(IDCANCEL);
+    }
+}
+
+class ReportRunCancel : public ReportDistrict {
+protected:
+    // Orders enough for a long run: each read of the clock moves it 10 ms
+    // while the run goes on.
+    void manyOrders(int count) {
+        for (int i = 0; i < count; ++i) order(kAbbottNorthA, -1, -1, 1.0 + i % 7, "2026-03-02", "2026-03-06");
+    }
+    // Runs "User Orders" over the week of 2 March with the clock moving `step` ms a read.
+    LONG userOrders(DuringRun& during, int64_t step) {
+        _ReportIDOrderWeekUsers range;
+        range.from = CTime(2026, 3, 2, 0, 0, 0);
+        range.to = CTime(2026, 3, 8, 23, 59, 59);
+        range.firstRow = 1;
+        during.main = frame.m_hWnd;
+        g_during = &during;
+        g_started = plat::clock::nowMillis();
+        const UINT_PTR timer = SetTimer(nullptr, 0, 50, lookDuringRun);
+        plat::clock::setStepPerRead(step);
+        const LONG hr = page->bookpageReportExecReport(reportid::UserOrders, &range);
+        plat::clock::setStepPerRead(0);
+        KillTimer(nullptr, timer);
+        g_during = nullptr;
+        return hr;
+    }
+    // A first report on the result page, then the clerk back on "Reports".
+    std::string earlierReport() {
+        _ReportIDOrderBalance balances;
+        balances.from = CTime(2026, 1, 1, 0, 0, 0);
+        balances.to = CTime(2026, 12, 31, 23, 59, 59);
+        EXPECT_EQ(page->bookpageReportExecReport(reportid::OrderBalances, &balances), S_OK);
+        const std::string text = resultText();
+        EXPECT_FALSE(text.empty());
+        showPage("Reports");
+        return text;
+    }
+};
+
+TEST_P(ReportRunCancel, ALongRunShowsRunningAfterASecondAndKeepsTheWindowAnswering) {
+    manyOrders(300);
+    const std::string before = earlierReport();
+    DuringRun during;
+    EXPECT_EQ(userOrders(during, 10), S_OK);
+
+    EXPECT_GE(during.ticksWithRunning, 3) << during.ticks;
+    EXPECT_GE(during.firstRunningAt, ConsoleRunWatch::kReportShowAfterMillis);
+    EXPECT_FALSE(during.mainTookInput);
+    // The run stands: its report is on the result page, which is in view.
+    EXPECT_NE(resultText(), before);
+    EXPECT_NE(resultText().find("Abbott"), std::string::npos);
+    EXPECT_EQ(report->bookGetPageCurrentIdx(), static_cast<LONG>(report->nPageRslt));
+    EXPECT_EQ(FindWindow(nullptr, "Running"), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(frame.m_hWnd));
+}
+
+TEST_P(ReportRunCancel, AShortRunShowsNoRunningWindow) {
+    manyOrders(3);
+    DuringRun during;
+    EXPECT_EQ(userOrders(during, 0), S_OK);
+    EXPECT_EQ(during.ticksWithRunning, 0);
+    EXPECT_NE(resultText().find("Abbott"), std::string::npos);
+}
+
+// Cancel leaves the view as it was before the run, whether the run made a
+// view of its own (the usual) or wrote on after the text that was there.
+TEST_P(ReportRunCancel, CancelTakesTheRunBackAndTheViewIsAsBefore) {
+    manyOrders(300);
+    for (const BOOL recreate : {TRUE, FALSE}) {
+        SCOPED_TRACE(recreate ? "a view of its own" : "after the text there");
+        const std::string before = earlierReport();
+        const LONG reportsTab = report->bookGetPageCurrentIdx();
+        report->pMfcSQL->bResultRecreate = recreate;
+        DuringRun during;
+        during.cancel = true;
+        EXPECT_EQ(userOrders(during, 10), E_ABORT);
+        report->pMfcSQL->bResultRecreate = TRUE;
+
+        EXPECT_TRUE(during.cancelled);
+        EXPECT_EQ(resultText(), before);
+        EXPECT_EQ(report->bookGetPageCurrentIdx(), reportsTab);
+        EXPECT_EQ(FindWindow(nullptr, "Running"), nullptr);
+        EXPECT_TRUE(IsWindowEnabled(frame.m_hWnd));
+        // The view taken back is the one the engine writes to: the next run
+        // shows its report whole.
+        DuringRun again;
+        EXPECT_EQ(userOrders(again, 0), S_OK);
+        EXPECT_NE(resultText().find("Abbott"), std::string::npos);
+        EXPECT_EQ(resultText().find("Run cancelled"), std::string::npos);
+    }
+}
+
+}  // namespace
+
+KESTRANE_ON_EACH_DATABASE(ReportRunCancel);
