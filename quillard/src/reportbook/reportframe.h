@@ -85,7 +85,6 @@ private:
     book* owner_;
     bookMfcSQL* engine_;
     std::unique_ptr<ConsoleRunWatch> watch_;  // null when the run is watched from outside
-    MfcSQLRunWatch* outer_ = nullptr;
     LONG page_ = -1;
 };
 
