@@ -7,8 +7,8 @@
 #include "brastow/booksql.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
-#include "../report/reportcells.h"
-#include "../report/reportcolumns.h"
+#include "report/reportcells.h"
+#include "report/reportcolumns.h"
 #include "transfers.h"
 
 namespace {

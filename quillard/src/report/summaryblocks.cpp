@@ -19,7 +19,7 @@
 #include <cstring>
 #include <limits>
 
-#include "../reportbook/bookpagesqlreport.h"
+#include "reportbook/bookpagesqlreport.h"
 #include "brastow/bookmfcsql.h"
 #include "platform/winapi.h"
 #include "quillard/dateranges.h"

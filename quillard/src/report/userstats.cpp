@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "../database/statementqueries.h"
-#include "../reportbook/bookpagesqlreportuser.h"
+#include "database/statementqueries.h"
+#include "reportbook/bookpagesqlreportuser.h"
 #include "brastow/bookmfcsql.h"
 #include "brastow/booknumber.h"
 #include "brastow/bookrichedit.h"

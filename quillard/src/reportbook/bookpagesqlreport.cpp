@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "../pages/bookpageorder.h"
+#include "pages/bookpageorder.h"
 #include "brastow/book.h"
 #include "brastow/bookmfcsql.h"
 #include "brastow/bookmfcsqlbooksql.h"
