@@ -502,10 +502,7 @@ enum Column : LONG {
 };
 }  // namespace statementtransfers
 
-// The orders the delivery statistics weigh (quillard/src/database/volumestats.cpp:
-// volumeOrdersSql).
-namespace volumeorders {
-enum Column : LONG { Order, Holding, Lease, Inventory, Amount, Count };
-}
+// The orders the delivery statistics weigh are the data's own statement and
+// name their columns beside it (database/volumeorders.h: volumeorders).
 
 }  // namespace quillard::reportcolumns

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "database/statementqueries.h"
+#include "report/statementqueries.h"
 #include "report/reportview.h"
 #include "bookpageassessment.h"
 #include "bookpagesqlreportuser.h"
