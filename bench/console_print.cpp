@@ -6,7 +6,10 @@
 // cut is run again into the printer, so every row is printed. The pause for
 // the spooler after a print is recorded, not waited. Prints the rows, the
 // pages and the size of the PDF, which it then removes; the seconds of the
-// run and of the print go to stderr. Run it in a home of its own (XDG_CONFIG_HOME, XDG_DATA_HOME): it
+// run and of the print go to stderr, and a line "the print: <CPU s> s CPU,
+// <wall s> s wall, peak <KB> KB over <KB> KB at its start" (the peak: the most the process held during
+// the print, its peak reset as the print starts, the heap's free memory given
+// back first). Run it in a home of its own (XDG_CONFIG_HOME, XDG_DATA_HOME): it
 // writes the connect string to the settings and the PDF under the data folder.
 #include <chrono>
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include <filesystem>
 #include <string>
 
+#include "printfigures.h"
 #include "brastow/bookpagesql.h"
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookrichedit.h"
@@ -21,6 +25,7 @@
 #include "brastow/brastowapp.h"
 #include "kdb/register.h"
 #include "platform/clock.h"
+#include "platform/gdi.h"
 #include "platform/mfc.h"
 #include "platform/printing.h"
 
@@ -29,7 +34,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <database file or connect string> <sql>\n", argv[0]);
         return 2;
     }
-    plat::clock::settleZone();  // as kestrane40 starts
+    plat::clock::settleZone();  // as kestrane40 starts, on the real fonts
+    plat::text::install(&plat::text::fontconfig());
     kdb::registerSchema();
     plat::sleeps::setRecording(true);
     const std::string given = argv[1];
@@ -45,7 +51,8 @@ int main(int argc, char** argv) {
     CWnd frame;
     frame.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1120, 760), nullptr, 0);
     LONG rows = 0, printed = E_FAIL;
-    double ran = 0, print = 0;
+    double ran = 0, print = 0, printCpu = 0;
+    long printPeak = 0, printStart = 0;
     {
         LONG hr = E_FAIL;
         BookSQL console(&frame, 600, &hr);
@@ -63,13 +70,21 @@ int main(int argc, char** argv) {
             return 1;
         }
         console.pPageRslt->pRichEdit->bookEditDirectPrint(TRUE);
+        benchfigures::resetPeak();
+        printStart = benchfigures::peakKb();
+        const double cpu = benchfigures::cpuSeconds();
+        const auto t2 = std::chrono::steady_clock::now();
         printed = console.pPageRslt->bookpagePrint();
-        auto t2 = std::chrono::steady_clock::now();
+        const auto t3 = std::chrono::steady_clock::now();
+        printCpu = benchfigures::cpuSeconds() - cpu;
+        printPeak = benchfigures::peakKb();
         ran = std::chrono::duration<double>(t1 - t0).count();
-        print = std::chrono::duration<double>(t2 - t1).count();
+        print = std::chrono::duration<double>(t3 - t2).count();
     }
     frame.DestroyWindow();
     std::fprintf(stderr, "run %.3f s, print %.3f s\n", ran, print);
+    std::fprintf(stderr, "the print: %.4f s CPU, %.4f s wall, peak %ld KB over %ld KB at its start\n", printCpu, print,
+                 printPeak, printStart);
     std::error_code ec;
     const auto bytes = job.file.empty() ? 0 : std::filesystem::file_size(job.file, ec);
     std::printf("%ld rows, %d pages, %ju bytes of PDF\n", static_cast<long>(rows), job.pages,

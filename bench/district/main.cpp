@@ -1,5 +1,6 @@
 // kestrane-district <scale> <database file>: a fresh database holding the
-// district at the scale (1: 5,000 holders, 250,000 orders; 0.5, 4, 16 ...).
+// district at the scale (1: 5,000 holders, 250,000 orders; 0.5, 4, 16 ...); a
+// relative file is made in the current folder.
 // kestrane-district <scale> --postgres <database>: the same on the PostgreSQL
 // server on loopback that KESTRANE_PG_PORT and KESTRANE_PG_USER name (a
 // scripts/pg-cluster env). An existing file or database is refused.
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "district.h"
@@ -36,7 +38,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     kdb::registerSchema();
-    std::string error, connect;
+    std::string error, connect, file;
     if (postgres) {
         const char* port = std::getenv("KESTRANE_PG_PORT");
         const char* user = std::getenv("KESTRANE_PG_USER");
@@ -53,18 +55,27 @@ int main(int argc, char** argv) {
         connect = std::string("Driver=PostgreSQL ANSI;Servername=127.0.0.1;Port=") + port + ";Database=" + argv[3] +
                   ";Username=" + who + ";";
     } else {
-        if (!kdb::createFreshSqlite(argv[2], &error)) {
+        // The file by its absolute path: a relative one in the connect string
+        // would be read on the C: drive, not where the file was made.
+        std::error_code ec;
+        file = std::filesystem::absolute(argv[2], ec).lexically_normal().string();
+        if (ec) {
+            std::fprintf(stderr, "kestrane-district: %s: %s\n", argv[2], ec.message().c_str());
+            return 1;
+        }
+        if (!kdb::createFreshSqlite(file, &error)) {
             std::fprintf(stderr, "kestrane-district: %s\n", error.c_str());
             return 1;
         }
-        connect = std::string("Driver=SQLite3;Database=") + argv[2] + ";";
+        connect = "Driver=SQLite3;Database=" + file + ";";
     }
     try {
         auto t0 = std::chrono::steady_clock::now();
         district::Size n = district::generate(connect, scale);
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         std::printf("%s: %ld holders, %ld holdings, %ld leases, %ld gates, %ld readings, %ld orders (%.1f s)\n",
-                    postgres ? argv[3] : argv[2], n.holders, n.holdings, n.leases, n.gates, n.readings, n.orders, s);
+                    postgres ? argv[3] : file.c_str(), n.holders, n.holdings, n.leases, n.gates, n.readings, n.orders,
+                    s);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kestrane-district: %s\n", e.what());
         return 1;

@@ -1,6 +1,6 @@
-// A host's FTP directory listing: any line is read, passed over or refused
-// without a fault, and an entry read is one whole name of its folder with the
-// size its line gave.
+// A host's FTP directory listing, read as LIST (Unix or Windows form) and as
+// MLSD: any line is read, passed over or refused without a fault, and an
+// entry read is one whole name of its folder with the size its line gave.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +8,25 @@
 
 #include "fuzzcheck.h"
 #include "platform/inet.h"
+
+namespace {
+
+void checkEntry(const std::string& line, const WIN32_FIND_DATA& entry) {
+    const size_t length = strnlen(entry.cFileName, MAX_PATH);
+    FUZZ_CHECK(length > 0 && length < MAX_PATH, line);
+    const std::string name(entry.cFileName, length);
+    FUZZ_CHECK(name.find('/') == std::string::npos, line);
+    FUZZ_CHECK(line.find(name) != std::string::npos, line);
+    // The size's digits stand in the line ("0374" is 374, "1,024" is 1024);
+    // a folder's is 0.
+    std::string digits;
+    for (char c : line)
+        if (c != ',' && c != '.') digits += c;
+    const ULONGLONG bytes = (static_cast<ULONGLONG>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+    FUZZ_CHECK(bytes == 0 || digits.find(std::to_string(bytes)) != std::string::npos, line);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -17,14 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string line = text.substr(start, end - start);
         start = end + 1;
         WIN32_FIND_DATA entry;
-        if (plat::inet::parseListLine(line, entry) != plat::inet::ListLine::Entry) continue;
-        const size_t length = strnlen(entry.cFileName, MAX_PATH);
-        FUZZ_CHECK(length > 0 && length < MAX_PATH, line);
-        const std::string name(entry.cFileName, length);
-        FUZZ_CHECK(name.find('/') == std::string::npos, line);
-        FUZZ_CHECK(line.find(name) != std::string::npos, line);
-        const ULONGLONG bytes = (static_cast<ULONGLONG>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
-        FUZZ_CHECK(line.find(std::to_string(bytes)) != std::string::npos, line);  // "0374" is 374
+        if (plat::inet::parseListLine(line, entry) == plat::inet::ListLine::Entry) checkEntry(line, entry);
+        if (plat::inet::parseMlsdLine(line, entry) == plat::inet::ListLine::Entry) checkEntry(line, entry);
     }
     return 0;
 }

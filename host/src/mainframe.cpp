@@ -1,5 +1,7 @@
 #include "host/mainframe.h"
 
+#include <algorithm>
+
 #include "platform/printloop.h"
 
 namespace host {
@@ -37,6 +39,20 @@ HMENU popupOf(const MenuItem (&items)[N]) {
 }
 }  // namespace
 
+RECT firstPlace() {
+    RECT work{};
+    if (!SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0))
+        work = RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    // The window's rect holds no menu bar (it takes no room in the model);
+    // on the screen the bar comes above the client area, so it needs a row.
+    work.bottom -= GetSystemMetrics(SM_CYMENU);
+    const LONG width = std::min<LONG>(kWindowWidth, work.right - work.left);
+    const LONG height = std::min<LONG>(kWindowHeight, work.bottom - work.top);
+    const LONG left = std::max<LONG>(work.left, std::min<LONG>(work.left + kWindowLeft, work.right - width));
+    const LONG top = std::max<LONG>(work.top, std::min<LONG>(work.top + kWindowTop, work.bottom - height));
+    return RECT{left, top, left + width, top + height};
+}
+
 HMENU MainFrame::buildMenu() const {
     HMENU books = CreatePopupMenu();
     for (size_t i = 0; i < entries_.size(); ++i)
@@ -58,8 +74,8 @@ HMENU MainFrame::buildMenu() const {
 bool MainFrame::create(const char* title) {
     // Room for the widest pages, for the lists the meter page puts on this
     // window and for every tab of the data book in one row, within a screen
-    // 1,280 pixels wide.
-    RECT at{kWindowLeft, kWindowTop, kWindowLeft + kWindowWidth, kWindowTop + kWindowHeight};
+    // 1,280 pixels wide; on a smaller screen, as much as its work area holds.
+    RECT at = firstPlace();
     return Create(nullptr, title, WS_OVERLAPPEDWINDOW, at, nullptr, buildMenu()) != FALSE;
 }
 

@@ -59,6 +59,19 @@ std::string execArgument(const std::string& arg) {
     return escaped;
 }
 
+// What the help launcher runs on the page ($1): xdg-open (package xdg-utils)
+// opens it; without xdg-open it says where the page is, in a desktop
+// notification or a message window when one can be shown, else on the
+// error output. One line: a launcher's Exec value cannot hold a line break
+// (nor a "%", a field code there).
+constexpr const char* kHelpOpener =
+    "if command -v xdg-open >/dev/null 2>&1; then exec xdg-open \"$1\"; fi; "
+    "m=\"The Vantorel help page is $1 - open it in a web browser. "
+    "The help launcher opens it with xdg-open, of the Debian package xdg-utils, which is not installed.\"; "
+    "if command -v notify-send >/dev/null 2>&1; then exec notify-send \"Vantorel Help\" \"$m\"; fi; "
+    "if command -v xmessage >/dev/null 2>&1; then exec xmessage \"$m\"; fi; "
+    "echo \"$m\" >&2; exit 1";
+
 // Keys of a launcher's [Desktop Entry] group.
 std::map<std::string, std::string> readLauncher(const std::string& file) {
     std::map<std::string, std::string> keys;
@@ -126,7 +139,7 @@ HRESULT CMainFrame::CreateDesktopShortcuts(HWND dlg, const char*, const char* ro
     std::string folder = plat::paths::toLinux(base);
     std::string description = m_bClient ? "Vantorel Client" : "Vantorel";
     std::string programCommand = execArgument(program) + (m_bClient ? " -RO1" : " -RO0");
-    std::string helpCommand = "xdg-open " + execArgument(help);
+    std::string helpCommand = "sh -c " + execArgument(kHelpOpener) + " sh " + execArgument(help);
     std::string programLink = m_bClient ? "VantorelClient.desktop" : "Vantorel40.desktop";
     std::string helpLink = "Vantorel40Help.desktop";
 

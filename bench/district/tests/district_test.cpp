@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+#include <string>
 
 #include "testsupport/eachdatabase.h"
+#include "testsupport/testhome.h"
 
 using testsupport::TestDatabase;
 
@@ -96,5 +102,22 @@ TEST_P(District, ADatabaseWithRowsIsRefusedAndKeepsThem) {
 }
 
 KESTRANE_ON_EACH_DATABASE(District);
+
+// The program given a file name alone makes the database in the current
+// folder and fills that file, not one of the same name on drive C:.
+TEST(DistrictProgram, ARelativeFileIsMadeAndFilledInTheCurrentFolder) {
+    const std::string folder = testsupport::tempDir() + "/here";
+    std::filesystem::create_directories(folder);
+    const std::string out = testsupport::tempDir() + "/district.txt";
+    const std::string run =
+        "cd '" + folder + "' && '" KESTRANE_DISTRICT_PROGRAM "' 0.01 district.db > '" + out + "' 2>&1";
+    const int status = std::system(run.c_str());
+    std::ifstream printed(out);
+    const std::string text((std::istreambuf_iterator<char>(printed)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(status, 0) << text;
+    EXPECT_EQ(text.rfind(folder + "/district.db: 50 holders", 0), 0u) << text;
+    TestDatabase db = TestDatabase::existing("Driver=SQLite3;Database=" + folder + "/district.db;");
+    EXPECT_EQ(db.count("users"), 50);
+}
 
 }  // namespace

@@ -7,6 +7,8 @@
 // the engine, and carries out the book's edit, print, font and file commands
 // on its view.
 #pragma once
+#include <functional>
+
 #include "brastow/bookletterhead.h"
 #include "brastow/bookmfcsql.h"
 #include "brastow/bookpage.h"
@@ -33,6 +35,9 @@ public:
     BookPageSQLRslt(book* owner, const char* caption, UINT index, LONG* result);
     ~BookPageSQLRslt() override;
 
+    // The most characters a text or rich-text view made from now on holds
+    // (kViewLimit unless set: tests make a report outgrow a smaller view).
+    void bookpageSetViewLimit(int limit) { m_viewLimit = limit; }
     // Kind 0, 1 or 2 becomes the view kind (others leave it); then the view
     // of that kind is made. Callers destroy the current views first.
     LONG bookpageCreate(int kind);
@@ -82,15 +87,35 @@ public:
     // an empty view: a report's runner is not run twice, a change of data is
     // never made again, and a view that holds earlier runs is not one run.
     void bookpageRunBegins(const CString& text);
+    // The run that began ends: the column widths its results measured are
+    // kept with its text, so the print lays the rows out as the screen did.
+    void bookpageRunEnds();
+    // A report page's press filled the rich-text view, from empty, with one
+    // or more runs of its report: `again` makes the press again (its records
+    // made afresh from what the press read, no question asked) and
+    // `switches` are the engine's as the press began. Kept, as typed SQL is,
+    // until the view takes other text.
+    void bookpageRunIs(std::function<LONG()> again, const bookMfcSQL::Switches& switches);
+    // How many rich-text views the page has made: a press that saw the count
+    // move filled a view of its own.
+    unsigned bookpageViewsMade() const { return m_viewsMade; }
     // The view is about to take other text: nothing is kept.
-    void bookpageRunForget() { m_runText.Empty(); }
-    // A print of a result the rich-text view cut: its run again, into a hidden
-    // view made like the shown one whose pages are printed as they fill and
-    // then leave it, so every row is printed and the shown view is left as it
-    // is. The window answers and Cancel stops it as during any run (nothing
-    // is printed then). S_OK, or E_FAIL when cancelled or not printed; a run
-    // that cannot be repeated is refused with the view's box.
+    void bookpageRunForget() {
+        m_runText.Empty();
+        m_runAgain = nullptr;
+    }
+    // A print of a result the rich-text view cut: its run (the typed SQL, or
+    // the report's press) again, into a hidden view made like the shown one
+    // whose pages are printed as they fill and then leave it, so every row is
+    // printed and the shown view is left as it is. While it runs, the hidden
+    // view is the page's rich-text view (the report writers write where the
+    // page's view is) and the runs leave the page's views and its kept run
+    // alone (bookpageReprinting). The window answers and Cancel stops it as
+    // during any run (nothing is printed then). S_OK, or E_FAIL when
+    // cancelled or not printed; a run that cannot be repeated is refused with
+    // the view's box.
     LONG bookpagePrintWhole();
+    bool bookpageReprinting() const { return m_bReprinting; }
 
     // Command 2035: nothing. E_FAIL.
     LONG PageRsltSet(int code) { return E_FAIL; }
@@ -121,6 +146,11 @@ private:
     CRect viewRect() const;
     void applyFontRequest();
 
-    CString m_runText;  // the run that filled the rich-text view; "" when it cannot run again
+    CString m_runText;                 // the typed SQL that filled the rich-text view; "" when none
+    std::function<LONG()> m_runAgain;  // the report's press that filled it; empty when none
     bookMfcSQL::Switches m_runSwitches{};
+    MfcSQL::MeasuredWidths m_runWidths;
+    unsigned m_viewsMade = 0;
+    int m_viewLimit = kViewLimit;
+    bool m_bReprinting = false;
 };

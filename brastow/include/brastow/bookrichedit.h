@@ -183,7 +183,15 @@ public:
     LONG ReportIDFind(LONG start, LONG end, LONG* position);
     LONG ReportIDFindLast(LONG start, LONG end, LONG* position);
     // The engine's totals block; one that closes a report ends its titles.
+    // Every totals block is kept with the line before it (bookEditKeepWithBefore).
     void outputAppendTotals(const CString& text, BOOL reportEnd) override;
+    void outputAppendKept(const CString& text, BOOL caretAfter) override;
+    // The text from `start` to the end belongs to the line before it (the
+    // last row a sub-total or total sums, the row whose wrapped lines it
+    // holds): a printed page does not end between that line and the last of
+    // its text, but before the line, unless nothing but blanks stands above
+    // the line on the page.
+    void bookEditKeepWithBefore(LONG start);
     // The text from `start` to the end heads what follows it (a report's
     // title and dates; a block's marker and titles and the titles written
     // again are marked by the view itself): a printed page does not end
@@ -266,7 +274,7 @@ private:
         CString title;
         LONG end = -1;  // before a heading it could not keep with its first line
     };
-    struct Heading {  // text that heads what follows it, as written
+    struct Heading {  // text that heads what follows it, or is kept with the line before it, as written
         LONG start, end;
         CString text;
     };
@@ -284,12 +292,15 @@ private:
     LONG contentFrom(LONG position) const;
     bool beginsWithHeading(LONG position) const;
     LONG headingKeptFrom(LONG start, LONG next) const;
+    LONG lineStartBefore(LONG position) const;
+    LONG keptFrom(LONG start, LONG next) const;
 
     std::vector<_ReportID> m_reports;
     std::vector<_bookRichEditColumn> m_columns;
     std::vector<LONG> m_pageBreaks;
     std::vector<ReportEnd> m_reportEnds;
     std::vector<Heading> m_headings;
+    std::vector<Heading> m_kept;                // text kept with the line before it, as written
     std::string m_printedText;                  // the text as the control holds it, for a print run
     std::vector<PrintedPage> m_pages;           // laid out when the run begins
     std::unique_ptr<CFont> m_pPrinterLineFont;  // the title's or the page number's

@@ -5,6 +5,8 @@
 // starts with "Transfer". Quiet: a modeless window the caller drives file
 // after file, never showing a message box. Internal to the framework.
 #pragma once
+#include <functional>
+
 #include "platform/app.h"
 #include "platform/inet.h"
 #include "platform/mfc.h"
@@ -59,8 +61,21 @@ protected:
     void OnCancel() override;
     DECLARE_MESSAGE_MAP()
 
+    // Where a copy to `target` is written until it is whole ("<target>.part").
+    static CString partOf(const CString& target);
+
 private:
     void copy(bool get);
+    void copyFile(bool get);
+    void copyGet(HWND cancel, bool& clearing);
+    void copyPut(HWND cancel, bool& clearing);
+    void chunks(HWND cancel, const std::function<UINT()>& read, const std::function<void(UINT)>& write);
+    void closeHost(CInternetFile* host);
+    // Whether the user asked the copy to stop; handles what is pending.
+    bool stopAsked(HWND cancel);
+    BOOL m_bCopying = FALSE;
+    BOOL m_bCancel = FALSE;
+    BOOL m_bEndAfterCopy = FALSE;
     void report(const char* caption, const CString& text);
     void cannotOpen(const CString& path);
     bool haveBuffer();

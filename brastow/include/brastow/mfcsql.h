@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "brastow/odbcitembuff.h"
 #include "brastow/strbinding.h"
@@ -172,6 +173,19 @@ public:
     // MfcSQLDeInit, as the decimal places do.
     void MfcSQLSetRealWidths(BOOL on) { m_bRealWidths = on; }
     BOOL MfcSQLRealWidths() const { return m_bRealWidths; }
+    // The display widths of the columns the last run's results measured
+    // with real widths, one list per result in order (a run's first statement
+    // starts the lists afresh).
+    using MeasuredWidths = std::vector<std::vector<SHORT>>;
+    const MeasuredWidths& MfcSQLMeasuredWidths() const { return m_measured; }
+    // A run made again for a print, its rows streamed: with widths given, its
+    // results take them as measured before (no row is stored to measure
+    // them; a result past the list is measured as usual), and its statements
+    // run on a connection of their own whose selects read their rows as they
+    // are fetched (plat::db::streamingForm), so neither the engine nor the
+    // driver holds the whole result. Null: as usual. The caller checks that
+    // the text only reads.
+    LONG MfcSQLStreamRows(const MeasuredWidths* widths);
 
     // For objects that hold their own SQL text (SQLQuery, SQLExec): adds a
     // closing ";" when it has none and runs it; noBuffer when no statement
@@ -253,7 +267,12 @@ private:
     BOOL m_bCancelled = FALSE;
     BOOL m_bRealWidths = FALSE;
     std::shared_ptr<brastow::RowStore> m_store;  // the rows of the result being measured
-    bool m_listShares = false;                   // the list output shows the store's rows
+    MeasuredWidths m_measured;                   // by the last run's results
+    MeasuredWidths m_givenWidths;                // while streaming: the widths the results take
+    size_t m_lResultsMeasured = 0;               // results of the run that took their widths
+    bool m_bStreaming = false;
+    plat::db::Lease m_streamLease;  // while streaming
+    bool m_listShares = false;      // the list output shows the store's rows
     bool runGoesOn();
     bool askWatch(int64_t now);
     CString m_strTitleLine;

@@ -29,6 +29,9 @@ public:
     // TRUE: the block closes the report being written, so the report's titles
     // end here (a page after it carries none).
     virtual void outputAppendTotals(const CString& text, BOOL reportEnd) { outputAppendBold(text, FALSE); }
+    // Adds text as outputAppend does that belongs to the line before it (a
+    // row's wrapped lines): a printed page keeps them together.
+    virtual void outputAppendKept(const CString& text, BOOL caretAfter) { outputAppend(text, caretAfter); }
     // Adds the letterhead at the end: its paragraphs get the alignment
     // (PFA_LEFT, PFA_CENTER, PFA_RIGHT), its characters the format; the
     // paragraphs after it keep the alignment they had and the text after it

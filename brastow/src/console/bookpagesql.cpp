@@ -144,13 +144,15 @@ LONG BookPageSQL::PageQueryOk(int, LONG* rows) {
         hr = e->MfcSQLExecStr(&m_edit.GetEditCtrl(), rows ? rows : &counted);
         e->MfcSQLSetRunWatch(outer);
     }
+    if (BookPageSQLRslt* result = console() ? console()->pPageRslt : nullptr) result->bookpageRunEnds();
     return PageQueryOKSetDone(hr);
 }
 
 LONG BookPageSQL::PageQueryOKSet() {
     BookSQL* c = console();
     BookPageSQLRslt* result = c ? c->pPageRslt : nullptr;
-    if (!result) return S_OK;
+    // A print making a run again writes into its own view.
+    if (!result || result->bookpageReprinting()) return S_OK;
     const bookMfcSQLBookSQL* e = engine();
     const bool recreate = !e || e->bResultRecreate;
     const bool allOutput = !m_allOutput.GetSafeHwnd() || m_allOutput.GetCheck() == BST_CHECKED;
@@ -166,7 +168,7 @@ LONG BookPageSQL::PageQueryOKSet() {
 LONG BookPageSQL::PageQueryOKSetDone(LONG hr) {
     BookSQL* c = console();
     const bookMfcSQLBookSQL* e = engine();
-    if (!c || (e && !e->bResultShow)) return hr;
+    if (!c || (e && !e->bResultShow) || (c->pPageRslt && c->pPageRslt->bookpageReprinting())) return hr;
     const int page = ranStatements(hr) ? c->nPageRslt : c->nPageQuery;
     if (c->bookGetPageCurrentIdx() != page) c->bookToPage(static_cast<UINT>(page));
     if (BookPageSQLRslt* result = c->pPageRslt) {

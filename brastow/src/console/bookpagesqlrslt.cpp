@@ -82,6 +82,7 @@ LONG BookPageSQLRslt::bookpageCreate(int kind) {
 }
 
 LONG BookPageSQLRslt::bookpageCreate() {
+    if (m_bReprinting) return S_OK;  // the print's view stands in for the page's until it ends
     LONG hr = S_OK;
     const CRect rect = viewRect();
     CWnd* owner = m_pBook ? m_pBook->bookGetOwner() : nullptr;
@@ -103,7 +104,7 @@ LONG BookPageSQLRslt::bookpageCreate() {
                 hr = E_FAIL;
                 break;
             }
-            pEdit->GetEditCtrl().LimitText(kViewLimit);
+            pEdit->GetEditCtrl().LimitText(m_viewLimit);
             if (e) {
                 e->MfcSQLSetOutput(pEdit);
                 nViewKind = kText;
@@ -114,12 +115,13 @@ LONG BookPageSQLRslt::bookpageCreate() {
             break;
         case kRich: {
             pRichEdit = new bookRichEdit(owner, this);
+            ++m_viewsMade;
             if (!pRichEdit->Create(nullptr, "", kViewStyle, rect, m_pBook, kView)) {
                 hr = E_FAIL;
                 break;
             }
             CRichEditCtrl& control = pRichEdit->GetRichEditCtrl();
-            control.LimitText(kViewLimit);
+            control.LimitText(m_viewLimit);
             control.SetOptions(
                 ECOOP_SET, ECO_AUTOWORDSELECTION | ECO_AUTOVSCROLL | ECO_AUTOHSCROLL | ECO_WANTRETURN | ECO_SAVESEL);
             if (e) {
@@ -156,6 +158,7 @@ void BookPageSQLRslt::applyFontRequest() {
 }
 
 LONG BookPageSQLRslt::bookpageDestroy() {
+    if (m_bReprinting) return S_OK;
     if (bookMfcSQLBookSQL* e = engine()) {
         e->MfcSQLSetOutput(static_cast<MfcSQLListOutput*>(nullptr));
         e->MfcSQLSetOutput(static_cast<MfcSQLEditOutput*>(nullptr));

@@ -1,5 +1,6 @@
 // BookPageSQLRslt: a result the rich-text view cut at its limit, printed
 // whole by running it again into a view that prints its pages as they fill.
+#include <functional>
 #include <string>
 #include <strings.h>
 
@@ -67,10 +68,46 @@ private:
     bookMfcSQL::Switches switches_;
 };
 
+// The print's view as the page's rich-text view while a run is made again
+// into it; the shown view back after.
+class ViewLent {
+public:
+    ViewLent(bookRichEdit*& slot, bool& reprinting, bookRichEdit& fed)
+        : slot_(slot), reprinting_(reprinting), shown_(slot) {
+        slot_ = &fed;
+        reprinting_ = true;
+    }
+    ~ViewLent() {
+        slot_ = shown_;
+        reprinting_ = false;
+    }
+    ViewLent(const ViewLent&) = delete;
+    ViewLent& operator=(const ViewLent&) = delete;
+
+private:
+    bookRichEdit*& slot_;
+    bool& reprinting_;
+    bookRichEdit* shown_;
+};
+
 }  // namespace
 
-void BookPageSQLRslt::bookpageRunBegins(const CString& text) {
+void BookPageSQLRslt::bookpageRunEnds() {
+    bookMfcSQLBookSQL* e = engine();
+    if (m_bReprinting || m_runText.IsEmpty() || !e) return;
+    m_runWidths = e->MfcSQLMeasuredWidths();
+}
+
+void BookPageSQLRslt::bookpageRunIs(std::function<LONG()> again, const bookMfcSQL::Switches& switches) {
     m_runText.Empty();
+    m_runAgain = std::move(again);
+    m_runSwitches = switches;
+}
+
+void BookPageSQLRslt::bookpageRunBegins(const CString& text) {
+    if (m_bReprinting) return;
+    bookpageRunForget();
+    m_runWidths.clear();
     bookMfcSQLBookSQL* e = engine();
     if (!e || e->MfcSQLGetBookReport() || !pRichEdit || pRichEdit->GetRichEditCtrl().GetTextLength() > 0) return;
     if (!onlyReads(text.str())) return;
@@ -81,7 +118,8 @@ void BookPageSQLRslt::bookpageRunBegins(const CString& text) {
 LONG BookPageSQLRslt::bookpagePrintWhole() {
     bookMfcSQLBookSQL* e = engine();
     if (!pRichEdit) return E_FAIL;
-    if (!e || m_runText.IsEmpty()) return pRichEdit->bookpagePrint();  // which refuses it with its box
+    // Which refuses it with its box.
+    if (!e || m_bReprinting || (m_runText.IsEmpty() && !m_runAgain)) return pRichEdit->bookpagePrint();
     CWnd* owner = m_pBook ? m_pBook->bookGetOwner() : nullptr;
     bookRichEdit fed(owner, this);
     if (!fed.Create(nullptr, "", WS_CHILD | ES_MULTILINE, viewRect(), m_pBook, 0)) return E_FAIL;
@@ -93,15 +131,29 @@ LONG BookPageSQLRslt::bookpagePrintWhole() {
         LONG hr = S_OK;
         {
             EngineLent lent(*e, &fed, m_runSwitches);
-            ConsoleRunWatch watch(owner ? owner->GetSafeHwnd() : pRichEdit->GetSafeHwnd());
-            MfcSQLRunWatch* outer = e->MfcSQLGetRunWatch();
-            e->MfcSQLSetRunWatch(&watch);
-            // The text as Execute ran it: what follows its last ";" did not run.
-            _ODBCItemBuff* buffer = e->MfcSQLSetSQLBuff(static_cast<unsigned int>(m_runText.GetLength()));
-            LONG rows = 0;
-            hr = buffer && buffer->pText ? e->MfcSQLExecStr(m_runText, &rows, buffer) : E_OUTOFMEMORY;
-            e->MfcSQLFreeSQLBuff(buffer);
-            e->MfcSQLSetRunWatch(outer);
+            const CString text = m_runText;
+            const std::function<LONG()> again = m_runAgain;
+            ViewLent view(pRichEdit, m_bReprinting, fed);
+            if (again) {
+                // The report's press, whose runs keep the window answering as
+                // any run from the "Query" page does.
+                hr = again();
+            } else {
+                ConsoleRunWatch watch(owner ? owner->GetSafeHwnd() : fed.GetSafeHwnd());
+                MfcSQLRunWatch* outer = e->MfcSQLGetRunWatch();
+                e->MfcSQLSetRunWatch(&watch);
+                // The text only reads: its rows stream from the database into
+                // the pages at the widths the screen's run measured, so the
+                // print holds a few pages, whatever the result's length.
+                e->MfcSQLStreamRows(&m_runWidths);
+                // The text as Execute ran it: what follows its last ";" did not run.
+                _ODBCItemBuff* buffer = e->MfcSQLSetSQLBuff(static_cast<unsigned int>(text.GetLength()));
+                LONG rows = 0;
+                hr = buffer && buffer->pText ? e->MfcSQLExecStr(text, &rows, buffer) : E_OUTOFMEMORY;
+                e->MfcSQLFreeSQLBuff(buffer);
+                e->MfcSQLStreamRows(nullptr);
+                e->MfcSQLSetRunWatch(outer);
+            }
         }
         // A stopped run prints nothing; a statement the database refused
         // prints its line, as the view showed it.

@@ -263,6 +263,8 @@ LONG MfcSQL::ParceSQL(LONG* rows, _ODBCItemBuff* buffer) {
     if (m_runDepth++ == 0) {
         m_bCancelled = FALSE;
         m_lastWatch = plat::clock::nowMillis();
+        m_lResultsMeasured = 0;
+        if (!m_bStreaming) m_measured.clear();
     }
     const LONG outerResults = m_lResultsOfText;
     m_lResultsOfText = 0;
@@ -339,7 +341,7 @@ LONG MfcSQL::ProcessSQL(unsigned char* statement, unsigned int length, LONG* row
             m_hrStatement = outerHr;
         }};
         try {
-            plat::db::Statement st(m_lease.connection());
+            plat::db::Statement st(m_bStreaming && m_streamLease ? m_streamLease.connection() : m_lease.connection());
             m_statement = &st;
             m_lFetched = 0;
             // Watched, the driver's execute runs on a worker thread while the
@@ -548,8 +550,33 @@ LONG MfcSQL::displayRows(void* hstmt, short columns, bool titles) {
     return row;
 }
 
+LONG MfcSQL::MfcSQLStreamRows(const MeasuredWidths* widths) {
+    m_streamLease = plat::db::Lease();
+    m_givenWidths.clear();
+    m_bStreaming = false;
+    if (!widths) return S_OK;
+    try {
+        m_streamLease = plat::db::Pool::checkout(plat::db::streamingForm(szConnectStr.str()));
+    } catch (const std::exception& e) {
+        // Run on the engine's own connection: the same rows, held whole.
+        plat::diag::log("query engine: no streaming connection (%s)", e.what());
+    }
+    m_givenWidths = *widths;
+    m_bStreaming = true;
+    return S_OK;
+}
+
 void MfcSQL::measureRows(void* hstmt, STR_BINDING* first) {
     if (!m_bRealWidths || !first) return;
+    const size_t result = m_lResultsMeasured++;
+    if (m_bStreaming && result < m_givenWidths.size()) {
+        // The widths the run measured before; the rows come as they are fetched.
+        const std::vector<SHORT>& given = m_givenWidths[result];
+        size_t c = 0;
+        for (STR_BINDING* b = first; b && c < given.size(); b = b->pNext, ++c)
+            if (b->bIsChar) b->siDisplaySize = given[c];
+        return;
+    }
     if (!m_store) m_store = std::make_shared<brastow::RowStore>();
     m_store->clear();
     while (MfcSQLFetch(hstmt, first) == 1) m_store->add(first);
@@ -563,6 +590,9 @@ void MfcSQL::measureRows(void* hstmt, STR_BINDING* first) {
         const long real = static_cast<long>(std::max({cells, title, size_t{6}}));
         if (real < b->siDisplaySize) b->siDisplaySize = static_cast<SHORT>(real);
     }
+    std::vector<SHORT> measured;
+    for (STR_BINDING* b = first; b; b = b->pNext) measured.push_back(b->siDisplaySize);
+    if (!m_bStreaming) m_measured.push_back(std::move(measured));
     m_store->startReplay();
     // The rows' text is known in size now: the text output takes its room
     // once, with some over for the titles, their rule and the lines around.

@@ -341,7 +341,8 @@ void CDlgFtp::setChildrenFlag(Side& side, HTREEITEM item, int children) {
 
 long CDlgFtp::ShowChildrenLocal() {
     Side& side = m_local;
-    if (!side.item || !side.tv.lParam) return 0;
+    // A file is never listed as a folder.
+    if (!side.item || !side.tv.lParam || side.record.dwType == FTPITEM_FILE) return 0;
     setCursor(IDC_WAIT);
     DelAllChildrenLocal();
     const std::string folder = side.record.szPath;
@@ -379,7 +380,9 @@ long CDlgFtp::ShowChildrenLocal() {
 
 long CDlgFtp::ShowChildrenHost() {
     Side& side = m_host;
-    if (!side.item || !side.tv.lParam || !m_pFtp || !m_pFtp->m_FtpSess.m_pFileFind) return 0;
+    if (!side.item || !side.tv.lParam || side.record.dwType == FTPITEM_FILE || !m_pFtp ||
+        !m_pFtp->m_FtpSess.m_pFileFind)
+        return 0;
     CCorvaneFindFile* finder = m_pFtp->m_FtpSess.m_pFileFind;
     setCursor(IDC_WAIT);
     DelAllChildrenHost();

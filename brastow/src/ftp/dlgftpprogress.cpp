@@ -6,6 +6,9 @@
 #include "platform/commoncontrols.h"
 #include "platform/files.h"
 #include "platform/memory.h"
+#include "platform/ui.h"
+
+#include <functional>
 
 namespace {
 constexpr int kProgressTemplate = 1009;
@@ -118,10 +121,17 @@ void CDlgFtpProgress::OnTransfer() {
 
 void CDlgFtpProgress::OnCancelTransfer() {
     setCursor(IDC_WAIT);
+    if (m_bCopying) m_bCancel = TRUE;
     PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
 }
 
 void CDlgFtpProgress::OnCancel() {
+    if (m_bCopying) {
+        // "Done" or Escape while the copy runs: the copy stops first.
+        m_bCancel = TRUE;
+        m_bEndAfterCopy = TRUE;
+        return;
+    }
     FreeBuffer();
     CDialog::OnCancel();
 }
@@ -163,7 +173,7 @@ CInternetFile* CDlgFtpProgress::OpenFtpFile() {
     if (!m_pFtpConnection) return nullptr;
     try {
         if (m_bGet) return m_pFtpConnection->OpenFile(m_cFrom, GENERIC_READ, m_dwType, 1);
-        return m_pFtpConnection->OpenFile(m_cTo, GENERIC_WRITE, m_dwType, 1);
+        return m_pFtpConnection->OpenFile(partOf(m_cTo), GENERIC_WRITE, m_dwType, 1);
     } catch (const CInternetException&) {
         return nullptr;
     }
@@ -200,86 +210,181 @@ CString terminating(const CException& e) {
 }
 }  // namespace
 
+// A copy is written under this name beside its target and renamed into
+// place only when whole: the target's name never shows half a file.
+CString CDlgFtpProgress::partOf(const CString& target) { return CString(target.str() + ".part"); }
+
+namespace {
+// A local file another program holds cannot be replaced; said before the copy.
+bool replaceable(const CString& path) {
+    if (!plat::files::exists(path.str())) return true;
+    CFile probe;
+    if (!probe.Open(path, CFile::modeWrite | CFile::modeNoTruncate | CFile::shareExclusive | CFile::typeBinary))
+        return false;
+    probe.Close();
+    return true;
+}
+}  // namespace
+
+bool CDlgFtpProgress::stopAsked(HWND cancel) {
+    if (m_bCancel) return true;
+    // The desktop paints and takes the user's input into the queue.
+    plat::ui::backend().poll();
+    // A press pending on "Cancel Transfer" stops the copy; it stays queued.
+    if (CancelRequested(cancel, PM_NOREMOVE)) {
+        setCursor(IDC_WAIT);
+        m_bCancel = TRUE;
+        return true;
+    }
+    // Everything else pending is handled: the window keeps answering, and a
+    // click on "Cancel Transfer" or "Done" sets m_bCancel.
+    PumpMessages(0);
+    return m_bCancel != FALSE;
+}
+
 void CDlgFtpProgress::copy(bool get) {
+    if (m_bCopying) return;  // a second start while the copy runs
     if (!m_bQuiet) setCursor(IDC_WAIT);
     m_bCompleted = FALSE;
-    if (!m_pFtpConnection || m_cFrom.IsEmpty() || m_cTo.IsEmpty()) return finish();
-
-    CFile local;
-    CInternetFile* host = nullptr;
-    if (get) {
-        host = OpenFtpFile();
-        if (!host) {
-            cannotOpen(m_cFrom);
-            return finish();
-        }
-        if (!local.Open(m_cTo, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::shareExclusive)) {
-            cannotOpen(m_cTo);
-            try {
-                host->Close();
-            } catch (const CException&) {
-            }
-            delete host;
-            return finish();
-        }
-    } else {
-        // The source first: a missing source leaves the host file as it was.
-        if (!local.Open(m_cFrom, CFile::modeRead | CFile::typeBinary | CFile::shareDenyWrite)) {
-            cannotOpen(m_cFrom);
-            return finish();
-        }
-        host = OpenFtpFile();
-        if (!host) {
-            cannotOpen(m_cTo);
-            local.Close();
-            return finish();
-        }
+    m_bCancel = FALSE;
+    m_bEndAfterCopy = FALSE;
+    if (m_pFtpConnection && !m_cFrom.IsEmpty() && !m_cTo.IsEmpty()) {
+        if (!m_bQuiet)
+            if (CWnd* w = GetDlgItem(kTransfer)) w->EnableWindow(FALSE);
+        copyFile(get);
     }
+    finish();
+}
 
-    if (haveBuffer()) {
-        if (get) host->SetReadBufferSize(m_nChunk);
-        HWND cancel = GetDlgItem(kCancelTransfer) ? GetDlgItem(kCancelTransfer)->m_hWnd : nullptr;
-        for (;;) {
-            UINT got = 0;
-            try {
-                got = get ? host->Read(m_pBuffer, m_nChunk) : local.Read(m_pBuffer, m_nChunk);
-            } catch (const CException& e) {
-                report("Transfer terminating", terminating(e));
-                break;
-            }
-            if (got == 0) {
-                m_bCompleted = TRUE;
-                break;
-            }
-            try {
-                if (get)
-                    local.Write(m_pBuffer, got);
-                else
-                    host->Write(m_pBuffer, got);
-            } catch (const CException& e) {
-                report("Transfer terminating", terminating(e));
-                break;
-            }
-            SendDlgItemMessage(kBar, PBM_STEPIT, 0, 0);
-            if (CancelRequested(cancel, PM_NOREMOVE)) {
-                setCursor(IDC_WAIT);
-                break;
-            }
+void CDlgFtpProgress::copyFile(bool get) {
+    m_bCopying = TRUE;
+    HWND cancel = GetDlgItem(kCancelTransfer) ? GetDlgItem(kCancelTransfer)->m_hWnd : nullptr;
+    // While the host is awaited the window answers; a cancel (here or from a
+    // waiter outside) gives the wait up, except while a broken copy is being
+    // cleared away.
+    bool clearing = false;
+    struct Restore {
+        CDlgFtpProgress* dialog;
+        plat::inet::WaitHook previous;
+        ~Restore() {
+            plat::inet::setWaitHook(std::move(previous));
+            dialog->m_bCopying = FALSE;
         }
+    } restore{this, plat::inet::setWaitHook(nullptr)};
+    plat::inet::setWaitHook([this, cancel, &clearing, &restore] {
+        const bool outerGoesOn = !restore.previous || restore.previous();
+        return (outerGoesOn && !stopAsked(cancel)) || clearing;
+    });
+    if (get)
+        copyGet(cancel, clearing);
+    else
+        copyPut(cancel, clearing);
+}
+
+// The chunks, from `read` to `write`, until the source ends, something fails
+// or the user stops the copy.
+void CDlgFtpProgress::chunks(HWND cancel, const std::function<UINT()>& read, const std::function<void(UINT)>& write) {
+    for (;;) {
+        UINT got = 0;
+        try {
+            got = read();
+        } catch (const CException& e) {
+            if (!m_bCancel) report("Transfer terminating", terminating(e));
+            m_bCompleted = FALSE;
+            return;
+        }
+        if (got == 0) {
+            m_bCompleted = TRUE;
+            return;
+        }
+        try {
+            write(got);
+        } catch (const CException& e) {
+            if (!m_bCancel) report("Transfer terminating", terminating(e));
+            m_bCompleted = FALSE;
+            return;
+        }
+        SendDlgItemMessage(kBar, PBM_STEPIT, 0, 0);
+        if (stopAsked(cancel)) return;
+    }
+}
+
+void CDlgFtpProgress::closeHost(CInternetFile* host) {
+    try {
+        host->Close();
+    } catch (const CException& e) {
+        // The host refused what was written, or the copy was given up.
+        if (!m_bCancel) report("Transfer terminating", terminating(e));
+        m_bCompleted = FALSE;
+    }
+    delete host;
+}
+
+void CDlgFtpProgress::copyGet(HWND cancel, bool& clearing) {
+    CInternetFile* host = OpenFtpFile();
+    if (!host) {
+        if (!m_bCancel) cannotOpen(m_cFrom);  // stopped while the host was awaited: nothing went wrong
+        return;
+    }
+    const CString part = partOf(m_cTo);
+    CFile local;
+    if (!replaceable(m_cTo) ||
+        !local.Open(part, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::shareExclusive)) {
+        cannotOpen(m_cTo);
+        clearing = true;
+        closeHost(host);
+        return;
+    }
+    if (haveBuffer()) {
+        host->SetReadBufferSize(m_nChunk);
+        chunks(
+            cancel, [&] { return host->Read(m_pBuffer, m_nChunk); }, [&](UINT n) { local.Write(m_pBuffer, n); });
     }
     try {
         local.Close();
     } catch (const CException& e) {
         report("Transfer terminating", terminating(e));
     }
+    clearing = true;
+    closeHost(host);
+    // Whole: into place, replacing an older file. Else the part goes and an
+    // older file of the name stays as it was.
+    if (m_bCompleted && !MoveFileEx(part, m_cTo, MOVEFILE_REPLACE_EXISTING)) cannotOpen(m_cTo);
+    if (!m_bCompleted) DeleteFile(part);
+}
+
+void CDlgFtpProgress::copyPut(HWND cancel, bool& clearing) {
+    // The source first: a missing source leaves the host file as it was.
+    CFile local;
+    if (!local.Open(m_cFrom, CFile::modeRead | CFile::typeBinary | CFile::shareDenyWrite)) return cannotOpen(m_cFrom);
+    CInternetFile* host = OpenFtpFile();
+    if (!host) {
+        if (!m_bCancel) cannotOpen(m_cTo);
+        local.Close();
+        return;
+    }
+    if (haveBuffer())
+        chunks(
+            cancel, [&] { return local.Read(m_pBuffer, m_nChunk); }, [&](UINT n) { host->Write(m_pBuffer, n); });
     try {
-        host->Close();
+        local.Close();
     } catch (const CException& e) {
-        // The host refused what was written.
         report("Transfer terminating", terminating(e));
     }
-    delete host;
-    finish();
+    clearing = true;
+    closeHost(host);
+    const CString part = partOf(m_cTo);
+    try {
+        // Whole: renamed into place; a host that will not rename over a file
+        // has the older one removed first.
+        if (m_bCompleted && !m_pFtpConnection->Rename(part, m_cTo) &&
+            (!m_pFtpConnection->Remove(m_cTo) || !m_pFtpConnection->Rename(part, m_cTo)))
+            cannotOpen(m_cTo);
+        if (!m_bCompleted) m_pFtpConnection->Remove(part);
+    } catch (const CInternetException& e) {
+        // The host went: what it holds under the passing name stays there.
+        if (m_bCompleted) report("Transfer terminating", terminating(e));
+    }
 }
 
 void CDlgFtpProgress::finish() {
@@ -292,5 +397,8 @@ void CDlgFtpProgress::finish() {
         PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0);
     } else {
         FreeBuffer();
+        // A "Done" that came while the copy ran ends the window now.
+        if (m_bEndAfterCopy) CDialog::OnCancel();
     }
+    m_bEndAfterCopy = FALSE;
 }

@@ -175,6 +175,7 @@ void bookRichEdit::ReportIDFree() {
     m_reports.shrink_to_fit();
     m_reportEnds.clear();  // they were positions in the text the reports are gone from
     m_headings.clear();
+    m_kept.clear();
 }
 
 _ReportID* bookRichEdit::ReportIDSupplyTitlesStruct(LONG id) {
@@ -281,9 +282,17 @@ bool bookRichEdit::reportEndsIn(LONG from, LONG to) {
 void bookRichEdit::outputAppendTotals(const CString& text, BOOL reportEnd) {
     LONG start = GetRichEditCtrl().GetTextLength();
     outputAppendBold(text, FALSE);
+    // Sub-totals and totals go on the page of the last row they sum.
+    bookEditKeepWithBefore(start);
     if (!reportEnd) return;
     LONG end = GetRichEditCtrl().GetTextLength();
     if (end > start) m_reportEnds.push_back({start, end, textRange(start, end)});
+}
+
+void bookRichEdit::outputAppendKept(const CString& text, BOOL caretAfter) {
+    const LONG start = GetRichEditCtrl().GetTextLength();
+    outputAppend(text, caretAfter);
+    bookEditKeepWithBefore(start);
 }
 
 // ---- Taking back a block ------------------------------------------------------------------------
@@ -304,6 +313,7 @@ void bookRichEdit::outputBackTo(LONG mark) {
     std::erase_if(m_reports, after);
     std::erase_if(m_reportEnds, after);
     std::erase_if(m_headings, after);
+    std::erase_if(m_kept, after);
     if (!m_reports.empty()) {
         m_nReportID = m_reports.back().id;
         m_strTitle = m_reports.back().titles;
@@ -317,6 +327,12 @@ void bookRichEdit::bookEditHeadingMark(LONG start) {
     const LONG end = GetRichEditCtrl().GetTextLength();
     start = std::clamp<LONG>(start, 0, end);
     if (end > start) m_headings.push_back({start, end, textRange(start, end)});
+}
+
+void bookRichEdit::bookEditKeepWithBefore(LONG start) {
+    const LONG end = GetRichEditCtrl().GetTextLength();
+    start = std::clamp<LONG>(start, 0, end);
+    if (end > start) m_kept.push_back({start, end, textRange(start, end)});
 }
 
 // The checks below read the text kept for the print run.
@@ -368,6 +384,49 @@ LONG bookRichEdit::headingKeptFrom(LONG start, LONG next) const {
         i = j;
     }
     return next;
+}
+
+// Where the line holding the last text before `position` begins (after a
+// line end or a page break); `position` when only blanks stand before it.
+LONG bookRichEdit::lineStartBefore(LONG position) const {
+    const std::string_view text(m_printedText);
+    const size_t before = std::min(static_cast<size_t>(std::max<LONG>(position, 0)), text.size());
+    const size_t last = before == 0 ? std::string_view::npos : text.find_last_not_of(" \r\n\f", before - 1);
+    if (last == std::string_view::npos) return position;
+    const size_t lineEnd = text.find_last_of("\r\f", last);
+    return lineEnd == std::string_view::npos ? 0 : static_cast<LONG>(lineEnd + 1);
+}
+
+// Where a page that would end at `next` ends so that nothing is parted from
+// the line it belongs to: not inside a line the page wraps (it goes over
+// whole), not between kept text and the line before it (that line goes over
+// with it), each move looked at again; never above the page's first text.
+LONG bookRichEdit::keptFrom(LONG start, LONG next) const {
+    const LONG top = contentFrom(start);
+    const auto size = static_cast<LONG>(m_printedText.size());
+    for (;;) {
+        LONG to = next;
+        if (next > 0 && next < size && m_printedText[static_cast<size_t>(next - 1)] != '\r' &&
+            m_printedText[static_cast<size_t>(next - 1)] != '\f') {
+            // A line wrapped on the paper: its later part would open the next page.
+            const size_t lineEnd = m_printedText.find_last_of("\r\f", static_cast<size_t>(next - 1));
+            to = lineEnd == std::string::npos ? 0 : static_cast<LONG>(lineEnd + 1);
+        } else {
+            // The last kept text that begins at or before the break.
+            auto k = std::upper_bound(m_kept.begin(), m_kept.end(), next,
+                                      [](LONG at, const Heading& h) { return at < h.start; });
+            if (k != m_kept.begin() && headingStands(*--k)) {
+                const size_t last = m_printedText.find_last_not_of(" \r\n\f", static_cast<size_t>(k->end - 1));
+                const LONG contentEnd = last == std::string::npos || last < static_cast<size_t>(k->start)
+                                            ? k->start
+                                            : static_cast<LONG>(last + 1);
+                const LONG line = lineStartBefore(k->start);
+                if (line < next && next < contentEnd) to = line;
+            }
+        }
+        if (to >= next || to <= top) return next;
+        next = to;
+    }
 }
 
 // ---- Page-break markers ------------------------------------------------------------------------

@@ -146,8 +146,14 @@ void bookRichEdit::OnPrint(CDC* dc, CPrintInfo* info) {
         // next page begins after it.
         next = pageBreak + heldText(m_strPageBreak).GetLength();
     } else if (m_bLayingOut && next < length) {
-        // A heading at the page's foot goes over with its first line.
-        const LONG kept = headingKeptFrom(page.start, next);
+        // A heading at the page's foot goes over with its first line; a
+        // wrapped line, a row's wrapped lines, a sub-total or a total go over
+        // with the line they belong to. Each move is looked at again.
+        LONG kept = next;
+        for (LONG was = -1; was != kept;) {
+            was = kept;
+            kept = headingKeptFrom(page.start, keptFrom(page.start, kept));
+        }
         if (kept < next) next = m_pages[i - 1].end = kept;
     }
 
@@ -248,7 +254,9 @@ void bookRichEdit::printedTextLeaves(LONG upTo) {
     auto gone = [upTo](const auto& record) { return record.start < upTo; };
     std::erase_if(m_headings, gone);
     std::erase_if(m_reportEnds, gone);
+    std::erase_if(m_kept, gone);
     for (Heading& h : m_headings) h.start -= upTo, h.end -= upTo;
+    for (Heading& h : m_kept) h.start -= upTo, h.end -= upTo;
     for (ReportEnd& e : m_reportEnds) e.start -= upTo, e.end -= upTo;
     for (_ReportID& r : m_reports) {
         r.start = r.end <= upTo ? -1 : std::max<LONG>(r.start - upTo, 0);

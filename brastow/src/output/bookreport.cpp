@@ -220,7 +220,7 @@ LONG bookReport::reportColumnInsert(LONG column) {
 
 void bookReport::reportLineInsert(MfcSQLRichOutput* output) {
     for (_bookReportLine* line = pReportLines; line && line->bUsed; line = line->pNext) {
-        if (output && !reportLineIsClear(line)) output->outputAppend(CString("\r\n") + line->pszText, FALSE);
+        if (output && !reportLineIsClear(line)) output->outputAppendKept(CString("\r\n") + line->pszText, FALSE);
         line->bWritten = TRUE;
     }
 }

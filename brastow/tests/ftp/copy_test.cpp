@@ -94,6 +94,7 @@ TEST_F(ProgressCopy, AFileGoesUpAndBackByteForByteWithOneWindow) {
     EXPECT_TRUE(dlg->m_bCompleted) << dlg->m_cError.str();
     EXPECT_EQ(dlg->m_cError, "");
     EXPECT_EQ(readFile(hostPath("/big.bin")), content);
+    EXPECT_FALSE(fs::exists(hostPath("/big.bin.part")));
     EXPECT_EQ(steps, 5);                 // 307200 bytes in chunks of 65535
     EXPECT_EQ(dlg->m_pBuffer, nullptr);  // a quiet copy frees its buffer, the window stays
     EXPECT_TRUE(testsupport::Dialog(dlg->m_hWnd).shown());
@@ -179,7 +180,9 @@ TEST_F(ProgressCopy, AClickOnCancelTransferStopsAfterTheChunkAndTheNextCopyStill
     dlg->RunPut();
     EXPECT_FALSE(dlg->m_bCompleted);
     EXPECT_EQ(steps, 1);
-    EXPECT_EQ(readFile(hostPath("/four-b.bin")), content.substr(0, 65535));
+    // The part written is gone: nothing on the host under the name.
+    EXPECT_FALSE(fs::exists(hostPath("/four-b.bin")));
+    EXPECT_FALSE(fs::exists(hostPath("/four-b.bin.part")));
 
     // The click, handled before the next copy of the run, closes the window
     // but does not fail that copy: it gets a buffer of its own.
@@ -190,6 +193,100 @@ TEST_F(ProgressCopy, AClickOnCancelTransferStopsAfterTheChunkAndTheNextCopyStill
     dlg->RunPut();
     EXPECT_TRUE(dlg->m_bCompleted) << dlg->m_cError.str();
     EXPECT_EQ(readFile(hostPath("/four-c.bin")), content);
+}
+
+TEST_F(ProgressCopy, ABrokenGetLeavesNoHalfFileAndAnOlderFileAsItWasEveryTime) {
+    writeFile(hostPath("/half.drop"), pattern(300000));
+    writeFile(hostPath("/gone.reset"), pattern(300000));
+    writeFile(hostPath("/whole.bin"), "the new one");
+    writeFile(local("C:\\data\\kept.bin"), "older");
+    struct {
+        const char* from;
+        const char* told;
+    } sources[] = {{"/half.drop", "The host ended the transfer after 150000 of 300000 bytes."},
+                   // Reset before a byte was read: still a broken transfer, in
+                   // the words of what ended it (the lost connection, or the
+                   // host's 426 when it came first).
+                   {"/gone.reset", "\n\nTerminating transfer\n\n"}};
+    struct {
+        const char* to;
+        const char* before;  // what is there before the copy and stays
+    } targets[] = {{"C:\\data\\new.bin", nullptr}, {"C:\\data\\kept.bin", "older"}};
+    auto dlg = quiet("/half.drop", targets[0].to, 300000, TRUE);
+    // Again and again: a broken transfer is told as broken every time, never
+    // as a file that could not be opened.
+    for (int round = 0; round < 15; ++round) {
+        for (auto& from : sources) {
+            for (auto& c : targets) {
+                dlg->TransferInit(conn(), from.from, c.to, 2, 300000, TRUE, TRUE);
+                dlg->m_cError.Empty();
+                dlg->TransferSetup();
+                dlg->RunGet();
+                const std::string error = dlg->m_cError.str();
+                EXPECT_FALSE(dlg->m_bCompleted);
+                EXPECT_NE(error.find(from.told), std::string::npos) << round << " " << error;
+                EXPECT_EQ(error.find("Cannot open/create"), std::string::npos) << round << " " << error;
+                if (c.before)
+                    EXPECT_EQ(readFile(local(c.to)), c.before);
+                else
+                    EXPECT_FALSE(fs::exists(local(c.to)));
+                EXPECT_FALSE(fs::exists(local(c.to) + ".part"));
+            }
+        }
+    }
+    // A whole copy takes the older file's place.
+    dlg->TransferInit(conn(), "/whole.bin", "C:\\data\\kept.bin", 2, 11, TRUE, TRUE);
+    dlg->m_cError.Empty();
+    dlg->TransferSetup();
+    dlg->RunGet();
+    EXPECT_TRUE(dlg->m_bCompleted) << dlg->m_cError.str();
+    EXPECT_EQ(readFile(local("C:\\data\\kept.bin")), "the new one");
+    EXPECT_FALSE(fs::exists(local("C:\\data\\kept.bin") + ".part"));
+}
+
+TEST_F(ProgressCopy, APutTheHostBreaksOffLeavesNothingUnderTheTargetsNameAndAnOlderFileAsItWas) {
+    const std::string content = pattern(4 * 65535);
+    writeFile(local("C:\\data\\four.bin"), content);
+    writeFile(hostPath("/kept.drop"), "older");
+    // The host takes 64 KiB of files named *.drop, then fails the upload.
+    for (const char* to : {"/new.drop", "/kept.drop"}) {
+        auto dlg = quiet("C:\\data\\four.bin", to, static_cast<DWORD>(content.size()), FALSE);
+        dlg->RunPut();
+        EXPECT_FALSE(dlg->m_bCompleted) << to;
+        EXPECT_NE(dlg->m_cError, "") << to;
+        EXPECT_EQ(dlg->m_cError.str().find("Cannot open/create"), std::string::npos) << dlg->m_cError.str();
+        EXPECT_FALSE(fs::exists(hostPath(std::string(to) + ".part"))) << to;
+    }
+    EXPECT_FALSE(fs::exists(hostPath("/new.drop")));
+    EXPECT_EQ(readFile(hostPath("/kept.drop")), "older");
+}
+
+TEST_F(ProgressCopy, DoneWhileTheHostIsSilentStopsTheCopyAndLeavesTheOlderFile) {
+    writeFile(hostPath("/slow.stall"), pattern(4 * 65535));
+    writeFile(local("C:\\data\\slow.bin"), "older");
+    // The clerk clicks Done once the host has fallen silent mid-file: the
+    // window must still answer for the click to be heard.
+    HWND done = nullptr;
+    plat::inet::setWaitHook([&] {
+        if (done && fs::exists(hostPath("/slow.stall.stalled"))) {
+            plat::ui::input::click(done, testsupport::itemCenter(done, -1));
+            done = nullptr;
+        }
+        return true;
+    });
+    desk.onModal(1009, [&](testsupport::Dialog& d) {
+        done = GetDlgItem(d.hwnd(), IDCANCEL);
+        d.click(kTransfer);
+    });
+    CDlgFtpProgress dlg(nullptr, nullptr, conn(), "/slow.stall", "C:\\data\\slow.bin", 2, 4 * 65535, TRUE, FALSE);
+    dlg.DoModal();
+    plat::inet::setWaitHook(nullptr);
+    EXPECT_EQ(done, nullptr);  // clicked while the host was silent
+    EXPECT_FALSE(dlg.m_bCompleted);
+    EXPECT_EQ(dlg.m_cError, "");  // stopped by the user: nothing went wrong
+    EXPECT_TRUE(desk.boxes().empty());
+    EXPECT_EQ(readFile(local("C:\\data\\slow.bin")), "older");
+    EXPECT_FALSE(fs::exists(local("C:\\data\\slow.bin") + ".part"));
 }
 
 TEST_F(ProgressCopy, InteractiveCopyRunsOnTransferAndClosesItself) {

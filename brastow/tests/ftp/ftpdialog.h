@@ -100,6 +100,22 @@ protected:
         ADD_FAILURE() << "no item " << text;
         return -1;
     }
+    bool expanded(testsupport::Dialog& d, int tree, const std::string& text) {
+        HWND t = d.control(tree);
+        for (HTREEITEM item : allItems(t)) {
+            char buffer[260] = {};
+            TVITEM tv{};
+            tv.mask = TVIF_TEXT | TVIF_STATE | TVIF_HANDLE;
+            tv.hItem = item;
+            tv.stateMask = TVIS_EXPANDED;
+            tv.pszText = buffer;
+            tv.cchTextMax = sizeof buffer;
+            SendMessage(t, TVM_GETITEM, 0, reinterpret_cast<LPARAM>(&tv));
+            if (text == buffer) return (tv.state & TVIS_EXPANDED) != 0;
+        }
+        ADD_FAILURE() << "no item " << text;
+        return false;
+    }
     static std::vector<HTREEITEM> allItems(HWND tree, HTREEITEM parent = nullptr) {
         std::vector<HTREEITEM> out;
         auto next = [&](HTREEITEM i, UINT code) {

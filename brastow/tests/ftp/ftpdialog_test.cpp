@@ -7,6 +7,7 @@
 #include "platform/files.h"
 
 namespace fs = std::filesystem;
+using ftptest::pattern;
 using ftptest::readFile;
 using ftptest::writeFile;
 using testsupport::Dialog;
@@ -138,6 +139,65 @@ TEST_F(FtpHostTree, ConnectAddsTheHostRootAndExpandingListsFolders) {
         d.select(kTreeHost, "x.txt ( 1 )");
         EXPECT_EQ(d.text(kPathHost), "/pub/x.txt");
         EXPECT_TRUE(d.enabled(kGet));
+    });
+}
+
+// A host that lists with LIST only answers a listing of a file with the file.
+class FtpUnixHost : public FtpDialogTest {
+protected:
+    std::string listingForm() const override { return "unix"; }
+};
+
+TEST_F(FtpUnixHost, AFileNeverOpensAsAFolderWhateverTheGesture) {
+    struct {
+        const char* gesture;
+        std::function<void(Dialog&, int, const std::string&)> act;
+    } gestures[] = {
+        {"double-click", [](Dialog& d, int tree, const std::string& item) { d.doubleClick(tree, item); }},
+        {"right arrow",
+         [](Dialog& d, int tree, const std::string& item) {
+             d.select(tree, item);
+             d.key(tree, VK_RIGHT);
+         }},
+        {"expand sign", [](Dialog& d, int tree, const std::string& item) { d.expand(tree, item); }},
+    };
+    run([&](Dialog& d) {
+        connect(d, host_);
+        openPub(d);
+        openData(d);
+        const Items host = d.items(kTreeHost), local = d.items(kTreeLocal);
+        for (auto& g : gestures) {
+            g.act(d, kTreeHost, "a.txt ( 13 )");
+            g.act(d, kTreeLocal, "a.txt ( 5 )");
+            // No copy of the file below itself, on either side.
+            EXPECT_EQ(d.items(kTreeHost), host) << g.gesture;
+            EXPECT_EQ(d.items(kTreeLocal), local) << g.gesture;
+            EXPECT_EQ(childrenFlag(d, kTreeHost, "a.txt ( 13 )"), 0) << g.gesture;
+            EXPECT_FALSE(expanded(d, kTreeHost, "a.txt ( 13 )")) << g.gesture;
+            EXPECT_FALSE(expanded(d, kTreeLocal, "a.txt ( 5 )")) << g.gesture;
+        }
+        // The file is still the one Get copies.
+        d.select(kTreeHost, "a.txt ( 13 )");
+        EXPECT_EQ(d.text(kPathHost), "/pub/a.txt");
+        EXPECT_TRUE(d.enabled(kGet));
+    });
+}
+
+class FtpWindowsHost : public FtpDialogTest {
+protected:
+    std::string listingForm() const override { return "dos"; }
+};
+
+TEST_F(FtpWindowsHost, AHostListingInTheWindowsFormShowsItsFoldersAndFiles) {
+    writeFile(hostPath("/pub/big.bin"), pattern(30000));  // listed as "30,000"
+    run([&](Dialog& d) {
+        connect(d, host_);
+        openPub(d);
+        EXPECT_EQ(d.items(kTreeHost),
+                  (Items{hostRoot_, "one", "pub", "a.txt ( 13 )", "big.bin ( 30000 )", "empty", "x.txt ( 1 )"}));
+        d.expand(kTreeHost, "one");
+        Items shown = d.items(kTreeHost);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "only.txt ( 1 )"), shown.end());
     });
 }
 

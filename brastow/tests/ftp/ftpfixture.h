@@ -56,11 +56,14 @@ protected:
         root_ = testsupport::tempDir() + "/ftproot";
         std::filesystem::remove_all(root_);
         std::filesystem::create_directories(root_);
-        server_ = startFtp(root_, "tester", "s3cret", "-", extraUsers());
+        server_ = listingForm().empty() ? startFtp(root_, "tester", "s3cret", "-", extraUsers())
+                                        : startFtpListing(listingForm(), root_, "tester", "s3cret");
         host_ = "127.0.0.1:" + std::to_string(server_->port());
         url_ = "ftp://" + host_;
     }
     virtual std::vector<std::string> extraUsers() const { return {}; }
+    // How the server lists folders ("unix", "dos"); empty: MLSD and Unix LIST.
+    virtual std::string listingForm() const { return {}; }
     // A connected access object.
     std::unique_ptr<CCorvaneFtp> connect() {
         auto ftp = std::make_unique<CCorvaneFtp>();

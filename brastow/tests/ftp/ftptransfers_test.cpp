@@ -188,8 +188,10 @@ TEST_F(FtpGetPut, AFailedOrAbortedCopyIsLoggedWithItsOutcome) {
     EXPECT_FALSE(fs::exists(local("c:\\a.txt")));
 }
 
-TEST_F(FtpGetPut, AHostThatDropsTheFileHalfWayIsNamedInTheBoxAndTheLog) {
+TEST_F(FtpGetPut, AHostThatDropsTheFileHalfWayIsNamedInTheBoxAndTheLogAndTheOlderFileStays) {
     writeFile(hostPath("/pub/big.drop"), pattern(300000));
+    writeFile(local("c:\\big.drop"), "older");
+    desk.answer(IDYES);  // replace it
     transfersStart();
     run([&](Dialog& d) {
         connect(d, host_);
@@ -205,6 +207,9 @@ TEST_F(FtpGetPut, AHostThatDropsTheFileHalfWayIsNamedInTheBoxAndTheLog) {
         EXPECT_NE(told.find("The host ended the transfer after 150000 of 300000 bytes."), std::string::npos) << told;
         EXPECT_EQ(told.find("inet_ntop"), std::string::npos) << told;
     }
+    // No half file under the name: the older one as it was, no part beside it.
+    EXPECT_EQ(readFile(local("c:\\big.drop")), "older");
+    EXPECT_FALSE(fs::exists(local("c:\\big.drop") + ".part"));
 }
 
 TEST_F(FtpGetPut, GetAndPutNeedAConnection) {

@@ -65,6 +65,14 @@ inline std::unique_ptr<Server> startFtp(const std::string& root, const std::stri
     return std::make_unique<Server>(args);
 }
 
+// Plain FTP server on `root` that lists folders in one form: "mlsd" (MLSD
+// and a Unix LIST), "unix" (LIST only) or "dos" (a Windows servers' LIST).
+inline std::unique_ptr<Server> startFtpListing(const std::string& form, const std::string& root,
+                                               const std::string& user, const std::string& password) {
+    return std::make_unique<Server>(std::vector<std::string>{"/usr/bin/python3", fixtureDir() + "/ftpserver.py",
+                                                             "--form=" + form, root, user, password, "-"});
+}
+
 inline std::unique_ptr<Server> startHttp() {
     return std::make_unique<Server>(std::vector<std::string>{"/usr/bin/python3", fixtureDir() + "/httpserver.py"});
 }

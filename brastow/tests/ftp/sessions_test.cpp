@@ -1,13 +1,18 @@
 // FTP and HTTP sessions against loopback servers the tests start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "brastow/corvaneftp.h"
 #include "platform/diaglog.h"
+#include "platform/files.h"
 #include "servers.h"
 #include "testsupport/testhome.h"
 
@@ -105,6 +110,154 @@ TEST_F(FtpSession, AListingLineThatDoesNotReadIsSkippedAndLoggedAndTheRestStands
              "12:00 nul\\x00cut.txt", "12:00 sub/dir", "12:00 " + std::string(300, 'n')})
         EXPECT_NE(log.find(skipped), std::string::npos) << skipped << "\n" << log;
     EXPECT_EQ(log.find("first.txt"), std::string::npos) << log;
+}
+
+// "YYYY-MM-DD HH:MM:SS" in UTC as a listing's FILETIME.
+FILETIME utc(const char* when) {
+    struct tm t {};
+    strptime(when, "%Y-%m-%d %H:%M:%S", &t);
+    return plat::files::fileTimeFromMillis(static_cast<int64_t>(timegm(&t)) * 1000);
+}
+
+TEST(ListingLines, WindowsAndUnixFormsAndMlsdReadAlike) {
+    using plat::inet::ListLine;
+    struct {
+        bool mlsd;
+        const char* line;
+        ListLine kind;
+        const char* name;
+        bool folder;
+        ULONGLONG size;
+        const char* when;  // UTC; "" for none
+    } cases[] = {
+        // Windows servers' LIST: two- and four-digit years, 12- and 24-hour
+        // times, <DIR>, sizes with and without thousands separators.
+        {false, "12-16-26  04:32PM       <DIR>          incoming", ListLine::Entry, "incoming", true, 0,
+         "2026-12-16 16:32:00"},
+        {false, "12-16-26  04:32PM                   16 readme.txt\r", ListLine::Entry, "readme.txt", false, 16,
+         "2026-12-16 16:32:00"},
+        {false, "01-02-1999  12:05AM       1,048,576 big one.bin", ListLine::Entry, "big one.bin", false, 1048576,
+         "1999-01-02 00:05:00"},
+        {false, "07-04-95  12:00PM  5.242.880 noon.bin", ListLine::Entry, "noon.bin", false, 5242880,
+         "1995-07-04 12:00:00"},
+        {false, "12-31-2025  23:59  <dir>  late", ListLine::Entry, "late", true, 0, "2025-12-31 23:59:00"},
+        {false, "03/04/25  05:06 PM  7 spaced pm.txt", ListLine::Entry, "spaced pm.txt", false, 7,
+         "2025-03-04 17:06:00"},
+        {false, "12-16-26  04:32PM  18,446,744,073,709,551,615 last.txt", ListLine::Entry, "last.txt", false,
+         18446744073709551615ull, "2026-12-16 16:32:00"},
+        {false, "12-16-26  04:32PM  123,456,789,012,345,678,901,234 huge.txt", ListLine::Refused},
+        {false, "12-16-26  04:32PM  18446744073709551616 over.txt", ListLine::Refused},
+        {false, "12-16-26  04:32PM  1,23,456 odd-groups.txt", ListLine::Refused},
+        {false, "12-16-26  13:32PM  5 bad-hour.txt", ListLine::Refused},
+        {false, "13-32-26  04:32PM  5 bad-date.txt", ListLine::Refused},
+        {false, "12-16-26  04:32PM  <DIR>  ../../escape", ListLine::Refused},
+        {false, "12-16-26  04:32PM  5", ListLine::Refused},
+        {false, "-rw-r--r-- 1 o g 5 Jan 01 2024 unix.txt", ListLine::Entry, "unix.txt", false, 5,
+         "2024-01-01 00:00:00"},
+        {false, "total 12", ListLine::None},
+        // MLSD (RFC 3659): facts, one blank, the name as it is.
+        {true, "type=file;size=13;modify=20260107090000;perm=r; a file.txt", ListLine::Entry, "a file.txt", false, 13,
+         "2026-01-07 09:00:00"},
+        {true, "type=dir;sizd=4096;modify=20260107090512.123; sub", ListLine::Entry, "sub", true, 0,
+         "2026-01-07 09:05:12"},
+        {true, "Type=File;Size=7; upper", ListLine::Entry, "upper", false, 7, ""},
+        {true, "type=cdir;modify=20260107090000; /pub", ListLine::None},
+        {true, "type=pdir; ..", ListLine::None},
+        {true, "type=file;size=123456789012345678901234; huge.txt", ListLine::Refused},
+        {true, "type=file;size=5; ../escape.txt", ListLine::Refused},
+        {true, "type=file;size=5;no-blank", ListLine::Refused},
+    };
+    for (auto& c : cases) {
+        WIN32_FIND_DATA entry{};
+        const ListLine kind =
+            c.mlsd ? plat::inet::parseMlsdLine(c.line, entry) : plat::inet::parseListLine(c.line, entry);
+        ASSERT_EQ(kind, c.kind) << c.line;
+        if (kind != ListLine::Entry) continue;
+        EXPECT_STREQ(entry.cFileName, c.name) << c.line;
+        EXPECT_EQ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, c.folder) << c.line;
+        EXPECT_EQ((static_cast<ULONGLONG>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow, c.size) << c.line;
+        const FILETIME want = *c.when ? utc(c.when) : FILETIME{};
+        EXPECT_EQ(plat::files::millisFromFileTime(entry.ftLastWriteTime), plat::files::millisFromFileTime(want))
+            << c.line;
+    }
+}
+
+TEST_F(FtpSession, EveryListingFormAHostSendsListsTheSameEntries) {
+    fs::create_directories(root_ + "/pub/incoming");
+    std::ofstream(root_ + "/pub/readme.txt") << "sixteen bytes!!\n";
+    std::ofstream(root_ + "/pub/big.bin") << std::string(30000, 'b');
+    std::ofstream(root_ + "/pub/two words.txt") << "2";
+    struct tm t {};
+    strptime("2025-03-04 05:06:00", "%Y-%m-%d %H:%M:%S", &t);
+    fs::last_write_time(root_ + "/pub/readme.txt",
+                        fs::file_time_type::clock::from_sys(std::chrono::system_clock::from_time_t(timegm(&t))));
+    using Entry = std::tuple<std::string, bool, ULONGLONG>;
+    const std::vector<Entry> expected{
+        {"big.bin", false, 30000}, {"incoming", true, 0}, {"readme.txt", false, 16}, {"two words.txt", false, 1}};
+    for (const char* form : {"mlsd", "unix", "dos"}) {
+        auto server = ftptest::startFtpListing(form, root_, "tester", "s3cret");
+        CCorvaneFtp ftp;
+        const std::string url = "ftp://127.0.0.1:" + std::to_string(server->port());
+        ASSERT_TRUE(ftp.URLConnect(url.c_str(), nullptr, "tester", "s3cret")) << ftp.m_FtpSess.m_szMessage;
+        CCorvaneFindFile& find = *ftp.m_FtpSess.m_pFileFind;
+        ASSERT_TRUE(find.FindFile("/pub/*.*")) << form;
+        std::vector<Entry> listed;
+        for (bool more = true; more;) {
+            more = find.FindNextFile() != FALSE;
+            // A folder's size is what its host's file system says, or none.
+            listed.emplace_back(find.GetFileName().str(), find.IsDirectory() != FALSE,
+                                find.IsDirectory() ? 0 : find.GetLength());
+        }
+        find.Close();
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, expected) << form;
+        // One entry found by its name, as the transfers look a file up; its
+        // time to the minute (the Unix form of an older file gives the day).
+        ASSERT_TRUE(find.FindFile("/pub/readme.txt")) << form;
+        WIN32_FIND_DATA record{};
+        find.GetFileDescriptor(&record);
+        EXPECT_EQ(find.GetFileSize(), 16u) << form;
+        const FILETIME want = utc(std::string(form) == "unix" ? "2025-03-04 00:00:00" : "2025-03-04 05:06:00");
+        EXPECT_EQ(plat::files::millisFromFileTime(record.ftLastWriteTime), plat::files::millisFromFileTime(want))
+            << form;
+        find.Close();
+    }
+}
+
+TEST_F(FtpSession, HostileLinesOfTheWindowsFormAndOfMlsdAreSkippedAndLogged) {
+    fs::create_directories(root_ + "/dos");
+    std::ofstream(root_ + "/dos/.listing", std::ios::binary)
+        << "12-16-26  04:32PM  5 first.txt\r\n"
+           "12-16-26  04:32PM  123,456,789,012,345,678,901,234 huge.txt\r\n"
+           "12-16-26  04:32PM  <DIR>  sub/dir\r\n"
+           "12-16-26  04:32PM  7 ../../../escape.txt\r\n"
+           "12-16-26  04:32PM  1,024 last.txt\r\n";
+    fs::create_directories(root_ + "/machine");
+    std::ofstream(root_ + "/machine/.mlsd", std::ios::binary) << "type=cdir; /machine\r\n"
+                                                                 "type=file;size=5; first.txt\r\n"
+                                                                 "type=file;size=123456789012345678901234; huge.txt\r\n"
+                                                                 "type=dir; sub/dir\r\n"
+                                                                 "type=file;size=1024; last.txt\r\n";
+    std::ofstream(root_ + "/machine/.listing") << "";
+    using Entry = std::pair<std::string, ULONGLONG>;
+    const std::vector<Entry> expected{{"first.txt", 5}, {"last.txt", 1024}};
+    for (const char* folder : {"/machine/*", "/dos/*"}) {
+        CCorvaneFtp ftp;
+        ASSERT_TRUE(ftp.URLConnect(url_.c_str(), nullptr, "tester", "s3cret")) << ftp.m_FtpSess.m_szMessage;
+        CCorvaneFindFile& find = *ftp.m_FtpSess.m_pFileFind;
+        ASSERT_TRUE(find.FindFile(folder)) << folder;
+        std::vector<Entry> listed;
+        for (bool more = true; more;) {
+            more = find.FindNextFile() != FALSE;
+            listed.emplace_back(find.GetFileName().str(), find.GetLength());
+        }
+        find.Close();
+        EXPECT_EQ(listed, expected) << folder;
+    }
+    const std::string log = plat::diag::text();
+    for (const char* skipped : {"123,456,789,012,345,678,901,234 huge.txt", "<DIR>  sub/dir", "../../../escape.txt",
+                                "size=123456789012345678901234; huge.txt", "type=dir; sub/dir"})
+        EXPECT_NE(log.find(skipped), std::string::npos) << skipped << "\n" << log;
 }
 
 TEST_F(FtpSession, WrongPasswordKeepsTheServersReplyAndNoPassword) {

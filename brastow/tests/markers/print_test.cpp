@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -415,4 +416,116 @@ TEST(ReportPrinting, AFedPrintPrintsThePagesOfTheWholeTextAFewAtATime) {
     ASSERT_EQ(printed.all().size(), jobs + 1);
     EXPECT_TRUE(printed.last().cancelled);
     EXPECT_EQ(printed.last().file, "");
+}
+
+// What belongs to a row goes over to the next page with it: a group's
+// sub-totals, the report's totals, the row's wrapped lines and a row too
+// long for the paper's width. Each is written after a row at each place
+// around the first page's foot; its text then stands on its row's page, and
+// every row prints once, in order.
+TEST(ReportPrinting, APageBreakKeepsSubTotalsTotalsAndWrappedLinesWithTheirRow) {
+    testsupport::TestDesktop desk;
+    testsupport::PrintedJobs printed;
+    auto start = [](ReportView& r) {
+        r.view.bookEditCreateFont(10, "Courier New", 1, nullptr);
+        r.view.bookEditSetFont();
+        r.view.bookEditSetPageNumbering(TRUE);
+        r.view.ReportIDInsert(4, "Name Shares Amount");
+    };
+    size_t held = 0;  // the rows the first page holds
+    {
+        ReportView probe;
+        start(probe);
+        for (int n = 1; n <= 130; ++n) probe.view.outputAppend((line(n) + "\r\n").c_str(), TRUE);
+        ASSERT_TRUE(probe.view.OnFilePrint(true));
+        const std::vector<std::string> first = linesOf(testsupport::pdfPages(printed.last().file)[0]);
+        held = static_cast<size_t>(
+            std::count_if(first.begin(), first.end(), [](const std::string& l) { return l.rfind("Line ", 0) == 0; }));
+        ASSERT_GT(held, 10u);
+    }
+    const std::string words = [] {
+        std::string w;
+        for (int i = 0; i < 30; ++i) w += " word";
+        return w + " MU";
+    }();
+    struct Case {
+        const char* what;
+        std::function<void(bookRichEdit&, const std::string& row)> write;  // the row, then what belongs to it
+        std::string last;                                                  // its last printed line
+    };
+    const std::vector<Case> cases = {
+        {"sub-totals",
+         [](bookRichEdit& v, const std::string& row) {
+             v.outputAppend(row.c_str(), TRUE);
+             v.outputAppendTotals("\r\n---------- Sub-Totals ----------\r\n 24.50\r\n", FALSE);
+         },
+         "24.50"},
+        {"totals closing the report",
+         [](bookRichEdit& v, const std::string& row) {
+             v.outputAppend(row.c_str(), TRUE);
+             v.outputAppendTotals("\r\n---------- Sub-Totals ----------\r\n 24.50\r\n", FALSE);
+             v.outputAppendTotals("\r\n------------ Totals ------------\r\n 99.75\r\n", TRUE);
+         },
+         "99.75"},
+        {"a row's wrapped lines",
+         [](bookRichEdit& v, const std::string& row) {
+             v.outputAppend(row.substr(0, row.size() - 2).c_str(), TRUE);
+             v.outputAppendKept("\r\n         North", FALSE);
+             v.outputAppendKept("\r\n         MU", FALSE);
+             v.outputAppend("\r\n", TRUE);
+         },
+         "MU"},
+        {"a row wider than the paper",
+         [&words](bookRichEdit& v, const std::string& row) {
+             v.outputAppend((row.substr(0, row.size() - 2) + words + "\r\n").c_str(), TRUE);
+         },
+         "word MU"},
+    };
+    for (const Case& c : cases) {
+        for (size_t before = held - 4; before <= held + 2; ++before) {
+            SCOPED_TRACE(std::string(c.what) + " after row " + std::to_string(before));
+            ReportView r;
+            start(r);
+            const size_t rows = before + 20;
+            for (size_t n = 1; n <= rows; ++n) {
+                const std::string row = line(static_cast<int>(n)) + "\r\n";
+                if (n == before)
+                    c.write(r.view, row);
+                else
+                    r.view.outputAppend(row.c_str(), TRUE);
+            }
+            ASSERT_TRUE(r.view.OnFilePrint(true));
+            std::vector<std::string> rowsPrinted;
+            bool found = false;
+            for (const std::string& pdf : testsupport::pdfPages(printed.last().file)) {
+                const std::vector<std::string> page = linesOf(pdf);
+                for (const std::string& l : page)
+                    if (l.rfind("Line ", 0) == 0) rowsPrinted.push_back(l.substr(0, 8));
+                const auto isLast = [&](const std::string& l) {
+                    return l.size() >= c.last.size() && l.compare(l.size() - c.last.size(), c.last.size(), c.last) == 0;
+                };
+                if (std::none_of(page.begin(), page.end(), isLast)) continue;
+                found = true;
+                EXPECT_TRUE(
+                    std::any_of(page.begin(), page.end(),
+                                [&](const std::string& l) { return l.rfind(line(static_cast<int>(before)), 0) == 0; }))
+                    << "its row is on another page\n"
+                    << pdf;
+            }
+            EXPECT_TRUE(found) << "\"" << c.last << "\" was not printed";
+            ASSERT_EQ(rowsPrinted.size(), rows);
+            for (size_t n = 1; n <= rows; ++n) EXPECT_EQ(rowsPrinted[n - 1], line(static_cast<int>(n)));
+        }
+    }
+    // A row whose wrapped lines are longer than a page: the page cannot keep
+    // them whole, so they run on (the print still ends, every line once).
+    ReportView tall;
+    start(tall);
+    tall.view.outputAppend("\r\nLine 001", TRUE);
+    for (int n = 1; n <= 150; ++n) tall.view.outputAppendKept(("\r\n   more " + std::to_string(n)).c_str(), FALSE);
+    ASSERT_TRUE(tall.view.OnFilePrint(true));
+    std::string all;
+    for (const std::string& pdf : testsupport::pdfPages(printed.last().file)) all += pdf;
+    EXPECT_NE(all.find("Line 001"), std::string::npos);
+    EXPECT_NE(all.find("more 150"), std::string::npos);
 }

@@ -25,11 +25,14 @@ constexpr UINT kFirstBook = 0x8100;      // Books menu: one command per table li
 constexpr UINT kFirstBookItem = 0x8200;  // then one per book's menu item, in table order
 // The control id of a book's tab window.
 constexpr UINT kFirstBookWindow = 0xE900;
-// Where the main window first opens, and its size.
+// Where the main window first opens (from the corner of the screen's work
+// area), and its size, both cut to the work area (firstPlace).
 constexpr int kWindowLeft = 40;
 constexpr int kWindowTop = 40;
 constexpr int kWindowWidth = 1120;
 constexpr int kWindowHeight = 760;
+// The main window's first rect, in screen coordinates.
+RECT firstPlace();
 
 class MainFrame : public CFrameWnd {
 public:

@@ -1,11 +1,13 @@
 // What the views of the standard controls share: reading the model with a
 // control's messages (item texts, selections), mapping Qt's scroll bars and
-// line ends, and showing a cut-short row whole on hover.
+// line ends, a cell's text kept in the part of it in sight, and showing a
+// cut-short row whole on hover.
 #pragma once
 #include <QHelpEvent>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <string>
 
@@ -36,11 +38,50 @@ inline bool insideScrollBar(QWidget* w, QWidget* stop) {
 
 inline POINT centerOf(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-// A row or cell too narrow for its text shows it elided; hovering over it
-// shows the whole text.
+// The part of a row or cell in sight: a list scrolled sideways shows only
+// part of a cell at either edge.
+inline QRect partInSight(const QAbstractItemView* view, QRect cell) {
+    return cell.intersected(QRect(0, cell.top(), view->viewport()->width(), cell.height()));
+}
+
+// The room an item leaves its text: its margins on either side.
+inline int textMargins(const QAbstractItemView* view) {
+    return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+}
+
+// A cell partly scrolled out of sight shows its text in the part in sight:
+// aligned there when it fits, cut short with "…" when it does not, and
+// blank when not even "…" fits (Qt would draw the text over its
+// neighbour). A figure is never cut by the list's edge without a sign
+// ("10.2" for "10.23").
+class InSightDelegate : public QStyledItemDelegate {
+public:
+    explicit InSightDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem inSight(option);
+        inSight.rect = partInSight(view_, option.rect);
+        if (!inSight.rect.isEmpty()) QStyledItemDelegate::paint(painter, inSight, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int room = option->rect.width() - textMargins(view_);
+        if (option->fontMetrics.horizontalAdvance(option->text) > room &&
+            option->fontMetrics.horizontalAdvance(QChar(0x2026)) > room)
+            option->text.clear();
+    }
+
+private:
+    QAbstractItemView* view_;
+};
+
+// A row or cell too narrow for its text (or for the part of it in sight)
+// shows it elided; hovering over it shows the whole text.
 class ElidedTextTips : public QObject {
 public:
     explicit ElidedTextTips(QAbstractItemView* view) : QObject(view), view_(view) {
+        view->setItemDelegate(new InSightDelegate(view));
         view->viewport()->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* e) override {
@@ -48,11 +89,8 @@ public:
         auto* help = static_cast<QHelpEvent*>(e);
         const QModelIndex index = view_->indexAt(help->pos());
         const QString text = index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
-        QRect cell = view_->visualRect(index);
-        cell.setWidth(std::min(cell.width(), view_->viewport()->width() - cell.left()));
-        // The item's own margins on either side of its text.
-        const int margins = 2 * (view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 1);
-        if (!text.isEmpty() && view_->fontMetrics().horizontalAdvance(text) + margins > cell.width())
+        const QRect cell = partInSight(view_, view_->visualRect(index));
+        if (!text.isEmpty() && view_->fontMetrics().horizontalAdvance(text) + textMargins(view_) > cell.width())
             QToolTip::showText(help->globalPos(), text, view_->viewport(), cell);
         else
             QToolTip::hideText();

@@ -2,6 +2,7 @@
 #include "desktop/desktop.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QTimer>
 #include <clocale>
 
@@ -45,6 +46,15 @@ void makeApplication(int& argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
 }
 
+// The model's screen and work area are Qt's primary screen's, so windows
+// open where the user can reach them.
+void useQtScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    auto rectOf = [](const QRect& r) { return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; };
+    plat::ui::setScreen(rectOf(screen->geometry()), rectOf(screen->availableGeometry()));
+}
+
 }  // namespace
 
 Desktop::Desktop(int& argc, char** argv) {
@@ -52,6 +62,7 @@ Desktop::Desktop(int& argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setFont(dialogFont());
+    useQtScreen();
     g_state = new State;
     g_state->flushSoon.setSingleShot(true);
     QObject::connect(&g_state->flushSoon, &QTimer::timeout, [] { views().flush(); });
@@ -76,6 +87,7 @@ Desktop::~Desktop() {
     qApp->removeEventFilter(&g_state->filter);
     delete g_state;
     g_state = nullptr;
+    plat::ui::resetScreen();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

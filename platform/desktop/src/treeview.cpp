@@ -1,7 +1,8 @@
 // The tree view: the model's items as a QTreeWidget, rebuilt from
 // TVM_GETNEXTITEM and TVM_GETITEM. A click on an item goes to the middle of
-// that item's text in the model; a click on its button is the model's
-// expanding gesture, so the owner hears TVN_ITEMEXPANDING as from Windows.
+// that item's text in the model; a click on its button (drawn with
+// TVS_HASBUTTONS on an item that can open) is the model's expanding gesture,
+// so the owner hears TVN_ITEMEXPANDING as from Windows.
 #include <QHeaderView>
 #include <cstring>
 #include <QScrollBar>
@@ -46,7 +47,8 @@ public:
             return true;
         }
         auto h = reinterpret_cast<HTREEITEM>(item->data(0, kItemRole).value<quintptr>());
-        if (pos.x() < tree_->visualItemRect(item).left() && item->childCount() > 0) {
+        if (pos.x() < tree_->visualItemRect(item).left() &&
+            item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator) {
             if (press) plat::ui::input::toggleExpand(hwnd_, h);
             *target = nullptr;  // the gesture is the whole click: no press or release reaches the model
             return true;
@@ -79,10 +81,11 @@ private:
         tree_->verticalScrollBar()->setValue(scroll);
     }
     void add(QTreeWidgetItem* parent, HTREEITEM first) {
+        const bool buttons = (GetWindowLong(hwnd_, GWL_STYLE) & TVS_HASBUTTONS) != 0;
         for (HTREEITEM h = first; h; h = next(hwnd_, TVGN_NEXT, h)) {
             char buf[260] = {};
             TVITEM tv{};
-            tv.mask = TVIF_TEXT | TVIF_STATE | TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+            tv.mask = TVIF_TEXT | TVIF_STATE | TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
             tv.hItem = h;
             tv.stateMask = TVIS_EXPANDED | TVIS_BOLD | TVIS_SELECTED;
             tv.pszText = buf;
@@ -104,6 +107,10 @@ private:
                 f.setBold(true);
                 item->setFont(0, f);
             }
+            // The sign shows where the model would open the item: buttons
+            // asked for and items below it, or the owner's children flag.
+            item->setChildIndicatorPolicy(buttons && tv.cChildren != 0 ? QTreeWidgetItem::ShowIndicator
+                                                                       : QTreeWidgetItem::DontShowIndicator);
             add(item, next(hwnd_, TVGN_CHILD, h));
             item->setExpanded((tv.state & TVIS_EXPANDED) != 0);
         }

@@ -102,6 +102,35 @@ TEST_F(MetersPage, ATreeShowsTheModelsItemsAndAClickSelectsOrExpandsThroughTheMo
     EXPECT_EQ(tree->selectedItems()[0]->text(0), "Meter 14");
 }
 
+TEST_F(MetersPage, ATreeDrawsTheSignOnlyWhereTheItemCanOpenAndAFileIgnoresAClickThere) {
+    auto add = [&](const char* text, int children) {
+        TVINSERTSTRUCT ins{};
+        ins.hParent = TVI_ROOT;
+        ins.hInsertAfter = TVI_LAST;
+        ins.item.mask = TVIF_TEXT | TVIF_CHILDREN;
+        ins.item.pszText = const_cast<char*>(text);
+        ins.item.cChildren = children;
+        return reinterpret_cast<HTREEITEM>(SendMessage(item(2001), TVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&ins)));
+    };
+    add("Unlisted folder", 1);  // opens, though nothing is below it yet
+    add("File", 0);
+    screen.settle();
+    auto* tree = screen.widgetAs<QTreeWidget>(item(2001));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(0)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    EXPECT_EQ(tree->topLevelItem(1)->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
+
+    // Where the sign would be, a file does not open and the page hears nothing of it.
+    spy::log().clear();
+    QRect row = tree->visualItemRect(tree->topLevelItem(1));
+    screen.clickAt(tree->viewport(), QPoint(row.left() - tree->indentation() / 2, row.center().y()));
+    EXPECT_TRUE(spy::only("notify 2001/" + std::to_string(static_cast<int>(TVN_ITEMEXPANDING))).empty());
+    row = tree->visualItemRect(tree->topLevelItem(0));
+    screen.clickAt(tree->viewport(), QPoint(row.left() - tree->indentation() / 2, row.center().y()));
+    EXPECT_EQ(spy::only("notify 2001/" + std::to_string(static_cast<int>(TVN_ITEMEXPANDING))).size(), 1u);
+}
+
 TEST_F(MetersPage, AClickOnACalendarDayReachesThePageAsMcnSelectAndBoldDaysAreTheOwners) {
     auto* cal = screen.widgetAs<QCalendarWidget>(item(2002));
     ASSERT_NE(cal, nullptr);

@@ -72,6 +72,12 @@ std::string databaseFile(std::string_view connectStr);
 std::string storedForm(std::string_view connectStr);
 // The pool's key: one text for every spelling of the same database.
 std::string normalise(std::string_view connectStr);
+// The connect string of a connection to the same database whose selects hand
+// their rows over as they are read, not read whole at execute (SQLite:
+// StepAPI=1, so a select's snapshot is taken at its first fetch); for a
+// driver that has no such switch, the string as it is. For a long read that
+// runs alone, such as a print that runs its select again.
+std::string streamingForm(std::string_view connectStr);
 
 // The process's own copy of the driver manager's driver list, in `folder`:
 // the same drivers, with the settings some drivers read only from their list

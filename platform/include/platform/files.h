@@ -116,6 +116,10 @@ BOOL CloseHandle(HANDLE h);
 
 BOOL CopyFile(LPCSTR from, LPCSTR to, BOOL failIfExists);
 BOOL MoveFile(LPCSTR from, LPCSTR to);
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+// With MOVEFILE_REPLACE_EXISTING a file of the new name is replaced in one
+// step: readers see the old file or the new one, never neither.
+BOOL MoveFileEx(LPCSTR from, LPCSTR to, DWORD flags);
 BOOL DeleteFile(LPCSTR name);
 BOOL CreateDirectory(LPCSTR name, LPSECURITY_ATTRIBUTES security);
 BOOL RemoveDirectory(LPCSTR name);

@@ -8,6 +8,7 @@
 // thrown as CInternetException (by value) whose text is the server's reply
 // when there is one.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,7 @@ constexpr DWORD ERROR_INTERNET_CANNOT_CONNECT = 12029;
 constexpr DWORD ERROR_INTERNET_CONNECTION_ABORTED = 12030;
 constexpr DWORD ERROR_INTERNET_TIMEOUT = 12002;
 constexpr DWORD ERROR_INTERNET_INVALID_OPERATION = 12016;
+constexpr DWORD ERROR_INTERNET_OPERATION_CANCELLED = 12017;
 constexpr DWORD ERROR_FTP_TRANSFER_IN_PROGRESS = 12110;
 
 class CInternetException : public CException {
@@ -89,13 +91,24 @@ struct HttpRequest;
 void setExtraCaFile(const std::string& pemPath);
 // Seconds a connect or a stalled transfer may take before it fails.
 void setTimeoutSeconds(long seconds);
+// Called about ten times a second on this thread while an FTP host is
+// awaited (a command, a listing, a file's chunk), so a window can keep
+// answering; false gives the wait up, which then fails as cancelled
+// (ERROR_INTERNET_OPERATION_CANCELLED). Returns the hook it replaces.
+using WaitHook = std::function<bool()>;
+WaitHook setWaitHook(WaitHook hook);
 
-// One line of a host's Unix-style listing ("drwxr-xr-x 2 o g 4096 Jan 01 12:00
-// name"): an entry, no entry (a blank or "total" line), or refused: a line
-// that does not read, or whose name is not one whole name of the folder (it
-// holds "/" or a NUL, or does not fit). The finder skips and logs refused lines.
+// One line of a host's listing: an entry, no entry (a blank or "total"
+// line, or the folder itself), or refused: a line that does not read, or
+// whose name is not one whole name of the folder (it holds "/" or a NUL, or
+// does not fit). The finder skips and logs refused lines.
 enum class ListLine { Entry, None, Refused };
+// A LIST line in either form hosts send: Unix ("drwxr-xr-x 2 o g 4096 Jan 01
+// 12:00 name") or Windows ("12-16-26  04:32PM  <DIR>  name", "12-16-2026
+// 16:32  1,024 name"), told apart by its first character.
 ListLine parseListLine(const std::string& line, WIN32_FIND_DATA& out);
+// One MLSD line ("type=file;size=13;modify=20260107090000; name").
+ListLine parseMlsdLine(const std::string& line, WIN32_FIND_DATA& out);
 
 // A host's reply in what it sent ("226 Transfer complete.\r\n", an HTTP
 // status line): the line without its line end when it starts with a digit,
@@ -267,7 +280,8 @@ public:
     CFtpFileFind(const CFtpFileFind&) = delete;
     CFtpFileFind& operator=(const CFtpFileFind&) = delete;
 
-    // Reads the whole listing. A name with "*" or "?" in its last part
+    // Reads the whole listing (MLSD where the host offers it, else LIST in
+    // Unix or Windows form). A name with "*" or "?" in its last part
     // matches in its folder; a name ending in "/" (or none) lists that
     // folder (or the current one); any other name finds that entry itself
     // in its folder. TRUE when something matches; call FindNextFile before

@@ -187,9 +187,16 @@ constexpr int kBaseUnitX = 6;
 constexpr int kBaseUnitY = 13;
 constexpr int dluToPixelsX(int dlu) { return (dlu * kBaseUnitX + (dlu >= 0 ? 2 : -2)) / 4; }
 constexpr int dluToPixelsY(int dlu) { return (dlu * kBaseUnitY + (dlu >= 0 ? 4 : -4)) / 8; }
+// The screen windows are on: 1920 x 1080, all of it work area, unless the
+// desktop view gives the real one (setScreen). The work area is the part
+// no task bar or panel covers (SystemParametersInfo SPI_GETWORKAREA).
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 constexpr int kScreenDpi = 96;
+void setScreen(const RECT& screen, const RECT& workArea);
+void resetScreen();  // back to 1920 x 1080
+RECT screenRect();
+RECT workArea();
 
 // ---------------------------------------------------------------------------
 // Fonts: the drawing layer makes fonts (it is installed when the library

@@ -734,11 +734,13 @@ constexpr int SM_CYCAPTION = 4;
 constexpr int SM_CXBORDER = 5;
 constexpr int SM_CYBORDER = 6;
 constexpr int SM_CXDLGFRAME = 7;
+constexpr int SM_CYMENU = 15;
 constexpr int SM_CYDLGFRAME = 8;
 constexpr int SM_CXFRAME = 32;
 constexpr int SM_CYFRAME = 33;
 constexpr int SM_CXEDGE = 45;
 constexpr int SM_CYEDGE = 46;
+constexpr UINT SPI_GETWORKAREA = 0x0030;
 
 // Hooks and mouse tracking
 constexpr int WH_MSGFILTER = -1;
@@ -810,6 +812,8 @@ void* RemoveProp(HWND hwnd, LPCSTR name);
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 BOOL UpdateWindow(HWND hwnd);
 int GetSystemMetrics(int index);
+// SPI_GETWORKAREA only: the screen's work area, in screen coordinates.
+BOOL SystemParametersInfo(UINT action, UINT param, void* out, UINT winIni);
 
 HWND SetFocus(HWND hwnd);
 HWND GetFocus();

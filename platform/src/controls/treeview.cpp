@@ -2,7 +2,8 @@
 // last, sorted or after a sibling, with item data. Selecting asks
 // TVN_SELCHANGING (non-zero refuses) and reports TVN_SELCHANGED, from a
 // message or the user. Expanding by message is silent (as in Windows); the
-// user's expanding asks TVN_ITEMEXPANDING and reports TVN_ITEMEXPANDED.
+// user's expanding asks TVN_ITEMEXPANDING and reports TVN_ITEMEXPANDED. An
+// item with no items below it and a children flag of 0 never opens.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -53,6 +54,10 @@ Node* node(TreeState& s, HTREEITEM h) {
 }
 
 std::vector<uintptr_t>& siblings(TreeState& s, uintptr_t n) { return s.nodes[s.nodes[n].parent].kids; }
+
+// Whether the item has items below it, or its owner says it has (its
+// children flag, for items listed only when opened). Only such an item opens.
+bool hasChildren(const Node& nd) { return nd.children != 0 || !nd.kids.empty(); }
 
 bool expanded(const TreeState& s, uintptr_t n) { return n == kRootNumber || (s.nodes.at(n).state & TVIS_EXPANDED); }
 
@@ -115,7 +120,7 @@ bool setExpanded(WindowPtr& w, TreeState& s, uintptr_t n, UINT code, bool ask) {
     Node& nd = s.nodes[n];
     bool open = nd.state & TVIS_EXPANDED;
     bool want = (code & TVE_TOGGLE) == TVE_TOGGLE ? !open : (code & TVE_EXPAND) != 0;
-    if (want == open) return false;
+    if (want == open || (want && !hasChildren(nd))) return false;
     UINT action = want ? TVE_EXPAND : TVE_COLLAPSE;
     if (ask && notifyTree(w, TVN_ITEMEXPANDING, action, s, 0, n)) return false;
     if (!alive(*w) || !s.nodes.count(n)) return false;
@@ -290,7 +295,7 @@ LRESULT treeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                 }
                 if (tv->mask & TVIF_PARAM) tv->lParam = nd->param;
                 if (tv->mask & TVIF_STATE) tv->state = nd->state & tv->stateMask;
-                if (tv->mask & TVIF_CHILDREN) tv->cChildren = nd->children ? nd->children : (nd->kids.empty() ? 0 : 1);
+                if (tv->mask & TVIF_CHILDREN) tv->cChildren = nd->children ? nd->children : hasChildren(*nd) ? 1 : 0;
                 if (tv->mask & TVIF_IMAGE) tv->iImage = nd->image;
                 if (tv->mask & TVIF_SELECTEDIMAGE) tv->iSelectedImage = nd->selectedImage;
             } else {

@@ -309,6 +309,13 @@ std::string storedForm(std::string_view connectStr) {
     return cs.str();
 }
 
+std::string streamingForm(std::string_view connectStr) {
+    ConnectString cs(connectStr);
+    const Driver* d = driverOf(cs);
+    if (d && d->dialect == Dialect::SQLite) cs.set("StepAPI", "1");
+    return cs.str();
+}
+
 std::string ownDriverList(std::string_view list) {
     std::string out;
     const Driver* section = nullptr;

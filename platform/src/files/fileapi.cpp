@@ -420,6 +420,21 @@ BOOL MoveFile(LPCSTR from, LPCSTR to) {
     return TRUE;
 }
 
+BOOL MoveFileEx(LPCSTR from, LPCSTR to, DWORD flags) {
+    if (!(flags & MOVEFILE_REPLACE_EXISTING)) return MoveFile(from, to);
+    std::string src = linuxFor(from), dst = linuxFor(to);
+    if (src.empty() || dst.empty()) return FALSE;
+    struct stat s {
+    }, d{};
+    if (::lstat(src.c_str(), &s) != 0) return fail(errnoToWin32(errno, src));
+    if (::lstat(dst.c_str(), &d) != 0 || (s.st_dev == d.st_dev && s.st_ino == d.st_ino)) return MoveFile(from, to);
+    // A file in the way is replaced in one step, unless it is a folder,
+    // read-only or held open without delete sharing, as on Windows.
+    if (S_ISDIR(s.st_mode) || S_ISDIR(d.st_mode) || !(d.st_mode & S_IWUSR)) return fail(ERROR_ACCESS_DENIED);
+    if (!deleteAllowed(src) || !deleteAllowed(dst)) return fail(ERROR_SHARING_VIOLATION);
+    return ::rename(src.c_str(), dst.c_str()) == 0 ? TRUE : fail(errnoToWin32(errno, dst));
+}
+
 BOOL DeleteFile(LPCSTR name) {
     std::string linux = linuxFor(name);
     if (linux.empty()) return FALSE;

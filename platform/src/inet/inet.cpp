@@ -18,6 +18,7 @@ namespace {
 
 std::string g_caFile;
 long g_timeoutSeconds = 30;
+thread_local plat::inet::WaitHook t_waitHook;
 
 // libcurl's functions, the library opened at the first session or
 // connection.
@@ -102,6 +103,7 @@ struct Tracer {
     CInternetSession* session = nullptr;
     std::string lastReply;
     bool resolving = false;
+    bool began = false;  // the host answered a transfer with 1xx: its file is open
 };
 
 int traceCallback(CURL*, curl_infotype type, char* data, size_t size, void* user) {
@@ -131,7 +133,10 @@ int traceCallback(CURL*, curl_infotype type, char* data, size_t size, void* user
                 t->session->notifyStatus(INTERNET_STATUS_RECEIVING_RESPONSE);
                 t->session->notifyStatus(INTERNET_STATUS_RESPONSE_RECEIVED);
             }
-            if (std::string reply = plat::inet::replyLine(text); !reply.empty()) t->lastReply = std::move(reply);
+            if (std::string reply = plat::inet::replyLine(text); !reply.empty()) {
+                if (reply[0] == '1') t->began = true;
+                t->lastReply = std::move(reply);
+            }
             break;
         default:
             break;
@@ -171,6 +176,11 @@ bool isRefusal(const std::string& reply) { return reply.size() > 3 && (reply[0] 
 
 void setExtraCaFile(const std::string& pemPath) { g_caFile = pemPath; }
 void setTimeoutSeconds(long seconds) { g_timeoutSeconds = seconds > 0 ? seconds : 30; }
+WaitHook setWaitHook(WaitHook hook) {
+    WaitHook previous = std::move(t_waitHook);
+    t_waitHook = std::move(hook);
+    return previous;
+}
 
 // One FTP host: a multi handle whose cache keeps the control connection,
 // and the one easy handle every operation runs on.
@@ -182,7 +192,8 @@ struct FtpLink {
     bool passive = false;
     Tracer tracer;
     char errbuf[CURL_ERROR_SIZE] = {};
-    bool busy = false;  // a file is open on the connection
+    bool busy = false;                                          // a file is open on the connection
+    enum class Mlsd { Unknown, Yes, No } mlsd = Mlsd::Unknown;  // the host's machine listing
 
     // A transfer in progress (file read or written chunk by chunk).
     std::string data;  // received and not yet read, or handed over and not yet sent
@@ -191,6 +202,7 @@ struct FtpLink {
     bool started = false;  // upload: the host asked for data, so its file exists
     bool eof = false;      // upload: no more data follows
     bool done = false;
+    bool cancelled = false;  // the wait hook gave the transfer up
     CURLcode result = CURLE_OK;
 
     ~FtpLink() {
@@ -221,9 +233,10 @@ struct FtpLink {
         curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         data.clear();
         want = 0;
-        paused = started = eof = done = false;
+        paused = started = eof = done = cancelled = false;
         result = CURLE_OK;
         tracer.lastReply.clear();
+        tracer.began = false;
     }
 
     // Runs the prepared handle until `stop` says so or the transfer ends.
@@ -240,6 +253,13 @@ struct FtpLink {
             }
             if (done || stop()) break;
             curl().multi_poll(multi, nullptr, 0, 100, nullptr);
+            if (t_waitHook && !t_waitHook()) {
+                // Given up: the connection goes, the next operation logs in again.
+                abandon();
+                cancelled = true;
+                result = CURLE_ABORTED_BY_CALLBACK;
+                return;
+            }
         }
         if (done) curl().multi_remove_handle(multi, easy);
     }
@@ -262,6 +282,7 @@ struct FtpLink {
     }
 
     [[noreturn]] void fail(CURLcode rc) const {
+        if (cancelled) throw CInternetException(ERROR_INTERNET_OPERATION_CANCELLED, "The transfer was cancelled.");
         std::string text = broken(rc);
         if (plat::inet::isRefusal(tracer.lastReply))
             text = tracer.lastReply;
@@ -314,20 +335,42 @@ struct FtpLink {
         return true;
     }
 
-    std::string listing(const std::string& absDir) {
+    // A folder's listing: MLSD while the host takes it, else LIST.
+    // `machine` tells which came.
+    std::string listing(const std::string& absDir, bool* machine) {
         checkIdle();
         std::string dir = absDir;
         if (dir.empty() || dir.back() != '/') dir += '/';
-        prepare(urlOf(dir));
         std::string out;
-        curl().easy_setopt(
-            easy, CURLOPT_WRITEFUNCTION, +[](char* p, size_t s, size_t n, void* u) -> size_t {
-                static_cast<std::string*>(u)->append(p, s * n);
-                return s * n;
-            });
-        curl().easy_setopt(easy, CURLOPT_WRITEDATA, &out);
-        CURLcode rc = runToEnd();
+        auto fetch = [&](const char* verb) {
+            prepare(urlOf(dir));
+            out.clear();
+            curl().easy_setopt(
+                easy, CURLOPT_WRITEFUNCTION, +[](char* p, size_t s, size_t n, void* u) -> size_t {
+                    static_cast<std::string*>(u)->append(p, s * n);
+                    return s * n;
+                });
+            curl().easy_setopt(easy, CURLOPT_WRITEDATA, &out);
+            if (verb) curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, verb);
+            return runToEnd();
+        };
+        if (mlsd != Mlsd::No) {
+            const CURLcode rc = fetch("MLSD");
+            if (rc == CURLE_OK) {
+                mlsd = Mlsd::Yes;
+                *machine = true;
+                return out;
+            }
+            // 500, 502, 504: the host has no MLSD; any other answer stands.
+            const std::string& r = tracer.lastReply;
+            if (mlsd == Mlsd::Yes || r.size() < 3 || r[0] != '5' || r[1] != '0' ||
+                (r[2] != '0' && r[2] != '2' && r[2] != '4'))
+                fail(rc);
+            mlsd = Mlsd::No;
+        }
+        const CURLcode rc = fetch(nullptr);
         if (rc != CURLE_OK) fail(rc);
+        *machine = false;
         return out;
     }
 };
@@ -572,8 +615,12 @@ public:
             link.drive([&link] { return link.started; });
         else
             link.drive([&link] { return !link.data.empty(); });
-        // Data that came before a failure is read first; the failure follows it.
-        if (link.done && link.result != CURLE_OK && (write || link.data.empty())) link.fail(link.result);
+        // Data that came before a failure is read first; the failure follows
+        // it. A transfer the host began (1xx) and broke off is open: it fails
+        // at the read or write, as broken, never as a file not found.
+        if (link.done && link.result != CURLE_OK && (write || link.data.empty()) &&
+            (link.cancelled || !link.tracer.began))
+            link.fail(link.result);
         link.busy = true;
     }
     ~CFtpFile() override {
@@ -621,6 +668,7 @@ protected:
             m_link.want = count;
             resume();
             m_link.drive([this, count] { return m_link.data.size() >= count; });
+            if (m_link.cancelled) m_link.fail(m_link.result);
         }
         if (m_link.done && m_link.result != CURLE_OK && m_link.data.empty()) m_link.fail(m_link.result);
         UINT n = static_cast<UINT>(std::min<size_t>(count, m_link.data.size()));
@@ -765,8 +813,10 @@ bool digitsOf(const std::string& text, size_t most, ULONGLONG* value) {
     return true;
 }
 
-// The modification time of a listing line ("Jan 01 12:00" in the current
-// year, or "Jan 01 2024"); false when the fields are no date.
+FILETIME fileTimeOf(struct tm t) { return plat::files::fileTimeFromMillis(static_cast<int64_t>(timegm(&t)) * 1000); }
+
+// The modification time of a Unix listing line ("Jan 01 12:00" in the
+// current year, or "Jan 01 2024"); false when the fields are no date.
 bool listingTime(const std::string& month, const std::string& day, const std::string& timeOrYear, FILETIME* out) {
     static const char* months = "JanFebMarAprMayJunJulAugSepOctNovDec";
     const char* m = month.size() == 3 ? std::strstr(months, month.c_str()) : nullptr;
@@ -790,8 +840,146 @@ bool listingTime(const std::string& month, const std::string& day, const std::st
         if (!digitsOf(timeOrYear, 4, &a) || a < 1601) return false;
         t.tm_year = static_cast<int>(a) - 1900;
     }
-    *out = plat::files::fileTimeFromMillis(static_cast<int64_t>(timegm(&t)) * 1000);
+    *out = fileTimeOf(t);
     return true;
+}
+
+// The name a line gave, whole: one name of its folder, never a path and
+// never cut to fit. Fills the record's name, kind and size.
+plat::inet::ListLine entryOf(const std::string& name, bool folder, ULONGLONG bytes, WIN32_FIND_DATA& out) {
+    if (name.empty() || name.find('/') != std::string::npos || name.find('\0') != std::string::npos ||
+        name.size() >= MAX_PATH)
+        return plat::inet::ListLine::Refused;
+    std::memset(&out, 0, sizeof out);
+    out.dwFileAttributes = folder ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    out.nFileSizeLow = static_cast<DWORD>(bytes & 0xFFFFFFFFu);
+    out.nFileSizeHigh = static_cast<DWORD>(bytes >> 32);
+    std::memcpy(out.cFileName, name.data(), name.size());
+    return plat::inet::ListLine::Entry;
+}
+
+void setTimes(WIN32_FIND_DATA& out, const FILETIME& when) {
+    out.ftCreationTime = out.ftLastAccessTime = out.ftLastWriteTime = when;
+}
+
+// Splits off the next field of blanks-separated text.
+std::string nextField(const std::string& l, size_t& pos) {
+    while (pos < l.size() && l[pos] == ' ') ++pos;
+    const size_t start = pos;
+    while (pos < l.size() && l[pos] != ' ') ++pos;
+    return l.substr(start, pos - start);
+}
+
+// "drwxr-xr-x 2 owner group 4096 Jan 01 12:00 name", a link's " -> target" dropped.
+plat::inet::ListLine unixLine(const std::string& l, WIN32_FIND_DATA& out) {
+    if (l.size() < 10) return plat::inet::ListLine::Refused;
+    size_t pos = 0;
+    const std::string perms = nextField(l, pos);
+    nextField(l, pos);  // links
+    nextField(l, pos);  // owner
+    nextField(l, pos);  // group
+    const std::string size = nextField(l, pos);
+    const std::string month = nextField(l, pos), day = nextField(l, pos), timeOrYear = nextField(l, pos);
+    while (pos < l.size() && l[pos] == ' ') ++pos;
+    std::string name = l.substr(pos);
+    ULONGLONG bytes = 0;
+    if (!digitsOf(size, 20, &bytes)) return plat::inet::ListLine::Refused;
+    if (perms[0] == 'l') {
+        const size_t arrow = name.find(" -> ");
+        if (arrow != std::string::npos) name = name.substr(0, arrow);
+    }
+    const plat::inet::ListLine read = entryOf(name, perms[0] == 'd', bytes, out);
+    FILETIME when{};
+    if (read == plat::inet::ListLine::Entry && listingTime(month, day, timeOrYear, &when)) setTimes(out, when);
+    return read;
+}
+
+// A size with or without thousands separators ("1,048,576", "1.048.576").
+bool groupedDigits(const std::string& text, ULONGLONG* value) {
+    const size_t sep = text.find_first_of(",.");
+    if (sep == std::string::npos) return digitsOf(text, 20, value);
+    const char mark = text[sep];
+    std::string digits;
+    size_t start = 0;
+    for (bool first = true;; first = false) {
+        const size_t end = std::min(text.find(mark, start), text.size());
+        const size_t group = end - start;
+        if (first ? (group < 1 || group > 3) : group != 3) return false;
+        digits += text.substr(start, group);
+        if (end == text.size()) break;
+        start = end + 1;
+    }
+    return digitsOf(digits, 20, value);
+}
+
+// "12-16-26  04:32PM  <DIR>  incoming", "12-16-2026  16:32  1,024 readme.txt":
+// month, day and a two- or four-digit year; a 12- or 24-hour time.
+plat::inet::ListLine dosLine(const std::string& l, WIN32_FIND_DATA& out) {
+    using plat::inet::ListLine;
+    size_t pos = 0;
+    const std::string date = nextField(l, pos);
+    std::string time = nextField(l, pos);
+    std::string sizeOrDir = nextField(l, pos);
+    auto upper = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    };
+    if (upper(sizeOrDir) == "AM" || upper(sizeOrDir) == "PM") {
+        time += sizeOrDir;
+        sizeOrDir = nextField(l, pos);
+    }
+    if (pos < l.size()) ++pos;  // the one blank before the name
+    while (pos < l.size() && l[pos] == ' ') ++pos;
+    const std::string name = l.substr(pos);
+
+    // The date: month, day, year, one separator throughout.
+    const size_t first = date.find_first_of("-/.");
+    const size_t second = first == std::string::npos ? first : date.find(date[first], first + 1);
+    ULONGLONG month = 0, day = 0, year = 0;
+    if (second == std::string::npos || !digitsOf(date.substr(0, first), 2, &month) ||
+        !digitsOf(date.substr(first + 1, second - first - 1), 2, &day))
+        return ListLine::Refused;
+    const std::string yearText = date.substr(second + 1);
+    if (yearText.size() != 2 && yearText.size() != 4) return ListLine::Refused;
+    if (!digitsOf(yearText, 4, &year)) return ListLine::Refused;
+    if (yearText.size() == 2) year += year < 70 ? 2000 : 1900;
+    if (month > 12 && day <= 12) std::swap(month, day);  // a day-first host
+    if (month < 1 || month > 12 || day < 1 || day > 31 || year < 1601) return ListLine::Refused;
+
+    // The time: "04:32PM", "04:32 PM" or "16:32".
+    std::string clock = upper(time);
+    int half = -1;  // -1: 24-hour; 0: AM; 12: PM
+    if (clock.size() > 2 &&
+        (clock.compare(clock.size() - 2, 2, "AM") == 0 || clock.compare(clock.size() - 2, 2, "PM") == 0)) {
+        half = clock[clock.size() - 2] == 'P' ? 12 : 0;
+        clock.resize(clock.size() - 2);
+    }
+    const size_t colon = clock.find(':');
+    ULONGLONG hour = 0, minute = 0;
+    if (colon == std::string::npos || !digitsOf(clock.substr(0, colon), 2, &hour) ||
+        !digitsOf(clock.substr(colon + 1), 2, &minute) || minute > 59)
+        return ListLine::Refused;
+    if (half >= 0) {
+        if (hour < 1 || hour > 12) return ListLine::Refused;
+        hour = hour % 12 + static_cast<ULONGLONG>(half);
+    } else if (hour > 23) {
+        return ListLine::Refused;
+    }
+
+    const bool folder = upper(sizeOrDir) == "<DIR>";
+    ULONGLONG bytes = 0;
+    if (!folder && !groupedDigits(sizeOrDir, &bytes)) return ListLine::Refused;
+    const ListLine read = entryOf(name, folder, bytes, out);
+    if (read == ListLine::Entry) {
+        struct tm t {};
+        t.tm_year = static_cast<int>(year) - 1900;
+        t.tm_mon = static_cast<int>(month) - 1;
+        t.tm_mday = static_cast<int>(day);
+        t.tm_hour = static_cast<int>(hour);
+        t.tm_min = static_cast<int>(minute);
+        setTimes(out, fileTimeOf(t));
+    }
+    return read;
 }
 
 }  // namespace
@@ -799,41 +987,61 @@ bool listingTime(const std::string& month, const std::string& day, const std::st
 namespace plat::inet {
 
 ListLine parseListLine(const std::string& line, WIN32_FIND_DATA& out) {
-    std::string l = trimLineEnd(line);
+    const std::string l = trimLineEnd(line);
     if (l.empty() || l.rfind("total", 0) == 0) return ListLine::None;
-    if (l.size() < 10) return ListLine::Refused;
-    size_t pos = 0;
-    auto field = [&l, &pos]() {
-        while (pos < l.size() && l[pos] == ' ') ++pos;
-        size_t start = pos;
-        while (pos < l.size() && l[pos] != ' ') ++pos;
-        return l.substr(start, pos - start);
-    };
-    std::string perms = field();
-    field();  // links
-    field();  // owner
-    field();  // group
-    std::string size = field();
-    std::string month = field(), day = field(), timeOrYear = field();
-    while (pos < l.size() && l[pos] == ' ') ++pos;
-    std::string name = l.substr(pos);
-    ULONGLONG bytes = 0;
-    if (name.empty() || !digitsOf(size, 20, &bytes)) return ListLine::Refused;
-    if (perms[0] == 'l') {
-        size_t arrow = name.find(" -> ");
-        if (arrow != std::string::npos) name = name.substr(0, arrow);
+    // A Windows host's line starts with its date; a Unix host's with the kind.
+    return std::isdigit(static_cast<unsigned char>(l[0])) ? dosLine(l, out) : unixLine(l, out);
+}
+
+ListLine parseMlsdLine(const std::string& line, WIN32_FIND_DATA& out) {
+    const std::string l = trimLineEnd(line);
+    if (l.empty()) return ListLine::None;
+    // "fact=value;fact=value; name": the name follows the first blank.
+    const size_t blank = l.find(' ');
+    if (blank == std::string::npos) return ListLine::Refused;
+    std::string type, size, modify;
+    for (size_t start = 0; start < blank;) {
+        size_t end = l.find(';', start);
+        if (end == std::string::npos || end > blank) end = blank;
+        const std::string fact = l.substr(start, end - start);
+        start = end + 1;
+        const size_t eq = fact.find('=');
+        if (eq == std::string::npos) continue;
+        std::string key = fact.substr(0, eq);
+        for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string value = fact.substr(eq + 1);
+        if (key == "type") {
+            for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            type = value;
+        } else if (key == "size" || key == "sizd") {
+            size = value;
+        } else if (key == "modify") {
+            modify = value;
+        }
     }
-    // A host's name is one name of its folder, whole: never a path, never cut.
-    if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos || name.size() >= MAX_PATH)
-        return ListLine::Refused;
-    std::memset(&out, 0, sizeof out);
-    out.dwFileAttributes = perms[0] == 'd' ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
-    out.nFileSizeLow = static_cast<DWORD>(bytes & 0xFFFFFFFFu);
-    out.nFileSizeHigh = static_cast<DWORD>(bytes >> 32);
-    std::memcpy(out.cFileName, name.data(), name.size());
-    if (listingTime(month, day, timeOrYear, &out.ftLastWriteTime))
-        out.ftCreationTime = out.ftLastAccessTime = out.ftLastWriteTime;
-    return ListLine::Entry;
+    // The folder itself and its parent are no entries of it.
+    if (type == "cdir" || type == "pdir") return ListLine::None;
+    ULONGLONG bytes = 0;
+    if (!size.empty() && !digitsOf(size, 20, &bytes)) return ListLine::Refused;
+    const bool folder = type == "dir";
+    const ListLine read = entryOf(l.substr(blank + 1), folder, folder ? 0 : bytes, out);
+    // "modify=YYYYMMDDHHMMSS[.sss]", in UTC.
+    ULONGLONG year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (read == ListLine::Entry && modify.size() >= 14 && digitsOf(modify.substr(0, 4), 4, &year) &&
+        digitsOf(modify.substr(4, 2), 2, &month) && digitsOf(modify.substr(6, 2), 2, &day) &&
+        digitsOf(modify.substr(8, 2), 2, &hour) && digitsOf(modify.substr(10, 2), 2, &minute) &&
+        digitsOf(modify.substr(12, 2), 2, &second) && year >= 1601 && month >= 1 && month <= 12 && day >= 1 &&
+        day <= 31 && hour < 24 && minute < 60 && second < 61) {
+        struct tm t {};
+        t.tm_year = static_cast<int>(year) - 1900;
+        t.tm_mon = static_cast<int>(month) - 1;
+        t.tm_mday = static_cast<int>(day);
+        t.tm_hour = static_cast<int>(hour);
+        t.tm_min = static_cast<int>(minute);
+        t.tm_sec = static_cast<int>(second);
+        setTimes(out, fileTimeOf(t));
+    }
+    return read;
 }
 
 }  // namespace plat::inet
@@ -858,14 +1066,16 @@ BOOL CFtpFileFind::FindFile(LPCSTR name, DWORD) {
     }
     m_root = dir.size() > 1 ? dir.substr(0, dir.size() - 1) : dir;
     bool wild = pattern.find_first_of("*?") != std::string::npos;
-    std::string text = m_pConnection->link().listing(dir);
+    bool machine = false;
+    std::string text = m_pConnection->link().listing(dir, &machine);
     size_t start = 0;
     while (start < text.size()) {
         size_t nl = text.find('\n', start);
         if (nl == std::string::npos) nl = text.size();
         WIN32_FIND_DATA entry;
         const std::string line = text.substr(start, nl - start);
-        const plat::inet::ListLine read = plat::inet::parseListLine(line, entry);
+        const plat::inet::ListLine read =
+            machine ? plat::inet::parseMlsdLine(line, entry) : plat::inet::parseListLine(line, entry);
         if (read == plat::inet::ListLine::Entry) {
             bool match = wild ? wildMatch(pattern.c_str(), entry.cFileName) : pattern == entry.cFileName;
             if (match) m_entries.push_back(entry);

@@ -112,9 +112,9 @@ HWND createDialog(HINSTANCE instance, const DLGTEMPLATE* tmpl, HWND parent, DLGP
     HWND owner = parent ? GetAncestor(parent, GA_ROOT) : nullptr;
     if (!(style & WS_CHILD) && !(style & DS_ABSALIGN)) {
         // A dialog opens centred over the window that opened it (the active
-        // one when none is named), wholly on the screen; with no window at
-        // all, where its template puts it.
-        const RECT screen{0, 0, plat::ui::kScreenWidth, plat::ui::kScreenHeight};
+        // one when none is named), wholly in the screen's work area; with no
+        // window at all, where its template puts it.
+        const RECT screen = plat::ui::workArea();
         if (Window* o = find(parent ? parent : GetActiveWindow())) {
             const RECT around = screenRect(*o);
             x = around.left + ((around.right - around.left) - width) / 2;

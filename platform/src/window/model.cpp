@@ -27,6 +27,8 @@ struct Registry {
     HWND capture = nullptr;
     std::vector<plat::ui::Observer*> observers;
     WindowPtr desktop;
+    RECT screen{0, 0, plat::ui::kScreenWidth, plat::ui::kScreenHeight};
+    RECT workArea{0, 0, plat::ui::kScreenWidth, plat::ui::kScreenHeight};
     CWnd* creationAttach = nullptr;
     std::thread::id uiThread;
 };
@@ -52,7 +54,7 @@ void ensureBuiltins() {
     desk->number = 0;
     desk->handle = makeHandle(0);
     desk->style = WS_VISIBLE | WS_POPUP | WS_CLIPCHILDREN;
-    desk->rect = RECT{0, 0, plat::ui::kScreenWidth, plat::ui::kScreenHeight};
+    desk->rect = r.screen;
     static WindowClass deskClass{"#32769", ::DefWindowProc};
     desk->cls = &deskClass;
     desk->proc = ::DefWindowProc;
@@ -889,17 +891,25 @@ void* RemoveProp(HWND hwnd, LPCSTR name) {
 BOOL InvalidateRect(HWND hwnd, const RECT*, BOOL) { return IsWindow(hwnd); }
 BOOL UpdateWindow(HWND hwnd) { return IsWindow(hwnd); }
 
+BOOL SystemParametersInfo(UINT action, UINT, void* out, UINT) {
+    if (action != SPI_GETWORKAREA || !out) return FALSE;
+    *static_cast<RECT*>(out) = reg().workArea;
+    return TRUE;
+}
+
 int GetSystemMetrics(int index) {
     switch (index) {
         case SM_CXSCREEN:
-            return plat::ui::kScreenWidth;
+            return reg().screen.right - reg().screen.left;
         case SM_CYSCREEN:
-            return plat::ui::kScreenHeight;
+            return reg().screen.bottom - reg().screen.top;
         case SM_CXVSCROLL:
         case SM_CYHSCROLL:
             return 16;
         case SM_CYCAPTION:
             return 18;
+        case SM_CYMENU:
+            return 19;
         case SM_CXBORDER:
         case SM_CYBORDER:
             return 1;
@@ -1104,5 +1114,23 @@ void resetDesktop() {
     plat::win::clearEditClipboard();
     plat::rich::clipboard() = {};
 }
+
+void setScreen(const RECT& screen, const RECT& workArea) {
+    auto& r = plat::win::reg();
+    r.screen = screen;
+    // The work area lies on the screen; an empty one is the whole screen.
+    RECT work{std::max(workArea.left, screen.left), std::max(workArea.top, screen.top),
+              std::min(workArea.right, screen.right), std::min(workArea.bottom, screen.bottom)};
+    r.workArea = work.right > work.left && work.bottom > work.top ? work : screen;
+    if (r.desktop) r.desktop->rect = screen;
+}
+
+void resetScreen() {
+    const RECT whole{0, 0, kScreenWidth, kScreenHeight};
+    setScreen(whole, whole);
+}
+
+RECT screenRect() { return plat::win::reg().screen; }
+RECT workArea() { return plat::win::reg().workArea; }
 
 }  // namespace plat::ui

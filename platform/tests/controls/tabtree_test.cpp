@@ -1,6 +1,8 @@
 // The tab control (as the book uses it) with its up-down arrows, and the tree view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/mfc.h"
 #include "platform/mfccommon.h"
 #include "testsupport/spy.h"
@@ -315,6 +317,34 @@ TEST_F(Tree, SelectingAndExpanding) {
     tree.DeleteItem(river);
     EXPECT_EQ(notices, (Log{"delete North", "delete River"}));
     EXPECT_EQ(dialog.items(1200), (Items{"Well"}));
+}
+
+TEST_F(Tree, AnItemWithoutChildrenNeverOpensWhateverTheGesture) {
+    auto add = [&](const char* text, int children, LPARAM data) {
+        TVINSERTSTRUCT ins{};
+        ins.hParent = TVI_ROOT;
+        ins.hInsertAfter = TVI_LAST;
+        ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN;
+        ins.item.pszText = const_cast<char*>(text);
+        ins.item.cChildren = children;
+        ins.item.lParam = data;
+        return tree.InsertItem(&ins);
+    };
+    HTREEITEM file = add("File", 0, 1);
+    HTREEITEM folder = add("Folder", 1, 2);  // listed only when opened
+    dialog.doubleClick(1200, "File");
+    dialog.select(1200, "File");
+    dialog.key(1200, VK_RIGHT);
+    dialog.expand(1200, "File");
+    EXPECT_FALSE(tree.Expand(file, TVE_EXPAND));
+    EXPECT_EQ(std::count_if(notices.begin(), notices.end(), [](auto& n) { return n.rfind("expand", 0) == 0; }), 0)
+        << ::testing::PrintToString(notices);
+    EXPECT_FALSE(tree.GetItemState(file, TVIS_EXPANDED));
+    // The folder with the flag opens though nothing is below it yet.
+    notices.clear();
+    dialog.expand(1200, "Folder");
+    EXPECT_EQ(notices, (Log{"expanding 2 2", "expanded 2 2"}));  // TVE_EXPAND
+    EXPECT_TRUE(tree.GetItemState(folder, TVIS_EXPANDED));
 }
 
 }  // namespace

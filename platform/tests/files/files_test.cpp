@@ -197,6 +197,33 @@ TEST(FileCalls, CopyMoveAndDeleteAsWindowsDoes) {
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
+TEST(FileCalls, MoveFileExReplacesAFileInOneStepUnlessItIsHeldOrReadOnly) {
+    ASSERT_TRUE(CreateDirectory("C:\\Drop", nullptr));
+    put("C:\\Drop\\a.txt.part", "whole new");
+    put("C:\\Drop\\a.txt", "older");
+    // Held open without delete sharing: refused, both files as they were.
+    HANDLE h = open("C:\\Drop\\a.txt", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    EXPECT_FALSE(MoveFileEx("C:\\Drop\\a.txt.part", "C:\\Drop\\a.txt", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    CloseHandle(h);
+    EXPECT_EQ(content("C:\\Drop\\a.txt"), "older");
+    // Read-only: refused as well.
+    ASSERT_TRUE(SetFileAttributes("C:\\Drop\\a.txt", FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(MoveFileEx("C:\\Drop\\a.txt.part", "C:\\Drop\\a.txt", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    ASSERT_TRUE(SetFileAttributes("C:\\Drop\\a.txt", FILE_ATTRIBUTE_NORMAL));
+    // Free: the new file takes the name; without the flag a file in the way stays.
+    ASSERT_TRUE(MoveFileEx("C:\\Drop\\a.txt.part", "C:\\DROP\\A.TXT", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(content("C:\\Drop\\a.txt"), "whole new");
+    EXPECT_FALSE(fs::exists(cDrive() + "/Drop/a.txt.part"));
+    put("C:\\Drop\\b.txt", "b");
+    EXPECT_FALSE(MoveFileEx("C:\\Drop\\b.txt", "C:\\Drop\\a.txt", 0));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    // Onto a missing name it is a plain move.
+    ASSERT_TRUE(MoveFileEx("C:\\Drop\\b.txt", "C:\\Drop\\c.txt", MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(content("C:\\Drop\\c.txt"), "b");
+}
+
 TEST(FileCalls, FoldersAndAttributes) {
     EXPECT_TRUE(CreateDirectory("C:\\Kestrane40", nullptr));
     EXPECT_FALSE(CreateDirectory("C:\\kestrane40", nullptr));  // exists, whatever the case

@@ -43,13 +43,15 @@ CString timeOfDay(const std::optional<std::string>& cell) {
     return buffer;
 }
 
-// The source type's text, with its category's abbreviation after `gap`.
-CString sourceText(kestraneCDatabase& d, LONG watersourcetypeID, LONG watersharecategoryID, const char* gap) {
+// The source type's text, with its category's abbreviation after `gap`; with
+// `skipEmpty` a category without an abbreviation adds nothing, not the gap.
+CString sourceText(kestraneCDatabase& d, LONG watersourcetypeID, LONG watersharecategoryID, const char* gap,
+                   bool skipEmpty = false) {
     CString text = d.GetWaterSourceType(watersourcetypeID, nullptr, nullptr);
     if (watersharecategoryID > 0) {
         CString abbreviation;
         d.GetWaterShareCategoryName(watersharecategoryID, &abbreviation);
-        text += gap + abbreviation;
+        if (!skipEmpty || !abbreviation.IsEmpty()) text += gap + abbreviation;
     }
     return text;
 }
@@ -150,7 +152,7 @@ std::vector<CString> userScheduleLines(kestraneCDatabase& d, LONG userID) {
         const LONG schedule = idOrNone(row[1]), order = idOrNone(row[2]);
         CString tag = order > 0 ? CString("( Scheduled Order ID: ") + CString(std::to_string(order)) + " )  "
                                 : CString("( Global Schedule ID: ") + CString(std::to_string(schedule)) + " )  ";
-        tag += " " + sourceText(d, idOrNone(row[3]), idOrNone(row[4]), " ");
+        tag += " " + sourceText(d, idOrNone(row[3]), idOrNone(row[4]), " ", /*skipEmpty=*/true);
         lines.push_back("        " + timeOfDay(row[7]) + "   " + timeOfDay(row[8]) + "   " + tag);
     }
     return lines;

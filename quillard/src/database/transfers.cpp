@@ -9,6 +9,7 @@
 // a statement that fails fails the operation and rolls the unit back.
 #include "transfers.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,12 @@ CString floorText(kestraneCDatabase& d, double value) {
 
 CString roundedText(kestraneCDatabase& d, double value) {
     return floorText(d, quillard::dbRoundDouble(value, d.DecimalPlaces(), nullptr));
+}
+
+CString exactText(double value) {
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? CString(std::string(buffer, end)) : CString("0");
 }
 
 CString literal(const char* text, size_t limit) {
@@ -196,14 +203,15 @@ LONG kestraneCDatabase::CreateInventoryTransferInventory(_InventoryTransfer* tra
     transfer->watertransferinventory =
         quillard::dbRoundDouble(transfer->watertransferinventory, DecimalPlaces(), nullptr);
     const double amount = transfer->watertransferinventory;
-    // Shares at the allocation as stored, as an adjustment counts them.
+    // Shares at the allocation as stored, as an adjustment counts them; the
+    // row keeps that allocation, so its shares times it give its amount.
     const double shares = quillard::dbAcreFtToShares(amount, transfer->shareAllocation);
     const CString sql =
         "insert into Inventory ( watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
         "updt_dt, bIncludeLeases, Reason, watersourcetypeID, waterShares ) values( " +
         number(transfer->watertypeuserIDto) + ", " + number(transfer->waterleaseIDto) + ", " +
         floorText(*this, amount) + ", " + cdate(CTime(2000, 1, 1, 0, 0, 0)) + ", " +
-        cdate(CTime(2036, 12, 31, 23, 59, 59)) + ", " + roundedText(*this, allocation) + ", " +
+        cdate(CTime(2036, 12, 31, 23, 59, 59)) + ", " + exactText(transfer->shareAllocation) + ", " +
         cdate(transfer->transfer_dt) + ", 0, '" + kTransferReason + "', -1, " + roundedText(*this, shares) + " )";
     LONG id = -1;
     if (write(*this, sql, &id) != S_OK) return -1;
@@ -273,6 +281,8 @@ LONG kestraneCDatabase::AdjustInventoryTransfer(_InventoryTransfer* transfer, do
             return E_FAIL;
         }
         const CString allocation = roundedText(*this, from.allocation);
+        // The receiving row and its orders keep the allocation its shares are counted at.
+        const CString used = exactText(from.allocation);
         const CString shares = roundedText(*this, quillard::dbAcreFtToShares(newAmount, from.allocation));
         LONG key = -1;
         if (historyCopy(*this, transfer->waterinventorytransferID, &key, nullptr) != S_OK) return E_FAIL;
@@ -286,10 +296,10 @@ LONG kestraneCDatabase::AdjustInventoryTransfer(_InventoryTransfer* transfer, do
                              " where waterinventorytransferID = " + number(transfer->waterinventorytransferID)) != S_OK)
             return E_FAIL;
         if (write(*this, "update Inventory set inventory = " + floorText(*this, remainder) +
-                             ", waterShares = " + shares + ", shareAllocation = " + allocation +
+                             ", waterShares = " + shares + ", shareAllocation = " + used +
                              " where inventoryID = " + number(transfer->inventoryID)) != S_OK)
             return E_FAIL;
-        return write(*this, "update WaterOrder set shareAllocation = " + allocation +
+        return write(*this, "update WaterOrder set shareAllocation = " + used +
                                 " where inventoryID = " + number(transfer->inventoryID));
     });
     if (refused) refuseAllocation(*this);

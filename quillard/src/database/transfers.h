@@ -16,6 +16,8 @@ LONG write(kestraneCDatabase& d, const CString& sql, LONG* key = nullptr);
 CString floorText(kestraneCDatabase& d, double value);
 // The value rounded to the decimal places first, then as floorText.
 CString roundedText(kestraneCDatabase& d, double value);
+// The value whole: the shortest text that reads back as the same double.
+CString exactText(double value);
 // At most `limit` characters of a record's text field, as an SQL literal.
 CString literal(const char* text, size_t limit);
 CString number(LONG value);

@@ -372,7 +372,7 @@ LONG bookpageOrder::WaterOrderUpdate(HWND page, LONG holdingID, LONG userID, LON
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     const CTime now = CTime::GetCurrentTime();
     rec.updt_dt = now;
-    const CString typed = fieldText(page, kPerDay, 98);
+    const CString typed = fieldText(page, kPerDay, 99);
     const double value = std::atof(typed);
     const bool valid = !typed.IsEmpty() && book::IsDecimalValid(typed) && value > 0.0;
     const double total = round(WaterOrderAcreFtToSharesOrder(valid ? value : 0.0, nullptr));

@@ -264,9 +264,11 @@ LONG kestraneOrderSheduling::Init() {
     LONG result = 0;
     freeItemData(true);
     SendDlgItemMessage(kSource, CB_RESETCONTENT);
+    // Every holding is an entry of its own; a lease or an extra inventory
+    // only when no entry has its source type and category yet.
     auto addSource = [&](const CString& text, const _ScheduleSources& source) {
         _ScheduleSources key = source;
-        if (d->bookpageShowSourcesItemDataFind(m_hWnd, kSource, &key, nullptr) == 0) return;
+        if (source.kind != 0 && d->bookpageShowSourcesItemDataFind(m_hWnd, kSource, &key, nullptr) == 0) return;
         const LRESULT at = SendDlgItemMessage(kSource, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetString()));
         if (at >= 0) d->bookpageShowSourcesItemDataAlloc(m_hWnd, kSource, static_cast<LONG>(at), &key);
     };
@@ -316,8 +318,10 @@ LONG kestraneOrderSheduling::Init() {
 }
 
 double kestraneOrderSheduling::WaterOrderShowOrderSel() {
+    // A negative id answers the missing-row code as a number.
+    if (m_lOrderID < 0) return static_cast<double>(static_cast<LONG>(E_UNEXPECTED));
     kestraneCDatabase* d = db();
-    if (m_lOrderID < 0 || !d) return 0.0;
+    if (!d) return 0.0;
     setCursor(IDC_WAIT);
     LONG holding = -1, sourceType = -1, lease = -1, category = -1, inventory = -1, user = -1;
     double total = 0.0, allocation = 0.0, amount = 0.0;
@@ -370,6 +374,10 @@ double kestraneOrderSheduling::WaterOrderShowOrderSel() {
             kCategory, CB_SETCURSEL,
             static_cast<WPARAM>(d->bookpageFindItemDataCombo(::GetDlgItem(m_hWnd, kCategory), category)));
         kestraneOrderScheduleList();
+    } else {
+        // An order that cannot be read keeps no figures of an earlier one.
+        m_dOrderTotal = 0.0;
+        m_dPerDay = 0.0;
     }
     setCursor(IDC_ARROW);
     return read ? allocation : 0.0;

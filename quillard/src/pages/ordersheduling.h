@@ -41,7 +41,9 @@ public:
     // when a select had no rows; E_FAIL without a database.
     LONG Init();
     // Order mode: the order, its user, source and category, figures and
-    // windows. The order's share allocation, 0.0 when it cannot be read.
+    // windows. The order's share allocation; 0.0 when it cannot be read (its
+    // total and UoM per day then 0); E_UNEXPECTED as a number for a
+    // negative order id.
     double WaterOrderShowOrderSel();
     void ShowCalcs(const CTime& first, const CTime& last, double amount);
     // The list refilled with the order's windows or the user's daily

@@ -37,6 +37,7 @@ constexpr int kPaceSize = 24;
 
 using frame::checked;
 using frame::fieldText;
+using frame::make;
 
 using brastow::controls::enable;
 
@@ -313,44 +314,38 @@ LONG bookpageAssessment::WaterOrderBillingShowUser(HWND dialog, LONG userID) {
 LONG bookpageAssessment::ReportAssessmentCreate(HWND, LONG userID, UINT kind) {
     CTime from, to;
     reportRange(&from, &to);
+    // Each report's record made from what was read here (for a print, again).
+    auto run = [this, userID](LONG report, auto maker) -> LONG {
+        return pressReport(
+            maker, [this, report, userID](void* record) { return bookpageReportExecReport(report, userID, record); });
+    };
     switch (kind) {
-        case kKindCompany: {
-            auto* record = new (std::nothrow) _ReportIDAssessCompany;
-            if (!record) return E_FAIL;
-            bookpageReportExecReport(reportid::CompanyAssessments, userID, record);
-            delete record;
-            return 0;
-        }
-        case kKindUsers: {
-            auto* record = new (std::nothrow) _ReportIDAssessUser;
-            if (!record) return E_FAIL;
-            bookpageReportExecReport(reportid::UserAssessments, userID, record);
-            delete record;
-            return 0;
-        }
+        case kKindCompany:
+            return run(reportid::CompanyAssessments, [] { return make<_ReportIDAssessCompany>(); });
+        case kKindUsers:
+            return run(reportid::UserAssessments, [] { return make<_ReportIDAssessUser>(); });
         case kKindBilling:
-        case kKindOrderBilling: {
-            auto* record = new (std::nothrow) _ReportIDAssessBilling;
-            if (!record) return E_FAIL;
-            record->from = from;
-            record->to = to;
-            bookpageReportExecReport(kind == kKindBilling ? reportid::AssessmentBilling : reportid::OrderBilling,
-                                     userID, record);
-            delete record;
-            return 0;
-        }
-        case kKindHistory: {
-            auto* record = new (std::nothrow) _ReportIDBillingHist;
-            if (!record) return E_FAIL;
-            record->userID = userID;
-            record->from = from;
-            record->to = to;
-            record->first = 1;
-            record->third = 1;
-            bookpageReportExecReport(reportid::AssessmentBillingHistory, userID, record);
-            delete record;
-            return 0;
-        }
+        case kKindOrderBilling:
+            return run(kind == kKindBilling ? reportid::AssessmentBilling : reportid::OrderBilling, [=] {
+                auto record = make<_ReportIDAssessBilling>();
+                if (record) {
+                    record->from = from;
+                    record->to = to;
+                }
+                return record;
+            });
+        case kKindHistory:
+            return run(reportid::AssessmentBillingHistory, [=] {
+                auto record = make<_ReportIDBillingHist>();
+                if (record) {
+                    record->userID = userID;
+                    record->from = from;
+                    record->to = to;
+                    record->first = 1;
+                    record->third = 1;
+                }
+                return record;
+            });
         default:
             return 0;
     }

@@ -254,28 +254,28 @@ INT_PTR bookpageSQLReport::onCommand(HWND dialog, int id) {
         case kOrderDateRange:
             break;
         case kUser:
-            bookpageReportExecReport(reportid::MasterUserList);
+            pressReport([this] { return bookpageReportExecReport(reportid::MasterUserList); });
             break;
         case kLabels:
-            bookpageReportExecReport(reportid::MailingLabels);
+            pressReport([this] { return bookpageReportExecReport(reportid::MailingLabels); });
             break;
         case kUserInventory:
-            bookpageReportExecReport(reportid::MasterUserInventory);
+            pressReport([this] { return bookpageReportExecReport(reportid::MasterUserInventory); });
             break;
         case kUserGate:
-            bookpageReportExecReport(reportid::UsersGates);
+            pressReport([this] { return bookpageReportExecReport(reportid::UsersGates); });
             break;
         case kInvalidLease:
-            bookpageReportExecReport(reportid::InvalidLeaseInventory);
+            pressReport([this] { return bookpageReportExecReport(reportid::InvalidLeaseInventory); });
             break;
         case kCategory:
-            bookpageReportExecReport(reportid::UsersCategory);
+            pressReport([this] { return bookpageReportExecReport(reportid::UsersCategory); });
             break;
         case kCategoryNone:
-            bookpageReportExecReport(reportid::UsersCategoryNone);
+            pressReport([this] { return bookpageReportExecReport(reportid::UsersCategoryNone); });
             break;
         case kInventoryExtra:
-            bookpageReportExecReport(reportid::ExtraInventories);
+            pressReport([this] { return bookpageReportExecReport(reportid::ExtraInventories); });
             break;
         case kCertificate:
             ReportWaterCertificatesCreate(dialog, -1, 38);

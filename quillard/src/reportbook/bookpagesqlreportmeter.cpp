@@ -214,24 +214,35 @@ LONG bookpageSQLReportMeter::ReportWaterMeterCreate(HWND dialog, UINT kind) {
     book::bookSQLCalendarsGet(m_hCalStart, m_hCalEnd, &from, &to);
     const LONG meter = runMeter(dialog);
 
-    if (button->report == reportid::MeterOrders || button->report == reportid::MeterOrdersDated) {
-        auto record = make<_ReportIDMeterOrder>();
-        if (!record) return E_FAIL;
+    const LONG report = button->report;
+    auto exec = [this, report](void* record) { return bookpageReportExecReport(report, record); };
+    if (report == reportid::MeterOrders || report == reportid::MeterOrdersDated) {
         auto* reports = dynamic_cast<quillardReport*>(m_pBook);
-        record->dataBook = reports ? reports->m_pBook : nullptr;
-        record->gateID = meter;
-        record->from = from;
-        record->to = to;
-        bookpageReportExecReport(button->report, record.get());
-        return S_OK;
+        quillardbook* dataBook = reports ? reports->m_pBook : nullptr;
+        return pressReport(
+            [=] {
+                auto record = make<_ReportIDMeterOrder>();
+                if (record) {
+                    record->dataBook = dataBook;
+                    record->gateID = meter;
+                    record->from = from;
+                    record->to = to;
+                }
+                return record;
+            },
+            exec);
     }
-    auto record = make<_ReportIDMeter>();
-    if (!record) return E_FAIL;
-    record->gateID = meter;
-    record->from = from;
-    record->to = to;
-    bookpageReportExecReport(button->report, record.get());
-    return S_OK;
+    return pressReport(
+        [=] {
+            auto record = make<_ReportIDMeter>();
+            if (record) {
+                record->gateID = meter;
+                record->from = from;
+                record->to = to;
+            }
+            return record;
+        },
+        exec);
 }
 
 // ---- result requests

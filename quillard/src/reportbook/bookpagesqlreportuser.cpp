@@ -343,57 +343,71 @@ LONG bookpageSQLReportUser::ReportUserCreate(HWND dialog, LONG userID, UINT code
     runRange(&from, &to);
     HWND boxes = dialog ? dialog : m_hDlg;
 
-    // Runs the report with its record; E_FAIL, nothing run, without the record.
-    auto run = [&](auto record) -> LONG {
-        if (!record) return E_FAIL;
-        bookpageReportExecReport(request->report, userID, record.get());
-        return S_OK;
+    // Runs the report with the record `maker` makes from what was read here
+    // (for a print, again); E_FAIL, nothing run, without the record.
+    const LONG report = request->report;
+    auto run = [this, report, userID](auto maker) -> LONG {
+        return pressReport(
+            maker, [this, report, userID](void* record) { return bookpageReportExecReport(report, userID, record); });
     };
     switch (request->record) {
         case Record::MeterOrders: {
-            auto r = make<_ReportIDMeterOrder>();
-            if (r) {
-                auto* reports = dynamic_cast<quillardReport*>(m_pBook);
-                r->dataBook = reports ? reports->m_pBook : nullptr;
-                r->userID = userID;
-                r->gateID = -1;
-                r->from = from;
-                r->to = to;
-            }
-            return run(std::move(r));
+            auto* reports = dynamic_cast<quillardReport*>(m_pBook);
+            quillardbook* dataBook = reports ? reports->m_pBook : nullptr;
+            return run([=] {
+                auto r = make<_ReportIDMeterOrder>();
+                if (r) {
+                    r->dataBook = dataBook;
+                    r->userID = userID;
+                    r->gateID = -1;
+                    r->from = from;
+                    r->to = to;
+                }
+                return r;
+            });
         }
         case Record::Status: {
-            auto r = make<_ReportIDUserStatus>();
-            if (r) {
-                r->from = from;
-                r->to = to;
-                r->userID = userID;
-                r->includeSchedules = checked(boxes, kIncludeSchedules) ? 1 : 0;
-                r->includeAssessmentBilling = checked(boxes, kIncludeBilling) ? 1 : 0;
-                r->includeUoMOrderBilling = checked(boxes, kIncludeUoMBilling) ? 1 : 0;
-                r->activeLeasesOnly = checked(boxes, kActiveLeasesOnly) ? 1 : 0;
-            }
-            return run(std::move(r));
+            const int8_t schedules = checked(boxes, kIncludeSchedules) ? 1 : 0;
+            const int8_t billing = checked(boxes, kIncludeBilling) ? 1 : 0;
+            const int8_t uomBilling = checked(boxes, kIncludeUoMBilling) ? 1 : 0;
+            const int8_t activeLeases = checked(boxes, kActiveLeasesOnly) ? 1 : 0;
+            return run([=] {
+                auto r = make<_ReportIDUserStatus>();
+                if (r) {
+                    r->from = from;
+                    r->to = to;
+                    r->userID = userID;
+                    r->includeSchedules = schedules;
+                    r->includeAssessmentBilling = billing;
+                    r->includeUoMOrderBilling = uomBilling;
+                    r->activeLeasesOnly = activeLeases;
+                }
+                return r;
+            });
         }
-        case Record::User: {
-            auto r = make<_ReportIDUser>();
-            if (r) r->userID = userID;
-            return run(std::move(r));
-        }
+        case Record::User:
+            return run([userID] {
+                auto r = make<_ReportIDUser>();
+                if (r) r->userID = userID;
+                return r;
+            });
         case Record::Usage:
-            return run(make<_ReportIDUsage>());
+            return run([] { return make<_ReportIDUsage>(); });
         case Record::Label:
-            return run(make<_ReportIDUsageLabel>());
+            return run([] { return make<_ReportIDUsageLabel>(); });
         case Record::MeterReadings: {
-            auto r = make<_ReportIDMeter>();
-            if (r) {
-                // The user chosen in the list; every user when none is.
-                r->userID = brastow::controls::chosenId(boxes, kUserList);
-                r->gateID = -1;
-                r->from = from;
-                r->to = to;
-            }
-            return run(std::move(r));
+            // The user chosen in the list; every user when none is.
+            const LONG chosen = brastow::controls::chosenId(boxes, kUserList);
+            return run([=] {
+                auto r = make<_ReportIDMeter>();
+                if (r) {
+                    r->userID = chosen;
+                    r->gateID = -1;
+                    r->from = from;
+                    r->to = to;
+                }
+                return r;
+            });
         }
     }
     return S_OK;
@@ -418,15 +432,20 @@ LONG bookpageSQLReportUser::ReportWaterCertificatesCreate(HWND, LONG userID, UIN
             return S_OK;
     }
     frame::requestDates(m_pRequest, m_hCalStart, m_hCalEnd);
-    auto record = make<_ReportIDCertificate>();
-    if (!record) return E_FAIL;
-    record->userID = userID;
-    record->certificateID = 0;
-    record->firstRow = 0;
-    record->page = this;
-    record->database = m_pDatabase;
-    bookpageReportExecReport(report, userID, record.get());
-    return S_OK;
+    kestraneCDatabase* database = m_pDatabase;
+    return pressReport(
+        [this, userID, database] {
+            auto record = make<_ReportIDCertificate>();
+            if (record) {
+                record->userID = userID;
+                record->certificateID = 0;
+                record->firstRow = 0;
+                record->page = this;
+                record->database = database;
+            }
+            return record;
+        },
+        [this, report, userID](void* record) { return bookpageReportExecReport(report, userID, record); });
 }
 
 // ---- result requests

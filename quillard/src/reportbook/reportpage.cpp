@@ -1,6 +1,8 @@
 #include "reportpage.h"
 
 #include "brastow/book.h"
+#include "brastow/bookpagesqlrslt.h"
+#include "brastow/booksql.h"
 #include "platform/winapi.h"
 #include "quillard/quillard.h"
 #include "quillard/quillardbookreport.h"
@@ -35,6 +37,9 @@ LONG reportPage::bookpageDeInit() {
 }
 
 LONG reportPage::bookpageDestroy() {
+    // A press kept on the result page runs this page's writer: it goes with it.
+    if (auto* console = dynamic_cast<BookSQL*>(m_pBook); console && console->pPageRslt)
+        console->pPageRslt->bookpageRunForget();
     frame::destroyCalendars(&m_hCalStart, &m_hCalEnd);
     m_pReport.reset();
     if (m_hDlg) {
@@ -62,3 +67,31 @@ int reportPage::bookpageRsltStream(_ODBCRslt* request) { return frame::rsltStrea
 CString reportPage::bookpageRsltGet(_ODBCRslt* request) { return frame::rsltGet(m_pBook, request); }
 
 CString reportPage::bookpageRsltGet() { return frame::rsltGet(m_pBook); }
+
+reportPage::Press reportPage::pressBegins() const {
+    Press press;
+    auto* console = dynamic_cast<BookSQL*>(m_pBook);
+    const bookMfcSQL* e = engine();
+    if (!console || !console->pPageRslt || !e) return press;
+    press.kept = true;
+    press.views = console->pPageRslt->bookpageViewsMade();
+    press.switches = e->MfcSQLSwitches();
+    return press;
+}
+
+void reportPage::pressEnds(const Press& press, std::function<LONG()> again) {
+    auto* console = dynamic_cast<BookSQL*>(m_pBook);
+    BookPageSQLRslt* result = console ? console->pPageRslt : nullptr;
+    // Only a press that filled a view of its own is the view's whole text.
+    if (!press.kept || !result || result->bookpageViewsMade() == press.views) return;
+    // Made again into a print, the press leaves the page's result block as
+    // the press on screen left it.
+    result->bookpageRunIs(
+        [this, again = std::move(again)]() -> LONG {
+            const _ODBCRsltEngine shown = m_rslt.byEngine;
+            const LONG hr = again();
+            m_rslt.byEngine = shown;
+            return hr;
+        },
+        press.switches);
+}

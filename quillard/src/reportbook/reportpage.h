@@ -4,9 +4,11 @@
 // result block and the request pending for the next run, with the result
 // hand-back every report page answers the same way.
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "brastow/bookmfcsql.h"
 #include "brastow/bookpage.h"
 #include "platform/commoncontrols.h"
 #include "platform/cstring.h"
@@ -53,6 +55,33 @@ protected:
     // Takes the pending request for a run (none left pending).
     _ODBCRslt* takeRequest();
 
+    // A press of the page that runs a report: `make` makes its record from
+    // what the press read (a pointer, null when memory is short: E_FAIL and
+    // nothing runs), `exec` runs the report with it. A press that filled the
+    // result page's view from empty is kept there, so a print of the view
+    // cut at its limit makes the record again and runs the report again into
+    // the print. S_OK once the report ran, whatever its result.
+    template <class Make, class Exec>
+    LONG pressReport(Make make, Exec exec) {
+        auto record = make();
+        if (!record) return E_FAIL;
+        const Press press = pressBegins();
+        exec(record.get());
+        pressEnds(press, [make, exec]() -> LONG {
+            auto again = make();
+            return again ? exec(again.get()) : E_OUTOFMEMORY;
+        });
+        return S_OK;
+    }
+    // The same for a report without a record.
+    template <class Exec>
+    LONG pressReport(Exec exec) {
+        const Press press = pressBegins();
+        const LONG hr = exec();
+        pressEnds(press, exec);
+        return hr;
+    }
+
     std::unique_ptr<quillardbookReport> m_pReport;  // owned: the page's writer
     HWND m_hDlg = nullptr;
     HWND m_hCalStart = nullptr;
@@ -61,4 +90,13 @@ protected:
     _ODBCRslt m_rslt{};
     _ODBCRslt* m_pRequest = nullptr;         // the pending request; none when null
     std::vector<MONTHDAYSTATE> m_dayStates;  // the calendars' answer: no bold day
+
+private:
+    struct Press {
+        bool kept = false;  // a result page to keep it on
+        unsigned views = 0;
+        bookMfcSQL::Switches switches{};
+    };
+    Press pressBegins() const;
+    void pressEnds(const Press& press, std::function<LONG()> again);
 };

@@ -61,20 +61,7 @@ LONG bookpageSQLReport::selectionReport(HWND dialog, UINT kind, const LONG (&rep
     const LRESULT got = SendDlgItemMessage(m_hDlg, kList, LB_GETSELITEMS, static_cast<WPARAM>(count),
                                            reinterpret_cast<LPARAM>(indexes.data()));
     indexes.resize(static_cast<size_t>(std::max<LRESULT>(got, 0)));
-
-    auto first = dated<_ReportIDWaterSourceType>(from, to);
-    if (!first) return E_FAIL;
-    first->dates = new (std::nothrow) _ReportIDOrderWeekUsers;
-    if (first->dates) {
-        first->dates->from = from;
-        first->dates->to = to;
-        first->dates->firstRow = 1;
-    }
-    first->resetTotals = resetTotals ? 1 : 0;
-    first->asUser = checked(dialog ? dialog : m_hDlg, kAsUser) ? 1 : 0;
-    first->dateRange = dateRange && checked(dialog ? dialog : m_hDlg, kOrderDateRange) ? 1 : 0;
-
-    _ReportIDWaterSourceType* current = first.get();
+    std::vector<LONG> ids;
     for (int index : indexes) {
         const LRESULT data = listData(m_hDlg, kList, index);
         LONG id = static_cast<LONG>(data);
@@ -83,18 +70,40 @@ LONG bookpageSQLReport::selectionReport(HWND dialog, UINT kind, const LONG (&rep
             if (!item || data == LB_ERR) continue;
             id = item->watersourcetypeID;
         }
-        if (current->selectedID != -1) {
-            auto* next = new (std::nothrow) _ReportIDWaterSourceType;
-            if (!next) return E_FAIL;  // the chain so far goes with its first record
-            next->from = from;
-            next->to = to;
-            current->next = next;
-            current = next;
-        }
-        current->selectedID = id;
+        ids.push_back(id);
     }
-    bookpageReportExecReport(reports[kind - 1], first.get());
-    return S_OK;
+    const int8_t asUser = checked(dialog ? dialog : m_hDlg, kAsUser) ? 1 : 0;
+    const int32_t ordersInRange = dateRange && checked(dialog ? dialog : m_hDlg, kOrderDateRange) ? 1 : 0;
+
+    // One record per entry, the first with the date block and the flags.
+    auto chain = [=]() -> std::unique_ptr<_ReportIDWaterSourceType> {
+        auto first = dated<_ReportIDWaterSourceType>(from, to);
+        if (!first) return first;
+        first->dates = new (std::nothrow) _ReportIDOrderWeekUsers;
+        if (first->dates) {
+            first->dates->from = from;
+            first->dates->to = to;
+            first->dates->firstRow = 1;
+        }
+        first->resetTotals = resetTotals ? 1 : 0;
+        first->asUser = asUser;
+        first->dateRange = ordersInRange;
+        _ReportIDWaterSourceType* current = first.get();
+        for (LONG id : ids) {
+            if (current->selectedID != -1) {
+                auto* next = new (std::nothrow) _ReportIDWaterSourceType;
+                if (!next) return nullptr;  // the chain so far goes with its first record
+                next->from = from;
+                next->to = to;
+                current->next = next;
+                current = next;
+            }
+            current->selectedID = id;
+        }
+        return first;
+    };
+    const LONG report = reports[kind - 1];
+    return pressReport(chain, [this, report](void* record) { return bookpageReportExecReport(report, record); });
 }
 
 LONG bookpageSQLReport::ReportWaterInventoryCreate(HWND dialog, UINT kind) {
@@ -143,48 +152,49 @@ LONG bookpageSQLReport::ReportWaterSourceTypeCreate(HWND dialog, UINT kind) {
     }
 
     // Runs one record's report; E_FAIL when the record could not be had.
-    auto run = [this](LONG report, auto record) -> LONG {
-        if (!record) return E_FAIL;
-        bookpageReportExecReport(report, record.get());
-        return S_OK;
+    // `maker` makes the record from what was read here, for the print too.
+    auto run = [this](LONG report, auto maker) -> LONG {
+        return pressReport(maker, [this, report](void* record) { return bookpageReportExecReport(report, record); });
     };
     switch (kind) {
-        case 7: {
-            auto r = dated<_ReportIDOrderWeekUsers>(from, to);
-            if (r) r->firstRow = 1;
-            return run(reportid::UserOrders, std::move(r));
-        }
+        case 7:
+            return run(reportid::UserOrders, [=] {
+                auto r = dated<_ReportIDOrderWeekUsers>(from, to);
+                if (r) r->firstRow = 1;
+                return r;
+            });
         case 9:
-            return run(reportid::OrderBalances, dated<_ReportIDOrderBalance>(from, to));
+            return run(reportid::OrderBalances, [=] { return dated<_ReportIDOrderBalance>(from, to); });
         case 10:
-            return run(reportid::LeasesSummary, dated<_ReportIDLeaseDates>(from, to));
+            return run(reportid::LeasesSummary, [=] { return dated<_ReportIDLeaseDates>(from, to); });
         case 11:
-            return run(reportid::CurrentLeasesSummary, dated<_ReportIDLeaseDates>(from, to));
+            return run(reportid::CurrentLeasesSummary, [=] { return dated<_ReportIDLeaseDates>(from, to); });
         case 12:
-            return run(reportid::LeasesInventory, dated<_ReportIDLeaseDates>(from, to));
+            return run(reportid::LeasesInventory, [=] { return dated<_ReportIDLeaseDates>(from, to); });
         case 13:
-            return run(reportid::UsersGates, make<_ReportIDUserGate>());
+            return run(reportid::UsersGates, [] { return make<_ReportIDUserGate>(); });
         case 14:
-            return run(reportid::UserOrdersItemized, dated<_ReportIDOrderItemized>(from, to));
-        case 21: {
-            // The volumes run to the start of the end day.
-            auto r = dated<_ReportIDVolumes>(dayStart(from), dayStart(to));
-            if (r) {
-                r->carried = new (std::nothrow) keyValuePairList(1);
-                if (!r->carried) r.reset();
-            }
-            return run(reportid::VolumeDeliveries, std::move(r));
-        }
+            return run(reportid::UserOrdersItemized, [=] { return dated<_ReportIDOrderItemized>(from, to); });
+        case 21:
+            return run(reportid::VolumeDeliveries, [=] {
+                // The volumes run to the start of the end day.
+                auto r = dated<_ReportIDVolumes>(dayStart(from), dayStart(to));
+                if (r) {
+                    r->carried = new (std::nothrow) keyValuePairList(1);
+                    if (!r->carried) r.reset();
+                }
+                return r;
+            });
         case 23:
-            return run(reportid::OrderSchedules, dated<_ReportIDSchedule>(from, to));
+            return run(reportid::OrderSchedules, [=] { return dated<_ReportIDSchedule>(from, to); });
         case 24:
-            return run(reportid::ChronologicalSchedules, dated<_ReportIDSchedule>(from, to));
+            return run(reportid::ChronologicalSchedules, [=] { return dated<_ReportIDSchedule>(from, to); });
         case 26:
-            return run(reportid::SourceTypeUserOrders, dated<_ReportIDUserOrderTotalsSource>(from, to));
+            return run(reportid::SourceTypeUserOrders, [=] { return dated<_ReportIDUserOrderTotalsSource>(from, to); });
         case 27:
-            return run(reportid::SourceUserOrders, dated<_ReportIDUserOrderTotalsSource>(from, to));
+            return run(reportid::SourceUserOrders, [=] { return dated<_ReportIDUserOrderTotalsSource>(from, to); });
         case 28:
-            return run(reportid::GateOrders, dated<_ReportIDGateOrder>(from, to));
+            return run(reportid::GateOrders, [=] { return dated<_ReportIDGateOrder>(from, to); });
         case 37: {
             double threshold = 10.0;
             {
@@ -194,9 +204,11 @@ LONG bookpageSQLReport::ReportWaterSourceTypeCreate(HWND dialog, UINT kind) {
                 if (ask.GetSafeHwnd()) ask.DestroyWindow();
             }
             if (threshold <= 0.0) return E_FAIL;
-            auto r = make<_ReportIDThreshold>();
-            if (r) r->threshold = threshold;
-            return run(reportid::InventoryThreshold, std::move(r));
+            return run(reportid::InventoryThreshold, [threshold] {
+                auto r = make<_ReportIDThreshold>();
+                if (r) r->threshold = threshold;
+                return r;
+            });
         }
         default:
             return S_OK;
@@ -208,20 +220,24 @@ LONG bookpageSQLReport::ReportProjectionsCreate(HWND, UINT kind) {
     requestDates();
     CTime from, to;
     calendarRange(&from, &to);
-    auto record = dated<_ReportIDProjection>(from, to);
-    if (!record) return E_FAIL;
-    bookpageReportExecReport(reportid::UsageProjection, record.get());
-    return S_OK;
+    return pressReport([=] { return dated<_ReportIDProjection>(from, to); },
+                       [this](void* record) { return bookpageReportExecReport(reportid::UsageProjection, record); });
 }
 
 LONG bookpageSQLReport::ReportWaterCertificatesCreate(HWND, LONG userID, UINT kind) {
     if (kind < 38 || kind > 40) return S_OK;
     requestDates();
-    auto record = make<_ReportIDCertificate>();
-    if (!record) return E_FAIL;
-    record->userID = userID;
-    record->certificateID = 0;
-    record->database = m_pDatabase;
-    bookpageReportExecReport(static_cast<LONG>(reportid::Certificates + (kind - 38)), record.get());
-    return S_OK;
+    kestraneCDatabase* database = m_pDatabase;
+    const auto report = static_cast<LONG>(reportid::Certificates + (kind - 38));
+    return pressReport(
+        [userID, database] {
+            auto record = make<_ReportIDCertificate>();
+            if (record) {
+                record->userID = userID;
+                record->certificateID = 0;
+                record->database = database;
+            }
+            return record;
+        },
+        [this, report](void* record) { return bookpageReportExecReport(report, record); });
 }

@@ -357,7 +357,10 @@ LONG bookpageSQLReportUser::bookpageReportExecReport(LONG id, LONG userID, void*
     LONG rows = 0;
     if (served(id) && m_pReport && sqlEngine && m_pDatabase && (record || !readsRecord(id))) {
         frame::RunFrame frame(sqlEngine, m_pReport.get(), id);
-        if (reportid::within(id, reportid::Certificates, reportid::CertificateOrders)) frame.keepResultShow();
+        // The certificate reports leave the result page on (the history, 141, puts it back).
+        if (reportid::within(id, reportid::Certificates, reportid::CertificateOrders) ||
+            reportid::within(id, reportid::HoldingCertificates, reportid::LeaseCertificates))
+            frame.keepResultShow();
         // The certificate reports start their grouping afresh.
         if (id >= reportid::Certificates && id <= reportid::CertificateHistory && record)
             static_cast<_ReportIDCertificate*>(record)->firstRow = 1;

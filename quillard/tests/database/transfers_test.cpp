@@ -84,16 +84,22 @@ TEST_P(Transfers, TheShareCountIsTheAmountOverTheTransferorsAllocation) {
     EXPECT_EQ(db().count("waterInventoryTransfer"), 1);
 
     // The allocation as stored, not as shown: 10 at 1.333 is 7.50 shares
-    // (7.52 at 1.33), made and adjusted alike.
+    // (7.52 at 1.33), made and adjusted alike; the receiving row and the
+    // orders on it keep the 1.333 their shares are counted at.
     exec("update WaterType set shareAllocation = 1.333");
     exec("update WaterSourceType set shareAllocation = 1.333");
     _InventoryTransfer fine = record(amesHolding_, -1, bellHolding_, -1, 10, 1.333);
     ASSERT_GT(make(fine), 0);
-    const std::string row = "select waterShares from Inventory where inventoryID = " + std::to_string(fine.inventoryID);
-    EXPECT_EQ(figure(row), 7.5);
+    const std::string where = " from Inventory where inventoryID = " + std::to_string(fine.inventoryID);
+    EXPECT_EQ(figure("select waterShares" + where), 7.5);
+    EXPECT_EQ(figure("select shareAllocation" + where), 1.333);
+    exec("insert into WaterOrder (userID, waterOrder, inventoryID, shareAllocation) values (-1, 2, " +
+         std::to_string(fine.inventoryID) + ", 9)");
     double same = 10;
     EXPECT_EQ(d().AdjustInventoryTransfer(&fine, &same), 0);
-    EXPECT_EQ(figure(row), 7.5);
+    EXPECT_EQ(figure("select waterShares" + where), 7.5);
+    EXPECT_EQ(figure("select shareAllocation" + where), 1.333);
+    EXPECT_EQ(figure("select shareAllocation from WaterOrder"), 1.333);
 }
 
 TEST_P(Transfers, ALeaseSideIsWrittenAsALeaseAndTheOtherIdsStayMinusOne) {

@@ -173,6 +173,7 @@ TEST_P(OrderPage, AnOrderItsSourceCannotCarryIsRefusedAndWritesNothing) {
         const char* perDay;
         Shown boxes;
     };
+    const std::string hundredth = std::string(99, '0') + "5";
     const Case cases[] = {
         {"more than is left", false, "20", {{"Order Amount not available", kExceedingText}}},
         {"a lease order outside its lease",
@@ -183,6 +184,11 @@ TEST_P(OrderPage, AnOrderItsSourceCannotCarryIsRefusedAndWritesNothing) {
         {"letters", false, "ten", {{"Missing entries", "Must select Water User, and UoM Order amount."}}},
         {"nothing a day", false, "0", {{"Missing entries", "Must select Water User, and UoM Order amount."}}},
         {"less than nothing", false, "-2", {{"Missing entries", "Must select Water User, and UoM Order amount."}}},
+        // The field is read to 99 characters: the hundredth is not.
+        {"five as the hundredth character",
+         false,
+         hundredth.c_str(),
+         {{"Missing entries", "Must select Water User, and UoM Order amount."}}},
     };
     Dialog p = orderPage();
     for (const Case& c : cases) {
@@ -199,10 +205,16 @@ TEST_P(OrderPage, AnOrderItsSourceCannotCarryIsRefusedAndWritesNothing) {
         EXPECT_EQ(p.text(O::kPerDay), c.perDay) << "the entries stay for correction";
         EXPECT_NE(logFrame(bookLogText(), "PROCESS WATER ORDER UPDATE"), "<no frame>");
     }
-    // 1.5 is an amount.
+    // 1.5 is an amount, and so is a one as the 99th character.
     p.type(O::kPerDay, "1.5");
     p.click(kAdd);
     EXPECT_EQ(db().count("WaterOrder"), 1);
+    chooseSmith(p);
+    p.selectAt(O::kHolding, 0);
+    p.type(O::kPerDay, std::string(98, '0') + "1");
+    p.click(kAdd);
+    EXPECT_EQ(db().scalarDouble("select max(waterOrder) from WaterOrder"), 10.5);
+    EXPECT_EQ(db().scalarDouble("select min(waterOrder) from WaterOrder"), 7.0);
 }
 
 TEST_P(OrderPage, ASourceWithoutAnAllocationIsNamedInsteadOfWritingNothing) {

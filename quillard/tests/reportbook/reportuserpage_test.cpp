@@ -421,8 +421,9 @@ TEST_P(UserReportsTest, TheExecutorRefusesWhatItCannotServeAndAnswersARequestEit
     EXPECT_EQ(page->bookpageReportExecReport(reportid::Certificates, 1), E_UNEXPECTED);
     EXPECT_EQ(resultText(), "");
     // A run puts every switch back but the result page, which the
-    // certificate reports 138 to 140 leave on. Each sets its record's
-    // first-row flag (a user without certificates: no row clears it).
+    // certificate reports 138 to 140, 145 and 146 leave on. Each of 138 to
+    // 141 sets its record's first-row flag (a user without certificates: no
+    // row clears it).
     _ReportIDCertificate certificate;
     certificate.userID = 99;
     certificate.certificateID = 0;
@@ -435,6 +436,13 @@ TEST_P(UserReportsTest, TheExecutorRefusesWhatItCannotServeAndAnswersARequestEit
         EXPECT_FALSE(engine->bTotalsAtEnd) << id;
         EXPECT_FALSE(engine->bResultRecreate) << id;
         EXPECT_EQ(engine->bResultShow, id != 141) << id;
+    }
+    for (LONG id : {145L, 146L}) {
+        engine->bResultShow = FALSE;
+        EXPECT_EQ(page->bookpageReportExecReport(id, 99, &user), S_OK);
+        EXPECT_TRUE(engine->bWantTotals) << id;
+        EXPECT_FALSE(engine->bResultRecreate) << id;
+        EXPECT_TRUE(engine->bResultShow) << id;
     }
     EXPECT_EQ(engine->MfcSQLGetBookReport(), nullptr);
     EXPECT_EQ(page->writer()->reportGetParm(), nullptr);

@@ -2,6 +2,7 @@
 // windows with the order's figures, a user's daily schedules by source,
 // windows that overlap refused with the list of what they meet, and the
 // rows that Add, Save and Delete write.
+#include <algorithm>
 #include <string>
 
 #include "bookpageorder.h"
@@ -234,6 +235,49 @@ TEST_P(ScheduleDialog, AUsersSourcesAreHisHoldingsThenOtherLeasesAndExtraInvento
     // Choosing the extra inventory leaves the category box empty.
     w.choose(S::kSource, "North Canal Irrigation");
     EXPECT_TRUE(w.items(S::kCategory).empty());
+}
+
+TEST_P(ScheduleDialog, TwoHoldingsOfOnePairAreTwoSources) {
+    data->base().holding(data->smith, data->sourceType, 24, 60);
+    exec("update WaterTypeUser set watersharecategoryID = " + s(data->category));
+    Dialog w = open(-1, data->smith);
+    lookUpUser(w, S::kUser, "Smith", "Smith, Ann");
+    const Items texts = w.items(S::kSource);
+    ASSERT_EQ(texts, (Items{"North Canal Irrigation   Primary", "North Canal Irrigation   Primary"}));
+    std::vector<double> amounts;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const auto* source =
+            reinterpret_cast<const _ScheduleSources*>(SendDlgItemMessage(w.hwnd(), S::kSource, CB_GETITEMDATA, i, 0));
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->kind, 0);
+        amounts.push_back(source->amount);
+    }
+    std::sort(amounts.begin(), amounts.end());
+    EXPECT_EQ(amounts, (std::vector<double>{60.0, 100.0}));
+}
+
+TEST_P(ScheduleDialog, AnOrderThatCannotBeReadKeepsNoFiguresOfTheOneBefore) {
+    // Another desk removes the order while its windows are open here: the
+    // next fill reads nothing, and the average per hour no longer divides
+    // the old order's day.
+    const LONG order = storedOrder("2026-03-01", "2026-03-03", 30);
+    data->window(order, data->smith, "08:00:00", "12:00:00");
+    Dialog w = open(order, data->smith);
+    ASSERT_EQ(w.text(S::kAverage), "2.50000");
+    exec("delete from WaterOrder where waterorderID = " + s(order));
+    kestraneOrderSheduling* dialog = orderPage()->scheduleDialog();
+    EXPECT_EQ(dialog->WaterOrderShowOrderSel(), 0.0);
+    window(w, 13, 0, 14, 0);
+    w.click(S::kAdd);
+    EXPECT_EQ(db().count("Schedule"), 2);
+    EXPECT_EQ(w.text(S::kHours), "5.00");
+    EXPECT_EQ(w.text(S::kAverage), "0.0");
+
+    // A daily dialog has no order: a negative id answers the missing-row
+    // code (0x8000FFFF) as a number.
+    orderPage()->scheduleClose();
+    open(-1, data->smith);
+    EXPECT_EQ(orderPage()->scheduleDialog()->WaterOrderShowOrderSel(), -2147418113.0);
 }
 
 TEST_P(ScheduleDialog, ADailyTurnMeetsEveryUsersTurnsAPlainWindowOnlyItsUsers) {

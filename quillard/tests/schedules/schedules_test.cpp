@@ -261,8 +261,13 @@ TEST_P(ScheduleRows, AUsersSchedulesAsListLinesAndInARichTextView) {
     const LONG daily = data->window(-1, data->smith, "08:00:00", "12:00:00", false, data->sourceType, -1);
     data->window(21, data->smith, "13:00:00", "14:00:00");
     data->window(-1, data->jones, "01:00:00", "02:00:00");
+    // A category without an abbreviation adds nothing to the line, not even a blank.
+    exec("insert into WaterShareCategory (name, abbrv) values ('Tertiary', '')");
+    const LONG bare = data->window(-1, data->smith, "06:00:00", "07:00:00", false, data->sourceType,
+                                   db().scalarLong("select max(watersharecategoryID) from WaterShareCategory"));
     // By source type, then the category from the highest.
     const std::vector<std::string> expected = {
+        "        06:00:00   07:00:00   ( Global Schedule ID: " + std::to_string(bare) + " )   North Canal Irrigation",
         "        13:00:00   14:00:00   ( Scheduled Order ID: 21 )   North Canal Irrigation PR",
         "        08:00:00   12:00:00   ( Global Schedule ID: " + std::to_string(daily) + " )   North Canal Irrigation",
     };
@@ -276,7 +281,8 @@ TEST_P(ScheduleRows, AUsersSchedulesAsListLinesAndInARichTextView) {
     view.Create(nullptr, "", 0x50B10004, CRect(10, 10, 780, 580), &frame, 2035);
     view.outputAppend("Smith\r\n", FALSE);
     EXPECT_EQ(d().ScheduleShowScheduleEdit(data->smith, &view, 0), 0);
-    EXPECT_EQ(view.outputText(), "Smith\rSchedules :\r\r" + expected[0] + "\r" + expected[1] + "\r\r\r");
+    EXPECT_EQ(view.outputText(),
+              "Smith\rSchedules :\r\r" + expected[0] + "\r" + expected[1] + "\r" + expected[2] + "\r\r\r");
     CRichEditCtrl& edit = view.GetRichEditCtrl();
     auto bold = [&](long cp) {
         edit.SetSel(cp, cp + 1);

@@ -204,9 +204,9 @@ TEST_F(Install, InstallsTheProgramTheDatabaseAndTheDataSource) {
     EXPECT_NE(program.find("Exec=" + c("C:\\Kestrane40\\kestrane40") + " -RO0\n"), std::string::npos) << program;
     EXPECT_NE(program.find("Path=" + c("C:\\Kestrane40") + "\n"), std::string::npos);
     EXPECT_NE(program.find("Name=Vantorel\n"), std::string::npos);
-    EXPECT_NE(
-        readFile(desktop + "/Vantorel40Help.desktop").find("Exec=xdg-open " + c("C:\\Kestrane40\\Kestrane40.html")),
-        std::string::npos);
+    const std::string help = readFile(desktop + "/Vantorel40Help.desktop");
+    EXPECT_NE(help.find("Exec=sh -c "), std::string::npos) << help;
+    EXPECT_NE(help.find(" sh " + c("C:\\Kestrane40\\Kestrane40.html") + "\n"), std::string::npos) << help;
     EXPECT_EQ(frame->ResolveShortcut(nullptr, desktop + "/Vantorel40.desktop"), S_OK);
 
     EXPECT_FALSE(settings().enabled(ctl::Setup));

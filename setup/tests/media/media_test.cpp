@@ -31,6 +31,21 @@ std::string launcherValue(const std::string& text, const std::string& key) {
     return text.substr(at, text.find('\n', at) - at);
 }
 
+// A launcher's Exec value as the command line a desktop runs through the
+// shell: the file format's escapes undone (its quoting is the shell's).
+std::string execCommand(const std::string& value) {
+    std::string out;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) {
+            const char next = value[++i];
+            out += next == 's' ? ' ' : next == 'n' ? '\n' : next == 't' ? '\t' : next == 'r' ? '\r' : next;
+        } else {
+            out += value[i];
+        }
+    }
+    return out;
+}
+
 // Where the dynamic loader finds each library `program` needs: name to path.
 std::map<std::string, std::string> loadedFrom(const std::string& program) {
     std::string out = testsupport::tempDir() + "/ldd.txt";
@@ -105,12 +120,34 @@ TEST(Media, AClientMediaInstallsAndItsLauncherStartsTheProgramReadOnlyOnItsOwnLi
     expectLibrariesFrom(folder + "/kestrane40", folder, shipped);
     expectLibrariesFrom(media + "/kestraneSetup/Fendlow40", media + "/kestraneShip", shipped);
 
-    // The help launcher opens the help page the install copied, made from the README.
-    std::string help = launcherValue(readFile(desktop + "/Vantorel40Help.desktop"), "Exec");
-    ASSERT_EQ(help, "xdg-open " + folder + "/Kestrane40.html");
-    std::string page = readFile(folder + "/Kestrane40.html");
+    // The help launcher opens the help page the install copied with
+    // xdg-open; without xdg-open it says where the page is.
+    const std::string pagePath = folder + "/Kestrane40.html";
+    const std::string help = execCommand(launcherValue(readFile(desktop + "/Vantorel40Help.desktop"), "Exec"));
+    const std::string bin = testsupport::tempDir() + "/bin";
+    fs::create_directories(bin);
+    fs::create_symlink("/bin/sh", bin + "/sh");
+    const std::string said = testsupport::tempDir() + "/help.txt";
+    const std::string noOpener = "PATH='" + bin + "' " + help + " > '" + said + "' 2>&1";
+    EXPECT_NE(std::system(noOpener.c_str()), 0);
+    const std::string told = readFile(said);
+    EXPECT_NE(told.find("The Vantorel help page is " + pagePath + " - open it in a web browser."), std::string::npos)
+        << told << " from " << help;
+    EXPECT_NE(told.find("xdg-utils"), std::string::npos) << told;
+    writeFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s' \"$*\" > '" + said + "'\n");
+    fs::permissions(bin + "/xdg-open", fs::perms::owner_all);
+    const std::string opener = "PATH='" + bin + "' " + help;
+    EXPECT_EQ(std::system(opener.c_str()), 0) << help;
+    EXPECT_EQ(readFile(said), pagePath);
+
+    // The page speaks of what an installed workstation has: no build, no
+    // scripts and no developers' pages.
+    std::string page = readFile(pagePath);
     EXPECT_NE(page.find("<h2>Using it</h2>"), std::string::npos) << page.substr(0, 500);
     EXPECT_EQ(page.find("<h2>Commands</h2>"), std::string::npos);
+    for (const char* absent : {"build/", "scripts/", "docs/"})
+        EXPECT_EQ(page.find(absent), std::string::npos) << absent;
+    EXPECT_NE(page.find("kestraneSetup"), std::string::npos);
     BrastowApp.writeProfileString("mfcLabelRO", "0");
     std::string log = testsupport::tempDir() + "/kestrane40.log";
     std::string run = "cd '" + folder + "' && QT_QPA_PLATFORM=offscreen " + command + " --smoke > " + log + " 2>&1";

@@ -17,7 +17,6 @@
 #include "quillard/kestranecdatabase.h"
 #include "quillard/kestranewatertax.h"
 #include "quillard/kestranewatertaxentity.h"
-#include "quillard/rounding.h"
 #include "assessmententityrules.h"
 #include "tamsett/tamsett.h"
 #include "tamsett/tamsettbook.h"
@@ -623,9 +622,7 @@ void TaxPage::entityListRefresh(HWND dialog) {
     double total = 0.0, shares = 0.0;
     send(dialog, kEntities, LB_RESETCONTENT);  // the fill leaves the list when no entity is left
     m_pDatabase->bookpageShowWaterTaxFind(dialog, kEntities, nullptr, 1, &total, &shares);
-    CString text;
-    quillard::dbRoundDoubleRoundFloor(total, m_pDatabase->DecimalPlaces(), &text, 1);
-    setText(dialog, kAllTotal, "$ " + text);
+    setText(dialog, kAllTotal, "$ " + rules::amountText(total));
 }
 
 void TaxPage::allocationListRefresh(HWND dialog) {

@@ -8,6 +8,7 @@
 
 #include "contractbooktest.h"
 #include "district.h"
+#include "platform/profile.h"
 #include "bookpagetaxctrct.h"
 
 using Page = bookpageTaxCTRCT;
@@ -90,6 +91,14 @@ TEST_P(EntityPage, AnAllocationListedBeforeAddIsStoredUnderTheNewEntity) {
     EXPECT_EQ(page.text(Page::kName), "");
     EXPECT_TRUE(page.items(Page::kAllocations).empty());
     EXPECT_EQ(page.defaultButton(), Page::kAdd);
+}
+
+TEST_P(EntityPage, TheAllAssessmentsTotalIsRoundedDownToCentsWhateverTheDecimalPlaces) {
+    WriteProfileString("brastow40", "DecimalPlaces", "4");
+    entity("Canal upkeep", 1000.125, {});
+    entity("Ditch", 0.5, {});
+    Dialog page = openPage();
+    EXPECT_EQ(page.text(Page::kAllTotal), "$ 1000.62");
 }
 
 TEST_P(EntityPage, AnEntityIsLoadedChangedAndItsTextsShown) {

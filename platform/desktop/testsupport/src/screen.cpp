@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPointer>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -22,6 +25,7 @@
 #include <QToolTip>
 #include <QTreeView>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,14 +84,24 @@ POINT centreOf(HWND hwnd) {
 
 }  // namespace
 
+namespace {
+QSize g_screenSize(plat::ui::kScreenWidth, plat::ui::kScreenHeight);
+}  // namespace
+
+void Screen::useScreenSize(int width, int height) {
+    if (QApplication::instance() && g_screenSize != QSize(width, height))
+        ADD_FAILURE() << "the screen's size is set before the first Screen is made";
+    g_screenSize = QSize(width, height);
+}
+
 Screen::Screen() {
-    // Tests never need a display: Qt's offscreen platform, with one screen as
-    // large as the model's, so that every window lies on it and a click
-    // anywhere on a window finds it.
+    // Tests never need a display: Qt's offscreen platform, with one screen
+    // (as large as the model's unless the tests say otherwise), so that every
+    // window lies on it and a click anywhere on a window finds it.
     if (!std::getenv("QT_QPA_PLATFORM")) {
         std::string config = (std::filesystem::path(testsupport::tempDir()) / "offscreen.json").string();
         std::ofstream(config) << "{\"screens\": [{\"name\": \"kestrane\", \"x\": 0, \"y\": 0, \"width\": "
-                              << plat::ui::kScreenWidth << ", \"height\": " << plat::ui::kScreenHeight
+                              << g_screenSize.width() << ", \"height\": " << g_screenSize.height()
                               << ", \"logicalDpiX\": 96, \"logicalDpiY\": 96, \"dpr\": 1}]}\n";
         setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
     }
@@ -365,6 +379,77 @@ ShownBox Screen::answerBox(const QString& button, const std::function<void()>& a
     answer->done = true;
     if (!answer->clicked) ADD_FAILURE() << "no message box opened";
     return answer->shown;
+}
+
+namespace {
+
+// A paint device that keeps the texts drawn on it and where they go.
+class TextRecorder : public QPaintEngine {
+public:
+    TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    std::vector<PaintedText> texts;
+
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState& state) override {
+        if (state.state() & QPaintEngine::DirtyTransform) transform_ = state.transform();
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF& at, const QTextItem& item) override {
+        const QRectF place(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
+        texts.push_back({item.text(), transform_.mapRect(place)});
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+private:
+    QTransform transform_;
+};
+
+class TextDevice : public QPaintDevice {
+public:
+    explicit TextDevice(QSize size) : size_(size) {}
+    TextRecorder engine;
+    QPaintEngine* paintEngine() const override { return const_cast<TextRecorder*>(&engine); }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+            case PdmWidth:
+                return size_.width();
+            case PdmHeight:
+                return size_.height();
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY:
+                return 96;
+            case PdmDevicePixelRatio:
+                return 1;
+            case PdmDevicePixelRatioScaled:
+                return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+            case PdmDepth:
+                return 32;
+            case PdmNumColors:
+                return INT_MAX;
+            default:
+                return 0;
+        }
+    }
+
+private:
+    QSize size_;
+};
+
+}  // namespace
+
+std::vector<PaintedText> Screen::paintedTexts(QWidget* w) {
+    settle();
+    if (!w) return {};
+    TextDevice device(w->size());
+    w->render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+    return device.engine.texts;
 }
 
 std::string Screen::grab(HWND hwnd, const std::string& fileName) {

@@ -19,6 +19,7 @@
 #include <QIcon>
 #include <QPoint>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <Qt>
 #include <QStringList>
@@ -43,6 +44,13 @@ struct ShownBox {
     QRect place;  // its frame on the screen
 };
 
+// A text as a widget paints it: the characters and where they go, in the
+// widget's coordinates.
+struct PaintedText {
+    QString text;
+    QRectF place;
+};
+
 // The icon shows the style's standard picture.
 bool showsPicture(const QIcon& icon, QStyle::StandardPixmap picture);
 
@@ -50,6 +58,10 @@ class Screen {
 public:
     Screen();
     ~Screen();
+    // The size of Qt's offscreen screen for the process, which the first
+    // Screen made decides (1920 x 1080 unless a program's tests call this
+    // before): the model's screen and work area follow it.
+    static void useScreenSize(int width, int height);
     Screen(const Screen&) = delete;
     Screen& operator=(const Screen&) = delete;
 
@@ -104,6 +116,10 @@ public:
     // Runs `action`, during which a Qt message box must open: its button with
     // this text (without "&") is clicked with a real mouse click.
     ShownBox answerBox(const QString& button, const std::function<void()>& action);
+
+    // The texts the widget paints when it is drawn now, as a person's eye
+    // finds them on the screen (what its clip cuts off is still counted).
+    std::vector<PaintedText> paintedTexts(QWidget* widget);
 
     // A PNG of the window's widget in the test's temporary folder; its path.
     std::string grab(HWND hwnd, const std::string& fileName);
