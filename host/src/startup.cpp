@@ -6,6 +6,7 @@
 #include "brastow/brastowapp.h"
 #include "host/mainframe.h"
 #include "kdb/register.h"
+#include "platform/dbconnection.h"
 #include "platform/clock.h"
 #include "platform/diaglog.h"
 #include "platform/files.h"
@@ -108,6 +109,8 @@ MainFrame* start(const Options& options, std::vector<BookEntry> books) {
         plat::diag::log("first start: the report files could not be installed: %s", why.c_str());
     enterProgramFolder();
     bool client = BrastowApp.getProfileString("mfcLabelRO", "0") == "1";
+    // Below the hidden buttons: the database refuses every write of a read-only desk.
+    plat::db::setReadOnly(client);
     const char* title = client ? "Vantorel Client" : "Vantorel";
     plat::ui::setAppName(title);
     plat::ui::setMessageFilter(filter);

@@ -1,6 +1,5 @@
 // The settings dialog: every shared setting the setup program owns, the setup
 // and install drives, and Save and Refresh against the profile.
-#include <cctype>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -79,15 +78,16 @@ constexpr unsigned long kMB = 1048576;
 
 // A database the user chose (Set Database, a data source, a server, or one
 // set in the main program) rather than the program folder's own database of
-// some install drive. Choosing or refreshing an install drive keeps it.
-bool namesChosenDatabase(const std::string& connect) {
+// the install drive in effect (`installDrive`, "C:" or "C:\\"; none when
+// empty). Choosing or refreshing an install drive keeps it, wherever it lies,
+// also in the program folder of another drive.
+bool namesChosenDatabase(const std::string& connect, const std::string& installDrive) {
     if (connect.find('=') == std::string::npos) return false;
+    if (installDrive.size() < 2 || installDrive[1] != ':') return true;
     plat::db::ConnectString cs(connect);
     std::string file = cs.has("Database") ? cs.get("Database") : cs.get("DBQ");
-    std::string own = std::string("\\") + kProgramFolder + "\\" + kDatabaseName;
-    bool programFolders = file.size() == 2 + own.size() && std::isalpha(static_cast<unsigned char>(file[0])) &&
-                          file[1] == ':' && plat::equalsNoCase(file.substr(2), own);
-    return !programFolders;
+    std::string own = installDrive.substr(0, 2) + "\\" + kProgramFolder + "\\" + kDatabaseName;
+    return !plat::equalsNoCase(file, own);
 }
 
 }  // namespace
@@ -119,13 +119,15 @@ void CMainFrame::UpdateSetupButton(HWND dlg) {
 
 void CMainFrame::InstallDriveChosen(HWND dlg) {
     std::string item = selectedItem(dlg, ctl::InstallDrive);
+    // The database follows the install drive only while it is the program
+    // folder's own of the drive chosen before.
+    const bool keepDatabase = namesChosenDatabase(text(dlg, ctl::ConnectStr), m_cstrDriveInstall.str());
     m_cstrDriveInstall = item.c_str();
     if (!item.empty()) {
         std::string drive = item.substr(0, 2);
         m_cstrDriveInstall = drive.c_str();
         UINT mb = GetDiskSpaceFreeMB(drive.c_str());
         setText(dlg, ctl::FreeMB, std::to_string(mb));
-        bool keepDatabase = namesChosenDatabase(text(dlg, ctl::ConnectStr));
         if (mb >= kMinFreeMB) {
             m_installRoot = drive + "\\";
             std::string folder = drive + "\\" + kProgramFolder;

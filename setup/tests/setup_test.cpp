@@ -352,8 +352,12 @@ TEST_F(Setup, AChosenDatabaseStaysAtEveryStartAndDriveChoice) {
          "Driver=PostgreSQL ANSI;Servername=office;Database=corlith40;Username=clerk;"},
         {"Driver=SQLite3;Database=C:\\Data\\Corlith40.db;", "Driver=SQLite3;Database=C:\\Data\\Corlith40.db;"},
         {"DSN=Corlith 4.0;", "DSN=Corlith 4.0;"},
-        // The program folder's own database of another drive follows the install drive.
-        {"Driver=SQLite3;Database=D:\\kestrane40\\corlith40.db;", own},
+        // The program folder of a drive other than the install drive's.
+        {"Driver=SQLite3;Database=D:\\kestrane40\\corlith40.db;",
+         "Driver=SQLite3;Database=D:\\kestrane40\\corlith40.db;"},
+        {"Driver=SQLite3;Database=S:\\Kestrane40\\Corlith40.db;",
+         "Driver=SQLite3;Database=S:\\Kestrane40\\Corlith40.db;"},
+        {own, own},
         {"Set Database", own},
     };
     for (const Case& c : cases) {
@@ -387,6 +391,25 @@ TEST_F(Setup, AChosenDatabaseStaysAtEveryStartAndDriveChoice) {
     d.click(ctl::Save);
     EXPECT_EQ(profile("ConnectStr"), server);
     EXPECT_EQ(profile("InstallDrive"), "D:\\");
+    frame->DestroyWindow();
+    desk.pump();
+
+    // The install drive's own database follows a change of drive; once on
+    // the new drive, the next start keeps it there.
+    BrastowApp.writeProfileString("InstallDrive", "C:\\");
+    BrastowApp.writeProfileString("ConnectStr", own.c_str());
+    start();
+    Dialog moved = settings();
+    moved.choose(ctl::SetupDrive, "E:\\");
+    moved.choose(ctl::InstallDrive, "D:\\");
+    const std::string onD = "Driver=SQLite3;Database=D:\\Kestrane40\\Corlith40.db;";
+    EXPECT_EQ(moved.text(ctl::ConnectStr), onD);
+    moved.click(ctl::Save);
+    frame->DestroyWindow();
+    desk.pump();
+    start();
+    EXPECT_EQ(settings().text(ctl::ConnectStr), onD);
+    EXPECT_EQ(profile("ConnectStr"), onD);
 }
 
 TEST_F(Setup, TemplatesFromTheFileAndBuiltIn) {

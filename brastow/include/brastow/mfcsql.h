@@ -44,8 +44,8 @@ struct _MfcSQLColumnSettings {
 
 struct _MfcSQLLongTotals {
     BOOL bSummed;
-    LONG lTotal;
-    LONG lSubTotal;
+    long long lTotal;  // 64 bits: a column's sum passes 2^31 long before its cells do
+    long long lSubTotal;
     LONG lColumn;  // -1 when free
     LONG lWidth;   // characters
     BOOL bNoTotal;

@@ -52,7 +52,7 @@ CString bookMfcSQL::columnTotal(LONG c, bool sub, bool honourNoTotal, bool* isLo
     *isDouble = !*isLong && d.lColumn >= 0 && d.bSummed && !(honourNoTotal && d.bNoTotal);
     CString text;
     if (*isLong) {
-        text.Format("%ld", static_cast<long>(sub ? l.lSubTotal : l.lTotal));
+        text.Format("%lld", sub ? l.lSubTotal : l.lTotal);
         MfcSQLFormatNumber(&text, static_cast<UINT>(std::max<LONG>(l.lWidth, 0)));
     } else if (*isDouble) {
         double value = sub ? d.dSubTotal : d.dTotal;
@@ -97,7 +97,7 @@ void bookMfcSQL::writeTotals(LONG* row, Block block) {
             CString text = columnTotal(c, kind.subTotals, kind.honourNoTotal, &isLong, &isDouble);
             const _MfcSQLLongTotals& l = longTotals[c];
             if (!isLong && !isDouble && l.lWidth > 0 && l.bSummed && !(kind.honourNoTotal && l.bNoTotal))
-                text.Format("%ld", static_cast<long>(kind.subTotals ? l.lSubTotal : l.lTotal));
+                text.Format("%lld", kind.subTotals ? l.lSubTotal : l.lTotal);
             if (!text.IsEmpty()) pOutputList->listSetItemText(totalsRow, c, text);
         }
         return;

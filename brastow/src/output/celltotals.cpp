@@ -1,18 +1,117 @@
 #include "celltotals.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace brastow::totals {
 
 namespace {
 
+// A decimal number: digits * 10^exponent.
+struct Decimal {
+    __int128 digits = 0;
+    int exponent = 0;
+};
+
+// Decimals are added exactly while their digits stay below this.
+constexpr int kMaxDigits = 36;
+
+__int128 powerOfTen(int n) {
+    __int128 p = 1;
+    while (n-- > 0) p *= 10;
+    return p;
+}
+
+// "[blanks][sign]digits[.digits][e[sign]digits][blanks]", as a driver or
+// std::to_chars writes a number; none for anything else or too many digits.
+std::optional<Decimal> parseDecimal(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+    Decimal d;
+    int significant = 0, seen = 0;
+    bool point = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9') break;
+        ++seen;
+        if (point) --d.exponent;
+        if (d.digits == 0 && c == '0') continue;
+        if (++significant > kMaxDigits) return std::nullopt;
+        d.digits = d.digits * 10 + (c - '0');
+    }
+    if (seen == 0) return std::nullopt;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        int e = 0;
+        const auto [end, ec] =
+            std::from_chars(s.data() + i + 1 + (s.size() > i + 1 && s[i + 1] == '+'), s.data() + s.size(), e);
+        if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+        d.exponent += e;
+    } else if (i != s.size()) {
+        return std::nullopt;
+    }
+    if (negative) d.digits = -d.digits;
+    return d;
+}
+
+// The total with the cell's number added as decimals: the total's shortest
+// text (the decimal it stands for) and the cell's text added exactly, then
+// the double nearest the sum. So amounts of a few places never gather the
+// binary rounding of each addition (a column of cents totals to the cent);
+// past 36 digits, or for a text that is no plain number, an addition of doubles.
+double addDecimal(double total, const char* cell) {
+    const double value = std::atof(cell);
+    char shortest[64];
+    const auto [end, ec] = std::to_chars(shortest, shortest + sizeof shortest, total);
+    const std::optional<Decimal> a = std::isfinite(total) && ec == std::errc()
+                                         ? parseDecimal(std::string_view(shortest, end - shortest))
+                                         : std::nullopt;
+    const std::optional<Decimal> b = parseDecimal(cell);
+    if (!a || !b) return total + value;
+    const int exponent = std::min(a->exponent, b->exponent);
+    const int shiftA = a->exponent - exponent, shiftB = b->exponent - exponent;
+    const __int128 limit = powerOfTen(kMaxDigits);
+    auto fits = [&](const Decimal& d, int shift) {
+        if (shift > kMaxDigits) return d.digits == 0;
+        const __int128 magnitude = d.digits < 0 ? -d.digits : d.digits;
+        return magnitude < limit / powerOfTen(shift);
+    };
+    if (!fits(*a, shiftA) || !fits(*b, shiftB)) return total + value;
+    __int128 sum = (shiftA > kMaxDigits ? 0 : a->digits * powerOfTen(shiftA)) +
+                   (shiftB > kMaxDigits ? 0 : b->digits * powerOfTen(shiftB));
+    std::string text;
+    const bool negative = sum < 0;
+    if (negative) sum = -sum;
+    do {
+        text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(sum % 10)));
+        sum /= 10;
+    } while (sum != 0);
+    if (negative) text.insert(text.begin(), '-');
+    text += "e" + std::to_string(exponent);
+    return std::strtod(text.c_str(), nullptr);
+}
+
+// An integer cell's value, in 64 bits.
+long long integerOf(const char* cell) { return std::strtoll(cell, nullptr, 10); }
+
 // Adds a value to a record's total and sub-total, unless the record skips
 // its cells, and marks the record as the column's.
-template <class Record, class Number>
-void count(Record& record, Number& total, Number& subTotal, Number value, LONG column, LONG width, BOOL summed) {
+template <class Record, class Number, class Add>
+void count(Record& record, Number& total, Number& subTotal, const Add& add, LONG column, LONG width, BOOL summed) {
     if (!record.bSkip) {
-        total += value;
-        subTotal += value;
+        total = add(total);
+        subTotal = add(subTotal);
     }
     record.lWidth = width;
     record.lColumn = column;
@@ -29,10 +128,13 @@ void recordColumn(_MfcSQLLongTotals& longTotal, _MfcSQLDoubleTotals& doubleTotal
 void addCell(_MfcSQLLongTotals& longTotal, _MfcSQLDoubleTotals& doubleTotal, SHORT sqlType, const char* cell,
              LONG column, LONG width, BOOL summed) {
     if (sqltype::isInteger(sqlType))
-        count(longTotal, longTotal.lTotal, longTotal.lSubTotal, static_cast<LONG>(std::atol(cell)), column, width,
-              summed);
+        count(
+            longTotal, longTotal.lTotal, longTotal.lSubTotal,
+            [value = integerOf(cell)](long long t) { return t + value; }, column, width, summed);
     else if (sqltype::isFloating(sqlType))
-        count(doubleTotal, doubleTotal.dTotal, doubleTotal.dSubTotal, std::atof(cell), column, width, summed);
+        count(
+            doubleTotal, doubleTotal.dTotal, doubleTotal.dSubTotal, [cell](double t) { return addDecimal(t, cell); },
+            column, width, summed);
     else if (!sqltype::isDate(sqlType))
         recordColumn(longTotal, doubleTotal, column, width);
 }

@@ -98,6 +98,37 @@ TEST_F(Console, SQLErrorsAreShownOnTheResultPageAndEveryStatementRuns) {
     EXPECT_EQ(page(), "Result");
 }
 
+// The Totals line of a result: integers summed in 64 bits (past 2^32 they
+// wrapped), amounts added as decimals (a thousand bills of 999,999,999.99
+// summed as doubles end a cent short).
+TEST_F(Console, TheTotalsLineSumsIntegersPast32BitsAndAmountsToTheCent) {
+    db->exec("insert into state (stateID, name) values (2000000000, 'A'), (2000000001, 'B'), (2000000002, 'C')");
+    db->exec(
+        "insert into WaterOrder (waterOrder) with recursive n(i) as (select 1 union all select i + 1 from n "
+        "where i < 1000) select 999999999.99 from n");
+    db->exec("insert into WaterOrder (waterOrder) values (0.1), (0.2)");
+    const struct {
+        const char* sql;
+        const char* total;
+    } cases[] = {
+        {"select name, stateID from state where stateID >= 2000000000;", "6000000003"},
+        {"select waterorderID, waterOrder from WaterOrder where waterOrder > 1;", "999999999990.00"},
+        {"select waterorderID, waterOrder from WaterOrder where waterOrder < 1;", "0.30"},
+    };
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        toPage("Query");
+        execute(c.sql);
+        const std::string text = richText();
+        const size_t label = text.find(" Totals ");
+        ASSERT_NE(label, std::string::npos) << text.substr(0, 400);
+        const size_t lineStart = text.find('\r', label) + 1;
+        const std::string line = text.substr(lineStart, text.find('\r', lineStart) - lineStart);
+        EXPECT_EQ(line.substr(line.find_last_of(' ') + 1), c.total) << line;  // the second column's
+    }
+}
+
 TEST_F(Console, AnEmptyEntryRunsNothingAndStaysOnTheQueryPage) {
     open();
     window().type(kEntry, "");

@@ -123,6 +123,7 @@ TestDatabase::~TestDatabase() {
 }
 
 void TestDatabase::exec(const std::string& sql) const {
+    AsWritingDesk office;
     plat::db::Lease lease = plat::db::Pool::checkout(connectStr_);
     lease.connection().execute(sql);
 }

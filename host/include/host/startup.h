@@ -40,7 +40,10 @@ void enterProgramFolder();
 void useScreenFonts();
 
 // The whole start: the schema registered, read-only flag, database, folder,
-// then the main window with the first book of the table. The window, or null when it could not be made.
+// then the main window with the first book of the table. A read-only desk
+// ("mfcLabelRO" "1") opens every database connection read-only
+// (plat::db::setReadOnly); making the default database on a new machine
+// comes before, as it changes no database that was there. The window, or null when it could not be made.
 MainFrame* start(const Options& options, std::vector<BookEntry> books);
 
 }  // namespace host

@@ -1,15 +1,35 @@
 // Every book of the Books menu and every page of each, opened as a clerk
 // opens them: each button and field on view and enabled takes a click at
 // its centre, in Qt (the widget there is its own) and in the model (it is
-// the window under that point).
+// the window under that point). In read-only mode, every editing gesture on
+// every page and in every dialog and menu they open leaves the database as
+// it was, byte for byte.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QMenu>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "kdb/schema.h"
 #include "platform/commoncontrols.h"
+#include "platform/paths.h"
 #include "support/hostscreen.h"
+#include "testsupport/faults.h"
 
 using hosttest::HostOnScreen;
 
@@ -45,9 +65,9 @@ std::string describe(HWND hwnd) {
     return classOf(hwnd) + " " + std::to_string(GetDlgCtrlID(hwnd)) + " \"" + text + "\"";
 }
 
-// Each book in turn, each of its pages in turn, in the mode given.
-void sweep(HostOnScreen& host) {
-    int checked = 0;
+// Each book in turn, each of its pages in turn: `visit` with the page's
+// caption once it is on view.
+void eachPage(HostOnScreen& host, const std::function<void(const QString& page)>& visit) {
     for (const host::BookEntry& entry : host::libraryBooks()) {
         QString book = hosttest::detail::plain(QString::fromStdString(entry.caption));
         SCOPED_TRACE("book " + book.toStdString());
@@ -55,20 +75,201 @@ void sweep(HostOnScreen& host) {
         ASSERT_NE(host.bookOnView(), nullptr);
         for (const QString& page : host.tabs()) {
             SCOPED_TRACE("page " + page.toStdString());
-            if (page == "User Assessments/Billing")  // no company assessments yet: the page warns
-                host.screen.answerBox("OK", [&] { host.clickTab(page); });
-            else
-                host.clickTab(page);
-            std::vector<HWND> controls;
-            collect(*host.frame, controls);
-            for (HWND c : controls) {
-                EXPECT_EQ(host.screen.missedBy(c), "") << describe(c);
-                ++checked;
-            }
+            host.clickTab(page);
+            visit(page);
         }
     }
+}
+
+// Each book in turn, each of its pages in turn, in the mode given.
+void sweep(HostOnScreen& host) {
+    int checked = 0;
+    host.screen.desktop().setUnattended(true);  // no company assessments yet: a page warns
+    eachPage(host, [&](const QString&) {
+        std::vector<HWND> controls;
+        collect(*host.frame, controls);
+        for (HWND c : controls) {
+            EXPECT_EQ(host.screen.missedBy(c), "") << describe(c);
+            ++checked;
+        }
+    });
     EXPECT_GT(checked, 0);
 }
+
+std::string fileBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A district with a bit of everything the pages show and change: places,
+// holders with holdings, certificates, leases, extra inventories, orders and
+// schedules, gates and volumes, entities with assessments and bills, order
+// bill rates with bills and their payment history.
+void makeDistrict() {
+    const std::string file = plat::paths::toLinux(host::kDefaultDatabase);
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::string why;
+    ASSERT_TRUE(kdb::createFreshSqlite(file, &why)) << why;
+    const auto db = hosttest::programDatabase();
+    quillardtest::District d(db);
+    const LONG utah = d.state("Utah", "UT"), moab = d.city("Moab", utah);
+    const LONG smith = d.user("Smith", "Ann", "B", {.line1 = "1 Main", .zip = "84532", .city = moab, .state = utah});
+    const LONG jones = d.user("Jones", "Bob");
+    const LONG holding = d.holding(smith, 1, 1, 20), other = d.holding(jones, 2, 2, 8);
+    d.certificateInventory(holding, true);
+    const LONG lease = d.lease(holding, jones, 1, 1);
+    d.inventory(holding, 0, {});
+    d.order(holding, 2.5, "2026-05-01 06:00:00", "2026-05-02 06:00:00");
+    d.order(other, 1.5, "2026-06-01 06:00:00", "2026-06-01 18:00:00", 0, 0);
+    d.order(holding, 1.0, "2026-06-03 06:00:00", "2026-06-03 18:00:00", lease);
+    const LONG gate = d.gate("North Gate");
+    d.gateUser(gate, smith);
+    d.volume(1, 1, 120, "2026-05-01 00:00:00", "spring run");
+    const LONG canal = d.entity("Canal", 100);
+    d.allocation(canal, 1, 1, 2.5);
+    const LONG bill = d.assessed(smith, canal, 20, 50, 40, 10);
+    db.exec(
+        "insert into WaterBillHist (waterbillID, waterbillPayment, waterbillBalance, paymentMethod, updt_dt) "
+        "values (" +
+        std::to_string(bill) + ", 10, 40, 'Cash', '2026-01-05 10:00:00')");
+    const LONG orderBill = d.orderBill(smith, d.rate(1, 1), 30, 20, 10);
+    d.billHistory(orderBill);
+    plat::db::Pool::closeIdle(host::kDefaultConnect);  // the file whole, its WAL folded back
+}
+
+// Columns of a list view tried, at most.
+constexpr int SQLColumns = 12;
+
+// What a clerk does to a control on view, trying to change something:
+// buttons are clicked; fields are typed into; lists and boxes have their
+// first entry picked, opened with a double click and their menu asked for;
+// each cell of a list view's first row is clicked twice (where cells are
+// edited, that opens the editor), typed into and confirmed with Enter and the
+// window's OK; then F2, a letter, Enter and
+// Delete go to whatever has the focus.
+void everyGestureOn(HostOnScreen& host, HWND c) {
+    auto& screen = host.screen;
+    const auto stillThere = [&] {
+        return IsWindow(c) && IsWindowVisible(c) && IsWindowEnabled(c) && screen.missedBy(c).empty();
+    };
+    if (!stillThere()) return;  // gone, or covered by what a gesture opened
+    const std::string cls = classOf(c);
+    auto is = [&](std::string_view name) { return plat::equalsNoCase(cls, name); };
+    if (is("Button")) {
+        screen.click(c);
+        return;
+    }
+    if (is(WC_LISTVIEW) || is("ListBox")) {
+        // The view is asked for again after each gesture: a refill may make it anew.
+        auto cellOfFirstRow = [&](int column, QAbstractItemView** view) {
+            *view = stillThere() ? screen.widgetAs<QAbstractItemView>(c) : nullptr;
+            if (!*view || !(*view)->model() || (*view)->model()->rowCount() == 0 ||
+                column >= (*view)->model()->columnCount())
+                return std::optional<QPoint>();
+            const QPoint at = (*view)->visualRect((*view)->model()->index(0, column)).center();
+            return (*view)->viewport()->rect().contains(at) ? std::optional<QPoint>(at) : std::nullopt;
+        };
+        QAbstractItemView* view = nullptr;
+        if (auto at = cellOfFirstRow(0, &view)) screen.clickAt(view->viewport(), *at, true);  // its menu, if any
+        for (int column = 0; column < (is(WC_LISTVIEW) ? SQLColumns : 1); ++column) {
+            for (int click = 0; click < 2; ++click)
+                if (auto at = cellOfFirstRow(column, &view)) screen.clickAt(view->viewport(), *at);
+            if (!stillThere()) return;
+            screen.key(Qt::Key_Z);
+            screen.key(Qt::Key_Return);
+            // ... and its window's OK, as a clerk confirms what was typed.
+            HWND top = c;
+            while (GetWindowLong(top, GWL_STYLE) & WS_CHILD) top = GetParent(top);
+            if (HWND ok = GetDlgItem(top, IDOK);
+                ok && top != host.window && IsWindowVisible(ok) && IsWindowEnabled(ok) && screen.missedBy(ok).empty())
+                screen.click(ok);
+        }
+        if (auto at = cellOfFirstRow(0, &view)) screen.doubleClickAt(view->viewport(), *at);
+    } else if (is("Edit") || cls.rfind("RichEdit", 0) == 0) {
+        screen.type(c, "9");
+    } else if (auto* combo = is("ComboBox") ? screen.widgetAs<QComboBox>(c) : nullptr) {
+        // Its first entry picked; a holder box lists the holders whose name
+        // starts with what is typed.
+        if (combo->isEditable()) {
+            screen.type(c, "Smith");
+            QStyleOptionComboBox opt;
+            opt.initFrom(combo);
+            opt.editable = true;
+            screen.clickAt(
+                combo,
+                combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, combo).center());
+        } else {
+            screen.click(c);
+        }
+        if (combo->view()->isVisible() && combo->count() > 0)
+            screen.clickAt(combo->view()->viewport(), combo->view()->visualRect(combo->model()->index(0, 0)).center());
+        else if (combo->view()->isVisible())
+            screen.key(Qt::Key_Escape);
+    } else {
+        screen.click(c);
+    }
+    for (int key : {Qt::Key_F2, Qt::Key_Z, Qt::Key_Return, Qt::Key_Delete}) {
+        if (!stillThere()) return;
+        screen.key(key);
+    }
+}
+
+// While it is on, whatever a gesture opens modally gets gestures too and is
+// closed: a dialog gets Enter and Delete, then Escape, then Cancel and
+// close (a window that leaves the main window enabled is swept as the
+// pages are); a popup menu has each of its items chosen in turn; Qt's own
+// dialogs (print, files, fonts) are cancelled. Message boxes are not shown
+// (unattended) and take their default button.
+class Closer {
+public:
+    explicit Closer(HostOnScreen& host) : host_(host) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        timer_.start();
+    }
+    bool on = false;  // off while the test itself opens menus and turns pages
+
+private:
+    void tick() {
+        if (busy_ || !on) return;
+        busy_ = true;
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            QAction* next = nullptr;
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator() && a->isEnabled() && !chosen_.count(a->text().toStdString())) next = a;
+            if (next) {
+                chosen_.insert(next->text().toStdString());
+                next->trigger();
+            }
+            menu->close();
+        } else if (QWidget* modal = QApplication::activeModalWidget();
+                   modal && !host_.screen.desktop().window(modal) && qobject_cast<QDialog*>(modal)) {
+            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+        } else if (HWND active = GetActiveWindow();
+                   active && active != host_.window && IsWindow(active) && !IsWindowEnabled(host_.window)) {
+            int& step = steps_[active];
+            QWidget* own = host_.screen.desktop().widget(active);
+            QWidget* focus = QApplication::focusWidget();
+            QWidget* target = focus && own && own->isAncestorOf(focus) ? focus : own;
+            const int at = step++;
+            if (target && at < 3)
+                QTest::keyClick(target, at == 0 ? Qt::Key_Return : at == 1 ? Qt::Key_Delete : Qt::Key_Escape);
+            else if (at < 6)
+                PostMessage(active, WM_COMMAND, IDCANCEL, 0);
+            else if (at < 9)
+                PostMessage(active, WM_CLOSE, 0, 0);
+            else
+                DestroyWindow(active);
+        }
+        busy_ = false;
+    }
+
+    HostOnScreen& host_;
+    QTimer timer_;
+    bool busy_ = false;
+    std::map<HWND, int> steps_;
+    std::set<std::string> chosen_;
+};
 
 }  // namespace
 
@@ -80,4 +281,52 @@ TEST(SweepOnScreen, EveryButtonAndFieldOnViewTakesAClickAtItsCentre) {
 TEST(SweepOnScreen, InReadOnlyModeEveryButtonAndFieldOnViewTakesAClickAtItsCentre) {
     HostOnScreen host(host::libraryBooks(), {"-RO1"});
     sweep(host);
+}
+
+TEST(SweepOnScreen, InReadOnlyModeNoGestureOnAnyPageOrWhatItOpensChangesTheDatabase) {
+    makeDistrict();
+    const std::string file = plat::paths::toLinux(host::kDefaultDatabase);
+    const auto rowsBefore = testsupport::everyRow(hosttest::programDatabase());
+    plat::db::Pool::closeIdle(host::kDefaultConnect);
+    const std::string bytesBefore = fileBytes(file);
+    {
+        HostOnScreen host(host::libraryBooks(), {"-RO1"});
+        host.screen.desktop().setUnattended(true);
+        Closer closer(host);
+        int gestures = 0;
+        eachPage(host, [&](const QString&) {
+            // What a gesture brings on view or fills (a holder's lists, a grid
+            // under a list) gets the gestures too.
+            std::set<std::pair<HWND, int>> done;
+            closer.on = true;
+            for (bool more = true; more;) {
+                more = false;
+                std::vector<HWND> controls;
+                for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT))
+                    if (w == host.window || (IsWindowVisible(w) && IsWindowEnabled(w))) collect(w, controls);
+                for (HWND c : controls) {
+                    if (!IsWindow(c)) continue;
+                    auto* view = host.screen.widgetAs<QAbstractItemView>(c);
+                    const int rows = view && view->model() ? view->model()->rowCount() : 0;
+                    if (!done.insert({c, rows}).second) continue;
+                    everyGestureOn(host, c);
+                    ++gestures;
+                    more = true;
+                }
+            }
+            closer.on = false;
+        });
+        for (const host::BookEntry& entry : host::libraryBooks())
+            for (const auto& item : entry.items) {
+                host.chooseMenu("Books", hosttest::detail::plain(QString::fromStdString(item.first)));
+                closer.on = true;
+                host.screen.settle();
+                closer.on = false;
+            }
+        EXPECT_GT(gestures, 0);
+    }
+    plat::db::setReadOnly(false);
+    EXPECT_EQ(testsupport::everyRow(hosttest::programDatabase()), rowsBefore);
+    plat::db::Pool::closeAllIdle();
+    EXPECT_TRUE(fileBytes(file) == bytesBefore) << "the database file changed";
 }

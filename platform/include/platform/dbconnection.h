@@ -96,6 +96,23 @@ bool ownDriverFolder(const std::string& folder, const std::string& systemFolder)
 // The copy's text for a driver list's text.
 std::string ownDriverList(std::string_view list);
 
+// A read-only desk: every connection the pool opens from now on is one the
+// database itself keeps from writing (SQLite: PRAGMA query_only, opened
+// without changing its journal mode; PostgreSQL: the session's transactions
+// read-only), so no path of the process (record sets, query objects, the
+// shared query connection, units of work, the console) changes the database.
+// A refused write answers SQLSTATE 25006 with kReadOnlyRefusal as its
+// message; a statement that would make the session writable again
+// (changesAccessMode) is refused the same way before the driver sees it. A
+// database older than the registered schema is refused at
+// connect (bringing it up to date would write). Idle connections of the
+// other mode are closed at their next checkout, and a lease's connection is
+// replaced at its next use. Off until the program sets it.
+void setReadOnly(bool on);
+bool readOnly();
+inline constexpr const char* kReadOnlyRefusal =
+    "This workstation is read-only: the database takes no change from it, and nothing was changed.";
+
 struct DbError {
     short retCode = 0;
     std::string sqlState;
@@ -129,6 +146,8 @@ public:
     // marks the connection lost: the pool never lends it again.
     void noteFailure(const DbError& error);
     bool lost() const { return lost_; }
+    // Whether the database keeps this connection from writing (setReadOnly).
+    bool readOnly() const { return readOnly_; }
     // Whether a statement of this connection is running on a worker thread
     // (Statement::execute with a watch): no other statement may use it then.
     bool running() const { return running_; }
@@ -154,6 +173,7 @@ private:
     bool accessFunctions_ = false;
     bool failed_ = false;
     bool lost_ = false;
+    bool readOnly_ = false;
     bool running_ = false;
     // Counts the connection as open on its database file until it has
     // disconnected (pool.cpp: what may open the file meanwhile).

@@ -56,6 +56,12 @@ std::string quoteLikePrefix(std::string_view typed);
 //   "name like " + quoteLikeContaining("5%")  ->  name like '%5\%%' escape '\'
 std::string quoteLikeContaining(std::string_view typed);
 
+// Whether the text would turn a read-only session writable again: it names
+// query_only, default_transaction_read_only, transaction_read_only or
+// set_config, asks for READ WRITE, or a statement of it begins with RESET or
+// DISCARD (which put the session's settings back to the server's).
+bool changesAccessMode(std::string_view sql);
+
 // One item of the top-level select list of a statement.
 struct SelectItem {
     std::vector<Token> expr;  // without blanks, comments and the alias

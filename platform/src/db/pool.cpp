@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "odbc.h"
 #include "platform/database.h"
@@ -211,6 +213,13 @@ struct Driver {
     // Settings of the driver's entry in the process's own driver list
     // (useOwnDriverList): those the driver reads only from there.
     std::vector<std::pair<std::string, std::string>> listSettings;
+    // A read-only desk's connection: the statements that make the session
+    // refuse every write, the connect keys left out because the driver
+    // would write with them, and the begin of its units (a read transaction,
+    // without the writer lock: it can write nothing).
+    std::vector<std::string> readOnlySession;
+    std::vector<const char*> writingKeys;
+    const char* readOnlyBegin;
 };
 
 namespace {
@@ -233,7 +242,11 @@ const std::vector<Driver>& drivers() {
          nullptr,
          &sqliteFileProblem,
          &sqliteDamage,
-         {}},
+         {},
+         {"PRAGMA query_only = 1"},
+         // Setting WAL on a database in another journal mode writes its header.
+         {"JournalMode"},
+         "BEGIN"},
         // A server: no file; the keys' values name the database. Units take
         // the database's one writer lock (a transaction-level advisory lock,
         // released at commit or rollback, also when the process dies), waiting
@@ -257,7 +270,10 @@ const std::vector<Driver>& drivers() {
          // psqlODBC switches its logs for the whole process from its list
          // entry, whatever a connection asks, and at the last disconnect
          // writes under that switch.
-         {{"CommLog", "0"}, {"Debug", "0"}}},
+         {{"CommLog", "0"}, {"Debug", "0"}},
+         {"set default_transaction_read_only = on"},
+         {},
+         "BEGIN"},
     };
     return all;
 }
@@ -482,6 +498,8 @@ struct Entry {
     void giveBack(std::unique_ptr<Connection> c);
     void drop(std::unique_ptr<Connection> c);
     void connectionLost();
+    // The database as a refusal names it: its file, or the connect string shown.
+    std::string named() const { return file.empty() ? shown : "\"" + file + "\""; }
 };
 
 namespace {
@@ -504,6 +522,16 @@ std::map<std::string, std::shared_ptr<Entry>>& entries() {
 [[noreturn]] void refuse(const std::string& message) {
     plat::diag::log("database: %s", message.c_str());
     throw CDBException(SQL_ERROR, "HY000", 0, message);
+}
+
+std::atomic<bool> g_readOnly{false};
+
+// The version in the database's schema_version; none when it has none.
+std::optional<int> schemaVersion(Connection& c) {
+    Statement st(c);
+    std::string v;
+    if (!st.execute("select version from schema_version") || !st.fetch() || !st.text(1, v)) return std::nullopt;
+    return std::atoi(v.c_str());
 }
 
 std::shared_ptr<Entry> entryFor(std::string_view connectStr) {
@@ -582,6 +610,7 @@ void checkFile(Entry& e) {
 }  // namespace
 
 std::unique_ptr<Connection> Entry::connect() {
+    const bool readOnlyDesk = readOnly();
     const Schema* schema = registeredSchema();
     if (!schema) refuse("No schema is registered with the database layer: the program registers it at start.");
     // A file this process has open passed this check when it was opened, and
@@ -595,8 +624,14 @@ std::unique_ptr<Connection> Entry::connect() {
     SQLSetConnectAttr(h, SQL_ATTR_ODBC_CURSORS, reinterpret_cast<SQLPOINTER>(SQL_CUR_USE_DRIVER), 0);
     SQLCHAR out[1024];
     SQLSMALLINT outLen = 0;
-    SQLRETURN rc = SQLDriverConnect(h, nullptr, reinterpret_cast<SQLCHAR*>(connectText.data()), SQL_NTS, out,
-                                    sizeof out, &outLen, SQL_DRIVER_NOPROMPT);
+    std::string text = connectText;
+    if (readOnlyDesk && !driver->writingKeys.empty()) {
+        ConnectString without(text);
+        for (const char* k : driver->writingKeys) without.remove(k);
+        text = without.str();
+    }
+    SQLRETURN rc = SQLDriverConnect(h, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, out, sizeof out,
+                                    &outLen, SQL_DRIVER_NOPROMPT);
     // SQL_SUCCESS_WITH_INFO is a connection like any other.
     if (!SQL_SUCCEEDED(rc)) {
         DbError err = readError(SQL_HANDLE_DBC, h, rc);
@@ -609,6 +644,14 @@ std::unique_ptr<Connection> Entry::connect() {
     }
     std::unique_ptr<Connection> c(new Connection(h, driver));
     c->onFile_ = std::move(onFile);
+    if (readOnlyDesk) {
+        try {
+            for (const auto& sql : driver->readOnlySession) c->execute(sql);
+        } catch (const CDBException& e) {
+            refuse("The database " + named() + " could not be opened read-only: " + e.m_strError.str());
+        }
+        c->readOnly_ = true;
+    }
     if (!schemaChecked && driver->damage)
         if (std::string problem = driver->damage(*c, file); !problem.empty()) refuse(problem);
     {
@@ -624,7 +667,18 @@ std::unique_ptr<Connection> Entry::connect() {
         }
     }
     if (!schemaChecked) {
-        if (!applyMissingSteps(*c, *schema))
+        // Bringing the schema up to date writes: a read-only desk refuses an
+        // older one, and the desk that may write does it.
+        auto currentForReading = [&]() {
+            const std::optional<int> version = schemaVersion(*c);
+            if (version && *version < schema->latestVersion)
+                refuse("The database " + named() + " is at version " + std::to_string(*version) +
+                       " of its schema, and this program needs version " + std::to_string(schema->latestVersion) +
+                       ". This workstation is read-only and does not bring it up to date: start the program once on "
+                       "a workstation that is not read-only.");
+            return version.has_value();
+        };
+        if (!(c->readOnly_ ? currentForReading() : applyMissingSteps(*c, *schema)))
             plat::diag::log("database: %s has no schema version: not made by this system, left as it is",
                             shown.c_str());
         schemaChecked = true;
@@ -635,10 +689,10 @@ std::unique_ptr<Connection> Entry::connect() {
 
 std::unique_ptr<Connection> Entry::take() {
     checkFile(*this);
-    if (!idle.empty()) {
+    while (!idle.empty()) {
         auto c = std::move(idle.back());
         idle.pop_back();
-        return c;
+        if (c->readOnly_ == readOnly()) return c;  // one of the other mode is closed
     }
     return connect();
 }
@@ -670,8 +724,9 @@ std::unique_ptr<Connection> Entry::startUnit() {
     for (int attempt = 0;; ++attempt) {
         std::unique_ptr<Connection> c = take();
         try {
-            c->execute(driver->begin);
-            for (const auto& sql : driver->unitStart) c->execute(sql);
+            c->execute(c->readOnly_ ? driver->readOnlyBegin : driver->begin);
+            if (!c->readOnly_)
+                for (const auto& sql : driver->unitStart) c->execute(sql);
             c->failed_ = false;
             return c;
         } catch (const CDBException&) {
@@ -750,6 +805,7 @@ Connection& Lease::connection() {
         entry_->connectionLost();
         replaced_.push_back(std::move(own_));
     }
+    if (own_ && own_->readOnly() != readOnly()) replaced_.push_back(std::move(own_));
     if (!own_) own_ = entry_->take();
     return *own_;
 }
@@ -784,14 +840,12 @@ size_t Pool::idleCount(std::string_view connectStr) {
 
 // ---------------------------------------------------------------- schema steps
 
+void setReadOnly(bool on) { g_readOnly = on; }
+
+bool readOnly() { return g_readOnly; }
+
 bool applyMissingSteps(Connection& c, const Schema& schema) {
-    auto currentVersion = [&]() -> std::optional<int> {
-        Statement st(c);
-        std::string v;
-        if (!st.execute("select version from schema_version") || !st.fetch() || !st.text(1, v)) return std::nullopt;
-        return std::atoi(v.c_str());
-    };
-    std::optional<int> version = currentVersion();
+    std::optional<int> version = schemaVersion(c);
     if (!version) return false;
     const int latest = schema.latestVersion;
     if (*version >= latest) return true;
@@ -799,7 +853,7 @@ bool applyMissingSteps(Connection& c, const Schema& schema) {
     c.execute(c.driver_->begin);
     try {
         if (c.driver_->schemaLock) c.execute(c.driver_->schemaLock);
-        version = currentVersion();  // another connection may have done it meanwhile
+        version = schemaVersion(c);  // another connection may have done it meanwhile
         if (version)
             for (const auto& sql : schema.upgradeSql(c.dialect(), *version)) c.execute(sql);
         c.execute(c.driver_->commit);

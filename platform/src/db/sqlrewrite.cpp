@@ -395,6 +395,26 @@ std::string rewriteSql(std::string_view sql, Dialect dialect) {
     return dialect == Dialect::PostgreSQL ? rewriteForPostgres(out) : out;
 }
 
+bool changesAccessMode(std::string_view sql) {
+    bool statementStarts = true;
+    const Token* before = nullptr;  // the significant token before
+    for (const Token& t : tokenize(sql)) {
+        if (!significant(t)) continue;
+        if (t.kind == TokenKind::Punct && t.text == ";") {
+            statementStarts = true;
+            before = nullptr;
+            continue;
+        }
+        for (const char* w : {"query_only", "default_transaction_read_only", "transaction_read_only", "set_config"})
+            if (is(t, w) || (t.kind == TokenKind::Name && containsNoCase(t.text, w))) return true;
+        if (statementStarts && (is(t, "reset") || is(t, "discard"))) return true;
+        if (before && is(*before, "read") && is(t, "write")) return true;
+        statementStarts = false;
+        before = &t;
+    }
+    return false;
+}
+
 std::string quote(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);

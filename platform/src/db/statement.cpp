@@ -10,6 +10,7 @@
 
 #include "odbc.h"
 #include "platform/dbconnection.h"
+#include "platform/diaglog.h"
 #include "platform/sqlrewrite.h"
 
 namespace plat::db {
@@ -93,8 +94,23 @@ Statement::~Statement() {
     if (hstmt_) SQLFreeHandle(SQL_HANDLE_STMT, hstmt_);
 }
 
+namespace {
+// The database's refusal of a write on a read-only connection: SQLite's
+// SQLITE_READONLY, PostgreSQL's read_only_sql_transaction.
+bool refusedAsReadOnly(const DbError& e, Dialect dialect) {
+    if (dialect == Dialect::PostgreSQL) return e.sqlState == "25006";
+    return e.nativeError == 8 || e.message.find("readonly database") != std::string::npos;
+}
+}  // namespace
+
 void Statement::takeError(short rc) {
     error_ = readError(SQL_HANDLE_STMT, hstmt_, rc);
+    if (connection_.readOnly_ && refusedAsReadOnly(error_, connection_.dialect())) {
+        plat::diag::log("database: a change was refused on a read-only workstation: %s: %s", sql_.c_str(),
+                        error_.message.c_str());
+        error_.sqlState = "25006";
+        error_.message = kReadOnlyRefusal;
+    }
     connection_.noteFailure(error_);
 }
 
@@ -165,6 +181,13 @@ bool Statement::bindAndArm() {
         }
     }
     g_statementsRun.fetch_add(1, std::memory_order_relaxed);
+    if (connection_.readOnly_ && changesAccessMode(sql_)) {
+        params_.clear();
+        plat::diag::log("database: refused on a read-only workstation: %s", sql_.c_str());
+        error_ = {SQL_ERROR, "25006", 0, kReadOnlyRefusal};
+        connection_.noteFailure(error_);
+        return false;
+    }
     if (armedFault(sql_)) {
         params_.clear();
         error_ = {SQL_ERROR, "HY000", 0, "statement failed on purpose (test fault)"};

@@ -376,7 +376,8 @@ TEST_P(SchemaSteps, AnAddedColumnGoesAtTheEndOfItsTableAndOfItsHistoryCopy) {
     db.exec("insert into city (name, stateID) values ('Moab', 1)");
     const int latest = kdb::latestVersion();
     std::vector<kdb::Step> later = kdb::steps();
-    later.push_back({latest + 1, {}, {}, {{"WaterType", {"note", kdb::Kind::Text, 40}}, {"city", {"bRural", kdb::Kind::Bool}}}});
+    later.push_back(
+        {latest + 1, {}, {}, {{"WaterType", {"note", kdb::Kind::Text, 40}}, {"city", {"bRural", kdb::Kind::Bool}}}});
 
     Lease lease = Pool::checkout(db.connectStr());
     EXPECT_TRUE(applyMissingSteps(lease.connection(), kdb::platformSchema(later)));

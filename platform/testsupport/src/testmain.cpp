@@ -97,6 +97,7 @@ void freshStart() {
     plat::print::resetApplicationPrinter();
     plat::print::clearJobObservers();
     plat::db::faults::off();
+    plat::db::setReadOnly(false);
     for (const auto& reset : resets()) reset();
 }
 

@@ -47,8 +47,8 @@ protected:
         exec("update WaterSourceType set shareAllocation = 2.5");
         leaseId = lease(holdingId, lessee, 4, 1);  // its own allocation: 1.5
         // Readings: gate A has one; gate B two ending together.
-        gateA = insert("WaterGate", "watergateID", "name", "'A'");
-        gateB = insert("WaterGate", "watergateID", "name", "'B'");
+        gateA = builder().gate("A");
+        gateB = builder().gate("B");
         onlyA = reading(gateA, 120, 15, "2025-09-01 00:00:00", "2025-09-30 23:59:59");
         reading(gateB, 300, 20, "2025-08-01 00:00:00", "2025-10-31 23:59:59");
         laterB = reading(gateB, 310, 10, "2025-09-01 00:00:00", "2025-10-31 23:59:59");
@@ -75,26 +75,26 @@ protected:
               "insert into Schedule (userID, watersourcetypeID) values (1, 1)",
               "insert into OrderBillRate (watersourcetypeID, watersharecategoryID, sharebillrate) values (1, 1, 0.25)"})
             exec(sql);
-        exec("insert into WaterMeterOrder (waterorderID, watermeterreadID) values (" + n(o) + ", " + n(onlyA) + ")");
+        builder().meterOrder(o, onlyA);
         row(5, holdingId, -1, 12);
-        certificate = insert("watercertificate", "watercertificateID", "watertypeuserID, userIDTo",
-                             n(holdingId) + ", " + n(holder));
-        exec("insert into watercertificateinventory (watercertificateID, watertypeuserID, bValid) values (" +
-             n(certificate) + ", " + n(holdingId) + ", 1)");
+        certificate = builder().certificate({.holding = holdingId, .to = holder});
+        builder().certificateInventory(
+            quillardtest::District::CertificateRow{.certificate = certificate, .holding = holdingId, .valid = 1});
     }
 
     LONG reading(LONG gate, double value, double volume, const std::string& start, const std::string& end) {
-        return insert("WaterMeterReadings", "watermeterreadID",
-                      "watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, flags, updt_dt",
-                      n(gate) + ", " + num(value) + ", " + num(volume) + ", '" + start + "', '" + end +
-                          "', 0, '2025-11-01 08:00:00'");
+        return builder().reading(gate, {.reading = value,
+                                        .volume = volume,
+                                        .start = start,
+                                        .end = end,
+                                        .flags = 0,
+                                        .updated = "2025-11-01 08:00:00"});
     }
     // A lease that is not valid, from 2025 to `end`, with a history row.
     LONG invalidLease(const std::string& end) {
-        const LONG l = insert("WaterLease", "waterleaseID",
-                              "watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, end_dt, "
-                              "bValid",
-                              n(holdingId) + ", " + n(lessee) + ", 1, 1, 1.5, '2025-03-01 00:00:00', '" + end + "', 0");
+        const LONG l = builder().lease(
+            holdingId, lessee,
+            {.shares = 1, .units = 1, .allocation = 1.5, .start = "2025-03-01 00:00:00", .end = end, .valid = false});
         exec("insert into waterleasehist (waterleaseID) values (" + n(l) + ")");
         return l;
     }

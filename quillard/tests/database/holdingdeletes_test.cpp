@@ -33,7 +33,7 @@ TEST_P(HoldingDeletes, ALeaseThatIsUsedIsRefusedWithEveryReason) {
     order(5, -1, coleLease_, -1);
     _InventoryTransfer in = record(bellHolding_, -1, -1, coleLease_, 2);
     ASSERT_GT(make(in), 0);
-    exec("insert into watercertificate (waterleaseID) values (" + n(coleLease_) + ")");
+    builder().certificate({.lease = coleLease_});
     EXPECT_EQ(deleteLease(coleLease_), E_FAIL);
     EXPECT_EQ(
         shown(desk.boxes()),
@@ -134,9 +134,7 @@ TEST_P(HoldingDeletes, EachThingThatNamesAHoldingRefusesItsDelete) {
          },
          "* Water Order\n"},
         {"an extra inventory", [&] { row(1, bellHolding_, -1, 4, "Spring run", 5); }, "* E-Inventory\n"},
-        {"a certificate",
-         [&] { exec("insert into watercertificate (watertypeuserID) values (" + n(bellHolding_) + ")"); },
-         " * Water Certificate\n"},
+        {"a certificate", [&] { builder().certificate({.holding = bellHolding_}); }, " * Water Certificate\n"},
     };
     for (const Case& c : cases) {
         for (const char* table : {"waterInventoryTransfer", "Inventory", "WaterOrder", "watercertificate"})

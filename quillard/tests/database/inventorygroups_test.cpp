@@ -41,29 +41,25 @@ protected:
         if (IsSkipped()) return;
         for (const char* name : {"Ames", "Bell", "Cole", "Dunn", "Egan"})
             exec(std::string("insert into users (nameL) values ('") + name + "')");
-        exec("insert into WaterSource (name) values ('River')");
-        exec("insert into WaterType (name, shareAllocation) values ('Primary', 0.5)");
-        exec("insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 0.5)");
-        exec("insert into WaterShareCategory (name, abbrv) values ('Upper', 'UP')");
-        exec("insert into WaterShareCategory (name, abbrv) values ('Lower', 'LO')");
+        District district = builder();
+        district.source("River");
+        district.type("Primary", 0.5);
+        district.sourceType(1, 1, 0.5);
+        district.category("Upper", "UP");
+        district.category("Lower", "LO");
         holding(1, 10, 1);  // 1
         holding(2, 5, 1);   // 2
         holding(3, 8, 1);   // 3
         holding(4, 0, 1);   // 4
         holding(5, 7, 2);   // 5
         // Lease 1 valid, ended long ago: it still counts; lease 2 not valid.
-        exec(
-            "insert into WaterLease (watertypeuserID, userID, waterShares, bValid, strt_dt, end_dt) values "
-            "(1, 2, 4, 1, '2001-01-01 00:00:00', '2001-12-31 00:00:00')");
-        exec("insert into WaterLease (watertypeuserID, userID, waterShares, bValid) values (1, 3, 3, 0)");
-        exec("insert into watercertificateinventory (watertypeuserID, bValid) values (2, 1)");
-        exec("insert into watercertificateinventory (watertypeuserID, bValid) values (3, 0)");
+        district.lease(1, 2, {.shares = 4, .start = "2001-01-01 00:00:00", .end = "2001-12-31 00:00:00"});
+        district.lease(1, 3, {.shares = 3, .valid = false});
+        district.certificateInventory(2, true);
+        district.certificateInventory(3, false);
     }
 
-    void holding(int user, double shares, int category) {
-        exec("insert into WaterTypeUser (userID, watersourcetypeID, waterShares, watersharecategoryID) values (" +
-             std::to_string(user) + ", 1, " + std::to_string(shares) + ", " + std::to_string(category) + ")");
-    }
+    void holding(int user, double shares, int category) { builder().holding(user, 1, category, shares); }
 
     LONG add(BOOL includeLeases, double allocation = 0.5, CString reason = kReason) {
         _InventoryListItemCb pair{1, 1};
@@ -184,7 +180,7 @@ TEST_P(InventoryGroupChanges, SavingWhatIsStoredWritesNothing) {
 TEST_P(InventoryGroupChanges, AChangeRecomputesEveryRowAndKeepsOneHistoryRow) {
     // Since the group was made Ames leased 6 more shares (so his row comes to
     // 0), Bell bought 1 and the lease went down to 3.
-    exec("insert into WaterLease (watertypeuserID, userID, waterShares, bValid) values (1, 4, 7, 1)");
+    builder().lease(1, 4, {.shares = 7});
     exec("update WaterTypeUser set waterShares = 6 where watertypeuserID = 2");
     exec("update WaterLease set waterShares = 3 where waterleaseID = 1");
     desk.advance(3600 * 1000);
@@ -371,9 +367,7 @@ TEST_P(InventoryGroupList, EachGroupIsOneEntryAndTransfersAreLeftOut) {
         "values (20, -1, 1, '2026-10-01 00:00:00', '2026-10-31 23:59:59', 'Fall', 1)");
     exec("insert into WaterShareCategory (name) values ('Nameless')");
     exec("update WaterShareCategory set name = '' where watersharecategoryID = 3");
-    exec(
-        "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, watersharecategoryID) values "
-        "(1, 1, 2, 3)");  // holding 6
+    builder().holding(1, 1, 3, 2);  // holding 6
     exec(
         "insert into inventory (grpID, watertypeuserID, waterleaseID, strt_dt, end_dt, Reason, shareAllocation) "
         "values (30, 6, -1, '2026-11-01 00:00:00', '2026-11-30 23:59:59', 'Late', 1)");

@@ -48,10 +48,12 @@ TEST_P(MemberSets, AddChangeAndReadRowsThroughTheFamilies) {
 
 TEST_P(MemberSets, OpeningAgainReplacesTheRowsAndOpensNoOtherFamilysSet) {
     kestraneCDatabase& d = *d_;
-    db().exec("insert into WaterGate (name) values ('North'), ('South')");
-    db().exec("insert into WaterGateUser (watergateID, userID) values (1, 7)");
-    db().exec("insert into WaterSource (name) values ('Creek')");
-    db().exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1)");
+    quillardtest::District district = builder();
+    district.gate("North");
+    district.gate("South");
+    district.gateUser(1, 7);
+    district.source("Creek");
+    district.sourceType(1, 1);
 
     ASSERT_EQ(d.WaterGateOpen("select * from WaterGate where name = 'North'"), 0);
     ASSERT_EQ(d.WaterGateOpen("select * from WaterGate where name = 'South'"), 0);
@@ -96,10 +98,15 @@ TEST_P(MemberSets, AnAdditionLeftWithoutItsUpdateIsDroppedAndLogged) {
 
 TEST_P(MemberSets, OrderGetRoundsTheAmountsAndTellsAMissingOrder) {
     kestraneCDatabase& d = *d_;
-    db().exec(
-        "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, shareAllocation, "
-        "watergateID, waterleaseID, watersharecategoryID, inventoryID, ActionCD) values "
-        "(4, 5, 12.3456, '2026-05-01 00:00:00', '2026-05-04 23:59:59', 2.0049, 6, -1, 8, -1, 'C')");
+    builder().order(12.3456, "2026-05-01", "2026-05-04",
+                    {.holding = 4,
+                     .lease = -1,
+                     .inventory = -1,
+                     .sourceType = 5,
+                     .allocation = 2.0049,
+                     .category = 8,
+                     .gate = 6,
+                     .action = "C"});
     LONG user = 0, sourceType = 0, gate = 0, lease = 0, category = 0, inventory = 0;
     double amount = 0, allocation = 0;
     CTime start, end;

@@ -18,9 +18,8 @@ protected:
     void SetUp() override {
         TransferTest::SetUp();
         if (IsSkipped()) return;
-        exec("insert into watercertificate (certificateName) values ('Cert 12')");
-        exec("insert into watercertificateinventory (watercertificateID, watertypeuserID) values (" +
-             n(id("select max(watercertificateID) from watercertificate")) + ", " + n(amesHolding_) + ")");
+        const LONG certificate = builder().certificate({.name = "Cert 12"});
+        builder().certificateInventory({.certificate = certificate, .holding = amesHolding_});
         _InventoryTransfer a = record(amesHolding_, -1, bellHolding_, -1, 10);
         _InventoryTransfer b = record(-1, coleLease_, bellHolding_, -1, 5);
         _InventoryTransfer c = record(bellHolding_, -1, -1, coleLease_, 2);

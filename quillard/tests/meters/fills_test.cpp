@@ -13,8 +13,8 @@ using Lines = std::vector<std::vector<std::string>>;
 class MeterFills : public MeterTest {
 protected:
     void certificate(LONG holding, int valid) {
-        exec("insert into watercertificateinventory (watercertificateID, watertypeuserID, bValid) values (1, " +
-             n(holding) + ", " + n(valid) + ")");
+        builder().certificateInventory(
+            quillardtest::District::CertificateRow{.certificate = 1, .holding = holding, .valid = valid});
     }
     std::string caption(LONG line) { return list_.listGetItemText(line, 0).GetString(); }
     std::vector<std::string> captions() {
@@ -157,9 +157,7 @@ TEST_P(MeterFills, AnExtraInventorysDisbursementRowIsTaggedByItsKind) {
 
 TEST_P(MeterFills, AReadingsOrdersListWithTheirAmountsRoundedDown) {
     const LONG r = july();
-    const auto link = [&](LONG o) {
-        exec("insert into WaterMeterOrder (waterorderID, watermeterreadID) values (" + n(o) + ", " + n(r) + ")");
-    };
+    const auto link = [&](LONG o) { builder().meterOrder(o, r); };
     link(order(12.5, holdingId, -1, -1));
     link(order(7.25, -1, leaseId, -1));
     link(order(3, 9999, -1, -1));  // its holding is gone: counted, not listed

@@ -25,13 +25,16 @@ protected:
         district();
         exec("update WaterType set shareAllocation = 3");
         exec("update WaterSourceType set shareAllocation = 3");
-        leaseId = insert(
-            "WaterLease", "waterleaseID",
-            "watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, end_dt, bValid, "
-            "watersourcetypeID, watersharecategoryID",
-            n(holdingId) + ", " + n(lessee) + ", 4, 12, 3, '2026-03-15 00:00:00', '2026-12-31 23:59:59', 1, -1, -1");
+        leaseId = builder().lease(holdingId, lessee,
+                                  quillardtest::District::Lease{.shares = 4,
+                                                                .units = 12,
+                                                                .allocation = 3,
+                                                                .start = "2026-03-15 00:00:00",
+                                                                .end = "2026-12-31 23:59:59",
+                                                                .sourceType = -1,
+                                                                .category = -1});
         gate7 = gate("Gate 7");
-        exec("insert into WaterGateUser (watergateID, userID) values (" + n(gate7) + ", " + n(holder) + ")");
+        builder().gateUser(gate7, holder);
         ASSERT_TRUE(frame_.CreateEx(0, "#32770", "Meter", WS_POPUP, CRect(0, 0, 800, 600), nullptr, 0));
         ASSERT_EQ(list_.bookListSQLCreate(&frame_, 2035, CRect(0, 0, 700, 500)), S_OK);
         for (LONG column = 0; column < 7; ++column) list_.listInsertColumn(column, "c", FALSE, 40);
@@ -41,14 +44,16 @@ protected:
         InventoryTest::TearDown();
     }
 
-    LONG gate(const std::string& name) { return insert("WaterGate", "watergateID", "name", q(name)); }
+    LONG gate(const std::string& name) { return builder().gate(name); }
     // A reading; times as stored ("2009-06-30 23:59:59").
     LONG reading(LONG gateID, double value, double volume, const std::string& start, const std::string& end,
                  long flags = 0, const std::string& updated = "2026-07-01 08:00:00") {
-        return insert("WaterMeterReadings", "watermeterreadID",
-                      "watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, flags, updt_dt",
-                      n(gateID) + ", " + num(value) + ", " + num(volume) + ", '" + start + "', '" + end + "', " +
-                          n(flags) + ", '" + updated + "'");
+        return builder().reading(gateID, quillardtest::District::Reading{.reading = value,
+                                                                         .volume = volume,
+                                                                         .start = start,
+                                                                         .end = end,
+                                                                         .flags = static_cast<LONG>(flags),
+                                                                         .updated = updated});
     }
     double acreFt(const std::string& table, const std::string& key, LONG id) {
         return db().scalarDouble("select waterAcreFt from " + table + " where " + key + " = " + n(id));

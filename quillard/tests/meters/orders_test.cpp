@@ -214,7 +214,7 @@ TEST_P(MeterOrders, AFailureAnywhereLeavesNoOrderDebitOrLink) {
 TEST_P(MeterOrders, TheOrderPageCannotDeleteAnOrderLinkedToAReading) {
     const LONG r = july();
     const LONG linked = order(4, holdingId, -1, -1);
-    exec("insert into WaterMeterOrder (waterorderID, watermeterreadID) values (" + n(linked) + ", " + n(r) + ")");
+    builder().meterOrder(linked, r);
     ASSERT_EQ(d().OrderOpen(("select * from WaterOrder where waterorderID = " + n(linked)).c_str()), 0);
     EXPECT_EQ(d().OrderDelete(linked), E_FAIL);
     d().OrderClose();

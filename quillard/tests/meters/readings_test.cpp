@@ -148,7 +148,7 @@ TEST_P(MeterReadings, OneReadingComesWithWhatItsOrdersDisbursed) {
     const LONG r = july();
     for (double amount : {12.5, 7.25}) {
         const LONG o = order(amount, holdingId, -1, -1);
-        exec("insert into WaterMeterOrder (waterorderID, watermeterreadID) values (" + n(o) + ", " + n(r) + ")");
+        builder().meterOrder(o, r);
     }
     LONG gateID = -1, flags = -1;
     double value = 0, volume = 0, disbursed = 0, balance = 0;
@@ -175,7 +175,7 @@ TEST_P(MeterReadings, OneReadingComesWithWhatItsOrdersDisbursed) {
 TEST_P(MeterReadings, TheListMarksEachKindOfRowAndKeepsTheBalancesBlanks) {
     const LONG r = july();
     const LONG o = order(19.75, holdingId, -1, -1);
-    exec("insert into WaterMeterOrder (waterorderID, watermeterreadID) values (" + n(o) + ", " + n(r) + ")");
+    builder().meterOrder(o, r);
     reading(gate7, 400, 0, "2026-06-01 00:00:00", "2026-06-30 23:59:59", 0x9);
     reading(gate7, 300, 0, "2026-05-01 00:00:00", "2026-05-31 23:59:59", 0x10);
     reading(gate7, 200.129, 12.345, "2026-04-01 00:00:00", "2026-04-30 23:59:59", resetFlags(40000));
@@ -213,7 +213,7 @@ TEST_P(MeterReadings, TheMetersComboFindsTheNameAsTyped) {
 
 TEST_P(MeterReadings, TheUsersOfAMeterListWithTheirIds) {
     const LONG gate8 = gate("Gate 8");
-    exec("insert into WaterGateUser (watergateID, userID) values (" + n(gate8) + ", " + n(lessee) + ")");
+    builder().gateUser(gate8, lessee);
     EXPECT_EQ(d().bookpageShowMetersList(&list_, gate7), 1);
     EXPECT_EQ(lines(1), (std::vector<std::vector<std::string>>{{"Baker, Ann"}}));
     EXPECT_EQ(static_cast<LONG>(list_.GetListCtrl().GetItemData(0)), holder);

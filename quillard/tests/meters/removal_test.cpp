@@ -21,10 +21,7 @@ protected:
         }
         return req->entry.waterorderID;
     }
-    void link(LONG order, LONG readingID) {
-        exec("insert into WaterMeterOrder (waterorderID, watermeterreadID, updt_dt) values (" + n(order) + ", " +
-             n(readingID) + ", '2026-07-20 09:00:00')");
-    }
+    void link(LONG order, LONG readingID) { builder().meterOrder(order, readingID, "2026-07-20 09:00:00"); }
 };
 
 TEST_P(MeterRemoval, LookupsFindAReadingsOrdersByTheirLinks) {

@@ -167,7 +167,7 @@ TEST_P(Deletes, EachRefusesWhileItsRowIsNamedListingTheTablesThenDeletes) {
 }
 
 TEST_P(Deletes, ACheckThatCannotRunRefusesWithoutABox) {
-    exec("insert into WaterSource (name) values ('North Canal')");
+    builder().source("North Canal");
     exec("drop table watercertificate");  // the value check's table
     ASSERT_EQ(d().WaterSourceOpen("select * from WaterSource"), 0);
     EXPECT_EQ(d().WaterSourceDelete(1), E_FAIL);
@@ -177,7 +177,8 @@ TEST_P(Deletes, ACheckThatCannotRunRefusesWithoutABox) {
 }
 
 TEST_P(Deletes, OnlyTheRowWhoseIdWasCheckedGoes) {
-    exec("insert into city (name, stateID) values ('Moab', 1), ('Boise', 2)");
+    builder().city("Moab", 1);
+    builder().city("Boise", 2);
     exec("insert into users (cityID) values (2)");
     // The set stands on Moab, the caller names Boise (which a user names):
     // nothing is deleted, neither row.
@@ -188,7 +189,8 @@ TEST_P(Deletes, OnlyTheRowWhoseIdWasCheckedGoes) {
 
     // The deletes that check nothing remove the row of the id, or the current
     // row for an id below 1.
-    exec("insert into WaterGateUser (watergateID, userID) values (1, 1), (1, 2)");
+    builder().gateUser(1, 1);
+    builder().gateUser(1, 2);
     ASSERT_EQ(d().WaterGateUserOpen("select * from WaterGateUser where userID = 1"), 0);
     EXPECT_EQ(d().WaterGateUserDelete(2), E_FAIL);
     EXPECT_EQ(db().count("WaterGateUser"), 2);
@@ -209,8 +211,8 @@ TEST_P(Deletes, ASecondDeleteOfTheSameRowNeitherDeletesNorPauses) {
 }
 
 TEST_P(Deletes, AWaterTypeIsCopiedToItsHistoryOnlyWhenItGoes) {
-    exec("insert into WaterType (name, shareAllocation) values ('Irrigation', 0.8)");
-    exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1)");
+    builder().type("Irrigation", 0.8);
+    builder().sourceType(1, 1);
     ASSERT_EQ(d().WaterTypeOpen("select * from WaterType"), 0);
     EXPECT_EQ(d().WaterTypeDelete(1), 0);
     EXPECT_EQ(db().count("watertypehist"), 0);  // refused: nothing happened to it
@@ -224,7 +226,7 @@ TEST_P(Deletes, AWaterTypeIsCopiedToItsHistoryOnlyWhenItGoes) {
 }
 
 TEST_P(Deletes, AWaterTypeAndItsHistoryCopyGoTogetherOrNotAtAll) {
-    exec("insert into WaterType (name, shareAllocation) values ('Irrigation', 0.8)");
+    builder().type("Irrigation", 0.8);
     const int points = testsupport::atEachFailurePoint(db(), [&] {
         if (d().WaterTypeOpen("select * from WaterType") == 0) d().WaterTypeDelete(1);
     });
@@ -234,7 +236,7 @@ TEST_P(Deletes, AWaterTypeAndItsHistoryCopyGoTogetherOrNotAtAll) {
 }
 
 TEST_P(Deletes, ASourceTypeAndItsHistoryCopyGoTogetherOnlyWhenItGoes) {
-    exec("insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 0.8)");
+    builder().sourceType(1, 1, 0.8);
     exec("insert into WaterTypeUser (watersourcetypeID) values (1)");
     ASSERT_EQ(d().WaterSourceTypeOpen("select * from WaterSourceType"), 0);
     EXPECT_EQ(d().WaterSourceTypeDelete(1), 0);
@@ -271,7 +273,7 @@ TEST_P(Deletes, AnAssessmentEntityTakesItsAllocationsWithItOrKeepsThem) {
 
 TEST_P(Deletes, AUserWhoGaveACertificateStays) {
     exec("insert into users (nameL) values ('Dale')");
-    exec("insert into watercertificate (userIDFrom, userIDTo) values (1, -1)");  // given to nobody
+    builder().certificate({.from = 1, .to = -1});  // given to nobody
     ASSERT_EQ(d().UsersOpen("select * from users"), 0);
     EXPECT_EQ(d().UsersDelete(1), 0);
     EXPECT_EQ(shown(desk.boxes()), (std::vector<std::pair<std::string, std::string>>{

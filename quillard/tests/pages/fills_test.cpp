@@ -8,19 +8,19 @@ using namespace quillardtest;
 using Fills = FillTest;
 
 TEST_P(Fills, ReferenceCombosListTheRowsWithTheirIds) {
-    exec("insert into WaterType (name) values ('Irrigation'), ('Stock'), ('Domestic')");
+    for (const char* name : {"Irrigation", "Stock", "Domestic"}) builder().type(name);
     d().bookpageShowWaterType(hwnd(), kCombo, "select * from WaterType order by waterTypeID");
     EXPECT_EQ(entries(kCombo), (Entries{{"Irrigation", 1}, {"Stock", 2}, {"Domestic", 3}, {"<<None>>", -1}}));
     // A select without rows empties the box and adds no "<<None>>".
     d().bookpageShowWaterType(hwnd(), kCombo, "select * from WaterType where waterTypeID = 0");
     EXPECT_EQ(entries(kCombo), Entries{});
 
-    exec("insert into WaterSource (name) values ('North Canal')");
+    builder().source("North Canal");
     d().bookpageShowWaterSource(hwnd(), kCombo, nullptr);
     EXPECT_EQ(entries(kCombo), (Entries{{"North Canal", 1}, {"<<None>>", -1}}));
 
     // Share categories add to the box without the clear flag.
-    exec("insert into WaterShareCategory (name, abbrv) values ('Class A', 'A')");
+    builder().category("Class A", "A");
     d().bookpageShowWaterShareCategory(hwnd(), kCombo, nullptr, 0);
     EXPECT_EQ(dialog().items(kCombo), (Items{"North Canal", "<<None>>", "Class A", "<<None>>"}));
     d().bookpageShowWaterShareCategory(hwnd(), kCombo, nullptr, 1);
@@ -29,8 +29,11 @@ TEST_P(Fills, ReferenceCombosListTheRowsWithTheirIds) {
 }
 
 TEST_P(Fills, CityAndStateCombosSelectTheirFirstEntry) {
-    exec("insert into state (name, abbrv) values ('Utah', 'UT'), ('Idaho', 'ID')");
-    exec("insert into city (name, stateID) values ('Moab', 1), ('Logan', 1), ('Boise', 2)");
+    District district = builder();
+    const LONG utah = district.state("Utah", "UT"), idaho = district.state("Idaho", "ID");
+    district.city("Moab", utah);
+    district.city("Logan", utah);
+    district.city("Boise", idaho);
     d().bookpageShowState(hwnd(), kCombo, nullptr);
     EXPECT_EQ(entries(kCombo), (Entries{{"Idaho", 2}, {"Utah", 1}}));  // the list set's order: by name
     EXPECT_EQ(dialog().selected(kCombo), "Idaho");
@@ -146,7 +149,8 @@ TEST_P(Fills, TypedWildcardsFindOnlyThemselvesOnEveryDatabase) {
 }
 
 TEST_P(Fills, GateFillsShowEveryGateWithoutASelect) {
-    exec("insert into WaterGate (name) values ('North'), ('South')");
+    builder().gate("North");
+    builder().gate("South");
     d().bookpageShowWaterGate(hwnd(), kCombo, nullptr);
     EXPECT_EQ(entries(kCombo), (Entries{{"North", 1}, {"South", 2}}));
     // An empty result leaves the combo box as it was, and empties the list box.
@@ -159,7 +163,7 @@ TEST_P(Fills, GateFillsShowEveryGateWithoutASelect) {
 }
 
 TEST_P(Fills, FindListsEmptyOnlyOnceTheirSelectRuns) {
-    exec("insert into state (name, abbrv) values ('Utah', 'UT')");
+    builder().state("Utah", "UT");
     d().bookpageShowStateFind(hwnd(), kList, nullptr, 1);
     EXPECT_EQ(entries(kList), (Entries{{"UT  Utah", 1}}));
     d().bookpageShowStateFind(hwnd(), kList, nullptr, 0);
@@ -174,9 +178,9 @@ TEST_P(Fills, FindListsEmptyOnlyOnceTheirSelectRuns) {
     d().bookpageShowWaterShareCategoryFind(hwnd(), kList, "select * from WaterShareCategory where 1 = 0", 1);
     EXPECT_EQ(dialog().items(kList), Items{});
 
-    exec("insert into WaterSource (name) values ('North Canal')");
-    exec("insert into WaterType (name) values ('Irrigation')");
-    exec("insert into city (name, stateID) values ('Moab', 1)");
+    builder().source("North Canal");
+    builder().type("Irrigation");
+    builder().city("Moab", 1);
     d().bookpageShowWaterSourceFind(hwnd(), kList, nullptr);
     EXPECT_EQ(entries(kList), (Entries{{"North Canal", 1}}));
     d().bookpageShowWaterTypeFind(hwnd(), kList, nullptr);
@@ -197,9 +201,14 @@ bool operator==(const _WaterSourceTypeListItem& a, const _WaterSourceTypeListIte
 }  // namespace
 
 TEST_P(Fills, SourceTypesCarryTheirItemData) {
-    exec("insert into WaterSource (name) values ('North Canal  '), ('South Ditch')");
-    exec("insert into WaterType (name) values ('Irrigation'), ('Stock')");
-    exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1), (2, 9), (2, 2)");
+    District district = builder();
+    district.source("North Canal  ");
+    district.source("South Ditch");
+    district.type("Irrigation");
+    district.type("Stock");
+    district.sourceType(1, 1);
+    district.sourceType(2, 9);
+    district.sourceType(2, 2);
     CString suffix = "(2)";
     d().bookpageShowWaterSourceTypeFind(hwnd(), kList, nullptr, 1, &suffix, 17);
     // The source type of a missing water type (9) is left out.

@@ -20,11 +20,10 @@ protected:
     void SetUp() override {
         PageTest::SetUp();
         if (IsSkipped()) return;
-        exec("insert into users (nameL, nameF, nameM) values ('O''Brien', 'Pat', ''), ('Smith', 'John', 'Q')");
-        obrien = id("select userID from users where nameL = 'O''Brien'");
-        exec("insert into WaterGate (name) values ('North Gate'), ('South Meter')");
-        north = id("select watergateID from WaterGate where name = 'North Gate'");
-        south = id("select watergateID from WaterGate where name = 'South Meter'");
+        obrien = builder().user("O'Brien", "Pat");
+        builder().user("Smith", "John", "Q");
+        north = builder().gate("North Gate");
+        south = builder().gate("South Meter");
     }
     Rows assignments() { return db().rows("select userID, watergateID from WaterGateUser order by watergateuserID"); }
     LONG obrien = 0, north = 0, south = 0;
@@ -64,7 +63,7 @@ TEST_P(GatesPage, AGateIsAddedRenamedAndDeleted) {
 
 TEST_P(GatesPage, ANameIsStoredCutToFortyEightCharacters) {
     const std::string longName(49, 'G');
-    exec("insert into WaterGate (name) values ('" + longName + "')");
+    builder().gate(longName);
     Dialog page = this->page("Gates/Meters");
     page.select(kGates, longName);
     page.click(kSave);
@@ -75,7 +74,7 @@ TEST_P(GatesPage, ANameIsStoredCutToFortyEightCharacters) {
 }
 
 TEST_P(GatesPage, AnEmptyNameStoresNothing) {
-    exec("insert into WaterGate (name) values ('North Gate')");
+    builder().gate("North Gate");
     Dialog page = this->page("Gates/Meters");
     page.click(kAdd);
     page.select(kGates, "North Gate");
@@ -89,10 +88,9 @@ TEST_P(GatesPage, AnEmptyNameStoresNothing) {
 }
 
 TEST_P(GatesPage, AGateWithOrdersOrAssignmentsStays) {
-    exec("insert into WaterGate (name) values ('North Gate')");
-    const LONG gate = id("select watergateID from WaterGate");
+    const LONG gate = builder().gate("North Gate");
     exec("insert into WaterOrder (watergateID) values (" + std::to_string(gate) + ")");
-    exec("insert into WaterGateUser (watergateID, userID) values (" + std::to_string(gate) + ", 1)");
+    builder().gateUser(gate, 1);
     Dialog page = this->page("Gates/Meters");
     page.select(kGates, "North Gate");
     page.click(kDelete);
@@ -106,7 +104,8 @@ TEST_P(GatesPage, AGateWithOrdersOrAssignmentsStays) {
 }
 
 TEST_P(GatesPage, TheGateInHandStaysOpenWhileAwayAndTheBookRefillsOnShow) {
-    exec("insert into WaterGate (name) values ('North Gate'), ('South Meter')");
+    builder().gate("North Gate");
+    builder().gate("South Meter");
     Dialog page = this->page("Gates/Meters");
     page.select(kGates, "North Gate");
     page.select(kGates, "South Meter");
@@ -115,7 +114,7 @@ TEST_P(GatesPage, TheGateInHandStaysOpenWhileAwayAndTheBookRefillsOnShow) {
 
     this->page("States");
     EXPECT_TRUE(d().m_pWaterGate->IsOpen());
-    exec("insert into WaterGate (name) values ('West Weir')");
+    builder().gate("West Weir");
     page = this->page("Gates/Meters");
     EXPECT_EQ(page.items(kGates), (Items{"North Gate", "South Meter", "West Weir"}));
     EXPECT_EQ(page.text(kName), "");
@@ -123,7 +122,7 @@ TEST_P(GatesPage, TheGateInHandStaysOpenWhileAwayAndTheBookRefillsOnShow) {
 
     // Hiding and showing the whole book refills the page as well.
     page.select(kGates, "West Weir");
-    exec("insert into WaterGate (name) values ('East Weir')");
+    builder().gate("East Weir");
     book().bookShow(FALSE);
     book().bookShow(TRUE);
     EXPECT_EQ(page.text(kName), "");
@@ -167,8 +166,7 @@ TEST_P(UserGatesPage, AGateIsAssignedToAUserAndRemoved) {
 }
 
 TEST_P(UserGatesPage, SelectingAnAssignedGateInTheListOffersDelete) {
-    exec("insert into WaterGateUser (userID, watergateID) values (" + std::to_string(obrien) + ", " +
-         std::to_string(south) + ")");
+    builder().gateUser(south, obrien);
     Dialog page = this->page("User Gates/Meters");
     lookUpUser(page, kUser, "O'Brien", "O'Brien, Pat");
     page.select(kAssigned, "South Meter");

@@ -106,7 +106,7 @@ TEST_P(History, EachCopyWriterCopiesTheRowStampedWithTheTimeOfTheCopy) {
 }
 
 TEST_P(History, NothingIsWrittenWithoutAConnectionOrWhenTheDatabaseRefuses) {
-    exec("insert into WaterType (name) values ('Irrigation')");
+    builder().type("Irrigation");
     exec("drop table watertypehist");
     EXPECT_EQ(d().waterTypeHist(1), 0);  // the insert failed: not reported as written
     d().m_strConnect.Empty();
@@ -213,14 +213,11 @@ TEST_P(History, InventoryHistoryIsWrittenFoundAndDeleted) {
 }
 
 TEST_P(History, AHoldingsOriginalAllocationIsRecordedAndRemoved) {
-    exec("insert into WaterType (name, shareAllocation) values ('Irrigation', 0.8)");
-    exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1)");
+    builder().type("Irrigation", 0.8);
+    builder().sourceType(1, 1);
     const CTime written = CTime::GetCurrentTime();
     // Shares with more decimals than two are found all the same.
-    exec(
-        "insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares, waterAcreFt, "
-        "ActionCD, updt_dt) values (3, 1, 2, 12.3456, 9.87648, 'C', '" +
-        now() + "')");
+    builder().holding(3, 1, {.shares = 12.3456, .units = 9.87648, .category = 2, .action = "C", .updated = now()});
     EXPECT_EQ(d().waterTypeUserOriginalAdd(3, 1, 2, 12.3456, 9.87648, "", "C", written), 1);
     EXPECT_EQ(db().rows("select watertypeuserID, shareAllocation, updt_dt from watertypeuseroriginal"),
               (Rows{{"1", "0.8", now()}}));

@@ -13,15 +13,16 @@ protected:
     void SetUp() override {
         DatabaseObjectTest::SetUp();
         if (IsSkipped()) return;
-        exec("insert into state (name, abbrv) values ('Utah', 'UT')");
-        exec("insert into city (name, stateID) values ('Moab', 1)");
+        const LONG utah = builder().state("Utah", "UT");
+        builder().city("Moab", utah);
         exec(
             "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID, phoneArea, phone, id, pw) "
             "values ('Dale  ', 'Ann', 'R', '12 Main St', '84532', 1, 1, '435', '5551234', 'D-17', 'secret')");
-        exec("insert into WaterSource (name) values ('North Canal')");
-        exec("insert into WaterType (name, shareAllocation) values ('Irrigation', 0.8)");
-        exec("insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 2.5)");
-        exec("insert into WaterShareCategory (name, abbrv) values ('Class A', 'A')");
+        District district = builder();
+        district.source("North Canal");
+        district.type("Irrigation", 0.8);
+        district.sourceType(1, 1, 2.5);
+        district.category("Class A", "A");
         exec(
             "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, certificate, "
             "watersharecategoryID) values (1, 1, 10, 8, 'C-1', 1)");
@@ -60,7 +61,7 @@ TEST_P(Lookups, UsersByIdWithTheirAddressBlock) {
 }
 
 TEST_P(Lookups, NamesOfSourcesTypesGatesAndCategories) {
-    exec("insert into WaterGate (name) values ('North Gate')");
+    builder().gate("North Gate");
     EXPECT_EQ(d().GetWaterSource(1), "North Canal");
     EXPECT_EQ(d().GetWaterSource(0), "");
     EXPECT_EQ(d().GetWaterType(1), "Irrigation");

@@ -18,34 +18,34 @@ protected:
     void SetUp() override {
         FillTest::SetUp();
         if (IsSkipped()) return;
-        exec(
-            "insert into users (nameL, nameF) values ('Smith', 'Ann'), ('Jones', 'Bob'), "
-            "('Featherstonehaugh-Cholmondeley', 'Algernon')");
-        exec("insert into WaterSource (name) values ('North Canal')");
-        exec("insert into WaterType (name, shareAllocation) values ('Irrigation', 2.5)");
-        exec("insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 2.5)");
-        exec("insert into WaterShareCategory (name, abbrv) values ('Primary', 'PR')");
+        District district = builder();
+        district.user("Smith", "Ann", std::nullopt);
+        district.user("Jones", "Bob", std::nullopt);
+        district.user("Featherstonehaugh-Cholmondeley", "Algernon", std::nullopt);
+        district.source("North Canal");
+        district.type("Irrigation", 2.5);
+        district.sourceType(1, 1, 2.5);
+        district.category("Primary", "PR");
         // Holdings: Smith's (1), Jones's (2), the long name's (3).
-        exec(
-            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
-            "values (1, 1, 10, 25, 1), (2, 1, 10, 25, 1), (3, 1, 10, 25, 1)");
+        for (LONG user : {1, 2, 3}) district.holding(user, 1, {.shares = 10, .units = 25, .category = 1});
         // Smith leases Jones's water (lease 1).
-        exec(
-            "insert into WaterLease (watertypeuserID, userID, waterShares, shareAllocation, bValid) "
-            "values (2, 1, 4, 2.5, 1)");
+        district.lease(2, 1, {.shares = 4, .allocation = 2.5});
         // Extra inventories: transferred (1), transferred of a lease (2), granted (3), granted of a lease (4).
         exec(
             "insert into Inventory (watertypeuserID, waterleaseID, watersourcetypeID, Reason) values "
             "(1, -1, 1, 'ZVP(IT)'), (2, 1, 1, 'ZVP(IT) 12'), (1, -1, 1, 'Drought'), (2, 1, 1, 'Flood')");
-        exec("insert into WaterGate (name) values ('Headgate12'), ('Headgate North')");
+        district.gate("Headgate12");
+        district.gate("Headgate North");
     }
     void order(LONG holding, LONG lease, LONG inventory, double total, LONG gate = -1) {
-        exec(
-            "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, watergateID, "
-            "waterleaseID, watersharecategoryID, inventoryID) values (" +
-            std::to_string(holding) + ", " + (holding > 0 ? "1" : "-1") + ", " + std::to_string(total) +
-            ", '2026-01-04 00:00:00', '2026-01-10 23:59:59', " + std::to_string(gate) + ", " + std::to_string(lease) +
-            ", " + (holding > 0 ? "1" : "-1") + ", " + std::to_string(inventory) + ")");
+        const LONG pair = holding > 0 ? 1 : -1;  // the holding's source type and category
+        builder().order(total, "2026-01-04", "2026-01-10",
+                        {.holding = holding,
+                         .lease = lease,
+                         .inventory = inventory,
+                         .sourceType = pair,
+                         .category = pair,
+                         .gate = gate});
     }
     // The list's records are the caller's to free, as the page does when it closes.
     void TearDown() override {
@@ -111,7 +111,7 @@ TEST_P(OrderFind, ALongHolderNameIsNotCut) {
 // A fill reads each line's water once and each name once: at most four
 // statements a line, whatever the order draws on.
 TEST_P(OrderFind, ALineTakesAtMostFourStatementsWhateverItDrawsOn) {
-    exec("insert into WaterGate (name) values ('Headgate South')");
+    builder().gate("Headgate South");
     const struct {
         const char* kind;
         LONG holding, lease, inventory;

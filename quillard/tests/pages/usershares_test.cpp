@@ -28,14 +28,14 @@ protected:
         plat::clock::setFixed(plat::clock::localMillis(2026, 5, 12, 9, 30));
         PageTest::SetUp();
         if (IsSkipped()) return;
-        dale = insert("users", "userID", "nameL, nameF", "'Dale', 'Ann'");
-        ford = insert("users", "userID", "nameL, nameF", "'Ford', 'Bo'");
-        const LONG north = insert("WaterSource", "watersourceID", "name", "'North'");
-        const LONG irrigation = insert("WaterType", "waterTypeID", "name, shareAllocation", "'Irrigation', 0.8");
-        sourceType = insert("WaterSourceType", "watersourcetypeID", "watersourceID, watertypeID, shareAllocation",
-                            n(north) + ", " + n(irrigation) + ", 0.8");
-        upper = insert("WaterShareCategory", "watersharecategoryID", "name, abbrv", "'Upper', 'UP'");
-        lower = insert("WaterShareCategory", "watersharecategoryID", "name, abbrv", "'Lower', 'LO'");
+        District district = builder();
+        dale = district.user("Dale", "Ann", std::nullopt);
+        ford = district.user("Ford", "Bo", std::nullopt);
+        const LONG north = district.source("North");
+        const LONG irrigation = district.type("Irrigation", 0.8);
+        sourceType = district.sourceType(north, irrigation, 0.8);
+        upper = district.category("Upper", "UP");
+        lower = district.category("Lower", "LO");
     }
     void TearDown() override {
         PageTest::TearDown();
@@ -44,25 +44,24 @@ protected:
 
     static std::string n(long value) { return std::to_string(value); }
     LONG holding(LONG user, double shares, double acreFt, LONG category) {
-        return insert("WaterTypeUser", "watertypeuserID",
-                      "userID, watersourcetypeID, waterShares, waterAcreFt, ActionCD, watersharecategoryID",
-                      n(user) + ", " + n(sourceType) + ", " + std::to_string(shares) + ", " + std::to_string(acreFt) +
-                          ", 'C', " + n(category));
+        return builder().holding(user, sourceType,
+                                 {.shares = shares, .units = acreFt, .category = category, .action = "C"});
     }
     LONG order(LONG holding, double amount) {
-        return insert("WaterOrder", "waterorderID",
-                      "userID, watersourcetypeID, waterOrder, shareAllocation, waterleaseID, inventoryID, strt_dt, "
-                      "end_dt",
-                      n(holding) + ", " + n(sourceType) + ", " + std::to_string(amount) +
-                          ", 0.8, -1, -1, '2026-05-01 00:00:00', '2026-05-03 23:59:59'");
+        return builder().order(
+            amount, "2026-05-01", "2026-05-03",
+            {.holding = holding, .lease = -1, .inventory = -1, .sourceType = sourceType, .allocation = 0.8});
     }
     LONG lease(LONG holding, double shares, int valid) {
-        return insert("WaterLease", "waterleaseID",
-                      "watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, strt_dt, end_dt, bValid, "
-                      "watersourcetypeID, watersharecategoryID",
-                      n(holding) + ", " + n(ford) + ", " + std::to_string(shares) + ", " +
-                          std::to_string(shares * 0.8) + ", 0.8, '2026-01-01 00:00:00', '2026-12-31 23:59:59', " +
-                          n(valid) + ", " + n(sourceType) + ", -1");
+        return builder().lease(holding, ford,
+                               {.shares = shares,
+                                .units = shares * 0.8,
+                                .allocation = 0.8,
+                                .start = "2026-01-01 00:00:00",
+                                .end = "2026-12-31 23:59:59",
+                                .valid = valid != 0,
+                                .sourceType = sourceType,
+                                .category = -1});
     }
     // What a holding sent out to another: the receiving row and the transfer.
     void transferOut(LONG holding, double amount) {
@@ -148,7 +147,7 @@ TEST_P(UserSharesPage, SharesThatAreNoNumberOrBelowNothingAreRefusedAndKept) {
 TEST_P(UserSharesPage, HoldingsOnCertificateInventoriesAreLeftOutAndASecondClickDeselects) {
     const LONG listed = holding(dale, 10, 8, upper);
     const LONG attached = holding(dale, 4, 3.2, lower);
-    exec("insert into WaterCertificateInventory (watertypeuserID) values (" + n(attached) + ")");
+    builder().certificateInventory(District::CertificateRow{.holding = attached});
     holding(ford, 7, 5.6, upper);
     Dialog p = holderChosen();
     EXPECT_EQ(p.items(Page::kList), Items{holdingLine("UP")});

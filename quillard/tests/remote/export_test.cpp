@@ -73,13 +73,11 @@ TEST_P(RemoteExport, SourceTypesAndLeasesOnlyLimitTheLines) {
 }
 
 TEST_P(RemoteExport, ValuesThatWouldBreakALineAreBlanked) {
-    exec("insert into users (nameL, nameF) values ('Smith', 'Jo\r\nAnn')");
-    exec("insert into WaterSource (name) values ('Creek')");
-    exec("insert into WaterType (name) values ('Irrigation')");
-    exec("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1)");
-    exec("insert into WaterTypeUser (userID, watersourcetypeID, waterShares) values (1, 1, 1)");
-    exec("insert into WaterGate (name) values ('A~B, C')");
-    exec("insert into WaterGateUser (watergateID, userID) values (1, 1)");
+    quillardtest::District district = builder();
+    const LONG smith = district.user("Smith", "Jo\r\nAnn", std::nullopt);
+    const LONG creek = district.source("Creek"), irrigation = district.type("Irrigation");
+    district.holding(smith, district.sourceType(creek, irrigation), {.shares = 1});
+    district.gateUser(district.gate("A~B, C"), smith);
     ASSERT_EQ(openBook(), S_OK);
     _RemoteDef d = definitionWith({{rd::UserName, 0}, {rd::Gate, 1}, {rd::GateID, 2}});
     setExport(d, "C:\\out\\odd.csv");

@@ -17,17 +17,15 @@ protected:
     void SetUp() override {
         WriterTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        exec("insert into WaterGate (name) values ('Gate 7')");
+        builder().gate("Gate 7");
     }
     // One reading of Gate 7 a row: reading, volume, flags.
     void reading(double value, double volume, int flags) {
-        exec(
-            "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, flags) "
-            "values (1, " +
-            std::to_string(value) + ", " + std::to_string(volume) +
-            ", '2026-03-01 00:00:00', "
-            "'2026-03-02 00:00:00', " +
-            std::to_string(flags) + ")");
+        builder().reading(1, {.reading = value,
+                              .volume = volume,
+                              .start = "2026-03-01 00:00:00",
+                              .end = "2026-03-02 00:00:00",
+                              .flags = flags});
     }
     // The texts the writer left in a column, row by row ("NULL" for a blanked cell).
     std::vector<std::string> column(LONG c) const {
@@ -91,7 +89,7 @@ TEST_P(MeterBlocks, WithoutADatabaseEachBalanceIsItsOwnRowsNeverTheLastTotal) {
     reading(100.0, 100.0, 0);
     reading(150.0, 30.0, 0);
     exec("insert into WaterOrder (waterOrder, watergateID) values (60.0, 1)");
-    exec("insert into WaterMeterOrder (waterorderID, watermeterreadID) values (1, 1)");
+    builder().meterOrder(1, 1);
     // With the database: the orders of the reading.
     _ReportIDMeter record;
     run(reportid::MeterBalance, kBalance, &record);
@@ -120,9 +118,7 @@ TEST_P(MeterBlocks, AnOrdersReadingAndVolumeRepeatOnlyUnderTheSameReading) {
     for (int i = 0; i < 3; ++i)
         exec("insert into WaterOrder (waterOrder, watergateID, end_dt) values (1.0, 1, '2026-03-0" +
              std::to_string(i + 2) + " 23:59:59')");
-    for (auto [order, read] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{3, 2}})
-        exec("insert into WaterMeterOrder (waterorderID, watermeterreadID) values (" + std::to_string(order) + ", " +
-             std::to_string(read) + ")");
+    for (auto [order, read] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{3, 2}}) builder().meterOrder(order, read);
     const std::string sql =
         "select d.name as Meter, c.waterleaseID, c.inventoryID, c.userID, a.watermeterreading as Reading, "
         "a.waterUoMVolume as UoMVolume, c.end_dt as ReadDate, c.waterOrder, d.name as Source, d.name as User "

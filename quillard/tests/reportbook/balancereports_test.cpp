@@ -26,13 +26,16 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         // Abbott's Smith's A holding is of a second category; Baker's extra
         // inventory has a reason; one of Abbott's came from a transfer.
-        exec("insert into WaterShareCategory (name, abbrv) values ('Secondary', 'S')");
+        district->category("Secondary", "S");
         exec("update WaterTypeUser set watersharecategoryID = 2 where watertypeuserID = 4");
         exec("update Inventory set Reason = 'dry year' where inventoryID = 1");
-        exec(
-            "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-            "watersourcetypeID, Reason) values (4, -1, 1.5, '2026-03-01 00:00:00', '2026-03-31 23:59:59', 3.0, 3, "
-            "'ZVP(IT) from Baker')");
+        district->inventory(kAbbottSmithsA, -1,
+                            {.amount = 1.5,
+                             .start = "2026-03-01 00:00:00",
+                             .end = "2026-03-31 23:59:59",
+                             .allocation = 3.0,
+                             .reason = "ZVP(IT) from Baker",
+                             .sourceType = kSmithsA});
         exec(
             "insert into waterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
             "watertransferinventory, inventoryID, reason) values (3, -1, 4, -1, 1.5, 3, 'ZVP(IT) from Baker')");
@@ -121,10 +124,10 @@ TEST_P(BalanceReportTest, LeaseAndCategoryListsSpellOutValidityAndShowARepeatedF
 
     std::string why;
     ASSERT_EQ(quillard::installReportFiles(&why), 8) << why;
-    exec("insert into WaterGate (name) values ('Gate 9')");
-    exec("insert into WaterGateUser (watergateID, userID) values (1, 1)");
-    exec("insert into WaterGateUser (watergateID, userID) values (2, 1)");
-    exec("insert into WaterGateUser (watergateID, userID) values (2, 2)");
+    district->gate("Gate 9");
+    district->gateUser(1, kAbbott);
+    district->gateUser(2, kAbbott);
+    district->gateUser(2, kBaker);
     for (int run = 0; run < 2; ++run) {  // the second run's first row shows its value too
         SCOPED_TRACE(run);
         EXPECT_EQ(rows(fileReport(*page, *report, 105), "Last"),

@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bookpagesqlreport.h"
@@ -127,30 +128,38 @@ protected:
     // C-4 on his holding 3 and C-9, recorded as his but drawn on Abbott's
     // holding 1; orders on the three holdings.
     void certificates() {
+        quillardtest::District& d = *district;
+        struct Certificate {
+            LONG to;
+            const char* name;
+            double shares;
+            const char* given;  // dtTo
+            LONG source, category;
+        };
+        for (const Certificate& c : {Certificate{1, "C-1", 10.0, "2026-01-05 00:00:00", 1, 1},
+                                     Certificate{1, "C-2", 4.0, "2026-01-06 00:00:00", 1, -1},
+                                     Certificate{1, "C-3", 1.0, "2026-01-07 00:00:00", -1, 1},
+                                     Certificate{2, "C-4", 6.0, "2026-01-08 00:00:00", 1, 1},
+                                     Certificate{2, "C-9", 2.0, "2026-01-09 00:00:00", 1, 1}})
+            d.certificate({.from = -1,
+                           .to = c.to,
+                           .toDate = c.given,
+                           .type = 1,
+                           .source = c.source,
+                           .category = c.category,
+                           .name = c.name,
+                           .shares = c.shares});
+        for (auto [certificate, holding, valid] :
+             {std::tuple{1, 1, 1}, std::tuple{2, 2, 0}, std::tuple{4, 3, 1}, std::tuple{5, 1, 1}})
+            d.certificateInventory(
+                quillardtest::District::CertificateRow{.certificate = certificate, .holding = holding, .valid = valid});
+        d.order(5.0, "2026-03-02", "2026-03-08",
+                {.holding = 1, .lease = -1, .inventory = -1, .sourceType = 1, .allocation = 2.0});
+        d.order(3.0, "2026-04-01", "2026-04-07",
+                {.holding = 3, .lease = -1, .inventory = -1, .sourceType = 1, .allocation = 2.0});
+        d.order(2.0, "2026-03-10", "2026-03-12",
+                {.holding = 2, .lease = -1, .inventory = -1, .sourceType = 2, .allocation = 1.0});
         for (const char* sql : {
-                 "insert into watercertificate (userIDTo, userIDFrom, certificateName, amtShares, dtTo, watersourceID, "
-                 "watertypeID, watersharecategoryID) values (1, -1, 'C-1', 10.0, '2026-01-05 00:00:00', 1, 1, 1)",
-                 "insert into watercertificate (userIDTo, userIDFrom, certificateName, amtShares, dtTo, watersourceID, "
-                 "watertypeID, watersharecategoryID) values (1, -1, 'C-2', 4.0, '2026-01-06 00:00:00', 1, 1, -1)",
-                 "insert into watercertificate (userIDTo, userIDFrom, certificateName, amtShares, dtTo, watersourceID, "
-                 "watertypeID, watersharecategoryID) values (1, -1, 'C-3', 1.0, '2026-01-07 00:00:00', -1, 1, 1)",
-                 "insert into watercertificate (userIDTo, userIDFrom, certificateName, amtShares, dtTo, watersourceID, "
-                 "watertypeID, watersharecategoryID) values (2, -1, 'C-4', 6.0, '2026-01-08 00:00:00', 1, 1, 1)",
-                 "insert into watercertificate (userIDTo, userIDFrom, certificateName, amtShares, dtTo, watersourceID, "
-                 "watertypeID, watersharecategoryID) values (2, -1, 'C-9', 2.0, '2026-01-09 00:00:00', 1, 1, 1)",
-                 "insert into watercertificateinventory (watercertificateID, watertypeuserID, bValid) values (1, 1, 1)",
-                 "insert into watercertificateinventory (watercertificateID, watertypeuserID, bValid) values (2, 2, 0)",
-                 "insert into watercertificateinventory (watercertificateID, watertypeuserID, bValid) values (4, 3, 1)",
-                 "insert into watercertificateinventory (watercertificateID, watertypeuserID, bValid) values (5, 1, 1)",
-                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                 "shareAllocation, strt_dt, end_dt) values (1, -1, -1, 1, 5.0, 2.0, '2026-03-02 00:00:00', "
-                 "'2026-03-08 23:59:59')",
-                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                 "shareAllocation, strt_dt, end_dt) values (3, -1, -1, 1, 3.0, 2.0, '2026-04-01 00:00:00', "
-                 "'2026-04-07 23:59:59')",
-                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                 "shareAllocation, strt_dt, end_dt) values (2, -1, -1, 2, 2.0, 1.0, '2026-03-10 00:00:00', "
-                 "'2026-03-12 23:59:59')",
                  "insert into watercertificatehist (watercertificateID, userIDTo, certificateName, amtShares, "
                  "watersourceID, watertypeID, watersharecategoryID, updt_dt) values (1, 1, 'C-1', 8.5, 1, 1, 1, "
                  "'2025-01-01 00:00:00')",
@@ -214,11 +223,11 @@ protected:
                 "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
                 "shareAllocation, strt_dt, end_dt, watergateID) values (-1, -1, 5, 1, 0.5, 2.0, "
                 "'2026-06-02 00:00:00', '2026-06-03 23:59:59', -1)",
-                "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt) "
-                "values (1, 1234.5, 12.0, '2026-03-02 00:00:00', '2026-03-04 00:00:00')",
-                "insert into WaterMeterOrder (waterorderID, watermeterreadID) values (1, 1)",
             })
             exec(sql);
+        district->reading(
+            1, {.reading = 1234.5, .volume = 12.0, .start = "2026-03-02 00:00:00", .end = "2026-03-04 00:00:00"});
+        district->meterOrder(1, 1);
     }
     // The user's statement for 2026 with the decimal places setting.
     std::string statement(LONG user, int places = 2) {

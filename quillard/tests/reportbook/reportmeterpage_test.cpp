@@ -92,24 +92,27 @@ protected:
     void SetUp() override {
         ReportDistrict::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        for (const char* sql : {
-                 "insert into WaterGate (name) values ('Gate 9')",
-                 "insert into WaterGate (name) values ('Gate_X')",
-                 "insert into WaterGateUser (watergateID, userID) values (1, 1)",
-                 "insert into WaterGateUser (watergateID, userID) values (1, 3)",
-                 "insert into WaterGateUser (watergateID, userID) values (2, 2)",
-                 "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, "
-                 "flags) values (1, 100.0, 100.0, '2026-03-01 00:00:00', '2026-03-03 00:00:00', 0)",
-                 "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, "
-                 "flags) values (1, 250.0, 10.7, '2026-03-04 00:00:00', '2026-03-06 00:00:00', 9)",
-                 "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, "
-                 "flags) values (1, 300.0, 10.2, '2026-03-07 00:00:00', '2026-03-09 00:00:00', 16)",
-                 "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, "
-                 "flags) values (2, 50.0, 5.0, '2026-02-01 00:00:00', '2026-02-03 00:00:00', 0)",
-                 "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, "
-                 "flags) values (2, 80.0, 7.5, '2026-03-02 00:00:00', '2026-03-04 00:00:00', 0)",
+        quillardtest::District& d = *district;
+        d.gate("Gate 9");
+        d.gate("Gate_X");
+        d.gateUser(1, 1);
+        d.gateUser(1, 3);
+        d.gateUser(2, 2);
+        struct Reading {
+            LONG gate;
+            double reading, volume;
+            const char *start, *end;
+            LONG flags;
+        };
+        for (const Reading& r : {
+                 Reading{1, 100.0, 100.0, "2026-03-01 00:00:00", "2026-03-03 00:00:00", 0},
+                 Reading{1, 250.0, 10.7, "2026-03-04 00:00:00", "2026-03-06 00:00:00", 9},
+                 Reading{1, 300.0, 10.2, "2026-03-07 00:00:00", "2026-03-09 00:00:00", 16},
+                 Reading{2, 50.0, 5.0, "2026-02-01 00:00:00", "2026-02-03 00:00:00", 0},
+                 Reading{2, 80.0, 7.5, "2026-03-02 00:00:00", "2026-03-04 00:00:00", 0},
              })
-            exec(sql);
+            d.reading(r.gate,
+                      {.reading = r.reading, .volume = r.volume, .start = r.start, .end = r.end, .flags = r.flags});
         // Orders 1 to 7, each linked to its reading.
         order(reporttest::kAbbottNorthA, -1, -1, 60.0, "2026-03-01", "2026-03-03", kGate7);
         order(reporttest::kAbbottNorthA, -1, -1, 4.0, "2026-03-04", "2026-03-04", kGate7);
@@ -120,8 +123,7 @@ protected:
         order(reporttest::kBakerSmithsA, -1, -1, 7.5, "2026-03-02", "2026-03-04", kGate9);
         for (auto [orderID, reading] : {std::pair{1, 1}, std::pair{2, 2}, std::pair{3, 2}, std::pair{4, 2},
                                         std::pair{5, 2}, std::pair{6, 3}, std::pair{7, 5}})
-            exec("insert into WaterMeterOrder (waterorderID, watermeterreadID) values (" + std::to_string(orderID) +
-                 ", " + std::to_string(reading) + ")");
+            d.meterOrder(orderID, reading);
         meters = dynamic_cast<bookpageSQLReportMeter*>(report->m_pPageReportMeter);
         ASSERT_NE(meters, nullptr);
     }

@@ -163,7 +163,7 @@ TEST_P(ReportSqlTest, ShareAndInventoryReportsListLesseesAndLeaveOutWhatTheyShou
     EXPECT_TRUE(rows(115, {kNorthB}, 0).empty());
     EXPECT_EQ(names(rows(7, {kNorthB}, 0)), (std::multiset<std::string>{"Abbott"}));
     // A holding tied to an inactive certificate inventory is left out.
-    exec("insert into watercertificateinventory (watercertificateID, watertypeuserID, bValid) values (1, 1, 2)");
+    district->certificateInventory(quillardtest::District::CertificateRow{.certificate = 1, .holding = 1, .valid = 2});
     EXPECT_EQ(names(rows(7, {kNorthA}, 0)), (std::multiset<std::string>{}));
     EXPECT_TRUE(rows(4, {kNorthA}, 0).empty());
 }
@@ -172,12 +172,8 @@ TEST_P(ReportSqlTest, EveryFixedStatementRunsAndOrdersGoUnderTheSourceTypeTheyDr
     order(kAbbottNorthA, -1, -1, 10.0, "2026-03-02", "2026-03-06", 1);
     order(-1, kLeaseNamingSmithsA, -1, 5.0, "2026-03-04", "2026-03-04");
     order(-1, -1, 1, 7.0, "2026-03-05", "2026-03-05");
-    exec(
-        "insert into Volumes (watersourceID, watertypeID, volume, volume_dt, comment) values "
-        "(1, -1, 100.0, '2026-03-03 09:00:00', 'x')");
-    exec(
-        "insert into Schedule (waterorderID, userID, watersourcetypeID, watersharecategoryID, strt_time, "
-        "end_time, bIsTurn) values (1, 1, 1, 1, '2026-03-02 06:00:00', '2026-03-02 18:00:00', 0)");
+    district->volume(kNorth, -1, 100.0, "2026-03-03 09:00:00", "x");
+    district->schedule(1, kAbbott, kNorthA, 1, "2026-03-02 06:00:00", "2026-03-02 18:00:00");
     const CTime from(2026, 3, 2, 0, 0, 0), to(2026, 3, 8, 23, 59, 59);
     DatedRecords r(from, to);
     struct Case {
@@ -219,12 +215,9 @@ TEST_P(ReportSqlTest, SchedulesAreListedWithTheirOwnOrderAndUserInsideTheRange) 
     order(kAbbottNorthA, -1, -1, 10.0, "2026-03-02", "2026-03-06");
     order(kAbbottNorthA, -1, -1, 4.0, "2026-04-06", "2026-04-07");
     order(kBakerSmithsA, -1, -1, 6.0, "2026-03-03", "2026-03-03");
-    const char* insert =
-        "insert into Schedule (waterorderID, userID, watersourcetypeID, watersharecategoryID, "
-        "strt_time, end_time, bIsTurn) values ";
-    exec(std::string(insert) + "(1, 1, 1, 1, '2026-03-02 06:00:00', '2026-03-02 18:00:00', 0)");
-    exec(std::string(insert) + "(2, 1, 1, 1, '2026-04-06 06:00:00', '2026-04-06 18:00:00', 0)");
-    exec(std::string(insert) + "(3, 2, 3, 1, '2026-03-03 06:00:00', '2026-03-03 09:00:00', 0)");
+    district->schedule(1, kAbbott, kNorthA, 1, "2026-03-02 06:00:00", "2026-03-02 18:00:00");
+    district->schedule(2, kAbbott, kNorthA, 1, "2026-04-06 06:00:00", "2026-04-06 18:00:00");
+    district->schedule(3, kBaker, kSmithsA, 1, "2026-03-03 06:00:00", "2026-03-03 09:00:00");
     _ReportIDSchedule schedule;
     schedule.from = CTime(2026, 3, 2, 0, 0, 0);
     schedule.to = CTime(2026, 3, 8, 23, 59, 59);
@@ -316,22 +309,18 @@ TEST_P(ReportSqlTest, OrderReportsListTheSameRowsAsWhenEveryOwnerWasTriedForEach
     // Beside the district's holdings, leases and inventories: a lease with no
     // source type at all (4), one of a holding that is gone naming Smith's A
     // (5), one of it naming none (6), and inventories of leases 2, 5 and 6.
-    for (const char* sql : {
-             "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
-             "watersourcetypeID, watersharecategoryID) values (4, 2, 1.0, 3.0, 3.0, 1, NULL, -1)",
-             "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
-             "watersourcetypeID, watersharecategoryID) values (99, 1, 1.0, 3.0, 3.0, 1, 3, 1)",
-             "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
-             "watersourcetypeID, watersharecategoryID) values (99, 2, 1.0, 3.0, 3.0, 1, -1, -1)",
-             "insert into Inventory (watertypeuserID, waterleaseID, inventory, shareAllocation) values (-1, 2, 1.0, "
-             "3.0)",
-             "insert into Inventory (watertypeuserID, waterleaseID, inventory, shareAllocation) values (-1, 5, 1.0, "
-             "3.0)",
-             "insert into Inventory (watertypeuserID, waterleaseID, inventory, shareAllocation) values (-1, 6, 1.0, "
-             "3.0)",
-             "insert into WaterGate (name) values ('Gate 9')",
-         })
-        exec(sql);
+    struct Lease {
+        LONG holding, lessee;
+        std::optional<LONG> sourceType;
+        LONG category;
+    };
+    for (const Lease& l :
+         {Lease{kAbbottSmithsA, kBaker, std::nullopt, -1}, Lease{99, kAbbott, kSmithsA, 1}, Lease{99, kBaker, -1, -1}})
+        district->lease(
+            l.holding, l.lessee,
+            {.shares = 1.0, .units = 3.0, .allocation = 3.0, .sourceType = l.sourceType, .category = l.category});
+    for (LONG lease : {2, 5, 6}) district->inventory(-1, lease, {.amount = 1.0, .allocation = 3.0});
+    district->gate("Gate 9");
     // (holding, lease, inventory, gate): each kind alone, two kinds with
     // different owners, two that reach one owner, none, and ids of nothing.
     struct Order {

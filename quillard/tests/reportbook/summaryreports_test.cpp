@@ -143,12 +143,9 @@ TEST_P(SummaryReports, UserOrdersStartEachGroupsLineWithItsOwnFirstOrder) {
 TEST_P(SummaryReports, ItemizedOrdersBlankOnlyTheSameUsersRepeatedName) {
     // A second Abbott who is another user keeps his name; a negative amount
     // prints 0.00; an order without a gate has an empty Gate.
-    exec(
-        "insert into users (nameL, nameF, nameM, addr_ln_1, addr_ln_2, zip, cityID, stateID) values "
-        "('Abbott', 'Al', 'X', '9 Lane', 'PO Box 9', '84532', 1, 1)");
-    exec(
-        "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, watersharecategoryID) "
-        "values (4, 1, 1.0, 2.0, 1)");
+    const LONG al = district->user("Abbott", "Al", "X",
+                                   {.line1 = "9 Lane", .line2 = "PO Box 9", .zip = "84532", .city = 1, .state = 1});
+    district->holding(al, kNorthA, {.shares = 1.0, .units = 2.0, .category = 1});
     order(kAbbottNorthA, -1, -1, 4.0, "2026-03-02", "2026-03-02", 1);
     order(kAbbottNorthA, -1, -1, -3.0, "2026-03-03", "2026-03-03", 1);
     order(5, -1, -1, 2.0, "2026-03-04", "2026-03-04");
@@ -245,10 +242,14 @@ TEST_P(SummaryReports, SourceTypeOrdersProrateOnlyWithTheOrderDateRange) {
     // 30.0 over 30 days, 10 of them in the range; a lease naming North B
     // sums under North B and its lessee.
     QuillardApp.writeProfileString("ScaleOrders", "1");  // not read by these reports
-    exec(
-        "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
-        "watersourcetypeID, watersharecategoryID, strt_dt, end_dt) values (3, 3, 1.0, 1.0, 1.0, 1, 2, 1, "
-        "'2026-01-01 00:00:00', '2026-12-31 23:59:59')");
+    district->lease(kBakerSmithsA, kOBrien,
+                    {.shares = 1.0,
+                     .units = 1.0,
+                     .allocation = 1.0,
+                     .start = "2026-01-01 00:00:00",
+                     .end = "2026-12-31 23:59:59",
+                     .sourceType = kNorthB,
+                     .category = 1});
     order(kAbbottNorthA, -1, -1, 30.0, "2026-02-20", "2026-03-21");
     order(-1, 4, -1, 3.0, "2026-03-03", "2026-03-05");
     const CTime tenTo(2026, 3, 11, 23, 59, 59);
@@ -287,7 +288,7 @@ protected:
     void SetUp() override {
         SummaryReports::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        exec("insert into WaterGate (name) values ('Gate 9')");
+        district->gate("Gate 9");
         order(kAbbottNorthA, -1, -1, 7.0, "2026-03-02", "2026-03-08", 1);
         order(kAbbottNorthB, -1, -1, 7.0, "2026-03-02", "2026-03-08");
         order(kBakerSmithsA, -1, -1, 5.0, "2026-03-04", "2026-03-04", 1);
@@ -371,13 +372,20 @@ TEST_P(GroupedOrders, GateOrdersNameTheGateOncePerGateAndTheUserOncePerGate) {
 TEST_P(SummaryReports, MasterInventoryListMarksInventoryAndLeasesInTheType) {
     // Baker takes a lease of Smith's A and has an extra inventory of it in
     // the current water week (the clock's 2026-01-07).
-    exec(
-        "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
-        "watersourcetypeID, watersharecategoryID, strt_dt, end_dt) values (4, 2, 1.0, 3.0, 3.0, 1, -1, -1, "
-        "'2026-01-01 00:00:00', '2026-12-31 23:59:59')");
-    exec(
-        "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-        "watersourcetypeID) values (3, -1, 1.5, '2026-01-01 00:00:00', '2026-01-31 23:59:59', 3.0, 3)");
+    district->lease(kAbbottSmithsA, kBaker,
+                    {.shares = 1.0,
+                     .units = 3.0,
+                     .allocation = 3.0,
+                     .start = "2026-01-01 00:00:00",
+                     .end = "2026-12-31 23:59:59",
+                     .sourceType = -1,
+                     .category = -1});
+    district->inventory(kBakerSmithsA, -1,
+                        {.amount = 1.5,
+                         .start = "2026-01-01 00:00:00",
+                         .end = "2026-01-31 23:59:59",
+                         .allocation = 3.0,
+                         .sourceType = kSmithsA});
     std::string why;
     ASSERT_GE(quillard::installReportFiles(&why), 0) << why;
     const Lines expected = {

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "district.h"
 #include "quillard/kestranecdatabase.h"
 #include "testsupport/desktop.h"
 #include "testsupport/eachdatabase.h"
@@ -44,6 +45,8 @@ protected:
     kestraneCDatabase& d() { return *d_; }
     void exec(const std::string& sql) { db_->exec(sql); }
     LONG id(const std::string& sql) { return db_->scalarLong(sql); }
+    // The district builder on the test's database, without its sources.
+    District builder() { return District(*db_, District::kEmpty); }
     // Deletes the database object (the test of its teardown).
     void deleteObject();
 

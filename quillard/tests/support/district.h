@@ -3,10 +3,12 @@
 // by name, holdings, entities, their allocations and the company rows
 // (perShare given directly, as the Company Assessments page would have
 // written them), individual rows with their bills, order bill rates, order
-// bills and their history, orders, leases and extra inventories. Every text
-// goes in through plat::db::quote. An empty district (District::kEmpty) has
-// none of the sources, types and categories: its tests make their own, with
-// states, cities, addressed users, gates, volumes and schedules beside them.
+// bills and their history, orders, leases, extra inventories and
+// certificates. Every text goes in through plat::db::quote. An empty district
+// (District::kEmpty) has none of the sources, types and categories: its tests
+// make their own, with states, cities, addressed users, gates and their
+// users, meter readings and the orders made of them, volumes and schedules
+// beside them.
 #pragma once
 #include <cstdio>
 #include <optional>
@@ -85,9 +87,42 @@ public:
     LONG holding(LONG user, int sourceType, int category, double shares) {
         return holding(user, sourceType, Holding{.shares = shares, .category = category});
     }
+    // A holding, lease or extra inventory of a certificate; what is not given
+    // is null (bValid: 1 valid, 2 its certificate inactive).
+    struct CertificateRow {
+        std::optional<LONG> certificate, holding, lease, inventory, valid;
+    };
+    LONG certificateInventory(const CertificateRow& c) {
+        return insert("watercertificateinventory", "watercertificateinventoryID",
+                      "watercertificateID, watertypeuserID, waterleaseID, inventoryID, bValid",
+                      orNull(c.certificate) + ", " + orNull(c.holding) + ", " + orNull(c.lease) + ", " +
+                          orNull(c.inventory) + ", " + orNull(c.valid));
+    }
+    // A holding's row of no certificate, valid or not.
     void certificateInventory(LONG holding, bool valid) {
-        db_.exec("insert into watercertificateinventory (watertypeuserID, bValid) values (" + n(holding) + ", " +
-                 (valid ? "1" : "0") + ")");
+        certificateInventory(CertificateRow{.holding = holding, .valid = valid ? 1 : 0});
+    }
+    // A certificate; what is not given is null (times as stored,
+    // "YYYY-MM-DD HH:MM:SS").
+    struct Certificate {
+        std::optional<LONG> holding, lease, inventory;  // watertypeuserID, waterleaseID, inventoryID
+        std::optional<LONG> from, to;                   // userIDFrom, userIDTo
+        std::optional<std::string> fromDate, toDate;    // dtFrom, dtTo
+        std::optional<LONG> type, source, category;     // watertypeID, watersourceID, watersharecategoryID
+        std::optional<std::string> name, kind;          // certificateName, certificateType
+        std::optional<double> shares, value;            // amtShares, amtVal
+        std::optional<LONG> active, splitFrom, combineTo;
+    };
+    LONG certificate(const Certificate& c) {
+        return insert("watercertificate", "watercertificateID",
+                      "watertypeuserID, waterleaseID, inventoryID, userIDFrom, userIDTo, dtFrom, dtTo, watertypeID, "
+                      "watersourceID, watersharecategoryID, certificateName, certificateType, amtShares, amtVal, "
+                      "active, watercertificateIDSplitFrom, watercertificateIDCombineTo",
+                      orNull(c.holding) + ", " + orNull(c.lease) + ", " + orNull(c.inventory) + ", " + orNull(c.from) +
+                          ", " + orNull(c.to) + ", " + orNull(c.fromDate) + ", " + orNull(c.toDate) + ", " +
+                          orNull(c.type) + ", " + orNull(c.source) + ", " + orNull(c.category) + ", " + orNull(c.name) +
+                          ", " + orNull(c.kind) + ", " + orNull(c.shares) + ", " + orNull(c.value) + ", " +
+                          orNull(c.active) + ", " + orNull(c.splitFrom) + ", " + orNull(c.combineTo));
     }
     // An entity; without a due date, null.
     LONG entity(const std::string& name, double tax, double taxMin = 0.0,
@@ -266,6 +301,25 @@ public:
     }
     void gateUser(LONG gate, LONG user) {
         insert("WaterGateUser", "watergateuserID", "watergateID, userID", n(gate) + ", " + n(user));
+    }
+    // A meter reading of a gate; what is not given is null (times as stored).
+    struct Reading {
+        std::optional<double> reading, volume;  // watermeterreading, waterUoMvolume
+        std::optional<std::string> start, end;
+        std::optional<LONG> flags;
+        std::optional<std::string> updated;
+    };
+    LONG reading(LONG gate, const Reading& r) {
+        return insert("WaterMeterReadings", "watermeterreadID",
+                      "watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, flags, updt_dt",
+                      n(gate) + ", " + orNull(r.reading) + ", " + orNull(r.volume) + ", " + orNull(r.start) + ", " +
+                          orNull(r.end) + ", " + orNull(r.flags) + ", " + orNull(r.updated));
+    }
+    // The link of an order to the meter reading it was made of; without the
+    // time it was written, null.
+    LONG meterOrder(LONG order, LONG reading, const std::optional<std::string>& updated = std::nullopt) {
+        return insert("WaterMeterOrder", "watermeeterorderID", "waterorderID, watermeterreadID, updt_dt",
+                      n(order) + ", " + n(reading) + ", " + orNull(updated));
     }
     // A volume of a source's type at a time ("YYYY-MM-DD HH:MM:SS").
     void volume(LONG source, LONG type, double amount, const std::string& when, const std::string& comment) {

@@ -32,7 +32,6 @@ protected:
     static std::string n(long value) { return District::n(value); }
     static std::string num(double value) { return District::d(value); }
 
-    District builder() { return District(db(), District::kEmpty); }
     // Inserts a row (values as SQL) and gives its key.
     LONG insert(const std::string& table, const std::string& key, const std::string& columns,
                 const std::string& values) {

@@ -29,7 +29,7 @@ protected:
     // Inserts a row (values as SQL) and gives its key, through the district builder.
     LONG insert(const std::string& table, const std::string& key, const std::string& columns,
                 const std::string& values) {
-        return District(db(), District::kEmpty).insert(table, key, columns, values);
+        return builder().insert(table, key, columns, values);
     }
 
     // Set before SetUp: the pages are read-only ("mfcLabelRO").

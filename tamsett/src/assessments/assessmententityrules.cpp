@@ -39,6 +39,13 @@ bool paymentsAsk(double total) { return total != 0.0 && total != kNoPayments; }
 
 CString paymentsLine(double total) { return "Payments : $" + amountText(total); }
 
+CString paymentsFigure(double total) {
+    if (!paymentsAsk(total)) return CString();
+    CString text;
+    text.Format("%.6f", total);
+    return text;
+}
+
 std::optional<double> allocationPercent(const CString& text) {
     const CString typed = text.Left(49);
     if (!bookNumber::IsDecimalValid(typed)) return std::nullopt;

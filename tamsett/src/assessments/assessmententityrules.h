@@ -13,6 +13,8 @@ namespace tamsett::assessmententity {
 
 // The payments total meaning "looked up, no payments recorded".
 inline constexpr double kNoPayments = -0.00000001;
+// The caption of the payments questions of the assessment pages.
+inline constexpr const char* kPaymentsCaption = "Payments exist";
 // The district's tolerance on the stored total of an entity's allocations.
 inline constexpr double kAllocationTolerance = 101.0;
 
@@ -38,6 +40,10 @@ double paymentsKnown(double total, const std::function<double()>& lookUp);
 bool paymentsAsk(double total);
 // "Payments : $" and the total rounded down to 2 decimals.
 CString paymentsLine(double total);
+// A known total as a question's check compares it: empty for no payments
+// recorded, else the sum to a millionth, so that a payment of a cent taken
+// meanwhile shows.
+CString paymentsFigure(double total);
 
 // A typed allocation: a decimal text of 0 to 100, both ends included (the
 // first 49 characters count); nothing otherwise.

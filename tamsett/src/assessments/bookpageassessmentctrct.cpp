@@ -18,6 +18,7 @@
 #include "quillard/rounding.h"
 #include "quillard/rows.h"
 #include "assessmententityrules.h"
+#include "bookpageassessmentctrctindruns.h"
 #include "companyassessments.h"
 #include "tamsett/tamsett.h"
 #include "tamsett/tamsettbook.h"
@@ -130,15 +131,7 @@ LONG AssessmentPage::bookpageChange() {
             MessageBox(m_hDlg, kStaleNotice, "Assessments Out of Sync !", MB_OK);
             setCursor(IDC_WAIT);
         } else if (m_dPayments == 0.0) {
-            const double known = rules::paymentsKnown(m_dPayments, [this] {
-                double sum = 0.0;
-                m_pDatabase->WaterBillPaymentsExist(&sum);
-                return sum;
-            });
-            if (tamsettbook* book = owner())
-                book->NotifyPayments(known);
-            else
-                m_dPayments = known;
+            settlePayments();
         }
     }
     setCursor(IDC_ARROW);
@@ -333,30 +326,43 @@ LONG AssessmentPage::entityRows(LONG row, Totals& totals) {
 
 // ---- the dialog procedure
 
+// An unknown payments total is looked up, and what is found goes to every page.
+void AssessmentPage::settlePayments() {
+    const double known = rules::paymentsKnown(m_dPayments, [this] {
+        double sum = 0.0;
+        m_pDatabase->WaterBillPaymentsExist(&sum);
+        return sum;
+    });
+    if (known == m_dPayments) return;
+    if (tamsettbook* book = owner())
+        book->NotifyPayments(known);
+    else
+        m_dPayments = known;
+}
+
 // The question comes only while payments are recorded, and an unknown total
 // is looked up first. A run that cannot complete leaves the previous rows
 // and says so; only a completed run refills the list and warns that the
 // individual assessments are now out of step.
 void AssessmentPage::createAssessments() {
     if (!m_pDatabase) return;
-    const double known = rules::paymentsKnown(m_dPayments, [this] {
-        double sum = 0.0;
-        m_pDatabase->WaterBillPaymentsExist(&sum);
-        return sum;
-    });
-    if (known != m_dPayments) {
-        if (tamsettbook* book = owner())
-            book->NotifyPayments(known);
-        else
-            m_dPayments = known;
-    }
+    settlePayments();
+    // The run writes nothing when the payments changed since the question.
+    tamsett::ShownFigures shown = tamsett::paymentsFigures(*m_pDatabase);
+    shown.take(rules::paymentsFigure(m_dPayments));
     if (rules::paymentsAsk(m_dPayments)) {
         const CString text = CString(kPaymentsText) + rules::paymentsLine(m_dPayments) + kReassessPaymentsTail;
-        if (MessageBox(m_hDlg, text, "Payments exist", MB_YESNO) != IDYES) return;
+        if (MessageBox(m_hDlg, text, rules::kPaymentsCaption, MB_YESNO) != IDYES) return;
     }
     setCursor(IDC_WAIT);
-    const LONG result = tamsett::CompanyAssessmentsCreate(*m_pDatabase);
+    const LONG result = tamsett::CompanyAssessmentsCreate(*m_pDatabase, shown.check());
     setCursor(IDC_ARROW);
+    if (result != 0 && shown.changed()) {
+        m_dPayments = 0.0;  // unknown: looked up again
+        settlePayments();
+        tamsett::sayPaymentsChanged(m_hDlg, m_dPayments, rules::kPaymentsCaption);
+        return;
+    }
     if (result != 0) {
         MessageBox(m_hDlg, "Unable to create Company Assessments.", "Create Assessments failed", MB_OK);
         return;

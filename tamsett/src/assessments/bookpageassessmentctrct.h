@@ -66,6 +66,7 @@ private:
     LONG entityRows(LONG row, Totals& totals);
     LONG addRow(LONG row, std::initializer_list<std::pair<int, CString>> cells);
     void createAssessments();
+    void settlePayments();
     tamsettbook* owner() const;
 
     HWND m_hDlg = nullptr;

@@ -169,6 +169,18 @@ double UserAssessmentPage::paymentsBeforeRun() {
     return m_dPayments;
 }
 
+tamsett::ShownFigures UserAssessmentPage::paymentsShown(double total) {
+    tamsett::ShownFigures shown = m_pDatabase ? tamsett::paymentsFigures(*m_pDatabase) : tamsett::ShownFigures();
+    shown.take(rules::paymentsFigure(total));
+    return shown;
+}
+
+void UserAssessmentPage::paymentsChanged(HWND owner, const char* caption) {
+    m_dPayments = 0.0;  // unknown: looked up again
+    const double now = paymentsBeforeRun();
+    tamsett::sayPaymentsChanged(owner, now, caption);
+}
+
 void UserAssessmentPage::notifyPayments(double pageTotal, double bookTotal) {
     if (tamsettbook* book = contractBook()) book->NotifyPayments(bookTotal);
     m_dPayments = pageTotal;
@@ -453,7 +465,7 @@ void UserAssessmentPage::switchShow() {
 
 // ---- the runs
 
-LONG UserAssessmentPage::WaterAssessmentShow(int regenerate) {
+LONG UserAssessmentPage::WaterAssessmentShow(int regenerate, const tamsett::AsShown& asShown) {
     setCursor(IDC_WAIT);
     WaterAssessmentInit(kAssessmentsOnView);
     LONG result = E_FAIL;
@@ -464,14 +476,15 @@ LONG UserAssessmentPage::WaterAssessmentShow(int regenerate) {
             [this](const CString& text) { progressShow(text); }, "Holder");
         result = tamsett::IndividualAssessmentsCreate(
             *m_pDatabase, minimum, [this](const CString& line) { statusShow(line); },
-            [&](LONG done, LONG total) { progress.at(done, total); });
+            [&](LONG done, LONG total) { progress.at(done, total); }, asShown);
         Sleep(1500);
     }
     setCursor(IDC_ARROW);
     return result;
 }
 
-LONG UserAssessmentPage::WaterBillingShow(int create, CTime* dateDue, double* pastduePrcnt) {
+LONG UserAssessmentPage::WaterBillingShow(int create, CTime* dateDue, double* pastduePrcnt,
+                                          const tamsett::AsShown& asShown) {
     setCursor(IDC_WAIT);
     WaterAssessmentInit(kBillsOnView);
     LONG result = E_FAIL;
@@ -479,8 +492,8 @@ LONG UserAssessmentPage::WaterBillingShow(int create, CTime* dateDue, double* pa
         RunProgress progress(
             {GetAncestor(m_hDlg, GA_ROOT), dialogOf(m_pCreateBilling)},
             [this](const CString& text) { progressShow(text); }, "Bill");
-        result = tamsett::WaterBillsCreate(*m_pDatabase, dateDue, pastduePrcnt,
-                                           [&](LONG done, LONG total) { progress.at(done, total); });
+        result = tamsett::WaterBillsCreate(
+            *m_pDatabase, dateDue, pastduePrcnt, [&](LONG done, LONG total) { progress.at(done, total); }, asShown);
     }
     setCursor(IDC_ARROW);
     return result;

@@ -11,6 +11,7 @@
 #include "platform/ctime.h"
 #include "contractbookpage.h"
 #include "contractpages.h"
+#include "shownfigures.h"
 
 class bookListSQL;
 class bookpageCreateAssessments;
@@ -81,12 +82,20 @@ public:
 
     // The runs, with the assessment list and the bill list on view in turn:
     // 0, or E_FAIL when the run could not complete (nothing changed).
-    LONG WaterAssessmentShow(int regenerate);
-    LONG WaterBillingShow(int create, CTime* dateDue, double* pastduePrcnt);
+    // Given `asShown`, the run checks first that what its question showed
+    // still holds, and writes nothing when it does not.
+    LONG WaterAssessmentShow(int regenerate, const tamsett::AsShown& asShown = {});
+    LONG WaterBillingShow(int create, CTime* dateDue, double* pastduePrcnt, const tamsett::AsShown& asShown = {});
 
     // The payments total before a run deletes bills: looked up when
     // unknown, and then told to the book.
     double paymentsBeforeRun();
+    // That total as its question shows it, to be read again inside the run.
+    tamsett::ShownFigures paymentsShown(double total);
+    // After a run stopped because the payments changed since its question:
+    // the total looked up again and told to the book, then the box that says
+    // so under `caption`, owned by `owner`.
+    void paymentsChanged(HWND owner, const char* caption);
     // Stores the total here and tells the book's pages.
     void notifyPayments(double pageTotal, double bookTotal);
 

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assessmententityrules.h"
 #include "assessmentrows.h"
 #include "platform/dbconnection.h"
 #include "platform/clock.h"
@@ -198,13 +199,14 @@ double minimumAssessment(const CString& stored) {
 }
 
 LONG IndividualAssessmentsCreate(kestraneCDatabase& d, const CString& minimumText, const StatusLine& status,
-                                 const Progress& progress) {
+                                 const Progress& progress, const AsShown& asShown) {
     if (!d.GetDatabase()) return E_FAIL;
     try {
         plat::db::UnitOfWork unit(*d.GetDatabase());
         kestraneCDatabase::RowsAddedTogether added(d);
         AssessmentRun run(d, status);
-        if (d.WaterAssessmentIndDelete() != 0 || d.WaterBillingDelete() != 0) unit.fail();
+        if (asShown && !asShown()) unit.fail();
+        if (!unit.failed() && (d.WaterAssessmentIndDelete() != 0 || d.WaterBillingDelete() != 0)) unit.fail();
         std::vector<LONG> users;
         if (!unit.failed()) {
             kestraneUsers set(d.GetDatabase());
@@ -252,13 +254,14 @@ LONG IndividualAssessmentsCreate(kestraneCDatabase& d, const CString& minimumTex
     return E_FAIL;
 }
 
-LONG WaterBillsCreate(kestraneCDatabase& d, const CTime* dateDue, const double* pastduePrcnt,
-                      const Progress& progress) {
+LONG WaterBillsCreate(kestraneCDatabase& d, const CTime* dateDue, const double* pastduePrcnt, const Progress& progress,
+                      const AsShown& asShown) {
     if (!d.GetDatabase()) return E_FAIL;
     try {
         plat::db::UnitOfWork unit(*d.GetDatabase());
         kestraneCDatabase::RowsAddedTogether added(d);
-        if (d.WaterBillingDelete() != 0) unit.fail();
+        if (asShown && !asShown()) unit.fail();
+        if (!unit.failed() && d.WaterBillingDelete() != 0) unit.fail();
         struct Row {
             LONG id, watertaxID;
             double amount;
@@ -289,6 +292,23 @@ LONG WaterBillsCreate(kestraneCDatabase& d, const CTime* dateDue, const double* 
         plat::diag::log("water bills: the run failed: %s", e.what());
     }
     return E_FAIL;
+}
+
+ShownFigures paymentsFigures(kestraneCDatabase& d) {
+    return ShownFigures([&d](CString* figures) {
+        const double total = assessmententity::paymentsKnown(0.0, [&d] {
+            double sum = 0.0;
+            d.WaterBillPaymentsExist(&sum);
+            return sum;
+        });
+        *figures = assessmententity::paymentsFigure(total);
+        return true;
+    });
+}
+
+void sayPaymentsChanged(HWND owner, double total, const char* caption) {
+    const double shown = assessmententity::paymentsAsk(total) ? total : 0.0;
+    sayFiguresChanged(owner, "payments on the Billing records", assessmententity::paymentsLine(shown), caption);
 }
 
 }  // namespace tamsett

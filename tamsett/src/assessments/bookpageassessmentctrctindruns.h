@@ -16,13 +16,16 @@
 // them) by one bill per individual row.
 //
 // Each run is one unit of work: a run that cannot complete leaves the
-// previous rows and bills as they were.
+// previous rows and bills as they were. A run given `asShown` (what a
+// question showed, read again) makes that check first inside its unit and,
+// when it fails, writes nothing.
 #pragma once
 #include <functional>
 
 #include "platform/cstring.h"
 #include "platform/ctime.h"
 #include "platform/types.h"
+#include "shownfigures.h"
 
 class kestraneCDatabase;
 
@@ -40,12 +43,20 @@ double minimumAssessment(const CString& stored);
 // The assessment run with the minimum as stored ("AssessBillMinimumAmount").
 // 0; E_FAIL when the run could not complete (nothing changed).
 LONG IndividualAssessmentsCreate(kestraneCDatabase& database, const CString& minimumText, const StatusLine& status,
-                                 const Progress& progress = {});
+                                 const Progress& progress = {}, const AsShown& asShown = {});
 
 // The bill run: balance = the row's amount, payment 0.0, "Creat", the due
 // date given (12/31/2036 23:59:59 without one) and the past-due percentage
 // (0.0 without one). 0; E_FAIL when the run could not complete (nothing changed).
 LONG WaterBillsCreate(kestraneCDatabase& database, const CTime* dateDue, const double* pastduePrcnt,
-                      const Progress& progress = {});
+                      const Progress& progress = {}, const AsShown& asShown = {});
+
+// The payments on the water bills as the "Payments exist" questions show
+// them (rules::paymentsFigure of the sum looked up now), to be read again
+// inside the run that deletes them.
+ShownFigures paymentsFigures(kestraneCDatabase& database);
+// The box after a run stopped because the payments changed since its
+// question, with the total now ("Payments : $"), under the question's caption.
+void sayPaymentsChanged(HWND owner, double total, const char* caption);
 
 }  // namespace tamsett

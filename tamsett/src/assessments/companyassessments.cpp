@@ -46,11 +46,12 @@ bool entityRows(kestraneCDatabase& d, const kestraneCDatabase::CategoryShares& c
 
 }  // namespace
 
-LONG CompanyAssessmentsCreate(kestraneCDatabase& d) {
+LONG CompanyAssessmentsCreate(kestraneCDatabase& d, const AsShown& asShown) {
     if (!d.GetDatabase()) return E_FAIL;
     try {
         plat::db::UnitOfWork unit(*d.GetDatabase());
-        if (d.WaterAssessmentDelete() != 0) unit.fail();
+        if (asShown && !asShown()) unit.fail();
+        if (!unit.failed() && d.WaterAssessmentDelete() != 0) unit.fail();
         kestraneCDatabase::CategoryShares counted;
         if (!unit.failed() && !d.WaterTypeUserSharesByCategory(&counted)) unit.fail();
         kestraneWaterTax taxes(d.GetDatabase());

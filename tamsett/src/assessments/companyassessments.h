@@ -2,6 +2,7 @@
 // assessment entities (WaterTax) and their allocations (WaterTaxEntity).
 #pragma once
 #include "platform/types.h"
+#include "shownfigures.h"
 
 class kestraneCDatabase;
 
@@ -15,6 +16,8 @@ namespace tamsett {
 //   entity's id in watertaxentityID) over all shares held, none when no
 //   shares are held.
 // 0; E_FAIL when the run could not complete, with the previous rows in place.
-LONG CompanyAssessmentsCreate(kestraneCDatabase& database);
+// Given `asShown`, that check comes first inside the unit and, when it
+// fails, the run writes nothing.
+LONG CompanyAssessmentsCreate(kestraneCDatabase& database, const AsShown& asShown = {});
 
 }  // namespace tamsett

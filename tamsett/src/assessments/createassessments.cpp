@@ -81,7 +81,8 @@ void bookpageCreateAssessments::bookpageButtonProcessReadOnly() {
 
 // An invalid minimum is refused and the stored one kept. The payments are
 // looked up when unknown, so the question is never skipped for want of a
-// look-up. A run that cannot complete deletes nothing and says so.
+// look-up. A run that cannot complete deletes nothing and says so; so does a
+// run that finds the payments changed since they were looked at.
 void bookpageCreateAssessments::OnOK() {
     setCursor(IDC_WAIT);
     CString minimum, label;
@@ -102,11 +103,12 @@ void bookpageCreateAssessments::OnOK() {
         return;
     }
     const double payments = m_pPage->paymentsBeforeRun();
+    tamsett::ShownFigures shown = m_pPage->paymentsShown(payments);
     const bool recorded = rules::paymentsAsk(payments);
     if (recorded) {
         setCursor(IDC_ARROW);
         const CString text = CString(kPaymentsHead) + rules::paymentsLine(payments) + kBillingPaymentsTail;
-        if (MessageBox(text, "Payments exist", MB_YESNO) != IDYES) {
+        if (MessageBox(text, rules::kPaymentsCaption, MB_YESNO) != IDYES) {
             statusShow("Aborting...");
             return;
         }
@@ -115,15 +117,19 @@ void bookpageCreateAssessments::OnOK() {
     statusShow("Proceeding...overwriting existing Payments.");
     ::EnableWindow(::GetDlgItem(GetSafeHwnd(), IDCANCEL), FALSE);
     m_nBusy = 1;
-    const LONG result = m_pPage->WaterAssessmentShow(1);
+    const LONG result = m_pPage->WaterAssessmentShow(1, shown.check());
     if (result == 0) {
         setCursor(IDC_WAIT);
         const HWND page = m_pPage->window();
         m_pPage->showView(UserAssessmentPage::kAssessmentsOnView);
         if (page) ::SendMessage(page, WM_COMMAND, UserAssessmentPage::kShowAssessments, 0);
         setCursor(IDC_ARROW);
-        MessageBox(CString(kBillsDeleted) + (recorded ? kReEnter : ""), "Payments exist", MB_OK);
+        MessageBox(CString(kBillsDeleted) + (recorded ? kReEnter : ""), rules::kPaymentsCaption, MB_OK);
         m_pPage->notifyPayments(0.0, 0.0);
+    } else if (shown.changed()) {
+        statusShow("Assessments were not created: the previous assessments and bills are kept.");
+        setCursor(IDC_ARROW);
+        m_pPage->paymentsChanged(GetSafeHwnd(), rules::kPaymentsCaption);
     } else {
         statusShow("Assessments were not created: the previous assessments and bills are kept.");
         MessageBox(

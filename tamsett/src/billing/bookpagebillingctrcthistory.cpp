@@ -3,7 +3,7 @@
 // rows of that kind, oldest first, in a control frame under the list, as
 // wide as the page. Clicking a row selects its bill in the page's list (not
 // for payment); the Method column can be corrected in place and is written
-// back into that one history row.
+// back into that one history row (not on a read-only page).
 #include <cstdlib>
 #include <cstring>
 
@@ -155,7 +155,9 @@ void BillingPage::openHistory(bool water, LONG userID) {
             return;
         }
         grid->SetCoordOnExecute(FALSE);
-        grid->SetCoordEdit(TRUE);
+        // A read-only page's grid opens no cell editor (its method column is
+        // editable only while cell editing is on).
+        grid->SetCoordEdit(!bookpageGetReadOnly());
         if (SQLList* rows = grid->GetList()) rows->SubItemEdit(kind.methodColumn, 15, TRUE);
         cfBillHistory* writer = nullptr;
         if (water)
@@ -256,10 +258,12 @@ void MfcControlSQLBillHistory::OnOK() {
     arrowCursor();
 }
 
-// Only the history row's method changes; the bill keeps its own.
+// Only the history row's method changes; the bill keeps its own. A
+// read-only page writes nothing.
 LONG MfcControlSQLBillHistory::SelCellEditAcceptUpdate(SQLEditCell* editor) {
     SQLList* list = GetList();
     if (!list || !editor || list->GetCurRow() < 0) return E_UNEXPECTED;
+    if (m_pPage && m_pPage->bookpageGetReadOnly()) return E_FAIL;
     const LONG historyID = cellLong(list, static_cast<int>(list->GetCurRow()), 0);
     const CString sql = CString("update ") + m_kind.table +
                         " set paymentMethod = " + CString(plat::db::quote(editor->GetTextOriginal().GetString())) +

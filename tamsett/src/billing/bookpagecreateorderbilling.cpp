@@ -50,6 +50,21 @@ ob::Run runOf(const Dialog& dialog) {
     return run;
 }
 
+// What the overlap check shows and the run reads again: the stored periods
+// overlapping [start, end] and, for a regeneration, the payments on the
+// period's bills (its question says they are lost). False when a read could
+// not run.
+bool periodFigures(kestraneCDatabase& d, CTime start, CTime end, bool regenerate, CString* figures, CString* periods,
+                   int* found) {
+    if (ob::overlappingPeriods(d, start, end, periods, found) != S_OK) return false;
+    *figures = *periods;
+    if (!regenerate) return true;
+    CString payments;
+    if (ob::periodPayments(d, start, end, &payments) != S_OK) return false;
+    *figures += "\n" + payments;
+    return true;
+}
+
 }  // namespace
 
 Dialog::bookpageCreateOrderBilling(CWnd* parent, tamsettbook* book, HWND pageWindow, kestraneCDatabase* database,
@@ -272,6 +287,7 @@ LONG Dialog::generate(bool withMinimum) {
                    "Invalid Billing Date Range", MB_OK);
         return static_cast<LONG>(0x8000FFFF);
     }
+    const bool regenerating = m_nRegenerate != 0;
     if (billOverlapCheckDate(GetSafeHwnd(), m_tStart, m_tEnd, m_nRegenerate)) return -1;
     if (!hasConnection(m_pDatabase)) return 0;
     setCursor(IDC_WAIT);
@@ -281,12 +297,10 @@ LONG Dialog::generate(bool withMinimum) {
     bool changedMeanwhile = false;
     try {
         plat::db::UnitOfWork unit(*m_pDatabase->m_pDatabase);
-        CString overlaps;
-        int found = 0;
-        result = ob::overlappingPeriods(*m_pDatabase, m_tStart, m_tEnd, &overlaps, &found);
-        if (result == 0 && overlaps != m_strOverlapsSeen) {
-            changedMeanwhile = true;
-            result = -1;
+        result = 0;
+        if (!m_periods.stillAsShown()) {
+            changedMeanwhile = m_periods.changed();
+            result = changedMeanwhile ? -1 : E_FAIL;
         }
         if (result == 0) result = billUoMGenerateDelete(GetSafeHwnd(), m_tStart, m_tEnd);
         if (result == 0) {
@@ -309,22 +323,27 @@ LONG Dialog::generate(bool withMinimum) {
     if (result != 0) statusShow(kKept);
     setCursor(IDC_ARROW);
     if (changedMeanwhile)
-        MessageBox(
-            "The EXISTING Billing Periods changed at another workstation\nwhile this run waited to start.\n\n"
-            "Nothing was changed. Please try this operation again.\n\n",
-            kOverlapCaption, MB_OK);
+        tamsett::sayFiguresChanged(
+            GetSafeHwnd(),
+            regenerating ? "EXISTING Billing Periods or the payments on their bills" : "EXISTING Billing Periods",
+            CString(), kOverlapCaption);
     return result;
 }
 
 // A check that cannot run stops the run as an overlap does: the delete in
 // front of a generation never runs unguarded.
 int Dialog::billOverlapCheckDate(HWND, CTime start, CTime end, int regenerate) {
-    m_strOverlapsSeen.Empty();
+    kestraneCDatabase* d = m_pDatabase;
+    m_periods = tamsett::ShownFigures([d, start, end, regenerate](CString* figures) {
+        CString periods;
+        int found = 0;
+        return periodFigures(*d, start, end, regenerate != 0, figures, &periods, &found);
+    });
     if (!m_pDatabase || m_pDatabase->m_strConnect.IsEmpty()) return 0;
-    CString periods;
+    CString figures, periods;
     int found = 0;
     const CString period = billDateText(start) + " - " + billDateText(end);
-    if (ob::overlappingPeriods(*m_pDatabase, start, end, &periods, &found) != S_OK) {
+    if (!periodFigures(*m_pDatabase, start, end, regenerate != 0, &figures, &periods, &found)) {
         setCursor(IDC_ARROW);
         MessageBox(
             "The EXISTING Billing Periods could not be read, so the\n"
@@ -333,7 +352,7 @@ int Dialog::billOverlapCheckDate(HWND, CTime start, CTime end, int regenerate) {
             kOverlapCaption, MB_OK);
         return 1;
     }
-    m_strOverlapsSeen = periods;
+    m_periods.take(figures);
     if (!found) return 0;
     setCursor(IDC_ARROW);
     const CString head = "The following EXISTING Billing Periods Overlap\nthe current Billing Period of :\n\n" +

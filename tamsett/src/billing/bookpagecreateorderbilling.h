@@ -15,6 +15,7 @@
 #pragma once
 #include "platform/ctime.h"
 #include "platform/mfc.h"
+#include "shownfigures.h"
 
 class bookpageBillingPeriods;
 class kestraneCDatabase;
@@ -67,8 +68,10 @@ public:
     LONG billUoMGenerate(HWND dialog, CTime* dateDue, CString* text, double* pastduePrcnt, int regenerate,
                          int billLeases, int billExtraInventories);
     // Nonzero when a stored period overlapping [start, end] stops the run.
-    // The overlapping periods it found are kept: the run reads them again
-    // inside its unit and stops when another desk changed them meanwhile.
+    // The overlapping periods it found (for a regeneration also the payments
+    // on the period's bills, which its question says are lost) are kept: the
+    // run reads them again inside its unit and stops when another desk
+    // changed them meanwhile.
     int billOverlapCheckDate(HWND dialog, CTime start, CTime end, int regenerate);
     // The period's bills and their payment history, as one unit of work.
     LONG billUoMGenerateDelete(HWND dialog, CTime start, CTime end);
@@ -80,7 +83,8 @@ public:
     // What the UoM Order Billings dialog reads and sets.
     CTime m_tStart, m_tEnd;
     int m_nRegenerate = 0;
-    CString m_strOverlapsSeen;
+    // What the overlap check showed, read again inside the run.
+    tamsett::ShownFigures m_periods;
     kestraneCDatabase* database() const { return m_pDatabase; }
     tamsettbook* book() const { return m_pBook; }
     bookpageBillingPeriods* billingPeriodsDialog() const { return m_pBillingPeriods; }

@@ -35,6 +35,7 @@ const char* const kBillingPaymentsTail =
     "\n"
     "Proceed ?";
 const char* const kPastDueAssessments = "PROCESS GENERATE PAST DUE ASSESSMENTS";
+const char* const kBillingPaymentsCaption = "Payments existed";
 
 }  // namespace
 
@@ -131,12 +132,15 @@ void bookpageCreateBilling::OnOK() {
     statusShow("Due Date : " + m_tDueDate.Format("%m/%d/%Y"));
     statusShow("Past Due Percentage Adjustment : " + typed + "%");
     const double payments = m_pPage ? m_pPage->paymentsBeforeRun() : 0.0;
+    if (m_pPage) m_payments = m_pPage->paymentsShown(payments);
+    m_bPaymentsKnown = m_pPage != nullptr;
     if (rules::paymentsAsk(payments)) {
         setCursor(IDC_ARROW);
         const CString text =
             CString(kBillingPaymentsHead) + "Payments : $" + rules::amountText(payments) + kBillingPaymentsTail;
-        if (MessageBox(text, "Payments existed", MB_YESNO) != IDYES) {
+        if (MessageBox(text, kBillingPaymentsCaption, MB_YESNO) != IDYES) {
             statusShow("Aborting...");
+            m_bPaymentsKnown = false;
             m_nBusy = 0;
             return;
         }
@@ -146,10 +150,17 @@ void bookpageCreateBilling::OnOK() {
     setCursor(IDC_ARROW);
 }
 
+// Runs only after OnOK, once: the bills go only while the payments are
+// those OnOK knew of.
 void bookpageCreateBilling::OnButtonDocreatebilling() {
+    if (!m_bPaymentsKnown || !m_pPage) {
+        m_nBusy = 0;
+        return;
+    }
+    m_bPaymentsKnown = false;
     m_nBusy = 1;
     setCursor(IDC_WAIT);
-    const LONG result = m_pPage ? m_pPage->WaterBillingShow(1, &m_tDueDate, &m_dPercent) : E_FAIL;
+    const LONG result = m_pPage->WaterBillingShow(1, &m_tDueDate, &m_dPercent, m_payments.check());
     if (result == 0) {
         m_pPage->showView(UserAssessmentPage::kBillsOnView);
         if (const HWND page = m_pPage->window()) ::SendMessage(page, WM_COMMAND, UserAssessmentPage::kShowBilling, 0);
@@ -159,6 +170,8 @@ void bookpageCreateBilling::OnButtonDocreatebilling() {
     } else {
         m_nBusy = 0;
         statusShow("Billing Records were not created: the previous bills are kept.");
+        setCursor(IDC_ARROW);
+        if (m_payments.changed()) m_pPage->paymentsChanged(GetSafeHwnd(), kBillingPaymentsCaption);
     }
     setCursor(IDC_ARROW);
 }

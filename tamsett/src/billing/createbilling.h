@@ -3,11 +3,14 @@
 // bill by one per individual assessment, with the picked due date and the
 // past-due percentage ("CreateBillingPastDuePrcnt"), after asking while
 // payments are recorded; the run itself is a posted command (DoCreateBilling),
-// so the dialog stays responsive in between. "Generate Past Due" charges the
+// so the dialog stays responsive in between; the run reads the payments again
+// inside its unit and bills nothing when they changed since OnOK looked at
+// them (another desk took a payment meanwhile). "Generate Past Due" charges the
 // open balances due before today (SQLGenPastDueWaterBilling).
 #pragma once
 #include "platform/ctime.h"
 #include "platform/mfc.h"
+#include "shownfigures.h"
 
 class bookpageAssessmentCTRCTInd;
 class kestraneCDatabase;
@@ -59,4 +62,8 @@ private:
     int m_nStatus = 1;
     int m_nBusy = 0;
     int m_nReadOnly = 0;
+    // The payments as OnOK knew them (and asked about), for the run it posts;
+    // taken by that run, so a second post runs nothing.
+    tamsett::ShownFigures m_payments;
+    bool m_bPaymentsKnown = false;
 };

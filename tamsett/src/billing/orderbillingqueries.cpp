@@ -487,6 +487,19 @@ LONG overlappingPeriods(kestraneCDatabase& d, CTime start, CTime end, CString* p
     return result;
 }
 
+LONG periodPayments(kestraneCDatabase& d, CTime start, CTime end, CString* figures) {
+    const CString bills = "from OrderBill where strt_dt = " + day(start) + " and end_dt = " + day(end);
+    LONG history = -1;
+    LONG result = lookUp(
+        d, "select count(*) from OrderBillHist where orderbillID in ( select orderbillID " + bills + " )", &history);
+    if (result != S_OK) return result;
+    HRESULT status = S_OK;
+    const double balances = d.GetTableDouble("select sum( balance ) " + bills, &status);
+    if (FAILED(status)) return status;
+    figures->Format("%ld %.6f", static_cast<long>(history), status == S_OK ? balances : 0.0);
+    return S_OK;
+}
+
 LONG generatePastDue(kestraneCDatabase& d, CTime now, const SQLGenPastDueOrderBilling::Report& report) {
     if (d.m_strConnect.IsEmpty()) return 0;
     LONG result = S_OK;

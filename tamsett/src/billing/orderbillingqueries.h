@@ -201,6 +201,10 @@ LONG deletePeriod(kestraneCDatabase& d, CTime start, CTime end);
 // The stored periods overlapping [start, end]: *found and their lines;
 // S_OK, or the failure of a check that could not run.
 LONG overlappingPeriods(kestraneCDatabase& d, CTime start, CTime end, CString* periods, int* found);
+// The payments on the period's bills as one text (their history rows and the
+// sum of their balances): a payment taken changes it. S_OK, or the failure
+// of a read that could not run.
+LONG periodPayments(kestraneCDatabase& d, CTime start, CTime end, CString* figures);
 // The past-due bills of every group due before `now`'s day.
 LONG generatePastDue(kestraneCDatabase& d, CTime now, const SQLGenPastDueOrderBilling::Report& report);
 // The balance of a rate's bills (0.0 without bills): S_OK or the failure.

@@ -18,6 +18,7 @@
 #include "quillard/inventorytransfer.h"
 #include "quillard/meterlists.h"
 #include "quillard/meterrecords.h"
+#include "shownfigures.h"
 
 class bookpage;
 class bookpageInvTransfer;
@@ -28,6 +29,8 @@ class tamsettbook;
 namespace tamsett::transfer {
 
 inline constexpr const char* kZero = "0.0000";
+// The caption of the questions naming a transfer's holders.
+inline constexpr const char* kVitalsCaption = "Transfer Vitals";
 
 // `value` rounded to `places` through the run-time digits and the book's
 // formatter (exact halves away from zero); its text, right-aligned in
@@ -160,11 +163,14 @@ public:
     LONG CreateInventory(_InventoryTransfer* record, CString* where);
     LONG CreateTransfer(_InventoryTransfer* record, CString* where);
     LONG AdjustTransferInv(_InventoryTransfer* record, double value);
-    // Asks ("Transfer Vitals"), then Transfer(record) with the row's record.
+    // Asks ("Transfer Vitals"), then Transfer(record) with the row's record
+    // and the holders the question named, read again inside its unit.
     BOOL Transfer();
     // The three writes in one unit of work; "Transfer anomaly" on a failure,
-    // after which nothing of it is stored. TRUE when stored.
-    BOOL Transfer(_InventoryTransfer* record);
+    // after which nothing of it is stored. Given `asShown`, that check comes
+    // first inside the unit; when it fails nothing is written and the box
+    // says the question's holders changed. TRUE when stored.
+    BOOL Transfer(_InventoryTransfer* record, const tamsett::AsShown& asShown = {});
 
     // The management dialog of a side, made anew each time; null.
     invtransferMgmt* ShowInvHistFrom(LONG userID);

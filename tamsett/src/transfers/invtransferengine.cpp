@@ -340,12 +340,20 @@ BOOL InvTransferCTRCT::Transfer() {
         WaitCursor wait;
         m_pDatabase->GetInvTransferVitalsCstr(r, &from, &to, 0);
     }
+    // The holders the question names, read again inside the transfer's unit.
+    kestraneCDatabase* d = m_pDatabase;
+    tamsett::ShownFigures holders([d, r](CString* figures) {
+        CString unusedFrom, unusedTo;
+        *figures = d->GetInvTransferVitalsCstr(r, &unusedFrom, &unusedTo, 0);
+        return true;
+    });
+    holders.take(from + "\n" + to);
     const CString text = CString("You are requesting an Inventory Transfer : \n") + "\n\n" + "Transfer From :\n\n" +
                          from + "\n\n" + "To adjust Inventory UoM to :\n\n" + to + "\n\n" +
                          "Continue with transfer ?\n\n";
     const HWND owner = m_pParent ? m_pParent->GetSafeHwnd() : nullptr;
-    if (MessageBox(owner, text, "Transfer Vitals", MB_YESNO) != IDYES) return FALSE;
-    return Transfer(r);
+    if (MessageBox(owner, text, kVitalsCaption, MB_YESNO) != IDYES) return FALSE;
+    return Transfer(r, holders.check());
 }
 
 namespace {
@@ -368,14 +376,15 @@ bool transferorAcreFt(kestraneCDatabase& d, const _InventoryTransfer& r, double*
 
 }  // namespace
 
-BOOL InvTransferCTRCT::Transfer(_InventoryTransfer* r) {
+BOOL InvTransferCTRCT::Transfer(_InventoryTransfer* r, const tamsett::AsShown& asShown) {
     WaitCursor wait;
     if (!r || !m_pDatabase || !m_pDatabase->m_pDatabase) return FALSE;
     r->transfer_dt = CTime::GetCurrentTime();
-    bool stored = false, adjustFailed = false;
+    bool stored = false, adjustFailed = false, changed = false;
     try {
         plat::db::UnitOfWork unit(*m_pDatabase->m_pDatabase);
-        const LONG inventoryID = CreateInventory(r, nullptr);
+        changed = asShown && !asShown();
+        const LONG inventoryID = changed ? -1 : CreateInventory(r, nullptr);
         if (inventoryID > 0) {
             r->inventoryID = inventoryID;
             const LONG transferID = CreateTransfer(r, nullptr);
@@ -401,6 +410,12 @@ BOOL InvTransferCTRCT::Transfer(_InventoryTransfer* r) {
     // Nothing of it was kept: the record names no stored rows.
     r->inventoryID = -1;
     r->waterinventorytransferID = -1;
+    leasepage::arrowCursor();
+    if (changed) {
+        tamsett::sayFiguresChanged(m_pParent ? m_pParent->GetSafeHwnd() : nullptr, "holders of this transfer",
+                                   CString(), kVitalsCaption);
+        return FALSE;
+    }
     CString from, to;
     m_pDatabase->GetInvTransferVitalsCstr(r, &from, &to, 0);
     CString text = CString("A problem occurred with the following transfer :\n\n") + "Transfer From :\n\n" + from +

@@ -22,7 +22,6 @@ using namespace tamsett::transfer;
 namespace {
 
 constexpr const char* kAdjustCaption = "Inventory Transfer Adjust";
-constexpr const char* kVitalsCaption = "Transfer Vitals";
 constexpr RECT kListRect{35, 100, 485, 290};
 
 HHOOK mgmtHook = nullptr;
@@ -254,8 +253,17 @@ void invtransferMgmt::OnButtonDelete() {
     // The rows go and the transferor gets the amount back, or nothing changes.
     // What is given back is the amount stored now, read inside the unit:
     // another desk may have changed the transfer or ordered on it meanwhile.
+    // So are the holders the question named.
+    kestraneCDatabase* d = m_pDatabase;
+    tamsett::ShownFigures holders([d, r](CString* figures) {
+        CString unusedFrom, unusedTo;
+        *figures = d->GetInvTransferVitalsCstr(r, &unusedFrom, &unusedTo, 1);
+        return true;
+    });
+    holders.take(vitals);
     bool ordered = false;
     const LONG result = plat::db::inUnit(m_pDatabase->m_pDatabase, "a transfer delete", [&]() -> LONG {
+        if (!holders.stillAsShown()) return E_UNEXPECTED;
         double amount = 0.0, madeAt = 0.0;
         if (!transferNow(*r, &amount, &madeAt)) return E_FAIL;
         if (m_pDatabase->GetInvTransferOrderTotal(r) > 0.0) {
@@ -268,6 +276,10 @@ void invtransferMgmt::OnButtonDelete() {
         const double back = atAllocation(amount, madeAt, allocation);
         return m_pDatabase->AdjustInventoryTransferUser(r, roundFigure(acreFt + back, places(), 20));
     });
+    if (holders.changed()) {
+        tamsett::sayFiguresChanged(GetSafeHwnd(), "holders of this transfer", CString(), kVitalsCaption);
+        return;
+    }
     if (result != 0) {
         MessageBox(ordered ? CString("This transfer has outstanding orders.\nThis transfer cannot be deleted.\n\n")
                            : CString("The transfer could not be deleted; nothing was changed."),

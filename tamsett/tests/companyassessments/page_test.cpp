@@ -105,6 +105,29 @@ TEST_P(CompanyPage, WhilePaymentsAreRecordedTheRunAsksAndNoKeepsTheRows) {
     EXPECT_EQ(companyRows(), (Rows{{"1", "1", "1000000", "0"}}));
 }
 
+// A payment recorded while the question is up: Yes then writes nothing and
+// the box says what the payments are now.
+TEST_P(CompanyPage, APaymentRecordedWhileTheQuestionIsUpStopsTheRun) {
+    exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values (3, 1, 10, 40)");
+    exec("insert into WaterBill (waterassessmentindID, waterbillBalance, watertaxID) values (1, 27.651, 1)");
+    exec("insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal) values (1, 1, 1, FALSE)");
+    Dialog page = openPage();
+    desk.whileShown([&](const testsupport::Box& box) {
+        if (box.caption == "Payments exist") exec("update WaterBill set waterbillBalance = 20");
+    });
+    desk.answer(IDYES);
+    page.click(Page::kCreate);
+    desk.whileShown(nullptr);
+    ASSERT_EQ(desk.boxes().size(), 2u);
+    EXPECT_EQ(desk.boxes()[1].caption, "Payments exist");
+    EXPECT_EQ(desk.boxes()[1].text,
+              "The payments on the Billing records changed at another workstation\n"
+              "while this run waited to start.\n\nPayments : $20.00\n\n"
+              "Nothing was changed. Please try this operation again.\n\n");
+    EXPECT_EQ(companyRows(), (Rows{{"1", "1", "1000000", "0"}}));
+    EXPECT_EQ(pageObject().payments(), 20.0);  // the next press asks about them
+}
+
 TEST_P(CompanyPage, ARunThatCannotCompleteLeavesTheEarlierRowsAndSaysSo) {
     Dialog page = openPage();
     page.click(Page::kCreate);

@@ -98,6 +98,21 @@ TEST_P(Transfers, FromAHoldingTheReceiverGainsARowAndTheHoldingFalls) {
     EXPECT_TRUE(desk.sleeps().empty());
 }
 
+// The question names the holders; another desk renames one while it is up:
+// Yes then transfers nothing and says so.
+TEST_P(Transfers, AHolderRenamedWhileTheQuestionIsUpStopsTheTransfer) {
+    prepare(item(ames_, amesHolding_, -1), item(bell_, bellHolding_, -1), "2.50");
+    renameAmesWhileAsked();
+    desk.answer(IDYES);
+    EXPECT_FALSE(engine().Transfer());
+    desk.whileShown(nullptr);
+    ASSERT_EQ(captions(), (std::vector<std::string>{"Transfer Vitals", "Transfer Vitals"}));
+    EXPECT_EQ(desk.boxes()[1].text, kHoldersChanged);
+    EXPECT_EQ(transferRows(), 0);
+    EXPECT_EQ(receivingRows(), 0);
+    EXPECT_DOUBLE_EQ(holdingAcreFt(amesHolding_), 10.00);
+}
+
 TEST_P(Transfers, FromALeaseTheLeaseFallsAndNoHoldingChanges) {
     EXPECT_TRUE(engine().Transfer(prepare(item(cole_, -1, coleLease_), item(bell_, bellHolding_, -1), "2.50")));
     EXPECT_DOUBLE_EQ(leaseAcreFt(coleLease_), 1.50);

@@ -71,6 +71,21 @@ TEST_P(Management, DeletingGivesTheAmountBackAtTheTransferorsPresentAllocation) 
     }
 }
 
+// Another desk renames the transferor while the delete's question names it:
+// Yes then deletes nothing and says so.
+TEST_P(Management, ADeleteStopsWhenTheHolderItsQuestionNamedChangedMeanwhile) {
+    Dialog d = transferorDialog();
+    d.selectAt(Mgmt::kListFrom, 0);
+    renameAmesWhileAsked();
+    desk.answer(IDYES);
+    d.click(Mgmt::kDelete);
+    desk.whileShown(nullptr);
+    ASSERT_EQ(captions(), (std::vector<std::string>{"Transfer Vitals", "Transfer Vitals"}));
+    EXPECT_EQ(desk.boxes()[1].text, kHoldersChanged);
+    EXPECT_EQ(transferRows(), 1);
+    EXPECT_DOUBLE_EQ(holdingAcreFt(amesHolding_), 3.00);
+}
+
 TEST_P(Management, ADeleteIsRefusedWhileOrdersDrawOnItOrOnAnInvalidCertificate) {
     ordered(12.5);
     Dialog d = transferorDialog();

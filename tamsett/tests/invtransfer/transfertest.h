@@ -66,6 +66,18 @@ protected:
     double leaseAcreFt(LONG id) {
         return db().scalarDouble("select waterAcreFt from WaterLease where waterleaseID = " + n(id));
     }
+    // While the first "Transfer Vitals" question is up another desk renames
+    // Ames, whom it names.
+    void renameAmesWhileAsked() {
+        desk.clearBoxes();
+        desk.whileShown([this](const testsupport::Box& box) {
+            if (box.caption == "Transfer Vitals" && desk.boxes().empty())
+                exec("update users set nameL = 'Amesbury' where userID = " + n(ames_));
+        });
+    }
+    static constexpr const char* kHoldersChanged =
+        "The holders of this transfer changed at another workstation\nwhile this run waited to start.\n\n"
+        "Nothing was changed. Please try this operation again.\n\n";
     std::vector<std::string> captions() {
         std::vector<std::string> out;
         for (const auto& box : desk.boxes()) out.push_back(box.caption);

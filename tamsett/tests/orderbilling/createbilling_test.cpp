@@ -2,6 +2,7 @@
 // the refused entries, a run with its minimum adjustments, the overlap guard,
 // a regeneration, Generate Past Due, and runs that fail part way.
 #include <algorithm>
+#include <functional>
 
 #include "brastow/brastowapp.h"
 #include "orderbillingtest.h"
@@ -204,6 +205,58 @@ TEST_P(CreateOrderBilling, ARegenerationAnsweredYesReplacesThePeriodsBillsAndHis
     EXPECT_EQ(db().count("OrderBillHist"), 1);
     EXPECT_EQ(db().count("OrderBillHist", "orderbillID = " + n(other)), 1);
     EXPECT_EQ(createBilling().m_nRegenerate, 0);
+}
+
+// While the regeneration's question is up another desk takes a payment on a
+// bill of the period, or bills a period overlapping it: Yes then changes
+// nothing and says so.
+TEST_P(CreateOrderBilling, ARegenerationStopsWhenWhatItsQuestionShowedChangedMeanwhile) {
+    struct Case {
+        const char* name;
+        std::function<void(LONG old)> meanwhile;
+    };
+    const Case cases[] = {
+        {"a payment on the period's bill",
+         [&](LONG old) {
+             exec("update OrderBill set balance = 30 where orderbillID = " + n(old));
+             history(old);
+         }},
+        {"another period billed", [&](LONG) { bill(rateID, bob, 7, 7, "2024-03-01", "2024-04-30"); }},
+    };
+    order(annHolding, 50, "2024-02-10", "2024-02-10");
+    openForDialogs();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from OrderBillHist");
+        exec("delete from OrderBill");
+        const LONG old = bill(rateID, ann, 40, 40, "2024-01-01", "2024-03-31");
+        Dialog dialog = openCreateBilling();
+        dialog.click(Billing::kBillingPeriods);
+        Dialog periods(createBilling().billingPeriodsDialog()->GetSafeHwnd());
+        periods.select(bookpageBillingPeriods::kPeriods, "01/01/2024   03/31/2024");
+        periods.click(IDOK);
+        bool done = false;
+        desk.whileShown([&](const testsupport::Box& box) {
+            if (box.caption != "Billing Periods Overlap" || done) return;
+            c.meanwhile(old);
+            done = true;
+        });
+        desk.clearBoxes();
+        desk.answer(IDYES);
+        dialog.click(Billing::kCreateBilling);
+        desk.whileShown(nullptr);
+        ASSERT_EQ(desk.boxes().size(), 2u);
+        EXPECT_EQ(desk.boxes()[1].caption, "Billing Periods Overlap");
+        EXPECT_EQ(box(1),
+                  "The EXISTING Billing Periods or the payments on their bills changed at another workstation\n"
+                  "while this run waited to start.\n\nNothing was changed. Please try this operation again.\n\n");
+        // The period's bill and what the other desk did are there as they were left.
+        EXPECT_EQ(db().count("OrderBill", "orderbillID = " + n(old) + " and bill = 40"), 1);
+        EXPECT_EQ(db().count("OrderBill", "userID = " + n(ann) + " and UoM = 50"), 0);  // nothing billed
+        EXPECT_EQ(dialog.items(Billing::kStatus).back(),
+                  "Billing records were not created: the previous bills are kept.");
+        dialog.click(IDCANCEL);
+    }
 }
 
 TEST_P(CreateOrderBilling, ARunThatFailsAnywhereLeavesEveryBillAsItWas) {

@@ -159,6 +159,31 @@ TEST_P(History, AnEditedMethodIsWrittenIntoThatHistoryRowOnly) {
     EXPECT_EQ(shown(frame).at(0).at(3), "O'Hara x';");
 }
 
+// Read-only: the grid shows the history, but no gesture opens an editor on
+// the method or writes it.
+TEST_P(History, OnAReadOnlyPageTheMethodIsNotEditedByAnyGesture) {
+    db().exec(
+        "insert into WaterBillHist (waterbillID, waterbillPayment, waterbillBalance, paymentMethod, updt_dt) "
+        "values (" +
+        std::to_string(canalBill) + ", 10, 90, 'Cash', '2026-01-07 09:00:00')");
+    BrastowApp.writeProfileString("mfcLabelRO", "1");
+    Dialog p = opened();
+    p.rightClick(Page::kWaterBills);
+    MfcControlSQLWB* frame = page().waterBillHistory();
+    ASSERT_NE(frame, nullptr);
+    Dialog g = grid(frame);
+    ASSERT_EQ(shown(frame).at(0).at(3), "Cash");
+    clickCell(frame, 0, 7);
+    clickCell(frame, 0, 7);
+    EXPECT_FALSE(g.exists(kEditor)) << "a second click opens no editor";
+    g.key(kGrid, VK_F2);
+    g.key(kGrid, 'Z');
+    EXPECT_FALSE(g.exists(kEditor)) << "nor do F2 and typing";
+    g.click(IDOK);
+    EXPECT_EQ(db().rows("select paymentMethod from WaterBillHist"), (Rows{{"Cash"}}));
+    EXPECT_EQ(desk.sleeps(), testsupport::Sleeps{});
+}
+
 TEST_P(History, NoHolderOrAnotherPlaceOpensNothing) {
     Dialog p = openPage();
     book->book().bookShow(TRUE);

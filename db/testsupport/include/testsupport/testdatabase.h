@@ -9,11 +9,26 @@
 #include <vector>
 
 #include "kdb/schema.h"
+#include "platform/dbconnection.h"
 #include "platform/types.h"
 
 namespace testsupport {
 
 using Rows = std::vector<std::vector<std::string>>;
+
+// The test's own hand beside a read-only desk of the same process: while it
+// lives, new checkouts are writable, as the office's desk would write; the
+// mode before comes back at its end. exec() writes under one.
+class AsWritingDesk {
+public:
+    AsWritingDesk() : was_(plat::db::readOnly()) { plat::db::setReadOnly(false); }
+    ~AsWritingDesk() { plat::db::setReadOnly(was_); }
+    AsWritingDesk(const AsWritingDesk&) = delete;
+    AsWritingDesk& operator=(const AsWritingDesk&) = delete;
+
+private:
+    bool was_;
+};
 
 class TestDatabase {
 public:
@@ -34,7 +49,8 @@ public:
     // "Driver=PostgreSQL ANSI;Servername=...;Port=...;Database=...;Username=...;".
     const std::string& connectStr() const { return connectStr_; }
 
-    // Each throws CDBException when the statement fails.
+    // Each throws CDBException when the statement fails. exec writes also
+    // beside a read-only desk (AsWritingDesk).
     void exec(const std::string& sql) const;
     LONG count(const std::string& table, const std::string& where = {}) const;
     // The first column of the first row; nullopt when no row came back or it is NULL.

@@ -82,8 +82,10 @@ public:
     void clickEntry(HWND list, int row, bool right = false);
 };
 
-// Runs a statement on the program's database (the test fails when it is refused).
+// Runs a statement on the program's database as a desk that may write (the
+// test fails when it is refused).
 inline void execute(const char* sql) {
+    testsupport::AsWritingDesk office;  // the office's hand beside a read-only desk
     auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
     plat::db::Statement st(lease.connection());
     EXPECT_TRUE(st.execute(sql)) << sql;

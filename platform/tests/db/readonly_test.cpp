@@ -1,0 +1,205 @@
+// A read-only desk: the database itself refuses every write of the process,
+// whatever path it takes, with one clear message; reads and read-only units
+// work, hold no writer lock, and a database older than the schema is refused
+// rather than brought up to date.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "kdb/schema.h"
+#include "platform/database.h"
+#include "platform/dbconnection.h"
+#include "platform/inunit.h"
+#include "platform/recordset.h"
+#include "testsupport/eachdatabase.h"
+#include "testsupport/faults.h"
+#include "testsupport/otherdesk.h"
+#include "testsupport/testhome.h"
+
+using namespace plat::db;
+using testsupport::TestDatabase;
+
+namespace {
+
+class StatesRow : public CRecordset {
+public:
+    LONG stateID = 0;
+    CString name, abbrv;
+    explicit StatesRow(CDatabase* db) : CRecordset(db) { m_nFields = 3; }
+    CString GetDefaultSQL() override { return "[state]"; }
+    void DoFieldExchange(CFieldExchange* fx) override {
+        fx->SetFieldType(CFieldExchange::outputColumn);
+        RFX_Long(fx, "[stateID]", stateID);
+        RFX_Text(fx, "[name]", name);
+        RFX_Text(fx, "[abbrv]", abbrv);
+    }
+};
+
+std::string fileBytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What a refused write left for the caller: the message a box shows.
+std::string refusalOf(const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const CDBException& e) {
+        return e.m_strError.str();
+    }
+    return "(not refused)";
+}
+
+class ReadOnlyDesk : public testsupport::EachDatabase {};
+
+}  // namespace
+
+TEST_P(ReadOnlyDesk, EveryWritePathIsRefusedByTheDatabaseWithOneMessageAndNothingChanges) {
+    TestDatabase db = fresh();
+    db.exec("insert into state (name, abbrv) values ('Utah', 'UT')");
+    Pool::closeIdle(db.connectStr());  // the file whole, its WAL folded back
+    const auto rowsBefore = testsupport::everyRow(db);
+    const std::string fileBefore = onPostgres() ? "" : fileBytes(db.path());
+
+    setReadOnly(true);
+    {
+        CDatabase database;
+        ASSERT_TRUE(database.OpenEx(db.connectStr().c_str()));
+        const std::string cs = db.connectStr();
+        struct Case {
+            const char* path;
+            std::function<void()> write;
+        };
+        const Case cases[] = {
+            {"record set add",
+             [&] {
+                 StatesRow set(&database);
+                 set.Open();
+                 set.AddNew();
+                 set.name = "Idaho";
+                 set.Update();
+             }},
+            {"record set edit",
+             [&] {
+                 StatesRow set(&database);
+                 set.Open();
+                 set.Edit();
+                 set.name = "Nevada";
+                 set.Update();
+             }},
+            {"record set delete",
+             [&] {
+                 StatesRow set(&database);
+                 set.Open();
+                 set.Delete();
+             }},
+            {"a statement", [&] { Statement(database.connection()).executeOrThrow("delete from state"); }},
+            {"a prepared statement",
+             [&] {
+                 Lease lease = Pool::checkout(cs);
+                 Statement& st = lease.connection().prepared("update state set name = ? where stateID = 1");
+                 st.bindText(1, "Oregon");
+                 if (!st.run()) throw st.error().exception();
+             }},
+            {"a unit of work",
+             [&] {
+                 UnitOfWork unit(cs);
+                 unit.connection().execute("insert into city (name, stateID) values ('Moab', 1)");
+             }},
+            {"a schema change", [&] { Pool::checkout(cs).connection().execute("drop table city"); }},
+            // Turning the session writable is refused before it reaches the database.
+            {"query_only off", [&] { Pool::checkout(cs).connection().execute("PRAGMA query_only = 0; -- on SQLite"); }},
+            {"read-only transactions off",
+             [&] { Pool::checkout(cs).connection().execute("set default_transaction_read_only = off"); }},
+            {"a writable transaction", [&] { Pool::checkout(cs).connection().execute("begin read write"); }},
+            {"the session's settings put back", [&] { Pool::checkout(cs).connection().execute("RESET ALL"); }},
+            {"a setting by function",
+             [&] {
+                 Pool::checkout(cs).connection().execute(
+                     "select set_config('default_transaction_read_only', 'off', false)");
+             }},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path);
+            EXPECT_EQ(refusalOf(c.write), kReadOnlyRefusal);
+        }
+
+        // Whatever was tried, the next write is still refused, and reads work.
+        Statement st(database.connection());
+        EXPECT_FALSE(st.execute("insert into state (name) values ('Wyoming')"));
+        EXPECT_EQ(st.error().sqlState, "25006");
+        EXPECT_EQ(st.error().message, kReadOnlyRefusal);
+        ASSERT_TRUE(st.execute("select name from state"));
+        std::string name;
+        ASSERT_TRUE(st.fetch());
+        st.text(1, name);
+        EXPECT_EQ(name, "Utah");
+        st.closeResult();
+
+        // A change run as one unit answers a failure and writes nothing.
+        EXPECT_EQ(inUnit(&database, "a test change",
+                         [&]() -> LONG {
+                             StatesRow set(&database);
+                             set.Open();
+                             set.AddNew();
+                             set.name = "Idaho";
+                             set.Update();
+                             return S_OK;
+                         }),
+                  E_FAIL);
+    }
+    Pool::closeIdle(db.connectStr());
+    setReadOnly(false);
+    EXPECT_EQ(testsupport::everyRow(db), rowsBefore);
+    if (!onPostgres()) {
+        Pool::closeIdle(db.connectStr());
+        EXPECT_TRUE(fileBytes(db.path()) == fileBefore) << "the database file changed";
+    }
+}
+
+TEST_P(ReadOnlyDesk, ItsUnitsReadTogetherWithoutHoldingTheWriterLock) {
+    TestDatabase db = fresh();
+    db.exec("insert into state (name, abbrv) values ('Utah', 'UT')");
+    setReadOnly(true);
+    {
+        UnitOfWork unit(db.connectStr());
+        Statement st(unit.connection());
+        ASSERT_TRUE(st.execute("select count(*) from state"));
+        st.closeResult();
+        // Another desk writes meanwhile: a read-only desk never keeps it waiting.
+        EXPECT_TRUE(testsupport::anotherDeskWrites(db.connectStr()));
+        EXPECT_TRUE(unit.commit());
+    }
+    // A lease taken read-only writes once the desk may write again.
+    Lease lease = Pool::checkout(db.connectStr());
+    EXPECT_TRUE(lease.connection().readOnly());
+    setReadOnly(false);
+    EXPECT_FALSE(lease.connection().readOnly());
+    lease.connection().execute("insert into state (name, abbrv) values ('Idaho', 'ID')");
+    EXPECT_EQ(db.count("state"), 3);
+}
+
+KESTRANE_ON_EACH_DATABASE(ReadOnlyDesk);
+
+TEST(ReadOnlyDeskSchema, AnOlderDatabaseIsRefusedAndLeftAsItIs) {
+    const std::string path = testsupport::tempDir() + "/older.db";
+    {
+        TestDatabase made = TestDatabase::fresh();
+        made.exec("update schema_version set version = " + std::to_string(kdb::latestVersion() - 1));
+        Pool::closeIdle(made.connectStr());
+        std::filesystem::copy_file(made.path(), path);
+    }
+    const std::string before = fileBytes(path);
+    const std::string cs = "Driver=SQLite3;Database=" + path + ";";
+    setReadOnly(true);
+    const std::string refusal = refusalOf([&] { Pool::checkout(cs); });
+    EXPECT_NE(refusal.find("is at version " + std::to_string(kdb::latestVersion() - 1)), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("This workstation is read-only and does not bring it up to date"), std::string::npos)
+        << refusal;
+    Pool::closeIdle(cs);
+    EXPECT_TRUE(fileBytes(path) == before) << "the database file changed";
+}
