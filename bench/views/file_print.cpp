@@ -28,7 +28,7 @@
 #include <memory>
 #include <string>
 
-#include "../printfigures.h"
+#include "printfigures.h"
 #include "brastow/bookpagesql.h"
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookrichedit.h"

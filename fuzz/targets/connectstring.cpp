@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "../fuzzcheck.h"
+#include "fuzzcheck.h"
 #include "platform/dbconnection.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "../fuzzcheck.h"
+#include "fuzzcheck.h"
 #include "platform/inet.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "../fuzzcheck.h"
+#include "fuzzcheck.h"
 #include "brastow/brastowapp.h"
 #include "brastow/dlgftplist.h"
 #include "platform/paths.h"

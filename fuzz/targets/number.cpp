@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "../fuzzcheck.h"
+#include "fuzzcheck.h"
 #include "platform/number.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "../../platform/src/files/internal.h"
-#include "../fuzzcheck.h"
+#include "files/internal.h"
+#include "fuzzcheck.h"
 
 using namespace plat::filesimpl;
 

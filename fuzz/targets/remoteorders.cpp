@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "../fuzzcheck.h"
+#include "fuzzcheck.h"
 #include "platform/paths.h"
 #include "quillard/remoteimportpass.h"
 

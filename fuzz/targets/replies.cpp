@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../fuzzcheck.h"
+#include "fuzzcheck.h"
 #include "brastow/corvaneftp.h"
 #include "platform/inet.h"
 

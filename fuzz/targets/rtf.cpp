@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "../fuzzcheck.h"
+#include "fuzzcheck.h"
 #include "platform/richtext.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../fuzzcheck.h"
+#include "fuzzcheck.h"
 #include "brastow/mfcsql.h"
 
 namespace {

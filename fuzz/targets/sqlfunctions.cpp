@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "../fuzzcheck.h"
+#include "fuzzcheck.h"
 
 namespace {
 

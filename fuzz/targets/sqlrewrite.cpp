@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "../fuzzcheck.h"
+#include "fuzzcheck.h"
 #include "kdb/register.h"
 #include "platform/dbcolumns.h"
 #include "platform/sqlrewrite.h"

@@ -33,6 +33,57 @@ inline LRESULT chosenData(HWND dialog, int id) {
 }
 inline LONG chosenId(HWND dialog, int id) { return static_cast<LONG>(chosenData(dialog, id)); }
 
+// The same of a list box's chosen item; LB_ERR (-1) when none is chosen or
+// there is no dialog.
+inline LRESULT chosenListData(HWND dialog, int id) {
+    const LRESULT index = dialog ? SendDlgItemMessage(dialog, id, LB_GETCURSEL, 0, 0) : LB_ERR;
+    if (index < 0) return LB_ERR;
+    return SendDlgItemMessage(dialog, id, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+}
+inline LONG chosenListId(HWND dialog, int id) { return static_cast<LONG>(chosenListData(dialog, id)); }
+
+// The item data of the item at `index` of a combo box (itemData) or a list
+// box (listData); CB_ERR / LB_ERR (-1) for an index the box does not hold.
+inline LRESULT itemData(HWND dialog, int id, LRESULT index) {
+    return SendDlgItemMessage(dialog, id, CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+}
+inline LRESULT listData(HWND dialog, int id, LRESULT index) {
+    return SendDlgItemMessage(dialog, id, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+}
+// The same of a box by its own window.
+inline LRESULT itemDataAt(HWND combo, LRESULT index) {
+    return SendMessage(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+}
+inline LRESULT listDataAt(HWND list, LRESULT index) {
+    return SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+}
+
+// A record an item carries as its item data: the item at `index` of a combo
+// box (itemRecord) or list box (listRecord), or the chosen one
+// (chosenRecord, chosenListRecord); null for an item that carries none (0
+// or -1), for no item and for no choice.
+template <class Record>
+Record* recordOf(LRESULT data) {
+    if (data == 0 || data == -1) return nullptr;
+    return reinterpret_cast<Record*>(data);
+}
+template <class Record>
+Record* itemRecord(HWND dialog, int id, LRESULT index) {
+    return recordOf<Record>(itemData(dialog, id, index));
+}
+template <class Record>
+Record* listRecord(HWND dialog, int id, LRESULT index) {
+    return recordOf<Record>(listData(dialog, id, index));
+}
+template <class Record>
+Record* chosenRecord(HWND dialog, int id) {
+    return recordOf<Record>(chosenData(dialog, id));
+}
+template <class Record>
+Record* chosenListRecord(HWND dialog, int id) {
+    return recordOf<Record>(chosenListData(dialog, id));
+}
+
 inline void setText(HWND dialog, int id, const CString& text) { SetDlgItemText(dialog, id, text); }
 
 inline void enable(HWND dialog, int id, bool on) {

@@ -1,3 +1,4 @@
+#include "brastow/pagecontrols.h"
 #include "brastow/sqllist.h"
 
 #include <new>
@@ -6,6 +7,8 @@
 #include "brastow/mfccontrolframe.h"
 #include "brastow/sqleditcell.h"
 #include "books/bookfont.h"
+
+using brastow::controls::listDataAt;
 
 BEGIN_MESSAGE_MAP(SQLList, CListCtrl)
 ON_NOTIFY_REFLECT(LVN_COLUMNCLICK, &SQLList::OnColumnclick)
@@ -87,7 +90,7 @@ LONG SQLList::Coord() {
     if (m_lCoordKind == kCoordListBox) {
         const LRESULT entry = ::SendMessage(m_hCoord, LB_GETCURSEL, 0, 0);
         // Totals rows hold 0: an entry without a key matches no row.
-        const DWORD_PTR key = entry < 0 ? 0 : static_cast<DWORD_PTR>(::SendMessage(m_hCoord, LB_GETITEMDATA, entry, 0));
+        const DWORD_PTR key = entry < 0 ? 0 : static_cast<DWORD_PTR>(listDataAt(m_hCoord, entry));
         const LONG row = key ? itemDataFind(key) : -1;
         if (row < 0) {
             hr = E_FAIL;
@@ -112,7 +115,7 @@ LONG SQLList::CoordCoord() {
     if (key) {
         const LRESULT count = ::SendMessage(m_hCoord, LB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < count && entry < 0; ++i)
-            if (static_cast<DWORD_PTR>(::SendMessage(m_hCoord, LB_GETITEMDATA, i, 0)) == key) entry = i;
+            if (static_cast<DWORD_PTR>(listDataAt(m_hCoord, i)) == key) entry = i;
     }
     if (entry < 0 || ::SendMessage(m_hCoord, LB_SETCURSEL, entry, 0) == LB_ERR) return E_FAIL;
     ::SendMessage(m_hCoord, LB_SETTOPINDEX, entry, 0);

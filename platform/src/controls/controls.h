@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "../window/model.h"
-#include "../window/private.h"
+#include "window/model.h"
+#include "window/private.h"
 
 namespace plat::win {
 

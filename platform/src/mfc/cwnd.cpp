@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "../window/mfchooks.h"
-#include "../window/model.h"
+#include "window/mfchooks.h"
+#include "window/model.h"
 #include "platform/gdi.h"
 #include "platform/mfc.h"
 #include "platform/mfccommon.h"

@@ -1,7 +1,7 @@
 // CDialog: modeless from a template (Create, CreateIndirect), modal with
 // DoModal; OnInitDialog, OnOK and OnCancel reached through the dialog's
 // procedure and message map.
-#include "../window/model.h"
+#include "window/model.h"
 #include "platform/mfc.h"
 #include "platform/resources.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <functional>
 
-#include "../gdi/gdi_internal.h"
+#include "gdi/gdi_internal.h"
 #include "platform/files.h"
 #include "platform/memory.h"
 #include "platform/mfc.h"

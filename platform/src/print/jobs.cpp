@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "../gdi/gdi_internal.h"
+#include "gdi/gdi_internal.h"
 #include "pdfsink.h"
 #include "platform/ctime.h"
 #include "platform/diaglog.h"

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "platform/lazylibrary.h"
-#include "../gdi/gdi_internal.h"
+#include "gdi/gdi_internal.h"
 #include "platform/diaglog.h"
 
 namespace plat::print {

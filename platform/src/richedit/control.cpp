@@ -9,8 +9,8 @@
 #include <map>
 #include <string>
 
-#include "../window/mfchooks.h"
-#include "../window/private.h"
+#include "window/mfchooks.h"
+#include "window/private.h"
 #include "platform/gdi.h"
 #include "platform/richedit.h"
 #include "platform/ui.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <unordered_map>
 
-#include "../controls/controls.h"
+#include "controls/controls.h"
 #include "platform/commoncontrols.h"
 #include "platform/richtext.h"
 #include "mfchooks.h"

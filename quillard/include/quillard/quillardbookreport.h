@@ -28,6 +28,8 @@ class bookpageSQLReport;
 class bookpageSQLReportUser;
 class bookpageSQLReportMeter;
 class bookpageAssessment;
+class reportPageFigures;
+class reportUserFigures;
 struct _ODBCItem;
 struct _ReportIDUserOrderTotalsSource;
 struct _ReportIDRemoteOut;
@@ -318,7 +320,7 @@ public:
                                CString select);
     // The user's extra inventories, summed: transfer-made ones into
     // *transferTotal, the others into *extraTotal.
-    void reportShowInventory(bookpage* page, LONG userID, double* extraTotal, double* transferTotal);
+    void reportShowInventory(LONG userID, double* extraTotal, double* transferTotal);
     // The transfers the user gives or receives (every user's for 0 or less).
     void reportShowWaterTransfer(LONG userID, kestraneCDatabase* database, bookRichEdit* view);
     void reportShowSchedules(LONG userID);
@@ -428,7 +430,9 @@ public:
     bookpageSQLReportUser* pPageReportUser = nullptr;  // or none for a writer without a page
     bookpageSQLReportMeter* pPageReportMeter = nullptr;
     bookpageAssessment* pPageAssessment = nullptr;
-    _ReportIDLabel* pLabelBlock = nullptr;  // owned (task allocator)
+    reportPageFigures* pFigures = nullptr;      // the "Reports" page's figures, set by the page
+    reportUserFigures* pUserFigures = nullptr;  // the holder page's figure, set by the page
+    _ReportIDLabel* pLabelBlock = nullptr;      // owned (task allocator)
     LONG lLabelKind = 0;
     LONG lLineWidth = 0;
     CString strTitleLine;  // the column title line of the running report

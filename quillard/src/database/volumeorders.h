@@ -6,9 +6,14 @@
 #include "platform/ctime.h"
 #include "platform/types.h"
 
+// The statement's columns, in its order.
+namespace quillard::reportcolumns::volumeorders {
+enum Column : LONG { Order, Holding, Lease, Inventory, Amount, Count };
+}
+
 namespace quillard::volumestats {
 
-// The statement (reportcolumns.h: volumeorders). leaseOwnFirst: a lease
+// The statement (its columns: volumeorders above). leaseOwnFirst: a lease
 // counts under its own source type when it names one, else under its
 // holding's.
 CString volumeOrdersSql(LONG id, bool sourceType, bool leaseOwnFirst, const CTime* day);

@@ -6,7 +6,6 @@
 #include <optional>
 #include <utility>
 
-#include "../report/reportcolumns.h"
 #include "brastow/keyvaluepairlist.h"
 #include "brastow/sqlquery.h"
 #include "detail.h"

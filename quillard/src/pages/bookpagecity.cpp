@@ -5,6 +5,8 @@
 #include "quillard/kestranecity.h"
 #include "brastow/pagecontrols.h"
 
+using brastow::controls::fieldText;
+
 namespace {
 
 const ReferencePageTable kCities{
@@ -78,7 +80,7 @@ LONG bookpageCity::CityInit(HWND dialog, LONG) {
 LONG bookpageCity::CityInitNew(HWND) { return m_pDatabase->CityAdd(); }
 
 LONG bookpageCity::CityUpdate(HWND dialog, LONG stateID) {
-    const CString name = bookpageFieldText(dialog, kName, 24);
+    const CString name = fieldText(dialog, kName, 23);
     if (name.IsEmpty() || stateID <= 0) {
         MessageBox(dialog, "Must enter City name.", "Missing entries", MB_OK);
         return E_FAIL;

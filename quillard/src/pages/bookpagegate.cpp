@@ -1,7 +1,10 @@
 // The "Gates/Meters" page: what it differs in from the reference page frame.
 #include "bookpagegate.h"
 
+#include "brastow/pagecontrols.h"
 #include "quillard/kestranewatergate.h"
+
+using brastow::controls::fieldText;
 
 namespace {
 
@@ -57,7 +60,7 @@ LONG bookpageGate::WaterGateInitNew(HWND) { return m_pDatabase->WaterGateAdd(); 
 // A Save the database did not take says so over the page.
 LONG bookpageGate::bookpageRecordUpdate(HWND dialog) {
     const LONG hr = WaterGateUpdate(dialog, m_nRecordID, !m_bLoaded);
-    if (FAILED(hr) && m_bLoaded && !bookpageFieldText(dialog, kName, 49).IsEmpty())
+    if (FAILED(hr) && m_bLoaded && !fieldText(dialog, kName, 48).IsEmpty())
         MessageBox(dialog, kGates.saveOpenFailed.text, kGates.saveOpenFailed.caption, MB_OK);
     return hr;
 }
@@ -66,7 +69,7 @@ LONG bookpageGate::WaterGateUpdate(HWND dialog, LONG, int) {
     kestraneWaterGate* gate = m_pDatabase->m_pWaterGate;
     if (!gate) return E_UNEXPECTED;
     gate->updt_dt = CTime::GetCurrentTime();
-    const CString name = bookpageFieldText(dialog, kName, 49);
+    const CString name = fieldText(dialog, kName, 48);
     if (name.IsEmpty()) {
         MessageBox(dialog, "Must supply a Gate name.", "Invalid Gate name", MB_OK);
         return E_FAIL;

@@ -2,7 +2,10 @@
 // frame, the user look-up and the gate choice.
 #include "bookpagegateuser.h"
 
+#include "brastow/pagecontrols.h"
 #include "quillard/kestranewatergateuser.h"
+
+using brastow::controls::fieldText;
 
 namespace {
 
@@ -49,7 +52,7 @@ BOOL bookpageGateUser::userCommand(HWND dialog, int code) {
             return TRUE;
         }
         case CBN_EDITCHANGE:
-            if (bookpageFieldText(dialog, kUser, 255).IsEmpty()) SendMessage(dialog, WM_COMMAND, kReset, 0);
+            if (fieldText(dialog, kUser, 254).IsEmpty()) SendMessage(dialog, WM_COMMAND, kReset, 0);
             return TRUE;
         case CBN_DROPDOWN: {
             // The user chosen before stays chosen.

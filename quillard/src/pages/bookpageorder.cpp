@@ -28,6 +28,8 @@
 #include "quillard/rounding.h"
 
 using namespace orderpage;
+using brastow::controls::itemData;
+using brastow::controls::listData;
 
 namespace {
 
@@ -405,7 +407,7 @@ void bookpageOrder::WaterOrderWaterWeekSet(HWND page, LONG holdingID, LONG userI
     if (userID >= 1 && inventoryID >= 1) {
         const LRESULT index = SendDlgItemMessage(page, kInventory, CB_GETCURSEL, 0, 0);
         if (index >= 0) {
-            const LRESULT data = SendDlgItemMessage(page, kInventory, CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+            const LRESULT data = itemData(page, kInventory, index);
             if (data != 0 && data != -1) {
                 const auto* item = reinterpret_cast<const _InventoryListItem*>(data);
                 if (inventoryLeft) *inventoryLeft = item->inventory;
@@ -687,7 +689,7 @@ void bookpageOrder::sourceChosen(HWND dialog, int combo) {
     }
     for (int other : {kHolding, kLease, kInventory})
         if (other != combo) SendDlgItemMessage(dialog, other, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
-    const LRESULT data = SendDlgItemMessage(dialog, combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    const LRESULT data = itemData(dialog, combo, index);
     m_in.clearSelection();
     kestraneCDatabase* d = db();
     if (combo == kHolding) {
@@ -733,7 +735,7 @@ void bookpageOrder::orderChosen(HWND dialog) {
     CheckDlgButton(dialog, kFreeze, BST_UNCHECKED);
     m_bFrozen = 0;
     m_in.clearSelection();
-    const LRESULT data = SendDlgItemMessage(dialog, kList, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    const LRESULT data = listData(dialog, kList, index);
     if (data == -1 || data == 0) return;
     m_in.inventoryLeft = 0.0;
     LONG user = -1, order = -1, holding = -1, sourceType = -1, lease = -1, category = -1, inventory = -1;

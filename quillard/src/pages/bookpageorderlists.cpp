@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bookpageorder.h"
+#include "brastow/pagecontrols.h"
 #include "brastow/book.h"
 #include "orderlist.h"
 #include "platform/memory.h"
@@ -15,6 +16,8 @@
 #include "quillard/rounding.h"
 
 using namespace orderpage;
+using brastow::controls::itemData;
+using brastow::controls::listData;
 
 namespace {
 
@@ -22,7 +25,7 @@ namespace {
 bool selectByData(HWND dialog, int combo, LONG value) {
     const LRESULT count = SendDlgItemMessage(dialog, combo, CB_GETCOUNT, 0, 0);
     for (LRESULT i = 0; i < count; ++i)
-        if (static_cast<LONG>(SendDlgItemMessage(dialog, combo, CB_GETITEMDATA, static_cast<WPARAM>(i), 0)) == value) {
+        if (static_cast<LONG>(itemData(dialog, combo, i)) == value) {
             SendDlgItemMessage(dialog, combo, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
             return true;
         }
@@ -205,13 +208,13 @@ LONG bookpageOrder::WaterOrderUpdateList(HWND page, LONG, LONG userID, LONG sour
         // The entry of the order itself, wherever it stands in the list.
         const LRESULT count = SendDlgItemMessage(page, kList, LB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < count; ++i) {
-            const LRESULT data = SendDlgItemMessage(page, kList, LB_GETITEMDATA, static_cast<WPARAM>(i), 0);
+            const LRESULT data = listData(page, kList, i);
             if (data != 0 && data != -1 && reinterpret_cast<const _OrderListItem*>(data)->waterorderID == orderID) {
                 selected = i;
                 break;
             }
         }
-        if (selected >= 0) itemData = SendDlgItemMessage(page, kList, LB_GETITEMDATA, static_cast<WPARAM>(selected), 0);
+        if (selected >= 0) itemData = listData(page, kList, selected);
     }
     const double amount =
         round(d->GetTableDouble("select waterOrder from WaterOrder where waterorderID = " + number(orderID)));
@@ -222,8 +225,7 @@ LONG bookpageOrder::WaterOrderUpdateList(HWND page, LONG, LONG userID, LONG sour
     CString gateName;
     const LRESULT gateIndex = SendDlgItemMessage(page, kGate, CB_GETCURSEL, 0, 0);
     if (gateIndex >= 0) {
-        const LONG gate =
-            static_cast<LONG>(SendDlgItemMessage(page, kGate, CB_GETITEMDATA, static_cast<WPARAM>(gateIndex), 0));
+        const LONG gate = static_cast<LONG>(brastow::controls::itemData(page, kGate, gateIndex));
         if (gate >= 0) gateName = d->GetGateName(gate);
     }
     CString reason;

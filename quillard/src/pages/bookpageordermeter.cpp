@@ -17,6 +17,8 @@
 #include "quillard/quillardbook.h"
 #include "quillard/rounding.h"
 
+using brastow::controls::itemData;
+
 namespace {
 
 using brastow::setCursor;
@@ -214,8 +216,7 @@ LONG bookpageOrderMeter::bookpageGateSelect(LONG meterID) {
     LONG found = -1;
     const auto count = static_cast<LONG>(SendDlgItemMessage(m_hDlg, kMeter, CB_GETCOUNT, 0, 0));
     for (LONG i = 0; i < count; ++i) {
-        const auto data =
-            static_cast<LONG>(SendDlgItemMessage(m_hDlg, kMeter, CB_GETITEMDATA, static_cast<WPARAM>(i), 0));
+        const auto data = static_cast<LONG>(itemData(m_hDlg, kMeter, i));
         if (data > 0 && data == meterID) {
             SendDlgItemMessage(m_hDlg, kMeter, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
             found = i;
@@ -500,7 +501,7 @@ void bookpageOrderMeter::chooseMeter(HWND dialog) {
         SendMessage(dialog, WM_COMMAND, MAKEWPARAM(kReset, BN_CLICKED), 0);
         return;
     }
-    m_lMeter = static_cast<LONG>(SendDlgItemMessage(dialog, kMeter, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+    m_lMeter = static_cast<LONG>(itemData(dialog, kMeter, index));
     if (m_lMeter > 0) {
         m_bAddAsk = m_bSaveAsk = 1;
         bookpageMeterInit(dialog, m_lMeter);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bookpageorder.h"
+#include "brastow/pagecontrols.h"
 #include "brastow/book.h"
 #include "platform/clock.h"
 #include "platform/dbconnection.h"
@@ -19,6 +20,7 @@
 #include "quillard/rounding.h"
 
 using namespace orderpage;
+using brastow::controls::itemData;
 
 namespace {
 
@@ -396,8 +398,7 @@ LONG bookpageOrder::WaterOrderUpdate(HWND page, LONG holdingID, LONG userID, LON
             result = d->GetLeaseShareAllocation(leaseID, &allocation);
         } else if (inventoryID >= 1) {
             const LRESULT index = SendDlgItemMessage(page, kInventory, CB_GETCURSEL, 0, 0);
-            const LRESULT data =
-                index < 0 ? -1 : SendDlgItemMessage(page, kInventory, CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+            const LRESULT data = index < 0 ? -1 : itemData(page, kInventory, index);
             if (data != 0 && data != -1)
                 allocation = round(reinterpret_cast<const _InventoryListItem*>(data)->shareAllocation);
         }
@@ -445,9 +446,7 @@ LONG bookpageOrder::WaterOrderUpdate(HWND page, LONG holdingID, LONG userID, LON
                 unit.fail();
             } else {
                 const LRESULT gateIndex = SendDlgItemMessage(page, kGate, CB_GETCURSEL, 0, 0);
-                const LONG gate = gateIndex < 0 ? -1
-                                                : static_cast<LONG>(SendDlgItemMessage(
-                                                      page, kGate, CB_GETITEMDATA, static_cast<WPARAM>(gateIndex), 0));
+                const LONG gate = gateIndex < 0 ? -1 : static_cast<LONG>(itemData(page, kGate, gateIndex));
                 CString log =
                     CString(isNew ? "Adding Order for " : "Updating Order for ") + "User ID : " + number(userID) + "\n";
                 if (!isNew) log += "Order ID : " + number(orderID) + "\nOriginal Order : " + old + "\n";

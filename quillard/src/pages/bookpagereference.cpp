@@ -13,6 +13,9 @@
 #include "quillard/quillard.h"
 #include "quillard/quillardbook.h"
 
+using brastow::controls::fieldText;
+using brastow::controls::listData;
+
 namespace {
 
 void show(const PageMessage& message, HWND owner = nullptr) {
@@ -209,7 +212,7 @@ void bookpageReference::select(HWND dialog) {
                            reinterpret_cast<LPARAM>(text.GetBufferSetLength(static_cast<int>(length))));
         text.ReleaseBuffer();
     }
-    m_nRecordID = static_cast<LONG>(SendDlgItemMessage(dialog, m_table.list, LB_GETITEMDATA, index, 0));
+    m_nRecordID = static_cast<LONG>(listData(dialog, m_table.list, index));
     if (m_nRecordID == -1) return;
     bookpageSelect(dialog, text);
     m_bLoaded = TRUE;
@@ -301,7 +304,7 @@ void bookpageReference::remove(HWND dialog) {
 bool bookpageReference::bookpageDeleteTarget(HWND dialog, LONG* id) {
     const LRESULT index = SendDlgItemMessage(dialog, m_table.list, LB_GETCURSEL, 0, 0);
     if (index < 0) return false;
-    *id = static_cast<LONG>(SendDlgItemMessage(dialog, m_table.list, LB_GETITEMDATA, index, 0));
+    *id = static_cast<LONG>(listData(dialog, m_table.list, index));
     return true;
 }
 
@@ -365,18 +368,12 @@ LONG bookpageReference::bookpageStored(HWND dialog) {
     return S_OK;
 }
 
-CString bookpageReference::bookpageFieldText(HWND dialog, int id, int size) {
-    std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
-    GetDlgItemText(dialog, id, buffer.data(), size);
-    return CString(buffer.data());
-}
-
 void bookpageReference::bookpageSetDefault(HWND dialog, int id) { SendMessage(dialog, DM_SETDEFID, id, 0); }
 
 LONG bookpageReference::bookpageChosenId(HWND dialog, int combo) { return brastow::controls::chosenId(dialog, combo); }
 
 void bookpageReference::bookpageLookUpUsers(HWND dialog, int combo) {
-    CString typed = bookpageFieldText(dialog, combo, 256);
+    CString typed = fieldText(dialog, combo, 255);
     const int comma = typed.Find(',');
     if (comma >= 0) typed = typed.Left(comma);
     if (!typed.IsEmpty() && m_pDatabase)

@@ -220,8 +220,6 @@ protected:
     // After a stored row: the three buttons off and the 1.5-second pause under
     // the wait cursor.
     static LONG bookpageStored(HWND dialog);
-    // A field's text as the page reads it: at most `size` - 1 characters.
-    static CString bookpageFieldText(HWND dialog, int id, int size);
     static void bookpageSetDefault(HWND dialog, int id);
     // The item data of a combo box's chosen entry, -1 for none.
     static LONG bookpageChosenId(HWND dialog, int combo);

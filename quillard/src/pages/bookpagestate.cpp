@@ -1,7 +1,10 @@
 // The "States" page: what it differs in from the reference page frame.
 #include "bookpagestate.h"
 
+#include "brastow/pagecontrols.h"
 #include "quillard/kestranestate.h"
+
+using brastow::controls::fieldText;
 
 namespace {
 
@@ -62,8 +65,8 @@ LONG bookpageState::StateInit(HWND dialog, LONG) {
 LONG bookpageState::StateInitNew(HWND) { return m_pDatabase->StateAdd(); }
 
 LONG bookpageState::StateUpdate(HWND dialog) {
-    const CString name = bookpageFieldText(dialog, kName, 24);
-    const CString abbreviation = bookpageFieldText(dialog, kAbbreviation, 4);
+    const CString name = fieldText(dialog, kName, 23);
+    const CString abbreviation = fieldText(dialog, kAbbreviation, 3);
     if (name.IsEmpty() || abbreviation.IsEmpty()) {
         MessageBox(dialog, "Must select State name and Abbreviation.", "Missing entries", MB_OK);
         return E_FAIL;

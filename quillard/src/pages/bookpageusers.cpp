@@ -13,6 +13,9 @@
 #include "quillard/quillardbook.h"
 #include "brastow/pagecontrols.h"
 
+using brastow::controls::fieldText;
+using brastow::controls::itemData;
+
 namespace {
 
 const ReferencePageTable kUsers{
@@ -212,7 +215,7 @@ LONG bookpageUsers::UsersUpdate(HWND dialog) {
                                               {kAltExt, &user.phoneExtAlt},
                                               {kUserId, &user.id},
                                               {kPassword, &user.pw}};
-    for (const auto& [id, text] : texts) *text = bookpageFieldText(dialog, id, kFieldSize);
+    for (const auto& [id, text] : texts) *text = fieldText(dialog, id, kFieldSize - 1);
     // The entries chosen, by their ids: of two cities of one name, the one chosen.
     user.cityID = bookpageChosenId(dialog, kCity);
     user.stateID = bookpageChosenId(dialog, kState);
@@ -279,7 +282,7 @@ BOOL bookpageUsers::selectCommand(HWND dialog, int id, int code) {
             } else if (code == CBN_EDITCHANGE) {
                 // From the fifth character on every change looks the names up
                 // again; the text typed stays, the caret after it.
-                const CString typed = bookpageFieldText(dialog, kSelectUsers, kFieldSize);
+                const CString typed = fieldText(dialog, kSelectUsers, kFieldSize - 1);
                 if (typed.GetLength() >= 5) {
                     SendMessage(dialog, WM_COMMAND, kFind, 0);
                     SetDlgItemText(dialog, kSelectUsers, typed);
@@ -302,9 +305,7 @@ BOOL bookpageUsers::selectCommand(HWND dialog, int id, int code) {
         }
         case IDOK: {
             const LRESULT chosen = SendDlgItemMessage(dialog, kSelectUsers, CB_GETCURSEL, 0, 0);
-            if (chosen >= 0)
-                m_nSelectedUser =
-                    static_cast<LONG>(SendDlgItemMessage(dialog, kSelectUsers, CB_GETITEMDATA, chosen, 0));
+            if (chosen >= 0) m_nSelectedUser = static_cast<LONG>(itemData(dialog, kSelectUsers, chosen));
             EndDialog(dialog, m_nSelectedUser > 0 ? IDOK : 0);
             return TRUE;
         }
@@ -320,7 +321,7 @@ BOOL bookpageUsers::selectCommand(HWND dialog, int id, int code) {
 // The typed text is the start of a last name (wildcards act as such); nothing
 // typed lists every user, once the user confirms it.
 void bookpageUsers::selectFind(HWND dialog) {
-    const CString typed = bookpageFieldText(dialog, kSelectUsers, kFieldSize);
+    const CString typed = fieldText(dialog, kSelectUsers, kFieldSize - 1);
     if (!typed.IsEmpty()) {
         m_pDatabase->bookpageShowUsers(dialog, kSelectUsers, m_pDatabase->bookpageUsersQueryFormat(typed));
         return;

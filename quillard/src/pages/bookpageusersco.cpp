@@ -2,7 +2,10 @@
 // and the two user choices.
 #include "bookpageusersco.h"
 
+#include "brastow/pagecontrols.h"
 #include "quillard/kestraneusersco.h"
+
+using brastow::controls::fieldText;
 
 namespace {
 
@@ -43,7 +46,7 @@ BOOL bookpageUsersCO::userCommand(HWND dialog, int id, int code) {
             return TRUE;
         case CBN_EDITCHANGE:
             if (id != kPrimary) return FALSE;
-            if (bookpageFieldText(dialog, kPrimary, 256).IsEmpty()) SendMessage(dialog, WM_COMMAND, kReset, 0);
+            if (fieldText(dialog, kPrimary, 255).IsEmpty()) SendMessage(dialog, WM_COMMAND, kReset, 0);
             return TRUE;
         case CBN_DROPDOWN:
             bookpageLookUpUsers(dialog, id);

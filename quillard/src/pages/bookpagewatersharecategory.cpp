@@ -1,7 +1,10 @@
 // The "Share Categories" page: what it differs in from the reference page frame.
 #include "bookpagewatersharecategory.h"
 
+#include "brastow/pagecontrols.h"
 #include "quillard/kestranewatersharecategory.h"
+
+using brastow::controls::fieldText;
 
 namespace {
 
@@ -65,8 +68,8 @@ LONG bookpageWaterShareCategory::WaterShareCategoryInitNew(HWND) { return m_pDat
 LONG bookpageWaterShareCategory::WaterShareCategoryUpdate(HWND dialog, LONG, int) {
     kestraneWaterShareCategory* category = m_pDatabase->m_pWaterShareCategory;
     category->updt_dt = CTime::GetCurrentTime();
-    const CString name = bookpageFieldText(dialog, kName, kNameSize);
-    const CString abbreviation = bookpageFieldText(dialog, kAbbreviation, kNameSize);
+    const CString name = fieldText(dialog, kName, kNameSize - 1);
+    const CString abbreviation = fieldText(dialog, kAbbreviation, kNameSize - 1);
     if (name.IsEmpty() || abbreviation.IsEmpty()) {
         MessageBox(dialog, "Must specify a Water Share Category Name\nand Abbreviation.", "Missing entries", MB_OK);
         return E_FAIL;

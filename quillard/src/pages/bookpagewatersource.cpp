@@ -1,7 +1,10 @@
 // The "Sources" page: what it differs in from the reference page frame.
 #include "bookpagewatersource.h"
 
+#include "brastow/pagecontrols.h"
 #include "quillard/kestranewatersource.h"
+
+using brastow::controls::fieldText;
 
 namespace {
 
@@ -47,7 +50,7 @@ LONG bookpageWaterSource::WaterSourceInitNew(HWND) { return m_pDatabase->WaterSo
 
 LONG bookpageWaterSource::WaterSourceUpdate(HWND dialog) {
     kestraneWaterSource* source = m_pDatabase->m_pWaterSource;
-    const CString name = bookpageFieldText(dialog, kName, 100);
+    const CString name = fieldText(dialog, kName, 99);
     source->updt_dt = CTime::GetCurrentTime();
     if (name.IsEmpty()) {
         MessageBox(dialog, "Must select WaterSource.", "Missing entries", MB_OK);

@@ -15,6 +15,8 @@
 #include "quillard/rows.h"
 #include "brastow/pagecontrols.h"
 
+using brastow::controls::fieldText;
+
 namespace al = quillard::allocation;
 using quillard::rows::OneRow;
 using quillard::rows::withNumber;
@@ -169,7 +171,7 @@ void bookpageWaterSourceType::sourceChosen(HWND dialog) {
 void bookpageWaterSourceType::typeChosen(HWND dialog) {
     m_nTypeID = brastow::controls::chosenId(dialog, kType);
     m_nRecordID = WaterSourceTypeInitFlow(dialog, m_nSourceID, m_nTypeID, &m_dOld);
-    m_strShown = bookpageFieldText(dialog, kAllocation, 50);
+    m_strShown = fieldText(dialog, kAllocation, 49);
     m_bLoaded = m_nRecordID > 0;
     bookpageButtons(dialog, m_bLoaded);
     bookpageSetDefault(dialog, m_bLoaded ? kSave : kAdd);
@@ -244,7 +246,7 @@ LONG bookpageWaterSourceType::WaterSourceTypeInitFlow(HWND dialog, LONG watersou
 
 void bookpageWaterSourceType::WaterSourceTypeShareAllocationFlowShow(HWND dialog) {
     if (m_nTypeFlow || !dialog) return;
-    const double allocation = al::number(bookpageFieldText(dialog, kAllocation, 24));
+    const double allocation = al::number(fieldText(dialog, kAllocation, 23));
     const CString perUoM = quillard::cstrShareAllocationSharesPerAcreFt(allocation);
     const CString perShare = quillard::cstrShareAllocationAcreFtPerShare(allocation);
     SetDlgItemText(dialog, kSharesPerUoM, book::IsDecimalValid(perUoM) ? perUoM : CString("0.0"));
@@ -255,7 +257,7 @@ LONG bookpageWaterSourceType::WaterSourceTypeUpdate(HWND dialog, LONG watersourc
     kestraneWaterSourceType* pair = m_pDatabase->m_pWaterSourceType;
     pair->updt_dt = CTime::GetCurrentTime();
     if (!m_nTypeFlow) {
-        const CString typed = bookpageFieldText(dialog, kAllocation, 50);
+        const CString typed = fieldText(dialog, kAllocation, 49);
         if (!book::IsDecimalValid(typed)) {
             MessageBox(dialog, "Invalid characters found in Share Allocation.", "Invalid entry", MB_OK);
             return E_UNEXPECTED;
@@ -289,7 +291,7 @@ LONG bookpageWaterSourceType::WaterSourceTypeUpdate(HWND dialog, LONG watersourc
 LONG bookpageWaterSourceType::bookpageRecordSave(HWND dialog) {
     kestraneWaterSourceType* pair = m_pDatabase->m_pWaterSourceType;
     const LONG id = pair->watersourcetypeID;
-    const CString typed = bookpageFieldText(dialog, kAllocation, 50);
+    const CString typed = fieldText(dialog, kAllocation, 49);
     if (!m_nTypeFlow && typed != m_strShown && book::IsDecimalValid(typed) && al::number(typed) > 0.0 &&
         al::conversionRefused(dialog, *m_pDatabase, 0, id, m_dOld))
         return E_FAIL;
@@ -324,7 +326,7 @@ LONG bookpageWaterSourceType::WaterSourceTypeUpdateInventory(HWND dialog, LONG w
                                                              double oldAllocation) {
     if (m_nTypeFlow) return 0;
     const int places = m_pDatabase->DecimalPlaces();
-    const double allocation = al::number(bookpageFieldText(dialog, kAllocation, 50));
+    const double allocation = al::number(fieldText(dialog, kAllocation, 49));
     LONG result = S_OK;
     {
         al::LogFrame log(bookpageGetOwner(), "PROCESS WATER SOURCE TYPE SAVE");

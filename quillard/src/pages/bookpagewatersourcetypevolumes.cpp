@@ -12,6 +12,10 @@
 #include "quillard/kestranevolumes.h"
 #include "quillard/rows.h"
 
+using brastow::controls::fieldText;
+using brastow::controls::itemData;
+using brastow::controls::listData;
+
 namespace al = quillard::allocation;
 using quillard::rows::withNumber;
 
@@ -31,7 +35,7 @@ void enableAll(HWND dialog, std::initializer_list<int> ids, bool on) {
 LONG chosenDelivery(HWND dialog) {
     const LRESULT index = send(dialog, bookpageWaterSourceType::kDeliveries, LB_GETCURSEL);
     if (index < 0) return 0;
-    return static_cast<LONG>(send(dialog, bookpageWaterSourceType::kDeliveries, LB_GETITEMDATA, index));
+    return static_cast<LONG>(listData(dialog, bookpageWaterSourceType::kDeliveries, index));
 }
 
 // Starts and ends a log section; the end text is a section's own.
@@ -102,10 +106,10 @@ void bookpageWaterSourceType::deliverySourcesFill(HWND dialog) {
     m_deliverySources.clear();
     m_pDatabase->bookpageShowWaterSource(dialog, kDeliverySource, "select * from WaterSource order by name");
     for (LRESULT i = send(dialog, kDeliverySource, CB_GETCOUNT) - 1; i >= 0; --i)
-        if (send(dialog, kDeliverySource, CB_GETITEMDATA, i) <= 0) send(dialog, kDeliverySource, CB_DELETESTRING, i);
+        if (itemData(dialog, kDeliverySource, i) <= 0) send(dialog, kDeliverySource, CB_DELETESTRING, i);
     const LRESULT sources = send(dialog, kDeliverySource, CB_GETCOUNT);
     for (LRESULT i = 0; i < sources; ++i)
-        m_deliverySources.push_back({static_cast<LONG>(send(dialog, kDeliverySource, CB_GETITEMDATA, i)), -1});
+        m_deliverySources.push_back({static_cast<LONG>(itemData(dialog, kDeliverySource, i)), -1});
     const LRESULT separator =
         send(dialog, kDeliverySource, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(kDeliverySeparator));
     send(dialog, kDeliverySource, CB_SETITEMDATA, separator, static_cast<LPARAM>(-1));
@@ -113,7 +117,7 @@ void bookpageWaterSourceType::deliverySourcesFill(HWND dialog) {
     m_pDatabase->bookpageShowWaterSourceTypeS(dialog, kDeliverySource, 0);
     const LRESULT count = send(dialog, kDeliverySource, CB_GETCOUNT);
     for (LRESULT i = separator + 1; i < count; ++i)
-        m_deliverySources.push_back({-1, static_cast<LONG>(send(dialog, kDeliverySource, CB_GETITEMDATA, i))});
+        m_deliverySources.push_back({-1, static_cast<LONG>(itemData(dialog, kDeliverySource, i))});
 
     if (!wasChosen) return;
     for (size_t i = 0; i < m_deliverySources.size(); ++i) {
@@ -243,13 +247,13 @@ LONG bookpageWaterSourceType::VolumesSel(HWND dialog) {
 }
 
 bool bookpageWaterSourceType::deliveryEntries(HWND dialog, CString* volume, CString* description) {
-    *volume = bookpageFieldText(dialog, kDeliveryVolume, 49);
+    *volume = fieldText(dialog, kDeliveryVolume, 48);
     if (volume->IsEmpty()) {
         MessageBox(dialog, "You must enter a Delivery UoM Volume.\n\n", "Delivery Volume Missing", MB_OK);
         return false;
     }
     if (!book::IsDecimalValid(*volume)) return false;
-    *description = bookpageFieldText(dialog, kDeliveryText, 99);
+    *description = fieldText(dialog, kDeliveryText, 98);
     if (description->IsEmpty()) {
         MessageBox(dialog, "You must enter a Delivery Reason.\n\n", "Delivery Reason Missing", MB_OK);
         return false;

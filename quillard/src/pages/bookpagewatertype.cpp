@@ -4,6 +4,7 @@
 #include "bookpagewatertype.h"
 
 #include "allocationtexts.h"
+#include "brastow/pagecontrols.h"
 #include "brastow/cursor.h"
 #include "platform/clock.h"
 #include "platform/dbconnection.h"
@@ -13,6 +14,9 @@
 #include "quillard/quillard.h"
 #include "quillard/rounding.h"
 #include "quillard/rows.h"
+
+using brastow::controls::fieldText;
+using brastow::controls::listData;
 
 namespace al = quillard::allocation;
 using quillard::rows::openSnapshot;
@@ -174,7 +178,7 @@ bool bookpageWaterType::load(HWND dialog, LONG watertypeID, const CString* name)
     WaterTypeInit(dialog);
     if (name) SetDlgItemText(dialog, kName, *name);
     m_dAllocation = type->shareAllocation;
-    m_strShown = bookpageFieldText(dialog, kAllocation, 256);
+    m_strShown = fieldText(dialog, kAllocation, 255);
     return true;
 }
 
@@ -201,7 +205,7 @@ LONG bookpageWaterType::WaterTypeInitNew(HWND) { return m_pDatabase->WaterTypeAd
 
 void bookpageWaterType::WaterTypeShareAllocationFlowShow(HWND dialog) {
     if (!m_nTypeFlow || !dialog) return;
-    const double allocation = al::number(bookpageFieldText(dialog, kAllocation, 24));
+    const double allocation = al::number(fieldText(dialog, kAllocation, 23));
     const CString perUoM = quillard::cstrShareAllocationSharesPerAcreFt(allocation);
     const CString perShare = quillard::cstrShareAllocationAcreFtPerShare(allocation);
     SetDlgItemText(dialog, kSharesPerUoM, book::IsDecimalValid(perUoM) ? perUoM : CString("0.0"));
@@ -210,7 +214,7 @@ void bookpageWaterType::WaterTypeShareAllocationFlowShow(HWND dialog) {
 
 LONG bookpageWaterType::fieldsRefused(HWND dialog) {
     if (m_nTypeFlow) {
-        const CString typed = bookpageFieldText(dialog, kAllocation, 256);
+        const CString typed = fieldText(dialog, kAllocation, 255);
         if (!book::IsDecimalValid(typed)) {
             MessageBox(dialog, "Invalid characters found in Share Allocation.", "Invalid entry", MB_OK);
             return E_UNEXPECTED;
@@ -220,7 +224,7 @@ LONG bookpageWaterType::fieldsRefused(HWND dialog) {
             return E_UNEXPECTED;
         }
     }
-    if (bookpageFieldText(dialog, kName, 256).IsEmpty()) {
+    if (fieldText(dialog, kName, 255).IsEmpty()) {
         MessageBox(dialog, "Must specify a Water Type description.", "Missing entries", MB_OK);
         return E_FAIL;
     }
@@ -230,9 +234,9 @@ LONG bookpageWaterType::fieldsRefused(HWND dialog) {
 LONG bookpageWaterType::WaterTypeUpdate(HWND dialog) {
     kestraneWaterType* type = m_pDatabase->m_pWaterType;
     if (const LONG refused = fieldsRefused(dialog)) return refused;
-    type->name = bookpageFieldText(dialog, kName, 256);
+    type->name = fieldText(dialog, kName, 255);
     if (m_nTypeFlow) {
-        const CString typed = bookpageFieldText(dialog, kAllocation, 256);
+        const CString typed = fieldText(dialog, kAllocation, 255);
         const double allocation = al::number(typed);
         // Saved as shown, the stored allocation stays as it is: 0.8333 shown
         // as 0.83 is not a change.
@@ -260,7 +264,7 @@ LONG bookpageWaterType::bookpageRecordSave(HWND dialog) {
     kestraneWaterType* type = m_pDatabase->m_pWaterType;
     const LONG id = type->waterTypeID;
     if (const LONG refused = fieldsRefused(dialog)) return refused;
-    const CString typed = bookpageFieldText(dialog, kAllocation, 50);
+    const CString typed = fieldText(dialog, kAllocation, 49);
     if (m_nTypeFlow && typed != m_strShown && book::IsDecimalValid(typed) && al::number(typed) > 0.0 &&
         al::conversionRefused(dialog, *m_pDatabase, 1, id, m_dAllocation))
         return E_FAIL;
@@ -297,7 +301,7 @@ LONG bookpageWaterType::WaterTypeUpdateInventory(HWND dialog, LONG watertypeID, 
     if (!m_nTypeFlow) return 0;
     setCursor(IDC_WAIT);
     const int places = m_pDatabase->DecimalPlaces();
-    const double allocation = al::number(bookpageFieldText(dialog, kAllocation, 50));
+    const double allocation = al::number(fieldText(dialog, kAllocation, 49));
     LONG result = S_OK;
     {
         al::LogFrame log(bookpageGetOwner(), "PROCESS WATER TYPE SAVE");
@@ -637,7 +641,7 @@ INT_PTR bookpageWaterType::dlgbookpageWaterTypeSelect(HWND dialog, UINT message,
                         reinterpret_cast<LPARAM>(chosen->name.GetBufferSetLength(static_cast<int>(length))));
                     chosen->name.ReleaseBuffer();
                 }
-                chosen->id = static_cast<LONG>(SendDlgItemMessage(dialog, kList, LB_GETITEMDATA, index, 0));
+                chosen->id = static_cast<LONG>(listData(dialog, kList, index));
             }
             EndDialog(dialog, chosen->name.IsEmpty() ? 0 : 1);
             return TRUE;

@@ -22,6 +22,8 @@
 #include "quillard/rounding.h"
 #include "quillard/rows.h"
 
+using brastow::controls::fieldText;
+using brastow::controls::listData;
 using quillard::twoDecimals;
 using quillard::rows::Cells;
 using quillard::rows::withNumber;
@@ -193,8 +195,7 @@ BOOL bookpageWaterTypeUser::command(HWND dialog, int id, int code) {
         case kExtraSource:
             if (code == CBN_SELCHANGE)
                 extraPairChosen(dialog);
-            else if (code == CBN_DROPDOWN ||
-                     (code == CBN_EDITCHANGE && bookpageFieldText(dialog, kExtraSource, 2).IsEmpty()))
+            else if (code == CBN_DROPDOWN || (code == CBN_EDITCHANGE && fieldText(dialog, kExtraSource, 1).IsEmpty()))
                 extraReset(dialog);
             else
                 return FALSE;
@@ -298,7 +299,7 @@ int bookpageWaterTypeUser::WaterTypeUserCheckWaterTypes(HWND dialog) {
 // ---- the holder
 
 void bookpageWaterTypeUser::userEdited(HWND dialog) {
-    if (!bookpageFieldText(dialog, kUser, 2).IsEmpty()) return;
+    if (!fieldText(dialog, kUser, 1).IsEmpty()) return;
     m_nUser = -1;
     SendMessage(dialog, WM_COMMAND, kReset, 0);
     send(dialog, kUser, CB_SETCURSEL, static_cast<WPARAM>(-1));
@@ -449,7 +450,7 @@ void bookpageWaterTypeUser::holdingClicked(HWND dialog) {
 void bookpageWaterTypeUser::holdingSelected(HWND dialog) {
     const LRESULT index = send(dialog, kList, LB_GETCURSEL);
     if (index < 0) return;
-    const LRESULT data = send(dialog, kList, LB_GETITEMDATA, static_cast<WPARAM>(index));
+    const LRESULT data = listData(dialog, kList, index);
     if (data == 0 || data == LB_ERR) return;
     _WaterSourceTypeListItem item = *reinterpret_cast<const _WaterSourceTypeListItem*>(data);
     m_nRecordID = item.watertypeuserID;
@@ -510,7 +511,7 @@ void bookpageWaterTypeUser::WaterTypeUserInventoryShow(HWND dialog, LONG waterso
     if (!dialog || watersourcetypeID <= 0 || !m_pDatabase) return;
     setText(dialog, kInventory, "0.0");
     double shares = 0.0;
-    typedNumber(bookpageFieldText(dialog, kShares, 24), &shares);
+    typedNumber(fieldText(dialog, kShares, 23), &shares);
     setText(dialog, kInventory, twoDecimals(sharesToUoM(*m_pDatabase, shares, watersourcetypeID) - m_dTransferred));
 }
 
@@ -524,8 +525,8 @@ LONG bookpageWaterTypeUser::WaterTypeUserInitNew(HWND) {
 // The holding in hand stored from the fields; written (or let be), the
 // page forgets it.
 LONG bookpageWaterTypeUser::holdingStored(HWND dialog, int add) {
-    const LONG result = WaterTypeUserUpdate(dialog, m_nUser, m_nSourceType, m_nCategoryChosen,
-                                            bookpageFieldText(dialog, kShares, 100), add);
+    const LONG result =
+        WaterTypeUserUpdate(dialog, m_nUser, m_nSourceType, m_nCategoryChosen, fieldText(dialog, kShares, 99), add);
     if (SUCCEEDED(result)) {
         m_nListPosition = -1;
         m_nSourceType = m_nCategoryStored = m_nCategoryChosen = -1;
@@ -658,7 +659,7 @@ void bookpageWaterTypeUser::certificateButtons(HWND dialog, bool chosen) {
 }
 
 void bookpageWaterTypeUser::certificateNameEdited(HWND dialog) {
-    const CString name = bookpageFieldText(dialog, kCertificateName, 20);
+    const CString name = fieldText(dialog, kCertificateName, 19);
     if (name.IsEmpty()) {
         send(dialog, kCertificates, LB_SETCURSEL, static_cast<WPARAM>(-1));
         certificateButtons(dialog, false);
@@ -672,7 +673,7 @@ void bookpageWaterTypeUser::certificateNameEdited(HWND dialog) {
 void bookpageWaterTypeUser::certificateChosen(HWND dialog) {
     const LRESULT index = send(dialog, kCertificates, LB_GETCURSEL);
     if (index < 0) return;
-    const LONG id = static_cast<LONG>(send(dialog, kCertificates, LB_GETITEMDATA, static_cast<WPARAM>(index)));
+    const LONG id = static_cast<LONG>(listData(dialog, kCertificates, index));
     CString text;
     const LRESULT length = send(dialog, kCertificates, LB_GETTEXTLEN, static_cast<WPARAM>(index));
     if (length > 0) {
@@ -700,7 +701,7 @@ void bookpageWaterTypeUser::certificateAdd(HWND dialog) {
     }
     kestraneCDatabase& d = *m_pDatabase;
     if (FAILED(d.CertificateOpen(nullptr))) return;
-    const CString name = bookpageFieldText(dialog, kCertificateName, 24);
+    const CString name = fieldText(dialog, kCertificateName, 23);
     if (!name.IsEmpty() && SUCCEEDED(d.CertificateAdd())) {
         kestraneCertificate& set = *d.m_pCertificate;
         set.watertypeuserID = m_nRecordID;
@@ -717,7 +718,7 @@ void bookpageWaterTypeUser::certificateAdd(HWND dialog) {
 void bookpageWaterTypeUser::certificateSave(HWND dialog) {
     if (m_nCertificate > 0 && m_pDatabase) {
         kestraneCDatabase& d = *m_pDatabase;
-        const CString name = bookpageFieldText(dialog, kCertificateName, 20);
+        const CString name = fieldText(dialog, kCertificateName, 19);
         bool stored = false;
         if (SUCCEEDED(
                 d.CertificateOpen(withNumber("select * from Certificate where certificateID = ", m_nCertificate))) &&

@@ -13,9 +13,13 @@
 #include "quillard/quillardbook.h"
 #include "quillard/rounding.h"
 
+using brastow::controls::fieldText;
+
 namespace {
 
 using brastow::setCursor;
+using brastow::controls::chosenListRecord;
+using brastow::controls::chosenRecord;
 using brastow::controls::enable;
 using brastow::controls::send;
 
@@ -30,16 +34,6 @@ bool confirmed(HWND dialog, const char* action, const char* caption) {
                           " Extra Inventory\nfor all Share Holders that own shares within the\n"
                           "the specified Water Source Type.\n\nAre you sure you want to continue ?\n\n",
                       caption, MB_YESNO) == IDYES;
-}
-
-// The record of the chosen entry of a combo or list box, or null.
-template <class Record>
-const Record* chosenRecord(HWND dialog, int id, UINT getCurSel, UINT getItemData, LRESULT error) {
-    const LRESULT index = send(dialog, id, getCurSel);
-    if (index < 0) return nullptr;
-    const LRESULT data = send(dialog, id, getItemData, static_cast<WPARAM>(index));
-    if (data == 0 || data == error || data == -1) return nullptr;
-    return reinterpret_cast<const Record*>(data);
 }
 
 // The allocation's figures as the data book writes them, in 1258 and 1260.
@@ -81,8 +75,7 @@ void bookpageWaterTypeUser::extraFill(HWND dialog) {
 }
 
 void bookpageWaterTypeUser::extraPairChosen(HWND dialog) {
-    if (const auto* pair =
-            chosenRecord<_InventoryListItemCb>(dialog, kExtraSource, CB_GETCURSEL, CB_GETITEMDATA, CB_ERR)) {
+    if (const auto* pair = chosenRecord<const _InventoryListItemCb>(dialog, kExtraSource)) {
         m_pair = *pair;
         m_bPairChosen = true;
         setCursor(IDC_WAIT);
@@ -99,7 +92,7 @@ void bookpageWaterTypeUser::extraPairChosen(HWND dialog) {
 
 void bookpageWaterTypeUser::extraAllocationShow(HWND dialog) {
     if (!(m_dExtraAllocation > 0.0)) return;
-    const CString typed = bookpageFieldText(dialog, kExtraAllocation, 49);
+    const CString typed = fieldText(dialog, kExtraAllocation, 48);
     if (typed.IsEmpty()) return;
     double allocation = 0.0;
     plat::parseNumber(typed.GetString(), &allocation);
@@ -144,7 +137,7 @@ void bookpageWaterTypeUser::extraDateChosen(LPARAM lParam) {
 // ---- the list
 
 bool bookpageWaterTypeUser::bookpageSecondSelect(HWND dialog) {
-    const auto* item = chosenRecord<_InventoryListItem>(dialog, kExtraList, LB_GETCURSEL, LB_GETITEMDATA, LB_ERR);
+    const auto* item = chosenListRecord<const _InventoryListItem>(dialog, kExtraList);
     if (!item) return false;
     InventoryShow(dialog, item);
     m_nDateMode = 0;
@@ -195,17 +188,17 @@ void bookpageWaterTypeUser::bookpageSecondDelete(HWND dialog) {
 }
 
 bool bookpageWaterTypeUser::extraEntries(HWND dialog, CTime start, CTime end, double* allocation, CString* reason) {
-    const CString typed = bookpageFieldText(dialog, kExtraAllocation, 49);
+    const CString typed = fieldText(dialog, kExtraAllocation, 48);
     if (!plat::parseNumber(typed.GetString(), allocation) || !(*allocation > 0.0)) {
         MessageBox(dialog, "Please specify a valid Share Allocation.\n\n", "Invalid Share Allocation", MB_OK);
         return false;
     }
-    if (bookpageFieldText(dialog, kExtraStart, 32).IsEmpty()) {
+    if (fieldText(dialog, kExtraStart, 31).IsEmpty()) {
         MessageBox(dialog, "Please specify a valid Start Date.\n\n", "Invalid Start Date", MB_OK);
         return false;
     }
     bool refused = false;
-    if (bookpageFieldText(dialog, kExtraEnd, 32).IsEmpty()) {
+    if (fieldText(dialog, kExtraEnd, 31).IsEmpty()) {
         MessageBox(dialog, "Please specify a valid End Date.\n\n", "Invalid End Date", MB_OK);
         refused = true;
     }
@@ -215,7 +208,7 @@ bool bookpageWaterTypeUser::extraEntries(HWND dialog, CTime start, CTime end, do
         refused = true;
     }
     if (refused) return false;
-    *reason = bookpageFieldText(dialog, kExtraReason, 100);
+    *reason = fieldText(dialog, kExtraReason, 99);
     if (reason->IsEmpty()) {
         MessageBox(dialog, "Please specify a valid Reason.\n\n", "Invalid Reason", MB_OK);
         return false;
@@ -225,7 +218,7 @@ bool bookpageWaterTypeUser::extraEntries(HWND dialog, CTime start, CTime end, do
 
 LONG bookpageWaterTypeUser::InventoryAdd(HWND dialog, CTime start, CTime end) {
     if (!m_pDatabase) return E_UNEXPECTED;
-    const auto* pair = chosenRecord<_InventoryListItemCb>(dialog, kExtraSource, CB_GETCURSEL, CB_GETITEMDATA, CB_ERR);
+    const auto* pair = chosenRecord<const _InventoryListItemCb>(dialog, kExtraSource);
     if (!pair) {
         MessageBox(dialog, "Please choose a Water Source Type from the list.\n\n", "Invalid Water Source Type", MB_OK);
         return E_UNEXPECTED;

@@ -19,6 +19,8 @@
 #include "quillard/quillard.h"
 
 using namespace orderpage;
+using brastow::controls::itemData;
+using brastow::controls::listData;
 
 namespace {
 
@@ -592,7 +594,7 @@ void kestraneOrderSheduling::OnSelchangeComboUsers() {
     if (!orderMode()) {
         const LRESULT at = SendDlgItemMessage(kUser, CB_GETCURSEL);
         if (at >= 0) {
-            m_lUserID = static_cast<LONG>(SendDlgItemMessage(kUser, CB_GETITEMDATA, static_cast<WPARAM>(at)));
+            m_lUserID = static_cast<LONG>(itemData(m_hWnd, kUser, at));
             bookpageFieldsClear();
             Init();
         }
@@ -605,7 +607,7 @@ void kestraneOrderSheduling::OnSelchangeComboUsers() {
 void kestraneOrderSheduling::OnSelchangeComboSource() {
     if (!orderMode()) {
         const LRESULT at = SendDlgItemMessage(kSource, CB_GETCURSEL);
-        const LRESULT data = at >= 0 ? SendDlgItemMessage(kSource, CB_GETITEMDATA, static_cast<WPARAM>(at)) : 0;
+        const LRESULT data = at >= 0 ? itemData(m_hWnd, kSource, at) : 0;
         if (data != 0 && data != -1) {
             const auto* source = reinterpret_cast<const _ScheduleSources*>(data);
             SendDlgItemMessage(kList, LB_SETCURSEL, static_cast<WPARAM>(-1));
@@ -628,14 +630,13 @@ void kestraneOrderSheduling::OnSelchangeComboCategory() {
         return;
     }
     const LRESULT at = SendDlgItemMessage(kCategory, CB_GETCURSEL);
-    if (at >= 0)
-        m_lCategory = static_cast<LONG>(SendDlgItemMessage(kCategory, CB_GETITEMDATA, static_cast<WPARAM>(at)));
+    if (at >= 0) m_lCategory = static_cast<LONG>(itemData(m_hWnd, kCategory, at));
 }
 
 void kestraneOrderSheduling::OnSelchangeListSchedule() {
     kestraneCDatabase* d = db();
     const LRESULT at = SendDlgItemMessage(kList, LB_GETCURSEL);
-    const LRESULT data = at >= 0 ? SendDlgItemMessage(kList, LB_GETITEMDATA, static_cast<WPARAM>(at)) : 0;
+    const LRESULT data = at >= 0 ? listData(m_hWnd, kList, at) : 0;
     if (d && data != 0 && data != -1) {
         m_lSelected = reinterpret_cast<const _ScheduleList*>(data)->scheduleID;
         d->GetSchedule(m_lSelected, &m_current);

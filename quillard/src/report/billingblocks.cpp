@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "../database/billinglines.h"
+#include "billinglines.h"
 #include "brastow/bookmfcsql.h"
 #include "brastow/booknumber.h"
 #include "platform/number.h"

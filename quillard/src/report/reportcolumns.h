@@ -44,7 +44,7 @@ enum Column : LONG { User, SourceType, Category, Name, Source, UoM, Bill, DueDat
 }
 
 // The minimum and past-due section lines of 111, 112 and 120
-// (quillard/src/database/billinglines.cpp: sectionLineSql). 111's statement
+// (quillard/src/report/billinglines.cpp: sectionLineSql). 111's statement
 // gives the line's assessment, 112's the line's bill; 120's gives a line in
 // the report's own columns (orderbilling). The lines they make are laid out
 // in their report's columns (userassessments, assessmentbilling).
@@ -478,7 +478,7 @@ enum Column : LONG { User, Last, First, Middle, Address, City, State, Zip, Count
 
 // ---- Statements read by position outside a report's layout.
 
-// The account statement's sections (quillard/src/database/statementqueries.cpp:
+// The account statement's sections (quillard/src/report/statementqueries.cpp:
 // statementInventoriesSql, statementTransfersSql).
 namespace statementinventories {
 enum Column : LONG { Inventory, Holding, Lease, Start, End, Reason, Count };
@@ -502,10 +502,7 @@ enum Column : LONG {
 };
 }  // namespace statementtransfers
 
-// The orders the delivery statistics weigh (quillard/src/database/volumestats.cpp:
-// volumeOrdersSql).
-namespace volumeorders {
-enum Column : LONG { Order, Holding, Lease, Inventory, Amount, Count };
-}
+// The orders the delivery statistics weigh are the data's own statement and
+// name their columns beside it (database/volumeorders.h: volumeorders).
 
 }  // namespace quillard::reportcolumns

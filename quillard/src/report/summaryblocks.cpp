@@ -19,7 +19,6 @@
 #include <cstring>
 #include <limits>
 
-#include "../reportbook/bookpagesqlreport.h"
 #include "brastow/bookmfcsql.h"
 #include "platform/winapi.h"
 #include "quillard/dateranges.h"
@@ -28,6 +27,7 @@
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportcells.h"
+#include "pagefigures.h"
 #include "reportcolumns.h"
 #include "summarystate.h"
 
@@ -277,7 +277,7 @@ struct Blocks {
 
 LONG Blocks::report2() {
     namespace c = cols::userinventory;
-    bookpageSQLReport* page = w.pPageReport;
+    reportPageFigures* page = w.pFigures;
     rowStart();
     RowValues& r = s.row;
     switch (column) {
@@ -347,7 +347,7 @@ LONG Blocks::inventory(bool asUser, _ReportIDWaterSourceType* r) {
         r->shareTotal = r->inventoryTotal = 0.0;
         r->resetTotals = 0;
     }
-    bookpageSQLReport* page = w.pPageReport;
+    reportPageFigures* page = w.pFigures;
     rowStart();
     RowValues& v = s.row;
     namespace g = cols::inventory;
@@ -415,7 +415,7 @@ LONG Blocks::inventory(bool asUser, _ReportIDWaterSourceType* r) {
 // ---- 7 to 9 and 115 to 117: shares
 
 LONG Blocks::shares(bool asUser, bool primary) {
-    bookpageSQLReport* page = w.pPageReport;
+    reportPageFigures* page = w.pFigures;
     rowStart();
     RowValues& v = s.row;
     namespace g = cols::shares;

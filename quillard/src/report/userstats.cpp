@@ -8,8 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "../database/statementqueries.h"
-#include "../reportbook/bookpagesqlreportuser.h"
+#include "statementqueries.h"
 #include "brastow/bookmfcsql.h"
 #include "brastow/booknumber.h"
 #include "brastow/bookrichedit.h"
@@ -20,6 +19,7 @@
 #include "quillard/reportparms.h"
 #include "quillard/rows.h"
 #include "layoutstate.h"
+#include "pagefigures.h"
 #include "reportcells.h"
 #include "reportcolumns.h"
 #include "seasonblocks.h"
@@ -100,8 +100,7 @@ void quillardbookReport::reportUserStatsShow(LONG userID, _ReportIDUserStatus* s
             const double originalInventory =
                 d.GetWaterTypeUserOriginalInventory(h.watertypeuserID, &originalAllocation);
             original += originalInventory;
-            const double allocation =
-                pPageReportUser ? pPageReportUser->WaterOrderShareAllocation(h.watersourcetypeID) : 0.0;
+            const double allocation = pUserFigures ? pUserFigures->WaterOrderShareAllocation(h.watersourcetypeID) : 0.0;
             current += h.waterAcreFt;
             CString block = day(h.updt_dt, "%m/%d/%Y") + "  " + sourceType + "\r\n" +
                             "    Category                       : " + category +
@@ -119,7 +118,7 @@ void quillardbookReport::reportUserStatsShow(LONG userID, _ReportIDUserStatus* s
     bold(kRule + "Original Inventory(s)              : " + n(original) + "\r\n");
     bold("Current Inventory(s)               : " + n(current) + "\r\n" + kRule);
 
-    reportShowInventory(pPageReportUser, userID, &extra, &transferInventory);
+    reportShowInventory(userID, &extra, &transferInventory);
     bold("\r\n" + kRule + "Current Extra Inventory(s)         : " + n(extra) + "\r\n" +
          "Current Inventory Transfer(s)      : " + n(transferInventory) + "\r\n" + kRule);
 
@@ -240,8 +239,8 @@ void quillardbookReport::reportShowWaterLeases(LONG userID, double* currentTotal
     leaseSection(*this, LeaseSide::Given, userID, select + " order by waterleaseID", currentTotal, originalTotal);
 }
 
-void quillardbookReport::reportShowInventory(bookpage* page, LONG userID, double* extraTotal, double* transferTotal) {
-    runSection<SQLreportShowInventory>(*this, pDatabase, this, pBookSQL, page, userID, extraTotal, transferTotal);
+void quillardbookReport::reportShowInventory(LONG userID, double* extraTotal, double* transferTotal) {
+    runSection<SQLreportShowInventory>(*this, pDatabase, this, pBookSQL, userID, extraTotal, transferTotal);
 }
 
 void quillardbookReport::reportShowWaterTransfer(LONG userID, kestraneCDatabase* database, bookRichEdit* view) {

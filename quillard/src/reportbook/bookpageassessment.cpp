@@ -24,6 +24,8 @@
 #include "quillard/reportids.h"
 #include "reportframe.h"
 
+using brastow::controls::itemData;
+
 namespace reportid = quillard::reportid;
 
 namespace frame = quillard::reportframe;
@@ -231,8 +233,7 @@ INT_PTR bookpageAssessment::onCommand(HWND dialog, int id, int code) {
                     bookpageFieldsClear(dialog);
                     chooseUser(-1);
                 } else {
-                    chooseUser(static_cast<LONG>(
-                        SendDlgItemMessage(dialog, kUser, CB_GETITEMDATA, static_cast<WPARAM>(index), 0)));
+                    chooseUser(static_cast<LONG>(itemData(dialog, kUser, index)));
                 }
             } else if (code == CBN_EDITCHANGE) {
                 if (fieldText(dialog, kUser, kFieldSize).IsEmpty()) chooseUser(-1);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bookpageassessment.h"
+#include "brastow/pagecontrols.h"
 #include "brastow/bookmfcsql.h"
 #include "brastow/bookrichedit.h"
 #include "platform/number.h"
@@ -16,6 +17,10 @@
 #include "quillard/quillardbook.h"
 #include "quillard/quillardreport.h"
 #include "reportframe.h"
+
+using brastow::controls::itemData;
+using brastow::controls::itemDataAt;
+using brastow::controls::listDataAt;
 
 namespace frame = quillard::reportframe;
 
@@ -150,10 +155,10 @@ void bookpageBillingPrint::OnButtonDomatches() {
     frame::WaitCursor cursor;
     HWND users = ::GetDlgItem(dialog, kUsers), billing = ::GetDlgItem(dialog, kBilling);
     for (LRESULT i = ::SendMessage(billing, LB_GETCOUNT, 0, 0) - 1; i >= 0; --i) {
-        const LRESULT data = ::SendMessage(billing, LB_GETITEMDATA, static_cast<WPARAM>(i), 0);
+        const LRESULT data = listDataAt(billing, i);
         if (data == LB_ERR) continue;
         for (LRESULT j = ::SendMessage(users, CB_GETCOUNT, 0, 0) - 1; j >= 0; --j) {
-            if (::SendMessage(users, CB_GETITEMDATA, static_cast<WPARAM>(j), 0) == data) {
+            if (itemDataAt(users, j) == data) {
                 ::SendMessage(users, CB_DELETESTRING, static_cast<WPARAM>(j), 0);
                 break;
             }
@@ -193,7 +198,7 @@ void bookpageBillingPrint::OnButtonAddmatches() {
     HWND users = ::GetDlgItem(dialog, kUsers);
     const LRESULT count = ::SendMessage(users, CB_GETCOUNT, 0, 0);
     for (LRESULT i = count - 1; i >= 0; --i) {
-        const LRESULT data = ::SendMessage(users, CB_GETITEMDATA, static_cast<WPARAM>(i), 0);
+        const LRESULT data = itemDataAt(users, i);
         m_lComboUser = data == CB_ERR ? -1 : static_cast<LONG>(data);
         if (m_lComboUser <= 0) continue;
         ::SendMessage(users, CB_SETCURSEL, static_cast<WPARAM>(i), 0);
@@ -222,7 +227,7 @@ void bookpageBillingPrint::OnButtonDelete() {
         positions.resize(static_cast<size_t>(std::max<LRESULT>(got, 0)));
         for (int p : positions) {
             const CString text = listText(billing, p);
-            const LRESULT data = ::SendMessage(billing, LB_GETITEMDATA, static_cast<WPARAM>(p), 0);
+            const LRESULT data = listDataAt(billing, p);
             const LRESULT entry = ::SendMessage(users, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetString()));
             if (entry >= 0) ::SendMessage(users, CB_SETITEMDATA, static_cast<WPARAM>(entry), data);
         }
@@ -270,8 +275,7 @@ void bookpageBillingPrint::OnSelchangeComboUsers() {
     if (!dialog) return;
     const LRESULT chosen = ::SendDlgItemMessage(dialog, kUsers, CB_GETCURSEL, 0, 0);
     if (chosen < 0) return;
-    m_lComboUser =
-        static_cast<LONG>(::SendDlgItemMessage(dialog, kUsers, CB_GETITEMDATA, static_cast<WPARAM>(chosen), 0));
+    m_lComboUser = static_cast<LONG>(itemData(dialog, kUsers, chosen));
     ::EnableWindow(::GetDlgItem(dialog, kAdd), TRUE);
     ::EnableWindow(::GetDlgItem(dialog, kAddAll), TRUE);
 }
@@ -329,7 +333,7 @@ void bookpageBillingPrint::bookpageBillingCancel() {
 int bookpageBillingPrint::nextEntry(int below) const {
     HWND billing = ::GetDlgItem(GetSafeHwnd(), kBilling);
     for (LRESULT i = below - 1; i >= 0; --i) {
-        const LRESULT data = ::SendMessage(billing, LB_GETITEMDATA, static_cast<WPARAM>(i), 0);
+        const LRESULT data = listDataAt(billing, i);
         if (data <= 0 || !m_failed.count(static_cast<LONG>(data))) return static_cast<int>(i);
     }
     return -1;
@@ -362,7 +366,7 @@ void bookpageBillingPrint::OnButtonGetnext() {
             endRun();
             return;
         }
-        const LRESULT data = ::SendMessage(billing, LB_GETITEMDATA, static_cast<WPARAM>(entry), 0);
+        const LRESULT data = listDataAt(billing, entry);
         if (data <= 0) {
             ::SendMessage(billing, LB_DELETESTRING, static_cast<WPARAM>(entry), 0);
             bookpageBillingShowStats();

@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "../pages/bookpageorder.h"
+#include "pages/bookpageorder.h"
 #include "brastow/book.h"
 #include "brastow/bookmfcsql.h"
 #include "brastow/bookmfcsqlbooksql.h"
@@ -103,6 +103,7 @@ LONG bookpageSQLReport::bookpageReportSetReport() {
     m_pReport.reset(new (std::nothrow)
                         ReportPageWriter(console, console ? console->pMfcSQL : nullptr, m_pDatabase, this, &hr));
     if (!m_pReport) return E_FAIL;
+    m_pReport->pFigures = this;
     return hr;
 }
 

@@ -18,6 +18,7 @@
 
 #include "brastow/bookpage.h"
 #include "reportpage.h"
+#include "report/pagefigures.h"
 #include "platform/commoncontrols.h"
 #include "platform/ctime.h"
 #include "quillard/odbcrslt.h"
@@ -31,7 +32,7 @@ struct _ReportIDVolumes;
 using _ReportIDWaterSource = _ReportIDWaterSourceType;
 using _ReportIDWaterType = _ReportIDWaterSourceType;
 
-class bookpageSQLReport : public reportPage {
+class bookpageSQLReport : public reportPage, public reportPageFigures {
 public:
     static constexpr int kTemplate = 1011;
     // List 1105 and what picks its contents.
@@ -123,18 +124,18 @@ public:
     // ---- figures about one holder and one source type (reportfigures.cpp)
     // Texts are the amount with two decimals; the double handed back is the
     // unrounded sum. A statement that fails adds nothing and is logged.
-    LONG reportGetWaterSourceID(const char* name);
-    LONG reportGetWaterSourceTypeID(LONG watersourceID, LONG waterTypeID);
-    LONG reportGetWaterTypeID(const char* name);
-    CString reportGetInventories(LONG userID, LONG watersourcetypeID, double* total, int today);
+    LONG reportGetWaterSourceID(const char* name) override;
+    LONG reportGetWaterSourceTypeID(LONG watersourceID, LONG waterTypeID) override;
+    LONG reportGetWaterTypeID(const char* name) override;
+    CString reportGetInventories(LONG userID, LONG watersourcetypeID, double* total, int today) override;
     CString reportGetInventories(LONG userID, LONG watersourcetypeID, CTime from, CTime to, double* total,
-                                 int useDates);
-    CString reportGetShares(LONG userID, LONG watersourcetypeID, double* total);
-    CString reportGetInventory(LONG userID, LONG watersourcetypeID, double* inventory);
-    BOOL reportGetInventoryLeased(LONG userID, LONG watersourcetypeID, double* shares, double* inventory);
+                                 int useDates) override;
+    CString reportGetShares(LONG userID, LONG watersourcetypeID, double* total) override;
+    CString reportGetInventory(LONG userID, LONG watersourcetypeID, double* inventory) override;
+    BOOL reportGetInventoryLeased(LONG userID, LONG watersourcetypeID, double* shares, double* inventory) override;
     // Lease totals added to the outs (shares required); TRUE when a lease counted.
     int reportGetInventoryLeases(LONG userID, LONG watersourcetypeID, double* shares, double* inventory, double* orders,
-                                 int reexpress);
+                                 int reexpress) override;
     int reportGetInventoryLeases(LONG userID, const char* waterType, double* shares, double* inventory, double* orders,
                                  int reexpress);
     int reportGetInventoryLeases(LONG watersourcetypeID, double* shares, double* inventory, double* orders,

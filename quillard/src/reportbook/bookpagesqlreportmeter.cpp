@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "../pages/bookpageorder.h"
+#include "pages/bookpageorder.h"
 #include "brastow/book.h"
 #include "brastow/bookcalendar.h"
 #include "brastow/bookmfcsqlbooksql.h"

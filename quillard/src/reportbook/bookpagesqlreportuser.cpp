@@ -9,7 +9,7 @@
 #include <memory>
 #include <new>
 
-#include "../pages/bookpageorder.h"
+#include "pages/bookpageorder.h"
 #include "brastow/book.h"
 #include "brastow/bookcalendar.h"
 #include "brastow/bookmfcsqlbooksql.h"
@@ -23,6 +23,8 @@
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportframe.h"
+
+using brastow::controls::itemData;
 
 namespace reportid = quillard::reportid;
 
@@ -153,6 +155,7 @@ LONG bookpageSQLReportUser::bookpageReportSetReport() {
     m_pReport.reset(new (std::nothrow)
                         quillardbookReport(console, console ? console->pMfcSQL : nullptr, m_pDatabase, this, &hr));
     if (!m_pReport) return E_FAIL;
+    m_pReport->pUserFigures = this;
     return hr;
 }
 
@@ -256,9 +259,7 @@ INT_PTR bookpageSQLReportUser::onCommand(HWND dialog, int id, int code) {
     switch (id) {
         case kChooseUser: {
             const LRESULT index = SendDlgItemMessage(dialog, kUserList, CB_GETCURSEL, 0, 0);
-            if (index >= 0)
-                m_lUserID = static_cast<LONG>(
-                    SendDlgItemMessage(dialog, kUserList, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+            if (index >= 0) m_lUserID = static_cast<LONG>(itemData(dialog, kUserList, index));
             break;
         }
         case kUserList:

@@ -18,6 +18,7 @@
 
 #include "brastow/bookpage.h"
 #include "reportpage.h"
+#include "report/pagefigures.h"
 #include "platform/commoncontrols.h"
 #include "platform/ctime.h"
 #include "quillard/odbcrslt.h"
@@ -27,7 +28,7 @@ class quillardbookReport;
 class bookMfcSQL;
 struct _ReportIDUserStatus;
 
-class bookpageSQLReportUser : public reportPage {
+class bookpageSQLReportUser : public reportPage, public reportUserFigures {
 public:
     static constexpr int kTemplate = 1013;
     // The user list (a simple combo box, item data userID), Find and the count.
@@ -110,7 +111,7 @@ public:
     // Acre-feet per share of a source type: the water type's when
     // "WaterTypeFlow" (default "1") is on, else the source type's own; 0.0
     // for none.
-    double WaterOrderShareAllocation(LONG watersourcetypeID);
+    double WaterOrderShareAllocation(LONG watersourcetypeID) override;
     // The user's orders of a source type over the calendars' range, as stored.
     CString reportSourceOrder(const char* source, const char* nameL, const char* nameF, const char* nameM,
                               const char* type, double* total, LONG* userID, LONG* watersourceID, LONG* watertypeID,

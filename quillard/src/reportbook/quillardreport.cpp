@@ -7,7 +7,7 @@
 #include "platform/mfc.h"
 #include "quillard/quillard.h"
 #include "quillard/quillardbook.h"
-#include "../pages/bookpageorder.h"
+#include "pages/bookpageorder.h"
 #include "bookpageassessment.h"
 #include "bookpagesqlreport.h"
 #include "bookpagesqlreportmeter.h"

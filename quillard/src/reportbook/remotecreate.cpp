@@ -19,6 +19,8 @@
 #include "remotewindows.h"
 #include "quillard/watersourcetypelistitem.h"
 
+using brastow::controls::listData;
+
 namespace rd = quillard::remote;
 using rd::createFromModule;
 using rd::waitCursor;
@@ -337,7 +339,7 @@ void remoteCreate::remoteFieldsMatch() {
 void remoteCreate::remoteSourceTypeAdd() {
     const LRESULT sel = SendDlgItemMessage(kSourceTypes, LB_GETCURSEL, 0, 0);
     if (sel == LB_ERR) return;
-    const LRESULT data = SendDlgItemMessage(kSourceTypes, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0);
+    const LRESULT data = listData(m_hWnd, kSourceTypes, sel);
     if (data == 0 || data == -1) return;
     const CString text = fieldListText(*this, kSourceTypes, static_cast<int>(sel), 99);
     const int at = listAdd(*this, kRemoteSourceTypes, text);
@@ -351,7 +353,7 @@ void remoteCreate::remoteSourceTypeAdd() {
 void remoteCreate::remoteSourceTypeRemove() {
     const LRESULT sel = SendDlgItemMessage(kRemoteSourceTypes, LB_GETCURSEL, 0, 0);
     if (sel == LB_ERR) return;
-    const LRESULT data = SendDlgItemMessage(kRemoteSourceTypes, LB_GETITEMDATA, static_cast<WPARAM>(sel), 0);
+    const LRESULT data = listData(m_hWnd, kRemoteSourceTypes, sel);
     if (data == 0 || data == -1) return;
     const CString text = fieldListText(*this, kRemoteSourceTypes, static_cast<int>(sel), 99);
     const int at = listAdd(*this, kSourceTypes, text);
@@ -368,7 +370,7 @@ void remoteCreate::remoteSourceTypesMatch() {
         const CString text = fieldListText(*this, kRemoteSourceTypes, r, 99);
         for (int i = listCount(*this, kSourceTypes) - 1; i >= 0; --i) {
             if (fieldListText(*this, kSourceTypes, i, 99) != text) continue;
-            const LRESULT data = SendDlgItemMessage(kSourceTypes, LB_GETITEMDATA, static_cast<WPARAM>(i), 0);
+            const LRESULT data = listData(m_hWnd, kSourceTypes, i);
             if (data != 0 && data != -1) {
                 CoTaskMemFree(reinterpret_cast<void*>(data));
                 SendDlgItemMessage(kSourceTypes, LB_SETITEMDATA, static_cast<WPARAM>(i), 0);
@@ -412,7 +414,7 @@ LONG remoteCreate::remoteConfigWrite(CFile* file, BOOL uomOrder) {
     def.header.kind = uomOrder ? 1 : -1;
     for (int i = 0, n = listCount(*this, kRemoteSourceTypes); i < n; ++i) {
         const CString text = fieldListText(*this, kRemoteSourceTypes, i, 99);
-        const LRESULT data = SendDlgItemMessage(kRemoteSourceTypes, LB_GETITEMDATA, static_cast<WPARAM>(i), 0);
+        const LRESULT data = listData(m_hWnd, kRemoteSourceTypes, i);
         if (data == 0 || data == -1 || text.IsEmpty()) return E_UNEXPECTED;
         const auto* item = reinterpret_cast<const _WaterSourceTypeListItem*>(data);
         _RemoteDefSourceType s{};

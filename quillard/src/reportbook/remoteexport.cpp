@@ -2,7 +2,7 @@
 // file, the first line written here and the data lines by report 1000.
 #include <string>
 
-#include "../report/reportcolumns.h"
+#include "report/reportcolumns.h"
 #include "brastow/bookmfcsqlbooksql.h"
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookrichedit.h"

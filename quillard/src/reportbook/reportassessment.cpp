@@ -5,8 +5,8 @@
 // answered); and the invoices printed from the result page.
 #include <string>
 
-#include "../report/reportcolumns.h"
-#include "../report/reportview.h"
+#include "report/reportcolumns.h"
+#include "report/reportview.h"
 #include "bookpageassessment.h"
 #include "brastow/bookmfcsql.h"
 #include "brastow/booknumber.h"

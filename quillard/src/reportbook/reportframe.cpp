@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "../pages/bookpageorder.h"
+#include "pages/bookpageorder.h"
 #include "brastow/book.h"
 #include "brastow/bookmfcsql.h"
 #include "brastow/bookmfcsqlbooksql.h"

@@ -1,6 +1,6 @@
 // The report book's pages: the book makes the page of each caption with its maker.
 #pragma once
-#include "../pages/bookpages.h"
+#include "pages/bookpages.h"
 
 namespace quillard {
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bookpagesqlreport.h"
+#include "brastow/pagecontrols.h"
 #include "brastow/mfcinvthreshold.h"
 #include "platform/mfc.h"
 #include "platform/winapi.h"
@@ -14,6 +15,8 @@
 #include "quillard/reportparms.h"
 #include "quillard/watersourcetypelistitem.h"
 #include "reportframe.h"
+
+using brastow::controls::listData;
 
 namespace reportid = quillard::reportid;
 
@@ -60,7 +63,7 @@ LONG bookpageSQLReport::selectionReport(HWND dialog, UINT kind, const LONG (&rep
     indexes.resize(static_cast<size_t>(std::max<LRESULT>(got, 0)));
     std::vector<LONG> ids;
     for (int index : indexes) {
-        const LRESULT data = SendDlgItemMessage(m_hDlg, kList, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+        const LRESULT data = listData(m_hDlg, kList, index);
         LONG id = static_cast<LONG>(data);
         if (kind == 1) {
             const auto* item = reinterpret_cast<const _WaterSourceTypeListItem*>(data);

@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "../database/statementqueries.h"
-#include "../report/reportview.h"
+#include "report/statementqueries.h"
+#include "report/reportview.h"
 #include "bookpageassessment.h"
 #include "bookpagesqlreportuser.h"
 #include "brastow/bookmfcsql.h"

@@ -7,10 +7,12 @@
 
 #include "bookpagereference.h"
 #include "pagetest.h"
+#include "brastow/pagecontrols.h"
 #include "quillard/kestranestate.h"
 #include "quillard/quillardbook.h"
 
 using namespace quillardtest;
+using brastow::controls::fieldText;
 
 namespace {
 
@@ -42,7 +44,7 @@ protected:
     void bookpageSelect(HWND dialog, const CString& text) override { SetDlgItemText(dialog, kName, text); }
     LONG bookpageRecordInitNew(HWND) override { return m_pDatabase->StateAdd(); }
     LONG bookpageRecordUpdate(HWND dialog) override {
-        m_pDatabase->m_pState->name = bookpageFieldText(dialog, kName, 24);
+        m_pDatabase->m_pState->name = fieldText(dialog, kName, 23);
         return FAILED(bookpageStoreRow(m_pDatabase->m_pState)) ? E_FAIL : bookpageStored(dialog);
     }
     void bookpageRecordInit(HWND) override {}

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "../support/odbcsandbox.h"
-#include "../support/setuptest.h"
+#include "support/odbcsandbox.h"
+#include "support/setuptest.h"
 #include "kdb/schema.h"
 #include "platform/paths.h"
 #include "platform/profile.h"

@@ -11,8 +11,8 @@
 #include <set>
 #include <sstream>
 
-#include "../support/odbcsandbox.h"
-#include "../support/setuptest.h"
+#include "support/odbcsandbox.h"
+#include "support/setuptest.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "setup/setup.h"

@@ -21,8 +21,12 @@
 #include "tamsett/tamsett.h"
 #include "tamsett/tamsettbook.h"
 
+using brastow::controls::listData;
+
 namespace rules = tamsett::assessmententity;
 using brastow::controls::enable, brastow::controls::fieldText, brastow::controls::send, brastow::controls::setText;
+using brastow::controls::itemRecord;
+using brastow::controls::listRecord;
 using TaxPage = bookpageTaxCTRCT;
 
 namespace {
@@ -37,14 +41,8 @@ void focus(HWND dialog, int id) {
     if (HWND control = GetDlgItem(dialog, id)) SetFocus(control);
 }
 
-_WaterTaxEntityListItem* listItem(HWND dialog, int id, LRESULT index, UINT message) {
-    const LRESULT data = send(dialog, id, message, static_cast<WPARAM>(index));
-    if (data == 0 || data == -1) return nullptr;
-    return reinterpret_cast<_WaterTaxEntityListItem*>(data);
-}
-
 _WaterTaxEntityListItem* allocationAt(HWND dialog, LRESULT index) {
-    return listItem(dialog, TaxPage::kAllocations, index, LB_GETITEMDATA);
+    return listRecord<_WaterTaxEntityListItem>(dialog, TaxPage::kAllocations, index);
 }
 
 CString selectOf(const _WaterTaxEntityListItem& item) {
@@ -352,7 +350,7 @@ LONG TaxPage::WaterTaxAllocationSet(HWND dialog, _WaterTaxEntityListItem* item) 
     const LRESULT count = send(dialog, kCategories, CB_GETCOUNT);
     if (count <= 0) return E_UNEXPECTED;
     for (LRESULT i = 0; i < count; ++i) {
-        const _WaterTaxEntityListItem* pair = listItem(dialog, kCategories, i, CB_GETITEMDATA);
+        const _WaterTaxEntityListItem* pair = itemRecord<_WaterTaxEntityListItem>(dialog, kCategories, i);
         if (!pair) return -1;
         if (pair->watersourcetypeID != item->watersourcetypeID ||
             pair->watersharecategoryID != item->watersharecategoryID)
@@ -677,7 +675,7 @@ void TaxPage::reset(HWND dialog) {
 void TaxPage::select(HWND dialog) {
     const LRESULT index = send(dialog, kEntities, LB_GETCURSEL);
     if (index < 0) return;
-    m_nEntity = static_cast<LONG>(send(dialog, kEntities, LB_GETITEMDATA, static_cast<WPARAM>(index)));
+    m_nEntity = static_cast<LONG>(listData(dialog, kEntities, index));
     if (m_nEntity < 1) return;
     m_nDueDateSet = 0;
     m_dAllocationTotal = 0.0;
@@ -801,7 +799,7 @@ void TaxPage::categoryChoice(HWND dialog) {
     setText(dialog, kShares, "0.0");
     setText(dialog, kAllocation, "0.0");
     send(dialog, kAllocations, LB_SETCURSEL, static_cast<WPARAM>(-1));
-    const _WaterTaxEntityListItem* pair = listItem(dialog, kCategories, index, CB_GETITEMDATA);
+    const _WaterTaxEntityListItem* pair = itemRecord<_WaterTaxEntityListItem>(dialog, kCategories, index);
     if (!pair) return;
     m_item = *pair;
     // The pair's shares, for the field and for Auto-Calc.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "bookpagebillingctrctdetail.h"
+#include "brastow/pagecontrols.h"
 #include "brastow/book.h"
 #include "brastow/booknumber.h"
 #include "brastow/brastowapp.h"
@@ -20,6 +21,9 @@
 
 using namespace billingpage;
 using BillingPage = bookpageBillingCTRCT;
+using brastow::controls::chosenData;
+using brastow::controls::chosenListData;
+using brastow::controls::itemData;
 
 namespace {
 
@@ -28,13 +32,6 @@ constexpr const char* kApplyToAllKey = "billpayApplyToAll";
 bool applyToAllStored() { return std::atol(BrastowApp.getProfileString(kApplyToAllKey, "1").GetString()) >= 1; }
 
 CString dateText(const CTime& when) { return when.Format("%m/%d/%Y"); }
-
-// The selected entry's item data, or -1.
-LONG_PTR selectedData(HWND dialog, int id, bool combo) {
-    const LRESULT index = send(dialog, id, combo ? CB_GETCURSEL : LB_GETCURSEL);
-    if (index < 0) return -1;
-    return send(dialog, id, combo ? CB_GETITEMDATA : LB_GETITEMDATA, static_cast<WPARAM>(index));
-}
 
 }  // namespace
 
@@ -297,7 +294,7 @@ void BillingPage::reset(HWND dialog) {
 }
 
 void BillingPage::holderChosen(HWND dialog) {
-    if (send(dialog, kUser, CB_GETCURSEL) >= 0) m_lUserID = static_cast<LONG>(selectedData(dialog, kUser, true));
+    if (send(dialog, kUser, CB_GETCURSEL) >= 0) m_lUserID = static_cast<LONG>(chosenData(dialog, kUser));
     if (m_lUserID <= 0) return;
     send(dialog, kWaterBills, LB_SETCURSEL, static_cast<WPARAM>(-1));
     m_bOrderBillSelected = FALSE;
@@ -318,7 +315,7 @@ void BillingPage::holderNarrow(HWND dialog) {
     m_dBalance = 0.0;
     bookpageFieldsClear(dialog);
     const LRESULT index = send(dialog, kUser, CB_GETCURSEL);
-    const LONG selectedUser = index >= 0 ? static_cast<LONG>(send(dialog, kUser, CB_GETITEMDATA, index)) : -1;
+    const LONG selectedUser = index >= 0 ? static_cast<LONG>(itemData(dialog, kUser, index)) : -1;
     CString last = fieldText(dialog, kUser, 254);
     const int comma = last.Find(',');
     if (comma >= 0) last = last.Left(comma);
@@ -336,7 +333,7 @@ void BillingPage::holderNarrow(HWND dialog) {
 
 void BillingPage::waterBillChosen(HWND dialog) {
     if (send(dialog, kWaterBills, LB_GETCURSEL) >= 0)
-        m_lWaterBillID = static_cast<LONG>(selectedData(dialog, kWaterBills, false));
+        m_lWaterBillID = static_cast<LONG>(chosenListData(dialog, kWaterBills));
     if (m_lWaterBillID <= 0) return;
     if (BillingEdit(dialog, m_lWaterBillID, &m_dBalance) != 0) return;
     enable(dialog, kSave, true);
@@ -345,7 +342,7 @@ void BillingPage::waterBillChosen(HWND dialog) {
 }
 
 void BillingPage::orderBillChosen(HWND dialog) {
-    const LONG_PTR data = selectedData(dialog, kOrderBills, false);
+    const LONG_PTR data = chosenListData(dialog, kOrderBills);
     if (data == -1 || data == 0) return;
     m_pOrderBill = reinterpret_cast<const _OrderBilling*>(data);
     if (OrderBillingEdit(dialog, m_pOrderBill->orderbillID, &m_dBalance) != 0) return;

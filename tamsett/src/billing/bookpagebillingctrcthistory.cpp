@@ -22,6 +22,7 @@
 
 using namespace billingpage;
 using BillingPage = bookpageBillingCTRCT;
+using brastow::controls::listData;
 
 // What the water bill grid and the order bill grid differ in.
 struct BillHistoryKind {
@@ -226,7 +227,7 @@ LONG MfcControlSQLBillHistory::CoordCoord() {
         const LONG bill = cellLong(list, row, 1), rate = cellLong(list, row, 2);
         const LRESULT count = send(dialog, m_kind.pageList, LB_GETCOUNT);
         for (LRESULT line = 0; line < count; ++line) {
-            const LRESULT data = send(dialog, m_kind.pageList, LB_GETITEMDATA, static_cast<WPARAM>(line));
+            const LRESULT data = listData(dialog, m_kind.pageList, line);
             if (data == 0 || data == LB_ERR) continue;
             const auto* record = reinterpret_cast<const _OrderBilling*>(data);
             if (record->orderbillID == bill && record->orderbillrateID == rate) {

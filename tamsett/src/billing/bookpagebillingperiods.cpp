@@ -12,6 +12,7 @@
 
 using Periods = bookpageBillingPeriods;
 using Owner = bookpageCreateOrderBilling;
+using brastow::controls::listData;
 
 BEGIN_MESSAGE_MAP(bookpageBillingPeriods, CDialog)
 ON_LBN_SELCHANGE(bookpageBillingPeriods::kPeriods, &bookpageBillingPeriods::OnSelchangeListBillingperiods)
@@ -79,7 +80,7 @@ bool Periods::selectedPeriod(CTime* start, CTime* end) const {
     if (!GetSafeHwnd()) return false;
     const LRESULT index = SendDlgItemMessage(kPeriods, LB_GETCURSEL, 0, 0);
     if (index == LB_ERR) return false;
-    const LRESULT data = SendDlgItemMessage(kPeriods, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    const LRESULT data = listData(m_hWnd, kPeriods, index);
     if (data == LB_ERR || data == 0) return false;
     const auto* period = reinterpret_cast<const _BillingPeriods*>(data);
     *start = period->strt_dt;

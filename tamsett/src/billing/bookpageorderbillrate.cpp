@@ -18,6 +18,8 @@
 #include "tamsett/tamsettbook.h"
 
 using Rates = bookpageOrderBillRate;
+using brastow::controls::itemData;
+using brastow::controls::listData;
 using tamsett::orderbilling::money;
 
 BEGIN_MESSAGE_MAP(bookpageOrderBillRate, CDialog)
@@ -149,14 +151,14 @@ void Rates::bookpageFieldsClear(int reselect) {
 const _WaterTaxEntityListItem* Rates::chosenPair() const {
     const LRESULT index = SendDlgItemMessage(kPairs, CB_GETCURSEL, 0, 0);
     if (index == CB_ERR) return nullptr;
-    const LRESULT data = SendDlgItemMessage(kPairs, CB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    const LRESULT data = itemData(m_hWnd, kPairs, index);
     return data == CB_ERR ? nullptr : reinterpret_cast<const _WaterTaxEntityListItem*>(data);
 }
 
 const _OrderBillRateListItem* Rates::chosenRate() const {
     const LRESULT index = SendDlgItemMessage(kRates, LB_GETCURSEL, 0, 0);
     if (index == LB_ERR) return nullptr;
-    const LRESULT data = SendDlgItemMessage(kRates, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    const LRESULT data = listData(m_hWnd, kRates, index);
     return data == LB_ERR ? nullptr : reinterpret_cast<const _OrderBillRateListItem*>(data);
 }
 

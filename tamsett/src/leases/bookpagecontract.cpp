@@ -18,6 +18,8 @@
 
 using namespace leasepage;
 using ContractPage = bookpageContract;
+using brastow::controls::itemData;
+using brastow::controls::listDataAt;
 
 namespace {
 
@@ -125,7 +127,7 @@ void ContractPage::bookpageInitSel(LONG row) {
     const HWND list = GetDlgItem(l->window(), bookpageLease::kList);
     if (row < 0) row = static_cast<LONG>(SendMessage(list, LB_GETCURSEL, 0, 0));
     if (row >= 0) {
-        const LRESULT id = SendMessage(list, LB_GETITEMDATA, static_cast<WPARAM>(row), 0);
+        const LRESULT id = listDataAt(list, row);
         if (id != LB_ERR) {
             SetDlgItemText(l->window(), bookpageLease::kLeaseID, numberText(static_cast<LONG>(id)));
             SendMessage(l->window(), WM_COMMAND, MAKEWPARAM(bookpageLease::kFindLease, 0), 0);
@@ -369,8 +371,7 @@ void ContractPage::holdingChosen(HWND dialog) {
     _bookpageLease* r = record();
     const LRESULT index = SendDlgItemMessage(dialog, kHoldings, CB_GETCURSEL, 0, 0);
     if (!r || !m_pDatabase || index < 0) return;
-    const LONG holding =
-        static_cast<LONG>(SendDlgItemMessage(dialog, kHoldings, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+    const LONG holding = static_cast<LONG>(itemData(dialog, kHoldings, index));
     if (holding <= 0 || holding == r->leasorWatertypeuserID) return;
     r->leasorWatertypeuserID = holding;
     // Writing the shares field runs the calculation once.

@@ -20,6 +20,7 @@
 using namespace leasepage;
 using brastow::controls::fieldText;
 using ContractPage = bookpageContract;
+using brastow::controls::itemData;
 
 namespace {
 
@@ -214,7 +215,7 @@ LONG ContractPage::ContractUpdate(HWND window, LONG watertypeuserID, LONG leasee
     if (isNew) source = category = -1;
     const LRESULT chosen = SendDlgItemMessage(window, kSource, CB_GETCURSEL, 0, 0);
     if (chosen >= 0) {
-        const LRESULT data = SendDlgItemMessage(window, kSource, CB_GETITEMDATA, static_cast<WPARAM>(chosen), 0);
+        const LRESULT data = itemData(window, kSource, chosen);
         if (data != 0 && data != CB_ERR) {
             const auto* item = reinterpret_cast<const _WaterSourceTypeListItem*>(data);
             const bool same = item->watersourcetypeID == holdingSource && item->watersharecategoryID == holdingCategory;

@@ -1,6 +1,7 @@
 // The Leases page's lease search and its lease list: one lease into the
 // current record, the leases of the calendars' range, and the entries the
 // Lease Agreement page adds or rewrites.
+#include "brastow/pagecontrols.h"
 #include "brastow/book.h"
 #include "leasedetail.h"
 #include "quillard/kestranecdatabase.h"
@@ -9,6 +10,7 @@
 #include "tamsett/tamsettbook.h"
 
 using namespace leasepage;
+using brastow::controls::listData;
 
 namespace {
 
@@ -98,7 +100,7 @@ LONG bookpageLease::LeaseSelShow(HWND window, UINT listID, int) {
     const int list = static_cast<int>(listID);
     const LRESULT index = SendDlgItemMessage(window, list, LB_GETCURSEL, 0, 0);
     if (index < 0) return -1;
-    const LRESULT data = SendDlgItemMessage(window, list, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    const LRESULT data = listData(window, list, index);
     if (data == LB_ERR) return -1;
     const LONG id = static_cast<LONG>(data);
     InitLease();
@@ -131,7 +133,7 @@ LONG bookpageLease::WaterLeaseUpdateList(HWND window, LONG index) {
     WaitCursor wait;
     const LRESULT count = SendDlgItemMessage(window, kList, LB_GETCOUNT, 0, 0);
     if (index < 0 || index >= count) return kMissing;
-    const LRESULT data = SendDlgItemMessage(window, kList, LB_GETITEMDATA, static_cast<WPARAM>(index), 0);
+    const LRESULT data = listData(window, kList, index);
     if (data == LB_ERR || data < 1) return kMissing;
     kestraneCDatabase* d = db();
     if (!d) return kMissing;

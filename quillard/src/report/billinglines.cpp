@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "../report/reportcells.h"
-#include "../report/reportcolumns.h"
+#include "reportcells.h"
+#include "reportcolumns.h"
 #include "brastow/bookmfcsql.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"

@@ -7,9 +7,9 @@
 #include "brastow/booksql.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
-#include "../report/reportcells.h"
-#include "../report/reportcolumns.h"
-#include "transfers.h"
+#include "reportcells.h"
+#include "reportcolumns.h"
+#include "database/transfers.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ CString statementTransfersSql(LONG userID) {
 
 SQLreportShowInventory::SQLreportShowInventory(LONG* phr, CString connectStr, CString sql, HWND dialog, UINT control,
                                                kestraneCDatabase* database, quillardbookReport* writer, BookSQL* book,
-                                               bookpage* page, LONG userID, double* extraTotal, double* transferTotal)
+                                               LONG userID, double* extraTotal, double* transferTotal)
     : SQLQuery(phr, connectStr.GetString(), sql.GetString(), dialog, control, database, 0),
       writer_(writer),
       book_(book),

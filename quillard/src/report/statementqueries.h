@@ -19,8 +19,8 @@ class SQLreportShowInventory : public SQLQuery {
 public:
     // An empty sql: the user's inventories.
     SQLreportShowInventory(LONG* phr, CString connectStr, CString sql, HWND dialog, UINT control,
-                           kestraneCDatabase* database, quillardbookReport* writer, BookSQL* book, bookpage* page,
-                           LONG userID, double* extraTotal, double* transferTotal);
+                           kestraneCDatabase* database, quillardbookReport* writer, BookSQL* book, LONG userID,
+                           double* extraTotal, double* transferTotal);
     LONG MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) override;
 
 private:
