@@ -48,7 +48,7 @@ public:
         }
         auto h = reinterpret_cast<HTREEITEM>(item->data(0, kItemRole).value<quintptr>());
         if (pos.x() < tree_->visualItemRect(item).left() &&
-            item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator) {
+            (item->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator || item->childCount() > 0)) {
             if (press) plat::ui::input::toggleExpand(hwnd_, h);
             *target = nullptr;  // the gesture is the whole click: no press or release reaches the model
             return true;
@@ -109,8 +109,11 @@ private:
             }
             // The sign shows where the model would open the item: buttons
             // asked for and items below it, or the owner's children flag.
-            item->setChildIndicatorPolicy(buttons && tv.cChildren != 0 ? QTreeWidgetItem::ShowIndicator
-                                                                       : QTreeWidgetItem::DontShowIndicator);
+            // Without buttons the items below still show (Qt hides the
+            // children of an item that shows no indicator at all).
+            item->setChildIndicatorPolicy(buttons && tv.cChildren != 0
+                                              ? QTreeWidgetItem::ShowIndicator
+                                              : QTreeWidgetItem::DontShowIndicatorWhenChildless);
             add(item, next(hwnd_, TVGN_CHILD, h));
             item->setExpanded((tv.state & TVIS_EXPANDED) != 0);
         }

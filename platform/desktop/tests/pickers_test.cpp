@@ -119,7 +119,9 @@ TEST_F(MetersPage, ATreeDrawsTheSignOnlyWhereTheItemCanOpenAndAFileIgnoresAClick
     ASSERT_NE(tree, nullptr);
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     EXPECT_EQ(tree->topLevelItem(0)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
-    EXPECT_EQ(tree->topLevelItem(1)->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicator);
+    // The file draws no sign: nothing is below it and it asks for none.
+    EXPECT_EQ(tree->topLevelItem(1)->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    EXPECT_EQ(tree->topLevelItem(1)->childCount(), 0);
 
     // Where the sign would be, a file does not open and the page hears nothing of it.
     spy::log().clear();
