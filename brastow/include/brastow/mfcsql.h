@@ -234,7 +234,13 @@ protected:
     // (nor for any row after it in this result).
     bool richTakesRow(LONG row, const STR_BINDING* first);
     bool richIsCut() const { return m_lRichCutAt >= 0; }
-    void richCutReset() { m_lRichCutAt = -1; }
+    // Whether the rich output left out rows of this result (cut now, or its
+    // notice written): its groups' sub-totals are not shown there.
+    bool richLeftRowsOut() const { return m_lRichCutAt >= 0 || m_bRichCutNoted; }
+    void richCutReset() {
+        m_lRichCutAt = -1;
+        m_bRichCutNoted = false;
+    }
     // With real widths on: fetches every row of the result into the engine's
     // store and narrows the text columns to what they hold; the loop then
     // takes its rows with nextRow, from the store. Otherwise nextRow fetches.
@@ -260,6 +266,7 @@ private:
     // column of a row) and the title lines being built.
     LONG m_lOutputRow = -1;
     LONG m_lRichCutAt = -1;             // the first row the rich output had no room for, -1 while it has
+    bool m_bRichCutNoted = false;       // the result's cut is noted on the rich output
     MfcSQLRunWatch* m_watch = nullptr;  // borrowed
     int64_t m_lastWatch = 0;            // when the watch was asked last (platform clock)
     LONG m_lFetched = 0;                // rows of the running statement fetched so far

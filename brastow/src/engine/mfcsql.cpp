@@ -523,7 +523,7 @@ LONG MfcSQL::displayRows(void* hstmt, short columns, bool titles) {
         endRows();
     }};
     if (titles) SQLDisplayTitles(hstmt, static_cast<unsigned long>(width), first);
-    m_lRichCutAt = -1;
+    richCutReset();
     // A list that can show the stored rows takes them as they are, not cell
     // by cell.
     if (pOutputList && m_store && m_store->replaying()) {

@@ -84,10 +84,11 @@ LONG MfcSQL::MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG colu
     return 0;
 }
 
-// The room a row of the rich output needs, with the notice that may follow
-// it: the row's line, at most a field's width per column.
+// The room a row of the rich output needs, with what may follow it: the row's
+// line (at most a field's width per column), the notice of a cut and the
+// closing sub-totals and totals (two lines of a row's width each).
 LONG MfcSQL::richRowRoom(const STR_BINDING* first) const {
-    return static_cast<LONG>(rowTextWidth(first)) + kRichCutNoticeRoom;
+    return static_cast<LONG>(rowTextWidth(first)) * 5 + kRichCutNoticeRoom;
 }
 
 size_t MfcSQL::rowTextWidth(const STR_BINDING* first) {
@@ -113,6 +114,7 @@ void MfcSQL::noteRichCut(LONG rows) {
                              static_cast<long>(m_lRichCutAt), static_cast<long>(rows), held.c_str())),
         TRUE);
     m_lRichCutAt = -1;
+    m_bRichCutNoted = true;
 }
 
 // ---------------------------------------------------------------- titles
@@ -198,7 +200,8 @@ CString MfcSQL::MfcSQLOutputTitle(LONG) {
     CString title = MfcSQLGetTitleString();
     if (title.IsEmpty()) return title;
     if (pOutputEdit) pOutputEdit->outputAppend(title, FALSE);
-    if (pOutputRichEdit) pOutputRichEdit->outputAppendEmphasised("\r\n" + title + "\r\n");
+    // Nor a heading over rows the full view leaves out.
+    if (pOutputRichEdit && !richIsCut()) pOutputRichEdit->outputAppendEmphasised("\r\n" + title + "\r\n");
     return title;
 }
 

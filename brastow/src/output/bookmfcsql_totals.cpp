@@ -134,6 +134,9 @@ void bookMfcSQL::writeTotals(LONG* row, Block block) {
 
     const CString blockText("\r\n" + ruleLine + "\r\n" + line + "\r\n");
     if (pOutputEdit) pOutputEdit->outputAppend(blockText, FALSE);
-    if (pOutputRichEdit) pOutputRichEdit->outputAppendTotals(blockText, kind.reportEnd);
+    // A full view shows no sub-totals over rows it left out; the totals of
+    // the whole result follow its notice of the cut.
+    const bool leftOut = block == Block::Totals ? richIsCut() : richLeftRowsOut();
+    if (pOutputRichEdit && !leftOut) pOutputRichEdit->outputAppendTotals(blockText, kind.reportEnd);
     if (row && *row >= 0) ++*row;
 }

@@ -110,4 +110,42 @@ TEST_P(WholePrint, AReportLargerThanTheViewPrintsEveryRowSubTotalAndTotal) {
     EXPECT_EQ(jobs.last().pages, jobs.all().front().pages);
 }
 
+// On the screen a report the view cannot hold ends with whole rows, as far
+// as they go, then the notice of the cut and the report's totals over every
+// row: no heading or sub-total of a group whose rows the view left out.
+TEST_P(WholePrint, TheCutViewEndsWithWholeRowsThenTheNoticeAndTheTotals) {
+    openBook({});
+    if (HasFatalFailure()) return;
+    district::generate(db().connectStr(), 0.05);
+    BookPageSQLRslt& result = *report->pPageRslt;
+    result.bookpageSetViewLimit(32768);
+    bookMfcSQL& engine = *report->pMfcSQL;
+    result.bookpageDestroy();
+    ASSERT_EQ(result.bookpageCreate(BookPageSQLRslt::kRich), S_OK);
+    result.pRichEdit->GetRichEditCtrl().LimitText(0x7FFFFFFE);
+    engine.bResultRecreate = FALSE;
+    pressPrimaryShares();
+    engine.bResultRecreate = TRUE;
+    const std::string whole = resultText();
+
+    pressPrimaryShares();
+    ASSERT_TRUE(result.pRichEdit->bookEditIsCut());
+    const std::string shown = resultText();
+    const size_t notice = shown.find("\rOutput cut at ");
+    ASSERT_NE(notice, std::string::npos) << shown.substr(shown.size() > 2000 ? shown.size() - 2000 : 0);
+    // Up to the notice, the view is the whole report's beginning, cut after a row.
+    const std::string before = shown.substr(0, notice);
+    ASSERT_EQ(whole.substr(0, before.size()), before) << "the view parts from the report before its notice:\n"
+                                                      << before.substr(before.size() > 1500 ? before.size() - 1500 : 0);
+    const std::string lastLine = before.substr(before.rfind('\r') + 1);
+    EXPECT_EQ(lastLine.find("Sub-Totals"), std::string::npos) << lastLine;
+    // After it, the totals of the whole report, as a view holding it all
+    // shows them, and no sub-total of rows left out.
+    const std::string after = shown.substr(notice + 1);
+    ASSERT_EQ(reporttest::count(after, " Totals "), 1u) << after;
+    EXPECT_EQ(after.find("Sub-Totals"), std::string::npos) << after;
+    const std::string totals = whole.substr(whole.rfind(" Totals "));
+    EXPECT_NE(after.find(totals), std::string::npos) << "shown:\n" << after << "\nwhole:\n" << totals;
+}
+
 KESTRANE_ON_EACH_DATABASE(WholePrint);
