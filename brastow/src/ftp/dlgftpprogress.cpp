@@ -3,6 +3,8 @@
 
 #include "brastow/cursor.h"
 #include "brastow/mfcdatesel.h"
+#include "hostwait.h"
+#include "platform/clock.h"
 #include "platform/commoncontrols.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -258,27 +260,42 @@ void CDlgFtpProgress::copy(bool get) {
 
 void CDlgFtpProgress::copyFile(bool get) {
     m_bCopying = TRUE;
+    m_phase = Phase::Copying;
     HWND cancel = GetDlgItem(kCancelTransfer) ? GetDlgItem(kCancelTransfer)->m_hWnd : nullptr;
-    // While the host is awaited the window answers; a cancel (here or from a
-    // waiter outside) gives the wait up, except while a broken copy is being
-    // cleared away.
-    bool clearing = false;
-    struct Restore {
-        CDlgFtpProgress* dialog;
-        plat::inet::WaitHook previous;
-        ~Restore() {
-            plat::inet::setWaitHook(std::move(previous));
-            dialog->m_bCopying = FALSE;
-        }
-    } restore{this, plat::inet::setWaitHook(nullptr)};
-    plat::inet::setWaitHook([this, cancel, &clearing, &restore] {
-        const bool outerGoesOn = !restore.previous || restore.previous();
-        return (outerGoesOn && !stopAsked(cancel)) || clearing;
-    });
-    if (get)
-        copyGet(cancel, clearing);
-    else
-        copyPut(cancel, clearing);
+    {
+        brastow::ftp::WaitBeat beat([this, cancel](bool outerGoesOn) { return waitGoesOn(cancel, outerGoesOn); });
+        if (get)
+            copyGet(cancel);
+        else
+            copyPut(cancel);
+    }
+    m_phase = Phase::Copying;
+    m_bCopying = FALSE;
+}
+
+// While the host is awaited the window answers. Copying, a stop (here or
+// from a waiter outside) gives the wait up. A whole copy is finished (closed,
+// renamed into place) whatever is asked. Clearing a broken or stopped copy
+// away ends after kClearMillis, or at once when the user stops it now: a
+// stop asked before is what is being cleared away.
+bool CDlgFtpProgress::waitGoesOn(HWND cancel, bool outerGoesOn) {
+    if (m_phase == Phase::Copying) return !stopAsked(cancel) && outerGoesOn;
+    plat::ui::backend().poll();
+    PumpMessages(0);
+    if (m_phase == Phase::Finishing) return true;
+    if (m_bCancel && !m_bCancelBeforeClearing) return false;
+    return plat::clock::nowMillis() - m_clearingSince < kClearMillis;
+}
+
+void CDlgFtpProgress::windUp() {
+    if (m_bCompleted) {
+        m_phase = Phase::Finishing;
+        return;
+    }
+    if (m_phase == Phase::Clearing) return;
+    m_phase = Phase::Clearing;
+    m_clearingSince = plat::clock::nowMillis();
+    m_bCancelBeforeClearing = m_bCancel;
 }
 
 // The chunks, from `read` to `write`, until the source ends, something fails
@@ -320,7 +337,7 @@ void CDlgFtpProgress::closeHost(CInternetFile* host) {
     delete host;
 }
 
-void CDlgFtpProgress::copyGet(HWND cancel, bool& clearing) {
+void CDlgFtpProgress::copyGet(HWND cancel) {
     CInternetFile* host = OpenFtpFile();
     if (!host) {
         if (!m_bCancel) cannotOpen(m_cFrom);  // stopped while the host was awaited: nothing went wrong
@@ -331,7 +348,7 @@ void CDlgFtpProgress::copyGet(HWND cancel, bool& clearing) {
     if (!replaceable(m_cTo) ||
         !local.Open(part, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::shareExclusive)) {
         cannotOpen(m_cTo);
-        clearing = true;
+        windUp();
         closeHost(host);
         return;
     }
@@ -345,7 +362,7 @@ void CDlgFtpProgress::copyGet(HWND cancel, bool& clearing) {
     } catch (const CException& e) {
         report("Transfer terminating", terminating(e));
     }
-    clearing = true;
+    windUp();
     closeHost(host);
     // Whole: into place, replacing an older file. Else the part goes and an
     // older file of the name stays as it was.
@@ -353,7 +370,7 @@ void CDlgFtpProgress::copyGet(HWND cancel, bool& clearing) {
     if (!m_bCompleted) DeleteFile(part);
 }
 
-void CDlgFtpProgress::copyPut(HWND cancel, bool& clearing) {
+void CDlgFtpProgress::copyPut(HWND cancel) {
     // The source first: a missing source leaves the host file as it was.
     CFile local;
     if (!local.Open(m_cFrom, CFile::modeRead | CFile::typeBinary | CFile::shareDenyWrite)) return cannotOpen(m_cFrom);
@@ -371,9 +388,10 @@ void CDlgFtpProgress::copyPut(HWND cancel, bool& clearing) {
     } catch (const CException& e) {
         report("Transfer terminating", terminating(e));
     }
-    clearing = true;
+    windUp();
     closeHost(host);
     const CString part = partOf(m_cTo);
+    windUp();  // a close that failed leaves a part to clear away
     try {
         // Whole: renamed into place; a host that will not rename over a file
         // has the older one removed first.
@@ -382,7 +400,8 @@ void CDlgFtpProgress::copyPut(HWND cancel, bool& clearing) {
             cannotOpen(m_cTo);
         if (!m_bCompleted) m_pFtpConnection->Remove(part);
     } catch (const CInternetException& e) {
-        // The host went: what it holds under the passing name stays there.
+        // The host went, or the clearing was given up: what it holds under
+        // the passing name stays there, and what was said of the copy stands.
         if (m_bCompleted) report("Transfer terminating", terminating(e));
     }
 }
