@@ -533,7 +533,7 @@ void CDlgFtp::OnButtonConnect() {
 bool CDlgFtp::awaitHost(const CString& what, const std::function<void()>& work) {
     brastow::ftp::HostWait wait(
         {m_hWnd, m_pTransferList ? m_pTransferList->m_hWnd : nullptr, m_pLogDlg ? m_pLogDlg->m_hWnd : nullptr}, m_hWnd,
-        what, m_cUrl);
+        what, brastow::ftp::connectAddress(m_cUrl));
     struct Current {
         brastow::ftp::HostWait*& slot;
         ~Current() { slot = nullptr; }
