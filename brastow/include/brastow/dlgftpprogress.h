@@ -76,13 +76,12 @@ private:
     bool stopAsked(HWND cancel);
     // Each beat while the host is awaited: whether the wait goes on.
     bool waitGoesOn(HWND cancel, bool outerGoesOn);
-    // The copy's end: a whole copy is finished, any other cleared away.
-    void windUp();
+    // From here a copy that is not whole is being cleared away.
+    void clearAway();
     // Clearing away a broken or stopped copy (closing the host file,
     // removing its part) waits this long at most, by the platform's clock.
     static constexpr int64_t kClearMillis = 5000;
-    enum class Phase { Copying, Finishing, Clearing };
-    Phase m_phase = Phase::Copying;
+    BOOL m_bClearing = FALSE;
     int64_t m_clearingSince = 0;
     BOOL m_bCancelBeforeClearing = FALSE;
     BOOL m_bCopying = FALSE;

@@ -260,7 +260,7 @@ void CDlgFtpProgress::copy(bool get) {
 
 void CDlgFtpProgress::copyFile(bool get) {
     m_bCopying = TRUE;
-    m_phase = Phase::Copying;
+    m_bClearing = FALSE;
     HWND cancel = GetDlgItem(kCancelTransfer) ? GetDlgItem(kCancelTransfer)->m_hWnd : nullptr;
     {
         brastow::ftp::WaitBeat beat([this, cancel](bool outerGoesOn) { return waitGoesOn(cancel, outerGoesOn); });
@@ -269,31 +269,26 @@ void CDlgFtpProgress::copyFile(bool get) {
         else
             copyPut(cancel);
     }
-    m_phase = Phase::Copying;
+    m_bClearing = FALSE;
     m_bCopying = FALSE;
 }
 
-// While the host is awaited the window answers. Copying, a stop (here or
-// from a waiter outside) gives the wait up. A whole copy is finished (closed,
-// renamed into place) whatever is asked. Clearing a broken or stopped copy
-// away ends after kClearMillis, or at once when the user stops it now: a
-// stop asked before is what is being cleared away.
+// While the host is awaited the window answers. Copying (up to the host's
+// last answer and the rename into place), a stop here or from a waiter
+// outside gives the wait up. Clearing a broken or stopped copy away ends
+// after kClearMillis, or at once when the user stops it now: a stop asked
+// before is what is being cleared away.
 bool CDlgFtpProgress::waitGoesOn(HWND cancel, bool outerGoesOn) {
-    if (m_phase == Phase::Copying) return !stopAsked(cancel) && outerGoesOn;
+    if (!m_bClearing) return !stopAsked(cancel) && outerGoesOn;
     plat::ui::backend().poll();
     PumpMessages(0);
-    if (m_phase == Phase::Finishing) return true;
     if (m_bCancel && !m_bCancelBeforeClearing) return false;
     return plat::clock::nowMillis() - m_clearingSince < kClearMillis;
 }
 
-void CDlgFtpProgress::windUp() {
-    if (m_bCompleted) {
-        m_phase = Phase::Finishing;
-        return;
-    }
-    if (m_phase == Phase::Clearing) return;
-    m_phase = Phase::Clearing;
+void CDlgFtpProgress::clearAway() {
+    if (m_bCompleted || m_bClearing) return;
+    m_bClearing = TRUE;
     m_clearingSince = plat::clock::nowMillis();
     m_bCancelBeforeClearing = m_bCancel;
 }
@@ -330,8 +325,10 @@ void CDlgFtpProgress::closeHost(CInternetFile* host) {
     try {
         host->Close();
     } catch (const CException& e) {
-        // The host refused what was written, or the copy was given up.
-        if (!m_bCancel) report("Transfer terminating", terminating(e));
+        // The host refused what was written, or the copy was given up. A
+        // copy being cleared away failed or was stopped before: what was
+        // said of it stands, the same failure is not told twice.
+        if (!m_bCancel && !m_bClearing) report("Transfer terminating", terminating(e));
         m_bCompleted = FALSE;
     }
     delete host;
@@ -348,7 +345,7 @@ void CDlgFtpProgress::copyGet(HWND cancel) {
     if (!replaceable(m_cTo) ||
         !local.Open(part, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::shareExclusive)) {
         cannotOpen(m_cTo);
-        windUp();
+        clearAway();
         closeHost(host);
         return;
     }
@@ -362,7 +359,7 @@ void CDlgFtpProgress::copyGet(HWND cancel) {
     } catch (const CException& e) {
         report("Transfer terminating", terminating(e));
     }
-    windUp();
+    clearAway();
     closeHost(host);
     // Whole: into place, replacing an older file. Else the part goes and an
     // older file of the name stays as it was.
@@ -388,10 +385,10 @@ void CDlgFtpProgress::copyPut(HWND cancel) {
     } catch (const CException& e) {
         report("Transfer terminating", terminating(e));
     }
-    windUp();
+    clearAway();
     closeHost(host);
     const CString part = partOf(m_cTo);
-    windUp();  // a close that failed leaves a part to clear away
+    clearAway();  // a close that failed leaves a part to clear away
     try {
         // Whole: renamed into place; a host that will not rename over a file
         // has the older one removed first.
@@ -400,9 +397,11 @@ void CDlgFtpProgress::copyPut(HWND cancel) {
             cannotOpen(m_cTo);
         if (!m_bCompleted) m_pFtpConnection->Remove(part);
     } catch (const CInternetException& e) {
-        // The host went, or the clearing was given up: what it holds under
-        // the passing name stays there, and what was said of the copy stands.
-        if (m_bCompleted) report("Transfer terminating", terminating(e));
+        // The host went, the user stopped the rename or the clearing was
+        // given up: what the host holds under the passing name stays there,
+        // and what was said of the copy stands.
+        if (m_bCompleted && !m_bCancel) report("Transfer terminating", terminating(e));
+        if (m_bCancel) m_bCompleted = FALSE;
     }
 }
 
