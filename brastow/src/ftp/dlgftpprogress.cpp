@@ -3,6 +3,7 @@
 
 #include "brastow/cursor.h"
 #include "brastow/mfcdatesel.h"
+#include "dlgftpcontrols.h"
 #include "hostwait.h"
 #include "platform/clock.h"
 #include "platform/commoncontrols.h"
@@ -13,15 +14,10 @@
 #include <functional>
 
 namespace {
-constexpr int kProgressTemplate = 1009;
-constexpr int kFrom = 3045;
-constexpr int kTo = 3046;
-constexpr int kBar = 3047;
-constexpr int kFrame = 3048;
+using brastow::ftp::progress::kBar, brastow::ftp::progress::kCancelTransfer, brastow::ftp::progress::kFrame,
+    brastow::ftp::progress::kFrom, brastow::ftp::progress::kTo, brastow::ftp::progress::kTransfer;
 constexpr int kProgressPut = 3049;
 constexpr int kProgressGet = 3050;
-constexpr int kTransfer = 3051;
-constexpr int kCancelTransfer = 3052;
 constexpr int kNothing = 3053;
 constexpr UINT kBinary = 2;
 
@@ -40,7 +36,7 @@ CDlgFtpProgress::CDlgFtpProgress(CWinApp* app, CWnd* parent, CFtpConnection* con
                                  DWORD type, DWORD size, BOOL get, BOOL quiet)
     : m_pApp(app), m_pParent(parent) {
     TransferInit(connection, from, to, type, size, get, quiet);
-    HGLOBAL tmpl = brastow::dialogs::loadTemplate(kProgressTemplate);
+    HGLOBAL tmpl = brastow::dialogs::loadTemplate(brastow::ftp::progress::kTemplate);
     if (!tmpl) return;
     if (m_bQuiet) {
         // Creating the window runs OnInitDialog: the first copy is prepared.
