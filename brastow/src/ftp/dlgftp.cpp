@@ -402,7 +402,7 @@ long CDlgFtp::ShowChildrenHost() {
         // Nothing is known of the folder: it is not shown empty.
         finder->Close();
         plat::diag::log("FTP listing of %s %s%s", pattern.GetString(), answered ? "failed: " : "cancelled",
-                        failure.GetString());
+                        answered ? failure.GetString() : "");
         setStatus(CString(answered ? "Listing failed : " : "Listing cancelled : ") + side.record.szPath +
                   (answered ? " : " + failure : CString()));
         setCursor(IDC_ARROW);
