@@ -7,6 +7,8 @@
 // Its settings live in the application's registry profile; the password in
 // the per-user secrets file.
 #pragma once
+#include <functional>
+
 #include "brastow/corvaneftp.h"
 #include "brastow/dlgftpitem.h"
 #include "platform/app.h"
@@ -18,6 +20,7 @@ class CDlgFtpLog;
 class CDlgFtpProgress;
 
 namespace brastow::ftp {
+class HostWait;
 // The FTP log setting of `app` with its default: the current folder, one
 // "\", then "CorvaneFtpLog.flg" (the bare name when the folder is unknown).
 CString logFileSetting(CWinApp* app);
@@ -69,6 +72,8 @@ public:
     void SetItemSelectedLocal(HTREEITEM item) { selectItem(m_local, item); }
     void SetItemSelectedHost(HTREEITEM item) { selectItem(m_host, item); }
     long ShowChildrenLocal();
+    // The entries listed; -1 when the listing failed or the clerk cancelled
+    // it (the item keeps its children flag, so it can be opened again).
     long ShowChildrenHost();
     void DelAllChildrenLocal() { deleteChildren(m_local); }
     void DelAllChildrenHost() { deleteChildren(m_host); }
@@ -160,4 +165,11 @@ private:
     void addOrDelete(bool add);
     void enable(int id, BOOL on);
     CString hostBoxText();
+    // Runs `work`, which waits for the host, under a brastow::ftp::HostWait
+    // (the dialog answers; after a second "Cancel" is offered). False when
+    // the clerk cancelled the wait.
+    bool awaitHost(const CString& what, const std::function<void()>& work);
+    void setStatus(const CString& text);
+
+    brastow::ftp::HostWait* m_pWait = nullptr;  // the wait under way, if any
 };

@@ -5,6 +5,7 @@
 // starts with "Transfer". Quiet: a modeless window the caller drives file
 // after file, never showing a message box. Internal to the framework.
 #pragma once
+#include <cstdint>
 #include <functional>
 
 #include "platform/app.h"
@@ -67,12 +68,22 @@ protected:
 private:
     void copy(bool get);
     void copyFile(bool get);
-    void copyGet(HWND cancel, bool& clearing);
-    void copyPut(HWND cancel, bool& clearing);
+    void copyGet(HWND cancel);
+    void copyPut(HWND cancel);
     void chunks(HWND cancel, const std::function<UINT()>& read, const std::function<void(UINT)>& write);
     void closeHost(CInternetFile* host);
     // Whether the user asked the copy to stop; handles what is pending.
     bool stopAsked(HWND cancel);
+    // Each beat while the host is awaited: whether the wait goes on.
+    bool waitGoesOn(HWND cancel, bool outerGoesOn);
+    // From here a copy that is not whole is being cleared away.
+    void clearAway();
+    // Clearing away a broken or stopped copy (closing the host file,
+    // removing its part) waits this long at most, by the platform's clock.
+    static constexpr int64_t kClearMillis = 5000;
+    BOOL m_bClearing = FALSE;
+    int64_t m_clearingSince = 0;
+    BOOL m_bCancelBeforeClearing = FALSE;
     BOOL m_bCopying = FALSE;
     BOOL m_bCancel = FALSE;
     BOOL m_bEndAfterCopy = FALSE;

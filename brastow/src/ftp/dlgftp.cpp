@@ -18,6 +18,7 @@
 #include "brastow/mfcdatesel.h"
 #include "brastow/pagecontrols.h"
 #include "dlgftpcontrols.h"
+#include "hostwait.h"
 #include "platform/diaglog.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -389,10 +390,23 @@ long CDlgFtp::ShowChildrenHost() {
     const CString pattern = brastow::ftp::withoutScheme(CString(joined(side.record.szPath, '/', "*.*")));
     long count = 0;
     BOOL found = FALSE;
-    try {
-        found = finder->FindFile(pattern, 0xE0000000);
-    } catch (const CInternetException& e) {
-        plat::diag::log("FTP listing of %s failed: %s", pattern.GetString(), e.what());
+    CString failure;
+    const bool answered = awaitHost(CString("Listing ") + side.record.szPath, [&] {
+        try {
+            found = finder->FindFile(pattern, 0xE0000000);
+        } catch (const CInternetException& e) {
+            failure = e.what();
+        }
+    });
+    if (!answered || !failure.IsEmpty()) {
+        // Nothing is known of the folder: it is not shown empty.
+        finder->Close();
+        plat::diag::log("FTP listing of %s %s%s", pattern.GetString(), answered ? "failed: " : "cancelled",
+                        answered ? failure.GetString() : "");
+        setStatus(CString(answered ? "Listing failed : " : "Listing cancelled : ") + side.record.szPath +
+                  (answered ? " : " + failure : CString()));
+        setCursor(IDC_ARROW);
+        return -1;
     }
     for (BOOL more = found; more;) {
         more = finder->FindNextFile();
@@ -447,12 +461,19 @@ void CDlgFtp::OnDeleteitem(NMHDR* hdr, LRESULT* result) {
 void CDlgFtp::expanding(Side& side, NMHDR* hdr, LRESULT* result) {
     *result = 0;
     auto* nm = reinterpret_cast<NMTREEVIEW*>(hdr);
+    // Nothing but the wait runs while the host is awaited.
+    if (m_pWait) {
+        *result = TRUE;
+        return;
+    }
     selectItem(side, nm->itemNew.hItem);
     if (!fetchSelected(side)) return;
-    if (side.host)
-        ShowChildrenHost();
-    else
+    if (!side.host) {
         ShowChildrenLocal();
+        return;
+    }
+    // A folder whose listing failed or was cancelled stays closed.
+    if (ShowChildrenHost() < 0 && (nm->action & TVE_EXPAND)) *result = TRUE;
 }
 
 void CDlgFtp::selectionChanged(Side& side, LRESULT* result) {
@@ -477,7 +498,7 @@ void CDlgFtp::OnSetfocusHost(NMHDR*, LRESULT* result) {
 
 void CDlgFtp::OnButtonConnect() {
     const CString typed = hostBoxText();
-    if (typed.IsEmpty()) return;
+    if (typed.IsEmpty() || m_pWait) return;
     setCursor(IDC_WAIT);
     if (m_pFtp) {
         FreeAllHost();
@@ -495,11 +516,35 @@ void CDlgFtp::OnButtonConnect() {
     // Get and Put wait for a selection on a connection that stands.
     enable(kPut, FALSE);
     enable(kGet, FALSE);
-    if (m_pFtp->URLConnect(m_cUrl, &port, m_cUserId, m_cPassword)) {
+    BOOL connected = FALSE;
+    if (!awaitHost("Connecting", [&] { connected = m_pFtp->URLConnect(m_cUrl, &port, m_cUserId, m_cPassword); })) {
+        // Given up: no connection stands, whatever came before the cancel.
+        delete m_pFtp;
+        m_pFtp = nullptr;
+        plat::diag::log("FTP connect to %s cancelled", m_cUrl.GetString());
+        setStatus("Connect cancelled : " + m_cUrl);
+    } else if (connected) {
         m_bConnected = TRUE;
         GetCurrentHost();
     }
     setCursor(IDC_ARROW);
+}
+
+bool CDlgFtp::awaitHost(const CString& what, const std::function<void()>& work) {
+    brastow::ftp::HostWait wait(
+        {m_hWnd, m_pTransferList ? m_pTransferList->m_hWnd : nullptr, m_pLogDlg ? m_pLogDlg->m_hWnd : nullptr}, m_hWnd,
+        what, brastow::ftp::connectAddress(m_cUrl));
+    struct Current {
+        brastow::ftp::HostWait*& slot;
+        ~Current() { slot = nullptr; }
+    } current{m_pWait};
+    m_pWait = &wait;
+    work();
+    return !wait.cancelled();
+}
+
+void CDlgFtp::setStatus(const CString& text) {
+    if (m_hWnd) SetDlgItemText(kStatus, text);
 }
 
 void CDlgFtp::OnButtonProperties() {
@@ -556,6 +601,11 @@ void CDlgFtp::OnAdddeleteFtplog() {
 }
 
 void CDlgFtp::OnCancel() {
+    // Done while the host is awaited gives the wait up; the dialog stays.
+    if (m_pWait) {
+        m_pWait->cancel();
+        return;
+    }
     delete m_pLogDlg;
     m_pLogDlg = nullptr;
     if (m_pTransferList) {

@@ -3,6 +3,9 @@
 
 #include "brastow/cursor.h"
 #include "brastow/mfcdatesel.h"
+#include "dlgftpcontrols.h"
+#include "hostwait.h"
+#include "platform/clock.h"
 #include "platform/commoncontrols.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -11,15 +14,10 @@
 #include <functional>
 
 namespace {
-constexpr int kProgressTemplate = 1009;
-constexpr int kFrom = 3045;
-constexpr int kTo = 3046;
-constexpr int kBar = 3047;
-constexpr int kFrame = 3048;
+using brastow::ftp::progress::kBar, brastow::ftp::progress::kCancelTransfer, brastow::ftp::progress::kFrame,
+    brastow::ftp::progress::kFrom, brastow::ftp::progress::kTo, brastow::ftp::progress::kTransfer;
 constexpr int kProgressPut = 3049;
 constexpr int kProgressGet = 3050;
-constexpr int kTransfer = 3051;
-constexpr int kCancelTransfer = 3052;
 constexpr int kNothing = 3053;
 constexpr UINT kBinary = 2;
 
@@ -38,7 +36,7 @@ CDlgFtpProgress::CDlgFtpProgress(CWinApp* app, CWnd* parent, CFtpConnection* con
                                  DWORD type, DWORD size, BOOL get, BOOL quiet)
     : m_pApp(app), m_pParent(parent) {
     TransferInit(connection, from, to, type, size, get, quiet);
-    HGLOBAL tmpl = brastow::dialogs::loadTemplate(kProgressTemplate);
+    HGLOBAL tmpl = brastow::dialogs::loadTemplate(brastow::ftp::progress::kTemplate);
     if (!tmpl) return;
     if (m_bQuiet) {
         // Creating the window runs OnInitDialog: the first copy is prepared.
@@ -258,27 +256,37 @@ void CDlgFtpProgress::copy(bool get) {
 
 void CDlgFtpProgress::copyFile(bool get) {
     m_bCopying = TRUE;
+    m_bClearing = FALSE;
     HWND cancel = GetDlgItem(kCancelTransfer) ? GetDlgItem(kCancelTransfer)->m_hWnd : nullptr;
-    // While the host is awaited the window answers; a cancel (here or from a
-    // waiter outside) gives the wait up, except while a broken copy is being
-    // cleared away.
-    bool clearing = false;
-    struct Restore {
-        CDlgFtpProgress* dialog;
-        plat::inet::WaitHook previous;
-        ~Restore() {
-            plat::inet::setWaitHook(std::move(previous));
-            dialog->m_bCopying = FALSE;
-        }
-    } restore{this, plat::inet::setWaitHook(nullptr)};
-    plat::inet::setWaitHook([this, cancel, &clearing, &restore] {
-        const bool outerGoesOn = !restore.previous || restore.previous();
-        return (outerGoesOn && !stopAsked(cancel)) || clearing;
-    });
-    if (get)
-        copyGet(cancel, clearing);
-    else
-        copyPut(cancel, clearing);
+    {
+        brastow::ftp::WaitBeat beat([this, cancel](bool outerGoesOn) { return waitGoesOn(cancel, outerGoesOn); });
+        if (get)
+            copyGet(cancel);
+        else
+            copyPut(cancel);
+    }
+    m_bClearing = FALSE;
+    m_bCopying = FALSE;
+}
+
+// While the host is awaited the window answers. Copying (up to the host's
+// last answer and the rename into place), a stop here or from a waiter
+// outside gives the wait up. Clearing a broken or stopped copy away ends
+// after kClearMillis, or at once when the user stops it now: a stop asked
+// before is what is being cleared away.
+bool CDlgFtpProgress::waitGoesOn(HWND cancel, bool outerGoesOn) {
+    if (!m_bClearing) return !stopAsked(cancel) && outerGoesOn;
+    plat::ui::backend().poll();
+    PumpMessages(0);
+    if (m_bCancel && !m_bCancelBeforeClearing) return false;
+    return plat::clock::nowMillis() - m_clearingSince < kClearMillis;
+}
+
+void CDlgFtpProgress::clearAway() {
+    if (m_bCompleted || m_bClearing) return;
+    m_bClearing = TRUE;
+    m_clearingSince = plat::clock::nowMillis();
+    m_bCancelBeforeClearing = m_bCancel;
 }
 
 // The chunks, from `read` to `write`, until the source ends, something fails
@@ -313,14 +321,16 @@ void CDlgFtpProgress::closeHost(CInternetFile* host) {
     try {
         host->Close();
     } catch (const CException& e) {
-        // The host refused what was written, or the copy was given up.
-        if (!m_bCancel) report("Transfer terminating", terminating(e));
+        // The host refused what was written, or the copy was given up. A
+        // copy being cleared away failed or was stopped before: what was
+        // said of it stands, the same failure is not told twice.
+        if (!m_bCancel && !m_bClearing) report("Transfer terminating", terminating(e));
         m_bCompleted = FALSE;
     }
     delete host;
 }
 
-void CDlgFtpProgress::copyGet(HWND cancel, bool& clearing) {
+void CDlgFtpProgress::copyGet(HWND cancel) {
     CInternetFile* host = OpenFtpFile();
     if (!host) {
         if (!m_bCancel) cannotOpen(m_cFrom);  // stopped while the host was awaited: nothing went wrong
@@ -331,7 +341,7 @@ void CDlgFtpProgress::copyGet(HWND cancel, bool& clearing) {
     if (!replaceable(m_cTo) ||
         !local.Open(part, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary | CFile::shareExclusive)) {
         cannotOpen(m_cTo);
-        clearing = true;
+        clearAway();
         closeHost(host);
         return;
     }
@@ -345,7 +355,7 @@ void CDlgFtpProgress::copyGet(HWND cancel, bool& clearing) {
     } catch (const CException& e) {
         report("Transfer terminating", terminating(e));
     }
-    clearing = true;
+    clearAway();
     closeHost(host);
     // Whole: into place, replacing an older file. Else the part goes and an
     // older file of the name stays as it was.
@@ -353,7 +363,7 @@ void CDlgFtpProgress::copyGet(HWND cancel, bool& clearing) {
     if (!m_bCompleted) DeleteFile(part);
 }
 
-void CDlgFtpProgress::copyPut(HWND cancel, bool& clearing) {
+void CDlgFtpProgress::copyPut(HWND cancel) {
     // The source first: a missing source leaves the host file as it was.
     CFile local;
     if (!local.Open(m_cFrom, CFile::modeRead | CFile::typeBinary | CFile::shareDenyWrite)) return cannotOpen(m_cFrom);
@@ -371,9 +381,10 @@ void CDlgFtpProgress::copyPut(HWND cancel, bool& clearing) {
     } catch (const CException& e) {
         report("Transfer terminating", terminating(e));
     }
-    clearing = true;
+    clearAway();
     closeHost(host);
     const CString part = partOf(m_cTo);
+    clearAway();  // a close that failed leaves a part to clear away
     try {
         // Whole: renamed into place; a host that will not rename over a file
         // has the older one removed first.
@@ -382,8 +393,11 @@ void CDlgFtpProgress::copyPut(HWND cancel, bool& clearing) {
             cannotOpen(m_cTo);
         if (!m_bCompleted) m_pFtpConnection->Remove(part);
     } catch (const CInternetException& e) {
-        // The host went: what it holds under the passing name stays there.
-        if (m_bCompleted) report("Transfer terminating", terminating(e));
+        // The host went, the user stopped the rename or the clearing was
+        // given up: what the host holds under the passing name stays there,
+        // and what was said of the copy stands.
+        if (m_bCompleted && !m_bCancel) report("Transfer terminating", terminating(e));
+        if (m_bCancel) m_bCompleted = FALSE;
     }
 }
 

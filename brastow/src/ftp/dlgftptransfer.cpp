@@ -50,6 +50,7 @@ int CDlgFtp::LogWrite(_DlgFtpLogItem* record) {
 // Get copies the selected host file into the folder of the local selection,
 // Put the selected local file into the folder of the host selection.
 void CDlgFtp::transfer(bool get) {
+    if (m_pWait) return;
     delete m_pProgress;
     m_pProgress = nullptr;
     PutVitals();
@@ -77,7 +78,17 @@ void CDlgFtp::transfer(bool get) {
         setCursor(IDC_ARROW);
         return;
     }
-    if (get ? FileExistsLocal(to) : FileExistsHost(to)) {
+    BOOL exists = FALSE;
+    if (get) {
+        exists = FileExistsLocal(to);
+    } else if (!awaitHost("Looking for " + to, [&] { exists = FileExistsHost(to); })) {
+        // Whether the Put would replace a file is not known: nothing is copied.
+        plat::diag::log("FTP Put to %s cancelled while looking for the target", to.GetString());
+        setStatus("Put cancelled : " + to);
+        setCursor(IDC_ARROW);
+        return;
+    }
+    if (exists) {
         CString question = to + (get ? "\nexists on the local disk.\n\n" : "\nexists on the remote host.\n\n") +
                            "Do you want to replace it ?\n";
         if (MessageBox(question, "FileExists", MB_YESNO) != IDYES) {

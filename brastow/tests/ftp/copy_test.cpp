@@ -6,8 +6,10 @@
 
 #include "brastow/dlgftpprogress.h"
 #include "ftpfixture.h"
+#include "platform/clock.h"
 #include "platform/commoncontrols.h"
 #include "platform/files.h"
+#include "platform/inet.h"
 #include "platform/ui.h"
 
 namespace fs = std::filesystem;
@@ -287,6 +289,85 @@ TEST_F(ProgressCopy, DoneWhileTheHostIsSilentStopsTheCopyAndLeavesTheOlderFile) 
     EXPECT_TRUE(desk.boxes().empty());
     EXPECT_EQ(readFile(local("C:\\data\\slow.bin")), "older");
     EXPECT_FALSE(fs::exists(local("C:\\data\\slow.bin") + ".part"));
+}
+
+// A Put whose host fell silent: clearing its part away keeps the window
+// answering, lasts five seconds of the platform's clock at most or until the
+// clerk presses Done, and leaves what the clerk was told of the Put as it was.
+TEST_F(ProgressCopy, ClearingAwayAPutToASilentHostIsBoundedAnswersAndStopsOnDone) {
+    const std::string content = pattern(4 * 65535);
+    writeFile(local("C:\\data\\four.bin"), content);
+    constexpr int64_t kStep = 1000;
+    struct {
+        const char* to;
+        bool failed;        // the host failed the upload, then fell silent; else it fell silent mid-file
+        bool doneClearing;  // Done pressed at the clearing's first beat
+    } cases[] = {{"/lost.dead", true, false}, {"/lost.dead", true, true}, {"/slow.stall", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.to) + (c.doneClearing ? " Done" : ""));
+        server_ = ftptest::startFtp(root_, "tester", "s3cret");
+        url_ = "ftp://127.0.0.1:" + std::to_string(server_->port());
+        ftp_ = connect();
+        desk.clearBoxes();
+        HWND window = nullptr;
+        bool stopped = false;       // the clerk pressed Done mid-file
+        int64_t clearingFrom = -1;  // the platform's clock when the clearing began
+        int clearingBeats = 0;
+        bool answered = false;
+        auto press = [&](int id) {
+            HWND button = GetDlgItem(window, id);
+            plat::ui::input::click(button, testsupport::itemCenter(button, -1));
+        };
+        plat::inet::setWaitHook([&] {
+            if (clearingFrom < 0) {
+                if (c.failed && !desk.boxes().empty()) clearingFrom = plat::clock::nowMillis();
+                if (!c.failed && !stopped && fs::exists(hostPath(std::string(c.to) + ".part.stalled"))) {
+                    press(IDCANCEL);
+                    stopped = true;
+                    clearingFrom = plat::clock::nowMillis();
+                    return true;
+                }
+            }
+            if (clearingFrom < 0) return true;
+            if (++clearingBeats == 1) {
+                PostMessage(GetDlgItem(window, 3045), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("answered"));
+                if (c.doneClearing) press(IDCANCEL);
+            } else if (testsupport::Dialog(window).text(3045) == "answered") {
+                answered = true;
+            }
+            plat::clock::advance(kStep);
+            return true;
+        });
+        desk.onModal(1009, [&](testsupport::Dialog& d) {
+            window = d.hwnd();
+            d.click(kTransfer);
+        });
+        CDlgFtpProgress dlg(nullptr, nullptr, conn(), "C:\\data\\four.bin", c.to, 2, 4 * 65535, FALSE, FALSE);
+        dlg.DoModal();
+        plat::inet::setWaitHook(nullptr);
+        const int64_t clearing = plat::clock::nowMillis() - clearingFrom;
+
+        EXPECT_FALSE(dlg.m_bCompleted);
+        ASSERT_GE(clearingFrom, 0);
+        if (c.doneClearing) {
+            EXPECT_EQ(clearingBeats, 1);
+        } else {
+            EXPECT_GE(clearing, 5000);
+            EXPECT_LE(clearing, 5000 + kStep);
+            EXPECT_TRUE(answered);
+        }
+        if (c.failed) {
+            ASSERT_EQ(desk.boxes().size(), 1u);
+            EXPECT_EQ(desk.boxes()[0].caption, "Transfer terminating");
+            EXPECT_EQ(desk.boxes()[0].text, dlg.m_cError.str());
+            EXPECT_EQ(dlg.m_cError.str().find("cancelled"), std::string::npos) << dlg.m_cError.str();
+        } else {
+            EXPECT_TRUE(desk.boxes().empty());
+            EXPECT_EQ(dlg.m_cError, "");
+        }
+        EXPECT_FALSE(fs::exists(hostPath(c.to)));
+        ftp_.reset();
+    }
 }
 
 TEST_F(ProgressCopy, InteractiveCopyRunsOnTransferAndClosesItself) {

@@ -142,6 +142,24 @@ TEST_F(FtpHostTree, ConnectAddsTheHostRootAndExpandingListsFolders) {
     });
 }
 
+TEST_F(FtpHostTree, AFolderWhoseListingFailsStaysClosedAndIsNotShownEmpty) {
+    run([&](Dialog& d) {
+        connect(d, host_);
+        d.expand(kTreeHost, hostRoot_);
+        fs::remove_all(hostPath("/pub"));
+        d.expand(kTreeHost, "pub");
+        EXPECT_FALSE(expanded(d, kTreeHost, "pub"));
+        EXPECT_EQ(childrenFlag(d, kTreeHost, "pub"), 1);
+        EXPECT_EQ(d.text(kStatus), "Listing failed : /pub : 501 No such directory.");
+        // Once it is there again it opens.
+        writeFile(hostPath("/pub/back.txt"), "b");
+        d.expand(kTreeHost, "pub");
+        EXPECT_TRUE(expanded(d, kTreeHost, "pub"));
+        Items shown = d.items(kTreeHost);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), "back.txt ( 1 )"), shown.end());
+    });
+}
+
 // A host that lists with LIST only answers a listing of a file with the file.
 class FtpUnixHost : public FtpDialogTest {
 protected:

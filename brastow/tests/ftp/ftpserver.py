@@ -15,6 +15,12 @@
 # ".stall" sends its first 64 KiB and then falls silent (making "<file>.stalled"
 # beside it first); an upload to a name
 # ending in ".drop" or ".drop.part" fails after its first 64 KiB.
+#
+# Ways to be a silent host (the whole server stops answering): the listing
+# of a folder whose name ends in ".stall"; an upload to a name ending in
+# ".stall" or ".stall.part" after its first 64 KiB (making "<file>.stalled"
+# beside it first); any command after an upload to a name ending in ".dead"
+# or ".dead.part" failed, as one to ".drop" does (plain FTP only).
 import logging
 import os
 import socket
@@ -95,6 +101,29 @@ class FailingUpload:
         return getattr(self.f, name)
 
 
+class StallingUpload:
+    def __init__(self, f):
+        self.f = f
+
+    def write(self, data):
+        if self.f.tell() + len(data) > 65536:
+            open(self.f.name + ".stalled", "w").close()
+            time.sleep(3600)
+        return self.f.write(data)
+
+    def __getattr__(self, name):
+        return getattr(self.f, name)
+
+
+def falls_silent(basedir):
+    if basedir.rstrip("/").endswith(".stall"):
+        time.sleep(3600)
+
+
+# Set once an upload to a ".dead" name failed: the host answers nothing more.
+dead = False
+
+
 def dos_line(basedir, name):
     st = os.stat(os.path.join(basedir, name))
     when = time.strftime("%m-%d-%y  %I:%M%p", time.gmtime(st.st_mtime))
@@ -106,6 +135,7 @@ def dos_line(basedir, name):
 
 class HostileFS(AbstractedFS):
     def format_list(self, basedir, listing, ignore_err=True):
+        falls_silent(basedir)
         canned = os.path.join(basedir, ".listing")
         if os.path.isfile(canned):
             with open(canned, "rb") as f:
@@ -115,6 +145,7 @@ class HostileFS(AbstractedFS):
         return super().format_list(basedir, listing, ignore_err)
 
     def format_mlsx(self, basedir, listing, perms, facts, ignore_err=True):
+        falls_silent(basedir)
         canned = os.path.join(basedir, ".mlsd")
         if os.path.isfile(canned):
             with open(canned, "rb") as f:
@@ -129,8 +160,10 @@ class HostileFS(AbstractedFS):
             return ResettingFile(f, self.cmd_channel)
         if "r" in mode and filename.endswith(".stall"):
             return StallingFile(f)
-        if "w" in mode and (filename.endswith(".drop") or filename.endswith(".drop.part")):
+        if "w" in mode and filename.endswith((".drop", ".drop.part", ".dead", ".dead.part")):
             return FailingUpload(f)
+        if "w" in mode and filename.endswith((".stall", ".stall.part")):
+            return StallingUpload(f)
         return f
 
 
@@ -139,6 +172,16 @@ class CountingHandler(FTPHandler):
     def on_login(self, username):
         with open(root.rstrip("/") + ".logins", "a") as out:
             out.write(username + "\n")
+
+    def on_incomplete_file_received(self, file):
+        global dead
+        if file.endswith((".dead", ".dead.part")):
+            dead = True
+
+    def pre_process_command(self, line, cmd, arg):
+        if dead:
+            time.sleep(3600)
+        return FTPHandler.pre_process_command(self, line, cmd, arg)
 
 
 class FormHandler(CountingHandler):

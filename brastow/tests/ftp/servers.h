@@ -1,7 +1,10 @@
 // Loopback servers the FTP tests start themselves: a pyftpdlib FTP server
 // (with or without TLS) on a temporary root and a small HTTP server.
 #pragma once
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +75,31 @@ inline std::unique_ptr<Server> startFtpListing(const std::string& form, const st
     return std::make_unique<Server>(std::vector<std::string>{"/usr/bin/python3", fixtureDir() + "/ftpserver.py",
                                                              "--form=" + form, root, user, password, "-"});
 }
+
+// A host on a loopback port that takes connections (the system accepts
+// them) and never says a word.
+class SilentHost {
+public:
+    SilentHost() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&at), size) != 0 || listen(fd_, 8) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &size) != 0)
+            throw std::runtime_error("silent host");
+        port_ = ntohs(at.sin_port);
+    }
+    ~SilentHost() { close(fd_); }
+    SilentHost(const SilentHost&) = delete;
+    SilentHost& operator=(const SilentHost&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
 
 inline std::unique_ptr<Server> startHttp() {
     return std::make_unique<Server>(std::vector<std::string>{"/usr/bin/python3", fixtureDir() + "/httpserver.py"});

@@ -1,0 +1,100 @@
+// The beat of a wait for an FTP host, and the FTP dialog's waits.
+#include "hostwait.h"
+
+#include <utility>
+
+#include "brastow/brastowapp.h"
+#include "dlgftpcontrols.h"
+#include "platform/clock.h"
+#include "platform/ui.h"
+
+namespace brastow::ftp {
+
+using progress::kBar, progress::kCancelTransfer, progress::kFrame, progress::kFrom, progress::kTo, progress::kTransfer;
+
+WaitBeat::WaitBeat(std::function<bool(bool)> goesOn) : m_previous(plat::inet::setWaitHook(nullptr)) {
+    plat::inet::setWaitHook([this, goesOn = std::move(goesOn)] {
+        const bool outerGoesOn = !m_previous || m_previous();
+        return goesOn(outerGoesOn);
+    });
+}
+
+WaitBeat::~WaitBeat() { plat::inet::setWaitHook(std::move(m_previous)); }
+
+HostWait::HostWait(std::initializer_list<HWND> hold, HWND owner, const CString& what, const CString& host)
+    : m_hold(hold),
+      m_owner(owner),
+      m_what(what),
+      m_host(host),
+      m_started(plat::clock::nowMillis()),
+      m_beat([this](bool outerGoesOn) { return beat() && outerGoesOn; }) {
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+}
+
+HostWait::~HostWait() {
+    // The held windows first, so that the owner takes the activation back.
+    for (HWND h : m_held)
+        if (IsWindow(h)) EnableWindow(h, TRUE);
+    if (m_window && IsWindow(m_window)) DestroyWindow(m_window);
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    if (!m_held.empty()) plat::ui::backend().poll();
+}
+
+bool HostWait::beat() {
+    if (m_cancelled) return false;
+    if (m_held.empty())
+        for (HWND h : m_hold)
+            if (h && IsWindow(h) && IsWindowEnabled(h)) {
+                EnableWindow(h, FALSE);
+                m_held.push_back(h);
+            }
+    if (!m_window && plat::clock::nowMillis() - m_started >= kShowAfterMillis) show();
+    SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    plat::ui::pumpWhileBusy(m_window);
+    return !m_cancelled;
+}
+
+void HostWait::show() {
+    m_window = CreateDialogParam(brastow::moduleHandle(), MAKEINTRESOURCE(progress::kTemplate), m_owner, DialogProc,
+                                 reinterpret_cast<LPARAM>(this));
+    if (!m_window) return;
+    SetWindowText(m_window, kCaption);
+    SetDlgItemText(m_window, kFrame, "Waiting for the host");
+    SetDlgItemText(m_window, kFrom, m_what);
+    SetDlgItemText(m_window, kTo, m_host);
+    for (int id : {kBar, kTransfer, IDCANCEL}) ShowWindow(GetDlgItem(m_window, id), SW_HIDE);
+    HWND cancel = GetDlgItem(m_window, kCancelTransfer);
+    SetWindowText(cancel, "Cancel");
+    EnableWindow(cancel, TRUE);
+    ShowWindow(cancel, SW_SHOW);
+    if (m_owner) {
+        // Over the middle of the owner.
+        RECT o{}, d{};
+        GetWindowRect(m_owner, &o);
+        GetWindowRect(m_window, &d);
+        const int w = d.right - d.left, h = d.bottom - d.top;
+        SetWindowPos(m_window, nullptr, o.left + ((o.right - o.left) - w) / 2, o.top + ((o.bottom - o.top) - h) / 2, 0,
+                     0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    ShowWindow(m_window, SW_SHOW);
+    SetFocus(cancel);
+}
+
+INT_PTR CALLBACK HostWait::DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_INITDIALOG) {
+        SetWindowLongPtr(dialog, DWLP_USER, lParam);
+        return TRUE;
+    }
+    auto* self = reinterpret_cast<HostWait*>(GetWindowLongPtr(dialog, DWLP_USER));
+    if (!self) return FALSE;
+    // The Cancel button, Enter, Escape and the window's close box (SC_CLOSE) all cancel.
+    const bool command = msg == WM_COMMAND &&
+                         (LOWORD(wParam) == kCancelTransfer || LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK);
+    if (command || (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == 0xF060)) {
+        self->m_cancelled = true;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+}  // namespace brastow::ftp
