@@ -150,15 +150,11 @@ LONG bookpageAssessment::bookpageReportExecReport(LONG id, LONG userID, void* re
                         id == reportid::AssessmentBilling || id == reportid::OrderBilling ||
                         id == reportid::AssessmentBillingHistory;
     if (served && m_pReport && e && record) {
-        frame::WatchedRun watched(m_pBook, e);
-        {
-            frame::RunFrame run(e, m_pReport.get(), id);
+        hr = frame::watchedReport(m_pBook, e, m_pReport.get(), id, [&](frame::RunFrame&) -> LONG {
             m_pReport->reportBillingStart();
-            hr = S_OK;
             switch (id) {
                 case reportid::CompanyAssessments:
-                    hr = runCompany(record, &rows);
-                    break;
+                    return runCompany(record, &rows);
                 case reportid::UserAssessments: {
                     auto& r = *static_cast<_ReportIDAssessUser*>(record);
                     r = _ReportIDAssessUser{};
@@ -166,30 +162,26 @@ LONG bookpageAssessment::bookpageReportExecReport(LONG id, LONG userID, void* re
                     r.first = r.second = 1;
                     m_pReport->reportSetParm(record);
                     m_pReport->reportExecFromSQL(reportStatement(id, userID), &rows);
-                    break;
+                    return S_OK;
                 }
-                case reportid::AssessmentBilling: {
+                case reportid::AssessmentBilling:
                     billingRecord(*static_cast<_ReportIDAssessBilling*>(record), userID);
                     e->bTotalsAtEnd = FALSE;
                     m_pReport->reportSetParm(record);
                     m_pReport->reportExecFromSQL(reportStatement(id, userID), &rows);
                     e->bTotalsAtEnd = TRUE;
                     e->MfcSQLSupplyTotals(&rows);
-                    break;
-                }
+                    return S_OK;
                 case reportid::OrderBilling:
                     billingRecord(*static_cast<_ReportIDAssessBilling*>(record), userID);
                     m_pReport->reportSetParm(record);
-                    hr = m_pReport->reportExecFromSQL(reportStatement(id, userID), &rows);
-                    break;
+                    return m_pReport->reportExecFromSQL(reportStatement(id, userID), &rows);
                 case reportid::AssessmentBillingHistory:
-                    hr = runBillingHistory(userID, record, &rows);
-                    break;
+                    return runBillingHistory(userID, record, &rows);
                 default:
-                    break;
+                    return S_OK;
             }
-        }
-        hr = watched.result(hr);
+        });
     }
     frame::answer(m_pBook, m_rslt, request, hr, rows);
     return hr;

@@ -39,6 +39,7 @@ bookRichEdit* viewOf(book* owner) {
 RunFrame::RunFrame(bookMfcSQL* engine, quillardbookReport* writer, LONG id)
     : engine_(engine),
       writer_(writer),
+      before_(engine->MfcSQLGetBookReport()),
       titles_(engine->bWantTitles),
       totals_(engine->bWantTotals),
       subTotals_(engine->bWantSubTotals),
@@ -55,7 +56,7 @@ RunFrame::RunFrame(bookMfcSQL* engine, quillardbookReport* writer, LONG id)
 RunFrame::~RunFrame() {
     writer_->reportSetParm(nullptr);
     writer_->reportSetFile(nullptr);
-    engine_->MfcSQLSetBookReport(nullptr);
+    engine_->MfcSQLSetBookReport(before_);
     engine_->bWantTitles = titles_;
     engine_->bWantTotals = totals_;
     engine_->bWantSubTotals = subTotals_;
@@ -91,6 +92,17 @@ WatchedRun::~WatchedRun() {
 }
 
 bool WatchedRun::cancelled() const { return watch_ ? watch_->cancelled() : engine_ && engine_->MfcSQLCancelled(); }
+
+LONG watchedReport(book* owner, bookMfcSQL* engine, quillardbookReport* writer, LONG id,
+                   const std::function<LONG(RunFrame&)>& run) {
+    WatchedRun watched(owner, engine);
+    LONG hr = S_OK;
+    {
+        RunFrame frame(engine, writer, id);
+        hr = run(frame);
+    }
+    return watched.result(hr);
+}
 
 void Runs::plain(const CString& sql, void* record) {
     writer_->reportSetParm(record);

@@ -21,6 +21,7 @@ class book;
 class bookMfcSQL;
 class ConsoleRunWatch;
 class MfcSQLRunWatch;
+class MfcSQLReportRunner;
 class bookpageOrder;
 class quillardbookReport;
 
@@ -46,7 +47,8 @@ std::unique_ptr<Record> make() {
 
 // One report on the engine: the writer attached, reset and told the report;
 // afterwards, whatever happened, the runner's parameter and file cleared, the
-// writer detached and every switch of the engine as it was before.
+// runner attached before back on the engine and every switch of the engine
+// as it was before. Every report run of the report book goes through it.
 class RunFrame {
 public:
     RunFrame(bookMfcSQL* engine, quillardbookReport* writer, LONG id);
@@ -60,6 +62,7 @@ public:
 private:
     bookMfcSQL* engine_;
     quillardbookReport* writer_;
+    MfcSQLReportRunner* before_;
     BOOL titles_, totals_, subTotals_, atEnd_, recreate_, show_, date_, letterHead_;
     bool keepShow_ = false;
 };
@@ -87,6 +90,12 @@ private:
     std::unique_ptr<ConsoleRunWatch> watch_;  // null when the run is watched from outside
     LONG page_ = -1;
 };
+
+// A user's press running report `id` with the page's writer: watched
+// (WatchedRun) and in its frame (RunFrame), which `run` gets; the run's
+// result, E_ABORT once cancelled.
+LONG watchedReport(book* owner, bookMfcSQL* engine, quillardbookReport* writer, LONG id,
+                   const std::function<LONG(RunFrame&)>& run);
 
 // The runs of one report on the engine, with the page's writer: the rows
 // counted across them, the first failure of a statement.
