@@ -45,17 +45,15 @@ public:
           list_(engine.pOutputList),
           edit_(engine.pOutputEdit),
           rich_(engine.pOutputRichEdit),
-          switches_(engine.MfcSQLSwitches()) {
+          switches_(engine, switches) {
         engine.MfcSQLSetOutput(static_cast<MfcSQLListOutput*>(nullptr));
         engine.MfcSQLSetOutput(static_cast<MfcSQLEditOutput*>(nullptr));
         engine.MfcSQLSetOutput(into);
-        engine.MfcSQLSetSwitches(switches);
     }
     ~EngineLent() {
         engine_.MfcSQLSetOutput(list_);
         engine_.MfcSQLSetOutput(edit_);
         engine_.MfcSQLSetOutput(rich_);
-        engine_.MfcSQLSetSwitches(switches_);
     }
     EngineLent(const EngineLent&) = delete;
     EngineLent& operator=(const EngineLent&) = delete;
@@ -65,7 +63,7 @@ private:
     MfcSQLListOutput* list_;
     MfcSQLEditOutput* edit_;
     MfcSQLRichOutput* rich_;
-    bookMfcSQL::Switches switches_;
+    bookMfcSQL::SwitchesKept switches_;
 };
 
 // The print's view as the page's rich-text view while a run is made again

@@ -394,11 +394,12 @@ void bookpageBillingPrint::OnButtonPrintinvoice() {
     // The invoice is written on the result page's view as it stands (the one
     // read above and after it); the switch is the engine's again for the
     // book's later reports, which start on views of their own.
-    bookMfcSQL* engine = m_pPage->engine();
-    const BOOL recreate = engine ? engine->bResultRecreate : TRUE;
-    if (engine) engine->bResultRecreate = FALSE;
-    const LONG hr = m_pPage->WaterBillingPrint(dialog, m_job.userID, m_job.directPrint);
-    if (engine) engine->bResultRecreate = recreate;
+    LONG hr = E_UNEXPECTED;
+    if (bookMfcSQL* engine = m_pPage->engine()) {
+        const bookMfcSQL::SwitchesKept kept(*engine, {&bookMfcSQL::bResultRecreate});
+        engine->bResultRecreate = FALSE;
+        hr = m_pPage->WaterBillingPrint(dialog, m_job.userID, m_job.directPrint);
+    }
     m_job.result = hr;
     if (hr == S_OK) {
         ::SendMessage(billing, LB_DELETESTRING, static_cast<WPARAM>(m_job.index), 0);

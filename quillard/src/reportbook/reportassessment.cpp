@@ -201,7 +201,7 @@ LONG bookpageAssessment::runCompany(void* record, LONG* rows) {
     r.sum = 1;
     r.global = 1;
     // The run frame keeps the other switches; this one is put back here.
-    const BOOL totalsClear = e->bTotalsClear;
+    const bookMfcSQL::SwitchesKept kept(*e, {&bookMfcSQL::bTotalsClear});
     // The taxes without entities, with their totals.
     e->bWantTotals = TRUE;
     e->bTotalsAtEnd = FALSE;
@@ -227,7 +227,6 @@ LONG bookpageAssessment::runCompany(void* record, LONG* rows) {
     e->bWantTotals = e->bTotalsAtEnd = e->bWantSubTotals = TRUE;
     e->MfcSQLSupplySubTotalsSubTotals(rows);
     e->MfcSQLSupplyTotals(rows);
-    e->bTotalsClear = totalsClear;
     return S_OK;
 }
 

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "brastow/bookmfcsql.h"
 #include "brastow/cursor.h"
 #include "brastow/pagecontrols.h"
 #include "platform/commoncontrols.h"
@@ -18,7 +19,6 @@
 #include "quillard/odbcrslt.h"
 
 class book;
-class bookMfcSQL;
 class ConsoleRunWatch;
 class MfcSQLRunWatch;
 class MfcSQLReportRunner;
@@ -47,8 +47,9 @@ std::unique_ptr<Record> make() {
 
 // One report on the engine: the writer attached, reset and told the report;
 // afterwards, whatever happened, the runner's parameter and file cleared, the
-// runner attached before back on the engine and every switch of the engine
-// as it was before. Every report run of the report book goes through it.
+// runner attached before back on the engine and every switch a report sets
+// as it was before (the decimal places and rule a new view took from the
+// "Settings" page stay). Every report run of the report book goes through it.
 class RunFrame {
 public:
     RunFrame(bookMfcSQL* engine, quillardbookReport* writer, LONG id);
@@ -57,14 +58,13 @@ public:
     RunFrame& operator=(const RunFrame&) = delete;
     // The result-page switch stays as the run leaves it (the certificate
     // reports leave it on).
-    void keepResultShow() { keepShow_ = true; }
+    void keepResultShow();
 
 private:
+    bookMfcSQL::SwitchesKept switches_;
     bookMfcSQL* engine_;
     quillardbookReport* writer_;
     MfcSQLReportRunner* before_;
-    BOOL titles_, totals_, subTotals_, atEnd_, recreate_, show_, date_, letterHead_;
-    bool keepShow_ = false;
 };
 
 // A report run the user can follow and stop. Unless the engine is watched
@@ -96,6 +96,10 @@ private:
 // result, E_ABORT once cancelled.
 LONG watchedReport(book* owner, bookMfcSQL* engine, quillardbookReport* writer, LONG id,
                    const std::function<LONG(RunFrame&)>& run);
+
+// The engine's totals, sub-totals and closing-totals switches, put back when
+// the scope ends (a run inside a report's run).
+bookMfcSQL::SwitchesKept totalsKept(bookMfcSQL& engine);
 
 // The runs of one report on the engine, with the page's writer: the rows
 // counted across them, the first failure of a statement.

@@ -427,13 +427,10 @@ LONG bookpageSQLReportUser::runCertificates(LONG id, LONG userID, void* record, 
             runs.plain(certificates(r, userID, false), record);
             m_pReport->reportSetCurrReportID(reportid::CertificateHistory);
             e->bResultShow = TRUE;
-            const BOOL totals = e->bWantTotals, subTotals = e->bWantSubTotals, atEnd = e->bTotalsAtEnd;
+            const bookMfcSQL::SwitchesKept kept = frame::totalsKept(*e);
             r.firstRow = 1;
             e->bWantTotals = e->bWantSubTotals = e->bTotalsAtEnd = FALSE;
             runs.appended(reportStatement(d, id, userID, record), record);
-            e->bWantTotals = totals;
-            e->bWantSubTotals = subTotals;
-            e->bTotalsAtEnd = atEnd;
             break;
         }
         default:
