@@ -267,40 +267,41 @@ LONG bookpageAssessment::WaterBillingPrint(HWND, LONG userID, int directPrint) {
     billingRecord(record, userID);
     record.userID = userID;
     reportRange(&record.from, &record.to);
-    LONG hr = S_OK;
-    {
-        frame::RunFrame run(e, m_pReport.get(), reportid::AssessmentBilling);
-        m_pReport->reportBillingStart();
-        e->bWantDate = TRUE;
-        e->bWantLetterHead = TRUE;
-        // The invoice's totals lines, whatever the result page last applied.
-        e->bWantTotals = TRUE;
-        e->bResultShow = m_bIncludeOrderBilling ? FALSE : TRUE;
-        m_pReport->reportSetParm(&record);
-        e->bTotalsAtEnd = FALSE;
-        LONG rows = 0;
-        hr = m_pReport->reportExecFromSQL(assessmentBilling(userID), &rows);
-        // The balance owed: what was assessed less what was paid.
-        e->doubleTotals[assessmentbilling::Balance].dTotal = e->doubleTotals[assessmentbilling::Assessment].dTotal -
-                                                             e->doubleTotals[assessmentbilling::LastPayment].dTotal;
-        e->bTotalsAtEnd = TRUE;
-        e->MfcSQLSupplyTotals(&rows);
-        m_pReport->reportSetParm(nullptr);
-        if (hr == S_OK && m_bIncludeOrderBilling) {
-            // The UoM order bill on the same page, after an empty line pair.
-            e->bResultRecreate = FALSE;
-            e->bResultShow = TRUE;
-            if (bookRichEdit* view = resultView(); view && view->GetSafeHwnd()) {
-                quillard::reportview::plainAtEnd(view);
-                view->GetRichEditCtrl().ReplaceSel("\r\n\r\n", FALSE);
+    // A run the user follows and may cancel, as every report of the book.
+    const LONG hr =
+        frame::watchedReport(m_pBook, e, m_pReport.get(), reportid::AssessmentBilling, [&](frame::RunFrame&) {
+            m_pReport->reportBillingStart();
+            e->bWantDate = TRUE;
+            e->bWantLetterHead = TRUE;
+            // The invoice's totals lines, whatever the result page last applied.
+            e->bWantTotals = TRUE;
+            e->bResultShow = m_bIncludeOrderBilling ? FALSE : TRUE;
+            m_pReport->reportSetParm(&record);
+            e->bTotalsAtEnd = FALSE;
+            LONG rows = 0;
+            const LONG bill = m_pReport->reportExecFromSQL(assessmentBilling(userID), &rows);
+            // The balance owed: what was assessed less what was paid.
+            e->doubleTotals[assessmentbilling::Balance].dTotal = e->doubleTotals[assessmentbilling::Assessment].dTotal -
+                                                                 e->doubleTotals[assessmentbilling::LastPayment].dTotal;
+            e->bTotalsAtEnd = TRUE;
+            e->MfcSQLSupplyTotals(&rows);
+            m_pReport->reportSetParm(nullptr);
+            if (bill == S_OK && m_bIncludeOrderBilling) {
+                // The UoM order bill on the same page, after an empty line pair.
+                e->bResultRecreate = FALSE;
+                e->bResultShow = TRUE;
+                if (bookRichEdit* view = resultView(); view && view->GetSafeHwnd()) {
+                    quillard::reportview::plainAtEnd(view);
+                    view->GetRichEditCtrl().ReplaceSel("\r\n\r\n", FALSE);
+                }
+                _ReportIDAssessBilling orders;
+                orders.from = record.from;
+                orders.to = record.to;
+                bookpageReportExecReport(reportid::OrderBilling, userID, &orders);
             }
-            _ReportIDAssessBilling orders;
-            orders.from = record.from;
-            orders.to = record.to;
-            bookpageReportExecReport(reportid::OrderBilling, userID, &orders);
-        }
-    }
-    // An invoice whose report failed is not printed.
+            return bill;
+        });
+    // An invoice whose report failed or was cancelled is not printed.
     if (FAILED(hr)) return hr;
     return printResult(directPrint);
 }
