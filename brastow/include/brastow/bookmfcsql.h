@@ -7,9 +7,13 @@
 // field first, and its column layout narrows, marks and wraps the cells.
 //
 // The switches are public fields: report pages of other libraries set them
-// around a report and put the earlier values back afterwards.
+// around a report and put the earlier values back afterwards (SwitchesKept).
 #pragma once
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "brastow/mfcsql.h"
 
@@ -83,6 +87,7 @@ public:
     };
     Switches MfcSQLSwitches() const;
     void MfcSQLSetSwitches(const Switches& s);
+    class SwitchesKept;
     BOOL bWantTitles = TRUE;
     BOOL bOutputTitles = TRUE;
     BOOL bWantTotals = FALSE;
@@ -127,4 +132,28 @@ private:
     std::string m_richRow;                   // the row's pieces for the rich view so far
     size_t m_cellShown = std::string::npos;  // a wrapped cell's first piece, shown in its column
     std::string m_cellRest;                  // and the rest, for the report lines
+};
+
+// The engine's switches put back, whatever happened, when the scope ends.
+// Kept whole: every switch of Switches, those of `set` meanwhile when given.
+// Kept by name: only those (a report's run, whose new view may take the
+// decimal places and rule of the "Settings" page; a run inside it, whose
+// date line and letterhead the engine switched off once written stay
+// written).
+class bookMfcSQL::SwitchesKept {
+public:
+    using Switch = BOOL bookMfcSQL::*;
+    explicit SwitchesKept(bookMfcSQL& engine);
+    SwitchesKept(bookMfcSQL& engine, const Switches& set);
+    SwitchesKept(bookMfcSQL& engine, std::initializer_list<Switch> only);
+    ~SwitchesKept();
+    SwitchesKept(const SwitchesKept&) = delete;
+    SwitchesKept& operator=(const SwitchesKept&) = delete;
+    // The switch stays as the scope leaves it.
+    void leave(Switch which);
+
+private:
+    bookMfcSQL& engine_;
+    std::optional<Switches> whole_;
+    std::vector<std::pair<Switch, BOOL>> named_;
 };

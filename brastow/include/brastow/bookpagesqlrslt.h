@@ -101,8 +101,8 @@ public:
     unsigned bookpageViewsMade() const { return m_viewsMade; }
     // The view is about to take other text: nothing is kept.
     void bookpageRunForget() {
-        m_runText.Empty();
-        m_runAgain = nullptr;
+        m_run.text.Empty();
+        m_run.again = nullptr;
     }
     // A run that may be taken back (a report the user can cancel): the views
     // as they stand are kept aside when the run makes new ones, and the text
@@ -156,10 +156,14 @@ private:
     CRect viewRect() const;
     void applyFontRequest();
 
-    CString m_runText;                 // the typed SQL that filled the rich-text view; "" when none
-    std::function<LONG()> m_runAgain;  // the report's press that filled it; empty when none
-    bookMfcSQL::Switches m_runSwitches{};
-    MfcSQL::MeasuredWidths m_runWidths;
+    // The run kept with the rich-text view, to print it whole.
+    struct Run {
+        CString text;                 // the typed SQL that filled the view; "" when none
+        std::function<LONG()> again;  // the report's press that filled it; empty when none
+        bookMfcSQL::Switches switches{};
+        MfcSQL::MeasuredWidths widths;
+    };
+    Run m_run;
     unsigned m_viewsMade = 0;
     int m_viewLimit = kViewLimit;
     bool m_bReprinting = false;
@@ -173,10 +177,7 @@ private:
         bookEdit* edit = nullptr;
         bookRichEdit* rich = nullptr;
         LONG listCount = 0, editLength = 0, richLength = 0;
-        CString runText;
-        std::function<LONG()> runAgain;
-        bookMfcSQL::Switches runSwitches{};
-        MfcSQL::MeasuredWidths runWidths;
+        Run run;  // the kept run as the held run found it
     };
     Held m_held;
     void attachViews();

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "brastow/book.h"
 #include "brastow/bookedit.h"
@@ -193,10 +194,7 @@ LONG BookPageSQLRslt::bookpageDestroy() {
 void BookPageSQLRslt::bookpageRunHold() {
     dropHeld();
     m_held.active = true;
-    m_held.runText = m_runText;
-    m_held.runAgain = m_runAgain;
-    m_held.runSwitches = m_runSwitches;
-    m_held.runWidths = m_runWidths;
+    m_held.run = m_run;
     if (pList && pList->GetSafeHwnd()) m_held.listCount = pList->GetListCtrl().GetItemCount();
     if (pEdit && pEdit->GetSafeHwnd()) m_held.editLength = pEdit->GetEditCtrl().GetWindowTextLength();
     if (pRichEdit && pRichEdit->GetSafeHwnd()) m_held.richLength = pRichEdit->GetRichEditCtrl().GetTextLength();
@@ -249,10 +247,7 @@ void BookPageSQLRslt::bookpageRunTakeBack() {
         }
         if (pRichEdit) pRichEdit->bookEditCutAfter(held.richLength);
     }
-    m_runText = held.runText;
-    m_runAgain = held.runAgain;
-    m_runSwitches = held.runSwitches;
-    m_runWidths = held.runWidths;
+    m_run = std::move(held.run);
 }
 
 LONG BookPageSQLRslt::bookpageSize(UINT, int, int) {

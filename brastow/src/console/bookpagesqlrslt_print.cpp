@@ -45,17 +45,15 @@ public:
           list_(engine.pOutputList),
           edit_(engine.pOutputEdit),
           rich_(engine.pOutputRichEdit),
-          switches_(engine.MfcSQLSwitches()) {
+          switches_(engine, switches) {
         engine.MfcSQLSetOutput(static_cast<MfcSQLListOutput*>(nullptr));
         engine.MfcSQLSetOutput(static_cast<MfcSQLEditOutput*>(nullptr));
         engine.MfcSQLSetOutput(into);
-        engine.MfcSQLSetSwitches(switches);
     }
     ~EngineLent() {
         engine_.MfcSQLSetOutput(list_);
         engine_.MfcSQLSetOutput(edit_);
         engine_.MfcSQLSetOutput(rich_);
-        engine_.MfcSQLSetSwitches(switches_);
     }
     EngineLent(const EngineLent&) = delete;
     EngineLent& operator=(const EngineLent&) = delete;
@@ -65,7 +63,7 @@ private:
     MfcSQLListOutput* list_;
     MfcSQLEditOutput* edit_;
     MfcSQLRichOutput* rich_;
-    bookMfcSQL::Switches switches_;
+    bookMfcSQL::SwitchesKept switches_;
 };
 
 // The print's view as the page's rich-text view while a run is made again
@@ -94,32 +92,32 @@ private:
 
 void BookPageSQLRslt::bookpageRunEnds() {
     bookMfcSQLBookSQL* e = engine();
-    if (m_bReprinting || m_runText.IsEmpty() || !e) return;
-    m_runWidths = e->MfcSQLMeasuredWidths();
+    if (m_bReprinting || m_run.text.IsEmpty() || !e) return;
+    m_run.widths = e->MfcSQLMeasuredWidths();
 }
 
 void BookPageSQLRslt::bookpageRunIs(std::function<LONG()> again, const bookMfcSQL::Switches& switches) {
-    m_runText.Empty();
-    m_runAgain = std::move(again);
-    m_runSwitches = switches;
+    m_run.text.Empty();
+    m_run.again = std::move(again);
+    m_run.switches = switches;
 }
 
 void BookPageSQLRslt::bookpageRunBegins(const CString& text) {
     if (m_bReprinting) return;
     bookpageRunForget();
-    m_runWidths.clear();
+    m_run.widths.clear();
     bookMfcSQLBookSQL* e = engine();
     if (!e || e->MfcSQLGetBookReport() || !pRichEdit || pRichEdit->GetRichEditCtrl().GetTextLength() > 0) return;
     if (!onlyReads(text.str())) return;
-    m_runText = text;
-    m_runSwitches = e->MfcSQLSwitches();
+    m_run.text = text;
+    m_run.switches = e->MfcSQLSwitches();
 }
 
 LONG BookPageSQLRslt::bookpagePrintWhole() {
     bookMfcSQLBookSQL* e = engine();
     if (!pRichEdit) return E_FAIL;
     // Which refuses it with its box.
-    if (!e || m_bReprinting || (m_runText.IsEmpty() && !m_runAgain)) return pRichEdit->bookpagePrint();
+    if (!e || m_bReprinting || (m_run.text.IsEmpty() && !m_run.again)) return pRichEdit->bookpagePrint();
     CWnd* owner = m_pBook ? m_pBook->bookGetOwner() : nullptr;
     bookRichEdit fed(owner, this);
     if (!fed.Create(nullptr, "", WS_CHILD | ES_MULTILINE, viewRect(), m_pBook, 0)) return E_FAIL;
@@ -130,9 +128,9 @@ LONG BookPageSQLRslt::bookpagePrintWhole() {
     if (fed.printFedBegin()) {
         LONG hr = S_OK;
         {
-            EngineLent lent(*e, &fed, m_runSwitches);
-            const CString text = m_runText;
-            const std::function<LONG()> again = m_runAgain;
+            EngineLent lent(*e, &fed, m_run.switches);
+            const CString text = m_run.text;
+            const std::function<LONG()> again = m_run.again;
             ViewLent view(pRichEdit, m_bReprinting, fed);
             if (again) {
                 // The report's press, whose runs keep the window answering as
@@ -145,7 +143,7 @@ LONG BookPageSQLRslt::bookpagePrintWhole() {
                 // The text only reads: its rows stream from the database into
                 // the pages at the widths the screen's run measured, so the
                 // print holds a few pages, whatever the result's length.
-                e->MfcSQLStreamRows(&m_runWidths);
+                e->MfcSQLStreamRows(&m_run.widths);
                 // The text as Execute ran it: what follows its last ";" did not run.
                 _ODBCItemBuff* buffer = e->MfcSQLSetSQLBuff(static_cast<unsigned int>(text.GetLength()));
                 LONG rows = 0;

@@ -82,6 +82,25 @@ void bookMfcSQL::MfcSQLSetSwitches(const Switches& s) {
     cTitleSeperator = s.rule;
 }
 
+bookMfcSQL::SwitchesKept::SwitchesKept(bookMfcSQL& engine) : engine_(engine), whole_(engine.MfcSQLSwitches()) {}
+
+bookMfcSQL::SwitchesKept::SwitchesKept(bookMfcSQL& engine, const Switches& set) : SwitchesKept(engine) {
+    engine.MfcSQLSetSwitches(set);
+}
+
+bookMfcSQL::SwitchesKept::SwitchesKept(bookMfcSQL& engine, std::initializer_list<Switch> only) : engine_(engine) {
+    for (Switch s : only) named_.emplace_back(s, engine.*s);
+}
+
+bookMfcSQL::SwitchesKept::~SwitchesKept() {
+    if (whole_) engine_.MfcSQLSetSwitches(*whole_);
+    for (const auto& [which, value] : named_) engine_.*which = value;
+}
+
+void bookMfcSQL::SwitchesKept::leave(Switch which) {
+    std::erase_if(named_, [which](const std::pair<Switch, BOOL>& kept) { return kept.first == which; });
+}
+
 // ---------------------------------------------------------------- the display loop
 
 LONG bookMfcSQL::SQLDisplayResults(void* hstmt, short columns) {

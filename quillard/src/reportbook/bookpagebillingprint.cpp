@@ -9,6 +9,8 @@
 #include "brastow/pagecontrols.h"
 #include "brastow/bookmfcsql.h"
 #include "brastow/bookrichedit.h"
+#include "brastow/richeditstream.h"
+#include "platform/memory.h"
 #include "platform/number.h"
 #include "platform/sqlrewrite.h"
 #include "platform/winapi.h"
@@ -48,6 +50,30 @@ using frame::kFieldSize;
 void CALLBACK BillingPrintTimerProc(HWND window, UINT, UINT_PTR, DWORD) {
     ::PostMessage(window, WM_COMMAND, bookpageBillingPrint::kGetNext, 0);
 }
+
+// A rich-text view's text (as RTF), to be put back into it.
+class ViewText {
+public:
+    explicit ViewText(bookRichEdit* view) {
+        if (view && view->GetSafeHwnd() && !view->getStreamOut(&out_) && out_.buffer) {
+            CoTaskMemFree(out_.buffer);
+            out_ = {nullptr, 0};
+        }
+    }
+    ~ViewText() {
+        if (out_.buffer) CoTaskMemFree(out_.buffer);
+    }
+    ViewText(const ViewText&) = delete;
+    ViewText& operator=(const ViewText&) = delete;
+    void restore(bookRichEdit* view) const {
+        if (!view || !view->GetSafeHwnd() || !out_.buffer) return;
+        _richEditStreamIn in{out_.buffer, out_.length, 0};
+        view->getStreamIn(&in);
+    }
+
+private:
+    _richEditStreamOut out_{nullptr, 0};
+};
 
 CString listText(HWND list, int index) {
     const LRESULT length = ::SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
@@ -389,17 +415,27 @@ void bookpageBillingPrint::OnButtonPrintinvoice() {
     }
     HWND billing = ::GetDlgItem(dialog, kBilling);
     bookRichEdit* view = m_pPage->resultView();
+    // What the view showed, back when the invoice's run is cancelled.
+    const ViewText shown(view);
     if (view) view->outputClear();
     const CString name = listText(billing, m_job.index);
     // The invoice is written on the result page's view as it stands (the one
     // read above and after it); the switch is the engine's again for the
     // book's later reports, which start on views of their own.
-    bookMfcSQL* engine = m_pPage->engine();
-    const BOOL recreate = engine ? engine->bResultRecreate : TRUE;
-    if (engine) engine->bResultRecreate = FALSE;
-    const LONG hr = m_pPage->WaterBillingPrint(dialog, m_job.userID, m_job.directPrint);
-    if (engine) engine->bResultRecreate = recreate;
+    LONG hr = E_UNEXPECTED;
+    if (bookMfcSQL* engine = m_pPage->engine()) {
+        const bookMfcSQL::SwitchesKept kept(*engine, {&bookMfcSQL::bResultRecreate});
+        engine->bResultRecreate = FALSE;
+        hr = m_pPage->WaterBillingPrint(dialog, m_job.userID, m_job.directPrint);
+    }
     m_job.result = hr;
+    if (hr == E_ABORT) {
+        // Cancel in the "Running" window: the view as it was, nothing
+        // printed, the holder still listed, the print run stopped.
+        shown.restore(view);
+        endRun();
+        return;
+    }
     if (hr == S_OK) {
         ::SendMessage(billing, LB_DELETESTRING, static_cast<WPARAM>(m_job.index), 0);
         if (m_job.index > 1) ::SendMessage(billing, LB_SETTOPINDEX, static_cast<WPARAM>(m_job.index - 1), 0);

@@ -13,6 +13,7 @@
 #include "quillard/quillardreport.h"
 #include "quillard/remotedef.h"
 #include "quillard/reportids.h"
+#include "reportframe.h"
 
 namespace reportid = quillard::reportid;
 
@@ -68,16 +69,12 @@ LONG quillardReport::remoteCreateFile(CString sql, _RemoteDef* definition, _Remo
         if (hr != S_OK) {
             result = E_FAIL;
         } else {
-            MfcSQLReportRunner* before = pMfcSQL->MfcSQLGetBookReport();
-            pMfcSQL->MfcSQLSetBookReport(&writer);
-            writer.reportReset();
-            writer.reportSetCurrReportID(reportid::RemoteExport);
-            writer.reportSetParm(&record);
-            LONG rows = 0;
-            writer.reportExecFromSQL(sql, &rows);
-            writer.reportSetCurrReportID(-1);
-            writer.reportSetParm(nullptr);
-            pMfcSQL->MfcSQLSetBookReport(before);
+            {
+                quillard::reportframe::RunFrame run(pMfcSQL, &writer, reportid::RemoteExport);
+                writer.reportSetParm(&record);
+                LONG rows = 0;
+                writer.reportExecFromSQL(sql, &rows);
+            }
             if (record.failed) result = E_FAIL;
             if (pPageRslt) pPageRslt->bookpageChange();
         }

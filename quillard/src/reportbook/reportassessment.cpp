@@ -150,15 +150,11 @@ LONG bookpageAssessment::bookpageReportExecReport(LONG id, LONG userID, void* re
                         id == reportid::AssessmentBilling || id == reportid::OrderBilling ||
                         id == reportid::AssessmentBillingHistory;
     if (served && m_pReport && e && record) {
-        frame::WatchedRun watched(m_pBook, e);
-        {
-            frame::RunFrame run(e, m_pReport.get(), id);
+        hr = frame::watchedReport(m_pBook, e, m_pReport.get(), id, [&](frame::RunFrame&) -> LONG {
             m_pReport->reportBillingStart();
-            hr = S_OK;
             switch (id) {
                 case reportid::CompanyAssessments:
-                    hr = runCompany(record, &rows);
-                    break;
+                    return runCompany(record, &rows);
                 case reportid::UserAssessments: {
                     auto& r = *static_cast<_ReportIDAssessUser*>(record);
                     r = _ReportIDAssessUser{};
@@ -166,30 +162,26 @@ LONG bookpageAssessment::bookpageReportExecReport(LONG id, LONG userID, void* re
                     r.first = r.second = 1;
                     m_pReport->reportSetParm(record);
                     m_pReport->reportExecFromSQL(reportStatement(id, userID), &rows);
-                    break;
+                    return S_OK;
                 }
-                case reportid::AssessmentBilling: {
+                case reportid::AssessmentBilling:
                     billingRecord(*static_cast<_ReportIDAssessBilling*>(record), userID);
                     e->bTotalsAtEnd = FALSE;
                     m_pReport->reportSetParm(record);
                     m_pReport->reportExecFromSQL(reportStatement(id, userID), &rows);
                     e->bTotalsAtEnd = TRUE;
                     e->MfcSQLSupplyTotals(&rows);
-                    break;
-                }
+                    return S_OK;
                 case reportid::OrderBilling:
                     billingRecord(*static_cast<_ReportIDAssessBilling*>(record), userID);
                     m_pReport->reportSetParm(record);
-                    hr = m_pReport->reportExecFromSQL(reportStatement(id, userID), &rows);
-                    break;
+                    return m_pReport->reportExecFromSQL(reportStatement(id, userID), &rows);
                 case reportid::AssessmentBillingHistory:
-                    hr = runBillingHistory(userID, record, &rows);
-                    break;
+                    return runBillingHistory(userID, record, &rows);
                 default:
-                    break;
+                    return S_OK;
             }
-        }
-        hr = watched.result(hr);
+        });
     }
     frame::answer(m_pBook, m_rslt, request, hr, rows);
     return hr;
@@ -209,7 +201,7 @@ LONG bookpageAssessment::runCompany(void* record, LONG* rows) {
     r.sum = 1;
     r.global = 1;
     // The run frame keeps the other switches; this one is put back here.
-    const BOOL totalsClear = e->bTotalsClear;
+    const bookMfcSQL::SwitchesKept kept(*e, {&bookMfcSQL::bTotalsClear});
     // The taxes without entities, with their totals.
     e->bWantTotals = TRUE;
     e->bTotalsAtEnd = FALSE;
@@ -235,7 +227,6 @@ LONG bookpageAssessment::runCompany(void* record, LONG* rows) {
     e->bWantTotals = e->bTotalsAtEnd = e->bWantSubTotals = TRUE;
     e->MfcSQLSupplySubTotalsSubTotals(rows);
     e->MfcSQLSupplyTotals(rows);
-    e->bTotalsClear = totalsClear;
     return S_OK;
 }
 
@@ -276,40 +267,41 @@ LONG bookpageAssessment::WaterBillingPrint(HWND, LONG userID, int directPrint) {
     billingRecord(record, userID);
     record.userID = userID;
     reportRange(&record.from, &record.to);
-    LONG hr = S_OK;
-    {
-        frame::RunFrame run(e, m_pReport.get(), reportid::AssessmentBilling);
-        m_pReport->reportBillingStart();
-        e->bWantDate = TRUE;
-        e->bWantLetterHead = TRUE;
-        // The invoice's totals lines, whatever the result page last applied.
-        e->bWantTotals = TRUE;
-        e->bResultShow = m_bIncludeOrderBilling ? FALSE : TRUE;
-        m_pReport->reportSetParm(&record);
-        e->bTotalsAtEnd = FALSE;
-        LONG rows = 0;
-        hr = m_pReport->reportExecFromSQL(assessmentBilling(userID), &rows);
-        // The balance owed: what was assessed less what was paid.
-        e->doubleTotals[assessmentbilling::Balance].dTotal = e->doubleTotals[assessmentbilling::Assessment].dTotal -
-                                                             e->doubleTotals[assessmentbilling::LastPayment].dTotal;
-        e->bTotalsAtEnd = TRUE;
-        e->MfcSQLSupplyTotals(&rows);
-        m_pReport->reportSetParm(nullptr);
-        if (hr == S_OK && m_bIncludeOrderBilling) {
-            // The UoM order bill on the same page, after an empty line pair.
-            e->bResultRecreate = FALSE;
-            e->bResultShow = TRUE;
-            if (bookRichEdit* view = resultView(); view && view->GetSafeHwnd()) {
-                quillard::reportview::plainAtEnd(view);
-                view->GetRichEditCtrl().ReplaceSel("\r\n\r\n", FALSE);
+    // A run the user follows and may cancel, as every report of the book.
+    const LONG hr =
+        frame::watchedReport(m_pBook, e, m_pReport.get(), reportid::AssessmentBilling, [&](frame::RunFrame&) {
+            m_pReport->reportBillingStart();
+            e->bWantDate = TRUE;
+            e->bWantLetterHead = TRUE;
+            // The invoice's totals lines, whatever the result page last applied.
+            e->bWantTotals = TRUE;
+            e->bResultShow = m_bIncludeOrderBilling ? FALSE : TRUE;
+            m_pReport->reportSetParm(&record);
+            e->bTotalsAtEnd = FALSE;
+            LONG rows = 0;
+            const LONG bill = m_pReport->reportExecFromSQL(assessmentBilling(userID), &rows);
+            // The balance owed: what was assessed less what was paid.
+            e->doubleTotals[assessmentbilling::Balance].dTotal = e->doubleTotals[assessmentbilling::Assessment].dTotal -
+                                                                 e->doubleTotals[assessmentbilling::LastPayment].dTotal;
+            e->bTotalsAtEnd = TRUE;
+            e->MfcSQLSupplyTotals(&rows);
+            m_pReport->reportSetParm(nullptr);
+            if (bill == S_OK && m_bIncludeOrderBilling) {
+                // The UoM order bill on the same page, after an empty line pair.
+                e->bResultRecreate = FALSE;
+                e->bResultShow = TRUE;
+                if (bookRichEdit* view = resultView(); view && view->GetSafeHwnd()) {
+                    quillard::reportview::plainAtEnd(view);
+                    view->GetRichEditCtrl().ReplaceSel("\r\n\r\n", FALSE);
+                }
+                _ReportIDAssessBilling orders;
+                orders.from = record.from;
+                orders.to = record.to;
+                bookpageReportExecReport(reportid::OrderBilling, userID, &orders);
             }
-            _ReportIDAssessBilling orders;
-            orders.from = record.from;
-            orders.to = record.to;
-            bookpageReportExecReport(reportid::OrderBilling, userID, &orders);
-        }
-    }
-    // An invoice whose report failed is not printed.
+            return bill;
+        });
+    // An invoice whose report failed or was cancelled is not printed.
     if (FAILED(hr)) return hr;
     return printResult(directPrint);
 }

@@ -108,27 +108,19 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
             e.MfcSQLSupplyTotals(rows);
             return hr;
         }
-        case reportid::UserOrders: {
-            auto* r = static_cast<_ReportIDOrderWeekUsers*>(parm);
-            const BOOL on = e.bWantTotals, atEnd = e.bTotalsAtEnd;
-            e.bWantTotals = FALSE;
-            e.bTotalsAtEnd = FALSE;
-            r->firstRow = 1;
-            hr = run(r);
-            e.bWantTotals = on;
-            e.bTotalsAtEnd = atEnd;
-            if (SUCCEEDED(hr)) e.MfcSQLSupplyTotals(rows);
-            return hr;
-        }
+        case reportid::UserOrders:
+            static_cast<_ReportIDOrderWeekUsers*>(parm)->firstRow = 1;
+            [[fallthrough]];
         case reportid::SourceTypeOrders:
         case reportid::SourceOrders:
         case reportid::TypeOrders: {
-            const BOOL on = e.bWantTotals, atEnd = e.bTotalsAtEnd;
-            e.bWantTotals = FALSE;
-            e.bTotalsAtEnd = FALSE;
-            hr = run(parm);
-            e.bWantTotals = on;
-            e.bTotalsAtEnd = atEnd;
+            {
+                // The engine's totals line after the run, as the switches were.
+                const bookMfcSQL::SwitchesKept kept(e, {&bookMfcSQL::bWantTotals, &bookMfcSQL::bTotalsAtEnd});
+                e.bWantTotals = FALSE;
+                e.bTotalsAtEnd = FALSE;
+                hr = run(parm);
+            }
             if (SUCCEEDED(hr)) e.MfcSQLSupplyTotals(rows);
             return hr;
         }

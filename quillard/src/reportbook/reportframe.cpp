@@ -37,16 +37,12 @@ bookRichEdit* viewOf(book* owner) {
 }  // namespace
 
 RunFrame::RunFrame(bookMfcSQL* engine, quillardbookReport* writer, LONG id)
-    : engine_(engine),
+    : switches_(*engine, {&bookMfcSQL::bWantTitles, &bookMfcSQL::bWantTotals, &bookMfcSQL::bWantSubTotals,
+                          &bookMfcSQL::bTotalsAtEnd, &bookMfcSQL::bResultRecreate, &bookMfcSQL::bResultShow,
+                          &bookMfcSQL::bWantDate, &bookMfcSQL::bWantLetterHead}),
+      engine_(engine),
       writer_(writer),
-      titles_(engine->bWantTitles),
-      totals_(engine->bWantTotals),
-      subTotals_(engine->bWantSubTotals),
-      atEnd_(engine->bTotalsAtEnd),
-      recreate_(engine->bResultRecreate),
-      show_(engine->bResultShow),
-      date_(engine->bWantDate),
-      letterHead_(engine->bWantLetterHead) {
+      before_(engine->MfcSQLGetBookReport()) {
     engine_->MfcSQLSetBookReport(writer_);
     writer_->reportReset();
     writer_->reportSetCurrReportID(id);
@@ -55,16 +51,10 @@ RunFrame::RunFrame(bookMfcSQL* engine, quillardbookReport* writer, LONG id)
 RunFrame::~RunFrame() {
     writer_->reportSetParm(nullptr);
     writer_->reportSetFile(nullptr);
-    engine_->MfcSQLSetBookReport(nullptr);
-    engine_->bWantTitles = titles_;
-    engine_->bWantTotals = totals_;
-    engine_->bWantSubTotals = subTotals_;
-    engine_->bTotalsAtEnd = atEnd_;
-    engine_->bResultRecreate = recreate_;
-    if (!keepShow_) engine_->bResultShow = show_;
-    engine_->bWantDate = date_;
-    engine_->bWantLetterHead = letterHead_;
+    engine_->MfcSQLSetBookReport(before_);
 }
+
+void RunFrame::keepResultShow() { switches_.leave(&bookMfcSQL::bResultShow); }
 
 WatchedRun::WatchedRun(book* owner, bookMfcSQL* engine) : owner_(owner), engine_(engine) {
     if (!engine_ || engine_->MfcSQLGetRunWatch()) return;
@@ -92,6 +82,21 @@ WatchedRun::~WatchedRun() {
 
 bool WatchedRun::cancelled() const { return watch_ ? watch_->cancelled() : engine_ && engine_->MfcSQLCancelled(); }
 
+LONG watchedReport(book* owner, bookMfcSQL* engine, quillardbookReport* writer, LONG id,
+                   const std::function<LONG(RunFrame&)>& run) {
+    WatchedRun watched(owner, engine);
+    LONG hr = S_OK;
+    {
+        RunFrame frame(engine, writer, id);
+        hr = run(frame);
+    }
+    return watched.result(hr);
+}
+
+bookMfcSQL::SwitchesKept totalsKept(bookMfcSQL& engine) {
+    return {engine, {&bookMfcSQL::bWantTotals, &bookMfcSQL::bWantSubTotals, &bookMfcSQL::bTotalsAtEnd}};
+}
+
 void Runs::plain(const CString& sql, void* record) {
     writer_->reportSetParm(record);
     const LONG hr = writer_->reportExecFromSQL(sql, rows_);
@@ -99,7 +104,7 @@ void Runs::plain(const CString& sql, void* record) {
 }
 
 void Runs::withClosingTotals(const CString& sql, void* record) {
-    const BOOL totals = engine_->bWantTotals, subTotals = engine_->bWantSubTotals, atEnd = engine_->bTotalsAtEnd;
+    const bookMfcSQL::SwitchesKept kept = totalsKept(*engine_);
     engine_->bWantTotals = TRUE;
     engine_->bWantSubTotals = TRUE;
     engine_->bTotalsAtEnd = FALSE;
@@ -107,16 +112,12 @@ void Runs::withClosingTotals(const CString& sql, void* record) {
     engine_->bTotalsAtEnd = TRUE;
     engine_->MfcSQLSupplySubTotalsSubTotals(rows_);
     engine_->MfcSQLSupplyTotals(rows_);
-    engine_->bWantTotals = totals;
-    engine_->bWantSubTotals = subTotals;
-    engine_->bTotalsAtEnd = atEnd;
 }
 
 void Runs::appended(const CString& sql, void* record) {
-    const BOOL recreate = engine_->bResultRecreate;
+    const bookMfcSQL::SwitchesKept kept(*engine_, {&bookMfcSQL::bResultRecreate});
     engine_->bResultRecreate = FALSE;
     plain(sql, record);
-    engine_->bResultRecreate = recreate;
 }
 
 bookMfcSQL* engineOf(book* owner) {

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "brastow/bookmfcsql.h"
 #include "brastow/cursor.h"
 #include "brastow/pagecontrols.h"
 #include "platform/commoncontrols.h"
@@ -18,9 +19,9 @@
 #include "quillard/odbcrslt.h"
 
 class book;
-class bookMfcSQL;
 class ConsoleRunWatch;
 class MfcSQLRunWatch;
+class MfcSQLReportRunner;
 class bookpageOrder;
 class quillardbookReport;
 
@@ -46,7 +47,9 @@ std::unique_ptr<Record> make() {
 
 // One report on the engine: the writer attached, reset and told the report;
 // afterwards, whatever happened, the runner's parameter and file cleared, the
-// writer detached and every switch of the engine as it was before.
+// runner attached before back on the engine and every switch a report sets
+// as it was before (the decimal places and rule a new view took from the
+// "Settings" page stay). Every report run of the report book goes through it.
 class RunFrame {
 public:
     RunFrame(bookMfcSQL* engine, quillardbookReport* writer, LONG id);
@@ -55,13 +58,13 @@ public:
     RunFrame& operator=(const RunFrame&) = delete;
     // The result-page switch stays as the run leaves it (the certificate
     // reports leave it on).
-    void keepResultShow() { keepShow_ = true; }
+    void keepResultShow();
 
 private:
+    bookMfcSQL::SwitchesKept switches_;
     bookMfcSQL* engine_;
     quillardbookReport* writer_;
-    BOOL titles_, totals_, subTotals_, atEnd_, recreate_, show_, date_, letterHead_;
-    bool keepShow_ = false;
+    MfcSQLReportRunner* before_;
 };
 
 // A report run the user can follow and stop. Unless the engine is watched
@@ -87,6 +90,16 @@ private:
     std::unique_ptr<ConsoleRunWatch> watch_;  // null when the run is watched from outside
     LONG page_ = -1;
 };
+
+// A user's press running report `id` with the page's writer: watched
+// (WatchedRun) and in its frame (RunFrame), which `run` gets; the run's
+// result, E_ABORT once cancelled.
+LONG watchedReport(book* owner, bookMfcSQL* engine, quillardbookReport* writer, LONG id,
+                   const std::function<LONG(RunFrame&)>& run);
+
+// The engine's totals, sub-totals and closing-totals switches, put back when
+// the scope ends (a run inside a report's run).
+bookMfcSQL::SwitchesKept totalsKept(bookMfcSQL& engine);
 
 // The runs of one report on the engine, with the page's writer: the rows
 // counted across them, the first failure of a statement.

@@ -129,17 +129,14 @@ LONG bookpageSQLReportMeter::bookpageReportExecReport(LONG id, void* record) {
         const CString sql = meterStatement(*m_pDatabase, id, record);
         // "User" names one meter; without one nothing runs.
         if (!sql.IsEmpty()) {
-            frame::WatchedRun watched(m_pBook, sqlEngine);
-            {
-                frame::RunFrame run(sqlEngine, m_pReport.get(), id);
+            hr = frame::watchedReport(m_pBook, sqlEngine, m_pReport.get(), id, [&](frame::RunFrame&) {
                 frame::Runs runs(sqlEngine, m_pReport.get(), &rows);
                 if (allMeters(id, record))
                     runs.withClosingTotals(sql, record);
                 else
                     runs.plain(sql, record);
-                hr = runs.result;
-            }
-            hr = watched.result(hr);
+                return runs.result;
+            });
         }
     }
     frame::answer(m_pBook, m_rslt, request, hr, rows);

@@ -35,7 +35,7 @@ namespace {
 
 using quillard::reportframe::RunFrame;
 using quillard::reportframe::WaitCursor;
-using quillard::reportframe::WatchedRun;
+using quillard::reportframe::watchedReport;
 
 // The reports built in code: each id's statement from its record.
 struct CodeReport {
@@ -73,19 +73,13 @@ LONG bookpageSQLReport::bookpageReportExecReport(LONG id, void* parm) {
     LONG hr = E_UNEXPECTED;
     LONG rows = 0;
     if ((report || reportBuiltInCode(id)) && m_pReport && sqlEngine) {
-        WatchedRun watched(m_pBook, sqlEngine);
-        {
-            RunFrame frame(sqlEngine, m_pReport.get(), id);
+        hr = watchedReport(m_pBook, sqlEngine, m_pReport.get(), id, [&](RunFrame& frame) {
             if (reportid::within(id, reportid::Certificates, reportid::CertificateOrders)) frame.keepResultShow();
-            if (report) {
-                const CString sql = report->sql(parm);
-                // A report without a statement of its own runs nothing.
-                hr = sql.IsEmpty() ? S_OK : m_pReport->reportExecFromSQL(sql, &rows);
-            } else {
-                hr = reportExecBuilt(id, parm, &rows);
-            }
-        }
-        hr = watched.result(hr);
+            if (!report) return reportExecBuilt(id, parm, &rows);
+            const CString sql = report->sql(parm);
+            // A report without a statement of its own runs nothing.
+            return sql.IsEmpty() ? S_OK : m_pReport->reportExecFromSQL(sql, &rows);
+        });
     }
     answer(request, hr, rows);
     return hr;
@@ -105,15 +99,12 @@ LONG bookpageSQLReport::bookpageReportExecReport(LONG id) {
         if (id == reportid::UsersGates && !gate) {
             hr = E_FAIL;
         } else {
-            WatchedRun watched(m_pBook, sqlEngine);
-            {
-                RunFrame frame(sqlEngine, m_pReport.get(), id);
+            hr = watchedReport(m_pBook, sqlEngine, m_pReport.get(), id, [&](RunFrame&) {
                 const CString name = CString(quillard::kReportFolder) + "\\" + file->name;
                 m_pReport->reportSetFile(name.GetString());
                 m_pReport->reportSetParm(gate.get());
-                hr = m_pReport->reportExecFromFile(&rows);
-            }
-            hr = watched.result(hr);
+                return m_pReport->reportExecFromFile(&rows);
+            });
         }
     }
     answer(request, hr, rows);

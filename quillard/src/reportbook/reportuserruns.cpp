@@ -366,24 +366,19 @@ LONG bookpageSQLReportUser::bookpageReportExecReport(LONG id, LONG userID, void*
     LONG hr = E_UNEXPECTED;
     LONG rows = 0;
     if (served(id) && m_pReport && sqlEngine && m_pDatabase && (record || !readsRecord(id))) {
-        frame::WatchedRun watched(m_pBook, sqlEngine);
-        {
-            frame::RunFrame frame(sqlEngine, m_pReport.get(), id);
+        hr = frame::watchedReport(m_pBook, sqlEngine, m_pReport.get(), id, [&](frame::RunFrame& run) {
             // The certificate reports leave the result page on (the history, 141, puts it back).
             if (reportid::within(id, reportid::Certificates, reportid::CertificateOrders) ||
                 reportid::within(id, reportid::HoldingCertificates, reportid::LeaseCertificates))
-                frame.keepResultShow();
+                run.keepResultShow();
             // The certificate reports start their grouping afresh.
             if (id >= reportid::Certificates && id <= reportid::CertificateHistory && record)
                 static_cast<_ReportIDCertificate*>(record)->firstRow = 1;
             if (id >= reportid::Certificates && id <= reportid::LeaseCertificates && id != reportid::AccountStatus)
-                hr = runCertificates(id, userID, record, &rows);
-            else if (id >= reportid::HoldingsUsage)
-                hr = runUsage(id, &rows);
-            else
-                hr = runUserReport(id, userID, record, &rows);
-        }
-        hr = watched.result(hr);
+                return runCertificates(id, userID, record, &rows);
+            if (id >= reportid::HoldingsUsage) return runUsage(id, &rows);
+            return runUserReport(id, userID, record, &rows);
+        });
     }
     frame::answer(m_pBook, m_rslt, request, hr, rows);
     return hr;
@@ -432,13 +427,10 @@ LONG bookpageSQLReportUser::runCertificates(LONG id, LONG userID, void* record, 
             runs.plain(certificates(r, userID, false), record);
             m_pReport->reportSetCurrReportID(reportid::CertificateHistory);
             e->bResultShow = TRUE;
-            const BOOL totals = e->bWantTotals, subTotals = e->bWantSubTotals, atEnd = e->bTotalsAtEnd;
+            const bookMfcSQL::SwitchesKept kept = frame::totalsKept(*e);
             r.firstRow = 1;
             e->bWantTotals = e->bWantSubTotals = e->bTotalsAtEnd = FALSE;
             runs.appended(reportStatement(d, id, userID, record), record);
-            e->bWantTotals = totals;
-            e->bWantSubTotals = subTotals;
-            e->bTotalsAtEnd = atEnd;
             break;
         }
         default:

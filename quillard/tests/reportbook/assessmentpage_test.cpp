@@ -17,10 +17,12 @@
 #include "brastow/bookmfcsqlbooksql.h"
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookrichedit.h"
+#include "brastow/consolerunwatch.h"
 #include "quillard/quillard.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
+#include "duringrun.h"
 #include "reportdistrict.h"
 #include "testsupport/commondialogs.h"
 #include "testsupport/desktop.h"
@@ -674,6 +676,60 @@ TEST_P(BillingPrintRun, InvoicesAndTheReportsAfterThemEachStandAloneWithTheirTot
         EXPECT_FALSE(has(text, "Billing")) << text;
         EXPECT_EQ(count(text, " Totals "), 1u) << text;
     }
+}
+
+// An invoice's run is watched as every report's: once it has lasted a
+// second the "Running" window shows, and its Cancel stops the print run with
+// nothing printed, every holder still listed and the result view as it was.
+TEST_P(BillingPrintRun, CancelInTheRunningWindowStopsTheRunAndLeavesTheViewAsItWas) {
+    // O'Brien's invoice, the first printed, runs long: 200 bills of the canal
+    // tax, the clock moving 10 ms a read.
+    for (int i = 0; i < 200; ++i) {
+        exec(
+            "insert into WaterAssessmentInd (userID, waterShares, waterAssessment, watertaxID) values (3, 1.0, 2.0, "
+            "1)");
+        const LONG assessment = db().scalarLong("select max(waterassessmentindID) from WaterAssessmentInd");
+        exec(
+            "insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID, dateDue) "
+            "values (" +
+            std::to_string(assessment) + ", 2.0, 0.0, 1, '2026-04-01 00:00:00')");
+    }
+    testsupport::PrintedJobs printed;
+    QuillardApp.writeProfileString("PagesPerMinute", "60");
+    _ReportIDAssessUser users;
+    const std::string before = run(reportid::UserAssessments, -1, &users);
+    testsupport::Dialog b = openBillingPrint();
+    desk.clearBoxes();
+    DuringRun during;
+    during.cancel = true;
+    watchRun(during, frame.m_hWnd, 10, [&] { return b.click(B::kPrint), 0; });
+
+    EXPECT_TRUE(during.cancelled);
+    EXPECT_GE(during.firstRunningAt, ConsoleRunWatch::kReportShowAfterMillis);
+    EXPECT_TRUE(printed.all().empty());
+    EXPECT_EQ(resultText(), before);
+    EXPECT_EQ(FindWindow(nullptr, "Running"), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(frame.m_hWnd));
+    EXPECT_FALSE(page->billingPrint()->printing());
+    EXPECT_EQ(b.items(B::kBilling), (testsupport::Items{"Abbott, Ann A", "Baker, Ben B", "O'Brien, Owen O"}));
+    for (int id : {B::kPrint, B::kDone, B::kReset}) EXPECT_TRUE(b.enabled(id)) << id;
+    desk.advance(60000);
+    EXPECT_TRUE(printed.all().empty());
+    EXPECT_TRUE(desk.boxes().empty());
+
+    // Printed again, every invoice goes out, O'Brien's whole.
+    b.click(B::kPrint);
+    desk.advance(1000);
+    desk.advance(1000);
+    desk.advance(100);
+    ASSERT_EQ(printed.all().size(), 3u);
+    std::string paper;
+    for (const std::string& sheet : testsupport::pdfPages(printed.all()[0].file)) paper += sheet;
+    const std::vector<std::string> printedLines = lines(paper);
+    EXPECT_EQ(
+        std::count(printedLines.begin(), printedLines.end(), "O'Brien, Owen O Canal Tax 1.00 2.00 04/01/26 0.00 2.00"),
+        200)
+        << paper;
 }
 
 KESTRANE_ON_EACH_DATABASE(BillingPrintRun);

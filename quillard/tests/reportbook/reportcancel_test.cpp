@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
+#include "duringrun.h"
 #include "reportdistrict.h"
 #include "testsupport/desktop.h"
 
@@ -20,35 +21,6 @@ namespace reportid = quillard::reportid;
 using namespace reporttest;
 
 namespace {
-
-// What a 50 ms timer of the program saw during a run; it clicks Cancel in
-// the "Running" window when told to.
-struct DuringRun {
-    HWND main = nullptr;
-    bool cancel = false;
-    int ticks = 0;
-    int ticksWithRunning = 0;  // the "Running" window up
-    int64_t firstRunningAt = -1;
-    bool mainTookInput = false;
-    bool cancelled = false;
-};
-DuringRun* g_during = nullptr;
-int64_t g_started = 0;
-
-void CALLBACK lookDuringRun(HWND, UINT, UINT_PTR, DWORD) {
-    if (!g_during) return;
-    DuringRun& d = *g_during;
-    ++d.ticks;
-    d.mainTookInput = d.mainTookInput || IsWindowEnabled(d.main);
-    HWND running = FindWindow(nullptr, "Running");
-    if (!running || !IsWindowVisible(running)) return;
-    if (d.firstRunningAt < 0) d.firstRunningAt = plat::clock::nowMillis() - g_started;
-    ++d.ticksWithRunning;
-    if (d.cancel && !d.cancelled && d.ticksWithRunning >= 3) {
-        d.cancelled = true;  // first: the click pumps, and this timer may tick inside it
-        testsupport::Dialog(running).click(IDCANCEL);
-    }
-}
 
 class ReportRunCancel : public ReportDistrict {
 protected:
@@ -63,16 +35,8 @@ protected:
         range.from = CTime(2026, 3, 2, 0, 0, 0);
         range.to = CTime(2026, 3, 8, 23, 59, 59);
         range.firstRow = 1;
-        during.main = frame.m_hWnd;
-        g_during = &during;
-        g_started = plat::clock::nowMillis();
-        const UINT_PTR timer = SetTimer(nullptr, 0, 50, lookDuringRun);
-        plat::clock::setStepPerRead(step);
-        const LONG hr = page->bookpageReportExecReport(reportid::UserOrders, &range);
-        plat::clock::setStepPerRead(0);
-        KillTimer(nullptr, timer);
-        g_during = nullptr;
-        return hr;
+        return watchRun(during, frame.m_hWnd, step,
+                        [&] { return page->bookpageReportExecReport(reportid::UserOrders, &range); });
     }
     // A first report on the result page, then the clerk back on "Reports".
     std::string earlierReport() {
