@@ -1,5 +1,6 @@
 // BookPageSQLRslt: a result the rich-text view cut at its limit, printed
 // whole by running it again into a view that prints its pages as they fill.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <strings.h>
@@ -9,6 +10,7 @@
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookrichedit.h"
 #include "brastow/mfcsqlreportrunner.h"
+#include "platform/clock.h"
 #include "platform/sqlrewrite.h"
 #include "runwatch.h"
 
@@ -64,6 +66,29 @@ private:
     MfcSQLEditOutput* edit_;
     MfcSQLRichOutput* rich_;
     bookMfcSQL::SwitchesKept switches_;
+};
+
+// The console's watch as a print asks it: the engine asks every 10 ms of
+// the clock, but painting the desktop that often costs a long print more
+// than its pages; the windows are kept answering (painted, Cancel taken) at
+// most every kEveryMillis, the first ask at once.
+class PrintWatch : public MfcSQLRunWatch {
+public:
+    static constexpr int64_t kEveryMillis = 100;
+
+    explicit PrintWatch(HWND owner) : console_(owner) {}
+    bool runGoesOn(LONG rows) override {
+        const int64_t now = plat::clock::nowMillis();
+        if (asked_ && now - last_ < kEveryMillis) return !console_.cancelled();
+        asked_ = true;
+        last_ = now;
+        return console_.runGoesOn(rows);
+    }
+
+private:
+    ConsoleRunWatch console_;
+    bool asked_ = false;
+    int64_t last_ = 0;
 };
 
 // The print's view as the page's rich-text view while a run is made again
@@ -137,7 +162,7 @@ LONG BookPageSQLRslt::bookpagePrintWhole() {
                 // any run from the "Query" page does.
                 hr = again();
             } else {
-                ConsoleRunWatch watch(owner ? owner->GetSafeHwnd() : fed.GetSafeHwnd());
+                PrintWatch watch(owner ? owner->GetSafeHwnd() : fed.GetSafeHwnd());
                 MfcSQLRunWatch* outer = e->MfcSQLGetRunWatch();
                 e->MfcSQLSetRunWatch(&watch);
                 // The text only reads: its rows stream from the database into

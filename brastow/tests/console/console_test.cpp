@@ -1,6 +1,7 @@
 // The SQL console: connecting, running typed SQL from the "Query" page into
 // the "Result" page, Reset, the read-only mode, the log, files, and the
 // console's page numbers and database name.
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -8,6 +9,7 @@
 #include "brastow/booklistsql.h"
 #include "brastow/bookreport.h"
 #include "brastow/brastowapp.h"
+#include "platform/clock.h"
 #include "consoletest.h"
 #include "platform/paths.h"
 #include "testsupport/printers.h"
@@ -393,6 +395,38 @@ TEST_F(Console, AResultTheViewCutIsPrintedWholeButNeitherPreviewedNorSavedShort)
     EXPECT_EQ(result().bookpagePrint(), S_OK);
     EXPECT_TRUE(desk.boxes().empty());
     ASSERT_EQ(printed.all().size(), 2u);
+}
+
+// A long print keeps the windows answering (a program's 30 ms timer ticks
+// through it) without painting them at every ask of the engine: they are
+// pumped at most every 100 ms of the clock, so the timer ticks no more often.
+TEST_F(Console, AWholePrintKeepsTheWindowAnsweringAtMostEveryTenthOfASecond) {
+    testsupport::PrintedJobs printed;
+    db->exec(
+        "insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n where "
+        "i < 30000) select 'State number ' || i, 'S' from n");
+    open();
+    execute("select stateID, name, abbrv from state order by stateID;");
+    ASSERT_NE(richText().find("Output cut at "), std::string::npos);
+
+    static int ticks = 0;
+    ticks = 0;
+    SetTimer(frame.m_hWnd, 31, 30, [](HWND, UINT, UINT_PTR, DWORD) { ++ticks; });
+    plat::sleeps::clear();
+    dialogs.choosePrint();
+    const int64_t start = plat::clock::nowMillis();
+    plat::clock::setStepPerRead(1);  // time moves on as the print reads the clock
+    const LONG hr = result().bookpagePrint();
+    plat::clock::setStepPerRead(0);
+    int64_t elapsed = plat::clock::nowMillis() - start;
+    for (DWORD pause : plat::sleeps::recorded()) elapsed -= pause;
+    KillTimer(frame.m_hWnd, 31);
+    EXPECT_EQ(hr, S_OK);
+    ASSERT_EQ(printed.all().size(), 1u);
+    EXPECT_TRUE(printed.last().ok);
+    ASSERT_GE(elapsed, 10000) << "the print read the clock at each row";
+    EXPECT_GE(ticks, 10) << "the window answered during the print";
+    EXPECT_LE(ticks, elapsed / 100 + 2) << elapsed << " ms of the clock";
 }
 
 // Only typed SQL that only reads is run again for a print, and only when the

@@ -122,6 +122,13 @@ void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
     if (running && !g_run->cancelClicked && g_run->counts.size() >= 4) clickCancel(*g_run, running);
 }
 
+// A whole print answers at most every 100 ms of the clock, each time with
+// the count moved on: Cancel once it has moved on ten times.
+void CALLBACK tickThroughAPrint(HWND, UINT, UINT_PTR, DWORD) {
+    HWND running = noteTick(*g_run);
+    if (running && !g_run->cancelClicked && g_run->counts.size() >= 10) clickCancel(*g_run, running);
+}
+
 // The count stays at 0 while the database works: the window is asked to
 // paint it again at each tick, and Cancel comes after a few ticks.
 void CALLBACK tickBeforeFirstRow(HWND, UINT, UINT_PTR, DWORD) {
@@ -309,7 +316,7 @@ TEST(ConsoleRunOnScreen, CancelStopsTheRunOfAWholePrintAndNothingIsPrinted) {
     ASSERT_GE(shown.indexOf("Output cut at "), 0);
 
     hosttest::okThePrintDialogWhenOpen();
-    const DuringRun during = watched(host, tick, [&] { host.chooseMenu("File", "Print..."); });
+    const DuringRun during = watched(host, tickThroughAPrint, [&] { host.chooseMenu("File", "Print..."); });
     expectAnsweredUntilCancelled(during);
     ASSERT_EQ(printed.all().size(), 1u);
     EXPECT_TRUE(printed.last().cancelled);

@@ -489,6 +489,8 @@ public:
         double waterShares;
     };
     bool WaterTypeUserHoldingShares(std::vector<HoldingShares>* holdings, LONG watersourcetypeID = 0);
+    // Every user's name as GetName gives it, by id.
+    bool UserNames(std::unordered_map<LONG, CString>* names);
     // Of every source type, or of one (above 0).
     bool WaterTypeUserSharesByCategory(CategoryShares* shares, LONG watersourcetypeID = 0);
     // bValid of each holding's first (or last) certificate inventory row by

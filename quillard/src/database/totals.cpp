@@ -102,6 +102,15 @@ bool kestraneCDatabase::WaterTypeUserHoldingShares(std::vector<HoldingShares>* h
     });
 }
 
+bool kestraneCDatabase::UserNames(std::unordered_map<LONG, CString>* names) {
+    const auto text = [](const Cells& row, size_t i) {
+        return i < row.size() && row[i] ? CString(*row[i]) : CString();
+    };
+    return eachCells(*this, "select userID, nameL, nameF, nameM from users", [&](const Cells& u) {
+        names->emplace(longOf(u, 0), displayName(text(u, 1), text(u, 2), text(u, 3)));
+    });
+}
+
 LONG kestraneCDatabase::WaterTypeGetCount() {
     return countRows<kestraneListWaterType>(m_pDatabase, "select * from WaterType");
 }

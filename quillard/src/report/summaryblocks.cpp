@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
+#include <vector>
 
 #include "brastow/bookmfcsql.h"
 #include "platform/winapi.h"
@@ -82,14 +84,37 @@ const typename Map::mapped_type& readOnce(Map& known, const Key& key, Read read)
     return it->second;
 }
 
+// Past this many ids looked up one by one, a result reads them all at once:
+// a short report asks for a few, a district's report for thousands.
+constexpr int kLookUpsOneByOne = 64;
+
+// A holding's user, source type and category as GetWaterTypeUser reads
+// them; false when there is no such holding.
+bool holdingOwner(kestraneCDatabase& db, quillard::summary::OwnerCache& known, LONG holding, LONG* user, LONG* st,
+                  LONG* category) {
+    if (!known.everyHolding && ++known.holdingsLookedUp == kLookUpsOneByOne) {
+        std::vector<kestraneCDatabase::HoldingShares> all;
+        if (db.WaterTypeUserHoldingShares(&all)) {
+            auto& every = known.everyHolding.emplace();
+            for (const auto& h : all)
+                every[h.watertypeuserID] = {h.userID, h.watersourcetypeID, h.watersharecategoryID};
+        }
+    }
+    if (!known.everyHolding)
+        return db.GetWaterTypeUser(holding, user, st, /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr,
+                                   /*shareAllocation=*/nullptr, /*certificate=*/nullptr, /*categoryName=*/nullptr,
+                                   /*categoryAbbreviation=*/nullptr, category) == 0;
+    const auto found = known.everyHolding->find(holding);
+    if (found == known.everyHolding->end()) return false;
+    *user = found->second[0], *st = found->second[1], *category = found->second[2];
+    return true;
+}
+
 // Lease orders count under the lease's own source type when it names one
 // (`deliver`), else under the leased holding's; the lessee is the user.
 void resolveHolding(kestraneCDatabase& db, quillard::summary::OwnerCache& known, RowValues& r) {
     LONG user = -1, st = -1, category = -1;
-    if (db.GetWaterTypeUser(r.holding, &user, &st, /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr,
-                            /*shareAllocation=*/nullptr, /*certificate=*/nullptr, /*categoryName=*/nullptr,
-                            /*categoryAbbreviation=*/nullptr, &category) != 0)
-        return;
+    if (!holdingOwner(db, known, r.holding, &user, &st, &category)) return;
     r.user = user, r.sourceType = st, r.category = category;
     const auto& ids = readOnce(known.sourceTypeIds, st, [&] {
         std::optional<std::pair<LONG, LONG>> found;
@@ -209,6 +234,17 @@ CString sourceTypeText(kestraneCDatabase& db, quillard::summary::OwnerCache& kno
 
 CString nameOf(kestraneCDatabase* db, quillard::summary::OwnerCache& known, LONG user) {
     if (!db || user <= 0) return CString();
+    if (!known.everyNameRead && !known.userNames.count(user) && ++known.namesLookedUp == kLookUpsOneByOne) {
+        std::unordered_map<LONG, CString> every;
+        if (db->UserNames(&every)) {
+            known.everyNameRead = true;
+            known.userNames.merge(every);
+        }
+    }
+    if (known.everyNameRead) {
+        const auto found = known.userNames.find(user);
+        return found == known.userNames.end() ? CString() : found->second;
+    }
     return readOnce(known.userNames, user, [&] { return db->GetName(user, nullptr, nullptr, nullptr, nullptr); });
 }
 

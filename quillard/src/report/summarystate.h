@@ -47,6 +47,12 @@ struct OwnerCache {
     std::unordered_map<LONG, std::optional<std::pair<LONG, LONG>>> sourceTypeIds;
     std::unordered_map<LONG, CString> sourceTypeNames, userNames;
     std::map<std::pair<LONG, LONG>, CString> sourceTypeCategoryNames;
+    // A result that names many holdings (or holders) has them read all in
+    // one statement rather than one by one: every holding's user, source
+    // type and category; the names go into userNames.
+    int holdingsLookedUp = 0, namesLookedUp = 0;
+    std::optional<std::unordered_map<LONG, std::array<LONG, 3>>> everyHolding;
+    bool everyNameRead = false;
 };
 
 // A number at the engine's decimal places in `width`, without leading blanks.

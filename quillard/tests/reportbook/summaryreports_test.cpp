@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -281,6 +282,60 @@ TEST_P(SummaryReports, SourceTypeOrdersProrateOnlyWithTheOrderDateRange) {
     exec("delete from WaterOrder");
     EXPECT_EQ(page->bookpageReportExecReport(reportid::SourceTypeOrders, r.get()), S_OK);
     for (const std::string& line : printed()) EXPECT_EQ(line.find("Abbott"), std::string::npos) << line;
+}
+
+// "Order" with "As User" among many holders: each holder's lines sum that
+// holder's orders alone, by holding, lease or extra inventory, and the
+// names stay each holder's own however many holdings and holders the
+// result names (past a few dozen they are read all at once).
+TEST_P(SummaryReports, OrdersAsUserSumEachHoldersOwnOrdersAmongManyHolders) {
+    constexpr int kHolders = 80;
+    for (int k = 1; k <= kHolders; ++k) {
+        char last[16];
+        std::snprintf(last, sizeof last, "Holder %03d", k);
+        const LONG user = district->user(last, "Ann", "H");
+        const LONG holding = district->holding(user, kNorthA, {.shares = 1.0, .units = 2.0, .category = 1});
+        order(holding, -1, -1, k, "2026-03-04", "2026-03-04");
+    }
+    order(kAbbottNorthA, -1, -1, 10.0, "2026-03-01", "2026-03-10");
+    order(-1, -1, 1, 3.0, "2026-03-02", "2026-03-04");                    // Baker's extra inventory
+    order(-1, kLeaseNamingSmithsA, -1, 4.0, "2026-03-05", "2026-03-06");  // O'Brien's lease
+    order(-1, -1, 2, 2.0, "2026-03-05", "2026-03-05");                    // O'Brien's lease's extra inventory
+    Lines expected;
+    auto holder = [&](const Lines& rows, const std::string& sums) {
+        expected.push_back("Name SourceType Orders PerDay");
+        expected.insert(expected.end(), rows.begin(), rows.end());
+        expected.push_back("Sub-Totals");
+        expected.push_back(sums);
+    };
+    holder({"Abbott, Ann A North Canal Class A 10.00 1.00"}, "10.00 1.00");
+    holder({"Baker, Ben B Smith's Creek Class A 3.00 1.00"}, "3.00 1.00");
+    for (int k = 1; k <= kHolders; ++k) {
+        char line[80];
+        std::snprintf(line, sizeof line, "Holder %03d, Ann H North Canal Class A %d.00 %d.00", k, k, k);
+        holder({line}, std::string(line).substr(std::string(line).find("Class A ") + 8));
+    }
+    holder({"O'Brien, Owen O North Canal Class A 2.00 2.00", "O'Brien, Owen O Smith's Creek Class A 4.00 2.00"},
+           "6.00 4.00");
+    expected.push_back("Totals");
+    const int each = kHolders * (kHolders + 1) / 2;  // each holder's one day
+    expected.push_back(std::to_string(10 + 3 + each + 6) + ".00 " + std::to_string(1 + 1 + each + 4) + ".00");
+
+    auto r = selection({kNorthA, kNorthB, kSmithsA}, from, to, true);
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(page->bookpageReportExecReport(reportid::SourceTypeOrders, r.get()), S_OK);
+        Lines text = printed();
+        for (std::string& line : text)
+            for (const char* rule : {"Sub-Totals", "Totals"})
+                if (line.find(rule) != std::string::npos && line.find("---") != std::string::npos) {
+                    line = rule;
+                    break;
+                }
+        const size_t shared = std::min(text.size(), expected.size());
+        for (size_t i = 0; i < shared; ++i) EXPECT_EQ(text[i], expected[i]) << "line " << i;
+        EXPECT_EQ(Lines(text.begin() + static_cast<long>(shared), text.end()),
+                  Lines(expected.begin() + static_cast<long>(shared), expected.end()));
+    }
 }
 
 class GroupedOrders : public SummaryReports {
