@@ -523,6 +523,12 @@ public:
     LONG WaterLeaseGetLease(LONG waterleaseID, LONG* watertypeuserID, LONG* userID, CTime* strt_dt, CTime* end_dt,
                             double* waterShares, double* waterAcreFt, double* shareAllocation, CString* certificate,
                             LONG* watersourcetypeID, LONG* watersharecategoryID, BOOL* bValid);
+    // The user of a holding or of a lease, as a transfer's sides name them:
+    // the side `first` names when its id is above 0, else the other. A lease
+    // asked puts its holding into *watertypeuserID. -1 when the side asked is
+    // not there or neither id is above 0.
+    enum class HolderFirst { Holding, Lease };
+    LONG GetHolderOrLessee(LONG* watertypeuserID, LONG waterleaseID, HolderFirst first);
 
     // -- lease and order totals (acre-feet; positive orders only). An order
     // re-expressed at another allocation goes through shares at its own

@@ -108,35 +108,6 @@ LONG SQLreportShowWaterTransfer::MfcSQLOutput(char*, STR_BINDING* binding, LONG*
     kestraneCDatabase* d = pDatabase;
     if (column == transferColumns::Transfer) resetRow();
     if (!d) return 0;
-    // The user of a lease (whose holding replaces *holding), else of a holding.
-    auto leaseFirst = [d](LONG* holding, LONG lease) {
-        LONG user = -1;
-        if (lease > 0)
-            d->WaterLeaseGetLease(lease, holding, &user, /*strt_dt=*/nullptr, /*end_dt=*/nullptr,
-                                  /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr,
-                                  /*certificate=*/nullptr, /*watersourcetypeID=*/nullptr,
-                                  /*watersharecategoryID=*/nullptr, /*bValid=*/nullptr);
-        else if (*holding > 0)
-            d->GetWaterTypeUser(*holding, &user, /*watersourcetypeID=*/nullptr, /*waterShares=*/nullptr,
-                                /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
-                                /*categoryName=*/nullptr, /*categoryAbbreviation=*/nullptr,
-                                /*watersharecategoryID=*/nullptr);
-        return user;
-    };
-    auto holdingFirst = [d](LONG* holding, LONG lease) {
-        LONG user = -1;
-        if (*holding > 0)
-            d->GetWaterTypeUser(*holding, &user, /*watersourcetypeID=*/nullptr, /*waterShares=*/nullptr,
-                                /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
-                                /*categoryName=*/nullptr, /*categoryAbbreviation=*/nullptr,
-                                /*watersharecategoryID=*/nullptr);
-        else if (lease > 0)
-            d->WaterLeaseGetLease(lease, holding, &user, /*strt_dt=*/nullptr, /*end_dt=*/nullptr,
-                                  /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr,
-                                  /*certificate=*/nullptr, /*watersourcetypeID=*/nullptr,
-                                  /*watersharecategoryID=*/nullptr, /*bValid=*/nullptr);
-        return user;
-    };
     auto nameOf = [d](LONG user) {
         return user > 0 ? fitting(d->GetName(user, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr)) : CString();
     };
@@ -162,10 +133,11 @@ LONG SQLreportShowWaterTransfer::MfcSQLOutput(char*, STR_BINDING* binding, LONG*
                                       &toLeaseCategory_, nullptr);
             break;
         case transferColumns::Transferor:
-            transferor_ = nameOf(leaseFirst(&fromHolding_, fromLease_));
+            transferor_ =
+                nameOf(d->GetHolderOrLessee(&fromHolding_, fromLease_, kestraneCDatabase::HolderFirst::Lease));
             break;
         case transferColumns::Transferee:
-            transferee_ = nameOf(holdingFirst(&toHolding_, toLease_));
+            transferee_ = nameOf(d->GetHolderOrLessee(&toHolding_, toLease_, kestraneCDatabase::HolderFirst::Holding));
             break;
         case transferColumns::Amount:
             // The amount as the statement writes its numbers, whatever text the driver gives.
