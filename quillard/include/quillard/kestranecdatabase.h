@@ -990,7 +990,17 @@ public:
     // for no row.
     CString InventoryNameBuild(LONG inventoryID);
     // A row's block for reports, eight lines ending in CR LF; empty for no row.
+    // A row a transfer made shows as its original inventory the amount of its
+    // first transfer (by key) that names one, read here by its own select.
     CString InventoryNameBuildRpt(LONG inventoryID);
+    // The same with that amount as the caller's select read it (null: none
+    // names one; kInventoryTransferredSql).
+    CString InventoryNameBuildRpt(LONG inventoryID, const double* transferred);
+    // That amount as a column of a select of Inventory rows `a`.
+    static constexpr const char* kInventoryTransferredSql =
+        "( select t.watertransferinventory from waterInventoryTransfer t where t.waterinventorytransferID = "
+        "( select min( s.waterinventorytransferID ) from waterInventoryTransfer s where s.inventoryID = "
+        "a.inventoryID and s.watertransferinventory is not null ) )";
     // The reasons of the extra inventories (no transfer rows) into a combo
     // box, emptied first with `clear`; the text is not used. S_OK without a
     // connection, else the query's result.

@@ -30,9 +30,9 @@ namespace transferColumns = quillard::reportcolumns::statementtransfers;
 }  // namespace
 
 CString statementInventoriesSql(LONG userID) {
-    return "select a.inventoryID, a.watertypeuserID, a.waterleaseID, a.strt_dt, a.end_dt, a.reason from inventory a, "
-           "users u where u.userID = " +
-           number(userID) +
+    return "select a.inventoryID, a.watertypeuserID, a.waterleaseID, a.strt_dt, a.end_dt, " +
+           CString(kestraneCDatabase::kInventoryTransferredSql) +
+           ", a.reason from inventory a, users u where u.userID = " + number(userID) +
            " and ( a.inventoryID in ( select l.inventoryID from inventory l, watertypeuser m where l.inventoryID = "
            "a.inventoryID and m.watertypeuserID = l.watertypeuserID and m.userID = u.userID ) or a.inventoryID in ( "
            "select o.inventoryID from inventory o, waterlease p, watertypeuser q where o.inventoryID = a.inventoryID "
@@ -65,6 +65,7 @@ SQLreportShowInventory::SQLreportShowInventory(LONG* phr, CString connectStr, CS
 LONG SQLreportShowInventory::MfcSQLOutput(char*, STR_BINDING* binding, LONG*, LONG column, void*) {
     if (column == inventoryColumns::Inventory) {
         inventoryID_ = idOf(binding);
+        transferred_.reset();
         if (inventoryID_ > 0 && pDatabase) {
             CString reason;
             double inventory = 0.0;
@@ -78,13 +79,19 @@ LONG SQLreportShowInventory::MfcSQLOutput(char*, STR_BINDING* binding, LONG*, LO
             }
         }
     }
+    // The cell as the driver gives it, as a single-value read takes it.
+    if (column == inventoryColumns::Transferred && !isNull(binding))
+        transferred_ = std::strtod(binding->pBuffer, nullptr);
     if (column != inventoryColumns::Reason || !writer_) return 0;
     bookRichEdit* view = book_ && book_->pPageRslt ? book_->pPageRslt->pRichEdit : writer_->reportView();
     if (headerDue_) {
         writer_->reportPutText(view, "\r\nExtra-Inventory(s) :\r\n\r\n", 1);
         headerDue_ = false;
     }
-    if (pDatabase) writer_->reportPutText(view, pDatabase->InventoryNameBuildRpt(inventoryID_).GetString(), 0);
+    if (pDatabase)
+        writer_->reportPutText(
+            view, pDatabase->InventoryNameBuildRpt(inventoryID_, transferred_ ? &*transferred_ : nullptr).GetString(),
+            0);
     return 0;
 }
 
