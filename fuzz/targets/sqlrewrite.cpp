@@ -1,7 +1,8 @@
 // The SQL tokenizer and the rewrite for both databases, the select-list items
 // and the column descriptions made from them: any text without a fault; the
 // tokens cover the text exactly, and the SQLite rewrite keeps every literal
-// and comment as it was, in order.
+// and comment as it was, in order; the access-mode check read with the
+// rewrite agrees with the check of the rewritten text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,7 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     };
     const std::string sqlite = plat::db::rewriteSql(sql, plat::db::Dialect::SQLite);
     FUZZ_CHECK(untouchable(sqlite) == untouchable(sql), sql);
-    (void)plat::db::rewriteSql(sql, plat::db::Dialect::PostgreSQL);
+    // The access-mode check read with the rewrite says what it says of the
+    // rewritten text, and the rewrite stays the same.
+    for (const auto dialect : {plat::db::Dialect::SQLite, plat::db::Dialect::PostgreSQL}) {
+        bool changesMode = false;
+        const std::string checked = plat::db::rewriteSql(sql, dialect, &changesMode);
+        const std::string plain = dialect == plat::db::Dialect::SQLite ? sqlite : plat::db::rewriteSql(sql, dialect);
+        FUZZ_CHECK(checked == plain, sql);
+        FUZZ_CHECK(changesMode == plat::db::changesAccessMode(plain), sql);
+    }
     const auto items = plat::db::selectItems(sql);
     for (const auto& item : items) {
         plat::db::DriverColumn raw{item.alias, 8, 24};

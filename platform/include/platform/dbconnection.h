@@ -349,6 +349,9 @@ private:
     void* hstmt_ = nullptr;
     std::string given_;  // as the caller wrote it
     std::string sql_;
+    // Whether given_ would make a read-only session writable again: read
+    // with the rewrite on a read-only connection (changesAccessMode).
+    bool changesMode_ = false;
     long long rowCount_ = 0;
     int columnCount_ = -1;
     std::optional<std::vector<ColumnDesc>> columns_;

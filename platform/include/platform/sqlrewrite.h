@@ -42,6 +42,10 @@ std::vector<Token> tokenize(std::string_view sql);
 // The other functions of the Access dialect (CDate, Year, ...) are not
 // rewritten: the database has them as functions of its own.
 std::string rewriteSql(std::string_view sql, Dialect dialect);
+// The same, and into *changesMode whether the caller's text would change the
+// session's access mode (changesAccessMode, below), from one reading of its
+// tokens shared with the rewrite.
+std::string rewriteSql(std::string_view sql, Dialect dialect, bool* changesMode);
 
 // The one way a text value goes into SQL: in single quotes, each quote doubled.
 std::string quote(std::string_view text);

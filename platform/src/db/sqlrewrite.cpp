@@ -109,14 +109,17 @@ std::vector<Token> tokenize(std::string_view s) {
     return out;
 }
 
-static std::string rewriteForPostgres(std::string_view sql);
+static std::string rewriteForPostgres(std::string_view sql, const std::vector<Token>* read);
 
 // "top N" for both, "delete from T a" for SQLite.
-static std::string plainSyntax(std::string_view sql, Dialect dialect) {
+// `read`: the tokens of sql when they were read already, else null.
+static std::string plainSyntax(std::string_view sql, Dialect dialect, const std::vector<Token>* read) {
     // Most statements need nothing: skip the tokenizing then.
     if (!containsNoCase(sql, "top") && !containsNoCase(sql, "delete")) return std::string(sql);
 
-    const std::vector<Token> tokens = tokenize(sql);
+    std::vector<Token> own;
+    if (!read) own = tokenize(sql);
+    const std::vector<Token>& tokens = read ? *read : own;
     for (const auto& t : tokens)
         if (t.unterminated) return std::string(sql);
     std::string out;
@@ -332,8 +335,10 @@ std::vector<Aliases> findAliases(const std::vector<Token>& tokens, const std::ve
 //    Format, Left and Right are its own functions) get the names of ours;
 //  - TRUE and FALSE become 1 and 0 (booleans are integer columns), except
 //    where one stands as a condition of its own.
-static std::string rewriteForPostgres(std::string_view sql) {
-    const std::vector<Token> tokens = tokenize(sql);
+static std::string rewriteForPostgres(std::string_view sql, const std::vector<Token>* read) {
+    std::vector<Token> own;
+    if (!read) own = tokenize(sql);
+    const std::vector<Token>& tokens = read ? *read : own;
     std::vector<size_t> sig;
     for (size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].unterminated) return std::string(sql);
@@ -390,15 +395,12 @@ static std::string rewriteForPostgres(std::string_view sql) {
     return out;
 }
 
-std::string rewriteSql(std::string_view sql, Dialect dialect) {
-    std::string out = plainSyntax(sql, dialect);
-    return dialect == Dialect::PostgreSQL ? rewriteForPostgres(out) : out;
-}
+namespace {
 
-bool changesAccessMode(std::string_view sql) {
+bool changesAccessMode(const std::vector<Token>& tokens) {
     bool statementStarts = true;
     const Token* before = nullptr;  // the significant token before
-    for (const Token& t : tokenize(sql)) {
+    for (const Token& t : tokens) {
         if (!significant(t)) continue;
         if (t.kind == TokenKind::Punct && t.text == ";") {
             statementStarts = true;
@@ -414,6 +416,26 @@ bool changesAccessMode(std::string_view sql) {
     }
     return false;
 }
+
+}  // namespace
+
+// With `changesMode`, the tokens of the caller's text are read once, for the
+// check and for each step of the rewrite that reads that same text.
+std::string rewriteSql(std::string_view sql, Dialect dialect, bool* changesMode) {
+    std::vector<Token> tokens;
+    if (changesMode) {
+        tokens = tokenize(sql);
+        *changesMode = changesAccessMode(tokens);
+    }
+    const std::vector<Token>* read = changesMode ? &tokens : nullptr;
+    std::string out = plainSyntax(sql, dialect, read);
+    if (dialect != Dialect::PostgreSQL) return out;
+    return rewriteForPostgres(out, read && out == sql ? read : nullptr);
+}
+
+std::string rewriteSql(std::string_view sql, Dialect dialect) { return rewriteSql(sql, dialect, nullptr); }
+
+bool changesAccessMode(std::string_view sql) { return changesAccessMode(tokenize(sql)); }
 
 std::string quote(std::string_view text) {
     std::string out;

@@ -71,7 +71,7 @@ Statement& Connection::prepared(std::string_view sql) {
     }
     auto st = std::make_unique<Statement>(*this);
     st->given_ = std::string(sql);
-    st->sql_ = rewriteSql(st->given_, dialect());
+    st->sql_ = rewriteSql(st->given_, dialect(), readOnly_ ? &st->changesMode_ : nullptr);
     Statement& kept = *st;
     preparedOrder_.push_back(st->given_);
     prepared_.emplace(st->given_, std::move(st));
@@ -145,7 +145,8 @@ void Statement::bindDouble(int index, double value) {
 // statement must not go to the driver.
 bool Statement::prepare(std::string_view sql) {
     given_ = std::string(sql);
-    sql_ = rewriteSql(given_, connection_.dialect());
+    changesMode_ = false;
+    sql_ = rewriteSql(given_, connection_.dialect(), connection_.readOnly_ ? &changesMode_ : nullptr);
     preparedByDriver_ = false;  // SQLExecDirect lets go of a prepared one
     return bindAndArm();
 }
@@ -181,7 +182,7 @@ bool Statement::bindAndArm() {
         }
     }
     g_statementsRun.fetch_add(1, std::memory_order_relaxed);
-    if (connection_.readOnly_ && changesAccessMode(sql_)) {
+    if (connection_.readOnly_ && changesMode_) {
         params_.clear();
         plat::diag::log("database: refused on a read-only workstation: %s", sql_.c_str());
         error_ = {SQL_ERROR, "25006", 0, kReadOnlyRefusal};

@@ -15,29 +15,17 @@
 #include "platform/dbconnection.h"
 #include "platform/inunit.h"
 #include "platform/recordset.h"
+#include "staterows.h"
 #include "testsupport/eachdatabase.h"
 #include "testsupport/faults.h"
 #include "testsupport/otherdesk.h"
 #include "testsupport/testhome.h"
 
 using namespace plat::db;
+using dbtest::StateSet;
 using testsupport::TestDatabase;
 
 namespace {
-
-class StatesRow : public CRecordset {
-public:
-    LONG stateID = 0;
-    CString name, abbrv;
-    explicit StatesRow(CDatabase* db) : CRecordset(db) { m_nFields = 3; }
-    CString GetDefaultSQL() override { return "[state]"; }
-    void DoFieldExchange(CFieldExchange* fx) override {
-        fx->SetFieldType(CFieldExchange::outputColumn);
-        RFX_Long(fx, "[stateID]", stateID);
-        RFX_Text(fx, "[name]", name);
-        RFX_Text(fx, "[abbrv]", abbrv);
-    }
-};
 
 std::string fileBytes(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -77,7 +65,7 @@ TEST_P(ReadOnlyDesk, EveryWritePathIsRefusedByTheDatabaseWithOneMessageAndNothin
         const Case cases[] = {
             {"record set add",
              [&] {
-                 StatesRow set(&database);
+                 StateSet set(&database);
                  set.Open();
                  set.AddNew();
                  set.name = "Idaho";
@@ -85,7 +73,7 @@ TEST_P(ReadOnlyDesk, EveryWritePathIsRefusedByTheDatabaseWithOneMessageAndNothin
              }},
             {"record set edit",
              [&] {
-                 StatesRow set(&database);
+                 StateSet set(&database);
                  set.Open();
                  set.Edit();
                  set.name = "Nevada";
@@ -93,7 +81,7 @@ TEST_P(ReadOnlyDesk, EveryWritePathIsRefusedByTheDatabaseWithOneMessageAndNothin
              }},
             {"record set delete",
              [&] {
-                 StatesRow set(&database);
+                 StateSet set(&database);
                  set.Open();
                  set.Delete();
              }},
@@ -143,7 +131,7 @@ TEST_P(ReadOnlyDesk, EveryWritePathIsRefusedByTheDatabaseWithOneMessageAndNothin
         // A change run as one unit answers a failure and writes nothing.
         EXPECT_EQ(inUnit(&database, "a test change",
                          [&]() -> LONG {
-                             StatesRow set(&database);
+                             StateSet set(&database);
                              set.Open();
                              set.AddNew();
                              set.name = "Idaho";

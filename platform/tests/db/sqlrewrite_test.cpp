@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "kdb/schema.h"
 #include "platform/sqlrewrite.h"
 
@@ -91,6 +94,34 @@ TEST(SqlRewrite, TableOfCases) {
         EXPECT_EQ(rewriteSql(c.before, Dialect::SQLite), sqlite) << c.before;
         EXPECT_EQ(rewriteSql(c.before, Dialect::PostgreSQL), c.postgres ? c.postgres : sqlite) << c.before;
     }
+}
+
+// The access-mode check read with the rewrite answers as the check of the
+// rewritten text, and the rewrite is the same text.
+TEST(SqlRewrite, TheAccessModeCheckReadWithTheRewriteAnswersAsTheRewrittenText) {
+    struct Case {
+        const char* sql;
+        bool changesMode;
+    };
+    std::vector<Case> cases = {
+        {"RESET ALL", true},
+        {"select 1; discard all", true},
+        {"set session characteristics as transaction read write", true},
+        {"select set_config('default_transaction_read_only', 'off', false)", true},
+        {"select top 1 [transaction_read_only] from t", true},
+        {"pragma query_only = 0", true},
+        {"select name from users where nameL = 'read write reset'", false},
+        {"delete from users a where a.userID = 1", false},
+    };
+    for (const auto& c : kCases) cases.push_back({c.before, false});
+    for (const Case& c : cases)
+        for (const Dialect dialect : {Dialect::SQLite, Dialect::PostgreSQL}) {
+            bool changesMode = !c.changesMode;
+            const std::string text = rewriteSql(c.sql, dialect, &changesMode);
+            EXPECT_EQ(text, rewriteSql(c.sql, dialect)) << c.sql;
+            EXPECT_EQ(changesMode, c.changesMode) << c.sql;
+            EXPECT_EQ(changesMode, plat::db::changesAccessMode(text)) << c.sql;
+        }
 }
 
 TEST(SqlRewrite, UnterminatedLiteralIsKeptAsItIs) {

@@ -6,27 +6,15 @@
 #include "platform/dbconnection.h"
 #include "platform/inunit.h"
 #include "platform/recordset.h"
+#include "staterows.h"
 #include "testsupport/eachdatabase.h"
 #include "testsupport/faults.h"
 
 using namespace plat::db;
+using dbtest::StateSet;
 using testsupport::TestDatabase;
 
 namespace {
-
-class StateSet : public CRecordset {
-public:
-    LONG stateID = 0;
-    CString name, abbrv;
-    explicit StateSet(CDatabase* db) : CRecordset(db) { m_nFields = 3; }
-    CString GetDefaultSQL() override { return "[state]"; }
-    void DoFieldExchange(CFieldExchange* fx) override {
-        fx->SetFieldType(CFieldExchange::outputColumn);
-        RFX_Long(fx, "[stateID]", stateID);
-        RFX_Text(fx, "[name]", name);
-        RFX_Text(fx, "[abbrv]", abbrv);
-    }
-};
 
 // One step of each kind the system runs inside a unit: a record set insert and
 // two statements on connections of the pool.

@@ -525,6 +525,12 @@ public:
     LONG WaterLeaseGetLease(LONG waterleaseID, LONG* watertypeuserID, LONG* userID, CTime* strt_dt, CTime* end_dt,
                             double* waterShares, double* waterAcreFt, double* shareAllocation, CString* certificate,
                             LONG* watersourcetypeID, LONG* watersharecategoryID, BOOL* bValid);
+    // The user of a holding or of a lease, as a transfer's sides name them:
+    // the side `first` names when its id is above 0, else the other. A lease
+    // asked puts its holding into *watertypeuserID. -1 when the side asked is
+    // not there or neither id is above 0.
+    enum class HolderFirst { Holding, Lease };
+    LONG GetHolderOrLessee(LONG* watertypeuserID, LONG waterleaseID, HolderFirst first);
 
     // -- lease and order totals (acre-feet; positive orders only). An order
     // re-expressed at another allocation goes through shares at its own
@@ -986,7 +992,17 @@ public:
     // for no row.
     CString InventoryNameBuild(LONG inventoryID);
     // A row's block for reports, eight lines ending in CR LF; empty for no row.
+    // A row a transfer made shows as its original inventory the amount of its
+    // first transfer (by key) that names one, read here by its own select.
     CString InventoryNameBuildRpt(LONG inventoryID);
+    // The same with that amount as the caller's select read it (null: none
+    // names one; kInventoryTransferredSql).
+    CString InventoryNameBuildRpt(LONG inventoryID, const double* transferred);
+    // That amount as a column of a select of Inventory rows `a`.
+    static constexpr const char* kInventoryTransferredSql =
+        "( select t.watertransferinventory from waterInventoryTransfer t where t.waterinventorytransferID = "
+        "( select min( s.waterinventorytransferID ) from waterInventoryTransfer s where s.inventoryID = "
+        "a.inventoryID and s.watertransferinventory is not null ) )";
     // The reasons of the extra inventories (no transfer rows) into a combo
     // box, emptied first with `clear`; the text is not used. S_OK without a
     // connection, else the query's result.

@@ -69,11 +69,18 @@ double sumRows(CDatabase* db, const CString& sql, Weigh weigh) {
     return total;
 }
 
-// The rows of a select run on a query connection of its own (the connect
-// string in use), each cell as text or nullopt for NULL. The status of the
-// run: S_OK, or E_UNEXPECTED without a connect string, or the engine's failure.
+// The rows of a select run on a connection of the pool for the connect
+// string (the open unit's, when there is one), each cell as text or nullopt
+// for NULL, added after those *rows holds. The status of the run: S_OK, or
+// E_UNEXPECTED without a connect string, or the failure (the rows read before
+// it stay added). A statement that keeps its rows: quillard/rowsquery.h.
 using Cells = std::vector<std::optional<std::string>>;
 LONG queryRows(const CString& connect, const CString& sql, std::vector<Cells>* rows);
+
+// One insert, update or delete on such a connection: S_OK and *changed the
+// rows it changed (0 on a failure), or E_UNEXPECTED without a connect string,
+// or the failure (E_FAIL for one the engine threw, logged).
+LONG execute(const CString& connect, const CString& sql, LONG* changed = nullptr);
 
 // A select's fixed text followed by an id in decimal.
 inline CString withNumber(const char* text, LONG id) { return CString(text) + CString(std::to_string(id)); }

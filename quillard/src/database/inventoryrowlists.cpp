@@ -49,6 +49,14 @@ CString kestraneCDatabase::InventoryNameBuild(LONG inventoryID) {
 }
 
 CString kestraneCDatabase::InventoryNameBuildRpt(LONG inventoryID) {
+    HRESULT status = S_OK;
+    const double amount = GetTableDouble("select " + CString(kInventoryTransferredSql) +
+                                             withNumber(" from Inventory a where a.inventoryID = ", inventoryID),
+                                         &status);
+    return InventoryNameBuildRpt(inventoryID, status == S_OK ? &amount : nullptr);
+}
+
+CString kestraneCDatabase::InventoryNameBuildRpt(LONG inventoryID, const double* transferred) {
     LONG lease = -1, sourceType = -1, category = -1;
     CTime start(0), end(0);
     double allocation = 0.0, inventory = 0.0, shares = 0.0;
@@ -71,15 +79,7 @@ CString kestraneCDatabase::InventoryNameBuildRpt(LONG inventoryID) {
     // A row a transfer made holds the amount transferred, and its shares were
     // derived from that amount: their product at the rounded allocation would
     // print the same figure a second, different way.
-    double original = shares * allocation;
-    if (transfer) {
-        HRESULT status = S_OK;
-        const double amount =
-            GetTableDouble("select watertransferinventory from waterInventoryTransfer where inventoryID = " +
-                               CString(std::to_string(inventoryID)) + " order by waterinventorytransferID",
-                           &status);
-        if (status == S_OK) original = amount;
-    }
+    const double original = transfer && transferred ? *transferred : shares * allocation;
     text += "    Original Inventory             : " + floorText(original, DecimalPlaces()) + crlf;
     text += "    Current Inventory              : " + floorText(inventory, DecimalPlaces()) + crlf;
     return text + crlf;

@@ -71,6 +71,21 @@ LONG kestraneCDatabase::WaterLeaseGetLease(LONG waterleaseID, LONG* watertypeuse
     return 0;
 }
 
+LONG kestraneCDatabase::GetHolderOrLessee(LONG* watertypeuserID, LONG waterleaseID, HolderFirst first) {
+    LONG user = -1;
+    const bool holding = *watertypeuserID > 0;
+    if (waterleaseID > 0 && (first == HolderFirst::Lease || !holding))
+        WaterLeaseGetLease(waterleaseID, watertypeuserID, &user, /*strt_dt=*/nullptr, /*end_dt=*/nullptr,
+                           /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr,
+                           /*certificate=*/nullptr, /*watersourcetypeID=*/nullptr, /*watersharecategoryID=*/nullptr,
+                           /*bValid=*/nullptr);
+    else if (holding)
+        GetWaterTypeUser(*watertypeuserID, &user, /*watersourcetypeID=*/nullptr, /*waterShares=*/nullptr,
+                         /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                         /*categoryName=*/nullptr, /*categoryAbbreviation=*/nullptr, /*watersharecategoryID=*/nullptr);
+    return user;
+}
+
 // ---- the source type a lease's water counts under
 
 LONG kestraneCDatabase::GetLeaseWaterSourceType(LONG waterleaseID, LONG* watertypeuserID, double* waterAcreFt) {

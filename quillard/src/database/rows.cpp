@@ -1,8 +1,12 @@
 #include "quillard/rows.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "brastow/sqlquery.h"
 #include "platform/diaglog.h"
 #include "platform/exception.h"
+#include "quillard/rowsquery.h"
 
 namespace quillard::rows {
 
@@ -22,38 +26,69 @@ bool onLiveRow(const CRecordset& set) {
     return set.IsOpen() && set.GetRecordCount() > 0 && !set.IsEOF() && !set.IsBOF() && !set.IsDeleted();
 }
 
-namespace {
+RowsQuery::RowsQuery(LONG* result, const CString& connect, const CString& sql, kestraneCDatabase* database)
+    : SQLQuery(result, connect.GetString(), sql.GetString(), nullptr, static_cast<UINT>(-1), database, 0) {}
 
-// Keeps every cell of every row; the last column of a row closes it.
-class SQLRows : public SQLQuery {
-public:
-    SQLRows(LONG* phr, const char* connect, const char* sql, std::vector<Cells>* rows)
-        : SQLQuery(phr, connect, sql, nullptr, static_cast<UINT>(-1), nullptr, 0), rows_(rows) {}
-    LONG MfcSQLOutput(char*, STR_BINDING* b, LONG*, LONG column, void*) override {
-        if (column == 0) {
-            // A row as wide as the one before it, made so at once.
-            const size_t width = rows_->empty() ? 0 : rows_->back().size();
-            rows_->emplace_back().reserve(width);
-        }
-        if (b->lIndicator == STR_BINDING_NULL_DATA)
-            rows_->back().emplace_back();
-        else
-            rows_->back().emplace_back(std::string(b->pBuffer));
-        return 0;
+LONG RowsQuery::read() {
+    m_rows.clear();
+    try {
+        return SQLQueryExec();
+    } catch (const CException& e) {
+        plat::diag::log("data: \"%s\" could not be read: %s", strSQL.GetString(), e.what());
+        return E_FAIL;
     }
+}
 
-private:
-    std::vector<Cells>* rows_;
-};
+// The first column opens a row as wide as the one before it.
+LONG RowsQuery::MfcSQLOutput(char*, STR_BINDING* binding, LONG*, LONG column, void*) {
+    if (column == 0 || m_rows.empty()) {
+        const size_t width = m_rows.empty() ? 0 : m_rows.back().size();
+        m_rows.emplace_back().reserve(width);
+    }
+    Row& row = m_rows.back();
+    const auto at = static_cast<size_t>(column);
+    if (at >= row.size()) row.resize(at + 1);
+    if (binding && binding->lIndicator != STR_BINDING_NULL_DATA && binding->pBuffer)
+        row[at] = std::string(binding->pBuffer);
+    return 0;
+}
 
-}  // namespace
+std::optional<double> RowsQuery::number(const Row& row, size_t column) {
+    if (column >= row.size() || !row[column]) return std::nullopt;
+    return std::atof(row[column]->c_str());
+}
+
+std::optional<LONG> RowsQuery::id(const Row& row, size_t column) {
+    if (column >= row.size() || !row[column]) return std::nullopt;
+    return static_cast<LONG>(std::atol(row[column]->c_str()));
+}
 
 LONG queryRows(const CString& connect, const CString& sql, std::vector<Cells>* rows) {
     if (connect.IsEmpty()) return E_UNEXPECTED;
-    std::vector<Cells> scratch;
     LONG hr = S_OK;
-    SQLRows query(&hr, connect, sql, rows ? rows : &scratch);
-    if (hr == S_OK) hr = query.SQLQueryExec();
+    RowsQuery query(&hr, connect, sql);
+    if (hr == S_OK) hr = query.read();
+    if (rows) {
+        if (rows->empty())
+            *rows = query.takeRows();
+        else
+            for (Cells& row : query.takeRows()) rows->push_back(std::move(row));
+    }
+    return hr;
+}
+
+LONG execute(const CString& connect, const CString& sql, LONG* changed) {
+    if (changed) *changed = 0;
+    if (connect.IsEmpty()) return E_UNEXPECTED;
+    LONG hr = S_OK;
+    try {
+        SQLQuery statement(&hr, connect.GetString(), sql.GetString(), nullptr, static_cast<UINT>(-1), nullptr, 0);
+        if (hr == S_OK) hr = statement.SQLQueryExec();
+        if (changed && hr == S_OK) *changed = statement.lRows;
+    } catch (const CException& e) {
+        plat::diag::log("data: \"%s\" was refused: %s", sql.GetString(), e.what());
+        hr = E_FAIL;
+    }
     return hr;
 }
 

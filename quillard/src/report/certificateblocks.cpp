@@ -228,21 +228,8 @@ LONG transferField(quillardbookReport& w, State& s, STR_BINDING& cell, LONG colu
     }
     kestraneCDatabase* d = w.pDatabase;
     if (!d) return 0;
-    // The user of a holding, else of a lease (whose holding replaces *holding).
-    auto userOf = [d](LONG* holding, LONG lease) {
-        LONG user = -1;
-        if (*holding > 0)
-            d->GetWaterTypeUser(*holding, &user, /*watersourcetypeID=*/nullptr, /*waterShares=*/nullptr,
-                                /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
-                                /*categoryName=*/nullptr, /*categoryAbbreviation=*/nullptr,
-                                /*watersharecategoryID=*/nullptr);
-        else if (lease > 0)
-            d->WaterLeaseGetLease(lease, holding, &user, /*strt_dt=*/nullptr, /*end_dt=*/nullptr,
-                                  /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr,
-                                  /*certificate=*/nullptr,
-                                  /*watersourcetypeID=*/nullptr, /*watersharecategoryID=*/nullptr, /*bValid=*/nullptr);
-        return user;
-    };
+    // The user of a holding, else of a lease (whose holding replaces the side's holding).
+    constexpr auto holdingFirst = kestraneCDatabase::HolderFirst::Holding;
     auto nameOf = [d](LONG user) {
         return user > 0 ? d->GetName(user, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr) : CString();
     };
@@ -259,10 +246,10 @@ LONG transferField(quillardbookReport& w, State& s, STR_BINDING& cell, LONG colu
             }
             break;
         case t::Transferor:
-            textCell(cell, nameOf(userOf(&s.fromHolding, s.fromLease)));
+            textCell(cell, nameOf(d->GetHolderOrLessee(&s.fromHolding, s.fromLease, holdingFirst)));
             break;
         case t::Transferee:
-            textCell(cell, nameOf(userOf(&s.toHolding, s.toLease)));
+            textCell(cell, nameOf(d->GetHolderOrLessee(&s.toHolding, s.toLease, holdingFirst)));
             break;
         case t::Source:
             textCell(cell, s.toHolding > 0 ? d->GetWaterTypeUserSourceName(s.toHolding, 1) : CString());

@@ -481,7 +481,16 @@ enum Column : LONG { User, Last, First, Middle, Address, City, State, Zip, Count
 // The account statement's sections (quillard/src/report/statementqueries.cpp:
 // statementInventoriesSql, statementTransfersSql).
 namespace statementinventories {
-enum Column : LONG { Inventory, Holding, Lease, Start, End, Reason, Count };
+enum Column : LONG {
+    Inventory,
+    Holding,
+    Lease,
+    Start,
+    End,
+    Transferred,  // the amount of the row's first transfer (kInventoryTransferredSql)
+    Reason,
+    Count
+};
 }
 namespace statementtransfers {
 enum Column : LONG {

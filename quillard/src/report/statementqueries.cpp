@@ -30,9 +30,9 @@ namespace transferColumns = quillard::reportcolumns::statementtransfers;
 }  // namespace
 
 CString statementInventoriesSql(LONG userID) {
-    return "select a.inventoryID, a.watertypeuserID, a.waterleaseID, a.strt_dt, a.end_dt, a.reason from inventory a, "
-           "users u where u.userID = " +
-           number(userID) +
+    return "select a.inventoryID, a.watertypeuserID, a.waterleaseID, a.strt_dt, a.end_dt, " +
+           CString(kestraneCDatabase::kInventoryTransferredSql) +
+           ", a.reason from inventory a, users u where u.userID = " + number(userID) +
            " and ( a.inventoryID in ( select l.inventoryID from inventory l, watertypeuser m where l.inventoryID = "
            "a.inventoryID and m.watertypeuserID = l.watertypeuserID and m.userID = u.userID ) or a.inventoryID in ( "
            "select o.inventoryID from inventory o, waterlease p, watertypeuser q where o.inventoryID = a.inventoryID "
@@ -65,6 +65,7 @@ SQLreportShowInventory::SQLreportShowInventory(LONG* phr, CString connectStr, CS
 LONG SQLreportShowInventory::MfcSQLOutput(char*, STR_BINDING* binding, LONG*, LONG column, void*) {
     if (column == inventoryColumns::Inventory) {
         inventoryID_ = idOf(binding);
+        transferred_.reset();
         if (inventoryID_ > 0 && pDatabase) {
             CString reason;
             double inventory = 0.0;
@@ -78,13 +79,19 @@ LONG SQLreportShowInventory::MfcSQLOutput(char*, STR_BINDING* binding, LONG*, LO
             }
         }
     }
+    // The cell as the driver gives it, as a single-value read takes it.
+    if (column == inventoryColumns::Transferred && !isNull(binding))
+        transferred_ = std::strtod(binding->pBuffer, nullptr);
     if (column != inventoryColumns::Reason || !writer_) return 0;
     bookRichEdit* view = book_ && book_->pPageRslt ? book_->pPageRslt->pRichEdit : writer_->reportView();
     if (headerDue_) {
         writer_->reportPutText(view, "\r\nExtra-Inventory(s) :\r\n\r\n", 1);
         headerDue_ = false;
     }
-    if (pDatabase) writer_->reportPutText(view, pDatabase->InventoryNameBuildRpt(inventoryID_).GetString(), 0);
+    if (pDatabase)
+        writer_->reportPutText(
+            view, pDatabase->InventoryNameBuildRpt(inventoryID_, transferred_ ? &*transferred_ : nullptr).GetString(),
+            0);
     return 0;
 }
 
@@ -108,35 +115,6 @@ LONG SQLreportShowWaterTransfer::MfcSQLOutput(char*, STR_BINDING* binding, LONG*
     kestraneCDatabase* d = pDatabase;
     if (column == transferColumns::Transfer) resetRow();
     if (!d) return 0;
-    // The user of a lease (whose holding replaces *holding), else of a holding.
-    auto leaseFirst = [d](LONG* holding, LONG lease) {
-        LONG user = -1;
-        if (lease > 0)
-            d->WaterLeaseGetLease(lease, holding, &user, /*strt_dt=*/nullptr, /*end_dt=*/nullptr,
-                                  /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr,
-                                  /*certificate=*/nullptr, /*watersourcetypeID=*/nullptr,
-                                  /*watersharecategoryID=*/nullptr, /*bValid=*/nullptr);
-        else if (*holding > 0)
-            d->GetWaterTypeUser(*holding, &user, /*watersourcetypeID=*/nullptr, /*waterShares=*/nullptr,
-                                /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
-                                /*categoryName=*/nullptr, /*categoryAbbreviation=*/nullptr,
-                                /*watersharecategoryID=*/nullptr);
-        return user;
-    };
-    auto holdingFirst = [d](LONG* holding, LONG lease) {
-        LONG user = -1;
-        if (*holding > 0)
-            d->GetWaterTypeUser(*holding, &user, /*watersourcetypeID=*/nullptr, /*waterShares=*/nullptr,
-                                /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
-                                /*categoryName=*/nullptr, /*categoryAbbreviation=*/nullptr,
-                                /*watersharecategoryID=*/nullptr);
-        else if (lease > 0)
-            d->WaterLeaseGetLease(lease, holding, &user, /*strt_dt=*/nullptr, /*end_dt=*/nullptr,
-                                  /*waterShares=*/nullptr, /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr,
-                                  /*certificate=*/nullptr, /*watersourcetypeID=*/nullptr,
-                                  /*watersharecategoryID=*/nullptr, /*bValid=*/nullptr);
-        return user;
-    };
     auto nameOf = [d](LONG user) {
         return user > 0 ? fitting(d->GetName(user, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr)) : CString();
     };
@@ -162,10 +140,11 @@ LONG SQLreportShowWaterTransfer::MfcSQLOutput(char*, STR_BINDING* binding, LONG*
                                       &toLeaseCategory_, nullptr);
             break;
         case transferColumns::Transferor:
-            transferor_ = nameOf(leaseFirst(&fromHolding_, fromLease_));
+            transferor_ =
+                nameOf(d->GetHolderOrLessee(&fromHolding_, fromLease_, kestraneCDatabase::HolderFirst::Lease));
             break;
         case transferColumns::Transferee:
-            transferee_ = nameOf(holdingFirst(&toHolding_, toLease_));
+            transferee_ = nameOf(d->GetHolderOrLessee(&toHolding_, toLease_, kestraneCDatabase::HolderFirst::Holding));
             break;
         case transferColumns::Amount:
             // The amount as the statement writes its numbers, whatever text the driver gives.

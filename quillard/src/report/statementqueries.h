@@ -3,6 +3,8 @@
 // plain text to the report view, with a bold section header before its
 // first row (none when there is no row).
 #pragma once
+#include <optional>
+
 #include "brastow/sqlquery.h"
 #include "platform/cstring.h"
 
@@ -30,6 +32,7 @@ private:
     double* transferTotal_;
     bool headerDue_ = true;
     LONG inventoryID_ = -1;
+    std::optional<double> transferred_;  // the row's first transfer's amount
 };
 
 // The statements of the two sections (reportcolumns.h: statementinventories,

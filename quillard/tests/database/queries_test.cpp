@@ -5,11 +5,15 @@
 #include "databaseobjecttest.h"
 
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "brastow/brastowappinterface.h"
+#include "platform/inunit.h"
 #include "platform/profile.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
+#include "quillard/rows.h"
 #include "testsupport/eachdatabase.h"
 
 using testsupport::TestDatabase;
@@ -46,6 +50,52 @@ TEST_P(SingleValues, AnswerWithTheValueOrTellNoRowFromFailure) {
     EXPECT_EQ(status, E_FAIL);
     EXPECT_EQ(d.ExecSQLNoQuery("delete from nowhere"), E_FAIL);
     EXPECT_EQ(d.ExecSQLNoQuery("update city set name = 'x' where cityID = 99"), S_OK);  // nothing to change
+}
+
+// The rows of a select as text and one write, on the pool's connection for
+// the connect string: a failure is never read as "no rows".
+TEST_P(SingleValues, RowsAsTextAndOneWriteTellAFailureFromNoRows) {
+    using quillard::rows::Cells;
+    const CString connect = d().m_strConnect;
+    exec("insert into city (name, stateID) values ('Moab', 3), ('Provo', NULL)");
+
+    std::vector<Cells> rows;
+    EXPECT_EQ(quillard::rows::queryRows(connect, "select name, stateID from city order by cityID", &rows), S_OK);
+    EXPECT_EQ(rows, (std::vector<Cells>{{"Moab", "3"}, {"Provo", std::nullopt}}));
+
+    struct Case {
+        const char* what;
+        CString connect, sql;
+        LONG status;
+    };
+    for (const Case& c : {Case{"no rows", connect, "select name from city where cityID = 99", S_OK},
+                          Case{"a refused select", connect, "select name from nowhere", E_FAIL},
+                          Case{"no connect string", CString(), "select name from city", E_UNEXPECTED}}) {
+        SCOPED_TRACE(c.what);
+        rows.clear();
+        EXPECT_EQ(quillard::rows::queryRows(c.connect, c.sql, &rows), c.status);
+        EXPECT_TRUE(rows.empty());
+    }
+
+    LONG changed = -1;
+    EXPECT_EQ(quillard::rows::execute(connect, "update city set stateID = 4", &changed), S_OK);
+    EXPECT_EQ(changed, 2);
+    EXPECT_EQ(quillard::rows::execute(connect, "delete from nowhere", &changed), E_FAIL);
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(quillard::rows::execute(CString(), "delete from city", &changed), E_UNEXPECTED);
+    EXPECT_EQ(db().count("city"), 2);
+
+    // Inside a unit both run on the unit's connection: the reader sees the
+    // unit's own write, and the write goes when the unit rolls back.
+    const LONG unit = plat::db::inUnit(connect.GetString(), "a test", [&]() -> LONG {
+        EXPECT_EQ(quillard::rows::execute(connect, "delete from city where name = 'Moab'"), S_OK);
+        rows.clear();
+        EXPECT_EQ(quillard::rows::queryRows(connect, "select name from city", &rows), S_OK);
+        EXPECT_EQ(rows, (std::vector<Cells>{{"Provo"}}));
+        return E_FAIL;
+    });
+    EXPECT_EQ(unit, E_FAIL);
+    EXPECT_EQ(db().count("city"), 2);
 }
 
 KESTRANE_ON_EACH_DATABASE(SingleValues);

@@ -40,20 +40,15 @@ protected:
     void SetUp() override {
         ReportDistrict::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
+        // The canal tax over three entities, the road tax company-wide, a weed tax on one entity.
+        quillardtest::District& d = *district;
+        const LONG canal = d.entity("Canal Tax", 300.0);
+        d.entity("Road Tax", 50.0);
+        d.entityShare(canal, 1, 1, 50.0);
+        d.entityShare(canal, 2, 1, 30.0);
+        d.entityShare(canal, 3, 1, 20.0);
+        d.entityShare(d.entity("Weed Tax", 40.0), 3, 1, 100.0);
         for (const char* sql : {
-                 // The canal tax over three entities, the road tax company-wide.
-                 "insert into WaterTax (name, tax, taxMin) values ('Canal Tax', 300.0, 0.0)",
-                 "insert into WaterTax (name, tax, taxMin) values ('Road Tax', 50.0, 0.0)",
-                 "insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
-                 "values (1, 1, 1, 50.0)",
-                 "insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
-                 "values (1, 2, 1, 30.0)",
-                 "insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
-                 "values (1, 3, 1, 20.0)",
-                 // A weed tax on one entity.
-                 "insert into WaterTax (name, tax, taxMin) values ('Weed Tax', 40.0, 0.0)",
-                 "insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
-                 "values (3, 3, 1, 100.0)",
                  "insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal) values (4, 5.0, "
                  "8.0, 0)",
                  "insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal) values (2, 15.0, "

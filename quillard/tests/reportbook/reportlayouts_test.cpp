@@ -70,41 +70,30 @@ protected:
     void SetUp() override {
         ReportBookFixture::SetUp();
         if (IsSkipped()) return;
-        openBook({
-            "insert into state (name, abbrv) values ('Utah', 'UT')",
-            "insert into state (name, abbrv) values ('Deseret', '')",
-            "insert into city (name, stateID) values ('Moab', 1)",
-            "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
-            "('Abbott', 'Ann', 'A', '1 Canal Rd', '84532', 1, 1)",
-            "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
-            "('Baker', 'Ben', 'B', '2 Ditch Ln', '84532', 1, 1)",
-            "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
-            "('Carter', 'Cal', '', '3 Weir St', '84501', 1, 1)",
-            "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
-            "('Smith', '', '', '4 Main St', '84532', 1, 1)",
-            "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
-            "('Dunn', 'Dee', '', '5 Elm St', '84533', 1, 2)",
-            "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
-            "('Evans', 'Eve', '', '6 Oak St', '84532', 1, -1)",
-            "insert into users (nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values "
-            "('Ford', 'Fay', '', '7 Pine St', '84532', 1, 99)",
-            "insert into usersCO (userID, userIDCO) values (1, 3)",
-            "insert into WaterSource (name) values ('North Canal')",
-            "insert into WaterType (name, shareAllocation) values ('Class A', 2.0)",
-            "insert into WaterType (name, shareAllocation) values ('Class B', 1.0)",
-            "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 1, 2.0)",
-            "insert into WaterSourceType (watersourceID, watertypeID, shareAllocation) values (1, 2, 1.0)",
-            "insert into WaterShareCategory (name, abbrv) values ('Primary', 'P')",
-            "insert into WaterShareCategory (name, abbrv) values ('Secondary', '')",
-            // Holdings: Abbott's 1 and 2, Baker's 3.
-            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, "
-            "watersharecategoryID, updt_dt) values (1, 1, 10.0, 20.0, 1, '2025-01-02 00:00:00')",
-            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, "
-            "watersharecategoryID, updt_dt) values (1, 2, 4.0, 4.0, 2, '2025-02-03 00:00:00')",
-            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt, "
-            "watersharecategoryID, updt_dt) values (2, 1, 6.0, 12.0, 1, '2025-01-05 00:00:00')",
-            "insert into WaterGate (name) values ('Gate 7')",
-        });
+        quillardtest::District& d = *district;
+        const LONG utah = d.state("Utah", "UT"), deseret = d.state("Deseret", ""), moab = d.city("Moab", utah);
+        struct User {
+            const char *last, *first, *middle, *line1, *zip;
+            LONG state;
+        };
+        for (const User& u :
+             {User{"Abbott", "Ann", "A", "1 Canal Rd", "84532", utah},
+              User{"Baker", "Ben", "B", "2 Ditch Ln", "84532", utah},
+              User{"Carter", "Cal", "", "3 Weir St", "84501", utah}, User{"Smith", "", "", "4 Main St", "84532", utah},
+              User{"Dunn", "Dee", "", "5 Elm St", "84533", deseret}, User{"Evans", "Eve", "", "6 Oak St", "84532", -1},
+              User{"Ford", "Fay", "", "7 Pine St", "84532", 99}})
+            d.user(u.last, u.first, u.middle, {.line1 = u.line1, .zip = u.zip, .city = moab, .state = u.state});
+        exec("insert into usersCO (userID, userIDCO) values (1, 3)");
+        const LONG north = d.source("North Canal");
+        const LONG classA = d.type("Class A", 2.0), classB = d.type("Class B", 1.0);
+        const LONG northA = d.sourceType(north, classA, 2.0), northB = d.sourceType(north, classB, 1.0);
+        const LONG primary = d.category("Primary", "P"), secondary = d.category("Secondary", "");
+        // Holdings: Abbott's 1 and 2, Baker's 3.
+        d.holding(1, northA, {.shares = 10.0, .units = 20.0, .category = primary, .updated = "2025-01-02 00:00:00"});
+        d.holding(1, northB, {.shares = 4.0, .units = 4.0, .category = secondary, .updated = "2025-02-03 00:00:00"});
+        d.holding(2, northA, {.shares = 6.0, .units = 12.0, .category = primary, .updated = "2025-01-05 00:00:00"});
+        d.gate("Gate 7");
+        openBook();
         if (HasFatalFailure()) return;
         users = dynamic_cast<bookpageSQLReportUser*>(report->m_pPageReportUser);
         reports = dynamic_cast<bookpageSQLReport*>(report->m_pPageReport);
@@ -177,54 +166,54 @@ protected:
     // lease and on two of the inventories. Baker's lease has an extra
     // inventory and one a transfer made, each with an order.
     void statements() {
-        for (
-            const char* sql : {
-                "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
-                "watersourcetypeID, watersharecategoryID, strt_dt, end_dt) values (3, 1, 1.0, 3.0, 2.0, 0, -1, -1, "
-                "'2007-03-01 00:00:00', '2008-02-28 23:59:59')",
-                "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
-                "watersourcetypeID, watersharecategoryID, strt_dt, end_dt) values (1, 2, 1.0, 2.0, 2.0, 1, -1, -1, "
-                "'2026-01-01 00:00:00', '2026-12-31 23:59:59')",
-                "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-                "watersourcetypeID, Reason) values (1, -1, 1.5, '2026-03-01 00:00:00', '2026-03-31 23:59:59', 2.0, 1, "
-                "'Spring runoff')",
-                "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-                "watersourcetypeID, Reason) values (1, -1, 2.5, '2026-04-01 00:00:00', '2026-04-30 23:59:59', 2.0, 1, "
-                "'Well credit')",
-                "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-                "watersourcetypeID, Reason) values (1, -1, 4.0, '2026-02-01 00:00:00', '2026-12-31 23:59:59', 2.0, 1, "
-                "'from Baker ZVP(IT)')",
-                "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-                "watersourcetypeID, Reason) values (-1, 2, 0.5, '2026-05-01 00:00:00', '2026-05-31 23:59:59', 2.0, 1, "
-                "'Lease top-up')",
-                "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-                "watersourcetypeID, Reason) values (-1, 2, 0.75, '2026-06-01 00:00:00', '2026-06-30 23:59:59', 2.0, 1, "
-                "'ZVP(IT)')",
-                "insert into WaterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
-                "watertransferinventory, inventoryID, transfer_dt, certificate, reason) values (3, -1, 1, -1, 4.0, 3, "
-                "'2026-02-01 10:30:00', 'C-4', 'Swap')",
-                // Abbott's orders: own water (read at Gate 7), the lease, a transfer and an extra inventory.
-                "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                "shareAllocation, strt_dt, end_dt, watergateID) values (1, -1, -1, 1, 5.0, 2.0, "
-                "'2026-03-02 00:00:00', '2026-03-08 23:59:59', 1)",
-                "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                "shareAllocation, strt_dt, end_dt, watergateID) values (-1, 1, -1, 1, 1.0, 2.0, "
-                "'2026-03-09 00:00:00', '2026-03-10 23:59:59', -1)",
-                "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                "shareAllocation, strt_dt, end_dt, watergateID) values (-1, -1, 3, 1, 2.0, 2.0, "
-                "'2026-03-11 00:00:00', '2026-03-12 23:59:59', -1)",
-                "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                "shareAllocation, strt_dt, end_dt, watergateID) values (-1, -1, 1, 1, 0.5, 2.0, "
-                "'2026-03-13 00:00:00', '2026-03-14 23:59:59', -1)",
-                // Baker's on his lease's inventories.
-                "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                "shareAllocation, strt_dt, end_dt, watergateID) values (-1, -1, 4, 1, 0.25, 2.0, "
-                "'2026-05-02 00:00:00', '2026-05-03 23:59:59', -1)",
-                "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, "
-                "shareAllocation, strt_dt, end_dt, watergateID) values (-1, -1, 5, 1, 0.5, 2.0, "
-                "'2026-06-02 00:00:00', '2026-06-03 23:59:59', -1)",
-            })
-            exec(sql);
+        quillardtest::District& d = *district;
+        auto lease = [&](LONG holding, LONG lessee, double shares, double units, bool valid, const char* start,
+                         const char* end) {
+            d.lease(holding, lessee,
+                    {.shares = shares,
+                     .units = units,
+                     .allocation = 2.0,
+                     .start = start,
+                     .end = end,
+                     .valid = valid,
+                     .sourceType = -1,
+                     .category = -1});
+        };
+        lease(3, 1, 1.0, 3.0, false, "2007-03-01 00:00:00", "2008-02-28 23:59:59");
+        lease(1, 2, 1.0, 2.0, true, "2026-01-01 00:00:00", "2026-12-31 23:59:59");
+        auto inventory = [&](LONG holding, LONG lease, double amount, const char* start, const char* end,
+                             const char* reason) {
+            d.inventory(
+                holding, lease,
+                {.amount = amount, .start = start, .end = end, .allocation = 2.0, .reason = reason, .sourceType = 1});
+        };
+        inventory(1, -1, 1.5, "2026-03-01 00:00:00", "2026-03-31 23:59:59", "Spring runoff");
+        inventory(1, -1, 2.5, "2026-04-01 00:00:00", "2026-04-30 23:59:59", "Well credit");
+        inventory(1, -1, 4.0, "2026-02-01 00:00:00", "2026-12-31 23:59:59", "from Baker ZVP(IT)");
+        inventory(-1, 2, 0.5, "2026-05-01 00:00:00", "2026-05-31 23:59:59", "Lease top-up");
+        inventory(-1, 2, 0.75, "2026-06-01 00:00:00", "2026-06-30 23:59:59", "ZVP(IT)");
+        exec(
+            "insert into WaterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
+            "watertransferinventory, inventoryID, transfer_dt, certificate, reason) values (3, -1, 1, -1, 4.0, 3, "
+            "'2026-02-01 10:30:00', 'C-4', 'Swap')");
+        auto order = [&](LONG holding, LONG lease, LONG inventory, double amount, const char* first, const char* last,
+                         LONG gate) {
+            d.order(amount, first, last,
+                    {.holding = holding,
+                     .lease = lease,
+                     .inventory = inventory,
+                     .sourceType = 1,
+                     .allocation = 2.0,
+                     .gate = gate});
+        };
+        // Abbott's orders: own water (read at Gate 7), the lease, a transfer and an extra inventory.
+        order(1, -1, -1, 5.0, "2026-03-02", "2026-03-08", 1);
+        order(-1, 1, -1, 1.0, "2026-03-09", "2026-03-10", -1);
+        order(-1, -1, 3, 2.0, "2026-03-11", "2026-03-12", -1);
+        order(-1, -1, 1, 0.5, "2026-03-13", "2026-03-14", -1);
+        // Baker's on his lease's inventories.
+        order(-1, -1, 4, 0.25, "2026-05-02", "2026-05-03", -1);
+        order(-1, -1, 5, 0.5, "2026-06-02", "2026-06-03", -1);
         district->reading(
             1, {.reading = 1234.5, .volume = 12.0, .start = "2026-03-02 00:00:00", .end = "2026-03-04 00:00:00"});
         district->meterOrder(1, 1);
@@ -368,13 +357,9 @@ TEST_P(Layouts, CertificateListsShowAUsersNameOnceInEveryRun) {
 }
 
 TEST_P(Layouts, TransfersNameBothSidesAndLeaveWhatIsNotFoundEmpty) {
-    exec(
-        "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
-        "watersourcetypeID, watersharecategoryID) values (3, 1, 1.0, 3.0, 2.0, 1, -1, -1)");
-    exec(
-        "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
-        "watersourcetypeID, watersharecategoryID) values (2, 2, 1.0, 1.0, 1.0, 1, -1, -1)");
-    exec("insert into Inventory (watertypeuserID, waterleaseID, inventory, Reason) values (1, -1, 1.0, 'x')");
+    district->lease(3, 1, {.shares = 1.0, .units = 3.0, .allocation = 2.0, .sourceType = -1, .category = -1});
+    district->lease(2, 2, {.shares = 1.0, .units = 1.0, .allocation = 1.0, .sourceType = -1, .category = -1});
+    district->inventory(1, -1, {.amount = 1.0, .reason = "x"});
     // Lease to lease: Abbott's lease of Baker's holding to Baker's lease of Abbott's holding 2.
     exec(
         "insert into WaterInventoryTransfer (watertypeuserID, waterleaseID, watertypeuserIDto, waterleaseIDto, "
@@ -481,9 +466,8 @@ TEST_P(Layouts, TheThirtyFirstLabelStartsTheSecondPageAndLongTextsKeepToTheirRoo
 }
 
 TEST_P(Layouts, TheUserPagesLabelsWriteTheGridToo) {
-    exec(
-        "insert into WaterOrder (userID, waterleaseID, inventoryID, watersourcetypeID, waterOrder, shareAllocation, "
-        "strt_dt, end_dt) values (3, -1, -1, 1, 3.0, 2.0, '2026-04-01 00:00:00', '2026-04-07 23:59:59')");
+    district->order(3.0, "2026-04-01", "2026-04-07",
+                    {.holding = 3, .lease = -1, .inventory = -1, .sourceType = 1, .allocation = 2.0});
     _ReportIDUsageLabel label;
     ASSERT_EQ(runUser(reportid::HoldingsUsageLabels, -1, &label), S_OK);
     const Lines lines = rawLines(resultText());
@@ -574,10 +558,14 @@ TEST_P(Layouts, AnExtraInventoryBlockPrintsItsOneOriginalFigure) {
     ASSERT_GT(transfer.inventoryID, 0);
     ASSERT_GT(database().CreateInventoryTransfer(&transfer, nullptr), 0);
     // A group's row of the same shares and allocation, stored rounded down.
-    exec(
-        "insert into Inventory (watertypeuserID, waterleaseID, inventory, strt_dt, end_dt, shareAllocation, "
-        "waterShares, watersourcetypeID, Reason) values (1, -1, 6.37, '2026-03-01 00:00:00', "
-        "'2026-03-31 23:59:59', 0.5, 12.75, 1, 'Spring runoff')");
+    district->inventory(1, -1,
+                        {.amount = 6.37,
+                         .start = "2026-03-01 00:00:00",
+                         .end = "2026-03-31 23:59:59",
+                         .allocation = 0.5,
+                         .reason = "Spring runoff",
+                         .sourceType = 1,
+                         .shares = 12.75});
     const auto blocks = [&] {
         const Lines words = quillardtest::reportWords(statement(1), '\r');
         Lines out;

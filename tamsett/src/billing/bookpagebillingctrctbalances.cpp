@@ -55,10 +55,10 @@ const SumKind kMinimumSums{[](LONG userID) { return specialOrderBills(userID, qu
 
 // The query class of one kind: its rows summed into four figures.
 template <const SumKind& Kind>
-class SQLBalanceSums : public SQLRows {
+class SQLBalanceSums : public RowsQuery {
 public:
     SQLBalanceSums(LONG* result, const CString& connect, kestraneCDatabase* database, LONG userID)
-        : SQLRows(result, connect, Kind.statement(userID), database) {
+        : RowsQuery(result, connect, Kind.statement(userID), database) {
         if (userID < 1 && result) *result = E_UNEXPECTED;
     }
     // Runs the select; 0 and the figures summed, or the failure.

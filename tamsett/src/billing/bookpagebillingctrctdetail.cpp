@@ -5,8 +5,6 @@
 #include <cstring>
 
 #include "brastow/booknumber.h"
-#include "platform/diaglog.h"
-#include "platform/exception.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/rowmarkers.h"
 
@@ -29,48 +27,6 @@ void waitCursor() { SetCursor(LoadCursor(nullptr, IDC_WAIT)); }
 void arrowCursor() { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
 
 CString connectOf(kestraneCDatabase* database) { return database ? database->m_strConnect : CString(); }
-
-SQLRows::SQLRows(LONG* result, const CString& connect, const CString& sql, kestraneCDatabase* database)
-    : SQLQuery(result, connect.GetString(), sql.GetString(), nullptr, static_cast<UINT>(-1), database, 0) {}
-
-LONG SQLRows::read() {
-    m_rows.clear();
-    return SQLQueryExec();
-}
-
-LONG SQLRows::MfcSQLOutput(char*, STR_BINDING* binding, LONG*, LONG column, void*) {
-    if (column == 0 || m_rows.empty()) m_rows.emplace_back();
-    Row& row = m_rows.back();
-    if (static_cast<size_t>(column) >= row.size()) row.resize(static_cast<size_t>(column) + 1);
-    if (binding && binding->lIndicator != STR_BINDING_NULL_DATA && binding->pBuffer)
-        row[static_cast<size_t>(column)] = std::string(binding->pBuffer);
-    return 0;
-}
-
-std::optional<double> SQLRows::number(const Row& row, size_t column) {
-    if (column >= row.size() || !row[column]) return std::nullopt;
-    return std::atof(row[column]->c_str());
-}
-
-std::optional<LONG> SQLRows::id(const Row& row, size_t column) {
-    if (column >= row.size() || !row[column]) return std::nullopt;
-    return static_cast<LONG>(std::atol(row[column]->c_str()));
-}
-
-LONG execute(kestraneCDatabase* database, const CString& sql, LONG* changed) {
-    const CString connect = connectOf(database);
-    if (connect.IsEmpty()) return E_UNEXPECTED;
-    LONG result = 0;
-    try {
-        SQLQuery query(&result, connect.GetString(), sql.GetString(), nullptr, static_cast<UINT>(-1), database, 0);
-        if (result == 0) result = query.SQLQueryExec();
-        if (changed) *changed = result == 0 ? query.lRows : 0;
-    } catch (const CException& e) {
-        plat::diag::log("user billing: a write was refused: %s", e.what());
-        result = E_FAIL;
-    }
-    return result;
-}
 
 }  // namespace billingpage
 
@@ -96,7 +52,7 @@ CString owingStatement(Owing kind, LONG userID) {
 }
 
 SQLOwingSteps::SQLOwingSteps(LONG* result, const CString& connect, kestraneCDatabase* database, LONG userID)
-    : SQLRows(result, connect, CString(), database), m_lUserID(userID) {
+    : RowsQuery(result, connect, CString(), database), m_lUserID(userID) {
     if (userID < 1 && result) *result = E_UNEXPECTED;
 }
 
@@ -108,7 +64,7 @@ void SQLOwingSteps::SetStep(int step) {
 std::vector<LONG> SQLOwingSteps::userIDs() const {
     std::vector<LONG> ids;
     for (const Row& row : rows())
-        if (const auto id = SQLRows::id(row, 0)) ids.push_back(*id);
+        if (const auto id = RowsQuery::id(row, 0)) ids.push_back(*id);
     return ids;
 }
 

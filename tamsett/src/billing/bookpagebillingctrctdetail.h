@@ -2,17 +2,15 @@
 // the page window, statement pieces and a query object that keeps the rows
 // it read.
 #pragma once
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "brastow/booknumber.h"
-#include "brastow/sqlquery.h"
 #include "brastow/pagecontrols.h"
 #include "platform/cstring.h"
 #include "platform/ctime.h"
 #include "platform/winapi.h"
 #include "quillard/rows.h"
+#include "quillard/rowsquery.h"
 
 class kestraneCDatabase;
 
@@ -40,29 +38,10 @@ void arrowCursor();
 // The connect string in use of the database object; empty without one.
 CString connectOf(kestraneCDatabase* database);
 
-// One statement on a connection of the pool (the open unit's, when there is
-// one), its rows kept as text (nullopt for NULL) to be worked on after the
-// select has ended, so that no write runs while a cursor is open.
-class SQLRows : public SQLQuery {
-public:
-    using Cell = std::optional<std::string>;
-    using Row = std::vector<Cell>;
-
-    SQLRows(LONG* result, const CString& connect, const CString& sql, kestraneCDatabase* database);
-    // Runs the statement: 0 or its failure; rows() holds what it gave.
-    LONG read();
-    const std::vector<Row>& rows() const { return m_rows; }
-    LONG MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) override;
-
-    static std::optional<double> number(const Row& row, size_t column);
-    static std::optional<LONG> id(const Row& row, size_t column);
-
-private:
-    std::vector<Row> m_rows;
-};
-
-// Runs one write: 0 and *changed the rows it changed, or the failure.
-LONG execute(kestraneCDatabase* database, const CString& sql, LONG* changed = nullptr);
+// A statement whose rows are kept as text (quillard/rowsquery.h), and one
+// write: both on a connection of the pool (the open unit's, when there is one).
+using quillard::rows::execute;
+using quillard::rows::RowsQuery;
 
 }  // namespace billingpage
 
@@ -78,7 +57,7 @@ CString owingStatement(Owing kind, LONG userID);
 // The four selects above in turn, on one connection: SetStep(1..4) makes a
 // kind's select the statement (any other number empties it), read() runs it
 // and userIDs() gives what it found.
-class SQLOwingSteps : public SQLRows {
+class SQLOwingSteps : public RowsQuery {
 public:
     SQLOwingSteps(LONG* result, const CString& connect, kestraneCDatabase* database, LONG userID);
     void SetStep(int step);

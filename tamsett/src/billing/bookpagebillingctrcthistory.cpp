@@ -268,7 +268,7 @@ LONG MfcControlSQLBillHistory::SelCellEditAcceptUpdate(SQLEditCell* editor) {
     const CString sql = CString("update ") + m_kind.table +
                         " set paymentMethod = " + CString(plat::db::quote(editor->GetTextOriginal().GetString())) +
                         " where " + m_kind.key + " = " + numberText(historyID);
-    const LONG result = execute(m_pDatabase, sql);
+    const LONG result = execute(connectOf(m_pDatabase), sql);
     if (result == 0) Sleep(50);
     return result;
 }

@@ -91,7 +91,7 @@ LONG writeHistory(kestraneCDatabase* database, const BillTable& t, LONG billID, 
                         ", paymentMethod, ActionCD, updt_dt ) values ( " + numberText(billID) + ", " +
                         twoDecimals(balance ? *balance : 0.0) + ", " + twoDecimals(payment ? *payment : 0.0) + ", " +
                         quoted(methodOrNone(method)) + ", 'GChng' , " + cdate(CTime::GetCurrentTime()) + " )";
-    return execute(database, sql);
+    return execute(connectOf(database), sql);
 }
 
 // ---- Apply-To-All, kind by kind
@@ -132,11 +132,11 @@ const PayKind kPayMinimum{kOrderBill, [](LONG userID) { return owingSpecialOrder
 // them one by one from the remainder, each paid in full while the remainder
 // covers it, the one where it runs out in part.
 template <const PayKind& Kind>
-class SQLSetBalancesOf : public SQLRows {
+class SQLSetBalancesOf : public RowsQuery {
 public:
     SQLSetBalancesOf(LONG* result, const CString& connect, kestraneCDatabase* database, BillingPage* page, LONG userID,
                      double* remainder, CString* method)
-        : SQLRows(result, connect, Kind.statement(userID), database),
+        : RowsQuery(result, connect, Kind.statement(userID), database),
           m_pPage(page),
           m_pRemainder(remainder),
           m_pMethod(method) {
@@ -171,7 +171,7 @@ private:
         LONG changed = 0;
         const CString update = billUpdate(Kind.table, billID, twoDecimals(left), twoDecimals(paid), method, "GChng",
                                           CTime::GetCurrentTime());
-        if (const LONG result = execute(pDatabase, update, &changed); result != 0) return result;
+        if (const LONG result = execute(connectOf(pDatabase), update, &changed); result != 0) return result;
         // A bill the update did not reach keeps its balance, and the payment
         // goes on whole to the next.
         if (changed != 1) return 0;
@@ -327,13 +327,13 @@ LONG BillingPage::payOne(HWND dialog, bool water, LONG id, double amount, const 
     const char* what = water ? "a water bill payment" : "an order bill payment";
     LONG result = plat::db::inUnit(connectOf(m_pDatabase).GetString(), what, [&]() -> LONG {
         LONG read = 0;
-        std::vector<SQLRows::Row> rows;
+        std::vector<RowsQuery::Row> rows;
         {
-            SQLRows bill(&read, connectOf(m_pDatabase),
-                         water ? "select waterbillID, waterbillBalance from WaterBill where waterassessmentindID = " +
-                                     numberText(id) + " order by waterbillID"
-                               : "select orderbillID, balance from OrderBill where orderbillID = " + numberText(id),
-                         m_pDatabase);
+            RowsQuery bill(&read, connectOf(m_pDatabase),
+                           water ? "select waterbillID, waterbillBalance from WaterBill where waterassessmentindID = " +
+                                       numberText(id) + " order by waterbillID"
+                                 : "select orderbillID, balance from OrderBill where orderbillID = " + numberText(id),
+                           m_pDatabase);
             if (read == 0) read = bill.read();
             rows = bill.rows();
         }
@@ -342,15 +342,15 @@ LONG BillingPage::payOne(HWND dialog, bool water, LONG id, double amount, const 
             noBill = true;
             return E_UNEXPECTED;
         }
-        const LONG billID = SQLRows::id(rows.front(), 0).value_or(-1);
-        owing = SQLRows::number(rows.front(), 1).value_or(0.0) - amount;
+        const LONG billID = RowsQuery::id(rows.front(), 0).value_or(-1);
+        owing = RowsQuery::number(rows.front(), 1).value_or(0.0) - amount;
         if (water) owing = roundTwo(owing);
         double paid = amount;
         CString stored = method;
         LONG changed = 0;
         const CString update =
             billUpdate(t, billID, water ? twoDecimals(owing) : exact(owing), exact(amount), method, "Chnge", now);
-        if (execute(m_pDatabase, update, &changed) != 0 || changed != 1) {
+        if (execute(connectOf(m_pDatabase), update, &changed) != 0 || changed != 1) {
             log(t.updateFailed + numberText(id));
             return E_FAIL;
         }

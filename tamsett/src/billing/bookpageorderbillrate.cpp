@@ -252,20 +252,21 @@ int Rates::InitMembers() {
 int Rates::billrateOverlapCheck(HWND, LONG rateID, LONG sourceTypeID, LONG categoryID, double from, double to) {
     if (!m_pDatabase) return 1;
     LONG result = S_OK;
-    tamsett::orderbilling::SQLRowsQuery rows(
-        &result, *m_pDatabase,
+    tamsett::orderbilling::RowsQuery rows(
+        &result, m_pDatabase->m_strConnect,
         "select orderbillrateID, watersourcetypeID, watersharecategoryID, UoMRateStart, UoMRateEnd "
         "from OrderBillRate where watersourcetypeID = " +
             numberText(sourceTypeID) + " and watersharecategoryID = " + numberText(categoryID) +
-            " order by UoMRateStart, UoMRateEnd");
-    if (result == S_OK) result = rows.SQLQueryExec();
+            " order by UoMRateStart, UoMRateEnd",
+        m_pDatabase);
+    if (result == S_OK) result = rows.read();
     if (result != S_OK) {
         MessageBox("The Rates of this Source could not be read.\nNothing was stored.", "Overlapping Rates", MB_OK);
         return 1;
     }
     CString lines;
-    for (const auto& row : rows.rows) {
-        auto cell = [&](size_t c) { return c < row.size() && row[c] ? std::atof(row[c]->c_str()) : 0.0; };
+    for (const auto& row : rows.rows()) {
+        auto cell = [&](size_t c) { return tamsett::orderbilling::RowsQuery::number(row, c).value_or(0.0); };
         const LONG id = static_cast<LONG>(cell(0)), type = static_cast<LONG>(cell(1)),
                    category = static_cast<LONG>(cell(2));
         const double start = cell(3), end = cell(4);

@@ -23,10 +23,7 @@ using brastow::numberText;
 
 bool isNull(const STR_BINDING* binding) { return !binding || binding->lIndicator == STR_BINDING_NULL_DATA; }
 
-std::optional<double> cellNumber(const Cells& row, size_t column) {
-    if (column >= row.size() || !row[column]) return std::nullopt;
-    return std::atof(row[column]->c_str());
-}
+std::optional<double> cellNumber(const Cells& row, size_t column) { return RowsQuery::number(row, column); }
 
 LONG cellLong(const Cells& row, size_t column) {
     const auto value = cellNumber(row, column);
@@ -53,7 +50,7 @@ const char* const kAddFailed = "Billing Rate Add FAILED.";
 
 // Writes one bill; a refused statement is logged with its text.
 LONG addBill(const Run& run, const CString& sql) {
-    const LONG result = execute(*run.database, sql);
+    const LONG result = execute(run.database->m_strConnect, sql);
     if (result != S_OK) logErr(run.log, CString(kAddFailed) + "\r\n" + sql + "\r\n");
     Sleep(50);
     return result;
@@ -65,28 +62,6 @@ CString money(double value) {
     CString text;
     quillard::dbRoundDouble(value, 2, &text);
     return text;
-}
-
-LONG execute(kestraneCDatabase& d, const CString& sql) {
-    if (d.m_strConnect.IsEmpty()) return E_UNEXPECTED;
-    LONG result = S_OK;
-    SQLQuery statement(&result, d.m_strConnect, sql, nullptr, static_cast<UINT>(-1), &d, 0);
-    if (result == S_OK) result = statement.SQLQueryExec();
-    return result;
-}
-
-// ---------------------------------------------------------------- rows kept
-
-SQLRowsQuery::SQLRowsQuery(LONG* result, kestraneCDatabase& d, const CString& sql)
-    : SQLQuery(result, d.m_strConnect, sql, nullptr, static_cast<UINT>(-1), &d, 0) {}
-
-LONG SQLRowsQuery::MfcSQLOutput(char*, STR_BINDING* binding, LONG*, LONG column, void*) {
-    if (column == 0 || rows.empty()) rows.emplace_back();
-    if (isNull(binding))
-        rows.back().emplace_back();
-    else
-        rows.back().emplace_back(std::string(binding->pBuffer));
-    return 0;
 }
 
 // ---------------------------------------------------------------- rates
@@ -202,7 +177,9 @@ LONG lookUp(kestraneCDatabase& d, const CString& sql, LONG* value) {
 }  // namespace
 
 SQLBillUoMGenerateOrders::SQLBillUoMGenerateOrders(LONG* result, const Run& run, const Rate& rate)
-    : SQLRowsQuery(result, *run.database, ordersSQL(*run.database, run, rate)), run_(run), rate_(rate) {}
+    : RowsQuery(result, run.database->m_strConnect, ordersSQL(*run.database, run, rate), run.database),
+      run_(run),
+      rate_(rate) {}
 
 // The user of an order, the last rule that applies: the lessee of its lease
 // (Bill Leases), the owner of its extra inventory (Bill E-Inventory: the
@@ -239,7 +216,7 @@ LONG SQLBillUoMGenerateOrders::ownerOf(const Cells& order, LONG* owner) const {
 LONG SQLBillUoMGenerateOrders::totalUp() {
     kestraneCDatabase& d = *run_.database;
     totals.clear();
-    for (const Cells& order : rows) {
+    for (const Cells& order : rows()) {
         LONG owner = -1;
         if (const LONG failed = ownerOf(order, &owner)) return failed;
         if (owner <= 0 || order.size() < 6 || !order[4] || !order[5]) continue;
@@ -285,13 +262,14 @@ LONG SQLBillUoMGenerateOrders::UoMBillingCreate() {
 // ---------------------------------------------------------------- minimums
 
 SQLBillUoMGenerateMin::SQLBillUoMGenerateMin(LONG* result, const Run& run)
-    : SQLRowsQuery(result, *run.database,
-                   "select userID, sum( bill ) from OrderBill where strt_dt = " + day(run.start) +
-                       " and end_dt = " + day(run.end) + " group by userID order by userID"),
+    : RowsQuery(result, run.database->m_strConnect,
+                "select userID, sum( bill ) from OrderBill where strt_dt = " + day(run.start) +
+                    " and end_dt = " + day(run.end) + " group by userID order by userID",
+                run.database),
       run_(run) {}
 
 LONG SQLBillUoMGenerateMin::SQLBillUoMGenerateMinAdd() {
-    for (const Cells& row : rows) {
+    for (const Cells& row : rows()) {
         const auto user = cellNumber(row, 0), sum = cellNumber(row, 1);
         if (!user || !sum) continue;
         const double difference = run_.minimumAmount - *sum;
@@ -333,17 +311,18 @@ LONG SQLbillingperiodsOverlapCheck::MfcSQLOutput(char*, STR_BINDING* binding, LO
 // ---------------------------------------------------------------- past due
 
 SQLGenPastDueOrderBilling::SQLGenPastDueOrderBilling(LONG* result, kestraneCDatabase& d, CTime now, Report report)
-    : SQLRowsQuery(result, d,
-                   "select a.userID, sum( a.balance ), a.pastduePrcnt, a.dateDue, a.strt_dt, a.end_dt "
-                   "from OrderBill a where a.balance > 0.0 and a.dateDue < " +
-                       day(now) +
-                       " and a.userID not in ( select c.userID from OrderBill c where c.userID = a.userID "
-                       "and c.orderbillrateID = " +
-                       quillard::markerText(kPastDueRow) +
-                       " and c.dateDue = a.dateDue and c.strt_dt = a.strt_dt "
-                       "and c.end_dt = a.end_dt ) "
-                       "group by a.userID, a.dateDue, a.strt_dt, a.end_dt, a.pastduePrcnt "
-                       "order by a.userID, a.dateDue, a.strt_dt, a.end_dt, a.pastduePrcnt"),
+    : RowsQuery(result, d.m_strConnect,
+                "select a.userID, sum( a.balance ), a.pastduePrcnt, a.dateDue, a.strt_dt, a.end_dt "
+                "from OrderBill a where a.balance > 0.0 and a.dateDue < " +
+                    day(now) +
+                    " and a.userID not in ( select c.userID from OrderBill c where c.userID = a.userID "
+                    "and c.orderbillrateID = " +
+                    quillard::markerText(kPastDueRow) +
+                    " and c.dateDue = a.dateDue and c.strt_dt = a.strt_dt "
+                    "and c.end_dt = a.end_dt ) "
+                    "group by a.userID, a.dateDue, a.strt_dt, a.end_dt, a.pastduePrcnt "
+                    "order by a.userID, a.dateDue, a.strt_dt, a.end_dt, a.pastduePrcnt",
+                &d),
       d_(d),
       now_(now),
       report_(std::move(report)) {}
@@ -351,7 +330,7 @@ SQLGenPastDueOrderBilling::SQLGenPastDueOrderBilling(LONG* result, kestraneCData
 LONG SQLGenPastDueOrderBilling::chargeGroups() {
     charged_ = 0;
     const CTime today(now_.GetYear(), now_.GetMonth(), now_.GetDay(), 0, 0, 0);
-    for (const Cells& group : rows) {
+    for (const Cells& group : rows()) {
         if (group.size() < 6 || !group[5] || !group[3]) continue;
         const CTime due = quillard::ctCreateYMDhms(CString(*group[3]));
         if (!(due < today)) continue;
@@ -378,7 +357,7 @@ LONG SQLGenPastDueOrderBilling::AddBilling(const Cells& group, double amount) {
         day(quillard::ctCreateYMDhms(CString(*group[5]))) + ", " + moment(CTime::GetCurrentTime()) + ", " +
         day(quillard::ctCreateYMDhms(CString(*group[3]))) + ", 'None', " + money(cellNumber(group, 2).value_or(0.0)) +
         " )";
-    const LONG result = execute(d_, sql);
+    const LONG result = execute(d_.m_strConnect, sql);
     Sleep(50);
     return result;
 }
@@ -432,7 +411,7 @@ LONG generateRate(const Run& run, const Rate& rate) {
     log(run.log, "SOURCETYPE/CATEGORY - " + pair);
     LONG result = S_OK;
     SQLBillUoMGenerateOrders orders(&result, run, rate);
-    if (result == S_OK) result = orders.SQLQueryExec();
+    if (result == S_OK) result = orders.read();
     if (result == S_OK) result = orders.totalUp();
     if (result == S_OK) {
         result = orders.UoMBillingCreate();
@@ -464,7 +443,7 @@ LONG generateMinimums(const Run& run) {
     if (!run.database || run.database->m_strConnect.IsEmpty()) return 0;
     LONG result = S_OK;
     SQLBillUoMGenerateMin minimums(&result, run);
-    if (result == S_OK) result = minimums.SQLQueryExec();
+    if (result == S_OK) result = minimums.read();
     if (result != S_OK) {
         logErr(run.log, CString("The bills of the period could not be summed."));
         return result;
@@ -475,8 +454,9 @@ LONG generateMinimums(const Run& run) {
 LONG deletePeriod(kestraneCDatabase& d, CTime start, CTime end) {
     const CString period = "strt_dt = " + day(start) + " and end_dt = " + day(end);
     LONG result = execute(
-        d, "delete from OrderBillHist where orderbillID in ( select orderbillID from OrderBill where " + period + " )");
-    if (result == S_OK) result = execute(d, "delete from OrderBill where " + period);
+        d.m_strConnect,
+        "delete from OrderBillHist where orderbillID in ( select orderbillID from OrderBill where " + period + " )");
+    if (result == S_OK) result = execute(d.m_strConnect, "delete from OrderBill where " + period);
     return result;
 }
 
@@ -504,7 +484,7 @@ LONG generatePastDue(kestraneCDatabase& d, CTime now, const SQLGenPastDueOrderBi
     if (d.m_strConnect.IsEmpty()) return 0;
     LONG result = S_OK;
     SQLGenPastDueOrderBilling groups(&result, d, now, report);
-    if (result == S_OK) result = groups.SQLQueryExec();
+    if (result == S_OK) result = groups.read();
     if (result != S_OK) return result;
     return groups.chargeGroups();
 }

@@ -13,8 +13,6 @@
 // A statement the database refuses is a failure here (never success).
 #pragma once
 #include <functional>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "brastow/sqlquery.h"
@@ -22,6 +20,7 @@
 #include "platform/ctime.h"
 #include "quillard/rowmarkers.h"
 #include "quillard/rows.h"
+#include "quillard/rowsquery.h"
 
 class bookLogFile;
 class kestraneCDatabase;
@@ -32,7 +31,7 @@ using quillard::kMinimumRow;
 using quillard::kPastDueRow;
 
 // One row of a select: each cell as text, nullopt for NULL.
-using Cells = std::vector<std::optional<std::string>>;
+using quillard::rows::Cells;
 
 // An amount as the billing statements write it: two decimals, no blanks ("12.50").
 CString money(double value);
@@ -41,17 +40,10 @@ inline CString day(const CTime& date) { return quillard::rows::cdate(date, "%m/%
 // A time as "CDate( '03/31/2024 14:05:00' )".
 inline CString moment(const CTime& time) { return quillard::rows::cdate(time); }
 
-// Runs one insert, update or delete on the database object's connect string:
-// S_OK, or the failure (E_UNEXPECTED without a connect string).
-LONG execute(kestraneCDatabase& d, const CString& sql);
-
-// A select whose rows are kept, to be worked on once it has run.
-class SQLRowsQuery : public SQLQuery {
-public:
-    SQLRowsQuery(LONG* result, kestraneCDatabase& d, const CString& sql);
-    LONG MfcSQLOutput(char*, STR_BINDING* binding, LONG* row, LONG column, void* statement) override;
-    std::vector<Cells> rows;
-};
+// A select whose rows are kept (quillard/rowsquery.h), and one write
+// (quillard/rows.h), on the connect string of the database object in use.
+using quillard::rows::execute;
+using quillard::rows::RowsQuery;
 
 // What a generation run bills with: the period, the due date and past-due
 // percentage written on each bill, the minimum amount, and whether lease and
@@ -87,7 +79,7 @@ public:
 };
 
 // One rate's orders in the period and each user's prorated total of them.
-class SQLBillUoMGenerateOrders : public SQLRowsQuery {
+class SQLBillUoMGenerateOrders : public RowsQuery {
 public:
     SQLBillUoMGenerateOrders(LONG* result, const Run& run, const Rate& rate);
     // Finds each order's user and adds its UoM prorated to the period (the
@@ -116,7 +108,7 @@ private:
 
 // The users' bills of the period and the minimum adjustments that raise them
 // to the run's minimum amount.
-class SQLBillUoMGenerateMin : public SQLRowsQuery {
+class SQLBillUoMGenerateMin : public RowsQuery {
 public:
     SQLBillUoMGenerateMin(LONG* result, const Run& run);
     // 0 when every adjustment was written; the first failure stops it.
@@ -144,7 +136,7 @@ private:
 // billing period and past-due percentage, without the groups charged already
 // (a -3 row of the same user, due date and period exists); each group is
 // charged balance x percentage / 100 as a past-due bill.
-class SQLGenPastDueOrderBilling : public SQLRowsQuery {
+class SQLGenPastDueOrderBilling : public RowsQuery {
 public:
     // Reports a failure line ("AddBilling Item for user ID :7  FAILED !").
     using Report = std::function<void(const CString& line)>;

@@ -1,0 +1,47 @@
+// A select whose rows are kept as text, to be worked on once it has ended,
+// so that no write runs while its cursor is open: the one reader behind
+// quillard::rows::queryRows, and the base of the query classes that read
+// their rows first and then write.
+//
+//   LONG hr = S_OK;
+//   quillard::rows::RowsQuery bills(&hr, connect, "select orderbillID, balance from OrderBill");
+//   if (hr == S_OK) hr = bills.read();
+//   if (hr != S_OK) return hr;  // a failure is never "no rows"
+//   for (const auto& row : bills.rows()) use(RowsQuery::id(row, 0), RowsQuery::number(row, 1));
+#pragma once
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "brastow/sqlquery.h"
+#include "platform/cstring.h"
+#include "quillard/rows.h"
+
+class kestraneCDatabase;
+
+namespace quillard::rows {
+
+class RowsQuery : public SQLQuery {
+public:
+    using Row = Cells;
+
+    // Connects for `connect` (a failure goes to *result); `database` is kept
+    // as pDatabase for a derived class that reads it.
+    RowsQuery(LONG* result, const CString& connect, const CString& sql, kestraneCDatabase* database = nullptr);
+    // Runs strSQL afresh: S_OK or its failure (E_FAIL for one the engine
+    // threw, logged); rows() holds what it gave.
+    LONG read();
+    const std::vector<Row>& rows() const { return m_rows; }
+    // The rows, taken from the query.
+    std::vector<Row> takeRows() { return std::move(m_rows); }
+    LONG MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) override;
+
+    // A cell as a number or an id: nullopt for NULL or a missing column.
+    static std::optional<double> number(const Row& row, size_t column);
+    static std::optional<LONG> id(const Row& row, size_t column);
+
+private:
+    std::vector<Row> m_rows;
+};
+
+}  // namespace quillard::rows
