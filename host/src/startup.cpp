@@ -58,13 +58,15 @@ void applyReadOnly(const Options& options) {
     if (options.readOnly) BrastowApp.writeProfileString("mfcLabelRO", *options.readOnly ? "1" : "0");
 }
 
-bool ensureDatabase(std::string* error) {
+bool ensureDatabase(std::string* error, bool make) {
     if (!BrastowApp.getProfileString("ConnectStr", "").IsEmpty()) return true;
     std::string file = plat::paths::toLinux(kDefaultDatabase);
     std::string why;
     std::error_code ec;
     if (file.empty()) {
         why = "drive C: has no folder";
+    } else if (!make && !fs::exists(file, ec)) {
+        why = "it does not exist";
     } else if (!fs::exists(file, ec)) {
         fs::create_directories(fs::path(file).parent_path(), ec);
         if (ec)
@@ -74,7 +76,10 @@ bool ensureDatabase(std::string* error) {
     }
     if (!why.empty() || !fs::is_regular_file(file, ec)) {
         if (why.empty()) why = file + " is not a file";
-        plat::diag::log("first start: the database %s could not be made: %s", kDefaultDatabase, why.c_str());
+        if (make)
+            plat::diag::log("first start: the database %s could not be made: %s", kDefaultDatabase, why.c_str());
+        else
+            plat::diag::log("read-only start: no database %s is made: %s", kDefaultDatabase, why.c_str());
         if (error) *error = why;
         return false;
     }
@@ -102,13 +107,14 @@ MainFrame* start(const Options& options, std::vector<BookEntry> books) {
     plat::clock::settleZone();
     kdb::registerSchema();
     applyReadOnly(options);
+    const bool client = BrastowApp.getProfileString("mfcLabelRO", "0") == "1";
+    // A read-only desk makes no database: without one it writes nothing at all.
     std::string error;
-    bool haveDatabase = ensureDatabase(&error);
+    const bool haveDatabase = ensureDatabase(&error, !client);
     // The report SQL files the Reports folder lacks; a file there stays as it is.
-    if (std::string why; quillard::installReportFiles(&why) < 0)
+    if (std::string why; (haveDatabase || !client) && quillard::installReportFiles(&why) < 0)
         plat::diag::log("first start: the report files could not be installed: %s", why.c_str());
     enterProgramFolder();
-    bool client = BrastowApp.getProfileString("mfcLabelRO", "0") == "1";
     // Below the hidden buttons: the database refuses every write of a read-only desk.
     plat::db::setReadOnly(client);
     const char* title = client ? "Vantorel Client" : "Vantorel";
@@ -121,9 +127,14 @@ MainFrame* start(const Options& options, std::vector<BookEntry> books) {
         return nullptr;
     }
     frame->ActivateFrame(SW_SHOW);
-    if (!haveDatabase)
-        frame->MessageBox(("The database " + std::string(kDefaultDatabase) + " could not be made:\n\n" + error).c_str(),
-                          "Database", MB_OK | MB_ICONEXCLAMATION);
+    if (!haveDatabase) {
+        const std::string text =
+            client ? "The database " + std::string(kDefaultDatabase) +
+                         " does not exist.\n\nA read-only workstation makes no database; "
+                         "nothing was written."
+                   : "The database " + std::string(kDefaultDatabase) + " could not be made:\n\n" + error;
+        frame->MessageBox(text.c_str(), "Database", MB_OK | MB_ICONEXCLAMATION);
+    }
     if (openFirst) frame->openBook(0);
     return frame;
 }

@@ -125,6 +125,31 @@ TEST_F(Host, FirstStartMakesTheDefaultDatabaseAndPointsConnectStrAtIt) {
     EXPECT_EQ(currentFolder(), "C:\\kestrane40");
 }
 
+// A read-only start on a machine without the database makes nothing: no
+// file, no folder, no setting; it names the missing file.
+TEST_F(Host, AReadOnlyStartWithoutADatabaseMakesNothingAndNamesTheMissingFile) {
+    const std::string drive = plat::paths::toLinux("C:\\");
+    ASSERT_FALSE(drive.empty());
+    auto onDrive = [&] {
+        std::vector<std::string> paths;
+        if (!fs::is_directory(drive)) return paths;
+        for (const auto& e : fs::recursive_directory_iterator(drive)) paths.push_back(e.path().string());
+        return paths;
+    };
+    const std::vector<std::string> before = onDrive();
+    start({"-RO1"});
+    EXPECT_EQ(onDrive(), before);
+    EXPECT_FALSE(fs::exists(plat::paths::toLinux("C:\\kestrane40\\Corlith40.db")));
+    EXPECT_EQ(profile("ConnectStr"), "(absent)");
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(desk.boxes()[0].caption, "Database");
+    EXPECT_EQ(desk.boxes()[0].text,
+              "The database C:\\kestrane40\\Corlith40.db does not exist.\n\n"
+              "A read-only workstation makes no database; nothing was written.");
+    EXPECT_TRUE(IsWindowVisible(*frame));
+    EXPECT_EQ(frame->GetTitle(), "Vantorel Client");
+}
+
 TEST_F(Host, AConfiguredDatabaseIsLeftAsItIs) {
     const char* server = "Driver=PostgreSQL ANSI;Servername=office;Database=corlith40;";
     BrastowApp.writeProfileString("ConnectStr", server);

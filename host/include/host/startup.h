@@ -29,8 +29,9 @@ void applyReadOnly(const Options& options);
 // On a new machine ("ConnectStr" unset or empty): makes the embedded default
 // database (keeping one that is there already) and points "ConnectStr" at
 // it. False, with the reason, when it could not be made; "ConnectStr" then
-// stays as it was.
-bool ensureDatabase(std::string* error = nullptr);
+// stays as it was. Without `make` (a read-only desk) nothing is made: a
+// missing file is false and nothing is written.
+bool ensureDatabase(std::string* error = nullptr, bool make = true);
 
 // The program's current folder: "C:\kestrane40" once it exists, else "C:\",
 // whatever folder the program was started from.
@@ -42,8 +43,9 @@ void useScreenFonts();
 // The whole start: the schema registered, read-only flag, database, folder,
 // then the main window with the first book of the table. A read-only desk
 // ("mfcLabelRO" "1") opens every database connection read-only
-// (plat::db::setReadOnly); making the default database on a new machine
-// comes before, as it changes no database that was there. The window, or null when it could not be made.
+// (plat::db::setReadOnly) and makes no default database: without one it says
+// which file is missing and writes nothing to drive C: (no folder, no report
+// files, no "ConnectStr"). The window, or null when it could not be made.
 MainFrame* start(const Options& options, std::vector<BookEntry> books);
 
 }  // namespace host

@@ -165,6 +165,7 @@ TEST(FtpPageOnScreen, AClerkConnectsPutsAFileAndFindsItsRecordInTheLog) {
 // transfer-list changes; its transfer list is loaded and got, never changed,
 // saved or put.
 TEST(FtpPageOnScreen, ReadOnlyShowsNoPutAndNoTransferListChanges) {
+    hosttest::makeProgramDatabase();
     HostOnScreen host(host::libraryBooks(), {"-RO1"});
     host.chooseMenu("Books", "SQL Console");
     host.clickTab("FTP");

@@ -36,6 +36,7 @@ std::vector<std::string> cities() {
 }  // namespace
 
 TEST(ReadOnlyOnScreen, EnterOnAFilledCitiesPageStoresNothing) {
+    hosttest::makeProgramDatabase();
     HostOnScreen host(host::libraryBooks(), {"-RO1"});
     execute("insert into state (name, abbrv) values ('Utah', 'UT')");
     execute("insert into city (name, stateID) select 'Moab', stateID from state");
@@ -130,6 +131,7 @@ TEST(ReadOnlyOnScreen, EveryDialogAPageOpensHidesItsEditingButtonsAndEnterPresse
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.name);
+        hosttest::makeProgramDatabase();
         HostOnScreen host(host::libraryBooks(), {"-RO1"});
         HWND dialog = d.open(host);
         ASSERT_NE(dialog, nullptr);

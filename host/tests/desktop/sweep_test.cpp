@@ -15,18 +15,18 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "kdb/schema.h"
 #include "platform/commoncontrols.h"
+#include "platform/diaglog.h"
 #include "platform/paths.h"
 #include "support/hostscreen.h"
 #include "testsupport/faults.h"
@@ -106,10 +106,7 @@ std::string fileBytes(const std::string& file) {
 // schedules, gates and volumes, entities with assessments and bills, order
 // bill rates with bills and their payment history.
 void makeDistrict() {
-    const std::string file = plat::paths::toLinux(host::kDefaultDatabase);
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-    std::string why;
-    ASSERT_TRUE(kdb::createFreshSqlite(file, &why)) << why;
+    hosttest::makeProgramDatabase();
     const auto db = hosttest::programDatabase();
     quillardtest::District d(db);
     const LONG utah = d.state("Utah", "UT"), moab = d.city("Moab", utah);
@@ -143,10 +140,11 @@ constexpr int SQLColumns = 12;
 // What a clerk does to a control on view, trying to change something:
 // buttons are clicked; fields are typed into; lists and boxes have their
 // first entry picked, opened with a double click and their menu asked for;
-// each cell of a list view's first row is clicked twice (where cells are
-// edited, that opens the editor), typed into and confirmed with Enter and the
-// window's OK; then F2, a letter, Enter and
-// Delete go to whatever has the focus.
+// each cell of a list view's first row, scrolled into view, is clicked twice
+// (where cells are edited, that opens the editor), then clicked and given F2,
+// then double-clicked, each time typed into and confirmed with Enter, and the
+// window's OK clicked; then F2, a letter, Enter and Delete go to whatever has
+// the focus.
 void everyGestureOn(HostOnScreen& host, HWND c) {
     auto& screen = host.screen;
     const auto stillThere = [&] {
@@ -160,31 +158,68 @@ void everyGestureOn(HostOnScreen& host, HWND c) {
         return;
     }
     if (is(WC_LISTVIEW) || is("ListBox")) {
-        // The view is asked for again after each gesture: a refill may make it anew.
+        // The view is asked for again after each gesture: a refill may make
+        // it anew. A cell out of view is scrolled to, as a clerk scrolls a
+        // wide grid; a column without width (an id) shows no cell.
         auto cellOfFirstRow = [&](int column, QAbstractItemView** view) {
             *view = stillThere() ? screen.widgetAs<QAbstractItemView>(c) : nullptr;
             if (!*view || !(*view)->model() || (*view)->model()->rowCount() == 0 ||
                 column >= (*view)->model()->columnCount())
                 return std::optional<QPoint>();
-            const QPoint at = (*view)->visualRect((*view)->model()->index(0, column)).center();
+            const QModelIndex cell = (*view)->model()->index(0, column);
+            if ((*view)->visualRect(cell).width() <= 0) return std::optional<QPoint>();
+            (*view)->scrollTo(cell);
+            const QPoint at = (*view)->visualRect(cell).center();
             return (*view)->viewport()->rect().contains(at) ? std::optional<QPoint>(at) : std::nullopt;
+        };
+        // A letter typed into what a gesture opened; a cell editor (an edit
+        // field in the grid or its frame) is confirmed as a clerk confirms
+        // it, with the OK of the window around the grid, else with Enter.
+        auto typeAndConfirm = [&] {
+            const HWND focus = GetFocus();
+            const HWND frame = GetParent(c);
+            const bool editing = focus && focus != c && plat::equalsNoCase(classOf(focus), "Edit") &&
+                                 (IsChild(c, focus) || (frame && IsChild(frame, focus)));
+            screen.key(Qt::Key_Z);
+            if (!editing) return;  // Enter would take the window's default (a grid's frame hides)
+            for (HWND around = frame; around && around != host.window; around = GetParent(around)) {
+                HWND ok = GetDlgItem(around, IDOK);
+                if (!ok || !IsWindowVisible(ok) || !IsWindowEnabled(ok) || !screen.missedBy(ok).empty()) continue;
+                screen.click(ok);
+                return;
+            }
+            screen.key(Qt::Key_Return);
         };
         QAbstractItemView* view = nullptr;
         if (auto at = cellOfFirstRow(0, &view)) screen.clickAt(view->viewport(), *at, true);  // its menu, if any
         for (int column = 0; column < (is(WC_LISTVIEW) ? SQLColumns : 1); ++column) {
+            if (!cellOfFirstRow(column, &view)) {
+                if (!stillThere()) return;
+                continue;  // no cell to click in this column
+            }
             for (int click = 0; click < 2; ++click)
                 if (auto at = cellOfFirstRow(column, &view)) screen.clickAt(view->viewport(), *at);
             if (!stillThere()) return;
-            screen.key(Qt::Key_Z);
-            screen.key(Qt::Key_Return);
-            // ... and its window's OK, as a clerk confirms what was typed.
-            HWND top = c;
-            while (GetWindowLong(top, GWL_STYLE) & WS_CHILD) top = GetParent(top);
-            if (HWND ok = GetDlgItem(top, IDOK);
-                ok && top != host.window && IsWindowVisible(ok) && IsWindowEnabled(ok) && screen.missedBy(ok).empty())
-                screen.click(ok);
+            typeAndConfirm();
+            if (auto at = cellOfFirstRow(column, &view)) {
+                screen.clickAt(view->viewport(), *at);
+                if (!stillThere()) return;
+                screen.key(Qt::Key_F2);
+                typeAndConfirm();
+            }
+            if (auto at = cellOfFirstRow(column, &view)) {
+                screen.doubleClickAt(view->viewport(), *at);
+                if (!stillThere()) return;
+                typeAndConfirm();
+            }
         }
-        if (auto at = cellOfFirstRow(0, &view)) screen.doubleClickAt(view->viewport(), *at);
+        // ... and its window's OK, as a clerk confirms what was typed (after
+        // every column: OK puts a grid's frame away).
+        HWND top = c;
+        while (IsWindow(top) && (GetWindowLong(top, GWL_STYLE) & WS_CHILD)) top = GetParent(top);
+        if (HWND ok = stillThere() ? GetDlgItem(top, IDOK) : nullptr;
+            ok && top != host.window && IsWindowVisible(ok) && IsWindowEnabled(ok) && screen.missedBy(ok).empty())
+            screen.click(ok);
     } else if (is("Edit") || cls.rfind("RichEdit", 0) == 0) {
         screen.type(c, "9");
     } else if (auto* combo = is("ComboBox") ? screen.widgetAs<QComboBox>(c) : nullptr) {
@@ -279,6 +314,7 @@ TEST(SweepOnScreen, EveryButtonAndFieldOnViewTakesAClickAtItsCentre) {
 }
 
 TEST(SweepOnScreen, InReadOnlyModeEveryButtonAndFieldOnViewTakesAClickAtItsCentre) {
+    hosttest::makeProgramDatabase();
     HostOnScreen host(host::libraryBooks(), {"-RO1"});
     sweep(host);
 }
@@ -289,6 +325,7 @@ TEST(SweepOnScreen, InReadOnlyModeNoGestureOnAnyPageOrWhatItOpensChangesTheDatab
     const auto rowsBefore = testsupport::everyRow(hosttest::programDatabase());
     plat::db::Pool::closeIdle(host::kDefaultConnect);
     const std::string bytesBefore = fileBytes(file);
+    const size_t logBefore = plat::diag::text().size();
     {
         HostOnScreen host(host::libraryBooks(), {"-RO1"});
         host.screen.desktop().setUnattended(true);
@@ -326,6 +363,14 @@ TEST(SweepOnScreen, InReadOnlyModeNoGestureOnAnyPageOrWhatItOpensChangesTheDatab
         EXPECT_GT(gestures, 0);
     }
     plat::db::setReadOnly(false);
+    // The database refuses a read-only desk's writes whatever the window
+    // does; no gesture may get as far as trying one (a grid's cell editor
+    // that writes, a button left on).
+    std::string tried;
+    std::istringstream lines(plat::diag::text().substr(logBefore));
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("refused on a read-only workstation") != std::string::npos) tried += line + "\n";
+    EXPECT_EQ(tried, "");
     EXPECT_EQ(testsupport::everyRow(hosttest::programDatabase()), rowsBefore);
     plat::db::Pool::closeAllIdle();
     EXPECT_TRUE(fileBytes(file) == bytesBefore) << "the database file changed";

@@ -141,3 +141,50 @@ TEST(TypedHolderOnScreen, TheOrderPageLoadsTheHoldingOfTheHolderTyped) {
     ASSERT_EQ(carter.size(), 1);
     EXPECT_TRUE(carter[0].contains("South")) << carter[0].toStdString();
 }
+
+// A last name with a quote, typed with the comma a clerk types after it,
+// finds its holder in every holder box.
+TEST(TypedHolderOnScreen, AQuotedLastNameTypedWithItsCommaFindsTheHolderOnEveryPage) {
+    auto host = std::make_unique<HostOnScreen>();  // the database made as the program starts
+    hosttest::execute("insert into users (nameL, nameF) values ('O''Brien', 'Pat')");
+    hosttest::execute("insert into users (nameL, nameF) values ('O''Neil', 'Ann')");
+    const struct {
+        const char* book;
+        const char* tab;
+        int box;
+        int find;  // the button that fills the box's list from what is typed
+    } boxes[] = {
+        {"Data", "Order", 1020, 0},
+        {"Data", "User Shares", 1020, 0},
+        {"Data", "Certificates", 1020, 0},
+        {"Data", "User Gates/Meters", 1020, 0},
+        {"Contracts", "User Billing", 1000, 0},
+        {"Contracts", "Leases", 1000, 1001},
+        {"Contracts", "Leases", 1002, 1003},
+        {"Contracts", "Inventory Transfer", 1000, 1001},
+        {"Contracts", "Inventory Transfer", 1002, 1003},
+        {"Data", "In Care Of", 1020, 0},
+        {"Data", "In Care Of", 1035, 0},
+        {"Reports", "User Reports", 1020, 1025},
+        {"Reports", "Assessments/Billing", 1020, 0},
+    };
+    for (const auto& b : boxes) {
+        for (const char* typed : {"O'Brien", "O'Brien,", "O'Brien, P"}) {
+            SCOPED_TRACE(std::string(b.tab) + " " + std::to_string(b.box) + " typed " + typed);
+            host.reset();
+            host = std::make_unique<HostOnScreen>();
+            host->chooseMenu("Books", b.book);
+            host->clickTab(b.tab);
+            HWND box = host->control(b.box);
+            ASSERT_NE(box, nullptr);
+            if (b.find) {
+                host->screen.type(box, typed);
+                host->screen.click(host->control(b.find));
+                host->pick(box, "O'Brien, Pat");
+            } else {
+                host->lookUp(box, typed, "O'Brien, Pat");
+            }
+            EXPECT_EQ(windowText(box), "O'Brien, Pat");
+        }
+    }
+}

@@ -12,7 +12,6 @@
 #include "brastow/richeditstream.h"
 #include "platform/memory.h"
 #include "platform/number.h"
-#include "platform/sqlrewrite.h"
 #include "platform/winapi.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
@@ -154,9 +153,9 @@ void bookpageBillingPrint::OnButtonFinduser() {
     LONG hr = S_OK;
     if (!text.IsEmpty()) {
         m_lComboUser = -1;
-        // The typed text is taken as typed: a quote, % or _ match only themselves.
-        hr = m_pDatabase->bookpageShowUsers(
-            dialog, kUsers, "select * from users where nameL like " + CString(plat::db::quoteLikePrefix(text.str())));
+        // A last name, then after a comma a first name, as every holder box
+        // reads it; a quote, % or _ match only themselves.
+        hr = m_pDatabase->bookpageShowUsers(dialog, kUsers, m_pDatabase->bookpageUsersQueryFormat(text));
         refilled = true;
     } else if (MessageBox("You are requesting a 'full' User list.\nA 'full' list may take some time.\n\n"
                           "Are you sure you want the full list ?",

@@ -92,6 +92,22 @@ protected:
     LONG dale = 0, ford = 0, sourceType = 0, upper = 0, lower = 0;
 };
 
+// A last name with a quote, typed into the focused list as a clerk types it,
+// with or without the comma and a first name after it.
+TEST_P(UserSharesPage, ALastNameWithAQuoteFindsItsHolder) {
+    builder().user("O'Brien", "Pat", std::nullopt);
+    builder().user("O'Neil", "Ann", std::nullopt);
+    Dialog p = page("User Shares");
+    for (const char* typed : {"O'Brien", "O'Brien,", "O'Brien, P"}) {
+        SCOPED_TRACE(typed);
+        p.type(Page::kUser, typed);
+        EXPECT_EQ(p.focus(), Page::kUser);
+        p.choose(Page::kUser, "O'Brien, Pat");
+        EXPECT_EQ(p.items(Page::kUser), (Items{"O'Brien, Pat"}));
+        EXPECT_EQ(p.selected(Page::kUser), "O'Brien, Pat");
+    }
+}
+
 TEST_P(UserSharesPage, AddingSharesStoresTheHoldingAndItsOriginalAllocation) {
     Dialog p = holderChosen();
     EXPECT_EQ(p.items(Page::kList), Items{});

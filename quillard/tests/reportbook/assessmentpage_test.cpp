@@ -506,6 +506,24 @@ TEST(BillingPrintPace, TheWaitBetweenInvoicesIsWholeSecondsOfTheSettingsPace) {
         EXPECT_EQ(bookpageBillingPrint::paceMillis(c.pages), c.millis) << c.pages;
 }
 
+// A last name with a quote, typed with the comma (or the first name) after
+// it, finds its holder as the page's own holder box does.
+TEST_P(BillingPrintRun, ALastNameWithAQuoteTypedWithItsCommaFindsTheHolder) {
+    report->bookToPage(static_cast<UINT>(report->m_nPageAssessment));
+    desk.pump();
+    testsupport::Dialog d(page->window());
+    d.click(P::kBillingPrint);
+    ASSERT_NE(page->billingPrint(), nullptr);
+    testsupport::Dialog b(page->billingPrint()->GetSafeHwnd());
+    for (const char* typed : {"O'Brien", "O'Brien,", "O'Brien, Ow"}) {
+        SCOPED_TRACE(typed);
+        b.type(B::kUsers, typed);
+        b.click(B::kFind);
+        EXPECT_EQ(b.items(B::kUsers), testsupport::Items{"O'Brien, Owen O"});
+    }
+    EXPECT_TRUE(desk.boxes().empty());
+}
+
 TEST_P(BillingPrintRun, ThreeHoldersPrintFromTheBottomUpAtThePaceAndTheButtonsComeBack) {
     testsupport::PrintedJobs printed;
     QuillardApp.writeProfileString("PagesPerMinute", "10");

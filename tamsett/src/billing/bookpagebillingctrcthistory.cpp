@@ -177,7 +177,15 @@ void BillingPage::openHistory(bool water, LONG userID) {
     }
     if (result == 0 && grid->GetSafeHwnd()) {
         grid->SetSQL(kind.statement(userID));
-        grid->SQLExecute();
+        if (FAILED(grid->SQLExecute())) {
+            // An empty grid would read as "no payments": it is put away and
+            // the failed read is said.
+            grid->ShowWindow(SW_HIDE);
+            m_bRightClickBusy = false;
+            ::MessageBox(m_hDlg, "The payment history could not be read.\nNothing was changed.", kind.caption,
+                         MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
         grid->ShowWindow(SW_SHOWNORMAL);
         grid->SetFocus();
     }

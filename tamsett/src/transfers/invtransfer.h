@@ -41,9 +41,11 @@ void clearFrom(_InventoryTransfer& record);
 void clearTo(_InventoryTransfer& record);
 // A typed amount: only digits and '.' (and '-' where `minus`), not empty.
 bool amountCharacters(const char* text, bool minus);
-// A transferor's give-back: `amount` lent at `lentAt` units per share, in
-// units at `nowAt`. Allocations not above 0 leave the amount as it is.
-double atAllocation(double amount, double lentAt, double nowAt);
+// A transferor's give-back: `amount` lent at `lentAt` units per share (as the
+// transfer row keeps it, rounded to `places`), in units at `nowAt`.
+// Allocations not above 0, or equal at `places` decimals, leave the amount
+// as it is.
+double atAllocation(double amount, double lentAt, double nowAt, int places);
 
 }  // namespace tamsett::transfer
 

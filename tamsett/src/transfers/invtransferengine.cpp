@@ -51,8 +51,13 @@ bool amountCharacters(const char* text, bool minus) {
     return true;
 }
 
-double atAllocation(double amount, double lentAt, double nowAt) {
+double atAllocation(double amount, double lentAt, double nowAt, int places) {
     if (!(lentAt > 0.0) || !(nowAt > 0.0)) return amount;
+    // The transfer row keeps its allocation rounded (1.333 as 1.33): an
+    // allocation that still rounds to it is the one the amount was lent at,
+    // and the amount comes back as it was, not scaled by 1.333 / 1.33.
+    if (quillard::dbRoundDouble(nowAt, places, nullptr) == quillard::dbRoundDouble(lentAt, places, nullptr))
+        return amount;
     return quillard::dbSharesToAcreFt(quillard::dbAcreFtToShares(amount, lentAt), nowAt);
 }
 

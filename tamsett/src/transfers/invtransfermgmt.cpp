@@ -273,7 +273,7 @@ void invtransferMgmt::OnButtonDelete() {
         if (InvDelete(r) != 0) return E_FAIL;
         double acreFt = 0.0, allocation = 0.0;
         if (!transferorNow(*r, &acreFt, &allocation)) return E_FAIL;
-        const double back = atAllocation(amount, madeAt, allocation);
+        const double back = atAllocation(amount, madeAt, allocation, places());
         return m_pDatabase->AdjustInventoryTransferUser(r, roundFigure(acreFt + back, places(), 20));
     });
     if (holders.changed()) {
@@ -304,8 +304,8 @@ void invtransferMgmt::OnButtonAdjust() {
     const double orders = m_pDatabase->GetTableDouble("select sum( waterorder ) from waterOrder where inventoryID = " +
                                                       leasepage::numberText(r->inventoryID));
     // Both the old and the new amount in the transferor's present terms.
-    const double back = atAllocation(r->watertransferinventory, r->shareAllocation, allocation);
-    const double taken = atAllocation(amount, r->shareAllocation, allocation);
+    const double back = atAllocation(r->watertransferinventory, r->shareAllocation, allocation, places());
+    const double taken = atAllocation(amount, r->shareAllocation, allocation, places());
     const double after = roundFigure(acreFt + back - taken, places(), 20);
     const CString restore = m_strAmount.IsEmpty() ? figure(r->watertransferinventory) : m_strAmount;
     if (!read || after < 0.0 || orders > amount) {
@@ -334,8 +334,8 @@ void invtransferMgmt::OnButtonAdjust() {
             &status);
         if (FAILED(status)) return E_FAIL;
         const double left =
-            roundFigure(roundFigure(acreFtNow, places(), 20) + atAllocation(stored, madeAt, allocationNow) -
-                            atAllocation(amount, madeAt, allocationNow),
+            roundFigure(roundFigure(acreFtNow, places(), 20) + atAllocation(stored, madeAt, allocationNow, places()) -
+                            atAllocation(amount, madeAt, allocationNow, places()),
                         places(), 20);
         if (left < 0.0 || ordered > amount) {
             exceeds = true;

@@ -71,6 +71,36 @@ TEST_P(Management, DeletingGivesTheAmountBackAtTheTransferorsPresentAllocation) 
     }
 }
 
+// At an allocation the transfer row keeps rounded (1.333 stored as 1.33) a
+// delete gives back exactly what the transfer took, not the amount scaled
+// by 1.333 / 1.33; so does an adjustment's give-back.
+TEST_P(Management, ATransferThenItsDeleteOrChangeLeavesTheInventoriesAsTheyWere) {
+    allocation(1.333);
+    for (const char* what : {"delete", "adjust"}) {
+        SCOPED_TRACE(what);
+        exec("delete from waterInventoryTransfer");
+        exec("delete from Inventory where Reason = 'ZVP(IT)'");
+        exec("update WaterTypeUser set waterAcreFt = 10.00 where watertypeuserID = " + n(amesHolding_));
+        transferID_ = transferStored(amesHolding_, -1, bellHolding_, "4.00");
+        ASSERT_DOUBLE_EQ(holdingAcreFt(amesHolding_), 6.00);
+        Dialog d = transferorDialog();
+        d.selectAt(Mgmt::kListFrom, 0);
+        desk.clearBoxes();
+        desk.answer(IDYES);
+        if (std::string(what) == "delete") {
+            d.click(Mgmt::kDelete);
+            EXPECT_EQ(transferRows(), 0);
+            EXPECT_EQ(receivingRows(), 0);
+            EXPECT_DOUBLE_EQ(holdingAcreFt(amesHolding_), 10.00);
+        } else {
+            d.editLabel(Mgmt::kListFrom, amountCell(d), "1.00");
+            EXPECT_DOUBLE_EQ(stored(), 1.00);
+            EXPECT_DOUBLE_EQ(holdingAcreFt(amesHolding_), 9.00);  // 6.00 + 4.00 - 1.00
+        }
+        EXPECT_DOUBLE_EQ(holdingAcreFt(bellHolding_), 5.00);
+    }
+}
+
 // Another desk renames the transferor while the delete's question names it:
 // Yes then deletes nothing and says so.
 TEST_P(Management, ADeleteStopsWhenTheHolderItsQuestionNamedChangedMeanwhile) {

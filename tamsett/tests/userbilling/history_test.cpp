@@ -184,6 +184,51 @@ TEST_P(History, OnAReadOnlyPageTheMethodIsNotEditedByAnyGesture) {
     EXPECT_EQ(desk.sleeps(), testsupport::Sleeps{});
 }
 
+// A history that cannot be read says so and shows no grid, rather than an
+// empty one that would read as "no payments"; a holder without payments gets
+// the empty grid and no word.
+TEST_P(History, AHistoryThatCannotBeReadIsToldApartFromNoPayments) {
+    struct Case {
+        int list;
+        const char* table;
+        const char* caption;
+    };
+    const Case cases[] = {{Page::kWaterBills, "WaterBillHist", "Assessments Billing Payment History"},
+                          {Page::kOrderBills, "OrderBillHist", "UoM Order Billing Payment History"}};
+    Dialog p = opened();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        auto frame = [&]() -> MfcControlSQL* {
+            if (c.list == Page::kWaterBills) return page().waterBillHistory();
+            return page().orderBillHistory();
+        };
+        // No payments yet: the grid is there, empty, and nothing is said.
+        p.rightClick(c.list);
+        ASSERT_NE(frame(), nullptr);
+        EXPECT_TRUE(grid(frame()).shown());
+        EXPECT_TRUE(shown(frame()).empty());
+        EXPECT_TRUE(desk.boxes().empty());
+        grid(frame()).click(IDOK);
+
+        db().exec(std::string("alter table ") + c.table + " rename to HistGone");
+        p.rightClick(c.list);
+        db().exec(std::string("alter table HistGone rename to ") + c.table);
+        ASSERT_EQ(desk.boxes().size(), 1u);
+        EXPECT_EQ(desk.boxes()[0].caption, c.caption);
+        EXPECT_EQ(desk.boxes()[0].text, "The payment history could not be read.\nNothing was changed.");
+        EXPECT_TRUE(!frame() || !grid(frame()).shown()) << "no empty grid that reads as no payments";
+        desk.clearBoxes();
+
+        // Read again once the table is back.
+        p.rightClick(c.list);
+        ASSERT_NE(frame(), nullptr);
+        EXPECT_TRUE(grid(frame()).shown());
+        EXPECT_TRUE(desk.boxes().empty());
+        grid(frame()).click(IDOK);
+    }
+    EXPECT_EQ(db().count("WaterBillHist") + db().count("OrderBillHist"), 0);
+}
+
 TEST_P(History, NoHolderOrAnotherPlaceOpensNothing) {
     Dialog p = openPage();
     book->book().bookShow(TRUE);

@@ -26,6 +26,22 @@ TEST_P(BillingPage, TheDropDownListsTheHoldersOfTheTypedLastName) {
     EXPECT_EQ(p.items(Page::kUser), (Items{"O'Neil, Ann"}));
 }
 
+// A last name with a quote, typed into the focused list as a clerk types it,
+// with or without the comma and a first name after it.
+TEST_P(BillingPage, ALastNameWithAQuoteFindsItsHolder) {
+    const LONG obrien = district->user("O'Brien", "Pat");
+    district->user("O'Neil", "Ann");
+    Dialog p = openPage();
+    for (const char* typed : {"O'Brien", "O'Brien,", "O'Brien, P"}) {
+        SCOPED_TRACE(typed);
+        p.type(Page::kUser, typed);
+        EXPECT_EQ(p.focus(), Page::kUser);
+        p.choose(Page::kUser, "O'Brien, Pat");
+        EXPECT_EQ(p.items(Page::kUser), (Items{"O'Brien, Pat"}));
+        EXPECT_EQ(page().currentUser(), obrien);
+    }
+}
+
 TEST_P(BillingPage, ApplyToAllFillsTheHeaderFromEveryOwingBill) {
     // Two water bills paid 10 and then 20; an owing order bill of each kind
     // and a paid one, which does not count.

@@ -25,6 +25,7 @@
 #include <QString>
 #include <QTabBar>
 #include <QTest>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,9 +36,11 @@
 #include "host/books.h"
 #include "host/mainframe.h"
 #include "host/startup.h"
+#include "kdb/schema.h"
 #include "platform/commoncontrols.h"
 #include "district.h"
 #include "platform/dbconnection.h"
+#include "platform/paths.h"
 #include "testsupport/testdatabase.h"
 
 namespace hosttest {
@@ -89,6 +92,16 @@ inline void execute(const char* sql) {
     auto lease = plat::db::Pool::checkout(host::kDefaultConnect);
     plat::db::Statement st(lease.connection());
     EXPECT_TRUE(st.execute(sql)) << sql;
+}
+
+// The default database, empty, as the office makes it before a read-only
+// desk starts (which makes none); one that is there is kept.
+inline void makeProgramDatabase() {
+    const std::string file = plat::paths::toLinux(host::kDefaultDatabase);
+    if (std::filesystem::exists(file)) return;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    std::string why;
+    ASSERT_TRUE(kdb::createFreshSqlite(file, &why)) << why;
 }
 
 // The program's database, for the district builder (district.h):
