@@ -12,6 +12,7 @@
 //     beside it.
 // BENCH_REPORT_TEXT=<file> writes the text shown there. Run it in a home of its own (XDG_CONFIG_HOME): it writes the
 // connect string to the settings.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +42,21 @@ constexpr UINT kUserOrders = 7;       // the page's "User Orders" (report 100)
 constexpr UINT kSourceTypes = 1;      // the list's source types (every one selected)
 constexpr UINT kProjections = 45;     // "Usage Projections" (report 147)
 constexpr UINT kYearStatCode = 0x2A;  // "Year Stat" (report 144)
+
+// The longest time the window went without answering during the run: the
+// gap between two ticks of a 5 ms timer, which fire only while the run lets
+// the window's messages through.
+struct Pauses {
+    using Clock = std::chrono::steady_clock;
+    static inline Clock::time_point last{};
+    static inline double longestMs = 0;
+    static void note() {
+        const Clock::time_point now = Clock::now();
+        longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    }
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) { note(); }
+};
 
 double cpuSeconds() {
     timespec t{};
@@ -180,7 +196,9 @@ int main(int argc, char** argv) {
             SendMessage(userPage->endCalendar(), MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&to));
         }
         if (kind == "orders-as-user") CheckDlgButton(page->window(), bookpageSQLReport::kAsUser, BST_CHECKED);
+        SetTimer(frame.m_hWnd, 1, 5, &Pauses::tick);
         const double cpu = cpuSeconds();
+        Pauses::last = Pauses::Clock::now();
         const auto wall = std::chrono::steady_clock::now();
         LONG ran = E_FAIL;
         if (kind == "orders")
@@ -195,8 +213,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the report did not run\n");
             return 1;
         }
-        std::fprintf(stderr, "the run: %.4f s CPU, %.4f s wall\n", cpuSeconds() - cpu,
-                     std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count());
+        Pauses::note();
+        KillTimer(frame.m_hWnd, 1);
+        std::fprintf(stderr, "the run: %.4f s CPU, %.4f s wall, longest pause %.1f ms\n", cpuSeconds() - cpu,
+                     std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count(), Pauses::longestMs);
         CString text;
         if (report.pPageRslt && report.pPageRslt->pRichEdit)
             report.pPageRslt->pRichEdit->GetRichEditCtrl().GetWindowText(text);
