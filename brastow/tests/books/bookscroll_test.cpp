@@ -14,9 +14,11 @@ protected:
         BookFixture::SetUp();
         b->bookToPage(0);
         page = pages[0]->dialog();
-        // The main window hands its messages to the book on view.
-        plat::ui::setMessageFilter(
-            [this](MSG& m) { return b->bookPreTranslateMessage(&m) || plat::ui::defaultPreTranslate(m); });
+        // The main window hands its messages to the book on view; keys move
+        // through the page's dialog (as pages do with IsDialogMessage).
+        plat::ui::setMessageFilter([this](MSG& m) {
+            return b->bookPreTranslateMessage(&m) || IsDialogMessage(page, &m) || plat::ui::defaultPreTranslate(m);
+        });
     }
     void TearDown() override {
         plat::ui::setMessageFilter(nullptr);
@@ -101,10 +103,13 @@ TEST_F(BookScroll, TheBarsMoveThePagesControlsAndRoomPutsThemBack) {
         clickBar(s.vertical, s.point);
         EXPECT_EQ(at(1030).x, s.expected.x) << s.what;
         EXPECT_EQ(at(1030).y, s.expected.y) << s.what;
-        // The model finds the control where it now is.
+        // The model finds the control where it now is, when that is in sight.
         const RECT r = inBook(1030);
         POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        if (centre.x > 0 && centre.y > 27) {
+        CRect cut;
+        GetWindowRect(page, &cut);
+        MapWindowPoints(nullptr, b->GetSafeHwnd(), reinterpret_cast<POINT*>(&cut), 2);
+        if (cut.PtInRect(centre)) {
             ClientToScreen(b->GetSafeHwnd(), &centre);
             EXPECT_EQ(WindowFromPoint(centre), GetDlgItem(page, 1030)) << s.what;
         }

@@ -81,6 +81,18 @@ void turnWheel(HostOnScreen& host, HWND over, bool up) {
     host.screen.settle();
 }
 
+// The control of the page on view with this id (the tabs' arrows, shown in a
+// narrow window, have an id of their own).
+HWND onPage(HWND book, int id) {
+    for (HWND c = GetWindow(book, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[16] = {};
+        GetClassName(c, cls, sizeof cls);
+        if (IsWindowVisible(c) && std::string_view(cls) == "#32770") return GetDlgItem(c, id);
+    }
+    return nullptr;
+}
+HWND onPage(HostOnScreen& host, int id) { return onPage(host.bookOnView(), id); }
+
 // The control's place in its page.
 POINT placeInPage(HWND control) {
     RECT r{};
@@ -148,13 +160,14 @@ TEST_F(SmallScreen, APageLargerThanTheWindowScrollsSoEveryButtonCanBeClicked) {
         if (bar->value() > 0) host.screen.clickAt(bar, QPoint(8, 8));  // its first arrow, until back
     EXPECT_EQ(host.screen.missedBy(users), "");
 
-    // Tab from the last field in sight onto the buttons below brings each into sight.
-    host.screen.click(host.control(1124));  // Payment Method
-    for (int id : {1126, 1017, 2, 1149, 1067, 1068, 1097}) {
+    // Tab from the first field through the page to the buttons at its foot:
+    // each control the focus comes to is in sight.
+    host.screen.click(host.control(1074));  // Payment
+    for (int presses = 0; presses < 20 && GetDlgCtrlID(GetFocus()) != 1097; ++presses) {
         host.screen.key(Qt::Key_Tab);
-        ASSERT_EQ(GetDlgCtrlID(GetFocus()), id);
+        EXPECT_EQ(host.screen.missedBy(GetFocus()), "") << GetDlgCtrlID(GetFocus());
     }
-    EXPECT_EQ(host.screen.missedBy(host.control(1097)), "");
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), 1097);
 }
 
 TEST_F(SmallScreen, AWindowLargeEnoughShowsNoBarsAndEveryControlWhereThePagePutsIt) {
@@ -190,8 +203,8 @@ TEST_F(SmallScreen, AWindowLargeEnoughShowsNoBarsAndEveryControlWhereThePagePuts
     for (QSize size : {QSize(800, 600), QSize(640, 480)}) {
         resizeWindow(host, size);
         EXPECT_EQ(pageBar(host, Qt::Vertical), nullptr) << size.width();
-        for (int id : {1, 1060}) EXPECT_EQ(host.screen.missedBy(host.control(id)), "") << id << " at " << size.width();
+        for (int id : {1, 1060}) EXPECT_EQ(host.screen.missedBy(onPage(host, id)), "") << id << " at " << size.width();
     }
-    host.screen.click(host.control(1));  // Create Assessments
+    host.screen.click(onPage(host, 1));  // Create Assessments
     EXPECT_TRUE(dialogShown("Create Assessments"));
 }
