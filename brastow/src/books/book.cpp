@@ -49,7 +49,9 @@ ON_NOTIFY_REFLECT(TCN_SELCHANGING, &book::OnSelchanging)
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-book::book(CWnd* owner) : m_pOwner(owner), m_scroll(std::make_unique<brastow::PageScroll>()) { bookCreateFont(this, 8, "Courier New", 1, nullptr); }
+book::book(CWnd* owner) : m_pOwner(owner), m_scroll(std::make_unique<brastow::PageScroll>()) {
+    bookCreateFont(this, 8, "Courier New", 1, nullptr);
+}
 
 book::book(CWnd* owner, UINT id, LONG* result)
     : m_pOwner(owner), m_nID(id), m_scroll(std::make_unique<brastow::PageScroll>()) {

@@ -56,8 +56,7 @@ void PageScroll::release() {
         GetWindowRect(page_, &r);
         // A page that sized itself since keeps its own size.
         if (r.right - r.left == given_.cx && r.bottom - r.top == given_.cy)
-            SetWindowPos(page_, nullptr, 0, 0, natural_.cx, natural_.cy,
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(page_, nullptr, 0, 0, natural_.cx, natural_.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     page_ = nullptr;
     moved_.clear();
@@ -121,8 +120,13 @@ void PageScroll::fit(HWND book) {
                           : RECT{view_.left, view_.bottom, view_.right, view_.bottom + thickness};
         SetWindowPos(b, HWND_TOP, at.left, at.top, at.right - at.left, at.bottom - at.top, SWP_NOACTIVATE);
         const int page = i ? view_.bottom - view_.top : view_.right - view_.left;
-        SCROLLINFO info{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, limit(i != 0) + page - 1,
-                        static_cast<UINT>(page), 0, 0};
+        SCROLLINFO info{sizeof(SCROLLINFO),
+                        SIF_RANGE | SIF_PAGE | SIF_POS,
+                        0,
+                        limit(i != 0) + page - 1,
+                        static_cast<UINT>(page),
+                        0,
+                        0};
         SendMessage(b, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&info));
         ShowWindow(b, SW_SHOW);
     }

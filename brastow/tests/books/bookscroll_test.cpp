@@ -95,7 +95,9 @@ TEST_F(BookScroll, TheBarsMoveThePagesControlsAndRoomPutsThemBack) {
         {"the lower arrow: a line", true, {8, downRect.bottom - 4}, {placed.x, placed.y - 20}},
         {"the upper arrow: a line back", true, {8, 4}, placed},
         {"the right arrow: a line", false, {acrossRect.right - 4, 8}, {placed.x - 20, placed.y}},
-        {"the track past the thumb: a page", false, {acrossRect.right - 20, 8},
+        {"the track past the thumb: a page",
+         false,
+         {acrossRect.right - 20, 8},
          {placed.x - 20 - (acrossRect.right - acrossRect.left), placed.y}},
         {"the upper arrow at the top: nothing", true, {8, 4}, {placed.x - 20 - acrossRect.right, placed.y}},
     };

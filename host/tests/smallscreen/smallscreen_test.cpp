@@ -62,7 +62,7 @@ void pageUntilInSight(HostOnScreen& host, QScrollBar* bar, HWND control) {
     for (int clicks = 0; clicks < 20; ++clicks) {
         const QPoint centre = book->mapFromGlobal(host.screen.centre(control));
         const bool inSight = bar->orientation() == Qt::Vertical ? centre.y() < bar->geometry().bottom() - 2
-                                                                  : centre.x() < bar->geometry().right() - 2;
+                                                                : centre.x() < bar->geometry().right() - 2;
         if (inSight || bar->value() == bar->maximum()) return;
         const QPoint track = bar->orientation() == Qt::Vertical ? QPoint(bar->width() / 2, bar->height() - 20)
                                                                 : QPoint(bar->width() - 20, bar->height() / 2);

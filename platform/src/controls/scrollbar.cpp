@@ -46,7 +46,8 @@ Parts partsOf(const Window& w, const ScrollBarState& s, int pos) {
     p.arrow = std::min<int>(vertical ? c.right : c.bottom, p.length / 2);
     const int track = std::max(0, p.length - 2 * p.arrow);
     const int span = s.max - s.min + 1;
-    p.thumbLength = s.page > 0 && span > 0 ? std::clamp(track * s.page / span, std::min(kMinThumb, track), track) : track;
+    p.thumbLength =
+        s.page > 0 && span > 0 ? std::clamp(track * s.page / span, std::min(kMinThumb, track), track) : track;
     const int room = topPos(s) - s.min;
     p.thumbAt = p.arrow + (room > 0 ? (track - p.thumbLength) * (pos - s.min) / room : 0);
     return p;

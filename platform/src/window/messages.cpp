@@ -666,8 +666,7 @@ void wheel(HWND hwnd, POINT client, int delta) {
     if (!find(hwnd)) return;
     mouseMove(hwnd, client);
     const POINT screen = toScreen(hwnd, client);
-    postInput(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(delta))),
-              pack(screen));
+    postInput(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(delta))), pack(screen));
 }
 
 void click(HWND hwnd, POINT client, Button button, UINT keys) {

@@ -48,8 +48,10 @@ TEST_F(ScrollBars, EachPartAsksItsStepAndTheBarMovesOnlyWhenTold) {
         LONG y;
         std::string asked;  // SB_ code and the position
     } cases[] = {
-        {"upper arrow", 4, "0 450"},       {"lower arrow", 212, "1 450"},
-        {"track above the thumb", 40, "2 450"}, {"track below the thumb", 150, "3 450"},
+        {"upper arrow", 4, "0 450"},
+        {"lower arrow", 212, "1 450"},
+        {"track above the thumb", 40, "2 450"},
+        {"track below the thumb", 150, "3 450"},
     };
     for (const Case& c : cases) {
         heard.clear();
