@@ -119,14 +119,13 @@ void PageScroll::fit(HWND book) {
         const RECT at = i ? RECT{view_.right, view_.top, view_.right + thickness, view_.bottom}
                           : RECT{view_.left, view_.bottom, view_.right, view_.bottom + thickness};
         SetWindowPos(b, HWND_TOP, at.left, at.top, at.right - at.left, at.bottom - at.top, SWP_NOACTIVATE);
-        const int page = i ? view_.bottom - view_.top : view_.right - view_.left;
-        SCROLLINFO info{sizeof(SCROLLINFO),
-                        SIF_RANGE | SIF_PAGE | SIF_POS,
-                        0,
-                        limit(i != 0) + page - 1,
-                        static_cast<UINT>(page),
-                        0,
-                        0};
+        // The range is all there is to see, a page what is in sight.
+        const int inSight = i ? view_.bottom - view_.top : view_.right - view_.left;
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        info.nMax = limit(i != 0) + inSight - 1;
+        info.nPage = static_cast<UINT>(inSight);
         SendMessage(b, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&info));
         ShowWindow(b, SW_SHOW);
     }
