@@ -212,8 +212,11 @@ TEST_P(ReportColumns, StatementsReadByColumnNameGiveTheirNamedColumns) {
         EXPECT_EQ(columnsOf(c.sql), c.columns);
     }
     // 120's line is laid out as a row of its report.
-    for (size_t width : quillardbookReport::reportLayoutWidths(reportid::OrderBilling))
-        if (width > 0) EXPECT_EQ(width, static_cast<size_t>(columns::orderbilling::Count));
+    for (size_t width : quillardbookReport::reportLayoutWidths(reportid::OrderBilling)) {
+        if (width > 0) {
+            EXPECT_EQ(width, static_cast<size_t>(columns::orderbilling::Count));
+        }
+    }
 }
 
 KESTRANE_ON_EACH_DATABASE(ReportColumns);
