@@ -10,6 +10,7 @@
 // default printer. A book borrows its pages; whoever made them deletes them.
 #pragma once
 #include <array>
+#include <memory>
 
 #include "brastow/bookcalendar.h"
 #include "brastow/booklogfile.h"
@@ -19,6 +20,9 @@
 
 class book;
 class bookpage;
+namespace brastow {
+class PageScroll;
+}
 
 // What a modeless message box shows, and its answer. Each book keeps the
 // record of its own box.
@@ -129,6 +133,11 @@ public:
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    // The scroll bars of the page on view: shown only while it and what lies
+    // over it reach past the book's client area (null otherwise).
+    HWND bookScrollBar(bool vertical) const;
+    // The scroll bars' messages go to the page's scrolling.
+    LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
 protected:
     void OnSize(UINT type, int cx, int cy) override;
@@ -159,4 +168,5 @@ private:
     _bookMessageBox m_messageBox;
     BOOL m_bReadOnly = FALSE;
     bool m_bSizing = false;
+    std::unique_ptr<brastow::PageScroll> m_scroll;
 };

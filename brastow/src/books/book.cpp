@@ -7,6 +7,7 @@
 
 #include "bookfont.h"
 #include "bookprofile.h"
+#include "bookscroll.h"
 #include "brastow/bookpage.h"
 #include "brastow/brastowapp.h"
 #include "platform/commondialogs.h"
@@ -48,9 +49,12 @@ ON_NOTIFY_REFLECT(TCN_SELCHANGING, &book::OnSelchanging)
 ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-book::book(CWnd* owner) : m_pOwner(owner) { bookCreateFont(this, 8, "Courier New", 1, nullptr); }
+book::book(CWnd* owner) : m_pOwner(owner), m_scroll(std::make_unique<brastow::PageScroll>()) {
+    bookCreateFont(this, 8, "Courier New", 1, nullptr);
+}
 
-book::book(CWnd* owner, UINT id, LONG* result) : m_pOwner(owner), m_nID(id) {
+book::book(CWnd* owner, UINT id, LONG* result)
+    : m_pOwner(owner), m_nID(id), m_scroll(std::make_unique<brastow::PageScroll>()) {
     LONG hr = bookInit(id);
     if (result) *result = hr;
     bookCreateFont(this, 8, "Courier New", 1, nullptr);
@@ -121,6 +125,8 @@ LONG book::bookSetTabSize(LONG cx, LONG cy) {
 
 void book::bookSelchanging(NMHDR*, LRESULT* result) {
     if (result) *result = 0;
+    m_scroll->release();
+    m_scroll->restart();
     HighlightItem(m_nPageCurrent, FALSE);
     if (bookpage* page = current()) page->bookpageChanging();
 }
@@ -134,6 +140,7 @@ void book::bookSelchange(NMHDR*, LRESULT* result) {
         page->bookpageChange();
         page->bookpageButtonProcess();
     }
+    m_scroll->fit(m_hWnd);
 }
 
 LONG book::bookToPage(UINT index) {
@@ -142,6 +149,8 @@ LONG book::bookToPage(UINT index) {
     bookpage* page = current();
     if (!page) return E_FAIL;
     readDecimalPlaces();
+    m_scroll->release();
+    m_scroll->restart();
     if (bookpage* left = bookGetPage(old)) {
         HighlightItem(old, FALSE);
         left->bookpageChanging();
@@ -151,12 +160,15 @@ LONG book::bookToPage(UINT index) {
     HighlightItem(static_cast<int>(index), TRUE);
     page->bookpageChange();
     page->bookpageButtonProcess();
+    m_scroll->fit(m_hWnd);
     return S_OK;
 }
 
 void book::bookShow(BOOL show) {
+    m_scroll->release();
     if (bookpage* page = current()) page->bookpageShow(show);
     if (m_hWnd) ShowWindow(show);
+    if (show) m_scroll->fit(m_hWnd);
     g_shown.erase(std::remove(g_shown.begin(), g_shown.end(), this), g_shown.end());
     if (show) {
         // Shown last, so it receives the right clicks, also when it was
@@ -218,8 +230,10 @@ void book::OnSize(UINT type, int cx, int cy) {
 void book::bookSize(UINT type, int cx, int cy) {
     CRect rect;
     if (m_pOwner) m_pOwner->GetClientRect(&rect);
+    m_scroll->release();
     if (m_hWnd) SetWindowPos(nullptr, 0, 0, rect.Width(), rect.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (bookpage* page = current()) page->bookpageSize(type, cx, cy);
+    if (m_hWnd && IsWindowVisible()) m_scroll->fit(m_hWnd);
 }
 
 void book::bookMove(int x, int y) {
@@ -233,8 +247,23 @@ BOOL book::bookCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) 
 
 BOOL book::bookPreTranslateMessage(MSG* msg) {
     if (turnPageByKey(*this, m_pOwner, msg)) return TRUE;
+    // The wheel anywhere over the page scrolls it, as its bar would.
+    if (msg && msg->message == WM_MOUSEWHEEL && m_hWnd && (msg->hwnd == m_hWnd || ::IsChild(m_hWnd, msg->hwnd)) &&
+        m_scroll->wheel(static_cast<SHORT>(HIWORD(msg->wParam))))
+        return TRUE;
     bookpage* page = current();
-    return page ? page->bookpagePreTranslateMessage(msg) : FALSE;
+    const BOOL done = page ? page->bookpagePreTranslateMessage(msg) : FALSE;
+    // A key that moved the focus (Tab) onto a control out of sight scrolls it into sight.
+    if (msg && msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST) m_scroll->showFocus();
+    return done;
+}
+
+HWND book::bookScrollBar(bool vertical) const { return m_scroll->bar(vertical); }
+
+LRESULT book::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if ((msg == WM_VSCROLL || msg == WM_HSCROLL) && m_scroll->scroll(reinterpret_cast<HWND>(lParam), LOWORD(wParam)))
+        return 0;
+    return CTabCtrl::WindowProc(msg, wParam, lParam);
 }
 
 LONG book::bookEditCopy() {

@@ -30,6 +30,8 @@ std::unique_ptr<View> makeControlView(HWND hwnd, Kind kind, QWidget* parent) {
             return makeTabView(hwnd, parent);
         case Kind::UpDown:
             return makeUpDownView(hwnd, parent);
+        case Kind::ScrollBar:
+            return makeScrollBarView(hwnd, parent);
         case Kind::ListView:
             return makeListViewView(hwnd, parent);
         case Kind::TreeView:

@@ -1,6 +1,6 @@
 // The factories of the controls' views: one source per family of the
 // standard controls (statics, group boxes and buttons; edits; list boxes;
-// combo boxes; the tab control and up-down; the list view), and the tree
+// combo boxes; the tab control and up-down; scroll bars; the list view), and the tree
 // view, month calendar, date-time picker, progress bar and rich edit (a file
 // each). makeControlView (controls.cpp) picks the family of a control.
 #pragma once
@@ -24,6 +24,8 @@ std::unique_ptr<View> makeComboBoxView(HWND hwnd, QWidget* parent);
 // The tab control and the up-down control (tabs.cpp).
 std::unique_ptr<View> makeTabView(HWND hwnd, QWidget* parent);
 std::unique_ptr<View> makeUpDownView(HWND hwnd, QWidget* parent);
+// Scroll bar controls (scrollbars.cpp).
+std::unique_ptr<View> makeScrollBarView(HWND hwnd, QWidget* parent);
 // Report list views (listview.cpp).
 std::unique_ptr<View> makeListViewView(HWND hwnd, QWidget* parent);
 // The tree view, month calendar, date-time picker, progress bar and rich edit.

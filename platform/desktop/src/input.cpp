@@ -5,9 +5,13 @@
 // left to Qt.
 #include "input.h"
 
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include "platform/ui.h"
 #include "text.h"
@@ -116,6 +120,25 @@ bool mouse(View& view, QWidget* w, QMouseEvent* me) {
     return true;
 }
 
+// The wheel over a window that scrolls nothing itself goes to the model (a
+// book scrolls its page); lists, edits and combo boxes keep Qt's scrolling.
+// A scroll bar of the model is moved by the model only.
+bool wheeled(View& view, QWidget* w, QWheelEvent* we) {
+    if (view.kind() != Kind::ScrollBar) {
+        for (QWidget* p = w; p; p = p->parentWidget()) {
+            if (qobject_cast<QAbstractScrollArea*>(p) || qobject_cast<QAbstractSlider*>(p) ||
+                qobject_cast<QComboBox*>(p))
+                return false;
+            if (p == view.widget()) break;
+        }
+    }
+    HWND target = nullptr;
+    POINT pt{};
+    if (!view.mapMouse(w, we->position().toPoint(), &target, &pt, false)) return false;
+    if (we->angleDelta().y() != 0) plat::ui::input::wheel(throughTransparent(target, &pt), pt, we->angleDelta().y());
+    return true;
+}
+
 bool moved(View& view, QWidget* w, QMouseEvent* me) {
     HWND target = nullptr;
     POINT pt{};
@@ -178,6 +201,7 @@ bool InputFilter::eventFilter(QObject* obj, QEvent* e) {
         case QEvent::ContextMenu:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
+        case QEvent::Wheel:
             break;
         default:
             return false;
@@ -191,6 +215,8 @@ bool InputFilter::eventFilter(QObject* obj, QEvent* e) {
             return moved(*view, w, static_cast<QMouseEvent*>(e));
         case QEvent::ContextMenu:
             return true;  // the model's right click makes its own
+        case QEvent::Wheel:
+            return wheeled(*view, w, static_cast<QWheelEvent*>(e));
         case QEvent::KeyPress:
             return key(*view, static_cast<QKeyEvent*>(e));
         case QEvent::KeyRelease:

@@ -226,6 +226,7 @@ Kind kindOf(HWND hwnd) {
     if (isClass(cls, "ComboBox")) return Kind::ComboBox;
     if (isClass(cls, WC_TABCONTROL)) return Kind::Tab;
     if (isClass(cls, UPDOWN_CLASS)) return Kind::UpDown;
+    if (isClass(cls, "ScrollBar")) return Kind::ScrollBar;
     if (isClass(cls, WC_LISTVIEW)) return Kind::ListView;
     if (isClass(cls, WC_TREEVIEW)) return Kind::TreeView;
     if (isClass(cls, MONTHCAL_CLASS)) return Kind::MonthCalendar;

@@ -33,6 +33,7 @@ enum class Kind {
     ComboBox,
     Tab,
     UpDown,
+    ScrollBar,
     ListView,
     TreeView,
     MonthCalendar,

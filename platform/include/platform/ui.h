@@ -158,6 +158,9 @@ void mouseButton(HWND hwnd, POINT client, Button button, Press what, UINT keys =
 // A right click in the non-client area (WM_NCRBUTTONDOWN) at a screen point.
 void nonClientRightClick(HWND hwnd, POINT screen);
 void mouseMove(HWND hwnd, POINT client);
+// A turn of the mouse wheel over a point of the window: WM_MOUSEWHEEL with
+// `delta` (WHEEL_DELTA a notch away from the user) and the screen point.
+void wheel(HWND hwnd, POINT client, int delta);
 // A key pressed and released while `hwnd` has the focus (the focus moves there
 // first), with MK_CONTROL and MK_SHIFT held as `keys` says (GetKeyState tells
 // them while the key's messages are handled).

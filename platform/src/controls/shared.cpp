@@ -13,6 +13,7 @@ void registerStandardControls() {
     registerBuiltinClass("Edit", editProc);
     registerBuiltinClass("ListBox", listBoxProc);
     registerBuiltinClass("ComboBox", comboBoxProc);
+    registerBuiltinClass("ScrollBar", scrollBarProc);
     registerCommonControls();
 }
 

@@ -662,6 +662,13 @@ void mouseMove(HWND hwnd, POINT client) {
     postInput(hwnd, WM_MOUSEMOVE, 0, pack(client));
 }
 
+void wheel(HWND hwnd, POINT client, int delta) {
+    if (!find(hwnd)) return;
+    mouseMove(hwnd, client);
+    const POINT screen = toScreen(hwnd, client);
+    postInput(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(static_cast<SHORT>(delta))), pack(screen));
+}
+
 void click(HWND hwnd, POINT client, Button button, UINT keys) {
     if (!find(hwnd)) return;
     mouseMove(hwnd, client);
