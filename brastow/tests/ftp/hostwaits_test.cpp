@@ -274,7 +274,9 @@ TEST_F(FtpListSilentHost, CancelInAWaitEndsTheRunThereAndNothingIsReportedDone) 
         EXPECT_EQ(clerk.waits, 1);
         EXPECT_GE(clerk.shownAfter, 1000);
         // The later waits follow a Connect, whose beats count too unless its own window came.
-        if (c.what == "Connecting") EXPECT_LE(clerk.shownAfter, 1000 + Clerk::kStep);
+        if (c.what == "Connecting") {
+            EXPECT_LE(clerk.shownAfter, 1000 + Clerk::kStep);
+        }
         EXPECT_EQ(clerk.from, c.what);
         EXPECT_EQ(clerk.to, "ftp://" + host);
         EXPECT_TRUE(clerk.answered);
