@@ -4,6 +4,9 @@
 // folder; the item editor for Add and Edit; runs that copy every item of a
 // list, one FTP log record per file.
 #pragma once
+#include <functional>
+#include <string>
+
 #include "brastow/corvaneftp.h"
 #include "brastow/dlgftpitem.h"
 #include "platform/app.h"
@@ -13,6 +16,9 @@
 class CDlgFtpListEdit;
 class CDlgFtpLog;
 class CDlgFtpProgress;
+namespace brastow::ftp {
+class HostWait;
+}
 
 class CDlgFtpList : public CDialog {
 public:
@@ -30,6 +36,11 @@ public:
     long dlgftpitemDeleteGet(long row);
     long countPut();
     long countGet();
+
+    // A run is under way; cancelRun gives up its wait for the host, if any,
+    // and ends it before its next item.
+    bool running() const { return m_bRunning; }
+    void cancelRun();
     void freeItemPut(long row) { freeItem(TRUE, row); }
     void freeItemGet(long row) { freeItem(FALSE, row); }
     void freeItem(BOOL put, long row);
@@ -154,10 +165,19 @@ private:
     void statusLine(const std::string& line);
     void refuseName(const _DlgFtpItemTransfer& folder, const std::string& name);
     void run(BOOL put);
+    bool refusedWhileRunning();
+    // Runs `work`, which waits for the host, under a brastow::ftp::HostWait:
+    // the dialog answers; after a second "Cancel" is offered, which cancels
+    // the run. False when the run is cancelled.
+    bool awaitHost(const CString& what, const std::function<void()>& work);
     int transferItem(BOOL put, _DlgFtpItemTransfer* item);
     int transferFile(BOOL put, _DlgFtpItemTransfer* item);
     int copyStep(BOOL put, _DlgFtpItemTransfer* item, _DlgFtpLogItem* log);
     bool sameLogin(const _DlgFtpItemTransfer& item) const;
     CString m_cCurrId;
     CString m_cCurrPw;
+    brastow::ftp::HostWait* m_pWait = nullptr;  // the run's wait for the host, if any
+    bool m_bRunning = false;
+    bool m_bRunCancelled = false;
+    CString m_cCancelledAt;  // the wait the run was cancelled in
 };

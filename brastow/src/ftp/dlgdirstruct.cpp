@@ -2,10 +2,12 @@
 #include "brastow/dlgdirstruct.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "brastow/mfcdatesel.h"
 #include "platform/files.h"
+#include "platform/inet.h"
 
 namespace {
 constexpr int kDirStructTemplate = 1013;
@@ -226,6 +228,21 @@ bool CDlgDirStruct::hostFolderExists(const CString& path) {
 BOOL CDlgDirStruct::walkChain(bool host, char separator) {
     BOOL result = TRUE;
     if (!m_pTransfer) return FALSE;
+    // A host call that breaks (no answer in time, the wait given up) fails
+    // its folder with the reason, and every folder after it: the chain ends
+    // as a failure rather than the error leaving the dialog open.
+    CString broken;
+    auto hostCall = [&broken](const std::function<bool()>& call) {
+        if (!broken.IsEmpty()) return false;
+        try {
+            return call();
+        } catch (const CInternetException& e) {
+            char text[512] = {};
+            e.GetErrorMessage(text, sizeof text);
+            broken = text[0] ? CString(text) : CString("The host did not answer.");
+            return false;
+        }
+    };
     std::string running = split(m_pTransfer->To.szPath).drive;
     for (int i = m_nDirs - 1; i >= 0; --i) {
         if (running.empty() || running.back() != separator) running += separator;
@@ -234,7 +251,7 @@ BOOL CDlgDirStruct::walkChain(bool host, char separator) {
         CString path(running);
         bool exists = false;
         if (host) {
-            exists = hostFolderExists(path);
+            exists = hostCall([&] { return hostFolderExists(path); });
         } else {
             WIN32_FIND_DATA data{};
             HANDLE h = FindFirstFile(path, &data);
@@ -246,16 +263,19 @@ BOOL CDlgDirStruct::walkChain(bool host, char separator) {
         CString status;
         if (exists) {
             status = "Exists";
-        } else if (host ? m_pFtp->m_FtpSess.m_pFtpConnection->CreateDirectory(path) : CreateDirectory(path, nullptr)) {
+        } else if (host ? hostCall([&] { return m_pFtp->m_FtpSess.m_pFtpConnection->CreateDirectory(path); })
+                        : CreateDirectory(path, nullptr)) {
             status = "Created";
         } else {
-            if (host) {
+            if (!broken.IsEmpty()) {
+                status = broken;
+            } else if (host) {
                 // The host's reply is its error text.
                 status = m_pFtp->m_FtpSess.m_pFtpConnection->GetLastResponse();
-                if (!status.IsEmpty()) m_cError += status + "\n";
             } else {
                 status = GetError();
             }
+            if (host && !status.IsEmpty()) m_cError += status + "\n";
             result = FALSE;
         }
         std::string line =

@@ -531,16 +531,9 @@ void CDlgFtp::OnButtonConnect() {
 }
 
 bool CDlgFtp::awaitHost(const CString& what, const std::function<void()>& work) {
-    brastow::ftp::HostWait wait(
-        {m_hWnd, m_pTransferList ? m_pTransferList->m_hWnd : nullptr, m_pLogDlg ? m_pLogDlg->m_hWnd : nullptr}, m_hWnd,
-        what, brastow::ftp::connectAddress(m_cUrl));
-    struct Current {
-        brastow::ftp::HostWait*& slot;
-        ~Current() { slot = nullptr; }
-    } current{m_pWait};
-    m_pWait = &wait;
-    work();
-    return !wait.cancelled();
+    return brastow::ftp::awaitHost(
+        m_pWait, {m_hWnd, m_pTransferList ? m_pTransferList->m_hWnd : nullptr, m_pLogDlg ? m_pLogDlg->m_hWnd : nullptr},
+        m_hWnd, what, brastow::ftp::connectAddress(m_cUrl), work);
 }
 
 void CDlgFtp::setStatus(const CString& text) {
@@ -604,6 +597,11 @@ void CDlgFtp::OnCancel() {
     // Done while the host is awaited gives the wait up; the dialog stays.
     if (m_pWait) {
         m_pWait->cancel();
+        return;
+    }
+    // So does Done while the transfer list runs: the list stays until its run has ended.
+    if (m_pTransferList && m_pTransferList->running()) {
+        m_pTransferList->cancelRun();
         return;
     }
     delete m_pLogDlg;

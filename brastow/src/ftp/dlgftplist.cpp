@@ -17,6 +17,8 @@
 #include "brastow/dlgftpprogress.h"
 #include "brastow/mfcdatesel.h"
 #include "brastow/pagecontrols.h"
+#include "dlgftpcontrols.h"
+#include "hostwait.h"
 #include "platform/commoncontrols.h"
 #include "platform/commondialogs.h"
 #include "platform/diaglog.h"
@@ -296,7 +298,16 @@ bool CDlgFtpList::insertRow(BOOL put, _DlgFtpItemTransfer* owned) {
     return true;
 }
 
+// A run holds the rows (and their records) until it ends: they are not
+// changed meanwhile.
+bool CDlgFtpList::refusedWhileRunning() {
+    if (!m_bRunning) return false;
+    statusLine("Not changed : a run is under way\n\r");
+    return true;
+}
+
 long CDlgFtpList::checkedAdd(BOOL put, _DlgFtpItemTransfer* item) {
+    if (refusedWhileRunning()) return count(put);
     if (item && !terminated(*item)) {
         plat::diag::log("Transfer item refused: a text runs past the end of its field");
         item = nullptr;
@@ -341,6 +352,7 @@ void CDlgFtpList::freeItemAll(BOOL put) {
 }
 
 long CDlgFtpList::deleteByRow(BOOL put, long row) {
+    if (refusedWhileRunning()) return count(put);
     refreshCount(put);
     if (count(put) >= 1 && row >= 0) {
         freeItem(put, row);
@@ -350,6 +362,7 @@ long CDlgFtpList::deleteByRow(BOOL put, long row) {
 }
 
 long CDlgFtpList::deleteByItem(BOOL put, _DlgFtpItem* item) {
+    if (refusedWhileRunning()) return count(put);
     refreshCount(put);
     if (item) {
         for (long row = 0; row < count(put); ++row) {
@@ -373,6 +386,7 @@ void CDlgFtpList::ListsShutdown() {
 }
 
 void CDlgFtpList::deleteSelected(BOOL put) {
+    if (refusedWhileRunning()) return;
     m_hListFocus = list(put);
     std::vector<int> rows;
     for (int row = -1;;) {
@@ -414,6 +428,7 @@ bool CDlgFtpList::listFileChosen(BOOL put) {
 }
 
 void CDlgFtpList::add(BOOL put) {
+    if (refusedWhileRunning()) return;
     if (!m_hListFocus || m_hListFocus != list(put)) return;
     _DlgFtpItemTransfer* r = newRecord();
     if (!r) return;
@@ -435,6 +450,7 @@ void CDlgFtpList::add(BOOL put) {
 }
 
 void CDlgFtpList::edit(BOOL put) {
+    if (refusedWhileRunning()) return;
     if (!m_hListFocus || m_hListFocus != list(put)) return;
     if (::SendMessage(list(put), LVM_GETSELECTEDCOUNT, 0, 0) > 1) {
         MessageBox(
@@ -533,6 +549,7 @@ int CDlgFtpList::createListDir(BOOL put) {
 }
 
 void CDlgFtpList::loadOrSave(BOOL put, bool loading) {
+    if (refusedWhileRunning()) return;
     m_hListFocus = list(put);
     long rows = refreshCount(put);
     if (!m_pApp) return;
@@ -579,12 +596,21 @@ void CDlgFtpList::clearLists() {
 }
 
 void CDlgFtpList::OnOK() {
+    if (m_bRunning) {
+        cancelRun();
+        return;
+    }
     closeLog();
     CDialog::OnOK();
 }
 
 void CDlgFtpList::OnCancel() {
-    // "Clear Lists": the dialog stays open.
+    // "Clear Lists": the dialog stays open. While a run holds the rows it
+    // cancels the run instead.
+    if (m_bRunning) {
+        cancelRun();
+        return;
+    }
     closeLog();
     clearLists();
 }
@@ -630,6 +656,7 @@ void CDlgFtpList::statusLine(const std::string& line) {
 // ---- Runs ---------------------------------------------------------------------------------------------
 
 void CDlgFtpList::run(BOOL put) {
+    if (m_bRunning) return;  // a start posted while a run waits
     CDlgFtpProgress*& progress = put ? m_pProgressPut : m_pProgressGet;
     delete progress;
     progress = nullptr;
@@ -642,16 +669,50 @@ void CDlgFtpList::run(BOOL put) {
     m_cCurrPw.Empty();
     SetDlgItemText(kListStatus, "");
     enableRuns(FALSE);
-    for (long row = 0; row < rows; ++row)
+    m_bRunning = true;
+    m_bRunCancelled = false;
+    m_cCancelledAt.Empty();
+    for (long row = 0; row < rows && !m_bRunCancelled; ++row)
         if (_DlgFtpItemTransfer* r = record(put, row)) transferItem(put, r);
+    m_bRunning = false;
     delete progress;
     progress = nullptr;
     DestroyFtp();
+    // Last: the connection writes its own states into the status window.
+    if (m_bRunCancelled)
+        statusLine(m_cCancelledAt.IsEmpty() ? std::string("Run cancelled\n\r")
+                                            : "Run cancelled : " + m_cCancelledAt.str() + "\n\r");
     enableRuns(TRUE);
 }
 
+void CDlgFtpList::cancelRun() {
+    if (!m_bRunning || m_bRunCancelled) return;
+    if (m_pWait) {
+        m_pWait->cancel();  // its awaitHost ends the run
+        return;
+    }
+    m_bRunCancelled = true;
+    // A copy under way stops as its own "Cancel Transfer" stops it.
+    for (CDlgFtpProgress* progress : {m_pProgressPut, m_pProgressGet})
+        if (progress && progress->m_hWnd)
+            progress->SendMessage(WM_COMMAND, MAKEWPARAM(brastow::ftp::progress::kCancelTransfer, BN_CLICKED), 0);
+}
+
+bool CDlgFtpList::awaitHost(const CString& what, const std::function<void()>& work) {
+    if (m_bRunCancelled) return false;
+    HWND parent = m_pParent ? m_pParent->m_hWnd : nullptr;
+    HWND log = m_pLogDlg ? m_pLogDlg->m_hWnd : nullptr;
+    if (brastow::ftp::awaitHost(m_pWait, {m_hWnd, parent, log}, m_hWnd, what, m_cUrl, work) && !m_bRunCancelled)
+        return true;
+    m_bRunCancelled = true;
+    m_cCancelledAt = what;
+    plat::diag::log("FTP list run cancelled at %s (%s)", what.GetString(), m_cUrl.GetString());
+    return false;
+}
+
+// A cancelled run starts nothing more: the items left are neither copied nor logged.
 int CDlgFtpList::transferItem(BOOL put, _DlgFtpItemTransfer* item) {
-    if (!item) return FALSE;
+    if (!item || m_bRunCancelled) return FALSE;
     if (item->From.dwType == FTPITEM_FILE) {
         setCursor(IDC_WAIT);
         statusLine((put ? "Putting : " : "Getting : ") + fileName(item->From.szPath) + "\n\r");
@@ -701,24 +762,40 @@ int CDlgFtpList::transferFile(BOOL put, _DlgFtpItemTransfer* item) {
             CCorvaneFindFile* find = m_pFtp->m_FtpSess.m_pFileFind;
             bool found = false;
             if (find) {
-                try {
-                    found = find->FindFile(item->From.szPath, 0xE4000000u) != FALSE;
-                } catch (const CInternetException&) {
-                }
-                if (found) item->From.dwSize = find->GetFileSize();
-                find->Close();
+                awaitHost(CString("Looking for ") + item->From.szPath, [&] {
+                    try {
+                        found = find->FindFile(item->From.szPath, 0xE4000000u) != FALSE;
+                    } catch (const CInternetException&) {
+                    }
+                    if (found) item->From.dwSize = find->GetFileSize();
+                    find->Close();
+                });
+            }
+            if (m_bRunCancelled) {
+                brastow::ftp::setCopyComment(log, false, CString());
+                LogWrite(&log);
+                return FALSE;
             }
             if (!found) return FALSE;
         }
         CDlgDirStruct chain(this, item, m_bShowDialogs, put ? 0 : 1, m_pFtp);
-        INT_PTR ended = chain.DoModal();
-        if (ended == IDCANCEL && chain.m_bResult) {
+        INT_PTR ended = IDABORT;
+        // A Put's chain is made on the host; a Get's is local.
+        if (put)
+            awaitHost(CString("Folders for ") + item->To.szPath, [&] { ended = chain.DoModal(); });
+        else
+            ended = chain.DoModal();
+        if (m_bRunCancelled) {
+            brastow::ftp::setCopyComment(log, false, CString());
+        } else if (ended == IDCANCEL && chain.m_bResult) {
             result = copyStep(put, item, &log);
         } else if (!chain.m_cError.IsEmpty()) {
             cutInto(log.szComment, sizeof log.szComment, std::string(item->To.szPath) + " : " + chain.m_cError.str());
         } else {
             cutInto(log.szComment, sizeof log.szComment, "Transfer Anomaly");
         }
+    } else if (m_bRunCancelled) {
+        brastow::ftp::setCopyComment(log, false, CString());
     } else if (m_pFtp) {
         std::string message = m_pFtp->m_FtpSess.m_szMessage;
         if (message.empty()) message = put ? "Unable to connect for Put." : "Unable to connect for Get";
@@ -762,7 +839,9 @@ int CDlgFtpList::CreateFtp(_DlgFtpItemTransfer* item) {
         m_pFtp->m_FtpSess.m_hStatusWnd = GetDlgItem(kListStatus) ? GetDlgItem(kListStatus)->m_hWnd : nullptr;
         m_cUrl = hasScheme(host) ? CString(host) : CString("ftp://" + host);
         unsigned short port = 0;
-        result = m_pFtp->URLConnect(m_cUrl, &port, item->szUserId, item->szPassword);
+        if (!awaitHost("Connecting",
+                       [&] { result = m_pFtp->URLConnect(m_cUrl, &port, item->szUserId, item->szPassword); }))
+            result = FALSE;
     }
     setCursor(IDC_ARROW);
     return result;
@@ -822,35 +901,33 @@ int CDlgFtpList::TransferGetDir(_DlgFtpItemTransfer* item) {
     if (pattern.empty() || pattern.back() != '/') pattern += '/';
     pattern += "*.*";
     std::vector<_DlgFtpItemTransfer> entries;
-    bool found = false;
-    try {
-        found = find->FindFile(pattern.c_str(), 0xE4000000u) != FALSE;
-    } catch (const CInternetException&) {
-    }
-    if (!found) {
-        find->Close();
-        return FALSE;
-    }
-    for (bool more = true; more;) {
-        WIN32_FIND_DATA data{};
-        find->GetFileDescriptor(&data);
-        std::string name = data.cFileName;
-        _DlgFtpItemTransfer entry;
-        const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        if (name == "." || name == "..") {
-            // The folder itself and its parent, as listings show them.
-        } else if (!brastow::ftp::plainName(name)) {
-            refuseName(*item, name);
-        } else if (!entryRecord(*item, name, isFolder, data.nFileSizeLow, '/', '\\', &entry)) {
-            statusLine("Path too long : " + name + "\n\r");
-        } else if (!brastow::ftp::liesInside(entry.To.szPath, item->To.szPath)) {
-            refuseName(*item, name);
-        } else {
-            entries.push_back(entry);
+    awaitHost(CString("Listing ") + item->From.szPath, [&] {
+        bool found = false;
+        try {
+            found = find->FindFile(pattern.c_str(), 0xE4000000u) != FALSE;
+        } catch (const CInternetException&) {
         }
-        more = find->FindNextFile() != FALSE;
-    }
-    find->Close();
+        for (bool more = found; more;) {
+            WIN32_FIND_DATA data{};
+            find->GetFileDescriptor(&data);
+            std::string name = data.cFileName;
+            _DlgFtpItemTransfer entry;
+            const bool isFolder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            if (name == "." || name == "..") {
+                // The folder itself and its parent, as listings show them.
+            } else if (!brastow::ftp::plainName(name)) {
+                refuseName(*item, name);
+            } else if (!entryRecord(*item, name, isFolder, data.nFileSizeLow, '/', '\\', &entry)) {
+                statusLine("Path too long : " + name + "\n\r");
+            } else if (!brastow::ftp::liesInside(entry.To.szPath, item->To.szPath)) {
+                refuseName(*item, name);
+            } else {
+                entries.push_back(entry);
+            }
+            more = find->FindNextFile() != FALSE;
+        }
+        find->Close();
+    });
     for (auto& entry : entries) transferItem(FALSE, &entry);
     return FALSE;
 }

@@ -80,6 +80,18 @@ void HostWait::show() {
     SetFocus(cancel);
 }
 
+bool awaitHost(HostWait*& current, std::initializer_list<HWND> hold, HWND owner, const CString& what,
+               const CString& host, const std::function<void()>& work) {
+    HostWait wait(hold, owner, what, host);
+    struct Current {
+        HostWait*& slot;
+        ~Current() { slot = nullptr; }
+    } clear{current};
+    current = &wait;
+    work();
+    return !wait.cancelled();
+}
+
 INT_PTR CALLBACK HostWait::DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_INITDIALOG) {
         SetWindowLongPtr(dialog, DWLP_USER, lParam);

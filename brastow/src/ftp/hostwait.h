@@ -63,4 +63,10 @@ private:
     WaitBeat m_beat;  // last: made when the rest is ready, gone first
 };
 
+// Runs `work`, which waits for the host, under a HostWait that `current`
+// points to meanwhile (so that a Cancel or Done of the waiting window's own
+// finds it). False when the wait was cancelled.
+bool awaitHost(HostWait*& current, std::initializer_list<HWND> hold, HWND owner, const CString& what,
+               const CString& host, const std::function<void()>& work);
+
 }  // namespace brastow::ftp

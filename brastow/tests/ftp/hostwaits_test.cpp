@@ -2,8 +2,11 @@
 // folder's listing, the replace check before a Put): the dialog keeps
 // answering, after a second of the platform's clock a "Waiting" window
 // offers Cancel, and Cancel ends the wait at once and leaves the dialog
-// usable, saying so in its status line.
+// usable, saying so in its status line; the same for a transfer list run.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 #include "brastow/dlgftplist.h"
 #include "ftpdialog.h"
@@ -36,24 +39,32 @@ std::string textOf(HWND window, int id) {
 }
 
 // The clerk at a silent host. While armed, each beat of a wait moves the
-// platform's clock on by kStep; the first beat posts a command to the FTP
-// dialog (its Transfer List button), which the dialog answers while it
-// waits; once the "Waiting" window shows, its Cancel is clicked at its point.
+// platform's clock on by kStep; the first beat posts a command (`post`),
+// which the waiting dialog answers (`answered` tells); once the "Waiting"
+// window shows, its Cancel is clicked at its point.
 class Clerk {
 public:
     static constexpr int64_t kStep = 250;
 
-    explicit Clerk(CDlgFtp*& dialog) : m_dialog(dialog) {
+    Clerk(std::function<void()> post, std::function<bool()> answered)
+        : m_post(std::move(post)), m_answered(std::move(answered)) {
         plat::inet::setWaitHook([this] {
             beat();
             return true;
         });
     }
+    // At the FTP dialog: the command is its Transfer List button.
+    explicit Clerk(CDlgFtp*& dialog)
+        : Clerk([&dialog] { PostMessage(dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(kTransferList, BN_CLICKED), 0); },
+                [&dialog] { return dialog->m_pTransferList && IsWindowVisible(dialog->m_pTransferList->m_hWnd); }) {}
     ~Clerk() { plat::inet::setWaitHook(nullptr); }
 
-    void arm() {
+    // `only`: the wait whose window is cancelled; the windows of others are
+    // left to go by themselves. Empty: the first that comes.
+    void arm(const std::string& only = {}) {
         m_armed = true;
         m_began = -1;
+        m_only = only;
     }
 
     int waits = 0;             // waits whose window came and was cancelled
@@ -68,16 +79,24 @@ private:
         if (m_began < 0) {
             m_began = plat::clock::nowMillis();
             if (!m_posted) {
-                PostMessage(m_dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(kTransferList, BN_CLICKED), 0);
+                m_post();
                 m_posted = true;
             }
         } else {
             ++beatsAfterCancel;
         }
-        if (m_dialog->m_pTransferList && IsWindowVisible(m_dialog->m_pTransferList->m_hWnd)) answered = true;
+        if (m_answered()) answered = true;
         plat::clock::advance(kStep);
         HWND window = shownWindow("Ftp : Waiting");
-        if (!window) return;
+        if (!window) {
+            if (m_passed) m_began = plat::clock::nowMillis();  // a wait after one let go by
+            m_passed = false;
+            return;
+        }
+        if (!m_only.empty() && textOf(window, kWaitFrom) != m_only) {
+            m_passed = true;
+            return;
+        }
         ++waits;
         shownAfter = plat::clock::nowMillis() - m_began;
         from = textOf(window, kWaitFrom);
@@ -88,7 +107,10 @@ private:
         beatsAfterCancel = 0;
     }
 
-    CDlgFtp*& m_dialog;
+    std::function<void()> m_post;
+    std::function<bool()> m_answered;
+    std::string m_only;
+    bool m_passed = false;  // a window not cancelled is up
     bool m_armed = false;
     bool m_posted = false;
     int64_t m_began = -1;
@@ -173,6 +195,109 @@ TEST_F(FtpSilentHost, ReplaceCheckGivenUpCopiesNothing) {
     EXPECT_TRUE(log().empty());
     EXPECT_FALSE(fs::exists(hostPath("/slow.stall/a.txt")));
     EXPECT_FALSE(fs::exists(hostPath("/slow.stall/a.txt.part")));
+}
+
+// A transfer list run at a silent host: each of its waits (Connect, the
+// folder chain of a Put, the listing of a Get folder) keeps the list
+// answering and is given up through the "Waiting" window, which ends the
+// whole run there: no later item is copied, and the item under way is logged
+// as aborted, never as done.
+class FtpListSilentHost : public FtpFixture {
+protected:
+    static constexpr int kRunPut = 3049, kRunGet = 3050, kSizeStatus = 3087, kListStatus = 3088;
+
+    void SetUp() override {
+        FtpFixture::SetUp();
+        BrastowApp.WriteProfileString("", "FtpLog", "C:\\run.flg");
+        fs::create_directories(hostPath("/slow.stall"));
+        fs::create_directories(hostPath("/up"));
+        writeFile(hostPath("/up/z.txt"), "zulu");
+        writeFile(local("C:\\src\\a.txt"), "alpha");
+        writeFile(local("C:\\src\\b.txt"), "bravo");
+        list = std::make_unique<CDlgFtpList>(nullptr, &BrastowApp);
+        list->ShowWindow(SW_SHOWNORMAL);
+    }
+    int height() const {
+        RECT r{};
+        GetWindowRect(list->m_hWnd, &r);
+        return r.bottom - r.top;
+    }
+    std::vector<LogLine> log() const { return readLog(local("C:\\run.flg")); }
+
+    std::unique_ptr<CDlgFtpList> list;
+};
+
+TEST_F(FtpListSilentHost, CancelInAWaitEndsTheRunThereAndNothingIsReportedDone) {
+    SilentHost silent;
+    const std::string mute = "127.0.0.1:" + std::to_string(silent.port());
+    struct Case {
+        const char* name;
+        bool put, silentHost, logged;  // logged: the item under way leaves its "Transfer Aborted"
+        DWORD fromType;
+        std::string from, to;  // the first item, which waits for the host
+        std::string what;      // the wait its window names
+    };
+    const std::vector<Case> cases = {
+        {"connect", true, true, true, FTPITEM_FILE, "C:\\src\\a.txt", "/up/a.txt", "Connecting"},
+        {"folder chain", true, false, true, FTPITEM_FILE, "C:\\src\\a.txt", "/slow.stall/deeper/a.txt",
+         "Folders for /slow.stall/deeper/a.txt"},
+        {"folder listing", false, false, false, FTPITEM_FOLDER, "/slow.stall", "C:\\in", "Listing /slow.stall"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A host that fell silent stays so: each case has a server of its own.
+        server_ = startFtp(root_, "tester", "s3cret", "-");
+        host_ = "127.0.0.1:" + std::to_string(server_->port());
+        const std::string host = c.silentHost ? mute : host_;
+        fs::remove(local("C:\\run.flg"));
+        list->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);  // Clear Lists
+        _DlgFtpItemTransfer first = item(host, c.fromType, c.from, c.fromType, c.to);
+        first.bSubDirs = 1;
+        // Sorted after the first; its host answers.
+        if (c.put) {
+            _DlgFtpItemTransfer next = item(host_, FTPITEM_FILE, "C:\\src\\b.txt", FTPITEM_FILE, "/up/b.txt");
+            list->dlgftpitemAddPut(&first);
+            list->dlgftpitemAddPut(&next);
+        } else {
+            _DlgFtpItemTransfer next = item(host_, FTPITEM_FILE, "/up/z.txt", FTPITEM_FILE, "C:\\in\\z.txt");
+            list->dlgftpitemAddGet(&first);
+            list->dlgftpitemAddGet(&next);
+        }
+        // The posted command: the status window's size button, which grows the dialog.
+        const int before = height();
+        HWND dialog = list->m_hWnd;
+        Clerk clerk([dialog] { PostMessage(dialog, WM_COMMAND, MAKEWPARAM(kSizeStatus, BN_CLICKED), 0); },
+                    [&] { return height() > before; });
+        clerk.arm(c.what);
+        Dialog(list->m_hWnd).click(c.put ? kRunPut : kRunGet);
+
+        EXPECT_EQ(clerk.waits, 1);
+        EXPECT_GE(clerk.shownAfter, 1000);
+        // The later waits follow a Connect, whose beats count too unless its own window came.
+        if (c.what == "Connecting") {
+            EXPECT_LE(clerk.shownAfter, 1000 + Clerk::kStep);
+        }
+        EXPECT_EQ(clerk.from, c.what);
+        EXPECT_EQ(clerk.to, "ftp://" + host);
+        EXPECT_TRUE(clerk.answered);
+        // Well before libcurl's own 30 seconds: what is left of the item under
+        // way gives up at once.
+        EXPECT_LT(clerk.beatsAfterCancel * Clerk::kStep, 2000);
+        EXPECT_EQ(shownWindow("Ftp : Waiting"), nullptr);
+        EXPECT_TRUE(IsWindowEnabled(list->m_hWnd));
+        EXPECT_FALSE(list->running());
+        const std::string status = Dialog(list->m_hWnd).text(kListStatus);
+        EXPECT_NE(status.find("Run cancelled : " + c.what), std::string::npos) << status;
+        const std::vector<LogLine> aborted = {{"Put", host, c.from, c.to, "Transfer Aborted"}};
+        EXPECT_EQ(log(), c.logged ? aborted : std::vector<LogLine>{});
+        EXPECT_FALSE(fs::exists(hostPath("/up/a.txt")));
+        EXPECT_FALSE(fs::exists(hostPath("/slow.stall/deeper/a.txt")));
+        EXPECT_FALSE(fs::exists(hostPath("/up/b.txt")));
+        EXPECT_FALSE(fs::exists(local("C:\\in\\z.txt")));
+        for (auto& b : desk.boxes()) ADD_FAILURE() << b.caption << ": " << b.text;
+        if (height() > before) list->SendMessage(WM_COMMAND, MAKEWPARAM(kSizeStatus, BN_CLICKED), 0);
+        if (HasFailure()) break;
+    }
 }
 
 }  // namespace
