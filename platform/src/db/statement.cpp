@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "odbc.h"
+#include "platform/clock.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
 #include "platform/sqlrewrite.h"
@@ -27,6 +28,45 @@ std::atomic<long long> g_statementsRun{0};
 SQLRETURN execDirect(SQLHSTMT h, std::string& sql) {
     return SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(sql.data()), static_cast<SQLINTEGER>(sql.size()));
 }
+// This thread's run beat (setRunBeat).
+struct Beat {
+    RunBeat beat;
+    int64_t last = 0;      // when it was last asked, by the platform clock
+    bool stopped = false;  // it answered false
+    bool asking = false;   // it is being asked: not again from inside
+    unsigned calls = 0;    // runBeat() calls, to look at the clock every kRowsPerLook
+    long long rows = 0;    // rows fetched on this thread since it was set
+};
+thread_local Beat t_beat;
+
+// Whether statements of this thread without a watch of their own go the
+// beat's way (not from inside the beat itself).
+bool beatWatches() { return t_beat.beat && !t_beat.asking; }
+
+// Asks the beat now; true without one or from inside it.
+bool askBeat() {
+    Beat& b = t_beat;
+    if (!b.beat || b.asking) return true;
+    if (b.stopped) return false;
+    b.asking = true;
+    struct Asked {
+        Beat& b;
+        ~Asked() { b.asking = false; }
+    } asked{b};
+    b.last = plat::clock::nowMillis();
+    if (!b.beat()) b.stopped = true;
+    return !b.stopped;
+}
+
+// Asks the beat when kWatchMillis have passed since it was last asked.
+bool beatIfDue() {
+    const Beat& b = t_beat;
+    if (!b.beat || b.asking) return true;
+    if (b.stopped) return false;
+    if (plat::clock::nowMillis() - b.last < Statement::kWatchMillis) return true;
+    return askBeat();
+}
+
 constexpr const char* kBusyMessage = "The connection is running a statement; nothing else may use it until it ends.";
 
 // Whether this statement is the armed one.
@@ -60,6 +100,23 @@ std::string firedSql() {
 }
 void holdClose(int calls) { g_holdClose = calls > 0 ? calls : 0; }
 }  // namespace faults
+
+RunBeat setRunBeat(RunBeat beat) {
+    RunBeat before = std::move(t_beat.beat);
+    t_beat = Beat{};
+    t_beat.beat = std::move(beat);
+    t_beat.last = plat::clock::nowMillis();
+    return before;
+}
+
+long long runBeatRows() { return t_beat.rows; }
+
+bool runBeat() {
+    Beat& b = t_beat;
+    if (!b.beat) return true;
+    if (++b.calls % Statement::kRowsPerLook != 0) return !b.stopped;
+    return beatIfDue();
+}
 
 long long statementsRun() { return g_statementsRun.load(std::memory_order_relaxed); }
 
@@ -159,6 +216,8 @@ bool Statement::bindAndArm() {
     columns_.reset();
     error_ = {};
     cancelled_ = false;
+    ownWatch_ = false;
+    fetched_ = 0;
     if (connection_.running_) {
         params_.clear();
         error_ = {SQL_ERROR, "HY010", 0, kBusyMessage};
@@ -213,6 +272,7 @@ bool Statement::finish(short rc) {
 
 bool Statement::execute(std::string_view sql) {
     if (!prepare(sql)) return false;
+    if (beatWatches()) return watched([this] { return execDirect(hstmt_, sql_); }, askBeat);
     return finish(execDirect(hstmt_, sql_));
 }
 
@@ -224,14 +284,22 @@ bool Statement::run() {
         if (!SQL_SUCCEEDED(rc)) return finish(rc);
         preparedByDriver_ = true;
     }
+    if (beatWatches()) return watched([this] { return SQLExecute(hstmt_); }, askBeat);
     return finish(SQLExecute(hstmt_));
 }
 
 bool Statement::execute(std::string_view sql, const std::function<bool()>& goesOn) {
     if (!goesOn) return execute(sql);
     if (!prepare(sql)) return false;
-    // The worker touches the statement handle only by SQLExecDirect; this
-    // thread only by SQLCancel until the worker has ended.
+    ownWatch_ = true;
+    return watched([this] { return execDirect(hstmt_, sql_); }, goesOn);
+}
+
+// Runs `call` (the driver's execute) on a worker thread while this one asks
+// `goesOn` every kWatchMillis; a "no" cancels it in the driver.
+bool Statement::watched(const std::function<short()>& call, const std::function<bool()>& goesOn) {
+    // The worker touches the statement handle only by `call`; this thread
+    // only by SQLCancel until the worker has ended.
     std::mutex m;
     std::condition_variable ended;
     bool done = false;
@@ -239,7 +307,7 @@ bool Statement::execute(std::string_view sql, const std::function<bool()>& goesO
     std::thread worker;
     try {
         worker = std::thread([&] {
-            const SQLRETURN r = execDirect(hstmt_, sql_);
+            const SQLRETURN r = call();
             std::lock_guard lock(m);
             rc = r;
             done = true;
@@ -247,7 +315,7 @@ bool Statement::execute(std::string_view sql, const std::function<bool()>& goesO
         });
     } catch (const std::system_error&) {
         // No thread to be had: run it here, unwatched.
-        return finish(execDirect(hstmt_, sql_));
+        return finish(call());
     }
     connection_.running_ = true;
     bool cancelSent = false;
@@ -386,6 +454,16 @@ const std::vector<ColumnDesc>& Statement::columns() {
 }
 
 bool Statement::fetch() {
+    if (cancelled_) return false;
+    // Every kRowsPerLook rows of a read the run beat watches: a cancelled
+    // run ends it as a failure, never as a short result.
+    if (t_beat.beat) ++t_beat.rows;
+    if (!ownWatch_ && beatWatches() && ++fetched_ % kRowsPerLook == 0 && !beatIfDue()) {
+        cancelled_ = true;
+        error_ = {SQL_ERROR, "HY008", 0, "The statement was cancelled."};
+        connection_.noteFailure(error_);
+        return false;
+    }
     SQLRETURN rc = SQLFetch(hstmt_);
     if (SQL_SUCCEEDED(rc)) return true;
     if (rc != SQL_NO_DATA) takeError(rc);
