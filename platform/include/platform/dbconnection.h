@@ -289,12 +289,14 @@ long long statementsRun();
 
 // The run beat: a long run (a report) sets one on its thread for its length,
 // and that thread's statements with no watch of their own are watched by it.
-// Their execute() and run() go the watched way (Statement::execute with the
-// beat for `goesOn`); their fetches ask it about every kWatchMillis of the
-// platform clock (the clock looked at every kRowsPerLook rows). Once it has
-// answered false (the run was cancelled) a fetch in progress ends as a
-// failure: error() HY008, cancelled() true, never a short complete result.
-// The beat is not asked again from inside itself (while it pumps messages).
+// Their execute() and its first fetch (where SQLite does a sorted read's
+// work) go the watched way (Statement::execute with the beat for `goesOn`);
+// a prepared statement's run() (a keyed look-up made once per row) stays on
+// this thread. Their fetches ask it about every kWatchMillis of the platform
+// clock (the clock looked at every kRowsPerLook rows). Once it has answered
+// false (the run was cancelled) a fetch in progress ends as a failure:
+// error() HY008, cancelled() true, never a short complete result. The beat
+// is not asked again from inside itself (while it pumps messages).
 using RunBeat = std::function<bool()>;
 RunBeat setRunBeat(RunBeat beat);  // this thread's; returns the one before
 // For long loops of the run's own work: asks this thread's beat when it is
@@ -399,8 +401,16 @@ private:
     bool cancelled_ = false;
     bool preparedByDriver_ = false;  // SQLPrepare done for sql_
     bool ownWatch_ = false;          // executed with a goesOn of its own: the run beat stays out
+    bool firstOnWorker_ = false;     // executed by the run beat's way: so is the first fetch
     long long fetched_ = 0;          // rows fetched since the execute
-    bool watched(const std::function<short()>& call, const std::function<bool()>& goesOn);
+    // Runs `call` (the driver's work) on a worker thread while this one asks
+    // `goesOn` every kWatchMillis, cancelling it on a "no"; `then` takes
+    // what the driver answered when it was not cancelled.
+    bool watched(const std::function<short()>& call, const std::function<bool()>& goesOn,
+                 const std::function<bool(short)>& then);
+    std::function<bool(short)> finishing() {
+        return [this](short rc) { return finish(rc); };
+    }
 };
 
 }  // namespace plat::db

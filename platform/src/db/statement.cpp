@@ -217,6 +217,7 @@ bool Statement::bindAndArm() {
     error_ = {};
     cancelled_ = false;
     ownWatch_ = false;
+    firstOnWorker_ = false;
     fetched_ = 0;
     if (connection_.running_) {
         params_.clear();
@@ -272,7 +273,10 @@ bool Statement::finish(short rc) {
 
 bool Statement::execute(std::string_view sql) {
     if (!prepare(sql)) return false;
-    if (beatWatches()) return watched([this] { return execDirect(hstmt_, sql_); }, askBeat);
+    if (beatWatches()) {
+        firstOnWorker_ = true;
+        return watched([this] { return execDirect(hstmt_, sql_); }, askBeat, finishing());
+    }
     return finish(execDirect(hstmt_, sql_));
 }
 
@@ -284,7 +288,9 @@ bool Statement::run() {
         if (!SQL_SUCCEEDED(rc)) return finish(rc);
         preparedByDriver_ = true;
     }
-    if (beatWatches()) return watched([this] { return SQLExecute(hstmt_); }, askBeat);
+    // A prepared statement is a read made once per row (a keyed look-up): a
+    // worker for each would cost more than the look-up, so it runs here; its
+    // rows still ask the beat.
     return finish(SQLExecute(hstmt_));
 }
 
@@ -292,12 +298,13 @@ bool Statement::execute(std::string_view sql, const std::function<bool()>& goesO
     if (!goesOn) return execute(sql);
     if (!prepare(sql)) return false;
     ownWatch_ = true;
-    return watched([this] { return execDirect(hstmt_, sql_); }, goesOn);
+    return watched([this] { return execDirect(hstmt_, sql_); }, goesOn, finishing());
 }
 
 // Runs `call` (the driver's execute) on a worker thread while this one asks
 // `goesOn` every kWatchMillis; a "no" cancels it in the driver.
-bool Statement::watched(const std::function<short()>& call, const std::function<bool()>& goesOn) {
+bool Statement::watched(const std::function<short()>& call, const std::function<bool()>& goesOn,
+                        const std::function<bool(short)>& then) {
     // The worker touches the statement handle only by `call`; this thread
     // only by SQLCancel until the worker has ended.
     std::mutex m;
@@ -315,7 +322,7 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
         });
     } catch (const std::system_error&) {
         // No thread to be had: run it here, unwatched.
-        return finish(call());
+        return then(call());
     }
     connection_.running_ = true;
     bool cancelSent = false;
@@ -355,7 +362,7 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
         if (thrown) std::rethrow_exception(thrown);
         return false;
     }
-    const bool ran = finish(rc);
+    const bool ran = then(rc);
     if (thrown) std::rethrow_exception(thrown);
     return ran;
 }
@@ -455,19 +462,26 @@ const std::vector<ColumnDesc>& Statement::columns() {
 
 bool Statement::fetch() {
     if (cancelled_) return false;
-    // Every kRowsPerLook rows of a read the run beat watches: a cancelled
-    // run ends it as a failure, never as a short result.
-    if (t_beat.beat) ++t_beat.rows;
-    if (!ownWatch_ && beatWatches() && ++fetched_ % kRowsPerLook == 0 && !beatIfDue()) {
-        cancelled_ = true;
-        error_ = {SQL_ERROR, "HY008", 0, "The statement was cancelled."};
-        connection_.noteFailure(error_);
+    const auto fetched = [this](short rc) {
+        if (SQL_SUCCEEDED(rc)) return true;
+        if (rc != SQL_NO_DATA) takeError(rc);
         return false;
+    };
+    if (t_beat.beat) ++t_beat.rows;
+    if (!ownWatch_ && beatWatches()) {
+        // The first fetch may do the read's whole work (SQLite steps a sorted
+        // result there): watched as an execute is.
+        if (fetched_++ == 0 && firstOnWorker_) return watched([this] { return SQLFetch(hstmt_); }, askBeat, fetched);
+        // Then every kRowsPerLook rows: a cancelled run ends the read as a
+        // failure, never as a short result.
+        if (fetched_ % kRowsPerLook == 0 && !beatIfDue()) {
+            cancelled_ = true;
+            error_ = {SQL_ERROR, "HY008", 0, "The statement was cancelled."};
+            connection_.noteFailure(error_);
+            return false;
+        }
     }
-    SQLRETURN rc = SQLFetch(hstmt_);
-    if (SQL_SUCCEEDED(rc)) return true;
-    if (rc != SQL_NO_DATA) takeError(rc);
-    return false;
+    return fetched(SQLFetch(hstmt_));
 }
 
 bool Statement::text(int column, std::string& out) {
