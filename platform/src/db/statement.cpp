@@ -148,7 +148,17 @@ Statement::Statement(Connection& connection) : connection_(connection) {
 }
 
 Statement::~Statement() {
-    if (hstmt_) SQLFreeHandle(SQL_HANDLE_STMT, hstmt_);
+    if (!hstmt_) return;
+    // A long read the run beat watched lets go of its rows while the beat
+    // goes on (a driver that buffered them frees them one by one).
+    if (!ownWatch_ && fetched_ >= kRowsPerLook && beatWatches()) {
+        try {
+            closeResult([] { askBeat(); });
+        } catch (...) {
+            SQLFreeStmt(hstmt_, SQL_CLOSE);
+        }
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, hstmt_);
 }
 
 namespace {
