@@ -287,6 +287,36 @@ void rememberFreshChecks(bool on);
 // fill or a run takes.
 long long statementsRun();
 
+// The run beat: a long run (a report) sets one on its thread for its length,
+// and that thread's statements with no watch of their own are watched by it.
+// Their execute() and its first fetch (where SQLite does a sorted read's
+// work) go the watched way (Statement::execute with the beat for `goesOn`);
+// a prepared statement's run() (a keyed look-up made once per row) stays on
+// this thread. Their fetches ask it about every kWatchMillis of the platform
+// clock (the clock looked at every kRowsPerLook rows). Once it has answered
+// false (the run was cancelled) a fetch in progress ends as a failure:
+// error() HY008, cancelled() true, never a short complete result. The beat
+// is not asked again from inside itself (while it pumps messages).
+using RunBeat = std::function<bool()>;
+RunBeat setRunBeat(RunBeat beat);  // this thread's; returns the one before
+// For long loops of the run's own work: asks this thread's beat when it is
+// due (the clock looked at every kRowsPerLook calls); true without a beat,
+// false once it has answered false.
+bool runBeat();
+// The rows fetched on this thread since its beat was set (what a beat shows).
+long long runBeatRows();
+// Sets `beat` for the scope, putting back the one before at its end.
+class ScopedRunBeat {
+public:
+    explicit ScopedRunBeat(RunBeat beat) : before_(setRunBeat(std::move(beat))) {}
+    ~ScopedRunBeat() { setRunBeat(std::move(before_)); }
+    ScopedRunBeat(const ScopedRunBeat&) = delete;
+    ScopedRunBeat& operator=(const ScopedRunBeat&) = delete;
+
+private:
+    RunBeat before_;
+};
+
 // One statement handle on a connection. execute() runs the rewritten SQL;
 // SQL_NO_DATA (an update or delete that matched nothing) is success with 0
 // rows. Every failure is noted on the connection (see UnitOfWork).
@@ -316,6 +346,7 @@ public:
     // false with cancelled() true and error() HY008. Until it ends nothing
     // else may use the connection: another statement on it is refused (HY010).
     static constexpr int kWatchMillis = 10;
+    static constexpr int kRowsPerLook = 32;
     bool execute(std::string_view sql, const std::function<bool()>& goesOn);
     bool cancelled() const { return cancelled_; }
     // Ends the result: the driver lets go of the rows it holds (a driver
@@ -369,6 +400,17 @@ private:
     DbError error_;
     bool cancelled_ = false;
     bool preparedByDriver_ = false;  // SQLPrepare done for sql_
+    bool ownWatch_ = false;          // executed with a goesOn of its own: the run beat stays out
+    bool firstOnWorker_ = false;     // executed by the run beat's way: so is the first fetch
+    long long fetched_ = 0;          // rows fetched since the execute
+    // Runs `call` (the driver's work) on a worker thread while this one asks
+    // `goesOn` every kWatchMillis, cancelling it on a "no"; `then` takes
+    // what the driver answered when it was not cancelled.
+    bool watched(const std::function<short()>& call, const std::function<bool()>& goesOn,
+                 const std::function<bool(short)>& then);
+    std::function<bool(short)> finishing() {
+        return [this](short rc) { return finish(rc); };
+    }
 };
 
 }  // namespace plat::db

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "odbc.h"
+#include "platform/clock.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
 #include "platform/sqlrewrite.h"
@@ -27,6 +28,45 @@ std::atomic<long long> g_statementsRun{0};
 SQLRETURN execDirect(SQLHSTMT h, std::string& sql) {
     return SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(sql.data()), static_cast<SQLINTEGER>(sql.size()));
 }
+// This thread's run beat (setRunBeat).
+struct Beat {
+    RunBeat beat;
+    int64_t last = 0;      // when it was last asked, by the platform clock
+    bool stopped = false;  // it answered false
+    bool asking = false;   // it is being asked: not again from inside
+    unsigned calls = 0;    // runBeat() calls, to look at the clock every kRowsPerLook
+    long long rows = 0;    // rows fetched on this thread since it was set
+};
+thread_local Beat t_beat;
+
+// Whether statements of this thread without a watch of their own go the
+// beat's way (not from inside the beat itself).
+bool beatWatches() { return t_beat.beat && !t_beat.asking; }
+
+// Asks the beat now; true without one or from inside it.
+bool askBeat() {
+    Beat& b = t_beat;
+    if (!b.beat || b.asking) return true;
+    if (b.stopped) return false;
+    b.asking = true;
+    struct Asked {
+        Beat& b;
+        ~Asked() { b.asking = false; }
+    } asked{b};
+    b.last = plat::clock::nowMillis();
+    if (!b.beat()) b.stopped = true;
+    return !b.stopped;
+}
+
+// Asks the beat when kWatchMillis have passed since it was last asked.
+bool beatIfDue() {
+    const Beat& b = t_beat;
+    if (!b.beat || b.asking) return true;
+    if (b.stopped) return false;
+    if (plat::clock::nowMillis() - b.last < Statement::kWatchMillis) return true;
+    return askBeat();
+}
+
 constexpr const char* kBusyMessage = "The connection is running a statement; nothing else may use it until it ends.";
 
 // Whether this statement is the armed one.
@@ -61,6 +101,23 @@ std::string firedSql() {
 void holdClose(int calls) { g_holdClose = calls > 0 ? calls : 0; }
 }  // namespace faults
 
+RunBeat setRunBeat(RunBeat beat) {
+    RunBeat before = std::move(t_beat.beat);
+    t_beat = Beat{};
+    t_beat.beat = std::move(beat);
+    t_beat.last = plat::clock::nowMillis();
+    return before;
+}
+
+long long runBeatRows() { return t_beat.rows; }
+
+bool runBeat() {
+    Beat& b = t_beat;
+    if (!b.beat) return true;
+    if (++b.calls % Statement::kRowsPerLook != 0) return !b.stopped;
+    return beatIfDue();
+}
+
 long long statementsRun() { return g_statementsRun.load(std::memory_order_relaxed); }
 
 Statement& Connection::prepared(std::string_view sql) {
@@ -91,7 +148,17 @@ Statement::Statement(Connection& connection) : connection_(connection) {
 }
 
 Statement::~Statement() {
-    if (hstmt_) SQLFreeHandle(SQL_HANDLE_STMT, hstmt_);
+    if (!hstmt_) return;
+    // A long read the run beat watched lets go of its rows while the beat
+    // goes on (a driver that buffered them frees them one by one).
+    if (!ownWatch_ && fetched_ >= kRowsPerLook && beatWatches()) {
+        try {
+            closeResult([] { askBeat(); });
+        } catch (...) {
+            SQLFreeStmt(hstmt_, SQL_CLOSE);
+        }
+    }
+    SQLFreeHandle(SQL_HANDLE_STMT, hstmt_);
 }
 
 namespace {
@@ -159,6 +226,9 @@ bool Statement::bindAndArm() {
     columns_.reset();
     error_ = {};
     cancelled_ = false;
+    ownWatch_ = false;
+    firstOnWorker_ = false;
+    fetched_ = 0;
     if (connection_.running_) {
         params_.clear();
         error_ = {SQL_ERROR, "HY010", 0, kBusyMessage};
@@ -213,6 +283,10 @@ bool Statement::finish(short rc) {
 
 bool Statement::execute(std::string_view sql) {
     if (!prepare(sql)) return false;
+    if (beatWatches()) {
+        firstOnWorker_ = true;
+        return watched([this] { return execDirect(hstmt_, sql_); }, askBeat, finishing());
+    }
     return finish(execDirect(hstmt_, sql_));
 }
 
@@ -224,14 +298,25 @@ bool Statement::run() {
         if (!SQL_SUCCEEDED(rc)) return finish(rc);
         preparedByDriver_ = true;
     }
+    // A prepared statement is a read made once per row (a keyed look-up): a
+    // worker for each would cost more than the look-up, so it runs here; its
+    // rows still ask the beat.
     return finish(SQLExecute(hstmt_));
 }
 
 bool Statement::execute(std::string_view sql, const std::function<bool()>& goesOn) {
     if (!goesOn) return execute(sql);
     if (!prepare(sql)) return false;
-    // The worker touches the statement handle only by SQLExecDirect; this
-    // thread only by SQLCancel until the worker has ended.
+    ownWatch_ = true;
+    return watched([this] { return execDirect(hstmt_, sql_); }, goesOn, finishing());
+}
+
+// Runs `call` (the driver's execute) on a worker thread while this one asks
+// `goesOn` every kWatchMillis; a "no" cancels it in the driver.
+bool Statement::watched(const std::function<short()>& call, const std::function<bool()>& goesOn,
+                        const std::function<bool(short)>& then) {
+    // The worker touches the statement handle only by `call`; this thread
+    // only by SQLCancel until the worker has ended.
     std::mutex m;
     std::condition_variable ended;
     bool done = false;
@@ -239,7 +324,7 @@ bool Statement::execute(std::string_view sql, const std::function<bool()>& goesO
     std::thread worker;
     try {
         worker = std::thread([&] {
-            const SQLRETURN r = execDirect(hstmt_, sql_);
+            const SQLRETURN r = call();
             std::lock_guard lock(m);
             rc = r;
             done = true;
@@ -247,7 +332,7 @@ bool Statement::execute(std::string_view sql, const std::function<bool()>& goesO
         });
     } catch (const std::system_error&) {
         // No thread to be had: run it here, unwatched.
-        return finish(execDirect(hstmt_, sql_));
+        return then(call());
     }
     connection_.running_ = true;
     bool cancelSent = false;
@@ -287,7 +372,7 @@ bool Statement::execute(std::string_view sql, const std::function<bool()>& goesO
         if (thrown) std::rethrow_exception(thrown);
         return false;
     }
-    const bool ran = finish(rc);
+    const bool ran = then(rc);
     if (thrown) std::rethrow_exception(thrown);
     return ran;
 }
@@ -386,10 +471,27 @@ const std::vector<ColumnDesc>& Statement::columns() {
 }
 
 bool Statement::fetch() {
-    SQLRETURN rc = SQLFetch(hstmt_);
-    if (SQL_SUCCEEDED(rc)) return true;
-    if (rc != SQL_NO_DATA) takeError(rc);
-    return false;
+    if (cancelled_) return false;
+    const auto fetched = [this](short rc) {
+        if (SQL_SUCCEEDED(rc)) return true;
+        if (rc != SQL_NO_DATA) takeError(rc);
+        return false;
+    };
+    if (t_beat.beat) ++t_beat.rows;
+    if (!ownWatch_ && beatWatches()) {
+        // The first fetch may do the read's whole work (SQLite steps a sorted
+        // result there): watched as an execute is.
+        if (fetched_++ == 0 && firstOnWorker_) return watched([this] { return SQLFetch(hstmt_); }, askBeat, fetched);
+        // Then every kRowsPerLook rows: a cancelled run ends the read as a
+        // failure, never as a short result.
+        if (fetched_ % kRowsPerLook == 0 && !beatIfDue()) {
+            cancelled_ = true;
+            error_ = {SQL_ERROR, "HY008", 0, "The statement was cancelled."};
+            connection_.noteFailure(error_);
+            return false;
+        }
+    }
+    return fetched(SQLFetch(hstmt_));
 }
 
 bool Statement::text(int column, std::string& out) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "kdb/register.h"
+#include "platform/clock.h"
 #include "platform/database.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
@@ -346,6 +347,81 @@ TEST_P(Statements, AWatchedStatementLetsTheCallerWorkAndStopsWhenTold) {
     st.text(1, n);
     EXPECT_EQ(n, "2");
     EXPECT_FALSE(st.cancelled());
+}
+
+// A run's beat watches the statements of its thread that have no watch of
+// their own: a plain execute waits on a worker while the beat is asked, a
+// read asks it as the platform clock moves, and once it says "no" the read
+// ends as a failure, never as a shorter complete result. A statement with
+// its own watch is left to it.
+TEST_P(Statements, TheRunBeatWatchesPlainStatementsAndACancelFailsTheRead) {
+    TestDatabase db = fresh();
+    std::string values;
+    for (int i = 1; i <= 200; ++i) values += (i > 1 ? ", ('S" : "('S") + std::to_string(i) + "', 'XX')";
+    db.exec("insert into state (name, abbrv) values " + values);
+    Lease lease = Pool::checkout(db.connectStr());
+    struct ClockBack {
+        ~ClockBack() {
+            plat::clock::setStepPerRead(0);
+            plat::clock::useReal();
+        }
+    } clockBack;
+    plat::clock::setFixed(plat::clock::localMillis(2026, 5, 1));
+    plat::clock::setStepPerRead(10);
+    const auto readAll = [&](Statement& st, bool watchedOwn) {
+        int rows = 0;
+        const bool ran = watchedOwn ? st.execute("select name from state", [] { return true; })
+                                    : st.execute("select name from state");
+        if (!ran) return -1;
+        while (st.fetch()) ++rows;
+        return st.error().message.empty() ? rows : -1;  // -1: the read failed
+    };
+
+    int asked = 0;
+    bool goOn = true;
+    {
+        const ScopedRunBeat beat([&] {
+            ++asked;
+            return goOn;
+        });
+        Statement st(lease);
+        EXPECT_EQ(readAll(st, false), 200);
+        EXPECT_TRUE(st.error().message.empty());
+        EXPECT_GT(asked, 0) << "the read asked the beat";
+        const int before = asked;
+        for (int i = 0; i < 1000; ++i) EXPECT_TRUE(runBeat());
+        EXPECT_GT(asked, before) << "a long loop asks it too";
+
+        // A slow plain statement is watched: a "no" cancels it in the driver.
+        const char* slow =
+            "with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000000000) "
+            "select count(*) from n";
+        asked = 0;
+        bool thirdSaidNo = false;
+        {
+            const ScopedRunBeat inner([&] {
+                thirdSaidNo = ++asked >= 3;
+                return !thirdSaidNo;
+            });
+            EXPECT_FALSE(st.execute(slow));
+            EXPECT_TRUE(st.cancelled());
+            EXPECT_EQ(st.error().sqlState, "HY008");
+            EXPECT_EQ(asked, 3);
+        }
+
+        // Cancelled in the middle of a read: a failure, not 200 rows nor fewer.
+        asked = 0;
+        goOn = false;
+        EXPECT_EQ(readAll(st, false), -1);
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(st.cancelled());
+        EXPECT_EQ(st.error().sqlState, "HY008");
+        EXPECT_FALSE(runBeat()) << "a stopped beat stays stopped";
+        Statement own(lease);
+        EXPECT_EQ(readAll(own, true), 200) << "a statement watched by its caller is not cut by the beat";
+    }
+    Statement st(lease);
+    EXPECT_EQ(readAll(st, false), 200) << "without a beat nothing asks";
 }
 
 TEST_P(SchemaSteps, MissingStepsAreAppliedInOneTransaction) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "brastow/keyvaluepairlist.h"
+#include "platform/dbconnection.h"
 #include "platform/memory.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
@@ -180,8 +181,13 @@ LONG quillardbookReport::reportProjectUsageRange(LONG watersourcetypeID, LONG wa
             quillard::rows::queryRows(strConnectStr,
                                       projectionWindowStatement(projectionRun->yearFirst, projectionRun->yearLast),
                                       &rows) == S_OK;
-        for (ProjectionRun::Window& w : projectionRun->windows) w.read = read;
+        bool whole = read;
         for (const quillard::rows::Cells& row : rows) {
+            // A long year keeps the window answering; a cancelled run stops here.
+            if (!plat::db::runBeat()) {
+                whole = false;
+                break;
+            }
             if (row.size() < 6 || !row[0] || !row[1] || !row[2] || !row[4] || !row[5]) continue;
             const LONG id = std::atol(row[2]->c_str());
             if (id <= 0) continue;
@@ -194,6 +200,7 @@ LONG quillardbookReport::reportProjectUsageRange(LONG watersourcetypeID, LONG wa
             projectionRun->windows[i].orders[{std::atol(row[0]->c_str()), std::atol(row[1]->c_str())}].push_back(
                 {id, amount});
         }
+        for (ProjectionRun::Window& w : projectionRun->windows) w.read = whole;
     }
     // The windows in turn, each order counted in the first that has it.
     std::unordered_set<LONG> counted;

@@ -62,6 +62,7 @@ WatchedRun::WatchedRun(book* owner, bookMfcSQL* engine) : owner_(owner), engine_
     HWND window = top ? top->GetSafeHwnd() : owner_ ? owner_->GetSafeHwnd() : nullptr;
     watch_ = std::make_unique<ConsoleRunWatch>(window, ConsoleRunWatch::kReportShowAfterMillis);
     engine_->MfcSQLSetRunWatch(watch_.get());
+    beat_.emplace([watch = watch_.get()] { return watch->runGoesOn(static_cast<LONG>(plat::db::runBeatRows())); });
     page_ = owner_ ? owner_->bookGetPageCurrentIdx() : -1;
     auto* console = dynamic_cast<BookSQL*>(owner_);
     if (console && console->pPageRslt) console->pPageRslt->bookpageRunHold();
@@ -69,6 +70,7 @@ WatchedRun::WatchedRun(book* owner, bookMfcSQL* engine) : owner_(owner), engine_
 
 WatchedRun::~WatchedRun() {
     if (!watch_) return;
+    beat_.reset();
     engine_->MfcSQLSetRunWatch(nullptr);
     auto* console = dynamic_cast<BookSQL*>(owner_);
     BookPageSQLRslt* result = console ? console->pPageRslt : nullptr;

@@ -7,12 +7,14 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "brastow/bookmfcsql.h"
 #include "brastow/cursor.h"
 #include "brastow/pagecontrols.h"
 #include "platform/commoncontrols.h"
+#include "platform/dbconnection.h"
 #include "platform/cstring.h"
 #include "platform/handles.h"
 #include "platform/types.h"
@@ -88,6 +90,8 @@ private:
     book* owner_;
     bookMfcSQL* engine_;
     std::unique_ptr<ConsoleRunWatch> watch_;  // null when the run is watched from outside
+    // The same watch over the run's reads that go around the engine.
+    std::optional<plat::db::ScopedRunBeat> beat_;
     LONG page_ = -1;
 };
 

@@ -14,7 +14,9 @@
 #include "quillard/reportparms.h"
 #include "duringrun.h"
 #include "reportdistrict.h"
+#include "reporttext.h"
 #include "testsupport/desktop.h"
+#include "testsupport/testhome.h"
 
 namespace reportid = quillard::reportid;
 
@@ -102,6 +104,47 @@ TEST_P(ReportRunCancel, CancelTakesTheRunBackAndTheViewIsAsBefore) {
         EXPECT_NE(resultText().find("Abbott"), std::string::npos);
         EXPECT_EQ(resultText().find("Run cancelled"), std::string::npos);
     }
+}
+
+// Usage Projections reads the year's orders itself, around the engine: the
+// read keeps the window answering, shows "Running" and stops at its Cancel.
+TEST_P(ReportRunCancel, CancelDuringTheProjectionsReadOfTheYearsOrdersTakesTheRunBack) {
+    testsupport::setNow(2026, 6, 1, 9, 0, 0);
+    for (int chunk = 0; chunk < 4; ++chunk) {
+        std::string values;
+        for (int i = 0; i < 500; ++i)
+            values += std::string(i ? ", " : "") + "(1, -1, 2.0, '2026-03-0" + std::to_string(2 + i % 5) +
+                      " 00:00:00', '2026-03-08 23:59:59', -1, 1, -1)";
+        exec(
+            "insert into WaterOrder (userID, watersourcetypeID, waterOrder, strt_dt, end_dt, waterleaseID, "
+            "watersharecategoryID, inventoryID) values " +
+            values);
+    }
+    const std::string before = earlierReport();
+    const LONG reportsTab = report->bookGetPageCurrentIdx();
+    _ReportIDProjection range;
+    range.from = CTime(2026, 3, 2, 0, 0, 0);
+    range.to = CTime(2026, 3, 8, 23, 59, 59);
+    const auto projections = [&](DuringRun& during, int64_t step) {
+        return watchRun(during, frame.m_hWnd, step,
+                        [&] { return page->bookpageReportExecReport(reportid::UsageProjection, &range); });
+    };
+    DuringRun during;
+    during.cancel = true;
+    EXPECT_EQ(projections(during, 10), E_ABORT);
+    EXPECT_TRUE(during.cancelled);
+    EXPECT_FALSE(during.mainTookInput);
+    EXPECT_EQ(resultText(), before);
+    EXPECT_EQ(report->bookGetPageCurrentIdx(), reportsTab);
+    EXPECT_EQ(FindWindow(nullptr, "Running"), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(frame.m_hWnd));
+
+    // The next run reads the year whole: 2000 orders of 2.0 in one week.
+    DuringRun again;
+    EXPECT_EQ(projections(again, 0), S_OK);
+    EXPECT_EQ(quillardtest::lineWith(resultText(), "North Canal Class A P"),
+              "North Canal Class A P 571.43 4000.00 4000.00 4000.00")
+        << resultText();
 }
 
 }  // namespace
