@@ -67,6 +67,67 @@ bool beatIfDue() {
     return askBeat();
 }
 
+// One thread that runs the driver calls this thread hands it, one at a time,
+// kept while this thread lives: a watched statement costs a hand-over, not a
+// thread's start (a report's run makes thousands).
+class Worker {
+public:
+    ~Worker() {
+        {
+            std::lock_guard lock(m_);
+            quit_ = true;
+        }
+        cv_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    // Starts `task` on the worker; false when it is busy (a watched call
+    // made while another waits) or no thread could be had.
+    bool start(std::function<void()> task) {
+        std::lock_guard lock(m_);
+        if (busy_) return false;
+        if (!thread_.joinable()) {
+            try {
+                thread_ = std::thread([this] { loop(); });
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
+        task_ = std::move(task);
+        busy_ = true;
+        cv_.notify_all();
+        return true;
+    }
+    // Until the task has ended and let go of everything it held.
+    void wait() {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [this] { return !busy_; });
+    }
+
+private:
+    void loop() {
+        std::unique_lock lock(m_);
+        for (;;) {
+            cv_.wait(lock, [this] { return quit_ || task_; });
+            if (!task_) return;
+            std::function<void()> task = std::move(task_);
+            task_ = nullptr;
+            lock.unlock();
+            task();
+            task = nullptr;
+            lock.lock();
+            busy_ = false;
+            cv_.notify_all();
+        }
+    }
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::function<void()> task_;
+    bool busy_ = false;
+    bool quit_ = false;
+    std::thread thread_;
+};
+thread_local Worker t_worker;
+
 constexpr const char* kBusyMessage = "The connection is running a statement; nothing else may use it until it ends.";
 
 // Whether this statement is the armed one.
@@ -321,18 +382,23 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
     std::condition_variable ended;
     bool done = false;
     SQLRETURN rc = SQL_ERROR;
+    auto task = [&] {
+        const SQLRETURN r = call();
+        std::lock_guard lock(m);
+        rc = r;
+        done = true;
+        ended.notify_one();
+    };
+    // This thread's worker; a thread of its own when that one is busy.
     std::thread worker;
-    try {
-        worker = std::thread([&] {
-            const SQLRETURN r = call();
-            std::lock_guard lock(m);
-            rc = r;
-            done = true;
-            ended.notify_one();
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: run it here, unwatched.
-        return then(call());
+    const bool pooled = t_worker.start(task);
+    if (!pooled) {
+        try {
+            worker = std::thread(task);
+        } catch (const std::system_error&) {
+            // No thread to be had: run it here, unwatched.
+            return then(call());
+        }
     }
     connection_.running_ = true;
     bool cancelSent = false;
@@ -361,7 +427,10 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
             lock.lock();
         }
     }
-    worker.join();
+    if (pooled)
+        t_worker.wait();
+    else
+        worker.join();
     connection_.running_ = false;
     if (cancelSent && !SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
         // Stopped by the cancel: the driver's own words for it vary.
