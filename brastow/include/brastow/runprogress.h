@@ -16,6 +16,9 @@
 // "12,345" for 12345.
 std::string groupedNumber(LONG n);
 
+// A run's window over the middle of its owner (none: left where it is).
+void centreOver(HWND window, HWND owner);
+
 class RunProgress {
 public:
     static constexpr int64_t kEveryMillis = 10;

@@ -13,6 +13,16 @@ std::string groupedNumber(LONG n) {
     return n < 0 ? "-" + out : out;
 }
 
+void centreOver(HWND window, HWND owner) {
+    if (!window || !owner) return;
+    RECT o{}, d{};
+    GetWindowRect(owner, &o);
+    GetWindowRect(window, &d);
+    const int w = d.right - d.left, h = d.bottom - d.top;
+    SetWindowPos(window, nullptr, o.left + ((o.right - o.left) - w) / 2, o.top + ((o.bottom - o.top) - h) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 RunProgress::RunProgress(std::initializer_list<HWND> hold, Show show, const char* noun)
     : m_show(std::move(show)), m_noun(noun ? noun : "") {
     for (HWND w : hold)

@@ -32,15 +32,7 @@ void ConsoleRunWatch::show() {
     m_dialog = CreateDialogParam(brastow::moduleHandle(), MAKEINTRESOURCE(kTemplate), m_owner, DialogProc,
                                  reinterpret_cast<LPARAM>(this));
     if (!m_dialog) return;
-    if (m_owner) {
-        // Over the middle of the owner.
-        RECT o{}, d{};
-        GetWindowRect(m_owner, &o);
-        GetWindowRect(m_dialog, &d);
-        const int w = d.right - d.left, h = d.bottom - d.top;
-        SetWindowPos(m_dialog, nullptr, o.left + ((o.right - o.left) - w) / 2, o.top + ((o.bottom - o.top) - h) / 2, 0,
-                     0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    centreOver(m_dialog, m_owner);
     ShowWindow(m_dialog, SW_SHOW);
     SetFocus(GetDlgItem(m_dialog, IDCANCEL));
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "brastow/brastowapp.h"
+#include "brastow/runprogress.h"
 #include "dlgftpcontrols.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
@@ -67,15 +68,7 @@ void HostWait::show() {
     SetWindowText(cancel, "Cancel");
     EnableWindow(cancel, TRUE);
     ShowWindow(cancel, SW_SHOW);
-    if (m_owner) {
-        // Over the middle of the owner.
-        RECT o{}, d{};
-        GetWindowRect(m_owner, &o);
-        GetWindowRect(m_window, &d);
-        const int w = d.right - d.left, h = d.bottom - d.top;
-        SetWindowPos(m_window, nullptr, o.left + ((o.right - o.left) - w) / 2, o.top + ((o.bottom - o.top) - h) / 2, 0,
-                     0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    centreOver(m_window, m_owner);
     ShowWindow(m_window, SW_SHOW);
     SetFocus(cancel);
 }
