@@ -275,6 +275,9 @@ std::string firedSql();
 // `meanwhile` has been called `calls` times: a driver slow to free a long
 // result, made countable.
 void holdClose(int calls);
+// The next `calls` watched driver calls ask their watch first just after the
+// driver has answered: a "no" that comes as the statement ends. off() ends it.
+void askAfterCall(int calls);
 // A SQLite file's clean quick check is remembered only when the file last
 // changed two seconds or more before it (a later change in the same step of
 // the file system's clock would not show); this remembers it for a file just

@@ -24,6 +24,7 @@ std::mutex g_faultMutex;
 bool g_faultFired = false;
 std::string g_faultSql;
 std::atomic<int> g_holdClose{0};
+std::atomic<int> g_askAfterCall{0};
 std::atomic<long long> g_statementsRun{0};
 SQLRETURN execDirect(SQLHSTMT h, std::string& sql) {
     return SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(sql.data()), static_cast<SQLINTEGER>(sql.size()));
@@ -150,6 +151,7 @@ void failStatement(long n) {
 void off() {
     failStatement(0);
     rememberFreshChecks(false);
+    askAfterCall(0);
 }
 bool fired() {
     std::lock_guard lock(g_faultMutex);
@@ -160,6 +162,7 @@ std::string firedSql() {
     return g_faultSql;
 }
 void holdClose(int calls) { g_holdClose = calls > 0 ? calls : 0; }
+void askAfterCall(int calls) { g_askAfterCall = calls > 0 ? calls : 0; }
 }  // namespace faults
 
 RunBeat setRunBeat(RunBeat beat) {
@@ -376,16 +379,24 @@ bool Statement::execute(std::string_view sql, const std::function<bool()>& goesO
 // `goesOn` every kWatchMillis; a "no" cancels it in the driver.
 bool Statement::watched(const std::function<short()>& call, const std::function<bool()>& goesOn,
                         const std::function<bool(short)>& then) {
-    // The worker touches the statement handle only by `call`; this thread
-    // only by SQLCancel until the worker has ended.
+    // The worker touches the statement handle only by `call` and, after a
+    // cancel, to see whether the call left a result; this thread only by
+    // SQLCancel, under `m` and only while the call has not answered (a
+    // cancel of a statement at rest closes its result).
     std::mutex m;
     std::condition_variable ended;
     bool done = false;
+    bool cancelSent = false;
+    int columnsLeft = 0;  // after a cancel: the result's columns, -1 when it is gone
     SQLRETURN rc = SQL_ERROR;
     auto task = [&] {
         const SQLRETURN r = call();
         std::lock_guard lock(m);
         rc = r;
+        if (cancelSent && SQL_SUCCEEDED(r)) {
+            SQLSMALLINT n = 0;
+            columnsLeft = SQL_SUCCEEDED(SQLNumResultCols(hstmt_, &n)) ? n : -1;
+        }
         done = true;
         ended.notify_one();
     };
@@ -401,11 +412,14 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
         }
     }
     connection_.running_ = true;
-    bool cancelSent = false;
     std::exception_ptr thrown;
     {
         std::unique_lock lock(m);
-        while (!ended.wait_for(lock, std::chrono::milliseconds(kWatchMillis), [&] { return done; })) {
+        // Test seam: the watch is first asked just after the driver answered.
+        bool askNow = g_askAfterCall > 0 && g_askAfterCall.fetch_sub(1) > 0;
+        if (askNow) ended.wait(lock, [&] { return done; });
+        while (askNow || !ended.wait_for(lock, std::chrono::milliseconds(kWatchMillis), [&] { return done; })) {
+            askNow = false;
             if (cancelSent) {
                 // A cancel that came before the driver began the statement
                 // is lost (SQLite's interrupt is a no-op then): ask again
@@ -420,11 +434,11 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
             } catch (...) {
                 thrown = std::current_exception();
             }
-            if (!on) {
+            lock.lock();
+            if (!on && !done) {
                 SQLCancel(hstmt_);
                 cancelSent = true;
             }
-            lock.lock();
         }
     }
     if (pooled)
@@ -432,8 +446,12 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
     else
         worker.join();
     connection_.running_ = false;
-    if (cancelSent && !SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) {
-        // Stopped by the cancel: the driver's own words for it vary.
+    // Stopped by the cancel: a failure in the driver's own words (they vary),
+    // or a read that answered as the cancel came, whose rows are not to be
+    // read. A change that answered was made and says so.
+    const bool stopped = SQL_SUCCEEDED(rc) ? columnsLeft != 0 : rc != SQL_NO_DATA;
+    if (cancelSent && stopped) {
+        SQLFreeStmt(hstmt_, SQL_CLOSE);
         params_.clear();
         cancelled_ = true;
         error_ = {SQL_ERROR, "HY008", 0, "The statement was cancelled."};

@@ -424,6 +424,47 @@ TEST_P(Statements, TheRunBeatWatchesPlainStatementsAndACancelFailsTheRead) {
     EXPECT_EQ(readAll(st, false), 200) << "without a beat nothing asks";
 }
 
+// A "no" that comes just as the driver answers sends no cancel: a cancel of a
+// statement at rest closes its result, and the read would then fail with the
+// driver's sequence error rather than end whole or as cancelled.
+TEST_P(Statements, AStopThatComesAsTheStatementEndsLeavesItsResultWholeOrCancelled) {
+    TestDatabase db = fresh();
+    std::string values;
+    for (int i = 1; i <= 200; ++i) values += (i > 1 ? ", ('S" : "('S") + std::to_string(i) + "', 'XX')";
+    db.exec("insert into state (name, abbrv) values " + values);
+    Lease lease = Pool::checkout(db.connectStr());
+    struct SeamOff {
+        ~SeamOff() { plat::db::faults::off(); }
+    } seamOff;
+    const auto rowsRead = [](Statement& st) {
+        int rows = 0;
+        while (st.fetch()) ++rows;
+        return rows;
+    };
+
+    // Its own watch: the statement had ended, so its rows are all there.
+    Statement own(lease);
+    int asked = 0;
+    plat::db::faults::askAfterCall(1);
+    ASSERT_TRUE(own.execute("select name from state", [&] {
+        ++asked;
+        return false;
+    })) << own.error().message;
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(rowsRead(own), 200);
+    EXPECT_EQ(own.error().sqlState, "");
+    EXPECT_FALSE(own.cancelled());
+
+    // The run beat: the stopped beat cuts the read at its next look.
+    const ScopedRunBeat beat([] { return false; });
+    Statement st(lease);
+    plat::db::faults::askAfterCall(1);
+    ASSERT_TRUE(st.execute("select name from state")) << st.error().message;
+    EXPECT_LT(rowsRead(st), 200);
+    EXPECT_TRUE(st.cancelled());
+    EXPECT_EQ(st.error().sqlState, "HY008");
+}
+
 TEST_P(SchemaSteps, MissingStepsAreAppliedInOneTransaction) {
     TestDatabase db = fresh();
     const int latest = kdb::latestVersion();
