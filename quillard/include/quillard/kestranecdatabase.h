@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -951,6 +952,13 @@ public:
                             LONG* watersharecategoryID, LONG* watersourceID, LONG* watertypeID);
     LONG GetInventoryActualDeliver(LONG inventoryID, LONG* grpID, LONG* userID, LONG* watersourcetypeID,
                                    LONG* watersharecategoryID, LONG* watersourceID, LONG* watertypeID);
+    // The same (without source and water type) for every row, read together
+    // rather than a few statements a row: each id with the outs the short
+    // form writes (an out it leaves is none). False when they could not be read.
+    struct InventoryOwner {
+        std::optional<LONG> grpID, userID, watersourcetypeID, watersharecategoryID;
+    };
+    bool InventoryOwners(bool deliver, std::unordered_map<LONG, InventoryOwner>* owners);
     // An extra-inventory group as its first row (lowest inventoryID) has it,
     // with the names of its source type ("source type") and category; a lease
     // row counts under its holding's. 0; E_FAIL when the group has no row

@@ -3,7 +3,9 @@
 #include "inventoryrows.h"
 
 #include <cstdlib>
+#include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -232,4 +234,26 @@ LONG kestraneCDatabase::GetInventoryGrp(LONG grpID, LONG* watersourcetypeID, LON
     put(Reason, c[2] ? CString(*c[2]) : CString());
     put(bIncludeLeases, c[5] ? std::atoi(c[5]->c_str()) : 0);
     return 0;
+}
+
+bool kestraneCDatabase::InventoryOwners(bool deliver, std::unordered_map<LONG, InventoryOwner>* owners) {
+    if (!owners) return false;
+    std::vector<Cells> rows;
+    if (queryRows(m_strConnect, "select inventoryID from inventory", &rows) != S_OK) return false;
+    std::set<LONG> ids;
+    for (const Cells& c : rows)
+        if (!c.empty() && c[0]) ids.insert(std::atol(c[0]->c_str()));
+    FillFacts facts(*this);
+    facts.readInventories(ids);
+    // A value no row has marks an out the short form left.
+    constexpr LONG kLeft = std::numeric_limits<LONG>::min();
+    const auto given = [](LONG v) { return v == kLeft ? std::nullopt : std::optional<LONG>(v); };
+    owners->clear();
+    for (LONG id : ids) {
+        LONG grp = kLeft, user = kLeft, sourceType = kLeft, category = kLeft;
+        readOwner(*this, id, deliver ? SourceOf::LeaseWhenItNamesOne : SourceOf::Holding, &grp, &user, &sourceType,
+                  &category, nullptr, nullptr);
+        (*owners)[id] = {given(grp), given(user), given(sourceType), given(category)};
+    }
+    return true;
 }

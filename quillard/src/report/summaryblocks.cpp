@@ -112,10 +112,8 @@ bool holdingOwner(kestraneCDatabase& db, quillard::summary::OwnerCache& known, L
 
 // Lease orders count under the lease's own source type when it names one
 // (`deliver`), else under the leased holding's; the lessee is the user.
-void resolveHolding(kestraneCDatabase& db, quillard::summary::OwnerCache& known, RowValues& r) {
-    LONG user = -1, st = -1, category = -1;
-    if (!holdingOwner(db, known, r.holding, &user, &st, &category)) return;
-    r.user = user, r.sourceType = st, r.category = category;
+// A source type's source and water type ids into the row, read once.
+void putSourceAndType(kestraneCDatabase& db, quillard::summary::OwnerCache& known, LONG st, RowValues& r) {
     const auto& ids = readOnce(known.sourceTypeIds, st, [&] {
         std::optional<std::pair<LONG, LONG>> found;
         LONG source = -1, type = -1;
@@ -123,6 +121,13 @@ void resolveHolding(kestraneCDatabase& db, quillard::summary::OwnerCache& known,
         return found;
     });
     if (ids) r.source = ids->first, r.type = ids->second;
+}
+
+void resolveHolding(kestraneCDatabase& db, quillard::summary::OwnerCache& known, RowValues& r) {
+    LONG user = -1, st = -1, category = -1;
+    if (!holdingOwner(db, known, r.holding, &user, &st, &category)) return;
+    r.user = user, r.sourceType = st, r.category = category;
+    putSourceAndType(db, known, st, r);
 }
 
 void resolveLease(kestraneCDatabase& db, RowValues& r, bool deliver) {
@@ -134,12 +139,32 @@ void resolveLease(kestraneCDatabase& db, RowValues& r, bool deliver) {
                           /*watersharecategoryID=*/nullptr, /*bValid=*/nullptr);
 }
 
-void resolveInventory(kestraneCDatabase& db, RowValues& r, bool deliver) {
-    LONG group = -1;
-    if (deliver)
-        db.GetInventoryActualDeliver(r.inventory, &group, &r.user, &r.sourceType, &r.category, &r.source, &r.type);
-    else
-        db.GetInventoryActual(r.inventory, &group, &r.user, &r.sourceType, &r.category, &r.source, &r.type);
+// An extra inventory's owner as GetInventoryActual (or its Deliver form)
+// gives it; past kLookUpsOneByOne, from every inventory read at once.
+void resolveInventory(kestraneCDatabase& db, quillard::summary::OwnerCache& known, RowValues& r, bool deliver) {
+    auto& every = known.everyInventory[deliver ? 1 : 0];
+    if (!every && ++known.inventoriesLookedUp[deliver ? 1 : 0] == kLookUpsOneByOne) {
+        std::unordered_map<LONG, kestraneCDatabase::InventoryOwner> all;
+        if (db.InventoryOwners(deliver, &all)) every = std::move(all);
+    }
+    const kestraneCDatabase::InventoryOwner* read = nullptr;
+    if (every)
+        if (const auto found = every->find(r.inventory); found != every->end()) read = &found->second;
+    if (read) {
+        if (read->userID) r.user = *read->userID;
+        if (!read->watersourcetypeID) return;
+        r.sourceType = *read->watersourcetypeID;
+        if (read->watersharecategoryID) r.category = *read->watersharecategoryID;
+    } else {
+        LONG group = -1, st = std::numeric_limits<LONG>::min();
+        if (deliver)
+            db.GetInventoryActualDeliver(r.inventory, &group, &r.user, &st, &r.category, nullptr, nullptr);
+        else
+            db.GetInventoryActual(r.inventory, &group, &r.user, &st, &r.category, nullptr, nullptr);
+        if (st == std::numeric_limits<LONG>::min()) return;
+        r.sourceType = st;
+    }
+    putSourceAndType(db, known, r.sourceType, r);
 }
 
 // The owner fields of a row, in one order.
@@ -197,7 +222,7 @@ void resolveOrder(kestraneCDatabase* db, quillard::summary::OwnerCache& owners, 
     } else if (part == orderowner::ExtraInventory) {
         r.inventory = id;
         resolveOnce(owners.inventories[deliver ? 1 : 0], id, r,
-                    [&](RowValues& row) { resolveInventory(*db, row, deliver); });
+                    [&](RowValues& row) { resolveInventory(*db, owners, row, deliver); });
     }
 }
 

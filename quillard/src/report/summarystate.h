@@ -52,6 +52,9 @@ struct OwnerCache {
     // type and category; the names go into userNames.
     int holdingsLookedUp = 0, namesLookedUp = 0;
     std::optional<std::unordered_map<LONG, std::array<LONG, 3>>> everyHolding;
+    // So too every extra inventory's owner, by the `deliver` rule.
+    std::array<int, 2> inventoriesLookedUp{};
+    std::array<std::optional<std::unordered_map<LONG, kestraneCDatabase::InventoryOwner>>, 2> everyInventory;
     bool everyNameRead = false;
 };
 

@@ -3,6 +3,8 @@
 // group by its first row.
 #include <gtest/gtest.h>
 
+#include <unordered_map>
+
 #include "inventoryfixture.h"
 
 namespace {
@@ -162,6 +164,33 @@ TEST_P(InventoryRows, EachFormTellsWhoseWaterARowIs) {
             EXPECT_EQ(source, c.sourceType == 77 ? 77 : sourceOf(c.sourceType));
             EXPECT_EQ(type, c.sourceType == 77 ? 77 : typeOf(c.sourceType));
         }
+    }
+}
+
+// Read together, every row tells what the short forms tell one by one, and
+// leaves what they leave (a row whose lease or holding is gone).
+TEST_P(InventoryRows, EveryRowReadTogetherTellsWhatTheShortFormsTellOneByOne) {
+    const LONG goneHoldingRow = row(9, 9999, -1, 1, "Gone", 1);
+    for (const bool deliver : {false, true}) {
+        SCOPED_TRACE(deliver ? "deliver" : "actual");
+        std::unordered_map<LONG, kestraneCDatabase::InventoryOwner> owners;
+        ASSERT_TRUE(d().InventoryOwners(deliver, &owners));
+        EXPECT_EQ(owners.size(), 5u);
+        for (const LONG r : {holdingRow, leaseOwnRow, leasePlainRow, goneLeaseRow, goneHoldingRow}) {
+            SCOPED_TRACE(r);
+            LONG grp = 77, owner = 77, sourceType = 77, category = 77, source = 77, type = 77;
+            if (deliver)
+                d().GetInventoryActualDeliver(r, &grp, &owner, &sourceType, &category, &source, &type);
+            else
+                d().GetInventoryActual(r, &grp, &owner, &sourceType, &category, &source, &type);
+            const kestraneCDatabase::InventoryOwner& o = owners.at(r);
+            EXPECT_EQ(o.grpID.value_or(77), grp);
+            EXPECT_EQ(o.userID.value_or(77), owner);
+            EXPECT_EQ(o.watersourcetypeID.value_or(77), sourceType);
+            EXPECT_EQ(o.watersharecategoryID.value_or(77), category);
+        }
+        EXPECT_EQ(owners.at(leaseOwnRow).watersourcetypeID, deliver ? lake : north);
+        EXPECT_FALSE(owners.at(goneHoldingRow).userID);
     }
 }
 

@@ -286,16 +286,20 @@ TEST_P(SummaryReports, SourceTypeOrdersProrateOnlyWithTheOrderDateRange) {
 
 // "Order" with "As User" among many holders: each holder's lines sum that
 // holder's orders alone, by holding, lease or extra inventory, and the
-// names stay each holder's own however many holdings and holders the
-// result names (past a few dozen they are read all at once).
+// names stay each holder's own however many holdings, extra inventories and
+// holders the result names (past a few dozen they are read all at once).
 TEST_P(SummaryReports, OrdersAsUserSumEachHoldersOwnOrdersAmongManyHolders) {
-    constexpr int kHolders = 80;
+    constexpr int kHolders = 140;
     for (int k = 1; k <= kHolders; ++k) {
         char last[16];
         std::snprintf(last, sizeof last, "Holder %03d", k);
         const LONG user = district->user(last, "Ann", "H");
         const LONG holding = district->holding(user, kNorthA, {.shares = 1.0, .units = 2.0, .category = 1});
-        order(holding, -1, -1, k, "2026-03-04", "2026-03-04");
+        // Every other holder orders through an extra inventory of the holding.
+        if (k % 2)
+            order(holding, -1, -1, k, "2026-03-04", "2026-03-04");
+        else
+            order(-1, -1, district->inventory(holding), k, "2026-03-04", "2026-03-04");
     }
     order(kAbbottNorthA, -1, -1, 10.0, "2026-03-01", "2026-03-10");
     order(-1, -1, 1, 3.0, "2026-03-02", "2026-03-04");                    // Baker's extra inventory
