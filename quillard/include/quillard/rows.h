@@ -11,6 +11,7 @@
 // Opening logs a database error and answers false; it never throws. A row
 // that cannot be fetched while walking throws as the record set does.
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -76,6 +77,10 @@ double sumRows(CDatabase* db, const CString& sql, Weigh weigh) {
 // it stay added). A statement that keeps its rows: quillard/rowsquery.h.
 using Cells = std::vector<std::optional<std::string>>;
 LONG queryRows(const CString& connect, const CString& sql, std::vector<Cells>* rows);
+// The same, each row handed to `row` as it is fetched rather than kept: a
+// long result read in the memory of one row. The cursor is open meanwhile,
+// so `row` must not write.
+LONG eachQueryRow(const CString& connect, const CString& sql, const std::function<void(const Cells&)>& row);
 
 // One insert, update or delete on such a connection: S_OK and *changed the
 // rows it changed (0 on a failure), or E_UNEXPECTED without a connect string,

@@ -9,6 +9,7 @@
 //   if (hr != S_OK) return hr;  // a failure is never "no rows"
 //   for (const auto& row : bills.rows()) use(RowsQuery::id(row, 0), RowsQuery::number(row, 1));
 #pragma once
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -34,6 +35,9 @@ public:
     const std::vector<Row>& rows() const { return m_rows; }
     // The rows, taken from the query.
     std::vector<Row> takeRows() { return std::move(m_rows); }
+    // Hands each row to `each` as it is fetched instead of keeping it (the
+    // cursor is open meanwhile: `each` must not write).
+    void streamTo(std::function<void(const Row&)> each) { m_each = std::move(each); }
     LONG MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) override;
 
     // A cell as a number or an id: nullopt for NULL or a missing column.
@@ -42,6 +46,8 @@ public:
 
 private:
     std::vector<Row> m_rows;
+    std::function<void(const Row&)> m_each;
+    Row m_current;  // the row being fetched, when streamed
 };
 
 }  // namespace quillard::rows

@@ -39,8 +39,23 @@ LONG RowsQuery::read() {
     }
 }
 
-// The first column opens a row as wide as the one before it.
+// The first column opens a row as wide as the one before it; a streamed row
+// is handed on at its last column and its cells reused for the next.
 LONG RowsQuery::MfcSQLOutput(char*, STR_BINDING* binding, LONG*, LONG column, void*) {
+    if (m_each) {
+        const auto at = static_cast<size_t>(column);
+        if (at >= m_current.size()) m_current.resize(at + 1);
+        if (binding && binding->lIndicator != STR_BINDING_NULL_DATA && binding->pBuffer) {
+            if (m_current[at])
+                m_current[at]->assign(binding->pBuffer);
+            else
+                m_current[at].emplace(binding->pBuffer);
+        } else {
+            m_current[at].reset();
+        }
+        if (!binding || !binding->pNext) m_each(m_current);
+        return 0;
+    }
     if (column == 0 || m_rows.empty()) {
         const size_t width = m_rows.empty() ? 0 : m_rows.back().size();
         m_rows.emplace_back().reserve(width);
@@ -75,6 +90,14 @@ LONG queryRows(const CString& connect, const CString& sql, std::vector<Cells>* r
             for (Cells& row : query.takeRows()) rows->push_back(std::move(row));
     }
     return hr;
+}
+
+LONG eachQueryRow(const CString& connect, const CString& sql, const std::function<void(const Cells&)>& row) {
+    if (connect.IsEmpty()) return E_UNEXPECTED;
+    LONG hr = S_OK;
+    RowsQuery query(&hr, connect, sql);
+    query.streamTo(row);
+    return hr == S_OK ? query.read() : hr;
 }
 
 LONG execute(const CString& connect, const CString& sql, LONG* changed) {

@@ -175,31 +175,31 @@ LONG quillardbookReport::reportProjectUsageRange(LONG watersourcetypeID, LONG wa
         }
         // The orders of the whole year at once, each in the first window it
         // overlaps, in the order of their start and end.
-        std::vector<quillard::rows::Cells> rows;
-        const bool read =
-            !projectionRun->windows.empty() &&
-            quillard::rows::queryRows(strConnectStr,
-                                      projectionWindowStatement(projectionRun->yearFirst, projectionRun->yearLast),
-                                      &rows) == S_OK;
-        bool whole = read;
-        for (const quillard::rows::Cells& row : rows) {
-            // A long year keeps the window answering; a cancelled run stops here.
+        bool whole = true;
+        const auto take = [&](const quillard::rows::Cells& row) {
+            // A long year keeps the window answering; a cancelled run fails the read.
+            if (!whole) return;
             if (!plat::db::runBeat()) {
                 whole = false;
-                break;
+                return;
             }
-            if (row.size() < 6 || !row[0] || !row[1] || !row[2] || !row[4] || !row[5]) continue;
+            if (row.size() < 6 || !row[0] || !row[1] || !row[2] || !row[4] || !row[5]) return;
             const LONG id = std::atol(row[2]->c_str());
-            if (id <= 0) continue;
+            if (id <= 0) return;
             const std::string& orderStart = *row[4];
             const std::string& orderEnd = *row[5];
             const size_t i =
                 static_cast<size_t>(std::lower_bound(lasts.begin(), lasts.end(), orderStart) - lasts.begin());
-            if (i >= lasts.size() || orderEnd < firsts[i]) continue;
+            if (i >= lasts.size() || orderEnd < firsts[i]) return;
             const double amount = row[3] ? quillard::dbRoundDouble(std::atof(row[3]->c_str()), places, nullptr) : 0.0;
             projectionRun->windows[i].orders[{std::atol(row[0]->c_str()), std::atol(row[1]->c_str())}].push_back(
                 {id, amount});
-        }
+        };
+        whole = !projectionRun->windows.empty() &&
+                quillard::rows::eachQueryRow(
+                    strConnectStr, projectionWindowStatement(projectionRun->yearFirst, projectionRun->yearLast),
+                    take) == S_OK &&
+                whole;
         for (ProjectionRun::Window& w : projectionRun->windows) w.read = whole;
     }
     // The windows in turn, each order counted in the first that has it.

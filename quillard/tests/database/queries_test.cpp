@@ -62,6 +62,14 @@ TEST_P(SingleValues, RowsAsTextAndOneWriteTellAFailureFromNoRows) {
     std::vector<Cells> rows;
     EXPECT_EQ(quillard::rows::queryRows(connect, "select name, stateID from city order by cityID", &rows), S_OK);
     EXPECT_EQ(rows, (std::vector<Cells>{{"Moab", "3"}, {"Provo", std::nullopt}}));
+    // Streamed, the same rows one at a time: a NULL after a value is a NULL.
+    std::vector<Cells> streamed;
+    EXPECT_EQ(quillard::rows::eachQueryRow(connect, "select name, stateID from city order by cityID",
+                                           [&](const Cells& row) { streamed.push_back(row); }),
+              S_OK);
+    EXPECT_EQ(streamed, rows);
+    EXPECT_EQ(quillard::rows::eachQueryRow(connect, "select name from nowhere", [&](const Cells&) { ADD_FAILURE(); }),
+              E_FAIL);
 
     struct Case {
         const char* what;
