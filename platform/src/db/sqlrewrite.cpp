@@ -382,6 +382,9 @@ static std::string rewriteForPostgres(std::string_view sql, const std::vector<To
         }
         if (t.kind == TokenKind::Name) {
             replaced[i] = quotedName(lowerAscii(name));
+        } else if (is(t, "like")) {
+            // Access and SQLite compare LIKE patterns without regard to case.
+            replaced[i] = "ilike";
         } else if (is(t, "true") || is(t, "false")) {
             const bool compared = prev && (prev->text == "=" || prev->text == "<" || prev->text == ">");
             const bool condition = (prev && startsCondition(*prev)) ||

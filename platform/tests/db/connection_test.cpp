@@ -171,6 +171,28 @@ TEST_P(Statements, NoDataIsSuccessWithNoRows) {
     EXPECT_EQ(lease.connection().lastInsertId(), 1);
 }
 
+// A typed name finds its row whatever its case, on every database, as on
+// Access; the pattern's own characters stay plain.
+TEST_P(Statements, LikeIgnoresCaseOnEveryDatabase) {
+    TestDatabase db = fresh();
+    db.exec("insert into state (name, abbrv) values ('O''Brien_s', 'OB'), ('Obrien', 'OX'), ('Utah', 'UT')");
+    Lease lease = Pool::checkout(db.connectStr());
+    const auto names = [&](const std::string& where) {
+        Statement st(lease);
+        std::string found, name;
+        EXPECT_TRUE(st.execute("select name from state where " + where + " order by name")) << st.error().message;
+        while (st.fetch()) {
+            st.text(1, name);
+            found += (found.empty() ? "" : ",") + name;
+        }
+        return found;
+    };
+    EXPECT_EQ(names("name like " + plat::db::quoteLikePrefix("o'brien")), "O'Brien_s");
+    EXPECT_EQ(names("name like " + plat::db::quoteLikePrefix("O'BRIEN_")), "O'Brien_s");
+    EXPECT_EQ(names("name like 'ob%'"), "Obrien");
+    EXPECT_EQ(names("name not like '%U%'"), "O'Brien_s,Obrien");
+}
+
 TEST_P(Statements, FailuresCarryStateNativeCodeAndMessage) {
     TestDatabase db = fresh();
     Lease lease = Pool::checkout(db.connectStr());

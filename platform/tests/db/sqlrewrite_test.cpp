@@ -84,6 +84,10 @@ const RewriteCase kCases[] = {
     {"select * from WaterLease where TRUE and bValid <> FALSE", nullptr,
      "select * from WaterLease where TRUE and bValid <> 0"},
     {"select * from users where nameL = 'TRUE Int( [x] as Last'", nullptr},
+    // PostgreSQL: LIKE ignores case, as on Access and SQLite.
+    {"select nameL from users where nameL like 'o''brien%' and Reason NOT LIKE '%ZVP(IT)%'", nullptr,
+     "select nameL from users where nameL ilike 'o''brien%' and Reason NOT ilike '%ZVP(IT)%'"},
+    {"select [like] from t where c = 'like'", nullptr, "select \"like\" from t where c = 'like'"},
 };
 
 }  // namespace
