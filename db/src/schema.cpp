@@ -64,7 +64,8 @@ std::string createTableSql(Dialect d, const Table& t) {
 }
 
 std::string createIndexSql(Dialect d, const Index& i) {
-    return "create index " + i.table + "_" + i.column + " on " + i.table + " (" + i.column + ")";
+    return "create index " + i.table + "_" + i.column + " on " + i.table + " (" + i.column +
+           (i.then.empty() ? "" : ", " + i.then) + ")";
 }
 
 std::string addColumnSql(Dialect d, const std::string& table, const Column& c) {

@@ -31,10 +31,20 @@ Step certificateCommentsStep() {
     return step;
 }
 
+// The orders of a week or a day: an order overlaps them when it ends after
+// they start and starts before they end. By its end, then its start, the
+// read takes only the orders that end after the start (this week's, at the
+// end of a season) and never goes to a row it does not show.
+Step orderDatesStep() {
+    Step step{3, {}, {}};
+    step.indexes.push_back({"WaterOrder", "end_dt", "strt_dt"});
+    return step;
+}
+
 }  // namespace
 
 const std::vector<Step>& steps() {
-    static const std::vector<Step> all = {firstStep(), certificateCommentsStep()};
+    static const std::vector<Step> all = {firstStep(), certificateCommentsStep(), orderDatesStep()};
     return all;
 }
 

@@ -283,4 +283,21 @@ TEST(Schema, PostgreSqlStatementsLeaveNamesUnquoted) {
               "create index city_stateID on city (stateID)");
     EXPECT_EQ(kdb::createIndexSql(kdb::Dialect::SQLite, {"city", "stateID"}),
               "create index city_stateID on city (stateID)");
+    EXPECT_EQ(kdb::createIndexSql(kdb::Dialect::PostgreSQL, {"WaterOrder", "end_dt", "strt_dt"}),
+              "create index WaterOrder_end_dt on WaterOrder (end_dt, strt_dt)");
+}
+
+// The orders that overlap a week are read by their end and start, not by a
+// scan of every order of the season.
+TEST_F(FreshDatabase, AWeeksOrdersAreFoundByTheirDatesNotByAScanOfEveryOrder) {
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "explain query plan select a.waterorderID, a.waterOrder from WaterOrder a where "
+                                 "( a.strt_dt <= '2026-07-18 23:59:59' and a.end_dt >= '2026-07-12 00:00:00' )",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    std::string plan;
+    while (sqlite3_step(st) == SQLITE_ROW) plan += reinterpret_cast<const char*>(sqlite3_column_text(st, 3));
+    sqlite3_finalize(st);
+    EXPECT_NE(plan.find("WaterOrder_end_dt (end_dt>?"), std::string::npos) << plan;
 }

@@ -36,10 +36,12 @@ struct Table {
 };
 
 // An index on one column, named <table>_<column>; the columns that the
-// system's lookups and reference checks put in their where clauses.
+// system's lookups and reference checks put in their where clauses. With
+// `then`, on that column after it (a range on the first, then the second).
 struct Index {
     std::string table;
     std::string column;
+    std::string then = {};
 };
 
 // A column added to a table made by an earlier step. It goes at the end of
