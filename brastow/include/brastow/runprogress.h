@@ -32,8 +32,10 @@ public:
     RunProgress& operator=(const RunProgress&) = delete;
 
     // `done` of `total` are through; a `noun` given names them from now on
-    // (a run of several kinds of rows).
-    void at(LONG done, LONG total, const char* noun = nullptr);
+    // (a run of several kinds of rows). False once the run was cancelled:
+    // the run stops and writes nothing.
+    bool at(LONG done, LONG total, const char* noun = nullptr);
+    bool cancelled() const { return m_cancelled; }
 
 private:
     std::vector<HWND> m_hold;
@@ -42,4 +44,5 @@ private:
     std::string m_noun;
     int64_t m_started = 0;
     int64_t m_last = 0;
+    bool m_cancelled = false;
 };

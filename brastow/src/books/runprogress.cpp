@@ -36,10 +36,10 @@ RunProgress::~RunProgress() {
     if (!m_held.empty()) plat::ui::backend().poll();
 }
 
-void RunProgress::at(LONG done, LONG total, const char* noun) {
+bool RunProgress::at(LONG done, LONG total, const char* noun) {
     if (noun) m_noun = noun;
     const int64_t now = plat::clock::nowMillis();
-    if (now - m_last < kEveryMillis) return;
+    if (now - m_last < kEveryMillis) return !m_cancelled;
     m_last = now;
     if (m_held.empty()) {
         for (HWND w : m_hold)
@@ -51,4 +51,5 @@ void RunProgress::at(LONG done, LONG total, const char* noun) {
     if (m_show && now - m_started >= kShowAfterMillis)
         m_show(CString(m_noun + " " + groupedNumber(done) + " of " + groupedNumber(total)));
     plat::ui::pumpWhileBusy(nullptr);
+    return !m_cancelled;
 }

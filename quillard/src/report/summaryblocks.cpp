@@ -110,8 +110,6 @@ bool holdingOwner(kestraneCDatabase& db, quillard::summary::OwnerCache& known, L
     return true;
 }
 
-// Lease orders count under the lease's own source type when it names one
-// (`deliver`), else under the leased holding's; the lessee is the user.
 // A source type's source and water type ids into the row, read once.
 void putSourceAndType(kestraneCDatabase& db, quillard::summary::OwnerCache& known, LONG st, RowValues& r) {
     const auto& ids = readOnce(known.sourceTypeIds, st, [&] {
@@ -123,6 +121,8 @@ void putSourceAndType(kestraneCDatabase& db, quillard::summary::OwnerCache& know
     if (ids) r.source = ids->first, r.type = ids->second;
 }
 
+// Lease orders count under the lease's own source type when it names one
+// (`deliver`), else under the leased holding's; the lessee is the user.
 void resolveHolding(kestraneCDatabase& db, quillard::summary::OwnerCache& known, RowValues& r) {
     LONG user = -1, st = -1, category = -1;
     if (!holdingOwner(db, known, r.holding, &user, &st, &category)) return;
