@@ -9,14 +9,16 @@
 // back).
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "brastow/mfcsqlrunwatch.h"
+#include "brastow/runprogress.h"
 #include "platform/winapi.h"
 
 class ConsoleRunWatch : public MfcSQLRunWatch {
 public:
-    static constexpr UINT kTemplate = 1030;
-    static constexpr int kRowsText = 1031;
+    static constexpr UINT kTemplate = RunningWindow::kTemplate;
+    static constexpr int kRowsText = RunningWindow::kText;
     static constexpr int64_t kShowAfterMillis = 250;
     static constexpr int64_t kReportShowAfterMillis = 1000;
 
@@ -26,18 +28,15 @@ public:
     ConsoleRunWatch& operator=(const ConsoleRunWatch&) = delete;
 
     bool runGoesOn(LONG rows) override;
-    bool cancelled() const { return m_cancelled; }
+    bool cancelled() const { return m_running && m_running->cancelled(); }
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
     void hold();
-    void show();
 
     HWND m_owner = nullptr;  // the top-level window of the console
-    HWND m_dialog = nullptr;
+    std::unique_ptr<RunningWindow> m_running;
     bool m_held = false;  // the owner disabled for the run
     bool m_ownerWasEnabled = false;
-    bool m_cancelled = false;
     int64_t m_started = 0;
     int64_t m_showAfter = kShowAfterMillis;
 };

@@ -2,11 +2,13 @@
 // run, a reset): every 10 ms of the platform's clock the windows are painted
 // and the programs' timers answered, while the windows it holds take no input;
 // once the run has lasted a second it says how far it is through `show`
-// ("Holder 1,234 of 5,000"). The held windows are given back at the end.
+// ("Holder 1,234 of 5,000") and in a "Running" window with Cancel. The held
+// windows are given back at the end.
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,30 @@ std::string groupedNumber(LONG n);
 
 // A run's window over the middle of its owner (none: left where it is).
 void centreOver(HWND window, HWND owner);
+
+// The small "Running" window of a long run on the window's thread: a line
+// saying how far the run is, and Cancel, over the middle of its owner. Cancel
+// (the button, Enter, Escape or the close box) marks it cancelled and says
+// "Cancelling...". Gone with the object.
+class RunningWindow {
+public:
+    static constexpr UINT kTemplate = 1030;
+    static constexpr int kText = 1031;
+
+    explicit RunningWindow(HWND owner);
+    ~RunningWindow();
+    RunningWindow(const RunningWindow&) = delete;
+    RunningWindow& operator=(const RunningWindow&) = delete;
+
+    HWND window() const { return m_dialog; }
+    void say(const std::string& text);
+    bool cancelled() const { return m_cancelled; }
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
+    HWND m_dialog = nullptr;
+    bool m_cancelled = false;
+};
 
 class RunProgress {
 public:
@@ -35,7 +61,7 @@ public:
     // (a run of several kinds of rows). False once the run was cancelled:
     // the run stops and writes nothing.
     bool at(LONG done, LONG total, const char* noun = nullptr);
-    bool cancelled() const { return m_cancelled; }
+    bool cancelled() const { return m_running && m_running->cancelled(); }
 
 private:
     std::vector<HWND> m_hold;
@@ -44,5 +70,5 @@ private:
     std::string m_noun;
     int64_t m_started = 0;
     int64_t m_last = 0;
-    bool m_cancelled = false;
+    std::unique_ptr<RunningWindow> m_running;  // from a second on
 };

@@ -1,5 +1,7 @@
 #include "brastow/runprogress.h"
 
+#include "brastow/brastowapp.h"
+
 #include "platform/clock.h"
 #include "platform/ui.h"
 
@@ -23,6 +25,41 @@ void centreOver(HWND window, HWND owner) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+RunningWindow::RunningWindow(HWND owner) {
+    m_dialog = CreateDialogParam(brastow::moduleHandle(), MAKEINTRESOURCE(kTemplate), owner, DialogProc,
+                                 reinterpret_cast<LPARAM>(this));
+    if (!m_dialog) return;
+    centreOver(m_dialog, owner);
+    ShowWindow(m_dialog, SW_SHOW);
+    SetFocus(GetDlgItem(m_dialog, IDCANCEL));
+}
+
+RunningWindow::~RunningWindow() {
+    if (m_dialog && IsWindow(m_dialog)) DestroyWindow(m_dialog);
+}
+
+void RunningWindow::say(const std::string& text) {
+    if (m_dialog && !m_cancelled) SetDlgItemText(m_dialog, kText, text.c_str());
+}
+
+INT_PTR CALLBACK RunningWindow::DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_INITDIALOG) {
+        SetWindowLongPtr(dialog, DWLP_USER, lParam);
+        return TRUE;
+    }
+    auto* self = reinterpret_cast<RunningWindow*>(GetWindowLongPtr(dialog, DWLP_USER));
+    if (!self) return FALSE;
+    // The Cancel button, Enter, Escape and the window's close box (SC_CLOSE) all cancel.
+    if ((msg == WM_COMMAND && (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK)) ||
+        (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == 0xF060)) {
+        self->m_cancelled = true;
+        EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
+        SetDlgItemText(dialog, kText, "Cancelling...");
+        return TRUE;
+    }
+    return FALSE;
+}
+
 RunProgress::RunProgress(std::initializer_list<HWND> hold, Show show, const char* noun)
     : m_show(std::move(show)), m_noun(noun ? noun : "") {
     for (HWND w : hold)
@@ -31,15 +68,17 @@ RunProgress::RunProgress(std::initializer_list<HWND> hold, Show show, const char
 }
 
 RunProgress::~RunProgress() {
+    // The held windows first, so that the owner takes the activation back.
     for (HWND w : m_held)
         if (IsWindow(w)) EnableWindow(w, TRUE);
+    m_running.reset();
     if (!m_held.empty()) plat::ui::backend().poll();
 }
 
 bool RunProgress::at(LONG done, LONG total, const char* noun) {
     if (noun) m_noun = noun;
     const int64_t now = plat::clock::nowMillis();
-    if (now - m_last < kEveryMillis) return !m_cancelled;
+    if (now - m_last < kEveryMillis) return !cancelled();
     m_last = now;
     if (m_held.empty()) {
         for (HWND w : m_hold)
@@ -48,8 +87,12 @@ bool RunProgress::at(LONG done, LONG total, const char* noun) {
                 m_held.push_back(w);
             }
     }
-    if (m_show && now - m_started >= kShowAfterMillis)
-        m_show(CString(m_noun + " " + groupedNumber(done) + " of " + groupedNumber(total)));
-    plat::ui::pumpWhileBusy(nullptr);
-    return !m_cancelled;
+    if (now - m_started >= kShowAfterMillis) {
+        const std::string text = m_noun + " " + groupedNumber(done) + " of " + groupedNumber(total);
+        if (m_show) m_show(CString(text));
+        if (!m_running) m_running = std::make_unique<RunningWindow>(m_hold.empty() ? nullptr : m_hold.front());
+        m_running->say(text);
+    }
+    plat::ui::pumpWhileBusy(m_running ? m_running->window() : nullptr);
+    return !cancelled();
 }

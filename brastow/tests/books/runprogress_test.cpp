@@ -1,0 +1,103 @@
+// A long run on the window's thread: quiet for its first second, then a
+// "Running" window over its owner saying how far it is, whose Cancel a person
+// can click; the run hears it at its next step, and the held windows come back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "brastow/runprogress.h"
+#include "platform/clock.h"
+#include "platform/ui.h"
+#include "testsupport/desktop.h"
+
+namespace {
+
+HWND running() {
+    for (HWND t = GetTopWindow(nullptr); t; t = GetWindow(t, GW_HWNDNEXT)) {
+        char text[64] = {};
+        GetWindowText(t, text, sizeof text);
+        if (IsWindowVisible(t) && std::string(text) == "Running") return t;
+    }
+    return nullptr;
+}
+
+std::string textOf(HWND window, int id) {
+    char text[128] = {};
+    GetDlgItemText(window, id, text, sizeof text);
+    return text;
+}
+
+class RunProgressTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        plat::clock::setFixed(plat::clock::localMillis(2026, 3, 2));
+        owner = CreateWindowEx(0, "Static", "Assessments", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 600, 400, nullptr, nullptr,
+                               nullptr, nullptr);
+    }
+    void TearDown() override {
+        DestroyWindow(owner);
+        plat::clock::useReal();
+    }
+    HWND owner = nullptr;
+};
+
+TEST_F(RunProgressTest, AfterASecondARunningWindowSaysHowFarAndItsCancelStopsTheRun) {
+    std::string shown;
+    {
+        RunProgress progress(
+            {owner}, [&](const CString& text) { shown = text.str(); }, "Holder");
+        for (LONG holder = 1; holder <= 99; ++holder) {
+            plat::clock::advance(10);
+            ASSERT_TRUE(progress.at(holder, 5000));
+        }
+        EXPECT_FALSE(IsWindowEnabled(owner)) << "the owner takes no input during the run";
+        EXPECT_EQ(running(), nullptr) << "a run under a second shows no window";
+        EXPECT_EQ(shown, "");
+
+        plat::clock::advance(10);
+        ASSERT_TRUE(progress.at(1234, 5000));
+        HWND window = running();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(textOf(window, RunningWindow::kText), "Holder 1,234 of 5,000");
+        EXPECT_EQ(shown, "Holder 1,234 of 5,000");
+        EXPECT_EQ(GetWindow(window, GW_OWNER), owner);
+
+        // A person clicks Cancel where it is; the next step of the run hears it.
+        HWND cancel = GetDlgItem(window, IDCANCEL);
+        plat::ui::input::click(cancel, testsupport::itemCenter(cancel, -1));
+        plat::clock::advance(10);
+        EXPECT_FALSE(progress.at(1235, 5000));
+        EXPECT_TRUE(progress.cancelled());
+        EXPECT_EQ(textOf(window, RunningWindow::kText), "Cancelling...");
+        EXPECT_FALSE(IsWindowEnabled(cancel));
+        plat::clock::advance(1);
+        EXPECT_FALSE(progress.at(1236, 5000)) << "a cancel holds between steps too";
+    }
+    EXPECT_EQ(running(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+// Escape in the window cancels as the button does; a run that ends before
+// anyone answers leaves nothing behind.
+TEST_F(RunProgressTest, EscapeCancelsAndARunThatEndsTakesItsWindowAway) {
+    {
+        RunProgress progress({owner}, nullptr, "Row");
+        plat::clock::advance(1000);
+        ASSERT_TRUE(progress.at(1, 2));
+        ASSERT_NE(running(), nullptr);
+        EXPECT_EQ(textOf(running(), RunningWindow::kText), "Row 1 of 2");
+    }
+    EXPECT_EQ(running(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+
+    RunProgress progress({owner}, nullptr, "Bill");
+    plat::clock::advance(1000);
+    ASSERT_TRUE(progress.at(1, 2));
+    HWND window = running();
+    ASSERT_NE(window, nullptr);
+    plat::ui::input::key(GetDlgItem(window, IDCANCEL), VK_ESCAPE);
+    plat::clock::advance(10);
+    EXPECT_FALSE(progress.at(2, 2));
+}
+
+}  // namespace
