@@ -20,7 +20,9 @@ class CertificateSchema : public testsupport::EachDatabase {};
 
 TEST_P(CertificateSchema, ADatabaseFromBeforeTheCommentsGainsThemAtConnect) {
     TestDatabase db = fresh();
+    // As the first step left it: without the later steps' table and index.
     db.exec("drop table watercertificatecomment");
+    db.exec("drop index WaterOrder_end_dt");
     db.exec("update schema_version set version = 1");
     {
         // What a connect runs on a database it meets first (the pool checks once per process).
