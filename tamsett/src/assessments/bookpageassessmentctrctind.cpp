@@ -493,7 +493,8 @@ LONG UserAssessmentPage::WaterBillingShow(int create, CTime* dateDue, double* pa
             {GetAncestor(m_hDlg, GA_ROOT), dialogOf(m_pCreateBilling)},
             [this](const CString& text) { progressShow(text); }, "Bill");
         result = tamsett::WaterBillsCreate(
-            *m_pDatabase, dateDue, pastduePrcnt, [&](LONG done, LONG total) { return progress.at(done, total); }, asShown);
+            *m_pDatabase, dateDue, pastduePrcnt, [&](LONG done, LONG total) { return progress.at(done, total); },
+            asShown);
     }
     setCursor(IDC_ARROW);
     return result;
