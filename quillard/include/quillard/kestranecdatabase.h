@@ -799,8 +799,11 @@ public:
     // -- the season reset: three questions, then one unit of work (see
     // systemreset.cpp). E_FAIL when the user declines or a step failed.
     // `progress` hears how far the run is through the rows it writes one by
-    // one: `done` of `total` of the kind named ("Reading", "Lease", "Holding").
-    using ResetProgress = std::function<void(const char* noun, LONG done, LONG total)>;
+    // one: `done` of `total` of the kind named ("Reading", "Lease", "Holding");
+    // false cancels the run: it rolls back whole, shows no box and answers
+    // E_ABORT.
+    using ResetProgress = std::function<bool(const char* noun, LONG done, LONG total)>;
+    static constexpr char kResetCancelled[] = "System Reset was cancelled; nothing was changed.";
     LONG SystemReset(HWND owner, const ResetProgress& progress = {});
     // Its steps, each 0 or a failure code.
     LONG SystemResetMeters(HWND);

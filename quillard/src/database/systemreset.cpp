@@ -7,7 +7,8 @@
 // After three questions the whole run is one unit of work: it commits whole
 // or, at the first statement that fails, rolls back whole. The failure shows
 // its step's box and is logged as one error, so the caller learns of it
-// through the book's error count.
+// through the book's error count. The progress may stop the run at any row it
+// hears of: it rolls back whole then too, without a box or an error.
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -89,6 +90,12 @@ const Failure kAssessments{"An Error occured Resetting Assessments.\n\nPlease co
 const Failure kOrderBilling{"An Error occured Deleting Order Billing Records.\n\nPlease contact Orvanet Inc.\n",
                             "Could not delete all Order Billing"};
 
+// Whether the reset goes on past `done` of `total` rows of the kind `noun`
+// (false: it was cancelled).
+bool goesOn(const kestraneCDatabase& d, const char* noun, LONG done, LONG total) {
+    return !d.m_pResetProgress || (*d.m_pResetProgress)(noun, done, total);
+}
+
 // Each statement in turn until one fails: 0, or E_FAIL.
 LONG statements(kestraneCDatabase& d, std::initializer_list<const char*> sqls) {
     for (const char* sql : sqls)
@@ -99,7 +106,7 @@ LONG statements(kestraneCDatabase& d, std::initializer_list<const char*> sqls) {
 // The record set's rows that are still there, each given to `visit`, which
 // answers 0 or a failure code; the first failure is the result, the walk
 // goes on. E_FAIL when the select did not run. The reset's progress hears of
-// each row as `noun`.
+// each row as `noun`; E_ABORT at once when it stops the reset.
 template <class Set, class Visit>
 LONG eachRowWritten(kestraneCDatabase& d, const char* sql, const char* noun, Visit visit) {
     Set set(d.m_pDatabase);
@@ -109,7 +116,10 @@ LONG eachRowWritten(kestraneCDatabase& d, const char* sql, const char* noun, Vis
     LONG done = 0;
     try {
         for (; set.GetRecordCount() > 0 && !set.IsEOF(); set.MoveNext()) {
-            if (d.m_pResetProgress) (*d.m_pResetProgress)(noun, ++done, total);
+            if (!goesOn(d, noun, ++done, total)) {
+                status = E_ABORT;
+                break;
+            }
             if (set.IsDeleted()) continue;
             const LONG r = visit(set);
             if (status == 0) status = r;
@@ -193,14 +203,25 @@ LONG kestraneCDatabase::SystemReset(HWND owner, const ResetProgress& progress) {
     if (MessageBox(owner, lastQuestion(assessments), kWarningCaption, MB_YESNO) != IDYES) return E_FAIL;
     if (m_pBook) m_pBook->bookLogStart("PROCESS RESET SYSTEM RESET");
     const Failure* failed = &kOrders;
+    bool cancelled = false;
     if (m_pDatabase) {
-        // The progress is heard for this run only.
+        // The progress is heard for this run only; once it says stop, the
+        // run's steps stop and everything rolls back.
         struct Hearing {
             kestraneCDatabase& d;
             ~Hearing() { d.m_pResetProgress = nullptr; }
         } hearing{*this};
-        if (progress) m_pResetProgress = &progress;
+        const ResetProgress heard = [&](const char* noun, LONG done, LONG total) {
+            if (!cancelled && progress && !progress(noun, done, total)) cancelled = true;
+            return !cancelled;
+        };
+        m_pResetProgress = &heard;
         failed = runSteps(*this, owner, assessments);
+    }
+    if (cancelled) {
+        if (m_pBook) m_pBook->bookLog(kResetCancelled, sizeof kResetCancelled - 1);
+        if (m_pBook) m_pBook->bookLogEnd("END - PROCESS SYSTEM RESET");
+        return E_ABORT;
     }
     if (failed) {
         MessageBox(owner, failed->text, failed->caption, MB_OK);
@@ -261,7 +282,7 @@ LONG kestraneCDatabase::SystemResetMeterReadings(HWND) {
         const std::string restarted = plat::db::storedDateTime(now);
         LONG status = 0, done = 0;
         for (const Reading& row : readings) {
-            if (m_pResetProgress) (*m_pResetProgress)("Reading", ++done, static_cast<LONG>(readings.size()));
+            if (!goesOn(*this, "Reading", ++done, static_cast<LONG>(readings.size()))) return E_ABORT;
             if (row.gate != gate) {
                 gate = row.gate;
                 if (gate > 0) {
@@ -381,7 +402,7 @@ LONG kestraneCDatabase::SystemResetInventory(HWND owner) {
         const std::string reset = plat::db::storedDateTime(CTime::GetCurrentTime());
         LONG status = 0, done = 0;
         for (const Holding& h : holdings) {
-            if (m_pResetProgress) (*m_pResetProgress)("Holding", ++done, static_cast<LONG>(holdings.size()));
+            if (!goesOn(*this, "Holding", ++done, static_cast<LONG>(holdings.size()))) return E_ABORT;
             const double allocation = allocationOf(h.sourceType);
             double acreFt = quillard::dbSharesToAcreFt(h.shares, allocation);
             // The leases count at the holding's allocation, which a source

@@ -335,8 +335,8 @@ void bookpageWaterTypeUser::userStats(HWND dialog) {
 }
 
 // The season reset asks its own questions and logs its own failures; the
-// page tells of errors logged during this reset only, and leaves the book's
-// count as it was.
+// page tells of errors logged during this reset only, or that it was
+// cancelled, and leaves the book's count as it was.
 void bookpageWaterTypeUser::systemReset(HWND dialog) {
     quillardbook* book = dataBook();
     const LONG errors = book ? book->bookLogGetErrorCount() : 0;
@@ -347,6 +347,7 @@ void bookpageWaterTypeUser::systemReset(HWND dialog) {
     send(dialog, kUser, CB_SETCURSEL, static_cast<WPARAM>(-1));
     SendMessage(dialog, WM_COMMAND, kExtraReset, 0);
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    bool cancelled = false;
     if (m_pDatabase) {
         // A long run keeps the windows painted and says how far it is in the
         // caption of the group around the button.
@@ -356,12 +357,15 @@ void bookpageWaterTypeUser::systemReset(HWND dialog) {
             RunProgress progress(
                 {GetAncestor(dialog, GA_ROOT)},
                 [&](const CString& text) { SetDlgItemText(dialog, kInitializations, text); }, "Row");
-            m_pDatabase->SystemReset(dialog,
-                                     [&](const char* noun, LONG done, LONG total) { progress.at(done, total, noun); });
+            cancelled = m_pDatabase->SystemReset(dialog, [&](const char* noun, LONG done, LONG total) {
+                return progress.at(done, total, noun);
+            }) == E_ABORT;
         }
         SetDlgItemText(dialog, kInitializations, caption);
     }
-    if (book && book->bookLogGetErrorCount() > 0)
+    if (cancelled)
+        MessageBox(dialog, kestraneCDatabase::kResetCancelled, "System Reset", MB_OK);
+    else if (book && book->bookLogGetErrorCount() > 0)
         MessageBox(dialog,
                    "Errors have been detected Processing\n"
                    "System Reset.\n \n"

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "inventoryfixture.h"
 #include "databook.h"
@@ -235,6 +237,51 @@ TEST_P(SystemReset, AFailureAnywhereLeavesEveryTableAsItWasWithOneBoxAndOneLogge
     EXPECT_TRUE(leaseStepFailed);
     EXPECT_DOUBLE_EQ(db().scalarDouble("select waterAcreFt from WaterTypeUser"), 15.0);  // the last run, whole
     EXPECT_EQ(db().count("WaterLease"), 1);
+}
+
+// The progress may stop the reset at any row it hears of: at the first
+// reading, at the first lease, or at the last holding, after every other
+// step before the deletes of the assessments, the order bills and the
+// leases. The reset answers E_ABORT, shows no box after the questions, logs
+// no error and leaves every table as it was. Told to go on, it runs whole.
+TEST_P(SystemReset, ACancelAtAnyRowLeavesEveryTableAsItWasWithoutABoxOrAnError) {
+    invalidLease("2025-12-31 23:59:59");
+    holding(lessee, north, 4, 0, senior);
+    struct Case {
+        const char* noun;  // null: never stops
+        bool last;         // at the kind's last row, else its first
+    };
+    for (const Case& c : {Case{"Reading", false}, Case{"Lease", false}, Case{"Holding", true}, Case{nullptr, false}}) {
+        const std::string what = c.noun ? std::string(c.noun) + (c.last ? " last" : " first") : "never";
+        const auto before = testsupport::everyRow(db());
+        desk.clearBoxes();
+        book().bookLogSetErrorCount(0);
+        desk.answers({IDYES, IDYES, IDYES});
+        std::vector<std::string> heard;  // each kind once, in the order first heard
+        bool stopped = false;
+        const LONG result = d().SystemReset(hwnd(), [&](const char* noun, LONG done, LONG total) {
+            EXPECT_FALSE(stopped) << what << ": heard " << noun << " after it stopped";
+            if (heard.empty() || heard.back() != noun) heard.emplace_back(noun);
+            stopped = c.noun && noun == std::string(c.noun) && done == (c.last ? total : 1);
+            return !stopped;
+        });
+        EXPECT_EQ(desk.boxes().size(), 3u) << what;
+        EXPECT_EQ(book().bookLogGetErrorCount(), 0) << what;
+        if (!c.noun) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(heard, (std::vector<std::string>{"Reading", "Lease", "Holding"}));
+            EXPECT_EQ(db().count("WaterOrder") + db().count("WaterBill"), 0);
+            EXPECT_DOUBLE_EQ(
+                db().scalarDouble("select waterAcreFt from WaterTypeUser where watertypeuserID = " + n(holdingId)),
+                15.0);
+            continue;
+        }
+        EXPECT_TRUE(stopped) << what;
+        EXPECT_EQ(result, E_ABORT) << what;
+        EXPECT_EQ(heard.back(), c.noun) << what;
+        EXPECT_EQ(testsupport::everyRow(db()), before) << what;
+        EXPECT_NE(logText().find(kestraneCDatabase::kResetCancelled), std::string::npos) << what;
+    }
 }
 
 KESTRANE_ON_EACH_DATABASE(SystemReset);

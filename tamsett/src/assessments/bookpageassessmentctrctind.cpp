@@ -476,7 +476,7 @@ LONG UserAssessmentPage::WaterAssessmentShow(int regenerate, const tamsett::AsSh
             [this](const CString& text) { progressShow(text); }, "Holder");
         result = tamsett::IndividualAssessmentsCreate(
             *m_pDatabase, minimum, [this](const CString& line) { statusShow(line); },
-            [&](LONG done, LONG total) { progress.at(done, total); }, asShown);
+            [&](LONG done, LONG total) { return progress.at(done, total); }, asShown);
         Sleep(1500);
     }
     setCursor(IDC_ARROW);
@@ -493,7 +493,8 @@ LONG UserAssessmentPage::WaterBillingShow(int create, CTime* dateDue, double* pa
             {GetAncestor(m_hDlg, GA_ROOT), dialogOf(m_pCreateBilling)},
             [this](const CString& text) { progressShow(text); }, "Bill");
         result = tamsett::WaterBillsCreate(
-            *m_pDatabase, dateDue, pastduePrcnt, [&](LONG done, LONG total) { progress.at(done, total); }, asShown);
+            *m_pDatabase, dateDue, pastduePrcnt, [&](LONG done, LONG total) { return progress.at(done, total); },
+            asShown);
     }
     setCursor(IDC_ARROW);
     return result;

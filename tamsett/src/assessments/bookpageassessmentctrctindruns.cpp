@@ -34,6 +34,11 @@ using quillard::rows::eachLiveRow;
 
 using tamsett::assessmentrows::positive;
 
+// Whether the run goes on past `done` of `total` (no progress: it does).
+bool goesOn(const Progress& progress, LONG done, size_t total) {
+    return !progress || progress(done, static_cast<LONG>(total));
+}
+
 struct Holding {
     LONG sourceType, category;
     double shares;
@@ -218,11 +223,15 @@ LONG IndividualAssessmentsCreate(kestraneCDatabase& d, const CString& minimumTex
         }
         if (!unit.failed() && !users.empty() && !run.read()) unit.fail();
         const double minimum = minimumAssessment(minimumText);
-        bool first = true;
+        bool first = true, cancelled = false;
         LONG done = 0;
         for (LONG userID : users) {
             if (unit.failed()) break;
-            if (progress) progress(++done, static_cast<LONG>(users.size()));
+            if (!goesOn(progress, ++done, users.size())) {
+                cancelled = true;
+                unit.fail();
+                break;
+            }
             double total = 0.0, shares = 0.0;
             if (first) {
                 run.say("Beginning with Assessment Minimum  : $" + minimumText);
@@ -247,6 +256,7 @@ LONG IndividualAssessmentsCreate(kestraneCDatabase& d, const CString& minimumTex
             run.say("Assessments Creation Completed.");
             return 0;
         }
+        if (cancelled) return E_ABORT;
         plat::diag::log("individual assessments: the run did not complete; the previous rows and bills stay");
     } catch (const CException& e) {
         plat::diag::log("individual assessments: the run failed: %s", e.what());
@@ -280,13 +290,19 @@ LONG WaterBillsCreate(kestraneCDatabase& d, const CTime* dateDue, const double* 
         CTime due = dateDue ? *dateDue : CTime(2036, 12, 31, 23, 59, 59);
         double percent = pastduePrcnt ? *pastduePrcnt : 0.0;
         LONG done = 0;
+        bool cancelled = false;
         for (const Row& r : rows) {
             if (unit.failed()) break;
-            if (progress) progress(++done, static_cast<LONG>(rows.size()));
+            if (!goesOn(progress, ++done, rows.size())) {
+                cancelled = true;
+                unit.fail();
+                break;
+            }
             if (d.WaterBillingInsert(r.id, r.amount, 0.0, r.watertaxID, &due, nullptr, &percent) != 0) unit.fail();
         }
         if (!added.write()) unit.fail();
         if (unit.commit()) return 0;
+        if (cancelled) return E_ABORT;
         plat::diag::log("water bills: the run did not complete; the previous bills stay");
     } catch (const CException& e) {
         plat::diag::log("water bills: the run failed: %s", e.what());

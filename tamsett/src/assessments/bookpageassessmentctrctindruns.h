@@ -15,8 +15,8 @@
 // The bill run replaces every bill (history and past-due charges go with
 // them) by one bill per individual row.
 //
-// Each run is one unit of work: a run that cannot complete leaves the
-// previous rows and bills as they were. A run given `asShown` (what a
+// Each run is one unit of work: a run that cannot complete, or that its
+// progress tells to stop, leaves the previous rows and bills as they were. A run given `asShown` (what a
 // question showed, read again) makes that check first inside its unit and,
 // when it fails, writes nothing.
 #pragma once
@@ -33,21 +33,26 @@ namespace tamsett {
 
 // Progress lines for the Create dialogs' status lists.
 using StatusLine = std::function<void(const CString& line)>;
-// How far a run is: `done` of `total` holders or rows.
-using Progress = std::function<void(LONG done, LONG total)>;
+// How far a run is: `done` of `total` holders or rows, heard before each is
+// written; false stops the run (cancelled: nothing changed).
+using Progress = std::function<bool(LONG done, LONG total)>;
+// The status line after a cancelled run.
+inline constexpr char kRunCancelled[] = "Cancelled: nothing was changed.";
 
 // The minimum assessment per user from its stored text: its leading digits
 // and decimal points, 0.0 when the text does not begin with one.
 double minimumAssessment(const CString& stored);
 
 // The assessment run with the minimum as stored ("AssessBillMinimumAmount").
-// 0; E_FAIL when the run could not complete (nothing changed).
+// 0; E_FAIL when the run could not complete, E_ABORT when its progress
+// stopped it (either way nothing changed).
 LONG IndividualAssessmentsCreate(kestraneCDatabase& database, const CString& minimumText, const StatusLine& status,
                                  const Progress& progress = {}, const AsShown& asShown = {});
 
 // The bill run: balance = the row's amount, payment 0.0, "Creat", the due
 // date given (12/31/2036 23:59:59 without one) and the past-due percentage
-// (0.0 without one). 0; E_FAIL when the run could not complete (nothing changed).
+// (0.0 without one). 0; E_FAIL when the run could not complete, E_ABORT
+// when its progress stopped it (either way nothing changed).
 LONG WaterBillsCreate(kestraneCDatabase& database, const CTime* dateDue, const double* pastduePrcnt,
                       const Progress& progress = {}, const AsShown& asShown = {});
 

@@ -10,6 +10,7 @@
 #include "quillard/rounding.h"
 #include "assessmententityrules.h"
 #include "bookpageassessmentctrctind.h"
+#include "bookpageassessmentctrctindruns.h"
 #include "tamsett/tamsett.h"
 
 namespace rules = tamsett::assessmententity;
@@ -126,6 +127,8 @@ void bookpageCreateAssessments::OnOK() {
         setCursor(IDC_ARROW);
         MessageBox(CString(kBillsDeleted) + (recorded ? kReEnter : ""), rules::kPaymentsCaption, MB_OK);
         m_pPage->notifyPayments(0.0, 0.0);
+    } else if (result == E_ABORT) {
+        statusShow(tamsett::kRunCancelled);
     } else if (shown.changed()) {
         statusShow("Assessments were not created: the previous assessments and bills are kept.");
         setCursor(IDC_ARROW);

@@ -12,6 +12,7 @@
 #include "quillard/pastduebills.h"
 #include "assessmententityrules.h"
 #include "bookpageassessmentctrctind.h"
+#include "bookpageassessmentctrctindruns.h"
 #include "tamsett/tamsett.h"
 #include "tamsett/tamsettbook.h"
 
@@ -167,6 +168,9 @@ void bookpageCreateBilling::OnButtonDocreatebilling() {
         m_pPage->notifyPayments(0.0, rules::kNoPayments);
         m_nBusy = 0;
         statusShow("Billing Records Created.");
+    } else if (result == E_ABORT) {
+        m_nBusy = 0;
+        statusShow(tamsett::kRunCancelled);
     } else {
         m_nBusy = 0;
         statusShow("Billing Records were not created: the previous bills are kept.");

@@ -1,6 +1,11 @@
 // The individual assessment run and the water bill run on a real database:
 // entity rows, global rows and minimum rows, the bills, and runs that cannot
 // complete.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "databaseobjecttest.h"
 #include "district.h"
 #include "bookpageassessmentctrctindruns.h"
@@ -156,6 +161,66 @@ TEST_P(IndividualRuns, ARunThatCannotCompleteLeavesThePreviousRowsAndBills) {
     });
     EXPECT_TRUE(refused);
     EXPECT_EQ(db().count("WaterBill"), db().count("WaterAssessmentInd"));
+}
+
+// Each run stops at the progress call that says so, at its first, a middle
+// or its last holder or row: E_ABORT, and every table (rows, bills, their
+// history, past-due charges) as it was. Told to go on, it runs whole.
+TEST_P(IndividualRuns, ARunCancelledAtAnyHolderOrRowChangesNothing) {
+    for (const char* last : {"Avery", "Baker", "Cole"}) district->holding(district->user(last, "A"), 1, 1, 30);
+    district->global(district->entity("Canal", 1000), 1.0);
+    ASSERT_EQ(assess("100"), 0);
+    ASSERT_EQ(tamsett::WaterBillsCreate(d(), nullptr, nullptr), 0);
+    exec("update WaterBill set waterbillBalance = 5, waterbillPayment = 25 where waterassessmentindID = 1");
+    exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values (2, -3, 0, 4)");
+    exec("insert into WaterBill (waterassessmentindID, waterbillBalance, watertaxID) values (7, 4, -3)");
+    exec("insert into WaterBillHist (waterbillID, waterbillBalance) values (1, 5)");
+    exec("update WaterAssessment set perShare = 2.0 where bIsGlobal = 1");
+
+    using Run = std::function<LONG(const tamsett::Progress&)>;
+    const std::pair<const char*, Run> runs[] = {
+        {"bills", [&](const tamsett::Progress& p) { return tamsett::WaterBillsCreate(d(), nullptr, nullptr, p); }},
+        {"assessments",
+         [&](const tamsett::Progress& p) {
+             lines.clear();
+             return tamsett::IndividualAssessmentsCreate(
+                 d(), "100", [&](const CString& l) { lines.push_back(l.str()); }, p);
+         }},
+    };
+    enum Stop { kFirst, kMiddle, kLast, kNever };
+    for (const auto& [name, run] : runs)
+        for (Stop stop : {kFirst, kMiddle, kLast, kNever}) {
+            const auto before = testsupport::everyRow(db());
+            LONG calls = 0, total = 0;
+            const LONG result = run([&](LONG done, LONG of) {
+                ++calls;
+                total = of;
+                const LONG at = stop == kFirst ? 1 : stop == kMiddle ? of / 2 + 1 : of;
+                return stop == kNever || done != at;
+            });
+            const std::string what = std::string(name) + " stopped at " + std::to_string(calls);
+            if (stop == kNever) {
+                EXPECT_EQ(result, 0) << what;
+                EXPECT_EQ(calls, total) << what;
+                EXPECT_NE(testsupport::everyRow(db()), before) << what;
+                continue;
+            }
+            ASSERT_GE(total, 3) << what;
+            EXPECT_EQ(result, E_ABORT) << what;
+            EXPECT_EQ(calls, stop == kFirst ? 1 : stop == kMiddle ? total / 2 + 1 : total) << what;
+            EXPECT_EQ(testsupport::everyRow(db()), before) << what;
+            if (std::string(name) == "assessments") {
+                EXPECT_EQ(std::count(lines.begin(), lines.end(), "Assessments Creation Completed."), 0) << what;
+            }
+        }
+    // The whole runs: 60.00 a user, topped up to 100.00; a bill each.
+    EXPECT_EQ(individual(), (Rows{{"1", "1", "3000", "6000"},
+                                  {"1", "-2", "0", "4000"},
+                                  {"2", "1", "3000", "6000"},
+                                  {"2", "-2", "0", "4000"},
+                                  {"3", "1", "3000", "6000"},
+                                  {"3", "-2", "0", "4000"}}));
+    EXPECT_EQ(db().count("WaterBill") + db().count("WaterBillHist"), 0);
 }
 
 KESTRANE_ON_EACH_DATABASE(IndividualRuns);
