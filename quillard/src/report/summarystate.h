@@ -11,6 +11,7 @@
 #include "brastow/strbinding.h"
 #include "platform/cstring.h"
 #include "platform/ctime.h"
+#include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
 
 class bookMfcSQL;
