@@ -3,6 +3,9 @@
 // Switch Show, with the mouse and keys.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+
 #include "platform/dbconnection.h"
 #include "support/hostscreen.h"
 
@@ -30,7 +33,66 @@ void retype(HostOnScreen& host, HWND field, const QString& text) {
     host.screen.type(field, text);
 }
 
+// While a run goes on: what the "Running" window said, and a real click on
+// its Cancel once it has said how far the run is.
+struct DuringRun {
+    HostOnScreen* host = nullptr;
+    QString said;
+    bool cancelClicked = false;
+};
+DuringRun* g_run = nullptr;
+
+void CALLBACK cancelWhenRunning(HWND, UINT, UINT_PTR, DWORD) {
+    HWND running = FindWindow(nullptr, "Running");
+    if (!g_run || g_run->cancelClicked || !running || !IsWindowVisible(running)) return;
+    g_run->said = g_run->host->screen.text(GetDlgItem(running, 1031));
+    QWidget* cancel = g_run->host->screen.widget(GetDlgItem(running, IDCANCEL));
+    if (!cancel) return;
+    const QPoint at = cancel->rect().center();
+    if (QApplication::widgetAt(cancel->mapToGlobal(at)) != cancel) return;  // covered: a person could not
+    QTest::mouseClick(cancel, Qt::LeftButton, Qt::NoModifier, at);
+    g_run->cancelClicked = true;
+}
+
 }  // namespace
+
+// Create Assessments over 300 holders lasts past a second: the "Running"
+// window says how far it is, a click on its Cancel stops the run, the dialog
+// says nothing was changed, and no assessment was written.
+TEST(UserAssessmentsOnScreen, ALongAssessmentRunIsCancelledFromItsRunningWindowAndChangesNothing) {
+    HostOnScreen host;
+    execute(
+        "insert into users (nameL, nameF) with recursive n(i) as (select 1 union all select i + 1 from n where i < "
+        "300) select 'Holder ' || i, 'Ann' from n");
+    execute("insert into WaterSource (name) values ('North')");
+    execute("insert into WaterType (name, shareAllocation) values ('Irrigation', 1)");
+    execute("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1)");
+    execute("insert into WaterTypeUser (userID, watersourcetypeID, waterShares) select userID, 1, 10 from users");
+    execute("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0)");
+    execute(
+        "insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal, updt_dt) "
+        "values (1, 3000, 1, 1, '2026-01-02 08:00:00')");
+
+    host.chooseMenu("Books", "Contracts");
+    host.clickTab("User Assessments/Billing");
+    host.screen.click(host.control(1));  // Create Assessments
+    HWND assess = dialogNamed("Create Assessments");
+    ASSERT_NE(assess, nullptr);
+    DuringRun during{&host};
+    g_run = &during;
+    SetTimer(host.window, 78, 20, cancelWhenRunning);
+    host.screen.click(GetDlgItem(assess, 1));  // OK: the run
+    KillTimer(host.window, 78);
+    g_run = nullptr;
+
+    EXPECT_TRUE(during.cancelClicked);
+    EXPECT_TRUE(during.said.startsWith("Holder ") && during.said.endsWith(" of 300")) << during.said.toStdString();
+    EXPECT_EQ(FindWindow(nullptr, "Running"), nullptr);
+    EXPECT_EQ(host.screen.items(GetDlgItem(assess, 1115)).last(), "Cancelled: nothing was changed.");
+    EXPECT_EQ(hosttest::firstCell("select count(*) from WaterAssessmentInd"), "0") << "the run wrote nothing";
+    EXPECT_TRUE(IsWindowEnabled(GetAncestor(assess, GA_ROOT)));
+    host.screen.click(GetDlgItem(assess, 2));  // Done
+}
 
 TEST(UserAssessmentsOnScreen, CreateAssessmentsCreateBillingGeneratePastDueAndSwitchShow) {
     HostOnScreen host;
