@@ -31,12 +31,8 @@ public:
     bool cancelled() const { return m_running && m_running->cancelled(); }
 
 private:
-    void hold();
-
-    HWND m_owner = nullptr;  // the top-level window of the console
+    HeldWindows m_held;  // the top-level window of the console
     std::unique_ptr<RunningWindow> m_running;
-    bool m_held = false;  // the owner disabled for the run
-    bool m_ownerWasEnabled = false;
     int64_t m_started = 0;
     int64_t m_showAfter = kShowAfterMillis;
 };

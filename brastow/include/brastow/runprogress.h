@@ -21,6 +21,32 @@ std::string groupedNumber(LONG n);
 // A run's window over the middle of its owner (none: left where it is).
 void centreOver(HWND window, HWND owner);
 
+// Whether a message to a run's window asks to cancel: its `button`, Cancel,
+// Enter (IDOK), Escape (IDCANCEL) or the close box.
+bool asksToCancel(UINT msg, WPARAM wParam, int button = IDCANCEL);
+
+// Windows that take no input while a run on the window's thread goes on
+// (null ones skipped): hold() disables those enabled then, once; giveBack()
+// enables again the ones it disabled, as the object's end does.
+class HeldWindows {
+public:
+    explicit HeldWindows(std::initializer_list<HWND> windows);
+    ~HeldWindows() { giveBack(); }
+    HeldWindows(const HeldWindows&) = delete;
+    HeldWindows& operator=(const HeldWindows&) = delete;
+
+    void hold();
+    bool holding() const { return m_holding; }
+    // True when it gave any back (the desktop is then to be shown anew).
+    bool giveBack();
+    HWND first() const { return m_windows.empty() ? nullptr : m_windows.front(); }
+
+private:
+    std::vector<HWND> m_windows;
+    std::vector<HWND> m_held;  // the ones hold() disabled
+    bool m_holding = false;
+};
+
 // The small "Running" window of a long run on the window's thread: a line
 // saying how far the run is, and Cancel, over the middle of its owner. Cancel
 // (the button, Enter, Escape or the close box) marks it cancelled and says
@@ -64,8 +90,7 @@ public:
     bool cancelled() const { return m_running && m_running->cancelled(); }
 
 private:
-    std::vector<HWND> m_hold;
-    std::vector<HWND> m_held;  // the ones this run disabled
+    HeldWindows m_held;
     Show m_show;
     std::string m_noun;
     int64_t m_started = 0;

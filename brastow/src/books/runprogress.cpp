@@ -25,6 +25,38 @@ void centreOver(HWND window, HWND owner) {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+bool asksToCancel(UINT msg, WPARAM wParam, int button) {
+    if (msg == WM_COMMAND) {
+        const int id = LOWORD(wParam);
+        return id == button || id == IDCANCEL || id == IDOK;
+    }
+    constexpr WPARAM kCloseBox = 0xF060;  // SC_CLOSE
+    return msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == kCloseBox;
+}
+
+HeldWindows::HeldWindows(std::initializer_list<HWND> windows) {
+    for (HWND w : windows)
+        if (w) m_windows.push_back(w);
+}
+
+void HeldWindows::hold() {
+    if (m_holding) return;
+    m_holding = true;
+    for (HWND w : m_windows)
+        if (IsWindow(w) && IsWindowEnabled(w)) {
+            EnableWindow(w, FALSE);
+            m_held.push_back(w);
+        }
+}
+
+bool HeldWindows::giveBack() {
+    const bool any = !m_held.empty();
+    for (HWND w : m_held)
+        if (IsWindow(w)) EnableWindow(w, TRUE);
+    m_held.clear();
+    return any;
+}
+
 RunningWindow::RunningWindow(HWND owner) {
     m_dialog = CreateDialogParam(brastow::moduleHandle(), MAKEINTRESOURCE(kTemplate), owner, DialogProc,
                                  reinterpret_cast<LPARAM>(this));
@@ -49,9 +81,7 @@ INT_PTR CALLBACK RunningWindow::DialogProc(HWND dialog, UINT msg, WPARAM wParam,
     }
     auto* self = reinterpret_cast<RunningWindow*>(GetWindowLongPtr(dialog, DWLP_USER));
     if (!self) return FALSE;
-    // The Cancel button, Enter, Escape and the window's close box (SC_CLOSE) all cancel.
-    if ((msg == WM_COMMAND && (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK)) ||
-        (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == 0xF060)) {
+    if (asksToCancel(msg, wParam)) {
         self->m_cancelled = true;
         EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
         SetDlgItemText(dialog, kText, "Cancelling...");
@@ -61,18 +91,15 @@ INT_PTR CALLBACK RunningWindow::DialogProc(HWND dialog, UINT msg, WPARAM wParam,
 }
 
 RunProgress::RunProgress(std::initializer_list<HWND> hold, Show show, const char* noun)
-    : m_show(std::move(show)), m_noun(noun ? noun : "") {
-    for (HWND w : hold)
-        if (w) m_hold.push_back(w);
+    : m_held(hold), m_show(std::move(show)), m_noun(noun ? noun : "") {
     m_started = m_last = plat::clock::nowMillis();
 }
 
 RunProgress::~RunProgress() {
     // The held windows first, so that the owner takes the activation back.
-    for (HWND w : m_held)
-        if (IsWindow(w)) EnableWindow(w, TRUE);
+    const bool gaveBack = m_held.giveBack();
     m_running.reset();
-    if (!m_held.empty()) plat::ui::backend().poll();
+    if (gaveBack) plat::ui::backend().poll();
 }
 
 bool RunProgress::at(LONG done, LONG total, const char* noun) {
@@ -80,17 +107,11 @@ bool RunProgress::at(LONG done, LONG total, const char* noun) {
     const int64_t now = plat::clock::nowMillis();
     if (now - m_last < kEveryMillis) return !cancelled();
     m_last = now;
-    if (m_held.empty()) {
-        for (HWND w : m_hold)
-            if (IsWindow(w) && IsWindowEnabled(w)) {
-                EnableWindow(w, FALSE);
-                m_held.push_back(w);
-            }
-    }
+    m_held.hold();
     if (now - m_started >= kShowAfterMillis) {
         const std::string text = m_noun + " " + groupedNumber(done) + " of " + groupedNumber(total);
         if (m_show) m_show(CString(text));
-        if (!m_running) m_running = std::make_unique<RunningWindow>(m_hold.empty() ? nullptr : m_hold.front());
+        if (!m_running) m_running = std::make_unique<RunningWindow>(m_held.first());
         m_running->say(text);
     }
     plat::ui::pumpWhileBusy(m_running ? m_running->window() : nullptr);

@@ -23,7 +23,7 @@ WaitBeat::WaitBeat(std::function<bool(bool)> goesOn) : m_previous(plat::inet::se
 WaitBeat::~WaitBeat() { plat::inet::setWaitHook(std::move(m_previous)); }
 
 HostWait::HostWait(std::initializer_list<HWND> hold, HWND owner, const CString& what, const CString& host)
-    : m_hold(hold),
+    : m_held(hold),
       m_owner(owner),
       m_what(what),
       m_host(host),
@@ -34,21 +34,15 @@ HostWait::HostWait(std::initializer_list<HWND> hold, HWND owner, const CString& 
 
 HostWait::~HostWait() {
     // The held windows first, so that the owner takes the activation back.
-    for (HWND h : m_held)
-        if (IsWindow(h)) EnableWindow(h, TRUE);
+    const bool gaveBack = m_held.giveBack();
     if (m_window && IsWindow(m_window)) DestroyWindow(m_window);
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
-    if (!m_held.empty()) plat::ui::backend().poll();
+    if (gaveBack) plat::ui::backend().poll();
 }
 
 bool HostWait::beat() {
     if (m_cancelled) return false;
-    if (m_held.empty())
-        for (HWND h : m_hold)
-            if (h && IsWindow(h) && IsWindowEnabled(h)) {
-                EnableWindow(h, FALSE);
-                m_held.push_back(h);
-            }
+    m_held.hold();
     if (!m_window && plat::clock::nowMillis() - m_started >= kShowAfterMillis) show();
     SetCursor(LoadCursor(nullptr, IDC_WAIT));
     plat::ui::pumpWhileBusy(m_window);
@@ -92,10 +86,7 @@ INT_PTR CALLBACK HostWait::DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPAR
     }
     auto* self = reinterpret_cast<HostWait*>(GetWindowLongPtr(dialog, DWLP_USER));
     if (!self) return FALSE;
-    // The Cancel button, Enter, Escape and the window's close box (SC_CLOSE) all cancel.
-    const bool command = msg == WM_COMMAND &&
-                         (LOWORD(wParam) == kCancelTransfer || LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK);
-    if (command || (msg == WM_SYSCOMMAND && (wParam & 0xFFF0) == 0xF060)) {
+    if (asksToCancel(msg, wParam, kCancelTransfer)) {
         self->m_cancelled = true;
         return TRUE;
     }

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "brastow/runprogress.h"
 #include "platform/cstring.h"
 #include "platform/inet.h"
 #include "platform/winapi.h"
@@ -53,8 +54,7 @@ private:
     bool beat();
     void show();
 
-    std::vector<HWND> m_hold;
-    std::vector<HWND> m_held;  // the ones this wait disabled
+    HeldWindows m_held;
     HWND m_owner = nullptr;
     CString m_what, m_host;
     HWND m_window = nullptr;

@@ -379,6 +379,8 @@ private:
     bool bindAndArm();
     bool finish(short rc);
     void takeError(short rc);
+    // Stopped by a cancel: a failure (HY008), never a short result.
+    void noteCancelled();
     Connection& connection_;
     void* hstmt_ = nullptr;
     std::string given_;  // as the caller wrote it

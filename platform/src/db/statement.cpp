@@ -234,6 +234,12 @@ bool refusedAsReadOnly(const DbError& e, Dialect dialect) {
 }
 }  // namespace
 
+void Statement::noteCancelled() {
+    cancelled_ = true;
+    error_ = {SQL_ERROR, "HY008", 0, "The statement was cancelled."};
+    connection_.noteFailure(error_);
+}
+
 void Statement::takeError(short rc) {
     error_ = readError(SQL_HANDLE_STMT, hstmt_, rc);
     if (connection_.readOnly_ && refusedAsReadOnly(error_, connection_.dialect())) {
@@ -453,9 +459,7 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
     if (cancelSent && stopped) {
         SQLFreeStmt(hstmt_, SQL_CLOSE);
         params_.clear();
-        cancelled_ = true;
-        error_ = {SQL_ERROR, "HY008", 0, "The statement was cancelled."};
-        connection_.noteFailure(error_);
+        noteCancelled();
         if (thrown) std::rethrow_exception(thrown);
         return false;
     }
@@ -572,9 +576,7 @@ bool Statement::fetch() {
         // Then every kRowsPerLook rows: a cancelled run ends the read as a
         // failure, never as a short result.
         if (fetched_ % kRowsPerLook == 0 && !beatIfDue()) {
-            cancelled_ = true;
-            error_ = {SQL_ERROR, "HY008", 0, "The statement was cancelled."};
-            connection_.noteFailure(error_);
+            noteCancelled();
             return false;
         }
     }
