@@ -31,6 +31,13 @@ std::string pragma(Lease& lease, const char* name) {
 
 std::string missingPath() { return testsupport::tempDir() + "/nowhere/Corlith40.db"; }
 
+// 200 states, S1 to S200: a read long enough to be watched along the way.
+void fillStates(TestDatabase& db) {
+    std::string values;
+    for (int i = 1; i <= 200; ++i) values += (i > 1 ? ", ('S" : "('S") + std::to_string(i) + "', 'XX')";
+    db.exec("insert into state (name, abbrv) values " + values);
+}
+
 class Statements : public testsupport::EachDatabase {};
 class SchemaSteps : public testsupport::EachDatabase {};
 
@@ -378,9 +385,7 @@ TEST_P(Statements, AWatchedStatementLetsTheCallerWorkAndStopsWhenTold) {
 // its own watch is left to it.
 TEST_P(Statements, TheRunBeatWatchesPlainStatementsAndACancelFailsTheRead) {
     TestDatabase db = fresh();
-    std::string values;
-    for (int i = 1; i <= 200; ++i) values += (i > 1 ? ", ('S" : "('S") + std::to_string(i) + "', 'XX')";
-    db.exec("insert into state (name, abbrv) values " + values);
+    fillStates(db);
     Lease lease = Pool::checkout(db.connectStr());
     struct ClockBack {
         ~ClockBack() {
@@ -451,9 +456,7 @@ TEST_P(Statements, TheRunBeatWatchesPlainStatementsAndACancelFailsTheRead) {
 // driver's sequence error rather than end whole or as cancelled.
 TEST_P(Statements, AStopThatComesAsTheStatementEndsLeavesItsResultWholeOrCancelled) {
     TestDatabase db = fresh();
-    std::string values;
-    for (int i = 1; i <= 200; ++i) values += (i > 1 ? ", ('S" : "('S") + std::to_string(i) + "', 'XX')";
-    db.exec("insert into state (name, abbrv) values " + values);
+    fillStates(db);
     Lease lease = Pool::checkout(db.connectStr());
     struct SeamOff {
         ~SeamOff() { plat::db::faults::off(); }
