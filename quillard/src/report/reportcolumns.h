@@ -38,7 +38,8 @@ namespace assessmentbilling {
 enum Column : LONG { User, Name, Tax, Shares, Assessment, DueDate, LastPayment, Balance, Count };
 }
 
-// 120, UoM order billing (reportassessment.cpp: orderBilling).
+// 120, UoM order billing (reportassessment.cpp: orderBilling; its minimum and
+// past-due lines, in these same columns: billinglines.cpp, orderSQL).
 namespace orderbilling {
 enum Column : LONG { User, SourceType, Category, Name, Source, UoM, Bill, DueDate, LastPayment, Balance, Count };
 }
