@@ -168,7 +168,8 @@ SQLShowAssessUser::SQLShowAssessUser(LONG* phr, const char* connectStr, const ch
       writer_(writer),
       last_(last ? last : ""),
       first_(first ? first : ""),
-      middle_(middle ? middle : "") {
+      middle_(middle ? middle : ""),
+      reportRow_(reportRow) {
     strSQL = sql ? CString(sql) : quillard::billinglines::sectionLineSql(reportid::UserAssessments, userID, line);
 }
 
@@ -185,6 +186,7 @@ LONG SQLShowAssessUser::MfcSQLOutput(char*, STR_BINDING* binding, LONG* row, LON
     line[out::Shares] = {"0.0", 22, false, sqltype::kDouble};
     line[out::Assessment] = {CString(quillard::reportcells::shown(*binding)), 22, false, sqltype::kDouble};
     writeLine(*writer_, line.cells, row, hstmt);
+    if (reportRow_) ++*reportRow_;
     return 0;
 }
 
@@ -199,6 +201,7 @@ SQLShowBillUser::SQLShowBillUser(LONG* phr, const char* connectStr, const char* 
       writer_(writer),
       userID_(userID),
       name_(std::move(name)),
+      reportRow_(reportRow),
       amount_(amount),
       balance_(balance),
       paid_(paid) {
@@ -238,6 +241,7 @@ LONG SQLShowBillUser::MfcSQLOutput(char*, STR_BINDING* binding, LONG* row, LONG 
     if (paid_) *paid_ = amount - balance;
     if (balance < 0.0 && writer_->pMfcSQL) writer_->pMfcSQL->doubleTotals[out::Balance].bParens = TRUE;
     if (balance_) *balance_ = balance;
+    if (reportRow_) ++*reportRow_;
     for (int i = 0; i < in::DueDate; ++i) {
         cells_[i] = CString();
         null_[i] = true;

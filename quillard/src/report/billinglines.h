@@ -29,7 +29,8 @@ CString sectionLineSql(LONG reportId, LONG userID, Line line);
 }  // namespace quillard::billinglines
 
 // Report 111: one line per WaterAssessmentInd row of the kind, with the
-// holder's names as the writer kept them.
+// holder's names as the writer kept them. Each line counts as a row of the
+// report (the report's row counter, when given).
 class SQLShowAssessUser : public SQLQuery {
 public:
     SQLShowAssessUser(LONG* phr, const char* connectStr, const char* sql, HWND dialog, UINT control,
@@ -42,11 +43,13 @@ private:
     quillard::billinglines::Line line_;
     quillardbookReport* writer_;
     CString last_, first_, middle_;
+    LONG* reportRow_;
 };
 
 // Report 112: one line per WaterAssessmentInd row of the kind with its
 // WaterBill: amount, due date, payment and balance. The amounts also go to
-// the caller's pointers that are given (paid: amount less balance).
+// the caller's pointers that are given (paid: amount less balance). Each
+// line counts as a row of the report, as 111's do.
 class SQLShowBillUser : public SQLQuery {
 public:
     SQLShowBillUser(LONG* phr, const char* connectStr, const char* sql, HWND dialog, UINT control,
@@ -60,6 +63,7 @@ private:
     quillardbookReport* writer_;
     LONG userID_;
     CString name_;
+    LONG* reportRow_;
     double *amount_, *balance_, *paid_;
     CString cells_[3];  // the row's assessment, balance and payment as text
     bool null_[3] = {true, true, true};

@@ -213,6 +213,9 @@ TEST_P(AssessmentPage, UserAssessmentsCloseEachHolderWithItsMinimumAndPastDueLin
         const std::vector<std::string> all = lines(run(reportid::UserAssessments, 2, &r));
         EXPECT_EQ(section(all, "Abbott", "---"), expected) << "pass " << pass;
         EXPECT_EQ(all.back(), totals[0]) << "pass " << pass;
+        // The run's row count takes the minimum and past-due lines as rows:
+        // four rows, three lines and the two lines of the totals.
+        EXPECT_EQ(page->result().byEngine.lRows, 4 + 3 + 2) << "pass " << pass;
         EXPECT_EQ(r.userID, 2);
         EXPECT_EQ(r.sectionLine, 0);
     }
@@ -237,6 +240,7 @@ TEST_P(AssessmentPage, BillingListsEachHoldersBillsWithTheirMinimumAndPastDueLin
                                                  "Baker, Ben B Past Due 0.00 2.00 04/01/26 0.00 2.00",
                                              }));
     EXPECT_EQ(all.back(), "214.75 10.00 204.75");
+    EXPECT_EQ(page->result().byEngine.lRows, 3 + 3 + 2);  // rows, lines, totals
     EXPECT_EQ(r.oneHolder, 0);
 
     // With every balance, and for one holder whatever the setting says.
