@@ -195,9 +195,10 @@ BOOL ContractPage::ContractInit(HWND window) {
     for (int id : {kLeasorCertificate, kCategory, kLeaseeName, kCertificate}) SetDlgItemText(window, id, "");
     SendDlgItemMessage(window, kCertificates, LB_RESETCONTENT, 0, 0);
     d->bookpageShowWaterLeaseFindCertificates(window, kCertificates, r->leaseeUserID, r->waterleaseID);
+    // Without both parties the page is disabled and stays "filling" until
+    // the next whole fill: nothing typed there starts a calculation.
     if (r->leasorUserID < 0 || r->leaseeUserID < 0) {
         EnableWindow(window, FALSE);
-        m_bFilling = FALSE;
         return FALSE;
     }
     EnableWindow(window, TRUE);
