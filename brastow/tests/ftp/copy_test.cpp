@@ -264,31 +264,41 @@ TEST_F(ProgressCopy, APutTheHostBreaksOffLeavesNothingUnderTheTargetsNameAndAnOl
 }
 
 TEST_F(ProgressCopy, DoneWhileTheHostIsSilentStopsTheCopyAndLeavesTheOlderFile) {
-    writeFile(hostPath("/slow.stall"), pattern(4 * 65535));
-    writeFile(local("C:\\data\\slow.bin"), "older");
-    // The clerk clicks Done once the host has fallen silent mid-file: the
-    // window must still answer for the click to be heard.
-    HWND done = nullptr;
-    plat::inet::setWaitHook([&] {
-        if (done && fs::exists(hostPath("/slow.stall.stalled"))) {
-            plat::ui::input::click(done, testsupport::itemCenter(done, -1));
-            done = nullptr;
-        }
-        return true;
-    });
-    desk.onModal(1009, [&](testsupport::Dialog& d) {
-        done = GetDlgItem(d.hwnd(), IDCANCEL);
-        d.click(kTransfer);
-    });
-    CDlgFtpProgress dlg(nullptr, nullptr, conn(), "/slow.stall", "C:\\data\\slow.bin", 2, 4 * 65535, TRUE, FALSE);
-    dlg.DoModal();
-    plat::inet::setWaitHook(nullptr);
-    EXPECT_EQ(done, nullptr);  // clicked while the host was silent
-    EXPECT_FALSE(dlg.m_bCompleted);
-    EXPECT_EQ(dlg.m_cError, "");  // stopped by the user: nothing went wrong
-    EXPECT_TRUE(desk.boxes().empty());
-    EXPECT_EQ(readFile(local("C:\\data\\slow.bin")), "older");
-    EXPECT_FALSE(fs::exists(local("C:\\data\\slow.bin") + ".part"));
+    // The host falls silent mid-file, or once every byte has come, before
+    // its last answer.
+    for (const char* from : {"/slow.stall", "/quiet.mute"}) {
+        SCOPED_TRACE(from);
+        server_ = ftptest::startFtp(root_, "tester", "s3cret");
+        url_ = "ftp://127.0.0.1:" + std::to_string(server_->port());
+        ftp_ = connect();
+        desk.clearBoxes();
+        writeFile(hostPath(from), pattern(4 * 65535));
+        writeFile(local("C:\\data\\slow.bin"), "older");
+        // The clerk clicks Done once the host has fallen silent: the window
+        // must still answer for the click to be heard.
+        HWND done = nullptr;
+        plat::inet::setWaitHook([&] {
+            if (done && fs::exists(hostPath(std::string(from) + ".stalled"))) {
+                plat::ui::input::click(done, testsupport::itemCenter(done, -1));
+                done = nullptr;
+            }
+            return true;
+        });
+        desk.onModal(1009, [&](testsupport::Dialog& d) {
+            done = GetDlgItem(d.hwnd(), IDCANCEL);
+            d.click(kTransfer);
+        });
+        CDlgFtpProgress dlg(nullptr, nullptr, conn(), from, "C:\\data\\slow.bin", 2, 4 * 65535, TRUE, FALSE);
+        dlg.DoModal();
+        plat::inet::setWaitHook(nullptr);
+        EXPECT_EQ(done, nullptr);  // clicked while the host was silent
+        EXPECT_FALSE(dlg.m_bCompleted);
+        EXPECT_EQ(dlg.m_cError, "");  // stopped by the user: nothing went wrong
+        EXPECT_TRUE(desk.boxes().empty());
+        EXPECT_EQ(readFile(local("C:\\data\\slow.bin")), "older");
+        EXPECT_FALSE(fs::exists(local("C:\\data\\slow.bin") + ".part"));
+        ftp_.reset();
+    }
 }
 
 // A Put whose host fell silent: clearing its part away keeps the window
@@ -300,9 +310,12 @@ TEST_F(ProgressCopy, ClearingAwayAPutToASilentHostIsBoundedAnswersAndStopsOnDone
     constexpr int64_t kStep = 1000;
     struct {
         const char* to;
-        bool failed;        // the host failed the upload, then fell silent; else it fell silent mid-file
+        bool failed;        // the host failed the upload, then fell silent; else it fell silent
         bool doneClearing;  // Done pressed at the clearing's first beat
-    } cases[] = {{"/lost.dead", true, false}, {"/lost.dead", true, true}, {"/slow.stall", false, false}};
+    } cases[] = {{"/lost.dead", true, false},
+                 {"/lost.dead", true, true},
+                 {"/slow.stall", false, false},    // mid-file
+                 {"/quiet.mute", false, false}};  // after the last byte, before its last answer
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.to) + (c.doneClearing ? " Done" : ""));
         server_ = ftptest::startFtp(root_, "tester", "s3cret");

@@ -19,7 +19,9 @@
 # Ways to be a silent host (the whole server stops answering): the listing
 # of a folder whose name ends in ".stall"; an upload to a name ending in
 # ".stall" or ".stall.part" after its first 64 KiB (making "<file>.stalled"
-# beside it first); any command after an upload to a name ending in ".dead"
+# beside it first); a download of a file, or an upload to a name, ending in
+# ".mute" or ".mute.part" once every byte has moved, before the host's last
+# answer (making "<file>.stalled" beside it first); any command after an upload to a name ending in ".dead"
 # or ".dead.part" failed, as one to ".drop" does (plain FTP only).
 import logging
 import os
@@ -115,6 +117,20 @@ class StallingUpload:
         return getattr(self.f, name)
 
 
+class MuteAtEnd:
+    # The data connection closes; the server falls silent before its answer.
+    def __init__(self, f):
+        self.f = f
+
+    def close(self):
+        self.f.close()
+        open(self.f.name + ".stalled", "w").close()
+        time.sleep(3600)
+
+    def __getattr__(self, name):
+        return getattr(self.f, name)
+
+
 def falls_silent(basedir):
     if basedir.rstrip("/").endswith(".stall"):
         time.sleep(3600)
@@ -164,6 +180,8 @@ class HostileFS(AbstractedFS):
             return FailingUpload(f)
         if "w" in mode and filename.endswith((".stall", ".stall.part")):
             return StallingUpload(f)
+        if filename.endswith((".mute", ".mute.part")):
+            return MuteAtEnd(f)
         return f
 
 

@@ -6,19 +6,27 @@
 #include "platform/lazylibrary.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <functional>
 #include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
 
 namespace {
 
 std::string g_caFile;
 long g_timeoutSeconds = 30;
 thread_local plat::inet::WaitHook t_waitHook;
+thread_local bool t_performer = false;  // this is a link's own thread (Performer)
 
 // libcurl's functions, the library opened at the first session or
 // connection.
@@ -99,11 +107,28 @@ std::string escapePath(const std::string& path) {
 }
 
 // Status notifications and the server's last reply, from libcurl's trace.
+// The notifications of a perform on the link's own thread wait for the
+// caller's thread (`deliver`), which owns the session and its windows.
 struct Tracer {
     CInternetSession* session = nullptr;
     std::string lastReply;
     bool resolving = false;
     bool began = false;  // the host answered a transfer with 1xx: its file is open
+    std::vector<DWORD> pending;
+
+    void notify(DWORD status) {
+        if (!session) return;
+        if (t_performer)
+            pending.push_back(status);
+        else
+            session->notifyStatus(status);
+    }
+    void deliver() {
+        std::vector<DWORD> now;
+        now.swap(pending);
+        if (session)
+            for (DWORD status : now) session->notifyStatus(status);
+    }
 };
 
 int traceCallback(CURL*, curl_infotype type, char* data, size_t size, void* user) {
@@ -112,27 +137,21 @@ int traceCallback(CURL*, curl_infotype type, char* data, size_t size, void* user
     switch (type) {
         case CURLINFO_TEXT:
             if (text.find("Trying") != std::string::npos) {
-                if (t->session) {
-                    t->session->notifyStatus(INTERNET_STATUS_RESOLVING_NAME);
-                    t->session->notifyStatus(INTERNET_STATUS_NAME_RESOLVED);
-                    t->session->notifyStatus(INTERNET_STATUS_CONNECTING_TO_SERVER);
-                }
+                t->notify(INTERNET_STATUS_RESOLVING_NAME);
+                t->notify(INTERNET_STATUS_NAME_RESOLVED);
+                t->notify(INTERNET_STATUS_CONNECTING_TO_SERVER);
             } else if (text.rfind("Connected to", 0) == 0) {
-                if (t->session) t->session->notifyStatus(INTERNET_STATUS_CONNECTED_TO_SERVER);
+                t->notify(INTERNET_STATUS_CONNECTED_TO_SERVER);
             }
             break;
         case CURLINFO_HEADER_OUT:
             // What is sent is never kept: it may carry a password.
-            if (t->session) {
-                t->session->notifyStatus(INTERNET_STATUS_SENDING_REQUEST);
-                t->session->notifyStatus(INTERNET_STATUS_REQUEST_SENT);
-            }
+            t->notify(INTERNET_STATUS_SENDING_REQUEST);
+            t->notify(INTERNET_STATUS_REQUEST_SENT);
             break;
         case CURLINFO_HEADER_IN:
-            if (t->session) {
-                t->session->notifyStatus(INTERNET_STATUS_RECEIVING_RESPONSE);
-                t->session->notifyStatus(INTERNET_STATUS_RESPONSE_RECEIVED);
-            }
+            t->notify(INTERNET_STATUS_RECEIVING_RESPONSE);
+            t->notify(INTERNET_STATUS_RESPONSE_RECEIVED);
             if (std::string reply = plat::inet::replyLine(text); !reply.empty()) {
                 if (reply[0] == '1') t->began = true;
                 t->lastReply = std::move(reply);
@@ -143,6 +162,73 @@ int traceCallback(CURL*, curl_infotype type, char* data, size_t size, void* user
     }
     return 0;
 }
+
+// A thread of a link's own that runs its curl_multi_perform calls. libcurl
+// waits inside one at times, blocking: for the host's last answer after a
+// transfer's last byte, up to the response timeout. The caller's thread
+// keeps beating its wait hook meanwhile, so its windows answer and a wait
+// given up ends at once (the link's sockets are shut down, which ends
+// libcurl's wait).
+class Performer {
+public:
+    Performer() = default;
+    Performer(const Performer&) = delete;
+    Performer& operator=(const Performer&) = delete;
+    ~Performer() {
+        if (!m_thread.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_quit = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+    void start(std::function<void()> work) {
+        if (!m_thread.joinable()) m_thread = std::thread([this] { loop(); });
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_work = std::move(work);
+            m_busy = true;
+        }
+        m_wake.notify_all();
+    }
+
+    // True once the work has ended; waits `millis` at most.
+    bool waitFor(int millis) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_wake.wait_for(lock, std::chrono::milliseconds(millis), [this] { return !m_busy; });
+    }
+
+    void wait() {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return !m_busy; });
+    }
+
+private:
+    void loop() {
+        t_performer = true;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_quit || m_work; });
+            if (!m_work) return;
+            auto work = std::move(m_work);
+            m_work = nullptr;
+            lock.unlock();
+            work();
+            lock.lock();
+            m_busy = false;
+            m_wake.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::function<void()> m_work;
+    bool m_busy = false;
+    bool m_quit = false;
+    std::thread m_thread;
+};
 
 DWORD errorOf(CURLcode rc) {
     switch (rc) {
@@ -205,7 +291,18 @@ struct FtpLink {
     bool cancelled = false;  // the wait hook gave the transfer up
     CURLcode result = CURLE_OK;
 
+    // Every perform runs on the performer; the caller's thread meanwhile
+    // beats the wait hook and takes no other operation on this link.
+    Performer performer;
+    bool performing = false;
+    std::mutex socketsMutex;
+    std::set<curl_socket_t> sockets;  // opened by libcurl for this link, not yet closed
+
     ~FtpLink() {
+        if (performing) {
+            shutDownSockets();
+            performer.wait();
+        }
         if (easy) {
             if (multi) curl().multi_remove_handle(multi, easy);
             curl().easy_cleanup(easy);
@@ -231,6 +328,10 @@ struct FtpLink {
         curl().easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, g_timeoutSeconds);
         curl().easy_setopt(easy, CURLOPT_ACCEPTTIMEOUT_MS, g_timeoutSeconds * 1000);
         curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl().easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &FtpLink::openSocket);
+        curl().easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+        curl().easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &FtpLink::closeSocket);
+        curl().easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
         data.clear();
         want = 0;
         paused = started = eof = done = cancelled = false;
@@ -241,9 +342,9 @@ struct FtpLink {
 
     // Runs the prepared handle until `stop` says so or the transfer ends.
     void drive(const std::function<bool()>& stop) {
+        checkNotWaiting();
         while (!done && !stop()) {
-            int running = 0;
-            curl().multi_perform(multi, &running);
+            if (!perform()) return giveUp();
             int left = 0;
             while (CURLMsg* msg = curl().multi_info_read(multi, &left)) {
                 if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) {
@@ -253,15 +354,70 @@ struct FtpLink {
             }
             if (done || stop()) break;
             curl().multi_poll(multi, nullptr, 0, 100, nullptr);
-            if (t_waitHook && !t_waitHook()) {
-                // Given up: the connection goes, the next operation logs in again.
-                abandon();
-                cancelled = true;
-                result = CURLE_ABORTED_BY_CALLBACK;
-                return;
-            }
+            if (t_waitHook && !t_waitHook()) return giveUp();
         }
         if (done) curl().multi_remove_handle(multi, easy);
+    }
+
+    // One curl_multi_perform on the performer, the wait hook beating about
+    // ten times a second until it ends. False when the hook gave the wait
+    // up: the link's sockets are shut down, so libcurl stops waiting.
+    bool perform() {
+        performing = true;
+        performer.start([this] {
+            int running = 0;
+            curl().multi_perform(multi, &running);
+        });
+        bool goesOn = true;
+        while (!performer.waitFor(100)) {
+            if (t_waitHook && !t_waitHook()) {
+                goesOn = false;
+                shutDownSockets();
+                performer.wait();
+                break;
+            }
+        }
+        performing = false;
+        tracer.deliver();
+        return goesOn;
+    }
+
+    // Given up: the connection goes, the next operation logs in again.
+    void giveUp() {
+        abandon();
+        cancelled = true;
+        result = CURLE_ABORTED_BY_CALLBACK;
+    }
+
+    void shutDownSockets() {
+        std::lock_guard<std::mutex> lock(socketsMutex);
+        for (curl_socket_t s : sockets) ::shutdown(s, SHUT_RDWR);
+    }
+
+    static curl_socket_t openSocket(void* self, curlsocktype, curl_sockaddr* address) {
+        auto* l = static_cast<FtpLink*>(self);
+        const curl_socket_t s = ::socket(address->family, address->socktype, address->protocol);
+        if (s != CURL_SOCKET_BAD) {
+            std::lock_guard<std::mutex> lock(l->socketsMutex);
+            l->sockets.insert(s);
+        }
+        return s;
+    }
+
+    static int closeSocket(void* self, curl_socket_t s) {
+        auto* l = static_cast<FtpLink*>(self);
+        {
+            std::lock_guard<std::mutex> lock(l->socketsMutex);
+            l->sockets.erase(s);
+        }
+        return ::close(s);
+    }
+
+    // An operation on the link from inside one of its own waits (from the
+    // wait hook) is refused: libcurl is busy with it on the performer.
+    void checkNotWaiting() const {
+        if (performing)
+            throw CInternetException(ERROR_FTP_TRANSFER_IN_PROGRESS, "The connection is waiting for the host.");
     }
 
     void start() { curl().multi_add_handle(multi, easy); }
@@ -315,6 +471,7 @@ struct FtpLink {
     }
 
     void checkIdle() const {
+        checkNotWaiting();
         if (busy) throw CInternetException(ERROR_FTP_TRANSFER_IN_PROGRESS, "A file transfer is in progress.");
     }
 
@@ -662,6 +819,7 @@ protected:
         }
     }
     UINT readRaw(void* buffer, UINT count) override {
+        m_link.checkNotWaiting();
         if (m_write || m_closed)
             throw CInternetException(ERROR_INTERNET_INVALID_OPERATION, "The file is not open for reading.");
         if (m_link.data.size() < count && !m_link.done) {
@@ -677,6 +835,7 @@ protected:
         return n;
     }
     void writeRaw(const void* buffer, UINT count) override {
+        m_link.checkNotWaiting();
         if (!m_write || m_closed)
             throw CInternetException(ERROR_INTERNET_INVALID_OPERATION, "The file is not open for writing.");
         if (m_link.done) {
@@ -689,6 +848,7 @@ protected:
         if (m_link.done && m_link.result != CURLE_OK) m_link.fail(m_link.result);
     }
     void closeRaw() override {
+        m_link.checkNotWaiting();
         m_link.busy = false;
         if (m_write) {
             m_link.eof = true;
