@@ -314,7 +314,7 @@ TEST_F(ProgressCopy, ClearingAwayAPutToASilentHostIsBoundedAnswersAndStopsOnDone
         bool doneClearing;  // Done pressed at the clearing's first beat
     } cases[] = {{"/lost.dead", true, false},
                  {"/lost.dead", true, true},
-                 {"/slow.stall", false, false},    // mid-file
+                 {"/slow.stall", false, false},   // mid-file
                  {"/quiet.mute", false, false}};  // after the last byte, before its last answer
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.to) + (c.doneClearing ? " Done" : ""));
