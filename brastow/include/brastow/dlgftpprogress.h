@@ -89,6 +89,7 @@ private:
     BOOL m_bEndAfterCopy = FALSE;
     void report(const char* caption, const CString& text);
     void cannotOpen(const CString& path);
+    void notRenamed(const CString& part);
     bool haveBuffer();
     void finish();
 };

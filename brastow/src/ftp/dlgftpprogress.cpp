@@ -189,6 +189,23 @@ void CDlgFtpProgress::cannotOpen(const CString& path) {
                                      "or locked in some manner.\n\n"));
 }
 
+// The host refused to rename the whole copy into place: what it holds under
+// the target's name stays as it was, the part goes where the host allows.
+void CDlgFtpProgress::notRenamed(const CString& part) {
+    const std::string reply = m_pFtpConnection->GetLastResponse().str();
+    bool partGone = false;
+    try {
+        partGone = m_pFtpConnection->Remove(part) != FALSE;
+    } catch (const CInternetException&) {
+    }
+    report("Can't transfer", CString("\n\nNothing was stored under " + m_cTo.str() + ":\nthe host refused to rename " +
+                                     part.str() + " to it" + (reply.empty() ? std::string() : " (" + reply + ")") +
+                                     ".\n\nWhat the host holds under that name is as it was" +
+                                     (partGone ? std::string(", and the copy sent was removed.")
+                                               : "; the copy sent stays as " + part.str() + ".") +
+                                     "\n\n"));
+}
+
 bool CDlgFtpProgress::haveBuffer() {
     // A cancel handled between two copies freed the buffer: the next copy
     // takes a new one rather than failing.
@@ -386,12 +403,12 @@ void CDlgFtpProgress::copyPut(HWND cancel) {
     const CString part = partOf(m_cTo);
     clearAway();  // a close that failed leaves a part to clear away
     try {
-        // Whole: renamed into place; a host that will not rename over a file
-        // has the older one removed first.
-        if (m_bCompleted && !m_pFtpConnection->Rename(part, m_cTo) &&
-            (!m_pFtpConnection->Remove(m_cTo) || !m_pFtpConnection->Rename(part, m_cTo)))
-            cannotOpen(m_cTo);
-        if (!m_bCompleted) m_pFtpConnection->Remove(part);
+        // Whole: renamed into place. The host's file under the name is never
+        // removed first: a host that refuses the rename keeps it.
+        if (m_bCompleted && !m_pFtpConnection->Rename(part, m_cTo))
+            notRenamed(part);
+        else if (!m_bCompleted)
+            m_pFtpConnection->Remove(part);
     } catch (const CInternetException& e) {
         // The host went, the user stopped the rename or the clearing was
         // given up: what the host holds under the passing name stays there,

@@ -11,7 +11,9 @@
 # holds), and by MLSD as its ".mlsd" says (without one, MLSD is not
 # understood there); a file whose name ends in ".drop" sends its first half
 # of the size it announced, then closes its data connection; one ending in
-# ".reset" resets its data connection as the transfer begins; one ending in
+# ".reset" resets its data connection as the transfer begins; a rename from
+# or to a name ending in ".fixed" or ".fixed.part" is refused, as hosts that
+# refuse renames do; one ending in
 # ".stall" sends its first 64 KiB and then falls silent (making "<file>.stalled"
 # beside it first); an upload to a name
 # ending in ".drop" or ".drop.part" fails after its first 64 KiB.
@@ -136,6 +138,9 @@ def falls_silent(basedir):
         time.sleep(3600)
 
 
+# Names the host will not rename from or to.
+FIXED = (".fixed", ".fixed.part")
+
 # Set once an upload to a ".dead" name failed: the host answers nothing more.
 dead = False
 
@@ -196,6 +201,19 @@ class CountingHandler(FTPHandler):
         if file.endswith((".dead", ".dead.part")):
             dead = True
 
+    def ftp_RNFR(self, path):
+        if path.endswith(FIXED):
+            self.respond("550 Renaming is not allowed.")
+            return None
+        return FTPHandler.ftp_RNFR(self, path)
+
+    def ftp_RNTO(self, path):
+        if path.endswith(FIXED):
+            self._rnfr = None
+            self.respond("550 Renaming is not allowed.")
+            return None
+        return FTPHandler.ftp_RNTO(self, path)
+
     def pre_process_command(self, line, cmd, arg):
         if dead:
             time.sleep(3600)
@@ -223,6 +241,8 @@ if certfile != "-":
     class CountingTlsHandler(TLS_FTPHandler):
         on_login = CountingHandler.on_login
         ftp_MLSD = FormHandler.ftp_MLSD
+        ftp_RNFR = CountingHandler.ftp_RNFR
+        ftp_RNTO = CountingHandler.ftp_RNTO
 
     handler = CountingTlsHandler
     handler.certfile = certfile

@@ -212,6 +212,40 @@ TEST_F(FtpGetPut, AHostThatDropsTheFileHalfWayIsNamedInTheBoxAndTheLogAndTheOlde
     EXPECT_FALSE(fs::exists(local("c:\\big.drop") + ".part"));
 }
 
+// A host that refuses renames keeps its file under the name, whether one was
+// there or not; the box and the log say that nothing was stored.
+TEST_F(FtpGetPut, APutToAHostThatRefusesRenamesKeepsTheHostsFileAndSaysNothingWasStored) {
+    writeFile(hostPath("/pub/kept.fixed"), "older");
+    writeFile(local("C:\\Data\\kept.fixed"), "the new one");
+    writeFile(local("C:\\Data\\new.fixed"), "the new one");
+    desk.answer(IDYES);  // replace it
+    transfersStart();
+    for (const char* name : {"kept.fixed", "new.fixed"}) {
+        SCOPED_TRACE(name);
+        desk.clearBoxes();
+        run([&](Dialog& d) {
+            connect(d, host_);
+            openPub(d);
+            d.select(kTreeHost, "pub");
+            openData(d);
+            d.select(kTreeLocal, std::string(name) + " ( 11 )");
+            d.click(kPut);
+        });
+        const std::string target = std::string("/pub/") + name;
+        ASSERT_FALSE(desk.boxes().empty());
+        const auto& box = desk.boxes().back();
+        EXPECT_EQ(box.caption, "Can't transfer");
+        EXPECT_EQ(box.text, "\n\nNothing was stored under " + target + ":\nthe host refused to rename " + target +
+                                ".part to it (550 Renaming is not allowed.).\n\nWhat the host holds under that name "
+                                "is as it was, and the copy sent was removed.\n\n");
+        ASSERT_FALSE(log().empty());
+        EXPECT_EQ(log().back().comment, (" : Transfer Anomaly\n" + box.text).substr(0, 255));
+        EXPECT_FALSE(fs::exists(hostPath(target + ".part")));
+    }
+    EXPECT_EQ(readFile(hostPath("/pub/kept.fixed")), "older");
+    EXPECT_FALSE(fs::exists(hostPath("/pub/new.fixed")));
+}
+
 TEST_F(FtpGetPut, GetAndPutNeedAConnection) {
     run([&](Dialog& d) {
         connect(d, host_);

@@ -90,6 +90,36 @@ TEST_F(Runs, TwoFilesOfOneHostShareOneConnection) {
     EXPECT_EQ(first.To.dwSize, 5u);
 }
 
+// A host that refuses renames keeps its file under the name; the part goes,
+// and the record says that nothing was stored. A file of another name still
+// goes up.
+TEST_F(Runs, APutToAHostThatRefusesRenamesKeepsTheHostsFileAndSaysNothingWasStored) {
+    writeFile(hostPath("/kept.fixed"), "older");
+    for (const char* name : {"kept.fixed", "new.fixed", "a.txt"}) {
+        writeFile(local(std::string("C:\\src\\") + name), "the new one");
+        addPut(item(host_, FTPITEM_FILE, std::string("C:\\src\\") + name, FTPITEM_FILE, std::string("/") + name));
+    }
+    d.click(kRunPut);
+    auto records = log();
+    ASSERT_EQ(records.size(), 3u);
+    for (const auto& r : records) {
+        SCOPED_TRACE(r.to);
+        if (r.to == "/a.txt") {
+            EXPECT_EQ(r.comment, "Transfer OK");
+            continue;
+        }
+        EXPECT_EQ(r.comment.rfind(" : Transfer Anomaly\n", 0), 0u) << r.comment;
+        EXPECT_NE(r.comment.find("Nothing was stored under " + r.to), std::string::npos) << r.comment;
+        EXPECT_NE(r.comment.find("550 Renaming is not allowed."), std::string::npos) << r.comment;
+        EXPECT_EQ(r.comment.find("Cannot open/create"), std::string::npos) << r.comment;
+        EXPECT_FALSE(fs::exists(hostPath(r.to + ".part")));
+    }
+    EXPECT_EQ(readFile(hostPath("/kept.fixed")), "older");
+    EXPECT_FALSE(fs::exists(hostPath("/new.fixed")));
+    EXPECT_EQ(readFile(hostPath("/a.txt")), "the new one");
+    EXPECT_TRUE(desk.boxes().empty());
+}
+
 TEST_F(Runs, AnotherLoginOfTheSameHostConnectsAnew) {
     writeFile(local("C:\\src\\a.txt"), "a");
     writeFile(local("C:\\src\\b.txt"), "b");
