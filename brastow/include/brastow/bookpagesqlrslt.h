@@ -126,6 +126,12 @@ public:
     // the view's box.
     LONG bookpagePrintWhole();
     bool bookpageReprinting() const { return m_bReprinting; }
+    // A run of a report's press made again into the print begins where the
+    // screen's run made a new view (the press's first run, and each that
+    // remakes the view): the engine takes the switches of the "Settings"
+    // page as that view gave them, so the print runs on the report's own
+    // switches whatever the engine's were when the print began.
+    void bookpageReprintRunBegins(bool viewRemade);
 
     // Command 2035: nothing. E_FAIL.
     LONG PageRsltSet(int code) { return E_FAIL; }
@@ -156,17 +162,31 @@ private:
     CRect viewRect() const;
     void applyFontRequest();
 
+    // The engine's switches that the "Settings" page gives a new text or
+    // rich-text view; `read` is false without the page.
+    struct ViewSwitches {
+        bool read = false;
+        BOOL titles = FALSE, totals = FALSE, date = FALSE, letterHead = FALSE;
+        UINT places = 2;
+        char rule = '-';
+    };
+    ViewSwitches settingsSwitches() const;
+    void takeSwitches(const ViewSwitches& switches);
+
     // The run kept with the rich-text view, to print it whole.
     struct Run {
         CString text;                 // the typed SQL that filled the view; "" when none
         std::function<LONG()> again;  // the report's press that filled it; empty when none
         bookMfcSQL::Switches switches{};
+        ViewSwitches viewSwitches;    // what the press's view gave the engine
         MfcSQL::MeasuredWidths widths;
     };
     Run m_run;
     unsigned m_viewsMade = 0;
     int m_viewLimit = kViewLimit;
     bool m_bReprinting = false;
+    unsigned m_reprintRuns = 0;     // the runs a print has made again so far
+    ViewSwitches m_viewSwitches;    // what the last rich-text view made gave the engine
 
     // What a held run found (bookpageRunHold).
     struct Held {

@@ -231,15 +231,19 @@ protected:
     static size_t rowTextWidth(const STR_BINDING* first);
     LONG richRowRoom(const STR_BINDING* first) const;
     // At the start of a row: false when the rich output has no room for it
-    // (nor for any row after it in this result).
+    // (nor for any row after it in this result, the lines a runner writes
+    // after the result's notice included). A heading written just before
+    // a row that finds no room is taken back.
     bool richTakesRow(LONG row, const STR_BINDING* first);
+    // Cut, its notice not written yet: the result's totals wait for it.
     bool richIsCut() const { return m_lRichCutAt >= 0; }
     // Whether the rich output left out rows of this result (cut now, or its
-    // notice written): its groups' sub-totals are not shown there.
+    // notice written): no more rows, headings or group sub-totals there.
     bool richLeftRowsOut() const { return m_lRichCutAt >= 0 || m_bRichCutNoted; }
     void richCutReset() {
         m_lRichCutAt = -1;
         m_bRichCutNoted = false;
+        m_richHeadingAt = m_richHeadingEnd = -1;
     }
     // With real widths on: fetches every row of the result into the engine's
     // store and narrows the text columns to what they hold; the loop then
@@ -267,6 +271,8 @@ private:
     LONG m_lOutputRow = -1;
     LONG m_lRichCutAt = -1;             // the first row the rich output had no room for, -1 while it has
     bool m_bRichCutNoted = false;       // the result's cut is noted on the rich output
+    LONG m_richHeadingAt = -1;          // where the last heading written to the rich output starts
+    LONG m_richHeadingEnd = -1;         // and ends (-1: none)
     MfcSQLRunWatch* m_watch = nullptr;  // borrowed
     int64_t m_lastWatch = 0;            // when the watch was asked last (platform clock)
     LONG m_lFetched = 0;                // rows of the running statement fetched so far

@@ -157,10 +157,14 @@ LONG BookPageSQL::PageQueryOk(int, LONG* rows) {
 LONG BookPageSQL::PageQueryOKSet() {
     BookSQL* c = console();
     BookPageSQLRslt* result = c ? c->pPageRslt : nullptr;
-    // A print making a run again writes into its own view.
-    if (!result || result->bookpageReprinting()) return S_OK;
+    if (!result) return S_OK;
     const bookMfcSQLBookSQL* e = engine();
     const bool recreate = !e || e->bResultRecreate;
+    // A print making a run again writes into its own view.
+    if (result->bookpageReprinting()) {
+        result->bookpageReprintRunBegins(recreate);
+        return S_OK;
+    }
     const bool allOutput = !m_allOutput.GetSafeHwnd() || m_allOutput.GetCheck() == BST_CHECKED;
     const bool have = allOutput ? result->pRichEdit != nullptr : result->pList != nullptr;
     result->bookpageRunForget();

@@ -134,6 +134,7 @@ LONG BookPageSQLRslt::bookpageCreate() {
             applyFontRequest();
             pRichEdit->bookEditSetMargins(0.5, 0.5, 0.5, 0.5);
             bookpageSetSettings();
+            m_viewSwitches = settingsSwitches();
             control.SetEventMask(ENM_PROTECTED);
             break;
         }
@@ -285,25 +286,50 @@ BOOL BookPageSQLRslt::bookpageCmdMsg(UINT id, int code, void*, AFX_CMDHANDLERINF
 
 // ---- The "Settings" page's options ----------------------------------------------------------------------
 
+BookPageSQLRslt::ViewSwitches BookPageSQLRslt::settingsSwitches() const {
+    ViewSwitches s;
+    BookSQL* c = console();
+    HWND settings = c && c->pPageSet ? c->pPageSet->hDialog : nullptr;
+    if (!settings) return s;
+    auto checked = [settings](int id) -> BOOL { return IsDlgButtonChecked(settings, id) == BST_CHECKED; };
+    BOOL number = FALSE;
+    const UINT places = GetDlgItemInt(settings, 1015, &number, FALSE);
+    s.places = number ? static_cast<UINT>(plat::boundedDecimalPlaces(places)) : 2;
+    char ruleText[5] = {};
+    GetDlgItemText(settings, 1016, ruleText, sizeof ruleText);
+    s.rule = ruleText[0];
+    s.read = true;
+    s.titles = checked(1018);
+    s.totals = checked(1019);
+    s.date = checked(1020);
+    s.letterHead = checked(1010);
+    return s;
+}
+
+void BookPageSQLRslt::takeSwitches(const ViewSwitches& s) {
+    bookMfcSQLBookSQL* e = engine();
+    if (!s.read || !e) return;
+    e->MfcSQLWantDate(s.date);
+    e->MfcSQLSetDecimalPlaces(s.places);
+    e->MfcSQLWantTitles(s.titles);
+    e->MfcSQLWantTotals(s.totals);
+    e->MfcSQLWantLetterHead(s.letterHead);
+    e->MfcSQLSetTitleSeperatorLineChar(s.rule);
+}
+
 LONG BookPageSQLRslt::bookpageSetSettings() {
     BookSQL* c = console();
     HWND settings = c && c->pPageSet ? c->pPageSet->hDialog : nullptr;
     if (!settings) return S_OK;
     auto checked = [settings](int id) -> BOOL { return IsDlgButtonChecked(settings, id) == BST_CHECKED; };
-    BOOL number = FALSE;
-    UINT places = GetDlgItemInt(settings, 1015, &number, FALSE);
-    places = number ? static_cast<UINT>(plat::boundedDecimalPlaces(places)) : 2;
-    char ruleText[5] = {};
-    GetDlgItemText(settings, 1016, ruleText, sizeof ruleText);
-    const char rule = ruleText[0];
+    const ViewSwitches s = settingsSwitches();
     const UINT alignment = checked(1007) ? 0 : checked(1008) ? 1 : checked(1009) ? 2 : 0xFFFFFFFFu;
-    bookMfcSQLBookSQL* e = engine();
 
     if (pList) {
-        bookpageSetDecimalPlaces(places);
-        bookpageSetTitles(checked(1018));
-        bookpageSetTotals(checked(1019));
-        pList->bookListSetRuleChar(rule);
+        bookpageSetDecimalPlaces(s.places);
+        bookpageSetTitles(s.titles);
+        bookpageSetTotals(s.totals);
+        pList->bookListSetRuleChar(s.rule);
     }
     // The text and rich-text views take the same settings.
     auto applyTo = [&](auto* view) {
@@ -311,20 +337,15 @@ LONG BookPageSQLRslt::bookpageSetSettings() {
         view->bookEditSetHeaders(checked(1011));
         view->bookEditSetFooters(checked(1012));
         view->bookEditSetPageNumbering(checked(1013));
-        view->bookEditSetLetterHead(checked(1010));
-        bookpageSetDate(checked(1020));
-        bookpageSetDecimalPlaces(places);
+        view->bookEditSetLetterHead(s.letterHead);
+        bookpageSetDecimalPlaces(s.places);
         view->bookEditSetLetterHeadAlign(alignment);
-        bookpageSetTitles(checked(1018));
-        bookpageSetTotals(checked(1019));
-        if (e) {
-            e->MfcSQLWantLetterHead(checked(1010));
-            e->MfcSQLSetTitleSeperatorLineChar(rule);
-        }
+        bookpageSetTitles(s.titles);
+        takeSwitches(s);
     };
     applyTo(pEdit);
     applyTo(pRichEdit);
-    if (pEdit) pEdit->bookEditSetTitleTotalChar(rule);
+    if (pEdit) pEdit->bookEditSetTitleTotalChar(s.rule);
     return S_OK;
 }
 

@@ -125,6 +125,12 @@ void BookPageSQLRslt::bookpageRunIs(std::function<LONG()> again, const bookMfcSQ
     m_run.text.Empty();
     m_run.again = std::move(again);
     m_run.switches = switches;
+    m_run.viewSwitches = m_viewSwitches;
+}
+
+void BookPageSQLRslt::bookpageReprintRunBegins(bool viewRemade) {
+    if (!m_bReprinting) return;
+    if (m_reprintRuns++ == 0 || viewRemade) takeSwitches(m_run.viewSwitches);
 }
 
 void BookPageSQLRslt::bookpageRunBegins(const CString& text) {
@@ -157,6 +163,7 @@ LONG BookPageSQLRslt::bookpagePrintWhole() {
             const CString text = m_run.text;
             const std::function<LONG()> again = m_run.again;
             ViewLent view(pRichEdit, m_bReprinting, fed);
+            m_reprintRuns = 0;
             if (again) {
                 // The report's press, whose runs keep the window answering as
                 // any run from the "Query" page does.

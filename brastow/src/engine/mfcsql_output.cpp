@@ -78,7 +78,7 @@ LONG MfcSQL::MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG colu
         piece += cell;
         piece += ' ';
         if (pOutputEdit) pOutputEdit->outputAppend(m_piece, FALSE);
-        if (pOutputRichEdit && m_lRichCutAt < 0) pOutputRichEdit->outputAppend(m_piece, FALSE);
+        if (pOutputRichEdit && !richLeftRowsOut()) pOutputRichEdit->outputAppend(m_piece, FALSE);
     }
     if (!binding->pNext) m_lOutputRow = -1;
     return 0;
@@ -99,8 +99,14 @@ size_t MfcSQL::rowTextWidth(const STR_BINDING* first) {
 }
 
 bool MfcSQL::richTakesRow(LONG row, const STR_BINDING* first) {
-    if (m_lRichCutAt < 0 && pOutputRichEdit && pOutputRichEdit->outputRoom() < richRowRoom(first)) m_lRichCutAt = row;
-    return m_lRichCutAt < 0;
+    if (richLeftRowsOut() || !pOutputRichEdit) return !richLeftRowsOut();
+    if (pOutputRichEdit->outputRoom() >= richRowRoom(first)) return true;
+    m_lRichCutAt = row;
+    // A heading with nothing after it would head no row.
+    if (m_richHeadingAt >= 0 && pOutputRichEdit->outputMark() == m_richHeadingEnd)
+        pOutputRichEdit->outputBackTo(m_richHeadingAt);
+    m_richHeadingAt = m_richHeadingEnd = -1;
+    return false;
 }
 
 // Says on the rich view where its rows stopped, once the run is over.
@@ -201,7 +207,11 @@ CString MfcSQL::MfcSQLOutputTitle(LONG) {
     if (title.IsEmpty()) return title;
     if (pOutputEdit) pOutputEdit->outputAppend(title, FALSE);
     // Nor a heading over rows the full view leaves out.
-    if (pOutputRichEdit && !richIsCut()) pOutputRichEdit->outputAppendEmphasised("\r\n" + title + "\r\n");
+    if (pOutputRichEdit && !richLeftRowsOut()) {
+        m_richHeadingAt = pOutputRichEdit->outputMark();
+        pOutputRichEdit->outputAppendEmphasised("\r\n" + title + "\r\n");
+        m_richHeadingEnd = pOutputRichEdit->outputMark();
+    }
     return title;
 }
 

@@ -339,7 +339,7 @@ void bookMfcSQL::cellWrite(STR_BINDING& binding, LONG* row, LONG column, SHORT d
         m_piece += ' ';
         pOutputEdit->outputAppend(CString(m_piece), FALSE);
     }
-    if (pOutputRichEdit && !richIsCut()) {
+    if (pOutputRichEdit && !richLeftRowsOut()) {
         m_piece.clear();
         if (*row != m_lRowMarker) {
             m_piece = "\r\n";

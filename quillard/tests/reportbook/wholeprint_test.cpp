@@ -5,6 +5,8 @@
 // sub-total and total that a view holding it all shows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,62 @@ protected:
         ASSERT_NE(page, nullptr);
         Dialog(page->window()).click(P::kSourceTypes).click(P::kPrimaryShare);
     }
+
+    // The report book closed and opened again, as in a program just
+    // started: its engine's switches as they start; its views hold `limit`.
+    void reopenReportBook(int limit) {
+        report.reset();
+        LONG hr = S_OK;
+        report = std::make_unique<quillardReport>(&frame, kReportId, &data->book(), &hr);
+        ASSERT_EQ(hr, S_OK);
+        desk.pump();
+        report->pPageRslt->bookpageSetViewLimit(limit);
+    }
+
+    // Typed SQL run from the "Query" page: typed into its entry, and
+    // Execute's command handed to the book, as the main window hands it.
+    void consoleQuery(const char* sql) {
+        Dialog window(frame.m_hWnd);
+        window.select(kReportId, "Query");
+        window.type(kEntry, sql);
+        ASSERT_TRUE(report->OnCmdMsg(kExecute, BN_CLICKED, nullptr, nullptr));
+        ASSERT_TRUE(reporttest::has(resultText(), "name")) << resultText();
+    }
+
+    static constexpr int kEntry = 2026, kExecute = 2028;
 };
+
+// The district-wide reports of the "Reports" page, pressed as a clerk does.
+struct DistrictReport {
+    const char* name;
+    void (*press)(P& page, Dialog& dialog);
+};
+
+const DistrictReport kDistrictReports[] = {
+    {"Primary Share", [](P&, Dialog& d) { d.click(P::kSourceTypes).click(P::kPrimaryShare); }},
+    {"Order (As User)",
+     [](P&, Dialog& d) {
+         d.click(P::kSourceTypes).setChecked(P::kAsUser, true).setChecked(P::kOrderDateRange, false);
+         d.click(P::kListOrder);
+     }},
+    {"Source/Type User Order",
+     [](P& page, Dialog& d) {
+         reporttest::setCalendar(page.startCalendar(), 2026, 4, 1);
+         reporttest::setCalendar(page.endCalendar(), 2026, 10, 31);
+         d.click(P::kSourceTypeUserOrder);
+     }},
+};
+
+// The lines of a report as words, without the lines in `left` (a printed
+// page's heading, which the view writes once).
+std::string inkWithout(const std::string& text, char lineEnd, const std::set<std::string>& left) {
+    std::string out;
+    for (const std::string& line : quillardtest::reportWords(text, lineEnd))
+        if (!left.count(line))
+            for (char c : line)
+                if (c != ' ') out += c;
+    return out;
+}
 
 }  // namespace
 
@@ -112,40 +169,130 @@ TEST_P(WholePrint, AReportLargerThanTheViewPrintsEveryRowSubTotalAndTotal) {
 
 // On the screen a report the view cannot hold ends with whole rows, as far
 // as they go, then the notice of the cut and the report's totals over every
-// row: no heading or sub-total of a group whose rows the view left out.
+// row: no heading or sub-total of a group whose rows the view left out. Each
+// district-wide report at views a little apart in size, so the cut falls
+// after a row, after a group's sub-totals and after a group's heading.
 TEST_P(WholePrint, TheCutViewEndsWithWholeRowsThenTheNoticeAndTheTotals) {
     openBook({});
     if (HasFatalFailure()) return;
-    district::generate(db().connectStr(), 0.05);
-    BookPageSQLRslt& result = *report->pPageRslt;
-    result.bookpageSetViewLimit(32768);
-    bookMfcSQL& engine = *report->pMfcSQL;
-    result.bookpageDestroy();
-    ASSERT_EQ(result.bookpageCreate(BookPageSQLRslt::kRich), S_OK);
-    result.pRichEdit->GetRichEditCtrl().LimitText(0x7FFFFFFE);
-    engine.bResultRecreate = FALSE;
-    pressPrimaryShares();
-    engine.bResultRecreate = TRUE;
-    const std::string whole = resultText();
+    district::generate(db().connectStr(), 0.01);
+    auto press = [this](const DistrictReport& r) {
+        showPage("Reports");
+        auto* page = dynamic_cast<P*>(report->m_pPageReport);
+        ASSERT_NE(page, nullptr);
+        Dialog d(page->window());
+        r.press(*page, d);
+    };
+    for (const DistrictReport& r : kDistrictReports) {
+        SCOPED_TRACE(r.name);
+        reopenReportBook(0x7FFFFFFE);
+        if (HasFatalFailure()) return;
+        press(r);
+        const std::string whole = resultText();
+        ASSERT_EQ(reporttest::count(whole, " Totals "), 1u);
+        const std::string totals = whole.substr(whole.rfind(" Totals "));
+        // The column titles: the line after the report's marker.
+        const std::vector<std::string> lines = quillardtest::reportWords(whole, '\r');
+        auto marker = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("[-[", 0) == 0; });
+        ASSERT_TRUE(marker != lines.end() && marker + 1 != lines.end());
+        const std::string heading = *(marker + 1);
+        for (int limit = 8192; limit < 8192 + 800; limit += 80) {
+            SCOPED_TRACE(limit);
+            reopenReportBook(limit);
+            if (HasFatalFailure()) return;
+            press(r);
+            ASSERT_TRUE(report->pPageRslt->pRichEdit->bookEditIsCut());
+            const std::string shown = resultText();
+            const size_t notice = shown.find("\rOutput cut at ");
+            ASSERT_NE(notice, std::string::npos) << shown.substr(shown.size() > 2000 ? shown.size() - 2000 : 0);
+            // Up to the notice, the view is the whole report's beginning.
+            const std::string before = shown.substr(0, notice);
+            ASSERT_EQ(whole.substr(0, before.size()), before)
+                << "the view parts from the report before its notice:\n"
+                << before.substr(before.size() > 1500 ? before.size() - 1500 : 0);
+            const std::vector<std::string> shownLines = quillardtest::reportWords(before, '\r');
+            ASSERT_FALSE(shownLines.empty());
+            const std::string& last = shownLines.back();
+            EXPECT_EQ(last.find("Sub-Totals"), std::string::npos) << last;
+            EXPECT_NE(last, heading) << "a heading without rows";
+            // The last line is a row as the whole report has it.
+            EXPECT_NE(whole.find(before.substr(before.rfind('\r'))), std::string::npos);
+            // After it, the totals of the whole report, as a view holding it
+            // all shows them, and no sub-total of rows left out.
+            const std::string after = shown.substr(notice + 1);
+            EXPECT_EQ(reporttest::count(after, " Totals "), 1u) << after;
+            EXPECT_EQ(after.find("Sub-Totals"), std::string::npos) << after;
+            EXPECT_NE(after.find(totals), std::string::npos) << "shown:\n" << after << "\nwhole:\n" << totals;
+        }
+    }
+}
 
-    pressPrimaryShares();
-    ASSERT_TRUE(result.pRichEdit->bookEditIsCut());
-    const std::string shown = resultText();
-    const size_t notice = shown.find("\rOutput cut at ");
-    ASSERT_NE(notice, std::string::npos) << shown.substr(shown.size() > 2000 ? shown.size() - 2000 : 0);
-    // Up to the notice, the view is the whole report's beginning, cut after a row.
-    const std::string before = shown.substr(0, notice);
-    ASSERT_EQ(whole.substr(0, before.size()), before) << "the view parts from the report before its notice:\n"
-                                                      << before.substr(before.size() > 1500 ? before.size() - 1500 : 0);
-    const std::string lastLine = before.substr(before.rfind('\r') + 1);
-    EXPECT_EQ(lastLine.find("Sub-Totals"), std::string::npos) << lastLine;
-    // After it, the totals of the whole report, as a view holding it all
-    // shows them, and no sub-total of rows left out.
-    const std::string after = shown.substr(notice + 1);
-    ASSERT_EQ(reporttest::count(after, " Totals "), 1u) << after;
-    EXPECT_EQ(after.find("Sub-Totals"), std::string::npos) << after;
-    const std::string totals = whole.substr(whole.rfind(" Totals "));
-    EXPECT_NE(after.find(totals), std::string::npos) << "shown:\n" << after << "\nwhole:\n" << totals;
+// Each district-wide report, cut at a view smaller than it, prints what its
+// uncut run shows (every row, heading, sub-total, the totals and the date
+// line) in a report book just opened, whose engine has its switches as they
+// start, and again after a query on the "Query" page has moved them: the
+// print runs on the report's own switches, as the screen's run did.
+TEST_P(WholePrint, EachDistrictReportCutPrintsItsUncutRunInAFreshBookAndAfterAConsoleQuery) {
+    openBook({});
+    if (HasFatalFailure()) return;
+    district::generate(db().connectStr(), 0.05);
+    constexpr int kLimit = 32768;
+    auto press = [this](const DistrictReport& r) {
+        showPage("Reports");
+        auto* page = dynamic_cast<P*>(report->m_pPageReport);
+        ASSERT_NE(page, nullptr);
+        Dialog d(page->window());
+        r.press(*page, d);
+    };
+    for (const DistrictReport& r : kDistrictReports) {
+        SCOPED_TRACE(r.name);
+        reopenReportBook(0x7FFFFFFE);
+        if (HasFatalFailure()) return;
+        press(r);
+        const std::string whole = resultText();
+        ASSERT_GT(whole.size(), static_cast<size_t>(kLimit)) << "the report fits the view";
+        ASSERT_FALSE(report->pPageRslt->pRichEdit->bookEditIsCut());
+        ASSERT_TRUE(reporttest::has(whole, "January 7,2026")) << "the run's date line";
+        ASSERT_EQ(reporttest::count(whole, " Totals "), 1u);
+        for (const bool afterQuery : {false, true}) {
+            SCOPED_TRACE(afterQuery ? "after a console query" : "in a fresh book");
+            reopenReportBook(kLimit);
+            if (HasFatalFailure()) return;
+            if (afterQuery) consoleQuery("select name, abbrv from state order by name;");
+            if (HasFatalFailure()) return;
+            press(r);
+            bookRichEdit& view = *report->pPageRslt->pRichEdit;
+            ASSERT_TRUE(view.bookEditIsCut());
+            testsupport::PrintedJobs jobs;
+            view.bookEditDirectPrint(TRUE);
+            ASSERT_EQ(report->pPageRslt->bookpagePrint(), S_OK) << "the print was refused";
+            ASSERT_EQ(jobs.all().size(), 1u);
+            const std::vector<std::string> pages = testsupport::pdfPages(jobs.last().file);
+            ASSERT_GE(pages.size(), 2u);
+            // A later page opens with its block's column titles, which the
+            // view writes once.
+            std::set<std::string> heads;
+            for (size_t p = 1; p < pages.size(); ++p) {
+                const std::vector<std::string> lines = quillardtest::reportWords(pages[p], '\n');
+                if (!lines.empty()) heads.insert(lines.front());
+            }
+            std::string printed, ink;
+            for (const std::string& page : pages) {
+                printed += page;
+                ink += inkWithout(page, '\n', heads);
+            }
+            const std::string expected = inkWithout(whole, '\r', heads);
+            EXPECT_EQ(reporttest::count(printed, "Sub-Totals"), reporttest::count(whole, "Sub-Totals"));
+            EXPECT_EQ(reporttest::count(printed, " Totals "), 1u);
+            EXPECT_TRUE(reporttest::has(printed, "January 7,2026")) << "the date line";
+            if (ink != expected) {
+                size_t at = 0;
+                while (at < ink.size() && at < expected.size() && ink[at] == expected[at]) ++at;
+                ADD_FAILURE() << "the print parts from the uncut run at " << at << " of " << expected.size() << ":\n"
+                              << "printed: " << ink.substr(at, 200) << "\nuncut:   " << expected.substr(at, 200);
+            }
+        }
+    }
 }
 
 KESTRANE_ON_EACH_DATABASE(WholePrint);
