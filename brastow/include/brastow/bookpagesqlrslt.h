@@ -178,15 +178,15 @@ private:
         CString text;                 // the typed SQL that filled the view; "" when none
         std::function<LONG()> again;  // the report's press that filled it; empty when none
         bookMfcSQL::Switches switches{};
-        ViewSwitches viewSwitches;    // what the press's view gave the engine
+        ViewSwitches viewSwitches;  // what the press's view gave the engine
         MfcSQL::MeasuredWidths widths;
     };
     Run m_run;
     unsigned m_viewsMade = 0;
     int m_viewLimit = kViewLimit;
     bool m_bReprinting = false;
-    unsigned m_reprintRuns = 0;     // the runs a print has made again so far
-    ViewSwitches m_viewSwitches;    // what the last rich-text view made gave the engine
+    unsigned m_reprintRuns = 0;   // the runs a print has made again so far
+    ViewSwitches m_viewSwitches;  // what the last rich-text view made gave the engine
 
     // What a held run found (bookpageRunHold).
     struct Held {

@@ -193,7 +193,8 @@ TEST_P(WholePrint, TheCutViewEndsWithWholeRowsThenTheNoticeAndTheTotals) {
         const std::string totals = whole.substr(whole.rfind(" Totals "));
         // The column titles: the line after the report's marker.
         const std::vector<std::string> lines = quillardtest::reportWords(whole, '\r');
-        auto marker = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("[-[", 0) == 0; });
+        auto marker =
+            std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("[-[", 0) == 0; });
         ASSERT_TRUE(marker != lines.end() && marker + 1 != lines.end());
         const std::string heading = *(marker + 1);
         for (int limit = 8192; limit < 8192 + 800; limit += 80) {
