@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "bookfont.h"
@@ -19,6 +20,13 @@ namespace {
 // once however many books are shown.
 std::vector<book*> g_shown;
 HHOOK g_mouseHook = nullptr;
+
+// A size given to a hidden book, for its page when the book is shown.
+struct PendingSize {
+    UINT type;
+    int cx, cy;
+};
+std::map<const book*, PendingSize> g_pendingSizes;
 
 constexpr DWORD kHoverMillis = 100;
 
@@ -83,6 +91,7 @@ void book::Destroy() {
     delete m_pFont;
     m_pFont = nullptr;
     m_nFontSize = -1;
+    g_pendingSizes.erase(this);
     stopMouse();
 }
 
@@ -166,7 +175,13 @@ LONG book::bookToPage(UINT index) {
 
 void book::bookShow(BOOL show) {
     m_scroll->release();
-    if (bookpage* page = current()) page->bookpageShow(show);
+    bookpage* page = current();
+    if (auto pending = g_pendingSizes.find(this); show && pending != g_pendingSizes.end()) {
+        const PendingSize given = pending->second;
+        g_pendingSizes.erase(pending);
+        if (page) page->bookpageSize(given.type, given.cx, given.cy);
+    }
+    if (page) page->bookpageShow(show);
     if (m_hWnd) ShowWindow(show);
     if (show) m_scroll->fit(m_hWnd);
     g_shown.erase(std::remove(g_shown.begin(), g_shown.end(), this), g_shown.end());
@@ -226,14 +241,21 @@ void book::OnSize(UINT type, int cx, int cy) {
 }
 
 // Sizing follows the owner's client area; it never shows a hidden book nor
-// changes its place among the owner's windows (bookShow shows it).
+// changes its place among the owner's windows (bookShow shows it). The page
+// of a hidden book lays itself out only when the book is shown: a page may
+// lay windows over itself in the owner, which would show over the book on view.
 void book::bookSize(UINT type, int cx, int cy) {
     CRect rect;
     if (m_pOwner) m_pOwner->GetClientRect(&rect);
     m_scroll->release();
     if (m_hWnd) SetWindowPos(nullptr, 0, 0, rect.Width(), rect.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (!m_hWnd || !(GetStyle() & WS_VISIBLE)) {
+        g_pendingSizes[this] = PendingSize{type, cx, cy};
+        return;
+    }
+    g_pendingSizes.erase(this);
     if (bookpage* page = current()) page->bookpageSize(type, cx, cy);
-    if (m_hWnd && IsWindowVisible()) m_scroll->fit(m_hWnd);
+    if (IsWindowVisible()) m_scroll->fit(m_hWnd);
 }
 
 void book::bookMove(int x, int y) {

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <cstdlib>
 
+#include "district.h"
 #include "platform/ui.h"
 #include "support/hostscreen.h"
 
@@ -36,7 +37,114 @@ void expectCentredOver(HWND dialog, HWND over, HWND main) {
     EXPECT_TRUE(shown && shown->isVisible());
 }
 
+// The window of the page on view (its dialog, below the book's tab row).
+HWND pageWindowOnView(HostOnScreen& host) {
+    for (HWND c = GetWindow(host.bookOnView(), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[16] = {};
+        GetClassName(c, cls, sizeof cls);
+        if (IsWindowVisible(c) && std::string(cls) == "#32770") return c;
+    }
+    ADD_FAILURE() << "no page on view";
+    return nullptr;
+}
+
+// A window as the screen shows it.
+QRect onScreen(HostOnScreen& host, HWND hwnd) {
+    QWidget* w = host.screen.widget(hwnd);
+    return w ? QRect(w->mapToGlobal(QPoint(0, 0)), w->size()) : QRect();
+}
+
+// As the screen shows them, the dialog lies over the page that opened it and
+// below the tab row (so never over the tabs or the menu bar), wholly on the screen.
+void expectOverPage(HostOnScreen& host, HWND dialog, HWND page) {
+    const QRect d = host.screen.widget(dialog)->frameGeometry(), p = onScreen(host, page);
+    SCOPED_TRACE(testing::Message() << "dialog " << d.x() << "," << d.y() << " " << d.width() << "x" << d.height()
+                                    << "; page " << p.x() << "," << p.y() << " " << p.width() << "x" << p.height());
+    EXPECT_GE(d.top(), p.top()) << "over the tab row (from " << onScreen(host, host.bookOnView()).top()
+                                << ") or the menu";
+    EXPECT_TRUE(QRect(0, 0, plat::ui::kScreenWidth, plat::ui::kScreenHeight).contains(d));
+    EXPECT_TRUE(p.contains(d.center())) << "not over its page";
+}
+
+void addHoldersWithAMeter() {
+    const auto db = hosttest::programDatabase();
+    quillardtest::District d(db, quillardtest::District::kEmpty);
+    const LONG holt = d.user("Holt", "Ann", std::nullopt), lamb = d.user("Lamb", "Bo", std::nullopt);
+    const LONG northIrrigation = d.sourceType(d.source("North Canal"), d.type("Irrigation", 0.5), 0.5);
+    d.holding(holt, northIrrigation, {.shares = 80, .units = 40});
+    d.holding(lamb, northIrrigation, {.shares = 10, .units = 5});
+    d.gateUser(d.gate("Gate 7"), holt);
+    db.exec(
+        "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, flags, "
+        "updt_dt) values (1, 500, 40, '2025-12-01 00:00:00', '2025-12-31 15:00:00', 0, '2026-01-01 08:00:00')");
+}
+
 }  // namespace
+
+// Transfer Inventory Management (from Inventory Transfer), the Select User
+// finder (Find of the User page, modal) and Meter Volume Disbursements (from
+// the Meter page), each opened with the mouse at the window's first size and
+// in the smallest window a clerk is given.
+TEST(DialogPlacementOnScreen, TheNamedDialogsOpenOverTheirPageAndNeverOverTheTabRow) {
+    hosttest::makeProgramDatabase();
+    addHoldersWithAMeter();
+    for (const bool small : {false, true}) {
+        SCOPED_TRACE(small ? "a 1024 x 749 window" : "the first size");
+        HostOnScreen host;
+        // Moved (and made smaller) as a window manager or the clerk moves it.
+        QWidget* window = host.screen.widget(*host.frame);
+        if (small) window->resize(1024, 720);
+        window->move(small ? 500 : 260, small ? 300 : 180);
+        host.screen.settle();
+
+        host.chooseMenu("Books", "Contracts");
+        host.clickTab("Inventory Transfer");
+        host.screen.type(host.control(1000), "Holt,");
+        host.pick(host.control(1000), "Holt, Ann");
+        HWND page = pageWindowOnView(host);
+        host.screen.click(host.control(1135));  // Trans.Mgmt.
+        HWND mgmt = FindWindow(nullptr, "Transfer Inventory Management");
+        ASSERT_NE(mgmt, nullptr);
+        {
+            SCOPED_TRACE("Transfer Inventory Management");
+            expectOverPage(host, mgmt, page);
+        }
+        host.screen.click(GetDlgItem(mgmt, IDOK));  // Done
+
+        host.chooseMenu("Books", "Data");
+        host.clickTab("User");
+        page = pageWindowOnView(host);
+        bool seen = false;
+        hosttest::once(
+            "Select User",
+            [] {
+                HWND select = FindWindow(nullptr, "Select User");
+                return select && IsWindowVisible(select);
+            },
+            [&] {
+                HWND select = FindWindow(nullptr, "Select User");
+                SCOPED_TRACE("Select User");
+                expectOverPage(host, select, page);
+                seen = true;
+                host.screen.click(GetDlgItem(select, IDCANCEL));
+            });
+        host.screen.click(host.control(1025));  // Find: until the finder is closed
+        EXPECT_TRUE(seen);
+
+        host.clickTab("Meter");
+        host.lookUp(host.control(1320), "Ga", "Gate 7");
+        host.clickRow(host.control(1641), 0);
+        page = pageWindowOnView(host);
+        host.screen.click(host.control(1331));  // Disburse
+        HWND disburse = FindWindow(nullptr, "Meter Volume Disbursements");
+        ASSERT_NE(disburse, nullptr);
+        {
+            SCOPED_TRACE("Meter Volume Disbursements");
+            expectOverPage(host, disburse, page);
+        }
+        host.screen.click(GetDlgItem(disburse, IDOK));  // Done
+    }
+}
 
 TEST(DialogPlacementOnScreen, TheReadingDateDialogAndItsBoxOpenOverTheMeterPage) {
     HostOnScreen host;

@@ -22,6 +22,7 @@
 #include "testsupport/testhome.h"
 
 using hosttest::HostOnScreen;
+using hosttest::once;
 
 namespace {
 
@@ -36,24 +37,6 @@ HWND visibleWindow(const std::string& caption, bool prefix = false) {
         if (IsWindowVisible(w) && (prefix ? shown.rfind(caption, 0) == 0 : shown == caption)) return w;
     }
     return nullptr;
-}
-
-// Runs `act` once `ready` holds, looking every few milliseconds while the
-// program waits in a dialog of its own.
-void once(const char* what, std::function<bool()> ready, std::function<void()> act) {
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [what, ready, act, weak = std::weak_ptr<std::function<void()>>(step), tries = 0]() mutable {
-        if (ready()) {
-            act();
-            return;
-        }
-        if (++tries > 2000) {
-            ADD_FAILURE() << what << " never came";
-            return;
-        }
-        if (auto self = weak.lock()) QTimer::singleShot(5, [self] { (*self)(); });
-    };
-    QTimer::singleShot(0, [step] { (*step)(); });
 }
 
 QTreeWidgetItem* itemNamed(QTreeWidget* tree, const QString& text) {
@@ -159,6 +142,65 @@ TEST(FtpPageOnScreen, AClerkConnectsPutsAFileAndFindsItsRecordInTheLog) {
     EXPECT_EQ(logged[0][2], "C:\\out\\up.txt");
     EXPECT_EQ(logged[0][3], "/up.txt");
     EXPECT_EQ(logged[0][4], "Transfer OK");
+}
+
+// Transfer List opens in front of the FTP dialog it is opened from: active,
+// with the focus, over the dialog where the two meet, and it takes the keys.
+TEST(FtpPageOnScreen, TheTransferListOpensInFrontOfTheFtpDialog) {
+    HostOnScreen host;
+    host.chooseMenu("Books", "SQL Console");
+    host.clickTab("FTP");
+    bool looked = false;
+    once(
+        "the FTP dialog", [] { return visibleWindow(kFtpCaption) != nullptr; },
+        [&] {
+            HWND ftp = visibleWindow(kFtpCaption);
+            auto& screen = host.screen;
+            DoneAtEnd done{screen, ftp};
+            auto* local = screen.widgetAs<QTreeWidget>(GetDlgItem(ftp, 3056));
+            ASSERT_NE(local, nullptr);
+            const char* openings[] = {"made by its button", "shown again by its button", "shown by Add of the menu"};
+            for (const char* opening : openings) {
+                SCOPED_TRACE(opening);
+                if (opening == openings[2]) {
+                    // A drive chosen, then Add of the right-click menu puts it on the list and shows it.
+                    QTreeWidgetItem* drive = itemNamed(local, "C:");
+                    ASSERT_NE(drive, nullptr);
+                    screen.clickAt(local->viewport(), local->visualItemRect(drive).center());
+                    once(
+                        "the right-click menu",
+                        [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+                        [] {
+                            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                            for (QAction* a : menu->actions())
+                                if (a->text().remove(u'&') == "Add to Transfer List")
+                                    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
+                                                      menu->actionGeometry(a).center());
+                            if (QApplication::activePopupWidget() == menu) {
+                                ADD_FAILURE() << "no Add to Transfer List";
+                                menu->close();
+                            }
+                        });
+                    screen.clickAt(local->viewport(), local->visualItemRect(drive).center(), true);
+                } else {
+                    screen.click(GetDlgItem(ftp, 3062));  // Transfer List
+                }
+                HWND list = visibleWindow("Ftp Transfer List");
+                ASSERT_NE(list, nullptr);
+                EXPECT_EQ(GetActiveWindow(), list);
+                EXPECT_TRUE(IsChild(list, GetFocus())) << "the focus stayed in the FTP dialog";
+                QWidget* shown = screen.widget(list);
+                EXPECT_EQ(QApplication::activeWindow(), shown);
+                const QRect both = shown->frameGeometry().intersected(screen.widget(ftp)->frameGeometry());
+                ASSERT_FALSE(both.isEmpty());
+                EXPECT_EQ(QApplication::topLevelAt(both.center()), shown) << "the list lies behind the FTP dialog";
+                screen.click(GetDlgItem(list, IDOK));  // Done: the list goes out of the way
+                EXPECT_FALSE(IsWindowVisible(list));
+            }
+            looked = true;
+        });
+    host.screen.click(host.control(3117));  // Ftp: runs until Done
+    EXPECT_TRUE(looked);
 }
 
 // Read-only (-RO1): the FTP dialog has no Put and its right-click menu no

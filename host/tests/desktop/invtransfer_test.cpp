@@ -4,6 +4,9 @@
 // Management"; the transferor's holding ends where it began.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <functional>
+
 #include "district.h"
 #include "platform/dbconnection.h"
 #include "support/hostscreen.h"
@@ -31,7 +34,61 @@ void typeTransferAmount(HostOnScreen& host, HWND list, std::initializer_list<int
     host.screen.key(Qt::Key_Return);
 }
 
+// The amount cell's editor, when one is open on the screen.
+HWND openEditor(HostOnScreen& host, HWND list) {
+    HWND editor = reinterpret_cast<HWND>(SendMessage(list, LVM_GETEDITCONTROL, 0, 0));
+    return editor && host.screen.shown(editor) ? editor : nullptr;
+}
+
 }  // namespace
+
+// With both holdings chosen, the transfer row's amount cell opens for typing
+// by F2, by a second click on the chosen row and by a double click, as a
+// clerk tries them; a first click only chooses the row.
+TEST(InvTransferOnScreen, TheAmountCellOpensByF2AClickOnTheChosenRowAndADoubleClick) {
+    HostOnScreen host;
+    host.chooseMenu("Books", "Contracts");
+    addTransferHolders();
+    host.clickTab("Inventory Transfer");
+    host.screen.type(host.control(1000), "Holt,");
+    host.pick(host.control(1000), "Holt, Ann");
+    host.screen.type(host.control(1002), "Lamb,");
+    host.pick(host.control(1002), "Lamb, Bo");
+    host.clickRow(host.control(1455), 0);
+    host.clickRow(host.control(1456), 0);
+    const HWND list = host.control(1457);
+    auto* view = host.screen.widgetAs<QAbstractItemView>(list);
+    ASSERT_NE(view, nullptr);
+    const QPoint cell = view->visualRect(view->model()->index(0, 0)).center();
+    const QPoint below(cell.x(), view->viewport()->height() - 4);
+
+    struct Gesture {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Gesture gestures[] = {
+        {"F2", [&] { host.screen.key(Qt::Key_F2); }},
+        {"a click on the chosen row", [&] { host.screen.clickAt(view->viewport(), cell); }},
+        {"a double click", [&] { host.screen.doubleClickAt(view->viewport(), cell); }},
+    };
+    int amount = 1;
+    for (const Gesture& g : gestures) {
+        SCOPED_TRACE(g.name);
+        host.screen.clickAt(view->viewport(), below);  // beside the row: nothing chosen
+        host.screen.clickAt(view->viewport(), cell);   // the row chosen, the cell still closed
+        EXPECT_EQ(openEditor(host, list), nullptr);
+        g.open();
+        HWND editor = openEditor(host, list);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(GetFocus(), editor);
+        // The amount typed replaces the cell's text; the transferor's 40.00 go down by it.
+        host.screen.key(Qt::Key_0 + amount);
+        host.screen.key(Qt::Key_Return);
+        EXPECT_EQ(openEditor(host, list), nullptr);
+        EXPECT_EQ(host.screen.rows(list).at(0)[1].trimmed(), QString::number(40 - amount, 'f', 2));
+        ++amount;
+    }
+}
 
 TEST(InvTransferOnScreen, ATransferMadeThenAdjustedAndDeletedLeavesTheHoldingAsItWas) {
     HostOnScreen host;

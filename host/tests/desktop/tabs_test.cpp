@@ -146,3 +146,48 @@ TEST(TabsOnScreen, AResizeAfterBothBooksLeavesTheDataBookAsItWasAndEveryTabClick
     clickEveryTab(host);
     host.screen.grab(*host.frame, "resized.png");
 }
+
+// A page that lays windows over itself in the main window (the assessment
+// lists, the FTP page's dialog and log) is left on view in its book, another
+// book is chosen and the window is resized: nothing of the hidden book shows,
+// and every button and field of the page on view takes its click.
+TEST(TabsOnScreen, APageOfAHiddenBookNeverShowsOverTheBookOnViewWhateverIsResized) {
+    struct Case {
+        const char* book;
+        const char* page;
+    };
+    const Case cases[] = {
+        {"Contracts", "User Assessments/Billing"},
+        {"Contracts", "Company Assessments"},
+        {"SQL Console", "FTP"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.book) + " / " + c.page);
+        HostOnScreen host;
+        host.screen.desktop().setUnattended(true);  // no company assessments yet: a page warns
+        host.chooseMenu("Books", c.book);
+        host.clickTab(c.page);
+        host.chooseMenu("Books", "Data");
+        HWND data = host.bookOnView();
+        ASSERT_NE(data, nullptr);
+        host.clickTab("States");
+
+        QWidget* window = host.screen.widget(*host.frame);
+        for (QSize size : {QSize(700, 520), QSize(1000, 700), window->size()}) {
+            window->resize(size);
+            host.screen.settle();
+            // The main window holds the book on view and nothing else.
+            for (HWND w = GetWindow(*host.frame, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+                if (w == data) continue;
+                EXPECT_FALSE(IsWindowVisible(w)) << GetDlgCtrlID(w) << " shows beside the data book";
+                EXPECT_FALSE(host.screen.shown(w)) << GetDlgCtrlID(w);
+            }
+            for (int id : {1053, 1054, 1058, 2}) EXPECT_EQ(host.screen.missedBy(host.control(id)), "") << id;
+        }
+        host.screen.type(host.control(1053), "Utah");
+        EXPECT_EQ(host.screen.text(host.control(1053)), "Utah");
+        // Back in its book, the page is laid out for the window's size.
+        host.chooseMenu("Books", c.book);
+        EXPECT_EQ(host.currentTab(), c.page);
+    }
+}

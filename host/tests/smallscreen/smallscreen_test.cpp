@@ -10,6 +10,15 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/commoncontrols.h"
+#include "platform/cstring.h"
 #include "support/hostscreen.h"
 
 using hosttest::execute;
@@ -100,6 +109,30 @@ POINT placeInPage(HWND control) {
     POINT at{r.left, r.top};
     ScreenToClient(GetParent(control), &at);
     return at;
+}
+
+std::string describe(HWND hwnd) {
+    char cls[64] = {}, text[64] = {};
+    GetClassName(hwnd, cls, sizeof cls);
+    GetWindowText(hwnd, text, sizeof text);
+    return std::string(cls) + " " + std::to_string(GetDlgCtrlID(hwnd)) + " \"" + text + "\"";
+}
+
+// The buttons (but group boxes) and fields shown inside the window.
+void collectControls(HWND parent, std::vector<HWND>& out) {
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c)) continue;
+        char cls[64] = {};
+        GetClassName(c, cls, sizeof cls);
+        const std::string_view name(cls);
+        const bool button = plat::equalsNoCase(name, "Button");
+        if ((button && (GetWindowLong(c, GWL_STYLE) & BS_TYPEMASK) != BS_GROUPBOX) || plat::equalsNoCase(name, "Edit") ||
+            plat::equalsNoCase(name, "ComboBox") || plat::equalsNoCase(name, "ListBox") || name == WC_LISTVIEW ||
+            name == WC_TREEVIEW || name == DATETIMEPICK_CLASS || name == MONTHCAL_CLASS || name.starts_with("RichEdit"))
+            out.push_back(c);
+        else if (!button)
+            collectControls(c, out);
+    }
 }
 
 }  // namespace
@@ -198,13 +231,62 @@ TEST_F(SmallScreen, AWindowLargeEnoughShowsNoBarsAndEveryControlWhereThePagePuts
     EXPECT_TRUE(atTemplatePlace());
     EXPECT_EQ(host.screen.missedBy(generate), "");
 
-    // The assessment page lays itself out in any window: its buttons stay in sight.
+    // The assessment page fills a large window and scrolls in a small one:
+    // its buttons are reached by the bars.
     host.clickTab("User Assessments/Billing");
     for (QSize size : {QSize(800, 600), QSize(640, 480)}) {
         resizeWindow(host, size);
-        EXPECT_EQ(pageBar(host, Qt::Vertical), nullptr) << size.width();
-        for (int id : {1, 1060}) EXPECT_EQ(host.screen.missedBy(onPage(host, id)), "") << id << " at " << size.width();
+        for (int id : {1064, 1, 1060}) {
+            for (Qt::Orientation o : {Qt::Vertical, Qt::Horizontal})
+                if (QScrollBar* bar = pageBar(host, o)) pageUntilInSight(host, bar, onPage(host, id));
+            EXPECT_EQ(host.screen.missedBy(onPage(host, id)), "") << id << " at " << size.width();
+        }
     }
-    host.screen.click(onPage(host, 1));  // Create Assessments
-    EXPECT_TRUE(dialogShown("Create Assessments"));
+    // Nothing assessed yet: Create Billing, in sight, says so.
+    const auto told = host.screen.answerBox("OK", [&] { host.screen.click(onPage(host, 1060)); });
+    EXPECT_EQ(told.title, "No Individual Assessments");
+}
+
+// Each book's pages turned by Ctrl+Tab, in a window of the first size and in
+// one 640 pixels wide: a page too large for the small window scrolls rather
+// than laying its buttons and fields over each other (the two that overlap
+// in the small window overlap in the large one too, as their page puts them).
+TEST_F(SmallScreen, EveryPageScrollsRatherThanLayingItsControlsOverEachOther) {
+    HostOnScreen host;
+    host.screen.desktop().setUnattended(true);  // no company assessments yet: a page warns
+    using Overlaps = std::set<std::string>;
+    auto overlapping = [&] {
+        std::vector<HWND> controls;
+        collectControls(*host.frame, controls);
+        Overlaps out;
+        for (size_t i = 0; i < controls.size(); ++i)
+            for (size_t j = i + 1; j < controls.size(); ++j) {
+                RECT a{}, b{};
+                GetWindowRect(controls[i], &a);
+                GetWindowRect(controls[j], &b);
+                if (std::max(a.left, b.left) < std::min(a.right, b.right) &&
+                    std::max(a.top, b.top) < std::min(a.bottom, b.bottom))
+                    out.insert(describe(controls[i]) + " and " + describe(controls[j]));
+            }
+        return out;
+    };
+    std::map<std::string, Overlaps> large;
+    for (const bool small : {false, true}) {
+        if (small) resizeWindow(host, QSize(640, 480));
+        for (const host::BookEntry& entry : host::libraryBooks()) {
+            const QString book = hosttest::detail::plain(QString::fromStdString(entry.caption));
+            host.chooseMenu("Books", book);
+            for (qsizetype turn = 0; turn < host.tabs().size(); ++turn) {
+                const std::string page = book.toStdString() + " / " + host.currentTab().toStdString();
+                if (!small) {
+                    large[page] = overlapping();
+                } else {
+                    for (const std::string& pair : overlapping())
+                        EXPECT_TRUE(large[page].count(pair)) << page << ": " << pair << " overlap";
+                }
+                host.screen.key(Qt::Key_Tab, Qt::ControlModifier);
+            }
+        }
+    }
+    EXPECT_FALSE(large.empty());
 }

@@ -5,6 +5,8 @@
 #pragma once
 #include <QHelpEvent>
 #include <QListWidget>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -103,6 +105,27 @@ private:
 
 // A list widget's rows brought to these texts (left as they are when they
 // are the same), each row as high as the model's.
+// A list (a list box, a list view) that shows its focus mark also with no
+// row to put it on (an empty list): where its first row goes, as Windows
+// draws it.
+template <class List>
+class FocusMarkedList : public List {
+public:
+    using List::List;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        List::paintEvent(e);
+        if (!this->hasFocus() || this->currentIndex().isValid()) return;
+        QPainter p(this->viewport());
+        QStyleOptionFocusRect mark;
+        mark.initFrom(this);
+        mark.rect = QRect(0, 0, this->viewport()->width(), this->fontMetrics().height() + 2);
+        mark.backgroundColor = this->palette().color(QPalette::Base);
+        this->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &mark, &p, this);
+    }
+};
+
 inline void showRows(QListWidget* list, const QStringList& texts, int height) {
     bool same = list->count() == texts.size();
     for (int i = 0; same && i < texts.size(); ++i) same = list->item(i)->text() == texts[i];

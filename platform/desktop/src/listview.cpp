@@ -109,7 +109,7 @@ private:
 class ListViewView : public View {
 public:
     ListViewView(HWND hwnd, QWidget* parent)
-        : View(hwnd, Kind::ListView), tree_(new QTreeView(parent)), rows_(new ListViewRows(hwnd)) {
+        : View(hwnd, Kind::ListView), tree_(new FocusMarkedList<QTreeView>(parent)), rows_(new ListViewRows(hwnd)) {
         widget_ = tree_;
         rows_->setParent(tree_);
         tree_->setModel(rows_);

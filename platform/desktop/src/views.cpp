@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMoveEvent>
 #include <QFrame>
 #include <QMenuBar>
 #include <QPainter>
@@ -67,6 +68,20 @@ protected:
         if (cw == cr.right && ch == cr.bottom) return;
         int frameW = (wr.right - wr.left) - cr.right, frameH = (wr.bottom - wr.top) - cr.bottom;
         SetWindowPos(hwnd_, nullptr, 0, 0, cw + frameW, ch + frameH, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // A window the user or the window manager moved is there in the model
+    // too, so what opens over it (a dialog centred over its owner) opens
+    // where it is seen.
+    void moveEvent(QMoveEvent* e) override {
+        QWidget::moveEvent(e);
+        if (applying || !IsWindow(hwnd_)) return;
+        POINT client{0, 0};
+        ClientToScreen(hwnd_, &client);
+        const QPoint at = geometry().topLeft();
+        if (at.x() == client.x && at.y() == client.y) return;
+        const QPoint frame = nonClientOffset(hwnd_);
+        SetWindowPos(hwnd_, nullptr, at.x() - frame.x(), at.y() - frame.y(), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
 private:
@@ -465,7 +480,14 @@ void Views::syncFocus() {
     if (!f || !f->isVisible()) return;
     focusPending_ = false;
     if (!f->window()->isActiveWindow()) f->window()->activateWindow();
-    if (QApplication::focusWidget() != f) f->setFocus(Qt::OtherFocusReason);
+    // The control shows its focus mark however the focus came there: Qt's
+    // styles draw it only in a window whose focus the keyboard moved (and
+    // Qt forgets that at a click), while here the model moves the focus.
+    f->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    if (QApplication::focusWidget() != f)
+        f->setFocus(Qt::OtherFocusReason);
+    else
+        f->update();
 }
 
 void Views::flush() {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "controls.h"
 #include "platform/commoncontrols.h"
@@ -57,6 +58,7 @@ struct ListViewState : plat::ui::ControlState {
     WNDPROC editorProc = nullptr;
     bool leftDown = false;  // NM_CLICK comes with the release of a press, not of a double click
     bool rightDown = false;
+    int editOnUp = -1;  // the item pressed when it was the focused choice already: its label is edited at the release
 };
 
 ListViewState* stateOfList(HWND hwnd) {
@@ -761,13 +763,21 @@ LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDOWN: {
-            if (GetFocus() != hwnd) SetFocus(hwnd);
+            const bool hadFocus = GetFocus() == hwnd;
+            if (!hadFocus) SetFocus(hwnd);
             if (!alive(*w)) return 0;
             POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
             int item = -1, column = -1;
             UINT flags = 0;
             hitTest(*w, *s, pt, &item, &column, &flags);
             if (item >= 0 && column != 0 && !(s->exStyle & LVS_EX_FULLROWSELECT)) item = -1;
+            // A second click on the chosen item of a list that had the focus
+            // edits its label, as a double click does.
+            const UINT chosen = LVIS_SELECTED | LVIS_FOCUSED;
+            s->editOnUp = msg == WM_LBUTTONDOWN && hadFocus && item >= 0 &&
+                                  (s->items[static_cast<size_t>(item)].state & chosen) == chosen
+                              ? item
+                              : -1;
             if (item >= 0) {
                 chooseItem(w, *s, item);
             } else if (msg != WM_RBUTTONDOWN) {
@@ -776,9 +786,10 @@ LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
                     if (s->items[static_cast<size_t>(j)].state & LVIS_SELECTED) changeItem(w, *s, j, 0, LVIS_SELECTED);
             }
             if (!alive(*w)) return 0;
-            if (msg == WM_LBUTTONDBLCLK)
+            if (msg == WM_LBUTTONDBLCLK) {
                 clickNotice(w, NM_DBLCLK, item, column, pt);
-            else if (msg == WM_LBUTTONDOWN)
+                if (alive(*w) && (w->style & LVS_EDITLABELS) && validItem(*s, item)) beginLabelEdit(w, *s, item);
+            } else if (msg == WM_LBUTTONDOWN)
                 s->leftDown = true;
             else
                 s->rightDown = true;
@@ -793,7 +804,10 @@ LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             int item = -1, column = -1;
             UINT flags = 0;
             hitTest(*w, *s, pt, &item, &column, &flags);
+            const int edit = msg == WM_LBUTTONUP ? std::exchange(s->editOnUp, -1) : -1;
             clickNotice(w, msg == WM_LBUTTONUP ? NM_CLICK : NM_RCLICK, item, column, pt);
+            if (alive(*w) && edit >= 0 && edit == item && (w->style & LVS_EDITLABELS) && validItem(*s, item))
+                beginLabelEdit(w, *s, item);
             return 0;
         }
         case WM_KEYDOWN: {

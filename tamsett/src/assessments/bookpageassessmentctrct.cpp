@@ -156,11 +156,10 @@ BOOL AssessmentPage::bookpagePreTranslateMessage(MSG* msg) { return m_hDlg ? IsD
 LONG AssessmentPage::bookpageSize(UINT type, int cx, int cy) {
     if (!m_hDlg) return 0;
     const bool given = cx >= 0 && cy >= 0;
-    RECT frame;
-    if (!pageFrame(cx, cy, &frame)) return 0;
-    const int x = frame.left + 2, y = frame.top + 27;
-    const int width = (frame.right - frame.left) - 10, height = (frame.bottom - frame.top) - 50;
-    SetWindowPos(m_hDlg, nullptr, x, y, width, height, SWP_NOZORDER);
+    RECT place;
+    if (!pagePlace(cx, cy, &place)) return 0;
+    const int width = place.right - place.left, height = place.bottom - place.top;
+    SetWindowPos(m_hDlg, nullptr, place.left, place.top, width, height, SWP_NOZORDER);
     HWND show = GetDlgItem(m_hDlg, kShow), create = GetDlgItem(m_hDlg, kCreate);
     RECT showRect{}, createRect{};
     GetWindowRect(show, &showRect);
@@ -170,8 +169,8 @@ LONG AssessmentPage::bookpageSize(UINT type, int cx, int cy) {
     SetWindowPos(show, nullptr, showX, buttonY, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     SetWindowPos(create, nullptr, showX + showWidth + 3, buttonY, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     if (m_pList && m_pList->GetSafeHwnd()) {
-        // Above the book's window, which holds the page: the list lies over the page.
-        ::SetWindowPos(m_pList->GetSafeHwnd(), HWND_TOP, 10, 52, width - 20, height - 60, 0);
+        // Above the page's controls, in its window: it scrolls and hides with the page.
+        ::SetWindowPos(m_pList->GetSafeHwnd(), HWND_TOP, 8, 25, width - 20, height - 60, 0);
         m_pList->ShowWindow(SW_SHOW);
     }
     ShowWindow(m_hDlg, SW_SHOW);
@@ -187,11 +186,13 @@ LONG AssessmentPage::WaterAssessmentInit() {
     setCursor(IDC_WAIT);
     RECT rect{};
     GetClientRect(m_hDlg, &rect);
-    rect.left = 10;
-    rect.top = 58;
+    rect.left = 8;
+    rect.top = 31;
     rect.bottom -= 5;
+    // In the page's window, so that it goes wherever the page goes: out of
+    // sight with its book, moved by the book's scroll bars.
     book* owner = bookpageGetOwner();
-    CWnd* parent = owner ? owner->bookGetOwner() : nullptr;
+    CWnd* parent = owner ? CWnd::FromHandle(m_hDlg) : nullptr;
     auto* list = new bookListSQL();
     if (!parent || list->bookListSQLCreate(parent, kListId, rect) != 0) {
         plat::diag::log("company assessments: the list was not made; the page works without it");

@@ -33,6 +33,9 @@ namespace {
 
 using brastow::setCursor;
 
+// The list on view's top left corner in the page's window.
+constexpr int kListLeft = 8, kListTop = 25;
+
 using tamsett::assessmentrows::positive;
 
 using tamsett::assessmentrows::floorText;
@@ -206,10 +209,10 @@ BOOL UserAssessmentPage::bookpagePreTranslateMessage(MSG* msg) { return m_hDlg ?
 LONG UserAssessmentPage::bookpageSize(UINT type, int cx, int cy) {
     if (!m_hDlg) return 0;
     const bool given = cx >= 0 && cy >= 0;
-    RECT frame;
-    if (!pageFrame(cx, cy, &frame)) return 0;
-    const int w = (frame.right - frame.left) - 10, h = (frame.bottom - frame.top) - 50;
-    SetWindowPos(m_hDlg, nullptr, frame.left + 2, frame.top + 27, w, h, SWP_NOZORDER);
+    RECT at;
+    if (!pagePlace(cx, cy, &at)) return 0;
+    const int w = at.right - at.left, h = at.bottom - at.top;
+    SetWindowPos(m_hDlg, nullptr, at.left, at.top, w, h, SWP_NOZORDER);
     const int y = h - 35;
     auto widthOf = [this](int id) {
         RECT r{};
@@ -236,8 +239,8 @@ LONG UserAssessmentPage::bookpageSize(UINT type, int cx, int cy) {
     place(kSwitchShow, (x1 + b - billingX) / 2 + 10);
     bookListSQL* onView = m_nListOnView == kAssessmentsOnView ? m_pAssessmentList : m_pBillList;
     if (onView && onView->GetSafeHwnd()) {
-        // Above the book's window, which holds the page: the list lies over the page.
-        ::SetWindowPos(onView->GetSafeHwnd(), HWND_TOP, 10, 52, w - 20, h - 65, 0);
+        // Above the page's controls, in its window: it scrolls and hides with the page.
+        ::SetWindowPos(onView->GetSafeHwnd(), HWND_TOP, kListLeft, kListTop, w - 20, h - 65, 0);
         onView->ShowWindow(SW_SHOW);
     }
     ShowWindow(m_hDlg, SW_SHOW);
@@ -254,13 +257,15 @@ void UserAssessmentPage::showView(int listOnView) {
 
 // ---- the lists
 
+// A list is a child of the page's window, so that it goes wherever the page
+// goes: out of sight with its book, moved by the book's scroll bars.
 bookListSQL* UserAssessmentPage::makeList(UINT id) {
     book* owner = bookpageGetOwner();
-    CWnd* parent = owner ? owner->bookGetOwner() : nullptr;
+    CWnd* parent = owner ? CWnd::FromHandle(m_hDlg) : nullptr;
     RECT rect{};
     GetClientRect(m_hDlg, &rect);
-    rect.left = 10;
-    rect.top = 58;
+    rect.left = kListLeft;
+    rect.top = kListTop;
     rect.bottom -= 5;
     auto* list = new bookListSQL();
     if (!parent || list->bookListSQLCreate(parent, id, rect) != 0) {

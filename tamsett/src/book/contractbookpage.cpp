@@ -1,6 +1,8 @@
 // The steps every page of the contract book takes to come up.
 #include "contractbookpage.h"
 
+#include <algorithm>
+
 #include "brastow/book.h"
 #include "tamsett/tamsett.h"
 #include "tamsett/tamsettbook.h"
@@ -17,17 +19,23 @@ LONG contractbookpage::contractPageCreate(const char* caption, UINT index, UINT 
     const HWND made = CreateDialogParam(tamsett::moduleHandle(), MAKEINTRESOURCE(templateId),
                                         owner ? owner->GetSafeHwnd() : nullptr, proc, reinterpret_cast<LPARAM>(this));
     if (window) *window = made;
+    RECT shape{};
+    if (made && GetWindowRect(made, &shape)) m_templateSize = SIZE{shape.right - shape.left, shape.bottom - shape.top};
     return made ? S_OK : E_FAIL;
 }
 
 tamsettbook* contractbookpage::contractBook() const { return ownerAs<tamsettbook>(); }
 
-bool contractbookpage::pageFrame(int cx, int cy, RECT* frame) const {
-    *frame = RECT{0, 0, cx, cy};
-    if (cx >= 0 && cy >= 0) return true;
-    CWnd* bookWindow = bookpageGetOwner();
-    if (!bookWindow || !bookWindow->GetSafeHwnd()) return false;
-    GetClientRect(bookWindow->GetSafeHwnd(), frame);
+bool contractbookpage::pagePlace(int cx, int cy, RECT* place) const {
+    RECT frame{0, 0, cx, cy};
+    if (cx < 0 || cy < 0) {
+        CWnd* bookWindow = bookpageGetOwner();
+        if (!bookWindow || !bookWindow->GetSafeHwnd()) return false;
+        GetClientRect(bookWindow->GetSafeHwnd(), &frame);
+    }
+    const LONG width = std::max<LONG>(frame.right - frame.left - 10, m_templateSize.cx);
+    const LONG height = std::max<LONG>(frame.bottom - frame.top - 50, m_templateSize.cy);
+    *place = RECT{frame.left + 2, frame.top + 27, frame.left + 2 + width, frame.top + 27 + height};
     return true;
 }
 

@@ -26,9 +26,13 @@ protected:
     // page, and clears *window.
     static void contractPageDestroyWindow(HWND* window);
 
-    // The page's frame for a size message: the given size, or (cx or cy
-    // below 0) the book window's client area. False without either.
-    bool pageFrame(int cx, int cy, RECT* frame) const;
+    // Where a page that fits itself to the book puts its window for a size
+    // message (the given size, or with cx or cy below 0 the book window's
+    // client area): at (2, 27), 10 narrower and 50 lower than that size but
+    // never smaller than its template, so that a small window scrolls the
+    // page (the book's bars) rather than laying its controls over each
+    // other. False without a size or a window.
+    bool pagePlace(int cx, int cy, RECT* place) const;
     // The owner as the contract book, or null.
     tamsettbook* contractBook() const;
     // The book's decimal places (2 without the book), and a figure shown
@@ -38,4 +42,7 @@ protected:
     // A line into the book's log, or its error log.
     void log(const CString& text);
     void logErr(const CString& text);
+
+private:
+    SIZE m_templateSize{};  // the page window's size as its template makes it
 };

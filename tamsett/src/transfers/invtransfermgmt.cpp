@@ -1,6 +1,7 @@
 // "Transfer Inventory Management": one holder's transfers, their deletion
 // with the transferor's give-back and the change of their amount, each as
 // one unit of work.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -98,8 +99,11 @@ BOOL invtransferMgmt::OnInitDialog() {
     m_pList->Init(m_bTransferorSide ? kListFrom : kListTo);
     ShowInvHistFrom(m_lUserID);
     if (!m_bTransferorSide) ::ShowWindow(::GetDlgItem(m_hWnd, kDelete), SW_HIDE);
-    const int x = m_bTransferorSide ? page.left : page.left + page.right - dialog.right;
-    const int y = page.top + page.bottom - dialog.bottom;
+    // At the page's lower left (the transferor's dialog) or lower right (the
+    // transferee's), never above the page: the tab row and the menu stay in sight.
+    const int width = dialog.right - dialog.left, height = dialog.bottom - dialog.top;
+    const int x = m_bTransferorSide ? page.left : page.right - width;
+    const int y = std::max<int>(page.top, page.bottom - height);
     SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     if (m_pList->GetSafeHwnd()) m_pList->ShowWindow(SW_SHOWNORMAL);
     bookpageButtonProcessReadOnly();

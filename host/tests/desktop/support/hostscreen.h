@@ -153,6 +153,24 @@ inline void okThePrintDialogWhenOpen() {
     QTimer::singleShot(0, [answering] { (*answering)(); });
 }
 
+// Runs `act` once `ready` holds, looking every few milliseconds while the
+// program waits in a dialog of its own (a modal dialog's loop).
+inline void once(const char* what, std::function<bool()> ready, std::function<void()> act) {
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [what, ready, act, weak = std::weak_ptr<std::function<void()>>(step), tries = 0]() mutable {
+        if (ready()) {
+            act();
+            return;
+        }
+        if (++tries > 2000) {
+            ADD_FAILURE() << what << " never came";
+            return;
+        }
+        if (auto self = weak.lock()) QTimer::singleShot(5, [self] { (*self)(); });
+    };
+    QTimer::singleShot(0, [step] { (*step)(); });
+}
+
 namespace detail {
 inline QString plain(QString s) { return s.remove(u'&'); }
 inline QAction* actionNamed(QWidget* w, const QString& text) {
