@@ -94,10 +94,20 @@ TEST(DialogPlacementOnScreen, TheNamedDialogsOpenOverTheirPageAndNeverOverTheTab
         // Moved (and made smaller) as a window manager or the clerk moves it.
         QWidget* window = host.screen.widget(*host.frame);
         if (small) window->resize(1024, 720);
-        window->move(small ? 500 : 260, small ? 300 : 180);
+        const QPoint movedTo(small ? 500 : 260, small ? 300 : 180);
+        window->move(movedTo);
         host.screen.settle();
+        // It stays where it was put, and the program knows it is there.
+        auto expectWhereMoved = [&] {
+            POINT client{0, 0};
+            ClientToScreen(*host.frame, &client);
+            EXPECT_EQ(window->pos(), movedTo);
+            EXPECT_EQ(QPoint(client.x, client.y), window->geometry().topLeft());
+        };
+        expectWhereMoved();
 
         host.chooseMenu("Books", "Contracts");
+        expectWhereMoved();
         host.clickTab("Inventory Transfer");
         host.screen.type(host.control(1000), "Holt,");
         host.pick(host.control(1000), "Holt, Ann");
