@@ -116,19 +116,27 @@ TEST_F(BookTabs, ControlKeysTurnThePagesAsAClickOnTheirTabDoes) {
     EXPECT_EQ(b->bookGetPageCurrentIdx(), 1);
 }
 
+// Nor does its page lay itself out (it may lay windows over itself in the
+// owner, over the book on view) until the book is shown, with the last size.
 TEST_F(BookTabs, SizingNeverShowsAHiddenBookNorRaisesIt) {
     b->bookToPage(0);
     b->bookShow(FALSE);
     HWND other =
         CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, frame.m_hWnd, nullptr, nullptr, nullptr);
     SetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    frame.SetWindowPos(nullptr, 0, 0, 700, 500, SWP_NOMOVE | SWP_NOZORDER);
-    b->bookSize(0, 700, 500);
+    log.clear();
+    for (int width : {600, 700}) {
+        frame.SetWindowPos(nullptr, 0, 0, width, 500, SWP_NOMOVE | SWP_NOZORDER);
+        b->bookSize(0, width, 500);
+    }
     EXPECT_FALSE(b->IsWindowVisible());
     EXPECT_EQ(GetWindow(frame.m_hWnd, GW_CHILD), other) << "the book stays where it was among the frame's windows";
     CRect tabs;
     b->GetClientRect(&tabs);
     EXPECT_EQ(tabs.Width(), 700);
+    EXPECT_TRUE(log.empty()) << log.front();
+    b->bookShow(TRUE);
+    EXPECT_EQ(log, (Log{"One: size 700x500", "One: change", "One: buttons"}));
 }
 
 TEST_F(BookTabs, DecimalPlacesAreReadAgainOnlyAtATabChange) {

@@ -80,7 +80,8 @@ TEST_F(BookMouse, ShowAndHideTellThePageAndTheWindowAndTrackHover) {
     EXPECT_EQ(hover().first, 0u);
     log.clear();
     b->bookShow(TRUE);
-    EXPECT_EQ(log, (Log{"One: change", "One: buttons"}));
+    // The size the book was given while hidden reaches the page first.
+    EXPECT_EQ(log, (Log{"One: size 800x600", "One: change", "One: buttons"}));
     EXPECT_TRUE(b->IsWindowVisible());
     // Hover is tracked while the mouse is over the book (off it, it has left).
     plat::ui::input::mouseMove(b->GetSafeHwnd(), POINT{300, 10});

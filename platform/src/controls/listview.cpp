@@ -763,14 +763,16 @@ LRESULT listViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK:
         case WM_RBUTTONDOWN: {
-            const bool hadFocus = GetFocus() == hwnd;
-            if (!hadFocus) SetFocus(hwnd);
-            if (!alive(*w)) return 0;
             POINT pt{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
             int item = -1, column = -1;
             UINT flags = 0;
             hitTest(*w, *s, pt, &item, &column, &flags);
             if (item >= 0 && column != 0 && !(s->exStyle & LVS_EX_FULLROWSELECT)) item = -1;
+            // The second press of a double click that opened the label lands on its editor.
+            if (msg == WM_LBUTTONDBLCLK && s->editor && item >= 0 && item == s->editItem) return 0;
+            const bool hadFocus = GetFocus() == hwnd;
+            if (!hadFocus) SetFocus(hwnd);
+            if (!alive(*w)) return 0;
             // A second click on the chosen item of a list that had the focus
             // edits its label, as a double click does.
             const UINT chosen = LVIS_SELECTED | LVIS_FOCUSED;

@@ -131,13 +131,26 @@ TEST_F(ListView, ClickMovesTheSelectionWithNoticesInWindowsOrder) {
                             "changing 3 0>3", "changed 3 0>3",  // D gains both
                             "click 3"}));
     EXPECT_EQ(dialog.selected(kList), "D");
-    // A click on the selected row changes no state.
+    // A click on the selected row changes no state; as the list edits its
+    // labels, it opens the row's label when the button comes up.
+    notices.clear();
+    dialog.select(kList, "D");
+    EXPECT_EQ(notices, (Log{"click 3", "begin edit 3"}));
+    // A double click (the open label ends as the list takes the focus back)
+    // opens the label too; its second press lands on the editor.
+    notices.clear();
+    dialog.doubleClick(kList, "D");
+    EXPECT_EQ(notices, (Log{"end edit 3 D", "click 3", "dblclick 3", "begin edit 3"}));
+    auto editor = reinterpret_cast<HWND>(SendMessage(list, LVM_GETEDITCONTROL, 0, 0));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(GetFocus(), editor);
+    plat::ui::input::key(editor, VK_ESCAPE);
+    desk.pump();
+    // A first click on a row of a list without the focus only chooses it.
+    SetFocus(nullptr);
     notices.clear();
     dialog.select(kList, "D");
     EXPECT_EQ(notices, (Log{"click 3"}));
-    notices.clear();
-    dialog.doubleClick(kList, "D");
-    EXPECT_EQ(notices, (Log{"click 3", "dblclick 3"}));
 }
 
 TEST_F(ListView, TheOwnerMayRefuseAChange) {
