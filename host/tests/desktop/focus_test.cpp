@@ -67,8 +67,8 @@ TEST(FocusOnScreen, EveryControlTheFocusComesToShowsAMark) {
         char cls[32] = {};
         GetClassName(focused, cls, sizeof cls);
         // An edit field inside a combo box belongs to the box.
-        const HWND control = std::string(cls) == "Edit" && GetParent(focused) == host.control(1020) ? GetParent(focused)
-                                                                                                    : focused;
+        const HWND control =
+            std::string(cls) == "Edit" && GetParent(focused) == host.control(1020) ? GetParent(focused) : focused;
         GetClassName(control, cls, sizeof cls);
         QWidget* widget = host.screen.widget(control);
         ASSERT_NE(widget, nullptr);

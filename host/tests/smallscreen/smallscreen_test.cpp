@@ -126,9 +126,10 @@ void collectControls(HWND parent, std::vector<HWND>& out) {
         GetClassName(c, cls, sizeof cls);
         const std::string_view name(cls);
         const bool button = plat::equalsNoCase(name, "Button");
-        if ((button && (GetWindowLong(c, GWL_STYLE) & BS_TYPEMASK) != BS_GROUPBOX) || plat::equalsNoCase(name, "Edit") ||
-            plat::equalsNoCase(name, "ComboBox") || plat::equalsNoCase(name, "ListBox") || name == WC_LISTVIEW ||
-            name == WC_TREEVIEW || name == DATETIMEPICK_CLASS || name == MONTHCAL_CLASS || name.starts_with("RichEdit"))
+        if ((button && (GetWindowLong(c, GWL_STYLE) & BS_TYPEMASK) != BS_GROUPBOX) ||
+            plat::equalsNoCase(name, "Edit") || plat::equalsNoCase(name, "ComboBox") ||
+            plat::equalsNoCase(name, "ListBox") || name == WC_LISTVIEW || name == WC_TREEVIEW ||
+            name == DATETIMEPICK_CLASS || name == MONTHCAL_CLASS || name.starts_with("RichEdit"))
             out.push_back(c);
         else if (!button)
             collectControls(c, out);

@@ -17,7 +17,8 @@ namespace {
 // with Qt's scrolling, so a click lands on the row it hits in both.
 class ListBoxView : public View {
 public:
-    ListBoxView(HWND hwnd, QWidget* parent) : View(hwnd, Kind::ListBox), list_(new FocusMarkedList<QListWidget>(parent)) {
+    ListBoxView(HWND hwnd, QWidget* parent)
+        : View(hwnd, Kind::ListBox), list_(new FocusMarkedList<QListWidget>(parent)) {
         widget_ = list_;
         new ElidedTextTips(list_);
         list_->setUniformItemSizes(true);
