@@ -2,7 +2,9 @@
 #include <libpq-fe.h>
 
 #include <memory>
+#include <optional>
 #include <regex>
+#include <vector>
 
 #include "kdb/postgres.h"
 #include "platform/dbconnection.h"
@@ -25,6 +27,8 @@ struct PqApi {
     decltype(&PQexecParams) execParams;
     decltype(&PQfinish) finish;
     decltype(&PQfreemem) freemem;
+    decltype(&PQgetisnull) getisnull;
+    decltype(&PQgetvalue) getvalue;
     decltype(&PQntuples) ntuples;
     decltype(&PQresultStatus) resultStatus;
     decltype(&PQsetNoticeProcessor) setNoticeProcessor;
@@ -38,7 +42,8 @@ const PqApi* pqApi() {
                symbol(l, "PQerrorMessage", a.errorMessage) && symbol(l, "PQescapeIdentifier", a.escapeIdentifier) &&
                symbol(l, "PQescapeLiteral", a.escapeLiteral) && symbol(l, "PQexec", a.exec) &&
                symbol(l, "PQexecParams", a.execParams) && symbol(l, "PQfinish", a.finish) &&
-               symbol(l, "PQfreemem", a.freemem) && symbol(l, "PQntuples", a.ntuples) &&
+               symbol(l, "PQfreemem", a.freemem) && symbol(l, "PQgetisnull", a.getisnull) &&
+               symbol(l, "PQgetvalue", a.getvalue) && symbol(l, "PQntuples", a.ntuples) &&
                symbol(l, "PQresultStatus", a.resultStatus) && symbol(l, "PQsetNoticeProcessor", a.setNoticeProcessor) &&
                symbol(l, "PQstatus", a.status);
     });
@@ -148,7 +153,60 @@ bool createDatabase(PGconn* admin, const std::string& database, const std::strin
 
 }  // namespace
 
-bool createFreshPostgres(const PostgresServer& server, const std::string& database, std::string* error) {
+namespace {
+
+// One answer of a statement with text parameters; nullopt when it failed.
+std::optional<std::string> scalar(PGconn* c, const std::string& sql, const std::vector<std::string>& values,
+                                  std::string* error) {
+    std::vector<const char*> params;
+    for (const auto& v : values) params.push_back(v.c_str());
+    PGresult* r = pq().execParams(c, sql.c_str(), static_cast<int>(params.size()), nullptr, params.data(), nullptr,
+                                  nullptr, 0);
+    std::optional<std::string> out;
+    if (pq().resultStatus(r) == PGRES_TUPLES_OK)
+        out = pq().ntuples(r) > 0 && !pq().getisnull(r, 0, 0) ? pq().getvalue(r, 0, 0) : "";
+    else
+        fail(error, lastError(c));
+    pq().clear(r);
+    return out;
+}
+
+// The reader's rights, on a connection to the database.
+bool grantReaderOn(PGconn* c, const std::string& role, std::string* error) {
+    if (!plainName(role))
+        return fail(error, "A role name is letters, digits and '_', starting with a letter: " + role);
+    const std::optional<std::string> known = scalar(c, "select count(*) from pg_roles where rolname = $1", {role}, error);
+    if (!known) return false;
+    const std::string ident = identifier(c, role);
+    std::string why;
+    if (*known == "0" && !exec(c, "create role " + ident + " login", &why))
+        return fail(error, "The role " + role + " cannot be made by this login (" + why +
+                               "): whoever keeps the server makes it (create role " + role + " login).");
+    const bool granted = exec(c, "revoke create on schema public from public", error) &&
+                         exec(c, "grant usage on schema public to " + ident, error) &&
+                         exec(c, "grant select on all tables in schema public to " + ident, error) &&
+                         exec(c, "alter default privileges in schema public grant select on tables to " + ident, error);
+    if (!granted) return false;
+    const std::optional<std::string> mayWrite =
+        scalar(c, plat::db::postgresRoleMayWriteSql("$1"), {role}, error);
+    if (!mayWrite) return false;
+    if (*mayWrite != "0")
+        return fail(error, "The role " + role +
+                               " may still change the database (a superuser, a member of its owner, or given other "
+                               "rights): a read-only workstation needs a login with read rights only.");
+    return true;
+}
+
+}  // namespace
+
+bool grantReader(const PostgresServer& server, const std::string& database, const std::string& role,
+                 std::string* error) {
+    Conn db = connect(server, database, error);
+    return db && grantReaderOn(db.get(), role, error);
+}
+
+bool createFreshPostgres(const PostgresServer& server, const std::string& database, std::string* error,
+                         const std::string& reader) {
     Conn admin = connect(server, "postgres", error);
     if (!admin) return false;
     if (!createDatabase(admin.get(), database, "template0", error)) return false;
@@ -156,6 +214,7 @@ bool createFreshPostgres(const PostgresServer& server, const std::string& databa
     bool done = db && exec(db.get(), "begin", error);
     for (const auto& sql : upgradeSql(Dialect::PostgreSQL, 0)) done = done && exec(db.get(), sql, error);
     done = done && exec(db.get(), "commit", error);
+    done = done && (reader.empty() || grantReaderOn(db.get(), reader, error));
     db.reset();
     if (!done) exec(admin.get(), "drop database if exists " + identifier(admin.get(), database), nullptr);
     return done;
@@ -166,7 +225,8 @@ bool copyPostgres(const PostgresServer& server, const std::string& database, con
     return PostgresAdmin(server).copy(database, original, error);
 }
 
-bool ensureFreshPostgres(const PostgresServer& server, const std::string& database, std::string* error) {
+bool ensureFreshPostgres(const PostgresServer& server, const std::string& database, std::string* error,
+                         const std::string& reader) {
     Conn admin = connect(server, "postgres", error);
     if (!admin) return false;
     // One maker at a time (a lock of this session, let go when it ends).
@@ -178,7 +238,7 @@ bool ensureFreshPostgres(const PostgresServer& server, const std::string& databa
     bool ok = pq().resultStatus(r) == PGRES_TUPLES_OK, exists = ok && pq().ntuples(r) > 0;
     pq().clear(r);
     if (!ok) return fail(error, lastError(admin.get()));
-    return exists || createFreshPostgres(server, database, error);
+    return exists || createFreshPostgres(server, database, error, reader);
 }
 
 bool dropPostgres(const PostgresServer& server, const std::string& database, std::string* error) {

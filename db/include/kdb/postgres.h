@@ -42,7 +42,20 @@ struct PostgresServer {
 // SQLite), and applies the whole schema in one transaction. Refuses a
 // database that already exists or a name that is not a plain identifier;
 // drops its half-made database on failure.
-bool createFreshPostgres(const PostgresServer& server, const std::string& database, std::string* error = nullptr);
+// With `reader`, that role is then given read rights only (grantReader).
+bool createFreshPostgres(const PostgresServer& server, const std::string& database, std::string* error = nullptr,
+                         const std::string& reader = {});
+
+// Makes `role` the login of read-only workstations on `database`: made when
+// the server has no role of that name (a login without a password: whoever
+// keeps the server gives it one with psql's \password, and the read-only
+// workstation's password file holds it), then given read rights only: select
+// on every table of the schema, and on every table this login makes there
+// later (schema steps). Nobody but the owner may make anything in the schema.
+// Refuses a role that may still change the database after (a superuser, a
+// member of the owner, one given other rights), saying so.
+bool grantReader(const PostgresServer& server, const std::string& database, const std::string& role,
+                 std::string* error = nullptr);
 
 // Creates a new database as a file copy of `original` (a database made by
 // createFreshPostgres that nobody is connected to), with the same settings;
@@ -52,7 +65,8 @@ bool copyPostgres(const PostgresServer& server, const std::string& database, con
 
 // Makes the fresh database unless it exists; one process at a time makes it
 // (tests running side by side share one original to copy).
-bool ensureFreshPostgres(const PostgresServer& server, const std::string& database, std::string* error = nullptr);
+bool ensureFreshPostgres(const PostgresServer& server, const std::string& database, std::string* error = nullptr,
+                         const std::string& reader = {});
 
 // Drops a database made by createFreshPostgres (tests, failed setups).
 bool dropPostgres(const PostgresServer& server, const std::string& database, std::string* error = nullptr);

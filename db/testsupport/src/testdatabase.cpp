@@ -26,6 +26,10 @@ kdb::PostgresServer postgresServer() {
     return {"host=127.0.0.1 port=" + env("KESTRANE_PG_PORT") + " user=" + env("KESTRANE_PG_USER", "kestrane")};
 }
 
+// The cluster's login with read rights only (a read-only workstation's):
+// every test database grants it them.
+std::string postgresReader() { return env("KESTRANE_PG_READER"); }
+
 // One connection to the cluster's maintenance database for the process's
 // copies and drops.
 kdb::PostgresAdmin& postgresAdmin() {
@@ -41,6 +45,7 @@ const std::string& postgresOriginal() {
         std::uint64_t hash = 14695981039346656037ull;  // FNV-1a over the schema's text
         for (const auto& sql : kdb::upgradeSql(kdb::Dialect::PostgreSQL, 0))
             for (unsigned char c : sql + ";") hash = (hash ^ c) * 1099511628211ull;
+        for (unsigned char c : "reader " + postgresReader()) hash = (hash ^ c) * 1099511628211ull;
         char text[17];
         std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
         return "kt_fresh_" + std::string(text);
@@ -65,6 +70,21 @@ const std::string& sqliteOriginal() {
 
 }  // namespace
 
+namespace {
+std::string postgresConnectStr(const std::string& name, const std::string& user) {
+    return "Driver=PostgreSQL ANSI;Servername=127.0.0.1;Port=" + env("KESTRANE_PG_PORT") + ";Database=" + name +
+           ";Username=" + user + ";";
+}
+}  // namespace
+
+std::string TestDatabase::readOnlyConnectStr() const {
+    if (dialect_ != kdb::Dialect::PostgreSQL) return connectStr_;
+    if (postgresReader().empty()) throw std::runtime_error("read-only login: the cluster names none (KESTRANE_PG_READER)");
+    plat::db::ConnectString cs(connectStr_);
+    cs.set("Username", postgresReader());
+    return cs.str();
+}
+
 bool TestDatabase::postgresAvailable() { return !env("KESTRANE_PG_PORT").empty(); }
 
 TestDatabase TestDatabase::fresh(kdb::Dialect dialect) {
@@ -76,15 +96,13 @@ TestDatabase TestDatabase::fresh(kdb::Dialect dialect) {
         const std::string name = "kt_" + std::to_string(getpid()) + "_" + std::to_string(made);
         static bool originalMade = false;
         if (!originalMade) {
-            if (!kdb::ensureFreshPostgres(postgresServer(), postgresOriginal(), &error))
+            if (!kdb::ensureFreshPostgres(postgresServer(), postgresOriginal(), &error, postgresReader()))
                 throw std::runtime_error("fresh test database: " + error);
             originalMade = true;
         }
         if (!postgresAdmin().copy(name, postgresOriginal(), &error))
             throw std::runtime_error("fresh test database: " + error);
-        return TestDatabase(dialect, "", name,
-                            "Driver=PostgreSQL ANSI;Servername=127.0.0.1;Port=" + env("KESTRANE_PG_PORT") +
-                                ";Database=" + name + ";Username=" + env("KESTRANE_PG_USER", "kestrane") + ";");
+        return TestDatabase(dialect, "", name, postgresConnectStr(name, env("KESTRANE_PG_USER", "kestrane")));
     }
     std::filesystem::path dir = std::filesystem::path(tempDir()) / ("db-" + std::to_string(made));
     std::filesystem::create_directories(dir);

@@ -99,10 +99,12 @@ std::string ownDriverList(std::string_view list);
 // A read-only desk: every connection the pool opens from now on is one the
 // database itself keeps from writing (SQLite: PRAGMA query_only, opened
 // without changing its journal mode; PostgreSQL: the session's transactions
-// read-only), so no path of the process (record sets, query objects, the
-// shared query connection, units of work, the console) changes the database.
-// A refused write answers SQLSTATE 25006 with kReadOnlyRefusal as its
-// message; a statement that would make the session writable again
+// read-only, and its login one with read rights only: the server refuses
+// whatever SQL reaches it; a login that may write is named in the
+// diagnostic log), so no path of the process (record sets, query objects,
+// the shared query connection, units of work, the console) changes the
+// database. A refused write answers SQLSTATE 25006 with kReadOnlyRefusal as
+// its message; a statement that would make the session writable again
 // (changesAccessMode) is refused the same way before the driver sees it. A
 // database older than the registered schema is refused at
 // connect (bringing it up to date would write). Idle connections of the
@@ -112,6 +114,12 @@ void setReadOnly(bool on);
 bool readOnly();
 inline constexpr const char* kReadOnlyRefusal =
     "This workstation is read-only: the database takes no change from it, and nothing was changed.";
+// PostgreSQL: a select answering 1 when the role `role` names (an SQL
+// expression: current_user, or a quoted name) may change the database it
+// runs in (a superuser; a role that may make schemas, or anything in a
+// schema; one that may change a table or sequence, or is a member of a
+// table's owner), else 0.
+std::string postgresRoleMayWriteSql(std::string_view role);
 
 struct DbError {
     short retCode = 0;

@@ -28,7 +28,10 @@ struct Token {
     bool unterminated = false;  // a literal, name or comment that runs to the end
 };
 
+// The tokens as SQLite reads them; on PostgreSQL also E'...' with its
+// backslash escapes, U&"..." and U&'...', and $tag$...$tag$ as literals.
 std::vector<Token> tokenize(std::string_view sql);
+std::vector<Token> tokenize(std::string_view sql, Dialect dialect);
 
 // Rewrites the plain syntax the database does not take:
 //   both:   "select [distinct] top N ..." -> "select [distinct] ... limit N"
@@ -60,11 +63,16 @@ std::string quoteLikePrefix(std::string_view typed);
 //   "name like " + quoteLikeContaining("5%")  ->  name like '%5\%%' escape '\'
 std::string quoteLikeContaining(std::string_view typed);
 
-// Whether the text would turn a read-only session writable again: it names
-// query_only, default_transaction_read_only, transaction_read_only or
-// set_config, asks for READ WRITE, or a statement of it begins with RESET or
-// DISCARD (which put the session's settings back to the server's).
-bool changesAccessMode(std::string_view sql);
+// Whether the text would turn a read-only session writable again, as the
+// dialect's tokens read it: it names (as a word, a quoted name, a U&"..."
+// name decoded, or inside a text) query_only, default_transaction_read_only,
+// transaction_read_only, set_config, standard_conforming_strings,
+// backslash_quote or the query_to_xml functions (which run a text as SQL),
+// asks for READ WRITE, or a statement of it begins with RESET or DISCARD
+// (which put the session's settings back to the server's) or DO (a body run
+// on the server). The first line only: the database's own rights hold
+// whatever passes it (a PostgreSQL read-only desk logs in with read rights).
+bool changesAccessMode(std::string_view sql, Dialect dialect);
 
 // One item of the top-level select list of a statement.
 struct SelectItem {

@@ -220,6 +220,10 @@ struct Driver {
     std::vector<std::string> readOnlySession;
     std::vector<const char*> writingKeys;
     const char* readOnlyBegin;
+    // A server with rights of its own: a select answering true when the
+    // login may change the database (a read-only desk logs in as one that
+    // may not, so the server refuses whatever reaches it); nullptr: none.
+    std::string loginMayWrite;
 };
 
 namespace {
@@ -246,7 +250,8 @@ const std::vector<Driver>& drivers() {
          {"PRAGMA query_only = 1"},
          // Setting WAL on a database in another journal mode writes its header.
          {"JournalMode"},
-         "BEGIN"},
+         "BEGIN",
+         {}},
         // A server: no file; the keys' values name the database. Units take
         // the database's one writer lock (a transaction-level advisory lock,
         // released at commit or rollback, also when the process dies), waiting
@@ -273,10 +278,25 @@ const std::vector<Driver>& drivers() {
          {{"CommLog", "0"}, {"Debug", "0"}},
          {"set default_transaction_read_only = on"},
          {},
-         "BEGIN"},
+         "BEGIN",
+         postgresRoleMayWriteSql("current_user")},
     };
     return all;
 }
+
+}  // namespace
+
+std::string postgresRoleMayWriteSql(std::string_view role) {
+    const std::string ours = "n.nspname not like 'pg\\_%' and n.nspname <> 'information_schema'";
+    return "select case when r.rolsuper or has_database_privilege(r.oid, current_database(), 'CREATE') or "
+           "exists (select 1 from pg_namespace n where " + ours + " and has_schema_privilege(r.oid, n.oid, 'CREATE')) or "
+           "exists (select 1 from pg_class c join pg_namespace n on n.oid = c.relnamespace where " + ours +
+           " and c.relkind in ('r', 'p', 'S') and (has_table_privilege(r.oid, c.oid, 'INSERT, UPDATE, DELETE, "
+           "TRUNCATE') or pg_has_role(r.oid, c.relowner, 'MEMBER'))) then 1 else 0 end from pg_roles r where "
+           "r.rolname = " + std::string(role);
+}
+
+namespace {
 
 const Driver* driverOf(const ConnectString& cs) {
     std::string name = trimmed(cs.get("Driver"));
@@ -491,6 +511,7 @@ struct Entry {
     std::vector<std::function<void()>> afterUnit;  // run once the open unit has ended
     bool schemaChecked = false;
     bool probeReported = false;
+    bool writeRightsReported = false;
 
     std::unique_ptr<Connection> take();
     std::unique_ptr<Connection> connect();
@@ -651,6 +672,17 @@ std::unique_ptr<Connection> Entry::connect() {
             refuse("The database " + named() + " could not be opened read-only: " + e.m_strError.str());
         }
         c->readOnly_ = true;
+        if (!driver->loginMayWrite.empty() && !writeRightsReported) {
+            writeRightsReported = true;
+            Statement st(*c);
+            std::string mayWrite;
+            if (!st.execute(driver->loginMayWrite) || !st.fetch() || !st.text(1, mayWrite) || mayWrite != "0")
+                plat::diag::log(
+                    "database: this workstation is read-only, but its login on %s may change the database: the "
+                    "server will not hold the read-only mode. A read-only workstation logs in as a user with read "
+                    "rights only (kestrane-newdb --reader).",
+                    shown.c_str());
+        }
     }
     if (!schemaChecked && driver->damage)
         if (std::string problem = driver->damage(*c, file); !problem.empty()) refuse(problem);

@@ -59,7 +59,44 @@ bool endsDeleteTarget(const Token& t) {
 
 }  // namespace
 
-std::vector<Token> tokenize(std::string_view s) {
+namespace {
+
+// PostgreSQL's E'...': a backslash takes the character after it as it is.
+size_t escapedEnd(std::string_view s, size_t quote) {
+    for (size_t j = quote + 1; j < s.size(); ++j) {
+        if (s[j] == '\\') {
+            ++j;
+        } else if (s[j] == '\'') {
+            if (j + 1 < s.size() && s[j + 1] == '\'') {
+                ++j;
+                continue;
+            }
+            return j + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// PostgreSQL's $tag$...$tag$ at i: its end (npos when it is not closed), or
+// i when no dollar quote starts there ($1 is a parameter).
+size_t dollarQuotedEnd(std::string_view s, size_t i) {
+    size_t k = i + 1;
+    if (k < s.size() && s[k] != '$') {
+        if (!isWordStart(static_cast<unsigned char>(s[k]))) return i;
+        while (k < s.size() && isWordChar(static_cast<unsigned char>(s[k])) && s[k] != '$') ++k;
+    }
+    if (k >= s.size() || s[k] != '$') return i;
+    const std::string_view tag = s.substr(i, k + 1 - i);
+    const size_t close = s.find(tag, k + 1);
+    return close == std::string_view::npos ? close : close + tag.size();
+}
+
+}  // namespace
+
+std::vector<Token> tokenize(std::string_view s) { return tokenize(s, Dialect::SQLite); }
+
+std::vector<Token> tokenize(std::string_view s, Dialect dialect) {
+    const bool postgres = dialect == Dialect::PostgreSQL;
     std::vector<Token> out;
     size_t i = 0;
     while (i < s.size()) {
@@ -67,7 +104,22 @@ std::vector<Token> tokenize(std::string_view s) {
         size_t j = i + 1;
         TokenKind kind = TokenKind::Punct;
         bool unterminated = false;
-        if (std::isspace(c)) {
+        // PostgreSQL reads E'...' with backslash escapes, U&'...' and U&"..."
+        // (Unicode escapes inside), and dollar quotes as the server does.
+        const bool escaped = postgres && (c == 'e' || c == 'E') && j < s.size() && s[j] == '\'';
+        const bool unicode = postgres && (c == 'u' || c == 'U') && j + 1 < s.size() && s[j] == '&' &&
+                             (s[j + 1] == '\'' || s[j + 1] == '"');
+        const size_t dollar = postgres && c == '$' ? dollarQuotedEnd(s, i) : i;
+        if (escaped) {
+            kind = TokenKind::Literal;
+            j = escapedEnd(s, j);
+        } else if (unicode) {
+            kind = s[j + 1] == '"' ? TokenKind::Name : TokenKind::Literal;
+            j = quotedEnd(s, j + 1, s[j + 1]);
+        } else if (dollar != i) {
+            kind = TokenKind::Literal;
+            j = dollar;
+        } else if (std::isspace(c)) {
             kind = TokenKind::Space;
             while (j < s.size() && std::isspace(static_cast<unsigned char>(s[j]))) ++j;
         } else if (c == '-' && j < s.size() && s[j] == '-') {
@@ -88,6 +140,8 @@ std::vector<Token> tokenize(std::string_view s) {
         if (j == std::string_view::npos) {
             unterminated = true;
             j = s.size();
+        } else if (escaped || unicode || dollar != i) {
+            // read above
         } else if (isDigit(c) || (c == '.' && j < s.size() && isDigit(static_cast<unsigned char>(s[j])))) {
             kind = TokenKind::Number;
             while (j < s.size() && (isDigit(static_cast<unsigned char>(s[j])) || s[j] == '.')) ++j;
@@ -118,7 +172,7 @@ static std::string plainSyntax(std::string_view sql, Dialect dialect, const std:
     if (!containsNoCase(sql, "top") && !containsNoCase(sql, "delete")) return std::string(sql);
 
     std::vector<Token> own;
-    if (!read) own = tokenize(sql);
+    if (!read) own = tokenize(sql, dialect);
     const std::vector<Token>& tokens = read ? *read : own;
     for (const auto& t : tokens)
         if (t.unterminated) return std::string(sql);
@@ -232,6 +286,12 @@ std::string quotedName(std::string_view name) {
 
 bool isNamed(const Token& t) { return t.kind == TokenKind::Word || t.kind == TokenKind::Name; }
 
+// A quoted name or text the rewrite may take apart: not PostgreSQL's U&"...",
+// E'...' or dollar-quoted forms, which stay as they are.
+bool plainQuoted(const Token& t) {
+    return t.kind == TokenKind::Word || (!t.text.empty() && std::string_view("'\"[`").find(t.text.front()) != std::string_view::npos);
+}
+
 // Words after which TRUE or FALSE stands as a condition of its own.
 bool startsCondition(const Token& t) {
     static const char* const words[] = {"where", "and", "or", "not", "on", "having", "when", "is"};
@@ -264,7 +324,9 @@ std::vector<Aliases> findAliases(const std::vector<Token>& tokens, const std::ve
             const bool viaAs = is(before, "as");
             const bool endsExpr = isNamed(before) || before.kind == TokenKind::Number ||
                                   before.kind == TokenKind::Literal || before.text == ")";
-            if ((viaAs && (isNamed(last) || last.kind == TokenKind::Literal)) ||
+            if (!plainQuoted(last)) {
+                // left as written
+            } else if ((viaAs && (isNamed(last) || last.kind == TokenKind::Literal)) ||
                 (isNamed(last) && endsExpr && !is(last, "end") && !is(before, "distinct") && !is(before, "all")))
                 out.back().defined.push_back(item[n - 1]);
         }
@@ -337,7 +399,7 @@ std::vector<Aliases> findAliases(const std::vector<Token>& tokens, const std::ve
 //    where one stands as a condition of its own.
 static std::string rewriteForPostgres(std::string_view sql, const std::vector<Token>* read) {
     std::vector<Token> own;
-    if (!read) own = tokenize(sql);
+    if (!read) own = tokenize(sql, Dialect::PostgreSQL);
     const std::vector<Token>& tokens = read ? *read : own;
     std::vector<size_t> sig;
     for (size_t i = 0; i < tokens.size(); ++i) {
@@ -368,7 +430,7 @@ static std::string rewriteForPostgres(std::string_view sql, const std::vector<To
     for (size_t k = 0; k < sig.size(); ++k) {
         const size_t i = sig[k];
         const Token& t = tokens[i];
-        if (replaced[i] || !isNamed(t)) continue;
+        if (replaced[i] || !isNamed(t) || !plainQuoted(t)) continue;
         const Token* next = k + 1 < sig.size() ? &tokens[sig[k + 1]] : nullptr;
         const Token* prev = k > 0 ? &tokens[sig[k - 1]] : nullptr;
         const bool call = next && next->text == "(" && !(prev && prev->text == ".");
@@ -400,19 +462,94 @@ static std::string rewriteForPostgres(std::string_view sql, const std::vector<To
 
 namespace {
 
+// The text a U&"..." name or U&'...' string stands for: \XXXX and \+XXXXXX
+// (or the escape character UESCAPE names) are code points, in UTF-8.
+std::string unicodeEscaped(std::string_view body, char escape) {
+    std::string out;
+    auto hex = [&](size_t at, size_t n, unsigned long& value) {
+        if (at + n > body.size()) return false;
+        value = 0;
+        for (size_t k = at; k < at + n; ++k) {
+            if (!std::isxdigit(static_cast<unsigned char>(body[k]))) return false;
+            const int d = std::tolower(static_cast<unsigned char>(body[k]));
+            value = value * 16 + static_cast<unsigned long>(isDigit(static_cast<unsigned char>(d)) ? d - '0' : d - 'a' + 10);
+        }
+        return true;
+    };
+    for (size_t i = 0; i < body.size(); ++i) {
+        unsigned long cp = 0;
+        if (body[i] != escape || i + 1 >= body.size()) {
+            out += body[i];
+        } else if (body[i + 1] == escape) {
+            out += escape;
+            ++i;
+        } else if (body[i + 1] == '+' && hex(i + 2, 6, cp)) {
+            i += 7;
+        } else if (hex(i + 1, 4, cp)) {
+            i += 4;
+        } else {
+            out += body[i];
+            continue;
+        }
+        if (cp == 0) continue;
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
 bool changesAccessMode(const std::vector<Token>& tokens) {
+    // Settings that make a read-only session writable again, or that make
+    // the server read plain strings otherwise than this check does; and the
+    // functions that run a text as SQL.
+    static const char* const kNames[] = {"query_only",        "default_transaction_read_only",
+                                         "transaction_read_only", "set_config",
+                                         "standard_conforming_strings", "backslash_quote",
+                                         "query_to_xml",      "query_to_xmlschema",
+                                         "query_to_xml_and_xmlschema"};
     bool statementStarts = true;
     const Token* before = nullptr;  // the significant token before
-    for (const Token& t : tokens) {
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
         if (!significant(t)) continue;
         if (t.kind == TokenKind::Punct && t.text == ";") {
             statementStarts = true;
             before = nullptr;
             continue;
         }
-        for (const char* w : {"query_only", "default_transaction_read_only", "transaction_read_only", "set_config"})
-            if (is(t, w) || (t.kind == TokenKind::Name && containsNoCase(t.text, w))) return true;
-        if (statementStarts && (is(t, "reset") || is(t, "discard"))) return true;
+        // A quoted name or a text holding one of the names counts as the
+        // name: SQLite takes a text where a name stands (pragma 'query_only').
+        std::string quoted;
+        if (t.kind == TokenKind::Name || t.kind == TokenKind::Literal) {
+            quoted = std::string(t.text);
+            if (quoted.size() > 2 && (quoted[0] == 'u' || quoted[0] == 'U') && quoted[1] == '&') {
+                char escape = '\\';
+                const size_t u = nextSignificant(tokens, i + 1);
+                const size_t e = u < tokens.size() ? nextSignificant(tokens, u + 1) : u;
+                if (e < tokens.size() && is(tokens[u], "uescape") && tokens[e].kind == TokenKind::Literal &&
+                    tokens[e].text.size() == 3)
+                    escape = tokens[e].text[1];
+                quoted = unicodeEscaped(quoted, escape);
+            }
+        }
+        for (const char* w : kNames)
+            if (is(t, w) || (!quoted.empty() && containsNoCase(quoted, w))) return true;
+        // RESET and DISCARD put the session's settings back to the server's;
+        // DO runs a body no reader of the text can follow.
+        if (statementStarts && (is(t, "reset") || is(t, "discard") || is(t, "do"))) return true;
         if (before && is(*before, "read") && is(t, "write")) return true;
         statementStarts = false;
         before = &t;
@@ -427,7 +564,7 @@ bool changesAccessMode(const std::vector<Token>& tokens) {
 std::string rewriteSql(std::string_view sql, Dialect dialect, bool* changesMode) {
     std::vector<Token> tokens;
     if (changesMode) {
-        tokens = tokenize(sql);
+        tokens = tokenize(sql, dialect);
         *changesMode = changesAccessMode(tokens);
     }
     const std::vector<Token>* read = changesMode ? &tokens : nullptr;
@@ -438,7 +575,7 @@ std::string rewriteSql(std::string_view sql, Dialect dialect, bool* changesMode)
 
 std::string rewriteSql(std::string_view sql, Dialect dialect) { return rewriteSql(sql, dialect, nullptr); }
 
-bool changesAccessMode(std::string_view sql) { return changesAccessMode(tokenize(sql)); }
+bool changesAccessMode(std::string_view sql, Dialect dialect) { return changesAccessMode(tokenize(sql, dialect)); }
 
 std::string quote(std::string_view text) {
     std::string out;

@@ -227,9 +227,10 @@ Statement::~Statement() {
 
 namespace {
 // The database's refusal of a write on a read-only connection: SQLite's
-// SQLITE_READONLY, PostgreSQL's read_only_sql_transaction.
+// SQLITE_READONLY, PostgreSQL's read_only_sql_transaction, or its
+// insufficient_privilege (the desk's login has read rights only).
 bool refusedAsReadOnly(const DbError& e, Dialect dialect) {
-    if (dialect == Dialect::PostgreSQL) return e.sqlState == "25006";
+    if (dialect == Dialect::PostgreSQL) return e.sqlState == "25006" || e.sqlState == "42501";
     return e.nativeError == 8 || e.message.find("readonly database") != std::string::npos;
 }
 }  // namespace

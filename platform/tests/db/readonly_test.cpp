@@ -13,6 +13,7 @@
 #include "kdb/schema.h"
 #include "platform/database.h"
 #include "platform/dbconnection.h"
+#include "platform/diaglog.h"
 #include "platform/inunit.h"
 #include "platform/recordset.h"
 #include "staterows.h"
@@ -56,8 +57,8 @@ TEST_P(ReadOnlyDesk, EveryWritePathIsRefusedByTheDatabaseWithOneMessageAndNothin
     setReadOnly(true);
     {
         CDatabase database;
-        ASSERT_TRUE(database.OpenEx(db.connectStr().c_str()));
-        const std::string cs = db.connectStr();
+        const std::string cs = db.readOnlyConnectStr();
+        ASSERT_TRUE(database.OpenEx(cs.c_str()));
         struct Case {
             const char* path;
             std::function<void()> write;
@@ -149,12 +150,54 @@ TEST_P(ReadOnlyDesk, EveryWritePathIsRefusedByTheDatabaseWithOneMessageAndNothin
     }
 }
 
+// Texts that would make a read-only session writable, each in a form a
+// reader of words alone would miss: the check reads them as the database
+// does, and whatever passes it, the database's own rights hold (PostgreSQL:
+// the desk's login has read rights only).
+TEST_P(ReadOnlyDesk, NoTextMakesItsConnectionWritable) {
+    TestDatabase db = fresh();
+    db.exec("insert into state (name, abbrv) values ('Utah', 'UT')");
+    const std::string cs = db.readOnlyConnectStr();
+    const char* const forms[] = {
+        "SET U&\"default_transaction_read_onl\\0079\" = off",
+        "SET U&\"default_transaction_read_onl!0079\" UESCAPE '!' = off",
+        "DO 'BEGIN PERFORM set_config(''default_transaction_read_only'', ''off'', false); END'",
+        "DO 'BEGIN EXECUTE ''SET default_transaction_'' || ''read_only = off''; END'",
+        "DO $x$BEGIN EXECUTE 'SET default_transaction_' || 'read_only = off'; END$x$",
+        "select E'\\'' as a; set default_transaction_read_only = off; select 'x'--'",
+        "select $$'$$ as a; set default_transaction_read_only = off; select 'x'--'",
+        ("select query_to_xml('select set_con' || 'fig(''default_transaction_read_only'', ''off'', false)', true, "
+         "false, '')"),
+        "set standard_conforming_strings = off",
+        "pragma 'query_only' = 0",
+        "pragma main.\"query_only\" = false",
+    };
+    setReadOnly(true);
+    for (const char* form : forms) {
+        SCOPED_TRACE(form);
+        {
+            Lease lease = Pool::checkout(cs);
+            Statement(lease.connection()).execute(form);
+            Statement st(lease.connection());
+            EXPECT_FALSE(st.execute("insert into state (name, abbrv) values ('Idaho', 'ID')"));
+            EXPECT_EQ(st.error().message, kReadOnlyRefusal);
+        }
+        Lease next = Pool::checkout(cs);  // the same connection, given back to the pool
+        Statement st(next.connection());
+        EXPECT_FALSE(st.execute("update state set name = 'Nevada'"));
+        EXPECT_EQ(st.error().message, kReadOnlyRefusal);
+    }
+    Pool::closeIdle(cs);
+    setReadOnly(false);
+    EXPECT_EQ(db.rows("select name from state"), (testsupport::Rows{{"Utah"}}));
+}
+
 TEST_P(ReadOnlyDesk, ItsUnitsReadTogetherWithoutHoldingTheWriterLock) {
     TestDatabase db = fresh();
     db.exec("insert into state (name, abbrv) values ('Utah', 'UT')");
     setReadOnly(true);
     {
-        UnitOfWork unit(db.connectStr());
+        UnitOfWork unit(db.readOnlyConnectStr());
         Statement st(unit.connection());
         ASSERT_TRUE(st.execute("select count(*) from state"));
         st.closeResult();
@@ -162,7 +205,8 @@ TEST_P(ReadOnlyDesk, ItsUnitsReadTogetherWithoutHoldingTheWriterLock) {
         EXPECT_TRUE(testsupport::anotherDeskWrites(db.connectStr()));
         EXPECT_TRUE(unit.commit());
     }
-    // A lease taken read-only writes once the desk may write again.
+    // A lease taken read-only writes once the desk may write again (with a
+    // login that may).
     Lease lease = Pool::checkout(db.connectStr());
     EXPECT_TRUE(lease.connection().readOnly());
     setReadOnly(false);
@@ -172,6 +216,44 @@ TEST_P(ReadOnlyDesk, ItsUnitsReadTogetherWithoutHoldingTheWriterLock) {
 }
 
 KESTRANE_ON_EACH_DATABASE(ReadOnlyDesk);
+
+// PostgreSQL: the read-only workstation's login refuses every change however
+// the session was set, also with the statement check out of the way (the
+// connection here is a writing desk's, which checks nothing).
+TEST(ReadOnlyLogin, TheServerRefusesEveryChangeWhateverTheSessionSays) {
+    if (!TestDatabase::postgresAvailable()) GTEST_SKIP() << "no PostgreSQL cluster";
+    TestDatabase db = TestDatabase::fresh(kdb::Dialect::PostgreSQL);
+    db.exec("insert into state (name, abbrv) values ('Utah', 'UT')");
+    const auto before = testsupport::everyRow(db);
+    Lease lease = Pool::checkout(db.readOnlyConnectStr());
+    Connection& c = lease.connection();
+    ASSERT_FALSE(c.readOnly());
+    c.execute("DO 'BEGIN EXECUTE ''SET default_transaction_'' || ''read_only = off''; END'");
+    for (const char* write : {"insert into state (name, abbrv) values ('Idaho', 'ID')", "update state set name = 'x'",
+                              "delete from state", "truncate city", "drop table city", "create table t (a int)",
+                              "select nextval('state_stateid_seq')", "alter table state add column x int",
+                              "set role kestrane", "create schema s"}) {
+        Statement st(c);
+        EXPECT_FALSE(st.execute(write)) << write;
+    }
+    EXPECT_EQ(testsupport::everyRow(db), before);
+}
+
+// A desk started read-only on a login that may write says in the diagnostic
+// log that the server will not hold the mode; on the reader's login it says
+// nothing of the kind.
+TEST(ReadOnlyLogin, ADeskOnALoginThatMayWriteSaysSoInTheLog) {
+    if (!TestDatabase::postgresAvailable()) GTEST_SKIP() << "no PostgreSQL cluster";
+    TestDatabase db = TestDatabase::fresh(kdb::Dialect::PostgreSQL);
+    const std::string warning = "the server will not hold the read-only mode";
+    setReadOnly(true);
+    Pool::checkout(db.readOnlyConnectStr());
+    EXPECT_EQ(fileBytes(plat::diag::path()).find(warning), std::string::npos);
+    Pool::checkout(db.connectStr());
+    const std::string log = fileBytes(plat::diag::path());
+    EXPECT_NE(log.find(warning), std::string::npos) << log;
+    EXPECT_NE(log.find("Username=" + std::string(std::getenv("KESTRANE_PG_USER"))), std::string::npos) << log;
+}
 
 TEST(ReadOnlyDeskSchema, AnOlderDatabaseIsRefusedAndLeftAsItIs) {
     const std::string path = testsupport::tempDir() + "/older.db";

@@ -48,6 +48,10 @@ public:
     // As a profile would store it: "Driver=SQLite3;Database=<path>;", or
     // "Driver=PostgreSQL ANSI;Servername=...;Port=...;Database=...;Username=...;".
     const std::string& connectStr() const { return connectStr_; }
+    // What a read-only workstation's profile stores: on PostgreSQL the same
+    // database with the cluster's login that has read rights only
+    // (KESTRANE_PG_READER, scripts/pg-cluster); on SQLite connectStr().
+    std::string readOnlyConnectStr() const;
 
     // Each throws CDBException when the statement fails. exec writes also
     // beside a read-only desk (AsWritingDesk).
