@@ -117,6 +117,35 @@ TEST_F(Postgres, FreshDatabaseHasEveryTableWithItsColumnsInOrder) {
     EXPECT_NE(error.find("letters, digits"), std::string::npos) << error;
 }
 
+// The login of read-only workstations: made when missing, it may read every
+// table, also one a later schema step makes, and change nothing; a role that
+// could still write after is refused with the reason.
+TEST_F(Postgres, AReaderMayReadEveryTableAndChangeNothing) {
+    const std::string reader = "kt_reader_" + std::to_string(getpid());
+    std::string error;
+    ASSERT_TRUE(kdb::grantReader(server(), name, reader, &error)) << error;
+    ASSERT_TRUE(kdb::grantReader(server(), name, reader, &error)) << error;  // again: nothing new
+    exec("create table later (a int)");
+    const std::string may = "select has_table_privilege(" + literal(reader) + ", c.oid, ";
+    EXPECT_EQ(value("select count(*) from pg_class c join pg_namespace n on n.oid = c.relnamespace where "
+                    "n.nspname = 'public' and c.relkind = 'r' and not has_table_privilege(" +
+                    literal(reader) + ", c.oid, 'SELECT')"),
+              Cell("0"));
+    EXPECT_EQ(value(may + "'INSERT, UPDATE, DELETE, TRUNCATE') from pg_class c where c.relname = 'later'"),
+              Cell("f"));
+    EXPECT_EQ(value("select has_schema_privilege(" + literal(reader) + ", 'public', 'CREATE')"), Cell("f"));
+
+    exec("grant insert on state to " + reader);
+    EXPECT_FALSE(kdb::grantReader(server(), name, reader, &error));
+    EXPECT_NE(error.find("may still change the database"), std::string::npos) << error;
+    // The writing login (the cluster's superuser) is never a reader.
+    EXPECT_FALSE(kdb::grantReader(server(), name, std::getenv("KESTRANE_PG_USER"), &error));
+    EXPECT_FALSE(kdb::grantReader(server(), name, "reader; drop table state", &error));
+    EXPECT_NE(error.find("A role name is"), std::string::npos) << error;
+    exec("drop owned by " + reader);
+    exec("drop role " + reader);
+}
+
 TEST_F(Postgres, KindsKeepTheirStoredForms) {
     // Keys are numbered by the database; a bool left out is 0, never NULL; a
     // date-time reads back in the stored form; other columns take NULL and
