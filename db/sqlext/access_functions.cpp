@@ -891,7 +891,11 @@ int registerAll(sqlite3* db, char** err) {
 extern "C" __attribute__((visibility("default"))) int sqlite3_extension_init(sqlite3* db, char** err,
                                                                              const sqlite3_api_routines* api) {
     SQLITE_EXTENSION_INIT2(api);
-    return registerAll(db, err);
+    const int rc = registerAll(db, err);
+    // The connection loads this extension and no other: loading is turned
+    // off again (also load_extension() from SQL), whoever turned it on.
+    sqlite3_enable_load_extension(db, 0);
+    return rc;
 }
 
 extern "C" __attribute__((visibility("default"))) int sqlite3_kestranesqlext_init(sqlite3* db, char** err,

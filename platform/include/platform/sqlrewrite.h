@@ -69,8 +69,9 @@ std::string quoteLikeContaining(std::string_view typed);
 // transaction_read_only, set_config, standard_conforming_strings,
 // backslash_quote or the query_to_xml functions (which run a text as SQL),
 // asks for READ WRITE, or a statement of it begins with RESET or DISCARD
-// (which put the session's settings back to the server's) or DO (a body run
-// on the server). The first line only: the database's own rights hold
+// (which put the session's settings back to the server's), DO (a body run
+// on the server) or VACUUM (SQLite makes the file of VACUUM INTO before it
+// refuses it, and a read-only desk keeps up nothing). The first line only: the database's own rights hold
 // whatever passes it (a PostgreSQL read-only desk logs in with read rights).
 bool changesAccessMode(std::string_view sql, Dialect dialect);
 

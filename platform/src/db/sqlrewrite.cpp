@@ -548,8 +548,9 @@ bool changesAccessMode(const std::vector<Token>& tokens) {
         for (const char* w : kNames)
             if (is(t, w) || (!quoted.empty() && containsNoCase(quoted, w))) return true;
         // RESET and DISCARD put the session's settings back to the server's;
-        // DO runs a body no reader of the text can follow.
-        if (statementStarts && (is(t, "reset") || is(t, "discard") || is(t, "do"))) return true;
+        // DO runs a body no reader of the text can follow; SQLite makes the
+        // file of VACUUM INTO before it refuses the statement.
+        if (statementStarts && (is(t, "reset") || is(t, "discard") || is(t, "do") || is(t, "vacuum"))) return true;
         if (before && is(*before, "read") && is(t, "write")) return true;
         statementStarts = false;
         before = &t;

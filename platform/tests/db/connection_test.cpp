@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -148,6 +149,20 @@ TEST_P(Statements, AccessFunctionsAnswerTheProbeOrTheConnectStillSucceeds) {
         EXPECT_EQ(db.count("state"), 0);
         EXPECT_NE(plat::diag::text().find("Access functions are missing"), std::string::npos);
     }
+}
+
+// A connection runs our extension and can load no other, from SQL either.
+TEST(Connect, AConnectionLoadsOurExtensionAndNoOther) {
+    TestDatabase db = TestDatabase::fresh();
+    Dl_info info{};
+    ASSERT_TRUE(dladdr(reinterpret_cast<void*>(&plat::db::quote), &info));
+    const std::string ours = (std::filesystem::path(info.dli_fname).parent_path() / "libkestrane_sqlext.so").string();
+    ASSERT_TRUE(std::filesystem::exists(ours)) << ours;
+    Lease lease = Pool::checkout(db.connectStr());
+    EXPECT_TRUE(lease.connection().hasAccessFunctions());
+    Statement st(lease.connection());
+    EXPECT_FALSE(st.execute("select load_extension(" + plat::db::quote(ours) + ")"));
+    EXPECT_NE(st.error().message.find("not authorized"), std::string::npos) << st.error().message;
 }
 
 TEST(Connect, ThePoolLendsIdleConnectionsAgain) {

@@ -192,6 +192,22 @@ TEST_P(ReadOnlyDesk, NoTextMakesItsConnectionWritable) {
     EXPECT_EQ(db.rows("select name from state"), (testsupport::Rows{{"Utah"}}));
 }
 
+// A refused statement leaves no file behind: SQLite makes the file of
+// VACUUM INTO, or of a database attached, before anything is written.
+TEST_P(ReadOnlyDesk, ARefusedStatementLeavesNoFileBehind) {
+    TestDatabase db = fresh();
+    const std::string made = testsupport::tempDir() + "/made.db";
+    setReadOnly(true);
+    Lease lease = Pool::checkout(db.readOnlyConnectStr());
+    for (const std::string& sql : {"VACUUM INTO " + quote(made), "vacuum main into " + quote(made),
+                                   "attach database " + quote(made) + " as made"}) {
+        Statement st(lease.connection());
+        EXPECT_FALSE(st.execute(sql)) << sql;
+        EXPECT_FALSE(std::filesystem::exists(made)) << sql;
+        std::filesystem::remove(made);
+    }
+}
+
 TEST_P(ReadOnlyDesk, ItsUnitsReadTogetherWithoutHoldingTheWriterLock) {
     TestDatabase db = fresh();
     db.exec("insert into state (name, abbrv) values ('Utah', 'UT')");
