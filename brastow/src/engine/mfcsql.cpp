@@ -16,6 +16,7 @@
 #include "rowstore.h"
 #include "platform/clock.h"
 #include "platform/dbcolumns.h"
+#include "platform/dbconnection.h"
 #include "platform/diaglog.h"
 #include "platform/files.h"
 #include "platform/memory.h"
@@ -637,6 +638,10 @@ LONG MfcSQL::SQLDisplayTitles(void* hstmt, unsigned long width, STR_BINDING* fir
 
 void MfcSQL::SQLHandleError(void* handle, short handleType, short returnCode) {
     if (returnCode == brastow::odbc::kInvalidHandle) return;
+    // A read-only desk's refusal is the platform's (the driver's words are in its log).
+    if (const plat::db::Statement* st = handleType == brastow::odbc::kHandleStmt ? statementOf(handle) : nullptr;
+        st && st->error().message == plat::db::kReadOnlyRefusal)
+        return reportError(st->error().sqlState, st->error().message, st->error().nativeError);
     brastow::odbc::DiagRecord record;
     for (short n = 1; brastow::odbc::diagRecord(handleType, handle, n, record); ++n) {
         if (record.sqlState == "01004") continue;  // a field cut to its buffer: read whole anyway
@@ -645,6 +650,7 @@ void MfcSQL::SQLHandleError(void* handle, short handleType, short returnCode) {
 }
 
 void MfcSQL::reportError(const std::string& sqlState, const std::string& message, LONG native) {
+    if (message == plat::db::kReadOnlyRefusal) return MfcSQLOutputErr(CString(message + "\n"));
     MfcSQLOutputErr(diagnosticLine(sqlState, message, native));
 }
 

@@ -7,6 +7,7 @@
 
 #include "brastow/bookreport.h"
 #include "consoletest.h"
+#include "platform/dbconnection.h"
 #include "platform/paths.h"
 #include "testsupport/testhome.h"
 
@@ -156,6 +157,34 @@ TEST_F(Runner, ReportFilesOutsideTheReportsFolderAreRefused) {
     }
     EXPECT_NE(desk.boxes()[0].text.find("E:\\Kestrane40\\Reports\\..\\Other.sql"), std::string::npos);
     EXPECT_EQ(db->count("state"), 2);
+}
+
+// A read-only desk: a refused write of a report file or of typed SQL says
+// the one sentence on the "Result" page, never the driver's words, also in
+// a file that only writes; a text refused before it reached the database
+// says it too.
+TEST_F(Runner, AtAReadOnlyDeskARefusedWriteSaysThatNothingWasChanged) {
+    setting("InstallDrive", "E:\\");
+    reportFile("E:\\Kestrane40\\Reports\\Rename.sql", "update state set name = 'Deseret' where abbrv = 'UT';\r\n");
+    reportFile("E:\\Kestrane40\\Reports\\Both.sql",
+               "select name from state order by name;\r\nupdate state set name = 'Deseret';\r\n");
+    const auto before = db->rows("select * from state order by stateID");
+    plat::db::setReadOnly(true);
+    for (const char* file : {"\\Kestrane40\\Reports\\Rename.sql", "\\Kestrane40\\Reports\\Both.sql"}) {
+        SCOPED_TRACE(file);
+        writer->reportSetFile(file);
+        EXPECT_EQ(writer->reportExecFromFile(nullptr), E_FAIL);
+        const std::string text = richText();
+        EXPECT_NE(text.find(plat::db::kReadOnlyRefusal), std::string::npos) << text;
+        EXPECT_EQ(text.find("readonly"), std::string::npos) << text;
+    }
+    for (const char* typed : {"delete from state;", "pragma query_only = 0;"}) {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(writer->reportExecFromSQL(typed, nullptr), E_FAIL);
+        EXPECT_NE(richText().find(plat::db::kReadOnlyRefusal), std::string::npos) << richText();
+    }
+    plat::db::setReadOnly(false);
+    EXPECT_EQ(db->rows("select * from state order by stateID"), before);
 }
 
 TEST_F(Runner, WithoutAFileNameOrAConsoleNothingRuns) {
