@@ -1,6 +1,7 @@
 // A fresh PostgreSQL database with the whole schema, over libpq.
 #include <libpq-fe.h>
 
+#include <cctype>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -198,6 +199,28 @@ bool grantReaderOn(PGconn* c, const std::string& role, std::string* error) {
 }
 
 }  // namespace
+
+PostgresServer serverOf(const std::string& connectStr) {
+    const plat::db::ConnectString cs(connectStr);
+    auto either = [&](const char* key, const char* other) { return cs.has(key) ? cs.get(key) : cs.get(other); };
+    // libpq's keyword=value, each value quoted with its quotes and backslashes escaped.
+    std::string conninfo;
+    for (const auto& [key, value] : {std::pair<std::string, std::string>{"host", either("Servername", "Server")},
+                                     {"port", cs.get("Port")},
+                                     {"user", either("Username", "UID")}}) {
+        if (value.empty()) continue;
+        std::string quoted;
+        for (char c : value) quoted += c == '\'' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+        conninfo += (conninfo.empty() ? "" : " ") + key + "='" + quoted + "'";
+    }
+    return {conninfo};
+}
+
+std::string readerRole(const std::string& database) {
+    std::string role;
+    for (char c : database) role += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return role + "_reader";
+}
 
 bool grantReader(const PostgresServer& server, const std::string& database, const std::string& role,
                  std::string* error) {

@@ -271,6 +271,7 @@ HRESULT setupQuickHelp::SetupRun(HWND dlg, const char* fromText, const char* toT
         }
     }
 
+    if (rc == S_OK) SetupReaderLogin(dlg);
     if (rc == S_OK)
         rc = m_pFrame->SetupODBCDataSource(dlg);
     else

@@ -37,6 +37,14 @@ struct PostgresServer {
     std::string conninfo;
 };
 
+// The server a stored PostgreSQL connect string names (Servername or
+// Server, Port, Username or UID), without its database.
+PostgresServer serverOf(const std::string& connectStr);
+
+// The login of read-only workstations on a database, as the setup program
+// names it: the database's name in lower case and "_reader".
+std::string readerRole(const std::string& database);
+
 // Creates a new database on the server, in Windows-1252 with the "C" locale
 // (texts are 8-bit Windows-1252, compared without case only in ASCII, as on
 // SQLite), and applies the whole schema in one transaction. Refuses a

@@ -235,6 +235,8 @@ public:
     // The install (install.cpp).
     void OnDoSetup();
     HRESULT SetupRun(HWND dlg, const char* from, const char* to);
+    // On a PostgreSQL database: the read-only workstations' login (readerlogin.cpp).
+    void SetupReaderLogin(HWND dlg);
     // The progress lines in order.
     std::vector<std::string> Lines() const;
 

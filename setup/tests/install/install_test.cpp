@@ -7,12 +7,15 @@
 
 #include "support/odbcsandbox.h"
 #include "support/setuptest.h"
+#include "kdb/postgres.h"
 #include "kdb/schema.h"
+#include "platform/dbconnection.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "setup/odbcinstaller.h"
 #include "setup/setup.h"
 #include "testsupport/desktop.h"
+#include "testsupport/testdatabase.h"
 
 namespace fs = std::filesystem;
 using namespace setuptest;
@@ -395,6 +398,36 @@ TEST_F(Install, AClientInstallMakesTheClientLauncher) {
     EXPECT_NE(program.find("Name=Vantorel Client\n"), std::string::npos);
     EXPECT_TRUE(fs::exists(apps + "/Vantorel40Help.desktop"));
     EXPECT_FALSE(fs::exists(apps + "/Vantorel40.desktop"));
+}
+
+// A database on a PostgreSQL server: the office's install gives the read-only
+// workstations' login read rights only (grantReader says so only once the
+// login may change nothing); a client's install stores the connect string
+// that names it.
+TEST_F(Install, OnAPostgreSQLDatabaseTheReadOnlyLoginIsGrantedAndClientsLogInAsIt) {
+    if (!testsupport::TestDatabase::postgresAvailable()) GTEST_SKIP() << "no PostgreSQL cluster";
+    const testsupport::TestDatabase db = testsupport::TestDatabase::fresh(kdb::Dialect::PostgreSQL);
+    const std::string role = kdb::readerRole(plat::db::ConnectString(db.connectStr()).get("Database"));
+    for (const bool client : {false, true}) {
+        SCOPED_TRACE(client ? "client" : "office");
+        BrastowApp.writeProfileString("ConnectStr", db.connectStr().c_str());
+        if (client) writeFile(media + "/SetupReadMeClient.txt", "Client workstation.");
+        fs::remove_all(c("C:\\Kestrane40"));
+        start();
+        desk.answer(IDYES);
+        runSetup();
+        EXPECT_TRUE(said("Component installation was SUCCESSFUL !."));
+        if (!client) {
+            EXPECT_TRUE(said("Read-only workstations log in as " + role + ", which may read and change nothing."));
+            EXPECT_EQ(profile("ConnectStr"), db.connectStr());
+        } else {
+            EXPECT_TRUE(said("Read-only workstation: logs in as " + role + ", which may change nothing."));
+            plat::db::ConnectString stored(profile("ConnectStr"));
+            EXPECT_EQ(stored.get("Username"), role);
+            EXPECT_EQ(stored.get("Database"), plat::db::ConnectString(db.connectStr()).get("Database"));
+            EXPECT_EQ(settings().text(ctl::ConnectStr), profile("ConnectStr"));
+        }
+    }
 }
 
 TEST_F(Install, SetLinkWithNoWritableFolderSaysHowToMakeOne) {
