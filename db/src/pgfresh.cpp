@@ -161,8 +161,8 @@ std::optional<std::string> scalar(PGconn* c, const std::string& sql, const std::
                                   std::string* error) {
     std::vector<const char*> params;
     for (const auto& v : values) params.push_back(v.c_str());
-    PGresult* r = pq().execParams(c, sql.c_str(), static_cast<int>(params.size()), nullptr, params.data(), nullptr,
-                                  nullptr, 0);
+    PGresult* r =
+        pq().execParams(c, sql.c_str(), static_cast<int>(params.size()), nullptr, params.data(), nullptr, nullptr, 0);
     std::optional<std::string> out;
     if (pq().resultStatus(r) == PGRES_TUPLES_OK)
         out = pq().ntuples(r) > 0 && !pq().getisnull(r, 0, 0) ? pq().getvalue(r, 0, 0) : "";
@@ -174,9 +174,9 @@ std::optional<std::string> scalar(PGconn* c, const std::string& sql, const std::
 
 // The reader's rights, on a connection to the database.
 bool grantReaderOn(PGconn* c, const std::string& role, std::string* error) {
-    if (!plainName(role))
-        return fail(error, "A role name is letters, digits and '_', starting with a letter: " + role);
-    const std::optional<std::string> known = scalar(c, "select count(*) from pg_roles where rolname = $1", {role}, error);
+    if (!plainName(role)) return fail(error, "A role name is letters, digits and '_', starting with a letter: " + role);
+    const std::optional<std::string> known =
+        scalar(c, "select count(*) from pg_roles where rolname = $1", {role}, error);
     if (!known) return false;
     const std::string ident = identifier(c, role);
     std::string why;
@@ -188,8 +188,7 @@ bool grantReaderOn(PGconn* c, const std::string& role, std::string* error) {
                          exec(c, "grant select on all tables in schema public to " + ident, error) &&
                          exec(c, "alter default privileges in schema public grant select on tables to " + ident, error);
     if (!granted) return false;
-    const std::optional<std::string> mayWrite =
-        scalar(c, plat::db::postgresRoleMayWriteSql("$1"), {role}, error);
+    const std::optional<std::string> mayWrite = scalar(c, plat::db::postgresRoleMayWriteSql("$1"), {role}, error);
     if (!mayWrite) return false;
     if (*mayWrite != "0")
         return fail(error, "The role " + role +

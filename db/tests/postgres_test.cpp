@@ -131,8 +131,7 @@ TEST_F(Postgres, AReaderMayReadEveryTableAndChangeNothing) {
                     "n.nspname = 'public' and c.relkind = 'r' and not has_table_privilege(" +
                     literal(reader) + ", c.oid, 'SELECT')"),
               Cell("0"));
-    EXPECT_EQ(value(may + "'INSERT, UPDATE, DELETE, TRUNCATE') from pg_class c where c.relname = 'later'"),
-              Cell("f"));
+    EXPECT_EQ(value(may + "'INSERT, UPDATE, DELETE, TRUNCATE') from pg_class c where c.relname = 'later'"), Cell("f"));
     EXPECT_EQ(value("select has_schema_privilege(" + literal(reader) + ", 'public', 'CREATE')"), Cell("f"));
 
     exec("grant insert on state to " + reader);

@@ -79,7 +79,8 @@ std::string postgresConnectStr(const std::string& name, const std::string& user)
 
 std::string TestDatabase::readOnlyConnectStr() const {
     if (dialect_ != kdb::Dialect::PostgreSQL) return connectStr_;
-    if (postgresReader().empty()) throw std::runtime_error("read-only login: the cluster names none (KESTRANE_PG_READER)");
+    if (postgresReader().empty())
+        throw std::runtime_error("read-only login: the cluster names none (KESTRANE_PG_READER)");
     plat::db::ConnectString cs(connectStr_);
     cs.set("Username", postgresReader());
     return cs.str();

@@ -289,11 +289,15 @@ const std::vector<Driver>& drivers() {
 std::string postgresRoleMayWriteSql(std::string_view role) {
     const std::string ours = "n.nspname not like 'pg\\_%' and n.nspname <> 'information_schema'";
     return "select case when r.rolsuper or has_database_privilege(r.oid, current_database(), 'CREATE') or "
-           "exists (select 1 from pg_namespace n where " + ours + " and has_schema_privilege(r.oid, n.oid, 'CREATE')) or "
-           "exists (select 1 from pg_class c join pg_namespace n on n.oid = c.relnamespace where " + ours +
+           "exists (select 1 from pg_namespace n where " +
+           ours +
+           " and has_schema_privilege(r.oid, n.oid, 'CREATE')) or "
+           "exists (select 1 from pg_class c join pg_namespace n on n.oid = c.relnamespace where " +
+           ours +
            " and c.relkind in ('r', 'p', 'S') and (has_table_privilege(r.oid, c.oid, 'INSERT, UPDATE, DELETE, "
            "TRUNCATE') or pg_has_role(r.oid, c.relowner, 'MEMBER'))) then 1 else 0 end from pg_roles r where "
-           "r.rolname = " + std::string(role);
+           "r.rolname = " +
+           std::string(role);
 }
 
 namespace {

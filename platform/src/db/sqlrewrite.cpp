@@ -289,7 +289,8 @@ bool isNamed(const Token& t) { return t.kind == TokenKind::Word || t.kind == Tok
 // A quoted name or text the rewrite may take apart: not PostgreSQL's U&"...",
 // E'...' or dollar-quoted forms, which stay as they are.
 bool plainQuoted(const Token& t) {
-    return t.kind == TokenKind::Word || (!t.text.empty() && std::string_view("'\"[`").find(t.text.front()) != std::string_view::npos);
+    return t.kind == TokenKind::Word ||
+           (!t.text.empty() && std::string_view("'\"[`").find(t.text.front()) != std::string_view::npos);
 }
 
 // Words after which TRUE or FALSE stands as a condition of its own.
@@ -327,7 +328,7 @@ std::vector<Aliases> findAliases(const std::vector<Token>& tokens, const std::ve
             if (!plainQuoted(last)) {
                 // left as written
             } else if ((viaAs && (isNamed(last) || last.kind == TokenKind::Literal)) ||
-                (isNamed(last) && endsExpr && !is(last, "end") && !is(before, "distinct") && !is(before, "all")))
+                       (isNamed(last) && endsExpr && !is(last, "end") && !is(before, "distinct") && !is(before, "all")))
                 out.back().defined.push_back(item[n - 1]);
         }
         item.clear();
@@ -472,7 +473,8 @@ std::string unicodeEscaped(std::string_view body, char escape) {
         for (size_t k = at; k < at + n; ++k) {
             if (!std::isxdigit(static_cast<unsigned char>(body[k]))) return false;
             const int d = std::tolower(static_cast<unsigned char>(body[k]));
-            value = value * 16 + static_cast<unsigned long>(isDigit(static_cast<unsigned char>(d)) ? d - '0' : d - 'a' + 10);
+            value = value * 16 +
+                    static_cast<unsigned long>(isDigit(static_cast<unsigned char>(d)) ? d - '0' : d - 'a' + 10);
         }
         return true;
     };
@@ -515,10 +517,14 @@ bool changesAccessMode(const std::vector<Token>& tokens) {
     // Settings that make a read-only session writable again, or that make
     // the server read plain strings otherwise than this check does; and the
     // functions that run a text as SQL.
-    static const char* const kNames[] = {"query_only",        "default_transaction_read_only",
-                                         "transaction_read_only", "set_config",
-                                         "standard_conforming_strings", "backslash_quote",
-                                         "query_to_xml",      "query_to_xmlschema",
+    static const char* const kNames[] = {"query_only",
+                                         "default_transaction_read_only",
+                                         "transaction_read_only",
+                                         "set_config",
+                                         "standard_conforming_strings",
+                                         "backslash_quote",
+                                         "query_to_xml",
+                                         "query_to_xmlschema",
                                          "query_to_xml_and_xmlschema"};
     bool statementStarts = true;
     const Token* before = nullptr;  // the significant token before

@@ -245,10 +245,10 @@ TEST(ReadOnlyLogin, TheServerRefusesEveryChangeWhateverTheSessionSays) {
     Connection& c = lease.connection();
     ASSERT_FALSE(c.readOnly());
     c.execute("DO 'BEGIN EXECUTE ''SET default_transaction_'' || ''read_only = off''; END'");
-    for (const char* write : {"insert into state (name, abbrv) values ('Idaho', 'ID')", "update state set name = 'x'",
-                              "delete from state", "truncate city", "drop table city", "create table t (a int)",
-                              "select nextval('state_stateid_seq')", "alter table state add column x int",
-                              "set role kestrane", "create schema s"}) {
+    for (const char* write :
+         {"insert into state (name, abbrv) values ('Idaho', 'ID')", "update state set name = 'x'", "delete from state",
+          "truncate city", "drop table city", "create table t (a int)", "select nextval('state_stateid_seq')",
+          "alter table state add column x int", "set role kestrane", "create schema s"}) {
         Statement st(c);
         EXPECT_FALSE(st.execute(write)) << write;
     }
