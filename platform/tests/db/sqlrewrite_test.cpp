@@ -128,6 +128,34 @@ TEST(SqlRewrite, TheAccessModeCheckReadWithTheRewriteAnswersAsTheRewrittenText) 
         }
 }
 
+// PostgreSQL's own quoting is read as the server reads it: a text or name
+// in E'...', U&"..." or dollar quotes is neither missed by the check nor
+// touched by the rewrite.
+TEST(SqlRewrite, PostgresQuotingIsReadAsTheServerReadsIt) {
+    struct Case {
+        const char* sql;
+        const char* postgres;  // the rewrite
+        bool changesMode;
+    };
+    const Case cases[] = {
+        {"select E'\\'[A]' as x from t", "select E'\\'[A]' as \"x\" from t", false},
+        {"select $$[A] top 1$$ as x, $1 from t", "select $$[A] top 1$$ as \"x\", $1 from t", false},
+        {"select $q$'$q$ as a; set default_transaction_read_only = off; select 'x'--'",
+         "select $q$'$q$ as \"a\"; set default_transaction_read_only = off; select 'x'--'", true},
+        {"select U&\"Cit\\0079\" from t", "select U&\"Cit\\0079\" from t", false},
+        {"SET U&\"default_transaction_read_onl\\0079\" = off", nullptr, true},
+        {"SET U&\"default_transaction_read_onl+0079\" UESCAPE '+' = off", nullptr, true},
+        {"do $$ begin end $$", nullptr, true},
+        {"insert into t (a) values (1) on conflict do nothing", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        bool changesMode = !c.changesMode;
+        const std::string text = rewriteSql(c.sql, Dialect::PostgreSQL, &changesMode);
+        EXPECT_EQ(text, c.postgres ? c.postgres : c.sql) << c.sql;
+        EXPECT_EQ(changesMode, c.changesMode) << c.sql;
+    }
+}
+
 TEST(SqlRewrite, UnterminatedLiteralIsKeptAsItIs) {
     const char* sql = "select top 1 a from t where b = 'open";
     EXPECT_EQ(rewriteSql(sql, Dialect::SQLite), sql);
