@@ -78,13 +78,13 @@ std::string postgresConnectStr(const std::string& name, const std::string& user)
 }  // namespace
 
 std::string TestDatabase::readOnlyConnectStr() const {
-    if (dialect_ != kdb::Dialect::PostgreSQL) return connectStr_;
-    if (postgresReader().empty())
-        throw std::runtime_error("read-only login: the cluster names none (KESTRANE_PG_READER)");
+    if (dialect_ != kdb::Dialect::PostgreSQL || !postgresReaderAvailable()) return connectStr_;
     plat::db::ConnectString cs(connectStr_);
     cs.set("Username", postgresReader());
     return cs.str();
 }
+
+bool TestDatabase::postgresReaderAvailable() { return postgresAvailable() && !postgresReader().empty(); }
 
 bool TestDatabase::postgresAvailable() { return !env("KESTRANE_PG_PORT").empty(); }
 

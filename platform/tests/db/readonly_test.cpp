@@ -237,7 +237,7 @@ KESTRANE_ON_EACH_DATABASE(ReadOnlyDesk);
 // the session was set, also with the statement check out of the way (the
 // connection here is a writing desk's, which checks nothing).
 TEST(ReadOnlyLogin, TheServerRefusesEveryChangeWhateverTheSessionSays) {
-    if (!TestDatabase::postgresAvailable()) GTEST_SKIP() << "no PostgreSQL cluster";
+    if (!TestDatabase::postgresReaderAvailable()) GTEST_SKIP() << "no PostgreSQL cluster with a read-only login";
     TestDatabase db = TestDatabase::fresh(kdb::Dialect::PostgreSQL);
     db.exec("insert into state (name, abbrv) values ('Utah', 'UT')");
     const auto before = testsupport::everyRow(db);
@@ -259,7 +259,7 @@ TEST(ReadOnlyLogin, TheServerRefusesEveryChangeWhateverTheSessionSays) {
 // log that the server will not hold the mode; on the reader's login it says
 // nothing of the kind.
 TEST(ReadOnlyLogin, ADeskOnALoginThatMayWriteSaysSoInTheLog) {
-    if (!TestDatabase::postgresAvailable()) GTEST_SKIP() << "no PostgreSQL cluster";
+    if (!TestDatabase::postgresReaderAvailable()) GTEST_SKIP() << "no PostgreSQL cluster with a read-only login";
     TestDatabase db = TestDatabase::fresh(kdb::Dialect::PostgreSQL);
     const std::string warning = "the server will not hold the read-only mode";
     setReadOnly(true);

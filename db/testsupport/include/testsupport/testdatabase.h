@@ -39,6 +39,8 @@ public:
     static TestDatabase existing(const std::string& connectStr);
     // Whether the tests are given a PostgreSQL cluster (KESTRANE_PG_PORT).
     static bool postgresAvailable();
+    // Whether it names a login with read rights only (KESTRANE_PG_READER).
+    static bool postgresReaderAvailable();
     TestDatabase(TestDatabase&& other) noexcept;
     TestDatabase& operator=(TestDatabase&&) = delete;
     ~TestDatabase();
@@ -50,7 +52,8 @@ public:
     const std::string& connectStr() const { return connectStr_; }
     // What a read-only workstation's profile stores: on PostgreSQL the same
     // database with the cluster's login that has read rights only
-    // (KESTRANE_PG_READER, scripts/pg-cluster); on SQLite connectStr().
+    // (KESTRANE_PG_READER, scripts/pg-cluster); on SQLite, or a cluster
+    // given without one, connectStr().
     std::string readOnlyConnectStr() const;
 
     // Each throws CDBException when the statement fails. exec writes also
