@@ -301,6 +301,42 @@ TEST_F(ProgressCopy, DoneWhileTheHostIsSilentStopsTheCopyAndLeavesTheOlderFile) 
     }
 }
 
+// "Cancel Transfer" of a quiet Put (a list run's copy) while the host is
+// silent, mid-file or after the last byte before its last answer: the copy
+// stops at that beat, as stopped by the user, and leaves nothing on the host.
+TEST_F(ProgressCopy, CancelTransferWhileTheHostIsSilentStopsAQuietPut) {
+    const std::string content = pattern(4 * 65535);
+    writeFile(local("C:\\data\\four.bin"), content);
+    for (const char* to : {"/slow.stall", "/quiet.mute"}) {
+        SCOPED_TRACE(to);
+        server_ = ftptest::startFtp(root_, "tester", "s3cret");
+        url_ = "ftp://127.0.0.1:" + std::to_string(server_->port());
+        ftp_ = connect();
+        auto dlg = quiet("C:\\data\\four.bin", to, static_cast<DWORD>(content.size()), FALSE);
+        HWND cancel = GetDlgItem(dlg->m_hWnd, kCancelTransfer);
+        int64_t clickedAt = -1;
+        plat::inet::setWaitHook([&] {
+            if (clickedAt < 0 && fs::exists(hostPath(std::string(to) + ".part.stalled"))) {
+                plat::ui::input::click(cancel, testsupport::itemCenter(cancel, -1));
+                clickedAt = plat::clock::nowMillis();
+            } else if (clickedAt >= 0) {
+                plat::clock::advance(1000);  // the part's clearing away, bounded by the clock
+            }
+            return true;
+        });
+        dlg->RunPut();
+        plat::inet::setWaitHook(nullptr);
+        ASSERT_GE(clickedAt, 0);
+        EXPECT_FALSE(dlg->m_bCompleted);
+        EXPECT_EQ(dlg->m_cError, "");
+        EXPECT_LE(plat::clock::nowMillis() - clickedAt, 5000 + 1000);
+        EXPECT_FALSE(fs::exists(hostPath(to)));
+        EXPECT_TRUE(desk.boxes().empty());
+        dlg.reset();
+        ftp_.reset();
+    }
+}
+
 // A Put whose host fell silent: clearing its part away keeps the window
 // answering, lasts five seconds of the platform's clock at most or until the
 // clerk presses Done, and leaves what the clerk was told of the Put as it was.
