@@ -170,13 +170,9 @@ LONG bookpageOrder::bookpageChange() {
     if (m_hDlg) showOnTab(false);
     setCursor(IDC_ARROW);
     if (m_hDlg && !(m_uState & 4u)) {
-        // The list the first fill read for the week on the calendars is not
-        // read again; a list of another week (the day moved on meanwhile), or
-        // none yet, is.
-        CTime start, end;
-        calendarsGet(&start, &end);
-        if (!m_weekListed || start != m_listedStart || end != m_listedEnd)
-            SendMessage(m_hDlg, WM_COMMAND, MAKEWPARAM(kDateRange, BN_CLICKED), 0);
+        // Read again, not the list of the start: another desk may have
+        // ordered since.
+        SendMessage(m_hDlg, WM_COMMAND, MAKEWPARAM(kDateRange, BN_CLICKED), 0);
         m_uState |= 4u;
     }
     return bookpage::bookpageChange();
@@ -515,10 +511,7 @@ INT_PTR bookpageOrder::onInitDialog(HWND dialog) {
 void bookpageOrder::firstFill(HWND dialog) {
     if (!m_firstFillDue) return;  // a list was filled meanwhile
     plat::ui::backend().poll();   // the window painted before the list is read
-    const unsigned long readBefore = m_listReads;
     SendMessage(dialog, WM_COMMAND, MAKEWPARAM(kDateRange, BN_CLICKED), 0);
-    // The list the page shows on its first showing, read while it was hidden.
-    m_weekListed = m_listReads != readBefore;
     listFilled(dialog);  // also when no list could be read
 }
 

@@ -249,9 +249,6 @@ private:
     LONG m_lListedUser = -1;
     unsigned m_uState = 1;
     bool m_firstFillDue = false;  // the page stays disabled until its first list is filled
-    CTime m_listedStart, m_listedEnd;
-    unsigned long m_listReads = 0;  // lists read into the page
-    bool m_weekListed = false;      // the first fill listed the week on the calendars
     bool m_bRightClickBusy = false;
     InHand m_in;
     kestraneOrderSheduling* m_pSchedule = nullptr;

@@ -73,9 +73,6 @@ double bookpageOrder::WaterOrderShowOrderList(HWND dialog, LONG userID, int user
                                      : "ORDER BY a.strt_dt, a.end_dt, a.updt_dt, a.waterorderID";
     const double total = d->bookpageShowOrderFind(dialog, kList, sql, 1, showEndDate, start, end, userFilter,
                                                   dateFilter, userID, gatesOnly, metersOnly);
-    m_listedStart = start;
-    m_listedEnd = end;
-    ++m_listReads;
     SetDlgItemText(dialog, kRangeTotal, figure(total, true));
     SetDlgItemText(dialog, kCount, number(static_cast<LONG>(SendDlgItemMessage(dialog, kList, LB_GETCOUNT, 0, 0))));
     listFilled(dialog);

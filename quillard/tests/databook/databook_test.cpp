@@ -163,15 +163,20 @@ TEST_P(DataBookTest, RoundsWithTheBooksDecimalPlaces) {
 
 KESTRANE_ON_EACH_DATABASE(DataBookTest);
 
-// The Order page reads the week's list once, after the window is up, and
-// takes input from then on; showing its tab later reads no list again.
-TEST_P(DataBookTest, TheOrderPageReadsTheWeeksListOnceAtStart) {
+// The Order page reads the week's list once the window is up and takes
+// input from then on; its tab's first showing reads the list again (another
+// desk may have ordered meanwhile), a later showing does not.
+TEST_P(DataBookTest, TheOrderPageReadsTheWeeksListAtStartAndAgainOnlyOnItsFirstShowing) {
     TestDatabase db = freshDatabase(GetParam());
     auto book = openDataBook(desk, db);
     desk.pump();
-    const long long before = plat::db::statementsRun();
+    long long before = plat::db::statementsRun();
     testsupport::Dialog page = book.page("Order");
     ASSERT_TRUE(page);
-    EXPECT_EQ(plat::db::statementsRun() - before, 0);
+    EXPECT_GT(plat::db::statementsRun() - before, 0);
     EXPECT_TRUE(IsWindowEnabled(page.hwnd()));
+    book.page("Meter");
+    before = plat::db::statementsRun();
+    book.page("Order");
+    EXPECT_EQ(plat::db::statementsRun() - before, 0);
 }

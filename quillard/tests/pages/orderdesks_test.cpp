@@ -36,6 +36,19 @@ const testsupport::DeskJob otherDesk("change the order", [](const std::string& d
     return changeTheOrder(desk, book.page("Order"), go, "2", "6");
 });
 
+// Places Smith's order of 5 a day over the week through the Order page.
+const testsupport::DeskJob placeAnOrder("place an order", [](const std::string& db, const testsupport::Go& go) {
+    testsupport::TestDesktop desk;
+    DataBook book(testsupport::TestDatabase::existing(db));
+    Dialog p = book.page("Order");
+    go();
+    lookUpUser(p, O::kUser, "Smith", "Smith, Ann");
+    p.selectAt(O::kHolding, 0);
+    p.type(O::kPerDay, "5");
+    p.click(kAdd);
+    return static_cast<int>(desk.boxes().size());
+});
+
 class OrderDesks : public PageTest {};
 
 }  // namespace
@@ -62,6 +75,29 @@ TEST_P(OrderDesks, ChangesOfOneOrderFromTwoDesksKeepTheHoldingAndTheOrderWhole) 
     EXPECT_EQ(theirs, kChanges);
     EXPECT_EQ(data.holdingUnits(holding) + db().scalarDouble("select waterOrder from WaterOrder"), 100.0);
     EXPECT_EQ(db().count("waterorderhist"), mine + theirs);
+}
+
+// The book read the week's orders as it opened; an order another desk
+// placed since is listed when the clerk first turns to the page.
+TEST_P(OrderDesks, TheFirstShowingListsAnOrderAnotherDeskPlacedAfterTheStart) {
+    AllocationData data(db());
+    data.user("Smith");
+    const LONG smith = id("select userID from users where nameL = 'Smith'");
+    data.holding(smith, data.sourceType(data.source("North Canal"), data.type("Irrigation", 2.5), 2.5), 40, 100);
+    desk.pump();  // what the start posted: the week's list read
+
+    testsupport::OtherDesk other("place an order", db().connectStr());
+    ASSERT_TRUE(other.start());
+    ASSERT_EQ(other.result(), 0) << "the other desk's order met a box";
+    ASSERT_EQ(db().count("WaterOrder"), 1);
+
+    Dialog p = page("Order");
+    lookUpUser(p, O::kUser, "Smith", "Smith, Ann");
+    const Items listed = p.items(O::kList);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_NE(listed[0].find("Smith, Ann"), std::string::npos) << listed[0];
+    EXPECT_EQ(p.text(O::kCount), "1");
+    EXPECT_EQ(p.text(O::kRangeTotal), "35.00");
 }
 
 KESTRANE_ON_EACH_DATABASE(OrderDesks);

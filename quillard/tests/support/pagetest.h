@@ -22,18 +22,8 @@ protected:
     void TearDown() override;
 
     Dialog dialog() const override { return book_->pageOnView(); }
-    // Clicks the tab with this caption: the page then on view. The Order
-    // page's list is read afresh on its first showing, by "Date Range"
-    // clicked off and on as a clerk does: the book read the week's list when
-    // it opened, before a test's own orders were in.
-    Dialog page(const std::string& caption) {
-        Dialog p = book_->page(caption);
-        if (caption == "Order" && !orderShown_) {
-            orderShown_ = true;
-            p.click(kOrderDateRange).click(kOrderDateRange);
-        }
-        return p;
-    }
+    // Clicks the tab with this caption: the page then on view.
+    Dialog page(const std::string& caption) { return book_->page(caption); }
     quillardbook& book() { return book_->book(); }
     HWND bookWindow() { return book_->book().GetSafeHwnd(); }
     // Inserts a row (values as SQL) and gives its key, through the district builder.
@@ -46,9 +36,7 @@ protected:
     bool readOnly_ = false;
 
 private:
-    static constexpr int kOrderDateRange = 1093;
     std::unique_ptr<DataBook> book_;
-    bool orderShown_ = false;
 };
 
 // What a person sees of the three editing buttons: Add, Save, Delete enabled.
