@@ -467,6 +467,13 @@ void Views::apply(View& view, unsigned changes) {
     }
     if (changes & (plat::ui::Visibility | plat::ui::Parent)) {
         w->setVisible((styleOf(hwnd) & WS_VISIBLE) != 0 && view.kind() != Kind::Hidden);
+        // A window shown as the active one (ShowWindow activates) comes in
+        // front of the others, as in Windows; a window system puts a window
+        // shown again, or made before, where it was among the others.
+        if (view.kind() == Kind::TopLevel && w->isVisible() && GetActiveWindow() == hwnd) {
+            w->raise();
+            w->activateWindow();
+        }
     }
     if ((changes & plat::ui::Focus) && GetFocus() == hwnd) focusPending_ = true;
 }
@@ -479,7 +486,11 @@ void Views::syncFocus() {
     QWidget* f = view ? view->focusWidget() : nullptr;
     if (!f || !f->isVisible()) return;
     focusPending_ = false;
-    if (!f->window()->isActiveWindow()) f->window()->activateWindow();
+    if (!f->window()->isActiveWindow()) {
+        // The window the program moved the focus into comes to the front.
+        f->window()->raise();
+        f->window()->activateWindow();
+    }
     // The control shows its focus mark however the focus came there: Qt's
     // styles draw it only in a window whose focus the keyboard moved (and
     // Qt forgets that at a click), while here the model moves the focus.
