@@ -24,7 +24,8 @@
 # beside it first); a download of a file, or an upload to a name, ending in
 # ".mute" or ".mute.part" once every byte has moved, before the host's last
 # answer (making "<file>.stalled" beside it first); any command after an upload to a name ending in ".dead"
-# or ".dead.part" failed, as one to ".drop" does (plain FTP only).
+# or ".dead.part" failed, as one to ".drop" does, and after a download of a
+# file ending in ".hush" (plain FTP only).
 import logging
 import os
 import socket
@@ -141,7 +142,8 @@ def falls_silent(basedir):
 # Names the host will not rename from or to.
 FIXED = (".fixed", ".fixed.part")
 
-# Set once an upload to a ".dead" name failed: the host answers nothing more.
+# Set once an upload to a ".dead" name failed or a ".hush" file was sent:
+# the host answers nothing more.
 dead = False
 
 
@@ -199,6 +201,11 @@ class CountingHandler(FTPHandler):
     def on_incomplete_file_received(self, file):
         global dead
         if file.endswith((".dead", ".dead.part")):
+            dead = True
+
+    def on_file_sent(self, file):
+        global dead
+        if file.endswith(".hush"):
             dead = True
 
     def ftp_RNFR(self, path):

@@ -13,6 +13,7 @@
 #include "brastow/corvaneftp.h"
 #include "platform/diaglog.h"
 #include "platform/files.h"
+#include "platform/inet.h"
 #include "servers.h"
 #include "testsupport/testhome.h"
 
@@ -70,6 +71,30 @@ TEST_F(FtpSession, ConnectsListsAndWorksWithFolders) {
     EXPECT_EQ(c->GetLastResponse().Left(3), "550");
     EXPECT_TRUE(ftp.URLClose());
     DestroyWindow(status);
+}
+
+// Closing a connection says goodbye to the host; a host that fell silent
+// since its last answer does not hold the caller: the wait hook beats
+// meanwhile and gives the goodbye up.
+TEST_F(FtpSession, ClosingAConnectionToAHostThatFellSilentEndsOnTheWaitHook) {
+    std::ofstream(root_ + "/bye.hush") << "last words";
+    CCorvaneFtp ftp;
+    ASSERT_TRUE(ftp.URLConnect(url_.c_str(), nullptr, "tester", "s3cret")) << ftp.m_FtpSess.m_szMessage;
+    CFtpConnection* c = ftp.m_FtpSess.m_pFtpConnection;
+    std::unique_ptr<CInternetFile> file(c->OpenFile("/bye.hush", GENERIC_READ, FTP_TRANSFER_TYPE_BINARY, 1));
+    std::string got;
+    char buffer[64];
+    while (UINT n = file->Read(buffer, sizeof buffer)) got.append(buffer, n);
+    file->Close();
+    EXPECT_EQ(got, "last words");  // and the host's last answer came
+    int beats = 0;
+    plat::inet::setWaitHook([&] {
+        ++beats;
+        return false;
+    });
+    c->Close();
+    plat::inet::setWaitHook(nullptr);
+    EXPECT_EQ(beats, 1);
 }
 
 TEST_F(FtpSession, AListingLineThatDoesNotReadIsSkippedAndLoggedAndTheRestStands) {

@@ -298,16 +298,31 @@ struct FtpLink {
     std::mutex socketsMutex;
     std::set<curl_socket_t> sockets;  // opened by libcurl for this link, not yet closed
 
+    // Closing says goodbye (QUIT) on a live connection and libcurl waits for
+    // the answer, blocking: on the performer, about a second at most while
+    // the wait hook beats (false ends it at once); then the sockets are shut
+    // down. The answer is not needed.
     ~FtpLink() {
         if (performing) {
             shutDownSockets();
             performer.wait();
         }
-        if (easy) {
-            if (multi) curl().multi_remove_handle(multi, easy);
-            curl().easy_cleanup(easy);
+        performer.start([this] {
+            if (easy) {
+                if (multi) curl().multi_remove_handle(multi, easy);
+                curl().easy_cleanup(easy);
+            }
+            if (multi) curl().multi_cleanup(multi);
+        });
+        constexpr int kGoodbyeBeats = 10;
+        for (int beats = 0; !performer.waitFor(100);) {
+            if (++beats >= kGoodbyeBeats || (t_waitHook && !t_waitHook())) {
+                shutDownSockets();
+                performer.wait();
+                break;
+            }
         }
-        if (multi) curl().multi_cleanup(multi);
+        tracer.deliver();
     }
 
     void prepare(const std::string& url) {
