@@ -129,6 +129,9 @@ void CALLBACK tickThroughAPrint(HWND, UINT, UINT_PTR, DWORD) {
     if (running && !g_run->cancelClicked && g_run->counts.size() >= 10) clickCancel(*g_run, running);
 }
 
+// Only notes what the clerk sees.
+void CALLBACK tickOnly(HWND, UINT, UINT_PTR, DWORD) { noteTick(*g_run); }
+
 // The count stays at 0 while the database works: the window is asked to
 // paint it again at each tick, and Cancel comes after a few ticks.
 void CALLBACK tickBeforeFirstRow(HWND, UINT, UINT_PTR, DWORD) {
@@ -261,6 +264,53 @@ TEST(ConsoleRunOnScreen, ALongOrderReportOfTheReportsPageKeepsTheWindowAnswering
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
     host.screen.grab(host.window, "reportsrun-cancelled.png");
+}
+
+// At the end of a long run the window is the clerk's at once: at the first
+// turn of Qt's loop after the run the "Running" window is gone and the menu
+// bar takes clicks, while the report of 20,000 rows still comes into the
+// result view a part at a time; File opens meanwhile, and the view ends
+// with the whole report.
+TEST(ConsoleRunOnScreen, TheWindowAnswersAtOnceWhileALongReportComesIntoItsView) {
+    HostOnScreen host;
+    fillStates(20000);
+    host.chooseMenu("Books", "SQL Console");
+    host.clickTab("Query");
+    host.screen.type(host.control(2026), "select stateID, name from state order by stateID;");
+    QWidget* execute = host.screen.widget(host.control(2028));
+    ASSERT_NE(execute, nullptr);
+    const DuringRun during = watched(host, tickOnly, [&] {
+        // The click reaches the program, which runs the statement.
+        QTest::mouseClick(execute, Qt::LeftButton, Qt::NoModifier, execute->rect().center());
+        plat::ui::runQueueDry();
+    });
+    ASSERT_GT(during.ticksWhileRunning, 0) << "no Running window";
+
+    host.screen.desktop().sync();  // the first turn of the loop after the run
+    EXPECT_EQ(FindWindow(nullptr, "Running"), nullptr);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->isVisible() && w->windowTitle() == "Running") << "a picture of Running stays";
+    auto* bar = host.screen.widget(host.window)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isEnabled());
+    auto* edit = host.screen.widgetAs<QTextEdit>(host.control(2035));
+    ASSERT_NE(edit, nullptr);
+    const int whole = GetWindowTextLength(host.control(2035));
+    ASSERT_GT(whole, 500'000);
+    auto inView = [edit] { return edit->document()->characterCount() - 1; };
+    EXPECT_LT(inView(), whole) << "the whole report was laid out before the window answered";
+
+    QAction* file = hosttest::detail::actionNamed(bar, "File");
+    ASSERT_TRUE(file && file->menu());
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file).center());
+    EXPECT_TRUE(file->menu()->isVisible());
+    EXPECT_LT(inView(), whole);
+    QTest::keyClick(file->menu(), Qt::Key_Escape);
+
+    host.screen.settle();
+    EXPECT_EQ(inView(), whole);
+    EXPECT_TRUE(edit->toPlainText().contains("State 20000"));
+    EXPECT_EQ(host.screen.desktop().questionsAsked(), 0);
 }
 
 // The SQL console lists the states into a rich report view made to hold

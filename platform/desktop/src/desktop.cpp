@@ -98,6 +98,8 @@ void Desktop::sync() {
     views().flush();
 }
 
+bool Desktop::catchingUp() const { return views().catchingUp(); }
+
 int Desktop::run() {
     MSG m{};
     while (GetMessage(&m, nullptr, 0, 0)) {

@@ -5,12 +5,18 @@
 // the model like any key, and the model's protection refuses it; the user's
 // mouse selection in Qt becomes the model's selection, and the model's
 // selection is shown in Qt.
+//
+// A long text comes into Qt a slice at a time: the first slice at once, each
+// further one from Qt's loop (a zero timer). Qt lays out what each slice adds
+// as it is added, so a report of a megabyte is never laid out in one go on
+// the window's thread: between two slices the window paints and takes input.
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -22,6 +28,10 @@
 namespace plat::desktop {
 
 namespace {
+
+// What one slice of a long text adds to Qt's document: as much as Qt lays out
+// in well under the 40 ms a window may stay still.
+constexpr size_t kSliceCharacters = 8 * 1024;
 
 QTextCharFormat qtFormat(const plat::rich::CharFormat& f) {
     LOGFONT lf = plat::rich::logFontOf(f, 96);
@@ -66,7 +76,8 @@ private:
 
 class RichView : public View {
 public:
-    RichView(HWND hwnd, QWidget* parent) : View(hwnd, Kind::RichEdit), edit_(new QTextEdit(parent)) {
+    RichView(HWND hwnd, QWidget* parent)
+        : View(hwnd, Kind::RichEdit), edit_(new QTextEdit(parent)), next_(new QTimer(edit_)) {
         widget_ = edit_;
         edit_->setContextMenuPolicy(Qt::NoContextMenu);
         edit_->setAcceptDrops(false);
@@ -74,15 +85,27 @@ public:
         edit_->setAcceptRichText(false);
         edit_->setLineWrapMode(QTextEdit::NoWrap);  // the control does not wrap on screen
         edit_->document()->setDocumentMargin(1);
+        next_->setSingleShot(true);
+        QObject::connect(next_, &QTimer::timeout, edit_, [this] { fillSlice(); });
         QObject::connect(edit_, &QTextEdit::selectionChanged, edit_, [this] { userSelected(); });
         QObject::connect(edit_, &QTextEdit::cursorPositionChanged, edit_, [this] { userSelected(); });
         // A view out of sight is rebuilt once it is shown, not at every
-        // change: a long run writing into it costs no rebuild per row.
+        // change: a long run writing into it costs no rebuild per row. While
+        // a run keeps the desktop painted, the rebuild waits for its end
+        // like any change of the text (heldWhileBusy).
         onShow_.reset(new OnShow([this] {
-            if (plat::rich::Document* doc = plat::rich::documentOf(hwnd_); doc && doc->revision() != shown_)
+            plat::rich::Document* doc = plat::rich::documentOf(hwnd_);
+            if (!doc || doc->revision() == shown_) return;
+            if (views().busy())
+                views().windowChanged(hwnd_, plat::ui::Contents);
+            else
                 refresh(plat::ui::Contents);
         }));
         edit_->installEventFilter(onShow_.get());
+    }
+    // The widget goes later (deleteLater): no slice may come after the view.
+    ~RichView() override {
+        if (widget_) next_->stop();
     }
     QWidget* focusWidget() const override { return edit_; }
     // Qt makes the selection; keys still go to the model through the input filter.
@@ -90,6 +113,10 @@ public:
         if (press && GetFocus() != hwnd_) SetFocus(hwnd_);
         return false;
     }
+    // A run writing into a view in sight would have Qt take its whole text
+    // again at every step: the text is taken once, when the run is over.
+    unsigned heldWhileBusy() const override { return plat::ui::Text | plat::ui::Contents; }
+    bool catchingUp() const override { return fill_ != nullptr; }
     void refresh(unsigned changes) override {
         plat::rich::Document* doc = plat::rich::documentOf(hwnd_);
         if (!doc) return;
@@ -102,57 +129,114 @@ public:
             edit_->setVerticalScrollBarPolicy((style & WS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
             edit_->setHorizontalScrollBarPolicy((style & WS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         }
-        const bool stale = doc->revision() != shown_ || (changes & (plat::ui::Font | plat::ui::Style));
-        if (stale && !edit_->isVisible())
+        const bool reformat = changes & (plat::ui::Font | plat::ui::Style);
+        const bool stale = reformat || ((changes & (plat::ui::Text | plat::ui::Contents)) && doc->revision() != shown_);
+        if (stale && !edit_->isVisible()) {
+            fill_.reset();
             shown_ = ~0ull;  // rebuilt when shown
-        else if (stale) {
+        } else if (stale) {
             rebuild(*doc);
             shown_ = doc->revision();
         }
-        CHARRANGE sel = doc->selection();
-        QTextCursor c = edit_->textCursor();
-        int end = edit_->document()->characterCount() - 1;
-        c.setPosition(std::clamp<int>(sel.cpMin, 0, end));
-        c.setPosition(std::clamp<int>(sel.cpMax, 0, end), QTextCursor::KeepAnchor);
-        edit_->setTextCursor(c);
+        if (!fill_) showSelection(*doc);  // else once the text is whole
         refreshing_ = false;
     }
 
 private:
+    // The text being taken into Qt: what the model held when it began, and
+    // how far it has come.
+    struct Fill {
+        plat::rich::Content content;
+        size_t run = 0, offset = 0, para = 0;
+        // The place the view was scrolled to, taken back as soon as the text
+        // reaches it, unless the user scrolls meanwhile.
+        int scrollTo = 0, scrolled = 0;
+        bool keepScroll = true;
+    };
+
     void rebuild(const plat::rich::Document& doc) {
-        int vscroll = edit_->verticalScrollBar()->value();
+        auto fill = std::make_unique<Fill>();
+        fill->content = doc.content(0, doc.length());
+        // A rebuild over one still filling keeps the place the first one kept.
+        fill->scrollTo = fill_ && fill_->keepScroll ? fill_->scrollTo : edit_->verticalScrollBar()->value();
+        fill_ = std::move(fill);
+        next_->stop();
+        {
+            QSignalBlocker block(edit_);
+            edit_->document()->clear();
+            QTextCursor c(edit_->document());
+            alignBlock(c);
+        }
+        fillSlice();
+    }
+    void alignBlock(QTextCursor& c) {
+        QTextBlockFormat bf = c.blockFormat();
+        const auto& paras = fill_->content.paras;
+        bf.setAlignment(qtAlignment(fill_->para < paras.size() ? paras[fill_->para].alignment : PFA_LEFT));
+        c.setBlockFormat(bf);
+    }
+    // Adds the next kSliceCharacters of the text at the end of Qt's, as one
+    // change (so Qt lays them out once); the next slice comes from Qt's loop.
+    void fillSlice() {
+        if (!fill_) return;
         QSignalBlocker block(edit_);
-        plat::rich::Content content = doc.content(0, doc.length());
-        QTextDocument* qdoc = edit_->document();
-        qdoc->clear();
-        QTextCursor c(qdoc);
-        size_t para = 0;
-        auto align = [&] {
-            QTextBlockFormat bf = c.blockFormat();
-            WORD a = para < content.paras.size() ? content.paras[para].alignment : PFA_LEFT;
-            bf.setAlignment(qtAlignment(a));
-            c.setBlockFormat(bf);
-        };
-        align();
-        for (const auto& run : content.runs) {
-            QTextCharFormat f = qtFormat(run.format);
+        QScrollBar* bar = edit_->verticalScrollBar();
+        if (fill_->keepScroll && bar->value() != fill_->scrolled) fill_->keepScroll = false;  // the user scrolled
+        Fill& f = *fill_;
+        QTextCursor c(edit_->document());
+        c.movePosition(QTextCursor::End);
+        c.beginEditBlock();
+        size_t budget = kSliceCharacters;
+        while (f.run < f.content.runs.size() && budget > 0) {
+            const plat::rich::Run& run = f.content.runs[f.run];
+            const QTextCharFormat format = qtFormat(run.format);
+            const size_t end = std::min(run.text.size(), f.offset + budget);
             QString piece;
-            for (unsigned char ch : run.text) {
+            for (size_t i = f.offset; i < end; ++i) {
+                const auto ch = static_cast<unsigned char>(run.text[i]);
                 if (ch == '\r') {
-                    c.insertText(piece, f);
+                    c.insertText(piece, format);
                     piece.clear();
-                    c.insertBlock(QTextBlockFormat(), f);
-                    ++para;
-                    align();
+                    c.insertBlock(QTextBlockFormat(), format);
+                    ++f.para;
+                    alignBlock(c);
                 } else if (ch == '\f') {
                     piece.append(QChar(0x21A1));  // the page break, one character as in the model
                 } else {
                     piece.append(QChar(static_cast<char16_t>(plat::cp1252::toUnicode(ch))));
                 }
             }
-            c.insertText(piece, f);
+            c.insertText(piece, format);
+            budget -= end - f.offset;
+            f.offset = end;
+            if (f.offset == run.text.size()) {
+                ++f.run;
+                f.offset = 0;
+            }
         }
-        edit_->verticalScrollBar()->setValue(vscroll);
+        c.endEditBlock();
+        if (f.keepScroll) {
+            bar->setValue(f.scrollTo);
+            f.scrolled = bar->value();
+        }
+        if (f.run < f.content.runs.size()) {
+            next_->start(0);
+            return;
+        }
+        fill_.reset();
+        if (plat::rich::Document* doc = plat::rich::documentOf(hwnd_)) {
+            refreshing_ = true;
+            showSelection(*doc);
+            refreshing_ = false;
+        }
+    }
+    void showSelection(const plat::rich::Document& doc) {
+        CHARRANGE sel = doc.selection();
+        QTextCursor c = edit_->textCursor();
+        int end = edit_->document()->characterCount() - 1;
+        c.setPosition(std::clamp<int>(sel.cpMin, 0, end));
+        c.setPosition(std::clamp<int>(sel.cpMax, 0, end), QTextCursor::KeepAnchor);
+        edit_->setTextCursor(c);
     }
     void userSelected() {
         if (refreshing_ || !IsWindow(hwnd_)) return;
@@ -167,7 +251,9 @@ private:
     }
 
     QTextEdit* edit_;
+    QTimer* next_;  // the next slice of a fill
     std::unique_ptr<OnShow> onShow_;
+    std::unique_ptr<Fill> fill_;
     uint64_t shown_ = ~0ull;
     bool refreshing_ = false;
 };

@@ -530,6 +530,10 @@ void Views::flush() {
     flushing_ = false;
 }
 
+bool Views::catchingUp() const {
+    return std::any_of(views_.begin(), views_.end(), [](const auto& v) { return v.second->catchingUp(); });
+}
+
 void Views::adoptExisting() {
     std::vector<HWND> order;
     for (HWND t = GetTopWindow(nullptr); t; t = GetWindow(t, GW_HWNDNEXT)) order.push_back(t);

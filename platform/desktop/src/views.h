@@ -65,6 +65,9 @@ public:
     // lay out all its rows again at each step is brought up to date once,
     // when the run is over.
     virtual unsigned heldWhileBusy() const { return 0; }
+    // Still taking what the model holds a part at a time, from Qt's loop (a
+    // long text): the view shows only the first part yet.
+    virtual bool catchingUp() const { return false; }
     // The window and client point of a mouse event at `pos` of `child` (a
     // widget inside this view); false to leave the event to Qt (scroll bars).
     virtual bool mapMouse(QWidget* child, QPoint pos, HWND* target, POINT* point, bool press);
@@ -102,6 +105,9 @@ public:
     // While busy (a long run pumping), flushes keep back the changes views
     // hold (View::heldWhileBusy); the first flush after applies them.
     void setBusy(bool busy) { busy_ = busy; }
+    bool busy() const { return busy_; }
+    // A view is still taking its contents a part at a time (View::catchingUp).
+    bool catchingUp() const;
     // Views of the windows that exist now (the desktop view starting late).
     void adoptExisting();
     void clear();

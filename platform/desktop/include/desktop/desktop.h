@@ -29,6 +29,9 @@ public:
 
     // Brings the views up to date and runs what Qt has waiting, without waiting.
     void sync();
+    // A view still takes what the model holds a part at a time, one part at
+    // each turn of Qt's loop (a long text coming into a rich edit).
+    bool catchingUp() const;
     // The program's message loop (GetMessage, the message filter, translate,
     // dispatch) until WM_QUIT; answers WM_QUIT's exit code.
     int run();

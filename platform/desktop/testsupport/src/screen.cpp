@@ -114,11 +114,14 @@ Screen::~Screen() {
 }
 
 void Screen::settle() {
-    for (int round = 0; round < 100; ++round) {
+    // A long text comes into a view a part at each turn of Qt's loop: those
+    // turns are rest too, however many, once the program's queue is empty.
+    for (int round = 0, busy = 0; busy < 100 && round < 100000; ++round) {
         desktop_->sync();
         int handled = plat::ui::runQueueDry();
         desktop_->sync();
-        if (handled == 0) return;
+        if (handled == 0 && !desktop_->catchingUp()) return;
+        if (handled > 0) ++busy;
     }
     ADD_FAILURE() << "the desktop never came to rest";
 }

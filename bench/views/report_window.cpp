@@ -1,0 +1,212 @@
+// How kestrane40's own Qt window answers around a long report, for
+// bench/run-district:
+//   bench_report_window <database file or connect string> [<from yyyy-mm-dd> <to yyyy-mm-dd>]
+// kestrane40 as it starts (the desktop, offscreen unless QT_QPA_PLATFORM
+// says, the real fonts, its books), Books > Reports, the Reports page's
+// calendars set to the range (default 2026-07-12 to 2026-07-18), "As User"
+// and the source types as the page starts (checked, every one selected), and
+// its "Order" clicked (BM_CLICK, from Qt's loop as a click reaches it), so
+// Order (As User) runs into the result view of the real text widget. A 5 ms
+// Qt timer ticks throughout, in the program's own message loop: the longest
+// gap between its ticks during the run (the click until the run gives the
+// window back) and after it (until the result view shows the whole text and
+// the window has nothing left to do); at the first tick after the run a click
+// on File is posted to the menu bar as the window system posts one (once the
+// bar takes clicks again), and the time until its menu is open is noted. To stdout the characters shown; to
+// stderr
+//   the run: <wall s> s wall, <CPU s> s CPU, longest pause <ms> ms
+//   after the run: longest pause <ms> ms, the view whole after <s> s, File open after <ms> ms
+// (BENCH_GAPS=<ms>: every gap over that many ms, and when it came). Run it in a home of
+// its own (XDG_CONFIG_HOME, XDG_DATA_HOME): it writes the connect string to the settings.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTextEdit>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "printfigures.h"
+#include "brastow/brastowapp.h"
+#include "desktop/desktop.h"
+#include "host/books.h"
+#include "host/mainframe.h"
+#include "host/startup.h"
+#include "platform/commoncontrols.h"
+#include "platform/clock.h"
+
+namespace {
+
+constexpr int kListOrder = 1381;  // the Reports page's "Order" over the list
+constexpr int kResultView = 2035;  // the result page's view
+
+bool dayOf(const char* text, SYSTEMTIME* day) {
+    int y = 0, m = 0, d = 0;
+    if (std::sscanf(text, "%d-%d-%d", &y, &m, &d) != 3) return false;
+    *day = SYSTEMTIME{};
+    day->wYear = static_cast<WORD>(y);
+    day->wMonth = static_cast<WORD>(m);
+    day->wDay = static_cast<WORD>(d);
+    return true;
+}
+
+HWND childWithId(HWND parent, int id) {
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(c) == id && IsWindowVisible(c)) return c;
+        if (HWND found = childWithId(c, id)) return found;
+    }
+    return nullptr;
+}
+
+// The page's two calendars, in the order it made them (start, end).
+void calendarsOf(HWND page, HWND* start, HWND* end) {
+    *start = *end = nullptr;
+    for (HWND c = GetWindow(page, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[32] = {};
+        GetClassName(c, cls, sizeof cls);
+        if (std::string(cls) != MONTHCAL_CLASS) continue;
+        (*start ? *end : *start) = c;
+    }
+    // The list of children is in z-order, the last made on top.
+    if (*start && *end) std::swap(*start, *end);
+}
+
+struct Watch {
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 clicked = -1, runEnded = -1, whole = -1, filePosted = -1, fileOpen = -1;
+    qint64 longestInRun = 0, longestAfter = 0;
+    bool trace = std::getenv("BENCH_GAPS") != nullptr;
+    HWND frame = nullptr, view = nullptr;
+    QMenuBar* bar = nullptr;
+    plat::desktop::Desktop* desktop = nullptr;
+    long long shown = 0;
+
+    void tick() {
+        const qint64 now = clock.elapsed();
+        const qint64 gap = now - last;
+        if (trace && gap > std::atoi(std::getenv("BENCH_GAPS")))
+            std::fprintf(stderr, "gap %lld ms at %lld ms (%s)\n", static_cast<long long>(gap),
+                         static_cast<long long>(last), runEnded < 0 ? "in the run" : "after the run");
+        if (clicked >= 0 && runEnded < 0)
+            longestInRun = std::max(longestInRun, gap);
+        else if (runEnded >= 0 && whole < 0)
+            longestAfter = std::max(longestAfter, gap);
+        last = now;
+        if (runEnded < 0 || whole >= 0) return;
+        if (filePosted < 0 && bar->isEnabled()) postFileClick();
+        if (fileOpen < 0 && QApplication::activePopupWidget()) {
+            fileOpen = now;
+            QApplication::activePopupWidget()->close();
+        }
+        if (viewWhole() && fileOpen >= 0) {
+            whole = now;
+            PostMessage(frame, WM_CLOSE, 0, 0);
+        }
+    }
+    // The result view's widget holds the model's whole text.
+    bool viewWhole() {
+        if (!view || !IsWindow(view)) view = childWithId(frame, kResultView);
+        auto* edit = view ? qobject_cast<QTextEdit*>(desktop->widget(view)) : nullptr;
+        if (!edit || !edit->isVisible()) return false;
+        shown = GetWindowTextLength(view);
+        return edit->document()->characterCount() - 1 == shown;
+    }
+    void postFileClick() {
+        filePosted = clock.elapsed();
+        QAction* file = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->text().remove('&') == "File") file = a;
+        if (!file) return;
+        const QPointF at = bar->actionGeometry(file).center();
+        const QPointF global = bar->mapToGlobal(at);
+        QCoreApplication::postEvent(
+            bar, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                         Qt::NoButton, Qt::NoModifier));
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    plat::desktop::Desktop desktop(argc, argv);
+    SYSTEMTIME from{}, to{};
+    const bool dated = argc == 4 && dayOf(argv[2], &from) && dayOf(argv[3], &to);
+    if (argc != 2 && !dated) {
+        std::fprintf(stderr, "usage: %s <database file or connect string> [<from yyyy-mm-dd> <to yyyy-mm-dd>]\n",
+                     argv[0]);
+        return 2;
+    }
+    if (!dated) {
+        dayOf("2026-07-12", &from);
+        dayOf("2026-07-18", &to);
+    }
+    desktop.setUnattended(true);
+    host::useScreenFonts();
+    plat::sleeps::setRecording(true);
+    const std::string given = argv[1];
+    BrastowApp.writeProfileString(
+        "ConnectStr",
+        (given.find('=') != std::string::npos ? given : "Driver=SQLite3;Database=" + given + ";").c_str());
+    host::Options options;
+    host::MainFrame* frame = host::start(options, host::libraryBooks());
+    if (!frame) return 1;
+    desktop.sync();
+    const std::vector<host::BookEntry>& books = host::libraryBooks();
+    size_t reports = 0;
+    while (reports < books.size() && books[reports].caption != "&Reports") ++reports;
+    if (reports == books.size() || !frame->openBook(reports)) return 1;
+    desktop.sync();
+    // What the books posted while opening (the Order page's first list) is
+    // done before the click, as it is before anyone clicks.
+    for (MSG m; PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);) {
+        TranslateMessage(&m);
+        DispatchMessage(&m);
+    }
+    desktop.sync();
+    HWND order = childWithId(frame->m_hWnd, kListOrder);
+    HWND start = nullptr, end = nullptr;
+    if (order) calendarsOf(GetParent(order), &start, &end);
+    if (!order || !start || !end) {
+        std::fprintf(stderr, "the Reports page has no Order button or calendars\n");
+        return 1;
+    }
+    SendMessage(start, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&from));
+    SendMessage(end, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&to));
+
+    Watch watch;
+    watch.frame = frame->m_hWnd;
+    watch.desktop = &desktop;
+    watch.bar = desktop.widget(frame->m_hWnd)->findChild<QMenuBar*>();
+    if (!watch.bar) return 1;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&watch] { watch.tick(); });
+    double cpu = 0;
+    QTimer::singleShot(0, [&] {
+        cpu = benchfigures::cpuSeconds();
+        watch.clicked = watch.clock.elapsed();
+        SendMessage(order, BM_CLICK, 0, 0);
+        watch.runEnded = watch.clock.elapsed();
+        cpu = benchfigures::cpuSeconds() - cpu;
+    });
+    // A run that never gives the window back ends the bench, without figures.
+    QTimer::singleShot(600'000, [] { PostQuitMessage(1); });
+    watch.clock.start();
+    ticks.start(5);
+    desktop.run();
+    ticks.stop();
+
+    std::fprintf(stderr, "the run: %.3f s wall, %.3f s CPU, longest pause %.1f ms\n",
+                 static_cast<double>(watch.runEnded - watch.clicked) / 1000.0, cpu,
+                 static_cast<double>(watch.longestInRun));
+    std::fprintf(stderr, "after the run: longest pause %.1f ms, the view whole after %.3f s, File open after %.1f ms\n",
+                 static_cast<double>(watch.longestAfter), static_cast<double>(watch.whole - watch.runEnded) / 1000.0,
+                 static_cast<double>(watch.fileOpen - watch.filePosted));
+    std::printf("%lld characters\n", watch.shown);
+    return watch.whole >= 0 ? 0 : 1;
+}
