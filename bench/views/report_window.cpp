@@ -10,12 +10,14 @@
 // Qt timer ticks throughout, in the program's own message loop: the longest
 // gap between its ticks during the run (the click until the run gives the
 // window back) and after it (until the result view shows the whole text and
-// the window has nothing left to do); at the first tick after the run a click
+// the window has nothing left to do), with the most the window's thread ran
+// on a processor between two ticks (the pause's own work on a loaded
+// machine); at the first tick after the run a click
 // on File is posted to the menu bar as the window system posts one (once the
 // bar takes clicks again), and the time until its menu is open is noted. To stdout the characters shown; to
 // stderr
-//   the run: <wall s> s wall, <CPU s> s CPU, longest pause <ms> ms
-//   after the run: longest pause <ms> ms, the view whole after <s> s, File open after <ms> ms
+//   the run: <wall s> s wall, <CPU s> s CPU, longest pause <ms> ms (on a processor <ms> ms)
+//   after the run: longest pause <ms> ms (on a processor <ms> ms), the view whole after <s> s, File open after <ms> ms
 // (BENCH_GAPS=<ms>: every gap over that many ms, and when it came). Run it in a home of
 // its own (XDG_CONFIG_HOME, XDG_DATA_HOME): it writes the connect string to the settings.
 #include <QApplication>
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "printfigures.h"
@@ -75,9 +78,19 @@ void calendarsOf(HWND page, HWND* start, HWND* end) {
     if (*start && *end) std::swap(*start, *end);
 }
 
+// The time the calling thread has run on a processor, in milliseconds, as
+// the kernel counts it: a gap's own work, apart from the time the thread
+// waited for a processor on a loaded machine.
+double threadRunMs() {
+    std::ifstream in("/proc/thread-self/schedstat");
+    long long ran = 0;
+    return in >> ran ? static_cast<double>(ran) / 1e6 : 0.0;
+}
+
 struct Watch {
     QElapsedTimer clock;
     qint64 last = 0;
+    double lastRan = 0, ranInRun = 0, ranAfter = 0;  // the most the thread ran between two ticks
     qint64 clicked = -1, runEnded = -1, whole = -1, filePosted = -1, fileOpen = -1;
     qint64 longestInRun = 0, longestAfter = 0;
     bool trace = std::getenv("BENCH_GAPS") != nullptr;
@@ -89,14 +102,20 @@ struct Watch {
     void tick() {
         const qint64 now = clock.elapsed();
         const qint64 gap = now - last;
+        const double running = threadRunMs(), ran = running - lastRan;
         if (trace && gap > std::atoi(std::getenv("BENCH_GAPS")))
-            std::fprintf(stderr, "gap %lld ms at %lld ms (%s)\n", static_cast<long long>(gap),
-                         static_cast<long long>(last), runEnded < 0 ? "in the run" : "after the run");
-        if (clicked >= 0 && runEnded < 0)
+            std::fprintf(stderr, "gap %lld ms at %lld ms (%s), on a processor %.1f ms of it\n",
+                         static_cast<long long>(gap), static_cast<long long>(last),
+                         runEnded < 0 ? "in the run" : "after the run", ran);
+        if (clicked >= 0 && runEnded < 0) {
             longestInRun = std::max(longestInRun, gap);
-        else if (runEnded >= 0 && whole < 0)
+            ranInRun = std::max(ranInRun, ran);
+        } else if (runEnded >= 0 && whole < 0) {
             longestAfter = std::max(longestAfter, gap);
+            ranAfter = std::max(ranAfter, ran);
+        }
         last = now;
+        lastRan = running;
         if (runEnded < 0 || whole >= 0) return;
         if (filePosted < 0 && bar->isEnabled()) postFileClick();
         if (fileOpen < 0 && QApplication::activePopupWidget()) {
@@ -197,15 +216,19 @@ int main(int argc, char** argv) {
     // A run that never gives the window back ends the bench, without figures.
     QTimer::singleShot(600'000, [] { PostQuitMessage(1); });
     watch.clock.start();
+    watch.lastRan = threadRunMs();
     ticks.start(5);
     desktop.run();
     ticks.stop();
 
-    std::fprintf(stderr, "the run: %.3f s wall, %.3f s CPU, longest pause %.1f ms\n",
+    std::fprintf(stderr, "the run: %.3f s wall, %.3f s CPU, longest pause %.1f ms (on a processor %.1f ms)\n",
                  static_cast<double>(watch.runEnded - watch.clicked) / 1000.0, cpu,
-                 static_cast<double>(watch.longestInRun));
-    std::fprintf(stderr, "after the run: longest pause %.1f ms, the view whole after %.3f s, File open after %.1f ms\n",
-                 static_cast<double>(watch.longestAfter), static_cast<double>(watch.whole - watch.runEnded) / 1000.0,
+                 static_cast<double>(watch.longestInRun), watch.ranInRun);
+    std::fprintf(stderr,
+                 "after the run: longest pause %.1f ms (on a processor %.1f ms), the view whole after %.3f s, File "
+                 "open after %.1f ms\n",
+                 static_cast<double>(watch.longestAfter), watch.ranAfter,
+                 static_cast<double>(watch.whole - watch.runEnded) / 1000.0,
                  static_cast<double>(watch.fileOpen - watch.filePosted));
     std::printf("%lld characters\n", watch.shown);
     return watch.whole >= 0 ? 0 : 1;

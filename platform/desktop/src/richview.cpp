@@ -6,8 +6,8 @@
 // mouse selection in Qt becomes the model's selection, and the model's
 // selection is shown in Qt.
 //
-// A long text comes into Qt a slice at a time: the first slice at once, each
-// further one from Qt's loop (a zero timer). Qt lays out what each slice adds
+// A long text comes into Qt a slice at a time, each from Qt's loop (a zero
+// timer); a short one at once. Qt lays out what each slice adds
 // as it is added, so a report of a megabyte is never laid out in one go on
 // the window's thread: between two slices the window paints and takes input.
 #include <QAbstractTextDocumentLayout>
@@ -167,7 +167,12 @@ private:
             QTextCursor c(edit_->document());
             alignBlock(c);
         }
-        fillSlice();
+        // A text of one slice is shown at once; a longer one starts from Qt's
+        // loop, so the window paints what else changed first.
+        if (static_cast<size_t>(doc.length()) <= kSliceCharacters)
+            fillSlice();
+        else
+            next_->start(0);
     }
     void alignBlock(QTextCursor& c) {
         QTextBlockFormat bf = c.blockFormat();
