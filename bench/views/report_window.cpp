@@ -44,7 +44,7 @@
 
 namespace {
 
-constexpr int kListOrder = 1381;  // the Reports page's "Order" over the list
+constexpr int kListOrder = 1381;   // the Reports page's "Order" over the list
 constexpr int kResultView = 2035;  // the result page's view
 
 bool dayOf(const char* text, SYSTEMTIME* day) {
@@ -145,8 +145,8 @@ struct Watch {
         const QPointF global = bar->mapToGlobal(at);
         QCoreApplication::postEvent(
             bar, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-        QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                                                         Qt::NoButton, Qt::NoModifier));
+        QCoreApplication::postEvent(
+            bar, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     }
 };
 

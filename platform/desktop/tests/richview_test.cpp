@@ -94,7 +94,8 @@ struct Turns {
     QTimer timer;
     std::vector<int> held;
     Turns(const QTextEdit* edit) {
-        QObject::connect(&timer, &QTimer::timeout, [this, edit] { held.push_back(edit->document()->characterCount()); });
+        QObject::connect(&timer, &QTimer::timeout,
+                         [this, edit] { held.push_back(edit->document()->characterCount()); });
         timer.start(0);
     }
     // The most characters Qt took between two turns.
@@ -181,7 +182,9 @@ TEST_F(RichViewOnScreen, ARunWritingIntoAViewInSightHasQtTakeItsTextOnceAtTheEnd
         selectRange(view, inModel(), inModel());
         SendMessage(view, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
         plat::ui::pumpWhileBusy(nullptr);
-        if (step == 100) EXPECT_EQ(inQt(), before) << "the view changed during the run";
+        if (step == 100) {
+            EXPECT_EQ(inQt(), before) << "the view changed during the run";
+        }
     }
     screen.settle();
     EXPECT_EQ(inQt(), inModel());
