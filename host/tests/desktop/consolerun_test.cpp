@@ -74,6 +74,7 @@ struct DuringRun {
     bool menuBarTookClicks = false;
     bool cancelClicked = false;
     int ticksWhileRunning = 0;  // with the "Running" window up
+    bool fileClicked = false;
     QPointer<QObject> watched;
 };
 DuringRun* g_run = nullptr;
@@ -129,8 +130,22 @@ void CALLBACK tickThroughAPrint(HWND, UINT, UINT_PTR, DWORD) {
     if (running && !g_run->cancelClicked && g_run->counts.size() >= 10) clickCancel(*g_run, running);
 }
 
-// Only notes what the clerk sees.
-void CALLBACK tickOnly(HWND, UINT, UINT_PTR, DWORD) { noteTick(*g_run); }
+// A click on File in the menu bar, as a clerk makes it.
+void clickFile(HostOnScreen& host) {
+    auto* bar = host.screen.widget(host.window)->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    QAction* file = hosttest::detail::actionNamed(bar, "File");
+    ASSERT_NE(file, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file).center());
+}
+
+// With the "Running" window up, the clerk clicks File once.
+void CALLBACK tickClickingFile(HWND, UINT, UINT_PTR, DWORD) {
+    if (noteTick(*g_run) && !g_run->fileClicked) {
+        g_run->fileClicked = true;
+        clickFile(*g_run->host);
+    }
+}
 
 // The count stays at 0 while the database works: the window is asked to
 // paint it again at each tick, and Cancel comes after a few ticks.
@@ -270,7 +285,7 @@ TEST(ConsoleRunOnScreen, ALongOrderReportOfTheReportsPageKeepsTheWindowAnswering
 // turn of Qt's loop after the run the "Running" window is gone and the menu
 // bar takes clicks, while the report of 20,000 rows still comes into the
 // result view a part at a time; File opens meanwhile, and the view ends
-// with the whole report.
+// with the whole report. A click on File during the run is dropped.
 TEST(ConsoleRunOnScreen, TheWindowAnswersAtOnceWhileALongReportComesIntoItsView) {
     HostOnScreen host;
     fillStates(20000);
@@ -279,14 +294,15 @@ TEST(ConsoleRunOnScreen, TheWindowAnswersAtOnceWhileALongReportComesIntoItsView)
     host.screen.type(host.control(2026), "select stateID, name from state order by stateID;");
     QWidget* execute = host.screen.widget(host.control(2028));
     ASSERT_NE(execute, nullptr);
-    const DuringRun during = watched(host, tickOnly, [&] {
+    const DuringRun during = watched(host, tickClickingFile, [&] {
         // The click reaches the program, which runs the statement.
         QTest::mouseClick(execute, Qt::LeftButton, Qt::NoModifier, execute->rect().center());
         plat::ui::runQueueDry();
     });
-    ASSERT_GT(during.ticksWhileRunning, 0) << "no Running window";
+    ASSERT_TRUE(during.fileClicked) << "no Running window";
 
     host.screen.desktop().sync();  // the first turn of the loop after the run
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a click made during the run was acted on";
     EXPECT_EQ(FindWindow(nullptr, "Running"), nullptr);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(w->isVisible() && w->windowTitle() == "Running") << "a picture of Running stays";
@@ -302,7 +318,7 @@ TEST(ConsoleRunOnScreen, TheWindowAnswersAtOnceWhileALongReportComesIntoItsView)
 
     QAction* file = hosttest::detail::actionNamed(bar, "File");
     ASSERT_TRUE(file && file->menu());
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file).center());
+    clickFile(host);
     EXPECT_TRUE(file->menu()->isVisible());
     EXPECT_LT(inView(), whole);
     QTest::keyClick(file->menu(), Qt::Key_Escape);
