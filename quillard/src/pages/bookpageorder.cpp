@@ -28,6 +28,7 @@
 #include "quillard/rounding.h"
 
 using namespace orderpage;
+using brastow::controls::chosenRecord;
 using brastow::controls::itemData;
 using brastow::controls::listData;
 
@@ -401,11 +402,8 @@ void bookpageOrder::WaterOrderWaterWeekSet(HWND page, LONG holdingID, LONG userI
             });
     }
     if (userID >= 1 && inventoryID >= 1) {
-        const LRESULT index = SendDlgItemMessage(page, kInventory, CB_GETCURSEL, 0, 0);
-        if (index >= 0) {
-            const LRESULT data = itemData(page, kInventory, index);
-            if (data != 0 && data != -1) {
-                const auto* item = reinterpret_cast<const _InventoryListItem*>(data);
+        {
+            if (const auto* item = chosenRecord<const _InventoryListItem>(page, kInventory)) {
                 if (inventoryLeft) *inventoryLeft = item->inventory;
                 SetDlgItemText(page, kLeft, figure(item->inventory));
                 SetDlgItemText(page, kCategory, "");

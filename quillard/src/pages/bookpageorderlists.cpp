@@ -220,11 +220,7 @@ LONG bookpageOrder::WaterOrderUpdateList(HWND page, LONG, LONG userID, LONG sour
     const int byGates = checked(page, kGatesOnly), byMeters = checked(page, kMetersOnly);
     m_lListedUser = checked(page, kAllUser) ? userID : -1;
     CString gateName;
-    const LRESULT gateIndex = SendDlgItemMessage(page, kGate, CB_GETCURSEL, 0, 0);
-    if (gateIndex >= 0) {
-        const LONG gate = static_cast<LONG>(brastow::controls::itemData(page, kGate, gateIndex));
-        if (gate >= 0) gateName = d->GetGateName(gate);
-    }
+    if (const LONG gate = brastow::controls::chosenId(page, kGate); gate >= 0) gateName = d->GetGateName(gate);
     CString reason;
     LONG inventoryLease = -1;
     LONG result = inventoryID >= 1

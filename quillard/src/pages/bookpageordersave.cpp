@@ -20,7 +20,8 @@
 #include "quillard/rounding.h"
 
 using namespace orderpage;
-using brastow::controls::itemData;
+using brastow::controls::chosenId;
+using brastow::controls::chosenRecord;
 
 namespace {
 
@@ -397,10 +398,8 @@ LONG bookpageOrder::WaterOrderUpdate(HWND page, LONG holdingID, LONG userID, LON
         } else if (leaseID >= 1) {
             result = d->GetLeaseShareAllocation(leaseID, &allocation);
         } else if (inventoryID >= 1) {
-            const LRESULT index = SendDlgItemMessage(page, kInventory, CB_GETCURSEL, 0, 0);
-            const LRESULT data = index < 0 ? -1 : itemData(page, kInventory, index);
-            if (data != 0 && data != -1)
-                allocation = round(reinterpret_cast<const _InventoryListItem*>(data)->shareAllocation);
+            if (const auto* item = chosenRecord<const _InventoryListItem>(page, kInventory))
+                allocation = round(item->shareAllocation);
         }
         if (result == 0 && !(allocation > 0.0)) {
             if (leaseID >= 1)
@@ -445,8 +444,7 @@ LONG bookpageOrder::WaterOrderUpdate(HWND page, LONG holdingID, LONG userID, LON
             } else if (result != 0) {
                 unit.fail();
             } else {
-                const LRESULT gateIndex = SendDlgItemMessage(page, kGate, CB_GETCURSEL, 0, 0);
-                const LONG gate = gateIndex < 0 ? -1 : static_cast<LONG>(itemData(page, kGate, gateIndex));
+                const LONG gate = chosenId(page, kGate);
                 CString log =
                     CString(isNew ? "Adding Order for " : "Updating Order for ") + "User ID : " + number(userID) + "\n";
                 if (!isNew) log += "Order ID : " + number(orderID) + "\nOriginal Order : " + old + "\n";

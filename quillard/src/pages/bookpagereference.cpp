@@ -13,6 +13,7 @@
 #include "quillard/quillard.h"
 #include "quillard/quillardbook.h"
 
+using brastow::controls::chosenListData;
 using brastow::controls::fieldText;
 using brastow::controls::listData;
 
@@ -302,9 +303,9 @@ void bookpageReference::remove(HWND dialog) {
 }
 
 bool bookpageReference::bookpageDeleteTarget(HWND dialog, LONG* id) {
-    const LRESULT index = SendDlgItemMessage(dialog, m_table.list, LB_GETCURSEL, 0, 0);
-    if (index < 0) return false;
-    *id = static_cast<LONG>(listData(dialog, m_table.list, index));
+    const LRESULT data = chosenListData(dialog, m_table.list);
+    if (data == LB_ERR) return false;
+    *id = static_cast<LONG>(data);
     return true;
 }
 

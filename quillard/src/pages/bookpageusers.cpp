@@ -13,8 +13,8 @@
 #include "quillard/quillardbook.h"
 #include "brastow/pagecontrols.h"
 
+using brastow::controls::chosenData;
 using brastow::controls::fieldText;
-using brastow::controls::itemData;
 
 namespace {
 
@@ -304,8 +304,8 @@ BOOL bookpageUsers::selectCommand(HWND dialog, int id, int code) {
             return TRUE;
         }
         case IDOK: {
-            const LRESULT chosen = SendDlgItemMessage(dialog, kSelectUsers, CB_GETCURSEL, 0, 0);
-            if (chosen >= 0) m_nSelectedUser = static_cast<LONG>(itemData(dialog, kSelectUsers, chosen));
+            if (const LRESULT user = chosenData(dialog, kSelectUsers); user != CB_ERR)
+                m_nSelectedUser = static_cast<LONG>(user);
             EndDialog(dialog, m_nSelectedUser > 0 ? IDOK : 0);
             return TRUE;
         }

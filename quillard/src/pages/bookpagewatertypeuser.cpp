@@ -22,6 +22,7 @@
 #include "quillard/rounding.h"
 #include "quillard/rows.h"
 
+using brastow::controls::chosenListRecord;
 using brastow::controls::fieldText;
 using brastow::controls::listData;
 using quillard::twoDecimals;
@@ -452,11 +453,9 @@ void bookpageWaterTypeUser::holdingClicked(HWND dialog) {
 }
 
 void bookpageWaterTypeUser::holdingSelected(HWND dialog) {
-    const LRESULT index = send(dialog, kList, LB_GETCURSEL);
-    if (index < 0) return;
-    const LRESULT data = listData(dialog, kList, index);
-    if (data == 0 || data == LB_ERR) return;
-    _WaterSourceTypeListItem item = *reinterpret_cast<const _WaterSourceTypeListItem*>(data);
+    const auto* chosen = chosenListRecord<const _WaterSourceTypeListItem>(dialog, kList);
+    if (!chosen) return;
+    _WaterSourceTypeListItem item = *chosen;
     m_nRecordID = item.watertypeuserID;
     m_nSourceType = item.watersourcetypeID;
     m_nCategoryStored = m_nCategoryChosen = item.watersharecategoryID;

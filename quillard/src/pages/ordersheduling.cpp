@@ -19,8 +19,9 @@
 #include "quillard/quillard.h"
 
 using namespace orderpage;
-using brastow::controls::itemData;
-using brastow::controls::listData;
+using brastow::controls::chosenData;
+using brastow::controls::chosenListRecord;
+using brastow::controls::chosenRecord;
 
 namespace {
 
@@ -592,9 +593,8 @@ void kestraneOrderSheduling::OnDropdownComboUsers() {
 
 void kestraneOrderSheduling::OnSelchangeComboUsers() {
     if (!orderMode()) {
-        const LRESULT at = SendDlgItemMessage(kUser, CB_GETCURSEL);
-        if (at >= 0) {
-            m_lUserID = static_cast<LONG>(itemData(m_hWnd, kUser, at));
+        if (const LRESULT user = chosenData(m_hWnd, kUser); user != CB_ERR) {
+            m_lUserID = static_cast<LONG>(user);
             bookpageFieldsClear();
             Init();
         }
@@ -606,10 +606,7 @@ void kestraneOrderSheduling::OnSelchangeComboUsers() {
 
 void kestraneOrderSheduling::OnSelchangeComboSource() {
     if (!orderMode()) {
-        const LRESULT at = SendDlgItemMessage(kSource, CB_GETCURSEL);
-        const LRESULT data = at >= 0 ? itemData(m_hWnd, kSource, at) : 0;
-        if (data != 0 && data != -1) {
-            const auto* source = reinterpret_cast<const _ScheduleSources*>(data);
+        if (const auto* source = chosenRecord<const _ScheduleSources>(m_hWnd, kSource)) {
             SendDlgItemMessage(kList, LB_SETCURSEL, static_cast<WPARAM>(-1));
             SetTimeDefault();
             m_lSelected = -1;
@@ -629,16 +626,15 @@ void kestraneOrderSheduling::OnSelchangeComboCategory() {
         SendDlgItemMessage(kCategory, CB_SETCURSEL, 0);
         return;
     }
-    const LRESULT at = SendDlgItemMessage(kCategory, CB_GETCURSEL);
-    if (at >= 0) m_lCategory = static_cast<LONG>(itemData(m_hWnd, kCategory, at));
+    if (const LRESULT category = chosenData(m_hWnd, kCategory); category != CB_ERR)
+        m_lCategory = static_cast<LONG>(category);
 }
 
 void kestraneOrderSheduling::OnSelchangeListSchedule() {
     kestraneCDatabase* d = db();
-    const LRESULT at = SendDlgItemMessage(kList, LB_GETCURSEL);
-    const LRESULT data = at >= 0 ? listData(m_hWnd, kList, at) : 0;
-    if (d && data != 0 && data != -1) {
-        m_lSelected = reinterpret_cast<const _ScheduleList*>(data)->scheduleID;
+    const auto* schedule = chosenListRecord<const _ScheduleList>(m_hWnd, kList);
+    if (d && schedule) {
+        m_lSelected = schedule->scheduleID;
         d->GetSchedule(m_lSelected, &m_current);
         if (!orderMode()) {
             for (int id : {kTurn, kTurnNote}) reveal(id);

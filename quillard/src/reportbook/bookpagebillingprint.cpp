@@ -19,7 +19,7 @@
 #include "quillard/quillardreport.h"
 #include "reportframe.h"
 
-using brastow::controls::itemData;
+using brastow::controls::chosenData;
 using brastow::controls::itemDataAt;
 using brastow::controls::listDataAt;
 
@@ -298,9 +298,9 @@ void bookpageBillingPrint::OnEditchangeComboUsers() {
 void bookpageBillingPrint::OnSelchangeComboUsers() {
     HWND dialog = GetSafeHwnd();
     if (!dialog) return;
-    const LRESULT chosen = ::SendDlgItemMessage(dialog, kUsers, CB_GETCURSEL, 0, 0);
-    if (chosen < 0) return;
-    m_lComboUser = static_cast<LONG>(itemData(dialog, kUsers, chosen));
+    const LRESULT chosen = chosenData(dialog, kUsers);
+    if (chosen == CB_ERR) return;
+    m_lComboUser = static_cast<LONG>(chosen);
     ::EnableWindow(::GetDlgItem(dialog, kAdd), TRUE);
     ::EnableWindow(::GetDlgItem(dialog, kAddAll), TRUE);
 }

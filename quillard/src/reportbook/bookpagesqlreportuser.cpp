@@ -24,7 +24,7 @@
 #include "quillard/reportparms.h"
 #include "reportframe.h"
 
-using brastow::controls::itemData;
+using brastow::controls::chosenData;
 
 namespace reportid = quillard::reportid;
 
@@ -258,8 +258,7 @@ void bookpageSQLReportUser::findUsers(HWND dialog) {
 INT_PTR bookpageSQLReportUser::onCommand(HWND dialog, int id, int code) {
     switch (id) {
         case kChooseUser: {
-            const LRESULT index = SendDlgItemMessage(dialog, kUserList, CB_GETCURSEL, 0, 0);
-            if (index >= 0) m_lUserID = static_cast<LONG>(itemData(dialog, kUserList, index));
+            if (const LRESULT data = chosenData(dialog, kUserList); data != CB_ERR) m_lUserID = static_cast<LONG>(data);
             break;
         }
         case kUserList:

@@ -21,9 +21,8 @@
 #include "tamsett/tamsett.h"
 #include "tamsett/tamsettbook.h"
 
-using brastow::controls::listData;
-
 namespace rules = tamsett::assessmententity;
+using brastow::controls::chosenListData;
 using brastow::controls::enable, brastow::controls::fieldText, brastow::controls::send, brastow::controls::setText;
 using brastow::controls::itemRecord;
 using brastow::controls::listRecord;
@@ -673,9 +672,9 @@ void TaxPage::reset(HWND dialog) {
 }
 
 void TaxPage::select(HWND dialog) {
-    const LRESULT index = send(dialog, kEntities, LB_GETCURSEL);
-    if (index < 0) return;
-    m_nEntity = static_cast<LONG>(listData(dialog, kEntities, index));
+    const LRESULT entity = chosenListData(dialog, kEntities);
+    if (entity == LB_ERR) return;
+    m_nEntity = static_cast<LONG>(entity);
     if (m_nEntity < 1) return;
     m_nDueDateSet = 0;
     m_dAllocationTotal = 0.0;

@@ -294,7 +294,7 @@ void BillingPage::reset(HWND dialog) {
 }
 
 void BillingPage::holderChosen(HWND dialog) {
-    if (send(dialog, kUser, CB_GETCURSEL) >= 0) m_lUserID = static_cast<LONG>(chosenData(dialog, kUser));
+    if (const LRESULT user = chosenData(dialog, kUser); user != CB_ERR) m_lUserID = static_cast<LONG>(user);
     if (m_lUserID <= 0) return;
     send(dialog, kWaterBills, LB_SETCURSEL, static_cast<WPARAM>(-1));
     m_bOrderBillSelected = FALSE;
@@ -332,8 +332,8 @@ void BillingPage::holderNarrow(HWND dialog) {
 }
 
 void BillingPage::waterBillChosen(HWND dialog) {
-    if (send(dialog, kWaterBills, LB_GETCURSEL) >= 0)
-        m_lWaterBillID = static_cast<LONG>(chosenListData(dialog, kWaterBills));
+    if (const LRESULT bill = chosenListData(dialog, kWaterBills); bill != LB_ERR)
+        m_lWaterBillID = static_cast<LONG>(bill);
     if (m_lWaterBillID <= 0) return;
     if (BillingEdit(dialog, m_lWaterBillID, &m_dBalance) != 0) return;
     enable(dialog, kSave, true);

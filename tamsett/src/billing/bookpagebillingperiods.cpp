@@ -12,7 +12,7 @@
 
 using Periods = bookpageBillingPeriods;
 using Owner = bookpageCreateOrderBilling;
-using brastow::controls::listData;
+using brastow::controls::chosenListRecord;
 
 BEGIN_MESSAGE_MAP(bookpageBillingPeriods, CDialog)
 ON_LBN_SELCHANGE(bookpageBillingPeriods::kPeriods, &bookpageBillingPeriods::OnSelchangeListBillingperiods)
@@ -78,11 +78,8 @@ void Periods::bookpageButtonProcessReadOnly() {
 
 bool Periods::selectedPeriod(CTime* start, CTime* end) const {
     if (!GetSafeHwnd()) return false;
-    const LRESULT index = SendDlgItemMessage(kPeriods, LB_GETCURSEL, 0, 0);
-    if (index == LB_ERR) return false;
-    const LRESULT data = listData(m_hWnd, kPeriods, index);
-    if (data == LB_ERR || data == 0) return false;
-    const auto* period = reinterpret_cast<const _BillingPeriods*>(data);
+    const auto* period = chosenListRecord<const _BillingPeriods>(m_hWnd, kPeriods);
+    if (!period) return false;
     *start = period->strt_dt;
     *end = period->end_dt;
     return true;

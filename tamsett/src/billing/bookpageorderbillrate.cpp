@@ -18,8 +18,8 @@
 #include "tamsett/tamsettbook.h"
 
 using Rates = bookpageOrderBillRate;
-using brastow::controls::itemData;
-using brastow::controls::listData;
+using brastow::controls::chosenListRecord;
+using brastow::controls::chosenRecord;
 using tamsett::orderbilling::money;
 
 BEGIN_MESSAGE_MAP(bookpageOrderBillRate, CDialog)
@@ -149,17 +149,11 @@ void Rates::bookpageFieldsClear(int reselect) {
 }
 
 const _WaterTaxEntityListItem* Rates::chosenPair() const {
-    const LRESULT index = SendDlgItemMessage(kPairs, CB_GETCURSEL, 0, 0);
-    if (index == CB_ERR) return nullptr;
-    const LRESULT data = itemData(m_hWnd, kPairs, index);
-    return data == CB_ERR ? nullptr : reinterpret_cast<const _WaterTaxEntityListItem*>(data);
+    return chosenRecord<const _WaterTaxEntityListItem>(m_hWnd, kPairs);
 }
 
 const _OrderBillRateListItem* Rates::chosenRate() const {
-    const LRESULT index = SendDlgItemMessage(kRates, LB_GETCURSEL, 0, 0);
-    if (index == LB_ERR) return nullptr;
-    const LRESULT data = listData(m_hWnd, kRates, index);
-    return data == LB_ERR ? nullptr : reinterpret_cast<const _OrderBillRateListItem*>(data);
+    return chosenListRecord<const _OrderBillRateListItem>(m_hWnd, kRates);
 }
 
 void Rates::OnSelchangeComboSources() {

@@ -18,7 +18,7 @@
 
 using namespace leasepage;
 using ContractPage = bookpageContract;
-using brastow::controls::itemData;
+using brastow::controls::chosenId;
 using brastow::controls::listDataAt;
 
 namespace {
@@ -370,9 +370,8 @@ INT_PTR ContractPage::onCommand(HWND dialog, int id, int code) {
 
 void ContractPage::holdingChosen(HWND dialog) {
     _bookpageLease* r = record();
-    const LRESULT index = SendDlgItemMessage(dialog, kHoldings, CB_GETCURSEL, 0, 0);
-    if (!r || !m_pDatabase || index < 0) return;
-    const LONG holding = static_cast<LONG>(itemData(dialog, kHoldings, index));
+    const LONG holding = chosenId(dialog, kHoldings);
+    if (!r || !m_pDatabase) return;
     if (holding <= 0 || holding == r->leasorWatertypeuserID) return;
     r->leasorWatertypeuserID = holding;
     // Writing the shares field runs the calculation once.
