@@ -4,7 +4,10 @@
 //     day: the Order page lists the water week of the day (its first fill,
 //     which the page leaves until the window is up);
 //   bench_order_list <database file> holder <user id>
-//     that holder's orders listed as "All User Order" lists them.
+//     that holder's orders listed as "All User Order" lists them;
+//   bench_order_list <database file> users
+//     the full list of the user finder ("Select User", Find with nothing
+//     typed): every user in its sorted combo box.
 // Prints the lines listed and their total. Run it in a home of its own
 // (XDG_CONFIG_HOME): it writes the connect string to the settings.
 #include <cstdio>
@@ -24,6 +27,7 @@
 namespace {
 
 constexpr int kOrderList = 1081;  // the Order page's list
+constexpr int kUserList = 1020;   // the "Select User" dialog's names
 
 // The first window under `parent` with the control id, depth first.
 HWND findControl(HWND parent, int id) {
@@ -39,8 +43,9 @@ HWND findControl(HWND parent, int id) {
 int main(int argc, char** argv) {
     const bool week = argc == 4 && std::strcmp(argv[2], "week") == 0;
     const bool holder = argc == 4 && std::strcmp(argv[2], "holder") == 0;
-    if (!week && !holder) {
-        std::fprintf(stderr, "usage: %s <database file> week <yyyy-mm-dd> | holder <user id>\n", argv[0]);
+    const bool users = argc == 3 && std::strcmp(argv[2], "users") == 0;
+    if (!week && !holder && !users) {
+        std::fprintf(stderr, "usage: %s <database file> week <yyyy-mm-dd> | holder <user id> | users\n", argv[0]);
         return 2;
     }
     plat::clock::settleZone();
@@ -67,6 +72,15 @@ int main(int argc, char** argv) {
             lines = static_cast<long>(SendMessage(list, LB_GETCOUNT, 0, 0));
         }
         frame.DestroyWindow();
+    } else if (users) {
+        LONG result = 0;
+        kestraneCDatabase d(nullptr, &result);
+        HWND dialog = CreateWindowEx(0, "#32770", "", WS_POPUP, 0, 0, 450, 300, nullptr, nullptr, nullptr, nullptr);
+        CreateWindowEx(0, "ComboBox", "", WS_CHILD | WS_VISIBLE | CBS_SIMPLE | CBS_SORT, 0, 0, 400, 300, dialog,
+                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUserList)), nullptr, nullptr);
+        d.bookpageShowUsers(dialog, kUserList, nullptr);
+        lines = static_cast<long>(SendDlgItemMessage(dialog, kUserList, CB_GETCOUNT, 0, 0));
+        DestroyWindow(dialog);
     } else {
         LONG result = 0;
         kestraneCDatabase d(nullptr, &result);

@@ -718,6 +718,7 @@ std::unique_ptr<Connection> Entry::connect() {
             plat::diag::log("database: %s has no schema version: not made by this system, left as it is",
                             shown.c_str());
         schemaChecked = true;
+        if (!c->readOnly_ && driver->dialect == Dialect::SQLite) sqliteFirstStatistics(*c, file);
     }
     c->failed_ = false;
     return c;
@@ -899,6 +900,8 @@ bool applyMissingSteps(Connection& c, const Schema& schema) {
         throw;
     }
     plat::diag::log("database: schema brought from version %d to %d", version.value_or(0), latest);
+    // New tables and indexes: the planner learns their shape now.
+    if (!Statement(c).execute("ANALYZE")) plat::diag::log("database: the planner's statistics were not refreshed");
     return true;
 }
 

@@ -29,15 +29,17 @@ namespace transferColumns = quillard::reportcolumns::statementtransfers;
 
 }  // namespace
 
+// The user's extra inventories, on the user's holdings or leases: found from
+// those, never by testing every inventory of the district.
 CString statementInventoriesSql(LONG userID) {
+    const CString user = number(userID);
     return "select a.inventoryID, a.watertypeuserID, a.waterleaseID, a.strt_dt, a.end_dt, " +
-           CString(kestraneCDatabase::kInventoryTransferredSql) +
-           ", a.reason from inventory a, users u where u.userID = " + number(userID) +
-           " and ( a.inventoryID in ( select l.inventoryID from inventory l, watertypeuser m where l.inventoryID = "
-           "a.inventoryID and m.watertypeuserID = l.watertypeuserID and m.userID = u.userID ) or a.inventoryID in ( "
-           "select o.inventoryID from inventory o, waterlease p, watertypeuser q where o.inventoryID = a.inventoryID "
-           "and p.waterleaseID = o.waterleaseID and q.watertypeuserID = p.watertypeuserID and p.userID = u.userID ) "
-           " ) order by a.strt_dt, a.end_dt, a.Reason, a.shareAllocation";
+           CString(kestraneCDatabase::kInventoryTransferredSql) + ", a.reason from inventory a, users u where u.userID = " +
+           user + " and a.inventoryID in ( select l.inventoryID from inventory l, watertypeuser m where m.userID = " +
+           user + " and l.watertypeuserID = m.watertypeuserID union all select o.inventoryID from inventory o, "
+           "waterlease p, watertypeuser q where p.userID = " + user +
+           " and o.waterleaseID = p.waterleaseID and q.watertypeuserID = p.watertypeuserID ) order by a.strt_dt, "
+           "a.end_dt, a.Reason, a.shareAllocation, a.inventoryID";
 }
 
 CString statementTransfersSql(LONG userID) {

@@ -202,24 +202,29 @@ CString accountStatus(LONG userID, int year) {
     const CString y = numberText(year), user = numberText(userID);
     // Each (order, source type) pair once: the database goes from the
     // user's holdings, leases and extra inventories to their orders, never
-    // through every order of the district for each source type.
+    // through every order of the district for each source type. The tests
+    // of -1 stay out of the plan (unary +) where a key of the user's reaches
+    // the orders, so no branch reads them by a -1 most of them hold; a
+    // lease's orders may still be read by userID = -1 (an order on an extra
+    // inventory, a few in a hundred), since in a district whose orders name
+    // no lease the statistics make the lease's key look useless.
     const CString own =
         "( select f1.waterorderID as waterorderID, h.watersourcetypeID as watersourcetypeID from WaterLease g, "
         "WaterTypeUser h, WaterOrder f1 where g.userID = " +
         user +
         " and h.watertypeuserID = g.watertypeuserID and f1.waterleaseID = g.waterleaseID and f1.userID = -1 and "
-        "f1.inventoryID = -1 union select f2.waterorderID, m.watersourcetypeID from WaterTypeUser m, WaterOrder f2 "
+        "+f1.inventoryID = -1 union select f2.waterorderID, m.watersourcetypeID from WaterTypeUser m, WaterOrder f2 "
         "where m.userID = " +
         user +
-        " and f2.userID = m.watertypeuserID and f2.waterleaseID = -1 and f2.inventoryID = -1 union select "
+        " and f2.userID = m.watertypeuserID and +f2.waterleaseID = -1 and +f2.inventoryID = -1 union select "
         "f3.waterorderID, p.watersourcetypeID from WaterTypeUser p, Inventory o, WaterOrder f3 where p.userID = " +
         user +
-        " and o.watertypeuserID = p.watertypeuserID and f3.inventoryID = o.inventoryID and f3.waterleaseID = -1 and "
-        "f3.userID = -1 union select f4.waterorderID, s.watersourcetypeID from WaterLease r, WaterTypeUser s, "
+        " and o.watertypeuserID = p.watertypeuserID and f3.inventoryID = o.inventoryID and +f3.waterleaseID = -1 and "
+        "+f3.userID = -1 union select f4.waterorderID, s.watersourcetypeID from WaterLease r, WaterTypeUser s, "
         "Inventory q, WaterOrder f4 where r.userID = " +
         user +
         " and s.watertypeuserID = r.watertypeuserID and q.waterleaseID = r.waterleaseID and f4.inventoryID = "
-        "q.inventoryID and f4.waterleaseID = -1 and f4.userID = -1 ) own";
+        "q.inventoryID and +f4.waterleaseID = -1 and +f4.userID = -1 ) own";
     return "select  f.strt_dt as OrderStrt, f.end_dt as OrderEnd, f.watergateID, a.addr_ln_2 as Gate, f.waterorderID, "
            "a.addr_ln_2 as Reading, f.watersourcetypeID, f.watersharecategoryID, f.inventoryID as InvID, "
            "f.waterleaseID as LeaseID, d.name as Source, f.waterOrder as Orders, f.shareAllocation as Alloc, "

@@ -4,10 +4,12 @@
 // one user.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bookpageorder.h"
@@ -24,6 +26,7 @@
 #include "quillard/quillardreport.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
+#include "report/statementqueries.h"
 #include "reportbookfixture.h"
 #include "reportuserorders.h"
 #include "testsupport/desktop.h"
@@ -589,6 +592,18 @@ TEST_P(UserReportsTest, TheAccountStatusCoversTheWholeCalendarYearOfItsStart) {
     // Line breaks, and nothing else, just before each section.
     for (size_t at : {billing, uom})
         EXPECT_NE(std::string("\r\n").find(appended[at - 1]), std::string::npos) << appended;
+}
+
+// The statement's extra inventories: those on the user's holdings and on the
+// leases the user took, whoever holds the leased holding.
+TEST_P(UserReportsTest, TheStatementListsTheExtraInventoriesOfItsUsersHoldingsAndLeases) {
+    for (const auto& [user, inventories] : std::vector<std::pair<LONG, testsupport::Rows>>{
+             {3, {{"1"}, {"2"}}}, {1, {}}, {2, {}}, {99, {}}}) {
+        testsupport::Rows ids;
+        for (const auto& row : db().rows(statementInventoriesSql(user).str())) ids.push_back({row.front()});
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, inventories) << user;
+    }
 }
 
 TEST_P(UserReportsTest, MeterReadingsMeterOrdersAndTransfersOfAUser) {

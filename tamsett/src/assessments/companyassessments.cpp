@@ -3,6 +3,7 @@
 
 #include "assessmentrows.h"
 #include "platform/dbconnection.h"
+#include "platform/dbstatistics.h"
 #include "platform/diaglog.h"
 #include "platform/exception.h"
 #include "quillard/kestranecdatabase.h"
@@ -61,7 +62,10 @@ LONG CompanyAssessmentsCreate(kestraneCDatabase& d, const AsShown& asShown) {
             if (!entityRows(d, counted, taxes.watertaxID, taxes.tax)) unit.fail();
         }
         if (taxes.IsOpen()) taxes.Close();
-        if (unit.commit()) return 0;
+        if (unit.commit()) {
+            plat::db::refreshStatistics(d.GetDatabase()->GetConnect().str(), {"WaterAssessment"});
+            return 0;
+        }
         plat::diag::log("company assessments: the run did not complete; the previous rows stay");
     } catch (const CException& e) {
         plat::diag::log("company assessments: the run failed: %s", e.what());
