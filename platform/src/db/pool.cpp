@@ -22,6 +22,7 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "sqlitefile.h"
+#include "statistics.h"
 
 namespace plat::db {
 
@@ -901,7 +902,7 @@ bool applyMissingSteps(Connection& c, const Schema& schema) {
     }
     plat::diag::log("database: schema brought from version %d to %d", version.value_or(0), latest);
     // New tables and indexes: the planner learns their shape now.
-    if (!Statement(c).execute("ANALYZE")) plat::diag::log("database: the planner's statistics were not refreshed");
+    analyse(c, "ANALYZE");
     return true;
 }
 

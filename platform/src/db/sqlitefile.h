@@ -20,9 +20,4 @@ class Connection;
 // is not checked again.
 std::string sqliteDamage(Connection& connection, const std::string& file);
 
-// On the process's first connection to a file that may write: a database of
-// some size whose planner has no statistics yet (one made or filled before
-// they were kept) is analysed once (statistics.cpp).
-void sqliteFirstStatistics(Connection& connection, const std::string& file);
-
 }  // namespace plat::db

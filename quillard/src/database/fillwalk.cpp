@@ -2,7 +2,10 @@
 // adding an entry with its item data, the closing "<<None>>".
 #include "fillwalk.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "platform/cstring.h"
 
 namespace quillard::detail {
 
@@ -85,6 +88,21 @@ LRESULT Filler::add(const CString& text, const Item& data) {
 LONG Filler::finish(bool rows) {
     if (rule_.none == NoneEntry::Appended && rows) put("<<None>>", LPARAM{-1});
     return added_;
+}
+
+bool Filler::gathers() const {
+    const auto style = static_cast<DWORD>(GetWindowLong(GetDlgItem(dialog_, static_cast<int>(id_)), GWL_STYLE));
+    const DWORD sorted = rule_.control == Control::ComboBox ? CBS_SORT : LBS_SORT;
+    return rule_.first != FirstEntry::Selected && (style & sorted) != 0;
+}
+
+void Filler::addInOrder(std::vector<std::pair<CString, Item>> entries) {
+    // The control puts an entry after those of an equal text: a stable sort
+    // by the same comparison gives the places it would have given.
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return plat::compareNoCase(a.first.GetString(), b.first.GetString()) < 0;
+    });
+    for (const auto& [text, data] : entries) add(text, data);
 }
 
 LONG idOf(const Cells& row, size_t column) {

@@ -154,6 +154,13 @@ public:
     LRESULT add(const CString& text, const Item& data);
     // Ends the fill (the "<<None>>" entry); the number of entries added.
     LONG finish(bool rows);
+    // Whether the entries may be gathered and added by addInOrder: the
+    // control keeps them sorted by their text and the first is not selected.
+    bool gathers() const;
+    // Adds the gathered entries in the order the control places them, each
+    // at the end of what it holds rather than in the middle of a run of
+    // equal names; the control ends as if they were added one by one.
+    void addInOrder(std::vector<std::pair<CString, Item>> entries);
 
 private:
     void empty();
@@ -176,14 +183,19 @@ LONG fill(Set*& slot, CDatabase* db, HWND dialog, UINT id, const char* sql, cons
     const bool rows = set->GetRecordCount() > 0;
     Filler filler(dialog, id, rule);
     filler.start(rows, clearFlag);
+    std::vector<std::pair<CString, Item>> gathered;
+    const bool gathers = filler.gathers();
     for (; rows && !set->IsEOF(); set->MoveNext()) {
         if (set->IsDeleted()) continue;
         if constexpr (std::is_invocable_v<Entries&, const Set&, Filler&>)
             entries(std::as_const(*set), filler);
+        else if (gathers)
+            gathered.emplace_back(entries(std::as_const(*set)), keyOf(*set));
         else
             filler.add(entries(std::as_const(*set)), keyOf(*set));
     }
     set->Close();
+    filler.addInOrder(std::move(gathered));
     return filler.finish(rows);
 }
 
