@@ -104,8 +104,7 @@ bool hasStatistics(const std::string& connectStr) {
     Lease lease = Pool::checkout(connectStr);
     Statement st(lease);
     std::string n;
-    if (!st.execute("select count(*) from sqlite_master where name = 'sqlite_stat1'") || !st.fetch() ||
-        !st.text(1, n))
+    if (!st.execute("select count(*) from sqlite_master where name = 'sqlite_stat1'") || !st.fetch() || !st.text(1, n))
         return false;
     return n != "0";
 }

@@ -34,10 +34,12 @@ namespace transferColumns = quillard::reportcolumns::statementtransfers;
 CString statementInventoriesSql(LONG userID) {
     const CString user = number(userID);
     return "select a.inventoryID, a.watertypeuserID, a.waterleaseID, a.strt_dt, a.end_dt, " +
-           CString(kestraneCDatabase::kInventoryTransferredSql) + ", a.reason from inventory a, users u where u.userID = " +
-           user + " and a.inventoryID in ( select l.inventoryID from inventory l, watertypeuser m where m.userID = " +
-           user + " and l.watertypeuserID = m.watertypeuserID union all select o.inventoryID from inventory o, "
-           "waterlease p, watertypeuser q where p.userID = " + user +
+           CString(kestraneCDatabase::kInventoryTransferredSql) +
+           ", a.reason from inventory a, users u where u.userID = " + user +
+           " and a.inventoryID in ( select l.inventoryID from inventory l, watertypeuser m where m.userID = " + user +
+           " and l.watertypeuserID = m.watertypeuserID union all select o.inventoryID from inventory o, "
+           "waterlease p, watertypeuser q where p.userID = " +
+           user +
            " and o.waterleaseID = p.waterleaseID and q.watertypeuserID = p.watertypeuserID ) order by a.strt_dt, "
            "a.end_dt, a.Reason, a.shareAllocation, a.inventoryID";
 }

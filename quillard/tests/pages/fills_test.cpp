@@ -78,15 +78,16 @@ TEST_P(Fills, ASortedComboTakesEveryUserInItsOrderWithItsId) {
     constexpr int kSorted = 30;
     CreateWindowEx(0, "ComboBox", "", WS_CHILD | CBS_SIMPLE | CBS_SORT, 0, 0, 200, 200, hwnd(),
                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSorted)), nullptr, nullptr);
-    exec("insert into users (nameL, nameF) values ('Smith', 'Zoe'), ('Adams', 'Bo'), ('smith', 'al'), "
-         "('Smith', 'Kim'), ('Baker', 'Ann'), ('SMITH', 'Cy')");
+    exec(
+        "insert into users (nameL, nameF) values ('Smith', 'Zoe'), ('Adams', 'Bo'), ('smith', 'al'), "
+        "('Smith', 'Kim'), ('Baker', 'Ann'), ('SMITH', 'Cy')");
     EXPECT_EQ(d().bookpageShowUsers(hwnd(), kSorted, nullptr), 6);
     Entries expected;
     for (const char* name : {"Adams, Bo", "Baker, Ann", "smith, al", "SMITH, Cy", "Smith, Kim", "Smith, Zoe"}) {
         const std::string n(name);
         const std::string last = n.substr(0, n.find(',')), first = n.substr(n.find(' ') + 1);
-        expected.emplace_back(n, db().scalarLong("select userID from users where nameL = '" + last +
-                                                 "' and nameF = '" + first + "'"));
+        expected.emplace_back(
+            n, db().scalarLong("select userID from users where nameL = '" + last + "' and nameF = '" + first + "'"));
     }
     EXPECT_EQ(entries(kSorted), expected);
 }

@@ -597,8 +597,8 @@ TEST_P(UserReportsTest, TheAccountStatusCoversTheWholeCalendarYearOfItsStart) {
 // The statement's extra inventories: those on the user's holdings and on the
 // leases the user took, whoever holds the leased holding.
 TEST_P(UserReportsTest, TheStatementListsTheExtraInventoriesOfItsUsersHoldingsAndLeases) {
-    for (const auto& [user, inventories] : std::vector<std::pair<LONG, testsupport::Rows>>{
-             {3, {{"1"}, {"2"}}}, {1, {}}, {2, {}}, {99, {}}}) {
+    for (const auto& [user, inventories] :
+         std::vector<std::pair<LONG, testsupport::Rows>>{{3, {{"1"}, {"2"}}}, {1, {}}, {2, {}}, {99, {}}}) {
         testsupport::Rows ids;
         for (const auto& row : db().rows(statementInventoriesSql(user).str())) ids.push_back({row.front()});
         std::sort(ids.begin(), ids.end());
