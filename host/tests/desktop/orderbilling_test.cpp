@@ -105,3 +105,35 @@ TEST(OrderBillingOnScreen, ARateThenCreateBillingWithAMinimum) {
     EXPECT_EQ(host.screen.items(host.control(1068)).size(), 2);
     EXPECT_EQ(host.screen.text(host.control(1112)), "150.00");
 }
+
+// The date selector's calendar by the keys alone: it has the focus when it
+// opens on today (7 January 2026); the arrows move a day or a week, Page Up
+// a month; Enter takes the day the keys moved to, and Enter again is OK.
+TEST(OrderBillingOnScreen, TheDateSelectorTakesTheArrowKeysPageUpAndEnter) {
+    HostOnScreen host;
+    host.chooseMenu("Books", "Contracts");
+    auto* book = dynamic_cast<tamsettbook*>(CWnd::FromHandlePermanent(host.bookOnView()));
+    ASSERT_NE(book, nullptr);
+    host.clickTab("User Billing");
+    host.screen.click(host.control(1100));  // "Generate UoM Order Billing"
+    auto& dialogs = tamsett::OrderBillingDialogs::of(*book);
+    ASSERT_NE(dialogs.createBilling(), nullptr);
+    const HWND billing = dialogs.createBilling()->GetSafeHwnd();
+    host.screen.click(GetDlgItem(billing, bookpageCreateOrderBilling::kPickStart));
+    HWND selector = nullptr;
+    for (HWND w = GetTopWindow(nullptr); w && !selector; w = GetWindow(w, GW_HWNDNEXT)) {
+        char text[64] = {};
+        GetWindowText(w, text, sizeof text);
+        if (IsWindowVisible(w) && std::string(text) == "Select a Date") selector = w;
+    }
+    ASSERT_NE(selector, nullptr);
+    EXPECT_EQ(GetFocus(), GetDlgItem(selector, 1032));
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_PageUp, Qt::Key_Up}) host.screen.key(key);
+    auto* calendar = host.screen.widgetAs<QCalendarWidget>(GetDlgItem(selector, 1032));
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2025, 12, 8));
+    host.screen.key(Qt::Key_Return);
+    host.screen.key(Qt::Key_Return);
+    EXPECT_FALSE(IsWindowVisible(selector));
+    EXPECT_EQ(host.screen.text(GetDlgItem(billing, bookpageCreateOrderBilling::kStartText)), "12-08-2025");
+}

@@ -155,6 +155,33 @@ TEST_F(MetersPage, AClickOnACalendarDayReachesThePageAsMcnSelectAndBoldDaysAreTh
     EXPECT_EQ(cal->selectedDate(), QDate(2026, 1, 15));
 }
 
+// After a click on a day the keys go on: the arrows a day or a week, Page
+// Down a month; the month shown follows, and Enter takes the day.
+TEST_F(MetersPage, ACalendarTakesTheArrowKeysPageDownAndEnter) {
+    auto* cal = screen.widgetAs<QCalendarWidget>(item(2002));
+    ASSERT_NE(cal, nullptr);
+    auto* view = cal->findChild<QAbstractItemView*>();
+    screen.clickAt(view->viewport(), view->visualRect(dayCell(cal, 15)).center());
+    const std::string select = "notify 2002/" + std::to_string(static_cast<int>(MCN_SELECT));
+    const std::string selchange = "notify 2002/" + std::to_string(static_cast<int>(MCN_SELCHANGE));
+    spy::log().clear();
+    screen.key(Qt::Key_Right);     // the 16th
+    screen.key(Qt::Key_Down);      // the 23rd
+    screen.key(Qt::Key_PageDown);  // 23 February
+    screen.key(Qt::Key_Left);      // the 22nd
+    EXPECT_EQ(cal->selectedDate(), QDate(2026, 2, 22));
+    EXPECT_EQ(cal->monthShown(), 2);
+    EXPECT_EQ(spy::only(selchange).size(), 4u);
+    EXPECT_TRUE(spy::only(select).empty());
+    screen.key(Qt::Key_Return);
+    ASSERT_EQ(spy::only(select).size(), 1u);
+    EXPECT_EQ(picked.wMonth, 2);
+    EXPECT_EQ(picked.wDay, 22);
+    screen.key(Qt::Key_PageUp);
+    EXPECT_EQ(cal->selectedDate(), QDate(2026, 1, 22));
+    EXPECT_EQ(cal->monthShown(), 1);
+}
+
 TEST_F(MetersPage, ACalendarDayOutsideTheRangeIsRefusedAndNotShownAsPicked) {
     SYSTEMTIME range[2]{};
     range[0] = SYSTEMTIME{2026, 1, 0, 1, 0, 0, 0, 0};

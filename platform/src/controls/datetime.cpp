@@ -1,7 +1,8 @@
 // The month calendar and the date-time picker. Both answer 0x1001 (get) and
 // 0x1002 (set) with a SYSTEMTIME, keep the time of day they are given, and
 // change silently by message; the user's pick sends MCN_SELCHANGE and
-// MCN_SELECT, or DTN_DATETIMECHANGE. A calendar with MCS_DAYSTATE asks its
+// MCN_SELECT, or DTN_DATETIMECHANGE; the calendar's day keys MCN_SELCHANGE,
+// and Enter MCN_SELECT for the day they moved to. A calendar with MCS_DAYSTATE asks its
 // owner for day states (MCN_GETDAYSTATE) for at most 12 months, whatever its
 // size, and reads no more than it asked for.
 #include <algorithm>
@@ -111,6 +112,7 @@ struct CalendarState : plat::ui::ControlState {
     Range range;
     std::vector<MONTHDAYSTATE> dayStates;
     bool dayStatePending = false;
+    bool keyMoved = false;  // the keys moved the selection since the last pick
 };
 
 int visibleMonths(const Window& w) {
@@ -163,6 +165,57 @@ bool setSelection(Window& w, CalendarState& s, const SYSTEMTIME& st) {
     return true;
 }
 
+// The selection as it was, moved by a day key: Left and Right a day, Up and
+// Down a week, Page Up and Page Down a month (a year with Control), Home and
+// End to the month's first and last day. Other keys leave it.
+bool movedByKey(SYSTEMTIME st, UINT vk, SYSTEMTIME* out) {
+    int days = 0, months = 0;
+    switch (vk) {
+        case VK_LEFT:
+            days = -1;
+            break;
+        case VK_RIGHT:
+            days = 1;
+            break;
+        case VK_UP:
+            days = -7;
+            break;
+        case VK_DOWN:
+            days = 7;
+            break;
+        case VK_PRIOR:
+        case VK_NEXT:
+            months = (GetKeyState(VK_CONTROL) < 0 ? 12 : 1) * (vk == VK_PRIOR ? -1 : 1);
+            break;
+        case VK_HOME:
+            st.wDay = 1;
+            break;
+        case VK_END:
+            st.wDay = static_cast<WORD>(daysIn(st.wYear, st.wMonth));
+            break;
+        default:
+            return false;
+    }
+    int y = st.wYear, m = st.wMonth;
+    addMonths(y, m, months);
+    // 31 January and a month on: 28 or 29 February.
+    int d = std::min(static_cast<int>(st.wDay), daysIn(y, m)) + days;
+    for (; d < 1; d += daysIn(y, m)) addMonths(y, m, -1);
+    for (; d > daysIn(y, m); addMonths(y, m, 1)) d -= daysIn(y, m);
+    st.wYear = static_cast<WORD>(std::clamp(y, 0, 0xFFFF));
+    st.wMonth = static_cast<WORD>(m);
+    st.wDay = static_cast<WORD>(d);
+    *out = st;
+    return true;
+}
+
+void notifySelection(HWND hwnd, const CalendarState& s, UINT code) {
+    NMSELCHANGE nm{};
+    nm.stSelStart = s.sel;
+    nm.stSelEnd = s.selEnd;
+    plat::ui::notifyParent(hwnd, code, &nm.nmhdr);
+}
+
 }  // namespace
 
 LRESULT monthCalendarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -192,6 +245,7 @@ LRESULT monthCalendarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case MCM_SETCURSEL:
             if ((w->style & MCS_MULTISELECT) || !st) return FALSE;
+            s->keyMoved = false;
             return setSelection(*w, *s, *st) ? TRUE : FALSE;
         case MCM_GETSELRANGE:
             if (!(w->style & MCS_MULTISELECT) || !st) return FALSE;
@@ -273,8 +327,27 @@ LRESULT monthCalendarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case MCM_SETCOLOR:
         case MCM_GETCOLOR:
             return 0;
-        case WM_GETDLGCODE:
-            return DLGC_WANTARROWS;
+        case WM_GETDLGCODE: {
+            // Enter takes the day the keys moved to; once it is taken, Enter
+            // is the dialog's again (its default button).
+            auto* m = reinterpret_cast<const MSG*>(lParam);
+            const bool enter = m && m->message == WM_KEYDOWN && m->wParam == VK_RETURN;
+            return DLGC_WANTARROWS | (enter && s->keyMoved ? DLGC_WANTMESSAGE : 0);
+        }
+        case WM_KEYDOWN: {
+            if (w->style & MCS_MULTISELECT) return 0;
+            if (wParam == VK_RETURN) {
+                if (!s->keyMoved) return 0;
+                s->keyMoved = false;
+                notifySelection(hwnd, *s, MCN_SELECT);
+                return 0;
+            }
+            SYSTEMTIME to{};
+            if (!movedByKey(s->sel, static_cast<UINT>(wParam), &to) || !setSelection(*w, *s, to)) return 0;
+            s->keyMoved = true;
+            notifySelection(hwnd, *s, MCN_SELCHANGE);
+            return 0;
+        }
         case UIM_PICKDATE: {
             SYSTEMTIME pick = s->sel;
             pick.wYear = LOWORD(wParam);
@@ -282,15 +355,9 @@ LRESULT monthCalendarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             pick.wDay = static_cast<WORD>(lParam);
             if (GetFocus() != hwnd) SetFocus(hwnd);
             if (!alive(*w) || !setSelection(*w, *s, pick)) return 0;
-            NMSELCHANGE nm{};
-            nm.stSelStart = s->sel;
-            nm.stSelEnd = s->selEnd;
-            plat::ui::notifyParent(hwnd, MCN_SELCHANGE, &nm.nmhdr);
-            if (!alive(*w)) return 0;
-            NMSELCHANGE picked{};
-            picked.stSelStart = s->sel;
-            picked.stSelEnd = s->selEnd;
-            plat::ui::notifyParent(hwnd, MCN_SELECT, &picked.nmhdr);
+            s->keyMoved = false;
+            notifySelection(hwnd, *s, MCN_SELCHANGE);
+            if (alive(*w)) notifySelection(hwnd, *s, MCN_SELECT);
             return 0;
         }
         default:

@@ -4,6 +4,7 @@
 #include "platform/ctime.h"
 #include "platform/mfc.h"
 #include "platform/mfccommon.h"
+#include "platform/ui.h"
 #include "testsupport/spy.h"
 
 namespace spy = testsupport::spy;
@@ -34,7 +35,8 @@ class Dates : public spy::Fixture {
 protected:
     void SetUp() override {
         spy::Fixture::SetUp();
-        spy::handler() = [this](HWND h, UINT msg, WPARAM, LPARAM lp) -> INT_PTR {
+        spy::handler() = [this](HWND h, UINT msg, WPARAM wp, LPARAM lp) -> INT_PTR {
+            if (msg == WM_COMMAND && LOWORD(wp) == IDOK) notices.push_back("OK pressed");
             if (msg != WM_NOTIFY) return FALSE;
             auto* hdr = reinterpret_cast<NMHDR*>(lp);
             if (hdr->code == MCN_GETDAYSTATE) {
@@ -106,6 +108,58 @@ TEST_F(Dates, UserPickTellsSelectionChangeThenSelect) {
     dialog.pickDate(1032, 2026, 7, 1);
     EXPECT_TRUE(notices.empty());
     EXPECT_EQ(dialog.date(1032).wMonth, 3);
+}
+
+TEST_F(Dates, DayKeysMoveTheSelectionAndEnterTakesTheDay) {
+    HWND cal = dialog.control(1032);
+    SYSTEMTIME start = at(2026, 1, 31);
+    SendMessage(cal, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&start));
+    struct Case {
+        UINT vk;
+        UINT held;
+        const char* now;
+    };
+    // From Saturday 31 January 2026, each key in turn.
+    const Case cases[] = {
+        {VK_NEXT, 0, "2026-02-28"},   // a month on, cut to February's last day
+        {VK_RIGHT, 0, "2026-03-01"},  // over the month's end
+        {VK_LEFT, 0, "2026-02-28"},   //
+        {VK_DOWN, 0, "2026-03-07"},   // a week
+        {VK_UP, 0, "2026-02-28"},
+        {VK_HOME, 0, "2026-02-01"},            // the month's first day
+        {VK_END, 0, "2026-02-28"},             // and its last
+        {VK_PRIOR, MK_CONTROL, "2025-02-28"},  // a year back with Control
+        {VK_UP, 0, "2025-02-21"},
+        {VK_PRIOR, 0, "2025-01-21"},
+        {VK_LEFT, 0, "2025-01-20"},  //
+    };
+    for (const Case& c : cases) {
+        notices.clear();
+        plat::ui::input::key(cal, c.vk, c.held);
+        desk.pump();
+        char day[16];
+        const SYSTEMTIME now = dialog.date(1032);
+        std::snprintf(day, sizeof day, "%04d-%02d-%02d", now.wYear, now.wMonth, now.wDay);
+        EXPECT_EQ(std::string(day), c.now) << "key " << c.vk;
+        ASSERT_EQ(notices.size(), 1u) << "key " << c.vk;
+        EXPECT_EQ(notices[0].substr(0, 20), std::string("selchange ") + c.now);
+    }
+    // Enter takes the day the keys moved to; the next Enter is the dialog's default button.
+    notices.clear();
+    dialog.enter();
+    EXPECT_EQ(notices, (Log{"select 2025-01-20 00:00:00 (1)"}));
+    notices.clear();
+    dialog.enter();
+    EXPECT_EQ(notices, (Log{"OK pressed"}));
+    // A key that would leave the range moves nothing and tells nobody.
+    SYSTEMTIME limits[2] = {at(2025, 1, 1), at(2025, 1, 31)};
+    SendMessage(cal, MCM_SETRANGE, GDTR_MIN | GDTR_MAX, reinterpret_cast<LPARAM>(limits));
+    notices.clear();
+    dialog.key(1032, VK_NEXT);
+    EXPECT_EQ(dialog.date(1032).wMonth, 1);
+    EXPECT_TRUE(notices.empty());
+    dialog.enter();
+    EXPECT_EQ(notices, (Log{"OK pressed"}));  // nothing moved since the last pick
 }
 
 TEST_F(Dates, DayStatesAreAskedForAtMostTwelveMonths) {
