@@ -86,3 +86,38 @@ TEST(UserBillingOnScreen, OneBillThenApplyToAllThenTheHistory) {
     EXPECT_EQ(rows[1].value(7), "None");
     host.screen.grab(history, "userbillinghistory.png");
 }
+
+// A holder picked with the keys puts the focus in Payment with its text
+// selected, so the amount typed replaces the "0.0" shown there.
+TEST(UserBillingOnScreen, AnAmountTypedAfterAHolderPickedByKeysReplacesTheZero) {
+    HostOnScreen host;
+    execute("insert into users (nameL, nameF) values ('Smith', 'John')");
+    execute("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0)");
+    execute("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values (1, 1, 40, 150)");
+    execute(
+        "insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID, ActionCD, "
+        "dateDue, paymentMethod, pastduePrcnt) values (1, 150, 0, 1, 'Creat', '2024-03-31 00:00:00', '', 0)");
+
+    host.chooseMenu("Books", "Contracts");
+    host.clickTab("User Billing");
+    ASSERT_TRUE(host.screen.checked(host.control(1126)));  // Apply-to-All: the whole 150.00 owed
+    const HWND users = host.control(1000), payment = host.control(1074);
+    host.screen.type(users, "Smith");
+    host.screen.key(Qt::Key_F4);  // the list opens, narrowed to the Smiths
+    ASSERT_TRUE(SendMessage(users, CB_GETDROPPEDSTATE, 0, 0));
+    host.screen.key(Qt::Key_Down);  // onto the first
+    host.screen.key(Qt::Key_Return);
+    ASSERT_EQ(GetFocus(), payment);
+    EXPECT_EQ(host.screen.text(payment), "0.0");
+    for (Qt::Key digit : {Qt::Key_1, Qt::Key_0, Qt::Key_0}) host.screen.key(digit);
+    EXPECT_EQ(host.screen.text(payment), "100");
+    EXPECT_EQ(host.screen.text(host.control(1078)), "50.00");
+
+    // Tab on and back: the field entered by the keys is selected again.
+    host.screen.key(Qt::Key_Tab);
+    host.screen.key(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(GetFocus(), payment);
+    for (Qt::Key digit : {Qt::Key_2, Qt::Key_5}) host.screen.key(digit);
+    EXPECT_EQ(host.screen.text(payment), "25");
+    EXPECT_EQ(host.screen.text(host.control(1078)), "125.00");
+}

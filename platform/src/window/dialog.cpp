@@ -50,9 +50,13 @@ void collect(HWND parent, std::vector<HWND>& out) {
     }
 }
 
+// Focus by the dialog manager (Tab, WM_NEXTDLGCTL): the text is selected
+// also when the control had the focus already.
 void focusControl(HWND control) {
-    SetFocus(control);
-    if (SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessage(control, EM_SETSEL, 0, -1);
+    if (GetFocus() == control)
+        selectWholeText(control);
+    else
+        SetFocus(control);
 }
 
 HWND defaultButtonOf(HWND dialog, int* idOut) {
@@ -71,6 +75,27 @@ LRESULT pushButtonCode(HWND hwnd) {
 }
 
 }  // namespace
+
+void selectWholeText(HWND control) {
+    if (!(SendMessage(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)) return;
+    char cls[16] = {};
+    GetClassName(control, cls, sizeof cls);
+    if (plat::equalsNoCase(cls, "ComboBox"))
+        SendMessage(control, CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
+    else
+        SendMessage(control, EM_SETSEL, 0, -1);
+}
+
+// As the dialog manager does for a control that answers DLGC_HASSETSEL: an
+// edit entered by Tab, or to which the program moves on (after a pick), has
+// its whole text selected, so typing replaces it. A press on the control
+// itself places the caret where it falls instead.
+void focusTaken(HWND control) {
+    Window* w = find(control);
+    Window* parent = w && (w->style & WS_CHILD) ? find(w->parent) : nullptr;
+    if (!parent || !isDialog(*parent) || pressedOn(control)) return;
+    selectWholeText(control);
+}
 
 // The window procedure of the dialog class: the dialog procedure first, then
 // the default dialog processing.

@@ -276,6 +276,19 @@ LRESULT send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void setCurrentMessage(const MSG* msg) { q().current = msg ? *msg : MSG{}; }
 
+bool pressedOn(HWND hwnd) {
+    const MSG& m = q().current;
+    switch (m.message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+            return hwnd && (m.hwnd == hwnd || IsChild(hwnd, m.hwnd));
+        default:
+            return false;
+    }
+}
+
 void mouseEntered(HWND hwnd, POINT screen) {
     Queue& qq = q();
     qq.cursor = screen;

@@ -945,6 +945,7 @@ HWND SetFocus(HWND hwnd) {
     if (Window* n = find(hwnd)) {
         changed(*n, plat::ui::Focus);
         send(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
+        if (r.focus == hwnd) focusTaken(hwnd);
     }
     return old;
 }

@@ -110,6 +110,10 @@ bool isDialog(const Window& w);
 
 // Focus bookkeeping for dialogs
 void focusChanged(HWND from, HWND to);
+// A control of a dialog that took the focus other than by a press on itself
+// (Tab, the program moving on after a pick) has its text selected.
+void focusTaken(HWND control);
+void selectWholeText(HWND control);
 
 // Attach an MFC object before the first message reaches the window.
 void setCreationAttach(CWnd* cwnd);
@@ -128,5 +132,8 @@ void resetQueue();
 
 // Cursor of the pump: the message that is being dispatched (for GetMessagePos).
 void setCurrentMessage(const MSG* msg);
+// A mouse button is being pressed on the window or one of its children (the
+// message being dispatched).
+bool pressedOn(HWND hwnd);
 
 }  // namespace plat::win

@@ -130,6 +130,35 @@ TEST_F(Dialogs, TabMovesToTheNextStopAndSelectsItsTextShiftTabBack) {
     EXPECT_EQ(d.focus(), 1060);
 }
 
+// An edit or a combo box's edit that the program moves the focus to (after a
+// pick, as a page does) has its text selected, so typing replaces it; a click
+// into the field puts the caret where it falls; outside a dialog nothing is
+// selected.
+TEST_F(Dialogs, AFieldEnteredOtherThanByAClickHasItsTextSelected) {
+    Dialog d(spy::open("windowtests", 1007));
+    SetDlgItemText(d.hwnd(), 1060, "0.0");
+    SetDlgItemText(d.hwnd(), 1020, "Smith, John");
+    SetFocus(d.control(1010));
+    SetFocus(d.control(1060));
+    EXPECT_EQ(SendMessage(d.control(1060), EM_GETSEL, 0, 0), MAKELONG(0, 3));
+    plat::ui::input::type(d.control(1060), "100");
+    desk.pump();
+    EXPECT_EQ(d.text(1060), "100");
+    SetFocus(d.control(1020));
+    EXPECT_EQ(SendMessage(d.control(1020), CB_GETEDITSEL, 0, 0), MAKELONG(0, 11));
+
+    plat::ui::input::click(d.control(1060), POINT{2, 2});
+    desk.pump();
+    EXPECT_EQ(d.focus(), 1060);
+    EXPECT_EQ(SendMessage(d.control(1060), EM_GETSEL, 0, 0), MAKELONG(3, 3));
+
+    HWND top =
+        CreateWindowEx(0, "Edit", "free", WS_POPUP | WS_VISIBLE, 0, 0, 80, 20, nullptr, nullptr, nullptr, nullptr);
+    SetFocus(top);
+    EXPECT_EQ(SendMessage(top, EM_GETSEL, 0, 0), MAKELONG(0, 0));
+    DestroyWindow(top);
+}
+
 TEST_F(Dialogs, ModalDialogIsDrivenByItsResponderAndReturnsItsCode) {
     Dialog owner(spy::open("windowtests", 1007));
     spy::handler() = [](HWND h, UINT msg, WPARAM wp, LPARAM) -> INT_PTR {
