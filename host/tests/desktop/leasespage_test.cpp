@@ -3,7 +3,10 @@
 // Yes; the waiting lease takes its water from the holding and is listed.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <optional>
+#include <string>
 
 #include "district.h"
 #include "platform/dbconnection.h"
@@ -33,7 +36,43 @@ void addHolders(const std::optional<quillardtest::District::Lease>& lease = std:
     if (lease) d.lease(holding, lamb, *lease);
 }
 
+// A thousand leases of the holding that ended before today and still hold
+// their water: each waits for its deactivation.
+void addEndedLeases() {
+    addHolders();
+    std::string rows;
+    for (int id = 1; id <= 1000; ++id)
+        rows += std::string(id > 1 ? ", " : "") + "(" + std::to_string(id) +
+                ", 1, 2, 2, 1, 0.5, '2025-12-01 00:00:00', '2026-01-05 23:59:59', 1)";
+    hosttest::execute(("insert into WaterLease (waterleaseID, watertypeuserID, userID, waterShares, waterAcreFt, "
+                       "shareAllocation, strt_dt, end_dt, bValid) values " +
+                       rows)
+                          .c_str());
+}
+
 }  // namespace
+
+// The box of the leases waiting when the book opens: at a desk that may write
+// and at a read-only one, it fits the screen, lists the first ids and how
+// many more, closes with a click on OK, and names only a button the desk shows.
+TEST(LeasesPageOnScreen, TheBoxOfAThousandWaitingLeasesFitsTheScreenAndNamesOnlyShownButtons) {
+    for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "read-only" : "may write");
+        hosttest::makeProgramDatabase();
+        if (!readOnly) addEndedLeases();
+        HostOnScreen host(host::libraryBooks(),
+                          readOnly ? std::vector<std::string>{"-RO1"} : std::vector<std::string>{});
+        const desktoptest::ShownBox box = host.screen.answerBox("OK", [&] { host.chooseMenu("Books", "Contracts"); });
+        EXPECT_EQ(box.title, "Activate/Deactivate Lease(s) required");
+        EXPECT_TRUE(box.text.endsWith("19, 20 and 980 more")) << box.text.toStdString();
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(box.place));
+        EXPECT_LT(box.place.height(), 500);
+        const HWND process = hosttest::anyControl(host.window, 1024);
+        const bool processShown = process && host.screen.shown(process);
+        EXPECT_EQ(processShown, !readOnly);
+        EXPECT_EQ(box.text.contains("Activate/Deactivate Lease(s)"), processShown) << box.text.toStdString();
+    }
+}
 
 TEST(LeasesPageOnScreen, ActivateDeactivateAnsweredYesActivatesTheWaitingLease) {
     HostOnScreen host;

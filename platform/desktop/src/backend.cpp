@@ -5,9 +5,14 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QThread>
 #include <QTimer>
 #include <climits>
@@ -171,6 +176,39 @@ public:
         return false;
     }
 };
+
+// A text taller than the screen's work area leaves would push the buttons off
+// the screen: it scrolls within the box instead, which stays on the screen.
+// The box's own label stays hidden in its place (its text is the box's).
+void boundToScreen(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    if (!label || !grid || !screen) return;
+    const QRect work = screen->availableGeometry();
+    const int width = std::clamp(work.width() / 2, 200, 600);
+    const int room = std::max(120, work.height() - 240);  // the title, the buttons and the margins keep the rest
+    const QRect needs = label->fontMetrics().boundingRect(QRect(0, 0, width, INT_MAX / 2),
+                                                          Qt::TextWordWrap | Qt::TextExpandTabs, label->text());
+    if (needs.height() <= room) return;
+    int row = 0, column = 0, rows = 1, columns = 1;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+    label->hide();
+    auto* text = new QLabel(label->text());
+    text->setObjectName(QStringLiteral("boxText"));
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text->setTextInteractionFlags(label->textInteractionFlags());
+    auto* area = new QScrollArea(&box);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    area->setWidget(text);
+    area->setWidgetResizable(true);
+    area->setFixedSize(width + area->verticalScrollBar()->sizeHint().width(), room);
+    grid->addWidget(area, row, column, rows, columns);
+}
 }  // namespace
 
 int QtBackend::messageBox(const plat::ui::MessageBoxRequest& request) {
@@ -186,6 +224,7 @@ int QtBackend::messageBox(const plat::ui::MessageBoxRequest& request) {
     box.setWindowTitle(toQt(request.caption));
     box.setText(toQt(request.text));
     box.setTextFormat(Qt::PlainText);
+    boundToScreen(box);
     std::map<QAbstractButton*, int> answers;
     for (int answer : request.buttons()) {
         QPushButton* b = box.addButton(buttonText(answer), buttonRole(answer));

@@ -17,12 +17,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <filesystem>
+#include <functional>
 
 #include "desktoptest/screen.h"
 #include "platform/commoncontrols.h"
@@ -402,6 +406,36 @@ TEST_F(CitiesDialog, AModelMessageBoxIsAQtMessageBoxWhoseButtonAnswersTheModel) 
         EXPECT_EQ(box.text, "You are requesting to delete a City.\n\nAre you sure ?");
         EXPECT_EQ(box.buttons, c.buttons);
     }
+}
+
+// A box whose text is taller than the screen keeps itself and its buttons on
+// the screen: the text scrolls within it, and a click on OK answers it.
+TEST_F(CitiesDialog, AMessageBoxWithAVeryLongTextFitsTheScreenAndItsTextScrolls) {
+    std::string ids;
+    for (int id = 1; id <= 16000; ++id) ids += (id > 1 ? ", " : "") + std::to_string(id);
+    const std::string text = "The lease ID(s) :\n\n" + ids;
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect place, ok;
+    bool scrolls = false;
+    std::function<void()> look = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            QTimer::singleShot(5, look);
+            return;
+        }
+        place = box->frameGeometry();
+        auto* area = box->findChild<QScrollArea*>();
+        scrolls = area && area->isVisible() && area->verticalScrollBar()->maximum() > 0;
+        ASSERT_EQ(box->buttons().size(), 1);
+        QAbstractButton* button = box->buttons().front();
+        ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    QTimer::singleShot(0, look);
+    EXPECT_EQ(MessageBox(dlg, text.c_str(), "Leases", MB_OK), IDOK);
+    EXPECT_TRUE(work.contains(place)) << place.height() << " px tall";
+    EXPECT_TRUE(work.contains(ok));
+    EXPECT_TRUE(scrolls);
 }
 
 TEST_F(CitiesDialog, ClosingTheWindowAsksTheModelWhichCancelsTheDialog) {

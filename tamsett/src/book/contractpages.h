@@ -42,8 +42,9 @@ public:
 };
 
 // The box the book and the Leases page show when leases wait: only the
-// deactivation ids are listed.
-CString pendingLeaseText(const CString& deactivateIds);
+// deactivation ids are listed, the first of them when there are many; a
+// read-only desk is not told to press the button it does not show.
+CString pendingLeaseText(const CString& deactivateIds, bool readOnly);
 inline constexpr const char* kPendingLeaseCaption = "Activate/Deactivate Lease(s) required";
 
 }  // namespace tamsett

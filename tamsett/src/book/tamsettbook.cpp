@@ -107,5 +107,5 @@ void tamsettbook::bookWarnPendingLeases() {
     if (!leases) return;
     CString activate, deactivate;
     if (!leases->LeasesNeedProcessing(&activate, &deactivate)) return;
-    MessageBox(tamsett::pendingLeaseText(deactivate), tamsett::kPendingLeaseCaption, MB_OK);
+    MessageBox(tamsett::pendingLeaseText(deactivate, bookGetReadOnly() != FALSE), tamsett::kPendingLeaseCaption, MB_OK);
 }

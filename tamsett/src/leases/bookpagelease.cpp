@@ -102,7 +102,8 @@ LONG bookpageLease::bookpageChange() {
     if (!m_bPendingWarned && !m_bCreating) {
         CString activate, deactivate;
         if (LeasesNeedProcessing(&activate, &deactivate))
-            MessageBox(m_hDlg, tamsett::pendingLeaseText(deactivate), tamsett::kPendingLeaseCaption, MB_OK);
+            MessageBox(m_hDlg, tamsett::pendingLeaseText(deactivate, bookpageGetReadOnly() != FALSE),
+                       tamsett::kPendingLeaseCaption, MB_OK);
         m_bPendingWarned = TRUE;
     }
     if (m_bCreating && m_hDlg) PostMessage(m_hDlg, WM_COMMAND, MAKEWPARAM(kInitPage, 0), 0);

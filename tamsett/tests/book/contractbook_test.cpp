@@ -224,6 +224,7 @@ TEST_F(ContractBookTest, TheWarningOfWaitingLeasesListsOnlyTheLeasesToDeactivate
         {TRUE, "", "4, 9", true},
         {TRUE, "12", "4", true},
         {TRUE, "12, 13", "", true},
+        {TRUE, "", "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.activate) + " / " + c.deactivate);

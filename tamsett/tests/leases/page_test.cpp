@@ -49,6 +49,50 @@ TEST_P(PendingAtOpening, TheBoxNamesTheLeasesToDeactivateOnceAndAgainAfterThePag
 
 KESTRANE_ON_EACH_DATABASE(PendingAtOpening);
 
+// Many leases waiting, at a desk that may write and at a read-only one: the
+// box lists the first ids and how many more, and names the button only where
+// it is shown.
+class ManyPendingAtOpening : public LeaseTest {
+protected:
+    virtual bool readOnly() const { return false; }
+    void seedBeforeOpening() override {
+        if (readOnly()) BrastowApp.writeProfileString("mfcLabelRO", "1");
+        const LONG h = holding(user("Holt"), sourceType(0.5), 80, 40.0), lessee = user("Lamb");
+        std::string rows;
+        for (LONG id = 1; id <= 1000; ++id)
+            rows += std::string(id > 1 ? ", " : "") + "(" + n(id) + ", " + n(h) + ", " + n(lessee) +
+                    ", 2, 1, 0.5, '2025-12-01 00:00:00', '2026-01-05 23:59:59', 1)";
+        exec(
+            "insert into WaterLease (waterleaseID, watertypeuserID, userID, waterShares, waterAcreFt, "
+            "shareAllocation, strt_dt, end_dt, bValid) values " +
+            rows);
+    }
+};
+class ManyPendingAtAReadOnlyDesk : public ManyPendingAtOpening {
+protected:
+    bool readOnly() const override { return true; }
+};
+
+TEST_P(ManyPendingAtOpening, TheBoxListsTheFirstTwentyAndHowManyMore) {
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    const std::string& text = desk.boxes()[0].text;
+    const std::string listed = "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20 and 980 more";
+    ASSERT_GE(text.size(), listed.size());
+    EXPECT_EQ(text.substr(text.size() - listed.size()), listed);
+    EXPECT_NE(text.find("You MUST select Activate/Deactivate Lease(s)"), std::string::npos);
+}
+
+TEST_P(ManyPendingAtAReadOnlyDesk, TheBoxNamesNoButtonTheDeskHides) {
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    const std::string& text = desk.boxes()[0].text;
+    EXPECT_EQ(text.find("Activate/Deactivate Lease(s)"), std::string::npos) << text;
+    EXPECT_NE(text.find("This desk is read-only"), std::string::npos) << text;
+    EXPECT_FALSE(book->page("Leases").visible(bookpageLease::kProcess));
+}
+
+KESTRANE_ON_EACH_DATABASE(ManyPendingAtOpening);
+KESTRANE_ON_EACH_DATABASE(ManyPendingAtAReadOnlyDesk);
+
 class LeasesPage : public LeaseTest {
 protected:
     void SetUp() override {
