@@ -136,3 +136,31 @@ TEST(InvTransferOnScreen, ATransferMadeThenAdjustedAndDeletedLeavesTheHoldingAsI
     EXPECT_EQ(firstCell("select cast(waterAcreFt * 100 as integer) from WaterTypeUser where userID = 1"), "4000");
     host.screen.grab(dialog, "invtransfermgmt.png");
 }
+
+// The transferor's box after a search: the holders in name order (not in the
+// order they were added), and the holders of one name each shown with what
+// tells them apart; the one picked is the one whose holding is listed.
+TEST(InvTransferOnScreen, TheHolderBoxListsNamesInOrderAndTellsRepeatedNamesApart) {
+    HostOnScreen host;
+    host.chooseMenu("Books", "Contracts");
+    {
+        const auto db = hosttest::programDatabase();
+        quillardtest::District d(db, quillardtest::District::kEmpty);
+        const LONG zed = d.user("Allred", "Zed", std::nullopt);
+        d.user("Allred", "Amy", std::nullopt);
+        const LONG oak = d.user("Allred", "Ty", "K", {.line1 = "9 Oak Ave"});
+        const LONG elm = d.user("Allred", "Ty", "K", {.line1 = "12 Elm St"});
+        const LONG canal = d.sourceType(d.source("North Canal"), d.type("Irrigation", 0.5), 0.5);
+        d.holding(zed, canal, {.shares = 2, .units = 1});
+        d.holding(oak, canal, {.shares = 80, .units = 40});
+        d.holding(elm, canal, {.shares = 10, .units = 5});
+    }
+    host.clickTab("Inventory Transfer");
+    host.screen.type(host.control(1000), "Allred");
+    EXPECT_EQ(host.screen.items(host.control(1000)),
+              (QStringList{"Allred, Amy", "Allred, Ty K  (12 Elm St)", "Allred, Ty K  (9 Oak Ave)", "Allred, Zed"}));
+    host.pick(host.control(1000), "Allred, Ty K  (9 Oak Ave)");
+    const auto rows = host.screen.rows(host.control(1455));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][1].trimmed(), "40.00");
+}

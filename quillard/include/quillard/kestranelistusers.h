@@ -1,5 +1,6 @@
-// kestraneListUsers: the list twin of table users; its rows come ordered by last name
-// (the sort text is appended to every statement it opens).
+// kestraneListUsers: the list twin of table users; its rows come in name order
+// (last, first, middle, then address and key, so holders of one name keep one
+// order; the sort text is appended to every statement it opens).
 #pragma once
 #include "quillard/tablespeople.h"
 

@@ -22,32 +22,6 @@ void quillard::certificates::putRow(bookListSQL& list, LONG index, LONG key, con
 
 namespace {
 
-// "last[, first[ middle]]": with no comma the whole text is the last name;
-// the first name loses its leading blanks and ends at a blank after its first
-// character, the rest being the middle name.
-struct NameParts {
-    std::string last, first, middle;
-};
-
-NameParts splitName(const std::string& text) {
-    NameParts parts;
-    const size_t comma = text.find(',');
-    if (comma == std::string::npos) {
-        parts.last = text;
-        return parts;
-    }
-    parts.last = text.substr(0, comma);
-    std::string rest = text.substr(comma + 1);
-    rest.erase(0, rest.find_first_not_of(' ') == std::string::npos ? rest.size() : rest.find_first_not_of(' '));
-    const size_t blank = rest.size() > 1 ? rest.find(' ', 1) : std::string::npos;
-    if (blank != std::string::npos) {
-        parts.middle = rest.substr(blank + 1);
-        rest.resize(blank);
-    }
-    parts.first = rest;
-    return parts;
-}
-
 std::vector<CString> certificateColumns(kestraneCDatabase& d, const _WaterCertificate& c) {
     CString abbreviation;
     CString category = d.GetWaterShareCategoryName(c.watersharecategoryID, &abbreviation);
@@ -97,7 +71,7 @@ LONG kestraneCDatabase::wcShowFind(CString search, bookListSQL* list) {
         "or ( b.userID = a.userIDFrom ) ) ";
     const std::string text = search.str();
     if (text != "*" && !text.empty()) {
-        const NameParts parts = splitName(text);
+        const quillard::detail::NameParts parts = quillard::detail::splitHolderName(text);
         if (!parts.last.empty()) sql += "and b.nameL like " + CString(plat::db::quoteLikePrefix(parts.last)) + " ";
         if (!parts.first.empty()) sql += "and b.nameF like " + CString(plat::db::quoteLikePrefix(parts.first)) + " ";
         if (!parts.middle.empty())

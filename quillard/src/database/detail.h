@@ -131,6 +131,28 @@ using quillard::rows::withNumber;
 // trailing blanks, an empty part left out with its separator.
 CString displayName(const CString& nameL, const CString& nameF, const CString& nameM);
 
+// A holder typed or picked in a holder box: "last[, first[ middle]]". With no
+// comma the whole text is the last name; the first name loses its leading
+// blanks and ends at a blank after its first character, the rest being the
+// middle name. What a list entry adds to tell a repeated name apart
+// (holderEntries) is no part of the name.
+struct NameParts {
+    std::string last, first, middle;
+};
+NameParts splitHolderName(std::string text);
+
+// A holder row as a holder box lists it.
+struct HolderRow {
+    CString name;     // displayName
+    CString address;  // addr_ln_1 without its trailing blanks
+    LONG id = 0;
+};
+// The entries of holder rows, in their order: the name, and where a name
+// repeats among them, the address after two blanks in parentheses
+// ("Valdez, Ty K  (12 Elm St)"), with the holder's number where the address
+// does not tell them apart either ("(12 Elm St, #7)", "(#7)").
+std::vector<CString> holderEntries(const std::vector<HolderRow>& rows);
+
 // An order's acre-feet at another allocation: to shares at the allocation it
 // was entered with, then back. An order stored without an allocation has no
 // share count; it counts as stored.

@@ -5,6 +5,11 @@
 // Every fill is the one walk of fillwalk.h over a list record set held in the
 // database object's list slot for the call; the rule of each operation gives
 // what differs: the control, when it is emptied, the entry text and the extras.
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "detail.h"
 #include "fillwalk.h"
 #include "platform/sqlrewrite.h"
@@ -43,6 +48,53 @@ CString displayName(const CString& nameL, const CString& nameF, const CString& n
     return name;
 }
 
+namespace {
+// Where an entry's telling-apart begins (holderEntries).
+constexpr const char* kApart = "  (";
+}  // namespace
+
+NameParts splitHolderName(std::string text) {
+    if (const size_t apart = text.find(kApart); apart != std::string::npos) text.resize(apart);
+    NameParts parts;
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos) {
+        parts.last = text;
+        return parts;
+    }
+    parts.last = text.substr(0, comma);
+    std::string rest = text.substr(comma + 1);
+    rest.erase(0, std::min(rest.size(), rest.find_first_not_of(' ')));
+    const size_t blank = rest.size() > 1 ? rest.find(' ', 1) : std::string::npos;
+    if (blank != std::string::npos) {
+        parts.middle = rest.substr(blank + 1);
+        rest.resize(blank);
+    }
+    parts.first = rest;
+    return parts;
+}
+
+std::vector<CString> holderEntries(const std::vector<HolderRow>& rows) {
+    std::map<std::string, int> names, addresses;
+    for (const HolderRow& row : rows) {
+        ++names[row.name.str()];
+        ++addresses[row.name.str() + '\n' + row.address.str()];
+    }
+    std::vector<CString> entries;
+    entries.reserve(rows.size());
+    for (const HolderRow& row : rows) {
+        CString entry = row.name;
+        if (names[row.name.str()] > 1) {
+            const bool addressTells =
+                !row.address.IsEmpty() && addresses[row.name.str() + '\n' + row.address.str()] == 1;
+            entry += kApart + row.address;
+            if (!addressTells) entry += CString(row.address.IsEmpty() ? "#" : ", #") + CString(std::to_string(row.id));
+            entry += ")";
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
 }  // namespace quillard::detail
 
 // ---- reference fills
@@ -55,9 +107,27 @@ void kestraneCDatabase::bookpageShowState(HWND dialog, UINT id, const char* sql)
     fill(m_pListState, m_pDatabase, dialog, id, sql, kComboFirst, nameOf<kestraneListState>);
 }
 
+// The rows are kept until the walk is over: whether a name repeats is known
+// only then.
 LONG kestraneCDatabase::bookpageShowUsers(HWND dialog, UINT id, const char* sql) {
-    return fill(m_pListUsers, m_pDatabase, dialog, id, sql, kCombo,
-                [](const kestraneListUsers& u) { return quillard::detail::displayName(u.nameL, u.nameF, u.nameM); });
+    struct Holders {
+        std::vector<quillard::detail::HolderRow> rows;
+        void operator()(const kestraneListUsers& u, Filler&) {
+            rows.push_back({displayName(u.nameL, u.nameF, u.nameM), trimmed(u.addr_ln_1), u.userID});
+        }
+        void flush(Filler& filler) {
+            const std::vector<CString> texts = holderEntries(rows);
+            std::vector<std::pair<CString, quillard::detail::Item>> entries;
+            entries.reserve(rows.size());
+            for (size_t i = 0; i < rows.size(); ++i) entries.emplace_back(texts[i], LPARAM{rows[i].id});
+            if (filler.gathers()) {
+                filler.addInOrder(std::move(entries));  // a sorted box: each at the end of what it holds
+                return;
+            }
+            for (const auto& [text, data] : entries) filler.add(text, data);
+        }
+    };
+    return fill(m_pListUsers, m_pDatabase, dialog, id, sql, kCombo, Holders{});
 }
 
 // The companies already stored, on a query connection of its own: each
@@ -109,25 +179,13 @@ void kestraneCDatabase::bookpageShowWaterGateFind(HWND dialog, UINT id, const ch
 // itself on every database.
 CString kestraneCDatabase::bookpageUsersQueryFormat(const char* typed) {
     if (!typed || !*typed) return CString();
-    const CString text(typed);
-    CString last = text, first, middle;
-    const int comma = text.Find(',');
-    if (comma >= 0) {
-        last = text.Left(comma);
-        first = text.Mid(comma + 1);
-        first.TrimLeft();
-        const int blank = first.Find(' ');
-        if (blank > 0) {
-            middle = first.Mid(blank + 1);
-            first = first.Left(blank);
-        }
-    }
-    const auto starting = [](const CString& part) { return CString(plat::db::quoteLikePrefix(part.str())); };
-    const auto holding = [](const CString& part) { return CString(plat::db::quoteLikeContaining(part.str())); };
-    CString sql = "select * from users where nameL like " + starting(trimmed(last));
-    if (!last.IsEmpty()) {
-        if (!first.IsEmpty()) sql += " and nameF like " + starting(first) + " ";
-        if (!middle.IsEmpty()) sql += "and nameM like " + holding(middle) + " ";
+    const quillard::detail::NameParts parts = quillard::detail::splitHolderName(typed);
+    const auto starting = [](const std::string& part) { return CString(plat::db::quoteLikePrefix(part)); };
+    const auto holding = [](const std::string& part) { return CString(plat::db::quoteLikeContaining(part)); };
+    CString sql = "select * from users where nameL like " + starting(trimmed(parts.last.c_str()).str());
+    if (!parts.last.empty()) {
+        if (!parts.first.empty()) sql += " and nameF like " + starting(parts.first) + " ";
+        if (!parts.middle.empty()) sql += "and nameM like " + holding(parts.middle) + " ";
     }
     return sql;
 }

@@ -2,7 +2,8 @@
 // item data its entries carry. A fill is a rule (a FillSpec written with
 // designated initializers) and a function that gives a row's entries: either
 // the entry's text (the row's key becomes its item data) or, called with the
-// row and the Filler, whatever entries the row makes.
+// row and the Filler, whatever entries the row makes (an entries object with
+// flush(filler) may keep rows and add them once the walk is over).
 //
 // The rows come from a list record set held in the database object's list
 // slot for the call (fill), or from a select run on a query connection of its
@@ -194,6 +195,8 @@ LONG fill(Set*& slot, CDatabase* db, HWND dialog, UINT id, const char* sql, cons
         else
             filler.add(entries(std::as_const(*set)), keyOf(*set));
     }
+    // Entries that held rows back (to see them all first) add them now.
+    if constexpr (requires { entries.flush(filler); }) entries.flush(filler);
     set->Close();
     filler.addInOrder(std::move(gathered));
     return filler.finish(rows);

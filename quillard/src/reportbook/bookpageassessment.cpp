@@ -15,7 +15,6 @@
 #include "brastow/booksql.h"
 #include "brastow/pagecontrols.h"
 #include "platform/number.h"
-#include "platform/sqlrewrite.h"
 #include "platform/winapi.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
@@ -192,13 +191,10 @@ void bookpageAssessment::fillUsers(HWND dialog) {
     const LRESULT chosen = SendDlgItemMessage(dialog, kUser, CB_GETCURSEL, 0, 0);
     const LONG chosenUser = m_lUserID;
     CString typed = fieldText(dialog, kUser, kFieldSize);
-    // A shown name ("last, first middle") searches for its last name.
-    const int comma = typed.Find(',');
-    if (comma >= 0) typed = typed.Left(comma);
     typed.TrimRight();
     if (typed.IsEmpty() || !m_pDatabase) return;
-    const CString sql = "select * from users where nameL like " + CString(plat::db::quoteLikePrefix(typed.str()));
-    m_pDatabase->bookpageShowUsers(dialog, kUser, sql);
+    // A last name, then after a comma a first name, as every holder box reads it.
+    m_pDatabase->bookpageShowUsers(dialog, kUser, m_pDatabase->bookpageUsersQueryFormat(typed));
     if (chosen >= 0) {
         SendDlgItemMessage(dialog, kUser, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
         m_lUserID = chosenUser;

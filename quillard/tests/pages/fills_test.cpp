@@ -92,6 +92,32 @@ TEST_P(Fills, ASortedComboTakesEveryUserInItsOrderWithItsId) {
     EXPECT_EQ(entries(kSorted), expected);
 }
 
+// Holders come in name order whatever order they were added in; a name
+// that repeats shows the holder's address, and the holder's number where the
+// address does not tell them apart; picking such an entry and searching with
+// its text finds the holders of that name.
+TEST_P(Fills, HoldersAreInNameOrderAndRepeatedNamesAreToldApart) {
+    exec(
+        "insert into users (userID, nameL, nameF, nameM, addr_ln_1) values "
+        "(1, 'Valdez', 'Ty', 'K', '9 Oak Ave'), (2, 'Allred', 'Zed', '', '1 Main St'), "
+        "(3, 'Valdez', 'Ty', 'K', '12 Elm St'), (4, 'Allred', 'Amy', '', '2 Main St'), "
+        "(5, 'Valdez', 'Ty', 'K', '9 Oak Ave'), (6, 'Valdez', 'Ty', 'K', ''), (7, 'Valdez', 'Ty', 'L', '9 Oak Ave')");
+    EXPECT_EQ(d().bookpageShowUsers(hwnd(), kCombo, nullptr), 7);
+    EXPECT_EQ(entries(kCombo), (Entries{{"Allred, Amy", 4},
+                                        {"Allred, Zed", 2},
+                                        {"Valdez, Ty K  (#6)", 6},
+                                        {"Valdez, Ty K  (12 Elm St)", 3},
+                                        {"Valdez, Ty K  (9 Oak Ave, #1)", 1},
+                                        {"Valdez, Ty K  (9 Oak Ave, #5)", 5},
+                                        {"Valdez, Ty L", 7}}));
+    // A search by "Last, First" narrows to the first names; an entry's text
+    // searches as the name it shows.
+    d().bookpageShowUsers(hwnd(), kCombo, d().bookpageUsersQueryFormat("Allred, Z"));
+    EXPECT_EQ(dialog().items(kCombo), Items{"Allred, Zed"});
+    d().bookpageShowUsers(hwnd(), kCombo, d().bookpageUsersQueryFormat("Valdez, Ty K  (12 Elm St)"));
+    EXPECT_EQ(dialog().items(kCombo).size(), 4u);
+}
+
 TEST_P(Fills, CompaniesAreListedOnceEachWithoutTheEmptyOnes) {
     exec(
         "insert into users (nameL, addr_ln_2) values ('Smith', 'Smith Farms'), ('Jones', 'Acme Water'), "

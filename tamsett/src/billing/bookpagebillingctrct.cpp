@@ -307,8 +307,8 @@ void BillingPage::holderChosen(HWND dialog) {
     SetFocus(GetDlgItem(dialog, kPayment));
 }
 
-// The list narrowed to the users whose last name begins with the text typed
-// before any comma.
+// The list narrowed to the users the text names, as every holder box reads
+// it: a last name, then after a comma a first name.
 void BillingPage::holderNarrow(HWND dialog) {
     m_lUserID = -1;
     m_lWaterBillID = -1;
@@ -316,14 +316,10 @@ void BillingPage::holderNarrow(HWND dialog) {
     bookpageFieldsClear(dialog);
     const LRESULT index = send(dialog, kUser, CB_GETCURSEL);
     const LONG selectedUser = index >= 0 ? static_cast<LONG>(itemData(dialog, kUser, index)) : -1;
-    CString last = fieldText(dialog, kUser, 254);
-    const int comma = last.Find(',');
-    if (comma >= 0) last = last.Left(comma);
-    last.TrimRight();
-    if (!last.IsEmpty() && m_pDatabase) {
-        const CString sql = m_pDatabase->bookpageUsersQueryFormat(last.GetString());
-        m_pDatabase->bookpageShowUsers(dialog, kUser, sql.GetString());
-    }
+    CString typed = fieldText(dialog, kUser, 254);
+    typed.TrimRight();
+    if (!typed.IsEmpty() && m_pDatabase)
+        m_pDatabase->bookpageShowUsers(dialog, kUser, m_pDatabase->bookpageUsersQueryFormat(typed.GetString()));
     if (index >= 0) {
         send(dialog, kUser, CB_SETCURSEL, static_cast<WPARAM>(index));
         m_lUserID = selectedUser;

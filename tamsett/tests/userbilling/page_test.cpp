@@ -11,14 +11,21 @@ class BillingPage : public UserBilling {};
 
 }  // namespace
 
-TEST_P(BillingPage, TheDropDownListsTheHoldersOfTheTypedLastName) {
+// As on every holder box: a last name, then after a comma a first name.
+TEST_P(BillingPage, TheDropDownListsTheHoldersOfTheTypedName) {
     district->user("Smithers", "Amy");
+    district->user("Smith", "Zoe");
     district->user("Jones", "Bob");
     district->user("O'Neil", "Ann");
     Dialog p = openPage();
-    p.type(Page::kUser, "Smith, John");
+    p.type(Page::kUser, "Smith");
     p.choose(Page::kUser, "Smith, John");
-    EXPECT_EQ(p.items(Page::kUser), (Items{"Smith, John", "Smithers, Amy"}));
+    EXPECT_EQ(p.items(Page::kUser), (Items{"Smith, John", "Smith, Zoe", "Smithers, Amy"}));
+    EXPECT_EQ(page().currentUser(), smith);
+
+    p.type(Page::kUser, "Smith, J");
+    p.choose(Page::kUser, "Smith, John");
+    EXPECT_EQ(p.items(Page::kUser), (Items{"Smith, John"}));
     EXPECT_EQ(page().currentUser(), smith);
 
     p.type(Page::kUser, "O'Neil, Ann");
