@@ -87,11 +87,12 @@ TEST(UserBillingOnScreen, OneBillThenApplyToAllThenTheHistory) {
     host.screen.grab(history, "userbillinghistory.png");
 }
 
-// A holder picked with the keys puts the focus in Payment with its text
-// selected, so the amount typed replaces the "0.0" shown there.
+// A holder found by "Last, First" and picked with the keys puts the focus in
+// Payment with its text selected, so the amount typed replaces the "0.0"
+// shown there.
 TEST(UserBillingOnScreen, AnAmountTypedAfterAHolderPickedByKeysReplacesTheZero) {
     HostOnScreen host;
-    execute("insert into users (nameL, nameF) values ('Smith', 'John')");
+    execute("insert into users (nameL, nameF) values ('Smith', 'John'), ('Smith', 'Zoe')");
     execute("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0)");
     execute("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values (1, 1, 40, 150)");
     execute(
@@ -102,9 +103,10 @@ TEST(UserBillingOnScreen, AnAmountTypedAfterAHolderPickedByKeysReplacesTheZero) 
     host.clickTab("User Billing");
     ASSERT_TRUE(host.screen.checked(host.control(1126)));  // Apply-to-All: the whole 150.00 owed
     const HWND users = host.control(1000), payment = host.control(1074);
-    host.screen.type(users, "Smith");
-    host.screen.key(Qt::Key_F4);  // the list opens, narrowed to the Smiths
+    host.screen.type(users, "Smith, J");
+    host.screen.key(Qt::Key_F4);  // the list opens, narrowed to the Smiths named J...
     ASSERT_TRUE(SendMessage(users, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(host.screen.items(users), QStringList{"Smith, John"});
     host.screen.key(Qt::Key_Down);  // onto the first
     host.screen.key(Qt::Key_Return);
     ASSERT_EQ(GetFocus(), payment);

@@ -374,9 +374,8 @@ void bookpageReference::bookpageSetDefault(HWND dialog, int id) { SendMessage(di
 LONG bookpageReference::bookpageChosenId(HWND dialog, int combo) { return brastow::controls::chosenId(dialog, combo); }
 
 void bookpageReference::bookpageLookUpUsers(HWND dialog, int combo) {
-    CString typed = fieldText(dialog, combo, 255);
-    const int comma = typed.Find(',');
-    if (comma >= 0) typed = typed.Left(comma);
+    // A last name, then after a comma a first name, as every holder box reads it.
+    const CString typed = fieldText(dialog, combo, 255);
     if (!typed.IsEmpty() && m_pDatabase)
         m_pDatabase->bookpageShowUsers(dialog, combo, m_pDatabase->bookpageUsersQueryFormat(typed));
 }

@@ -711,17 +711,11 @@ void bookpageWaterCertificate::holderNames(int combo) {
     if (!d) return;
     const bool had = SendDlgItemMessage(m_hDlg, combo, CB_GETCURSEL, 0, 0) >= 0;
     const LONG before = chosen(combo);
-    CString typed = fieldText(m_hDlg, combo, 253);
-    CString sql;
-    if (combo == kHolder) {
-        sql = d->bookpageUsersQueryFormat(typed);
-        if (!sql.IsEmpty() && m_loaded.userIDTo >= 1) sql += " or userID = " + number(m_loaded.userIDTo);
-    } else {
-        const int comma = typed.Find(',');
-        if (comma >= 0) typed = typed.Left(comma);
-        typed.TrimRight();
-        if (!typed.IsEmpty()) sql = d->bookpageUsersQueryFormat(typed);
-    }
+    // Both boxes read a last name, then after a comma a first name.
+    const CString typed = fieldText(m_hDlg, combo, 253);
+    CString sql = d->bookpageUsersQueryFormat(typed);
+    if (combo == kHolder && !sql.IsEmpty() && m_loaded.userIDTo >= 1)
+        sql += " or userID = " + number(m_loaded.userIDTo);
     if (sql.IsEmpty()) return;
     d->bookpageShowUsers(m_hDlg, combo, sql);
     if (!had) return;

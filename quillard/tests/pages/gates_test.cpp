@@ -191,5 +191,16 @@ TEST_P(UserGatesPage, AddWithoutAUserAndGateStoresNothingAndAnEmptiedUserResets)
     EXPECT_EQ(buttons(page), (Buttons{true, false, false}));
 }
 
+// As on every holder box: the last name, then after a comma the first name;
+// holders of one name are listed with what tells them apart.
+TEST_P(UserGatesPage, TheUserBoxReadsLastCommaFirst) {
+    builder().user("Smith", "Zoe");
+    Dialog page = this->page("User Gates/Meters");
+    lookUpUser(page, kUser, "Smith", "Smith, John Q");
+    EXPECT_EQ(page.items(kUser), (Items{"Smith, John Q", "Smith, Zoe"}));
+    lookUpUser(page, kUser, "Smith, Z", "Smith, Zoe");
+    EXPECT_EQ(page.items(kUser), Items{"Smith, Zoe"});
+}
+
 KESTRANE_ON_EACH_DATABASE(GatesPage);
 KESTRANE_ON_EACH_DATABASE(UserGatesPage);
