@@ -2,8 +2,11 @@
 // run, a reset): every 10 ms of the platform's clock the windows are painted
 // and the programs' timers answered, while the windows it holds take no input;
 // once the run has lasted a second it says how far it is through `show`
-// ("Holder 1,234 of 5,000") and in a "Running" window with Cancel. The held
-// windows are given back at the end.
+// ("Holder 1,234 of 5,000") and in a "Running" window with Cancel. It is the
+// thread's database run beat for its length, so the run's reads and writes
+// ask it too (before the first step it says "Reading..."), and a Cancel
+// ends a statement under way as a failure. The held windows are given back at
+// the end.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "platform/dbconnection.h"
 #include "platform/winapi.h"
 
 // "12,345" for 12345.
@@ -75,6 +79,8 @@ class RunProgress {
 public:
     static constexpr int64_t kEveryMillis = 10;
     static constexpr int64_t kShowAfterMillis = 1000;
+    // What a run's page says after a cancel.
+    static constexpr char kCancelled[] = "Cancelled: nothing was changed.";
     using Show = std::function<void(const CString& text)>;
 
     // `hold`: windows (null ones skipped) that take no input during the run.
@@ -88,12 +94,19 @@ public:
     // the run stops and writes nothing.
     bool at(LONG done, LONG total, const char* noun = nullptr);
     bool cancelled() const { return m_running && m_running->cancelled(); }
+    // The run's result as its page is to take it: E_ABORT for a run that
+    // failed once cancelled (a statement the Cancel ended), else `hr`.
+    LONG result(LONG hr) const { return hr != 0 && cancelled() ? E_ABORT : hr; }
 
 private:
+    bool step();
     HeldWindows m_held;
     Show m_show;
     std::string m_noun;
+    LONG m_done = 0, m_total = 0;  // as the run last said
     int64_t m_started = 0;
     int64_t m_last = 0;
+    bool m_stepping = false;
     std::unique_ptr<RunningWindow> m_running;  // from a second on
+    plat::db::ScopedRunBeat m_beat;            // last: gone first
 };

@@ -91,9 +91,12 @@ INT_PTR CALLBACK RunningWindow::DialogProc(HWND dialog, UINT msg, WPARAM wParam,
 }
 
 RunProgress::RunProgress(std::initializer_list<HWND> hold, Show show, const char* noun)
-    : m_held(hold), m_show(std::move(show)), m_noun(noun ? noun : "") {
-    m_started = m_last = plat::clock::nowMillis();
-}
+    : m_held(hold),
+      m_show(std::move(show)),
+      m_noun(noun ? noun : ""),
+      m_started(plat::clock::nowMillis()),
+      m_last(m_started),
+      m_beat([this] { return step(); }) {}
 
 RunProgress::~RunProgress() {
     // The held windows first, so that the owner takes the activation back.
@@ -104,12 +107,25 @@ RunProgress::~RunProgress() {
 
 bool RunProgress::at(LONG done, LONG total, const char* noun) {
     if (noun) m_noun = noun;
+    m_done = done;
+    m_total = total;
+    return step();
+}
+
+// Asked by the run between its rows and by its statements while they work.
+bool RunProgress::step() {
     const int64_t now = plat::clock::nowMillis();
-    if (now - m_last < kEveryMillis) return !cancelled();
+    if (m_stepping || now - m_last < kEveryMillis) return !cancelled();
+    m_stepping = true;
+    struct Stepped {
+        bool& stepping;
+        ~Stepped() { stepping = false; }
+    } stepped{m_stepping};
     m_last = now;
     m_held.hold();
     if (now - m_started >= kShowAfterMillis) {
-        const std::string text = m_noun + " " + groupedNumber(done) + " of " + groupedNumber(total);
+        const std::string text = m_total > 0 ? m_noun + " " + groupedNumber(m_done) + " of " + groupedNumber(m_total)
+                                             : std::string("Reading...");
         if (m_show) m_show(CString(text));
         if (!m_running) m_running = std::make_unique<RunningWindow>(m_held.first());
         m_running->say(text);

@@ -7,6 +7,7 @@
 
 #include "brastow/runprogress.h"
 #include "platform/clock.h"
+#include "platform/dbconnection.h"
 #include "platform/ui.h"
 #include "testsupport/desktop.h"
 
@@ -98,6 +99,41 @@ TEST_F(RunProgressTest, EscapeCancelsAndARunThatEndsTakesItsWindowAway) {
     plat::ui::input::key(GetDlgItem(window, IDCANCEL), VK_ESCAPE);
     plat::clock::advance(10);
     EXPECT_FALSE(progress.at(2, 2));
+}
+
+// The run is its thread's database beat: a read before the run's first step
+// (here the beat a long loop asks) shows the window after a second, saying
+// the run is reading; its Cancel stops the read, and the run's failure is
+// then taken as cancelled.
+TEST_F(RunProgressTest, TheRunsReadsAskItTooAndACancelThereMakesTheRunCancelled) {
+    auto readOn = [] {
+        bool on = true;
+        for (int i = 0; i < plat::db::Statement::kRowsPerLook; ++i) on = plat::db::runBeat();
+        return on;
+    };
+    {
+        RunProgress progress({owner}, nullptr, "Holder");
+        plat::clock::advance(999);
+        ASSERT_TRUE(readOn());
+        EXPECT_EQ(running(), nullptr);
+        EXPECT_FALSE(IsWindowEnabled(owner));
+        plat::clock::advance(10);
+        ASSERT_TRUE(readOn());
+        HWND window = running();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(textOf(window, RunningWindow::kText), "Reading...");
+        EXPECT_EQ(progress.result(E_FAIL), E_FAIL) << "a failure before any Cancel stays one";
+
+        HWND cancel = GetDlgItem(window, IDCANCEL);
+        plat::ui::input::click(cancel, testsupport::itemCenter(cancel, -1));
+        plat::clock::advance(10);
+        EXPECT_FALSE(readOn());
+        EXPECT_EQ(progress.result(E_FAIL), E_ABORT);
+        EXPECT_EQ(progress.result(0), 0) << "a run that ended whole stays whole";
+    }
+    EXPECT_TRUE(plat::db::runBeat()) << "no beat once the run is over";
+    EXPECT_EQ(running(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
 }  // namespace

@@ -358,9 +358,9 @@ void bookpageWaterTypeUser::systemReset(HWND dialog) {
             RunProgress progress(
                 {GetAncestor(dialog, GA_ROOT)},
                 [&](const CString& text) { SetDlgItemText(dialog, kInitializations, text); }, "Row");
-            cancelled = m_pDatabase->SystemReset(dialog, [&](const char* noun, LONG done, LONG total) {
+            cancelled = progress.result(m_pDatabase->SystemReset(dialog, [&](const char* noun, LONG done, LONG total) {
                 return progress.at(done, total, noun);
-            }) == E_ABORT;
+            })) == E_ABORT;
         }
         SetDlgItemText(dialog, kInitializations, caption);
     }

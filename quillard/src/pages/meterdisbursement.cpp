@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "brastow/book.h"
 #include "brastow/pagecontrols.h"
 #include "brastow/booknumber.h"
+#include "brastow/runprogress.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
 #include "platform/memory.h"
@@ -351,6 +353,20 @@ LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsCreateOrders() {
     const LONG n = m_pDisbursements->GetListCtrl().GetItemCount();
     if (n < 1) return nothingToDisburse();
     Cursor cursor;
+    // A long run, its reads too, shows the "Running" window after a second;
+    // its Cancel undoes the run as a failure does. Gone before any box.
+    std::optional<RunProgress> progress;
+    progress.emplace(std::initializer_list<HWND>{GetSafeHwnd(), m_hPage ? ::GetAncestor(m_hPage, GA_ROOT) : nullptr},
+                     nullptr, "Order");
+    // A read the Cancel ended fails: the box then says it was cancelled.
+    auto say = [&](const CString& text, const char* caption) {
+        const bool cancelled = progress && progress->cancelled();
+        progress.reset();
+        if (cancelled)
+            cancelledRun();
+        else
+            MessageBox(text, caption, MB_OK);
+    };
     m_dInventoryTotal = m_dDisbursedTotal = 0;
     const CTime when = CTime::GetCurrentTime();
     _MeterInventoryOrder request{};
@@ -362,9 +378,8 @@ LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsCreateOrders() {
         const LONG status = m_pDatabase->bookpageGetMeterReading(m_lReading, &gate, &reading, &volume, &disbursed,
                                                                  &balance, &start, &end, &flags);
         if (status != 0) {
-            MessageBox(
-                "The meter reading could not be read: no Order was made.\n\nPlease try this operation again.\n\n",
-                "Meter Reading Orders Out-of-Synch", MB_OK);
+            say("The meter reading could not be read: no Order was made.\n\nPlease try this operation again.\n\n",
+                "Meter Reading Orders Out-of-Synch");
             return status;
         }
         request.watergateID = gate;
@@ -406,15 +421,16 @@ LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsCreateOrders() {
         rows.push_back({i, sourceType});
     }
     if (unreadable) {
-        MessageBox(
-            "A holding of the disbursement could not be read: no Order was made.\n\n"
+        say("A holding of the disbursement could not be read: no Order was made.\n\n"
             "Please try this operation again.\n\n",
-            "Meter Reading Orders Out-of-Synch", MB_OK);
+            "Meter Reading Orders Out-of-Synch");
         return E_FAIL;
     }
     // Nothing to disburse: said so, nothing to undo.
-    if (rows.empty() && std::all_of(entries.begin(), entries.end(), [](const auto& e) { return e.result == 0; }))
+    if (rows.empty() && std::all_of(entries.begin(), entries.end(), [](const auto& e) { return e.result == 0; })) {
+        progress.reset();
         return nothingToDisburse();
+    }
 
     // One unit: every order with its debit, then their links. A row refused
     // by its checks is left out and the others are made again without it; a
@@ -424,7 +440,12 @@ LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsCreateOrders() {
         try {
             plat::db::UnitOfWork unit(*m_pDatabase->GetDatabase());
             std::vector<_WaterMeterOrderOrderIDs> made;
+            LONG done = 0;
             for (const Row& row : chosen) {
+                if (!progress->at(++done, static_cast<LONG>(chosen.size()))) {
+                    unit.fail();
+                    break;
+                }
                 _WaterMeterOrderOrderIDs& entry = entries[static_cast<size_t>(row.index)];
                 entry = _WaterMeterOrderOrderIDs{};
                 request.watersourcetypeID = row.sourceType;
@@ -453,6 +474,10 @@ LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsCreateOrders() {
     std::vector<Row> refused;
     LONG linkResult = 0;
     bool done = rows.empty() || attempt(rows, &refused, &linkResult, true);
+    if (progress->cancelled()) {
+        progress.reset();
+        return cancelledRun();
+    }
     std::vector<Row> kept = rows;
     if (!done && !refused.empty()) {
         // A row is refused only when its checks refuse it again on its own
@@ -477,13 +502,17 @@ LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsCreateOrders() {
         } else {
             refused.clear();
         }
+        if (progress->cancelled()) {
+            progress.reset();
+            return cancelledRun();
+        }
     }
     if (!done) {
         CString text = "Anomalies occurred while creating Meter Reading Orders.\n\n";
         text += numberText(static_cast<LONG>(kept.size())) + " Inventory item(s) could not be processed to Orders";
         if (linkResult != 0) text += ", as their links to the meter reading could not be written";
         text += ".\n\nNo Order of this disbursement was kept.\n\nPlease try this operation again.\n\n";
-        MessageBox(text, "Meter Reading Orders Out-of-Synch", MB_OK);
+        say(text, "Meter Reading Orders Out-of-Synch");
         return E_FAIL;
     }
     // The rows refused by their checks (or whose holding could not be read).
@@ -498,7 +527,7 @@ LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsCreateOrders() {
         if (itemAt(m_pDisbursements, i) && entry.message[0]) failed += CString(entry.message) + "\n";
     }
     if (failures == 0) return 0;
-    MessageBox(failed + "\n\n" + kAdviceLines, "Meter Processing Errors", MB_OK);
+    say(failed + "\n\n" + kAdviceLines, "Meter Processing Errors");
     return E_FAIL;
 }
 
@@ -626,6 +655,12 @@ void OrderMeterVolumeDisbursement::takeTypedAmount() {
     if (CEdit* editor = m_pDisbursements->GetListCtrl().GetEditControl()) editor->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
     // Its calculation is only posted, and would come after the orders.
     if (m_bAmountTaken) OnButtonCalculate();
+}
+
+LONG OrderMeterVolumeDisbursement::cancelledRun() {
+    MessageBox(RunProgress::kCancelled, "Create Orders", MB_OK);
+    enable({kCreateOrders}, true);
+    return E_ABORT;
 }
 
 LONG OrderMeterVolumeDisbursement::nothingToDisburse() {

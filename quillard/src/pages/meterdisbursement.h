@@ -102,6 +102,8 @@ private:
     void takeTypedAmount();
     // Says that no row has an amount to order: E_FAIL.
     LONG nothingToDisburse();
+    // Says that a cancelled run made no order and offers Create Orders again: E_ABORT.
+    LONG cancelledRun();
 
     [[maybe_unused]] CWnd* m_pParent;
     HWND m_hPage;

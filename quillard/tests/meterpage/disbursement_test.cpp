@@ -3,7 +3,11 @@
 // amounts, the orders made from it as one run, shown, and deleted again.
 #include <algorithm>
 
+#include <string>
+
+#include "brastow/runprogress.h"
 #include "meterpagefixture.h"
+#include "platform/clock.h"
 #include "platform/ui.h"
 #include "testsupport/faults.h"
 
@@ -317,6 +321,63 @@ TEST_P(MeterDisbursement, EachStatementOfTheRunFailingInTurnLeavesNothingChanged
     }
     // Most of the run's statements were failed, and the last try ran whole.
     EXPECT_GT(whole, 0);
+}
+
+namespace {
+
+// A person who clicks Cancel in the "Running" window once it names a row.
+struct CancelAt {
+    std::string row;  // "Order 2 of 3"; empty: never
+    bool clicked = false;
+};
+CancelAt* g_cancelAt = nullptr;
+void CALLBACK cancelAtRow(HWND, UINT, UINT_PTR, DWORD) {
+    HWND running = FindWindow(nullptr, "Running");
+    if (!g_cancelAt || g_cancelAt->clicked || !running || !IsWindowVisible(running)) return;
+    char text[64] = {};
+    GetDlgItemText(running, RunningWindow::kText, text, sizeof text);
+    if (g_cancelAt->row.empty() || g_cancelAt->row != text) return;
+    HWND cancel = GetDlgItem(running, IDCANCEL);
+    plat::ui::input::click(cancel, testsupport::itemCenter(cancel, -1));
+    g_cancelAt->clicked = true;
+}
+
+}  // namespace
+
+// A run lasting past a second (each look at the clock moves it a second on)
+// shows the "Running" window; Cancel clicked at its first, a middle or its
+// last row makes no order and takes no water, says so and offers Create
+// Orders again; left alone, the run makes its three orders.
+TEST_P(MeterDisbursement, CreateOrdersCancelledAtAnyRowChangesNothing) {
+    Dialog dlg = open(60);
+    addAll(dlg);
+    dlg.click(Dlg::kWeight).click(Dlg::kCalculate);
+    for (const char* row : {"Order 1 of 3", "Order 2 of 3", "Order 3 of 3", ""}) {
+        SCOPED_TRACE(row);
+        desk.clearBoxes();
+        const auto before = testsupport::everyRow(db());
+        CancelAt cancelAt{row};
+        g_cancelAt = &cancelAt;
+        const UINT_PTR timer = SetTimer(nullptr, 0, 100, cancelAtRow);
+        plat::clock::setStepPerRead(1000);
+        dlg.click(Dlg::kCreateOrders);
+        plat::clock::setStepPerRead(0);
+        KillTimer(nullptr, timer);
+        g_cancelAt = nullptr;
+        desk.pump();
+        EXPECT_EQ(FindWindow(nullptr, "Running"), nullptr);
+        if (*row == 0) break;
+        EXPECT_TRUE(cancelAt.clicked);
+        EXPECT_EQ(testsupport::everyRow(db()), before);
+        ASSERT_EQ(desk.boxes().size(), 1u);
+        EXPECT_EQ(desk.boxes()[0].caption, "Create Orders");
+        EXPECT_EQ(desk.boxes()[0].text, RunProgress::kCancelled);
+        EXPECT_TRUE(dlg.enabled(Dlg::kCreateOrders));
+    }
+    EXPECT_TRUE(desk.boxes().empty());
+    EXPECT_EQ(orders(), 3);
+    EXPECT_EQ(links(), 3);
+    EXPECT_EQ(acreFt(first) + acreFt(second) + acreFt(third), 40);
 }
 
 TEST_P(MeterDisbursement, ACloseRequestEndsTheDialogAndItsListsStayUntilItGoes) {

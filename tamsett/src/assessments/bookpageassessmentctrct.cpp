@@ -8,6 +8,7 @@
 #include "brastow/book.h"
 #include "brastow/booklistsql.h"
 #include "brastow/cursor.h"
+#include "brastow/runprogress.h"
 #include "platform/clock.h"
 #include "platform/diaglog.h"
 #include "platform/exception.h"
@@ -356,8 +357,17 @@ void AssessmentPage::createAssessments() {
         if (MessageBox(m_hDlg, text, rules::kPaymentsCaption, MB_YESNO) != IDYES) return;
     }
     setCursor(IDC_WAIT);
-    const LONG result = tamsett::CompanyAssessmentsCreate(*m_pDatabase, shown.check());
+    LONG result = E_FAIL;
+    {
+        RunProgress progress({GetAncestor(m_hDlg, GA_ROOT)}, nullptr, "Entity");
+        result = progress.result(tamsett::CompanyAssessmentsCreate(
+            *m_pDatabase, shown.check(), [&](LONG done, LONG total) { return progress.at(done, total); }));
+    }
     setCursor(IDC_ARROW);
+    if (result == E_ABORT) {
+        MessageBox(m_hDlg, RunProgress::kCancelled, "Create Assessments", MB_OK);
+        return;
+    }
     if (result != 0 && shown.changed()) {
         m_dPayments = 0.0;  // unknown: looked up again
         settlePayments();

@@ -479,9 +479,9 @@ LONG UserAssessmentPage::WaterAssessmentShow(int regenerate, const tamsett::AsSh
         RunProgress progress(
             {GetAncestor(m_hDlg, GA_ROOT), dialogOf(m_pCreateAssessments)},
             [this](const CString& text) { progressShow(text); }, "Holder");
-        result = tamsett::IndividualAssessmentsCreate(
+        result = progress.result(tamsett::IndividualAssessmentsCreate(
             *m_pDatabase, minimum, [this](const CString& line) { statusShow(line); },
-            [&](LONG done, LONG total) { return progress.at(done, total); }, asShown);
+            [&](LONG done, LONG total) { return progress.at(done, total); }, asShown));
         Sleep(1500);
     }
     setCursor(IDC_ARROW);
@@ -497,9 +497,9 @@ LONG UserAssessmentPage::WaterBillingShow(int create, CTime* dateDue, double* pa
         RunProgress progress(
             {GetAncestor(m_hDlg, GA_ROOT), dialogOf(m_pCreateBilling)},
             [this](const CString& text) { progressShow(text); }, "Bill");
-        result = tamsett::WaterBillsCreate(
+        result = progress.result(tamsett::WaterBillsCreate(
             *m_pDatabase, dateDue, pastduePrcnt, [&](LONG done, LONG total) { return progress.at(done, total); },
-            asShown);
+            asShown));
     }
     setCursor(IDC_ARROW);
     return result;

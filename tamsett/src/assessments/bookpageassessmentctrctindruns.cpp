@@ -35,11 +35,6 @@ using quillard::rows::eachLiveRow;
 
 using tamsett::assessmentrows::positive;
 
-// Whether the run goes on past `done` of `total` (no progress: it does).
-bool goesOn(const Progress& progress, LONG done, size_t total) {
-    return !progress || progress(done, static_cast<LONG>(total));
-}
-
 struct Holding {
     LONG sourceType, category;
     double shares;

@@ -20,6 +20,7 @@
 // question showed, read again) makes that check first inside its unit and,
 // when it fails, writes nothing.
 #pragma once
+#include <cstddef>
 #include <functional>
 
 #include "platform/cstring.h"
@@ -36,8 +37,10 @@ using StatusLine = std::function<void(const CString& line)>;
 // How far a run is: `done` of `total` holders or rows, heard before each is
 // written; false stops the run (cancelled: nothing changed).
 using Progress = std::function<bool(LONG done, LONG total)>;
-// The status line after a cancelled run.
-inline constexpr char kRunCancelled[] = "Cancelled: nothing was changed.";
+// Whether the run goes on past `done` of `total` (no progress: it does).
+inline bool goesOn(const Progress& progress, LONG done, size_t total) {
+    return !progress || progress(done, static_cast<LONG>(total));
+}
 
 // The minimum assessment per user from its stored text: its leading digits
 // and decimal points, 0.0 when the text does not begin with one.

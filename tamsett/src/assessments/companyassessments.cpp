@@ -1,6 +1,8 @@
 // The company assessment run (see the header).
 #include "companyassessments.h"
 
+#include <vector>
+
 #include "assessmentrows.h"
 #include "platform/dbconnection.h"
 #include "platform/dbstatistics.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr int kPlaces = 2;
 
+using quillard::rows::eachLiveRow;
 using quillard::rows::openSnapshot;
 
 // The rows of one entity: one per allocation, or the global row. false when
@@ -47,7 +50,7 @@ bool entityRows(kestraneCDatabase& d, const kestraneCDatabase::CategoryShares& c
 
 }  // namespace
 
-LONG CompanyAssessmentsCreate(kestraneCDatabase& d, const AsShown& asShown) {
+LONG CompanyAssessmentsCreate(kestraneCDatabase& d, const AsShown& asShown, const Progress& progress) {
     if (!d.GetDatabase()) return E_FAIL;
     try {
         plat::db::UnitOfWork unit(*d.GetDatabase());
@@ -55,17 +58,35 @@ LONG CompanyAssessmentsCreate(kestraneCDatabase& d, const AsShown& asShown) {
         if (!unit.failed() && d.WaterAssessmentDelete() != 0) unit.fail();
         kestraneCDatabase::CategoryShares counted;
         if (!unit.failed() && !d.WaterTypeUserSharesByCategory(&counted)) unit.fail();
-        kestraneWaterTax taxes(d.GetDatabase());
-        if (!unit.failed() && !openSnapshot(taxes, "select * from WaterTax")) unit.fail();
-        for (; !unit.failed() && taxes.GetRecordCount() > 0 && !taxes.IsEOF(); taxes.MoveNext()) {
-            if (taxes.IsDeleted()) continue;
-            if (!entityRows(d, counted, taxes.watertaxID, taxes.tax)) unit.fail();
+        struct Entity {
+            LONG id;
+            double tax;
+        };
+        std::vector<Entity> entities;
+        if (!unit.failed()) {
+            kestraneWaterTax taxes(d.GetDatabase());
+            if (!openSnapshot(taxes, "select * from WaterTax"))
+                unit.fail();
+            else
+                eachLiveRow(taxes, [&](const kestraneWaterTax& t) { entities.push_back({t.watertaxID, t.tax}); });
+            if (taxes.IsOpen()) taxes.Close();
         }
-        if (taxes.IsOpen()) taxes.Close();
+        bool cancelled = false;
+        LONG done = 0;
+        for (const Entity& entity : entities) {
+            if (unit.failed()) break;
+            if (!goesOn(progress, ++done, entities.size())) {
+                cancelled = true;
+                unit.fail();
+                break;
+            }
+            if (!entityRows(d, counted, entity.id, entity.tax)) unit.fail();
+        }
         if (unit.commit()) {
             plat::db::refreshStatistics(d.GetDatabase()->GetConnect().str(), {"WaterAssessment"});
             return 0;
         }
+        if (cancelled) return E_ABORT;
         plat::diag::log("company assessments: the run did not complete; the previous rows stay");
     } catch (const CException& e) {
         plat::diag::log("company assessments: the run failed: %s", e.what());

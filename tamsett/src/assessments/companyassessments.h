@@ -1,6 +1,7 @@
 // The company assessment run: the WaterAssessment rows made again from the
 // assessment entities (WaterTax) and their allocations (WaterTaxEntity).
 #pragma once
+#include "bookpageassessmentctrctindruns.h"
 #include "platform/types.h"
 #include "shownfigures.h"
 
@@ -15,9 +16,10 @@ namespace tamsett {
 // - for an entity without allocations, one global row (bIsGlobal TRUE, the
 //   entity's id in watertaxentityID) over all shares held, none when no
 //   shares are held.
-// 0; E_FAIL when the run could not complete, with the previous rows in place.
+// 0; E_FAIL when the run could not complete, E_ABORT when its progress
+// (heard before each entity) stopped it; either way the previous rows stay.
 // Given `asShown`, that check comes first inside the unit and, when it
 // fails, the run writes nothing.
-LONG CompanyAssessmentsCreate(kestraneCDatabase& database, const AsShown& asShown = {});
+LONG CompanyAssessmentsCreate(kestraneCDatabase& database, const AsShown& asShown = {}, const Progress& progress = {});
 
 }  // namespace tamsett

@@ -7,6 +7,7 @@
 #include "brastow/brastowapp.h"
 #include "brastow/cursor.h"
 #include "brastow/pagecontrols.h"
+#include "brastow/runprogress.h"
 #include "quillard/rounding.h"
 #include "assessmententityrules.h"
 #include "bookpageassessmentctrctind.h"
@@ -128,7 +129,7 @@ void bookpageCreateAssessments::OnOK() {
         MessageBox(CString(kBillsDeleted) + (recorded ? kReEnter : ""), rules::kPaymentsCaption, MB_OK);
         m_pPage->notifyPayments(0.0, 0.0);
     } else if (result == E_ABORT) {
-        statusShow(tamsett::kRunCancelled);
+        statusShow(RunProgress::kCancelled);
     } else if (shown.changed()) {
         statusShow("Assessments were not created: the previous assessments and bills are kept.");
         setCursor(IDC_ARROW);

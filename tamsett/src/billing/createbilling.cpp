@@ -8,6 +8,7 @@
 #include "brastow/cursor.h"
 #include "brastow/mfcdatesel.h"
 #include "brastow/pagecontrols.h"
+#include "brastow/runprogress.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/pastduebills.h"
 #include "assessmententityrules.h"
@@ -170,7 +171,7 @@ void bookpageCreateBilling::OnButtonDocreatebilling() {
         statusShow("Billing Records Created.");
     } else if (result == E_ABORT) {
         m_nBusy = 0;
-        statusShow(tamsett::kRunCancelled);
+        statusShow(RunProgress::kCancelled);
     } else {
         m_nBusy = 0;
         statusShow("Billing Records were not created: the previous bills are kept.");

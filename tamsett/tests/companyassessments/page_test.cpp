@@ -6,12 +6,17 @@
 #include <cctype>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "brastow/booklistsql.h"
+#include "brastow/runprogress.h"
 #include "contractbooktest.h"
 #include "district.h"
+#include "platform/clock.h"
 #include "platform/dbconnection.h"
 #include "platform/profile.h"
+#include "platform/ui.h"
+#include "testsupport/faults.h"
 #include "bookpageassessmentctrct.h"
 
 using Page = bookpageAssessmentCTRCT;
@@ -160,6 +165,58 @@ TEST_P(CompanyPage, ARunThatCannotCompleteLeavesTheEarlierRowsAndSaysSo) {
         EXPECT_EQ(desk.boxes()[0].text, "Unable to create Company Assessments.");
     }
     EXPECT_EQ(insertsFailed, 2);
+}
+
+namespace {
+
+// What the "Running" window said when a timer of the program found it, and
+// a person's click on its Cancel then.
+struct DuringRun {
+    std::vector<std::string> said;
+};
+DuringRun* g_during = nullptr;
+void CALLBACK cancelWhenRunning(HWND, UINT, UINT_PTR, DWORD) {
+    HWND running = FindWindow(nullptr, "Running");
+    if (!g_during || !running || !IsWindowVisible(running)) return;
+    char text[64] = {};
+    GetDlgItemText(running, RunningWindow::kText, text, sizeof text);
+    g_during->said.emplace_back(text);
+    HWND cancel = GetDlgItem(running, IDCANCEL);
+    if (IsWindowEnabled(cancel)) plat::ui::input::click(cancel, testsupport::itemCenter(cancel, -1));
+}
+
+}  // namespace
+
+// A run whose reads last past a second (each look at the clock moves it a
+// second on) shows the "Running" window while it still reads, before its
+// first entity; a click on its Cancel there ends the read, the run changes
+// nothing and says so, and the window takes input again.
+TEST_P(CompanyPage, ARunStillReadingShowsTheRunningWindowAndItsCancelChangesNothing) {
+    Dialog page = openPage();
+    page.click(Page::kCreate);
+    desk.clearBoxes();
+    exec("update WaterTax set tax = 2000");
+    const auto before = testsupport::everyRow(db());
+
+    DuringRun during;
+    g_during = &during;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, cancelWhenRunning);
+    plat::db::faults::askAfterCall(1000);  // every statement asks its watch as it ends
+    plat::clock::setStepPerRead(1000);
+    page.click(Page::kCreate);
+    plat::clock::setStepPerRead(0);
+    plat::db::faults::off();
+    KillTimer(nullptr, timer);
+    g_during = nullptr;
+
+    ASSERT_FALSE(during.said.empty());
+    EXPECT_EQ(during.said.front(), "Reading...");
+    EXPECT_EQ(FindWindow(nullptr, "Running"), nullptr);
+    EXPECT_EQ(testsupport::everyRow(db()), before);
+    ASSERT_EQ(desk.boxes().size(), 1u);
+    EXPECT_EQ(desk.boxes()[0].caption, "Create Assessments");
+    EXPECT_EQ(desk.boxes()[0].text, RunProgress::kCancelled);
+    EXPECT_TRUE(IsWindowEnabled(GetAncestor(page.hwnd(), GA_ROOT)));
 }
 
 TEST_P(CompanyPage, ReadOnlyKeepsCreateAssessmentsHiddenThroughEveryLayout) {

@@ -102,6 +102,44 @@ TEST_P(CompanyRun, ARunThatCannotCompleteLeavesThePreviousRows) {
     EXPECT_NEAR(perShare(1, false), 0.625125, 1e-12);
 }
 
+// The run hears its progress before each entity: stopped at the first, a
+// middle or the last it answers E_ABORT and every table is as it was; told
+// to go on, it runs whole.
+TEST_P(CompanyRun, ARunCancelledAtAnyEntityChangesNothing) {
+    pairs();
+    holding(1, 1, "400");
+    exec("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0), ('Ditch', 800, 0), ('Weir', 50, 0)");
+    exec(
+        "insert into WaterTaxEntity (watertaxID, watersourcetypeID, watersharecategoryID, taxPercent) "
+        "values (1, 1, 1, 50)");
+    ASSERT_EQ(tamsett::CompanyAssessmentsCreate(d()), 0);
+    exec("update WaterTaxEntity set taxPercent = 25");
+
+    enum Stop { kFirst, kMiddle, kLast, kNever };
+    for (Stop stop : {kFirst, kMiddle, kLast, kNever}) {
+        const auto before = testsupport::everyRow(db());
+        LONG calls = 0, total = 0;
+        const LONG result = tamsett::CompanyAssessmentsCreate(d(), {}, [&](LONG done, LONG of) {
+            ++calls;
+            total = of;
+            const LONG at = stop == kFirst ? 1 : stop == kMiddle ? 2 : of;
+            return stop == kNever || done != at;
+        });
+        SCOPED_TRACE(calls);
+        EXPECT_EQ(total, 3);
+        if (stop == kNever) {
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(calls, 3);
+            EXPECT_NE(testsupport::everyRow(db()), before);
+            continue;
+        }
+        EXPECT_EQ(result, E_ABORT);
+        EXPECT_EQ(calls, stop == kFirst ? 1 : stop == kMiddle ? 2 : 3);
+        EXPECT_EQ(testsupport::everyRow(db()), before);
+    }
+    EXPECT_NEAR(perShare(1, false), 0.625125, 1e-12);
+}
+
 KESTRANE_ON_EACH_DATABASE(CompanyRun);
 
 }  // namespace
