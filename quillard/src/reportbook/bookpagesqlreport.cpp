@@ -308,7 +308,3 @@ LONG bookpageSQLReport::bookpageResultRequest(UINT id, _ODBCRslt* request) {
     if (!m_hDlg) return E_UNEXPECTED;
     return frame::resultRequest(m_pRequest, request, nullptr, [&] { return onCommand(m_hDlg, static_cast<int>(id)); });
 }
-
-void bookpageSQLReport::answer(_ODBCRslt* request, LONG hr, LONG rows) {
-    frame::answer(m_pBook, m_rslt, request, hr, rows);
-}

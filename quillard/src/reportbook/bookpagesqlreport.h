@@ -197,8 +197,6 @@ private:
     static bool reportBuiltInCode(LONG id);
     LONG reportExecBuilt(LONG id, void* parm, LONG* rows);
     LONG reportExecVolumes(_ReportIDVolumes* record, LONG* rows);
-    // The answer of a run to the request it took.
-    void answer(_ODBCRslt* request, LONG hr, LONG rows);
 
     int m_nWeekDay = 1;
     UINT m_nListFilled = 0;  // the kind list 1105 holds

@@ -141,58 +141,47 @@ CString bookpageAssessment::reportStatement(LONG id, LONG userID) {
 // ---- the executor
 
 LONG bookpageAssessment::bookpageReportExecReport(LONG id, LONG userID, void* record) {
-    _ODBCRslt* request = takeRequest();
-    frame::WaitCursor cursor;
-    bookMfcSQL* e = engine();
-    LONG hr = E_UNEXPECTED;
-    LONG rows = 0;
+    // 125, the order bills' payment history, runs inside 124's run (when its
+    // box is checked), never on its own.
     const bool served = id == reportid::CompanyAssessments || id == reportid::UserAssessments ||
                         id == reportid::AssessmentBilling || id == reportid::OrderBilling ||
                         id == reportid::AssessmentBillingHistory;
-    if (served && m_pReport && e && record) {
-        hr = frame::watchedReport(m_pBook, e, m_pReport.get(), id, [&](frame::RunFrame&) -> LONG {
-            m_pReport->reportBillingStart();
-            switch (id) {
-                case reportid::CompanyAssessments:
-                    return runCompany(record, &rows);
-                case reportid::UserAssessments: {
-                    auto& r = *static_cast<_ReportIDAssessUser*>(record);
-                    r = _ReportIDAssessUser{};
-                    r.userID = -1;
-                    r.first = r.second = 1;
-                    m_pReport->reportSetParm(record);
-                    m_pReport->reportExecFromSQL(reportStatement(id, userID), &rows);
-                    return S_OK;
-                }
-                case reportid::AssessmentBilling:
-                    billingRecord(*static_cast<_ReportIDAssessBilling*>(record), userID);
-                    e->bTotalsAtEnd = FALSE;
-                    m_pReport->reportSetParm(record);
-                    m_pReport->reportExecFromSQL(reportStatement(id, userID), &rows);
-                    e->bTotalsAtEnd = TRUE;
-                    e->MfcSQLSupplyTotals(&rows);
-                    return S_OK;
-                case reportid::OrderBilling:
-                    billingRecord(*static_cast<_ReportIDAssessBilling*>(record), userID);
-                    m_pReport->reportSetParm(record);
-                    return m_pReport->reportExecFromSQL(reportStatement(id, userID), &rows);
-                case reportid::AssessmentBillingHistory:
-                    return runBillingHistory(userID, record, &rows);
-                default:
-                    return S_OK;
+    return execReport(id, served && record, [&](frame::RunFrame&, LONG* rows) -> LONG {
+        bookMfcSQL* e = engine();
+        m_pReport->reportBillingStart();
+        switch (id) {
+            case reportid::CompanyAssessments:
+                return runCompany(record, rows);
+            case reportid::UserAssessments: {
+                auto& r = *static_cast<_ReportIDAssessUser*>(record);
+                r = _ReportIDAssessUser{};
+                r.userID = -1;
+                r.first = r.second = 1;
+                m_pReport->reportSetParm(record);
+                m_pReport->reportExecFromSQL(reportStatement(id, userID), rows);
+                return S_OK;
             }
-        });
-    }
-    frame::answer(m_pBook, m_rslt, request, hr, rows);
-    return hr;
+            case reportid::AssessmentBilling:
+                billingRecord(*static_cast<_ReportIDAssessBilling*>(record), userID);
+                e->bTotalsAtEnd = FALSE;
+                m_pReport->reportSetParm(record);
+                m_pReport->reportExecFromSQL(reportStatement(id, userID), rows);
+                e->bTotalsAtEnd = TRUE;
+                e->MfcSQLSupplyTotals(rows);
+                return S_OK;
+            case reportid::OrderBilling:
+                billingRecord(*static_cast<_ReportIDAssessBilling*>(record), userID);
+                m_pReport->reportSetParm(record);
+                return m_pReport->reportExecFromSQL(reportStatement(id, userID), rows);
+            case reportid::AssessmentBillingHistory:
+                return runBillingHistory(userID, record, rows);
+            default:
+                return S_OK;
+        }
+    });
 }
 
-LONG bookpageAssessment::bookpageReportExecReport(LONG, LONG) {
-    _ODBCRslt* request = takeRequest();
-    frame::WaitCursor cursor;
-    frame::answer(m_pBook, m_rslt, request, E_UNEXPECTED, 0);
-    return E_UNEXPECTED;
-}
+LONG bookpageAssessment::bookpageReportExecReport(LONG, LONG) { return refuseReport(); }
 
 LONG bookpageAssessment::runCompany(void* record, LONG* rows) {
     bookMfcSQL* e = engine();

@@ -118,34 +118,20 @@ CString bookpageSQLReportMeter::meterStatement(kestraneCDatabase& d, LONG id, co
 // ---- the executor
 
 LONG bookpageSQLReportMeter::bookpageReportExecReport(LONG id, void* record) {
-    _ODBCRslt* request = takeRequest();
-    frame::WaitCursor cursor;
-    bookMfcSQL* sqlEngine = engine();
-    LONG hr = S_OK;
-    LONG rows = 0;
-    if (!isMeterReport(id) || !record || !sqlEngine || !m_pDatabase) {
-        hr = E_UNEXPECTED;
-    } else if (m_pReport) {
-        const CString sql = meterStatement(*m_pDatabase, id, record);
-        // "User" names one meter; without one nothing runs.
-        if (!sql.IsEmpty()) {
-            hr = frame::watchedReport(m_pBook, sqlEngine, m_pReport.get(), id, [&](frame::RunFrame&) {
-                frame::Runs runs(sqlEngine, m_pReport.get(), &rows);
-                if (allMeters(id, record))
-                    runs.withClosingTotals(sql, record);
-                else
-                    runs.plain(sql, record);
-                return runs.result;
-            });
-        }
-    }
-    frame::answer(m_pBook, m_rslt, request, hr, rows);
-    return hr;
+    const bool meter = isMeterReport(id) && record && engine() && m_pDatabase;
+    // "User" names one meter; without one nothing runs, and that is no failure.
+    const CString sql = meter ? meterStatement(*m_pDatabase, id, record) : CString();
+    return execReport(
+        id, !sql.IsEmpty(),
+        [&](frame::RunFrame&, LONG* rows) {
+            frame::Runs runs(engine(), m_pReport.get(), rows);
+            if (allMeters(id, record))
+                runs.withClosingTotals(sql, record);
+            else
+                runs.plain(sql, record);
+            return runs.result;
+        },
+        meter ? S_OK : E_UNEXPECTED);
 }
 
-LONG bookpageSQLReportMeter::bookpageReportExecReport(LONG) {
-    _ODBCRslt* request = takeRequest();
-    frame::WaitCursor cursor;
-    frame::answer(m_pBook, m_rslt, request, E_UNEXPECTED, 0);
-    return E_UNEXPECTED;
-}
+LONG bookpageSQLReportMeter::bookpageReportExecReport(LONG) { return refuseReport(); }

@@ -58,6 +58,21 @@ _ODBCRslt* reportPage::takeRequest() {
     return request;
 }
 
+LONG reportPage::execReport(LONG id, bool runs, const ReportRun& run, LONG notRun) {
+    _ODBCRslt* request = takeRequest();
+    frame::WaitCursor cursor;
+    bookMfcSQL* sqlEngine = engine();
+    LONG hr = notRun;
+    LONG rows = 0;
+    if (runs && m_pReport && sqlEngine)
+        hr = frame::watchedReport(m_pBook, sqlEngine, m_pReport.get(), id,
+                                  [&](frame::RunFrame& runFrame) { return run(runFrame, &rows); });
+    frame::answer(m_pBook, m_rslt, request, hr, rows);
+    return hr;
+}
+
+LONG reportPage::refuseReport() { return execReport(-1, false, nullptr); }
+
 void reportPage::bookpageRsltPrep() { frame::rsltPrep(m_pBook, m_rslt); }
 
 void reportPage::bookpageRsltPrep(_ODBCRslt* request) { frame::rsltPrep(m_pBook, m_rslt, request); }

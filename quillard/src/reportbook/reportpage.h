@@ -17,6 +17,9 @@
 class bookMfcSQL;
 class kestraneCDatabase;
 class quillardbookReport;
+namespace quillard::reportframe {
+class RunFrame;
+}
 
 class reportPage : public bookpage {
 public:
@@ -54,6 +57,17 @@ protected:
     LONG openFrame(const char* caption, UINT index, UINT dialogTemplate, DLGPROC procedure);
     // Takes the pending request for a run (none left pending).
     _ODBCRslt* takeRequest();
+
+    // The frame of every report executor: the pending request taken, the
+    // wait cursor shown, and when `runs` (and the page has its writer and
+    // the book its engine) report `id` run watched and in its run frame
+    // (`run` gets the frame and the rows to count); else `notRun` is the
+    // result. The request is answered with the result and the rows.
+    using ReportRun = std::function<LONG(quillard::reportframe::RunFrame&, LONG* rows)>;
+    LONG execReport(LONG id, bool runs, const ReportRun& run, LONG notRun = E_UNEXPECTED);
+    // An executor's form the page does not serve: the request answered
+    // E_UNEXPECTED.
+    LONG refuseReport();
 
     // A press of the page that runs a report: `make` makes its record from
     // what the press read (a pointer, null when memory is short: E_FAIL and

@@ -34,8 +34,6 @@ BOOL ReportPageWriter::reportPageCalendars(HWND* start, HWND* end) {
 namespace {
 
 using quillard::reportframe::RunFrame;
-using quillard::reportframe::WaitCursor;
-using quillard::reportframe::watchedReport;
 
 // The reports built in code: each id's statement from its record.
 struct CodeReport {
@@ -66,47 +64,30 @@ const CodeReport* codeReport(LONG id) {
 }  // namespace
 
 LONG bookpageSQLReport::bookpageReportExecReport(LONG id, void* parm) {
-    _ODBCRslt* request = takeRequest();
-    WaitCursor cursor;
-    bookMfcSQL* sqlEngine = engine();
     const CodeReport* report = codeReport(id);
-    LONG hr = E_UNEXPECTED;
-    LONG rows = 0;
-    if ((report || reportBuiltInCode(id)) && m_pReport && sqlEngine) {
-        hr = watchedReport(m_pBook, sqlEngine, m_pReport.get(), id, [&](RunFrame& frame) {
-            if (reportid::within(id, reportid::Certificates, reportid::CertificateOrders)) frame.keepResultShow();
-            if (!report) return reportExecBuilt(id, parm, &rows);
-            const CString sql = report->sql(parm);
-            // A report without a statement of its own runs nothing.
-            return sql.IsEmpty() ? S_OK : m_pReport->reportExecFromSQL(sql, &rows);
-        });
-    }
-    answer(request, hr, rows);
-    return hr;
+    return execReport(id, report || reportBuiltInCode(id), [&](RunFrame& frame, LONG* rows) {
+        if (reportid::within(id, reportid::Certificates, reportid::CertificateOrders)) frame.keepResultShow();
+        if (!report) return reportExecBuilt(id, parm, rows);
+        const CString sql = report->sql(parm);
+        // A report without a statement of its own runs nothing.
+        return sql.IsEmpty() ? S_OK : m_pReport->reportExecFromSQL(sql, rows);
+    });
 }
 
 LONG bookpageSQLReport::bookpageReportExecReport(LONG id) {
-    _ODBCRslt* request = takeRequest();
-    WaitCursor cursor;
-    bookMfcSQL* sqlEngine = engine();
     const quillard::ReportFile* file = quillard::reportFile(id);
-    LONG hr = E_UNEXPECTED;
-    LONG rows = 0;
-    if (file && m_pReport && sqlEngine) {
-        // Report 105's record: first row 1, every user (-1).
-        std::unique_ptr<_ReportIDUserGate> gate;
-        if (id == reportid::UsersGates) gate.reset(new (std::nothrow) _ReportIDUserGate);
-        if (id == reportid::UsersGates && !gate) {
-            hr = E_FAIL;
-        } else {
-            hr = watchedReport(m_pBook, sqlEngine, m_pReport.get(), id, [&](RunFrame&) {
-                const CString name = CString(quillard::kReportFolder) + "\\" + file->name;
-                m_pReport->reportSetFile(name.GetString());
-                m_pReport->reportSetParm(gate.get());
-                return m_pReport->reportExecFromFile(&rows);
-            });
-        }
-    }
-    answer(request, hr, rows);
-    return hr;
+    // Report 105's record: first row 1, every user (-1); without memory for
+    // it nothing runs (E_FAIL).
+    std::unique_ptr<_ReportIDUserGate> gate;
+    if (file && id == reportid::UsersGates) gate.reset(new (std::nothrow) _ReportIDUserGate);
+    const bool noGate = file && id == reportid::UsersGates && !gate;
+    return execReport(
+        id, file && !noGate,
+        [&](RunFrame&, LONG* rows) {
+            const CString name = CString(quillard::kReportFolder) + "\\" + file->name;
+            m_pReport->reportSetFile(name.GetString());
+            m_pReport->reportSetParm(gate.get());
+            return m_pReport->reportExecFromFile(rows);
+        },
+        noGate ? E_FAIL : E_UNEXPECTED);
 }

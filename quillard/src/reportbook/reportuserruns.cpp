@@ -365,36 +365,23 @@ CString bookpageSQLReportUser::reportStatement(kestraneCDatabase& d, LONG id, LO
 // ---- the executor
 
 LONG bookpageSQLReportUser::bookpageReportExecReport(LONG id, LONG userID, void* record) {
-    _ODBCRslt* request = takeRequest();
-    frame::WaitCursor cursor;
-    bookMfcSQL* sqlEngine = engine();
-    LONG hr = E_UNEXPECTED;
-    LONG rows = 0;
-    if (served(id) && m_pReport && sqlEngine && m_pDatabase && (record || !readsRecord(id))) {
-        hr = frame::watchedReport(m_pBook, sqlEngine, m_pReport.get(), id, [&](frame::RunFrame& run) {
-            // The certificate reports leave the result page on (the history, 141, puts it back).
-            if (reportid::within(id, reportid::Certificates, reportid::CertificateOrders) ||
-                reportid::within(id, reportid::HoldingCertificates, reportid::LeaseCertificates))
-                run.keepResultShow();
-            // The certificate reports start their grouping afresh.
-            if (id >= reportid::Certificates && id <= reportid::CertificateHistory && record)
-                static_cast<_ReportIDCertificate*>(record)->firstRow = 1;
-            if (id >= reportid::Certificates && id <= reportid::LeaseCertificates && id != reportid::AccountStatus)
-                return runCertificates(id, userID, record, &rows);
-            if (id >= reportid::HoldingsUsage) return runUsage(id, &rows);
-            return runUserReport(id, userID, record, &rows);
-        });
-    }
-    frame::answer(m_pBook, m_rslt, request, hr, rows);
-    return hr;
+    const bool runs = served(id) && m_pDatabase && (record || !readsRecord(id));
+    return execReport(id, runs, [&](frame::RunFrame& run, LONG* rows) {
+        // The certificate reports leave the result page on (the history, 141, puts it back).
+        if (reportid::within(id, reportid::Certificates, reportid::CertificateOrders) ||
+            reportid::within(id, reportid::HoldingCertificates, reportid::LeaseCertificates))
+            run.keepResultShow();
+        // The certificate reports start their grouping afresh.
+        if (id >= reportid::Certificates && id <= reportid::CertificateHistory && record)
+            static_cast<_ReportIDCertificate*>(record)->firstRow = 1;
+        if (id >= reportid::Certificates && id <= reportid::LeaseCertificates && id != reportid::AccountStatus)
+            return runCertificates(id, userID, record, rows);
+        if (id >= reportid::HoldingsUsage) return runUsage(id, rows);
+        return runUserReport(id, userID, record, rows);
+    });
 }
 
-LONG bookpageSQLReportUser::bookpageReportExecReport(LONG, LONG) {
-    _ODBCRslt* request = takeRequest();
-    frame::WaitCursor cursor;
-    frame::answer(m_pBook, m_rslt, request, E_UNEXPECTED, 0);
-    return E_UNEXPECTED;
-}
+LONG bookpageSQLReportUser::bookpageReportExecReport(LONG, LONG) { return refuseReport(); }
 
 LONG bookpageSQLReportUser::runCertificates(LONG id, LONG userID, void* record, LONG* rows) {
     bookMfcSQL* e = engine();
