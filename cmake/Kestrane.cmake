@@ -66,12 +66,18 @@ function(kestrane_test_options name)
   endif()
 endfunction()
 
-# kestrane_tests(<name> DIR <folder> LIBS <libs...>)
+# kestrane_tests(<name> DIR <folder> LIBS <libs...> [CASE_WEIGHT <n>])
 # One test program per folder of tests; ctest runs its GoogleTest suites in
 # groups, each group in a process of its own, each case with a fresh start of
-# its own (platform/testsupport).
+# its own (platform/testsupport). CASE_WEIGHT: what a case counts towards a
+# group's weight (cmake/TestSuites.cmake), 1 unless given; a program whose
+# cases each take seconds (a whole window on screen) gives more, so a group
+# stays well inside ctest's timeout on a loaded machine.
 function(kestrane_tests name)
-  cmake_parse_arguments(KT "" "DIR" "LIBS" ${ARGN})
+  cmake_parse_arguments(KT "" "DIR;CASE_WEIGHT" "LIBS" ${ARGN})
+  if(NOT KT_CASE_WEIGHT)
+    set(KT_CASE_WEIGHT 1)
+  endif()
   file(GLOB _srcs CONFIGURE_DEPENDS ${KT_DIR}/*.cpp)
   if(NOT _srcs)
     return()
@@ -97,6 +103,7 @@ function(kestrane_tests name)
 set(KT_NAME [==[${name}]==])
 set(KT_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
 set(KT_WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(KT_CASE_WEIGHT ${KT_CASE_WEIGHT})
 include([==[${KESTRANE_TEST_SUITES_SCRIPT}]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_include})

@@ -4,14 +4,16 @@
 # a group of its own, "<program>.<suite>"; small suites that follow each other
 # share one, "<program>.<suite>+<suite>+...": starting a test process (the
 # sanitizers, the libraries, a first database or window) cost more than most
-# small suites take. The list is made again only when the program is newer
-# than it.
+# small suites take. The list is made again only when the program, this
+# script or the program's include file (its case weight) is newer than it.
 #
 # Expects: KT_PROGRAM (the program's file), KT_NAME (its target name),
-# KT_LIST (the file of ctest commands to write and include), KT_WORKDIR.
+# KT_LIST (the file of ctest commands to write and include), KT_WORKDIR,
+# KT_CASE_WEIGHT (what a case off PostgreSQL counts).
 
-# A group holds suites up to this weight: a case counts 1, a case on
-# PostgreSQL 4 (a database copied and dropped on the server).
+# A group holds suites up to this weight: a case counts KT_CASE_WEIGHT (1 for
+# most programs), a case on PostgreSQL 4 more (a database copied and dropped
+# on the server).
 set(_kt_group_weight 150)
 
 function(_kt_add_group)
@@ -29,7 +31,8 @@ function(_kt_add_group)
   set(_script "${_script}" PARENT_SCOPE)
 endfunction()
 
-if(NOT EXISTS "${KT_LIST}" OR "${KT_PROGRAM}" IS_NEWER_THAN "${KT_LIST}")
+if(NOT EXISTS "${KT_LIST}" OR "${KT_PROGRAM}" IS_NEWER_THAN "${KT_LIST}"
+   OR "${CMAKE_PARENT_LIST_FILE}" IS_NEWER_THAN "${KT_LIST}" OR "${CMAKE_CURRENT_LIST_FILE}" IS_NEWER_THAN "${KT_LIST}")
   set(_script "")
   if(NOT EXISTS "${KT_PROGRAM}")
     # Not built: one failing test says so, rather than no tests at all.
@@ -58,9 +61,9 @@ if(NOT EXISTS "${KT_LIST}" OR "${KT_PROGRAM}" IS_NEWER_THAN "${KT_LIST}")
           list(APPEND _suites "${CMAKE_MATCH_1}")
           set(_weight 0)
         elseif(_line MATCHES "^  [^ ]*/PostgreSQL( |$)")
-          math(EXPR _weight "${_weight} + 4")
+          math(EXPR _weight "${_weight} + ${KT_CASE_WEIGHT} + 3")
         elseif(_line MATCHES "^  [^ ]")
-          math(EXPR _weight "${_weight} + 1")
+          math(EXPR _weight "${_weight} + ${KT_CASE_WEIGHT}")
         endif()
       endforeach()
       if(NOT _suites STREQUAL "")
