@@ -30,8 +30,9 @@
 #include "platform/printing.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <database file or connect string> <sql>\n", argv[0]);
+    const bool runOnly = argc == 4 && std::string(argv[3]) == "--run-only";
+    if (argc != 3 && !runOnly) {
+        std::fprintf(stderr, "usage: %s <database file or connect string> <sql> [--run-only]\n", argv[0]);
         return 2;
     }
     plat::clock::settleZone();  // as kestrane40 starts, on the real fonts
@@ -52,7 +53,8 @@ int main(int argc, char** argv) {
     frame.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1120, 760), nullptr, 0);
     LONG rows = 0, printed = E_FAIL;
     double ran = 0, print = 0, printCpu = 0;
-    long printPeak = 0, printStart = 0;
+    long printPeak = 0, printStart = 0, runPeak = 0, runStart = 0;
+    double runCpu = 0;
     {
         LONG hr = E_FAIL;
         BookSQL console(&frame, 600, &hr);
@@ -62,27 +64,38 @@ int main(int argc, char** argv) {
         }
         const std::string sql = std::string(argv[2]) + ";";
         console.pPageQuery->m_edit.SetWindowText(sql.c_str());
+        benchfigures::resetPeak();
+        runStart = benchfigures::peakKb();
+        const double runCpu0 = benchfigures::cpuSeconds();
         auto t0 = std::chrono::steady_clock::now();
         hr = console.pPageQuery->PageQueryOk(0, &rows);
         auto t1 = std::chrono::steady_clock::now();
+        runCpu = benchfigures::cpuSeconds() - runCpu0;
+        runPeak = benchfigures::peakKb();
+        ran = std::chrono::duration<double>(t1 - t0).count();
         if (hr != S_OK || !console.pPageRslt->pRichEdit) {
             std::fprintf(stderr, "the run failed (%d)\n", static_cast<int>(hr));
             return 1;
         }
-        console.pPageRslt->pRichEdit->bookEditDirectPrint(TRUE);
-        benchfigures::resetPeak();
-        printStart = benchfigures::peakKb();
-        const double cpu = benchfigures::cpuSeconds();
-        const auto t2 = std::chrono::steady_clock::now();
-        printed = console.pPageRslt->bookpagePrint();
-        const auto t3 = std::chrono::steady_clock::now();
-        printCpu = benchfigures::cpuSeconds() - cpu;
-        printPeak = benchfigures::peakKb();
-        ran = std::chrono::duration<double>(t1 - t0).count();
-        print = std::chrono::duration<double>(t3 - t2).count();
+        if (runOnly) {
+            printed = S_OK;
+        } else {
+            console.pPageRslt->pRichEdit->bookEditDirectPrint(TRUE);
+            benchfigures::resetPeak();
+            printStart = benchfigures::peakKb();
+            const double cpu = benchfigures::cpuSeconds();
+            const auto t2 = std::chrono::steady_clock::now();
+            printed = console.pPageRslt->bookpagePrint();
+            const auto t3 = std::chrono::steady_clock::now();
+            printCpu = benchfigures::cpuSeconds() - cpu;
+            printPeak = benchfigures::peakKb();
+            print = std::chrono::duration<double>(t3 - t2).count();
+        }
     }
     frame.DestroyWindow();
     std::fprintf(stderr, "run %.3f s, print %.3f s\n", ran, print);
+    std::fprintf(stderr, "the run: %.4f s CPU, %.4f s wall, peak %ld KB over %ld KB at its start\n", runCpu, ran,
+                 runPeak, runStart);
     std::fprintf(stderr, "the print: %.4f s CPU, %.4f s wall, peak %ld KB over %ld KB at its start\n", printCpu, print,
                  printPeak, printStart);
     std::error_code ec;
@@ -90,5 +103,5 @@ int main(int argc, char** argv) {
     std::printf("%ld rows, %d pages, %ju bytes of PDF\n", static_cast<long>(rows), job.pages,
                 static_cast<uintmax_t>(bytes));
     if (!job.file.empty()) std::filesystem::remove(job.file, ec);
-    return printed == S_OK && job.ok ? 0 : 1;
+    return printed == S_OK && (runOnly || job.ok) ? 0 : 1;
 }

@@ -87,6 +87,9 @@ public:
     // an empty view: a report's runner is not run twice, a change of data is
     // never made again, and a view that holds earlier runs is not one run.
     void bookpageRunBegins(const CString& text);
+    // The typed SQL that began is kept (it only reads, into the rich-text
+    // view alone): it may stream its rows.
+    bool bookpageRunReads() const { return !m_bReprinting && !m_run.text.IsEmpty(); }
     // The run that began ends: the column widths its results measured are
     // kept with its text, so the print lays the rows out as the screen did.
     void bookpageRunEnds();

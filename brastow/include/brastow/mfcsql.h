@@ -169,13 +169,17 @@ public:
 
     // Text columns as wide as their widest cell in the result (never below
     // the title, nor 6), not as their declared size: every row is fetched
-    // before the titles and rows are written. Off by default; it stays over
-    // MfcSQLDeInit, as the decimal places do.
+    // before the titles and rows are written. With a rich-text output alone,
+    // only the rows it has room for are held: the first rows, until their
+    // text outgrows its room, give the widths it shows, and the rows after
+    // them come from the statement as they are fetched (counted, summed and
+    // measured for the widths the run keeps, not shown). Off by default; it
+    // stays over MfcSQLDeInit, as the decimal places do.
     void MfcSQLSetRealWidths(BOOL on) { m_bRealWidths = on; }
     BOOL MfcSQLRealWidths() const { return m_bRealWidths; }
     // The display widths of the columns the last run's results measured
-    // with real widths, one list per result in order (a run's first statement
-    // starts the lists afresh).
+    // with real widths over all their rows, one list per result in order (a
+    // run's first statement starts the lists afresh).
     using MeasuredWidths = std::vector<std::vector<SHORT>>;
     const MeasuredWidths& MfcSQLMeasuredWidths() const { return m_measured; }
     // A run made again for a print, its rows streamed: with widths given, its
@@ -186,6 +190,10 @@ public:
     // driver holds the whole result. Null: as usual. The caller checks that
     // the text only reads.
     LONG MfcSQLStreamRows(const MeasuredWidths* widths);
+    // A run whose statements only read, its rows streamed as above but its
+    // widths measured as usual (the SQL console's Execute into a rich-text
+    // view alone, which holds the rows it shows and no more). FALSE: as usual.
+    LONG MfcSQLStreamReads(BOOL on);
 
     // For objects that hold their own SQL text (SQLQuery, SQLExec): adds a
     // closing ";" when it has none and runs it; noBuffer when no statement
@@ -284,6 +292,16 @@ private:
     MeasuredWidths m_givenWidths;                // while streaming: the widths the results take
     size_t m_lResultsMeasured = 0;               // results of the run that took their widths
     bool m_bStreaming = false;
+    bool m_bWidthsGiven = false;                 // streaming with the widths of a run before
+    // The result being shown holds only its first rows: the rest come from
+    // the statement after them. Its columns' declared widths, and its list
+    // in m_measured (npos: none), for the widths over all its rows.
+    bool m_bStoredPart = false;
+    std::vector<SHORT> m_declaredWidths;
+    size_t m_measuredAt = static_cast<size_t>(-1);
+    // The widths of a result's columns: declared, a text column narrowed to
+    // its widest cell (never below its title or 6).
+    std::vector<SHORT> realWidths(void* hstmt, const STR_BINDING* first, const std::vector<size_t>& widest) const;
     plat::db::Lease m_streamLease;  // while streaming
     bool m_listShares = false;      // the list output shows the store's rows
     bool runGoesOn();

@@ -130,10 +130,12 @@ LONG BookPageSQL::PageQueryOk(int, LONG* rows) {
     if (!e) return E_UNEXPECTED;
     LONG counted = 0;
     PageQueryOKSet();
+    bool reads = false;
     if (BookPageSQLRslt* result = console() ? console()->pPageRslt : nullptr) {
         CString text;
         m_edit.GetEditCtrl().GetWindowText(text);
         result->bookpageRunBegins(text);
+        reads = result->bookpageRunReads();
     }
     LONG hr = S_OK;
     {
@@ -147,7 +149,12 @@ LONG BookPageSQL::PageQueryOk(int, LONG* rows) {
             own.emplace(owner ? owner->GetSafeHwnd() : m_edit.GetSafeHwnd());
             e->MfcSQLSetRunWatch(&*own);
         }
+        // Typed SQL that only reads, into the rich-text view alone: its
+        // selects hand over their rows as they are read, and the view holds
+        // what it shows, so the run's memory does not grow with the result.
+        if (reads) e->MfcSQLStreamReads(TRUE);
         hr = e->MfcSQLExecStr(&m_edit.GetEditCtrl(), rows ? rows : &counted);
+        if (reads) e->MfcSQLStreamReads(FALSE);
         e->MfcSQLSetRunWatch(outer);
     }
     if (BookPageSQLRslt* result = console() ? console()->pPageRslt : nullptr) result->bookpageRunEnds();

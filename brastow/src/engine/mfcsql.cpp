@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -265,7 +266,7 @@ LONG MfcSQL::ParceSQL(LONG* rows, _ODBCItemBuff* buffer) {
         m_bCancelled = FALSE;
         m_lastWatch = plat::clock::nowMillis();
         m_lResultsMeasured = 0;
-        if (!m_bStreaming) m_measured.clear();
+        if (!m_bWidthsGiven) m_measured.clear();
     }
     const LONG outerResults = m_lResultsOfText;
     m_lResultsOfText = 0;
@@ -554,7 +555,7 @@ LONG MfcSQL::displayRows(void* hstmt, short columns, bool titles) {
 LONG MfcSQL::MfcSQLStreamRows(const MeasuredWidths* widths) {
     m_streamLease = plat::db::Lease();
     m_givenWidths.clear();
-    m_bStreaming = false;
+    m_bStreaming = m_bWidthsGiven = false;
     if (!widths) return S_OK;
     try {
         m_streamLease = plat::db::Pool::checkout(plat::db::streamingForm(szConnectStr.str()));
@@ -564,13 +565,39 @@ LONG MfcSQL::MfcSQLStreamRows(const MeasuredWidths* widths) {
     }
     m_givenWidths = *widths;
     m_bStreaming = true;
+    m_bWidthsGiven = true;
     return S_OK;
 }
 
+LONG MfcSQL::MfcSQLStreamReads(BOOL on) {
+    static const MeasuredWidths none;
+    MfcSQLStreamRows(on ? &none : nullptr);
+    m_bWidthsGiven = false;
+    return S_OK;
+}
+
+std::vector<SHORT> MfcSQL::realWidths(void* hstmt, const STR_BINDING* first, const std::vector<size_t>& widest) const {
+    plat::db::Statement* st = statementOf(hstmt);
+    std::vector<SHORT> widths;
+    size_t c = 0;
+    for (const STR_BINDING* b = first; b; b = b->pNext, ++c) {
+        const SHORT declared = c < m_declaredWidths.size() ? m_declaredWidths[c] : b->siDisplaySize;
+        widths.push_back(declared);
+        if (!b->bIsChar) continue;
+        const size_t cells = c < widest.size() ? widest[c] : 0;  // no rows: none
+        const size_t title = st && c < st->columns().size() ? st->columns()[c].title.size() : 0;
+        const long real = static_cast<long>(std::max({cells, title, size_t{6}}));
+        if (real < declared) widths.back() = static_cast<SHORT>(real);
+    }
+    return widths;
+}
+
 void MfcSQL::measureRows(void* hstmt, STR_BINDING* first) {
+    m_bStoredPart = false;
+    m_measuredAt = static_cast<size_t>(-1);
     if (!m_bRealWidths || !first) return;
     const size_t result = m_lResultsMeasured++;
-    if (m_bStreaming && result < m_givenWidths.size()) {
+    if (m_bWidthsGiven && result < m_givenWidths.size()) {
         // The widths the run measured before; the rows come as they are fetched.
         const std::vector<SHORT>& given = m_givenWidths[result];
         size_t c = 0;
@@ -580,20 +607,35 @@ void MfcSQL::measureRows(void* hstmt, STR_BINDING* first) {
     }
     if (!m_store) m_store = std::make_shared<brastow::RowStore>();
     m_store->clear();
-    while (MfcSQLFetch(hstmt, first) == 1) m_store->add(first);
-    plat::db::Statement* st = statementOf(hstmt);
-    const std::vector<size_t>& widest = m_store->widest();
-    size_t c = 0;
-    for (STR_BINDING* b = first; b; b = b->pNext, ++c) {
-        if (!b->bIsChar) continue;
-        const size_t cells = c < widest.size() ? widest[c] : 0;  // no rows: none
-        const size_t title = st && c < st->columns().size() ? st->columns()[c].title.size() : 0;
-        const long real = static_cast<long>(std::max({cells, title, size_t{6}}));
-        if (real < b->siDisplaySize) b->siDisplaySize = static_cast<SHORT>(real);
+    m_declaredWidths.clear();
+    for (const STR_BINDING* b = first; b; b = b->pNext) m_declaredWidths.push_back(b->siDisplaySize);
+    // A rich-text output alone shows no more rows than its room holds: a
+    // row takes at least a line break and each cell (up to its column's
+    // width) with a blank, so the rows held until their text outgrows the
+    // room are every row it can show.
+    const bool richAlone = pOutputRichEdit && !pOutputList && !pOutputEdit;
+    const size_t room = richAlone ? static_cast<size_t>(std::max<LONG>(pOutputRichEdit->outputRoom(), 0)) : SIZE_MAX;
+    size_t held = 0;
+    while (MfcSQLFetch(hstmt, first) == 1) {
+        m_store->add(first);
+        if (!richAlone) continue;
+        held += 1;
+        for (const STR_BINDING* b = first; b; b = b->pNext) {
+            const size_t length = b->lIndicator > 0 ? static_cast<size_t>(b->lIndicator) : 0;
+            held += std::min(length, static_cast<size_t>(std::max<SHORT>(b->siDisplaySize, 0))) + 1;
+        }
+        if (held > room) {
+            m_bStoredPart = true;
+            break;
+        }
     }
-    std::vector<SHORT> measured;
-    for (STR_BINDING* b = first; b; b = b->pNext) measured.push_back(b->siDisplaySize);
-    if (!m_bStreaming) m_measured.push_back(std::move(measured));
+    const std::vector<SHORT> widths = realWidths(hstmt, first, m_store->widest());
+    size_t c = 0;
+    for (STR_BINDING* b = first; b; b = b->pNext, ++c) b->siDisplaySize = widths[c];
+    if (!m_bWidthsGiven) {
+        m_measuredAt = m_measured.size();
+        m_measured.push_back(widths);
+    }
     m_store->startReplay();
     // The rows' text is known in size now: the text output takes its room
     // once, with some over for the titles, their rule and the lines around.
@@ -614,11 +656,23 @@ LONG MfcSQL::nextRow(void* hstmt, STR_BINDING* first) {
         MfcSQLNoteFailure(E_OUTOFMEMORY);
         return E_OUTOFMEMORY;
     }
-    return got;
+    if (got > 0 || !m_bStoredPart) return got;
+    // Past the rows held: the statement's next, measured for the widths the
+    // run keeps, which are the whole result's once its last row is in.
+    const LONG fetched = MfcSQLFetch(hstmt, first);
+    if (fetched == 1) {
+        m_store->measure(first);
+    } else {
+        if (fetched == 0 && !m_bCancelled && m_measuredAt < m_measured.size())
+            m_measured[m_measuredAt] = realWidths(hstmt, first, m_store->widest());
+        m_bStoredPart = false;
+    }
+    return fetched;
 }
 
 void MfcSQL::endRows() {
     if (m_store) m_store->clear();
+    m_bStoredPart = false;
 }
 
 LONG MfcSQL::SQLDisplayTitles(void* hstmt, unsigned long width, STR_BINDING* first) {

@@ -15,13 +15,17 @@ void RowStore::clear() {
 }
 
 void RowStore::add(const STR_BINDING* first) {
+    measure(first);
+    m_rows->add(first);
+}
+
+void RowStore::measure(const STR_BINDING* first) {
     size_t c = 0;
     for (const STR_BINDING* b = first; b; b = b->pNext, ++c) {
         if (c >= m_widest.size()) m_widest.push_back(0);
         if (b->lIndicator == STR_BINDING_NULL_DATA || !b->pBuffer || b->lIndicator < 0) continue;
         m_widest[c] = std::max(m_widest[c], strnlen(b->pBuffer, static_cast<size_t>(b->lIndicator)));
     }
-    m_rows->add(first);
 }
 
 void RowStore::startReplay() {

@@ -16,6 +16,8 @@ public:
     void clear();
     // The row in the bindings (NULL cells included).
     void add(const STR_BINDING* first);
+    // The row's cells counted into the widest, the row not kept.
+    void measure(const STR_BINDING* first);
     size_t rows() const { return m_rows->rows(); }
     // The longest text of each column so far (0 for a column of NULLs).
     const std::vector<size_t>& widest() const { return m_widest; }

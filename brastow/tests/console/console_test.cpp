@@ -397,6 +397,56 @@ TEST_F(Console, AResultTheViewCutIsPrintedWholeButNeitherPreviewedNorSavedShort)
     ASSERT_EQ(printed.all().size(), 2u);
 }
 
+// A result far larger than the view holds only the rows the view can show:
+// the view's columns are as wide as those rows need, a longer name in a row
+// past the cut widens no column there; the totals count every row; and the
+// run keeps the whole result's widths, so the print lays that long name out
+// in a column as wide as it.
+TEST_F(Console, ACutResultShowsItsRowsAtTheirWidthsAndTotalsAndPrintsEveryRowAtTheWholeResultsWidths) {
+    testsupport::PrintedJobs printed;
+    db->exec(
+        "insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n where "
+        "i < 6000) select 'State number ' || i, 'S' from n");
+    const std::string wide = "Last state " + std::string(60, 'W');
+    db->exec(("insert into state (name, abbrv) values ('" + wide + "', 'LS')").c_str());
+    open();
+    result().bookpageSetViewLimit(65536);
+    execute("select name, stateID, abbrv from state order by stateID;");
+    const std::string text = richText();
+    const size_t notice = text.find("Output cut at ");
+    ASSERT_NE(notice, std::string::npos);
+    EXPECT_EQ(text.find(wide), std::string::npos);
+    // The name column as wide as the shown names need ("State number 6000"
+    // is 17): the row of Utah is narrower than the long name alone.
+    const size_t utah = text.find("Utah");
+    ASSERT_NE(utah, std::string::npos);
+    const size_t utahEnds = text.find('\r', utah);
+    EXPECT_LT(utahEnds - utah, wide.size()) << text.substr(utah, utahEnds - utah);
+    // The totals of every row: the sum of the ids, after the notice.
+    const LONG sum = db->scalarLong("select sum(stateID) from state");
+    const size_t totals = text.find(" Totals ", notice);
+    ASSERT_NE(totals, std::string::npos) << text.substr(notice);
+    EXPECT_NE(text.find(std::to_string(sum), totals), std::string::npos) << text.substr(totals);
+    // The widths the run keeps are the whole result's.
+    ASSERT_EQ(engine().MfcSQLMeasuredWidths().size(), 1u);
+    EXPECT_EQ(engine().MfcSQLMeasuredWidths()[0].at(0), static_cast<SHORT>(wide.size()));
+
+    dialogs.choosePrint();
+    ASSERT_EQ(console->bookPrint(), S_OK);
+    ASSERT_EQ(printed.all().size(), 1u);
+    // Where the abbreviation column starts in the long name's row and in another's.
+    size_t longAt = std::string::npos, otherAt = std::string::npos, rows = 0;
+    for (const plat::print::PageText& page : printed.last().texts)
+        for (const plat::print::TextRun& run : page.runs) {
+            if (run.text.find("State number ") != std::string::npos) ++rows;
+            if (run.text.rfind("State number 77 ", 0) == 0) otherAt = run.text.find(" S ") + 1;
+            if (run.text.rfind(wide, 0) == 0) longAt = run.text.find("LS", wide.size());
+        }
+    EXPECT_EQ(rows, 6000u);
+    ASSERT_NE(otherAt, std::string::npos);
+    EXPECT_EQ(longAt, otherAt) << "the long name in a column as wide as it";
+}
+
 // A long print keeps the windows answering (a program's 30 ms timer ticks
 // through it) without painting them at every ask of the engine: they are
 // pumped at most every 100 ms of the clock, so the timer ticks no more often.
