@@ -292,7 +292,7 @@ private:
     MeasuredWidths m_givenWidths;                // while streaming: the widths the results take
     size_t m_lResultsMeasured = 0;               // results of the run that took their widths
     bool m_bStreaming = false;
-    bool m_bWidthsGiven = false;                 // streaming with the widths of a run before
+    bool m_bWidthsGiven = false;  // streaming with the widths of a run before
     // The result being shown holds only its first rows: the rest come from
     // the statement after them. Its columns' declared widths, and its list
     // in m_measured (npos: none), for the widths over all its rows.
