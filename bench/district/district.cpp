@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/dbconnection.h"
-#include "platform/dbstatistics.h"
 #include "platform/sqlrewrite.h"
 
 namespace district {
@@ -338,7 +337,6 @@ Size generate(const std::string& connectStr, double scale) {
         b.flush();
     }
     if (!unit.commit()) throw std::runtime_error("the district could not be committed");
-    plat::db::refreshStatistics(connectStr);  // a plan of a district's reads knows its shape
     return n;
 }
 

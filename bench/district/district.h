@@ -31,8 +31,7 @@ inline constexpr const char* kSeasonEnd = "2026-10-31 23:59:59";
 std::string seasonReportSql();
 
 // Fills a fresh database (the schema made, no rows) with the district at the
-// scale, in one unit of work, then refreshes the planner's statistics
-// (plat::db::refreshStatistics). Throws CDBException when a statement fails and
+// scale, in one unit of work. Throws CDBException when a statement fails and
 // std::runtime_error when the database already holds users or orders.
 Size generate(const std::string& connectStr, double scale);
 

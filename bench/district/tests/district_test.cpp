@@ -101,22 +101,6 @@ TEST_P(District, ADatabaseWithRowsIsRefusedAndKeepsThem) {
     EXPECT_EQ(db.count("state"), 0);
 }
 
-// The planner knows the district's shape once it is made: one holder's orders
-// on holdings are read by the holding's key, not by inventoryID = -1, which
-// most orders hold.
-TEST_P(District, AMadeDistrictCarriesThePlannersStatistics) {
-    TestDatabase db = fresh();
-    district::generate(db.connectStr(), kScale);
-    EXPECT_TRUE(db.analysed("WaterOrder"));
-    if (onPostgres()) return;
-    std::string plan;
-    for (const auto& row : db.rows("explain query plan select f2.waterorderID from WaterTypeUser m, WaterOrder f2 "
-                                   "where m.userID = 7 and f2.userID = m.watertypeuserID and f2.waterleaseID = -1 "
-                                   "and f2.inventoryID = -1"))
-        plan += (row.empty() ? std::string() : row.back()) + "\n";
-    EXPECT_NE(plan.find("f2 USING INDEX WaterOrder_userID"), std::string::npos) << plan;
-}
-
 KESTRANE_ON_EACH_DATABASE(District);
 
 // The program given a file name alone makes the database in the current

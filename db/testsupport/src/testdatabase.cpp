@@ -189,10 +189,4 @@ Rows TestDatabase::rows(const std::string& sql) const {
     return out;
 }
 
-bool TestDatabase::analysed(const std::string& table) const {
-    if (dialect_ == kdb::Dialect::PostgreSQL) return count("pg_stats", "tablename = lower('" + table + "')") > 0;
-    return count("sqlite_master", "name = 'sqlite_stat1'") > 0 &&
-           count("sqlite_stat1", "tbl = '" + table + "' collate nocase") > 0;
-}
-
 }  // namespace testsupport

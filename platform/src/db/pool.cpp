@@ -22,7 +22,6 @@
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "sqlitefile.h"
-#include "statistics.h"
 
 namespace plat::db {
 
@@ -719,7 +718,6 @@ std::unique_ptr<Connection> Entry::connect() {
             plat::diag::log("database: %s has no schema version: not made by this system, left as it is",
                             shown.c_str());
         schemaChecked = true;
-        if (!c->readOnly_ && driver->dialect == Dialect::SQLite) sqliteFirstStatistics(*c, file);
     }
     c->failed_ = false;
     return c;
@@ -901,8 +899,6 @@ bool applyMissingSteps(Connection& c, const Schema& schema) {
         throw;
     }
     plat::diag::log("database: schema brought from version %d to %d", version.value_or(0), latest);
-    // New tables and indexes: the planner learns their shape now.
-    analyse(c, "ANALYZE");
     return true;
 }
 

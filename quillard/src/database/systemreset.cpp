@@ -16,7 +16,6 @@
 #include "billing.h"
 #include "brastow/book.h"
 #include "platform/dbconnection.h"
-#include "platform/dbstatistics.h"
 #include "platform/winapi.h"
 #include "quillard/kestranelistwaterlease.h"
 #include "quillard/kestranelistwatertypeuser.h"
@@ -224,8 +223,6 @@ LONG kestraneCDatabase::SystemReset(HWND owner, const ResetProgress& progress) {
         if (m_pBook) m_pBook->bookLogEnd("END - PROCESS SYSTEM RESET");
         return E_ABORT;
     }
-    // The season's rows are gone: the planner learns the tables' new shape.
-    if (!failed) plat::db::refreshStatistics(m_pDatabase->GetConnect().str());
     if (failed) {
         MessageBox(owner, failed->text, failed->caption, MB_OK);
         if (m_pBook) {

@@ -203,16 +203,13 @@ CString accountStatus(LONG userID, int year) {
     // Each (order, source type) pair once: the database goes from the
     // user's holdings, leases and extra inventories to their orders, never
     // through every order of the district for each source type. The tests
-    // of -1 stay out of the plan (unary +) where a key of the user's reaches
-    // the orders, so no branch reads them by a -1 most of them hold; a
-    // lease's orders may still be read by userID = -1 (an order on an extra
-    // inventory, a few in a hundred), since in a district whose orders name
-    // no lease the statistics make the lease's key look useless.
+    // of -1 stay out of the plan (unary +): each branch reads the orders by a
+    // key of the user's, never by a -1 most of them hold.
     const CString own =
         "( select f1.waterorderID as waterorderID, h.watersourcetypeID as watersourcetypeID from WaterLease g, "
         "WaterTypeUser h, WaterOrder f1 where g.userID = " +
         user +
-        " and h.watertypeuserID = g.watertypeuserID and f1.waterleaseID = g.waterleaseID and f1.userID = -1 and "
+        " and h.watertypeuserID = g.watertypeuserID and f1.waterleaseID = g.waterleaseID and +f1.userID = -1 and "
         "+f1.inventoryID = -1 union select f2.waterorderID, m.watersourcetypeID from WaterTypeUser m, WaterOrder f2 "
         "where m.userID = " +
         user +

@@ -161,7 +161,6 @@ TEST_P(SystemReset, TheSeasonStartsAfreshAndWhatIsNotSeasonalStays) {
     EXPECT_EQ(run({IDYES, IDNO, IDYES}), 0);
     EXPECT_EQ(desk.boxes().size(), 3u);
     EXPECT_EQ(book().bookLogGetErrorCount(), 0);
-    EXPECT_TRUE(db().analysed("WaterTypeUser"));  // the planner knows the season's new shape
 
     // 10 shares at 2.5 less the valid lease's 4 at the holding's allocation;
     // the lease at its own allocation.

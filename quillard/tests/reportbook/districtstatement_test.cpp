@@ -57,10 +57,10 @@ TEST_P(DistrictStatement, AGeneratedHoldersStatementListsHisOrders) {
     EXPECT_EQ(count(std::regex("\\(I\\)Drought")), onInventories) << section;
 }
 
-// On a district with its planner statistics (the generator leaves them), the
-// statement's order lines read the orders by the holder's keys: the
-// holdings' orders by the holding, the extra inventories' by the inventory,
-// never by an inventoryID or userID of -1, which most orders hold.
+// The statement's order lines read the orders by the holder's keys: the
+// holdings' orders by the holding, the leases' by the lease, the extra
+// inventories' by the inventory, never by an inventoryID, userID or
+// waterleaseID of -1, which most orders hold.
 TEST_P(DistrictStatement, TheOrderLinesReadTheOrdersByTheHoldersKeys) {
     openBook({});
     if (HasFatalFailure() || onPostgres()) return;  // the plan read is SQLite's
@@ -72,8 +72,9 @@ TEST_P(DistrictStatement, TheOrderLinesReadTheOrdersByTheHoldersKeys) {
     const CString sql = bookpageSQLReportUser::reportStatement(d(), quillard::reportid::AccountStatus, 3, &r);
     std::string plan;
     for (const auto& row : db().rows("explain query plan " + sql.str())) plan += row.back() + "\n";
-    for (const char* read : {"SEARCH f2 USING INDEX WaterOrder_userID", "SEARCH f3 USING INDEX WaterOrder_inventoryID",
-                             "SEARCH f4 USING INDEX WaterOrder_inventoryID"})
+    for (const char* read :
+         {"SEARCH f1 USING INDEX WaterOrder_waterleaseID", "SEARCH f2 USING INDEX WaterOrder_userID",
+          "SEARCH f3 USING INDEX WaterOrder_inventoryID", "SEARCH f4 USING INDEX WaterOrder_inventoryID"})
         EXPECT_NE(plan.find(read), std::string::npos) << read << "\n" << plan;
 }
 

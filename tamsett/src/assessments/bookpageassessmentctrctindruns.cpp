@@ -10,7 +10,6 @@
 #include "assessmententityrules.h"
 #include "assessmentrows.h"
 #include "platform/dbconnection.h"
-#include "platform/dbstatistics.h"
 #include "platform/clock.h"
 #include "platform/diaglog.h"
 #include "platform/exception.h"
@@ -249,7 +248,6 @@ LONG IndividualAssessmentsCreate(kestraneCDatabase& d, const CString& minimumTex
         }
         if (!added.write()) unit.fail();
         if (unit.commit()) {
-            plat::db::refreshStatistics(d.GetDatabase()->GetConnect().str(), {"WaterAssessmentInd", "WaterBill"});
             run.say("Assessments Creation Completed.");
             return 0;
         }
@@ -298,10 +296,7 @@ LONG WaterBillsCreate(kestraneCDatabase& d, const CTime* dateDue, const double* 
             if (d.WaterBillingInsert(r.id, r.amount, 0.0, r.watertaxID, &due, nullptr, &percent) != 0) unit.fail();
         }
         if (!added.write()) unit.fail();
-        if (unit.commit()) {
-            plat::db::refreshStatistics(d.GetDatabase()->GetConnect().str(), {"WaterBill"});
-            return 0;
-        }
+        if (unit.commit()) return 0;
         if (cancelled) return E_ABORT;
         plat::diag::log("water bills: the run did not complete; the previous bills stay");
     } catch (const CException& e) {

@@ -5,7 +5,6 @@
 
 #include "assessmentrows.h"
 #include "platform/dbconnection.h"
-#include "platform/dbstatistics.h"
 #include "platform/diaglog.h"
 #include "platform/exception.h"
 #include "quillard/kestranecdatabase.h"
@@ -82,10 +81,7 @@ LONG CompanyAssessmentsCreate(kestraneCDatabase& d, const AsShown& asShown, cons
             }
             if (!entityRows(d, counted, entity.id, entity.tax)) unit.fail();
         }
-        if (unit.commit()) {
-            plat::db::refreshStatistics(d.GetDatabase()->GetConnect().str(), {"WaterAssessment"});
-            return 0;
-        }
+        if (unit.commit()) return 0;
         if (cancelled) return E_ABORT;
         plat::diag::log("company assessments: the run did not complete; the previous rows stay");
     } catch (const CException& e) {

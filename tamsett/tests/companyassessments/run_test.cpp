@@ -39,7 +39,6 @@ TEST_P(CompanyRun, AllocationsAndEntitiesWithoutThemGetTheirRows) {
     ASSERT_EQ(tamsett::CompanyAssessmentsCreate(d()), 0);
 
     EXPECT_EQ(db().count("WaterAssessment"), 2);
-    EXPECT_TRUE(db().analysed("WaterAssessment"));  // the planner knows the rows written
     // 25 % of 1000.00 plus the allowance, over the 400 shares of the pair
     EXPECT_DOUBLE_EQ(db().scalarDouble("select waterShares from WaterAssessment where bIsGlobal = 0"), 400.0);
     EXPECT_NEAR(perShare(1, false), 250.05 / 400.0, 1e-12);

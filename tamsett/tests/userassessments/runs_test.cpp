@@ -114,10 +114,8 @@ TEST_P(IndividualRuns, TheBillRunWritesOneBillPerRow) {
     district->holding(ann, 1, 1, 80);
     district->global(district->entity("Canal", 1000), 1.0);
     ASSERT_EQ(assess("100"), 0);
-    EXPECT_TRUE(db().analysed("WaterAssessmentInd"));  // the planner knows the rows written
 
     ASSERT_EQ(tamsett::WaterBillsCreate(d(), nullptr, nullptr), 0);
-    EXPECT_TRUE(db().analysed("WaterBill"));
     EXPECT_EQ(db().rows("select b.waterassessmentindID, a.watertaxID, b.watertaxID, "
                         "cast(round(b.waterbillBalance * 100) as integer), cast(b.waterbillPayment as integer), "
                         "b.ActionCD, b.dateDue, cast(b.pastduePrcnt as integer) from WaterBill b, "

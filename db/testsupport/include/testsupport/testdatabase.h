@@ -66,8 +66,6 @@ public:
     double scalarDouble(const std::string& sql) const;  // 0.0 for none
     // Every row as texts, NULL as "NULL".
     Rows rows(const std::string& sql) const;
-    // Whether the query planner holds statistics of the table's rows.
-    bool analysed(const std::string& table) const;
 
 private:
     TestDatabase(kdb::Dialect dialect, std::string path, std::string name, std::string connectStr);
