@@ -236,8 +236,8 @@ TEST_P(WholePrint, TheCutViewEndsWithWholeRowsThenTheNoticeAndTheTotals) {
 TEST_P(WholePrint, EachDistrictReportCutPrintsItsUncutRunInAFreshBookAndAfterAConsoleQuery) {
     openBook({});
     if (HasFatalFailure()) return;
-    district::generate(db().connectStr(), 0.05);
-    constexpr int kLimit = 32768;
+    district::generate(db().connectStr(), 0.02);
+    constexpr int kLimit = 16384;
     auto press = [this](const DistrictReport& r) {
         showPage("Reports");
         auto* page = dynamic_cast<P*>(report->m_pPageReport);
