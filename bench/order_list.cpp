@@ -1,8 +1,8 @@
 // The Order page's lists on a district, for bench/run-district:
 //   bench_order_list <database file> week <yyyy-mm-dd>
 //     the data book opened as kestrane40 opens it, with the clock on that
-//     day: the Order page lists the water week of the day (its first fill,
-//     which the page leaves until the window is up);
+//     day: the Order page lists the water week of the day (its tab's first
+//     showing);
 //   bench_order_list <database file> holder <user id>
 //     that holder's orders listed as "All User Order" lists them;
 //   bench_order_list <database file> users
@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
         LONG result = 0;
         {
             quillardbook book(&frame, 1, &result);
-            plat::ui::runQueueDry();  // the Order page lists the week once the window is up
+            plat::ui::runQueueDry();  // what the start posted
+            book.bookToPage(1);       // the Order tab's first showing lists the week
             HWND list = findControl(frame.m_hWnd, kOrderList);
             if (result != 0 || !list) {
                 std::fprintf(stderr, "the data book did not open (%d)\n", static_cast<int>(result));

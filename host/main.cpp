@@ -6,8 +6,8 @@
 // -RO1 and -RO0 set the books' read-only flag before any book is made (the
 // setup program's client shortcuts give -RO1). --smoke starts as usual, checks
 // that the main window is on the screen on a working database without a
-// question asked and that the start-up is over (the Order page has read its
-// week's list and takes input), and ends: 0 when all is well.
+// question asked and that the start-up is over (the Order page takes input),
+// and ends: 0 when all is well.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWidget>
@@ -48,7 +48,7 @@ BOOL CALLBACK findWaitingPage(HWND child, LPARAM found) {
 }
 
 // The start-up is over once what it posted has run and every page takes
-// input: the Order page reads the week's list after the window is up.
+// input: the Order page is enabled after the window is up.
 bool waitSettled(plat::desktop::Desktop& desktop, HWND hwnd) {
     QElapsedTimer t;
     t.start();

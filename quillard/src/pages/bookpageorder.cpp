@@ -496,7 +496,8 @@ INT_PTR bookpageOrder::onInitDialog(HWND dialog) {
     bookpageInitDialog();
     CheckDlgButton(dialog, kDateRange, BST_CHECKED);
     // The week's list can take a while on a large district: it is read once
-    // the window is up, and the page takes no input until then.
+    // the window is up, and the page takes no input until then; a page out
+    // of view by then reads it on its first showing instead.
     m_firstFillDue = true;
     EnableWindow(dialog, FALSE);
     PostMessage(dialog, kFirstFillMessage, 0, 0);
@@ -508,8 +509,12 @@ INT_PTR bookpageOrder::onInitDialog(HWND dialog) {
 
 void bookpageOrder::firstFill(HWND dialog) {
     if (!m_firstFillDue) return;  // a list was filled meanwhile
-    plat::ui::backend().poll();   // the window painted before the list is read
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(kDateRange, BN_CLICKED), 0);
+    // Out of view, a list read now would only be read again on the tab's
+    // first showing (another desk may order meanwhile): it waits for that.
+    if (IsWindowVisible(dialog)) {
+        plat::ui::backend().poll();  // the window painted before the list is read
+        SendMessage(dialog, WM_COMMAND, MAKEWPARAM(kDateRange, BN_CLICKED), 0);
+    }
     listFilled(dialog);  // also when no list could be read
 }
 

@@ -163,10 +163,10 @@ TEST_P(DataBookTest, RoundsWithTheBooksDecimalPlaces) {
 
 KESTRANE_ON_EACH_DATABASE(DataBookTest);
 
-// The Order page reads the week's list once the window is up and takes
-// input from then on; its tab's first showing reads the list again (another
-// desk may have ordered meanwhile), a later showing does not.
-TEST_P(DataBookTest, TheOrderPageReadsTheWeeksListAtStartAndAgainOnlyOnItsFirstShowing) {
+// The Order page, out of view at start, takes input once the window is up;
+// its tab's first showing reads the week's list (another desk may have
+// ordered since the start), a later showing does not.
+TEST_P(DataBookTest, TheOrderPageReadsTheWeeksListOnItsFirstShowingOnly) {
     TestDatabase db = freshDatabase(GetParam());
     auto book = openDataBook(desk, db);
     desk.pump();

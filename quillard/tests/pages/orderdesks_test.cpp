@@ -49,6 +49,17 @@ const testsupport::DeskJob placeAnOrder("place an order", [](const std::string& 
     return static_cast<int>(desk.boxes().size());
 });
 
+// Starts as the program does: the lines of the Order page's list once what
+// the start posted has run, its tab not chosen; -1 when it takes no input.
+const testsupport::DeskJob startJob("start", [](const std::string& db, const testsupport::Go& go) {
+    testsupport::TestDesktop desk;
+    go();
+    DataBook book(testsupport::TestDatabase::existing(db));
+    const HWND hidden = dynamic_cast<bookpageOrder&>(*book.book().m_pPageOrder).window();
+    if (!IsWindowEnabled(hidden)) return -1;
+    return static_cast<int>(SendDlgItemMessage(hidden, O::kList, LB_GETCOUNT, 0, 0));
+});
+
 class OrderDesks : public PageTest {};
 
 }  // namespace
@@ -93,6 +104,28 @@ TEST_P(OrderDesks, TheFirstShowingListsAnOrderAnotherDeskPlacedAfterTheStart) {
 
     Dialog p = page("Order");
     lookUpUser(p, O::kUser, "Smith", "Smith, Ann");
+    const Items listed = p.items(O::kList);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_NE(listed[0].find("Smith, Ann"), std::string::npos) << listed[0];
+    EXPECT_EQ(p.text(O::kCount), "1");
+    EXPECT_EQ(p.text(O::kRangeTotal), "35.00");
+}
+
+// Out of view at start, the page reads no list then (its first showing
+// reads it anyway) but takes input; the first showing lists the week.
+TEST_P(OrderDesks, TheHiddenPageReadsItsListOnItsFirstShowingNotAtTheStart) {
+    AllocationData data(db());
+    data.user("Smith");
+    const LONG smith = id("select userID from users where nameL = 'Smith'");
+    const LONG holding =
+        data.holding(smith, data.sourceType(data.source("North Canal"), data.type("Irrigation", 2.5), 2.5), 40, 100);
+    builder().order(holding, 35, "2026-01-04", "2026-01-10");
+
+    testsupport::OtherDesk starting("start", db().connectStr());
+    ASSERT_TRUE(starting.start());
+    EXPECT_EQ(starting.result(), 0) << "lines of the hidden page's list after the start (-1: it takes no input)";
+
+    Dialog p = page("Order");
     const Items listed = p.items(O::kList);
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_NE(listed[0].find("Smith, Ann"), std::string::npos) << listed[0];
