@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "the books did not open (%d, %d)\n", static_cast<int>(result), static_cast<int>(hr));
             return 1;
         }
-        // What the books posted while opening (the Order page's first list)
+        // What the books posted while opening (the Order page's enabling)
         // is done before the run, as it is before anyone clicks.
         for (MSG m; PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);) {
             TranslateMessage(&m);

@@ -95,7 +95,7 @@ TEST_P(OrderDesks, TheFirstShowingListsAnOrderAnotherDeskPlacedAfterTheStart) {
     data.user("Smith");
     const LONG smith = id("select userID from users where nameL = 'Smith'");
     data.holding(smith, data.sourceType(data.source("North Canal"), data.type("Irrigation", 2.5), 2.5), 40, 100);
-    desk.pump();  // what the start posted: the week's list read
+    desk.pump();  // what the start posted
 
     testsupport::OtherDesk other("place an order", db().connectStr());
     ASSERT_TRUE(other.start());

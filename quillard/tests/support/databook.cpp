@@ -20,8 +20,8 @@ DataBook::DataBook(const testsupport::TestDatabase& db) {
     // As wide as the program's main window: every tab of the book in view.
     EXPECT_TRUE(frame_.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1120, 760), nullptr, 0));
     book_ = std::make_unique<quillardbook>(&frame_, kBookId, &result_);
-    // What the pages posted for once the window is up (the Order page's first
-    // list) runs now, as the program's loop runs it, not inside a test's first step.
+    // What the pages posted for once the window is up (the Order page's
+    // enabling) runs now, as the program's loop runs it, not inside a test's first step.
     plat::ui::runQueueDry();
 }
 
