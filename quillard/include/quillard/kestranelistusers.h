@@ -6,5 +6,6 @@
 
 class kestraneListUsers : public quillard::TableSet<quillard::UsersTable> {
 public:
+    static constexpr const char* kNameOrder = "nameL, nameF, nameM, addr_ln_1, userID";
     explicit kestraneListUsers(CDatabase* db = nullptr);
 };

@@ -107,27 +107,36 @@ void kestraneCDatabase::bookpageShowState(HWND dialog, UINT id, const char* sql)
     fill(m_pListState, m_pDatabase, dialog, id, sql, kComboFirst, nameOf<kestraneListState>);
 }
 
-// The rows are kept until the walk is over: whether a name repeats is known
-// only then.
+// The rows are read whole before any entry is added: whether a name repeats
+// is known only then. Only the columns an entry needs are read, in the list
+// set's order, from the caller's select of users (every user without one).
 LONG kestraneCDatabase::bookpageShowUsers(HWND dialog, UINT id, const char* sql) {
-    struct Holders {
-        std::vector<quillard::detail::HolderRow> rows;
-        void operator()(const kestraneListUsers& u, Filler&) {
-            rows.push_back({displayName(u.nameL, u.nameF, u.nameM), trimmed(u.addr_ln_1), u.userID});
-        }
-        void flush(Filler& filler) {
-            const std::vector<CString> texts = holderEntries(rows);
-            std::vector<std::pair<CString, quillard::detail::Item>> entries;
-            entries.reserve(rows.size());
-            for (size_t i = 0; i < rows.size(); ++i) entries.emplace_back(texts[i], LPARAM{rows[i].id});
-            if (filler.gathers()) {
-                filler.addInOrder(std::move(entries));  // a sorted box: each at the end of what it holds
-                return;
-            }
-            for (const auto& [text, data] : entries) filler.add(text, data);
-        }
+    CString from = sql ? CString(sql) : CString();
+    from.TrimRight();
+    from.TrimRight(';');
+    from = from.IsEmpty() ? CString("users") : "(" + from + ") u";
+    std::vector<HolderRow> rows;
+    const auto read = [&rows](const Cells& row) {
+        rows.push_back({displayName(CString(row[1].value_or("")), CString(row[2].value_or("")),
+                                    CString(row[3].value_or(""))),
+                        trimmed(CString(row[4].value_or(""))), longOf(row, 0)});
     };
-    return fill(m_pListUsers, m_pDatabase, dialog, id, sql, kCombo, Holders{});
+    if (!eachCells(*this,
+                   "select userID, nameL, nameF, nameM, addr_ln_1 from " + from + " order by " +
+                       kestraneListUsers::kNameOrder,
+                   read))
+        return 0;
+    Filler filler(dialog, id, kCombo);
+    filler.start(!rows.empty(), 1);
+    const std::vector<CString> texts = holderEntries(rows);
+    std::vector<std::pair<CString, Item>> entries;
+    entries.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) entries.emplace_back(texts[i], LPARAM{rows[i].id});
+    if (filler.gathers())
+        filler.addInOrder(std::move(entries));  // a sorted box: each at the end of what it holds
+    else
+        for (const auto& [text, data] : entries) filler.add(text, data);
+    return filler.finish(!rows.empty());
 }
 
 // The companies already stored, on a query connection of its own: each

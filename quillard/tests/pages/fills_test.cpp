@@ -118,6 +118,45 @@ TEST_P(Fills, HoldersAreInNameOrderAndRepeatedNamesAreToldApart) {
     EXPECT_EQ(dialog().items(kCombo).size(), 4u);
 }
 
+// The fill reads only the rows of the caller's select: a name repeated in
+// the table but once among those rows shows plainly, one repeated among them
+// is told apart; a NULL part or address reads as an empty one. (A sorted
+// box: the databases place NULLs apart in the rows' order.)
+TEST_P(Fills, RepeatedNamesAreToldApartAmongTheRowsTheSelectReads) {
+    constexpr int kSorted = 30;
+    CreateWindowEx(0, "ComboBox", "", WS_CHILD | CBS_SIMPLE | CBS_SORT, 0, 0, 200, 200, hwnd(),
+                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kSorted)), nullptr, nullptr);
+    exec(
+        "insert into users (userID, nameL, nameF, nameM, addr_ln_1) values "
+        "(1, 'Valdez', 'Ty', NULL, '9 Oak Ave'), (2, 'Valdez', 'Ty', '', NULL), (3, 'Valdez', 'Tyra', NULL, NULL), "
+        "(4, 'Valdez', 'Ty', NULL, '9 Oak Ave'), (5, NULL, 'Ty', NULL, NULL), (6, '', 'Ty', '', '')");
+    struct Case {
+        const char* sql;
+        Entries shown;
+    };
+    const Case cases[] = {
+        {nullptr,
+         {{"Ty  (#5)", 5},
+          {"Ty  (#6)", 6},
+          {"Valdez, Ty  (#2)", 2},
+          {"Valdez, Ty  (9 Oak Ave, #1)", 1},
+          {"Valdez, Ty  (9 Oak Ave, #4)", 4},
+          {"Valdez, Tyra", 3}}},
+        {"select * from users where userID in (1, 2, 3)",
+         {{"Valdez, Ty  (#2)", 2}, {"Valdez, Ty  (9 Oak Ave)", 1}, {"Valdez, Tyra", 3}}},
+        {"select * from users where userID = 4 or nameF = 'Tyra';", {{"Valdez, Ty", 4}, {"Valdez, Tyra", 3}}},
+        {"select * from users where nameL is null", {{"Ty", 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql ? c.sql : "every user");
+        EXPECT_EQ(d().bookpageShowUsers(hwnd(), kSorted, c.sql), static_cast<LONG>(c.shown.size()));
+        EXPECT_EQ(entries(kSorted), c.shown);
+    }
+    // A select that does not run leaves the box as it was.
+    EXPECT_EQ(d().bookpageShowUsers(hwnd(), kSorted, "select * from nowhere"), 0);
+    EXPECT_EQ(dialog().items(kSorted), Items{"Ty"});
+}
+
 TEST_P(Fills, CompaniesAreListedOnceEachWithoutTheEmptyOnes) {
     exec(
         "insert into users (nameL, addr_ln_2) values ('Smith', 'Smith Farms'), ('Jones', 'Acme Water'), "
