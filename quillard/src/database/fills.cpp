@@ -117,14 +117,14 @@ LONG kestraneCDatabase::bookpageShowUsers(HWND dialog, UINT id, const char* sql)
     from = from.IsEmpty() ? CString("users") : "(" + from + ") u";
     std::vector<HolderRow> rows;
     const auto read = [&rows](const Cells& row) {
-        rows.push_back({displayName(CString(row[1].value_or("")), CString(row[2].value_or("")),
-                                    CString(row[3].value_or(""))),
-                        trimmed(CString(row[4].value_or(""))), longOf(row, 0)});
+        rows.push_back(
+            {displayName(CString(row[1].value_or("")), CString(row[2].value_or("")), CString(row[3].value_or(""))),
+             trimmed(CString(row[4].value_or(""))), longOf(row, 0)});
     };
-    if (!eachCells(*this,
-                   "select userID, nameL, nameF, nameM, addr_ln_1 from " + from + " order by " +
-                       kestraneListUsers::kNameOrder,
-                   read))
+    if (!eachCells(
+            *this,
+            "select userID, nameL, nameF, nameM, addr_ln_1 from " + from + " order by " + kestraneListUsers::kNameOrder,
+            read))
         return 0;
     Filler filler(dialog, id, kCombo);
     filler.start(!rows.empty(), 1);
