@@ -5,8 +5,8 @@
 // Every fill is the one walk of fillwalk.h over a list record set held in the
 // database object's list slot for the call; the rule of each operation gives
 // what differs: the control, when it is emptied, the entry text and the extras.
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -74,7 +74,9 @@ NameParts splitHolderName(std::string text) {
 }
 
 std::vector<CString> holderEntries(const std::vector<HolderRow>& rows) {
-    std::map<std::string, int> names, addresses;
+    std::unordered_map<std::string, int> names, addresses;
+    names.reserve(rows.size());
+    addresses.reserve(rows.size());
     for (const HolderRow& row : rows) {
         ++names[row.name.str()];
         ++addresses[row.name.str() + '\n' + row.address.str()];
