@@ -454,7 +454,8 @@ LONG MfcSQL::MfcSQLFetch(void* hstmt, STR_BINDING* first) {
     if (!runGoesOn()) return 0;
     try {
         if (!st->fetch()) {
-            if (st->error().message.empty()) return 0;
+            // Stopped by this run's Cancel: the rows end, and the run says so.
+            if (st->error().message.empty() || (st->cancelled() && m_bCancelled)) return 0;
             SQLHandleError(hstmt, brastow::odbc::kHandleStmt, st->error().retCode);
             MfcSQLNoteFailure(E_FAIL);
             return E_FAIL;

@@ -298,6 +298,7 @@ bool Statement::bindAndArm() {
     error_ = {};
     cancelled_ = false;
     ownWatch_ = false;
+    ownGoesOn_ = nullptr;
     firstOnWorker_ = false;
     fetched_ = 0;
     if (connection_.running_) {
@@ -379,6 +380,7 @@ bool Statement::execute(std::string_view sql, const std::function<bool()>& goesO
     if (!goesOn) return execute(sql);
     if (!prepare(sql)) return false;
     ownWatch_ = true;
+    ownGoesOn_ = goesOn;
     return watched([this] { return execDirect(hstmt_, sql_); }, goesOn, finishing());
 }
 
@@ -570,6 +572,11 @@ bool Statement::fetch() {
         return false;
     };
     if (t_beat.beat) ++t_beat.rows;
+    // A read that streams (the driver steps it as it is fetched) does its
+    // work in the first fetch: watched by the execute's own watch, so a
+    // Cancel stops it there too.
+    if (ownWatch_ && ownGoesOn_ && fetched_++ == 0)
+        return watched([this] { return SQLFetch(hstmt_); }, ownGoesOn_, fetched);
     if (!ownWatch_ && beatWatches()) {
         // The first fetch may do the read's whole work (SQLite steps a sorted
         // result there): watched as an execute is.
