@@ -194,6 +194,8 @@ public:
     // widths measured as usual (the SQL console's Execute into a rich-text
     // view alone, which holds the rows it shows and no more). FALSE: as usual.
     LONG MfcSQLStreamReads(BOOL on);
+    // A run streams (either of the two above is on).
+    bool MfcSQLStreaming() const { return m_bStreaming; }
 
     // For objects that hold their own SQL text (SQLQuery, SQLExec): adds a
     // closing ";" when it has none and runs it; noBuffer when no statement

@@ -356,6 +356,9 @@ public:
     // the statement is cancelled (SQLCancel): a run the driver stopped answers
     // false with cancelled() true and error() HY008. Until it ends nothing
     // else may use the connection: another statement on it is refused (HY010).
+    // The first fetch after it is watched the same way (a streaming
+    // connection's select does its sort there): stopped, it answers false
+    // with cancelled() true.
     static constexpr int kWatchMillis = 10;
     static constexpr int kRowsPerLook = 32;
     bool execute(std::string_view sql, const std::function<bool()>& goesOn);

@@ -466,6 +466,38 @@ TEST_P(Statements, TheRunBeatWatchesPlainStatementsAndACancelFailsTheRead) {
     EXPECT_EQ(readAll(st, false), 200) << "without a beat nothing asks";
 }
 
+// A select on a streaming connection does its work at the first fetch (SQLite
+// steps a sorted read there): that fetch is watched by the execute's own
+// watch, so the caller keeps answering and a "no" stops it, cancelled.
+TEST_P(Statements, AStreamingSelectsFirstFetchIsWatchedByItsExecutesWatch) {
+    TestDatabase db = fresh();
+    Lease lease = Pool::checkout(streamingForm(db.connectStr()));
+    // Long enough not to end by itself within a few asks (seconds).
+    const char* slow =
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 20000000) "
+        "select count(*) from n";
+    int asked = 0;
+    Statement st(lease);
+    const bool ran = st.execute(slow, [&] { return ++asked < 3; });
+    EXPECT_FALSE(ran && st.fetch()) << "the count came whole";
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(st.cancelled());
+
+    // Asked and let go on: the rows come whole.
+    asked = 0;
+    ASSERT_TRUE(
+        st.execute("with recursive n(i) as (select 1 union all select i + 1 from n where i < 300000) "
+                   "select count(*) from n",
+                   [&] { return ++asked > 0; }));
+    std::string n;
+    ASSERT_TRUE(st.fetch());
+    st.text(1, n);
+    EXPECT_EQ(n, "300000");
+    EXPECT_FALSE(st.fetch());
+    EXPECT_TRUE(st.error().message.empty());
+    EXPECT_FALSE(st.cancelled());
+}
+
 // A "no" that comes just as the driver answers sends no cancel: a cancel of a
 // statement at rest closes its result, and the read would then fail with the
 // driver's sequence error rather than end whole or as cancelled.

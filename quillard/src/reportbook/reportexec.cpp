@@ -31,6 +31,23 @@ void groupTotals(bookMfcSQL& e, LONG* rows) {
     e.MfcSQLSupplyTotals(rows);
 }
 
+// A run whose statements only read, on the engine's streaming connection
+// (MfcSQLStreamReads) unless a run around it streams already.
+class StreamedReads {
+public:
+    StreamedReads(bookMfcSQL& e, bool on) : e_(on && !e.MfcSQLStreaming() ? &e : nullptr) {
+        if (e_) e_->MfcSQLStreamReads(TRUE);
+    }
+    ~StreamedReads() {
+        if (e_) e_->MfcSQLStreamReads(FALSE);
+    }
+    StreamedReads(const StreamedReads&) = delete;
+    StreamedReads& operator=(const StreamedReads&) = delete;
+
+private:
+    bookMfcSQL* e_;
+};
+
 // The reports that read no record; every other one needs its own.
 bool runsWithoutRecord(LONG id) {
     return id == reportid::LeasesSummary || id == reportid::LeasesInventory || id == reportid::CurrentLeasesSummary ||
@@ -119,6 +136,10 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
                 const bookMfcSQL::SwitchesKept kept(e, {&bookMfcSQL::bWantTotals, &bookMfcSQL::bTotalsAtEnd});
                 e.bWantTotals = FALSE;
                 e.bTotalsAtEnd = FALSE;
+                // The select only reads and the writer takes its rows one by
+                // one: they stream from the database rather than the driver
+                // holding every order of the range at once.
+                const StreamedReads streamed(e, id != reportid::UserOrders);
                 hr = run(parm);
             }
             if (SUCCEEDED(hr)) e.MfcSQLSupplyTotals(rows);

@@ -10,6 +10,7 @@
 
 #include "brastow/bookmfcsql.h"
 #include "brastow/bookmfcsqlbooksql.h"
+#include "platform/dbconnection.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
@@ -237,6 +238,50 @@ TEST_P(ReportExecTest, InventoryTotalsKeptByTheWriterStandUnderPrimSharesAndInve
         EXPECT_EQ(r.shareTotal, 12.0);
         EXPECT_EQ(r.inventoryTotal, 24.0);
     }
+}
+
+// The order reports' select only reads and the writer takes its rows one by
+// one: on SQLite they come from the streaming connection, whose driver reads
+// them as they are fetched rather than holding every order of the range, and
+// the engine is left as it was found; a run inside one that streams already
+// (typed SQL on the console) stays on it.
+TEST_P(ReportExecTest, TheOrderReportStreamsItsRowsAndLeavesAnOuterStreamOn) {
+    order(kAbbottNorthA, -1, -1, 10.0, "2026-03-02", "2026-03-06", 1);
+    order(-1, kLeaseNamingSmithsA, -1, 5.0, "2026-03-04", "2026-03-04");
+    const std::string streaming = plat::db::streamingForm(db().connectStr());
+    plat::db::Pool::closeIdle(streaming);
+    bookMfcSQL* engine = report->pMfcSQL;
+    const auto run = [&](int asUser) {
+        _ReportIDWaterSourceType r;
+        r.selectedID = kNorthA;
+        r.next = new _ReportIDWaterSourceType;
+        r.next->selectedID = kSmithsA;
+        r.dates = new _ReportIDOrderWeekUsers;  // as the page gives it
+        r.asUser = static_cast<int8_t>(asUser);
+        r.from = CTime(2026, 3, 2, 0, 0, 0);
+        r.to = CTime(2026, 3, 8, 23, 59, 59);
+        EXPECT_EQ(page->bookpageReportExecReport(reportid::SourceTypeOrders, &r), S_OK);
+        return resultText();
+    };
+    for (int asUser : {0, 1}) {
+        SCOPED_TRACE(asUser);
+        const std::string text = run(asUser);
+        EXPECT_NE(text.find("10.00"), std::string::npos) << text;
+        EXPECT_NE(text.find("5.00"), std::string::npos) << text;
+        const size_t totals = text.rfind("Totals");
+        ASSERT_NE(totals, std::string::npos) << text;
+        EXPECT_NE(text.find("15.00", totals), std::string::npos) << text.substr(totals);
+        EXPECT_FALSE(engine->MfcSQLStreaming());
+        // SQLite's streaming connection is a connection of its own, back in the pool.
+        if (!onPostgres()) {
+            EXPECT_EQ(plat::db::Pool::idleCount(streaming), 1u);
+        }
+    }
+    const std::string alone = run(1);
+    engine->MfcSQLStreamReads(TRUE);
+    EXPECT_EQ(run(1), alone);
+    EXPECT_TRUE(engine->MfcSQLStreaming());
+    engine->MfcSQLStreamReads(FALSE);
 }
 
 KESTRANE_ON_EACH_DATABASE(ReportExecTest);
