@@ -415,11 +415,12 @@ private:
     std::deque<Param> params_;  // stable addresses until execute()
     DbError error_;
     bool cancelled_ = false;
-    bool preparedByDriver_ = false;    // SQLPrepare done for sql_
-    bool ownWatch_ = false;            // executed with a goesOn of its own: the run beat stays out
-    std::function<bool()> ownGoesOn_;  // that goesOn: it watches the first fetch too
-    bool firstOnWorker_ = false;       // executed by the run beat's way: so is the first fetch
-    long long fetched_ = 0;            // rows fetched since the execute
+    bool preparedByDriver_ = false;  // SQLPrepare done for sql_
+    // Executed with a goesOn of its own: the run beat stays out, and the
+    // goesOn watches the first fetch too.
+    std::function<bool()> ownGoesOn_;
+    bool firstOnWorker_ = false;  // executed by the run beat's way: so is the first fetch
+    long long fetched_ = 0;       // rows fetched since the execute
     // Runs `call` (the driver's work) on a worker thread while this one asks
     // `goesOn` every kWatchMillis, cancelling it on a "no"; `then` takes
     // what the driver answered when it was not cancelled.

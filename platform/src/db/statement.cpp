@@ -215,7 +215,7 @@ Statement::~Statement() {
     if (!hstmt_) return;
     // A long read the run beat watched lets go of its rows while the beat
     // goes on (a driver that buffered them frees them one by one).
-    if (!ownWatch_ && fetched_ >= kRowsPerLook && beatWatches()) {
+    if (!ownGoesOn_ && fetched_ >= kRowsPerLook && beatWatches()) {
         try {
             closeResult([] { askBeat(); });
         } catch (...) {
@@ -297,7 +297,6 @@ bool Statement::bindAndArm() {
     columns_.reset();
     error_ = {};
     cancelled_ = false;
-    ownWatch_ = false;
     ownGoesOn_ = nullptr;
     firstOnWorker_ = false;
     fetched_ = 0;
@@ -379,7 +378,6 @@ bool Statement::run() {
 bool Statement::execute(std::string_view sql, const std::function<bool()>& goesOn) {
     if (!goesOn) return execute(sql);
     if (!prepare(sql)) return false;
-    ownWatch_ = true;
     ownGoesOn_ = goesOn;
     return watched([this] { return execDirect(hstmt_, sql_); }, goesOn, finishing());
 }
@@ -575,9 +573,8 @@ bool Statement::fetch() {
     // A read that streams (the driver steps it as it is fetched) does its
     // work in the first fetch: watched by the execute's own watch, so a
     // Cancel stops it there too.
-    if (ownWatch_ && ownGoesOn_ && fetched_++ == 0)
-        return watched([this] { return SQLFetch(hstmt_); }, ownGoesOn_, fetched);
-    if (!ownWatch_ && beatWatches()) {
+    if (ownGoesOn_ && fetched_++ == 0) return watched([this] { return SQLFetch(hstmt_); }, ownGoesOn_, fetched);
+    if (!ownGoesOn_ && beatWatches()) {
         // The first fetch may do the read's whole work (SQLite steps a sorted
         // result there): watched as an execute is.
         if (fetched_++ == 0 && firstOnWorker_) return watched([this] { return SQLFetch(hstmt_); }, askBeat, fetched);
