@@ -5,6 +5,10 @@
 // starts from the same rows. The district has no taxes of its own: the run
 // first adds those of --setup-sql in the same unit.
 //   bench_runs <database file or connect string> billing|reset
+//   bench_runs <database file or connect string> write
+// write: a desk's write in the caller's own home, committed: a row added to
+// the schema's version table and taken away in one unit, so the file changes
+// and its rows do not.
 //   bench_runs --setup-sql | --billing-sql | --reset-sql
 // The --...-sql forms print what bench/run-district pairs the runs with: the
 // same table changes as set-based SQL for the sqlite3 shell.
@@ -119,20 +123,32 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--setup-sql") == 0) return std::fputs(kSetup, stdout) < 0;
     if (argc == 2 && std::strcmp(argv[1], "--billing-sql") == 0) return std::fputs(kBillingSql, stdout) < 0;
     if (argc == 2 && std::strcmp(argv[1], "--reset-sql") == 0) return std::fputs(kResetSql, stdout) < 0;
-    if (argc != 3 || (std::strcmp(argv[2], "billing") != 0 && std::strcmp(argv[2], "reset") != 0)) {
-        std::fprintf(stderr, "usage: %s <database file or connect string> billing|reset\n", argv[0]);
+    if (argc != 3 || (std::strcmp(argv[2], "billing") != 0 && std::strcmp(argv[2], "reset") != 0 &&
+                      std::strcmp(argv[2], "write") != 0)) {
+        std::fprintf(stderr, "usage: %s <database file or connect string> billing|reset|write\n", argv[0]);
         return 2;
     }
     plat::clock::settleZone();  // as kestrane40 starts
     kdb::registerSchema();
+    const std::string given = argv[1];
+    const std::string connect = given.find('=') != std::string::npos ? given : "Driver=SQLite3;Database=" + given + ";";
+    if (std::strcmp(argv[2], "write") == 0) {
+        try {
+            plat::db::UnitOfWork unit(connect);
+            plat::db::Statement(unit.connection()).executeOrThrow("insert into schema_version (version) values (0)");
+            plat::db::Statement(unit.connection()).executeOrThrow("delete from schema_version where version = 0");
+            if (unit.commit()) return 0;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "the write failed: %s\n", e.what());
+        }
+        return 1;
+    }
     // A profile of its own, naming the district.
     const std::string home = std::filesystem::temp_directory_path() / ("bench-runs-" + std::to_string(getpid()));
     std::filesystem::create_directories(home);
     setenv("XDG_CONFIG_HOME", home.c_str(), 1);
     setenv("XDG_DATA_HOME", home.c_str(), 1);
     setenv("XDG_STATE_HOME", home.c_str(), 1);
-    const std::string given = argv[1];
-    const std::string connect = given.find('=') != std::string::npos ? given : "Driver=SQLite3;Database=" + given + ";";
     WriteProfileString("brastow40", "ConnectStr", connect.c_str());
     plat::sleeps::setRecording(true);  // the pauses are the runs' own, not their cost
     if (auto* headless = dynamic_cast<plat::ui::HeadlessBackend*>(&plat::ui::backend()))

@@ -286,10 +286,11 @@ void holdClose(int calls);
 // The next `calls` watched driver calls ask their watch first just after the
 // driver has answered: a "no" that comes as the statement ends. off() ends it.
 void askAfterCall(int calls);
-// A SQLite file's clean quick check is remembered only when the file last
-// changed two seconds or more before it (a later change in the same step of
-// the file system's clock would not show); this remembers it for a file just
-// written too. off() ends it.
+// A SQLite file is remembered clean (after its quick check, or as the
+// process's last connection to it closes) only once the file system's clock
+// has moved past its last change (a later change in the same step of the
+// clock would not show); this remembers it for a file just written too.
+// off() ends it.
 void rememberFreshChecks(bool on);
 }  // namespace faults
 

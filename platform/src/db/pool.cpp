@@ -210,6 +210,9 @@ struct Driver {
     // connection of the process, before anything else runs. Empty: none.
     std::string (*fileProblem)(const std::string& file);
     std::string (*damage)(Connection& connection, const std::string& file);
+    // Called once the process's last connection to a file that passed
+    // `damage` has closed, with the device and inode it was opened as.
+    void (*closedClean)(const std::string& file, uint64_t device, uint64_t inode);
     // Settings of the driver's entry in the process's own driver list
     // (useOwnDriverList): those the driver reads only from there.
     std::vector<std::pair<std::string, std::string>> listSettings;
@@ -246,6 +249,7 @@ const std::vector<Driver>& drivers() {
          nullptr,
          &sqliteFileProblem,
          &sqliteDamage,
+         &sqliteClosedClean,
          {},
          {"PRAGMA query_only = 1"},
          // Setting WAL on a database in another journal mode writes its header.
@@ -270,6 +274,7 @@ const std::vector<Driver>& drivers() {
          "select lastval()",
          "select CDate('1/1/2000')",
          "lock table schema_version in exclusive mode",
+         nullptr,
          nullptr,
          nullptr,
          // psqlODBC switches its logs for the whole process from its list
@@ -595,29 +600,47 @@ std::shared_ptr<Entry> entryFor(std::string_view connectStr) {
 class OpenFiles {
 public:
     // Holds the file as open until the answer is let go; empty when the file
-    // cannot be found.
-    std::shared_ptr<void> hold(const std::string& file) {
-        struct stat st {};
-        if (file.empty() || ::stat(file.c_str(), &st) != 0) return nullptr;
-        const Id id{st.st_dev, st.st_ino};
+    // cannot be found. As the last hold of the file is let go (its connection
+    // disconnected), a file found clean meanwhile is told to the driver, no
+    // other connection of the process opening it meanwhile.
+    std::shared_ptr<void> hold(const std::string& file, const Driver& driver) {
+        const std::optional<Id> id = idOf(file);
+        if (!id) return nullptr;
         std::lock_guard lock(mutex_);
-        ++open_[id];
-        return std::shared_ptr<void>(nullptr, [this, id](void*) {
+        ++open_[*id].connections;
+        return std::shared_ptr<void>(nullptr, [this, id = *id, file, closedClean = driver.closedClean](void*) {
             std::lock_guard lock(mutex_);
-            if (auto it = open_.find(id); it != open_.end() && --it->second == 0) open_.erase(it);
+            auto it = open_.find(id);
+            if (it == open_.end() || --it->second.connections > 0) return;
+            if (it->second.clean && closedClean) closedClean(file, id.first, id.second);
+            open_.erase(it);
         });
     }
     bool isOpen(const std::string& file) {
-        struct stat st {};
-        if (file.empty() || ::stat(file.c_str(), &st) != 0) return false;
+        const std::optional<Id> id = idOf(file);
         std::lock_guard lock(mutex_);
-        return open_.count(Id{st.st_dev, st.st_ino}) != 0;
+        return id && open_.count(*id) != 0;
+    }
+    // The driver's check found the file clean at its first connection.
+    void foundClean(const std::string& file) {
+        const std::optional<Id> id = idOf(file);
+        std::lock_guard lock(mutex_);
+        if (auto it = id ? open_.find(*id) : open_.end(); it != open_.end()) it->second.clean = true;
     }
 
 private:
     using Id = std::pair<dev_t, ino_t>;
+    struct Open {
+        int connections = 0;
+        bool clean = false;
+    };
+    static std::optional<Id> idOf(const std::string& file) {
+        struct stat st {};
+        if (file.empty() || ::stat(file.c_str(), &st) != 0) return std::nullopt;
+        return Id{st.st_dev, st.st_ino};
+    }
     std::mutex mutex_;
-    std::map<Id, int> open_;
+    std::map<Id, Open> open_;
 };
 
 OpenFiles& openFiles() {
@@ -642,7 +665,7 @@ std::unique_ptr<Connection> Entry::connect() {
     // reading it by hand now would let go of its connections' locks.
     if (driver->fileProblem && !openFiles().isOpen(file))
         if (std::string problem = driver->fileProblem(file); !problem.empty()) refuse(problem);
-    std::shared_ptr<void> onFile = driver->fileKey ? openFiles().hold(file) : nullptr;
+    std::shared_ptr<void> onFile = driver->fileKey ? openFiles().hold(file, *driver) : nullptr;
     SQLHDBC h = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &h)))
         refuse("No ODBC connection handle could be made.");
@@ -688,8 +711,10 @@ std::unique_ptr<Connection> Entry::connect() {
                     shown.c_str());
         }
     }
-    if (!schemaChecked && driver->damage)
+    if (!schemaChecked && driver->damage) {
         if (std::string problem = driver->damage(*c, file); !problem.empty()) refuse(problem);
+        openFiles().foundClean(file);
+    }
     {
         Statement probe(*c);
         c->accessFunctions_ = probe.execute(driver->probe);

@@ -71,38 +71,73 @@ std::string quickCheck(Connection& connection, const std::string& file) {
     return named(file) + " cannot be read: " + message;
 }
 
-// A file's last change this long before a check is told apart from any
-// later one: coarser than any file system's time stamps.
-constexpr int64_t kSettledMillis = 2000;
 std::atomic<bool> g_rememberFresh{false};
 
-// The time the file system stamps files with (never the program's clock).
-int64_t fileClockMillis() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+bool later(const timespec& a, const timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
 }
 
 // What a file remembered as clean must still be.
 struct FileState {
     std::string key;    // device and inode
     std::string value;  // size, modification and change times
-    int64_t changedMillis = 0;
+    timespec changed{};
 };
+
+std::string keyOf(uint64_t device, uint64_t inode) { return std::to_string(device) + ":" + std::to_string(inode); }
 
 std::optional<FileState> stateOf(const std::string& file) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !journalsEmpty(file)) return std::nullopt;
     auto ns = [](const timespec& t) { return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec); };
     FileState s;
-    s.key = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    s.key = keyOf(st.st_dev, st.st_ino);
     s.value = std::to_string(st.st_size) + " " + ns(st.st_mtim) + " " + ns(st.st_ctim);
-    s.changedMillis = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000 + st.st_ctim.tv_nsec / 1000000;
+    s.changed = st.st_ctim;
+    return s;
+}
+
+// The time the file system of the file stamps a change with now: the change
+// time of a file made in its folder (unnamed, gone when closed), changed
+// once more after its time was read (a file system with fine-grained stamps
+// then gives it one). Where no such file can be made there, the real clock
+// two seconds back: coarser than any file system's time stamps.
+timespec fileClock(const std::string& file) {
+    struct stat of {};
+    struct stat probe {};
+    const int fd = ::stat(file.c_str(), &of) == 0
+                       ? ::open(fs::path(file).parent_path().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600)
+                       : -1;
+    const bool stamped = fd >= 0 && ::fstat(fd, &probe) == 0 && ::fchmod(fd, 0600) == 0 && ::fstat(fd, &probe) == 0 &&
+                         probe.st_dev == of.st_dev;
+    if (fd >= 0) ::close(fd);
+    if (stamped) return probe.st_ctim;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    now.tv_sec -= 2;
+    return now;
+}
+
+// The file as it is, when the file system's clock has moved past its last
+// change, so that any later write shows as another change time (one within
+// the same step of a coarse clock would not). None when the file is not
+// there, its journals hold pages, or the clock has not moved past.
+std::optional<FileState> settledStateOf(const std::string& file) {
+    if (g_rememberFresh) return stateOf(file);
+    // The clock read first: a write after the state is read is stamped no
+    // earlier than it.
+    const timespec now = fileClock(file);
+    std::optional<FileState> s = stateOf(file);
+    if (s && !later(now, s->changed)) s.reset();
     return s;
 }
 
 std::string checkedRecord() { return plat::profile::folder() + "/checked-databases.ini"; }
 constexpr const char* kCheckedSection = "Clean";
+
+void remember(const FileState& state) {
+    plat::profile::write(checkedRecord(), kCheckedSection, state.key, state.value);
+}
 
 }  // namespace
 
@@ -112,20 +147,29 @@ constexpr const char* kCheckedSection = "Clean";
 // are: every write moves the change time, and no program can set it back
 // (setting the modification time moves it too). Remembered per user, beside
 // the profile, by device and inode; only for a file whose journals hold
-// nothing (its last pages could lie there) and whose last change is older than
-// any file system's time step, so a write in the same step as the check still
-// shows.
+// nothing (its last pages could lie there) and whose last change the file
+// system's clock had moved past as the check began, so a write during the
+// check or after it shows.
 std::string sqliteDamage(Connection& connection, const std::string& file) {
-    const std::optional<FileState> before = stateOf(file);
-    if (before && plat::profile::read(checkedRecord(), kCheckedSection, before->key) == before->value) return {};
+    if (const std::optional<FileState> now = stateOf(file);
+        now && plat::profile::read(checkedRecord(), kCheckedSection, now->key) == now->value)
+        return {};
+    const std::optional<FileState> before = settledStateOf(file);
     std::string found = quickCheck(connection, file);
-    const int64_t settled = g_rememberFresh ? 0 : kSettledMillis;
-    if (found.empty() && before && before->changedMillis + settled <= fileClockMillis()) {
+    if (found.empty() && before) {
         const std::optional<FileState> after = stateOf(file);
-        if (after && after->key == before->key && after->value == before->value)
-            plat::profile::write(checkedRecord(), kCheckedSection, before->key, before->value);
+        if (after && after->key == before->key && after->value == before->value) remember(*after);
     }
     return found;
+}
+
+// What the process's connections wrote went through SQLite, which has folded
+// it back into the file as its last connection closed: the file is as clean
+// as it was found at their first. Another program's write while they were
+// open is not told apart.
+void sqliteClosedClean(const std::string& file, uint64_t device, uint64_t inode) {
+    const std::optional<FileState> now = settledStateOf(file);
+    if (now && now->key == keyOf(device, inode)) remember(*now);
 }
 
 namespace faults {

@@ -2,6 +2,7 @@
 // and its folder before the driver touches them (so nothing is written to a
 // damaged file).
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace plat::db {
@@ -19,5 +20,12 @@ class Connection;
 // check passes. A file unchanged since its last clean check for this user
 // is not checked again.
 std::string sqliteDamage(Connection& connection, const std::string& file);
+
+// Once the last connection of the process to the file has closed, when the
+// first of them found it clean (sqliteDamage): the file is remembered as
+// clean as it now is, when it is still the device and inode they opened and
+// its journals hold nothing (they do while another process has it open with
+// pages in its WAL, or after one was killed with them there).
+void sqliteClosedClean(const std::string& file, uint64_t device, uint64_t inode);
 
 }  // namespace plat::db

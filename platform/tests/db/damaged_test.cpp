@@ -3,6 +3,7 @@
 // the diagnostic log), and nothing is written to the file.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <array>
@@ -38,6 +39,15 @@ void overwrite(const std::string& file, std::streamoff at, const std::string& by
 }
 
 std::string diagLog() { return bytesOf(plat::diag::path()); }
+
+// Its pages overwritten where the check finds them damaged, the size unchanged.
+void overwritePages(const std::string& file) { overwrite(file, 5 * 4096, std::string(3 * 4096, '\xA5')); }
+
+std::array<timespec, 2> timesOf(const std::string& file) {
+    struct stat st {};
+    stat(file.c_str(), &st);
+    return {st.st_atim, st.st_mtim};
+}
 
 // A database with rows in it, copied (its journal folded back) to a folder of
 // its own: the first connection of the process to that file meets the damage.
@@ -95,6 +105,43 @@ const testsupport::DeskJob startAgain("start again on the file", [](const std::s
     }
     return bytesRead() - before >= static_cast<long long>(fs::file_size(file)) ? 1 : 2;
 });
+
+// A desk of ours on the file, with the settings of the home given
+// ("<XDG_CONFIG_HOME>\t<file>\t<how it ends>"): it opens the file and adds a
+// row, says it is ready and, once let go, ends: "close" closes its
+// connections, "fold back and close" first copies the WAL's pages into the
+// file (the WAL keeps them), "killed" dies with its connection open. 1 once
+// it has written and closed, 0 when the file is refused.
+const testsupport::DeskJob aDeskWrites("a desk writes to the file", [](const std::string& argument,
+                                                                       const testsupport::Go& go) {
+    std::istringstream fields(argument);
+    std::string home, file, end;
+    std::getline(fields, home, '\t');
+    std::getline(fields, file, '\t');
+    std::getline(fields, end);
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    plat::db::faults::rememberFreshChecks(true);
+    try {
+        Lease lease = Pool::checkout(connectStrOf(file));
+        Statement(lease).executeOrThrow("insert into city (name, stateID) values ('Written by a desk', 1)");
+    } catch (const CDBException&) {
+        go();
+        return 0;
+    }
+    go();
+    if (end == "killed") raise(SIGKILL);
+    if (end == "fold back and close") {
+        Lease lease = Pool::checkout(connectStrOf(file));
+        Statement(lease).executeOrThrow("pragma wal_checkpoint(passive)");
+    }
+    Pool::closeIdle(connectStrOf(file));
+    return 1;
+});
+
+int deskSession(const std::string& home, const std::string& file, const std::string& end) {
+    testsupport::OtherDesk desk("a desk writes to the file", home + "\t" + file + "\t" + end);
+    return desk.start() ? desk.result() : -1;
+}
 
 }  // namespace
 
@@ -160,13 +207,6 @@ TEST(DamagedDatabase, AFolderThatCannotBeWrittenIsNamedAndTheFileLeftAsItWas) {
 // has not changed since its clean check; a file changed since, though its
 // size and modification time are as they were, is checked and refused.
 TEST(DamagedDatabase, AFileDamagedAfterItsCleanCheckIsRefusedAtTheNextStart) {
-    // Its pages overwritten where the check finds them damaged, the size unchanged.
-    auto overwritePages = [](const std::string& f) { overwrite(f, 5 * 4096, std::string(3 * 4096, '\xA5')); };
-    auto timesOf = [](const std::string& f) {
-        struct stat st {};
-        stat(f.c_str(), &st);
-        return std::array<timespec, 2>{st.st_atim, st.st_mtim};
-    };
     struct Case {
         const char* name;
         std::function<void(const std::string& file)> change;
@@ -175,14 +215,14 @@ TEST(DamagedDatabase, AFileDamagedAfterItsCleanCheckIsRefusedAtTheNextStart) {
     const Case cases[] = {
         {"left as it was", [](const std::string&) {}, 2},
         {"pages overwritten, its times set back",
-         [&](const std::string& f) {
+         [](const std::string& f) {
              const auto times = timesOf(f);
              overwritePages(f);
              ASSERT_EQ(utimensat(AT_FDCWD, f.c_str(), times.data(), 0), 0);
          },
          0},
         {"a damaged copy with its times moved into its place",
-         [&](const std::string& f) {
+         [](const std::string& f) {
              const std::string copy = f + ".copy";
              fs::copy_file(f, copy);
              overwritePages(copy);
@@ -209,5 +249,72 @@ TEST(DamagedDatabase, AFileDamagedAfterItsCleanCheckIsRefusedAtTheNextStart) {
         ASSERT_TRUE(next.start());
         EXPECT_EQ(next.result(), c.nextStart);
         EXPECT_TRUE(bytesOf(file) == before) << "the file was written to";
+    }
+}
+
+// A file that only our desks wrote to, through SQLite, since it was found
+// clean is remembered clean as the last of them closes it, so the next start
+// does not read it whole; whatever else may have happened to it since (a
+// write of another program, a desk killed with its pages in the WAL, a desk
+// that found it damaged) is checked at the next start.
+TEST(DamagedDatabase, AFileOurDesksWroteIsCheckedAtTheNextStartOnlyWhenSomethingElseMayHaveChangedIt) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& home, const std::string& file)> meanwhile;
+        int nextStart;
+    };
+    const Case cases[] = {
+        {"a desk wrote and closed it",
+         [](const std::string& home, const std::string& file) {
+             const auto modified = fs::last_write_time(file);
+             EXPECT_EQ(deskSession(home, file, "close"), 1);
+             EXPECT_NE(fs::last_write_time(file), modified) << "the file was not written";
+         },
+         2},
+        {"a desk wrote and closed it, then its pages were overwritten and its times set back",
+         [](const std::string& home, const std::string& file) {
+             EXPECT_EQ(deskSession(home, file, "close"), 1);
+             const auto times = timesOf(file);
+             overwritePages(file);
+             ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times.data(), 0), 0);
+         },
+         0},
+        {"a desk was killed with its row in the WAL",
+         [](const std::string& home, const std::string& file) {
+             EXPECT_EQ(deskSession(home, file, "killed"), -1);
+             EXPECT_GT(fs::file_size(file + "-wal"), 0u);
+         },
+         1},
+        {"a desk opened it damaged",
+         [](const std::string& home, const std::string& file) {
+             overwritePages(file);
+             EXPECT_EQ(deskSession(home, file, "close"), 0);
+         },
+         0},
+        {"two desks had it open, the one that folded the WAL back closing first",
+         [](const std::string& home, const std::string& file) {
+             // This process is the desk that closes last.
+             plat::db::faults::rememberFreshChecks(true);
+             {
+                 Lease lease = Pool::checkout(connectStrOf(file));
+                 Statement(lease).executeOrThrow("insert into city (name, stateID) values ('Written here', 1)");
+             }
+             const std::string record = home + "/kestrane40/checked-databases.ini";
+             const std::string remembered = bytesOf(record);
+             EXPECT_EQ(deskSession(home, file, "fold back and close"), 1);
+             EXPECT_EQ(bytesOf(record), remembered) << "remembered while this process had it open";
+             Pool::closeIdle(connectStrOf(file));
+             EXPECT_NE(bytesOf(record), remembered);
+         },
+         2},
+    };
+    const std::string home = std::getenv("XDG_CONFIG_HOME");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = copyOfAFilledDatabase(c.name, 20000);
+        c.meanwhile(home, file);
+        testsupport::OtherDesk next("start again on the file", home + "\t" + file);
+        ASSERT_TRUE(next.start());
+        EXPECT_EQ(next.result(), c.nextStart);
     }
 }
