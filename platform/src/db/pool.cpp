@@ -227,6 +227,11 @@ struct Driver {
     // login may change the database (a read-only desk logs in as one that
     // may not, so the server refuses whatever reaches it); nullptr: none.
     std::string loginMayWrite;
+    // The connect key that makes selects hand their rows over as they are
+    // read (streamingForm), and the statements such a connection starts
+    // with; nullptr: none.
+    const char* streamingKey;
+    std::vector<std::string> streamingSession;
 };
 
 namespace {
@@ -255,7 +260,14 @@ const std::vector<Driver>& drivers() {
          // Setting WAL on a database in another journal mode writes its header.
          {"JournalMode"},
          "BEGIN",
-         {}},
+         {},
+         "StepAPI",
+         // A streamed read (a long report, a print) looks up a holder and a
+         // holding for each of millions of rows: a page cache of 32 MB
+         // (SQLite's own is 2 MB) keeps those tables of 80,000 holders in
+         // memory rather than reading their pages again for each row. The
+         // sorter takes as much before it writes to its temporary files.
+         {"PRAGMA cache_size = -32768"}},
         // A server: no file; the keys' values name the database. Units take
         // the database's one writer lock (a transaction-level advisory lock,
         // released at commit or rollback, also when the process dies), waiting
@@ -284,7 +296,9 @@ const std::vector<Driver>& drivers() {
          {"set default_transaction_read_only = on"},
          {},
          "BEGIN",
-         postgresRoleMayWriteSql("current_user")},
+         postgresRoleMayWriteSql("current_user"),
+         nullptr,
+         {}},
     };
     return all;
 }
@@ -357,7 +371,7 @@ std::string storedForm(std::string_view connectStr) {
 std::string streamingForm(std::string_view connectStr) {
     ConnectString cs(connectStr);
     const Driver* d = driverOf(cs);
-    if (d && d->dialect == Dialect::SQLite) cs.set("StepAPI", "1");
+    if (d && d->streamingKey) cs.set(d->streamingKey, "1");
     return cs.str();
 }
 
@@ -692,6 +706,8 @@ std::unique_ptr<Connection> Entry::connect() {
     }
     std::unique_ptr<Connection> c(new Connection(h, driver));
     c->onFile_ = std::move(onFile);
+    if (driver->streamingKey && ConnectString(text).get(driver->streamingKey) == "1")
+        for (const auto& sql : driver->streamingSession) c->execute(sql);
     if (readOnlyDesk) {
         try {
             for (const auto& sql : driver->readOnlySession) c->execute(sql);

@@ -105,10 +105,11 @@ public:
                                                int asUser);
     CString reportPrimaryShareSELECT(CString* groupBy, CString* orderBy, CString* where, int kind, int asUser);
     // The orders of holders: select list and from clause (with the orders'
-    // date overlap when dateRange); the where clause and the order-by clause
-    // into the texts given.
+    // date overlap when dateRange, and the source types chosen by
+    // `selection`, a condition on b, c and d); the where clause and the
+    // order-by clause into the texts given.
     CString reportOrderSELECT(CString* groupBy, CString* orderBy, CString* where, int kind, int asUser, int dateRange,
-                              CTime from, CTime to);
+                              CTime from, CTime to, const CString& selection);
     // The two statements of the inventory reports over the first chain given
     // (source types, sources, types); "" when none is.
     CString reportInventorySELECT(CString* groupBy, CString* orderBy, CString* extra, int kind, int asUser,

@@ -79,13 +79,18 @@ constexpr const char* kNoInactiveCertificate =
 // userID would fetch nearly every order one by one.
 enum class Owners { ByOwnSourceType, ByLessorHolding, WithCategory };
 
-CString orderOwners(const CString& when, Owners owners) {
+// `orderColumns`: each owner row carries the order's own columns too, its
+// user as ownerID (the union's rows stay one per order and owner).
+CString orderOwners(const CString& when, Owners owners, bool orderColumns = false) {
     const bool own = owners == Owners::ByOwnSourceType, category = owners == Owners::WithCategory;
     const CString dated = when.IsEmpty() ? CString() : "and " + when;
     // One kind: the source type (and category) of holding or lease `st`, the
     // user of `user`, from these tables on this join.
     auto kind = [&](const char* st, const char* user, const char* tables, const CString& join) {
-        CString text = CString("select a.waterorderID, ") + st + ".watersourcetypeID, " + user + ".userID";
+        CString text =
+            CString("select a.waterorderID, ") +
+            (orderColumns ? "a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, a.waterOrder, " : "") + st +
+            ".watersourcetypeID, " + user + ".userID" + (orderColumns ? " as ownerID" : "");
         if (category) text += CString(", ") + st + ".watersharecategoryID";
         return text + " from waterOrder a, " + tables + " where " + join + dated;
     };
@@ -105,14 +110,14 @@ CString orderOwners(const CString& when, Owners owners) {
                             inventory + "o.inventoryID = a.inventoryID and p.watertypeuserID = o.watertypeuserID ");
     text += "union " + kind("h", "g", "Inventory q, waterlease g, watertypeuser h", inventoryLease + byHolding);
     if (own) text += "union " + kind("g", "g", "Inventory q, waterlease g, watertypeuser h", inventoryLease + byOwn);
-    return text + ") own ";
+    return text + ") ";
 }
 
 // The orders (a) with their owners (e) and source types (b, c its source,
 // d its type), and the join of the owners that opens the where clause.
 CString orderFrom(const CString& when, Owners owners = Owners::ByOwnSourceType) {
     return "from waterOrder a, " + orderOwners(when, owners) +
-           ", watersourcetype b, watersource c, watertype d, users e ";
+           "own , watersourcetype b, watersource c, watertype d, users e ";
 }
 constexpr const char* kOrderOwnership =
     "where a.waterorderID = own.waterorderID and b.watersourcetypeID = own.watersourcetypeID and e.userID = "
@@ -127,7 +132,7 @@ CString dateOverlapA(CTime from, CTime to) { return quillard::GetDateSQLWHEREDat
 CString scheduleSQL(const char* selectList, const char* orderBy, CTime from, CTime to) {
     return CString(selectList) + "from users a, WaterOrder b, " +
            orderOwners(quillard::GetDateSQLWHEREDateOverlapA(from, to), Owners::WithCategory) +
-           ", Schedule c where c.userID = a.userID and b.waterorderID = own.waterorderID and own.userID = a.userID "
+           "own , Schedule c where c.userID = a.userID and b.waterorderID = own.waterorderID and own.userID = a.userID "
            "and own.watersourcetypeID = c.watersourcetypeID and own.watersharecategoryID = c.watersharecategoryID "
            "and ( c.waterorderID is NULL or c.waterorderID <= 0 or c.waterorderID = b.waterorderID ) " +
            orderBy;
@@ -182,9 +187,9 @@ CString selectionSQL(bookpageSQLReport& page, LONG id, const _ReportIDWaterSourc
         static constexpr const char* kColumns[] = {"b.watersourcetypeID in ( ", "c.watersourceID in ( ",
                                                    "d.waterTypeID in ( "};
         const CString select =
-            page.reportOrderSELECT(&group, &order, &where, id, asUser, first->dateRange, first->from, first->to);
-        return select + where + selectionFilter(kColumns[id - reportid::SourceTypeOrders], first, false) + group +
-               order + ";";
+            page.reportOrderSELECT(&group, &order, &where, id, asUser, first->dateRange, first->from, first->to,
+                                   selectionFilter(kColumns[id - reportid::SourceTypeOrders], first, false));
+        return select + where + group + order + ";";
     }
     return CString();
 }
@@ -258,16 +263,28 @@ CString bookpageSQLReport::reportPrimaryShareSELECT(CString* groupBy, CString* o
 }
 
 // Reports 135 to 137 (columns: reportcolumns.h, holderorders and holderordersasuser).
+// The orders with their owners are one table (a), each order read once. The
+// owners' places in the name order (u) and the selected source types' places
+// in the order of their source and type names (s) are numbered once, so the
+// rows are sorted by two numbers and the order's dates, not by the names on
+// every row: the same order, as a user's place follows its names and key, and
+// source types of the same names share a place.
 CString bookpageSQLReport::reportOrderSELECT(CString*, CString* orderBy, CString* where, int, int asUser, int dateRange,
-                                             CTime from, CTime to) {
-    put(orderBy, asUser ? "order by e.nameL, e.nameF, e.nameM, e.userID, c.name, d.name, a.strt_dt, a.end_dt"
-                        : "order by c.name, d.name, e.nameL, e.nameF, e.nameM, e.userID, a.strt_dt, a.end_dt");
-    put(where, kOrderOwnership);
+                                             CTime from, CTime to, const CString& selection) {
+    put(orderBy,
+        asUser ? "order by u.place, s.place, a.strt_dt, a.end_dt" : "order by s.place, u.place, a.strt_dt, a.end_dt");
+    put(where, "where s.watersourcetypeID = a.watersourcetypeID and u.userID = a.ownerID and e.userID = a.ownerID ");
     return CString(asUser ? "select a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, e.addr_ln_1 as "
                             "Name, e.addr_ln_1 as SourceType, a.waterOrder as Orders, a.waterOrder as PerDay "
                           : "select a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, e.addr_ln_1 as "
                             "SourceType, a.waterOrder as Orders, a.waterOrder as PerDay, e.addr_ln_1 as Name ") +
-           orderFrom(dateRange ? dateOverlapA(from, to) : CString());
+           "from " + orderOwners(dateRange ? dateOverlapA(from, to) : CString(), Owners::ByOwnSourceType, true) +
+           "a cross join ( select b.watersourcetypeID, dense_rank() over ( order by c.name, d.name ) as place from "
+           "watersourcetype b, watersource c, watertype d where c.watersourceID = b.watersourceID and d.watertypeID = "
+           "b.watertypeID " +
+           selection +
+           ") s, ( select userID, row_number() over ( order by nameL, nameF, nameM, userID ) as place from users ) u, "
+           "users e ";
 }
 
 CString bookpageSQLReport::reportInventorySELECT(CString* groupBy, CString* orderBy, CString* extra, int kind,

@@ -116,11 +116,12 @@ TEST_P(ReportSqlTest, SelectionReportsFilterTheirEntriesPlaceNameAndRunOnTheData
                     // The order date range only where it is asked for.
                     EXPECT_EQ(has(sql, "a.strt_dt <= CDate( '03/08/2026 23:59:59' )"), c.id >= 135 && dateRange != 0)
                         << sql;
-                    // Grouping and sorting by user first with "As User".
+                    // Grouping and sorting by user first with "As User" (the
+                    // order reports by the users' places in the name order).
                     if (c.id < 135)
                         EXPECT_EQ(has(sql, "group by a.nameL"), asUser != 0) << sql;
                     else
-                        EXPECT_EQ(has(sql, "order by e.nameL"), asUser != 0) << sql;
+                        EXPECT_EQ(has(sql, "order by u.place, s.place"), asUser != 0) << sql;
                 }
             }
         }
@@ -131,8 +132,9 @@ TEST_P(ReportSqlTest, SelectionReportsFilterTheirEntriesPlaceNameAndRunOnTheData
         has(text(7, {12}), "c.watertypeID  AND c.watersourcetypeID in ( 12 ) group by d.name, e.name, a.nameL"));
     EXPECT_TRUE(has(text(7, {12, 14}), " AND ( c.watersourcetypeID in ( 12,14 )  ) group by d.name"));
     EXPECT_TRUE(has(text(135, {12}),
-                    "and d.watertypeID = b.watertypeID  AND b.watersourcetypeID in ( 12 ) order by "
-                    "c.name, d.name, e.nameL, e.nameF, e.nameM, e.userID, a.strt_dt, a.end_dt;"));
+                    "and d.watertypeID = b.watertypeID  AND b.watersourcetypeID in ( 12 ) ) s, ( select userID, "
+                    "row_number() over ( order by nameL, nameF, nameM, userID ) as place from users ) u"));
+    EXPECT_TRUE(has(text(135, {12}), "order by s.place, u.place, a.strt_dt, a.end_dt;"));
     const std::string inventory = text(4, {12});
     EXPECT_TRUE(has(inventory, " AND ( c.watersourcetypeID in ( 12 ) ) group by d.name")) << inventory;
     // The first statement ends after its order-by clause, the second after its group-by clause.
@@ -284,8 +286,20 @@ constexpr const char* kEveryScheduleOwnerTried =
 // clause and the owners' join replaced, `when` (the orders' conditions)
 // moved to the where clause.
 std::string everyOwnerTried(const std::string& sql, bool gates, const std::string& when) {
-    const size_t from = sql.find("from waterOrder a, ( select");
     const std::string joined = "d.watertypeID = b.watertypeID ";
+    // The holders' order reports read the orders with their owners as one
+    // table and choose the source types in a numbered list of their own: the
+    // same rows, with the source types' condition after the owners' join.
+    if (const size_t from = sql.find("from ( select"), chosen = sql.find(") s, ( select userID");
+        from != std::string::npos && chosen != std::string::npos) {
+        const size_t list = sql.rfind(joined, chosen);
+        if (list == std::string::npos || list < from) return std::string();
+        return sql.substr(0, from) +
+               "from waterOrder a, watersourcetype b, watersource c, watertype d, users e where " + kEveryOwnerTried +
+               "and c.watersourceID = b.watersourceID and " + joined + (when.empty() ? "" : "and " + when) +
+               sql.substr(list + joined.size(), chosen - list - joined.size());
+    }
+    const size_t from = sql.find("from waterOrder a, ( select");
     const size_t end = sql.find(joined, from);
     if (from == std::string::npos || end == std::string::npos) return std::string();
     return sql.substr(0, from) + "from waterOrder a, watersourcetype b, watersource c, watertype d, users e" +
