@@ -95,10 +95,20 @@ CString ordersAsUserSql(CTime from, CTime to, LONG sourceTypes) {
     const std::string sql = page.reportStatement(135, &first).str();
     for (auto& m : more) m->next = nullptr;
     first.next = nullptr;
-    const size_t start = sql.find("from waterOrder a,"), order = sql.rfind("order by ");
-    if (start == std::string::npos || order == std::string::npos) return CString();
-    return CString(("select e.userID, e.nameL, e.nameF, e.nameM, c.name, d.name, sum( a.waterOrder ), count( * ) " +
-                    sql.substr(start, order - start) +
+    // The orders with their owners (the report's own union) and the chosen
+    // source types (the condition the report numbers them by), summed.
+    const size_t start = sql.find("from ( select "), owned = sql.find(") a cross join ( select ");
+    const std::string joined = "d.watertypeID = b.watertypeID ";
+    const size_t filter = sql.find(joined, owned), numbered = sql.find(") s, ( select userID", owned);
+    if (start == std::string::npos || owned == std::string::npos || filter == std::string::npos ||
+        numbered == std::string::npos)
+        return CString();
+    const size_t chosen = filter + joined.size();
+    return CString((("select e.userID, e.nameL, e.nameF, e.nameM, c.name, d.name, sum( a.waterOrder ), count( * ) ") +
+                    sql.substr(start, owned + 3 - start) +
+                    ", watersourcetype b, watersource c, watertype d, users e where b.watersourcetypeID = "
+                    "a.watersourcetypeID and e.userID = a.ownerID and c.watersourceID = b.watersourceID and " +
+                    joined + sql.substr(chosen, numbered - chosen) +
                     "group by e.userID, e.nameL, e.nameF, e.nameM, b.watersourcetypeID, c.name, d.name order by "
                     "e.nameL, e.nameF, e.nameM, e.userID, c.name, d.name;")
                        .c_str());
