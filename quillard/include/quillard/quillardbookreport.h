@@ -371,8 +371,9 @@ public:
     LONG reportProjectUsageRange(LONG watersourcetypeID, LONG watersharecategoryID, CTime start, CTime end,
                                  double* avgPerDay, double* minimum, double* total, double* maximum,
                                  kestraneCDatabase* db);
-    // The projection's orders of every source type and category, window by
-    // window, read once for the run (projection.cpp); reportReset drops them.
+    // The projection's totals of every source type and category, window by
+    // window, from the year read once for the run (projection.cpp);
+    // reportReset drops them.
     struct ProjectionRun;
     std::shared_ptr<ProjectionRun> projectionRun;
     // One window: the orders not yet in `counted` that overlap its days,

@@ -2,12 +2,15 @@
 // reports of the holdings and leases (148 to 151); the projection's windows
 // and the writer's time list.
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <map>
-#include <string>
 #include <memory>
 #include <new>
-#include <unordered_set>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "quillard/reportparms.h"
 #include "quillard/rounding.h"
 #include "quillard/rows.h"
+#include "quillard/rowsquery.h"
 #include "quillard/usageprojection.h"
 #include "reportcolumns.h"
 #include "seasonblocks.h"
@@ -104,45 +108,92 @@ LONG quillardbookReport::reportProjectUsage(LONG watersourcetypeID, LONG watersh
     return hr;
 }
 
-// The orders each window of a projection counts first, for every source
-// type and category: one statement for the run instead of one a window for
-// each row of the report and a read of each order.
+// What each window of a projection counts, for every source type and
+// category: the year read once for the run instead of one statement a window
+// for each row of the report and a read of each order.
 struct quillardbookReport::ProjectionRun {
-    struct Order {
-        LONG id;
-        double amount;
+    using Key = std::pair<LONG, LONG>;  // source type, category
+    // The amounts a window counts under one key. They are rounded to the
+    // places, so their sum in units of the last place is exact whatever the
+    // order the rows come in; the plain sum only past what a double holds
+    // whole.
+    struct Total {
+        static constexpr double kWhole = 1125899906842624.0;  // 2^50
+        long long units = 0;
+        double plain = 0.0;
+        bool exact = true;
+        void add(double amount, double unit) {
+            plain += amount;
+            const double scaled = amount * unit;
+            if (exact && std::fabs(scaled) < kWhole && std::fabs(static_cast<double>(units)) < kWhole)
+                units += std::llround(scaled);
+            else
+                exact = false;
+        }
+        double sum(double unit) const { return exact ? static_cast<double>(units) / unit : plain; }
     };
     struct Window {
         LONG days = 1;
-        bool read = false;  // its statement ran
-        // The orders the window counts first, of each source type and
-        // category, in the order of their start and end.
-        std::map<std::pair<LONG, LONG>, std::vector<Order>> orders;
+        bool read = false;          // the year's orders were read whole
+        std::vector<Total> totals;  // by the keys' places, up to the last one counted
     };
     CTime yearStart;
     LONG windowDays = 0;
-    CTime yearFirst, yearLast;  // the first window's first second, the last one's last
+    CTime yearFirst, yearLast;     // the first window's first second, the last one's last
+    double unit = 1.0;             // ten to the decimal places
+    std::map<Key, uint32_t> keys;  // each source type and category held, in the windows' totals
     std::vector<Window> windows;
 };
 
 namespace {
 
-// The orders of every source type and category that overlap [start, end], as
-// SQLProjectUsage finds those of one: own holdings and leases (under the leased holding's
-// source type and category), not drawn on an extra inventory.
-CString projectionWindowStatement(CTime start, CTime end) {
-    const CString until = "a.strt_dt <= CDate( '" + end.Format("%m/%d/%Y 23:59:59") + "' ) and a.end_dt >= CDate( '" +
-                          start.Format("%m/%d/%Y 00:00:00") +
-                          "' ) and ( ( a.inventoryID < 0 ) or a.inventoryID is null ) ";
-    return "select b.watersourcetypeID, b.watersharecategoryID, a.waterorderID, a.waterOrder, a.strt_dt, a.end_dt "
-           "from WaterOrder a, watertypeuser b where " +
-           until +
-           "and a.userID > 0 and b.watertypeuserID = a.userID union select d.watersourcetypeID, "
-           "d.watersharecategoryID, a.waterorderID, a.waterOrder, a.strt_dt, a.end_dt from WaterOrder a, waterlease "
-           "c, watertypeuser d where " +
-           until +
-           "and a.waterleaseID > 0 and c.waterleaseID = a.waterleaseID and d.watertypeuserID = c.watertypeuserID "
-           "order by 5, 6";
+// Ids to the places of their keys: a table by id where the ids are dense, as
+// the database hands them out (one small array: a hash map's nodes lie
+// scattered, and with many holdings each order's lookup missed the cache),
+// else the ids sorted.
+class IdPlaces {
+public:
+    static constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
+    void add(LONG id, uint32_t place) { pairs_.emplace_back(id, place); }
+    // After the last add; an id added twice keeps its first place.
+    void seal() {
+        std::stable_sort(pairs_.begin(), pairs_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        pairs_.erase(
+            std::unique(pairs_.begin(), pairs_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+            pairs_.end());
+        if (pairs_.empty() || pairs_.front().first < 0 ||
+            static_cast<size_t>(pairs_.back().first) > 4 * pairs_.size() + 1024)
+            return;
+        byId_.assign(static_cast<size_t>(pairs_.back().first) + 1, kNone);
+        for (const auto& [id, place] : pairs_) byId_[static_cast<size_t>(id)] = place;
+        pairs_.clear();
+    }
+    uint32_t find(LONG id) const {
+        if (!byId_.empty())
+            return id >= 0 && static_cast<size_t>(id) < byId_.size() ? byId_[static_cast<size_t>(id)] : kNone;
+        const auto p = std::lower_bound(pairs_.begin(), pairs_.end(), id,
+                                        [](const auto& pair, LONG wanted) { return pair.first < wanted; });
+        return p != pairs_.end() && p->first == id ? p->second : kNone;
+    }
+
+private:
+    std::vector<std::pair<LONG, uint32_t>> pairs_;
+    std::vector<uint32_t> byId_;
+};
+
+// The orders that overlap [first, last] and are not drawn on an extra
+// inventory, with the holding and the lease they are drawn on (null when
+// none: the driver keeps a null without a copy). The table holds one season
+// (the season reset empties it), so a scan in table order reads them
+// fastest: coalesce and the unary plus keep SQLite off the indexes, where
+// each row found costs a lookup in the table.
+CString projectionOrdersStatement(CTime first, CTime last) {
+    return "select a.waterOrder, a.strt_dt, a.end_dt, case when +a.userID > 0 then a.userID end, case when "
+           "+a.waterleaseID > 0 then a.waterleaseID end from WaterOrder a where a.waterorderID > 0 and coalesce( "
+           "a.strt_dt, a.strt_dt ) <= " +
+           quillard::rows::cdate(last, "%m/%d/%Y 23:59:59") +
+           " and coalesce( a.end_dt, a.end_dt ) >= " + quillard::rows::cdate(first, "%m/%d/%Y 00:00:00") +
+           " and ( +a.inventoryID < 0 or +a.inventoryID is null ) and ( +a.userID > 0 or +a.waterleaseID > 0 )";
 }
 
 }  // namespace
@@ -152,14 +203,18 @@ LONG quillardbookReport::reportProjectUsageRange(LONG watersourcetypeID, LONG wa
                                                  double* maximum, kestraneCDatabase* db) {
     // Without the database object no order is read, as in a window's own count.
     if (watersourcetypeID <= 0 || strConnectStr.IsEmpty() || !db) return S_OK;
+    using Key = ProjectionRun::Key;
+    using quillard::rows::Cells;
     const int weekDay = std::atoi(QuillardApp.getProfileString("WaterWeekDay", "1"));
     const quillard::ProjectionWindow year = quillard::projectionYear(CTime::GetCurrentTime().GetYear(), weekDay);
     const LONG days = quillard::calendarDays(start, end);
     if (!projectionRun || projectionRun->yearStart != year.start || projectionRun->windowDays != days) {
         projectionRun = std::make_shared<ProjectionRun>();
-        projectionRun->yearStart = year.start;
-        projectionRun->windowDays = days;
+        ProjectionRun& run = *projectionRun;
+        run.yearStart = year.start;
+        run.windowDays = days;
         const int places = db->DecimalPlaces();
+        for (int p = 0; p < places; ++p) run.unit *= 10.0;
         // The windows' bounds as the database compares them ("2026-07-12 00:00:00").
         std::vector<std::string> firsts, lasts;
         for (const quillard::ProjectionWindow& w : quillard::projectionWindows(year, days)) {
@@ -169,49 +224,83 @@ LONG quillardbookReport::reportProjectUsageRange(LONG watersourcetypeID, LONG wa
             window.days = std::max<LONG>(quillard::calendarDays(first, last), 1);
             firsts.push_back(first.Format("%Y-%m-%d 00:00:00").str());
             lasts.push_back(last.Format("%Y-%m-%d 23:59:59").str());
-            projectionRun->windows.push_back(std::move(window));
-            if (projectionRun->windows.size() == 1) projectionRun->yearFirst = first;
-            projectionRun->yearLast = last;
+            run.windows.push_back(std::move(window));
+            if (run.windows.size() == 1) run.yearFirst = first;
+            run.yearLast = last;
         }
-        // The orders of the whole year at once, each in the first window it
-        // overlaps, in the order of their start and end.
-        bool whole = true;
-        const auto take = [&](const quillard::rows::Cells& row) {
-            // A long year keeps the window answering; a cancelled run fails the read.
+        bool whole = !run.windows.empty();
+        // Each read streams: its rows come from the statement as they are
+        // fetched, so neither the engine nor the driver holds the year.
+        const auto read = [&](const CString& sql, const auto& take) {
             if (!whole) return;
-            if (!plat::db::runBeat()) {
-                whole = false;
-                return;
-            }
-            if (row.size() < 6 || !row[0] || !row[1] || !row[2] || !row[4] || !row[5]) return;
-            const LONG id = std::atol(row[2]->c_str());
-            if (id <= 0) return;
-            const std::string& orderStart = *row[4];
-            const std::string& orderEnd = *row[5];
+            LONG hr = S_OK;
+            quillard::rows::RowsQuery query(&hr, strConnectStr, sql);
+            query.MfcSQLStreamReads(TRUE);
+            query.streamTo([&](const Cells& row) {
+                // A long year keeps the window answering; a cancelled run
+                // fails the read.
+                if (!whole) return;
+                if (!plat::db::runBeat())
+                    whole = false;
+                else
+                    take(row);
+            });
+            whole = hr == S_OK && query.read() == S_OK && whole;
+        };
+        const auto number = [](const std::optional<std::string>& cell) -> LONG {
+            return cell ? static_cast<LONG>(std::atol(cell->c_str())) : 0;
+        };
+        // Each holding's source type and category (the place of its key) and
+        // each lease's holding's, joined to the orders here: a lookup in the
+        // tables for each order costs more than the orders' own read.
+        IdPlaces holdings, leases;
+        read(
+            "select watertypeuserID, watersourcetypeID, watersharecategoryID from WaterTypeUser",
+            [&](const Cells& row) {
+                if (row.size() < 3 || !row[0] || !row[1] || !row[2]) return;
+                const auto key =
+                    run.keys.emplace(Key{number(row[1]), number(row[2])}, static_cast<uint32_t>(run.keys.size())).first;
+                holdings.add(number(row[0]), key->second);
+            });
+        holdings.seal();
+        read("select waterleaseID, watertypeuserID from WaterLease", [&](const Cells& row) {
+            if (row.size() < 2 || !row[0] || !row[1]) return;
+            if (const uint32_t key = holdings.find(number(row[1])); key != IdPlaces::kNone)
+                leases.add(number(row[0]), key);
+        });
+        leases.seal();
+        // Each order in the first window it overlaps, under its holding's
+        // source type and category and under its lease's holding's: once
+        // where the two are the same.
+        read(projectionOrdersStatement(run.yearFirst, run.yearLast), [&](const Cells& row) {
+            if (row.size() < 5 || !row[1] || !row[2]) return;
+            const std::string& orderStart = *row[1];
+            const std::string& orderEnd = *row[2];
             const size_t i =
                 static_cast<size_t>(std::lower_bound(lasts.begin(), lasts.end(), orderStart) - lasts.begin());
             if (i >= lasts.size() || orderEnd < firsts[i]) return;
-            const double amount = row[3] ? quillard::dbRoundDouble(std::atof(row[3]->c_str()), places, nullptr) : 0.0;
-            projectionRun->windows[i].orders[{std::atol(row[0]->c_str()), std::atol(row[1]->c_str())}].push_back(
-                {id, amount});
-        };
-        whole = !projectionRun->windows.empty() &&
-                quillard::rows::eachQueryRow(
-                    strConnectStr, projectionWindowStatement(projectionRun->yearFirst, projectionRun->yearLast),
-                    take) == S_OK &&
-                whole;
-        for (ProjectionRun::Window& w : projectionRun->windows) w.read = whole;
+            const LONG user = number(row[3]), lease = number(row[4]);
+            const uint32_t own = user > 0 ? holdings.find(user) : IdPlaces::kNone;
+            const uint32_t leased = lease > 0 ? leases.find(lease) : IdPlaces::kNone;
+            if (own == IdPlaces::kNone && leased == IdPlaces::kNone) return;
+            const double amount = row[0] ? quillard::dbRoundDouble(std::atof(row[0]->c_str()), places, nullptr) : 0.0;
+            std::vector<ProjectionRun::Total>& totals = run.windows[i].totals;
+            for (const uint32_t key : {own, leased == own ? IdPlaces::kNone : leased}) {
+                if (key == IdPlaces::kNone) continue;
+                if (totals.size() <= key) totals.resize(key + 1);
+                totals[key].add(amount, run.unit);
+            }
+        });
+        for (ProjectionRun::Window& w : run.windows) w.read = whole;
     }
-    // The windows in turn, each order counted in the first that has it.
-    std::unordered_set<LONG> counted;
+    // The windows' totals of the source type and category in turn.
     double sumAverages = 0.0, sumTotals = 0.0, smallest = 100000000.0, largest = 0.0;
     LONG windows = 0;
+    const auto key = projectionRun->keys.find({watersourcetypeID, watersharecategoryID});
     for (const ProjectionRun::Window& w : projectionRun->windows) {
         if (!w.read) continue;
-        double sum = 0.0;
-        if (auto it = w.orders.find({watersourcetypeID, watersharecategoryID}); it != w.orders.end())
-            for (const ProjectionRun::Order& o : it->second)
-                if (counted.insert(o.id).second) sum += o.amount;
+        if (key == projectionRun->keys.end() || key->second >= w.totals.size()) continue;
+        const double sum = w.totals[key->second].sum(projectionRun->unit);
         if (!(sum > 0.0)) continue;
         const double average = sum / static_cast<double>(w.days);
         smallest = std::min(smallest, sum);

@@ -116,6 +116,14 @@ protected:
                                           &data->database(), &counted, &w.sum);
         return w;
     }
+    // Report 147 in windows of a week, as run from the page: its text.
+    std::string projectedWeeks() {
+        _ReportIDProjection range;
+        range.from = CTime(2026, 3, 2, 0, 0, 0);
+        range.to = CTime(2026, 3, 8, 23, 59, 59);
+        EXPECT_EQ(page->bookpageReportExecReport(reportid::UsageProjection, &range), S_OK);
+        return resultText();
+    }
     quillardbookReport* writer = nullptr;
 };
 
@@ -183,11 +191,7 @@ TEST_P(ProjectionTest, TheReportAveragesTheWindowsThatCountedAndPrintsAsItShows)
     order(kAbbottNorthA, -1, -1, 12.0, "2025-11-09", "2025-11-09");
     order(kAbbottNorthA, -1, -1, 99.0, "2025-01-04", "2025-01-04");  // before the projection year
     order(kBakerSmithsA, -1, 1, 50.0, "2025-03-03", "2025-03-03");   // on an inventory
-    _ReportIDProjection range;
-    range.from = CTime(2026, 3, 2, 0, 0, 0);
-    range.to = CTime(2026, 3, 8, 23, 59, 59);
-    ASSERT_EQ(page->bookpageReportExecReport(reportid::UsageProjection, &range), S_OK);
-    const std::string text = resultText();
+    const std::string text = projectedWeeks();
     // Windows of 8 and 12: per day (8/7 + 12/7) / 2, smallest 8, mean 10, largest 12.
     EXPECT_EQ(quillardtest::lineWith(text, "North Canal Class A P"), "North Canal Class A P 1.43 8.00 10.00 12.00")
         << text;
@@ -198,9 +202,23 @@ TEST_P(ProjectionTest, TheReportAveragesTheWindowsThatCountedAndPrintsAsItShows)
     EXPECT_EQ(quillardtest::printedInk(*report->pPageRslt->pRichEdit), quillardtest::reportInk(text, '\r'));
 
     // A second run starts afresh.
-    ASSERT_EQ(page->bookpageReportExecReport(reportid::UsageProjection, &range), S_OK);
-    EXPECT_EQ(quillardtest::lineWith(resultText(), "North Canal Class A P"),
+    EXPECT_EQ(quillardtest::lineWith(projectedWeeks(), "North Canal Class A P"),
               "North Canal Class A P 1.43 8.00 10.00 12.00");
+}
+
+TEST_P(ProjectionTest, AnOrderOnAHoldingAndALeaseCountsOnceUnderEachSourceTheyName) {
+    // Both on North A (the lease is of Abbott's North A): once there.
+    order(kAbbottNorthA, kLeaseOfNorthA, -1, 4.0, "2025-03-03", "2025-03-03");
+    // A holding of North B and the lease of North A: under each.
+    order(kAbbottNorthB, kLeaseOfNorthA, -1, 6.0, "2025-03-04", "2025-03-04");
+    // No such holding: the lease alone (Baker's Smith's A); neither: nowhere.
+    order(99, kLeaseNamingSmithsA, -1, 2.0, "2025-03-05", "2025-03-05");
+    order(98, 97, -1, 50.0, "2025-03-05", "2025-03-05");
+    const std::string text = projectedWeeks();
+    EXPECT_EQ(quillardtest::lineWith(text, "North Canal Class A P"), "North Canal Class A P 1.43 10.00 10.00 10.00")
+        << text;
+    EXPECT_EQ(quillardtest::lineWith(text, "North Canal Class B P"), "North Canal Class B P 0.86 6.00 6.00 6.00");
+    EXPECT_EQ(quillardtest::lineWith(text, "Smith's Creek Class A P"), "Smith's Creek Class A P 0.29 2.00 2.00 2.00");
 }
 
 TEST_P(ProjectionTest, UsageListsNameTheHolderAndTheSourceWithItsCategory) {
