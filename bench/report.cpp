@@ -10,8 +10,10 @@
 //   bench_report --sql <from> <to>
 //     the "User Orders" report's own select for that range, for the shell
 //     beside it.
-// BENCH_REPORT_TEXT=<file> writes the text shown there. Run it in a home of its own (XDG_CONFIG_HOME): it writes the
-// connect string to the settings.
+// BENCH_REPORT_TEXT=<file> writes the text shown there; BENCH_GAPS=<ms> prints every gap of the timer over that many
+// ms, when it began (the monotonic clock's seconds, as `perf record -k mono` stamps its samples) and how long the
+// thread ran on a processor in it. Run it in a home of its own (XDG_CONFIG_HOME): it writes the connect string to
+// the settings.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include <memory>
 #include <vector>
 #include <ctime>
+#include <fstream>
 #include <string>
 
 #include "bookpagesqlreport.h"
@@ -50,9 +53,29 @@ struct Pauses {
     using Clock = std::chrono::steady_clock;
     static inline Clock::time_point last{};
     static inline double longestMs = 0;
+    static inline double lastRan = 0;
+    static inline const char* trace = std::getenv("BENCH_GAPS");
+    // The time this thread has run on a processor, in ms, as the kernel counts it.
+    static double threadRunMs() {
+        std::ifstream in("/proc/thread-self/schedstat");
+        long long ran = 0;
+        return in >> ran ? static_cast<double>(ran) / 1e6 : 0.0;
+    }
+    static void start() {
+        last = Clock::now();
+        if (trace) lastRan = threadRunMs();
+    }
     static void note() {
         const Clock::time_point now = Clock::now();
-        longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(now - last).count());
+        const double gap = std::chrono::duration<double, std::milli>(now - last).count();
+        longestMs = std::max(longestMs, gap);
+        if (trace) {
+            const double ran = threadRunMs();
+            if (gap > std::atof(trace))
+                std::fprintf(stderr, "gap %.1f ms from %.6f s, on a processor %.1f ms of it\n", gap,
+                             std::chrono::duration<double>(last.time_since_epoch()).count(), ran - lastRan);
+            lastRan = ran;
+        }
         last = now;
     }
     static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) { note(); }
@@ -208,7 +231,7 @@ int main(int argc, char** argv) {
         if (kind == "orders-as-user") CheckDlgButton(page->window(), bookpageSQLReport::kAsUser, BST_CHECKED);
         SetTimer(frame.m_hWnd, 1, 5, &Pauses::tick);
         const double cpu = cpuSeconds();
-        Pauses::last = Pauses::Clock::now();
+        Pauses::start();
         const auto wall = std::chrono::steady_clock::now();
         LONG ran = E_FAIL;
         if (kind == "orders")

@@ -463,10 +463,12 @@ LONG MfcSQL::MfcSQLFetch(void* hstmt, STR_BINDING* first) {
         const int columns = st->columnCount();
         int c = 1;
         // Each field is read straight into its binding's buffer, grown for a
-        // longer one.
+        // longer one (from the rows read ahead, for a watched read).
+        const bool held = st->readsAhead();
         for (STR_BINDING* b = first; b && c <= columns; b = b->pNext, ++c) {
             short rc = 0;
-            const long got = brastow::odbc::readText(hstmt, c, b->pBuffer, b->lBufferSize, rc);
+            const long got = held ? brastow::odbc::heldText(st->field(c), b->pBuffer, b->lBufferSize)
+                                  : brastow::odbc::readText(hstmt, c, b->pBuffer, b->lBufferSize, rc);
             if (got == brastow::odbc::kReadFailed && rc == 0) {
                 reportError("HY001", "Memory for a field could not be had.", 0);
                 MfcSQLNoteFailure(E_OUTOFMEMORY);

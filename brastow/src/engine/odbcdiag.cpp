@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace brastow::odbc {
@@ -33,17 +34,33 @@ bool diagRecord(short handleType, void* handle, short number, DiagRecord& out) {
     return true;
 }
 
+namespace {
+// The buffer realloc'ed to hold at least `need` bytes.
+bool grow(char*& buffer, long& size, long need) {
+    const long to = std::max({need, size * 2, 64L});
+    char* grown = static_cast<char*>(std::realloc(buffer, static_cast<size_t>(to)));
+    if (!grown) return false;
+    buffer = grown;
+    size = to;
+    return true;
+}
+}  // namespace
+
+long heldText(std::optional<std::string_view> text, char*& buffer, long& size) {
+    const long length = text ? static_cast<long>(text->size()) : 0;
+    if ((!buffer || size < length + 1) && !grow(buffer, size, length + 1)) return kReadFailed;
+    if (!text) {
+        buffer[0] = '\0';
+        return kNullText;
+    }
+    std::memcpy(buffer, text->data(), text->size());
+    buffer[length] = '\0';
+    return length;
+}
+
 long readText(void* hstmt, int column, char*& buffer, long& size, short& rc) {
     rc = 0;
-    auto grow = [&](long need) {
-        const long to = std::max({need, size * 2, 64L});
-        char* grown = static_cast<char*>(std::realloc(buffer, static_cast<size_t>(to)));
-        if (!grown) return false;
-        buffer = grown;
-        size = to;
-        return true;
-    };
-    if ((!buffer || size < 2) && !grow(2)) return kReadFailed;
+    if ((!buffer || size < 2) && !grow(buffer, size, 2)) return kReadFailed;
     long length = 0;
     for (;;) {
         const long room = size - length;  // with the NUL
@@ -67,7 +84,7 @@ long readText(void* hstmt, int column, char*& buffer, long& size, short& rc) {
         // the driver gave what was left before this call, or no total.
         length += room - 1;
         const long left = ind == SQL_NO_TOTAL ? 0 : static_cast<long>(ind) - (room - 1);
-        if (!grow(length + left + 1)) return kReadFailed;
+        if (!grow(buffer, size, length + left + 1)) return kReadFailed;
     }
 }
 

@@ -1,7 +1,9 @@
 // The ODBC diagnostic records of a handle, and a field read as text, kept
 // apart from the platform's Win32 types (the ODBC headers declare their own).
 #pragma once
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace brastow::odbc {
 
@@ -22,6 +24,9 @@ bool diagRecord(short handleType, void* handle, short number, DiagRecord& out);
 constexpr long kNullText = -1;
 constexpr long kReadFailed = -2;
 long readText(void* hstmt, int column, char*& buffer, long& size, short& rc);
+// The same for a field held already (a statement's rows read ahead):
+// nullopt is NULL; kReadFailed when the buffer could not grow.
+long heldText(std::optional<std::string_view> text, char*& buffer, long& size);
 
 constexpr short kHandleEnv = 1;   // SQL_HANDLE_ENV
 constexpr short kHandleDbc = 2;   // SQL_HANDLE_DBC

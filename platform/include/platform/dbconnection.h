@@ -301,14 +301,14 @@ long long statementsRun();
 
 // The run beat: a long run (a report) sets one on its thread for its length,
 // and that thread's statements with no watch of their own are watched by it.
-// Their execute() and its first fetch (where SQLite does a sorted read's
-// work) go the watched way (Statement::execute with the beat for `goesOn`);
-// a prepared statement's run() (a keyed look-up made once per row) stays on
-// this thread. Their fetches ask it about every kWatchMillis of the platform
-// clock (the clock looked at every kRowsPerLook rows). Once it has answered
-// false (the run was cancelled) a fetch in progress ends as a failure:
-// error() HY008, cancelled() true, never a short complete result. The beat
-// is not asked again from inside itself (while it pumps messages).
+// Their execute() and their rows go the watched way (Statement::execute with
+// the beat for `goesOn`: the rows read ahead a block at a time); a prepared
+// statement's run() (a keyed look-up made once per row) stays on this
+// thread. Between blocks their fetches ask it about every kWatchMillis of
+// the platform clock (the clock looked at every kRowsPerLook rows). Once it
+// has answered false (the run was cancelled) a fetch in progress ends as a
+// failure: error() HY008, cancelled() true, never a short complete result.
+// The beat is not asked again from inside itself (while it pumps messages).
 using RunBeat = std::function<bool()>;
 RunBeat setRunBeat(RunBeat beat);  // this thread's; returns the one before
 // For long loops of the run's own work: asks this thread's beat when it is
@@ -357,13 +357,27 @@ public:
     // the statement is cancelled (SQLCancel): a run the driver stopped answers
     // false with cancelled() true and error() HY008. Until it ends nothing
     // else may use the connection: another statement on it is refused (HY010).
-    // The first fetch after it is watched the same way (a streaming
-    // connection's select does its sort there): stopped, it answers false
-    // with cancelled() true.
+    // Its rows are read ahead the same way (readsAhead()): any fetch of a
+    // streaming connection may do long work (the sort before the first row,
+    // a merge of the sort's files now and then, freeing those files after
+    // the last), so the driver's fetches run on the worker, up to kAheadRows
+    // rows (kAheadBytes of text) a block, while this thread asks `goesOn`;
+    // fetch() serves them one by one. Stopped, a fetch answers false with
+    // cancelled() true, never a short result. A fetch the driver failed
+    // answers false after the rows before it.
     static constexpr int kWatchMillis = 10;
     static constexpr int kRowsPerLook = 32;
+    static constexpr size_t kAheadRows = 256;
+    static constexpr size_t kAheadBytes = 256 * 1024;
     bool execute(std::string_view sql, const std::function<bool()>& goesOn);
     bool cancelled() const { return cancelled_; }
+    // Whether the rows come from the block read ahead: the current row's
+    // fields are then read by text() or field(), never by the driver on
+    // handle() (the driver is rows past it).
+    bool readsAhead() const { return ahead_ != nullptr; }
+    // The current row's field `column` (from 1 to columnCount()) of a read
+    // ahead, as the driver gave it as text; nullopt for NULL.
+    std::optional<std::string_view> field(int column) const;
     // Ends the result: the driver lets go of the rows it holds (a driver
     // that buffered a long result frees every row of it). With `meanwhile`,
     // on a worker thread while this thread calls it about every
@@ -380,6 +394,7 @@ public:
     // Next row; false at the end or on failure (then error() is set).
     bool fetch();
     // The whole text of a column of the current row, from 1; false for NULL.
+    // Throws CDBException when the driver fails to give it.
     bool text(int column, std::string& out);
 
     void* handle() const { return hstmt_; }  // the HSTMT
@@ -391,6 +406,7 @@ private:
     bool bindAndArm();
     bool finish(short rc);
     void takeError(short rc);
+    DbError errorOf(short rc) const;
     // Stopped by a cancel: a failure (HY008), never a short result.
     void noteCancelled();
     Connection& connection_;
@@ -418,10 +434,15 @@ private:
     bool cancelled_ = false;
     bool preparedByDriver_ = false;  // SQLPrepare done for sql_
     // Executed with a goesOn of its own: the run beat stays out, and the
-    // goesOn watches the first fetch too.
+    // goesOn watches the rows read ahead too.
     std::function<bool()> ownGoesOn_;
-    bool firstOnWorker_ = false;  // executed by the run beat's way: so is the first fetch
-    long long fetched_ = 0;       // rows fetched since the execute
+    bool watchedRows_ = false;  // executed the watched way: its rows are read ahead
+    long long fetched_ = 0;     // fetches since the execute
+    // The rows of a watched read, read ahead on the worker (statement.cpp).
+    struct Ahead;
+    std::unique_ptr<Ahead> ahead_;
+    short readAhead();  // on the worker: the next block
+    bool fetchAhead();  // the next row of the block, reading the next block when it is done
     // Runs `call` (the driver's work) on a worker thread while this one asks
     // `goesOn` every kWatchMillis, cancelling it on a "no"; `then` takes
     // what the driver answered when it was not cancelled.

@@ -2,8 +2,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -29,6 +31,63 @@ std::atomic<long long> g_statementsRun{0};
 SQLRETURN execDirect(SQLHSTMT h, std::string& sql) {
     return SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(sql.data()), static_cast<SQLINTEGER>(sql.size()));
 }
+// Texts read from the driver straight into memory that grows, never
+// cleared to zeros: the fields of the rows read ahead, one after another.
+class Texts {
+public:
+    size_t size() const { return used_; }
+    const char* data() const { return data_.get(); }
+    void cut(size_t size) { used_ = std::min(used_, size); }
+    // At least `n` bytes free past the end (their count in `free`); where they begin.
+    char* room(size_t n, size_t& free) {
+        if (capacity_ - used_ < n) {
+            const size_t to = std::max(capacity_ * 2, used_ + n);
+            std::unique_ptr<char[]> grown(new char[to]);
+            if (used_) std::memcpy(grown.get(), data_.get(), used_);
+            data_ = std::move(grown);
+            capacity_ = to;
+        }
+        free = capacity_ - used_;
+        return data_.get() + used_;
+    }
+    void took(size_t n) { used_ += n; }
+
+private:
+    std::unique_ptr<char[]> data_;
+    size_t used_ = 0, capacity_ = 0;
+};
+
+// The current row's field `column` whole as text onto the end of `out`;
+// `null` says it was NULL. What the driver answered when it failed. The
+// driver is offered kPiece bytes at a time: it may fill all it is offered
+// (the SQLite driver pads a short text with zeros to the end).
+constexpr size_t kPiece = 256;
+SQLRETURN readField(SQLHSTMT h, int column, Texts& out, bool& null) {
+    null = false;
+    for (;;) {
+        size_t free = 0;
+        char* to = out.room(kPiece, free);
+        free = kPiece;
+        SQLLEN ind = 0;
+        const SQLRETURN rc =
+            SQLGetData(h, static_cast<SQLUSMALLINT>(column), SQL_C_CHAR, to, static_cast<SQLLEN>(free), &ind);
+        if (rc == SQL_NO_DATA) return SQL_SUCCESS;  // the rest of a long text was read by the call before
+        if (!SQL_SUCCEEDED(rc)) return rc;
+        if (ind == SQL_NULL_DATA) {
+            null = true;
+            return SQL_SUCCESS;
+        }
+        // A text longer than the room comes in pieces, each ending with a
+        // terminating zero that is not part of it.
+        if (ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(free)) {
+            out.took(free - 1);
+            continue;
+        }
+        out.took(static_cast<size_t>(ind));
+        return SQL_SUCCESS;
+    }
+}
+
 // This thread's run beat (setRunBeat).
 struct Beat {
     RunBeat beat;
@@ -241,14 +300,19 @@ void Statement::noteCancelled() {
     connection_.noteFailure(error_);
 }
 
-void Statement::takeError(short rc) {
-    error_ = readError(SQL_HANDLE_STMT, hstmt_, rc);
-    if (connection_.readOnly_ && refusedAsReadOnly(error_, connection_.dialect())) {
+DbError Statement::errorOf(short rc) const {
+    DbError error = readError(SQL_HANDLE_STMT, hstmt_, rc);
+    if (connection_.readOnly_ && refusedAsReadOnly(error, connection_.dialect())) {
         plat::diag::log("database: a change was refused on a read-only workstation: %s: %s", sql_.c_str(),
-                        error_.message.c_str());
-        error_.sqlState = "25006";
-        error_.message = kReadOnlyRefusal;
+                        error.message.c_str());
+        error.sqlState = "25006";
+        error.message = kReadOnlyRefusal;
     }
+    return error;
+}
+
+void Statement::takeError(short rc) {
+    error_ = errorOf(rc);
     connection_.noteFailure(error_);
 }
 
@@ -298,7 +362,8 @@ bool Statement::bindAndArm() {
     error_ = {};
     cancelled_ = false;
     ownGoesOn_ = nullptr;
-    firstOnWorker_ = false;
+    watchedRows_ = false;
+    ahead_.reset();
     fetched_ = 0;
     if (connection_.running_) {
         params_.clear();
@@ -355,7 +420,7 @@ bool Statement::finish(short rc) {
 bool Statement::execute(std::string_view sql) {
     if (!prepare(sql)) return false;
     if (beatWatches()) {
-        firstOnWorker_ = true;
+        watchedRows_ = true;
         return watched([this] { return execDirect(hstmt_, sql_); }, askBeat, finishing());
     }
     return finish(execDirect(hstmt_, sql_));
@@ -379,6 +444,7 @@ bool Statement::execute(std::string_view sql, const std::function<bool()>& goesO
     if (!goesOn) return execute(sql);
     if (!prepare(sql)) return false;
     ownGoesOn_ = goesOn;
+    watchedRows_ = true;
     return watched([this] { return execDirect(hstmt_, sql_); }, goesOn, finishing());
 }
 
@@ -470,6 +536,7 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
 }
 
 int Statement::closeResult(const std::function<void()>& meanwhile) {
+    ahead_.reset();
     if (!meanwhile) {
         SQLFreeStmt(hstmt_, SQL_CLOSE);
         return 0;
@@ -562,53 +629,126 @@ const std::vector<ColumnDesc>& Statement::columns() {
     return *columns_;
 }
 
+// Each field's text in `texts` (its place, and its length or -1 for NULL),
+// row after row; `at` the current row. `ended`: the driver has no more
+// (`rc` says how it ended, `error` its failure, told after the rows before it).
+struct Statement::Ahead {
+    struct Field {
+        size_t at;
+        long length;
+    };
+    Texts texts;
+    std::vector<Field> fields;
+    size_t rows = 0, at = 0;
+    int columns = 0;
+    bool ended = false;
+    short rc = 0;
+    DbError error;
+};
+
 bool Statement::fetch() {
     if (cancelled_) return false;
-    const auto fetched = [this](short rc) {
-        if (SQL_SUCCEEDED(rc)) return true;
-        if (rc != SQL_NO_DATA) takeError(rc);
-        return false;
-    };
     if (t_beat.beat) ++t_beat.rows;
-    // A read that streams (the driver steps it as it is fetched) does its
-    // work in the first fetch: watched by the execute's own watch, so a
-    // Cancel stops it there too.
-    if (ownGoesOn_ && fetched_++ == 0) return watched([this] { return SQLFetch(hstmt_); }, ownGoesOn_, fetched);
-    if (!ownGoesOn_ && beatWatches()) {
-        // The first fetch may do the read's whole work (SQLite steps a sorted
-        // result there): watched as an execute is.
-        if (fetched_++ == 0 && firstOnWorker_) return watched([this] { return SQLFetch(hstmt_); }, askBeat, fetched);
-        // Then every kRowsPerLook rows: a cancelled run ends the read as a
-        // failure, never as a short result.
-        if (fetched_ % kRowsPerLook == 0 && !beatIfDue()) {
-            noteCancelled();
-            return false;
-        }
+    ++fetched_;
+    // A read the run beat watches asks it every kRowsPerLook rows: a
+    // cancelled run ends the read as a failure, never as a short result.
+    if (!ownGoesOn_ && beatWatches() && fetched_ % kRowsPerLook == 0 && !beatIfDue()) {
+        noteCancelled();
+        return false;
     }
-    return fetched(SQLFetch(hstmt_));
+    if (watchedRows_) return fetchAhead();
+    const SQLRETURN rc = SQLFetch(hstmt_);
+    if (SQL_SUCCEEDED(rc)) return true;
+    if (rc != SQL_NO_DATA) takeError(rc);
+    return false;
+}
+
+bool Statement::fetchAhead() {
+    if (!ahead_) {
+        ahead_ = std::make_unique<Ahead>();
+        ahead_->columns = columnCount();
+    }
+    Ahead& a = *ahead_;
+    if (a.rows > 0 && ++a.at < a.rows) return true;
+    a.rows = a.at = 0;
+    if (!a.ended) {
+        const std::function<bool()> beat = askBeat;
+        const bool read = watched([this] { return readAhead(); }, ownGoesOn_ ? ownGoesOn_ : beat,
+                                  [this](short) {
+                                      // The driver's words for a failure, read as it answered.
+                                      if (ahead_->ended && ahead_->rc != SQL_NO_DATA)
+                                          ahead_->error = errorOf(ahead_->rc);
+                                      return true;
+                                  });
+        if (!read) return false;  // cancelled
+        if (a.rows > 0) return true;
+    }
+    if (a.rc != SQL_NO_DATA) {
+        error_ = a.error;
+        connection_.noteFailure(error_);
+    }
+    return false;
+}
+
+// On the worker: the driver's next rows and their fields, up to a block.
+short Statement::readAhead() {
+    Ahead& a = *ahead_;
+    a.texts.cut(0);
+    a.fields.clear();
+    a.rows = a.at = 0;
+    while (a.rows < kAheadRows && a.texts.size() < kAheadBytes) {
+        const size_t rowAt = a.texts.size();
+        SQLRETURN rc = SQLFetch(hstmt_);
+        for (int c = 1; c <= a.columns && SQL_SUCCEEDED(rc); ++c) {
+            const size_t at = a.texts.size();
+            bool null = false;
+            rc = readField(hstmt_, c, a.texts, null);
+            a.fields.push_back({at, null ? -1L : static_cast<long>(a.texts.size() - at)});
+        }
+        if (!SQL_SUCCEEDED(rc)) {
+            // The end, or a failure: the row it stopped in is not kept.
+            a.texts.cut(rowAt);
+            a.fields.resize(a.rows * static_cast<size_t>(a.columns));
+            a.ended = true;
+            a.rc = rc;
+            break;
+        }
+        ++a.rows;
+    }
+    return a.rows > 0 ? SQL_SUCCESS : a.rc;
+}
+
+std::optional<std::string_view> Statement::field(int column) const {
+    if (!ahead_ || column < 1 || column > ahead_->columns || ahead_->at >= ahead_->rows) return std::nullopt;
+    const Ahead::Field& f = ahead_->fields[ahead_->at * static_cast<size_t>(ahead_->columns) + (column - 1)];
+    if (f.length < 0) return std::nullopt;
+    return std::string_view(ahead_->texts.data() + f.at, static_cast<size_t>(f.length));
 }
 
 bool Statement::text(int column, std::string& out) {
     out.clear();
-    char buf[512];
-    for (;;) {
-        SQLLEN ind = 0;
-        SQLRETURN rc = SQLGetData(hstmt_, static_cast<SQLUSMALLINT>(column), SQL_C_CHAR, buf, sizeof buf, &ind);
-        if (rc == SQL_NO_DATA) return true;  // the rest of a long text was read by the call before
-        if (!SQL_SUCCEEDED(rc)) {
-            takeError(rc);
+    if (ahead_) {
+        if (column < 1 || column > ahead_->columns || ahead_->at >= ahead_->rows) {
+            // As the driver answers a column it has not, or no current row.
+            error_ = column < 1 || column > ahead_->columns
+                         ? DbError{SQL_ERROR, "07009", 0, "There is no column " + std::to_string(column) + "."}
+                         : DbError{SQL_ERROR, "24000", 0, "There is no current row."};
             throw error_.exception();
         }
-        if (ind == SQL_NULL_DATA) return false;
-        // A text longer than the buffer comes in pieces, each ending with a
-        // terminating zero that is not part of it.
-        if (ind == SQL_NO_TOTAL || ind >= static_cast<SQLLEN>(sizeof buf)) {
-            out.append(buf, sizeof buf - 1);
-            continue;
-        }
-        out.append(buf, static_cast<size_t>(ind));
-        return true;
+        const std::optional<std::string_view> held = field(column);
+        if (held) out.assign(*held);
+        return held.has_value();
     }
+    thread_local Texts read;
+    read.cut(0);
+    bool null = false;
+    const SQLRETURN rc = readField(hstmt_, column, read, null);
+    if (!SQL_SUCCEEDED(rc)) {
+        takeError(rc);
+        throw error_.exception();
+    }
+    out.assign(read.data() ? read.data() : "", read.size());
+    return !null;
 }
 
 }  // namespace plat::db

@@ -10,6 +10,12 @@ namespace {
 constexpr LONG kDefaultLimit = 32767;
 constexpr LONG kLimitForZero = 65536;
 constexpr size_t kStreamChunk = 4096;
+// A text growing past kRoomAt characters gets room up to its limit at once
+// (at most kRoomMost): doubling its storage would copy the whole text, a
+// megabyte's cells in one go (tens of ms with the fresh pages faulted in),
+// where the room reserved is faulted in a page at a time as the text comes.
+constexpr size_t kRoomAt = 64 * 1024;
+constexpr size_t kRoomMost = 8 << 20;
 constexpr size_t kMaxStreamIn = size_t{256} << 20;
 
 // CR LF and lone LF become CR.
@@ -203,6 +209,12 @@ void Document::insertCells(LONG at, std::string_view text, const std::vector<uin
         }
     }
     crCount_ += static_cast<LONG>(paragraph);
+    const size_t length = text_.size() + text.size();
+    const size_t room = std::min(static_cast<size_t>(limit_), kRoomMost);
+    if (length > cells_.capacity() && length > kRoomAt && room > length) {
+        text_.reserve(room);
+        cells_.reserve(room);
+    }
     text_.insert(static_cast<size_t>(at), text);
     cells_.insert(cells_.begin() + at, cells.begin(), cells.end());
 }

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "kdb/register.h"
 #include "platform/clock.h"
@@ -498,6 +501,103 @@ TEST_P(Statements, AStreamingSelectsFirstFetchIsWatchedByItsExecutesWatch) {
     EXPECT_FALSE(st.cancelled());
 }
 
+// A watched read's rows are read ahead on the worker a block at a time, every
+// block under the watch, not only the first: on a streaming connection any
+// fetch may do long work (SQLite steps the read as it is fetched: the sort,
+// a merge of the sort's files now and then, their freeing after the last
+// row). Here the row after the first block's is a count that never ends by
+// itself: the watch is asked meanwhile and its "no" stops the read,
+// cancelled, never a short result.
+TEST_P(Statements, EveryBlockOfAWatchedReadIsReadUnderItsWatch) {
+    TestDatabase db = fresh();
+    Lease lease = Pool::checkout(streamingForm(db.connectStr()));
+    const std::string quick = std::to_string(Statement::kAheadRows + 44);
+    const std::string sql = "with recursive few(i) as (select 1 union all select i + 1 from few where i < " + quick +
+                            "), many(i) as (select 1 union all select i + 1 from many where i < 2000000000) "
+                            "select i from few union all select count(*) from many";
+    int asked = 0;
+    size_t rows = 0;
+    Statement st(lease);
+    if (st.execute(sql, [&] { return ++asked < 3; }))
+        while (st.fetch()) ++rows;
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(st.cancelled());
+    EXPECT_EQ(st.error().sqlState, "HY008");
+    // PostgreSQL's driver reads the whole result at the execute: stopped there.
+    EXPECT_EQ(rows, onPostgres() ? 0 : Statement::kAheadRows) << "the first block's rows, then the slow block stopped";
+}
+
+// Read ahead or not (its own watch, the run beat's, none), a read gives every
+// field as the driver gives it: NULL, a text longer than a read of the
+// driver's, bytes as they are. A step the database fails after some rows
+// gives those rows, then the failure, as the driver does.
+TEST_P(Statements, AReadGivesTheSameFieldsReadAheadOrNot) {
+    TestDatabase db = fresh();
+    fillStates(db);
+    const std::string tricky = "O'Hare \x93quoted\x94 caf\xe9";
+    std::string long3000(3000, 'x');
+    for (size_t i = 0; i < long3000.size(); i += 7) long3000[i] = static_cast<char>('a' + i % 26);
+    db.exec("insert into state (name, abbrv) values (" + quote(tricky) + ", " + quote(long3000) + ")");
+    db.exec("insert into state (name, abbrv) values (null, '')");
+    Lease lease = Pool::checkout(streamingForm(db.connectStr()));
+    enum class Way { Own, Beat, Plain };
+    struct Read {
+        std::vector<std::string> fields;  // "<NULL>" for NULL
+        bool aheadSeen = false;
+        std::string error;
+    };
+    const auto readWith = [&](Way way, const std::string& sql) {
+        Read r;
+        std::optional<ScopedRunBeat> beat;
+        if (way == Way::Beat) beat.emplace([] { return true; });
+        Statement st(lease);
+        const bool ran = way == Way::Own ? st.execute(sql, [] { return true; }) : st.execute(sql);
+        if (!ran) {
+            r.error = st.error().message;
+            return r;
+        }
+        while (st.fetch()) {
+            r.aheadSeen = r.aheadSeen || st.readsAhead();
+            for (int c = 1; c <= st.columnCount(); ++c) {
+                std::string text;
+                const bool notNull = st.text(c, text);
+                if (st.readsAhead()) EXPECT_EQ(st.field(c).value_or("<NULL>"), notNull ? text : "<NULL>");
+                r.fields.push_back(notNull ? text : "<NULL>");
+            }
+        }
+        r.error = st.error().message;
+        EXPECT_FALSE(st.cancelled());
+        return r;
+    };
+
+    const std::string all = "select stateID, name, abbrv from state order by stateID";
+    const Read plain = readWith(Way::Plain, all);
+    ASSERT_EQ(plain.fields.size(), 202u * 3);
+    EXPECT_EQ(plain.fields[200 * 3 + 1], tricky);
+    EXPECT_EQ(plain.fields[200 * 3 + 2], long3000);
+    EXPECT_EQ(plain.fields[201 * 3 + 1], "<NULL>");
+    EXPECT_EQ(plain.fields[201 * 3 + 2], "");
+    EXPECT_FALSE(plain.aheadSeen);
+    for (Way way : {Way::Own, Way::Beat}) {
+        const Read r = readWith(way, all);
+        EXPECT_TRUE(r.aheadSeen);
+        EXPECT_EQ(r.fields, plain.fields);
+        EXPECT_EQ(r.error, "");
+    }
+
+    // abs() of the smallest integer overflows: a failure at the 301st step.
+    const std::string failing =
+        "with recursive few(i) as (select 1 union all select i + 1 from few where i < 300) "
+        "select i from few union all select abs(-9223372036854775807 - i) from few where i = 1";
+    for (Way way : {Way::Plain, Way::Own, Way::Beat}) {
+        const Read r = readWith(way, failing);
+        EXPECT_NE(r.error, "") << "the failure is told";
+        // PostgreSQL's driver reads the whole result at the execute: failed there.
+        EXPECT_EQ(r.fields.size(), onPostgres() ? 0u : 300u);
+        if (!r.fields.empty()) EXPECT_EQ(r.fields.back(), "300");
+    }
+}
+
 // A "no" that comes just as the driver answers sends no cancel: a cancel of a
 // statement at rest closes its result, and the read would then fail with the
 // driver's sequence error rather than end whole or as cancelled.
@@ -514,14 +614,12 @@ TEST_P(Statements, AStopThatComesAsTheStatementEndsLeavesItsResultWholeOrCancell
         return rows;
     };
 
-    // Its own watch: the statement had ended, so its rows are all there.
+    // Its own watch: the statement had ended, so its rows are all there
+    // (read under the same watch, which says "no" only as the execute ends).
     Statement own(lease);
     int asked = 0;
     plat::db::faults::askAfterCall(1);
-    ASSERT_TRUE(own.execute("select name from state", [&] {
-        ++asked;
-        return false;
-    })) << own.error().message;
+    ASSERT_TRUE(own.execute("select name from state", [&] { return ++asked > 1; })) << own.error().message;
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(rowsRead(own), 200);
     EXPECT_EQ(own.error().sqlState, "");
