@@ -367,7 +367,7 @@ public:
     // answers false after the rows before it.
     static constexpr int kWatchMillis = 10;
     static constexpr int kRowsPerLook = 32;
-    static constexpr size_t kAheadRows = 256;
+    static constexpr size_t kAheadRows = 1024;
     static constexpr size_t kAheadBytes = 256 * 1024;
     bool execute(std::string_view sql, const std::function<bool()>& goesOn);
     bool cancelled() const { return cancelled_; }
