@@ -209,14 +209,21 @@ namespace {
 template <class Facts, class Of>
 void readInto(const kestraneCDatabase& d, std::map<LONG, std::optional<Facts>>& read, const std::string& select,
               const std::set<LONG>& ids, Of of) {
+    // Tens of thousands of ids in a large district: a run's window answers
+    // between them (a cancelled run ends at its next statement).
     std::set<LONG> wanted;
-    for (LONG id : ids)
+    for (LONG id : ids) {
+        plat::db::runBeat();
         if (id > 0 && !read.count(id)) wanted.insert(id);
+    }
     if (wanted.empty()) return;
     std::map<LONG, std::optional<Facts>> found;
-    const std::vector<LONG> covered =
-        rowsOfIds(d.m_strConnect, select.c_str(), wanted, [&](const Cells& row) { found[idAt(row)] = of(row); });
+    const std::vector<LONG> covered = rowsOfIds(d.m_strConnect, select.c_str(), wanted, [&](const Cells& row) {
+        plat::db::runBeat();
+        found[idAt(row)] = of(row);
+    });
     for (LONG id : covered) {
+        plat::db::runBeat();
         const auto at = found.find(id);
         read[id] = at == found.end() ? std::nullopt : at->second;
     }
@@ -246,7 +253,7 @@ void FillFacts::readInventories(const std::set<LONG>& ids) {
     readInto(d_, inventories_, select, ids, [](const Cells& row) { return inventoryRowOf(row, 1); });
     std::set<LONG> leases, holdings;
     for (LONG id : ids)
-        if (const auto at = inventories_.find(id); at != inventories_.end() && at->second) {
+        if (const auto at = inventories_.find(id); plat::db::runBeat() && at != inventories_.end() && at->second) {
             if (at->second->waterleaseID.value_or(-1) > 0)
                 leases.insert(*at->second->waterleaseID);
             else

@@ -12,6 +12,7 @@
 #include "detail.h"
 #include "fillfacts.h"
 #include "fillwalk.h"
+#include "platform/dbconnection.h"
 
 using namespace quillard::detail;
 
@@ -249,7 +250,11 @@ bool kestraneCDatabase::InventoryOwners(bool deliver, std::unordered_map<LONG, I
     constexpr LONG kLeft = std::numeric_limits<LONG>::min();
     const auto given = [](LONG v) { return v == kLeft ? std::nullopt : std::optional<LONG>(v); };
     owners->clear();
+    owners->reserve(ids.size());
     for (LONG id : ids) {
+        // A run's window answers through a large district's inventories; a
+        // cancelled run stops here.
+        if (!plat::db::runBeat()) return false;
         LONG grp = kLeft, user = kLeft, sourceType = kLeft, category = kLeft;
         readOwner(*this, id, deliver ? SourceOf::LeaseWhenItNamesOne : SourceOf::Holding, &grp, &user, &sourceType,
                   &category, nullptr, nullptr);

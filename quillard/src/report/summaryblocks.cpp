@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "brastow/bookmfcsql.h"
+#include "platform/dbconnection.h"
 #include "platform/winapi.h"
 #include "quillard/dateranges.h"
 #include "quillard/kestranecdatabase.h"
@@ -96,8 +97,16 @@ bool holdingOwner(kestraneCDatabase& db, quillard::summary::OwnerCache& known, L
         std::vector<kestraneCDatabase::HoldingShares> all;
         if (db.WaterTypeUserHoldingShares(&all)) {
             auto& every = known.everyHolding.emplace();
-            for (const auto& h : all)
+            every.reserve(all.size());
+            for (const auto& h : all) {
+                // Hundreds of thousands in a large district: the run's window
+                // answers meanwhile, and a cancelled run stops here.
+                if (!plat::db::runBeat()) {
+                    known.everyHolding.reset();
+                    break;
+                }
                 every[h.watertypeuserID] = {h.userID, h.watersourcetypeID, h.watersharecategoryID};
+            }
         }
     }
     if (!known.everyHolding)
