@@ -6,19 +6,23 @@
 // With "answering", the run keeps the window answering as the SQL console's
 // does (the engine's watch lets the desktop paint and take input every
 // 10 ms) and a 20 ms timer of the window ticks meanwhile: the longest gap
-// between its ticks, from the run's start to its end, goes to stderr, with
-// the longest pause between two asks of the engine (from the end of one
-// ask's pumping to the next ask) and the rows fetched at either end of it
-// (BENCH_GAPS=1: every pause over 40 ms, with the time the
-// window's thread ran on a processor in it and the time it waited for one
-// while ready to run, from the kernel's count for the thread, and every ask
-// whose own pumping of the window took over 40 ms, and the run's start on
-// the monotonic clock, to find a pause in a profile taken with
+// between its ticks, from the run's start until the view shows the rows
+// scrolled to the last one (the list view takes the rows once the run is
+// over: that last stretch ends the longest gap when it is the longest),
+// goes to stderr, with the longest pause between two asks of the engine
+// (from the end of one ask's pumping to the next ask) and the rows fetched
+// at either end of it (BENCH_GAPS=1: every pause over 40 ms, with the time
+// the window's thread ran on a processor in it, the time it waited for one
+// while ready to run, from the kernel's count for the thread, and the page
+// faults it took; every ask whose own pumping of the window took over
+// 40 ms; the same for the view's catching up after the run; and the run's
+// start on the monotonic clock, to find a pause in a profile taken with
 // perf record -k CLOCK_MONOTONIC).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWidget>
 #include <QWindow>
+#include <sys/resource.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -43,9 +47,11 @@ std::vector<qint64> g_ticks;
 void tick(HWND, UINT, UINT_PTR, DWORD) { g_ticks.push_back(g_clock.elapsed()); }
 
 // The calling thread's time on a processor and its time ready to run but
-// waiting for one, in milliseconds, as the kernel counts them.
+// waiting for one, in milliseconds, as the kernel counts them, and the page
+// faults it took.
 struct ThreadTimes {
     double running = 0, waiting = 0;
+    long faults = 0;
     static ThreadTimes now() {
         ThreadTimes t;
         std::ifstream in("/proc/thread-self/schedstat");
@@ -54,7 +60,16 @@ struct ThreadTimes {
             t.running = static_cast<double>(run) / 1e6;
             t.waiting = static_cast<double>(wait) / 1e6;
         }
+        rusage usage{};
+        if (getrusage(RUSAGE_THREAD, &usage) == 0) t.faults = usage.ru_minflt + usage.ru_majflt;
         return t;
+    }
+    // What the thread did from `before` to now.
+    std::string since(const ThreadTimes& before) const {
+        char text[128];
+        std::snprintf(text, sizeof text, "ran %.1f ms, waited for a processor %.1f ms, %ld page faults",
+                      running - before.running, waiting - before.waiting, faults - before.faults);
+        return text;
     }
 };
 
@@ -67,10 +82,9 @@ public:
         const bool trace = std::getenv("BENCH_GAPS") != nullptr;
         const ThreadTimes times = trace ? ThreadTimes::now() : ThreadTimes{};
         if (asks && now - last > 40 && trace)
-            std::fprintf(stderr,
-                         "gap %lld ms at %lld ms, rows %ld to %ld: ran %.1f ms, waited for a processor %.1f ms\n",
-                         static_cast<long long>(now - last), static_cast<long long>(last), static_cast<long>(lastRows),
-                         static_cast<long>(rows), times.running - lastTimes.running, times.waiting - lastTimes.waiting);
+            std::fprintf(stderr, "gap %lld ms at %lld ms, rows %ld to %ld: %s\n", static_cast<long long>(now - last),
+                         static_cast<long long>(last), static_cast<long>(lastRows), static_cast<long>(rows),
+                         times.since(lastTimes).c_str());
         if (asks && now - last > gap) {
             gap = now - last;
             gapAt = last;
@@ -84,10 +98,8 @@ public:
         if (trace) {
             lastTimes = ThreadTimes::now();
             if (last - now > 40)
-                std::fprintf(stderr,
-                             "pumping %lld ms at %lld ms, rows %ld: ran %.1f ms, waited for a processor %.1f ms\n",
-                             static_cast<long long>(last - now), static_cast<long long>(now), static_cast<long>(rows),
-                             lastTimes.running - times.running, lastTimes.waiting - times.waiting);
+                std::fprintf(stderr, "pumping %lld ms at %lld ms, rows %ld: %s\n", static_cast<long long>(last - now),
+                             static_cast<long long>(now), static_cast<long>(rows), lastTimes.since(times).c_str());
         }
         return true;
     }
@@ -115,6 +127,11 @@ int main(int argc, char** argv) {
     HWND list = CreateWindowEx(0, WC_LISTVIEW, "", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 980, 700, frame,
                                reinterpret_cast<HMENU>(static_cast<uintptr_t>(1200)), nullptr, nullptr);
     desktop.sync();
+    QWidget* shown = desktop.widget(frame);
+    QElapsedTimer exposing;
+    exposing.start();
+    while (shown && !(shown->windowHandle() && shown->windowHandle()->isExposed()) && exposing.elapsed() < 10000)
+        QApplication::processEvents();
 
     const std::string connect = std::string("Driver=SQLite3;Database=") + argv[1] + ";";
     LONG hr = S_OK;
@@ -141,6 +158,16 @@ int main(int argc, char** argv) {
     hr = engine.MfcSQLExecStr(sql.c_str(), &rows, buffer);
     const qint64 ended = g_clock.elapsed();
     engine.MfcSQLFreeSQLBuff(buffer);
+    // The program back at its loop: the desktop brings the list up to date
+    // (the rows it held while the run went on) and paints it scrolled to the
+    // last row.
+    const ThreadTimes beforeCatchingUp = ThreadTimes::now();
+    if (hr == S_OK) {
+        SendMessage(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(rows > 0 ? rows - 1 : 0), FALSE);
+        desktop.sync();
+    }
+    const qint64 caughtUp = g_clock.elapsed();
+    const ThreadTimes afterCatchingUp = ThreadTimes::now();
     if (answering) {
         KillTimer(frame, 1);
         qint64 gap = 0, last = 0, at = 0;
@@ -150,31 +177,29 @@ int main(int argc, char** argv) {
         }
         for (size_t i = 0; i < g_ticks.size(); ++i)
             if (i == 0 ? g_ticks[0] == gap : g_ticks[i] - g_ticks[i - 1] == gap) at = g_ticks[i] - gap;
-        if (ended - last > gap) {  // the longest gap closes the run
-            gap = ended - last;
+        if (caughtUp - last > gap) {  // the longest gap closes the run
+            gap = caughtUp - last;
             at = last;
         }
-        std::fprintf(stderr, "longest gap %lld ms between ticks (from %lld ms into the run), %zu ticks in %lld ms\n",
+        std::fprintf(stderr,
+                     "longest gap %lld ms between ticks (from %lld ms into the run), %zu ticks in %lld ms; the view "
+                     "showed the rows %lld ms after the run's end\n",
                      static_cast<long long>(gap), static_cast<long long>(at), g_ticks.size(),
-                     static_cast<long long>(ended));
+                     static_cast<long long>(ended), static_cast<long long>(caughtUp - ended));
         std::fprintf(stderr,
                      "longest gap %lld ms between the engine's asks (from %lld ms into the run, %ld to %ld rows "
                      "fetched), %ld asks; the run ended %lld ms after the last\n",
                      static_cast<long long>(watch.gap), static_cast<long long>(watch.gapAt),
                      static_cast<long>(watch.rowsBefore), static_cast<long>(watch.rowsAfter), watch.asks,
                      static_cast<long long>(ended - watch.last));
+        if (std::getenv("BENCH_GAPS"))
+            std::fprintf(stderr, "catching up after the run: %lld ms, %s\n", static_cast<long long>(caughtUp - ended),
+                         afterCatchingUp.since(beforeCatchingUp).c_str());
     }
     if (hr != S_OK) {
         std::fprintf(stderr, "the statement failed: %d\n", static_cast<int>(hr));
         return 1;
     }
-    SendMessage(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(rows > 0 ? rows - 1 : 0), FALSE);
-    desktop.sync();
-    QWidget* shown = desktop.widget(frame);
-    QElapsedTimer t;
-    t.start();
-    while (shown && !(shown->windowHandle() && shown->windowHandle()->isExposed()) && t.elapsed() < 10000)
-        QApplication::processEvents();
     if (shown) shown->repaint();
     QApplication::processEvents();
     std::fprintf(stderr, "%d rows, %d in the list\n", static_cast<int>(rows),

@@ -4,7 +4,7 @@
 // second inventory larger than what is left cannot be added.
 #include <gtest/gtest.h>
 
-#include <QTreeView>
+#include <QAbstractItemView>
 
 #include "platform/dbconnection.h"
 #include "support/hostscreen.h"
@@ -62,7 +62,7 @@ TEST(CertificateInventoryOnScreen, AnInventoryAddedWithClicksTakesTheCertificate
     EXPECT_EQ(rows[0][5], "4.00");
     {
         // The date its column cuts short shows whole under the mouse.
-        auto* list = host.screen.widgetAs<QTreeView>(GetDlgItem(dialog, 1641));
+        auto* list = host.screen.widgetAs<QAbstractItemView>(GetDlgItem(dialog, 1641));
         ASSERT_NE(list, nullptr);
         const QRect date = list->visualRect(list->model()->index(0, 0));
         EXPECT_EQ(host.screen.hover(list->viewport(), date.center()).toStdString(), rows[0][0].toStdString());

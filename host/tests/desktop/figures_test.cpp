@@ -9,7 +9,6 @@
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QTreeView>
 #include <set>
 #include <string>
 #include <utility>
@@ -102,7 +101,7 @@ TEST(FiguresOnScreen, TheTransferorsHoldingsShowNoFigureCutByTheListsEdge) {
     host.clickTab("Inventory Transfer");
     host.screen.type(host.control(1000), "Holt,");
     host.pick(host.control(1000), "Holt, Ann");
-    auto* holdings = host.screen.widgetAs<QTreeView>(host.control(1455));
+    auto* holdings = host.screen.widgetAs<QAbstractItemView>(host.control(1455));
     ASSERT_NE(holdings, nullptr);
     ASSERT_EQ(host.screen.rows(host.control(1455)).size(), 1u);
     EXPECT_EQ(host.screen.rows(host.control(1455))[0][2], "10.23");

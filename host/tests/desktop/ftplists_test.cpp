@@ -2,7 +2,7 @@
 // list shown as loaded, run with a click, and its records in the log dialog.
 #include <gtest/gtest.h>
 
-#include <QTreeView>
+#include <QAbstractItemView>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -50,7 +50,7 @@ TEST(FtpListsOnScreen, ASavedPutListIsShownRunAndItsRecordsLogged) {
               (std::vector<QStringList>{{"C:\\ftp\\a.txt", "/a.txt"}, {"C:\\ftp\\b.txt", "/b.txt"}}));
     {
         // Each row shows its file's icon.
-        auto* shown = screen.widgetAs<QTreeView>(putList);
+        auto* shown = screen.widgetAs<QAbstractItemView>(putList);
         ASSERT_NE(shown, nullptr);
         for (int row : {0, 1})
             EXPECT_TRUE(desktoptest::showsPicture(shown->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>(),

@@ -4,7 +4,7 @@
 // shows the reading disbursed.
 #include <gtest/gtest.h>
 
-#include <QTreeView>
+#include <QAbstractItemView>
 
 #include "district.h"
 #include "platform/dbconnection.h"
@@ -57,7 +57,7 @@ TEST(MeterPageOnScreen, AReadingAddedWithClicksIsDisbursedIntoOrders) {
     {
         // The holder's inventories at the dialog's first size: each figure is
         // shown whole, and a name its column cuts short shows whole on hover.
-        auto* inventories = host.screen.widgetAs<QTreeView>(GetDlgItem(dialog, 1643));
+        auto* inventories = host.screen.widgetAs<QAbstractItemView>(GetDlgItem(dialog, 1643));
         ASSERT_NE(inventories, nullptr);
         const auto shown = host.screen.rows(GetDlgItem(dialog, 1643));
         ASSERT_EQ(shown.size(), 2u);

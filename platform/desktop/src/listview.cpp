@@ -1,12 +1,17 @@
 // The view of a list view in report form: its columns, rows, icons and
 // selection, read from the model as Qt asks for them.
-#include <QHeaderView>
-#include <QScrollBar>
+#include <QAbstractItemView>
 #include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QHoverEvent>
 #include <QItemSelectionModel>
-#include <QTreeView>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/commoncontrols.h"
 #include "controlparts.h"
@@ -106,34 +111,265 @@ private:
     mutable std::vector<char> buf_;
 };
 
+// The rows of a report as Qt shows them. Rows are all as high (the model's
+// row height), so a row's place is its number less the top row's times that
+// height: the view keeps nothing per row and takes any number of rows in
+// time independent of how many. Qt's tree and table views keep an item or a
+// header section per row, made again for every row at each reset. It draws
+// a row as Qt's tree view draws one of a flat list; the clicks and keys on
+// it go to the model (the input filter), never to Qt.
+class ReportRowsView : public QAbstractItemView {
+public:
+    explicit ReportRowsView(QWidget* parent)
+        : QAbstractItemView(parent), header_(new QHeaderView(Qt::Horizontal, this)) {
+        header_->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setSelectionBehavior(SelectRows);
+        setHorizontalScrollMode(ScrollPerPixel);
+        setVerticalScrollMode(ScrollPerItem);
+        auto relayout = [this] {
+            updateGeometries();
+            viewport()->update();
+        };
+        QObject::connect(header_, &QHeaderView::sectionResized, this, relayout);
+        QObject::connect(header_, &QHeaderView::sectionCountChanged, this, relayout);
+        QObject::connect(header_, &QHeaderView::geometriesChanged, this, relayout);
+    }
+    QHeaderView* header() const { return header_; }
+    void setModel(QAbstractItemModel* model) override {
+        QAbstractItemView::setModel(model);
+        header_->setModel(model);
+    }
+    void setHeaderShown(bool shown) {
+        header_->setHidden(!shown);
+        updateGeometries();
+    }
+    // Rows and columns may be any others after a reset: the scroll bars take
+    // their new ranges at once, before the model's top row is set on them.
+    void reset() override {
+        QAbstractItemView::reset();
+        updateGeometries();
+        viewport()->update();
+    }
+    void setRowHeight(int height) {
+        height = std::max(1, height);
+        if (height == rowHeight_) return;
+        rowHeight_ = height;
+        updateGeometries();
+        viewport()->update();
+    }
+
+    QRect visualRect(const QModelIndex& index) const override {
+        if (!index.isValid() || index.model() != model() || header_->isSectionHidden(index.column())) return {};
+        return QRect(header_->sectionViewportPosition(index.column()), (index.row() - top()) * rowHeight_,
+                     header_->sectionSize(index.column()), rowHeight_);
+    }
+    QModelIndex indexAt(const QPoint& point) const override {
+        if (!model()) return {};
+        // Rounded down: a point above the rows is in the row above the top one.
+        const int y = point.y() < 0 ? point.y() - (rowHeight_ - 1) : point.y();
+        const int row = top() + y / rowHeight_;
+        const int column = header_->logicalIndexAt(point.x());
+        if (row < 0 || row >= rows() || column < 0) return {};
+        return model()->index(row, column, rootIndex());
+    }
+    void scrollTo(const QModelIndex& index, ScrollHint hint) override {
+        if (!index.isValid()) return;
+        const int shown = rowsInSight(), row = index.row();
+        QScrollBar* bar = verticalScrollBar();
+        switch (hint) {
+            case PositionAtTop:
+                bar->setValue(row);
+                break;
+            case PositionAtBottom:
+                bar->setValue(row - shown + 1);
+                break;
+            case PositionAtCenter:
+                bar->setValue(row - shown / 2);
+                break;
+            case EnsureVisible:
+                if (row < bar->value())
+                    bar->setValue(row);
+                else if (row >= bar->value() + shown)
+                    bar->setValue(row - shown + 1);
+                break;
+        }
+    }
+
+protected:
+    // Focus coming in by the keyboard or the program puts Qt's current
+    // cell on the first row, as the tree view does; the keys themselves go
+    // to the model.
+    QModelIndex moveCursor(CursorAction, Qt::KeyboardModifiers) override {
+        if (currentIndex().isValid() || rows() == 0) return currentIndex();
+        for (int v = 0; v < header_->count(); ++v)
+            if (!header_->isSectionHidden(header_->logicalIndex(v)))
+                return model()->index(0, header_->logicalIndex(v), rootIndex());
+        return {};
+    }
+    int horizontalOffset() const override { return horizontalScrollBar()->value(); }
+    int verticalOffset() const override { return top() * rowHeight_; }
+    bool isIndexHidden(const QModelIndex& index) const override { return header_->isSectionHidden(index.column()); }
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags flags) override {
+        const QRect r = rect.normalized();
+        const QModelIndex from = indexAt(r.topLeft()), to = indexAt(r.bottomRight());
+        if (!from.isValid() || !to.isValid()) return;
+        const int last = std::max(0, model()->columnCount(rootIndex()) - 1);
+        selectionModel()->select(QItemSelection(model()->index(std::min(from.row(), to.row()), 0, rootIndex()),
+                                                model()->index(std::max(from.row(), to.row()), last, rootIndex())),
+                                 flags);
+    }
+    // The rows of the selection in sight.
+    QRegion visualRegionForSelection(const QItemSelection& selection) const override {
+        QRegion region;
+        const int first = top(), last = top() + rowsInSight();
+        for (const QItemSelectionRange& range : selection) {
+            const int from = std::max(range.top(), first), to = std::min(range.bottom(), last);
+            if (from <= to)
+                region += QRect(0, (from - first) * rowHeight_, viewport()->width(), (to - from + 1) * rowHeight_);
+        }
+        return region;
+    }
+    void updateGeometries() override {
+        if (placing_) return;
+        placing_ = true;
+        const int headerHeight = header_->isHidden() ? 0 : header_->sizeHint().height();
+        setViewportMargins(0, headerHeight, 0, 0);
+        const QRect place = viewport()->geometry();
+        header_->setGeometry(place.left(), place.top() - headerHeight, place.width(), headerHeight);
+        QMetaObject::invokeMethod(header_, "updateGeometries");
+        // Scrolled by rows: the top row's number, up to the last one that
+        // leaves the rows in sight full.
+        const int shown = rows() > 0 ? std::max(1, viewport()->height() / rowHeight_) : 0;
+        verticalScrollBar()->setRange(0, std::max(0, rows() - shown));
+        verticalScrollBar()->setPageStep(std::max(1, shown));
+        verticalScrollBar()->setSingleStep(1);
+        // Sideways by pixels, a step a fair part of the columns in sight.
+        const int width = viewport()->width();
+        int columnsInSight = 0;
+        for (int v = header_->count() - 1, used = 0; v >= 0; --v) {
+            used += header_->sectionSize(header_->logicalIndex(v));
+            if (used > width) break;
+            ++columnsInSight;
+        }
+        horizontalScrollBar()->setRange(0, std::max(0, header_->length() - width));
+        horizontalScrollBar()->setPageStep(width);
+        horizontalScrollBar()->setSingleStep(std::max(width / (columnsInSight + 1), 2));
+        placing_ = false;
+        QAbstractItemView::updateGeometries();
+    }
+    void scrollContentsBy(int dx, int) override {
+        if (dx) header_->setOffset(horizontalScrollBar()->value());
+        viewport()->update();
+    }
+    bool viewportEvent(QEvent* e) override {
+        switch (e->type()) {
+            case QEvent::HoverEnter:
+            case QEvent::HoverMove:
+                hover(indexAt(static_cast<QHoverEvent*>(e)->position().toPoint()).row());
+                break;
+            case QEvent::HoverLeave:
+                hover(-1);
+                break;
+            default:
+                break;
+        }
+        return QAbstractItemView::viewportEvent(e);
+    }
+    void paintEvent(QPaintEvent* e) override {
+        if (!model()) return;
+        QPainter painter(viewport());
+        QStyleOptionViewItem base;
+        initViewItemOption(&base);
+        base.showDecorationSelected = true;  // whole rows are selected
+        const QRect area = e->rect();
+        const int first = std::max(0, top() + area.top() / rowHeight_);
+        const int last = std::min(rows() - 1, top() + area.bottom() / rowHeight_);
+        const QModelIndex current = currentIndex();
+        const bool focus = hasFocus() && current.isValid();
+        // The columns shown, left to right, with where each stands among them.
+        std::vector<std::pair<int, QStyleOptionViewItem::ViewItemPosition>> columns;
+        for (int v = 0; v < header_->count(); ++v) {
+            const int c = header_->logicalIndex(v);
+            if (!header_->isSectionHidden(c)) columns.emplace_back(c, QStyleOptionViewItem::Middle);
+        }
+        if (columns.size() == 1) columns.front().second = QStyleOptionViewItem::OnlyOne;
+        if (columns.size() > 1) {
+            columns.front().second = QStyleOptionViewItem::Beginning;
+            columns.back().second = QStyleOptionViewItem::End;
+        }
+        for (int row = first; row <= last; ++row) {
+            const int y = (row - top()) * rowHeight_;
+            for (const auto& [column, position] : columns) {
+                const QRect cell(header_->sectionViewportPosition(column), y, header_->sectionSize(column), rowHeight_);
+                if (cell.right() < area.left() || cell.left() > area.right()) continue;
+                const QModelIndex index = model()->index(row, column, rootIndex());
+                QStyleOptionViewItem option = base;
+                option.rect = cell;
+                option.viewItemPosition = position;
+                if (selectionModel()->isSelected(index)) option.state |= QStyle::State_Selected;
+                if (focus && index == current) option.state |= QStyle::State_HasFocus;
+                option.state.setFlag(QStyle::State_MouseOver, row == hoverRow_);
+                if (base.state & QStyle::State_Enabled) {
+                    QPalette::ColorGroup group = QPalette::Inactive;
+                    if (!(index.flags() & Qt::ItemIsEnabled)) {
+                        option.state &= ~QStyle::State_Enabled;
+                        group = QPalette::Disabled;
+                    } else if (option.state & QStyle::State_Active) {
+                        group = QPalette::Active;
+                    }
+                    option.palette.setCurrentColorGroup(group);
+                }
+                // The row's own background (the style's), then the cell.
+                QStyleOptionViewItem panel = option;
+                panel.state &= ~QStyle::State_Selected;
+                style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &panel, &painter, this);
+                itemDelegateForIndex(index)->paint(&painter, option, index);
+            }
+        }
+    }
+
+private:
+    int rows() const { return model() ? model()->rowCount(rootIndex()) : 0; }
+    int top() const { return verticalScrollBar()->value(); }
+    int rowsInSight() const { return std::max(1, viewport()->height() / rowHeight_); }
+    void hover(int row) {
+        if (row == hoverRow_) return;
+        for (int r : {hoverRow_, row})
+            if (r >= 0) viewport()->update(0, (r - top()) * rowHeight_, viewport()->width(), rowHeight_);
+        hoverRow_ = row;
+    }
+
+    QHeaderView* header_;
+    int rowHeight_ = 16;
+    int hoverRow_ = -1;
+    bool placing_ = false;
+};
+
 class ListViewView : public View {
 public:
     ListViewView(HWND hwnd, QWidget* parent)
-        : View(hwnd, Kind::ListView), tree_(new FocusMarkedList<QTreeView>(parent)), rows_(new ListViewRows(hwnd)) {
-        widget_ = tree_;
-        rows_->setParent(tree_);
-        tree_->setModel(rows_);
-        new ElidedTextTips(tree_);
-        tree_->setRootIsDecorated(false);
-        tree_->setUniformRowHeights(true);
-        tree_->setItemsExpandable(false);
-        tree_->setSelectionMode(QAbstractItemView::MultiSelection);
-        tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
-        tree_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-        tree_->header()->setStretchLastSection(false);
-        tree_->header()->setSectionsClickable(true);
-        tree_->header()->setSectionResizeMode(QHeaderView::Fixed);
-        QObject::connect(tree_->verticalScrollBar(), &QScrollBar::valueChanged, tree_, [this](int top) {
+        : View(hwnd, Kind::ListView),
+          view_(new FocusMarkedList<ReportRowsView>(parent)),
+          rows_(new ListViewRows(hwnd)) {
+        widget_ = view_;
+        rows_->setParent(view_);
+        view_->setModel(rows_);
+        new ElidedTextTips(view_);
+        view_->setSelectionMode(QAbstractItemView::MultiSelection);
+        view_->header()->setStretchLastSection(false);
+        view_->header()->setSectionsClickable(true);
+        view_->header()->setSectionResizeMode(QHeaderView::Fixed);
+        QObject::connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, view_, [this](int top) {
             if (refreshing_ || !IsWindow(hwnd_)) return;
             auto modelTop = static_cast<int>(send(hwnd_, LVM_GETTOPINDEX));
             if (modelTop != top) send(hwnd_, LVM_SCROLL, 0, static_cast<LPARAM>((top - modelTop) * rowHeight()));
         });
     }
     bool mapMouse(QWidget* child, QPoint pos, HWND* target, POINT* point, bool press) override {
-        if (insideScrollBar(child, tree_)) return false;
-        if (child == tree_->header() || child == tree_->header()->viewport()) {
+        if (insideScrollBar(child, view_)) return false;
+        if (child == view_->header() || child == view_->header()->viewport()) {
             auto header = reinterpret_cast<HWND>(send(hwnd_, LVM_GETHEADER));
-            int section = tree_->header()->logicalIndexAt(pos.x());
+            int section = view_->header()->logicalIndexAt(pos.x());
             if (!header || section < 0) return false;
             int x = 2;
             for (int c = 0; c < section; ++c)
@@ -143,8 +379,8 @@ public:
             return true;
         }
         *target = hwnd_;
-        QPoint at = child == tree_->viewport() ? pos : tree_->viewport()->mapFrom(child, pos);
-        QModelIndex index = tree_->indexAt(at);
+        QPoint at = child == view_->viewport() ? pos : view_->viewport()->mapFrom(child, pos);
+        QModelIndex index = view_->indexAt(at);
         if (!index.isValid()) {
             // Below the rows in Qt: below them in the model too.
             *point = clientPoint(*this, child, pos);
@@ -167,16 +403,23 @@ public:
         *point = POINT{x, (r.top + r.bottom) / 2};
         return true;
     }
-    // Rows and selection wait for the end of a long run: each change of the
-    // rows has Qt lay every row out again.
+    // Rows and selection wait for the end of a long run: at every pause of
+    // it, a change of the rows would have the rows in sight painted again,
+    // and one of the selection the model asked for each row's state.
     unsigned heldWhileBusy() const override { return plat::ui::Contents | plat::ui::Selection; }
     void refresh(unsigned changes) override {
         refreshing_ = true;
-        if (changes & (plat::ui::Contents | plat::ui::Style | plat::ui::Font)) rebuild();
-        if (changes & (plat::ui::Contents | plat::ui::Selection)) followSelection();
+        // The model's selection changes only with a notice of it: after a
+        // reset, which clears Qt's, it is what Qt showed before.
+        bool selection = (changes & plat::ui::Selection) != 0;
+        if (changes & (plat::ui::Contents | plat::ui::Style | plat::ui::Font)) {
+            selection = selection || selectedCount_ > 0;
+            rebuild();
+        }
+        if (selection) followSelection();
         if (changes & (plat::ui::Contents | plat::ui::Geometry)) {
             auto top = static_cast<int>(send(hwnd_, LVM_GETTOPINDEX));
-            if (tree_->verticalScrollBar()->value() != top) tree_->verticalScrollBar()->setValue(top);
+            if (view_->verticalScrollBar()->value() != top) view_->verticalScrollBar()->setValue(top);
         }
         refreshing_ = false;
     }
@@ -192,7 +435,7 @@ private:
     void rebuild() {
         auto header = reinterpret_cast<HWND>(send(hwnd_, LVM_GETHEADER));
         int columns = header ? static_cast<int>(send(header, HDM_GETITEMCOUNT)) : 0;
-        tree_->setHeaderHidden((styleOf(hwnd_) & LVS_NOCOLUMNHEADER) != 0);
+        view_->setHeaderShown((styleOf(hwnd_) & LVS_NOCOLUMNHEADER) == 0);
         ListViewRows::Layout layout;
         std::vector<int> widths;
         for (int c = 0; c < columns; ++c) {
@@ -211,17 +454,19 @@ private:
         layout.rows = static_cast<int>(send(hwnd_, LVM_GETITEMCOUNT));
         layout.rowHeight = rowHeight();
         layout.images = reinterpret_cast<HIMAGELIST>(send(hwnd_, LVM_GETIMAGELIST, LVSIL_SMALL));
-        if (QSize size = imageSize(layout.images); size.isValid()) tree_->setIconSize(size);
+        if (QSize size = imageSize(layout.images); size.isValid()) view_->setIconSize(size);
+        view_->setRowHeight(layout.rowHeight);
         rows_->reset(std::move(layout));
-        for (size_t c = 0; c < widths.size(); ++c) tree_->setColumnWidth(static_cast<int>(c), widths[c]);
-        selected_.assign(static_cast<size_t>(rows_->rowCount({})), 0);  // a reset clears Qt's selection
+        for (size_t c = 0; c < widths.size(); ++c) view_->header()->resizeSection(static_cast<int>(c), widths[c]);
+        selected_.clear();  // a reset clears Qt's selection
         selectedCount_ = 0;
     }
     // Qt's selection follows the model's, row by row where they differ; a
     // list with nothing selected on either side costs nothing to follow.
     void followSelection() {
-        auto rows = static_cast<int>(selected_.size());
         if (send(hwnd_, LVM_GETSELECTEDCOUNT) == 0 && selectedCount_ == 0) return;
+        const int rows = rows_->rowCount({});
+        selected_.resize(static_cast<size_t>(rows), 0);
         QItemSelection on, off;
         const int last = std::max(0, rows_->columnCount({}) - 1);
         // Runs of rows that changed the same way go to Qt as one range each.
@@ -247,13 +492,13 @@ private:
             selectedCount_ += now ? 1 : -1;
         }
         endRun(rows);
-        if (!off.isEmpty()) tree_->selectionModel()->select(off, QItemSelectionModel::Deselect);
-        if (!on.isEmpty()) tree_->selectionModel()->select(on, QItemSelectionModel::Select);
+        if (!off.isEmpty()) view_->selectionModel()->select(off, QItemSelectionModel::Deselect);
+        if (!on.isEmpty()) view_->selectionModel()->select(on, QItemSelectionModel::Select);
     }
 
-    QTreeView* tree_;
+    ReportRowsView* view_;
     ListViewRows* rows_;
-    std::vector<char> selected_;  // by row, as Qt shows it
+    std::vector<char> selected_;  // by row, as Qt shows it; empty until a row is selected
     long selectedCount_ = 0;
     bool refreshing_ = false;
 };

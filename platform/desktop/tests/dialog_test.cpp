@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
@@ -24,7 +25,6 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
-#include <QTreeView>
 #include <filesystem>
 #include <functional>
 
@@ -52,6 +52,33 @@ struct CitiesDialog : ::testing::Test {
         GetDlgItemText(dlg, id, buf, sizeof buf);
         return buf;
     }
+    // The list view's one column "Order", and its rows `from` up to `to`,
+    // each showing its number.
+    HWND orderList() const {
+        HWND list = item(1200);
+        LVCOLUMN col{};
+        col.mask = LVCF_TEXT | LVCF_WIDTH;
+        col.cx = 90;
+        col.pszText = const_cast<char*>("Order");
+        SendMessage(list, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&col));
+        return list;
+    }
+    static void addOrders(HWND list, int from, int to) {
+        for (int r = from; r < to; ++r) {
+            std::string order = std::to_string(r);
+            LVITEM it{};
+            it.mask = LVIF_TEXT;
+            it.iItem = r;
+            it.pszText = order.data();
+            SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&it));
+        }
+    }
+    static void selectRow(HWND list, int row) {
+        LVITEM st{};
+        st.stateMask = LVIS_SELECTED;
+        st.state = LVIS_SELECTED;
+        SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&st));
+    }
 };
 
 }  // namespace
@@ -62,7 +89,7 @@ TEST_F(CitiesDialog, ShowsEachControlAsAWidgetWhereTheModelPlacedIt) {
     EXPECT_NE(screen.widgetAs<QComboBox>(item(1010)), nullptr);
     EXPECT_NE(screen.widgetAs<QListWidget>(item(1061)), nullptr);
     EXPECT_NE(screen.widgetAs<QCheckBox>(item(1070)), nullptr);
-    EXPECT_NE(screen.widgetAs<QTreeView>(item(1200)), nullptr);
+    EXPECT_NE(screen.widgetAs<QAbstractItemView>(item(1200)), nullptr);
     auto* edit = screen.widgetAs<QLineEdit>(item(1060));
     ASSERT_NE(edit, nullptr);
     // 50, 25, 100 x 12 dialog units in the dialog font.
@@ -257,12 +284,13 @@ TEST_F(CitiesDialog, TabsAndListViewColumnsAndRowsFollowTheModelAndTakeClicks) {
     EXPECT_EQ(bar->currentIndex(), 1);
 
     // The row under the mouse is selected in the model, and the widget follows.
-    auto* tree = screen.widgetAs<QTreeView>(list);
+    auto* tree = screen.widgetAs<QAbstractItemView>(list);
     screen.clickAt(tree->viewport(), tree->visualRect(tree->model()->index(1, 0)).center());
     EXPECT_EQ(SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1);
     EXPECT_TRUE(tree->selectionModel()->isRowSelected(1, {}));
     spy::log().clear();
-    QHeaderView* header = tree->header();
+    auto* header = tree->findChild<QHeaderView*>();
+    ASSERT_NE(header, nullptr);
     screen.clickAt(header->viewport(), QPoint(header->sectionPosition(1) + 5, header->height() / 2));
     EXPECT_EQ(spy::only("notify 1200/" + std::to_string(static_cast<int>(LVN_COLUMNCLICK))).size(), 1u);
 }
@@ -298,7 +326,7 @@ TEST_F(CitiesDialog, AListViewShowsTheModelsRowsAndSelectionAsTheyChange) {
     EXPECT_EQ(shown[2999], (QStringList{"2999", "n2999"}));
     EXPECT_EQ(shown[2500][1].toStdString(), longNote);
 
-    auto* tree = screen.widgetAs<QTreeView>(list);
+    auto* tree = screen.widgetAs<QAbstractItemView>(list);
     ASSERT_NE(tree, nullptr);
     auto select = [&](int row, bool on) {
         LVITEM st{};
@@ -335,41 +363,24 @@ TEST_F(CitiesDialog, AListViewShowsTheModelsRowsAndSelectionAsTheyChange) {
 }
 
 // A list in sight filled by a long run, which lets the desktop paint every
-// few rows (as the engine's watch does): Qt lays its rows out once, when the
+// few rows (as the engine's watch does): Qt takes its rows once, when the
 // run is over, not all of them again at every pause; rows and selection
 // then are the model's.
 TEST_F(CitiesDialog, AListViewFilledDuringALongRunIsLaidOutOnceAfterIt) {
-    HWND list = item(1200);
-    LVCOLUMN col{};
-    col.mask = LVCF_TEXT | LVCF_WIDTH;
-    col.cx = 90;
-    col.pszText = const_cast<char*>("Order");
-    SendMessage(list, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&col));
+    HWND list = orderList();
     screen.settle();
-    auto* tree = screen.widgetAs<QTreeView>(list);
+    auto* tree = screen.widgetAs<QAbstractItemView>(list);
     ASSERT_NE(tree, nullptr);
     ASSERT_TRUE(tree->isVisible());
-    // Every reset of Qt's model lays out each of its rows again.
+    // At every reset of its model Qt takes each of its rows again.
     long rowsLaidOut = 0;
     QObject::connect(tree->model(), &QAbstractItemModel::modelReset, tree,
                      [&] { rowsLaidOut += tree->model()->rowCount(); });
 
     const int batches = 50, perBatch = 100, count = batches * perBatch;
     for (int b = 0; b < batches; ++b) {
-        for (int r = b * perBatch; r < (b + 1) * perBatch; ++r) {
-            std::string order = std::to_string(r);
-            LVITEM it{};
-            it.mask = LVIF_TEXT;
-            it.iItem = r;
-            it.pszText = order.data();
-            SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&it));
-        }
-        if (b == 10) {
-            LVITEM st{};
-            st.stateMask = LVIS_SELECTED;
-            st.state = LVIS_SELECTED;
-            SendMessage(list, LVM_SETITEMSTATE, 7, reinterpret_cast<LPARAM>(&st));
-        }
+        addOrders(list, b * perBatch, (b + 1) * perBatch);
+        if (b == 10) selectRow(list, 7);
         plat::ui::pumpWhileBusy(nullptr);
     }
     screen.settle();
@@ -380,6 +391,60 @@ TEST_F(CitiesDialog, AListViewFilledDuringALongRunIsLaidOutOnceAfterIt) {
     const QModelIndexList selected = tree->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.front().row(), 7);
+}
+
+// A list scrolled down with a row selected, to which a long run adds rows:
+// once the run is over it shows every row in order, still scrolled where it
+// was with the same row selected, the row at its top under the mouse is the
+// model's row there, and scrolled to its end its last row is in sight. A
+// change of its style keeps the selection it shows.
+TEST_F(CitiesDialog, AListViewKeepsItsPlaceAndSelectionWhileALongRunAddsRows) {
+    HWND list = orderList();
+    addOrders(list, 0, 200);
+    RECT first{};
+    first.left = LVIR_BOUNDS;
+    SendMessage(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&first));
+    SendMessage(list, LVM_SCROLL, 0, 40 * (first.bottom - first.top));
+    selectRow(list, 120);
+    screen.settle();
+    auto* view = screen.widgetAs<QAbstractItemView>(list);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->verticalScrollBar()->value(), 40);
+    auto qtSelected = [&] {
+        std::vector<int> rows;
+        for (const QModelIndex& i : view->selectionModel()->selectedRows()) rows.push_back(i.row());
+        return rows;
+    };
+
+    const int count = 4200;
+    for (int from = 200; from < count; from += 100) {
+        addOrders(list, from, from + 100);
+        plat::ui::pumpWhileBusy(nullptr);
+    }
+    screen.settle();
+    const std::vector<QStringList> shown = screen.rows(list);
+    ASSERT_EQ(shown.size(), static_cast<size_t>(count));
+    for (int r = 0; r < count; ++r) ASSERT_EQ(shown[static_cast<size_t>(r)], QStringList{QString::number(r)}) << r;
+    EXPECT_EQ(SendMessage(list, LVM_GETTOPINDEX, 0, 0), 40);
+    EXPECT_EQ(view->verticalScrollBar()->value(), 40);
+    EXPECT_EQ(qtSelected(), std::vector<int>{120});
+
+    const QModelIndex top = view->indexAt(QPoint(5, 2));
+    EXPECT_EQ(top.row(), 40);
+    screen.clickAt(view->viewport(), view->visualRect(top).center());
+    EXPECT_EQ(SendMessage(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 40);
+    EXPECT_EQ(qtSelected(), std::vector<int>{40});
+
+    SetWindowLongPtr(list, GWL_STYLE, GetWindowLongPtr(list, GWL_STYLE) | LVS_NOCOLUMNHEADER);
+    screen.settle();
+    EXPECT_EQ(qtSelected(), std::vector<int>{40});
+
+    SendMessage(list, LVM_ENSUREVISIBLE, count - 1, FALSE);
+    screen.settle();
+    EXPECT_EQ(view->verticalScrollBar()->value(), SendMessage(list, LVM_GETTOPINDEX, 0, 0));
+    const QRect last = view->visualRect(view->model()->index(count - 1, 0));
+    EXPECT_TRUE(view->viewport()->rect().contains(last)) << last.y() << " in " << view->viewport()->height();
+    EXPECT_EQ(view->indexAt(last.center()).row(), count - 1);
 }
 
 TEST_F(CitiesDialog, AModelMessageBoxIsAQtMessageBoxWhoseButtonAnswersTheModel) {

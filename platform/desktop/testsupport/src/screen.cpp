@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,7 +24,6 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolTip>
-#include <QTreeView>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -304,7 +304,7 @@ QStringList Screen::items(HWND hwnd) {
         for (int i = 0; i < l->count(); ++i) out << l->item(i)->text();
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         for (int i = 0; i < c->count(); ++i) out << c->itemText(i);
-    } else if (auto* t = qobject_cast<QTreeView*>(w); t && t->model()) {
+    } else if (auto* t = qobject_cast<QAbstractItemView*>(w); t && t->model()) {
         for (int i = 0; i < t->model()->rowCount(); ++i) out << t->model()->index(i, 0).data().toString();
     } else if (w) {
         if (auto* bar = w->findChild<QTabBar*>())
@@ -315,7 +315,7 @@ QStringList Screen::items(HWND hwnd) {
 
 std::vector<QStringList> Screen::rows(HWND hwnd) {
     std::vector<QStringList> out;
-    if (auto* t = qobject_cast<QTreeView*>(widget(hwnd)); t && t->model()) {
+    if (auto* t = qobject_cast<QAbstractItemView*>(widget(hwnd)); t && t->model()) {
         const QAbstractItemModel* m = t->model();
         for (int i = 0; i < m->rowCount(); ++i) {
             QStringList row;
@@ -328,7 +328,7 @@ std::vector<QStringList> Screen::rows(HWND hwnd) {
 
 QStringList Screen::columns(HWND hwnd) {
     QStringList out;
-    if (auto* t = qobject_cast<QTreeView*>(widget(hwnd)); t && t->model())
+    if (auto* t = qobject_cast<QAbstractItemView*>(widget(hwnd)); t && t->model())
         for (int c = 0; c < t->model()->columnCount(); ++c) out << t->model()->headerData(c, Qt::Horizontal).toString();
     return out;
 }
