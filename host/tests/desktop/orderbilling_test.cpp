@@ -18,15 +18,20 @@ using hosttest::HostOnScreen;
 
 namespace orderbillingscreen {
 
+// The date selector on screen, or null.
+HWND dateSelector() {
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        char text[64] = {};
+        GetWindowText(w, text, sizeof text);
+        if (IsWindowVisible(w) && std::string(text) == "Select a Date") return w;
+    }
+    return nullptr;
+}
+
 // A click on a day of the date selector's calendar (January 2026 on view).
 void pickDay(HostOnScreen& host, HWND button, int day) {
     host.screen.click(button);
-    HWND selector = nullptr;
-    for (HWND w = GetTopWindow(nullptr); w && !selector; w = GetWindow(w, GW_HWNDNEXT)) {
-        char text[64] = {};
-        GetWindowText(w, text, sizeof text);
-        if (IsWindowVisible(w) && std::string(text) == "Select a Date") selector = w;
-    }
+    const HWND selector = dateSelector();
     ASSERT_NE(selector, nullptr);
     auto* calendar = host.screen.widgetAs<QCalendarWidget>(GetDlgItem(selector, 1032));
     ASSERT_NE(calendar, nullptr);
@@ -120,12 +125,7 @@ TEST(OrderBillingOnScreen, TheDateSelectorTakesTheArrowKeysPageUpAndEnter) {
     ASSERT_NE(dialogs.createBilling(), nullptr);
     const HWND billing = dialogs.createBilling()->GetSafeHwnd();
     host.screen.click(GetDlgItem(billing, bookpageCreateOrderBilling::kPickStart));
-    HWND selector = nullptr;
-    for (HWND w = GetTopWindow(nullptr); w && !selector; w = GetWindow(w, GW_HWNDNEXT)) {
-        char text[64] = {};
-        GetWindowText(w, text, sizeof text);
-        if (IsWindowVisible(w) && std::string(text) == "Select a Date") selector = w;
-    }
+    const HWND selector = orderbillingscreen::dateSelector();
     ASSERT_NE(selector, nullptr);
     EXPECT_EQ(GetFocus(), GetDlgItem(selector, 1032));
     for (Qt::Key key : {Qt::Key_Down, Qt::Key_Right, Qt::Key_PageUp, Qt::Key_Up}) host.screen.key(key);

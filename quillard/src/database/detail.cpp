@@ -252,13 +252,15 @@ void FillFacts::readInventories(const std::set<LONG>& ids) {
         std::string("select a.inventoryID, ") + kInventoryRowColumns + " from inventory a where a.inventoryID in ( ";
     readInto(d_, inventories_, select, ids, [](const Cells& row) { return inventoryRowOf(row, 1); });
     std::set<LONG> leases, holdings;
-    for (LONG id : ids)
-        if (const auto at = inventories_.find(id); plat::db::runBeat() && at != inventories_.end() && at->second) {
+    for (LONG id : ids) {
+        plat::db::runBeat();
+        if (const auto at = inventories_.find(id); at != inventories_.end() && at->second) {
             if (at->second->waterleaseID.value_or(-1) > 0)
                 leases.insert(*at->second->waterleaseID);
             else
                 holdings.insert(at->second->watertypeuserID.value_or(-1));
         }
+    }
     readLeases(leases);
     readHoldings(holdings);
 }
