@@ -412,8 +412,10 @@ LONG bookRichEdit::keptFrom(LONG start, LONG next) const {
             const size_t lineEnd = m_printedText.find_last_of("\r\f", static_cast<size_t>(next - 1));
             to = lineEnd == std::string::npos ? 0 : static_cast<LONG>(lineEnd + 1);
         } else {
-            // The last kept text that begins at or before the break.
-            auto k = std::upper_bound(m_kept.begin(), m_kept.end(), next,
+            // The last kept text that begins at or before the first text
+            // after the break: a break in the blank lines before kept text
+            // parts it from its line too.
+            auto k = std::upper_bound(m_kept.begin(), m_kept.end(), contentFrom(next),
                                       [](LONG at, const Heading& h) { return at < h.start; });
             if (k != m_kept.begin() && headingStands(*--k)) {
                 const size_t last = m_printedText.find_last_not_of(" \r\n\f", static_cast<size_t>(k->end - 1));

@@ -126,6 +126,7 @@ void quillardbookReport::MfcSQLSupplyTotalsVol(LONG* row, int kind) {
     text += "\r\n";
 
     if (e.pOutputEdit) e.pOutputEdit->outputAppend(CString(text), FALSE);
-    if (e.pOutputRichEdit) e.pOutputRichEdit->outputAppendBold(CString(text), FALSE);
+    // On a printed page they stay with the last row they sum.
+    if (e.pOutputRichEdit) e.pOutputRichEdit->outputAppendTotals(CString(text), sub ? FALSE : TRUE);
     if (row && *row >= 0) ++*row;
 }
