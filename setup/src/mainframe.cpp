@@ -1,3 +1,5 @@
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <initializer_list>
 
@@ -45,9 +47,34 @@ int CSetupApp::getProfileInt(const char* key, int dflt) { return key ? BrastowAp
 // ---------------------------------------------------------------- the frame
 
 namespace {
-constexpr int kStatusId = 0xE801;
 constexpr int kStatusHeight = 20;
 CSetupApp theApp;
+
+// The indicator panes, left to right after the message pane.
+struct Indicator {
+    int id;
+    UINT key;
+    const char* text;
+};
+constexpr Indicator kIndicators[] = {
+    {kPaneCaps, VK_CAPITAL, "CAP"},
+    {kPaneNum, VK_NUMLOCK, "NUM"},
+    {kPaneScrl, VK_SCROLL, "SCRL"},
+};
+
+HWND makePane(HWND bar, int id, const char* text, DWORD align) {
+    return CreateWindowEx(0, "Static", text, WS_CHILD | WS_VISIBLE | SS_SUNKEN | align, 0, 0, 0, 0, bar,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+}
+
+// An indicator is as wide as its text in the bar's font, with room for its border.
+int paneWidth(HWND pane, const char* text) {
+    SIZE extent{};
+    HDC dc = GetDC(pane);
+    const BOOL measured = dc && GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &extent);
+    if (dc) ReleaseDC(pane, dc);
+    return (measured ? extent.cx : 8 * static_cast<int>(std::strlen(text))) + 12;
+}
 
 struct MenuItem {
     UINT id;
@@ -96,9 +123,7 @@ CMainFrame::~CMainFrame() {
 bool CMainFrame::create() {
     if (!Create(nullptr, "Vantorel Setup", WS_OVERLAPPEDWINDOW, RECT{0, 0, 800, 600}, nullptr, buildMenu()))
         return false;
-    m_hStatusBar = CreateWindowEx(0, "Static", "Ready", WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 0, 0, m_hWnd,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusId)), nullptr, nullptr);
-    if (!m_hStatusBar) return false;
+    if (!createStatusBar()) return false;
     SetWindowText(m_bClient ? "Vantorel Client Setup" : "Vantorel Setup");
     OnFileSetup();
     layout();
@@ -114,12 +139,51 @@ void CMainFrame::OnFileSetup() {
                                        SettingsDlgProc, reinterpret_cast<LPARAM>(this));
 }
 
-// The settings dialog takes the client area above the status strip.
+bool CMainFrame::createStatusBar() {
+    m_hStatusBar = CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE | SS_LEFT, 0, 0, 0, 0, m_hWnd,
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kStatusBar)), nullptr, nullptr);
+    if (!m_hStatusBar || !makePane(m_hStatusBar, kPaneMessage, "Ready", SS_LEFT)) return false;
+    for (const Indicator& i : kIndicators)
+        if (!makePane(m_hStatusBar, i.id, "", SS_CENTER)) return false;
+    UpdateIndicators();
+    return true;
+}
+
+void CMainFrame::UpdateIndicators() {
+    if (!m_hStatusBar) return;
+    for (const Indicator& i : kIndicators) {
+        HWND pane = ::GetDlgItem(m_hStatusBar, i.id);
+        const char* shown = (GetKeyState(static_cast<int>(i.key)) & 1) ? i.text : "";
+        char now[8] = {};
+        ::GetWindowText(pane, now, sizeof now);
+        if (pane && std::strcmp(now, shown) != 0) ::SetWindowText(pane, shown);
+    }
+}
+
+BOOL CMainFrame::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN) UpdateIndicators();
+    return CFrameWnd::PreTranslateMessage(msg);
+}
+
+// The status bar at the bottom: the message pane takes what the indicators
+// leave. The settings dialog takes the client area above it.
 void CMainFrame::layout() {
     RECT rc{};
     ::GetClientRect(m_hWnd, &rc);
     int statusTop = rc.bottom > kStatusHeight ? rc.bottom - kStatusHeight : 0;
-    if (m_hStatusBar) ::MoveWindow(m_hStatusBar, 0, statusTop, rc.right, rc.bottom - statusTop, TRUE);
+    if (m_hStatusBar) {
+        const int height = rc.bottom - statusTop;
+        ::MoveWindow(m_hStatusBar, 0, statusTop, rc.right, height, TRUE);
+        int right = rc.right;
+        for (auto it = std::rbegin(kIndicators); it != std::rend(kIndicators); ++it) {
+            const Indicator& i = *it;
+            HWND pane = ::GetDlgItem(m_hStatusBar, i.id);
+            const int width = paneWidth(pane, i.text);
+            right = right > width ? right - width : 0;
+            ::MoveWindow(pane, right, 0, width, height, TRUE);
+        }
+        ::MoveWindow(::GetDlgItem(m_hStatusBar, kPaneMessage), 0, 0, right, height, TRUE);
+    }
     if (m_hDlgSettings) {
         ::MoveWindow(m_hDlgSettings, 0, 0, rc.right, statusTop, TRUE);
         ::ShowWindow(m_hDlgSettings, SW_SHOW);

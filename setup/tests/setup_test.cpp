@@ -85,6 +85,60 @@ TEST_F(Setup, TheFrameComesUpWithItsMenuAndTheSettingsDialog) {
     EXPECT_TRUE(desk.boxes().empty());
 }
 
+TEST_F(Setup, TheStatusBarShowsReadyAndALightForEachLockThatIsOn) {
+    start();
+    ASSERT_NE(frame->m_hStatusBar, nullptr);
+    EXPECT_EQ(GetDlgCtrlID(frame->m_hStatusBar), setup::kStatusBar);
+    const Dialog bar = desk.dialog(frame->m_hStatusBar);
+    EXPECT_EQ(bar.text(setup::kPaneMessage), "Ready");
+
+    // Along the frame's bottom: the message pane, then CAP, NUM and SCRL to the end.
+    const auto place = [&](HWND w) {
+        RECT r{};
+        GetWindowRect(w, &r);
+        MapWindowPoints(nullptr, frame->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    RECT client{};
+    GetClientRect(frame->m_hWnd, &client);
+    const RECT whole = place(frame->m_hStatusBar);
+    EXPECT_EQ(whole.bottom, client.bottom);
+    EXPECT_EQ(whole.right - whole.left, client.right);
+    LONG left = whole.left;
+    for (int id : {setup::kPaneMessage, setup::kPaneCaps, setup::kPaneNum, setup::kPaneScrl}) {
+        const RECT pane = place(bar.control(id));
+        EXPECT_EQ(pane.left, left) << id;
+        EXPECT_GT(pane.right - pane.left, 20) << id;
+        EXPECT_EQ(pane.bottom, whole.bottom) << id;
+        left = pane.right;
+    }
+    EXPECT_EQ(left, whole.right);
+
+    // Each lock key turns its light over, whichever order they come in.
+    struct Press {
+        UINT key;
+        const char *caps, *num, *scroll;
+    } presses[] = {
+        {0, "", "", ""},
+        {VK_CAPITAL, "CAP", "", ""},
+        {'A', "CAP", "", ""},
+        {VK_SCROLL, "CAP", "", "SCRL"},
+        {VK_NUMLOCK, "CAP", "NUM", "SCRL"},
+        {VK_CAPITAL, "", "NUM", "SCRL"},
+        {VK_SCROLL, "", "NUM", ""},
+        {VK_NUMLOCK, "", "", ""},
+    };
+    Dialog d = settings();
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.key);
+        if (p.key) d.key(ctl::Company, p.key);
+        EXPECT_EQ(bar.text(setup::kPaneCaps), p.caps);
+        EXPECT_EQ(bar.text(setup::kPaneNum), p.num);
+        EXPECT_EQ(bar.text(setup::kPaneScrl), p.scroll);
+        EXPECT_EQ(bar.text(setup::kPaneMessage), "Ready");
+    }
+}
+
 TEST_F(Setup, StartsInTheSetupMediasRootWhenRunFromIt) {
     std::string media = driveFolder("cd");
     writeDrives("E=cdrom," + media + "\n");

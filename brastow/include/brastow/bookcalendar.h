@@ -28,6 +28,10 @@ public:
     // The time itself when its day has that weekday, else the latest earlier
     // day with it at 00:00:00.
     static CTime bookCalendarsBackToWaterWeekDayEnd(int day, CTime time);
+    // The seven days from the latest day on or before `base` with weekday
+    // `day` (outside 1 to 7: Sunday), 00:00:00 to 23:59:59; no setting read.
+    // Either pointer may be null.
+    static void bookCalendarsGetWeekOf(int day, CTime base, CTime* start, CTime* end);
 
     // The controls. Each takes the from-control and the to-control; a null
     // window is skipped. The Set operations write the matching period.

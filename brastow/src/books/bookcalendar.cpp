@@ -23,16 +23,8 @@ int weekDaySetting(const char* key) {
     return d >= 1 && d <= 7 ? static_cast<int>(d) : 1;
 }
 
-// The seven days from the latest day on or before `base` with weekday d.
-void sevenDaysFrom(const CTime& base, int d, CTime* start, CTime* end) {
-    int diff = d - base.GetDayOfWeek();
-    if (diff > 0) diff -= 7;
-    if (start) *start = dayAt(base, diff, 0, 0, 0);
-    if (end) *end = dayAt(base, diff + 6, 23, 59, 59);
-}
-
 void currentPeriod(const char* key, CTime* start, CTime* end) {
-    sevenDaysFrom(CTime::GetCurrentTime(), weekDaySetting(key), start, end);
+    bookCalendar::bookCalendarsGetWeekOf(weekDaySetting(key), CTime::GetCurrentTime(), start, end);
 }
 
 BOOL overlapsCurrent(const char* key, const CTime& a, const CTime& b) {
@@ -96,8 +88,16 @@ CTime bookCalendar::bookCalendarsBackToWaterWeekDayEnd(int day, CTime time) {
     return dayAt(time, -back, 0, 0, 0);
 }
 
+void bookCalendar::bookCalendarsGetWeekOf(int day, CTime base, CTime* start, CTime* end) {
+    if (day < 1 || day > 7) day = 1;
+    int diff = day - base.GetDayOfWeek();
+    if (diff > 0) diff -= 7;
+    if (start) *start = dayAt(base, diff, 0, 0, 0);
+    if (end) *end = dayAt(base, diff + 6, 23, 59, 59);
+}
+
 void bookCalendar::snapWeek(CTime base, CTime* start, CTime* end) {
-    sevenDaysFrom(base, weekDaySetting("WaterWeekDay"), start, end);
+    bookCalendarsGetWeekOf(weekDaySetting("WaterWeekDay"), base, start, end);
 }
 
 void bookCalendar::snapMonth(CTime base, CTime* start, CTime* end) {

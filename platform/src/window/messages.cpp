@@ -57,6 +57,7 @@ struct Queue {
     std::deque<MSG> input;
     std::deque<UINT> inputKeys;  // MK_CONTROL, MK_SHIFT, MK_ALT held with each input message
     UINT keys = 0;               // those of the input message taken last (GetKeyState)
+    UINT locks = 0;              // Caps Lock, Num Lock and Scroll Lock toggled on (lockBit)
     bool quit = false;
     int quitCode = 0;
     std::vector<Timer> timers;
@@ -71,6 +72,20 @@ struct Queue {
     UINT nextRegistered = UIM_FIRST_FREE;
     std::map<std::string, UINT> registered;
 };
+
+// The bit of a lock key in Queue::locks; 0 for any other key.
+UINT lockBit(WPARAM vk) {
+    switch (vk) {
+        case VK_CAPITAL:
+            return 1;
+        case VK_NUMLOCK:
+            return 2;
+        case VK_SCROLL:
+            return 4;
+        default:
+            return 0;
+    }
+}
 
 Queue& q() {
     static Queue* queue = new Queue;
@@ -182,6 +197,9 @@ bool peek(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags, bool allowQuit) {
                         auto keys = qq.inputKeys.begin() + (it - dq->begin());
                         qq.keys = *keys;
                         qq.inputKeys.erase(keys);
+                        // A lock key turns its lock over as its press is taken (not its repeats).
+                        const bool press = out->message == WM_KEYDOWN || out->message == WM_SYSKEYDOWN;
+                        if (press && !(out->lParam & 0x40000000)) qq.locks ^= lockBit(out->wParam);
                     }
                     if (remove) dq->erase(it);
                     break;
@@ -321,8 +339,10 @@ void forgetWindow(HWND hwnd) {
 
 using namespace plat::win;
 
-// Control, Shift and Alt as they were held when the input message taken last was made.
+// Control, Shift and Alt as they were held when the input message taken last
+// was made; for Caps Lock, Num Lock and Scroll Lock the low bit tells the lock on.
 SHORT GetKeyState(int vk) {
+    if (const UINT lock = lockBit(static_cast<WPARAM>(vk))) return (q().locks & lock) ? 1 : 0;
     UINT mask = vk == static_cast<int>(VK_CONTROL) ? MK_CONTROL
                 : vk == static_cast<int>(VK_SHIFT) ? MK_SHIFT
                 : vk == static_cast<int>(VK_MENU)  ? MK_ALT
@@ -781,6 +801,7 @@ void resetQueue() {
     qq.input.clear();
     qq.inputKeys.clear();
     qq.keys = 0;
+    qq.locks = 0;
     qq.quit = false;
     qq.timers.clear();
     qq.tracking.clear();

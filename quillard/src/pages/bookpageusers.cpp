@@ -318,7 +318,8 @@ BOOL bookpageUsers::selectCommand(HWND dialog, int id, int code) {
     }
 }
 
-// The typed text is the start of a last name (wildcards act as such); nothing
+// The typed text is read as every holder box reads it (the start of a last
+// name, then after a comma a first name; "%" and "_" match themselves); nothing
 // typed lists every user, once the user confirms it.
 void bookpageUsers::selectFind(HWND dialog) {
     const CString typed = fieldText(dialog, kSelectUsers, kFieldSize - 1);

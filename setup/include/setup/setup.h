@@ -26,6 +26,15 @@ constexpr UINT kCmdUpdate = 57610;
 constexpr UINT kCmdAbout = 57664;
 constexpr UINT kCmdExit = 57665;
 
+// The status bar and its panes: the message pane ("Ready"), then the
+// indicators of Caps Lock, Num Lock and Scroll Lock, each showing its text
+// while its lock is on.
+constexpr int kStatusBar = 0xE801;
+constexpr int kPaneMessage = 0xE001;
+constexpr int kPaneCaps = 0xE701;
+constexpr int kPaneNum = 0xE702;
+constexpr int kPaneScrl = 0xE703;
+
 // Dialog templates (setup.rc, module "Fendlow40").
 constexpr int kAboutTemplate = 100;
 constexpr int kSettingsTemplate = 130;
@@ -98,7 +107,7 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
-    // Makes the window (800 x 600, menu 128, status strip) and the settings dialog.
+    // Makes the window (800 x 600, menu 128, status bar) and the settings dialog.
     bool create();
 
     CSetupApp* m_pSetupApp = nullptr;
@@ -170,6 +179,10 @@ public:
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // Keys on their way to the frame's windows bring the indicators up to date.
+    BOOL PreTranslateMessage(MSG* msg) override;
+    // Each indicator pane shows its text while its lock is on, nothing otherwise.
+    void UpdateIndicators();
 
     // The setup guide: the next one in progress mode from `from` to `to`.
     void QuickHelpSetup(const char* from, const char* to);
@@ -211,6 +224,7 @@ public:
     void OnAppAbout();
 
 private:
+    bool createStatusBar();
     void layout();
 };
 

@@ -20,7 +20,7 @@
 using namespace leasepage;
 using brastow::controls::fieldText;
 using ContractPage = bookpageContract;
-using brastow::controls::itemData;
+using brastow::controls::chosenRecord;
 
 namespace {
 
@@ -213,15 +213,10 @@ LONG ContractPage::ContractUpdate(HWND window, LONG watertypeuserID, LONG leasee
         return E_FAIL;
     LONG source = set->watersourcetypeID, category = set->watersharecategoryID;
     if (isNew) source = category = -1;
-    const LRESULT chosen = SendDlgItemMessage(window, kSource, CB_GETCURSEL, 0, 0);
-    if (chosen >= 0) {
-        const LRESULT data = itemData(window, kSource, chosen);
-        if (data != 0 && data != CB_ERR) {
-            const auto* item = reinterpret_cast<const _WaterSourceTypeListItem*>(data);
-            const bool same = item->watersourcetypeID == holdingSource && item->watersharecategoryID == holdingCategory;
-            source = same ? -1 : item->watersourcetypeID;
-            category = same ? -1 : item->watersharecategoryID;
-        }
+    if (const auto* item = chosenRecord<const _WaterSourceTypeListItem>(window, kSource)) {
+        const bool same = item->watersourcetypeID == holdingSource && item->watersharecategoryID == holdingCategory;
+        source = same ? -1 : item->watersourcetypeID;
+        category = same ? -1 : item->watersharecategoryID;
     }
 
     bookpageLease* l = leases();

@@ -107,13 +107,11 @@ LONG bookpageLease::WaterLeaseGetID(LONG watertypeuserID, LONG userID, double sh
 
 // ---- water weeks
 
+// Reads "WaterWeekDay" and leaves the profile as it was.
 LONG bookpageLease::WaterLeaseGetCurrentWaterWeek(CTime* start, CTime* end) {
     const long day = std::atol(BrastowApp.getProfileString("WaterWeekDay", "1"));
     m_nWeekDay = day >= 1 && day <= 7 ? static_cast<int>(day) : 1;
-    CTime first, last;
-    book::bookCalendarsGetCurrentWeek(&first, &last);
-    if (start) *start = first;
-    if (end) *end = last;
+    book::bookCalendarsGetWeekOf(m_nWeekDay, CTime::GetCurrentTime(), start, end);
     return 0;
 }
 

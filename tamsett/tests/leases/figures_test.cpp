@@ -1,6 +1,11 @@
 // The water week the lease pages work in, and the lease figures: a lease's
 // inventory, its orders (also at today's allocations) and a lease found by
 // its values.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+
 #include "leasetest.h"
 #include "platform/profile.h"
 #include "testsupport/testhome.h"
@@ -47,6 +52,33 @@ TEST_P(Figures, TheWaterWeekStartsOnTheSetDayAndHoldsBothEnds) {
     for (const Range& r : ranges)
         EXPECT_EQ(page().WaterLeaseIsRangeInCurrentWaterWeek(r.from, r.to), r.in)
             << r.from.Format("%m/%d/%y %H:%M:%S").str() << " - " << r.to.Format("%m/%d/%y %H:%M:%S").str();
+}
+
+TEST_P(Figures, ReadingTheWaterWeekLeavesTheProfileAsItWas) {
+    const std::string path = plat::profile::winIniPath();
+    const auto bytes = [&]() -> std::optional<std::string> {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return std::nullopt;
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // No profile file at all, one without the key, one with the key set.
+    const std::vector<std::function<void()>> profiles{
+        [&] { std::filesystem::remove(path); },
+        [] { WriteProfileString("brastow40", "DecimalPlaces", "2"); },
+        [] { WriteProfileString("brastow40", "WaterWeekDay", "4"); },
+    };
+    for (size_t i = 0; i < profiles.size(); ++i) {
+        SCOPED_TRACE(i);
+        profiles[i]();
+        const auto before = bytes();
+        CTime start, end;
+        EXPECT_EQ(page().WaterLeaseGetCurrentWaterWeek(&start, &end), 0);
+        page().WaterLeaseIsInCurrentWaterWeek(start);
+        page().WaterLeaseIsRangeInCurrentWaterWeek(start, end);
+        EXPECT_EQ(bytes(), before);
+        // An absent key reads as Sunday: the week of Wednesday 01/07/26.
+        EXPECT_EQ(start, i == 2 ? CTime(2026, 1, 7, 0, 0, 0) : CTime(2026, 1, 4, 0, 0, 0));
+    }
 }
 
 TEST_P(Figures, ALeasesInventoryAllocationAndOrders) {
