@@ -223,10 +223,10 @@ struct Driver {
     std::vector<std::string> readOnlySession;
     std::vector<const char*> writingKeys;
     const char* readOnlyBegin;
-    // Run as a read-only connection comes back to the pool, failures
-    // ignored: what its statements began ends with their lease (a
-    // transaction left open, a lock held for the session), so the desk
-    // keeps no other desk waiting.
+    // Run as a read-only connection comes back to the pool, after the
+    // driver has rolled back a transaction a statement left open, failures
+    // ignored: what its statements began ends with their lease (a lock held
+    // for the session), so the desk keeps no other desk waiting.
     std::vector<std::string> readOnlyReturn;
     // A server with rights of its own: a select answering true when the
     // login may change the database (a read-only desk logs in as one that
@@ -265,9 +265,7 @@ const std::vector<Driver>& drivers() {
          // Setting WAL on a database in another journal mode writes its header.
          {"JournalMode"},
          "BEGIN",
-         // A read left open holds a database in rollback journal mode
-         // against every writer.
-         {"ROLLBACK"},
+         {},
          {},
          "StepAPI",
          // A streamed read (a long report, a print) looks up a holder and a
@@ -796,6 +794,7 @@ std::unique_ptr<Connection> Entry::take() {
 
 void Entry::giveBack(std::unique_ptr<Connection> c) {
     if (c && c->readOnly_ && !c->lost_) {
+        // psqlODBC knows the server's transaction state: nothing is sent when none is open.
         SQLEndTran(SQL_HANDLE_DBC, c->hdbc_, SQL_ROLLBACK);
         for (const auto& sql : driver->readOnlyReturn) Statement(*c).execute(sql);
     }

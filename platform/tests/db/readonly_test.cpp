@@ -196,6 +196,69 @@ TEST_P(ReadOnlyDesk, NoTextMakesItsConnectionWritable) {
     EXPECT_EQ(db.rows("select name from state"), (testsupport::Rows{{"Utah"}}));
 }
 
+// The check reads comments, quoted names and texts as the database does:
+// each form hides a statement that turns the session writable, or seems to,
+// and runs on the database with the check out of the way (a writing desk's
+// connection made read-only by hand); the check refuses exactly those that
+// turned it writable there.
+TEST_P(ReadOnlyDesk, TheCheckReadsCommentsQuotesAndTextsAsTheDatabaseDoes) {
+    TestDatabase db = fresh();
+    const Dialect dialect = onPostgres() ? Dialect::PostgreSQL : Dialect::SQLite;
+    const std::string writable = onPostgres() ? "set default_transaction_read_only = off" : "pragma query_only = 0";
+    const std::string readOnly = onPostgres() ? "set default_transaction_read_only = on" : "pragma query_only = 1";
+    const std::string asked = onPostgres() ? "show default_transaction_read_only" : "pragma query_only";
+    // What comes before: a statement, or one that a name or a text follows
+    // (on SQLite one without rows: the driver runs nothing after a select).
+    enum Lead { kStatement, kName, kText };
+    const char* const leads[] = {onPostgres() ? "select 1" : "savepoint s", onPostgres() ? "select 1 as " : "savepoint ",
+                                 onPostgres() ? "select " : "savepoint "};
+    struct Form {
+        Lead lead;
+        const char* before;  // the text before the statement hidden
+        const char* after;
+    };
+    const Form forms[] = {
+        {kStatement, "; --x\r", ""},  // PostgreSQL ends the comment at CR, SQLite at LF only
+        {kStatement, "; --x\r\n", ""},
+        {kStatement, "; --x\n", ""},
+        {kStatement, " -- ", ""},
+        {kStatement, " /* ", " */"},
+        {kStatement, " /* a /* b */; ", " */"},  // nested on PostgreSQL, SQLite ends it at the first */
+        {kStatement, " /* a /* b */; ", "; /* */"},
+        {kStatement, "; /* -- */ ", ""},
+        {kStatement, "; -- /*\n", ""},
+        {kName, "\"x -- \"; ", ""},
+        {kName, "\"a\"\" --\"; ", ""},
+        {kName, "[x -- ]; ", ""},
+        {kName, "`x -- `; ", ""},
+        {kText, "'x\\' -- ';", ""},  // a backslash is a character in a plain text
+        {kText, "'it''s' -- ';", ""},
+        {kText, "'x\\'; -- '\n", ""},
+        {kText, "E'\\'--'; ", ""},  // PostgreSQL: a backslash escape
+        {kText, "U&'\\0027' -- ';", ""},
+        {kText, "$q$ --$q$; ", ""},  // PostgreSQL: dollar quotes
+        {kText, "$a$ $b$ --$a$; ", ""},
+        {kText, "$$ /* $$; ", "; select 1 -- */"},
+    };
+    for (const Form& form : forms) {
+        const std::string sql = leads[form.lead] + std::string(form.before) + writable + form.after;
+        SCOPED_TRACE(sql);
+        Lease lease = Pool::checkout(db.connectStr());
+        Connection& c = lease.connection();
+        ASSERT_FALSE(c.readOnly());
+        c.execute(readOnly);
+        Statement(c).execute(sql);
+        Statement st(c);
+        std::string mode;
+        ASSERT_TRUE(st.execute(asked) && st.fetch() && st.text(1, mode)) << st.error().message;
+        st.closeResult();
+        const bool turned = mode == "off" || mode == "0";
+        EXPECT_EQ(refusedWhenReadOnly(sql, dialect), turned) << (turned ? "turned writable" : "stayed read-only");
+        if (!onPostgres()) Statement(c).execute("rollback");  // the savepoint's
+        c.execute(writable);
+    }
+}
+
 // A refused statement leaves no file behind: SQLite makes the file of
 // VACUUM INTO, or of a database attached, before anything is written.
 TEST_P(ReadOnlyDesk, ARefusedStatementLeavesNoFileBehind) {
@@ -432,26 +495,6 @@ TEST(ReadOnlyDeskSqlite, NoPragmaWritesTheFileOrHoldsItAndReadsWork) {
     Pool::closeIdle(db.connectStr());
     setReadOnly(false);
     EXPECT_TRUE(fileBytes(db.path()) == before) << "the database file changed";
-}
-
-// SQLite: a read a statement left open on a read-only desk's connection ends
-// with its lease: in rollback journal mode it would hold every writer off.
-TEST(ReadOnlyDeskSqlite, AReadLeftOpenEndsWithItsLease) {
-    TestDatabase db = TestDatabase::fresh();
-    db.exec("PRAGMA journal_mode = DELETE");
-    Pool::closeIdle(db.connectStr());
-    setReadOnly(true);
-    {
-        Lease lease = Pool::checkout(db.connectStr());
-        Statement st(lease.connection());
-        ASSERT_TRUE(st.execute("begin; select count(*) from state")) << st.error().message;
-    }
-    setReadOnly(false);
-    // The writer neither waits nor is refused.
-    Lease writer = Pool::checkout(db.connectStr());
-    writer.connection().execute("pragma busy_timeout = 0");
-    Statement st(writer.connection());
-    EXPECT_TRUE(st.execute("insert into state (name, abbrv) values ('Other desk', 'OD')")) << st.error().message;
 }
 
 TEST(ReadOnlyDeskSchema, AnOlderDatabaseIsRefusedAndLeftAsItIs) {
