@@ -546,6 +546,7 @@ struct Entry {
     // connections whatever the desk's mode.
     bool loginAsked = false;
     bool loginReadsOnly = false;
+    bool writeRightsReported = false;
 
     // Whether the connections of this database are read-only.
     bool readsOnly() const { return readOnly() || loginReadsOnly; }
@@ -730,12 +731,14 @@ std::unique_ptr<Connection> Entry::connect() {
         std::string mayWrite;
         const bool known = st.execute(driver->loginMayWrite) && st.fetch() && st.text(1, mayWrite);
         loginReadsOnly = known && mayWrite == "0";
-        if (readOnly() && !loginReadsOnly)
-            plat::diag::log(
-                "database: this workstation is read-only, but its login on %s may change the database: the "
-                "server will not hold the read-only mode. A read-only workstation logs in as a user with read "
-                "rights only (kestrane-newdb --reader).",
-                shown.c_str());
+    }
+    if (readOnly() && loginAsked && !loginReadsOnly && !writeRightsReported) {
+        writeRightsReported = true;
+        plat::diag::log(
+            "database: this workstation is read-only, but its login on %s may change the database: the "
+            "server will not hold the read-only mode. A read-only workstation logs in as a user with read "
+            "rights only (kestrane-newdb --reader).",
+            shown.c_str());
     }
     if (readsOnly()) {
         try {

@@ -534,9 +534,9 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 
 // The pragmas that take an argument and only read (what it names).
 bool readingPragma(std::string_view name) {
-    static const char* const kReads[] = {
-        "table_info", "table_xinfo",      "table_list",      "index_info",      "index_xinfo",
-        "index_list", "foreign_key_list", "foreign_key_check", "integrity_check", "quick_check"};
+    static const char* const kReads[] = {"table_info",      "table_xinfo", "table_list",       "index_info",
+                                         "index_xinfo",     "index_list",  "foreign_key_list", "foreign_key_check",
+                                         "integrity_check", "quick_check"};
     for (const char* r : kReads)
         if (plat::equalsNoCase(name, r)) return true;
     return false;
@@ -600,10 +600,10 @@ bool refusedWhenReadOnly(const std::vector<Token>& tokens) {
     // body no reader of the text can follow; SQLite makes the file of
     // VACUUM INTO before it refuses the statement, and REINDEX writes under
     // query_only.
-    static const char* const kStarts[] = {"reset",   "discard", "do",     "vacuum",  "analyze", "analyse",
-                                          "reindex", "cluster", "lock",   "alter",   "create",  "drop",
-                                          "grant",   "revoke",  "comment", "security", "reassign", "copy",
-                                          "checkpoint", "refresh", "load",  "truncate"};
+    static const char* const kStarts[] = {"reset",      "discard", "do",      "vacuum",   "analyze",  "analyse",
+                                          "reindex",    "cluster", "lock",    "alter",    "create",   "drop",
+                                          "grant",      "revoke",  "comment", "security", "reassign", "copy",
+                                          "checkpoint", "refresh", "load",    "truncate"};
     bool statementStarts = true;
     const Token* before = nullptr;  // the significant token before
     for (size_t i = 0; i < tokens.size(); ++i) {

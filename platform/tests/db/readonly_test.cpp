@@ -210,8 +210,8 @@ TEST_P(ReadOnlyDesk, TheCheckReadsCommentsQuotesAndTextsAsTheDatabaseDoes) {
     // What comes before: a statement, or one that a name or a text follows
     // (on SQLite one without rows: the driver runs nothing after a select).
     enum Lead { kStatement, kName, kText };
-    const char* const leads[] = {onPostgres() ? "select 1" : "savepoint s", onPostgres() ? "select 1 as " : "savepoint ",
-                                 onPostgres() ? "select " : "savepoint "};
+    const char* const leads[] = {onPostgres() ? "select 1" : "savepoint s",
+                                 onPostgres() ? "select 1 as " : "savepoint ", onPostgres() ? "select " : "savepoint "};
     struct Form {
         Lead lead;
         const char* before;  // the text before the statement hidden
@@ -314,8 +314,8 @@ TEST(ReadOnlyLogin, TheServerRefusesEveryChangeWhateverTheSessionSays) {
     auto direct = [&](const char* sql) {
         Statement st(c);
         std::string text = sql;
-        const short rc = SQLExecDirect(st.handle(), reinterpret_cast<unsigned char*>(text.data()),
-                                       static_cast<int>(text.size()));
+        const short rc =
+            SQLExecDirect(st.handle(), reinterpret_cast<unsigned char*>(text.data()), static_cast<int>(text.size()));
         return rc == 0 || rc == 1 || rc == 100;  // SQL_SUCCESS, _WITH_INFO, SQL_NO_DATA
     };
     ASSERT_TRUE(direct("set default_transaction_read_only = off"));
@@ -374,7 +374,8 @@ TEST(ReadOnlyLogin, NothingADeskSendsHoldsAnotherDeskOrChangesTheServer) {
     const Desk desks[] = {{"the reader's login, -RO1", reader, true},
                           {"the reader's login, -RO0", reader, false},
                           {"a login that may write, -RO1", db.connectStr(), true}};
-    auto rolesBefore = db.rows("select rolname, coalesce(array_to_string(rolconfig, ','), '') from pg_roles order by 1");
+    auto rolesBefore =
+        db.rows("select rolname, coalesce(array_to_string(rolconfig, ','), '') from pg_roles order by 1");
     auto nothingHeld = [&] {
         testsupport::AsWritingDesk writing;
         EXPECT_EQ(db.rows("select count(*) from pg_locks where locktype = 'advisory'"), (testsupport::Rows{{"0"}}));
@@ -481,10 +482,10 @@ TEST(ReadOnlyDeskSqlite, NoPragmaWritesTheFileOrHoldsItAndReadsWork) {
         Pool::closeIdle(db.connectStr());
         EXPECT_TRUE(fileBytes(db.path()) == before) << "the database file changed";
     }
-    const char* const reads[] = {"PRAGMA user_version",          "pragma journal_mode",  "pragma application_id",
-                                 "pragma page_size",             "pragma table_info(state)",
-                                 "pragma index_list('state')",   "pragma quick_check(1)", "pragma integrity_check",
-                                 "pragma foreign_key_check(state)"};
+    const char* const reads[] = {
+        "PRAGMA user_version",   "pragma journal_mode",      "pragma application_id",
+        "pragma page_size",      "pragma table_info(state)", "pragma index_list('state')",
+        "pragma quick_check(1)", "pragma integrity_check",   "pragma foreign_key_check(state)"};
     for (const char* sql : reads) {
         SCOPED_TRACE(sql);
         Lease lease = Pool::checkout(db.connectStr());
