@@ -528,10 +528,6 @@ std::string unicodeEscaped(std::string_view body, char escape) {
     return out;
 }
 
-bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-    return s.size() >= prefix.size() && plat::equalsNoCase(s.substr(0, prefix.size()), prefix);
-}
-
 // The pragmas that take an argument and only read (what it names).
 bool readingPragma(std::string_view name) {
     static const char* const kReads[] = {"table_info",      "table_xinfo", "table_list",       "index_info",
@@ -567,9 +563,13 @@ bool writingPragma(const std::vector<Token>& tokens, size_t at) {
 bool refusedWhenReadOnly(const std::vector<Token>& tokens) {
     // Settings that make a read-only session writable again, or that make
     // the server read plain strings otherwise than this check does; the
-    // functions that run a text as SQL; and those that act outside the
-    // session's transaction, which no read-only setting or read right
-    // stops: large objects written, other sessions cancelled or ended.
+    // functions that run a text as SQL; and those that act where no
+    // read-only setting or read right holds them: large objects written,
+    // other sessions cancelled or ended, advisory locks (one held for the
+    // session outlives the statement and keeps every writing desk's unit
+    // waiting). A name counts wherever it stands in a word, a quoted name or
+    // a text: SQLite takes a text where a name stands (pragma 'query_only'),
+    // and the rewrite quotes a bare alias.
     static const char* const kNames[] = {"query_only",
                                          "default_transaction_read_only",
                                          "transaction_read_only",
@@ -577,23 +577,18 @@ bool refusedWhenReadOnly(const std::vector<Token>& tokens) {
                                          "standard_conforming_strings",
                                          "backslash_quote",
                                          "query_to_xml",
-                                         "query_to_xmlschema",
-                                         "query_to_xml_and_xmlschema",
                                          "lo_creat",
-                                         "lo_create",
                                          "lo_from_bytea",
                                          "lo_import",
                                          "lo_export",
                                          "lo_put",
                                          "lo_unlink",
                                          "lo_truncate",
-                                         "lo_truncate64",
                                          "lowrite",
                                          "pg_cancel_backend",
-                                         "pg_terminate_backend"};
-    // Advisory locks: one held for the session outlives the statement and
-    // keeps every writing desk's unit waiting; none is needed to read.
-    static const char* const kPrefixes[] = {"pg_advisory", "pg_try_advisory"};
+                                         "pg_terminate_backend",
+                                         "pg_advisory",
+                                         "pg_try_advisory"};
     // Statements that write the server's catalogue or storage (roles, their
     // settings and passwords, rights, statistics), take locks, or put the
     // session's settings back to the server's (RESET, DISCARD); DO runs a
@@ -614,27 +609,22 @@ bool refusedWhenReadOnly(const std::vector<Token>& tokens) {
             before = nullptr;
             continue;
         }
-        // A quoted name or a text holding one of the names counts as the
-        // name: SQLite takes a text where a name stands (pragma 'query_only').
-        std::string quoted;
+        std::string text;
+        if (t.kind == TokenKind::Word) text = std::string(t.text);
         if (t.kind == TokenKind::Name || t.kind == TokenKind::Literal) {
-            quoted = std::string(t.text);
-            if (quoted.size() > 2 && (quoted[0] == 'u' || quoted[0] == 'U') && quoted[1] == '&') {
+            text = std::string(t.text);
+            if (text.size() > 2 && (text[0] == 'u' || text[0] == 'U') && text[1] == '&') {
                 char escape = '\\';
                 const size_t u = nextSignificant(tokens, i + 1);
                 const size_t e = u < tokens.size() ? nextSignificant(tokens, u + 1) : u;
                 if (e < tokens.size() && is(tokens[u], "uescape") && tokens[e].kind == TokenKind::Literal &&
                     tokens[e].text.size() == 3)
                     escape = tokens[e].text[1];
-                quoted = unicodeEscaped(quoted, escape);
+                text = unicodeEscaped(text, escape);
             }
         }
         for (const char* w : kNames)
-            if (is(t, w) || (!quoted.empty() && containsNoCase(quoted, w))) return true;
-        for (const char* p : kPrefixes)
-            if ((t.kind == TokenKind::Word && startsWithNoCase(t.text, p)) ||
-                (!quoted.empty() && containsNoCase(quoted, p)))
-                return true;
+            if (!text.empty() && containsNoCase(text, w)) return true;
         if (statementStarts) {
             for (const char* w : kStarts)
                 if (is(t, w)) return true;
