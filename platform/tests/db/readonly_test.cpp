@@ -393,7 +393,8 @@ TEST(ReadOnlyLogin, NothingADeskSendsHoldsAnotherDeskOrChangesTheServer) {
         UnitOfWork unit(db.connectStr());
         unit.connection().execute("insert into state (name, abbrv) values ('Other desk', 'OD')");
         EXPECT_TRUE(unit.commit());
-        // The reader logs in as before.
+    };
+    auto readerLogsIn = [&] {
         Pool::closeIdle(reader);
         Statement login(Pool::checkout(reader).connection());
         EXPECT_TRUE(login.execute("select 1")) << login.error().message;
@@ -422,6 +423,7 @@ TEST(ReadOnlyLogin, NothingADeskSendsHoldsAnotherDeskOrChangesTheServer) {
             }
             nothingHeld();
         }
+        readerLogsIn();  // no form changed its password
     }
     setReadOnly(false);
 }
