@@ -188,6 +188,22 @@ bool grantReaderOn(PGconn* c, const std::string& role, std::string* error) {
                          exec(c, "grant select on all tables in schema public to " + ident, error) &&
                          exec(c, "alter default privileges in schema public grant select on tables to " + ident, error);
     if (!granted) return false;
+    // What a login with read rights may still do where no read-only setting
+    // holds it: make large objects, and take advisory locks held for its
+    // session (every writing desk's unit waits for the database's one). No
+    // workstation of ours calls these; only a superuser may take them from
+    // everyone (another login is warned, and the workstation's statement
+    // check still refuses them).
+    for (const char* function :
+         {"lo_creat(integer)", "lo_create(oid)", "lo_from_bytea(oid, bytea)", "lo_import(text)", "lo_import(text, oid)",
+          "lo_put(oid, bigint, bytea)", "lo_unlink(oid)", "lo_truncate(integer, integer)",
+          "lo_truncate64(integer, bigint)", "lowrite(integer, bytea)", "lo_export(oid, text)",
+          "pg_advisory_lock(bigint)", "pg_advisory_lock(integer, integer)", "pg_advisory_lock_shared(bigint)",
+          "pg_advisory_lock_shared(integer, integer)", "pg_try_advisory_lock(bigint)",
+          "pg_try_advisory_lock(integer, integer)", "pg_try_advisory_lock_shared(bigint)",
+          "pg_try_advisory_lock_shared(integer, integer)"})
+        if (!exec(c, std::string("revoke execute on function pg_catalog.") + function + " from public", error))
+            return false;
     const std::optional<std::string> mayWrite = scalar(c, plat::db::postgresRoleMayWriteSql("$1"), {role}, error);
     if (!mayWrite) return false;
     if (*mayWrite != "0")

@@ -133,6 +133,14 @@ TEST_F(Postgres, AReaderMayReadEveryTableAndChangeNothing) {
               Cell("0"));
     EXPECT_EQ(value(may + "'INSERT, UPDATE, DELETE, TRUNCATE') from pg_class c where c.relname = 'later'"), Cell("f"));
     EXPECT_EQ(value("select has_schema_privilege(" + literal(reader) + ", 'public', 'CREATE')"), Cell("f"));
+    // Nor large objects made, nor a lock held for its session (the writers' lock).
+    for (const char* function :
+         {"lo_create(oid)", "lo_from_bytea(oid, bytea)", "lo_creat(integer)", "pg_advisory_lock(bigint)",
+          "pg_advisory_lock_shared(bigint)", "pg_try_advisory_lock(bigint)", "pg_advisory_lock(integer, integer)"})
+        EXPECT_EQ(
+            value("select has_function_privilege(" + literal(reader) + ", 'pg_catalog." + function + "', 'EXECUTE')"),
+            Cell("f"))
+            << function;
 
     exec("grant insert on state to " + reader);
     EXPECT_FALSE(kdb::grantReader(server(), name, reader, &error));

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string checked = plat::db::rewriteSql(sql, dialect, &changesMode);
         const std::string plain = dialect == plat::db::Dialect::SQLite ? sqlite : plat::db::rewriteSql(sql, dialect);
         FUZZ_CHECK(checked == plain, sql);
-        FUZZ_CHECK(changesMode == plat::db::changesAccessMode(plain, dialect), sql);
+        FUZZ_CHECK(changesMode == plat::db::refusedWhenReadOnly(plain, dialect), sql);
     }
     const auto items = plat::db::selectItems(sql);
     for (const auto& item : items) {

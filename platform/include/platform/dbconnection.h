@@ -105,7 +105,7 @@ std::string ownDriverList(std::string_view list);
 // the shared query connection, units of work, the console) changes the
 // database. A refused write answers SQLSTATE 25006 with kReadOnlyRefusal as
 // its message; a statement that would make the session writable again
-// (changesAccessMode) is refused the same way before the driver sees it. A
+// (refusedWhenReadOnly) is refused the same way before the driver sees it. A
 // database older than the registered schema is refused at
 // connect (bringing it up to date would write). Idle connections of the
 // other mode are closed at their next checkout, and a lease's connection is
@@ -414,7 +414,7 @@ private:
     std::string given_;  // as the caller wrote it
     std::string sql_;
     // Whether given_ would make a read-only session writable again: read
-    // with the rewrite on a read-only connection (changesAccessMode).
+    // with the rewrite on a read-only connection (refusedWhenReadOnly).
     bool changesMode_ = false;
     long long rowCount_ = 0;
     int columnCount_ = -1;

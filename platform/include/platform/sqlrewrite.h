@@ -14,7 +14,7 @@ namespace plat::db {
 
 enum class TokenKind {
     Space,    // blanks, tabs, line ends
-    Comment,  // -- to the end of the line, or /* ... */
+    Comment,  // -- to the end of the line, or /* ... */ (nested on PostgreSQL)
     Literal,  // '...' with '' inside
     Name,     // "...", [...] or `...`
     Word,     // keyword or bare name
@@ -45,10 +45,10 @@ std::vector<Token> tokenize(std::string_view sql, Dialect dialect);
 // The other functions of the Access dialect (CDate, Year, ...) are not
 // rewritten: the database has them as functions of its own.
 std::string rewriteSql(std::string_view sql, Dialect dialect);
-// The same, and into *changesMode whether the caller's text would change the
-// session's access mode (changesAccessMode, below), from one reading of its
-// tokens shared with the rewrite.
-std::string rewriteSql(std::string_view sql, Dialect dialect, bool* changesMode);
+// The same, and into *refused whether a read-only desk refuses the caller's
+// text (refusedWhenReadOnly, below), from one reading of its tokens shared
+// with the rewrite.
+std::string rewriteSql(std::string_view sql, Dialect dialect, bool* refused);
 
 // The one way a text value goes into SQL: in single quotes, each quote doubled.
 std::string quote(std::string_view text);
@@ -63,17 +63,28 @@ std::string quoteLikePrefix(std::string_view typed);
 //   "name like " + quoteLikeContaining("5%")  ->  name like '%5\%%' escape '\'
 std::string quoteLikeContaining(std::string_view typed);
 
-// Whether the text would turn a read-only session writable again, as the
-// dialect's tokens read it: it names (as a word, a quoted name, a U&"..."
-// name decoded, or inside a text) query_only, default_transaction_read_only,
+// Whether a read-only desk refuses the text before the database sees it,
+// as the dialect's tokens read it (PostgreSQL: a -- comment ends at a line
+// feed or a carriage return, /* */ comments nest). It would turn the session
+// writable again: it names (as a word, a quoted name, a U&"..." name decoded,
+// or inside a text) query_only, default_transaction_read_only,
 // transaction_read_only, set_config, standard_conforming_strings,
 // backslash_quote or the query_to_xml functions (which run a text as SQL),
-// asks for READ WRITE, or a statement of it begins with RESET or DISCARD
+// or asks for READ WRITE. Or it acts where no read-only setting or read right
+// holds it: an advisory lock (pg_advisory_..., pg_try_advisory_...), a large
+// object written (lo_create, lo_from_bytea, lo_import, ...), another session
+// cancelled or ended. Or a statement of it begins with RESET or DISCARD
 // (which put the session's settings back to the server's), DO (a body run
-// on the server) or VACUUM (SQLite makes the file of VACUUM INTO before it
-// refuses it, and a read-only desk keeps up nothing). The first line only: the database's own rights hold
-// whatever passes it (a PostgreSQL read-only desk logs in with read rights).
-bool changesAccessMode(std::string_view sql, Dialect dialect);
+// on the server), VACUUM (SQLite makes the file of VACUUM INTO before it
+// refuses it), ANALYZE, REINDEX, LOCK, ALTER, CREATE, DROP (ALTER ROLE
+// CURRENT_USER changes the login every read-only desk shares), GRANT,
+// REVOKE, COMMENT, COPY and the like; or it is a PRAGMA that may write the
+// file or hold it (any that sets a value but those that read what their
+// argument names, table_info(...), quick_check(...) and the like;
+// wal_checkpoint, incremental_vacuum, optimize). The first line only: the
+// database's own rights hold whatever passes it (a PostgreSQL read-only desk
+// logs in with read rights).
+bool refusedWhenReadOnly(std::string_view sql, Dialect dialect);
 
 // One item of the top-level select list of a statement.
 struct SelectItem {

@@ -223,6 +223,11 @@ struct Driver {
     std::vector<std::string> readOnlySession;
     std::vector<const char*> writingKeys;
     const char* readOnlyBegin;
+    // Run as a read-only connection comes back to the pool, after the
+    // driver has rolled back a transaction a statement left open, failures
+    // ignored: what its statements began ends with their lease (a lock held
+    // for the session), so the desk keeps no other desk waiting.
+    std::vector<std::string> readOnlyReturn;
     // A server with rights of its own: a select answering true when the
     // login may change the database (a read-only desk logs in as one that
     // may not, so the server refuses whatever reaches it); nullptr: none.
@@ -261,6 +266,7 @@ const std::vector<Driver>& drivers() {
          {"JournalMode"},
          "BEGIN",
          {},
+         {},
          "StepAPI",
          // A streamed read (a long report, a print) looks up a holder and a
          // holding for each of millions of rows: a page cache of 32 MB
@@ -296,6 +302,7 @@ const std::vector<Driver>& drivers() {
          {"set default_transaction_read_only = on"},
          {},
          "BEGIN",
+         {"select pg_advisory_unlock_all()"},
          postgresRoleMayWriteSql("current_user"),
          nullptr,
          {}},
@@ -534,8 +541,15 @@ struct Entry {
     std::vector<std::function<void()>> afterUnit;  // run once the open unit has ended
     bool schemaChecked = false;
     bool probeReported = false;
+    // The login's rights, asked at the first connection on a server with
+    // rights of its own: one that may change nothing opens read-only
+    // connections whatever the desk's mode.
+    bool loginAsked = false;
+    bool loginReadsOnly = false;
     bool writeRightsReported = false;
 
+    // Whether the connections of this database are read-only.
+    bool readsOnly() const { return readOnly() || loginReadsOnly; }
     std::unique_ptr<Connection> take();
     std::unique_ptr<Connection> connect();
     std::unique_ptr<Connection> startUnit();
@@ -672,7 +686,6 @@ void checkFile(Entry& e) {
 }  // namespace
 
 std::unique_ptr<Connection> Entry::connect() {
-    const bool readOnlyDesk = readOnly();
     const Schema* schema = registeredSchema();
     if (!schema) refuse("No schema is registered with the database layer: the program registers it at start.");
     // A file this process has open passed this check when it was opened, and
@@ -687,7 +700,7 @@ std::unique_ptr<Connection> Entry::connect() {
     SQLCHAR out[1024];
     SQLSMALLINT outLen = 0;
     std::string text = connectText;
-    if (readOnlyDesk && !driver->writingKeys.empty()) {
+    if (readsOnly() && !driver->writingKeys.empty()) {
         ConnectString without(text);
         for (const char* k : driver->writingKeys) without.remove(k);
         text = without.str();
@@ -708,24 +721,32 @@ std::unique_ptr<Connection> Entry::connect() {
     c->onFile_ = std::move(onFile);
     if (driver->streamingKey && ConnectString(text).get(driver->streamingKey) == "1")
         for (const auto& sql : driver->streamingSession) c->execute(sql);
-    if (readOnlyDesk) {
+    if (!loginAsked && !driver->loginMayWrite.empty()) {
+        // A login that may change nothing (a read-only workstation's, also
+        // started without the switch) gets a read-only session and the
+        // statement check: its read rights do not keep it from changing
+        // its own password or settings, or making large objects.
+        loginAsked = true;
+        Statement st(*c);
+        std::string mayWrite;
+        const bool known = st.execute(driver->loginMayWrite) && st.fetch() && st.text(1, mayWrite);
+        loginReadsOnly = known && mayWrite == "0";
+    }
+    if (readOnly() && loginAsked && !loginReadsOnly && !writeRightsReported) {
+        writeRightsReported = true;
+        plat::diag::log(
+            "database: this workstation is read-only, but its login on %s may change the database: the "
+            "server will not hold the read-only mode. A read-only workstation logs in as a user with read "
+            "rights only (kestrane-newdb --reader).",
+            shown.c_str());
+    }
+    if (readsOnly()) {
         try {
             for (const auto& sql : driver->readOnlySession) c->execute(sql);
         } catch (const CDBException& e) {
             refuse("The database " + named() + " could not be opened read-only: " + e.m_strError.str());
         }
         c->readOnly_ = true;
-        if (!driver->loginMayWrite.empty() && !writeRightsReported) {
-            writeRightsReported = true;
-            Statement st(*c);
-            std::string mayWrite;
-            if (!st.execute(driver->loginMayWrite) || !st.fetch() || !st.text(1, mayWrite) || mayWrite != "0")
-                plat::diag::log(
-                    "database: this workstation is read-only, but its login on %s may change the database: the "
-                    "server will not hold the read-only mode. A read-only workstation logs in as a user with read "
-                    "rights only (kestrane-newdb --reader).",
-                    shown.c_str());
-        }
     }
     if (!schemaChecked && driver->damage) {
         if (std::string problem = driver->damage(*c, file); !problem.empty()) refuse(problem);
@@ -769,12 +790,17 @@ std::unique_ptr<Connection> Entry::take() {
     while (!idle.empty()) {
         auto c = std::move(idle.back());
         idle.pop_back();
-        if (c->readOnly_ == readOnly()) return c;  // one of the other mode is closed
+        if (c->readOnly_ == readsOnly()) return c;  // one of the other mode is closed
     }
     return connect();
 }
 
 void Entry::giveBack(std::unique_ptr<Connection> c) {
+    if (c && c->readOnly_ && !c->lost_) {
+        // psqlODBC knows the server's transaction state: nothing is sent when none is open.
+        SQLEndTran(SQL_HANDLE_DBC, c->hdbc_, SQL_ROLLBACK);
+        for (const auto& sql : driver->readOnlyReturn) Statement(*c).execute(sql);
+    }
     if (c && c->lost_) return drop(std::move(c));
     if (c && idle.size() < kMaxIdle) {
         c->failed_ = false;
@@ -882,7 +908,7 @@ Connection& Lease::connection() {
         entry_->connectionLost();
         replaced_.push_back(std::move(own_));
     }
-    if (own_ && own_->readOnly() != readOnly()) replaced_.push_back(std::move(own_));
+    if (own_ && own_->readOnly() != entry_->readsOnly()) replaced_.push_back(std::move(own_));
     if (!own_) own_ = entry_->take();
     return *own_;
 }

@@ -91,6 +91,22 @@ size_t dollarQuotedEnd(std::string_view s, size_t i) {
     return close == std::string_view::npos ? close : close + tag.size();
 }
 
+// End of the /* comment at i: PostgreSQL nests them, SQLite ends it at the
+// first */; npos when it is not closed.
+size_t blockCommentEnd(std::string_view s, size_t i, bool nested) {
+    int depth = 1;
+    for (size_t k = i + 2; k + 1 < s.size(); ++k) {
+        if (s[k] == '*' && s[k + 1] == '/') {
+            if (--depth == 0) return k + 2;
+            ++k;
+        } else if (nested && s[k] == '/' && s[k + 1] == '*') {
+            ++depth;
+            ++k;
+        }
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 std::vector<Token> tokenize(std::string_view s) { return tokenize(s, Dialect::SQLite); }
@@ -123,13 +139,12 @@ std::vector<Token> tokenize(std::string_view s, Dialect dialect) {
             kind = TokenKind::Space;
             while (j < s.size() && std::isspace(static_cast<unsigned char>(s[j]))) ++j;
         } else if (c == '-' && j < s.size() && s[j] == '-') {
+            // PostgreSQL ends it at a carriage return too, SQLite at a line feed only.
             kind = TokenKind::Comment;
-            while (j < s.size() && s[j] != '\n') ++j;
+            while (j < s.size() && s[j] != '\n' && !(postgres && s[j] == '\r')) ++j;
         } else if (c == '/' && j < s.size() && s[j] == '*') {
             kind = TokenKind::Comment;
-            size_t end = s.find("*/", j + 1);
-            unterminated = end == std::string_view::npos;
-            j = unterminated ? s.size() : end + 2;
+            j = blockCommentEnd(s, i, postgres);
         } else if (c == '\'') {
             kind = TokenKind::Literal;
             j = quotedEnd(s, i, '\'');
@@ -513,10 +528,48 @@ std::string unicodeEscaped(std::string_view body, char escape) {
     return out;
 }
 
-bool changesAccessMode(const std::vector<Token>& tokens) {
+// The pragmas that take an argument and only read (what it names).
+bool readingPragma(std::string_view name) {
+    static const char* const kReads[] = {"table_info",      "table_xinfo", "table_list",       "index_info",
+                                         "index_xinfo",     "index_list",  "foreign_key_list", "foreign_key_check",
+                                         "integrity_check", "quick_check"};
+    for (const char* r : kReads)
+        if (plat::equalsNoCase(name, r)) return true;
+    return false;
+}
+
+// A pragma at tokens[at] (its first word) that may write the file or hold
+// it: any that sets a value (journal_mode, user_version, locking_mode, ...),
+// but those that only read what their argument names, and those that write
+// without one (a checkpoint writes the file from the WAL; a read-only desk
+// keeps up nothing).
+bool writingPragma(const std::vector<Token>& tokens, size_t at) {
+    size_t n = nextSignificant(tokens, at + 1);
+    if (n >= tokens.size()) return false;
+    size_t after = nextSignificant(tokens, n + 1);
+    if (after < tokens.size() && tokens[after].text == ".") {  // schema.name
+        n = nextSignificant(tokens, after + 1);
+        if (n >= tokens.size()) return false;
+        after = nextSignificant(tokens, n + 1);
+    }
+    const std::string name = inner(tokens[n]);
+    const bool givesValue = after < tokens.size() && (tokens[after].text == "=" || tokens[after].text == "(");
+    if (givesValue) return !readingPragma(name);
+    for (const char* w : {"wal_checkpoint", "incremental_vacuum", "optimize"})
+        if (plat::equalsNoCase(name, w)) return true;
+    return false;
+}
+
+bool refusedWhenReadOnly(const std::vector<Token>& tokens) {
     // Settings that make a read-only session writable again, or that make
-    // the server read plain strings otherwise than this check does; and the
-    // functions that run a text as SQL.
+    // the server read plain strings otherwise than this check does; the
+    // functions that run a text as SQL; and those that act where no
+    // read-only setting or read right holds them: large objects written,
+    // other sessions cancelled or ended, advisory locks (one held for the
+    // session outlives the statement and keeps every writing desk's unit
+    // waiting). A name counts wherever it stands in a word, a quoted name or
+    // a text: SQLite takes a text where a name stands (pragma 'query_only'),
+    // and the rewrite quotes a bare alias.
     static const char* const kNames[] = {"query_only",
                                          "default_transaction_read_only",
                                          "transaction_read_only",
@@ -524,8 +577,28 @@ bool changesAccessMode(const std::vector<Token>& tokens) {
                                          "standard_conforming_strings",
                                          "backslash_quote",
                                          "query_to_xml",
-                                         "query_to_xmlschema",
-                                         "query_to_xml_and_xmlschema"};
+                                         "lo_creat",
+                                         "lo_from_bytea",
+                                         "lo_import",
+                                         "lo_export",
+                                         "lo_put",
+                                         "lo_unlink",
+                                         "lo_truncate",
+                                         "lowrite",
+                                         "pg_cancel_backend",
+                                         "pg_terminate_backend",
+                                         "pg_advisory",
+                                         "pg_try_advisory"};
+    // Statements that write the server's catalogue or storage (roles, their
+    // settings and passwords, rights, statistics), take locks, or put the
+    // session's settings back to the server's (RESET, DISCARD); DO runs a
+    // body no reader of the text can follow; SQLite makes the file of
+    // VACUUM INTO before it refuses the statement, and REINDEX writes under
+    // query_only.
+    static const char* const kStarts[] = {"reset",      "discard", "do",      "vacuum",   "analyze",  "analyse",
+                                          "reindex",    "cluster", "lock",    "alter",    "create",   "drop",
+                                          "grant",      "revoke",  "comment", "security", "reassign", "copy",
+                                          "checkpoint", "refresh", "load",    "truncate"};
     bool statementStarts = true;
     const Token* before = nullptr;  // the significant token before
     for (size_t i = 0; i < tokens.size(); ++i) {
@@ -536,27 +609,27 @@ bool changesAccessMode(const std::vector<Token>& tokens) {
             before = nullptr;
             continue;
         }
-        // A quoted name or a text holding one of the names counts as the
-        // name: SQLite takes a text where a name stands (pragma 'query_only').
-        std::string quoted;
+        std::string text;
+        if (t.kind == TokenKind::Word) text = std::string(t.text);
         if (t.kind == TokenKind::Name || t.kind == TokenKind::Literal) {
-            quoted = std::string(t.text);
-            if (quoted.size() > 2 && (quoted[0] == 'u' || quoted[0] == 'U') && quoted[1] == '&') {
+            text = std::string(t.text);
+            if (text.size() > 2 && (text[0] == 'u' || text[0] == 'U') && text[1] == '&') {
                 char escape = '\\';
                 const size_t u = nextSignificant(tokens, i + 1);
                 const size_t e = u < tokens.size() ? nextSignificant(tokens, u + 1) : u;
                 if (e < tokens.size() && is(tokens[u], "uescape") && tokens[e].kind == TokenKind::Literal &&
                     tokens[e].text.size() == 3)
                     escape = tokens[e].text[1];
-                quoted = unicodeEscaped(quoted, escape);
+                text = unicodeEscaped(text, escape);
             }
         }
         for (const char* w : kNames)
-            if (is(t, w) || (!quoted.empty() && containsNoCase(quoted, w))) return true;
-        // RESET and DISCARD put the session's settings back to the server's;
-        // DO runs a body no reader of the text can follow; SQLite makes the
-        // file of VACUUM INTO before it refuses the statement.
-        if (statementStarts && (is(t, "reset") || is(t, "discard") || is(t, "do") || is(t, "vacuum"))) return true;
+            if (!text.empty() && containsNoCase(text, w)) return true;
+        if (statementStarts) {
+            for (const char* w : kStarts)
+                if (is(t, w)) return true;
+            if (is(t, "pragma") && writingPragma(tokens, i)) return true;
+        }
         if (before && is(*before, "read") && is(t, "write")) return true;
         statementStarts = false;
         before = &t;
@@ -566,15 +639,15 @@ bool changesAccessMode(const std::vector<Token>& tokens) {
 
 }  // namespace
 
-// With `changesMode`, the tokens of the caller's text are read once, for the
+// With `refused`, the tokens of the caller's text are read once, for the
 // check and for each step of the rewrite that reads that same text.
-std::string rewriteSql(std::string_view sql, Dialect dialect, bool* changesMode) {
+std::string rewriteSql(std::string_view sql, Dialect dialect, bool* refused) {
     std::vector<Token> tokens;
-    if (changesMode) {
+    if (refused) {
         tokens = tokenize(sql, dialect);
-        *changesMode = changesAccessMode(tokens);
+        *refused = refusedWhenReadOnly(tokens);
     }
-    const std::vector<Token>* read = changesMode ? &tokens : nullptr;
+    const std::vector<Token>* read = refused ? &tokens : nullptr;
     std::string out = plainSyntax(sql, dialect, read);
     if (dialect != Dialect::PostgreSQL) return out;
     return rewriteForPostgres(out, read && out == sql ? read : nullptr);
@@ -582,7 +655,7 @@ std::string rewriteSql(std::string_view sql, Dialect dialect, bool* changesMode)
 
 std::string rewriteSql(std::string_view sql, Dialect dialect) { return rewriteSql(sql, dialect, nullptr); }
 
-bool changesAccessMode(std::string_view sql, Dialect dialect) { return changesAccessMode(tokenize(sql, dialect)); }
+bool refusedWhenReadOnly(std::string_view sql, Dialect dialect) { return refusedWhenReadOnly(tokenize(sql, dialect)); }
 
 std::string quote(std::string_view text) {
     std::string out;

@@ -22,6 +22,10 @@
 #include "testsupport/otherdesk.h"
 #include "testsupport/testhome.h"
 
+// The driver manager's call, declared here: the ODBC headers clash with the
+// platform's Win32 types outside the platform.
+extern "C" short SQLExecDirect(void* statement, unsigned char* text, int length);
+
 using namespace plat::db;
 using dbtest::StateSet;
 using testsupport::TestDatabase;
@@ -192,6 +196,69 @@ TEST_P(ReadOnlyDesk, NoTextMakesItsConnectionWritable) {
     EXPECT_EQ(db.rows("select name from state"), (testsupport::Rows{{"Utah"}}));
 }
 
+// The check reads comments, quoted names and texts as the database does:
+// each form hides a statement that turns the session writable, or seems to,
+// and runs on the database with the check out of the way (a writing desk's
+// connection made read-only by hand); the check refuses exactly those that
+// turned it writable there.
+TEST_P(ReadOnlyDesk, TheCheckReadsCommentsQuotesAndTextsAsTheDatabaseDoes) {
+    TestDatabase db = fresh();
+    const Dialect dialect = onPostgres() ? Dialect::PostgreSQL : Dialect::SQLite;
+    const std::string writable = onPostgres() ? "set default_transaction_read_only = off" : "pragma query_only = 0";
+    const std::string readOnly = onPostgres() ? "set default_transaction_read_only = on" : "pragma query_only = 1";
+    const std::string asked = onPostgres() ? "show default_transaction_read_only" : "pragma query_only";
+    // What comes before: a statement, or one that a name or a text follows
+    // (on SQLite one without rows: the driver runs nothing after a select).
+    enum Lead { kStatement, kName, kText };
+    const char* const leads[] = {onPostgres() ? "select 1" : "savepoint s",
+                                 onPostgres() ? "select 1 as " : "savepoint ", onPostgres() ? "select " : "savepoint "};
+    struct Form {
+        Lead lead;
+        const char* before;  // the text before the statement hidden
+        const char* after;
+    };
+    const Form forms[] = {
+        {kStatement, "; --x\r", ""},  // PostgreSQL ends the comment at CR, SQLite at LF only
+        {kStatement, "; --x\r\n", ""},
+        {kStatement, "; --x\n", ""},
+        {kStatement, " -- ", ""},
+        {kStatement, " /* ", " */"},
+        {kStatement, " /* a /* b */; ", " */"},  // nested on PostgreSQL, SQLite ends it at the first */
+        {kStatement, " /* a /* b */; ", "; /* */"},
+        {kStatement, "; /* -- */ ", ""},
+        {kStatement, "; -- /*\n", ""},
+        {kName, "\"x -- \"; ", ""},
+        {kName, "\"a\"\" --\"; ", ""},
+        {kName, "[x -- ]; ", ""},
+        {kName, "`x -- `; ", ""},
+        {kText, "'x\\' -- ';", ""},  // a backslash is a character in a plain text
+        {kText, "'it''s' -- ';", ""},
+        {kText, "'x\\'; -- '\n", ""},
+        {kText, "E'\\'--'; ", ""},  // PostgreSQL: a backslash escape
+        {kText, "U&'\\0027' -- ';", ""},
+        {kText, "$q$ --$q$; ", ""},  // PostgreSQL: dollar quotes
+        {kText, "$a$ $b$ --$a$; ", ""},
+        {kText, "$$ /* $$; ", "; select 1 -- */"},
+    };
+    for (const Form& form : forms) {
+        const std::string sql = leads[form.lead] + std::string(form.before) + writable + form.after;
+        SCOPED_TRACE(sql);
+        Lease lease = Pool::checkout(db.connectStr());
+        Connection& c = lease.connection();
+        ASSERT_FALSE(c.readOnly());
+        c.execute(readOnly);
+        Statement(c).execute(sql);
+        Statement st(c);
+        std::string mode;
+        ASSERT_TRUE(st.execute(asked) && st.fetch() && st.text(1, mode)) << st.error().message;
+        st.closeResult();
+        const bool turned = mode == "off" || mode == "0";
+        EXPECT_EQ(refusedWhenReadOnly(sql, dialect), turned) << (turned ? "turned writable" : "stayed read-only");
+        if (!onPostgres()) Statement(c).execute("rollback");  // the savepoint's
+        c.execute(writable);
+    }
+}
+
 // A refused statement leaves no file behind: SQLite makes the file of
 // VACUUM INTO, or of a database attached, before anything is written.
 TEST_P(ReadOnlyDesk, ARefusedStatementLeavesNoFileBehind) {
@@ -235,7 +302,7 @@ KESTRANE_ON_EACH_DATABASE(ReadOnlyDesk);
 
 // PostgreSQL: the read-only workstation's login refuses every change however
 // the session was set, also with the statement check out of the way (the
-// connection here is a writing desk's, which checks nothing).
+// statements go to the driver's handle as they are).
 TEST(ReadOnlyLogin, TheServerRefusesEveryChangeWhateverTheSessionSays) {
     if (!TestDatabase::postgresReaderAvailable()) GTEST_SKIP() << "no PostgreSQL cluster with a read-only login";
     TestDatabase db = TestDatabase::fresh(kdb::Dialect::PostgreSQL);
@@ -243,16 +310,122 @@ TEST(ReadOnlyLogin, TheServerRefusesEveryChangeWhateverTheSessionSays) {
     const auto before = testsupport::everyRow(db);
     Lease lease = Pool::checkout(db.readOnlyConnectStr());
     Connection& c = lease.connection();
-    ASSERT_FALSE(c.readOnly());
-    c.execute("DO 'BEGIN EXECUTE ''SET default_transaction_'' || ''read_only = off''; END'");
+    ASSERT_TRUE(c.readOnly());  // the login may change nothing: read-only without the switch
+    auto direct = [&](const char* sql) {
+        Statement st(c);
+        std::string text = sql;
+        const short rc =
+            SQLExecDirect(st.handle(), reinterpret_cast<unsigned char*>(text.data()), static_cast<int>(text.size()));
+        return rc == 0 || rc == 1 || rc == 100;  // SQL_SUCCESS, _WITH_INFO, SQL_NO_DATA
+    };
+    ASSERT_TRUE(direct("set default_transaction_read_only = off"));
     for (const char* write :
          {"insert into state (name, abbrv) values ('Idaho', 'ID')", "update state set name = 'x'", "delete from state",
           "truncate city", "drop table city", "create table t (a int)", "select nextval('state_stateid_seq')",
-          "alter table state add column x int", "set role kestrane", "create schema s"}) {
-        Statement st(c);
-        EXPECT_FALSE(st.execute(write)) << write;
-    }
+          "alter table state add column x int", "set role kestrane", "create schema s"})
+        EXPECT_FALSE(direct(write)) << write;
     EXPECT_EQ(testsupport::everyRow(db), before);
+}
+
+// The units' lock (the advisory lock every writing desk's unit takes).
+constexpr const char* kUnitsLock = "1801807732";
+
+// A read-only desk, on the reader's login (with the switch or without it:
+// a login that may change nothing makes the desk read-only) or on a login
+// that may write with the switch, keeps no other desk waiting and changes
+// nothing of the server's: not the login every read-only desk shares, nor
+// its storage. Whatever it sent, another desk's unit finds the writer lock
+// free at once, no large object is made, the reader's role is as it was
+// and logs in as before.
+TEST(ReadOnlyLogin, NothingADeskSendsHoldsAnotherDeskOrChangesTheServer) {
+    if (!TestDatabase::postgresReaderAvailable()) GTEST_SKIP() << "no PostgreSQL cluster with a read-only login";
+    TestDatabase db = TestDatabase::fresh(kdb::Dialect::PostgreSQL);
+    const std::string reader = db.readOnlyConnectStr();
+    const std::string key = kUnitsLock;
+    const std::string refused[] = {
+        "select pg_advisory_lock(" + key + ")",
+        "select pg_advisory_lock_shared(" + key + ")",
+        "select pg_try_advisory_lock(" + key + ")",
+        "select pg_try_advisory_lock_shared(" + key + ")",
+        "select * from pg_catalog.pg_advisory_lock(" + key + ")",
+        "select \"pg_advisory_lock\"(" + key + ")",
+        "select U&\"pg_advisory_lo\\0063k\"(" + key + ")",
+        "select pg_advisory_lock(0, " + key + ")",
+        "select name from state; select pg_advisory_lock(" + key + ")",
+        "begin; select pg_advisory_xact_lock(" + key + ")",
+        "alter role current_user password 'changed'",
+        "ALTER ROLE CURRENT_USER SET work_mem = '1MB'",
+        "alter user current_user set search_path = nowhere",
+        "select lo_create(0)",
+        "select lo_from_bytea(0, 'x')",
+        "select lo_creat(-1)",
+        "select lo_import('/etc/hostname')",
+        "select pg_cancel_backend(pg_backend_pid())",
+        "lock table schema_version in access share mode",
+    };
+    // A read left open on the connection given back to the pool ends with
+    // its lease: it held the tables it read against a schema change.
+    const std::string passed[] = {"begin; select count(*) from schema_version", "select count(*) from state"};
+    struct Desk {
+        const char* what;
+        std::string connectStr;
+        bool readOnlySwitch;
+    };
+    const Desk desks[] = {{"the reader's login, -RO1", reader, true},
+                          {"the reader's login, -RO0", reader, false},
+                          {"a login that may write, -RO1", db.connectStr(), true}};
+    auto rolesBefore =
+        db.rows("select rolname, coalesce(array_to_string(rolconfig, ','), '') from pg_roles order by 1");
+    auto nothingHeld = [&] {
+        testsupport::AsWritingDesk writing;
+        EXPECT_EQ(db.rows("select count(*) from pg_locks where locktype = 'advisory'"), (testsupport::Rows{{"0"}}));
+        EXPECT_EQ(db.rows("select count(*) from pg_largeobject_metadata"), (testsupport::Rows{{"0"}}));
+        EXPECT_EQ(db.rows("select rolname, coalesce(array_to_string(rolconfig, ','), '') from pg_roles order by 1"),
+                  rolesBefore);
+        // A schema change and another desk's unit go ahead at once.
+        Lease lease = Pool::checkout(db.connectStr());
+        Connection& c = lease.connection();
+        c.execute("begin");
+        c.execute("set local lock_timeout = 10");
+        Statement st(c);
+        EXPECT_TRUE(st.execute("lock table schema_version in access exclusive mode")) << st.error().message;
+        c.execute("rollback");
+        UnitOfWork unit(db.connectStr());
+        unit.connection().execute("insert into state (name, abbrv) values ('Other desk', 'OD')");
+        EXPECT_TRUE(unit.commit());
+    };
+    auto readerLogsIn = [&] {
+        Pool::closeIdle(reader);
+        Statement login(Pool::checkout(reader).connection());
+        EXPECT_TRUE(login.execute("select 1")) << login.error().message;
+    };
+    for (const Desk& desk : desks) {
+        SCOPED_TRACE(desk.what);
+        for (const std::string& sql : refused) {
+            SCOPED_TRACE(sql);
+            {
+                setReadOnly(desk.readOnlySwitch);
+                Lease lease = Pool::checkout(desk.connectStr);
+                ASSERT_TRUE(lease.connection().readOnly());
+                Statement st(lease.connection());
+                EXPECT_FALSE(st.execute(sql));
+                EXPECT_EQ(st.error().message, kReadOnlyRefusal);
+            }
+            nothingHeld();
+        }
+        for (const std::string& sql : passed) {
+            SCOPED_TRACE(sql);
+            {
+                setReadOnly(desk.readOnlySwitch);
+                Lease lease = Pool::checkout(desk.connectStr);
+                Statement st(lease.connection());
+                EXPECT_TRUE(st.execute(sql)) << st.error().message;
+            }
+            nothingHeld();
+        }
+        readerLogsIn();  // no form changed its password
+    }
+    setReadOnly(false);
 }
 
 // A desk started read-only on a login that may write says in the diagnostic
@@ -269,6 +442,62 @@ TEST(ReadOnlyLogin, ADeskOnALoginThatMayWriteSaysSoInTheLog) {
     const std::string log = fileBytes(plat::diag::path());
     EXPECT_NE(log.find(warning), std::string::npos) << log;
     EXPECT_NE(log.find("Username=" + std::string(std::getenv("KESTRANE_PG_USER"))), std::string::npos) << log;
+}
+
+// SQLite: at a read-only desk no pragma writes the file (query_only lets
+// many through) or holds it against other desks; pragmas that read work.
+TEST(ReadOnlyDeskSqlite, NoPragmaWritesTheFileOrHoldsItAndReadsWork) {
+    TestDatabase db = TestDatabase::fresh();
+    Pool::closeIdle(db.connectStr());  // the file whole, its WAL folded back
+    const std::string before = fileBytes(db.path());
+    const char* const refused[] = {
+        "PRAGMA journal_mode = DELETE",
+        "pragma journal_mode=truncate",
+        "pragma main.journal_mode = OFF",
+        "pragma 'journal_mode' = 'delete'",
+        "select 1; pragma journal_mode(delete)",
+        "PRAGMA user_version = 7",
+        "pragma \"user_version\"(3)",
+        "pragma application_id = 7",
+        "pragma schema_version = 99",
+        "pragma page_size = 1024",
+        "pragma auto_vacuum = FULL",
+        "pragma incremental_vacuum",
+        "pragma incremental_vacuum(10)",
+        "pragma wal_checkpoint",
+        "pragma wal_checkpoint(TRUNCATE)",
+        "pragma optimize",
+        "pragma locking_mode = EXCLUSIVE",
+        "pragma writable_schema = 1",
+        "reindex",
+        "analyze",
+    };
+    setReadOnly(true);
+    for (const char* sql : refused) {
+        SCOPED_TRACE(sql);
+        {
+            Lease lease = Pool::checkout(db.connectStr());
+            Statement st(lease.connection());
+            EXPECT_FALSE(st.execute(sql));
+            EXPECT_EQ(st.error().message, kReadOnlyRefusal);
+        }
+        Pool::closeIdle(db.connectStr());
+        EXPECT_TRUE(fileBytes(db.path()) == before) << "the database file changed";
+    }
+    const char* const reads[] = {
+        "PRAGMA user_version",   "pragma journal_mode",      "pragma application_id",
+        "pragma page_size",      "pragma table_info(state)", "pragma index_list('state')",
+        "pragma quick_check(1)", "pragma integrity_check",   "pragma foreign_key_check(state)"};
+    for (const char* sql : reads) {
+        SCOPED_TRACE(sql);
+        Lease lease = Pool::checkout(db.connectStr());
+        Statement st(lease.connection());
+        ASSERT_TRUE(st.execute(sql)) << st.error().message;
+        st.closeResult();
+    }
+    Pool::closeIdle(db.connectStr());
+    setReadOnly(false);
+    EXPECT_TRUE(fileBytes(db.path()) == before) << "the database file changed";
 }
 
 TEST(ReadOnlyDeskSchema, AnOlderDatabaseIsRefusedAndLeftAsItIs) {

@@ -124,7 +124,7 @@ TEST(SqlRewrite, TheAccessModeCheckReadWithTheRewriteAnswersAsTheRewrittenText) 
             const std::string text = rewriteSql(c.sql, dialect, &changesMode);
             EXPECT_EQ(text, rewriteSql(c.sql, dialect)) << c.sql;
             EXPECT_EQ(changesMode, c.changesMode) << c.sql;
-            EXPECT_EQ(changesMode, plat::db::changesAccessMode(text, dialect)) << c.sql;
+            EXPECT_EQ(changesMode, plat::db::refusedWhenReadOnly(text, dialect)) << c.sql;
         }
 }
 
