@@ -1,5 +1,5 @@
 // The season report printed from the SQL console, for bench/run-district:
-//   bench_console_print <database file or connect string> <sql>
+//   bench_console_print <database file or connect string> <sql> [--run-only [list]]
 // opens the console as kestrane40 opens it, runs the SQL with All Output
 // into the result view (which holds 1 MB and says where it cut), then prints
 // the result to the built-in PDF printer without the dialog: a result the view
@@ -9,7 +9,8 @@
 // run and of the print go to stderr, and a line "the print: <CPU s> s CPU,
 // <wall s> s wall, peak <KB> KB over <KB> KB at its start" (the peak: the most the process held during
 // the print, its peak reset as the print starts, the heap's free memory given
-// back first). Run it in a home of its own (XDG_CONFIG_HOME, XDG_DATA_HOME): it
+// back first). --run-only: the run alone; with "list", All Output off, so the
+// rows go to the result's list view. Run it in a home of its own (XDG_CONFIG_HOME, XDG_DATA_HOME): it
 // writes the connect string to the settings and the PDF under the data folder.
 #include <chrono>
 #include <cstdint>
@@ -30,9 +31,10 @@
 #include "platform/printing.h"
 
 int main(int argc, char** argv) {
-    const bool runOnly = argc == 4 && std::string(argv[3]) == "--run-only";
-    if (argc != 3 && !runOnly) {
-        std::fprintf(stderr, "usage: %s <database file or connect string> <sql> [--run-only]\n", argv[0]);
+    const bool runOnly = argc >= 4 && std::string(argv[3]) == "--run-only";
+    const bool list = runOnly && argc == 5 && std::string(argv[4]) == "list";
+    if (argc != 3 && !(runOnly && (argc == 4 || list))) {
+        std::fprintf(stderr, "usage: %s <database file or connect string> <sql> [--run-only [list]]\n", argv[0]);
         return 2;
     }
     plat::clock::settleZone();  // as kestrane40 starts, on the real fonts
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
         }
         const std::string sql = std::string(argv[2]) + ";";
         console.pPageQuery->m_edit.SetWindowText(sql.c_str());
+        if (list) console.pPageQuery->m_allOutput.SetCheck(BST_UNCHECKED);
         benchfigures::resetPeak();
         runStart = benchfigures::peakKb();
         const double runCpu0 = benchfigures::cpuSeconds();
@@ -73,7 +76,7 @@ int main(int argc, char** argv) {
         runCpu = benchfigures::cpuSeconds() - runCpu0;
         runPeak = benchfigures::peakKb();
         ran = std::chrono::duration<double>(t1 - t0).count();
-        if (hr != S_OK || !console.pPageRslt->pRichEdit) {
+        if (hr != S_OK || !(list ? static_cast<void*>(console.pPageRslt->pList) : console.pPageRslt->pRichEdit)) {
             std::fprintf(stderr, "the run failed (%d)\n", static_cast<int>(hr));
             return 1;
         }

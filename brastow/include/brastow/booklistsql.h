@@ -45,4 +45,19 @@ public:
     CString listGetItemText(LONG item, LONG subItem) override { return GetListCtrl().GetItemText(item, subItem); }
     char listRuleChar() override { return m_cRule; }
     void listColAutoWidth() override { bookList::listColAutoWidth(); }
+    LONG listRowLimit() override { return m_rowLimit; }
+    void listCut(LONG held, LONG rows) override;
+
+    // The most rows a result shows (no limit unless set): the console's
+    // result list holds what it shows, not every row of a long result.
+    void bookListSetRowLimit(LONG rows) { m_rowLimit = rows; }
+    // Whether the list left rows of a result out, and how many it holds of
+    // how many; emptied with the list.
+    bool bookListIsCut() const { return m_cutRows > 0; }
+    LONG bookListCutHeld() const { return m_cutHeld; }
+    LONG bookListCutRows() const { return m_cutRows; }
+
+private:
+    LONG m_rowLimit = 0x7FFFFFFF;
+    LONG m_cutHeld = 0, m_cutRows = 0;
 };

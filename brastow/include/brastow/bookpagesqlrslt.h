@@ -26,6 +26,10 @@ class BookPageSQLRslt : public bookpage, public bookLetterHeadSource {
 public:
     static constexpr UINT kView = 2035;
     static constexpr int kViewLimit = 0x100000;
+    // The most rows the list view shows of a result (about what a rich-text
+    // view of 1 MB shows, ten times over): a longer result is cut with a
+    // notice, and printed whole.
+    static constexpr LONG kListLimit = 100000;
     enum Kind { kNone = -1, kList = 0, kText = 1, kRich = 2 };
 
     BookPageSQLRslt();
@@ -38,6 +42,8 @@ public:
     // The most characters a text or rich-text view made from now on holds
     // (kViewLimit unless set: tests make a report outgrow a smaller view).
     void bookpageSetViewLimit(int limit) { m_viewLimit = limit; }
+    // The most rows a list view made from now on shows (kListLimit unless set).
+    void bookpageSetListLimit(LONG rows) { m_listLimit = rows; }
     // Kind 0, 1 or 2 becomes the view kind (others leave it); then the view
     // of that kind is made. Callers destroy the current views first.
     LONG bookpageCreate(int kind);
@@ -84,14 +90,16 @@ public:
     // it prepared the view): the text and the engine's switches are kept, so
     // a print of a result the rich-text view cut runs it again into the
     // printer. Kept only for typed SQL whose every statement reads, run into
-    // an empty view: a report's runner is not run twice, a change of data is
-    // never made again, and a view that holds earlier runs is not one run.
+    // an empty view (the rich-text view, or the list alone): a report's
+    // runner is not run twice, a change of data is never made again, and a
+    // view that holds earlier runs is not one run.
     void bookpageRunBegins(const CString& text);
-    // The typed SQL that began is kept (it only reads, into the rich-text
-    // view alone): it may stream its rows.
+    // The typed SQL that began is kept (it only reads, into one empty
+    // view): it may stream its rows.
     bool bookpageRunReads() const { return !m_bReprinting && !m_run.text.IsEmpty(); }
     // The run that began ends: the column widths its results measured are
     // kept with its text, so the print lays the rows out as the screen did.
+    // A cancelled run is not kept.
     void bookpageRunEnds();
     // A report page's press filled the rich-text view, from empty, with one
     // or more runs of its report: `again` makes the press again (its records
@@ -99,8 +107,9 @@ public:
     // `switches` are the engine's as the press began. Kept, as typed SQL is,
     // until the view takes other text.
     void bookpageRunIs(std::function<LONG()> again, const bookMfcSQL::Switches& switches);
-    // How many rich-text views the page has made: a press that saw the count
-    // move filled a view of its own.
+    // How many rich-text views the page has made and shows (a run taken
+    // back takes its views' count back with them): a press that saw the
+    // count move filled a view of its own that is still shown.
     unsigned bookpageViewsMade() const { return m_viewsMade; }
     // The view is about to take other text: nothing is kept.
     void bookpageRunForget() {
@@ -117,8 +126,9 @@ public:
     // (shown when the page is in view), or the text a run appended to the
     // views is cut off again; the engine writes to them as before.
     void bookpageRunTakeBack();
-    // A print of a result the rich-text view cut: its run (the typed SQL, or
-    // the report's press) again, into a hidden view made like the shown one
+    // A print of a result the rich-text view cut, or of a list's: its run
+    // (the typed SQL, or the report's press) again, into a hidden view made
+    // like the shown one (a list's: like a new rich-text view)
     // whose pages are printed as they fill and then leave it, so every row is
     // printed and the shown view is left as it is. While it runs, the hidden
     // view is the page's rich-text view (the report writers write where the
@@ -187,6 +197,7 @@ private:
     Run m_run;
     unsigned m_viewsMade = 0;
     int m_viewLimit = kViewLimit;
+    LONG m_listLimit = kListLimit;
     bool m_bReprinting = false;
     unsigned m_reprintRuns = 0;   // the runs a print has made again so far
     ViewSwitches m_viewSwitches;  // what the last rich-text view made gave the engine
@@ -200,7 +211,10 @@ private:
         bookEdit* edit = nullptr;
         bookRichEdit* rich = nullptr;
         LONG listCount = 0, editLength = 0, richLength = 0;
-        Run run;  // the kept run as the held run found it
+        // What the held run found kept for the print of the views it found.
+        Run run;
+        unsigned viewsMade = 0;
+        ViewSwitches viewSwitches;
     };
     Held m_held;
     void attachViews();

@@ -252,6 +252,7 @@ protected:
     bool richLeftRowsOut() const { return m_lRichCutAt >= 0 || m_bRichCutNoted; }
     void richCutReset() {
         m_lRichCutAt = -1;
+        m_lListCutAt = -1;
         m_bRichCutNoted = false;
         m_richHeadingAt = m_richHeadingEnd = -1;
     }
@@ -262,6 +263,12 @@ protected:
     LONG nextRow(void* hstmt, STR_BINDING* first);
     void endRows();
     void noteRichCut(LONG rows);
+    // At a row's first cell: false when the list output shows no more rows
+    // of this result (its limit reached at this row or before).
+    bool listTakesRow(LONG row, LONG column);
+    // Says on the list where its rows stopped, once the result's rows are
+    // in; `rows` counted from `firstRow`.
+    void noteListCut(LONG firstRow, LONG rows);
     // A failure that has no ODBC handle (refused connect, lost statement).
     void reportError(const std::string& sqlState, const std::string& message, LONG native);
     LONG m_lResultsOfText = 0;  // results the running text has shown so far
@@ -281,6 +288,7 @@ private:
     LONG m_lOutputRow = -1;
     LONG m_lRichCutAt = -1;             // the first row the rich output had no room for, -1 while it has
     bool m_bRichCutNoted = false;       // the result's cut is noted on the rich output
+    LONG m_lListCutAt = -1;             // the first row the list output had no room for, -1 while it has
     LONG m_richHeadingAt = -1;          // where the last heading written to the rich output starts
     LONG m_richHeadingEnd = -1;         // and ends (-1: none)
     MfcSQLRunWatch* m_watch = nullptr;  // borrowed

@@ -50,6 +50,11 @@ public:
     // Inserts row `stored` of the shared rows at position (at the end when
     // past it), with its data; the position the list gave it, or -1.
     virtual LONG listInsertSharedRow(LONG, size_t, LPARAM) { return -1; }
+    // The most rows the list shows: a result's rows past it are counted,
+    // not shown, and a last row says where the list cut it (listCut).
+    virtual LONG listRowLimit() { return 0x7FFFFFFF; }
+    // The list left rows of a result out: it shows `held` of its `rows`.
+    virtual void listCut(LONG held, LONG rows) {}
     // The character of the rule cells of totals rows.
     virtual char listRuleChar() { return '-'; }
     // Sizes every column to its contents.

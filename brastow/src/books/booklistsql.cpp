@@ -61,7 +61,15 @@ BOOL bookListSQL::listSetColumnWidth(LONG column, LONG width) { return GetListCt
 
 LONG bookListSQL::listStringWidth(const char* text) { return GetListCtrl().GetStringWidth(text ? text : ""); }
 
-void bookListSQL::listDeleteAllItems() { GetListCtrl().DeleteAllItems(); }
+void bookListSQL::listDeleteAllItems() {
+    GetListCtrl().DeleteAllItems();
+    m_cutHeld = m_cutRows = 0;
+}
+
+void bookListSQL::listCut(LONG held, LONG rows) {
+    m_cutHeld += held;
+    m_cutRows += rows;
+}
 
 LONG bookListSQL::listInsertItem(LONG position, const char* text, LPARAM data) {
     CListCtrl& list = GetListCtrl();

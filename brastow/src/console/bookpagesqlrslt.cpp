@@ -93,6 +93,7 @@ LONG BookPageSQLRslt::bookpageCreate() {
         case kList:
             pList = new bookListSQL();
             pList->bookListSQLCreate(m_pBook, kView, rect);
+            pList->bookListSetRowLimit(m_listLimit);
             if (e) {
                 e->MfcSQLSetOutput(pList);
                 nViewKind = kList;
@@ -196,6 +197,8 @@ void BookPageSQLRslt::bookpageRunHold() {
     dropHeld();
     m_held.active = true;
     m_held.run = m_run;
+    m_held.viewsMade = m_viewsMade;
+    m_held.viewSwitches = m_viewSwitches;
     if (pList && pList->GetSafeHwnd()) m_held.listCount = pList->GetListCtrl().GetItemCount();
     if (pEdit && pEdit->GetSafeHwnd()) m_held.editLength = pEdit->GetEditCtrl().GetWindowTextLength();
     if (pRichEdit && pRichEdit->GetSafeHwnd()) m_held.richLength = pRichEdit->GetRichEditCtrl().GetTextLength();
@@ -228,6 +231,10 @@ void BookPageSQLRslt::bookpageRunTakeBack() {
         pList = held.list;
         pEdit = held.edit;
         pRichEdit = held.rich;
+        // The views back are the ones the page made last: a press that made
+        // the views taken back made none that is shown.
+        m_viewsMade = held.viewsMade;
+        m_viewSwitches = held.viewSwitches;
         attachViews();
         if (m_pBook && m_pBook->bookGetPageCurrentIdx() == static_cast<LONG>(m_nPageIndex)) {
             bookpageSize(0, 0, 0);
@@ -417,7 +424,9 @@ LONG BookPageSQLRslt::bookpageEditPaste() {
 
 LONG BookPageSQLRslt::bookpagePrint() {
     LONG hr = S_OK;
-    if (pList) pList->bookpagePrint();
+    // A list of typed SQL is printed whole from its run, cut or not (a
+    // list cannot print itself).
+    if (pList) hr = !pRichEdit && !m_run.text.IsEmpty() ? bookpagePrintWhole() : pList->bookpagePrint();
     if (pEdit) hr = pEdit->bookpagePrint();
     // A result the view cut is printed whole from its run.
     if (pRichEdit) hr = pRichEdit->bookEditIsCut() ? bookpagePrintWhole() : pRichEdit->bookpagePrint();

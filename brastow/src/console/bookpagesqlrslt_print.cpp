@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "brastow/book.h"
+#include "brastow/booklistsql.h"
 #include "brastow/bookmfcsqlbooksql.h"
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookrichedit.h"
@@ -118,6 +119,9 @@ private:
 void BookPageSQLRslt::bookpageRunEnds() {
     bookMfcSQLBookSQL* e = engine();
     if (m_bReprinting || m_run.text.IsEmpty() || !e) return;
+    // A cancelled run shows the rows it had: it is not the text's result,
+    // so a print of it cut is refused rather than made whole.
+    if (e->MfcSQLCancelled()) return bookpageRunForget();
     m_run.widths = e->MfcSQLMeasuredWidths();
 }
 
@@ -138,7 +142,10 @@ void BookPageSQLRslt::bookpageRunBegins(const CString& text) {
     bookpageRunForget();
     m_run.widths.clear();
     bookMfcSQLBookSQL* e = engine();
-    if (!e || e->MfcSQLGetBookReport() || !pRichEdit || pRichEdit->GetRichEditCtrl().GetTextLength() > 0) return;
+    if (!e || e->MfcSQLGetBookReport()) return;
+    const bool empty = pRichEdit ? pRichEdit->GetRichEditCtrl().GetTextLength() == 0
+                                 : pList && !pEdit && pList->GetListCtrl().GetItemCount() == 0;
+    if (!empty) return;
     if (!onlyReads(text.str())) return;
     m_run.text = text;
     m_run.switches = e->MfcSQLSwitches();
@@ -146,15 +153,23 @@ void BookPageSQLRslt::bookpageRunBegins(const CString& text) {
 
 LONG BookPageSQLRslt::bookpagePrintWhole() {
     bookMfcSQLBookSQL* e = engine();
-    if (!pRichEdit) return E_FAIL;
+    bookRichEdit* const shown = pRichEdit;
+    if (!shown && !pList) return E_FAIL;
     // Which refuses it with its box.
-    if (!e || m_bReprinting || (m_run.text.IsEmpty() && !m_run.again)) return pRichEdit->bookpagePrint();
+    if (!e || m_bReprinting || (m_run.text.IsEmpty() && !m_run.again))
+        return shown ? shown->bookpagePrint() : pList->bookpagePrint();
     CWnd* owner = m_pBook ? m_pBook->bookGetOwner() : nullptr;
     bookRichEdit fed(owner, this);
     if (!fed.Create(nullptr, "", WS_CHILD | ES_MULTILINE, viewRect(), m_pBook, 0)) return E_FAIL;
     fed.GetRichEditCtrl().LimitText(0x7FFFFFFE);  // it prints long before
     fed.GetRichEditCtrl().SetEventMask(ENM_PROTECTED);
-    fed.bookEditPrintLike(*pRichEdit);
+    if (shown) {
+        fed.bookEditPrintLike(*shown);
+    } else {
+        // A list's print: as a new rich-text view prints.
+        fed.bookEditSetFont();
+        fed.bookEditSetMargins(0.5, 0.5, 0.5, 0.5);
+    }
     BOOL printed = FALSE;
     if (fed.printFedBegin()) {
         LONG hr = S_OK;
@@ -163,6 +178,11 @@ LONG BookPageSQLRslt::bookpagePrintWhole() {
             const CString text = m_run.text;
             const std::function<LONG()> again = m_run.again;
             ViewLent view(pRichEdit, m_bReprinting, fed);
+            if (!shown) {
+                // The "Settings" page's print options, on the run's switches.
+                bookpageSetSettings();
+                e->MfcSQLSetSwitches(m_run.switches);
+            }
             m_reprintRuns = 0;
             if (again) {
                 // The report's press, whose runs keep the window answering as
@@ -189,7 +209,7 @@ LONG BookPageSQLRslt::bookpagePrintWhole() {
         // prints its line, as the view showed it.
         printed = fed.printFedEnd(hr != E_ABORT && hr != E_OUTOFMEMORY && !e->MfcSQLCancelled());
     }
-    pRichEdit->bookEditPrintCancelled(!printed);
+    if (shown) shown->bookEditPrintCancelled(!printed);
     fed.DestroyWindow();
     return printed ? S_OK : E_FAIL;
 }

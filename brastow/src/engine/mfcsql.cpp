@@ -552,6 +552,7 @@ LONG MfcSQL::displayRows(void* hstmt, short columns, bool titles) {
         ++row;
     }
     noteRichCut(row);
+    noteListCut(0, row);
     return row;
 }
 
@@ -618,9 +619,19 @@ void MfcSQL::measureRows(void* hstmt, STR_BINDING* first) {
     // room are every row it can show.
     const bool richAlone = pOutputRichEdit && !pOutputList && !pOutputEdit;
     const size_t room = richAlone ? static_cast<size_t>(std::max<LONG>(pOutputRichEdit->outputRoom(), 0)) : SIZE_MAX;
+    // A list output alone, the same: the rows up to its limit, and one more
+    // to see that it cuts.
+    const bool listAlone = pOutputList && !pOutputRichEdit && !pOutputEdit;
+    const size_t listRoom =
+        listAlone ? static_cast<size_t>(std::max<LONG>(pOutputList->listRowLimit() - pOutputList->listItemCount(), 0))
+                  : SIZE_MAX;
     size_t held = 0;
     while (MfcSQLFetch(hstmt, first) == 1) {
         m_store->add(first);
+        if (listAlone && m_store->rows() > listRoom) {
+            m_bStoredPart = true;
+            break;
+        }
         if (!richAlone) continue;
         held += 1;
         for (const STR_BINDING* b = first; b; b = b->pNext) {

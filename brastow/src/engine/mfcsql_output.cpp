@@ -34,25 +34,26 @@ LONG leadingLineBreaks(const char* name) {
 
 LONG MfcSQL::MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
     if (!binding || !row) return 0;
+    const bool toList = pOutputList && listTakesRow(*row, column);
     // Nothing left to show a cell in: the rows are only counted.
-    if (m_lRichCutAt >= 0 && !pOutputList && !pOutputEdit) return 0;
+    if ((m_lRichCutAt >= 0 || !pOutputRichEdit) && !toList && !pOutputEdit) return 0;
     // Built in members reused from cell to cell: a long result makes no
     // allocation per cell here.
     const size_t width = static_cast<size_t>(std::max<SHORT>(binding->siDisplaySize, 0));
     std::string& cell = m_cellText;
-    if ((pOutputList && !m_listShares) || pOutputEdit || pOutputRichEdit) {
+    if ((toList && !m_listShares) || pOutputEdit || pOutputRichEdit) {
         if (binding->lIndicator == STR_BINDING_NULL_DATA || !binding->pBuffer)
             cell.assign(width, ' ');
         else
             fitInto(cell, binding->pBuffer, width, binding->bIsChar != FALSE);
     }
-    if (pOutputList && m_listShares) {
+    if (toList && m_listShares) {
         // The list shows the row from the store: one call a row.
         if (*row != m_lOutputRow) {
             LONG position = pOutputList->listInsertSharedRow(*row, m_store->lastRow(), 1);
             if (position >= 0) m_lOutputRow = *row = position;
         }
-    } else if (pOutputList) {
+    } else if (toList) {
         if (*row == m_lOutputRow) {
             pOutputList->listSetItemText(*row, column, cell.c_str());
         } else {
@@ -121,6 +122,23 @@ void MfcSQL::noteRichCut(LONG rows) {
         TRUE);
     m_lRichCutAt = -1;
     m_bRichCutNoted = true;
+}
+
+bool MfcSQL::listTakesRow(LONG row, LONG column) {
+    if (m_lListCutAt >= 0) return false;
+    if (column != 0 || pOutputList->listItemCount() < pOutputList->listRowLimit()) return true;
+    m_lListCutAt = row;
+    return false;
+}
+
+void MfcSQL::noteListCut(LONG firstRow, LONG rows) {
+    if (m_lListCutAt < 0 || !pOutputList) return;
+    const LONG held = m_lListCutAt - firstRow;
+    m_lListCutAt = -1;
+    const CString notice(plat::format("Output cut at %ld of %ld rows: the view holds %ld rows", static_cast<long>(held),
+                                      static_cast<long>(rows), static_cast<long>(pOutputList->listRowLimit())));
+    pOutputList->listInsertItem(-1, notice, 0);
+    pOutputList->listCut(held, rows);
 }
 
 // ---------------------------------------------------------------- titles

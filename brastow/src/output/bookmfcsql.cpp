@@ -149,8 +149,9 @@ LONG bookMfcSQL::SQLDisplayResults(void* hstmt, short columns) {
         ++row;
     }
     lListDataRows = pOutputList ? pOutputList->listItemCount() : 0;
-    // Where a full rich view stopped taking rows, before the closing lines.
+    // Where a full view stopped taking rows, before the closing lines.
     noteRichCut(row - firstRow);
+    noteListCut(firstRow, row - firstRow);
 
     bInLastRow = TRUE;
     SQLDisplayResultsLastRow(delivered ? first : nullptr, &row, hstmt);
@@ -315,7 +316,8 @@ void bookMfcSQL::cellWrite(STR_BINDING& binding, LONG* row, LONG column, SHORT d
     // A row the rich view has no room for is not written there, nor any
     // after it; the list and text outputs and the totals still take it.
     if (pOutputRichEdit && column == 0 && *row != m_lRowMarker) richTakesRow(*row, &binding);
-    if (pOutputList) {
+    // So for the list, past its limit.
+    if (pOutputList && listTakesRow(*row, column)) {
         if (*row == m_lRowMarker) {
             std::string trimmed = cell;
             trim(trimmed);

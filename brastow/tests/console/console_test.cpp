@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "brastow/booklistsql.h"
 #include "brastow/bookreport.h"
@@ -480,8 +482,9 @@ TEST_F(Console, AWholePrintKeepsTheWindowAnsweringAtMostEveryTenthOfASecond) {
 }
 
 // Only typed SQL that only reads is run again for a print, and only when the
-// view holds that one run: a cut result of any other run is refused with the
-// view's box, nothing is printed and nothing runs a second time.
+// view holds that one run to its end: a cut result of any other run (one the
+// user cancelled included) is refused with the view's box, nothing is
+// printed and nothing runs a second time.
 TEST_F(Console, APrintRunsAgainOnlyARunOfTypedSQLThatReads) {
     testsupport::PrintedJobs printed;
     db->exec(
@@ -493,6 +496,28 @@ TEST_F(Console, APrintRunsAgainOnlyARunOfTypedSQLThatReads) {
         std::function<void()> run;
     };
     const std::vector<Case> cases = {
+        {"a run cancelled after the view cut it",
+         [&] {
+             // Cancel once the view holds all it can (its text stands still
+             // from one tick to the next), while the run counts the rest.
+             result().bookpageSetViewLimit(65536);
+             static BookPageSQLRslt* shown = nullptr;
+             static LONG last = 0;
+             shown = &result();
+             last = 0;
+             SetTimer(nullptr, 41, 30, [](HWND, UINT, UINT_PTR, DWORD) {
+                 HWND running = FindWindow(nullptr, "Running");
+                 const LONG length = shown->pRichEdit ? shown->pRichEdit->GetRichEditCtrl().GetTextLength() : 0;
+                 if (running && IsWindowVisible(running) && length > 32768 && length == last)
+                     testsupport::Dialog(running).click(IDCANCEL);
+                 last = length;
+             });
+             plat::clock::setStepPerRead(1);
+             execute(all);
+             plat::clock::setStepPerRead(0);
+             KillTimer(nullptr, 41);
+             ASSERT_TRUE(engine().MfcSQLCancelled()) << "the run ended before its Cancel";
+         }},
         {"a change before the select",
          [&] { execute((std::string("insert into state (name, abbrv) values ('Nevada', 'NV'); ") + all).c_str()); }},
         {"a view that holds two runs",
@@ -527,6 +552,64 @@ TEST_F(Console, APrintRunsAgainOnlyARunOfTypedSQLThatReads) {
         frame.pBook = nullptr;
         console.reset();
     }
+}
+
+// Without All Output a result longer than the list holds shows its first
+// rows, in order at the top, the middle and the end of the list, then the
+// notice of the cut; the print runs it again and holds every row in order,
+// and a result the list holds whole prints as well.
+TEST_F(Console, AListCutsALongResultWithItsNoticeAndPrintsItWhole) {
+    testsupport::PrintedJobs printed;
+    db->exec(
+        "insert into state (name, abbrv) with recursive n(i) as (select 1 union all select i + 1 from n where "
+        "i < 30000) select 'State number ' || i, 'S' from n");
+    open();
+    result().bookpageSetListLimit(1000);
+    window().setChecked(kAllOutput, false);
+    execute("select stateID, name from state order by stateID;");
+    ASSERT_NE(result().pList, nullptr);
+    ASSERT_EQ(result().pRichEdit, nullptr);
+    CListCtrl& list = result().pList->GetListCtrl();
+    ASSERT_EQ(list.GetItemCount(), 1001);
+    auto name = [&list](int row) {
+        std::string text = list.GetItemText(row, 1).str();
+        return text.erase(text.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(name(0), "Utah");
+    EXPECT_EQ(name(1), "Idaho");
+    for (int row : {2, 500, 999}) EXPECT_EQ(name(row), "State number " + std::to_string(row - 1));
+    EXPECT_EQ(list.GetItemText(1000, 0).str(), "Output cut at 1000 of 30002 rows: the view holds 1000 rows");
+    EXPECT_TRUE(result().pList->bookListIsCut());
+
+    dialogs.choosePrint();
+    EXPECT_EQ(console->bookPrint(), S_OK);
+    EXPECT_TRUE(desk.boxes().empty());
+    ASSERT_EQ(printed.all().size(), 1u);
+    EXPECT_TRUE(printed.last().ok);
+    std::vector<std::string> names;
+    for (const plat::print::PageText& page : printed.last().texts)
+        for (const plat::print::TextRun& run : page.runs) {
+            const size_t at = run.text.find("State number ");
+            if (at != std::string::npos) names.push_back(run.text.substr(at, run.text.find(' ', at + 13) - at));
+            if (run.text.find("Output cut") != std::string::npos) ADD_FAILURE() << "printed: " << run.text;
+        }
+    ASSERT_EQ(names.size(), 30000u) << "every row printed once";
+    for (size_t n = 0; n < names.size(); ++n) ASSERT_EQ(names[n], "State number " + std::to_string(n + 1));
+    EXPECT_EQ(list.GetItemCount(), 1001) << "the list is left as it was";
+
+    toPage("Query");
+    execute("select name from state where stateID < 3 order by name;");
+    ASSERT_NE(result().pList, nullptr);
+    EXPECT_FALSE(result().pList->bookListIsCut());
+    EXPECT_EQ(result().pList->GetListCtrl().GetItemCount(), 2);
+    dialogs.choosePrint();
+    EXPECT_EQ(console->bookPrint(), S_OK);
+    EXPECT_TRUE(desk.boxes().empty());
+    ASSERT_EQ(printed.all().size(), 2u);
+    std::string text;
+    for (const auto& run : printed.last().texts.at(0).runs) text += run.text + "\n";
+    EXPECT_NE(text.find("Idaho"), std::string::npos) << text;
+    EXPECT_NE(text.find("Utah"), std::string::npos) << text;
 }
 
 TEST_F(Console, TheQueryEntryIsSavedAndLoadedAsPlainText) {

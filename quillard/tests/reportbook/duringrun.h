@@ -3,6 +3,7 @@
 // its Cancel when asked for.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "platform/clock.h"
 #include "platform/winapi.h"
@@ -13,6 +14,10 @@ namespace reporttest {
 struct DuringRun {
     HWND main = nullptr;
     bool cancel = false;
+    // Cancel is clicked at this tick of the "Running" window (1: as soon as
+    // it shows), or at the first tick after it where cancelWhen holds.
+    int cancelAtTick = 3;
+    std::function<bool()> cancelWhen;
     int ticks = 0;
     int ticksWithRunning = 0;  // the "Running" window up
     int64_t firstRunningAt = -1;
@@ -34,7 +39,7 @@ inline void CALLBACK look(HWND, UINT, UINT_PTR, DWORD) {
     if (!running || !IsWindowVisible(running)) return;
     if (d.firstRunningAt < 0) d.firstRunningAt = plat::clock::nowMillis() - g_started;
     ++d.ticksWithRunning;
-    if (d.cancel && !d.cancelled && d.ticksWithRunning >= 3) {
+    if (d.cancel && !d.cancelled && d.ticksWithRunning >= d.cancelAtTick && (!d.cancelWhen || d.cancelWhen())) {
         d.cancelled = true;  // first: the click pumps, and this timer may tick inside it
         testsupport::Dialog(running).click(IDCANCEL);
     }

@@ -6,16 +6,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "bookpagesqlreport.h"
+#include "bookpagesqlreportmeter.h"
+#include "bookpagesqlreportuser.h"
 #include "brastow/bookmfcsql.h"
 #include "brastow/bookmfcsqlbooksql.h"
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookrichedit.h"
 #include "district/district.h"  // the generator (bench/district), not the test support's builder
+#include "duringrun.h"
 #include "reportbookfixture.h"
 #include "reporttext.h"
 #include "testsupport/eachdatabase.h"
@@ -292,6 +296,127 @@ TEST_P(WholePrint, EachDistrictReportCutPrintsItsUncutRunInAFreshBookAndAfterACo
                 ADD_FAILURE() << "the print parts from the uncut run at " << at << " of " << expected.size() << ":\n"
                               << "printed: " << ink.substr(at, 200) << "\nuncut:   " << expected.substr(at, 200);
             }
+        }
+    }
+}
+
+// The print of a cut view is that view's report, rows, title and file name,
+// whatever was pressed since on any report page: another report cancelled as
+// soon as its "Running" window shows or late, while it writes its rows, one
+// refused by a box, and one run to its end (then that report is the view's,
+// and the print's).
+TEST_P(WholePrint, ACutViewPrintsItsOwnReportAfterAnotherIsCancelledRefusedOrRun) {
+    openBook({});
+    if (HasFatalFailure()) return;
+    district::generate(db().connectStr(), 0.02);
+    constexpr int kLimit = 16384;
+
+    struct Second {
+        const char* name;
+        const char* page;
+        // The press; `refused`: one the page refuses with a box.
+        void (*press)(reportPage& page, Dialog& d, bool refused);
+    };
+    const Second seconds[] = {
+        {"Order (As User)", "Reports",
+         [](reportPage&, Dialog& d, bool) {
+             d.click(P::kSourceTypes).setChecked(P::kAsUser, true).setChecked(P::kOrderDateRange, false);
+             d.click(P::kListOrder);
+         }},
+        {"Source/Type User Order", "Reports",
+         [](reportPage& page, Dialog& d, bool refused) {
+             reporttest::setCalendar(page.startCalendar(), 2026, 4, 1);
+             reporttest::setCalendar(page.endCalendar(), 2026, refused ? 3 : 10, 31);
+             d.click(P::kSourceTypeUserOrder);
+         }},
+        {"Meter Reading", "Meter Reports",
+         [](reportPage&, Dialog& d, bool) { d.click(bookpageSQLReportMeter::kReading); }},
+        {"Primary Used", "User Reports",
+         [](reportPage& page, Dialog& d, bool) {
+             reporttest::setCalendar(page.startCalendar(), 2026, 1, 1);
+             reporttest::setCalendar(page.endCalendar(), 2026, 12, 31);
+             d.click(bookpageSQLReportUser::kPrimaryUsed);
+         }},
+    };
+    enum Path { kCancelAtOnce, kCancelWhileWriting, kRefused, kRunToEnd };
+    const char* const pathNames[] = {"cancelled as Running shows", "cancelled while it writes", "refused by a box",
+                                     "run to its end"};
+
+    struct Printed {
+        std::string document, file;
+        std::vector<std::string> pages;
+    };
+    auto print = [this]() {
+        showPage("Result");
+        report->pPageRslt->pRichEdit->bookEditDirectPrint(TRUE);
+        testsupport::PrintedJobs jobs;
+        EXPECT_EQ(report->bookPrint(), S_OK);
+        Printed p;
+        if (jobs.all().size() != 1u) {
+            ADD_FAILURE() << jobs.all().size() << " jobs";
+            return p;
+        }
+        p.document = jobs.last().document;
+        p.file = std::filesystem::path(jobs.last().file).filename().string();
+        p.pages = testsupport::pdfPages(jobs.last().file);
+        return p;
+    };
+
+    // The register, cut, and its print just after its press.
+    reopenReportBook(kLimit);
+    if (HasFatalFailure()) return;
+    pressPrimaryShares();
+    ASSERT_TRUE(report->pPageRslt->pRichEdit->bookEditIsCut());
+    const Printed own = print();
+    ASSERT_EQ(own.document, "Water Source & Type Primary Shares");
+    ASSERT_EQ(own.file.rfind("Water Source _ Type Primary Shares", 0), 0u) << own.file;
+    ASSERT_GE(own.pages.size(), 2u);
+
+    for (const Second& second : seconds) {
+        for (const Path path : {kCancelAtOnce, kCancelWhileWriting, kRefused, kRunToEnd}) {
+            if (path == kRefused && std::string(second.name) != "Source/Type User Order") continue;
+            SCOPED_TRACE(std::string(second.name) + ", " + pathNames[path]);
+            reopenReportBook(kLimit);
+            if (HasFatalFailure()) return;
+            pressPrimaryShares();
+            const std::string shown = resultText();
+            showPage(second.page);
+            auto* page = dynamic_cast<reportPage*>(report->bookGetPage(report->bookGetPageCurrentIdx()));
+            ASSERT_NE(page, nullptr);
+            Dialog d(page->window());
+            desk.clearBoxes();
+            reporttest::DuringRun during;
+            during.cancel = path == kCancelAtOnce || path == kCancelWhileWriting;
+            if (path == kCancelAtOnce) during.cancelAtTick = 1;
+            bookRichEdit* const registerView = report->pPageRslt->pRichEdit;
+            if (path == kCancelWhileWriting)
+                during.cancelWhen = [&] {
+                    bookRichEdit* v = report->pPageRslt->pRichEdit;
+                    return v && v != registerView && v->GetRichEditCtrl().GetTextLength() > 2000;
+                };
+            reporttest::watchRun(during, frame.m_hWnd, 10, [&] {
+                second.press(*page, d, path == kRefused);
+                return 0;
+            });
+            if (during.cancel) ASSERT_TRUE(during.cancelled) << "the run ended before its Cancel";
+            if (path == kRefused) {
+                ASSERT_EQ(desk.boxes().size(), 1u);
+                EXPECT_EQ(desk.boxes()[0].caption, "Date Error");
+            }
+            if (path != kRunToEnd) {
+                EXPECT_EQ(resultText(), shown) << "the view is the register's";
+                const Printed printed = print();
+                EXPECT_EQ(printed.document, own.document);
+                EXPECT_EQ(printed.file.rfind("Water Source _ Type Primary Shares", 0), 0u) << printed.file;
+                EXPECT_EQ(printed.pages, own.pages) << "the print is the register's";
+                continue;
+            }
+            // Run to its end: the new report is the view's, and what prints.
+            EXPECT_NE(resultText(), shown);
+            const Printed printed = print();
+            EXPECT_NE(printed.document, own.document);
+            EXPECT_NE(printed.pages, own.pages);
+            EXPECT_EQ(printed.file.rfind("Water Source _ Type Primary Shares", 0), std::string::npos) << printed.file;
         }
     }
 }
