@@ -85,9 +85,7 @@ const typename Map::mapped_type& readOnce(Map& known, const Key& key, Read read)
     return it->second;
 }
 
-// Past this many ids looked up one by one, a result reads them all at once:
-// a short report asks for a few, a district's report for thousands.
-constexpr int kLookUpsOneByOne = 64;
+using quillard::report::kLookUpsOneByOne;
 
 // A holding's user, source type and category as GetWaterTypeUser reads
 // them; false when there is no such holding.
@@ -268,18 +266,15 @@ CString sourceTypeText(kestraneCDatabase& db, quillard::summary::OwnerCache& kno
 
 CString nameOf(kestraneCDatabase* db, quillard::summary::OwnerCache& known, LONG user) {
     if (!db || user <= 0) return CString();
-    if (!known.everyNameRead && !known.userNames.count(user) && ++known.namesLookedUp == kLookUpsOneByOne) {
-        std::unordered_map<LONG, CString> every;
-        if (db->UserNames(&every)) {
-            known.everyNameRead = true;
-            known.userNames.merge(every);
-        }
-    }
-    if (known.everyNameRead) {
-        const auto found = known.userNames.find(user);
-        return found == known.userNames.end() ? CString() : found->second;
-    }
-    return readOnce(known.userNames, user, [&] { return db->GetName(user, nullptr, nullptr, nullptr, nullptr); });
+    return known.userNames.get(
+        user, [&](LONG id) { return db->GetName(id, nullptr, nullptr, nullptr, nullptr); },
+        [&](auto* every) { return db->UserNames(every); });
+}
+
+CString gateNameOf(kestraneCDatabase* db, quillard::summary::OwnerCache& known, LONG gate) {
+    if (!db || gate <= 0) return CString();
+    return known.gateNames.get(
+        gate, [&](LONG id) { return db->GetGateName(id); }, [&](auto* every) { return db->GateNames(every); });
 }
 
 }  // namespace
@@ -605,8 +600,7 @@ LONG Blocks::itemized() {
     } else if (column == c::Gate) {
         v.gate = idOf(b);
     } else if (column == c::GateName) {
-        const CString gate = db() && v.gate > 0 ? db()->GetGateName(v.gate) : CString();
-        putName(b, gate);
+        putName(b, gateNameOf(db(), s.owners, v.gate));
     } else if (column == c::Start) {
         s.rowPending = true;
     }
@@ -730,7 +724,7 @@ LONG Blocks::gateOrders(_ReportIDGateOrder* r) {
     RowValues& v = s.row;
     if (column == c::Gate) {
         v.gate = idOf(b);
-        v.gateName = db() && v.gate > 0 ? db()->GetGateName(v.gate) : CString();
+        v.gateName = gateNameOf(db(), s.owners, v.gate);
         if (s.prevGate > 0 && s.prevGate != v.gate) {
             subTotalsOf({c::Orders, c::PerDay});
             s.prevUser = s.prevGate = -1;

@@ -13,6 +13,7 @@
 #include "platform/ctime.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
+#include "readonce.h"
 
 class bookMfcSQL;
 
@@ -46,17 +47,16 @@ struct OwnerCache {
     // source and type ids (none when it is not found), its name, its name
     // with a share category, a user's name.
     std::unordered_map<LONG, std::optional<std::pair<LONG, LONG>>> sourceTypeIds;
-    std::unordered_map<LONG, CString> sourceTypeNames, userNames;
+    std::unordered_map<LONG, CString> sourceTypeNames;
+    quillard::report::ReadOnce<CString> userNames, gateNames;
     std::map<std::pair<LONG, LONG>, CString> sourceTypeCategoryNames;
-    // A result that names many holdings (or holders) has them read all in
-    // one statement rather than one by one: every holding's user, source
-    // type and category; the names go into userNames.
-    int holdingsLookedUp = 0, namesLookedUp = 0;
+    // A result that names many holdings has them read all in one statement
+    // rather than one by one: every holding's user, source type and category.
+    int holdingsLookedUp = 0;
     std::optional<std::unordered_map<LONG, std::array<LONG, 3>>> everyHolding;
     // So too every extra inventory's owner, by the `deliver` rule.
     std::array<int, 2> inventoriesLookedUp{};
     std::array<std::optional<std::unordered_map<LONG, kestraneCDatabase::InventoryOwner>>, 2> everyInventory;
-    bool everyNameRead = false;
 };
 
 // A number at the engine's decimal places in `width`, without leading blanks.
