@@ -29,6 +29,7 @@
 #include "quillard/quillard.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
+#include "quillard/rounding.h"
 #include "reportcells.h"
 #include "pagefigures.h"
 #include "reportcolumns.h"
@@ -328,6 +329,36 @@ struct Blocks {
         s.inLine = false;
     }
 
+    // A source's, type's and source type's id by the names in the row, and
+    // a source's and type's name, each read once for the result.
+    LONG sourceId(const char* name) {
+        return readOnce(s.sourceIds, std::string(name), [&] { return w.pFigures->reportGetWaterSourceID(name); });
+    }
+    LONG typeId(const char* name) {
+        return readOnce(s.typeIds, std::string(name), [&] { return w.pFigures->reportGetWaterTypeID(name); });
+    }
+    LONG sourceTypeId(LONG source, LONG type) {
+        return readOnce(s.sourceTypeIds, std::make_pair(source, type),
+                        [&] { return w.pFigures->reportGetWaterSourceTypeID(source, type); });
+    }
+    CString sourceName(LONG source) {
+        return readOnce(s.sourceNames, source, [&] { return db()->GetWaterSource(source); });
+    }
+    CString typeName(LONG type) {
+        return readOnce(s.typeNames, type, [&] { return db()->GetWaterType(type); });
+    }
+    // A holder's figures of a source type, every holder's read at the first
+    // row that asks (`today`: the extra inventories in effect today, else
+    // those that overlap from to to); none read gives 0.
+    const HolderFigures::Of& figures(LONG user, LONG sourceType, bool today, CTime from = CTime(),
+                                     CTime to = CTime()) {
+        if (!s.holderFigures) {
+            s.holderFigures = w.pFigures->reportHolderFigures(today, from, to);
+            if (!s.holderFigures) s.holderFigures = std::make_shared<HolderFigures>();
+        }
+        return s.holderFigures->of(user, sourceType);
+    }
+
     LONG report2();
     LONG inventory(bool asUser, _ReportIDWaterSourceType* r);
     LONG shares(bool asUser, bool primary);
@@ -356,19 +387,22 @@ LONG Blocks::report2() {
             if (column == c::Middle) s.prevUser = r.user;
             break;
         case c::Source:
-            if (page && !isNullCell(b)) r.source = page->reportGetWaterSourceID(b->pBuffer);
+            if (page && !isNullCell(b)) r.source = sourceId(b->pBuffer);
             break;
         case c::Type: {
             if (!page || isNullCell(b)) break;
-            r.type = page->reportGetWaterTypeID(b->pBuffer);
+            r.type = typeId(b->pBuffer);
             if (r.source <= 0 || r.type <= 0) break;
-            r.sourceType = page->reportGetWaterSourceTypeID(r.source, r.type);
+            r.sourceType = sourceTypeId(r.source, r.type);
             if (r.sourceType <= 0) break;
             CTime weekStart, weekEnd;
             if (db()) db()->WaterGetCurrentWaterWeek(&weekStart, &weekEnd);
-            page->reportGetInventories(r.user, r.sourceType, weekStart, weekEnd, &r.extra, 1);
-            r.hasLeases = page->reportGetInventoryLeases(r.user, r.sourceType, &r.leasedShares, &r.leasedAcreFt,
-                                                         &r.leaseOrders, 1);
+            const HolderFigures::Of& f = figures(r.user, r.sourceType, false, weekStart, weekEnd);
+            r.extra = f.extra;
+            r.shares = f.shares;
+            r.hasLeases = f.leasesIn;
+            r.leasedShares = f.leasedInShares;
+            r.leasedAcreFt = f.leasedInAcreFt;
             const std::string type = textOf(b).substr(0, 49);
             put(b, (r.extra != 0.0 ? "*" : "") + (r.hasLeases ? "(" + type + ")" : type));
             break;
@@ -378,15 +412,14 @@ LONG Blocks::report2() {
                 blank(b);
                 break;
             }
-            CString text = page->reportGetShares(r.user, r.sourceType, &r.shares);
-            if (r.hasLeases && r.leasedShares > 0.0) text = amountText(w.pMfcSQL, r.shares, 10);
+            const CString text = r.hasLeases && r.leasedShares > 0.0 ? CString(amountText(w.pMfcSQL, r.shares, 10))
+                                                                       : quillard::twoDecimals(r.shares);
             if (!text.IsEmpty()) put(b, text.str());
             break;
         }
         case c::Inventory: {
             if (!isNullCell(b) && r.sourceType > 0 && page) {
-                double holdings = 0.0;
-                page->reportGetInventory(r.user, r.sourceType, &holdings);
+                const double holdings = figures(r.user, r.sourceType, false).inventory;
                 put(b, amountText(w.pMfcSQL, holdings + r.extra + (r.hasLeases ? r.leasedAcreFt : 0.0), 10));
             } else {
                 blank(b);
@@ -431,17 +464,19 @@ LONG Blocks::inventory(bool asUser, _ReportIDWaterSourceType* r) {
         }
         if (!isNullCell(b)) s.prevUser = v.user;
     } else if (column == sourceAt) {
-        if (page && !isNullCell(b)) v.source = page->reportGetWaterSourceID(b->pBuffer);
-        if (asUser && db()) v.sourceText = v.source > 0 ? db()->GetWaterSource(v.source) : CString();
+        if (page && !isNullCell(b)) v.source = sourceId(b->pBuffer);
+        if (asUser && db()) v.sourceText = v.source > 0 ? sourceName(v.source) : CString();
     } else if (column == typeAt) {
-        if (page && !isNullCell(b)) v.type = page->reportGetWaterTypeID(b->pBuffer);
-        if (asUser && db()) v.typeText = v.type > 0 ? db()->GetWaterType(v.type) : CString();
+        if (page && !isNullCell(b)) v.type = typeId(b->pBuffer);
+        if (asUser && db()) v.typeText = v.type > 0 ? typeName(v.type) : CString();
         if (page && !isNullCell(b) && v.source > 0 && v.type > 0) {
-            v.sourceType = page->reportGetWaterSourceTypeID(v.source, v.type);
+            v.sourceType = sourceTypeId(v.source, v.type);
             if (v.sourceType > 0) {
-                page->reportGetInventories(v.user, v.sourceType, &v.extra, 1);
-                v.hasLeases = page->reportGetInventoryLeases(v.user, v.sourceType, &v.leasedShares, &v.leasedAcreFt,
-                                                             &v.leaseOrders, 1);
+                const HolderFigures::Of& f = figures(v.user, v.sourceType, true);
+                v.extra = f.extra;
+                v.hasLeases = f.leasesIn;
+                v.leasedShares = f.leasedInShares;
+                v.leasedAcreFt = f.leasedInAcreFt;
             }
         }
     } else if (column == nameAt) {
@@ -498,10 +533,10 @@ LONG Blocks::shares(bool asUser, bool primary) {
         }
         if (!isNullCell(b)) s.prevUser = v.user;
     } else if (column == sourceAt) {
-        if (page && !isNullCell(b)) v.source = page->reportGetWaterSourceID(b->pBuffer);
+        if (page && !isNullCell(b)) v.source = sourceId(b->pBuffer);
     } else if (column == typeAt) {
-        if (page && !isNullCell(b)) v.type = page->reportGetWaterTypeID(b->pBuffer);
-        if (page && v.source > 0 && v.type > 0) v.sourceType = page->reportGetWaterSourceTypeID(v.source, v.type);
+        if (page && !isNullCell(b)) v.type = typeId(b->pBuffer);
+        if (page && v.source > 0 && v.type > 0) v.sourceType = sourceTypeId(v.source, v.type);
     } else if (column == nameAt) {
         putName(b, nameOf(db(), s.owners, v.user));
     } else if (column == sharesAt) {
@@ -510,11 +545,9 @@ LONG Blocks::shares(bool asUser, bool primary) {
         } else if (primary) {
             put(b, amountText(w.pMfcSQL, numberOf(b), 10));
         } else {
-            double own = 0.0, leasedOut = 0.0, leasedOutAcreFt = 0.0, leasedIn = 0.0, inAcreFt = 0.0, orders = 0.0;
-            page->reportGetShares(v.user, v.sourceType, &own);
-            page->reportGetInventoryLeased(v.user, v.sourceType, &leasedOut, &leasedOutAcreFt);
-            page->reportGetInventoryLeases(v.user, v.sourceType, &leasedIn, &inAcreFt, &orders, 0);
-            put(b, amountText(w.pMfcSQL, own - leasedOut + leasedIn, 10));
+            // The extra inventories' dates do not matter here.
+            const HolderFigures::Of& f = figures(v.user, v.sourceType, true);
+            put(b, amountText(w.pMfcSQL, f.shares - f.leasedOutShares + f.leasedInShares, 10));
         }
     }
     return 0;

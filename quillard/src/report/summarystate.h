@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "platform/ctime.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
+#include "pagefigures.h"
 #include "readonce.h"
 
 class bookMfcSQL;
@@ -74,6 +76,12 @@ struct quillardbookReport::SummaryState {
     CString groupName, groupSource;  // texts of the group being summed
     std::string groupStartText;      // the first start of the group being summed
     quillard::summary::OwnerCache owners;
+    // 2, 4 to 9: every holder's figures, read at the first row that asks,
+    // and the ids and names of sources and types, read once each.
+    std::shared_ptr<const HolderFigures> holderFigures;
+    std::map<std::string, LONG> sourceIds, typeIds;
+    std::map<std::pair<LONG, LONG>, LONG> sourceTypeIds;
+    std::unordered_map<LONG, CString> sourceNames, typeNames;
     int groupLines = 0;  // lines written for the group being summed
 
     std::string groupStart() const { return groupStartText; }
