@@ -195,24 +195,53 @@ CString projectionsSql(CTime from, CTime to) {
                        .c_str());
 }
 
-// A district-wide list's own statement, as its button runs it.
-std::string listStatement(const std::string& kind, CTime from, CTime to, LONG sourceTypes) {
+// Every holder's figures of each source type the holder lists show, summed
+// by the database: own shares and inventory, extra inventories and the
+// active leases by the source type they count for, taken and given.
+constexpr const char* kHolderFiguresSql =
+    "with o as ( select b.userID as u, b.watersourcetypeID as st, sum( case when b.waterShares > 0 and not exists ( "
+    "select 1 from watercertificateinventory f where f.watertypeuserID = b.watertypeuserID and f.bValid <> 1 ) then "
+    "b.waterShares end ) as sh, sum( b.waterAcreFt ) as inv from WaterTypeUser b group by 1, 2 ), x as ( select "
+    "k.userID as u, k.watersourcetypeID as st, sum( i.inventory ) as ex from Inventory i, WaterTypeUser k where "
+    "k.watertypeuserID = i.watertypeuserID group by 1, 2 ), li as ( select g.userID as u, case when "
+    "g.watersourcetypeID > 0 then g.watersourcetypeID else h.watersourcetypeID end as st, sum( case when "
+    "g.waterShares > 0 then g.waterShares else 0 end ) as sh, sum( g.waterAcreFt ) as inv from WaterLease g left join "
+    "WaterTypeUser h on h.watertypeuserID = g.watertypeuserID where g.bValid = 1 group by 1, 2 ), lo as ( select "
+    "h.userID as u, h.watersourcetypeID as st, sum( g.waterShares ) as sh from WaterLease g, WaterTypeUser h where "
+    "g.bValid = 1 and h.watertypeuserID = g.watertypeuserID group by 1, 2 ) select o.u, o.st, o.sh, o.inv, x.ex, "
+    "li.sh, li.inv, lo.sh from o left join x on x.u = o.u and x.st = o.st left join li on li.u = o.u and li.st = o.st "
+    "left join lo on lo.u = o.u and lo.st = o.st;";
+
+// A district-wide list done by the database: its own statement (the rows)
+// and the figures its lines show (the holders' figures; the names of gates
+// and holders; the certificates' holders, sources, types and categories).
+std::string listSql(const std::string& kind, CTime from, CTime to, LONG sourceTypes) {
     bookpageSQLReport page;
-    if (kind == "user-inventory") return quillard::reportFile(quillard::reportid::MasterUserInventory)->text;
-    if (kind == "share-lease")
-        return page.reportStatement(quillard::reportid::SourceTypeShares, sourceTypeChain(from, to, sourceTypes).get())
-            .str();
-    if (kind == "inventory")
+    namespace id = quillard::reportid;
+    if (kind == "user-inventory")
+        return std::string(quillard::reportFile(id::MasterUserInventory)->text) + " " + kHolderFiguresSql;
+    if (kind == "share-lease" || kind == "inventory")
         return page
-            .reportStatement(quillard::reportid::SourceTypeInventory, sourceTypeChain(from, to, sourceTypes).get())
-            .str();
+                   .reportStatement(kind == "inventory" ? id::SourceTypeInventory : id::SourceTypeShares,
+                                    sourceTypeChain(from, to, sourceTypes).get())
+                   .str() +
+               " " + kHolderFiguresSql;
     if (kind == "gate-orders") {
         _ReportIDGateOrder range;
         range.from = from;
         range.to = to;
-        return page.reportStatement(quillard::reportid::GateOrders, &range).str();
+        // The report's select with the gate's and the holder's names in the place of its placeholders.
+        const std::string sql = page.reportStatement(id::GateOrders, &range).str();
+        const size_t placeholders = sql.find("e.addr_ln_2 as Gate, e.addr_ln_2 as Name");
+        if (placeholders == std::string::npos) return std::string();
+        return sql.substr(0, placeholders) + "k.name, e.nameL, e.nameF, e.nameM" +
+               sql.substr(placeholders + std::strlen("e.addr_ln_2 as Gate, e.addr_ln_2 as Name"));
     }
-    return page.reportStatement(quillard::reportid::Certificates, nullptr).str();
+    return "select a.watercertificateID, b.nameL, b.nameF, b.nameM, a.certificateName, s.name, t.name, coalesce( "
+           "k.abbrv, k.name ), a.amtShares, a.dtTo from watercertificate a join users b on b.userID = a.userIDTo left "
+           "join WaterSource s on s.watersourceID = a.watersourceID left join WaterType t on t.waterTypeID = "
+           "a.watertypeID left join WaterShareCategory k on k.watersharecategoryID = a.watersharecategoryID order by "
+           "b.nameL, b.nameF, b.nameM, a.certificateName, a.dtTo, a.userIDTo, a.userIDFrom;";
 }
 
 }  // namespace
@@ -237,7 +266,7 @@ int main(int argc, char** argv) {
         const CTime first(from.wYear, from.wMonth, from.wDay, 0, 0, 0), last(to.wYear, to.wMonth, to.wDay, 23, 59, 59);
         if (kind == "orders-as-user") return std::puts(ordersAsUserSql(first, last, holder).GetString()) < 0;
         if (kind == "projections") return std::puts(projectionsSql(first, last).GetString()) < 0;
-        if (listReport(kind)) return std::puts(listStatement(kind, first, last, holder).c_str()) < 0;
+        if (listReport(kind)) return std::puts(listSql(kind, first, last, holder).c_str()) < 0;
         _ReportIDOrderWeekUsers range;
         range.from = first;
         range.to = last;
