@@ -221,8 +221,7 @@ std::string listSql(const std::string& kind, CTime from, CTime to, LONG sourceTy
     if (kind == "user-inventory")
         return std::string(quillard::reportFile(id::MasterUserInventory)->text) + " " + kHolderFiguresSql;
     if (kind == "share-lease" || kind == "inventory")
-        return page
-                   .reportStatement(kind == "inventory" ? id::SourceTypeInventory : id::SourceTypeShares,
+        return page.reportStatement(kind == "inventory" ? id::SourceTypeInventory : id::SourceTypeShares,
                                     sourceTypeChain(from, to, sourceTypes).get())
                    .str() +
                " " + kHolderFiguresSql;

@@ -85,7 +85,8 @@ void nameCell(quillardbookReport& w, State& s, STR_BINDING& cell, LONG certifica
     kestraneCDatabase* d = w.pDatabase;
     if (s.rowHolder != s.previousHolder && certificateID > 0 && d)
         name = s.holderNames.get(
-            s.rowHolder, [&](LONG user) { return d->GetName(user, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr); },
+            s.rowHolder,
+            [&](LONG user) { return d->GetName(user, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr); },
             [&](auto* every) { return d->UserNames(every); });
     textCell(cell, name);
     s.previousHolder = s.rowHolder;

@@ -350,8 +350,7 @@ struct Blocks {
     // A holder's figures of a source type, every holder's read at the first
     // row that asks (`today`: the extra inventories in effect today, else
     // those that overlap from to to); none read gives 0.
-    const HolderFigures::Of& figures(LONG user, LONG sourceType, bool today, CTime from = CTime(),
-                                     CTime to = CTime()) {
+    const HolderFigures::Of& figures(LONG user, LONG sourceType, bool today, CTime from = CTime(), CTime to = CTime()) {
         if (!s.holderFigures) {
             s.holderFigures = w.pFigures->reportHolderFigures(today, from, to);
             if (!s.holderFigures) s.holderFigures = std::make_shared<HolderFigures>();
@@ -413,7 +412,7 @@ LONG Blocks::report2() {
                 break;
             }
             const CString text = r.hasLeases && r.leasedShares > 0.0 ? CString(amountText(w.pMfcSQL, r.shares, 10))
-                                                                       : quillard::twoDecimals(r.shares);
+                                                                     : quillard::twoDecimals(r.shares);
             if (!text.IsEmpty()) put(b, text.str());
             break;
         }
