@@ -394,8 +394,9 @@ LONG Blocks::report2() {
             if (r.source <= 0 || r.type <= 0) break;
             r.sourceType = sourceTypeId(r.source, r.type);
             if (r.sourceType <= 0) break;
+            // The current week, for the run: read with every holder's figures.
             CTime weekStart, weekEnd;
-            if (db()) db()->WaterGetCurrentWaterWeek(&weekStart, &weekEnd);
+            if (!s.holderFigures && db()) db()->WaterGetCurrentWaterWeek(&weekStart, &weekEnd);
             const HolderFigures::Of& f = figures(r.user, r.sourceType, false, weekStart, weekEnd);
             r.extra = f.extra;
             r.shares = f.shares;
