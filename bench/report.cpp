@@ -6,11 +6,17 @@
 //     "Reports" page's "User Orders"), "orders-as-user" (its "Order" button
 //     over every source type with "As User" checked), "projections" (its
 //     "Usage Projections") and "year-stat" (the "User Reports" page's "Year
-//     Stat" for the holder given);
-//   bench_report --sql <from> <to>
-//     the "User Orders" report's own select for that range, for the shell
-//     beside it.
-// BENCH_REPORT_TEXT=<file> writes the text shown there; BENCH_GAPS=<ms> prints every gap of the timer over that many
+//     Stat" for the holder given), and the Reports page's district-wide
+//     lists as their buttons run them: "user-inventory" ("Primary User
+//     Inventory"), "share-lease" ("Share w/Lease"), "inventory"
+//     ("Inventory"), both over every source type with "As User" checked as
+//     the page starts, "gate-orders" ("Meter/Gate Order") and "certificates"
+//     ("Certificate");
+//   bench_report --sql <from> <to> [report]
+//     the report's rows by one select, for the shell beside it ("User
+//     Orders": its own select).
+// BENCH_REPORT_TEXT=<file> writes the text shown there (BENCH_VIEW_LIMIT=<characters> lets the view hold more than
+// its megabyte); BENCH_GAPS=<ms> prints every gap of the timer over that many
 // ms, when it began (the monotonic clock's seconds, as `perf record -k mono` stamps its samples) and how long the
 // thread ran on a processor in it. Run it in a home of its own (XDG_CONFIG_HOME): it writes the connect string to
 // the settings.
@@ -36,6 +42,8 @@
 #include "quillard/quillard.h"
 #include "quillard/quillardbook.h"
 #include "quillard/quillardreport.h"
+#include "quillard/reportfiles.h"
+#include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "quillard/usageprojection.h"
 
@@ -45,6 +53,22 @@ constexpr UINT kUserOrders = 7;       // the page's "User Orders" (report 100)
 constexpr UINT kSourceTypes = 1;      // the list's source types (every one selected)
 constexpr UINT kProjections = 45;     // "Usage Projections" (report 147)
 constexpr UINT kYearStatCode = 0x2A;  // "Year Stat" (report 144)
+
+// The district-wide lists of the Reports page, each run by its button.
+struct ListReport {
+    const char* kind;
+    int button;
+};
+constexpr ListReport kListReports[] = {
+    {"user-inventory", bookpageSQLReport::kUserInventory}, {"share-lease", bookpageSQLReport::kShareWithLease},
+    {"inventory", bookpageSQLReport::kInventory},          {"gate-orders", bookpageSQLReport::kGateOrder},
+    {"certificates", bookpageSQLReport::kCertificate},
+};
+const ListReport* listReport(const std::string& kind) {
+    for (const ListReport& r : kListReports)
+        if (kind == r.kind) return &r;
+    return nullptr;
+}
 
 // The longest time the window went without answering during the run: the
 // gap between two ticks of a 5 ms timer, which fire only while the run lets
@@ -97,27 +121,31 @@ bool dayOf(const char* text, SYSTEMTIME* day) {
     return true;
 }
 
+// The Reports page's record over source types 1 to `sourceTypes` with "As
+// User" checked, as its setup makes it; the chain goes with its first record.
+std::unique_ptr<_ReportIDWaterSourceType> sourceTypeChain(CTime from, CTime to, LONG sourceTypes) {
+    auto first = std::make_unique<_ReportIDWaterSourceType>();
+    first->from = from;
+    first->to = to;
+    first->asUser = 1;
+    first->selectedID = 1;
+    _ReportIDWaterSourceType* current = first.get();
+    for (LONG id = 2; id <= sourceTypes; ++id) {
+        current->next = new _ReportIDWaterSourceType;
+        current = current->next;
+        current->selectedID = static_cast<int32_t>(id);
+        current->from = from;
+        current->to = to;
+    }
+    return first;
+}
+
 // "Order" with "As User" over source types 1 to `sourceTypes`, done by the
 // database: the report's own select with its rows summed per holder and
 // source type, as the report's lines sum them.
 CString ordersAsUserSql(CTime from, CTime to, LONG sourceTypes) {
-    _ReportIDWaterSourceType first;
-    first.from = from;
-    first.to = to;
-    first.asUser = 1;
-    first.selectedID = 1;
-    std::vector<std::unique_ptr<_ReportIDWaterSourceType>> more;
-    _ReportIDWaterSourceType* current = &first;
-    for (LONG id = 2; id <= sourceTypes; ++id) {
-        more.push_back(std::make_unique<_ReportIDWaterSourceType>());
-        more.back()->selectedID = static_cast<int32_t>(id);
-        current->next = more.back().get();
-        current = more.back().get();
-    }
     bookpageSQLReport page;
-    const std::string sql = page.reportStatement(135, &first).str();
-    for (auto& m : more) m->next = nullptr;
-    first.next = nullptr;
+    const std::string sql = page.reportStatement(135, sourceTypeChain(from, to, sourceTypes).get()).str();
     // The orders with their owners (the report's own union) and the chosen
     // source types (the condition the report numbers them by), summed.
     const size_t start = sql.find("from ( select "), owned = sql.find(") a cross join ( select ");
@@ -167,6 +195,54 @@ CString projectionsSql(CTime from, CTime to) {
                        .c_str());
 }
 
+// Every holder's figures of each source type the holder lists show, summed
+// by the database: own shares and inventory, extra inventories and the
+// active leases by the source type they count for, taken and given.
+constexpr const char* kHolderFiguresSql =
+    "with o as ( select b.userID as u, b.watersourcetypeID as st, sum( case when b.waterShares > 0 and not exists ( "
+    "select 1 from watercertificateinventory f where f.watertypeuserID = b.watertypeuserID and f.bValid <> 1 ) then "
+    "b.waterShares end ) as sh, sum( b.waterAcreFt ) as inv from WaterTypeUser b group by 1, 2 ), x as ( select "
+    "k.userID as u, k.watersourcetypeID as st, sum( i.inventory ) as ex from Inventory i, WaterTypeUser k where "
+    "k.watertypeuserID = i.watertypeuserID group by 1, 2 ), li as ( select g.userID as u, case when "
+    "g.watersourcetypeID > 0 then g.watersourcetypeID else h.watersourcetypeID end as st, sum( case when "
+    "g.waterShares > 0 then g.waterShares else 0 end ) as sh, sum( g.waterAcreFt ) as inv from WaterLease g left join "
+    "WaterTypeUser h on h.watertypeuserID = g.watertypeuserID where g.bValid = 1 group by 1, 2 ), lo as ( select "
+    "h.userID as u, h.watersourcetypeID as st, sum( g.waterShares ) as sh from WaterLease g, WaterTypeUser h where "
+    "g.bValid = 1 and h.watertypeuserID = g.watertypeuserID group by 1, 2 ) select o.u, o.st, o.sh, o.inv, x.ex, "
+    "li.sh, li.inv, lo.sh from o left join x on x.u = o.u and x.st = o.st left join li on li.u = o.u and li.st = o.st "
+    "left join lo on lo.u = o.u and lo.st = o.st;";
+
+// A district-wide list done by the database: its own statement (the rows)
+// and the figures its lines show (the holders' figures; the names of gates
+// and holders; the certificates' holders, sources, types and categories).
+std::string listSql(const std::string& kind, CTime from, CTime to, LONG sourceTypes) {
+    bookpageSQLReport page;
+    namespace id = quillard::reportid;
+    if (kind == "user-inventory")
+        return std::string(quillard::reportFile(id::MasterUserInventory)->text) + " " + kHolderFiguresSql;
+    if (kind == "share-lease" || kind == "inventory")
+        return page.reportStatement(kind == "inventory" ? id::SourceTypeInventory : id::SourceTypeShares,
+                                    sourceTypeChain(from, to, sourceTypes).get())
+                   .str() +
+               " " + kHolderFiguresSql;
+    if (kind == "gate-orders") {
+        _ReportIDGateOrder range;
+        range.from = from;
+        range.to = to;
+        // The report's select with the gate's and the holder's names in the place of its placeholders.
+        const std::string sql = page.reportStatement(id::GateOrders, &range).str();
+        const size_t placeholders = sql.find("e.addr_ln_2 as Gate, e.addr_ln_2 as Name");
+        if (placeholders == std::string::npos) return std::string();
+        return sql.substr(0, placeholders) + "k.name, e.nameL, e.nameF, e.nameM" +
+               sql.substr(placeholders + std::strlen("e.addr_ln_2 as Gate, e.addr_ln_2 as Name"));
+    }
+    return "select a.watercertificateID, b.nameL, b.nameF, b.nameM, a.certificateName, s.name, t.name, coalesce( "
+           "k.abbrv, k.name ), a.amtShares, a.dtTo from watercertificate a join users b on b.userID = a.userIDTo left "
+           "join WaterSource s on s.watersourceID = a.watersourceID left join WaterType t on t.waterTypeID = "
+           "a.watertypeID left join WaterShareCategory k on k.watersharecategoryID = a.watersharecategoryID order by "
+           "b.nameL, b.nameF, b.nameM, a.certificateName, a.dtTo, a.userIDTo, a.userIDFrom;";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,12 +250,13 @@ int main(int argc, char** argv) {
     const std::string kind = argc >= 5 ? argv[4] : "orders";
     const LONG holder = argc >= 6 ? std::atol(argv[5]) : 0;
     const bool sqlOnly = argc >= 2 && std::strcmp(argv[1], "--sql") == 0;
-    const bool known = kind == "orders" || kind == "orders-as-user" || kind == "projections" ||
+    const bool known = kind == "orders" || kind == "orders-as-user" || kind == "projections" || listReport(kind) ||
                        (kind == "year-stat" && holder > 0 && !sqlOnly);
     if (argc < 4 || argc > 6 || !dayOf(argv[2], &from) || !dayOf(argv[3], &to) || !known) {
         std::fprintf(stderr,
                      "usage: %s <database file or connect string> | --sql  <from yyyy-mm-dd> <to yyyy-mm-dd> "
-                     "[orders | orders-as-user | projections | year-stat <holder>]\n",
+                     "[orders | orders-as-user | projections | year-stat <holder> | user-inventory | share-lease | "
+                     "inventory | gate-orders | certificates]\n",
                      argv[0]);
         return 2;
     }
@@ -188,6 +265,7 @@ int main(int argc, char** argv) {
         const CTime first(from.wYear, from.wMonth, from.wDay, 0, 0, 0), last(to.wYear, to.wMonth, to.wDay, 23, 59, 59);
         if (kind == "orders-as-user") return std::puts(ordersAsUserSql(first, last, holder).GetString()) < 0;
         if (kind == "projections") return std::puts(projectionsSql(first, last).GetString()) < 0;
+        if (listReport(kind)) return std::puts(listSql(kind, first, last, holder).c_str()) < 0;
         _ReportIDOrderWeekUsers range;
         range.from = first;
         range.to = last;
@@ -200,6 +278,8 @@ int main(int argc, char** argv) {
         "ConnectStr",
         (given.find('=') != std::string::npos ? given : "Driver=SQLite3;Database=" + given + ";").c_str());
     QuillardApp.writeProfileString("ScaleOrders", "0");
+    // The report SQL files, as kestrane40 installs them at its start.
+    quillard::installReportFiles(nullptr);
     size_t shown = 0;
     CWnd frame;
     frame.CreateEx(0, "#32770", "Kestrane", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1120, 760), nullptr, 0);
@@ -228,20 +308,29 @@ int main(int argc, char** argv) {
             SendMessage(userPage->startCalendar(), MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&from));
             SendMessage(userPage->endCalendar(), MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&to));
         }
+        // BENCH_VIEW_LIMIT=<characters>: a result view that holds more than
+        // its megabyte, to compare whole reports of two builds.
+        if (const char* limit = std::getenv("BENCH_VIEW_LIMIT"); limit && report.pPageRslt)
+            report.pPageRslt->bookpageSetViewLimit(std::atoi(limit));
         if (kind == "orders-as-user") CheckDlgButton(page->window(), bookpageSQLReport::kAsUser, BST_CHECKED);
         SetTimer(frame.m_hWnd, 1, 5, &Pauses::tick);
         const double cpu = cpuSeconds();
         Pauses::start();
         const auto wall = std::chrono::steady_clock::now();
         LONG ran = E_FAIL;
-        if (kind == "orders")
+        if (kind == "orders") {
             ran = page->ReportWaterSourceTypeCreate(page->window(), kUserOrders);
-        else if (kind == "orders-as-user")
+        } else if (kind == "orders-as-user") {
             ran = page->ReportWaterOrderCreate(page->window(), kSourceTypes);
-        else if (kind == "projections")
+        } else if (kind == "projections") {
             ran = page->ReportProjectionsCreate(page->window(), kProjections);
-        else
+        } else if (const ListReport* list = listReport(kind)) {
+            // A click on the button: the page runs the report as it does for a person.
+            SendMessage(page->window(), WM_COMMAND, MAKEWPARAM(list->button, BN_CLICKED), 0);
+            ran = S_OK;
+        } else {
             ran = userPage->ReportUserCreate(userPage->window(), holder, kYearStatCode);
+        }
         if (ran != S_OK) {
             std::fprintf(stderr, "the report did not run\n");
             return 1;

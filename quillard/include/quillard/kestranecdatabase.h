@@ -492,6 +492,8 @@ public:
     bool WaterTypeUserHoldingShares(std::vector<HoldingShares>* holdings, LONG watersourcetypeID = 0);
     // Every user's name as GetName gives it, by id.
     bool UserNames(std::unordered_map<LONG, CString>* names);
+    // Every gate's name as GetGateName gives it, by id.
+    bool GateNames(std::unordered_map<LONG, CString>* names);
     // Of every source type, or of one (above 0).
     bool WaterTypeUserSharesByCategory(CategoryShares* shares, LONG watersourcetypeID = 0);
     // bValid of each holding's first (or last) certificate inventory row by
@@ -1362,6 +1364,12 @@ public:
     // when no row has the key (the record stays as it was); 0 without a
     // connection.
     LONG wcGet(_WaterCertificate* certificate);
+    // Every certificate's holder and source, type and category by id, as
+    // wcGet reads them (-1 for NULL): a report's read of every holder.
+    struct CertificateOwner {
+        LONG userIDTo = -1, watersourceID = -1, watertypeID = -1, watersharecategoryID = -1;
+    };
+    bool wcOwners(std::unordered_map<LONG, CertificateOwner>* owners);
     LONG wchGet(_WaterCertificateHist* history);
 
     // -- writes

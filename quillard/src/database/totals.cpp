@@ -115,6 +115,12 @@ bool kestraneCDatabase::UserNames(std::unordered_map<LONG, CString>* names) {
     });
 }
 
+bool kestraneCDatabase::GateNames(std::unordered_map<LONG, CString>* names) {
+    return eachCells(*this, "select watergateID, name from WaterGate", [&](const Cells& g) {
+        names->emplace(longOf(g, 0), g.size() > 1 && g[1] ? CString(*g[1]) : CString());
+    });
+}
+
 LONG kestraneCDatabase::WaterTypeGetCount() {
     return countRows<kestraneListWaterType>(m_pDatabase, "select * from WaterType");
 }

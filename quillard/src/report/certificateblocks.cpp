@@ -63,7 +63,10 @@ const CertificateColumns& certificateColumns(LONG id) {
 }
 
 // "source type category" of a certificate; a part that is not there is "--".
-CString certificateSource(kestraneCDatabase& d, const _WaterCertificate& c) {
+// Made once per run for each source, type and category.
+CString certificateSource(kestraneCDatabase& d, State& s, const _WaterCertificate& c) {
+    const std::array<LONG, 3> key{c.watersourceID, c.watertypeID, c.watersharecategoryID};
+    if (const auto known = s.sourceTexts.find(key); known != s.sourceTexts.end()) return known->second;
     auto part = [](const CString& text) { return text.IsEmpty() ? CString("--") : text; };
     const CString source = c.watersourceID > 0 ? d.GetWaterSource(c.watersourceID) : CString();
     const CString type = c.watertypeID > 0 ? d.GetWaterType(c.watertypeID) : CString();
@@ -73,14 +76,18 @@ CString certificateSource(kestraneCDatabase& d, const _WaterCertificate& c) {
         const CString name = d.GetWaterShareCategoryName(c.watersharecategoryID, &abbreviation);
         if (!name.IsEmpty()) category = abbreviation.IsEmpty() ? name : abbreviation;
     }
-    return part(source) + " " + part(type) + " " + part(category);
+    return s.sourceTexts.emplace(key, part(source) + " " + part(type) + " " + part(category)).first->second;
 }
 
 // The holder's name on the holder's first row; empty on the others.
 void nameCell(quillardbookReport& w, State& s, STR_BINDING& cell, LONG certificateID) {
     CString name;
-    if (s.rowHolder != s.previousHolder && certificateID > 0 && w.pDatabase)
-        name = w.pDatabase->GetName(s.rowHolder, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr);
+    kestraneCDatabase* d = w.pDatabase;
+    if (s.rowHolder != s.previousHolder && certificateID > 0 && d)
+        name = s.holderNames.get(
+            s.rowHolder,
+            [&](LONG user) { return d->GetName(user, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr); },
+            [&](auto* every) { return d->UserNames(every); });
     textCell(cell, name);
     s.previousHolder = s.rowHolder;
 }
@@ -130,8 +137,21 @@ LONG certificateField(quillardbookReport& w, State& s, STR_BINDING& cell, LONG* 
                 s.history.watercertificatehist = cellLong(cell);
                 d->wchGet(&s.history);
             } else {
-                s.certificate.watercertificateID = cellLong(cell);
-                d->wcGet(&s.certificate);
+                // Its holder and source parts: past a few, every certificate's read at once.
+                _WaterCertificate& read = s.certificate;
+                read.watercertificateID = cellLong(cell);
+                const kestraneCDatabase::CertificateOwner owner = s.certificateOwners.get(
+                    read.watercertificateID,
+                    [&](LONG) {
+                        d->wcGet(&read);
+                        return kestraneCDatabase::CertificateOwner{read.userIDTo, read.watersourceID, read.watertypeID,
+                                                                   read.watersharecategoryID};
+                    },
+                    [&](auto* every) { return d->wcOwners(every); });
+                read.userIDTo = owner.userIDTo;
+                read.watersourceID = owner.watersourceID;
+                read.watertypeID = owner.watertypeID;
+                read.watersharecategoryID = owner.watersharecategoryID;
             }
             s.rowHolder = c.userIDTo;
             holderBreak(w, s, row, at.sums, first, cell);
@@ -139,7 +159,7 @@ LONG certificateField(quillardbookReport& w, State& s, STR_BINDING& cell, LONG* 
         } else if (column == at.name) {
             nameCell(w, s, cell, c.watercertificateID);
         } else if (column == at.source) {
-            textCell(cell, c.watercertificateID > 0 ? certificateSource(*d, c) : CString());
+            textCell(cell, c.watercertificateID > 0 ? certificateSource(*d, s, c) : CString());
         } else if (column == at.last) {
             s.recordReset = true;
         }

@@ -2,12 +2,16 @@
 // reports and the statement's order lines keep from cell to cell and from
 // row to row. The title pass starts it afresh for every run.
 #pragma once
+#include <array>
+#include <map>
 #include <string>
 
 #include "platform/cstring.h"
+#include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/watercertificate.h"
 #include "quillard/watercertificateinventory.h"
+#include "readonce.h"
 
 struct quillardbookReport::LayoutState {
     bool runStart = true;  // set at title time, cleared by the run's first row
@@ -19,6 +23,11 @@ struct quillardbookReport::LayoutState {
     LONG previousHolder = -1;
     LONG rowHolder = -1;
     bool recordReset = true;
+    // 138's certificates and the holders' names, read once for the run, and
+    // each source text made once.
+    quillard::report::ReadOnce<kestraneCDatabase::CertificateOwner> certificateOwners;
+    quillard::report::ReadOnce<CString> holderNames;
+    std::map<std::array<LONG, 3>, CString> sourceTexts;
 
     // 145, 146
     LONG previousUser = -1;

@@ -29,6 +29,7 @@
 #include "quillard/quillard.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
+#include "quillard/rounding.h"
 #include "reportcells.h"
 #include "pagefigures.h"
 #include "reportcolumns.h"
@@ -85,9 +86,7 @@ const typename Map::mapped_type& readOnce(Map& known, const Key& key, Read read)
     return it->second;
 }
 
-// Past this many ids looked up one by one, a result reads them all at once:
-// a short report asks for a few, a district's report for thousands.
-constexpr int kLookUpsOneByOne = 64;
+using quillard::report::kLookUpsOneByOne;
 
 // A holding's user, source type and category as GetWaterTypeUser reads
 // them; false when there is no such holding.
@@ -268,18 +267,15 @@ CString sourceTypeText(kestraneCDatabase& db, quillard::summary::OwnerCache& kno
 
 CString nameOf(kestraneCDatabase* db, quillard::summary::OwnerCache& known, LONG user) {
     if (!db || user <= 0) return CString();
-    if (!known.everyNameRead && !known.userNames.count(user) && ++known.namesLookedUp == kLookUpsOneByOne) {
-        std::unordered_map<LONG, CString> every;
-        if (db->UserNames(&every)) {
-            known.everyNameRead = true;
-            known.userNames.merge(every);
-        }
-    }
-    if (known.everyNameRead) {
-        const auto found = known.userNames.find(user);
-        return found == known.userNames.end() ? CString() : found->second;
-    }
-    return readOnce(known.userNames, user, [&] { return db->GetName(user, nullptr, nullptr, nullptr, nullptr); });
+    return known.userNames.get(
+        user, [&](LONG id) { return db->GetName(id, nullptr, nullptr, nullptr, nullptr); },
+        [&](auto* every) { return db->UserNames(every); });
+}
+
+CString gateNameOf(kestraneCDatabase* db, quillard::summary::OwnerCache& known, LONG gate) {
+    if (!db || gate <= 0) return CString();
+    return known.gateNames.get(
+        gate, [&](LONG id) { return db->GetGateName(id); }, [&](auto* every) { return db->GateNames(every); });
 }
 
 }  // namespace
@@ -333,6 +329,35 @@ struct Blocks {
         s.inLine = false;
     }
 
+    // A source's, type's and source type's id by the names in the row, and
+    // a source's and type's name, each read once for the result.
+    LONG sourceId(const char* name) {
+        return readOnce(s.sourceIds, std::string(name), [&] { return w.pFigures->reportGetWaterSourceID(name); });
+    }
+    LONG typeId(const char* name) {
+        return readOnce(s.typeIds, std::string(name), [&] { return w.pFigures->reportGetWaterTypeID(name); });
+    }
+    LONG sourceTypeId(LONG source, LONG type) {
+        return readOnce(s.sourceTypeIds, std::make_pair(source, type),
+                        [&] { return w.pFigures->reportGetWaterSourceTypeID(source, type); });
+    }
+    CString sourceName(LONG source) {
+        return readOnce(s.sourceNames, source, [&] { return db()->GetWaterSource(source); });
+    }
+    CString typeName(LONG type) {
+        return readOnce(s.typeNames, type, [&] { return db()->GetWaterType(type); });
+    }
+    // A holder's figures of a source type, every holder's read at the first
+    // row that asks (`today`: the extra inventories in effect today, else
+    // those that overlap from to to); none read gives 0.
+    const HolderFigures::Of& figures(LONG user, LONG sourceType, bool today, CTime from = CTime(), CTime to = CTime()) {
+        if (!s.holderFigures) {
+            s.holderFigures = w.pFigures->reportHolderFigures(today, from, to);
+            if (!s.holderFigures) s.holderFigures = std::make_shared<HolderFigures>();
+        }
+        return s.holderFigures->of(user, sourceType);
+    }
+
     LONG report2();
     LONG inventory(bool asUser, _ReportIDWaterSourceType* r);
     LONG shares(bool asUser, bool primary);
@@ -361,19 +386,23 @@ LONG Blocks::report2() {
             if (column == c::Middle) s.prevUser = r.user;
             break;
         case c::Source:
-            if (page && !isNullCell(b)) r.source = page->reportGetWaterSourceID(b->pBuffer);
+            if (page && !isNullCell(b)) r.source = sourceId(b->pBuffer);
             break;
         case c::Type: {
             if (!page || isNullCell(b)) break;
-            r.type = page->reportGetWaterTypeID(b->pBuffer);
+            r.type = typeId(b->pBuffer);
             if (r.source <= 0 || r.type <= 0) break;
-            r.sourceType = page->reportGetWaterSourceTypeID(r.source, r.type);
+            r.sourceType = sourceTypeId(r.source, r.type);
             if (r.sourceType <= 0) break;
+            // The current week, for the run: read with every holder's figures.
             CTime weekStart, weekEnd;
-            if (db()) db()->WaterGetCurrentWaterWeek(&weekStart, &weekEnd);
-            page->reportGetInventories(r.user, r.sourceType, weekStart, weekEnd, &r.extra, 1);
-            r.hasLeases = page->reportGetInventoryLeases(r.user, r.sourceType, &r.leasedShares, &r.leasedAcreFt,
-                                                         &r.leaseOrders, 1);
+            if (!s.holderFigures && db()) db()->WaterGetCurrentWaterWeek(&weekStart, &weekEnd);
+            const HolderFigures::Of& f = figures(r.user, r.sourceType, false, weekStart, weekEnd);
+            r.extra = f.extra;
+            r.shares = f.shares;
+            r.hasLeases = f.leasesIn;
+            r.leasedShares = f.leasedInShares;
+            r.leasedAcreFt = f.leasedInAcreFt;
             const std::string type = textOf(b).substr(0, 49);
             put(b, (r.extra != 0.0 ? "*" : "") + (r.hasLeases ? "(" + type + ")" : type));
             break;
@@ -383,15 +412,14 @@ LONG Blocks::report2() {
                 blank(b);
                 break;
             }
-            CString text = page->reportGetShares(r.user, r.sourceType, &r.shares);
-            if (r.hasLeases && r.leasedShares > 0.0) text = amountText(w.pMfcSQL, r.shares, 10);
+            const CString text = r.hasLeases && r.leasedShares > 0.0 ? CString(amountText(w.pMfcSQL, r.shares, 10))
+                                                                     : quillard::twoDecimals(r.shares);
             if (!text.IsEmpty()) put(b, text.str());
             break;
         }
         case c::Inventory: {
             if (!isNullCell(b) && r.sourceType > 0 && page) {
-                double holdings = 0.0;
-                page->reportGetInventory(r.user, r.sourceType, &holdings);
+                const double holdings = figures(r.user, r.sourceType, false).inventory;
                 put(b, amountText(w.pMfcSQL, holdings + r.extra + (r.hasLeases ? r.leasedAcreFt : 0.0), 10));
             } else {
                 blank(b);
@@ -436,17 +464,19 @@ LONG Blocks::inventory(bool asUser, _ReportIDWaterSourceType* r) {
         }
         if (!isNullCell(b)) s.prevUser = v.user;
     } else if (column == sourceAt) {
-        if (page && !isNullCell(b)) v.source = page->reportGetWaterSourceID(b->pBuffer);
-        if (asUser && db()) v.sourceText = v.source > 0 ? db()->GetWaterSource(v.source) : CString();
+        if (page && !isNullCell(b)) v.source = sourceId(b->pBuffer);
+        if (asUser && db()) v.sourceText = v.source > 0 ? sourceName(v.source) : CString();
     } else if (column == typeAt) {
-        if (page && !isNullCell(b)) v.type = page->reportGetWaterTypeID(b->pBuffer);
-        if (asUser && db()) v.typeText = v.type > 0 ? db()->GetWaterType(v.type) : CString();
+        if (page && !isNullCell(b)) v.type = typeId(b->pBuffer);
+        if (asUser && db()) v.typeText = v.type > 0 ? typeName(v.type) : CString();
         if (page && !isNullCell(b) && v.source > 0 && v.type > 0) {
-            v.sourceType = page->reportGetWaterSourceTypeID(v.source, v.type);
+            v.sourceType = sourceTypeId(v.source, v.type);
             if (v.sourceType > 0) {
-                page->reportGetInventories(v.user, v.sourceType, &v.extra, 1);
-                v.hasLeases = page->reportGetInventoryLeases(v.user, v.sourceType, &v.leasedShares, &v.leasedAcreFt,
-                                                             &v.leaseOrders, 1);
+                const HolderFigures::Of& f = figures(v.user, v.sourceType, true);
+                v.extra = f.extra;
+                v.hasLeases = f.leasesIn;
+                v.leasedShares = f.leasedInShares;
+                v.leasedAcreFt = f.leasedInAcreFt;
             }
         }
     } else if (column == nameAt) {
@@ -503,10 +533,10 @@ LONG Blocks::shares(bool asUser, bool primary) {
         }
         if (!isNullCell(b)) s.prevUser = v.user;
     } else if (column == sourceAt) {
-        if (page && !isNullCell(b)) v.source = page->reportGetWaterSourceID(b->pBuffer);
+        if (page && !isNullCell(b)) v.source = sourceId(b->pBuffer);
     } else if (column == typeAt) {
-        if (page && !isNullCell(b)) v.type = page->reportGetWaterTypeID(b->pBuffer);
-        if (page && v.source > 0 && v.type > 0) v.sourceType = page->reportGetWaterSourceTypeID(v.source, v.type);
+        if (page && !isNullCell(b)) v.type = typeId(b->pBuffer);
+        if (page && v.source > 0 && v.type > 0) v.sourceType = sourceTypeId(v.source, v.type);
     } else if (column == nameAt) {
         putName(b, nameOf(db(), s.owners, v.user));
     } else if (column == sharesAt) {
@@ -515,11 +545,9 @@ LONG Blocks::shares(bool asUser, bool primary) {
         } else if (primary) {
             put(b, amountText(w.pMfcSQL, numberOf(b), 10));
         } else {
-            double own = 0.0, leasedOut = 0.0, leasedOutAcreFt = 0.0, leasedIn = 0.0, inAcreFt = 0.0, orders = 0.0;
-            page->reportGetShares(v.user, v.sourceType, &own);
-            page->reportGetInventoryLeased(v.user, v.sourceType, &leasedOut, &leasedOutAcreFt);
-            page->reportGetInventoryLeases(v.user, v.sourceType, &leasedIn, &inAcreFt, &orders, 0);
-            put(b, amountText(w.pMfcSQL, own - leasedOut + leasedIn, 10));
+            // The extra inventories' dates do not matter here.
+            const HolderFigures::Of& f = figures(v.user, v.sourceType, true);
+            put(b, amountText(w.pMfcSQL, f.shares - f.leasedOutShares + f.leasedInShares, 10));
         }
     }
     return 0;
@@ -605,8 +633,7 @@ LONG Blocks::itemized() {
     } else if (column == c::Gate) {
         v.gate = idOf(b);
     } else if (column == c::GateName) {
-        const CString gate = db() && v.gate > 0 ? db()->GetGateName(v.gate) : CString();
-        putName(b, gate);
+        putName(b, gateNameOf(db(), s.owners, v.gate));
     } else if (column == c::Start) {
         s.rowPending = true;
     }
@@ -730,7 +757,7 @@ LONG Blocks::gateOrders(_ReportIDGateOrder* r) {
     RowValues& v = s.row;
     if (column == c::Gate) {
         v.gate = idOf(b);
-        v.gateName = db() && v.gate > 0 ? db()->GetGateName(v.gate) : CString();
+        v.gateName = gateNameOf(db(), s.owners, v.gate);
         if (s.prevGate > 0 && s.prevGate != v.gate) {
             subTotalsOf({c::Orders, c::PerDay});
             s.prevUser = s.prevGate = -1;

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -13,6 +14,8 @@
 #include "platform/ctime.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
+#include "pagefigures.h"
+#include "readonce.h"
 
 class bookMfcSQL;
 
@@ -46,17 +49,16 @@ struct OwnerCache {
     // source and type ids (none when it is not found), its name, its name
     // with a share category, a user's name.
     std::unordered_map<LONG, std::optional<std::pair<LONG, LONG>>> sourceTypeIds;
-    std::unordered_map<LONG, CString> sourceTypeNames, userNames;
+    std::unordered_map<LONG, CString> sourceTypeNames;
+    quillard::report::ReadOnce<CString> userNames, gateNames;
     std::map<std::pair<LONG, LONG>, CString> sourceTypeCategoryNames;
-    // A result that names many holdings (or holders) has them read all in
-    // one statement rather than one by one: every holding's user, source
-    // type and category; the names go into userNames.
-    int holdingsLookedUp = 0, namesLookedUp = 0;
+    // A result that names many holdings has them read all in one statement
+    // rather than one by one: every holding's user, source type and category.
+    int holdingsLookedUp = 0;
     std::optional<std::unordered_map<LONG, std::array<LONG, 3>>> everyHolding;
     // So too every extra inventory's owner, by the `deliver` rule.
     std::array<int, 2> inventoriesLookedUp{};
     std::array<std::optional<std::unordered_map<LONG, kestraneCDatabase::InventoryOwner>>, 2> everyInventory;
-    bool everyNameRead = false;
 };
 
 // A number at the engine's decimal places in `width`, without leading blanks.
@@ -74,6 +76,12 @@ struct quillardbookReport::SummaryState {
     CString groupName, groupSource;  // texts of the group being summed
     std::string groupStartText;      // the first start of the group being summed
     quillard::summary::OwnerCache owners;
+    // 2, 4 to 9: every holder's figures, read at the first row that asks,
+    // and the ids and names of sources and types, read once each.
+    std::shared_ptr<const HolderFigures> holderFigures;
+    std::map<std::string, LONG> sourceIds, typeIds;
+    std::map<std::pair<LONG, LONG>, LONG> sourceTypeIds;
+    std::unordered_map<LONG, CString> sourceNames, typeNames;
     int groupLines = 0;  // lines written for the group being summed
 
     std::string groupStart() const { return groupStartText; }

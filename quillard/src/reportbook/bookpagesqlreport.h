@@ -131,6 +131,7 @@ public:
     CString reportGetInventories(LONG userID, LONG watersourcetypeID, double* total, int today) override;
     CString reportGetInventories(LONG userID, LONG watersourcetypeID, CTime from, CTime to, double* total,
                                  int useDates) override;
+    std::shared_ptr<const HolderFigures> reportHolderFigures(bool today, CTime from, CTime to) override;
     CString reportGetShares(LONG userID, LONG watersourcetypeID, double* total) override;
     CString reportGetInventory(LONG userID, LONG watersourcetypeID, double* inventory) override;
     BOOL reportGetInventoryLeased(LONG userID, LONG watersourcetypeID, double* shares, double* inventory) override;

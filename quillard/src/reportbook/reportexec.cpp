@@ -154,7 +154,11 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
                 static_cast<_ReportIDSchedule*>(parm)->firstRow = 1;
             if (id == reportid::GateOrders) static_cast<_ReportIDGateOrder*>(parm)->firstRow = 1;
             totals(e, TRUE, TRUE, FALSE);
-            hr = run(parm);
+            {
+                // The gates' orders of a range stream, as the holders' orders do.
+                const StreamedReads streamed(e, id == reportid::GateOrders);
+                hr = run(parm);
+            }
             if (FAILED(hr)) return hr;
             if (id != reportid::GateOrders) e.bWantTitles = TRUE;
             groupTotals(e, rows);

@@ -5,7 +5,10 @@
 // through the quoting helper.
 #include "reportfigures.h"
 
+#include <functional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "bookpagesqlreport.h"
 #include "brastow/booknumber.h"
@@ -17,6 +20,7 @@
 #include "quillard/kestranewatersourcetype.h"
 #include "quillard/rounding.h"
 #include "quillard/rows.h"
+#include "quillard/rowsquery.h"
 #include "reportframe.h"
 
 using quillard::twoDecimals;
@@ -311,6 +315,108 @@ int bookpageSQLReport::reportGetInventoryLeases(LONG watersourcetypeID, double* 
             any = TRUE;
         });
     return any;
+}
+
+// ---- every holder's figures at once
+
+namespace {
+
+using quillard::rows::Cells;
+using quillard::rows::RowsQuery;
+
+// Each row of a select; false (logged) when it did not run.
+bool eachOf(kestraneCDatabase& db, const CString& sql, const std::function<void(const Cells&)>& visit) {
+    std::vector<Cells> rows;
+    if (FAILED(quillard::rows::queryRows(db.m_strConnect, sql, &rows))) {
+        plat::diag::log("report figures: the holders' figures could not be read: %s", sql.GetString());
+        return false;
+    }
+    for (const Cells& row : rows) visit(row);
+    return true;
+}
+
+LONG idAt(const Cells& row, size_t column) { return RowsQuery::id(row, column).value_or(-1); }
+double numberAt(const Cells& row, size_t column) { return RowsQuery::number(row, column).value_or(0.0); }
+
+// Adds a grouped sum (user, source type, sum) of each row to `field`.
+bool addSums(kestraneCDatabase& db, const CString& sql, HolderFigures& figures, double HolderFigures::Of::*field) {
+    return eachOf(db, sql, [&](const Cells& row) {
+        figures.byHolder[HolderFigures::key(idAt(row, 0), idAt(row, 1))].*field += numberAt(row, 2);
+    });
+}
+
+// The source type a lease counts for (alias g): its own, else its lessor holding's.
+constexpr const char* kLeaseSourceType =
+    "case when g.watersourcetypeID > 0 then g.watersourcetypeID else ( select h.watersourcetypeID from "
+    "WaterTypeUser h where h.watertypeuserID = g.watertypeuserID ) end";
+
+}  // namespace
+
+std::shared_ptr<const HolderFigures> bookpageSQLReport::reportHolderFigures(bool today, CTime from, CTime to) {
+    if (!m_pDatabase) return nullptr;
+    kestraneCDatabase& db = *m_pDatabase;
+    auto figures = std::make_shared<HolderFigures>();
+    const CString when = today ? inEffectToday() : " AND " + overlap(from, to);
+    using Of = HolderFigures::Of;
+    bool read =
+        addSums(db,
+                "select b.userID, b.watersourcetypeID, sum( b.waterShares ) from WaterTypeUser b where b.waterShares "
+                "> 0 and not exists ( select f.watertypeuserID from watercertificateinventory f where "
+                "f.watertypeuserID = b.watertypeuserID and f.bValid <> 1 ) group by b.userID, b.watersourcetypeID",
+                *figures, &Of::shares) &&
+        addSums(db,
+                "select userID, watersourcetypeID, sum( waterAcreFt ) from WaterTypeUser group by userID, "
+                "watersourcetypeID",
+                *figures, &Of::inventory);
+    // The extra inventories: own ones, then those of leases the user took.
+    read = read &&
+           addSums(db,
+                   "select b.userID, b.watersourcetypeID, sum( a.inventory ) from inventory a, watertypeuser b where "
+                   "b.watertypeuserID = a.watertypeuserID" +
+                       when + " group by b.userID, b.watersourcetypeID",
+                   *figures, &Of::extra) &&
+           addSums(db,
+                   CString("select g.userID, ") + kLeaseSourceType +
+                       " as st, sum( a.inventory ) from inventory a, waterlease g where g.waterleaseID = "
+                       "a.waterleaseID" +
+                       when + " group by g.userID, st",
+                   *figures, &Of::extra);
+    // The active leases, each under its lessee and the source type it counts
+    // for (in), and under its lessor holding's holder and source type (out).
+    struct Sides {
+        LONG st = -1, lessor = -1, lessorSt = -1;
+    };
+    std::unordered_map<LONG, Sides> sides;
+    read = read && eachOf(db,
+                          CString("select g.waterleaseID, ") + kLeaseSourceType +
+                              ", h.userID, h.watersourcetypeID from WaterLease g left join WaterTypeUser h on "
+                              "h.watertypeuserID = g.watertypeuserID where g.bValid = TRUE",
+                          [&](const Cells& row) {
+                              sides[idAt(row, 0)] = {idAt(row, 1), idAt(row, 2), idAt(row, 3)};
+                          });
+    if (!read) return nullptr;
+    std::unordered_map<LONG, double> allocations;
+    read = quillard::rows::eachRow<kestraneWaterLease>(
+        db.GetDatabase(), "select * from WaterLease g where g.bValid = TRUE order by g.waterleaseID",
+        [&](const kestraneWaterLease& lease) {
+            const auto side = sides.find(lease.waterleaseID);
+            if (side == sides.end()) return;
+            const auto [st, lessor, lessorSt] = side->second;
+            if (st > 0) {
+                auto a = allocations.find(st);
+                if (a == allocations.end()) a = allocations.emplace(st, allocationOf(db, st)).first;
+                Of& in = figures->byHolder[HolderFigures::key(lease.userID, st)];
+                addLease(db, lease, a->second, &in.leasedInShares, &in.leasedInAcreFt, nullptr, 1);
+                in.leasesIn = TRUE;
+            }
+            if (lessor > 0) {
+                Of& out = figures->byHolder[HolderFigures::key(lessor, lessorSt)];
+                out.leasedOutShares += lease.waterShares;
+                out.leasedOutAcreFt += lease.waterAcreFt;
+                out.leasedOut = TRUE;
+            }
+        });
+    return read ? figures : nullptr;
 }
 
 // ---- orders
