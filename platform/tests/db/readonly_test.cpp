@@ -378,7 +378,10 @@ TEST(ReadOnlyLogin, NothingADeskSendsHoldsAnotherDeskOrChangesTheServer) {
         db.rows("select rolname, coalesce(array_to_string(rolconfig, ','), '') from pg_roles order by 1");
     auto nothingHeld = [&] {
         testsupport::AsWritingDesk writing;
-        EXPECT_EQ(db.rows("select count(*) from pg_locks where locktype = 'advisory'"), (testsupport::Rows{{"0"}}));
+        // This database's only: the cluster serves other tests' units beside it.
+        EXPECT_EQ(db.rows("select count(*) from pg_locks l join pg_database d on d.oid = l.database "
+                          "where l.locktype = 'advisory' and d.datname = current_database()"),
+                  (testsupport::Rows{{"0"}}));
         EXPECT_EQ(db.rows("select count(*) from pg_largeobject_metadata"), (testsupport::Rows{{"0"}}));
         EXPECT_EQ(db.rows("select rolname, coalesce(array_to_string(rolconfig, ','), '') from pg_roles order by 1"),
                   rolesBefore);
