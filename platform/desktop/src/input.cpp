@@ -184,6 +184,9 @@ bool key(View& view, QKeyEvent* k) {
         return true;
     }
     if (mods & Qt::ControlModifier) return false;
+    // Alt with a letter is a menu's (Windows sends no character): a letter no
+    // menu took is never typed into the field.
+    if (mods & Qt::AltModifier) return true;
     QString text = k->text();
     if (text.isEmpty() || text[0] < u' ' || text[0] == QChar(0x7F)) return false;
     plat::ui::input::type(target, fromQt(text));

@@ -1,0 +1,178 @@
+// The keyboard after a box or a picker closes, as a clerk without a mouse
+// goes on: the focus and the front go back to the window that was in use
+// (a modeless dialog stays in front of the main window), the control there
+// shows its focus mark, and Alt with a letter opens its menu.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <string>
+
+#include "support/hostscreen.h"
+
+using hosttest::execute;
+using hosttest::HostOnScreen;
+
+namespace {
+
+// Each message box that opens is answered with this key, as a clerk on the
+// keyboard answers it.
+class BoxesTakeKey {
+public:
+    explicit BoxesTakeKey(Qt::Key key) {
+        QObject::connect(&timer_, &QTimer::timeout, [key] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) QTest::keyClick(box, key);
+        });
+        timer_.start(5);
+    }
+
+private:
+    QTimer timer_;
+};
+
+HWND shownDialog(const char* caption) {
+    HWND w = FindWindow(nullptr, caption);
+    return w && IsWindowVisible(w) ? w : nullptr;
+}
+
+// Ann holds 80 shares; an entity without allocations asks 1.00 a share.
+void addAvery() {
+    execute("insert into users (nameL, nameF) values ('Avery', 'Ann')");
+    execute("insert into WaterSource (name) values ('North')");
+    execute("insert into WaterType (name, shareAllocation) values ('Irrigation', 1)");
+    execute("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1)");
+    execute("insert into WaterTypeUser (userID, watersourcetypeID, waterShares) values (1, 1, 80)");
+    execute("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0)");
+    execute(
+        "insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal, updt_dt) "
+        "values (1, 80, 1, 1, '2026-01-02 08:00:00')");
+}
+
+// The dialog is the window in use: the model's focus is in it, Qt's active
+// window and focus are its, and it lies in front of the main window.
+void expectInUse(HostOnScreen& host, HWND dialog) {
+    const HWND focus = GetFocus();
+    ASSERT_TRUE(focus && IsChild(dialog, focus)) << "the focus is on " << GetDlgCtrlID(focus);
+    QWidget* shown = host.screen.widget(dialog);
+    EXPECT_EQ(QApplication::activeWindow(), shown) << "another window is active on the screen";
+    QWidget* focused = QApplication::focusWidget();
+    EXPECT_TRUE(focused && shown->isAncestorOf(focused)) << "the screen shows the focus elsewhere";
+    const QRect both = shown->frameGeometry().intersected(host.screen.widget(host.window)->frameGeometry());
+    ASSERT_FALSE(both.isEmpty());
+    EXPECT_EQ(QApplication::topLevelAt(both.center()), shown) << "the main window lies over the dialog";
+}
+
+QImage shownNow(QWidget* w) { return w->grab().toImage(); }
+
+}  // namespace
+
+// Create Assessments by keys: the run, its box closed with Enter, then Tab
+// stays in the dialog, which stays in front; Escape closes it and Create
+// Billing takes a press again.
+TEST(AfterABoxOnScreen, TheCreateAssessmentsDialogKeepsTheKeyboardAndTheFront) {
+    HostOnScreen host;
+    addAvery();
+    host.chooseMenu("Books", "Contracts");
+    host.clickTab("User Assessments/Billing");
+    host.screen.click(host.control(1));  // Create Assessments
+    const HWND assess = shownDialog("Create Assessments");
+    ASSERT_NE(assess, nullptr);
+    {
+        BoxesTakeKey enter(Qt::Key_Return);
+        host.screen.key(Qt::Key_3);
+        host.screen.key(Qt::Key_0);
+        host.screen.key(Qt::Key_Return);
+    }
+    EXPECT_EQ(host.screen.items(GetDlgItem(assess, 1115)).last(), "Assessments Creation Completed.");
+    expectInUse(host, assess);
+    host.screen.key(Qt::Key_Tab);
+    expectInUse(host, assess);
+    host.screen.key(Qt::Key_Escape);
+    EXPECT_EQ(shownDialog("Create Assessments"), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(host.control(1060))) << "Create Billing is left disabled";
+}
+
+// Create Billing's date picker closed each way a clerk closes it: the focus
+// is back on "..." of the dialog, with its mark, and the dialog in front.
+TEST(AfterABoxOnScreen, CreateBillingsDialogTakesTheKeyboardBackFromItsDatePicker) {
+    HostOnScreen host;
+    addAvery();
+    host.chooseMenu("Books", "Contracts");
+    host.clickTab("User Assessments/Billing");
+    host.screen.click(host.control(1));  // Create Assessments
+    {
+        BoxesTakeKey enter(Qt::Key_Return);
+        host.screen.click(GetDlgItem(shownDialog("Create Assessments"), IDOK));
+    }
+    host.screen.click(GetDlgItem(shownDialog("Create Assessments"), IDCANCEL));  // Done
+    host.screen.click(host.control(1060));                                       // Create Billing
+    const HWND billing = shownDialog("Create Billing");
+    ASSERT_NE(billing, nullptr);
+    const HWND pick = GetDlgItem(billing, 1081);  // "..."
+    const char* closings[] = {"OK clicked", "Enter", "Escape", "OK clicked again"};
+    for (const char* closing : closings) {
+        SCOPED_TRACE(closing);
+        host.screen.click(pick);
+        const HWND picker = GetActiveWindow();
+        ASSERT_TRUE(picker && picker != billing && picker != host.window && IsWindowVisible(picker));
+        if (std::string(closing) == "Enter")
+            host.screen.key(Qt::Key_Return);
+        else if (std::string(closing) == "Escape")
+            host.screen.key(Qt::Key_Escape);
+        else
+            host.screen.click(GetDlgItem(picker, IDOK));
+        ASSERT_FALSE(IsWindow(picker) && IsWindowVisible(picker));
+        EXPECT_EQ(GetFocus(), pick);
+        expectInUse(host, billing);
+        const QImage marked = shownNow(host.screen.widget(pick));
+        host.screen.key(Qt::Key_Tab);
+        EXPECT_NE(shownNow(host.screen.widget(pick)), marked) << "\"...\" shows no focus mark";
+        host.screen.key(Qt::Key_Tab, Qt::ShiftModifier);
+    }
+    host.screen.key(Qt::Key_Escape);
+}
+
+// After a box closed with Enter or Escape, Alt with a menu's letter opens
+// that menu; nothing is typed into the field with the focus.
+TEST(AfterABoxOnScreen, AltWithALetterOpensItsMenu) {
+    HostOnScreen host;
+    host.chooseMenu("Books", "Contracts");
+    struct Box {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Box boxes[] = {
+        {"the out-of-sync box of Company Assessments", [&] { host.clickTab("Company Assessments"); }},
+        {"Create Billing with nothing assessed",
+         [&] {
+             host.clickTab("User Assessments/Billing");
+             host.screen.click(host.control(1060));
+         }},
+    };
+    for (const Box& box : boxes) {
+        for (Qt::Key closing : {Qt::Key_Return, Qt::Key_Escape}) {
+            SCOPED_TRACE(std::string(box.name) + (closing == Qt::Key_Return ? ", Enter" : ", Escape"));
+            host.clickTab("Assessment Entity(s)");
+            {
+                BoxesTakeKey answer(closing);
+                box.open();
+            }
+            const HWND focus = GetFocus();
+            const std::string before = focus ? hosttest::windowText(focus) : "";
+            for (const auto& [letter, title] : {std::pair{Qt::Key_B, "Books"}, std::pair{Qt::Key_F, "File"}}) {
+                host.screen.key(letter, Qt::AltModifier);
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr) << "Alt+" << title[0] << " opened no menu";
+                EXPECT_EQ(menu->title().remove(u'&'), title);
+                menu->close();
+                host.screen.settle();
+            }
+            EXPECT_EQ(focus ? hosttest::windowText(focus) : "", before) << "a letter was typed into the field";
+        }
+    }
+}
