@@ -4,10 +4,11 @@
 // the wheel and the Tab key, so that every button can be reached.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QScreen>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 
 #include "platform/commoncontrols.h"
 #include "platform/cstring.h"
+#include "district.h"
 #include "support/hostscreen.h"
 
 using hosttest::execute;
@@ -79,26 +81,28 @@ void pageUntilInSight(HostOnScreen& host, QScrollBar* bar, HWND control) {
     }
 }
 
-// A notch of the mouse wheel (away from the user when `up`) over a point of
-// the window's widget.
+// A notch of the mouse wheel (away from the user when `up`) over the middle
+// of the window's widget.
 void turnWheel(HostOnScreen& host, HWND over, bool up) {
     QWidget* widget = host.screen.widget(over);
-    const QPoint at(widget->width() / 2, widget->height() / 2);
-    QWheelEvent turn(at, widget->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton, Qt::NoModifier,
-                     Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &turn);
-    host.screen.settle();
+    host.screen.wheelAt(widget, QPoint(widget->width() / 2, widget->height() / 2), up ? 1 : -1);
+}
+
+// The dialog of the page on view.
+HWND pageOnView(HWND book) {
+    for (HWND c = GetWindow(book, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[16] = {};
+        GetClassName(c, cls, sizeof cls);
+        if (IsWindowVisible(c) && std::string_view(cls) == "#32770") return c;
+    }
+    return nullptr;
 }
 
 // The control of the page on view with this id (the tabs' arrows, shown in a
 // narrow window, have an id of their own).
 HWND onPage(HWND book, int id) {
-    for (HWND c = GetWindow(book, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        char cls[16] = {};
-        GetClassName(c, cls, sizeof cls);
-        if (IsWindowVisible(c) && std::string_view(cls) == "#32770") return GetDlgItem(c, id);
-    }
-    return nullptr;
+    const HWND page = pageOnView(book);
+    return page ? GetDlgItem(page, id) : nullptr;
 }
 HWND onPage(HostOnScreen& host, int id) { return onPage(host.bookOnView(), id); }
 
@@ -185,10 +189,11 @@ TEST_F(SmallScreen, APageLargerThanTheWindowScrollsSoEveryButtonCanBeClicked) {
     ASSERT_TRUE(dialogShown("Create Billing"));
     host.screen.click(GetDlgItem(FindWindow(nullptr, "Create Billing"), 2));  // Done
 
-    // The wheel over the page takes it back to its top, where the user box is.
+    // The wheel over the middle of the page takes it back to its top, where
+    // the user box is.
     const HWND users = host.control(1000);
     EXPECT_NE(host.screen.missedBy(users), "");
-    for (int notch = 0; notch < 10 && down->value() > 0; ++notch) turnWheel(host, host.control(1017), true);
+    for (int notch = 0; notch < 10 && down->value() > 0; ++notch) turnWheel(host, host.bookOnView(), true);
     EXPECT_EQ(down->value(), 0);
     for (QScrollBar* bar : {down, across})
         if (bar->value() > 0) host.screen.clickAt(bar, QPoint(8, 8));  // its first arrow, until back
@@ -202,6 +207,69 @@ TEST_F(SmallScreen, APageLargerThanTheWindowScrollsSoEveryButtonCanBeClicked) {
         EXPECT_EQ(host.screen.missedBy(GetFocus()), "") << GetDlgCtrlID(GetFocus());
     }
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), 1097);
+}
+
+// Lease Agreement in a window smaller than it, disabled while it waits for
+// the lease's parties and enabled once both are chosen: the wheel turned with
+// the pointer over any point of the page in sight scrolls the page, over its
+// empty parts and its labels as over a list that has nothing to scroll; a
+// list or box that scrolls itself keeps the turn.
+TEST_F(SmallScreen, TheWheelScrollsAPageLargerThanTheWindowFromAnywhereOverIt) {
+    for (const bool parties : {false, true}) {
+        SCOPED_TRACE(parties ? "both parties chosen" : "waiting for its parties");
+        HostOnScreen host;
+        host.screen.desktop().setUnattended(true);
+        host.chooseMenu("Books", "Contracts");
+        if (parties) {
+            const auto db = hosttest::programDatabase();
+            quillardtest::District d(db, quillardtest::District::kEmpty);
+            const LONG holt = d.user("Holt", "Ann", std::nullopt);
+            d.user("Lamb", "Bo", std::nullopt);
+            d.holding(holt, d.sourceType(d.source("North Canal"), d.type("Irrigation", 0.5), 0.5),
+                      {.shares = 80, .units = 40});
+            host.screen.type(host.control(1000), "Holt");
+            host.screen.click(host.control(1001));
+            host.pick(host.control(1000), "Holt, Ann");
+            host.screen.type(host.control(1002), "Lamb");
+            host.screen.click(host.control(1003));
+            host.pick(host.control(1002), "Lamb, Bo");
+        }
+        host.clickTab("Lease Agreement");
+        ASSERT_EQ(IsWindowEnabled(pageOnView(host.bookOnView())) != FALSE, parties);
+        resizeWindow(host, QSize(640, 480));
+        QScrollBar* down = pageBar(host, Qt::Vertical);
+        ASSERT_NE(down, nullptr) << "the page should not fit the window";
+        QWidget* page = host.screen.widget(pageOnView(host.bookOnView()));
+        QWidget* book = host.screen.widget(host.bookOnView());
+        // The part of the page in sight, as points of the page.
+        const QRect inSight = QRect(page->mapFrom(book, QPoint(0, 0)), book->size()).intersected(page->rect());
+        int turned = 0;
+        for (int row = 1; row < 8; ++row) {
+            for (int column = 1; column < 8; ++column) {
+                const QPoint at(inSight.left() + inSight.width() * column / 8,
+                                inSight.top() + inSight.height() * row / 8);
+                QWidget* under = QApplication::widgetAt(page->mapToGlobal(at));
+                if (!under || (under != page && !page->isAncestorOf(under))) continue;  // a bar, the tabs
+                bool scrollsItself = false;
+                for (QWidget* w = under; w && w != page; w = w->parentWidget()) {
+                    auto* area = qobject_cast<QAbstractScrollArea*>(w);
+                    scrollsItself = scrollsItself || (w->isEnabled() && qobject_cast<QComboBox*>(w)) ||
+                                    (area && area->isEnabled() && area->verticalScrollBar()->maximum() > 0);
+                }
+                if (scrollsItself) continue;
+                ++turned;
+                SCOPED_TRACE(std::string("over ") + under->metaObject()->className() + " at " + std::to_string(at.x()) +
+                             "," + std::to_string(at.y()));
+                ASSERT_EQ(down->value(), 0);
+                host.screen.wheelAt(page, at, -1);
+                EXPECT_GT(down->value(), 0) << "a turn towards the user left the page where it was";
+                // Back to the top by the bar's first arrow.
+                for (int clicks = 0; clicks < 20 && down->value() > 0; ++clicks)
+                    host.screen.clickAt(down, QPoint(8, 8));
+            }
+        }
+        EXPECT_GT(turned, 30);
+    }
 }
 
 TEST_F(SmallScreen, AWindowLargeEnoughShowsNoBarsAndEveryControlWhereThePagePutsIt) {
