@@ -52,8 +52,10 @@ bool turnPageByKey(CTabCtrl& tabs, CWnd* owner, const MSG* msg) {
 }
 
 // A page newly on view keeps the focus where it put it; else its first
-// control takes it. Left on the tab window, or on nothing once the page
-// before went from view, the focus would take no key of the page.
+// control takes it. Left on the main window, or on nothing once the page
+// before went from view, the focus would take no key and show no mark: a
+// page with nothing to take it yet (a result before the first run) leaves
+// it on the tabs, whose keys turn the pages.
 void focusPageOnView(HWND tabs) {
     if (!tabs || !IsWindowVisible(tabs)) return;
     const HWND owner = GetParent(tabs);
@@ -80,6 +82,7 @@ void focusPageOnView(HWND tabs) {
             return;
         }
     }
+    if (focus != tabs) SetFocus(tabs);
 }
 }  // namespace
 

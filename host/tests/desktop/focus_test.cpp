@@ -83,10 +83,29 @@ void expectKeysTakenByThePage(HostOnScreen& host) {
     EXPECT_NE(picture(widget), marked) << focusedOne(focus) << " shows no focus mark";
 }
 
+// A page with nothing on it yet to take the keys (a run's result before the
+// first run): the tabs keep the focus, the chosen tab shows its mark, and
+// their keys turn the pages.
+void expectKeysTakenByTheTabs(HostOnScreen& host) {
+    const HWND tabs = host.bookOnView();
+    ASSERT_EQ(GetFocus(), tabs) << "the focus is on " << focusedOne(GetFocus());
+    QWidget* row = shownBy(host, tabs);
+    QWidget* shown = QApplication::focusWidget();
+    ASSERT_TRUE(row && shown && (shown == row || row->isAncestorOf(shown)))
+        << "the screen shows the focus elsewhere than on the tabs";
+    const QImage marked = picture(row);
+    shown->clearFocus();
+    const QImage unmarked = picture(row);
+    shown->setFocus();
+    EXPECT_NE(marked, unmarked) << "the chosen tab shows no focus mark";
+}
+
 }  // namespace
 
 // Every page of every book, reached by Ctrl+Tab from the page before it and by
-// a click on its tab, takes the keyboard on its first control.
+// a click on its tab, takes the keyboard on its first control; a run's result
+// before any run has none, and the tabs keep the keyboard, then its view
+// takes it once a run made it.
 TEST(FocusOnScreen, EveryPageOfEveryBookTakesTheKeyboardWhicheverWayItIsReached) {
     HostOnScreen host;
     BoxesTakeEnter boxes;
@@ -110,11 +129,37 @@ TEST(FocusOnScreen, EveryPageOfEveryBookTakesTheKeyboardWhicheverWayItIsReached)
                 SCOPED_TRACE(std::string(way.name) + " to " + pages.value(at).toStdString());
                 way.reach(at);
                 ASSERT_EQ(host.currentTab(), pages.value(at));
-                // A page that is a view of its book's (a run's result, the map) is not yet a dialog of controls.
-                if (pages.value(at) == "Result" || book == "Map") continue;
-                expectKeysTakenByThePage(host);
+                if (pages.value(at) == "Result")
+                    expectKeysTakenByTheTabs(host);
+                else
+                    expectKeysTakenByThePage(host);
             }
         }
+    }
+
+    // Once a run made the result, its view takes the keyboard.
+    host.chooseMenu("Books", "SQL Console");
+    host.clickTab("Query");
+    host.retype(host.control(2026), "select name from state;");
+    host.screen.click(host.control(2028));  // Execute
+    ASSERT_EQ(host.currentTab(), "Result");
+    for (const bool byKeys : {true, false}) {
+        SCOPED_TRACE(byKeys ? "Ctrl+Tab to the result of a run" : "a click on the tab of the result of a run");
+        host.clickTab("Query");
+        if (byKeys) {
+            for (qsizetype turns = 0; turns < host.tabs().size() && host.currentTab() != "Result"; ++turns)
+                host.screen.key(Qt::Key_Tab, Qt::ControlModifier);
+        } else {
+            host.clickTab("Result");
+        }
+        ASSERT_EQ(host.currentTab(), "Result");
+        const HWND focus = GetFocus();
+        ASSERT_TRUE(focus && IsChild(host.bookOnView(), focus) && IsWindowVisible(focus))
+            << "the focus is on " << focusedOne(focus);
+        QWidget* widget = shownBy(host, focus);
+        QWidget* shown = QApplication::focusWidget();
+        EXPECT_TRUE(widget && shown && (shown == widget || widget->isAncestorOf(shown)))
+            << "the screen shows the focus elsewhere than on " << focusedOne(focus);
     }
 }
 
