@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <string>
 
+#include "district.h"
 #include "support/hostscreen.h"
 
 using hosttest::execute;
@@ -25,14 +26,19 @@ namespace {
 class BoxesTakeKey {
 public:
     explicit BoxesTakeKey(Qt::Key key) {
-        QObject::connect(&timer_, &QTimer::timeout, [key] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) QTest::keyClick(box, key);
+        QObject::connect(&timer_, &QTimer::timeout, [this, key] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                ++answered_;
+                QTest::keyClick(box, key);
+            }
         });
         timer_.start(5);
     }
+    int answered() const { return answered_; }
 
 private:
     QTimer timer_;
+    int answered_ = 0;
 };
 
 HWND shownDialog(const char* caption) {
@@ -68,6 +74,22 @@ void expectInUse(HostOnScreen& host, HWND dialog) {
 }
 
 QImage shownNow(QWidget* w) { return w->grab().toImage(); }
+
+// Alt with the letter of Books and of File opens that menu; nothing is typed
+// into the field with the focus.
+void expectAltOpensMenus(HostOnScreen& host) {
+    const HWND focus = GetFocus();
+    const std::string before = focus ? hosttest::windowText(focus) : "";
+    for (const auto& [letter, title] : {std::pair{Qt::Key_B, "Books"}, std::pair{Qt::Key_F, "File"}}) {
+        host.screen.key(letter, Qt::AltModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "Alt+" << title[0] << " opened no menu";
+        EXPECT_EQ(menu->title().remove(u'&'), title);
+        menu->close();
+        host.screen.settle();
+    }
+    EXPECT_EQ(focus ? hosttest::windowText(focus) : "", before) << "a letter was typed into the field";
+}
 
 }  // namespace
 
@@ -137,42 +159,76 @@ TEST(AfterABoxOnScreen, CreateBillingsDialogTakesTheKeyboardBackFromItsDatePicke
     host.screen.key(Qt::Key_Escape);
 }
 
-// After a box closed with Enter or Escape, Alt with a menu's letter opens
-// that menu; nothing is typed into the field with the focus.
+// A lease of Holt's holding to Lamb that ended before today and still holds
+// its water: it waits for its deactivation, and the Leases page says so.
+void addAnEndedLease() {
+    const auto db = hosttest::programDatabase();
+    quillardtest::District d(db, quillardtest::District::kEmpty);
+    const LONG holt = d.user("Holt", "Ann", std::nullopt), lamb = d.user("Lamb", "Bo", std::nullopt);
+    const LONG holding = d.holding(holt, d.sourceType(d.source("North Canal"), d.type("Irrigation", 0.5), 0.5),
+                                   {.shares = 80, .units = 40});
+    d.lease(holding, lamb,
+            {.shares = 2, .units = 1, .allocation = 0.5, .start = "2025-12-01 00:00:00", .end = "2026-01-05 23:59:59"});
+}
+
+// After a box closed with Enter or Escape (or a dialog closed with Escape),
+// Alt with a menu's letter opens that menu; nothing is typed into the field
+// with the focus.
 TEST(AfterABoxOnScreen, AltWithALetterOpensItsMenu) {
-    HostOnScreen host;
-    host.chooseMenu("Books", "Contracts");
     struct Box {
         const char* name;
-        std::function<void()> open;
+        std::function<void()> data;  // added once the program first started, kept for the rows after
+        std::function<void(HostOnScreen&)> open;
+        bool dialog = false;  // closed by the key pressed after it opened
+    };
+    const auto onContracts = [](HostOnScreen& host) {
+        host.chooseMenu("Books", "Contracts");
+        host.clickTab("Assessment Entity(s)");
     };
     const Box boxes[] = {
-        {"the out-of-sync box of Company Assessments", [&] { host.clickTab("Company Assessments"); }},
-        {"Create Billing with nothing assessed",
-         [&] {
+        {"the out-of-sync box of Company Assessments",
+         [] {
+             addAvery();
+             execute("update WaterTax set updt_dt = '2026-01-03 08:00:00'");  // changed after the assessments
+         },
+         [&](HostOnScreen& host) {
+             onContracts(host);
+             host.clickTab("Company Assessments");
+         }},
+        {"Create Billing with nothing assessed", nullptr,
+         [&](HostOnScreen& host) {
+             onContracts(host);
              host.clickTab("User Assessments/Billing");
              host.screen.click(host.control(1060));
          }},
+        {"the Create Billing dialog", nullptr,
+         [&](HostOnScreen& host) {
+             onContracts(host);
+             host.clickTab("User Billing");
+             host.screen.click(host.control(1100));  // Generate UoM Order Billing
+             ASSERT_NE(shownDialog("Create Billing"), nullptr);
+         },
+         true},
+        {"the lease box as the Leases page opens", addAnEndedLease,
+         [](HostOnScreen& host) { host.chooseMenu("Books", "Contracts"); }},
     };
     for (const Box& box : boxes) {
-        for (Qt::Key closing : {Qt::Key_Return, Qt::Key_Escape}) {
+        bool added = false;
+        for (Qt::Key closing : box.dialog ? std::vector{Qt::Key_Escape} : std::vector{Qt::Key_Return, Qt::Key_Escape}) {
             SCOPED_TRACE(std::string(box.name) + (closing == Qt::Key_Return ? ", Enter" : ", Escape"));
-            host.clickTab("Assessment Entity(s)");
-            {
+            HostOnScreen host;
+            if (box.data && !added) box.data();
+            added = true;
+            if (box.dialog) {
+                box.open(host);
+                host.screen.key(closing);
+                ASSERT_EQ(shownDialog("Create Billing"), nullptr);
+            } else {
                 BoxesTakeKey answer(closing);
-                box.open();
+                box.open(host);
+                ASSERT_GT(answer.answered(), 0) << "no box came";
             }
-            const HWND focus = GetFocus();
-            const std::string before = focus ? hosttest::windowText(focus) : "";
-            for (const auto& [letter, title] : {std::pair{Qt::Key_B, "Books"}, std::pair{Qt::Key_F, "File"}}) {
-                host.screen.key(letter, Qt::AltModifier);
-                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                ASSERT_NE(menu, nullptr) << "Alt+" << title[0] << " opened no menu";
-                EXPECT_EQ(menu->title().remove(u'&'), title);
-                menu->close();
-                host.screen.settle();
-            }
-            EXPECT_EQ(focus ? hosttest::windowText(focus) : "", before) << "a letter was typed into the field";
+            expectAltOpensMenus(host);
         }
     }
 }
