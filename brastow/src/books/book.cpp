@@ -28,6 +28,9 @@ struct PendingSize {
     int cx, cy;
 };
 std::map<const book*, PendingSize> g_pendingSizes;
+// The control of a book's page that had the focus when the book was hidden:
+// it takes the focus back when the book is shown again.
+std::map<const book*, HWND> g_focusWhenHidden;
 
 constexpr DWORD kHoverMillis = 100;
 
@@ -127,6 +130,7 @@ void book::Destroy() {
     m_pFont = nullptr;
     m_nFontSize = -1;
     g_pendingSizes.erase(this);
+    g_focusWhenHidden.erase(this);
     stopMouse();
 }
 
@@ -218,10 +222,23 @@ void book::bookShow(BOOL show) {
         g_pendingSizes.erase(pending);
         if (page) page->bookpageSize(given.type, given.cx, given.cy);
     }
+    const HWND owner = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+    const HWND focus = ::GetFocus();
+    if (!show && focus && focus != m_hWnd && owner && ::IsChild(owner, focus) &&
+        (::GetWindowLong(focus, GWL_STYLE) & WS_CHILD))
+        g_focusWhenHidden[this] = focus;
     if (page) page->bookpageShow(show);
     if (m_hWnd) ShowWindow(show);
     if (show) {
         m_scroll->fit(m_hWnd);
+        // The control that had the focus when the book was hidden takes it
+        // back (a field half typed in), when it is still on view.
+        if (auto kept = g_focusWhenHidden.find(this); kept != g_focusWhenHidden.end()) {
+            const HWND back = kept->second;
+            g_focusWhenHidden.erase(kept);
+            if (::IsWindow(back) && ::IsWindowVisible(back) && ::IsWindowEnabled(back) && ::IsChild(owner, back))
+                ::SetFocus(back);
+        }
         focusPageOnView(m_hWnd);
     }
     g_shown.erase(std::remove(g_shown.begin(), g_shown.end(), this), g_shown.end());

@@ -13,7 +13,6 @@
 #include <QWidget>
 #include <string>
 
-#include "district.h"
 #include "support/hostscreen.h"
 
 using hosttest::execute;
@@ -46,19 +45,6 @@ HWND shownDialog(const char* caption) {
     return w && IsWindowVisible(w) ? w : nullptr;
 }
 
-// Ann holds 80 shares; an entity without allocations asks 1.00 a share.
-void addAvery() {
-    execute("insert into users (nameL, nameF) values ('Avery', 'Ann')");
-    execute("insert into WaterSource (name) values ('North')");
-    execute("insert into WaterType (name, shareAllocation) values ('Irrigation', 1)");
-    execute("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1)");
-    execute("insert into WaterTypeUser (userID, watersourcetypeID, waterShares) values (1, 1, 80)");
-    execute("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0)");
-    execute(
-        "insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal, updt_dt) "
-        "values (1, 80, 1, 1, '2026-01-02 08:00:00')");
-}
-
 // The dialog is the window in use: the model's focus is in it, Qt's active
 // window and focus are its, and it lies in front of the main window.
 void expectInUse(HostOnScreen& host, HWND dialog) {
@@ -74,6 +60,14 @@ void expectInUse(HostOnScreen& host, HWND dialog) {
 }
 
 QImage shownNow(QWidget* w) { return w->grab().toImage(); }
+
+// Contracts > User Assessments/Billing > Create Assessments: its dialog.
+HWND openCreateAssessments(HostOnScreen& host) {
+    host.chooseMenu("Books", "Contracts");
+    host.clickTab("User Assessments/Billing");
+    host.screen.click(host.control(1));  // Create Assessments
+    return shownDialog("Create Assessments");
+}
 
 // Alt with the letter of Books and of File opens that menu; nothing is typed
 // into the field with the focus.
@@ -98,11 +92,8 @@ void expectAltOpensMenus(HostOnScreen& host) {
 // Billing takes a press again.
 TEST(AfterABoxOnScreen, TheCreateAssessmentsDialogKeepsTheKeyboardAndTheFront) {
     HostOnScreen host;
-    addAvery();
-    host.chooseMenu("Books", "Contracts");
-    host.clickTab("User Assessments/Billing");
-    host.screen.click(host.control(1));  // Create Assessments
-    const HWND assess = shownDialog("Create Assessments");
+    hosttest::addAnAssessment();
+    const HWND assess = openCreateAssessments(host);
     ASSERT_NE(assess, nullptr);
     {
         BoxesTakeKey enter(Qt::Key_Return);
@@ -123,16 +114,14 @@ TEST(AfterABoxOnScreen, TheCreateAssessmentsDialogKeepsTheKeyboardAndTheFront) {
 // is back on "..." of the dialog, with its mark, and the dialog in front.
 TEST(AfterABoxOnScreen, CreateBillingsDialogTakesTheKeyboardBackFromItsDatePicker) {
     HostOnScreen host;
-    addAvery();
-    host.chooseMenu("Books", "Contracts");
-    host.clickTab("User Assessments/Billing");
-    host.screen.click(host.control(1));  // Create Assessments
+    hosttest::addAnAssessment();
+    const HWND assess = openCreateAssessments(host);
     {
         BoxesTakeKey enter(Qt::Key_Return);
-        host.screen.click(GetDlgItem(shownDialog("Create Assessments"), IDOK));
+        host.screen.click(GetDlgItem(assess, IDOK));
     }
-    host.screen.click(GetDlgItem(shownDialog("Create Assessments"), IDCANCEL));  // Done
-    host.screen.click(host.control(1060));                                       // Create Billing
+    host.screen.click(GetDlgItem(assess, IDCANCEL));  // Done
+    host.screen.click(host.control(1060));            // Create Billing
     const HWND billing = shownDialog("Create Billing");
     ASSERT_NE(billing, nullptr);
     const HWND pick = GetDlgItem(billing, 1081);  // "..."
@@ -162,13 +151,8 @@ TEST(AfterABoxOnScreen, CreateBillingsDialogTakesTheKeyboardBackFromItsDatePicke
 // A lease of Holt's holding to Lamb that ended before today and still holds
 // its water: it waits for its deactivation, and the Leases page says so.
 void addAnEndedLease() {
-    const auto db = hosttest::programDatabase();
-    quillardtest::District d(db, quillardtest::District::kEmpty);
-    const LONG holt = d.user("Holt", "Ann", std::nullopt), lamb = d.user("Lamb", "Bo", std::nullopt);
-    const LONG holding = d.holding(holt, d.sourceType(d.source("North Canal"), d.type("Irrigation", 0.5), 0.5),
-                                   {.shares = 80, .units = 40});
-    d.lease(holding, lamb,
-            {.shares = 2, .units = 1, .allocation = 0.5, .start = "2025-12-01 00:00:00", .end = "2026-01-05 23:59:59"});
+    hosttest::addLeaseHolders(quillardtest::District::Lease{
+        .shares = 2, .units = 1, .allocation = 0.5, .start = "2025-12-01 00:00:00", .end = "2026-01-05 23:59:59"});
 }
 
 // After a box closed with Enter or Escape (or a dialog closed with Escape),
@@ -188,7 +172,7 @@ TEST(AfterABoxOnScreen, AltWithALetterOpensItsMenu) {
     const Box boxes[] = {
         {"the out-of-sync box of Company Assessments",
          [] {
-             addAvery();
+             hosttest::addAnAssessment();
              execute("update WaterTax set updt_dt = '2026-01-03 08:00:00'");  // changed after the assessments
          },
          [&](HostOnScreen& host) {

@@ -20,7 +20,6 @@
 
 #include "platform/commoncontrols.h"
 #include "platform/cstring.h"
-#include "district.h"
 #include "support/hostscreen.h"
 
 using hosttest::execute;
@@ -32,19 +31,6 @@ class SmallScreen : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { desktoptest::Screen::useScreenSize(1024, 768); }
 };
-
-// Ann holds 80 shares; an entity without allocations asks 1.00 a share.
-void addAnAssessment() {
-    execute("insert into users (nameL, nameF) values ('Avery', 'Ann')");
-    execute("insert into WaterSource (name) values ('North')");
-    execute("insert into WaterType (name, shareAllocation) values ('Irrigation', 1)");
-    execute("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1)");
-    execute("insert into WaterTypeUser (userID, watersourcetypeID, waterShares) values (1, 1, 80)");
-    execute("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0)");
-    execute(
-        "insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal, updt_dt) "
-        "values (1, 80, 1, 1, '2026-01-02 08:00:00')");
-}
 
 bool dialogShown(const char* caption) {
     HWND w = FindWindow(nullptr, caption);
@@ -154,7 +140,7 @@ TEST_F(SmallScreen, TheMainWindowOpensInsideTheScreenAndTheAssessmentButtonsTake
     EXPECT_TRUE(screen.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
                                         << shown.height();
 
-    addAnAssessment();
+    hosttest::addAnAssessment();
     host.chooseMenu("Books", "Contracts");
     host.clickTab("User Assessments/Billing");
     for (int id : {1, 1060}) EXPECT_TRUE(screen.contains(host.screen.centre(host.control(id)))) << id;
@@ -221,18 +207,8 @@ TEST_F(SmallScreen, TheWheelScrollsAPageLargerThanTheWindowFromAnywhereOverIt) {
         host.screen.desktop().setUnattended(true);
         host.chooseMenu("Books", "Contracts");
         if (parties) {
-            const auto db = hosttest::programDatabase();
-            quillardtest::District d(db, quillardtest::District::kEmpty);
-            const LONG holt = d.user("Holt", "Ann", std::nullopt);
-            d.user("Lamb", "Bo", std::nullopt);
-            d.holding(holt, d.sourceType(d.source("North Canal"), d.type("Irrigation", 0.5), 0.5),
-                      {.shares = 80, .units = 40});
-            host.screen.type(host.control(1000), "Holt");
-            host.screen.click(host.control(1001));
-            host.pick(host.control(1000), "Holt, Ann");
-            host.screen.type(host.control(1002), "Lamb");
-            host.screen.click(host.control(1003));
-            host.pick(host.control(1002), "Lamb, Bo");
+            hosttest::addLeaseHolders();
+            host.chooseLeaseParties();
         }
         host.clickTab("Lease Agreement");
         ASSERT_EQ(IsWindowEnabled(pageOnView(host.bookOnView())) != FALSE, parties);
@@ -274,7 +250,7 @@ TEST_F(SmallScreen, TheWheelScrollsAPageLargerThanTheWindowFromAnywhereOverIt) {
 
 TEST_F(SmallScreen, AWindowLargeEnoughShowsNoBarsAndEveryControlWhereThePagePutsIt) {
     HostOnScreen host;
-    addAnAssessment();
+    hosttest::addAnAssessment();
     host.chooseMenu("Books", "Contracts");
     host.clickTab("User Billing");
     const QSize opened = host.screen.widget(host.window)->size();
