@@ -11,6 +11,7 @@
 #include "bookscroll.h"
 #include "brastow/bookpage.h"
 #include "brastow/brastowapp.h"
+#include "platform/commoncontrols.h"
 #include "platform/commondialogs.h"
 #include "platform/number.h"
 
@@ -27,6 +28,9 @@ struct PendingSize {
     int cx, cy;
 };
 std::map<const book*, PendingSize> g_pendingSizes;
+// The control of a book's page that had the focus when the book was hidden:
+// it takes the focus back when the book is shown again.
+std::map<const book*, HWND> g_focusWhenHidden;
 
 constexpr DWORD kHoverMillis = 100;
 
@@ -48,6 +52,40 @@ bool turnPageByKey(CTabCtrl& tabs, CWnd* owner, const MSG* msg) {
     int count = tabs.GetItemCount();
     if (count > 0) tabs.SetCurFocus((std::max(tabs.GetCurSel(), 0) + step + count) % count);
     return true;
+}
+
+// A page newly on view keeps the focus where it put it; else its first
+// control takes it. Left on the main window, or on nothing once the page
+// before went from view, the focus would take no key and show no mark: a
+// page with nothing to take it yet (a result before the first run) leaves
+// it on the tabs, whose keys turn the pages.
+void focusPageOnView(HWND tabs) {
+    if (!tabs || !IsWindowVisible(tabs)) return;
+    const HWND owner = GetParent(tabs);
+    const HWND focus = GetFocus();
+    if (focus && focus != tabs && IsWindowVisible(focus) && IsWindowEnabled(focus) &&
+        (focus == owner || IsChild(owner, focus)) && (GetWindowLong(focus, GWL_STYLE) & WS_CHILD))
+        return;
+    // The topmost page shown is the one on view: a dialog gives the focus to
+    // its first control (the dialog manager selects a field's text as Tab
+    // would); a page that is a view (a report's text, a tree), in the tab
+    // window or laid over the book in its owner, takes it itself.
+    for (HWND within : {tabs, owner}) {
+        for (HWND c = GetWindow(within, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            char cls[32] = {};
+            GetClassName(c, cls, sizeof cls);
+            if (!IsWindowVisible(c) || !IsWindowEnabled(c) || c == tabs || std::strcmp(cls, "ScrollBar") == 0 ||
+                std::strcmp(cls, UPDOWN_CLASS) == 0 || std::strcmp(cls, WC_TABCONTROL) == 0)
+                continue;
+            if (std::strcmp(cls, "#32770") != 0) {
+                SetFocus(c);
+            } else if (HWND first = GetNextDlgTabItem(c, nullptr, FALSE)) {
+                SendMessage(c, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+            }
+            return;
+        }
+    }
+    if (focus != tabs) SetFocus(tabs);
 }
 }  // namespace
 
@@ -92,6 +130,7 @@ void book::Destroy() {
     m_pFont = nullptr;
     m_nFontSize = -1;
     g_pendingSizes.erase(this);
+    g_focusWhenHidden.erase(this);
     stopMouse();
 }
 
@@ -150,6 +189,7 @@ void book::bookSelchange(NMHDR*, LRESULT* result) {
         page->bookpageButtonProcess();
     }
     m_scroll->fit(m_hWnd);
+    focusPageOnView(m_hWnd);
 }
 
 LONG book::bookToPage(UINT index) {
@@ -170,6 +210,7 @@ LONG book::bookToPage(UINT index) {
     page->bookpageChange();
     page->bookpageButtonProcess();
     m_scroll->fit(m_hWnd);
+    focusPageOnView(m_hWnd);
     return S_OK;
 }
 
@@ -181,9 +222,25 @@ void book::bookShow(BOOL show) {
         g_pendingSizes.erase(pending);
         if (page) page->bookpageSize(given.type, given.cx, given.cy);
     }
+    const HWND owner = m_hWnd ? ::GetParent(m_hWnd) : nullptr;
+    const HWND focus = ::GetFocus();
+    if (!show && focus && focus != m_hWnd && owner && ::IsChild(owner, focus) &&
+        (::GetWindowLong(focus, GWL_STYLE) & WS_CHILD))
+        g_focusWhenHidden[this] = focus;
     if (page) page->bookpageShow(show);
     if (m_hWnd) ShowWindow(show);
-    if (show) m_scroll->fit(m_hWnd);
+    if (show) {
+        m_scroll->fit(m_hWnd);
+        // The control that had the focus when the book was hidden takes it
+        // back (a field half typed in), when it is still on view.
+        if (auto kept = g_focusWhenHidden.find(this); kept != g_focusWhenHidden.end()) {
+            const HWND back = kept->second;
+            g_focusWhenHidden.erase(kept);
+            if (::IsWindow(back) && ::IsWindowVisible(back) && ::IsWindowEnabled(back) && ::IsChild(owner, back))
+                ::SetFocus(back);
+        }
+        focusPageOnView(m_hWnd);
+    }
     g_shown.erase(std::remove(g_shown.begin(), g_shown.end(), this), g_shown.end());
     if (show) {
         // Shown last, so it receives the right clicks, also when it was

@@ -5,6 +5,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <set>
 #include <string>
@@ -27,7 +30,138 @@ void expectFocusOn(HostOnScreen& host, HWND control, const char* what) {
 
 QImage picture(QWidget* w) { return w->grab().toImage(); }
 
+std::string focusedOne(HWND hwnd) {
+    if (!hwnd) return "nothing";
+    char cls[32] = {}, text[64] = {};
+    GetClassName(hwnd, cls, sizeof cls);
+    GetWindowText(hwnd, text, sizeof text);
+    return std::string(cls) + " " + std::to_string(GetDlgCtrlID(hwnd)) + " \"" + text + "\"";
+}
+
+// The widget showing a window, or that of the nearest window above it with one.
+QWidget* shownBy(HostOnScreen& host, HWND hwnd) {
+    for (HWND h = hwnd; h; h = GetParent(h))
+        if (QWidget* w = host.screen.desktop().widget(h)) return w;
+    return nullptr;
+}
+
+// Each message box that opens is answered with Enter, as a clerk on the
+// keyboard answers it (a page warns that its assessments are out of sync).
+class BoxesTakeEnter {
+public:
+    BoxesTakeEnter() {
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+        timer_.start(5);
+    }
+
+private:
+    QTimer timer_;
+};
+
+// The page on view takes the keyboard: a control of it has the focus, in the
+// program and on the screen, with a mark a person sees; Tab goes on to the
+// next control of the page.
+void expectKeysTakenByThePage(HostOnScreen& host) {
+    const HWND tabs = host.bookOnView();
+    const HWND focus = GetFocus();
+    ASSERT_TRUE(focus && focus != tabs && IsChild(*host.frame, focus) && IsWindowVisible(focus) &&
+                IsWindowEnabled(focus))
+        << "the focus is on " << focusedOne(focus);
+    QWidget* widget = shownBy(host, focus);
+    QWidget* shown = QApplication::focusWidget();
+    ASSERT_TRUE(widget && shown && (shown == widget || widget->isAncestorOf(shown)))
+        << "the screen shows the focus elsewhere than on " << focusedOne(focus);
+    const QImage marked = picture(widget);
+    host.screen.key(Qt::Key_Tab);
+    const HWND next = GetFocus();
+    EXPECT_TRUE(next && next != tabs && IsChild(*host.frame, next) && IsWindowVisible(next))
+        << "after Tab the focus is on " << focusedOne(next);
+    if (next == focus) return;  // a page of one control
+    EXPECT_NE(picture(widget), marked) << focusedOne(focus) << " shows no focus mark";
+}
+
+// A page with nothing on it yet to take the keys (a run's result before the
+// first run): the tabs keep the focus, the chosen tab shows its mark, and
+// their keys turn the pages.
+void expectKeysTakenByTheTabs(HostOnScreen& host) {
+    const HWND tabs = host.bookOnView();
+    ASSERT_EQ(GetFocus(), tabs) << "the focus is on " << focusedOne(GetFocus());
+    QWidget* row = shownBy(host, tabs);
+    QWidget* shown = QApplication::focusWidget();
+    ASSERT_TRUE(row && shown && (shown == row || row->isAncestorOf(shown)))
+        << "the screen shows the focus elsewhere than on the tabs";
+    const QImage marked = picture(row);
+    shown->clearFocus();
+    const QImage unmarked = picture(row);
+    shown->setFocus();
+    EXPECT_NE(marked, unmarked) << "the chosen tab shows no focus mark";
+}
+
 }  // namespace
+
+// Every page of every book, reached by Ctrl+Tab from the page before it and by
+// a click on its tab, takes the keyboard on its first control; a run's result
+// before any run has none, and the tabs keep the keyboard, then its view
+// takes it once a run made it.
+TEST(FocusOnScreen, EveryPageOfEveryBookTakesTheKeyboardWhicheverWayItIsReached) {
+    HostOnScreen host;
+    BoxesTakeEnter boxes;
+    for (const host::BookEntry& entry : host::libraryBooks()) {
+        const QString book = hosttest::detail::plain(QString::fromStdString(entry.caption));
+        SCOPED_TRACE("book " + book.toStdString());
+        host.chooseMenu("Books", book);
+        const QStringList pages = host.tabs();
+        struct Way {
+            const char* name;
+            std::function<void(int)> reach;
+        };
+        const Way ways[] = {
+            {"Ctrl+Tab", [&](int) { host.screen.key(Qt::Key_Tab, Qt::ControlModifier); }},
+            {"a click on its tab", [&](int page) { host.clickTab(pages.value(page)); }},
+        };
+        for (const Way& way : ways) {
+            const int start = static_cast<int>(pages.indexOf(host.currentTab()));
+            for (int page = 1; page <= pages.size(); ++page) {
+                const int at = (start + page) % static_cast<int>(pages.size());
+                SCOPED_TRACE(std::string(way.name) + " to " + pages.value(at).toStdString());
+                way.reach(at);
+                ASSERT_EQ(host.currentTab(), pages.value(at));
+                if (pages.value(at) == "Result")
+                    expectKeysTakenByTheTabs(host);
+                else
+                    expectKeysTakenByThePage(host);
+            }
+        }
+    }
+
+    // Once a run made the result, its view takes the keyboard.
+    host.chooseMenu("Books", "SQL Console");
+    host.clickTab("Query");
+    host.retype(host.control(2026), "select name from state;");
+    host.screen.click(host.control(2028));  // Execute
+    ASSERT_EQ(host.currentTab(), "Result");
+    for (const bool byKeys : {true, false}) {
+        SCOPED_TRACE(byKeys ? "Ctrl+Tab to the result of a run" : "a click on the tab of the result of a run");
+        host.clickTab("Query");
+        if (byKeys) {
+            for (qsizetype turns = 0; turns < host.tabs().size() && host.currentTab() != "Result"; ++turns)
+                host.screen.key(Qt::Key_Tab, Qt::ControlModifier);
+        } else {
+            host.clickTab("Result");
+        }
+        ASSERT_EQ(host.currentTab(), "Result");
+        const HWND focus = GetFocus();
+        ASSERT_TRUE(focus && IsChild(host.bookOnView(), focus) && IsWindowVisible(focus))
+            << "the focus is on " << focusedOne(focus);
+        QWidget* widget = shownBy(host, focus);
+        QWidget* shown = QApplication::focusWidget();
+        EXPECT_TRUE(widget && shown && (shown == widget || widget->isAncestorOf(shown)))
+            << "the screen shows the focus elsewhere than on " << focusedOne(focus);
+    }
+}
 
 // User Shares: a holder picked goes on to the source, a source to the
 // category, and a category picked keeps the focus where it is.

@@ -105,6 +105,14 @@ TEST(InvTransferOnScreen, ATransferMadeThenAdjustedAndDeletedLeavesTheHoldingAsI
     const auto row = host.screen.rows(host.control(1457)).at(0);
     EXPECT_EQ(row[1].trimmed(), "37.50");
     EXPECT_EQ(row[2].trimmed(), "7.50");
+    // Each figure of the row fits its column once the blanks that pad it are
+    // left out: the eye finds it whole, never only "…".
+    QStringList painted;
+    for (const auto& text :
+         host.screen.paintedTexts(host.screen.widgetAs<QAbstractItemView>(host.control(1457))->viewport()))
+        painted << text.text;
+    for (const char* figure : {"37.50", "7.50"})
+        EXPECT_TRUE(painted.contains(figure)) << painted.join(" | ").toStdString();
 
     const desktoptest::ShownBox asked = host.screen.answerBox("Yes", [&] { host.screen.click(host.control(1)); });
     EXPECT_EQ(asked.title, "Transfer Vitals");

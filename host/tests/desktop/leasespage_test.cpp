@@ -25,21 +25,10 @@ double number(const char* sql) {
     return std::stod(text);
 }
 
-// Two holders, a source type at 0.5 and the first holder's holding of 80
-// shares (40 acre-feet); with a lease, the second holder's lease of it.
-void addHolders(const std::optional<quillardtest::District::Lease>& lease = std::nullopt) {
-    const auto db = hosttest::programDatabase();
-    quillardtest::District d(db, quillardtest::District::kEmpty);
-    const LONG holt = d.user("Holt", "Ann", std::nullopt), lamb = d.user("Lamb", "Bo", std::nullopt);
-    const LONG canal = d.source("North Canal"), irrigation = d.type("Irrigation", 0.5);
-    const LONG holding = d.holding(holt, d.sourceType(canal, irrigation, 0.5), {.shares = 80, .units = 40});
-    if (lease) d.lease(holding, lamb, *lease);
-}
-
 // A thousand leases of the holding that ended before today and still hold
 // their water: each waits for its deactivation.
 void addEndedLeases() {
-    addHolders();
+    hosttest::addLeaseHolders();
     std::string rows;
     for (int id = 1; id <= 1000; ++id)
         rows += std::string(id > 1 ? ", " : "") + "(" + std::to_string(id) +
@@ -78,12 +67,12 @@ TEST(LeasesPageOnScreen, ActivateDeactivateAnsweredYesActivatesTheWaitingLease) 
     HostOnScreen host;
     host.chooseMenu("Books", "Contracts");
     ASSERT_EQ(host.currentTab(), "Leases");
-    addHolders(quillardtest::District::Lease{.shares = 10,
-                                             .units = 0,
-                                             .allocation = 0.5,
-                                             .start = "2026-01-05 00:00:00",
-                                             .end = "2026-01-31 23:59:59",
-                                             .valid = false});
+    hosttest::addLeaseHolders(quillardtest::District::Lease{.shares = 10,
+                                                            .units = 0,
+                                                            .allocation = 0.5,
+                                                            .start = "2026-01-05 00:00:00",
+                                                            .end = "2026-01-31 23:59:59",
+                                                            .valid = false});
     const desktoptest::ShownBox asked = host.screen.answerBox("Yes", [&] { host.screen.click(host.control(1024)); });
     EXPECT_EQ(asked.title, "Resetting Inventory Warning");
     EXPECT_DOUBLE_EQ(number("select waterAcreFt from WaterTypeUser"), 35.0);
@@ -102,13 +91,8 @@ TEST(LeaseAgreementOnScreen, ALeaseAddedAfterChoosingThePartiesAndDeletedLeavesT
     HostOnScreen host;
     host.chooseMenu("Books", "Contracts");
     ASSERT_EQ(host.currentTab(), "Leases");
-    addHolders();
-    host.screen.type(host.control(1000), "Holt");
-    host.screen.click(host.control(1001));
-    host.pick(host.control(1000), "Holt, Ann");
-    host.screen.type(host.control(1002), "Lamb");
-    host.screen.click(host.control(1003));
-    host.pick(host.control(1002), "Lamb, Bo");
+    hosttest::addLeaseHolders();
+    host.chooseLeaseParties();
 
     host.clickTab("Lease Agreement");
     EXPECT_EQ(host.screen.text(host.control(1007)).toStdString(), "Holt, Ann");

@@ -96,16 +96,7 @@ TEST(UserAssessmentsOnScreen, ALongAssessmentRunIsCancelledFromItsRunningWindowA
 
 TEST(UserAssessmentsOnScreen, CreateAssessmentsCreateBillingGeneratePastDueAndSwitchShow) {
     HostOnScreen host;
-    // Ann holds 80 shares; the entity without allocations asks 1.00 a share.
-    execute("insert into users (nameL, nameF) values ('Avery', 'Ann')");
-    execute("insert into WaterSource (name) values ('North')");
-    execute("insert into WaterType (name, shareAllocation) values ('Irrigation', 1)");
-    execute("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1)");
-    execute("insert into WaterTypeUser (userID, watersourcetypeID, waterShares) values (1, 1, 80)");
-    execute("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0)");
-    execute(
-        "insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal, updt_dt) "
-        "values (1, 80, 1, 1, '2026-01-02 08:00:00')");
+    hosttest::addAnAssessment();
 
     host.chooseMenu("Books", "Contracts");
     host.clickTab("User Assessments/Billing");

@@ -4,10 +4,11 @@
 // the wheel and the Tab key, so that every button can be reached.
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QComboBox>
 #include <QScreen>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -30,19 +31,6 @@ class SmallScreen : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { desktoptest::Screen::useScreenSize(1024, 768); }
 };
-
-// Ann holds 80 shares; an entity without allocations asks 1.00 a share.
-void addAnAssessment() {
-    execute("insert into users (nameL, nameF) values ('Avery', 'Ann')");
-    execute("insert into WaterSource (name) values ('North')");
-    execute("insert into WaterType (name, shareAllocation) values ('Irrigation', 1)");
-    execute("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1)");
-    execute("insert into WaterTypeUser (userID, watersourcetypeID, waterShares) values (1, 1, 80)");
-    execute("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0)");
-    execute(
-        "insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal, updt_dt) "
-        "values (1, 80, 1, 1, '2026-01-02 08:00:00')");
-}
 
 bool dialogShown(const char* caption) {
     HWND w = FindWindow(nullptr, caption);
@@ -79,26 +67,28 @@ void pageUntilInSight(HostOnScreen& host, QScrollBar* bar, HWND control) {
     }
 }
 
-// A notch of the mouse wheel (away from the user when `up`) over a point of
-// the window's widget.
+// A notch of the mouse wheel (away from the user when `up`) over the middle
+// of the window's widget.
 void turnWheel(HostOnScreen& host, HWND over, bool up) {
     QWidget* widget = host.screen.widget(over);
-    const QPoint at(widget->width() / 2, widget->height() / 2);
-    QWheelEvent turn(at, widget->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton, Qt::NoModifier,
-                     Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget, &turn);
-    host.screen.settle();
+    host.screen.wheelAt(widget, QPoint(widget->width() / 2, widget->height() / 2), up ? 1 : -1);
+}
+
+// The dialog of the page on view.
+HWND pageOnView(HWND book) {
+    for (HWND c = GetWindow(book, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        char cls[16] = {};
+        GetClassName(c, cls, sizeof cls);
+        if (IsWindowVisible(c) && std::string_view(cls) == "#32770") return c;
+    }
+    return nullptr;
 }
 
 // The control of the page on view with this id (the tabs' arrows, shown in a
 // narrow window, have an id of their own).
 HWND onPage(HWND book, int id) {
-    for (HWND c = GetWindow(book, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        char cls[16] = {};
-        GetClassName(c, cls, sizeof cls);
-        if (IsWindowVisible(c) && std::string_view(cls) == "#32770") return GetDlgItem(c, id);
-    }
-    return nullptr;
+    const HWND page = pageOnView(book);
+    return page ? GetDlgItem(page, id) : nullptr;
 }
 HWND onPage(HostOnScreen& host, int id) { return onPage(host.bookOnView(), id); }
 
@@ -150,7 +140,7 @@ TEST_F(SmallScreen, TheMainWindowOpensInsideTheScreenAndTheAssessmentButtonsTake
     EXPECT_TRUE(screen.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
                                         << shown.height();
 
-    addAnAssessment();
+    hosttest::addAnAssessment();
     host.chooseMenu("Books", "Contracts");
     host.clickTab("User Assessments/Billing");
     for (int id : {1, 1060}) EXPECT_TRUE(screen.contains(host.screen.centre(host.control(id)))) << id;
@@ -185,10 +175,11 @@ TEST_F(SmallScreen, APageLargerThanTheWindowScrollsSoEveryButtonCanBeClicked) {
     ASSERT_TRUE(dialogShown("Create Billing"));
     host.screen.click(GetDlgItem(FindWindow(nullptr, "Create Billing"), 2));  // Done
 
-    // The wheel over the page takes it back to its top, where the user box is.
+    // The wheel over the middle of the page takes it back to its top, where
+    // the user box is.
     const HWND users = host.control(1000);
     EXPECT_NE(host.screen.missedBy(users), "");
-    for (int notch = 0; notch < 10 && down->value() > 0; ++notch) turnWheel(host, host.control(1017), true);
+    for (int notch = 0; notch < 10 && down->value() > 0; ++notch) turnWheel(host, host.bookOnView(), true);
     EXPECT_EQ(down->value(), 0);
     for (QScrollBar* bar : {down, across})
         if (bar->value() > 0) host.screen.clickAt(bar, QPoint(8, 8));  // its first arrow, until back
@@ -204,9 +195,62 @@ TEST_F(SmallScreen, APageLargerThanTheWindowScrollsSoEveryButtonCanBeClicked) {
     EXPECT_EQ(GetDlgCtrlID(GetFocus()), 1097);
 }
 
+// Lease Agreement in a window smaller than it, disabled while it waits for
+// the lease's parties and enabled once both are chosen: the wheel turned with
+// the pointer over any point of the page in sight scrolls the page, over its
+// empty parts and its labels as over a list that has nothing to scroll; a
+// list or box that scrolls itself keeps the turn.
+TEST_F(SmallScreen, TheWheelScrollsAPageLargerThanTheWindowFromAnywhereOverIt) {
+    for (const bool parties : {false, true}) {
+        SCOPED_TRACE(parties ? "both parties chosen" : "waiting for its parties");
+        HostOnScreen host;
+        host.screen.desktop().setUnattended(true);
+        host.chooseMenu("Books", "Contracts");
+        if (parties) {
+            hosttest::addLeaseHolders();
+            host.chooseLeaseParties();
+        }
+        host.clickTab("Lease Agreement");
+        ASSERT_EQ(IsWindowEnabled(pageOnView(host.bookOnView())) != FALSE, parties);
+        resizeWindow(host, QSize(640, 480));
+        QScrollBar* down = pageBar(host, Qt::Vertical);
+        ASSERT_NE(down, nullptr) << "the page should not fit the window";
+        QWidget* page = host.screen.widget(pageOnView(host.bookOnView()));
+        QWidget* book = host.screen.widget(host.bookOnView());
+        // The part of the page in sight, as points of the page.
+        const QRect inSight = QRect(page->mapFrom(book, QPoint(0, 0)), book->size()).intersected(page->rect());
+        int turned = 0;
+        for (int row = 1; row < 8; ++row) {
+            for (int column = 1; column < 8; ++column) {
+                const QPoint at(inSight.left() + inSight.width() * column / 8,
+                                inSight.top() + inSight.height() * row / 8);
+                QWidget* under = QApplication::widgetAt(page->mapToGlobal(at));
+                if (!under || (under != page && !page->isAncestorOf(under))) continue;  // a bar, the tabs
+                bool scrollsItself = false;
+                for (QWidget* w = under; w && w != page; w = w->parentWidget()) {
+                    auto* area = qobject_cast<QAbstractScrollArea*>(w);
+                    scrollsItself = scrollsItself || (w->isEnabled() && qobject_cast<QComboBox*>(w)) ||
+                                    (area && area->isEnabled() && area->verticalScrollBar()->maximum() > 0);
+                }
+                if (scrollsItself) continue;
+                ++turned;
+                SCOPED_TRACE(std::string("over ") + under->metaObject()->className() + " at " + std::to_string(at.x()) +
+                             "," + std::to_string(at.y()));
+                ASSERT_EQ(down->value(), 0);
+                host.screen.wheelAt(page, at, -1);
+                EXPECT_GT(down->value(), 0) << "a turn towards the user left the page where it was";
+                // Back to the top by the bar's first arrow.
+                for (int clicks = 0; clicks < 20 && down->value() > 0; ++clicks)
+                    host.screen.clickAt(down, QPoint(8, 8));
+            }
+        }
+        EXPECT_GT(turned, 30);
+    }
+}
+
 TEST_F(SmallScreen, AWindowLargeEnoughShowsNoBarsAndEveryControlWhereThePagePutsIt) {
     HostOnScreen host;
-    addAnAssessment();
+    hosttest::addAnAssessment();
     host.chooseMenu("Books", "Contracts");
     host.clickTab("User Billing");
     const QSize opened = host.screen.widget(host.window)->size();

@@ -237,6 +237,7 @@ int QtBackend::messageBox(const plat::ui::MessageBoxRequest& request) {
     bool cancel = std::find(buttons.begin(), buttons.end(), IDCANCEL) != buttons.end();
     if (!cancel && buttons.size() > 1) box.installEventFilter(&mustAnswer);
     box.exec();
+    views().refocus();
     auto it = answers.find(box.clickedButton());
     if (it != answers.end()) return it->second;
     return cancel ? IDCANCEL : buttons.front();
@@ -246,9 +247,12 @@ bool QtBackend::commonDialog(plat::ui::CommonDialogRequest& request) {
     views().flush();
     if (auto* popup = dynamic_cast<plat::menus::PopupRequest*>(&request)) {
         popup->chosen = runPopup(popup->menu, popup->owner, toGlobal(popup->owner, popup->screen));
+        views().refocus();
         return popup->chosen != 0;
     }
-    return askCommonDialog(request);
+    const bool answered = askCommonDialog(request);
+    views().refocus();
+    return answered;
 }
 
 }  // namespace plat::desktop

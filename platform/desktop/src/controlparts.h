@@ -51,6 +51,16 @@ inline int textMargins(const QAbstractItemView* view) {
     return 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
 }
 
+// Blanks that pad a text to a width take room and show nothing: a cell too
+// narrow for its padded text shows it without them, so a figure that fits
+// is never cut to "…" ("22.00" padded to 22 characters in a narrower column).
+inline QString unpadded(const QString& text) {
+    qsizetype first = 0, end = text.size();
+    while (first < end && text[first] == u' ') ++first;
+    while (end > first && text[end - 1] == u' ') --end;
+    return text.mid(first, end - first);
+}
+
 // A cell partly scrolled out of sight shows its text in the part in sight:
 // aligned there when it fits, cut short with "…" when it does not, and
 // blank when not even "…" fits (Qt would draw the text over its
@@ -69,6 +79,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         const int room = option->rect.width() - textMargins(view_);
+        if (option->fontMetrics.horizontalAdvance(option->text) > room) option->text = unpadded(option->text);
         if (option->fontMetrics.horizontalAdvance(option->text) > room &&
             option->fontMetrics.horizontalAdvance(QChar(0x2026)) > room)
             option->text.clear();
@@ -90,7 +101,7 @@ public:
         if (e->type() != QEvent::ToolTip) return false;
         auto* help = static_cast<QHelpEvent*>(e);
         const QModelIndex index = view_->indexAt(help->pos());
-        const QString text = index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
+        const QString text = index.isValid() ? unpadded(index.data(Qt::DisplayRole).toString()) : QString();
         const QRect cell = partInSight(view_, view_->visualRect(index));
         if (!text.isEmpty() && view_->fontMetrics().horizontalAdvance(text) + textMargins(view_) > cell.width())
             QToolTip::showText(help->globalPos(), text, view_->viewport(), cell);

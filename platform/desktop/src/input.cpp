@@ -122,7 +122,9 @@ bool mouse(View& view, QWidget* w, QMouseEvent* me) {
 
 // The wheel over a window that scrolls nothing itself goes to the model (a
 // book scrolls its page); lists, edits and combo boxes keep Qt's scrolling.
-// A scroll bar of the model is moved by the model only.
+// A scroll bar of the model is moved by the model only. Over a disabled
+// window (a page waiting for its parties) it goes to the enabled window
+// beneath, as a click does: a disabled window takes no mouse input.
 bool wheeled(View& view, QWidget* w, QWheelEvent* we) {
     if (view.kind() != Kind::ScrollBar) {
         for (QWidget* p = w; p; p = p->parentWidget()) {
@@ -135,7 +137,8 @@ bool wheeled(View& view, QWidget* w, QWheelEvent* we) {
     HWND target = nullptr;
     POINT pt{};
     if (!view.mapMouse(w, we->position().toPoint(), &target, &pt, false)) return false;
-    if (we->angleDelta().y() != 0) plat::ui::input::wheel(throughTransparent(target, &pt), pt, we->angleDelta().y());
+    if (we->angleDelta().y() != 0)
+        plat::ui::input::wheel(enabledTarget(throughTransparent(target, &pt), &pt), pt, we->angleDelta().y());
     return true;
 }
 
@@ -184,6 +187,9 @@ bool key(View& view, QKeyEvent* k) {
         return true;
     }
     if (mods & Qt::ControlModifier) return false;
+    // Alt with a letter is a menu's (Windows sends no character): a letter no
+    // menu took is never typed into the field.
+    if (mods & Qt::AltModifier) return true;
     QString text = k->text();
     if (text.isEmpty() || text[0] < u' ' || text[0] == QChar(0x7F)) return false;
     plat::ui::input::type(target, fromQt(text));

@@ -3,6 +3,7 @@
 #include <QChildEvent>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 #include <QTabBar>
@@ -56,6 +57,15 @@ protected:
             p.drawControl(QStyle::CE_TabBarTabShape, tab);
             p.setPen(tab.palette.color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
             p.drawText(tab.rect, Qt::AlignCenter | Qt::TextSingleLine, text);
+            // The row with the focus marks the chosen tab's label, as Windows does.
+            if (tab.state & QStyle::State_HasFocus) {
+                QStyleOptionFocusRect mark;
+                mark.initFrom(this);
+                mark.rect = p.boundingRect(tab.rect, Qt::AlignCenter | Qt::TextSingleLine, text)
+                                .adjusted(-3, -1, 3, 1)
+                                .intersected(tab.rect.adjusted(2, 2, -2, -2));
+                p.drawPrimitive(QStyle::PE_FrameFocusRect, mark);
+            }
         };
         for (int i = 0; i < count(); ++i)
             if (i != currentIndex() && isTabVisible(i)) draw(i);
@@ -132,6 +142,8 @@ class TabView : public View {
 public:
     TabView(HWND hwnd, QWidget* parent) : View(hwnd, Kind::Tab), tabs_(new TabWidget(hwnd, parent)) { widget_ = tabs_; }
     bool showsDisabled() const override { return false; }
+    // The row of tabs takes the focus, and marks the chosen one.
+    QWidget* focusWidget() const override { return tabs_->bar; }
     bool mapMouse(QWidget* child, QPoint pos, HWND* target, POINT* point, bool press) override {
         *target = hwnd_;
         if (child == tabs_->bar) {

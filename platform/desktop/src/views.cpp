@@ -53,6 +53,10 @@ public:
     int barHeight() const { return bar && !bar->isHidden() ? bar->sizeHint().height() : 0; }
 
 protected:
+    void changeEvent(QEvent* e) override {
+        QWidget::changeEvent(e);
+        if (e->type() == QEvent::ActivationChange && isActiveWindow()) views().activated(hwnd_);
+    }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
         if (IsWindow(hwnd_) && IsWindowEnabled(hwnd_)) PostMessage(hwnd_, WM_SYSCOMMAND, 0xF060, 0);
@@ -471,11 +475,29 @@ void Views::apply(View& view, unsigned changes) {
         // front of the others, as in Windows; a window system puts a window
         // shown again, or made before, where it was among the others.
         if (view.kind() == Kind::TopLevel && w->isVisible() && GetActiveWindow() == hwnd) {
-            w->raise();
+            raiseWithOwned(hwnd);
             w->activateWindow();
         }
     }
     if ((changes & plat::ui::Focus) && GetFocus() == hwnd) focusPending_ = true;
+}
+
+// A top-level window comes to the front with the windows it owns still in
+// front of it, as Windows keeps them (a modeless dialog over the main
+// window): a window system without a manager stacks only what it is told.
+void Views::raiseWithOwned(HWND top) {
+    View* v = find(top);
+    if (!v || !v->widget() || !v->widget()->isVisible()) return;
+    v->widget()->raise();
+    for (HWND t = GetTopWindow(nullptr); t; t = GetWindow(t, GW_HWNDNEXT))
+        if (t != top && GetWindow(t, GW_OWNER) == top) raiseWithOwned(t);
+}
+
+void Views::activated(HWND top) {
+    const HWND focus = GetFocus();
+    if (!focus || GetAncestor(focus, GA_ROOT) != top) return;
+    focusPending_ = true;
+    if (!flushing_ && wakeUp_) wakeUp_();
 }
 
 // Qt's focus goes where the model's is, once the widget there is shown (a
@@ -488,7 +510,7 @@ void Views::syncFocus() {
     focusPending_ = false;
     if (!f->window()->isActiveWindow()) {
         // The window the program moved the focus into comes to the front.
-        f->window()->raise();
+        raiseWithOwned(GetAncestor(focus, GA_ROOT));
         f->window()->activateWindow();
     }
     // The control shows its focus mark however the focus came there: Qt's

@@ -116,6 +116,16 @@ public:
     // The view whose widget holds `w` (the nearest one walking up).
     View* owning(QWidget* w) const;
     QWidget* topWidget(HWND hwnd) const;  // the Qt window of the window's top-level ancestor
+    // Qt's focus goes where the model's is again, with its mark, and that
+    // window comes to the front: after a window of Qt's own (a message box,
+    // a common dialog, a popup menu) closed and Qt activated what it chose.
+    void refocus() {
+        focusPending_ = true;
+        flush();
+    }
+    // The window system made a top-level window active: the model's focus in
+    // it shows its mark again (Qt's styles forget it at an activation).
+    void activated(HWND top);
     // Called when changes arrive outside a flush, so that Qt's loop flushes soon.
     void setWakeUp(std::function<void()> wakeUp) { wakeUp_ = std::move(wakeUp); }
 
@@ -127,6 +137,7 @@ private:
     void recreate(HWND hwnd);
     QWidget* parentWidget(HWND hwnd) const;
     void syncFocus();
+    void raiseWithOwned(HWND top);
 
     std::map<HWND, std::unique_ptr<View>> views_;
     std::vector<HWND> created_;

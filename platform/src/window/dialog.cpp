@@ -234,6 +234,10 @@ INT_PTR runModalDialog(HWND dialog) {
     if (!w->dialog->ended) plat::ui::backend().runModal(info);
     if (alive(*w) && !w->dialog->ended) EndDialog(dialog, IDCANCEL);
     if (reenable && find(owner)) EnableWindow(owner, TRUE);
+    // Ended while its owner was still disabled, the dialog could give the
+    // focus back to nobody: the window in use before takes it now.
+    if (!GetFocus())
+        if (HWND back = focusBefore(dialog)) SetFocus(back);
     return w->dialog->result;
 }
 

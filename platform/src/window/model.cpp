@@ -25,6 +25,9 @@ struct Registry {
     HWND focus = nullptr;
     HWND active = nullptr;
     HWND capture = nullptr;
+    // Top-level windows in the order the focus last came into them, the
+    // latest last, each with the window inside it that had the focus then.
+    std::vector<std::pair<HWND, HWND>> focusedTops;
     std::vector<plat::ui::Observer*> observers;
     WindowPtr desktop;
     RECT screen{0, 0, plat::ui::kScreenWidth, plat::ui::kScreenHeight};
@@ -92,8 +95,12 @@ bool isInSubtree(HWND root, HWND h) {
     return false;
 }
 
+bool canHoldFocus(const Window& w) {
+    return !w.destroying && !w.destroyed && (w.style & WS_VISIBLE) && !(w.style & WS_DISABLED);
+}
+
 // Focus leaves a window that is hidden, disabled or destroyed: to its parent
-// when it is a child, else to nobody.
+// when it is a child, else back to the window in use before.
 void moveFocusOutOf(Window& w) {
     HWND focus = reg().focus;
     if (!focus || !isInSubtree(w.handle, focus)) return;
@@ -101,6 +108,8 @@ void moveFocusOutOf(Window& w) {
     if ((w.style & WS_CHILD) && w.parent) {
         Window* p = find(w.parent);
         if (p && !p->destroying) to = w.parent;
+    } else {
+        to = focusBefore(w.handle);
     }
     ::SetFocus(to);
 }
@@ -112,6 +121,7 @@ void finalize(Window& w) {
     unlink(w);
     if (r.focus == h) r.focus = nullptr;
     if (r.active == h) r.active = nullptr;
+    std::erase_if(r.focusedTops, [h](const auto& top) { return top.first == h; });
     if (r.capture == h) r.capture = nullptr;
     forgetWindow(h);
     notifyDestroyed(h);
@@ -139,6 +149,23 @@ void sendNcDestroy(HWND h) {
 }
 
 }  // namespace
+
+// Where the focus goes back to when the top-level window holding it goes
+// (hidden or destroyed): the window in use before it, shown and enabled,
+// to the control that had the focus there (as Windows activates the window
+// before and its dialog puts the focus back where it was).
+HWND focusBefore(HWND leaving) {
+    auto& tops = reg().focusedTops;
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        Window* top = find(it->first);
+        if (it->first == leaving || !top || !canHoldFocus(*top)) continue;
+        Window* last = find(it->second);
+        if (last && isInSubtree(top->handle, last->handle) && canHoldFocus(*last) && IsWindowVisible(last->handle))
+            return last->handle;
+        return top->handle;
+    }
+    return nullptr;
+}
 
 // ---------------------------------------------------------------------------
 bool onUiThread() {
@@ -935,7 +962,11 @@ HWND SetFocus(HWND hwnd) {
     if (hwnd && !find(hwnd)) return nullptr;
     if (hwnd == old) return old;
     r.focus = hwnd;
-    if (hwnd) r.active = GetAncestor(hwnd, GA_ROOT);
+    if (hwnd) {
+        r.active = GetAncestor(hwnd, GA_ROOT);
+        std::erase_if(r.focusedTops, [&](const auto& top) { return top.first == r.active; });
+        r.focusedTops.emplace_back(r.active, hwnd);
+    }
     focusChanged(old, hwnd);
     if (Window* o = find(old)) {
         changed(*o, plat::ui::Focus);
@@ -1108,6 +1139,7 @@ void resetDesktop() {
     for (HWND t : topLevelWindows()) DestroyWindow(t);
     Registry& r = reg();
     r.focus = r.active = r.capture = nullptr;
+    r.focusedTops.clear();
     r.creationAttach = nullptr;
     resetQueue();
     clearCursorHistory();

@@ -110,6 +110,9 @@ bool isDialog(const Window& w);
 
 // Focus bookkeeping for dialogs
 void focusChanged(HWND from, HWND to);
+// The window to give the focus back to when the top-level window `leaving`
+// goes: the control that had it in the window in use before (null for none).
+HWND focusBefore(HWND leaving);
 // A control of a dialog that took the focus other than by a press on itself
 // (Tab, the program moving on after a pick) has its text selected.
 void focusTaken(HWND control);

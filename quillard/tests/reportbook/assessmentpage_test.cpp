@@ -353,12 +353,11 @@ TEST_P(AssessmentPage, HidingAndShowingTheBookKeepsAnUnsavedPaceAndTheFocus) {
     ASSERT_EQ(d.focus(), P::kPagesPerMinute);
     report->bookShow(FALSE);
     desk.pump();
-    const HWND focus = GetFocus();
     report->bookShow(TRUE);
     desk.pump();
     EXPECT_TRUE(d.shown());
     EXPECT_EQ(d.text(P::kPagesPerMinute), "25");
-    EXPECT_EQ(GetFocus(), focus);  // not taken to the holder box
+    EXPECT_EQ(d.focus(), P::kPagesPerMinute);  // back where it was, not taken to the holder box
     EXPECT_EQ(QuillardApp.getProfileString("PagesPerMinute", "x").str(), "10");
     // Coming to the page from another tab shows the saved pace again.
     report->bookToPage(static_cast<UINT>(report->m_nPageReport));

@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,9 @@ public:
     void lookUp(HWND users, const QString& typed, const QString& entry);
     // The visible window with this control id inside the main window (the test fails when none).
     HWND control(int id);
+    // On the Leases page, the parties addLeaseHolders adds: each typed into
+    // its box, found and clicked in the box's list.
+    void chooseLeaseParties();
     // Clears the field with keys, then types the text.
     void retype(HWND field, const QString& text);
     // A click on an entry of a list box.
@@ -133,6 +137,31 @@ inline std::string windowText(HWND hwnd) {
     char text[256] = {};
     GetWindowText(hwnd, text, sizeof text);
     return text;
+}
+
+// Ann Avery holds 80 shares; an entity without allocations asks 1.00 a
+// share, assessed on 2 January 2026.
+inline void addAnAssessment() {
+    execute("insert into users (nameL, nameF) values ('Avery', 'Ann')");
+    execute("insert into WaterSource (name) values ('North')");
+    execute("insert into WaterType (name, shareAllocation) values ('Irrigation', 1)");
+    execute("insert into WaterSourceType (watersourceID, watertypeID) values (1, 1)");
+    execute("insert into WaterTypeUser (userID, watersourcetypeID, waterShares) values (1, 1, 80)");
+    execute("insert into WaterTax (name, tax, taxMin) values ('Canal', 1000, 0)");
+    execute(
+        "insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal, updt_dt) "
+        "values (1, 80, 1, 1, '2026-01-02 08:00:00')");
+}
+
+// The parties of a lease: Holt and Lamb, a source type at 0.5 and Holt's
+// holding of 80 shares (40 acre-feet); with a lease, Lamb's lease of it.
+inline void addLeaseHolders(const std::optional<quillardtest::District::Lease>& lease = std::nullopt) {
+    const auto db = programDatabase();
+    quillardtest::District d(db, quillardtest::District::kEmpty);
+    const LONG holt = d.user("Holt", "Ann", std::nullopt), lamb = d.user("Lamb", "Bo", std::nullopt);
+    const LONG canal = d.source("North Canal"), irrigation = d.type("Irrigation", 0.5);
+    const LONG holding = d.holding(holt, d.sourceType(canal, irrigation, 0.5), {.shares = 80, .units = 40});
+    if (lease) d.lease(holding, lamb, *lease);
 }
 
 // Clicks OK of the print dialog once it is open: call it just before the
@@ -218,6 +247,15 @@ inline HostOnScreen::HostOnScreen(std::vector<host::BookEntry> books, std::vecto
 inline HostOnScreen::~HostOnScreen() {
     if (IsWindow(window)) DestroyWindow(window);
     screen.settle();
+}
+
+inline void HostOnScreen::chooseLeaseParties() {
+    screen.type(control(1000), "Holt");
+    screen.click(control(1001));
+    pick(control(1000), "Holt, Ann");
+    screen.type(control(1002), "Lamb");
+    screen.click(control(1003));
+    pick(control(1002), "Lamb, Bo");
 }
 
 inline void HostOnScreen::chooseMenu(const QString& title, const QString& item) {

@@ -19,11 +19,14 @@
 #include <QPointer>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QSpontaneKeyEvent>
 #include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolTip>
+#include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -225,6 +228,26 @@ void Screen::click(HWND hwnd, bool right) {
     QWidget* hit = QApplication::widgetAt(at);
     if (!hit) return;
     pressAndRelease(hit, at, right ? Qt::RightButton : Qt::LeftButton);
+}
+
+void Screen::wheelAt(QWidget* w, QPoint at, int notches) {
+    if (!w) return;
+    const QPoint global = w->mapToGlobal(at);
+    QWidget* hit = QApplication::widgetAt(global);
+    if (!within(hit, w)) {
+        ADD_FAILURE() << "the wheel meant for " << describe(*desktop_, w) << " turns over " << describe(*desktop_, hit);
+        if (!hit) return;
+    }
+    QWindow* window = hit->window()->windowHandle();
+    if (!window) return;
+    const QPoint inWindow = window->mapFromGlobal(global);
+    QWheelEvent turn(inWindow, global, QPoint(), QPoint(0, notches * 120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    // As from the window system: Qt passes a turn no widget took on to the
+    // parents only then (sendEvent would make it the program's own).
+    QSpontaneKeyEvent::setSpontaneous(&turn);
+    QApplication::instance()->notify(window, &turn);
+    settle();
 }
 
 void Screen::doubleClickAt(QWidget* w, QPoint at) {

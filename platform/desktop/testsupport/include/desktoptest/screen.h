@@ -96,6 +96,12 @@ public:
     // through the model); fails unless the window's widget is there.
     void clickPoint(HWND hwnd, POINT client, bool right = false);
     void doubleClickAt(QWidget* widget, QPoint at);
+    // Notches of the mouse wheel (away from the user when positive) with the
+    // pointer at a point of a widget, given to its window as the window
+    // system gives it: Qt finds the widget there and passes the turn on to
+    // its parents while none takes it. Fails when another widget lies over
+    // that point.
+    void wheelAt(QWidget* widget, QPoint at, int notches);
     // The mouse rests at a point of a widget as long as Qt waits before a
     // tip: the tip's text, or empty when none shows.
     QString hover(QWidget* widget, QPoint at);
