@@ -233,7 +233,8 @@ std::string listSql(const std::string& kind, CTime from, CTime to, LONG sourceTy
         const std::string sql = page.reportStatement(id::GateOrders, &range).str();
         const size_t placeholders = sql.find("e.addr_ln_2 as Gate, e.addr_ln_2 as Name");
         if (placeholders == std::string::npos) return std::string();
-        return sql.substr(0, placeholders) + "k.name, e.nameL, e.nameF, e.nameM" +
+        return sql.substr(0, placeholders) +
+               "( select name from WaterGate g where g.watergateID = a.watergateID ), e.nameL, e.nameF, e.nameM" +
                sql.substr(placeholders + std::strlen("e.addr_ln_2 as Gate, e.addr_ln_2 as Name"));
     }
     return "select a.watercertificateID, b.nameL, b.nameF, b.nameM, a.certificateName, s.name, t.name, coalesce( "

@@ -410,8 +410,11 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                        "e.addr_ln_2 as Gate, e.addr_ln_2 as Name, a.waterOrder as Orders, a.waterOrder as PerDay, "
                        "e.addr_ln_2 as Delivered ") +
                    orderFrom(dateOverlapA(r->from, r->to) + "and a.watergateID > 0 ", Owners::ByLessorHolding) +
-                   ", WaterGate k " + kOrderOwnership +
-                   "and k.watergateID = a.watergateID order by k.name, e.nameL, e.nameF, e.nameM;";
+                   ", ( select watergateID, dense_rank() over ( order by name ) as place from WaterGate ) k, ( select "
+                   "userID, dense_rank() over ( order by nameL, nameF, nameM ) as place from users ) u " +
+                   kOrderOwnership +
+                   "and k.watergateID = a.watergateID and u.userID = e.userID order by k.place, u.place, "
+                   "a.waterorderID;";
         }
         case reportid::InventoryThreshold:
             return "select a.userID, a.watersourcetypeID, a.watersharecategoryID, a.watertypeuserID, "

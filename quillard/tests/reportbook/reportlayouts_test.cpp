@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -266,6 +267,45 @@ TEST_P(Layouts, CertificatesShowEachHolderOnceWithSubTotalsAndTitlesBeforeTheNex
         "certificateName certificatecomment",
     };
     EXPECT_EQ(printed(), expected);
+}
+
+TEST_P(Layouts, CertificatesPastAFewHoldersNameEachAsOneByOne) {
+    // Past 64 certificates and holders a run reads every certificate's
+    // holder and source, and every name, at once: each line still shows its
+    // own, as the first ones read alone do.
+    constexpr int kMany = 70;
+    const std::string sub =
+        "------------------------------------------------ Sub-Totals ------------------------------------------------";
+    Lines expected = {"January 7,2026", "Water Certificates", "[-[138]-]"};
+    for (int i = 1; i <= kMany; ++i) {
+        char holder[16], name[16], line[80], sum[16];
+        std::snprintf(holder, sizeof holder, "H%03d", i);
+        std::snprintf(name, sizeof name, "K%03d", i);
+        const bool categorised = i % 2 == 1;
+        district->certificate({.from = -1,
+                               .to = district->user(holder, "Hugh", "H"),
+                               .toDate = "2026-01-05 00:00:00",
+                               .type = 1,
+                               .source = 1,
+                               .category = categorised ? 1 : -1,
+                               .name = name,
+                               .shares = static_cast<double>(i)});
+        std::snprintf(line, sizeof line, "%s, Hugh H %s North Canal Class A %s %d.00 01/05/26", holder, name,
+                      categorised ? "P" : "--", i);
+        std::snprintf(sum, sizeof sum, "%d.00", i);
+        expected.insert(expected.end(), {"Name ID Source Shares DateOf", line, sub, sum});
+    }
+    expected.insert(expected.end(),
+                    {"-------------------------------------------------- Totals "
+                     "--------------------------------------------------",
+                     "2485.00", "Water Certificate Comments", "[-[142]-]", "certificateName certificatecomment"});
+    _ReportIDCertificate r;
+    r.database = &database();
+    r.certificateID = 0;
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_EQ(runUser(reportid::Certificates, -1, &r), S_OK);
+        EXPECT_EQ(printed(), expected);
+    }
 }
 
 TEST_P(Layouts, HoldingsAndOrdersGroupByTheHoldingsHolderAndTheHistoryHasNoSubTotals) {

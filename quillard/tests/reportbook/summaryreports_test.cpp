@@ -428,6 +428,36 @@ TEST_P(GroupedOrders, GateOrdersNameTheGateOncePerGateAndTheUserOncePerGate) {
     EXPECT_EQ(scaled[6], "Gate 9 Baker, Ben B 70.00 10.00");
 }
 
+TEST_P(SummaryReports, GateOrdersPastAFewGatesAndHoldersNameEachAsOneByOne) {
+    // Past 64 gates and holders a run reads every name at once: each line
+    // still names its own gate and holder, as the first ones read alone do.
+    constexpr int kMany = 70;
+    char gate[16], user[16];
+    for (int i = 1; i <= kMany; ++i) {
+        std::snprintf(gate, sizeof gate, "G%03d", i);
+        std::snprintf(user, sizeof user, "H%03d", i);
+        const LONG holding = district->holding(district->user(user, "Hugh", "H"), kNorthA, {.shares = 1.0});
+        order(holding, -1, -1, static_cast<double>(i), "2026-03-04", "2026-03-04", district->gate(gate));
+    }
+    Lines expected;
+    for (int i = 1; i <= kMany; ++i) {
+        char line[64], sum[32];
+        std::snprintf(line, sizeof line, "G%03d H%03d, Hugh H %d.00 %d.00", i, i, i, i);
+        std::snprintf(sum, sizeof sum, "%d.00 %d.00", i, i);
+        expected.insert(
+            expected.end(),
+            {"Gate Name Orders PerDay", line,
+             "------------------------------------- Sub-Totals -------------------------------------", sum});
+    }
+    expected.insert(
+        expected.end(),
+        {"--------------------------------------- Totals ---------------------------------------", "2485.00 2485.00"});
+    for (int run = 0; run < 2; ++run) {
+        runDated(28);
+        EXPECT_EQ(printed(), expected);
+    }
+}
+
 TEST_P(SummaryReports, MasterInventoryListMarksInventoryAndLeasesInTheType) {
     // Baker takes a lease of Smith's A and has an extra inventory of it in
     // the current water week (the clock's 2026-01-07).
