@@ -816,6 +816,7 @@ std::unique_ptr<Connection> Entry::startUnit() {
 
 Connection::~Connection() {
     prepared_.clear();  // their handles before the connection's
+    awaitClosing();
     if (hdbc_) {
         SQLDisconnect(hdbc_);
         SQLFreeHandle(SQL_HANDLE_DBC, hdbc_);
