@@ -293,6 +293,10 @@ void holdClose(int calls);
 // The next `calls` watched driver calls ask their watch first just after the
 // driver has answered: a "no" that comes as the statement ends. off() ends it.
 void askAfterCall(int calls);
+// The next watched call's worker waits before the driver's call until
+// releaseCall() (or off()): a driver that is slow to answer its cancel.
+void holdCall();
+void releaseCall();
 // A SQLite file is remembered clean (after its quick check, or as the
 // process's last connection to it closes) only once the file system's clock
 // has moved past its last change (a later change in the same step of the

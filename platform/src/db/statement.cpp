@@ -27,6 +27,17 @@ bool g_faultFired = false;
 std::string g_faultSql;
 std::atomic<int> g_holdClose{0};
 std::atomic<int> g_askAfterCall{0};
+std::mutex g_holdCallMutex;
+std::condition_variable g_holdCallEnded;
+bool g_holdNextCall = false, g_holdingCall = false;
+// Test seam (faults::holdCall): the worker waits here before the driver's call.
+void holdIfAsked() {
+    std::unique_lock lock(g_holdCallMutex);
+    if (!g_holdNextCall) return;
+    g_holdNextCall = false;
+    g_holdingCall = true;
+    g_holdCallEnded.wait(lock, [] { return !g_holdingCall; });
+}
 std::atomic<long long> g_statementsRun{0};
 SQLRETURN execDirect(SQLHSTMT h, std::string& sql) {
     return SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(sql.data()), static_cast<SQLINTEGER>(sql.size()));
@@ -216,6 +227,7 @@ void off() {
     failStatement(0);
     rememberFreshChecks(false);
     askAfterCall(0);
+    releaseCall();
 }
 bool fired() {
     std::lock_guard lock(g_faultMutex);
@@ -227,6 +239,15 @@ std::string firedSql() {
 }
 void holdClose(int calls) { g_holdClose = calls > 0 ? calls : 0; }
 void askAfterCall(int calls) { g_askAfterCall = calls > 0 ? calls : 0; }
+void holdCall() {
+    std::lock_guard lock(g_holdCallMutex);
+    g_holdNextCall = true;
+}
+void releaseCall() {
+    std::lock_guard lock(g_holdCallMutex);
+    g_holdNextCall = g_holdingCall = false;
+    g_holdCallEnded.notify_all();
+}
 }  // namespace faults
 
 RunBeat setRunBeat(RunBeat beat) {
@@ -561,6 +582,7 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
     const auto state = std::make_shared<CallState>();
     const SQLHSTMT h = hstmt_;
     auto task = [state, call, h] {
+        holdIfAsked();
         const SQLRETURN r = call();
         std::unique_lock lock(state->m);
         state->rc = r;
