@@ -326,6 +326,10 @@ RunBeat setRunBeat(RunBeat beat);  // this thread's; returns the one before
 // due (the clock looked at every kRowsPerLook calls); true without a beat,
 // false once it has answered false.
 bool runBeat();
+// Asks this thread's beat now, whenever it was last asked: a unit of work's
+// last look before it commits, so a Cancel the beat has not yet seen is not
+// lost. True without a beat.
+bool runBeatNow();
 // The rows fetched on this thread since its beat was set (what a beat shows).
 long long runBeatRows();
 // Sets `beat` for the scope, putting back the one before at its end.

@@ -260,6 +260,8 @@ RunBeat setRunBeat(RunBeat beat) {
 
 long long runBeatRows() { return t_beat.rows; }
 
+bool runBeatNow() { return askBeat(); }
+
 bool runBeat() {
     Beat& b = t_beat;
     if (!b.beat) return true;
@@ -509,6 +511,13 @@ bool Statement::execute(std::string_view sql) {
 }
 
 bool Statement::run() {
+    // A run's keyed look-ups and row writes ask its beat as its reads do: a
+    // cancelled run's next one fails.
+    if (beatWatches() && !runBeat()) {
+        params_.clear();
+        noteCancelled();
+        return false;
+    }
     if (!bindAndArm()) return false;
     if (!preparedByDriver_) {
         const SQLRETURN rc =
