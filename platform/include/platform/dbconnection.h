@@ -462,9 +462,9 @@ private:
     long long fetched_ = 0;     // fetches since the execute
     // The rows of a watched read, read ahead on the worker (statement.cpp).
     struct Ahead;
-    std::shared_ptr<Ahead> ahead_;  // shared with a worker that outlives a cancelled read
+    std::shared_ptr<Ahead> ahead_;                  // shared with a worker that outlives a cancelled read
     static short readAhead(void* hstmt, Ahead& a);  // on the worker: the next block
-    bool fetchAhead();  // the next row of the block, reading the next block when it is done
+    bool fetchAhead();                              // the next row of the block, reading the next block when it is done
     // Runs `call` (the driver's work) on a worker thread while this one asks
     // `goesOn` every kWatchMillis, cancelling it on a "no"; `then` takes
     // what the driver answered when it was not cancelled.

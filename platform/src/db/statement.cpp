@@ -575,7 +575,6 @@ struct CallState {
 };
 }  // namespace
 
-
 // Runs `call` (the driver's execute) on a worker thread while this one asks
 // `goesOn` every kWatchMillis; a "no" cancels it in the driver. A driver
 // still in its step kLeaveAfterMillis after the cancel (a sort or a merge of
@@ -814,13 +813,13 @@ bool Statement::fetchAhead() {
     a.rows = a.at = 0;
     if (!a.ended) {
         const std::function<bool()> beat = askBeat;
-        const bool read = watched([h = hstmt_, ahead = ahead_] { return readAhead(h, *ahead); }, ownGoesOn_ ? ownGoesOn_ : beat,
-                                  [this](short) {
-                                      // The driver's words for a failure, read as it answered.
-                                      if (ahead_->ended && ahead_->rc != SQL_NO_DATA)
-                                          ahead_->error = errorOf(ahead_->rc);
-                                      return true;
-                                  });
+        const bool read =
+            watched([h = hstmt_, ahead = ahead_] { return readAhead(h, *ahead); }, ownGoesOn_ ? ownGoesOn_ : beat,
+                    [this](short) {
+                        // The driver's words for a failure, read as it answered.
+                        if (ahead_->ended && ahead_->rc != SQL_NO_DATA) ahead_->error = errorOf(ahead_->rc);
+                        return true;
+                    });
         if (!read) return false;  // cancelled
         if (a.rows > 0) return true;
     }
