@@ -1,6 +1,6 @@
 // How kestrane40's own Qt window answers around a long report, for
 // bench/run-district:
-//   bench_report_window <database file or connect string> [<from yyyy-mm-dd> <to yyyy-mm-dd>]
+//   bench_report_window <database file or connect string> [<from yyyy-mm-dd> <to yyyy-mm-dd>] [--cancel <ms>]
 // kestrane40 as it starts (the desktop, offscreen unless QT_QPA_PLATFORM
 // says, the real fonts, its books), Books > Reports, the Reports page's
 // calendars set to the range (default 2026-07-12 to 2026-07-18), "As User"
@@ -18,8 +18,13 @@
 // stderr
 //   the run: <wall s> s wall, <CPU s> s CPU, longest pause <ms> ms (on a processor <ms> ms)
 //   after the run: longest pause <ms> ms (on a processor <ms> ms), the view whole after <s> s, File open after <ms> ms
-// (BENCH_GAPS=<ms>: every gap over that many ms, and when it came). Run it in a home of
-// its own (XDG_CONFIG_HOME, XDG_DATA_HOME): it writes the connect string to the settings.
+// (BENCH_GAPS=<ms>: every gap over that many ms, and when it came). With
+// --cancel, the "Running" window's Cancel is clicked <ms> after it first shows
+// (as a person's click reaches it, from the window's loop), and then
+//   the cancel: the run ended <ms> ms after Cancel, longest pause after Cancel <ms> ms (on a processor <ms> ms)
+// the pause counted from the click until the window has been idle 300 ms
+// after the run, the program closed then. Run it in a home of its own
+// (XDG_CONFIG_HOME, XDG_DATA_HOME): it writes the connect string to the settings.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -41,6 +46,7 @@
 #include "host/startup.h"
 #include "platform/commoncontrols.h"
 #include "platform/clock.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -93,6 +99,10 @@ struct Watch {
     double lastRan = 0, ranInRun = 0, ranAfter = 0;  // the most the thread ran between two ticks
     qint64 clicked = -1, runEnded = -1, whole = -1, filePosted = -1, fileOpen = -1;
     qint64 longestInRun = 0, longestAfter = 0;
+    // --cancel: when to click Cancel after "Running" shows (-1: never), when
+    // it showed and when the click went, and the longest pause from then on.
+    qint64 cancelAfter = -1, runningShown = -1, cancelClicked = -1, longestAfterCancel = 0;
+    double ranAfterCancel = 0;
     bool trace = std::getenv("BENCH_GAPS") != nullptr;
     HWND frame = nullptr, view = nullptr;
     QMenuBar* bar = nullptr;
@@ -107,6 +117,10 @@ struct Watch {
             std::fprintf(stderr, "gap %lld ms at %lld ms (%s), on a processor %.1f ms of it\n",
                          static_cast<long long>(gap), static_cast<long long>(last),
                          runEnded < 0 ? "in the run" : "after the run", ran);
+        if (cancelClicked >= 0 && now - cancelClicked < 10'000) {
+            longestAfterCancel = std::max(longestAfterCancel, gap);
+            ranAfterCancel = std::max(ranAfterCancel, ran);
+        }
         if (clicked >= 0 && runEnded < 0) {
             longestInRun = std::max(longestInRun, gap);
             ranInRun = std::max(ranInRun, ran);
@@ -116,6 +130,10 @@ struct Watch {
         }
         last = now;
         lastRan = running;
+        if (cancelAfter >= 0) {
+            cancelTick(now);
+            return;
+        }
         if (runEnded < 0 || whole >= 0) return;
         if (filePosted < 0 && bar->isEnabled()) postFileClick();
         if (fileOpen < 0 && QApplication::activePopupWidget()) {
@@ -126,6 +144,26 @@ struct Watch {
             whole = now;
             PostMessage(frame, WM_CLOSE, 0, 0);
         }
+    }
+    // Cancel clicked once "Running" has shown for cancelAfter ms; the program
+    // closed once the window has been idle 300 ms after the run.
+    void cancelTick(qint64 now) {
+        if (runEnded >= 0) {
+            if (whole < 0 && now - runEnded >= 300) {
+                whole = now;
+                PostMessage(frame, WM_CLOSE, 0, 0);
+            }
+            return;
+        }
+        HWND running = FindWindow(nullptr, "Running");
+        if (!running || !IsWindowVisible(running) || cancelClicked >= 0) return;
+        if (runningShown < 0) runningShown = now;
+        if (now - runningShown < cancelAfter) return;
+        HWND cancel = GetDlgItem(running, IDCANCEL);
+        RECT r{};
+        GetClientRect(cancel, &r);
+        cancelClicked = now;
+        plat::ui::input::click(cancel, POINT{(r.right - r.left) / 2, (r.bottom - r.top) / 2});
     }
     // The result view's widget holds the model's whole text.
     bool viewWhole() {
@@ -155,9 +193,16 @@ struct Watch {
 int main(int argc, char** argv) {
     plat::desktop::Desktop desktop(argc, argv);
     SYSTEMTIME from{}, to{};
+    qint64 cancelAfter = -1;
+    if (argc >= 4 && std::string(argv[argc - 2]) == "--cancel") {
+        cancelAfter = std::atoi(argv[argc - 1]);
+        argc -= 2;
+    }
     const bool dated = argc == 4 && dayOf(argv[2], &from) && dayOf(argv[3], &to);
     if (argc != 2 && !dated) {
-        std::fprintf(stderr, "usage: %s <database file or connect string> [<from yyyy-mm-dd> <to yyyy-mm-dd>]\n",
+        std::fprintf(stderr,
+                     "usage: %s <database file or connect string> [<from yyyy-mm-dd> <to yyyy-mm-dd>] "
+                     "[--cancel <ms>]\n",
                      argv[0]);
         return 2;
     }
@@ -199,6 +244,7 @@ int main(int argc, char** argv) {
     SendMessage(end, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&to));
 
     Watch watch;
+    watch.cancelAfter = cancelAfter;
     watch.frame = frame->m_hWnd;
     watch.desktop = &desktop;
     watch.bar = desktop.widget(frame->m_hWnd)->findChild<QMenuBar*>();
@@ -230,6 +276,18 @@ int main(int argc, char** argv) {
                  static_cast<double>(watch.longestAfter), watch.ranAfter,
                  static_cast<double>(watch.whole - watch.runEnded) / 1000.0,
                  static_cast<double>(watch.fileOpen - watch.filePosted));
+    if (cancelAfter >= 0) {
+        if (watch.cancelClicked < 0) {
+            std::fprintf(stderr, "the cancel: the run ended before Running showed\n");
+            return 1;
+        }
+        std::fprintf(stderr,
+                     "the cancel: the run ended %.1f ms after Cancel, longest pause after Cancel %.1f ms (on a "
+                     "processor %.1f ms)\n",
+                     static_cast<double>(watch.runEnded - watch.cancelClicked),
+                     static_cast<double>(watch.longestAfterCancel), watch.ranAfterCancel);
+        return watch.whole >= 0 ? 0 : 1;
+    }
     std::printf("%lld characters\n", watch.shown);
     return watch.whole >= 0 ? 0 : 1;
 }

@@ -362,13 +362,12 @@ LONG MfcSQL::ProcessSQL(unsigned char* statement, unsigned int length, LONG* row
                 if (rows) *rows = delivered;
                 // A driver that buffered a long result frees it row by row:
                 // watched, on the worker while the windows keep answering.
-                if (m_watch)
-                    st.closeResult([this] {
-                        if (m_bCancelled)
-                            m_watch->runGoesOn(m_lFetched);
-                        else
-                            askWatch(plat::clock::nowMillis());
-                    });
+                // Cancelled, the run ends at once: the driver lets go of the
+                // rows (a sort's files, a buffered result) on a thread of its own.
+                if (m_watch && m_bCancelled)
+                    st.handOverClose();
+                else if (m_watch)
+                    st.closeResult([this] { askWatch(plat::clock::nowMillis()); });
                 if (m_bCancelled)
                     MfcSQLOutputErr(
                         CString(plat::format("Run cancelled after %ld rows.\n", static_cast<long>(m_lFetched))));

@@ -169,6 +169,11 @@ public:
     static constexpr size_t kPreparedKept = 64;
     Statement& prepared(std::string_view sql);
 
+    // A statement's close handed to a thread of its own (a cancelled read
+    // whose driver is still in a step, Statement::handOverClose): the next
+    // statement of the connection, and its end, wait for it.
+    class Closing;
+
 private:
     friend struct Entry;
     friend class Statement;
@@ -189,6 +194,8 @@ private:
     // Prepared statements by SQL text, and the texts from the oldest.
     std::map<std::string, std::unique_ptr<Statement>, std::less<>> prepared_;
     std::deque<std::string> preparedOrder_;
+    std::shared_ptr<Closing> closing_;
+    void awaitClosing();
 };
 
 // A connection lent by the pool; it goes back to the pool's idle list when the
@@ -286,6 +293,10 @@ void holdClose(int calls);
 // The next `calls` watched driver calls ask their watch first just after the
 // driver has answered: a "no" that comes as the statement ends. off() ends it.
 void askAfterCall(int calls);
+// The next watched call's worker waits before the driver's call until
+// releaseCall() (or off()): a driver that is slow to answer its cancel.
+void holdCall();
+void releaseCall();
 // A SQLite file is remembered clean (after its quick check, or as the
 // process's last connection to it closes) only once the file system's clock
 // has moved past its last change (a later change in the same step of the
@@ -315,6 +326,10 @@ RunBeat setRunBeat(RunBeat beat);  // this thread's; returns the one before
 // due (the clock looked at every kRowsPerLook calls); true without a beat,
 // false once it has answered false.
 bool runBeat();
+// Asks this thread's beat now, whenever it was last asked: a unit of work's
+// last look before it commits, so a Cancel the beat has not yet seen is not
+// lost. True without a beat.
+bool runBeatNow();
 // The rows fetched on this thread since its beat was set (what a beat shows).
 long long runBeatRows();
 // Sets `beat` for the scope, putting back the one before at its end.
@@ -367,6 +382,7 @@ public:
     // answers false after the rows before it.
     static constexpr int kWatchMillis = 10;
     static constexpr int kRowsPerLook = 32;
+    static constexpr int kLeaveAfterMillis = 10;  // a cancelled call's wait for its driver
     static constexpr size_t kAheadRows = 1024;
     static constexpr size_t kAheadBytes = 256 * 1024;
     bool execute(std::string_view sql, const std::function<bool()>& goesOn);
@@ -383,6 +399,11 @@ public:
     // on a worker thread while this thread calls it about every
     // kWatchMillis until the driver is done. Returns how often it was called.
     int closeResult(const std::function<void()>& meanwhile = {});
+    // Ends the result and lets go of the driver's statement on a thread of
+    // its own, returning at once: for a run that was cancelled, whose
+    // driver may take a while to let go of a sort or a long result. The
+    // connection's next statement waits for it; this one may execute again.
+    void handOverClose();
     void executeOrThrow(std::string_view sql);       // CDBException on failure
     const std::string& sql() const { return sql_; }  // as executed, after the rewrite
     long long rowCount() const { return rowCount_; }
@@ -402,6 +423,7 @@ public:
 
 private:
     friend class Connection;
+    void allocate();
     bool prepare(std::string_view sql);
     bool bindAndArm();
     bool finish(short rc);
@@ -440,9 +462,9 @@ private:
     long long fetched_ = 0;     // fetches since the execute
     // The rows of a watched read, read ahead on the worker (statement.cpp).
     struct Ahead;
-    std::unique_ptr<Ahead> ahead_;
-    short readAhead();  // on the worker: the next block
-    bool fetchAhead();  // the next row of the block, reading the next block when it is done
+    std::shared_ptr<Ahead> ahead_;                  // shared with a worker that outlives a cancelled read
+    static short readAhead(void* hstmt, Ahead& a);  // on the worker: the next block
+    bool fetchAhead();                              // the next row of the block, reading the next block when it is done
     // Runs `call` (the driver's work) on a worker thread while this one asks
     // `goesOn` every kWatchMillis, cancelling it on a "no"; `then` takes
     // what the driver answered when it was not cancelled.

@@ -842,6 +842,7 @@ std::unique_ptr<Connection> Entry::startUnit() {
 
 Connection::~Connection() {
     prepared_.clear();  // their handles before the connection's
+    awaitClosing();
     if (hdbc_) {
         SQLDisconnect(hdbc_);
         SQLFreeHandle(SQL_HANDLE_DBC, hdbc_);
@@ -1022,6 +1023,9 @@ void UnitOfWork::rollback() { finish(false); }
 
 void UnitOfWork::finish(bool wantCommit) {
     if (done_) return;
+    // A run cancelled up to here changes nothing: the outermost unit asks the
+    // run's beat before it commits and rolls back once it said stop.
+    if (wantCommit && outer_ && !runBeatNow()) wantCommit = false;
     done_ = true;
     std::vector<std::function<void()>> later;
     [&] {

@@ -27,9 +27,25 @@ bool g_faultFired = false;
 std::string g_faultSql;
 std::atomic<int> g_holdClose{0};
 std::atomic<int> g_askAfterCall{0};
+std::mutex g_holdCallMutex;
+std::condition_variable g_holdCallEnded;
+bool g_holdNextCall = false, g_holdingCall = false;
+// Test seam (faults::holdCall): the worker waits here before the driver's call.
+void holdIfAsked() {
+    std::unique_lock lock(g_holdCallMutex);
+    if (!g_holdNextCall) return;
+    g_holdNextCall = false;
+    g_holdingCall = true;
+    g_holdCallEnded.wait(lock, [] { return !g_holdingCall; });
+}
 std::atomic<long long> g_statementsRun{0};
 SQLRETURN execDirect(SQLHSTMT h, std::string& sql) {
     return SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(sql.data()), static_cast<SQLINTEGER>(sql.size()));
+}
+// The driver's execute of `sql` on `h` as a worker runs it: with its own
+// copy of the text, so a call left to the worker outlives the statement.
+std::function<short()> directCall(SQLHSTMT h, std::string sql) {
+    return [h, sql = std::move(sql)]() mutable { return execDirect(h, sql); };
 }
 // Texts read from the driver straight into memory that grows, never
 // cleared to zeros: the fields of the rows read ahead, one after another.
@@ -211,6 +227,7 @@ void off() {
     failStatement(0);
     rememberFreshChecks(false);
     askAfterCall(0);
+    releaseCall();
 }
 bool fired() {
     std::lock_guard lock(g_faultMutex);
@@ -222,6 +239,15 @@ std::string firedSql() {
 }
 void holdClose(int calls) { g_holdClose = calls > 0 ? calls : 0; }
 void askAfterCall(int calls) { g_askAfterCall = calls > 0 ? calls : 0; }
+void holdCall() {
+    std::lock_guard lock(g_holdCallMutex);
+    g_holdNextCall = true;
+}
+void releaseCall() {
+    std::lock_guard lock(g_holdCallMutex);
+    g_holdNextCall = g_holdingCall = false;
+    g_holdCallEnded.notify_all();
+}
 }  // namespace faults
 
 RunBeat setRunBeat(RunBeat beat) {
@@ -233,6 +259,8 @@ RunBeat setRunBeat(RunBeat beat) {
 }
 
 long long runBeatRows() { return t_beat.rows; }
+
+bool runBeatNow() { return askBeat(); }
 
 bool runBeat() {
     Beat& b = t_beat;
@@ -258,16 +286,67 @@ Statement& Connection::prepared(std::string_view sql) {
     return kept;
 }
 
+class Connection::Closing {
+public:
+    void done() {
+        std::lock_guard lock(m_);
+        done_ = true;
+        ended_.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(m_);
+        ended_.wait(lock, [this] { return done_; });
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable ended_;
+    bool done_ = false;
+};
+
+void Connection::awaitClosing() {
+    if (!closing_) return;
+    closing_->wait();
+    closing_.reset();
+}
+
 Statement::Statement(Connection& connection) : connection_(connection) {
     if (connection.running_) throw CDBException(SQL_ERROR, "HY010", 0, kBusyMessage);
+    allocate();
+}
+
+// A handle of the driver's, once a close handed over on the connection has ended.
+void Statement::allocate() {
+    connection_.awaitClosing();
     SQLHSTMT h = SQL_NULL_HSTMT;
-    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, connection.handle(), &h);
+    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, connection_.handle(), &h);
     if (!SQL_SUCCEEDED(rc)) {
-        DbError error = readError(SQL_HANDLE_DBC, connection.handle(), rc);
+        DbError error = readError(SQL_HANDLE_DBC, connection_.handle(), rc);
         connection_.noteFailure(error);
         throw error.exception();
     }
     hstmt_ = h;
+}
+
+void Statement::handOverClose() {
+    ahead_.reset();
+    if (!hstmt_) return;
+    const SQLHSTMT h = hstmt_;
+    connection_.awaitClosing();
+    auto closing = std::make_shared<Connection::Closing>();
+    try {
+        std::thread([h, closing] {
+            SQLFreeStmt(h, SQL_CLOSE);
+            SQLFreeHandle(SQL_HANDLE_STMT, h);
+            closing->done();
+        }).detach();
+    } catch (const std::system_error&) {
+        SQLFreeStmt(h, SQL_CLOSE);  // no thread to be had
+        return;
+    }
+    connection_.closing_ = std::move(closing);
+    hstmt_ = nullptr;
+    preparedByDriver_ = false;
 }
 
 Statement::~Statement() {
@@ -276,12 +355,16 @@ Statement::~Statement() {
     // goes on (a driver that buffered them frees them one by one).
     if (!ownGoesOn_ && fetched_ >= kRowsPerLook && beatWatches()) {
         try {
-            closeResult([] { askBeat(); });
+            // A cancelled run does not wait for it at all.
+            if (t_beat.stopped)
+                handOverClose();
+            else
+                closeResult([] { askBeat(); });
         } catch (...) {
             SQLFreeStmt(hstmt_, SQL_CLOSE);
         }
     }
-    SQLFreeHandle(SQL_HANDLE_STMT, hstmt_);
+    if (hstmt_) SQLFreeHandle(SQL_HANDLE_STMT, hstmt_);
 }
 
 namespace {
@@ -356,6 +439,7 @@ bool Statement::prepare(std::string_view sql) {
 // Binds the parameters to the statement of sql_ and counts it; false (error()
 // set) when it fails or is the test fault's.
 bool Statement::bindAndArm() {
+    if (!hstmt_) allocate();  // its last handle went with a close handed over
     rowCount_ = 0;
     columnCount_ = -1;
     columns_.reset();
@@ -421,12 +505,19 @@ bool Statement::execute(std::string_view sql) {
     if (!prepare(sql)) return false;
     if (beatWatches()) {
         watchedRows_ = true;
-        return watched([this] { return execDirect(hstmt_, sql_); }, askBeat, finishing());
+        return watched(directCall(hstmt_, sql_), askBeat, finishing());
     }
     return finish(execDirect(hstmt_, sql_));
 }
 
 bool Statement::run() {
+    // A run's keyed look-ups and row writes ask its beat as its reads do: a
+    // cancelled run's next one fails.
+    if (beatWatches() && !runBeat()) {
+        params_.clear();
+        noteCancelled();
+        return false;
+    }
     if (!bindAndArm()) return false;
     if (!preparedByDriver_) {
         const SQLRETURN rc =
@@ -445,33 +536,78 @@ bool Statement::execute(std::string_view sql, const std::function<bool()>& goesO
     if (!prepare(sql)) return false;
     ownGoesOn_ = goesOn;
     watchedRows_ = true;
-    return watched([this] { return execDirect(hstmt_, sql_); }, goesOn, finishing());
+    return watched(directCall(hstmt_, sql_), goesOn, finishing());
 }
 
-// Runs `call` (the driver's execute) on a worker thread while this one asks
-// `goesOn` every kWatchMillis; a "no" cancels it in the driver.
-bool Statement::watched(const std::function<short()>& call, const std::function<bool()>& goesOn,
-                        const std::function<bool(short)>& then) {
-    // The worker touches the statement handle only by `call` and, after a
-    // cancel, to see whether the call left a result; this thread only by
-    // SQLCancel, under `m` and only while the call has not answered (a
-    // cancel of a statement at rest closes its result).
+// Each field's text in `texts` (its place, and its length or -1 for NULL),
+// row after row; `at` the current row. `ended`: the driver has no more
+// (`rc` says how it ended, `error` its failure, told after the rows before it).
+struct Statement::Ahead {
+    struct Field {
+        size_t at;
+        long length;
+    };
+    Texts texts;
+    std::vector<Field> fields;
+    size_t rows = 0, at = 0;
+    int columns = 0;
+    // Set by the calling thread with its cancel: the worker reads no further
+    // row (the driver's cancel reaches a step under way, not the rows after).
+    std::atomic<bool> stop{false};
+    bool ended = false;
+    short rc = 0;
+    DbError error;
+};
+
+namespace {
+// What a watched call and the thread waiting for it share. The worker keeps
+// it when the waiting thread has gone on from a cancelled call (`left`): the
+// statement is then the worker's to end.
+struct CallState {
     std::mutex m;
     std::condition_variable ended;
     bool done = false;
     bool cancelSent = false;
+    bool left = false;
     int columnsLeft = 0;  // after a cancel: the result's columns, -1 when it is gone
     SQLRETURN rc = SQL_ERROR;
-    auto task = [&] {
+    std::shared_ptr<Connection::Closing> closing;  // set when left
+};
+}  // namespace
+
+// Runs `call` (the driver's execute) on a worker thread while this one asks
+// `goesOn` every kWatchMillis; a "no" cancels it in the driver. A driver
+// still in its step kLeaveAfterMillis after the cancel (a sort or a merge of
+// its files that does not look at the cancel) is left to end there: the call
+// answers cancelled at once and the worker lets go of the statement.
+bool Statement::watched(const std::function<short()>& call, const std::function<bool()>& goesOn,
+                        const std::function<bool(short)>& then) {
+    // The worker touches the statement handle only by `call` and, after a
+    // cancel, to see whether the call left a result (or, left with it, to
+    // end it); this thread only by SQLCancel, under the state's lock and only
+    // while the call has not answered (a cancel of a statement at rest
+    // closes its result). `call` holds what it works on, never this object.
+    const auto state = std::make_shared<CallState>();
+    const SQLHSTMT h = hstmt_;
+    auto task = [state, call, h] {
+        holdIfAsked();
         const SQLRETURN r = call();
-        std::lock_guard lock(m);
-        rc = r;
-        if (cancelSent && SQL_SUCCEEDED(r)) {
+        std::unique_lock lock(state->m);
+        state->rc = r;
+        if (state->cancelSent && SQL_SUCCEEDED(r)) {
             SQLSMALLINT n = 0;
-            columnsLeft = SQL_SUCCEEDED(SQLNumResultCols(hstmt_, &n)) ? n : -1;
+            state->columnsLeft = SQL_SUCCEEDED(SQLNumResultCols(h, &n)) ? n : -1;
         }
-        done = true;
-        ended.notify_one();
+        state->done = true;
+        if (state->left) {
+            const std::shared_ptr<Connection::Closing> closing = state->closing;
+            lock.unlock();
+            SQLFreeStmt(h, SQL_CLOSE);
+            SQLFreeHandle(SQL_HANDLE_STMT, h);
+            closing->done();
+            return;
+        }
+        state->ended.notify_one();
     };
     // This thread's worker; a thread of its own when that one is busy.
     std::thread worker;
@@ -486,14 +622,24 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
     }
     connection_.running_ = true;
     std::exception_ptr thrown;
+    bool leave = false;
     {
-        std::unique_lock lock(m);
+        CallState& c = *state;
+        std::unique_lock lock(c.m);
         // Test seam: the watch is first asked just after the driver answered.
         bool askNow = g_askAfterCall > 0 && g_askAfterCall.fetch_sub(1) > 0;
-        if (askNow) ended.wait(lock, [&] { return done; });
-        while (askNow || !ended.wait_for(lock, std::chrono::milliseconds(kWatchMillis), [&] { return done; })) {
+        if (askNow) c.ended.wait(lock, [&] { return c.done; });
+        int waitsSinceCancel = 0;
+        while (askNow || !c.ended.wait_for(lock, std::chrono::milliseconds(kWatchMillis), [&] { return c.done; })) {
             askNow = false;
-            if (cancelSent) {
+            if (c.cancelSent) {
+                if (++waitsSinceCancel * kWatchMillis >= kLeaveAfterMillis && !connection_.closing_) {
+                    leave = true;
+                    c.left = true;
+                    c.closing = std::make_shared<Connection::Closing>();
+                    connection_.closing_ = c.closing;
+                    break;
+                }
                 // A cancel that came before the driver began the statement
                 // is lost (SQLite's interrupt is a no-op then): ask again
                 // until the worker is back.
@@ -508,29 +654,40 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
                 thrown = std::current_exception();
             }
             lock.lock();
-            if (!on && !done) {
+            if (!on && !c.done) {
+                if (ahead_) ahead_->stop = true;
                 SQLCancel(hstmt_);
-                cancelSent = true;
+                c.cancelSent = true;
             }
         }
+    }
+    connection_.running_ = false;
+    if (leave) {
+        // The worker ends the statement; a new execute takes a new handle.
+        if (!pooled) worker.detach();
+        hstmt_ = nullptr;
+        preparedByDriver_ = false;
+        ahead_.reset();
+        noteCancelled();
+        if (thrown) std::rethrow_exception(thrown);
+        return false;
     }
     if (pooled)
         t_worker.wait();
     else
         worker.join();
-    connection_.running_ = false;
     // Stopped by the cancel: a failure in the driver's own words (they vary),
     // or a read that answered as the cancel came, whose rows are not to be
     // read. A change that answered was made and says so.
-    const bool stopped = SQL_SUCCEEDED(rc) ? columnsLeft != 0 : rc != SQL_NO_DATA;
-    if (cancelSent && stopped) {
+    const bool stopped = SQL_SUCCEEDED(state->rc) ? state->columnsLeft != 0 : state->rc != SQL_NO_DATA;
+    if (state->cancelSent && stopped) {
         SQLFreeStmt(hstmt_, SQL_CLOSE);
         params_.clear();
         noteCancelled();
         if (thrown) std::rethrow_exception(thrown);
         return false;
     }
-    const bool ran = then(rc);
+    const bool ran = then(state->rc);
     if (thrown) std::rethrow_exception(thrown);
     return ran;
 }
@@ -629,23 +786,6 @@ const std::vector<ColumnDesc>& Statement::columns() {
     return *columns_;
 }
 
-// Each field's text in `texts` (its place, and its length or -1 for NULL),
-// row after row; `at` the current row. `ended`: the driver has no more
-// (`rc` says how it ended, `error` its failure, told after the rows before it).
-struct Statement::Ahead {
-    struct Field {
-        size_t at;
-        long length;
-    };
-    Texts texts;
-    std::vector<Field> fields;
-    size_t rows = 0, at = 0;
-    int columns = 0;
-    bool ended = false;
-    short rc = 0;
-    DbError error;
-};
-
 bool Statement::fetch() {
     if (cancelled_) return false;
     if (t_beat.beat) ++t_beat.rows;
@@ -665,7 +805,7 @@ bool Statement::fetch() {
 
 bool Statement::fetchAhead() {
     if (!ahead_) {
-        ahead_ = std::make_unique<Ahead>();
+        ahead_ = std::make_shared<Ahead>();
         ahead_->columns = columnCount();
     }
     Ahead& a = *ahead_;
@@ -673,13 +813,13 @@ bool Statement::fetchAhead() {
     a.rows = a.at = 0;
     if (!a.ended) {
         const std::function<bool()> beat = askBeat;
-        const bool read = watched([this] { return readAhead(); }, ownGoesOn_ ? ownGoesOn_ : beat,
-                                  [this](short) {
-                                      // The driver's words for a failure, read as it answered.
-                                      if (ahead_->ended && ahead_->rc != SQL_NO_DATA)
-                                          ahead_->error = errorOf(ahead_->rc);
-                                      return true;
-                                  });
+        const bool read =
+            watched([h = hstmt_, ahead = ahead_] { return readAhead(h, *ahead); }, ownGoesOn_ ? ownGoesOn_ : beat,
+                    [this](short) {
+                        // The driver's words for a failure, read as it answered.
+                        if (ahead_->ended && ahead_->rc != SQL_NO_DATA) ahead_->error = errorOf(ahead_->rc);
+                        return true;
+                    });
         if (!read) return false;  // cancelled
         if (a.rows > 0) return true;
     }
@@ -691,18 +831,17 @@ bool Statement::fetchAhead() {
 }
 
 // On the worker: the driver's next rows and their fields, up to a block.
-short Statement::readAhead() {
-    Ahead& a = *ahead_;
+short Statement::readAhead(void* h, Ahead& a) {
     a.texts.cut(0);
     a.fields.clear();
     a.rows = a.at = 0;
-    while (a.rows < kAheadRows && a.texts.size() < kAheadBytes) {
+    while (a.rows < kAheadRows && a.texts.size() < kAheadBytes && !a.stop.load(std::memory_order_relaxed)) {
         const size_t rowAt = a.texts.size();
-        SQLRETURN rc = SQLFetch(hstmt_);
+        SQLRETURN rc = SQLFetch(h);
         for (int c = 1; c <= a.columns && SQL_SUCCEEDED(rc); ++c) {
             const size_t at = a.texts.size();
             bool null = false;
-            rc = readField(hstmt_, c, a.texts, null);
+            rc = readField(h, c, a.texts, null);
             a.fields.push_back({at, null ? -1L : static_cast<long>(a.texts.size() - at)});
         }
         if (!SQL_SUCCEEDED(rc)) {

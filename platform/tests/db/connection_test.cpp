@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kdb/register.h"
@@ -467,6 +470,53 @@ TEST_P(Statements, TheRunBeatWatchesPlainStatementsAndACancelFailsTheRead) {
     }
     Statement st(lease);
     EXPECT_EQ(readAll(st, false), 200) << "without a beat nothing asks";
+}
+
+// A cancelled statement whose driver does not come back (a sort that does
+// not look at the cancel) does not hold its caller: the execute answers
+// cancelled at once and the worker lets go of the statement when the driver
+// is done. The connection's next statement waits for that; the statement
+// itself may run again.
+TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
+    TestDatabase db = fresh();
+    fillStates(db);
+    Lease lease = Pool::checkout(db.connectStr());
+    struct SeamOff {
+        ~SeamOff() { plat::db::faults::off(); }
+    } seamOff;
+    const auto count = [](Statement& st) {
+        std::string n;
+        if (st.execute("select count(*) from state") && st.fetch()) st.text(1, n);
+        return n;
+    };
+    for (const bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "watched by the run beat" : "watched by its caller");
+        std::atomic<bool> released{false};
+        plat::db::faults::holdCall();
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            released = true;
+            plat::db::faults::releaseCall();
+        });
+        Statement st(lease);
+        bool ran = true;
+        if (plain) {
+            const ScopedRunBeat beat([] { return false; });
+            ran = st.execute("select name from state order by name");
+        } else {
+            ran = st.execute("select name from state order by name", [] { return false; });
+        }
+        EXPECT_FALSE(ran);
+        EXPECT_FALSE(released) << "it answered while the driver was still held";
+        EXPECT_TRUE(st.cancelled());
+        EXPECT_EQ(st.error().sqlState, "HY008");
+        EXPECT_FALSE(st.fetch());
+        Statement next(lease);  // waits for the close the worker was left with
+        EXPECT_TRUE(released);
+        EXPECT_EQ(count(next), "200");
+        EXPECT_EQ(count(st), "200") << "a new handle for the statement left";
+        release.join();
+    }
 }
 
 // A select on a streaming connection does its work at the first fetch (SQLite

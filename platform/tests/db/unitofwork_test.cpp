@@ -1,8 +1,12 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
+#include "platform/clock.h"
 #include "platform/dbconnection.h"
 #include "platform/inunit.h"
 #include "platform/recordset.h"
@@ -265,4 +269,85 @@ TEST(UnitOfWorkOpen, NeedsAnOpenDatabaseWithAFile) {
     CDatabase closed;
     EXPECT_THROW(UnitOfWork{closed}, CDBException);
     EXPECT_THROW(UnitOfWork("Driver=SQLite3;Database=/nowhere/Corlith40.db;"), CDBException);
+}
+
+namespace {
+
+// A long run as the programs make them, in one unit under its run beat, in
+// phases: a read of every state, a loop of its own work, a keyed look-up
+// and a written row per state, the commit. `phase` says where it is.
+bool aLongRun(const std::string& connectStr, std::string& phase) {
+    UnitOfWork unit(connectStr);
+    Lease lease = Pool::checkout(connectStr);
+    Connection& c = lease.connection();
+    std::vector<std::string> names;
+    phase = "read";
+    {
+        Statement st(c);
+        if (!st.execute("select name from state order by name")) unit.fail();
+        for (std::string name; st.fetch(); names.push_back(name)) st.text(1, name);
+        if (!st.error().message.empty()) unit.fail();
+    }
+    phase = "compute";
+    for (int i = 0; i < 2000; ++i)
+        if (!runBeat()) unit.fail();
+    phase = "write";
+    for (const std::string& name : names) {
+        Statement& look = c.prepared("select abbrv from state where name = ?");
+        look.bindText(1, name);
+        if (!look.run()) unit.fail();
+        look.closeResult();
+        Statement& write = c.prepared("insert into city (name, stateID) values (?, 1)");
+        write.bindText(1, name);
+        if (!write.run()) unit.fail();
+    }
+    phase = "commit";
+    return unit.commit();
+}
+
+}  // namespace
+
+// A Cancel seen by the run's beat at any moment of a run, in any phase
+// (the first and the last time the beat is asked there), is never lost: the
+// run's next statement fails and the unit rolls back, the commit too asking
+// the beat. A run the beat never stops commits.
+TEST_P(UnitsOfWork, ARunStoppedByItsBeatAtAnyMomentChangesNothing) {
+    TestDatabase db = fresh();
+    std::string values;
+    for (int i = 1; i <= 200; ++i) values += (i > 1 ? ", ('S" : "('S") + std::to_string(i) + "', 'XX')";
+    db.exec("insert into state (name, abbrv) values " + values);
+    struct ClockBack {
+        ~ClockBack() {
+            plat::clock::setStepPerRead(0);
+            plat::clock::useReal();
+        }
+    } clockBack;
+    plat::clock::setFixed(plat::clock::localMillis(2026, 5, 1));
+    plat::clock::setStepPerRead(10);
+
+    // Where the beat is asked in a run it never stops.
+    std::string phase;
+    std::vector<std::string> asked;
+    {
+        const ScopedRunBeat beat([&] {
+            asked.push_back(phase);
+            return true;
+        });
+        ASSERT_TRUE(aLongRun(db.connectStr(), phase));
+    }
+    ASSERT_EQ(db.count("city"), 200);
+    db.exec("delete from city");
+    const auto cities = db.count("city");
+    for (const char* where : {"read", "compute", "write", "commit"}) {
+        const auto first = std::find(asked.begin(), asked.end(), where);
+        ASSERT_NE(first, asked.end()) << "the beat is asked in the " << where << " phase";
+        const auto last = std::find(asked.rbegin(), asked.rend(), where).base() - 1;
+        for (const auto at : {first - asked.begin(), last - asked.begin()}) {
+            SCOPED_TRACE(std::string(where) + ", ask " + std::to_string(at));
+            long asks = 0;
+            const ScopedRunBeat beat([&] { return asks++ < at; });
+            EXPECT_FALSE(aLongRun(db.connectStr(), phase));
+            EXPECT_EQ(db.count("city"), cities);
+        }
+    }
 }

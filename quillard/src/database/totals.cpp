@@ -4,6 +4,7 @@
 // select through a record set of its own (sumRows), or the few columns it
 // needs of every holding (the runs' shares); none is rounded as a whole.
 #include "detail.h"
+#include "platform/dbconnection.h"
 #include "quillard/kestranelistwaterorder.h"
 #include "quillard/kestranelistwatertype.h"
 #include "quillard/kestranelistwatertypeuser.h"
@@ -84,6 +85,7 @@ bool kestraneCDatabase::WaterTypeUserSharesByCategory(CategoryShares* shares, LO
     std::vector<HoldingShares> holdings;
     if (!WaterTypeUserHoldingShares(&holdings, watersourcetypeID)) return false;
     for (const HoldingShares& h : holdings) {
+        if (!plat::db::runBeat()) return false;  // a long run's Cancel
         if (!(h.waterShares > 0.0)) continue;
         const auto state = states.find(h.watertypeuserID);
         if (state != states.end() && state->second != 1) continue;

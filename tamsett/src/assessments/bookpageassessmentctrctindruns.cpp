@@ -154,6 +154,7 @@ private:
         std::vector<kestraneCDatabase::HoldingShares> holdings;
         if (!d_.WaterTypeUserHoldingShares(&holdings)) return false;
         for (const kestraneCDatabase::HoldingShares& h : holdings) {
+            if (!plat::db::runBeat()) return false;  // a long run's Cancel
             UserHoldings& user = holdings_[h.userID];
             user.any = true;
             user.shares += h.waterShares;
