@@ -95,6 +95,12 @@ UINT virtualKey(int key) {
             return VK_F2;
         case Qt::Key_F4:
             return VK_F4;
+        case Qt::Key_CapsLock:
+            return VK_CAPITAL;
+        case Qt::Key_NumLock:
+            return VK_NUMLOCK;
+        case Qt::Key_ScrollLock:
+            return VK_SCROLL;
         default:
             return 0;
     }
@@ -183,6 +189,8 @@ bool key(View& view, QKeyEvent* k) {
     }
     // Named keys go with Control, Shift and Alt held (Ctrl+Tab, Alt+Down...).
     if (UINT vk = virtualKey(k->key())) {
+        // A lock key held down turns its lock over once.
+        if ((vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL) && k->isAutoRepeat()) return true;
         plat::ui::input::key(target, vk, keysOf(mods) | ((mods & Qt::AltModifier) ? MK_ALT : 0));
         return true;
     }

@@ -49,3 +49,36 @@ TEST(SetupOnScreen, ShowsTheFrameAndTheSettingsAndSavesThem) {
     frame->DestroyWindow();
     screen.settle();
 }
+
+// The lock keys pressed in the settings light the status bar's CAP, NUM and
+// SCRL as the window system gives them, and type nothing into the field.
+TEST(SetupOnScreen, TheLockKeysLightTheStatusBar) {
+    plat::drives::setFreeBytes('C', 500ull * 1048576);
+    desktoptest::Screen screen;
+    setup::CMainFrame* frame = setup::start("/opt/kestrane/bin/Fendlow40");
+    ASSERT_NE(frame, nullptr);
+    screen.settle();
+    screen.click(GetDlgItem(frame->m_pQuickHelp->m_hWnd, setup::guide::Close));
+    const HWND company = GetDlgItem(frame->m_hDlgSettings, setup::ctl::Company);
+    ASSERT_TRUE(screen.shown(frame->m_hDlgSettings));
+    screen.type(company, "Ka");
+    const auto pane = [&](int id) { return screen.text(GetDlgItem(frame->m_hStatusBar, id)); };
+    struct Press {
+        int key;
+        const char *caps, *num, *scroll;
+    } presses[] = {
+        {Qt::Key_CapsLock, "CAP", "", ""},       {Qt::Key_ScrollLock, "CAP", "", "SCRL"},
+        {Qt::Key_NumLock, "CAP", "NUM", "SCRL"}, {Qt::Key_CapsLock, "", "NUM", "SCRL"},
+        {Qt::Key_ScrollLock, "", "NUM", ""},     {Qt::Key_NumLock, "", "", ""},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.key);
+        screen.key(p.key);
+        EXPECT_EQ(pane(setup::kPaneCaps), p.caps);
+        EXPECT_EQ(pane(setup::kPaneNum), p.num);
+        EXPECT_EQ(pane(setup::kPaneScrl), p.scroll);
+    }
+    EXPECT_EQ(screen.text(company), "Ka");
+    frame->DestroyWindow();
+    screen.settle();
+}

@@ -204,7 +204,13 @@ QString Screen::hover(QWidget* w, QPoint at) {
             if (w->objectName() == QLatin1String("qtooltip_label")) w->hide();
     };
     hideTips();
-    QTest::mouseMove(hit, hit->mapFromGlobal(global));
+    // The move comes as from the window system, in order with what this
+    // process sends. QTest's move of a widget moves the pointer of the
+    // X server instead, whose motion comes back late under load: Qt's own
+    // tip timer then showed the tip of the cell under a point hovered before.
+    QWindow* window = hit->window()->windowHandle();
+    if (!window) return {};
+    QTest::mouseMove(window, window->mapFromGlobal(global));
     // What Qt sends once the mouse has rested there.
     QHelpEvent tip(QEvent::ToolTip, hit->mapFromGlobal(global), global);
     QApplication::sendEvent(hit, &tip);
