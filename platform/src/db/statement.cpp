@@ -1,5 +1,8 @@
+#include <strings.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -187,6 +190,27 @@ private:
     std::thread thread_;
 };
 thread_local Worker t_worker;
+
+// Whether a statement may write to the database: any but a select.
+bool mayWrite(std::string_view sql) {
+    size_t i = 0;
+    while (i < sql.size()) {
+        if (std::isspace(static_cast<unsigned char>(sql[i]))) {
+            ++i;
+        } else if (sql.substr(i, 2) == "--") {
+            i = sql.find('\n', i);
+        } else if (sql.substr(i, 2) == "/*") {
+            i = sql.find("*/", i + 2);
+            if (i != std::string_view::npos) i += 2;
+        } else {
+            break;
+        }
+    }
+    if (i >= sql.size()) return false;
+    const std::string_view word = sql.substr(i, 7);
+    auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    return !(word.size() >= 6 && strncasecmp(word.data(), "select", 6) == 0 && (word.size() == 6 || !isWordChar(word[6])));
+}
 
 constexpr const char* kBusyMessage = "The connection is running a statement; nothing else may use it until it ends.";
 
@@ -419,6 +443,7 @@ bool Statement::finish(short rc) {
 
 bool Statement::execute(std::string_view sql) {
     if (!prepare(sql)) return false;
+    const Connection::Writing writing(connection_, connection_.onFile_ && mayWrite(sql_));
     if (beatWatches()) {
         watchedRows_ = true;
         return watched([this] { return execDirect(hstmt_, sql_); }, askBeat, finishing());
@@ -437,12 +462,14 @@ bool Statement::run() {
     // A prepared statement is a read made once per row (a keyed look-up): a
     // worker for each would cost more than the look-up, so it runs here; its
     // rows still ask the beat.
+    const Connection::Writing writing(connection_, connection_.onFile_ && mayWrite(sql_));
     return finish(SQLExecute(hstmt_));
 }
 
 bool Statement::execute(std::string_view sql, const std::function<bool()>& goesOn) {
     if (!goesOn) return execute(sql);
     if (!prepare(sql)) return false;
+    const Connection::Writing writing(connection_, connection_.onFile_ && mayWrite(sql_));
     ownGoesOn_ = goesOn;
     watchedRows_ = true;
     return watched([this] { return execDirect(hstmt_, sql_); }, goesOn, finishing());
