@@ -115,7 +115,8 @@ TEST_F(FtpSession, WithoutAThreadToBeHadEachOperationRunsHereWhole) {
         find.Close();
         const std::string sent(100000, 'k');
         {
-            std::unique_ptr<CInternetFile> file(c->OpenFile("/one/sent.txt", GENERIC_WRITE, FTP_TRANSFER_TYPE_BINARY, 1));
+            std::unique_ptr<CInternetFile> file(
+                c->OpenFile("/one/sent.txt", GENERIC_WRITE, FTP_TRANSFER_TYPE_BINARY, 1));
             file->Write(sent.data(), static_cast<UINT>(sent.size()));
             file->Close();
         }

@@ -185,7 +185,8 @@ std::string sqliteWrittenState(const std::string& file) {
     std::string state;
     for (const std::string& f : {file, file + "-wal", file + "-journal"}) {
         struct stat st {};
-        state += ::stat(f.c_str(), &st) != 0 ? std::string("none") : keyOf(st.st_dev, st.st_ino) + " " + sizeAndTimes(st);
+        state +=
+            ::stat(f.c_str(), &st) != 0 ? std::string("none") : keyOf(st.st_dev, st.st_ino) + " " + sizeAndTimes(st);
         state += "; ";
     }
     return state;

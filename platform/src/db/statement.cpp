@@ -152,7 +152,8 @@ bool mayWrite(std::string_view sql) {
     if (i >= sql.size()) return false;
     const std::string_view word = sql.substr(i, 7);
     auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    return !(word.size() >= 6 && strncasecmp(word.data(), "select", 6) == 0 && (word.size() == 6 || !isWordChar(word[6])));
+    return !(word.size() >= 6 && strncasecmp(word.data(), "select", 6) == 0 &&
+             (word.size() == 6 || !isWordChar(word[6])));
 }
 
 constexpr const char* kBusyMessage = "The connection is running a statement; nothing else may use it until it ends.";

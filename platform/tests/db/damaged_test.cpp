@@ -151,7 +151,7 @@ int deskSession(const std::string& home, const std::string& file, const std::str
 // (<file>.backup); "shell": the sqlite3 shell points the city table at
 // another table's pages. 1 once done.
 const testsupport::DeskJob anotherProgram("another program changes the file", [](const std::string& argument,
-                                                                               const testsupport::Go& go) {
+                                                                                 const testsupport::Go& go) {
     const size_t tab = argument.find('\t');
     const std::string how = argument.substr(0, tab), file = argument.substr(tab + 1);
     go();
