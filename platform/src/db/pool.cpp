@@ -625,11 +625,14 @@ std::shared_ptr<Entry> entryFor(std::string_view connectStr) {
 // our writing statements runs is taken for ours.
 }  // namespace
 
+// The driver's functions are kept, not the driver: the last connections may
+// close as the process ends, after the driver table has gone.
 struct FileHold {
     using Id = std::pair<dev_t, ino_t>;
     Id id;  // device and inode as opened
     std::string file;
-    const Driver* driver;
+    decltype(Driver::closedClean) closedClean;
+    decltype(Driver::writtenState) writtenState;
 };
 
 namespace {
@@ -646,15 +649,16 @@ public:
         if (!id) return nullptr;
         std::lock_guard lock(mutex_);
         ++open_[*id].connections;
-        return std::shared_ptr<FileHold>(new FileHold{*id, file, &driver}, [this](FileHold* h) {
-            const std::unique_ptr<FileHold> held(h);
-            std::lock_guard lock(mutex_);
-            auto it = open_.find(h->id);
-            if (it == open_.end() || --it->second.connections > 0) return;
-            if (it->second.clean && !it->second.others && h->driver->closedClean)
-                h->driver->closedClean(h->file, h->id.first, h->id.second);
-            open_.erase(it);
-        });
+        return std::shared_ptr<FileHold>(new FileHold{*id, file, driver.closedClean, driver.writtenState},
+                                         [this](FileHold* h) {
+                                             const std::unique_ptr<FileHold> held(h);
+                                             std::lock_guard lock(mutex_);
+                                             auto it = open_.find(h->id);
+                                             if (it == open_.end() || --it->second.connections > 0) return;
+                                             if (it->second.clean && !it->second.others && h->closedClean)
+                                                 h->closedClean(h->file, h->id.first, h->id.second);
+                                             open_.erase(it);
+                                         });
     }
     bool isOpen(const std::string& file) {
         const std::optional<Id> id = idOf(file);
@@ -702,7 +706,7 @@ private:
         return Id{st.st_dev, st.st_ino};
     }
     static std::string writtenState(const FileHold& h) {
-        return h.driver->writtenState ? h.driver->writtenState(h.file) : std::string();
+        return h.writtenState ? h.writtenState(h.file) : std::string();
     }
     // The file's record while it is still told clean at its close.
     Open* watched(const FileHold& h) {
