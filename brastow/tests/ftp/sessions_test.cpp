@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/diaglog.h"
 #include "platform/files.h"
 #include "platform/inet.h"
+#include "platform/worker.h"
 #include "servers.h"
 #include "testsupport/testhome.h"
 
@@ -95,6 +97,40 @@ TEST_F(FtpSession, ClosingAConnectionToAHostThatFellSilentEndsOnTheWaitHook) {
     c->Close();
     plat::inet::setWaitHook(nullptr);
     EXPECT_EQ(beats, 1);
+}
+
+// Where no thread can be made for a connection's waits (the process at its
+// limit), its connect, listing, transfers and close run on the caller's
+// thread: each is done whole, and closing ends nothing.
+TEST_F(FtpSession, WithoutAThreadToBeHadEachOperationRunsHereWhole) {
+    plat::faults::refuseThreads(true);
+    {
+        CCorvaneFtp ftp;
+        ASSERT_TRUE(ftp.URLConnect(url_.c_str(), nullptr, "tester", "s3cret")) << ftp.m_FtpSess.m_szMessage;
+        CFtpConnection* c = ftp.m_FtpSess.m_pFtpConnection;
+        CCorvaneFindFile& find = *ftp.m_FtpSess.m_pFileFind;
+        ASSERT_TRUE(find.FindFile("/one/*"));
+        EXPECT_FALSE(find.FindNextFile());
+        EXPECT_EQ(find.GetFileName(), "only.txt");
+        find.Close();
+        const std::string sent(100000, 'k');
+        {
+            std::unique_ptr<CInternetFile> file(
+                c->OpenFile("/one/sent.txt", GENERIC_WRITE, FTP_TRANSFER_TYPE_BINARY, 1));
+            file->Write(sent.data(), static_cast<UINT>(sent.size()));
+            file->Close();
+        }
+        std::unique_ptr<CInternetFile> file(c->OpenFile("/one/sent.txt", GENERIC_READ, FTP_TRANSFER_TYPE_BINARY, 1));
+        std::string got;
+        char buffer[4096];
+        while (UINT n = file->Read(buffer, sizeof buffer)) got.append(buffer, n);
+        file->Close();
+        EXPECT_TRUE(got == sent) << got.size() << " bytes came back";
+        EXPECT_TRUE(ftp.URLClose());
+    }
+    plat::faults::refuseThreads(false);
+    std::ifstream stored(root_ + "/one/sent.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(stored), {}).size(), 100000u);
 }
 
 TEST_F(FtpSession, AListingLineThatDoesNotReadIsSkippedAndLoggedAndTheRestStands) {
@@ -437,6 +473,39 @@ TEST_F(HttpSession, RedirectsCountAsNotSentAndErrorPagesAsSent) {
         ASSERT_TRUE(http.URLHeaders("Accept: */*\r\n"));
         EXPECT_EQ(http.URLSend(nullptr, 0), c.sent) << c.object;
     }
+}
+
+// A request to a server that takes the connection and never answers holds
+// the caller no longer than its wait hook lets it: it beats while the
+// request waits, and false gives the request up at once, cancelled.
+TEST(HttpWait, ASilentServerIsGivenUpOnTheWaitHook) {
+    ftptest::SilentHost silent;
+    plat::inet::setTimeoutSeconds(5);  // what a wait nothing gives up would take
+    CCorvaneHttp http;
+    ASSERT_TRUE(http.URLConnect(("http://127.0.0.1:" + std::to_string(silent.port()) + "/page").c_str(), nullptr));
+    ASSERT_TRUE(http.URLRequest(CHttpConnection::HTTP_VERB_GET, "a=1"));
+    ASSERT_TRUE(http.URLHeaders("Accept: */*\r\n"));
+    int beats = 0;
+    plat::inet::setWaitHook([&] { return ++beats < 3; });
+    EXPECT_FALSE(http.URLSend(nullptr, 0));
+    plat::inet::setWaitHook(nullptr);
+    plat::inet::setTimeoutSeconds(30);
+    EXPECT_EQ(beats, 3);
+    EXPECT_STREQ(http.m_HttpSess.m_szMessage, "The transfer was cancelled.");
+}
+
+// Where no thread can be made for its wait, a request runs on the caller's
+// thread and gives its whole answer.
+TEST_F(HttpSession, WithoutAThreadToBeHadARequestRunsHereWhole) {
+    plat::faults::refuseThreads(true);
+    CCorvaneHttp http;
+    ASSERT_TRUE(http.URLConnect((base_ + "/dir/page").c_str(), nullptr));
+    ASSERT_TRUE(http.URLRequest(CHttpConnection::HTTP_VERB_POST, ""));
+    ASSERT_TRUE(http.URLHeaders("Content-Type: text/plain\r\n"));
+    char body[] = "payload";
+    EXPECT_TRUE(http.URLSend(body, 0)) << http.m_HttpSess.m_szMessage;
+    plat::faults::refuseThreads(false);
+    EXPECT_NE(received(http).find("body: payload"), std::string::npos);
 }
 
 TEST(StripTags, RemovesTagsAcrossCalls) {

@@ -132,6 +132,7 @@ struct DbError {
 struct Entry;  // the pool's record of one database
 struct Driver;
 class Statement;
+struct FileHold;  // a connection's hold on its database file (pool.cpp)
 
 // One open ODBC connection. Lent out by the pool; never shared between two
 // leases except as the connection of an open unit of work.
@@ -188,9 +189,27 @@ private:
     bool lost_ = false;
     bool readOnly_ = false;
     bool running_ = false;
+    // Around a statement that may write: the pool tells our writes to the
+    // database file from another program's (pool.cpp, OpenFiles).
+    void writeBegins();
+    void writeEnds();
+    class Writing {
+    public:
+        Writing(Connection& c, bool mayWrite) : c_(mayWrite ? &c : nullptr) {
+            if (c_) c_->writeBegins();
+        }
+        ~Writing() {
+            if (c_) c_->writeEnds();
+        }
+        Writing(const Writing&) = delete;
+        Writing& operator=(const Writing&) = delete;
+
+    private:
+        Connection* c_;
+    };
     // Counts the connection as open on its database file until it has
     // disconnected (pool.cpp: what may open the file meanwhile).
-    std::shared_ptr<void> onFile_;
+    std::shared_ptr<FileHold> onFile_;
     // Prepared statements by SQL text, and the texts from the oldest.
     std::map<std::string, std::unique_ptr<Statement>, std::less<>> prepared_;
     std::deque<std::string> preparedOrder_;

@@ -213,6 +213,8 @@ struct Driver {
     // Called once the process's last connection to a file that passed
     // `damage` has closed, with the device and inode it was opened as.
     void (*closedClean)(const std::string& file, uint64_t device, uint64_t inode);
+    // What any write to the file changes, read without opening it; nullptr: none.
+    std::string (*writtenState)(const std::string& file);
     // Settings of the driver's entry in the process's own driver list
     // (useOwnDriverList): those the driver reads only from there.
     std::vector<std::pair<std::string, std::string>> listSettings;
@@ -260,6 +262,7 @@ const std::vector<Driver>& drivers() {
          &sqliteFileProblem,
          &sqliteDamage,
          &sqliteClosedClean,
+         &sqliteWrittenState,
          {},
          {"PRAGMA query_only = 1"},
          // Setting WAL on a database in another journal mode writes its header.
@@ -292,6 +295,7 @@ const std::vector<Driver>& drivers() {
          "select lastval()",
          "select CDate('1/1/2000')",
          "lock table schema_version in exclusive mode",
+         nullptr,
          nullptr,
          nullptr,
          nullptr,
@@ -625,24 +629,50 @@ std::shared_ptr<Entry> entryFor(std::string_view connectStr) {
 // index, while our connections go on in the deleted ones: what they commit no
 // other program sees (a killed process loses it), and a unit's write lock
 // excludes nobody. So the file is read by hand only while none is open.
+//
+// A file found clean at the first connection is told clean to the driver as
+// the last one closes, when nothing but our own statements wrote to it
+// meanwhile: its state (Driver::writtenState) as each statement of ours that
+// may write leaves it is what the next one, and the last close, must find.
+// Another program's write (pages overwritten, a copy put over it, another
+// process's commit) moves it between them; one made in the instant one of
+// our writing statements runs is taken for ours.
+}  // namespace
+
+// The driver's functions are kept, not the driver: the last connections may
+// close as the process ends, after the driver table has gone.
+struct FileHold {
+    using Id = std::pair<dev_t, ino_t>;
+    Id id;  // device and inode as opened
+    std::string file;
+    decltype(Driver::closedClean) closedClean;
+    decltype(Driver::writtenState) writtenState;
+};
+
+namespace {
+
 class OpenFiles {
 public:
     // Holds the file as open until the answer is let go; empty when the file
     // cannot be found. As the last hold of the file is let go (its connection
-    // disconnected), a file found clean meanwhile is told to the driver, no
-    // other connection of the process opening it meanwhile.
-    std::shared_ptr<void> hold(const std::string& file, const Driver& driver) {
+    // disconnected), a file found clean meanwhile and written by nothing else
+    // is told to the driver, no other connection of the process opening it
+    // meanwhile.
+    std::shared_ptr<FileHold> hold(const std::string& file, const Driver& driver) {
         const std::optional<Id> id = idOf(file);
         if (!id) return nullptr;
         std::lock_guard lock(mutex_);
         ++open_[*id].connections;
-        return std::shared_ptr<void>(nullptr, [this, id = *id, file, closedClean = driver.closedClean](void*) {
-            std::lock_guard lock(mutex_);
-            auto it = open_.find(id);
-            if (it == open_.end() || --it->second.connections > 0) return;
-            if (it->second.clean && closedClean) closedClean(file, id.first, id.second);
-            open_.erase(it);
-        });
+        return std::shared_ptr<FileHold>(new FileHold{*id, file, driver.closedClean, driver.writtenState},
+                                         [this](FileHold* h) {
+                                             const std::unique_ptr<FileHold> held(h);
+                                             std::lock_guard lock(mutex_);
+                                             auto it = open_.find(h->id);
+                                             if (it == open_.end() || --it->second.connections > 0) return;
+                                             if (it->second.clean && !it->second.others && h->closedClean)
+                                                 h->closedClean(h->file, h->id.first, h->id.second);
+                                             open_.erase(it);
+                                         });
     }
     bool isOpen(const std::string& file) {
         const std::optional<Id> id = idOf(file);
@@ -650,22 +680,52 @@ public:
         return id && open_.count(*id) != 0;
     }
     // The driver's check found the file clean at its first connection.
-    void foundClean(const std::string& file) {
-        const std::optional<Id> id = idOf(file);
+    void foundClean(const FileHold& h) {
         std::lock_guard lock(mutex_);
-        if (auto it = id ? open_.find(*id) : open_.end(); it != open_.end()) it->second.clean = true;
+        if (auto it = open_.find(h.id); it != open_.end()) {
+            it->second.clean = true;
+            it->second.ours = writtenState(h);
+        }
+    }
+    // Around a statement of ours that may write to the file: the file must
+    // be as our last one left it, and is ours as this one leaves it.
+    void writeBegins(const FileHold& h) {
+        std::lock_guard lock(mutex_);
+        if (Open* o = watched(h); o && o->writing++ == 0 && writtenState(h) != o->ours) o->others = true;
+    }
+    void writeEnds(const FileHold& h) {
+        std::lock_guard lock(mutex_);
+        if (Open* o = watched(h); o && --o->writing == 0) o->ours = writtenState(h);
+    }
+    // Before a connection disconnects: the last one finds the file as our
+    // last statement left it (its close then folds the WAL back).
+    void closing(const FileHold& h) {
+        std::lock_guard lock(mutex_);
+        if (Open* o = watched(h); o && o->connections == 1 && o->writing == 0 && writtenState(h) != o->ours)
+            o->others = true;
     }
 
 private:
-    using Id = std::pair<dev_t, ino_t>;
+    using Id = FileHold::Id;
     struct Open {
         int connections = 0;
         bool clean = false;
+        bool others = false;  // something else wrote to the file while it was open
+        int writing = 0;      // statements of ours that may write, running
+        std::string ours;     // the file's state as they left it
     };
     static std::optional<Id> idOf(const std::string& file) {
         struct stat st {};
         if (file.empty() || ::stat(file.c_str(), &st) != 0) return std::nullopt;
         return Id{st.st_dev, st.st_ino};
+    }
+    static std::string writtenState(const FileHold& h) {
+        return h.writtenState ? h.writtenState(h.file) : std::string();
+    }
+    // The file's record while it is still told clean at its close.
+    Open* watched(const FileHold& h) {
+        auto it = open_.find(h.id);
+        return it != open_.end() && it->second.clean && !it->second.others ? &it->second : nullptr;
     }
     std::mutex mutex_;
     std::map<Id, Open> open_;
@@ -692,7 +752,7 @@ std::unique_ptr<Connection> Entry::connect() {
     // reading it by hand now would let go of its connections' locks.
     if (driver->fileProblem && !openFiles().isOpen(file))
         if (std::string problem = driver->fileProblem(file); !problem.empty()) refuse(problem);
-    std::shared_ptr<void> onFile = driver->fileKey ? openFiles().hold(file, *driver) : nullptr;
+    std::shared_ptr<FileHold> onFile = driver->fileKey ? openFiles().hold(file, *driver) : nullptr;
     SQLHDBC h = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, environment(), &h)))
         refuse("No ODBC connection handle could be made.");
@@ -750,7 +810,7 @@ std::unique_ptr<Connection> Entry::connect() {
     }
     if (!schemaChecked && driver->damage) {
         if (std::string problem = driver->damage(*c, file); !problem.empty()) refuse(problem);
-        openFiles().foundClean(file);
+        if (c->onFile_) openFiles().foundClean(*c->onFile_);
     }
     {
         Statement probe(*c);
@@ -843,6 +903,7 @@ std::unique_ptr<Connection> Entry::startUnit() {
 Connection::~Connection() {
     prepared_.clear();  // their handles before the connection's
     awaitClosing();
+    if (onFile_) openFiles().closing(*onFile_);
     if (hdbc_) {
         SQLDisconnect(hdbc_);
         SQLFreeHandle(SQL_HANDLE_DBC, hdbc_);
@@ -850,6 +911,14 @@ Connection::~Connection() {
 }
 
 Dialect Connection::dialect() const { return driver_->dialect; }
+
+void Connection::writeBegins() {
+    if (onFile_) openFiles().writeBegins(*onFile_);
+}
+
+void Connection::writeEnds() {
+    if (onFile_) openFiles().writeEnds(*onFile_);
+}
 
 void Connection::noteFailure(const DbError& error) {
     failed_ = true;

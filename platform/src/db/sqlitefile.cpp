@@ -86,13 +86,18 @@ struct FileState {
 
 std::string keyOf(uint64_t device, uint64_t inode) { return std::to_string(device) + ":" + std::to_string(inode); }
 
+// Size, and modification and change times to the nanosecond.
+std::string sizeAndTimes(const struct stat& st) {
+    auto ns = [](const timespec& t) { return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec); };
+    return std::to_string(st.st_size) + " " + ns(st.st_mtim) + " " + ns(st.st_ctim);
+}
+
 std::optional<FileState> stateOf(const std::string& file) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0 || !journalsEmpty(file)) return std::nullopt;
-    auto ns = [](const timespec& t) { return std::to_string(t.tv_sec) + "." + std::to_string(t.tv_nsec); };
     FileState s;
     s.key = keyOf(st.st_dev, st.st_ino);
-    s.value = std::to_string(st.st_size) + " " + ns(st.st_mtim) + " " + ns(st.st_ctim);
+    s.value = sizeAndTimes(st);
     s.changed = st.st_ctim;
     return s;
 }
@@ -165,11 +170,26 @@ std::string sqliteDamage(Connection& connection, const std::string& file) {
 
 // What the process's connections wrote went through SQLite, which has folded
 // it back into the file as its last connection closed: the file is as clean
-// as it was found at their first. Another program's write while they were
-// open is not told apart.
+// as it was found at their first, the pool having seen that nothing else
+// wrote to it meanwhile (sqliteWrittenState).
 void sqliteClosedClean(const std::string& file, uint64_t device, uint64_t inode) {
     const std::optional<FileState> now = settledStateOf(file);
     if (now && now->key == keyOf(device, inode)) remember(*now);
+}
+
+// Every write moves a file's change time, and no program can set it back;
+// one that puts another file in its place gives another inode. Read by
+// stat alone: a descriptor of the file closed would let go of the
+// process's locks on it.
+std::string sqliteWrittenState(const std::string& file) {
+    std::string state;
+    for (const std::string& f : {file, file + "-wal", file + "-journal"}) {
+        struct stat st {};
+        state +=
+            ::stat(f.c_str(), &st) != 0 ? std::string("none") : keyOf(st.st_dev, st.st_ino) + " " + sizeAndTimes(st);
+        state += "; ";
+    }
+    return state;
 }
 
 namespace faults {

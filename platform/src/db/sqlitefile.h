@@ -22,10 +22,15 @@ class Connection;
 std::string sqliteDamage(Connection& connection, const std::string& file);
 
 // Once the last connection of the process to the file has closed, when the
-// first of them found it clean (sqliteDamage): the file is remembered as
-// clean as it now is, when it is still the device and inode they opened and
-// its journals hold nothing (they do while another process has it open with
+// first of them found it clean (sqliteDamage) and nothing but the process's
+// own statements wrote to it since: the file is remembered as clean as it
+// now is, when it is still the device and inode they opened and its
+// journals hold nothing (they do while another process has it open with
 // pages in its WAL, or after one was killed with them there).
 void sqliteClosedClean(const std::string& file, uint64_t device, uint64_t inode);
+
+// What any write to the file or its journals changes (their inodes, sizes
+// and times), read without opening them.
+std::string sqliteWrittenState(const std::string& file);
 
 }  // namespace plat::db

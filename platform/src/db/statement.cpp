@@ -1,5 +1,8 @@
+#include <strings.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -7,14 +10,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "odbc.h"
 #include "platform/clock.h"
 #include "platform/dbconnection.h"
 #include "platform/diaglog.h"
 #include "platform/sqlrewrite.h"
+#include "platform/worker.h"
 
 namespace plat::db {
 
@@ -143,66 +145,32 @@ bool beatIfDue() {
     return askBeat();
 }
 
-// One thread that runs the driver calls this thread hands it, one at a time,
+// The thread that runs the driver calls this thread hands it, one at a time,
 // kept while this thread lives: a watched statement costs a hand-over, not a
 // thread's start (a report's run makes thousands).
-class Worker {
-public:
-    ~Worker() {
-        {
-            std::lock_guard lock(m_);
-            quit_ = true;
-        }
-        cv_.notify_all();
-        if (thread_.joinable()) thread_.join();
-    }
-    // Starts `task` on the worker; false when it is busy (a watched call
-    // made while another waits) or no thread could be had.
-    bool start(std::function<void()> task) {
-        std::lock_guard lock(m_);
-        if (busy_) return false;
-        if (!thread_.joinable()) {
-            try {
-                thread_ = std::thread([this] { loop(); });
-            } catch (const std::system_error&) {
-                return false;
-            }
-        }
-        task_ = std::move(task);
-        busy_ = true;
-        cv_.notify_all();
-        return true;
-    }
-    // Until the task has ended and let go of everything it held.
-    void wait() {
-        std::unique_lock lock(m_);
-        cv_.wait(lock, [this] { return !busy_; });
-    }
+thread_local plat::Worker t_worker;
 
-private:
-    void loop() {
-        std::unique_lock lock(m_);
-        for (;;) {
-            cv_.wait(lock, [this] { return quit_ || task_; });
-            if (!task_) return;
-            std::function<void()> task = std::move(task_);
-            task_ = nullptr;
-            lock.unlock();
-            task();
-            task = nullptr;
-            lock.lock();
-            busy_ = false;
-            cv_.notify_all();
+// Whether a statement may write to the database: any but a select.
+bool mayWrite(std::string_view sql) {
+    size_t i = 0;
+    while (i < sql.size()) {
+        if (std::isspace(static_cast<unsigned char>(sql[i]))) {
+            ++i;
+        } else if (sql.substr(i, 2) == "--") {
+            i = sql.find('\n', i);
+        } else if (sql.substr(i, 2) == "/*") {
+            i = sql.find("*/", i + 2);
+            if (i != std::string_view::npos) i += 2;
+        } else {
+            break;
         }
     }
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::function<void()> task_;
-    bool busy_ = false;
-    bool quit_ = false;
-    std::thread thread_;
-};
-thread_local Worker t_worker;
+    if (i >= sql.size()) return false;
+    const std::string_view word = sql.substr(i, 7);
+    auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    return !(word.size() >= 6 && strncasecmp(word.data(), "select", 6) == 0 &&
+             (word.size() == 6 || !isWordChar(word[6])));
+}
 
 constexpr const char* kBusyMessage = "The connection is running a statement; nothing else may use it until it ends.";
 
@@ -503,6 +471,7 @@ bool Statement::finish(short rc) {
 
 bool Statement::execute(std::string_view sql) {
     if (!prepare(sql)) return false;
+    const Connection::Writing writing(connection_, connection_.onFile_ && mayWrite(sql_));
     if (beatWatches()) {
         watchedRows_ = true;
         return watched(directCall(hstmt_, sql_), askBeat, finishing());
@@ -528,12 +497,14 @@ bool Statement::run() {
     // A prepared statement is a read made once per row (a keyed look-up): a
     // worker for each would cost more than the look-up, so it runs here; its
     // rows still ask the beat.
+    const Connection::Writing writing(connection_, connection_.onFile_ && mayWrite(sql_));
     return finish(SQLExecute(hstmt_));
 }
 
 bool Statement::execute(std::string_view sql, const std::function<bool()>& goesOn) {
     if (!goesOn) return execute(sql);
     if (!prepare(sql)) return false;
+    const Connection::Writing writing(connection_, connection_.onFile_ && mayWrite(sql_));
     ownGoesOn_ = goesOn;
     watchedRows_ = true;
     return watched(directCall(hstmt_, sql_), goesOn, finishing());
@@ -609,17 +580,11 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
         }
         state->ended.notify_one();
     };
-    // This thread's worker; a thread of its own when that one is busy.
-    std::thread worker;
-    const bool pooled = t_worker.start(task);
-    if (!pooled) {
-        try {
-            worker = std::thread(task);
-        } catch (const std::system_error&) {
-            // No thread to be had: run it here, unwatched.
-            return then(call());
-        }
-    }
+    // This thread's worker; one of its own when that one is busy (a watched
+    // call from inside a watch). No thread to be had: it runs here, unwatched.
+    plat::Worker own;
+    plat::Worker& worker = t_worker.start(task) ? t_worker : own;
+    if (&worker == &own && !own.start(task)) return then(call());
     connection_.running_ = true;
     std::exception_ptr thrown;
     bool leave = false;
@@ -663,8 +628,9 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
     }
     connection_.running_ = false;
     if (leave) {
-        // The worker ends the statement; a new execute takes a new handle.
-        if (!pooled) worker.detach();
+        // The worker ends the statement; a new execute takes a new handle. A
+        // worker of this call's own is waited for as it goes (a watched call
+        // from inside a watch: seldom).
         hstmt_ = nullptr;
         preparedByDriver_ = false;
         ahead_.reset();
@@ -672,10 +638,7 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
         if (thrown) std::rethrow_exception(thrown);
         return false;
     }
-    if (pooled)
-        t_worker.wait();
-    else
-        worker.join();
+    worker.wait();
     // Stopped by the cancel: a failure in the driver's own words (they vary),
     // or a read that answered as the cancel came, whose rows are not to be
     // read. A change that answered was made and says so.
@@ -703,19 +666,18 @@ int Statement::closeResult(const std::function<void()>& meanwhile) {
     bool done = false;
     int calls = 0;
     const int hold = g_holdClose.exchange(0);
-    std::thread worker;
-    try {
-        worker = std::thread([&] {
-            if (hold > 0) {
-                std::unique_lock lock(m);
-                called.wait(lock, [&] { return calls >= hold; });
-            }
-            SQLFreeStmt(hstmt_, SQL_CLOSE);
-            std::lock_guard lock(m);
-            done = true;
-            ended.notify_one();
-        });
-    } catch (const std::system_error&) {
+    plat::Worker closer;
+    const bool started = closer.start([&] {
+        if (hold > 0) {
+            std::unique_lock lock(m);
+            called.wait(lock, [&] { return calls >= hold; });
+        }
+        SQLFreeStmt(hstmt_, SQL_CLOSE);
+        std::lock_guard lock(m);
+        done = true;
+        ended.notify_one();
+    });
+    if (!started) {
         SQLFreeStmt(hstmt_, SQL_CLOSE);  // no thread to be had
         return 0;
     }
@@ -735,7 +697,7 @@ int Statement::closeResult(const std::function<void()>& meanwhile) {
             called.notify_one();
         }
     }
-    worker.join();
+    closer.wait();
     connection_.running_ = false;
     if (thrown) std::rethrow_exception(thrown);
     return calls;

@@ -4,12 +4,14 @@
 #include "platform/ctime.h"
 #include "platform/diaglog.h"
 #include "platform/lazylibrary.h"
+#include "platform/worker.h"
 
 #include <curl/curl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
@@ -26,7 +28,7 @@ namespace {
 std::string g_caFile;
 long g_timeoutSeconds = 30;
 thread_local plat::inet::WaitHook t_waitHook;
-thread_local bool t_performer = false;  // this is a link's own thread (Performer)
+thread_local bool t_performer = false;  // this thread runs libcurl's calls for another (performBeating)
 
 // libcurl's functions, the library opened at the first session or
 // connection.
@@ -163,72 +165,78 @@ int traceCallback(CURL*, curl_infotype type, char* data, size_t size, void* user
     return 0;
 }
 
-// A thread of a link's own that runs its curl_multi_perform calls. libcurl
-// waits inside one at times, blocking: for the host's last answer after a
-// transfer's last byte, up to the response timeout. The caller's thread
-// keeps beating its wait hook meanwhile, so its windows answer and a wait
-// given up ends at once (the link's sockets are shut down, which ends
-// libcurl's wait).
-class Performer {
-public:
-    Performer() = default;
-    Performer(const Performer&) = delete;
-    Performer& operator=(const Performer&) = delete;
-    ~Performer() {
-        if (!m_thread.joinable()) return;
+// The sockets libcurl opened for a link or a request and has not closed:
+// shutting them down ends any wait of libcurl's on them at once. A connect
+// still under way is not ended by that: libcurl's progress call (about once
+// a second) then aborts it.
+struct Sockets {
+    std::mutex mutex;
+    std::set<curl_socket_t> open;
+    std::atomic<bool> givenUp{false};
+
+    void setOn(CURL* easy) {
+        givenUp = false;
+        curl().easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Sockets::openSocket);
+        curl().easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
+        curl().easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &Sockets::closeSocket);
+        curl().easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
+        curl().easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl().easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Sockets::progress);
+        curl().easy_setopt(easy, CURLOPT_XFERINFODATA, this);
+    }
+    void shutDown() {
+        givenUp = true;
+        std::lock_guard<std::mutex> lock(mutex);
+        for (curl_socket_t s : open) ::shutdown(s, SHUT_RDWR);
+    }
+    static int progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+        return static_cast<Sockets*>(self)->givenUp ? 1 : 0;
+    }
+    static curl_socket_t openSocket(void* self, curlsocktype, curl_sockaddr* address) {
+        auto* sockets = static_cast<Sockets*>(self);
+        const curl_socket_t s = ::socket(address->family, address->socktype, address->protocol);
+        if (s != CURL_SOCKET_BAD) {
+            std::lock_guard<std::mutex> lock(sockets->mutex);
+            sockets->open.insert(s);
+        }
+        return s;
+    }
+    static int closeSocket(void* self, curl_socket_t s) {
+        auto* sockets = static_cast<Sockets*>(self);
         {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_quit = true;
+            std::lock_guard<std::mutex> lock(sockets->mutex);
+            sockets->open.erase(s);
         }
-        m_wake.notify_all();
-        m_thread.join();
+        return ::close(s);
     }
-
-    void start(std::function<void()> work) {
-        if (!m_thread.joinable()) m_thread = std::thread([this] { loop(); });
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_work = std::move(work);
-            m_busy = true;
-        }
-        m_wake.notify_all();
-    }
-
-    // True once the work has ended; waits `millis` at most.
-    bool waitFor(int millis) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_wake.wait_for(lock, std::chrono::milliseconds(millis), [this] { return !m_busy; });
-    }
-
-    void wait() {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_wake.wait(lock, [this] { return !m_busy; });
-    }
-
-private:
-    void loop() {
-        t_performer = true;
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_wake.wait(lock, [this] { return m_quit || m_work; });
-            if (!m_work) return;
-            auto work = std::move(m_work);
-            m_work = nullptr;
-            lock.unlock();
-            work();
-            lock.lock();
-            m_busy = false;
-            m_wake.notify_all();
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::function<void()> m_work;
-    bool m_busy = false;
-    bool m_quit = false;
-    std::thread m_thread;
 };
+
+// Runs `work` (libcurl's calls, which wait inside at times, blocking: for
+// the host's last answer after a transfer's last byte, up to the response
+// timeout) on `worker` while this thread beats its wait hook about ten times
+// a second, so its windows answer and a wait given up ends at once: the
+// sockets are shut down, which ends libcurl's wait. False when the hook gave
+// the wait up. Where no thread can be made, `work` runs here, the hook not
+// beating until it ends. The trace's notifications wait for this thread.
+bool performBeating(plat::Worker& worker, Sockets& sockets, const std::function<void()>& work) {
+    const bool started = worker.start([&work] {
+        t_performer = true;
+        work();
+        t_performer = false;
+    });
+    if (!started) {
+        work();
+        return true;
+    }
+    while (!worker.waitFor(100)) {
+        if (t_waitHook && !t_waitHook()) {
+            sockets.shutDown();
+            worker.wait();
+            return false;
+        }
+    }
+    return true;
+}
 
 DWORD errorOf(CURLcode rc) {
     switch (rc) {
@@ -293,31 +301,37 @@ struct FtpLink {
 
     // Every perform runs on the performer; the caller's thread meanwhile
     // beats the wait hook and takes no other operation on this link.
-    Performer performer;
+    plat::Worker performer;
     bool performing = false;
-    std::mutex socketsMutex;
-    std::set<curl_socket_t> sockets;  // opened by libcurl for this link, not yet closed
+    Sockets sockets;  // opened by libcurl for this link, not yet closed
 
     // Closing says goodbye (QUIT) on a live connection and libcurl waits for
     // the answer, blocking: on the performer, about a second at most while
     // the wait hook beats (false ends it at once); then the sockets are shut
     // down. The answer is not needed.
+    // Where no thread can be made for it, the goodbye is not awaited.
     ~FtpLink() {
         if (performing) {
-            shutDownSockets();
+            sockets.shutDown();
             performer.wait();
         }
-        performer.start([this] {
+        auto cleanUp = [this] {
+            t_performer = true;
             if (easy) {
                 if (multi) curl().multi_remove_handle(multi, easy);
                 curl().easy_cleanup(easy);
             }
             if (multi) curl().multi_cleanup(multi);
-        });
+            t_performer = false;
+        };
+        if (!performer.start(cleanUp)) {
+            sockets.shutDown();
+            cleanUp();
+        }
         constexpr int kGoodbyeBeats = 10;
         for (int beats = 0; !performer.waitFor(100);) {
             if (++beats >= kGoodbyeBeats || (t_waitHook && !t_waitHook())) {
-                shutDownSockets();
+                sockets.shutDown();
                 performer.wait();
                 break;
             }
@@ -343,10 +357,7 @@ struct FtpLink {
         curl().easy_setopt(easy, CURLOPT_SERVER_RESPONSE_TIMEOUT, g_timeoutSeconds);
         curl().easy_setopt(easy, CURLOPT_ACCEPTTIMEOUT_MS, g_timeoutSeconds * 1000);
         curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl().easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &FtpLink::openSocket);
-        curl().easy_setopt(easy, CURLOPT_OPENSOCKETDATA, this);
-        curl().easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &FtpLink::closeSocket);
-        curl().easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, this);
+        sockets.setOn(easy);
         data.clear();
         want = 0;
         paused = started = eof = done = cancelled = false;
@@ -374,24 +385,14 @@ struct FtpLink {
         if (done) curl().multi_remove_handle(multi, easy);
     }
 
-    // One curl_multi_perform on the performer, the wait hook beating about
-    // ten times a second until it ends. False when the hook gave the wait
-    // up: the link's sockets are shut down, so libcurl stops waiting.
+    // One curl_multi_perform on the performer (performBeating). False when
+    // the hook gave the wait up.
     bool perform() {
         performing = true;
-        performer.start([this] {
+        const bool goesOn = performBeating(performer, sockets, [this] {
             int running = 0;
             curl().multi_perform(multi, &running);
         });
-        bool goesOn = true;
-        while (!performer.waitFor(100)) {
-            if (t_waitHook && !t_waitHook()) {
-                goesOn = false;
-                shutDownSockets();
-                performer.wait();
-                break;
-            }
-        }
         performing = false;
         tracer.deliver();
         return goesOn;
@@ -402,30 +403,6 @@ struct FtpLink {
         abandon();
         cancelled = true;
         result = CURLE_ABORTED_BY_CALLBACK;
-    }
-
-    void shutDownSockets() {
-        std::lock_guard<std::mutex> lock(socketsMutex);
-        for (curl_socket_t s : sockets) ::shutdown(s, SHUT_RDWR);
-    }
-
-    static curl_socket_t openSocket(void* self, curlsocktype, curl_sockaddr* address) {
-        auto* l = static_cast<FtpLink*>(self);
-        const curl_socket_t s = ::socket(address->family, address->socktype, address->protocol);
-        if (s != CURL_SOCKET_BAD) {
-            std::lock_guard<std::mutex> lock(l->socketsMutex);
-            l->sockets.insert(s);
-        }
-        return s;
-    }
-
-    static int closeSocket(void* self, curl_socket_t s) {
-        auto* l = static_cast<FtpLink*>(self);
-        {
-            std::lock_guard<std::mutex> lock(l->socketsMutex);
-            l->sockets.erase(s);
-        }
-        return ::close(s);
     }
 
     // An operation on the link from inside one of its own waits (from the
@@ -1455,11 +1432,19 @@ static BOOL performHttp(plat::inet::HttpRequest& r, const std::string& extraHead
     r.readPos = 0;
     curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendTo);
     curl().easy_setopt(easy, CURLOPT_WRITEDATA, &r.response);
-    CURLcode rc = curl().easy_perform(easy);
+    // The request runs on a worker while the wait hook beats, as an FTP
+    // host's wait does: a silent server holds no window.
+    Sockets sockets;
+    sockets.setOn(easy);
+    plat::Worker worker;
+    CURLcode rc = CURLE_OK;
+    const bool goesOn = performBeating(worker, sockets, [&] { rc = curl().easy_perform(easy); });
+    r.tracer.deliver();
     curl().easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
     std::string text = errbuf[0] ? errbuf : curl().easy_strerror(rc);
     curl().slist_free_all(list);
     curl().easy_cleanup(easy);
+    if (!goesOn) throw CInternetException(ERROR_INTERNET_OPERATION_CANCELLED, "The transfer was cancelled.");
     if (rc != CURLE_OK) throw CInternetException(errorOf(rc), text);
     r.sent = true;
     return TRUE;

@@ -19,6 +19,7 @@
 #include "platform/diaglog.h"
 #include "platform/paths.h"
 #include "platform/sqlrewrite.h"
+#include "platform/worker.h"
 #include "testsupport/eachdatabase.h"
 #include "testsupport/testhome.h"
 
@@ -397,6 +398,51 @@ TEST_P(Statements, AWatchedStatementLetsTheCallerWorkAndStopsWhenTold) {
     st.text(1, n);
     EXPECT_EQ(n, "2");
     EXPECT_FALSE(st.cancelled());
+}
+
+namespace {
+// A watched statement, its rows read ahead, the close of a long read and a
+// statement under a run beat, each read whole.
+void runsHereWhole(Lease& lease, const std::function<bool()>& watch) {
+    Statement st(lease);
+    ASSERT_TRUE(st.execute("update state set abbrv = 'YY' where name = 'S7'", watch));
+    EXPECT_EQ(st.rowCount(), 1);
+    ASSERT_TRUE(st.execute("select name from state where abbrv = 'XX'", watch));
+    int rows = 0;
+    while (st.fetch()) ++rows;
+    EXPECT_EQ(rows, 199);
+    EXPECT_TRUE(st.error().message.empty()) << st.error().message;
+    EXPECT_EQ(st.closeResult([] {}), 0);
+    {
+        const ScopedRunBeat beat(watch);
+        ASSERT_TRUE(st.execute("select count(*) from state"));
+        std::string n;
+        ASSERT_TRUE(st.fetch());
+        st.text(1, n);
+        EXPECT_EQ(n, "200");
+    }
+}
+}  // namespace
+
+// Where no thread can be made (the process at its limit), a watched
+// statement, its read ahead and the close of a long read run on the
+// caller's thread, unwatched: each gives its whole answer, and a change is
+// made once.
+TEST_P(Statements, WithoutAThreadToBeHadAWatchedStatementRunsHereWhole) {
+    TestDatabase db = fresh();
+    fillStates(db);
+    Lease lease = Pool::checkout(db.connectStr());
+    plat::faults::refuseThreads(true);
+    int asked = 0;
+    const auto watch = [&] {
+        ++asked;
+        return true;
+    };
+    // On a thread of its own, whose statements have no worker made before.
+    std::thread([&] { runsHereWhole(lease, watch); }).join();
+    EXPECT_EQ(asked, 0) << "nothing watched the calls that ran here";
+    plat::faults::refuseThreads(false);
+    EXPECT_EQ(db.scalarText("select count(*) from state where abbrv = 'YY'").value_or(""), "1");
 }
 
 // A run's beat watches the statements of its thread that have no watch of

@@ -4,7 +4,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <filesystem>
@@ -143,6 +146,55 @@ int deskSession(const std::string& home, const std::string& file, const std::str
     return desk.start() ? desk.result() : -1;
 }
 
+// Another program changes the file ("<how>\t<file>"): "overwrite" its pages,
+// its times set back; "copy over" the damaged backup beside it
+// (<file>.backup); "shell": the sqlite3 shell points the city table at
+// another table's pages. 1 once done.
+const testsupport::DeskJob anotherProgram("another program changes the file", [](const std::string& argument,
+                                                                                 const testsupport::Go& go) {
+    const size_t tab = argument.find('\t');
+    const std::string how = argument.substr(0, tab), file = argument.substr(tab + 1);
+    go();
+    if (how == "overwrite") {
+        const auto times = timesOf(file);
+        overwritePages(file);
+        return utimensat(AT_FDCWD, file.c_str(), times.data(), 0) == 0 ? 1 : 0;
+    }
+    if (how == "copy over") return fs::copy_file(file + ".backup", file, fs::copy_options::overwrite_existing) ? 1 : 0;
+    std::string sql =
+        "pragma writable_schema = 1; update sqlite_master set rootpage = (select max(rootpage) from sqlite_master "
+        "where tbl_name <> 'city') where name = 'city'";
+    std::string program = "sqlite3", path = file;
+    char* args[] = {program.data(), path.data(), sql.data(), nullptr};
+    pid_t pid = -1;
+    int status = 0;
+    return posix_spawnp(&pid, "sqlite3", nullptr, nullptr, args, environ) == 0 && waitpid(pid, &status, 0) == pid &&
+                   WIFEXITED(status) && WEXITSTATUS(status) == 0
+               ? 1
+               : 0;
+});
+
+// This process a desk that writes to the file, found clean, and goes on
+// writing after another program changed it (`how`, none: nothing else did),
+// then closes it.
+void whileThisDeskWrites(const std::string& file, const std::string& how) {
+    plat::db::faults::rememberFreshChecks(true);
+    const std::string cs = connectStrOf(file);
+    {
+        Lease lease = Pool::checkout(cs);
+        Statement(lease).executeOrThrow("insert into city (name, stateID) values ('Written here', 1)");
+    }
+    if (!how.empty()) {
+        testsupport::OtherDesk other("another program changes the file", how + "\t" + file);
+        ASSERT_TRUE(other.start());
+        EXPECT_EQ(other.result(), 1);
+    }
+    Lease lease = Pool::checkout(cs);
+    Statement(lease).execute("insert into city (name, stateID) values ('Written after', 1)");  // may meet the damage
+    lease = Lease();
+    Pool::closeIdle(cs);
+}
+
 }  // namespace
 
 TEST(DamagedDatabase, EachDamageIsRefusedWithItsOwnMessageAndTheFileIsLeftAsItWas) {
@@ -252,11 +304,12 @@ TEST(DamagedDatabase, AFileDamagedAfterItsCleanCheckIsRefusedAtTheNextStart) {
     }
 }
 
-// A file that only our desks wrote to, through SQLite, since it was found
-// clean is remembered clean as the last of them closes it, so the next start
-// does not read it whole; whatever else may have happened to it since (a
-// write of another program, a desk killed with its pages in the WAL, a desk
-// that found it damaged) is checked at the next start.
+// A file that only one desk of ours wrote to, through SQLite, since it found
+// it clean is remembered clean as it closes it, so the next start does not
+// read it whole; whatever else may have happened to it since (a write of
+// another program, before that desk closed it or after, a desk killed with
+// its pages in the WAL, a desk that found it damaged, another desk's
+// writes) is checked at the next start.
 TEST(DamagedDatabase, AFileOurDesksWroteIsCheckedAtTheNextStartOnlyWhenSomethingElseMayHaveChangedIt) {
     struct Case {
         const char* name;
@@ -285,13 +338,26 @@ TEST(DamagedDatabase, AFileOurDesksWroteIsCheckedAtTheNextStartOnlyWhenSomething
              EXPECT_GT(fs::file_size(file + "-wal"), 0u);
          },
          1},
+        {"this desk wrote and closed it",
+         [](const std::string&, const std::string& file) { whileThisDeskWrites(file, ""); }, 2},
+        {"this desk wrote, another program overwrote its pages and set its times back, this desk wrote and closed it",
+         [](const std::string&, const std::string& file) { whileThisDeskWrites(file, "overwrite"); }, 0},
+        {"this desk wrote, a damaged backup was copied over it, this desk wrote and closed it",
+         [](const std::string&, const std::string& file) {
+             fs::copy_file(file, file + ".backup");
+             overwritePages(file + ".backup");
+             whileThisDeskWrites(file, "copy over");
+         },
+         0},
+        {"this desk wrote, the sqlite3 shell pointed a table at another's pages, this desk wrote and closed it",
+         [](const std::string&, const std::string& file) { whileThisDeskWrites(file, "shell"); }, 0},
         {"a desk opened it damaged",
          [](const std::string& home, const std::string& file) {
              overwritePages(file);
              EXPECT_EQ(deskSession(home, file, "close"), 0);
          },
          0},
-        {"two desks had it open, the one that folded the WAL back closing first",
+        {"two desks wrote to it, the one that folded the WAL back closing first",
          [](const std::string& home, const std::string& file) {
              // This process is the desk that closes last.
              plat::db::faults::rememberFreshChecks(true);
@@ -304,9 +370,9 @@ TEST(DamagedDatabase, AFileOurDesksWroteIsCheckedAtTheNextStartOnlyWhenSomething
              EXPECT_EQ(deskSession(home, file, "fold back and close"), 1);
              EXPECT_EQ(bytesOf(record), remembered) << "remembered while this process had it open";
              Pool::closeIdle(connectStrOf(file));
-             EXPECT_NE(bytesOf(record), remembered);
+             EXPECT_EQ(bytesOf(record), remembered) << "remembered though the other desk wrote to it";
          },
-         2},
+         1},
     };
     const std::string home = std::getenv("XDG_CONFIG_HOME");
     for (const Case& c : cases) {

@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "platform/printing.h"
 #include "platform/ui.h"
+#include "platform/worker.h"
 #include "testsupport/otherdesk.h"
 #include "testsupport/printers.h"
 #include "testsupport/testhome.h"
@@ -97,6 +98,7 @@ void freshStart() {
     plat::print::resetApplicationPrinter();
     plat::print::clearJobObservers();
     plat::db::faults::off();
+    plat::faults::refuseThreads(false);
     plat::db::setReadOnly(false);
     for (const auto& reset : resets()) reset();
 }

@@ -1,0 +1,71 @@
+#include "platform/worker.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+
+namespace plat {
+
+namespace {
+std::atomic<bool> g_refuseThreads{false};
+}  // namespace
+
+namespace faults {
+void refuseThreads(bool on) { g_refuseThreads = on; }
+}  // namespace faults
+
+Worker::~Worker() {
+    if (!thread_.joinable()) return;
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+bool Worker::start(std::function<void()> work) {
+    std::lock_guard lock(mutex_);
+    if (busy_) return false;
+    if (!thread_.joinable()) {
+        try {
+            if (g_refuseThreads) throw std::system_error(EAGAIN, std::generic_category(), "no thread (test fault)");
+            thread_ = std::thread([this] { loop(); });
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+    work_ = std::move(work);
+    busy_ = true;
+    wake_.notify_all();
+    return true;
+}
+
+bool Worker::waitFor(int millis) {
+    std::unique_lock lock(mutex_);
+    return wake_.wait_for(lock, std::chrono::milliseconds(millis), [this] { return !busy_; });
+}
+
+void Worker::wait() {
+    std::unique_lock lock(mutex_);
+    wake_.wait(lock, [this] { return !busy_; });
+}
+
+void Worker::loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return quit_ || work_; });
+        if (!work_) return;
+        std::function<void()> work = std::move(work_);
+        work_ = nullptr;
+        lock.unlock();
+        work();
+        work = nullptr;  // what it holds let go before it counts as ended
+        lock.lock();
+        busy_ = false;
+        wake_.notify_all();
+    }
+}
+
+}  // namespace plat
