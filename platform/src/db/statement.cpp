@@ -319,6 +319,9 @@ void Statement::handOverClose() {
 
 Statement::~Statement() {
     if (!hstmt_) return;
+    // Not while a statement of the connection left to a worker still runs:
+    // the driver keeps the connection's statements together.
+    connection_.awaitClosing();
     // A long read the run beat watched lets go of its rows while the beat
     // goes on (a driver that buffered them frees them one by one).
     if (!ownGoesOn_ && fetched_ >= kRowsPerLook && beatWatches()) {
@@ -407,7 +410,12 @@ bool Statement::prepare(std::string_view sql) {
 // Binds the parameters to the statement of sql_ and counts it; false (error()
 // set) when it fails or is the test fault's.
 bool Statement::bindAndArm() {
-    if (!hstmt_) allocate();  // its last handle went with a close handed over
+    // A statement left to a worker (or its close handed over) ends before any
+    // other of the connection goes to the driver.
+    if (!hstmt_)
+        allocate();  // its last handle went with a close handed over
+    else
+        connection_.awaitClosing();
     rowCount_ = 0;
     columnCount_ = -1;
     columns_.reset();

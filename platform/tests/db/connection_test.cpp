@@ -521,7 +521,8 @@ TEST_P(Statements, TheRunBeatWatchesPlainStatementsAndACancelFailsTheRead) {
 // A cancelled statement whose driver does not come back (a sort that does
 // not look at the cancel) does not hold its caller: the execute answers
 // cancelled at once and the worker lets go of the statement when the driver
-// is done. The connection's next statement waits for that; the statement
+// is done. Every next statement of the connection, one that already has its
+// handle too, waits for that; the statement
 // itself may run again.
 TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
     TestDatabase db = fresh();
@@ -537,6 +538,8 @@ TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
     };
     for (const bool plain : {false, true}) {
         SCOPED_TRACE(plain ? "watched by the run beat" : "watched by its caller");
+        Statement other(lease);  // a statement of the connection that already has its handle
+        EXPECT_EQ(count(other), "200");
         std::atomic<bool> released{false};
         plat::db::faults::holdCall();
         std::thread release([&] {
@@ -557,8 +560,10 @@ TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
         EXPECT_TRUE(st.cancelled());
         EXPECT_EQ(st.error().sqlState, "HY008");
         EXPECT_FALSE(st.fetch());
-        Statement next(lease);  // waits for the close the worker was left with
-        EXPECT_TRUE(released);
+        // Its next run waits for the close the worker was left with.
+        EXPECT_EQ(count(other), "200");
+        EXPECT_TRUE(released) << "a statement of the connection ran while the driver was still in the one left";
+        Statement next(lease);
         EXPECT_EQ(count(next), "200");
         EXPECT_EQ(count(st), "200") << "a new handle for the statement left";
         release.join();
