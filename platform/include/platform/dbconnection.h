@@ -351,6 +351,19 @@ bool runBeat();
 bool runBeatNow();
 // The rows fetched on this thread since its beat was set (what a beat shows).
 long long runBeatRows();
+// For the scope, this thread's statements run without asking its beat: a
+// unit's COMMIT or ROLLBACK, sent after the unit's last look at the beat, is
+// never stopped half-way (a Cancel then would be lost or fail the run).
+class BeatSetAside {
+public:
+    BeatSetAside();
+    ~BeatSetAside();
+    BeatSetAside(const BeatSetAside&) = delete;
+    BeatSetAside& operator=(const BeatSetAside&) = delete;
+
+private:
+    bool before_;
+};
 // Sets `beat` for the scope, putting back the one before at its end.
 class ScopedRunBeat {
 public:

@@ -1110,6 +1110,7 @@ void UnitOfWork::finish(bool wantCommit) {
         e.unitDepth = 0;
         later.swap(e.afterUnit);
         const Driver& d = *c->driver_;
+        const BeatSetAside decided;  // past the last look: the end goes through whole
         bool committed = false;
         if (wantCommit && !c->failed_) {
             Statement st(*c);

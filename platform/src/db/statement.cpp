@@ -228,6 +228,9 @@ RunBeat setRunBeat(RunBeat beat) {
 
 long long runBeatRows() { return t_beat.rows; }
 
+BeatSetAside::BeatSetAside() : before_(t_beat.asking) { t_beat.asking = true; }
+BeatSetAside::~BeatSetAside() { t_beat.asking = before_; }
+
 bool runBeatNow() { return askBeat(); }
 
 bool runBeat() {

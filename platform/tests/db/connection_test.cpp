@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -540,10 +542,23 @@ TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
         SCOPED_TRACE(plain ? "watched by the run beat" : "watched by its caller");
         Statement other(lease);  // a statement of the connection that already has its handle
         EXPECT_EQ(count(other), "200");
+        // The driver is let go only once the execute has answered (or, if it
+        // never does, after a long while, which fails the test): how loaded
+        // the machine is changes nothing. A short pause after the answer lets
+        // a next statement that did not wait run before the release.
         std::atomic<bool> released{false};
+        std::atomic<bool> releasedUnanswered{false};
+        std::mutex answeredMutex;
+        std::condition_variable answeredNow;
+        bool answered = false;
         plat::db::faults::holdCall();
         std::thread release([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            {
+                std::unique_lock lock(answeredMutex);
+                if (!answeredNow.wait_for(lock, std::chrono::seconds(60), [&] { return answered; }))
+                    releasedUnanswered = true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
             released = true;
             plat::db::faults::releaseCall();
         });
@@ -555,8 +570,13 @@ TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
         } else {
             ran = st.execute("select name from state order by name", [] { return false; });
         }
+        {
+            std::lock_guard lock(answeredMutex);
+            answered = true;
+        }
+        answeredNow.notify_one();
         EXPECT_FALSE(ran);
-        EXPECT_FALSE(released) << "it answered while the driver was still held";
+        EXPECT_FALSE(releasedUnanswered) << "it answered only once the driver was let go";
         EXPECT_TRUE(st.cancelled());
         EXPECT_EQ(st.error().sqlState, "HY008");
         EXPECT_FALSE(st.fetch());

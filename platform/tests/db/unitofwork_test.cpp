@@ -338,14 +338,24 @@ TEST_P(UnitsOfWork, ARunStoppedByItsBeatAtAnyMomentChangesNothing) {
     ASSERT_EQ(db.count("city"), 200);
     db.exec("delete from city");
     const auto cities = db.count("city");
-    for (const char* where : {"read", "compute", "write", "commit"}) {
-        const auto first = std::find(asked.begin(), asked.end(), where);
-        ASSERT_NE(first, asked.end()) << "the beat is asked in the " << where << " phase";
-        const auto last = std::find(asked.rbegin(), asked.rend(), where).base() - 1;
-        for (const auto at : {first - asked.begin(), last - asked.begin()}) {
-            SCOPED_TRACE(std::string(where) + ", ask " + std::to_string(at));
+    // Counted within each phase: a statement slower than the watch's beat
+    // (a loaded machine) is asked more often, so a count over the whole run
+    // would move from one run to the next. A phase asked fewer times in a
+    // later run is stopped at the first ask after it.
+    const std::vector<std::string> phases = {"read", "compute", "write", "commit"};
+    for (size_t p = 0; p < phases.size(); ++p) {
+        const std::string& where = phases[p];
+        const auto inPhase = std::count(asked.begin(), asked.end(), where);
+        ASSERT_GT(inPhase, 0) << "the beat is asked in the " << where << " phase";
+        for (const long at : {0L, static_cast<long>(inPhase) - 1}) {
+            SCOPED_TRACE(where + ", ask " + std::to_string(at) + " of the phase");
             long asks = 0;
-            const ScopedRunBeat beat([&] { return asks++ < at; });
+            const ScopedRunBeat beat([&] {
+                const size_t now = std::find(phases.begin(), phases.end(), phase) - phases.begin();
+                if (now < p || now == phases.size()) return true;  // not yet in a phase
+                return now == p && asks++ < at;
+            });
+            phase.clear();
             EXPECT_FALSE(aLongRun(db.connectStr(), phase));
             EXPECT_EQ(db.count("city"), cities);
         }
