@@ -349,14 +349,17 @@ TEST_P(UnitsOfWork, ARunStoppedByItsBeatAtAnyMomentChangesNothing) {
         ASSERT_GT(inPhase, 0) << "the beat is asked in the " << where << " phase";
         for (const long at : {0L, static_cast<long>(inPhase) - 1}) {
             SCOPED_TRACE(where + ", ask " + std::to_string(at) + " of the phase");
-            long asks = 0;
-            const ScopedRunBeat beat([&] {
-                const size_t now = std::find(phases.begin(), phases.end(), phase) - phases.begin();
-                if (now < p || now == phases.size()) return true;  // not yet in a phase
-                return now == p && asks++ < at;
-            });
-            phase.clear();
-            EXPECT_FALSE(aLongRun(db.connectStr(), phase));
+            {
+                long asks = 0;
+                const ScopedRunBeat beat([&] {
+                    const size_t now = std::find(phases.begin(), phases.end(), phase) - phases.begin();
+                    if (now < p || now == phases.size()) return true;  // not yet in a phase
+                    return now == p && asks++ < at;
+                });
+                phase.clear();
+                EXPECT_FALSE(aLongRun(db.connectStr(), phase));
+            }
+            // Counted once the run's beat is gone: it would stop this read too.
             EXPECT_EQ(db.count("city"), cities);
         }
     }
