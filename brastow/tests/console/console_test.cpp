@@ -40,6 +40,20 @@ std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
+
+// A print of the 30,000 states, whole: each row once and in order, no notice of a cut.
+void expectEveryStatePrintedOnce(const plat::print::JobRecord& job) {
+    std::vector<std::string> names;
+    for (const plat::print::PageText& page : job.texts)
+        for (const plat::print::TextRun& run : page.runs) {
+            const size_t at = run.text.find("State number ");
+            if (at != std::string::npos) names.push_back(run.text.substr(at, run.text.find(' ', at + 13) - at));
+            if (run.text.find("Output cut") != std::string::npos) ADD_FAILURE() << "printed: " << run.text;
+        }
+    ASSERT_EQ(names.size(), 30000u) << "every row printed once";
+    for (size_t n = 0; n < names.size(); ++n) ASSERT_EQ(names[n], "State number " + std::to_string(n + 1));
+}
+
 }  // namespace
 
 TEST_F(Console, OpensConnectedWithItsThreePagesAndTheQueryPageInView) {
@@ -353,15 +367,7 @@ TEST_F(Console, AResultTheViewCutIsPrintedWholeButNeitherPreviewedNorSavedShort)
     ASSERT_EQ(printed.all().size(), 1u);
     const plat::print::JobRecord& job = printed.last();
     EXPECT_TRUE(job.ok);
-    std::vector<std::string> names;
-    for (const plat::print::PageText& page : job.texts)
-        for (const plat::print::TextRun& run : page.runs) {
-            const size_t at = run.text.find("State number ");
-            if (at != std::string::npos) names.push_back(run.text.substr(at, run.text.find(' ', at + 13) - at));
-            if (run.text.find("Output cut") != std::string::npos) ADD_FAILURE() << "printed: " << run.text;
-        }
-    ASSERT_EQ(names.size(), 30000u) << "every row printed once";
-    for (size_t n = 0; n < names.size(); ++n) ASSERT_EQ(names[n], "State number " + std::to_string(n + 1));
+    expectEveryStatePrintedOnce(job);
     EXPECT_EQ(testsupport::pdfPages(job.file).size(), static_cast<size_t>(job.pages));
     EXPECT_EQ(richText(), text) << "the screen is left as it was";
     EXPECT_FALSE(result().pRichEdit->bookEditPrintIsCancelled());
@@ -586,15 +592,7 @@ TEST_F(Console, AListCutsALongResultWithItsNoticeAndPrintsItWhole) {
     EXPECT_TRUE(desk.boxes().empty());
     ASSERT_EQ(printed.all().size(), 1u);
     EXPECT_TRUE(printed.last().ok);
-    std::vector<std::string> names;
-    for (const plat::print::PageText& page : printed.last().texts)
-        for (const plat::print::TextRun& run : page.runs) {
-            const size_t at = run.text.find("State number ");
-            if (at != std::string::npos) names.push_back(run.text.substr(at, run.text.find(' ', at + 13) - at));
-            if (run.text.find("Output cut") != std::string::npos) ADD_FAILURE() << "printed: " << run.text;
-        }
-    ASSERT_EQ(names.size(), 30000u) << "every row printed once";
-    for (size_t n = 0; n < names.size(); ++n) ASSERT_EQ(names[n], "State number " + std::to_string(n + 1));
+    expectEveryStatePrintedOnce(printed.last());
     EXPECT_EQ(list.GetItemCount(), 1001) << "the list is left as it was";
 
     toPage("Query");

@@ -38,8 +38,13 @@ private:
     std::thread thread_;
 };
 
+// Starts `work` (which must not throw) on a thread of its own that nobody
+// waits for, ending with it; false when no thread could be made, and `work`
+// was not started.
+bool startDetached(std::function<void()> work);
+
 namespace faults {
-// While on, no Worker can make its thread (as when the process is at its
+// While on, no Worker (nor startDetached) can make its thread (as when the process is at its
 // limit): start() answers false. The test's fresh start turns it off.
 void refuseThreads(bool on);
 }  // namespace faults

@@ -9,7 +9,22 @@ namespace plat {
 
 namespace {
 std::atomic<bool> g_refuseThreads{false};
+
+// A thread for `body`, or the system's refusal (also the tests' fault).
+std::thread makeThread(std::function<void()> body) {
+    if (g_refuseThreads) throw std::system_error(EAGAIN, std::generic_category(), "no thread (test fault)");
+    return std::thread(std::move(body));
+}
 }  // namespace
+
+bool startDetached(std::function<void()> work) {
+    try {
+        makeThread(std::move(work)).detach();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
+}
 
 namespace faults {
 void refuseThreads(bool on) { g_refuseThreads = on; }
@@ -30,8 +45,7 @@ bool Worker::start(std::function<void()> work) {
     if (busy_) return false;
     if (!thread_.joinable()) {
         try {
-            if (g_refuseThreads) throw std::system_error(EAGAIN, std::generic_category(), "no thread (test fault)");
-            thread_ = std::thread([this] { loop(); });
+            thread_ = makeThread([this] { loop(); });
         } catch (const std::system_error&) {
             return false;
         }

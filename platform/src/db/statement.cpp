@@ -305,13 +305,11 @@ void Statement::handOverClose() {
     const SQLHSTMT h = hstmt_;
     connection_.awaitClosing();
     auto closing = std::make_shared<Connection::Closing>();
-    try {
-        std::thread([h, closing] {
+    if (!plat::startDetached([h, closing] {
             SQLFreeStmt(h, SQL_CLOSE);
             SQLFreeHandle(SQL_HANDLE_STMT, h);
             closing->done();
-        }).detach();
-    } catch (const std::system_error&) {
+        })) {
         SQLFreeStmt(h, SQL_CLOSE);  // no thread to be had
         return;
     }

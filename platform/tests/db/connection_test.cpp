@@ -22,6 +22,7 @@
 #include "platform/paths.h"
 #include "platform/sqlrewrite.h"
 #include "platform/worker.h"
+#include "staterows.h"
 #include "testsupport/eachdatabase.h"
 #include "testsupport/testhome.h"
 
@@ -42,12 +43,6 @@ std::string pragma(Lease& lease, const char* name) {
 std::string missingPath() { return testsupport::tempDir() + "/nowhere/Corlith40.db"; }
 
 // 200 states, S1 to S200: a read long enough to be watched along the way.
-void fillStates(TestDatabase& db) {
-    std::string values;
-    for (int i = 1; i <= 200; ++i) values += (i > 1 ? ", ('S" : "('S") + std::to_string(i) + "', 'XX')";
-    db.exec("insert into state (name, abbrv) values " + values);
-}
-
 class Statements : public testsupport::EachDatabase {};
 class SchemaSteps : public testsupport::EachDatabase {};
 
@@ -432,7 +427,7 @@ void runsHereWhole(Lease& lease, const std::function<bool()>& watch) {
 // made once.
 TEST_P(Statements, WithoutAThreadToBeHadAWatchedStatementRunsHereWhole) {
     TestDatabase db = fresh();
-    fillStates(db);
+    dbtest::fillStates(db);
     Lease lease = Pool::checkout(db.connectStr());
     plat::faults::refuseThreads(true);
     int asked = 0;
@@ -454,16 +449,9 @@ TEST_P(Statements, WithoutAThreadToBeHadAWatchedStatementRunsHereWhole) {
 // its own watch is left to it.
 TEST_P(Statements, TheRunBeatWatchesPlainStatementsAndACancelFailsTheRead) {
     TestDatabase db = fresh();
-    fillStates(db);
+    dbtest::fillStates(db);
     Lease lease = Pool::checkout(db.connectStr());
-    struct ClockBack {
-        ~ClockBack() {
-            plat::clock::setStepPerRead(0);
-            plat::clock::useReal();
-        }
-    } clockBack;
-    plat::clock::setFixed(plat::clock::localMillis(2026, 5, 1));
-    plat::clock::setStepPerRead(10);
+    const dbtest::SteppedClock clock;
     const auto readAll = [&](Statement& st, bool watchedOwn) {
         int rows = 0;
         const bool ran = watchedOwn ? st.execute("select name from state", [] { return true; })
@@ -528,7 +516,7 @@ TEST_P(Statements, TheRunBeatWatchesPlainStatementsAndACancelFailsTheRead) {
 // itself may run again.
 TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
     TestDatabase db = fresh();
-    fillStates(db);
+    dbtest::fillStates(db);
     Lease lease = Pool::checkout(db.connectStr());
     struct SeamOff {
         ~SeamOff() { plat::db::faults::off(); }
@@ -654,7 +642,7 @@ TEST_P(Statements, EveryBlockOfAWatchedReadIsReadUnderItsWatch) {
 // gives those rows, then the failure, as the driver does.
 TEST_P(Statements, AReadGivesTheSameFieldsReadAheadOrNot) {
     TestDatabase db = fresh();
-    fillStates(db);
+    dbtest::fillStates(db);
     const std::string tricky = "O'Hare \x93quoted\x94 caf\xe9";
     std::string long3000(3000, 'x');
     for (size_t i = 0; i < long3000.size(); i += 7) long3000[i] = static_cast<char>('a' + i % 26);
@@ -724,7 +712,7 @@ TEST_P(Statements, AReadGivesTheSameFieldsReadAheadOrNot) {
 // driver's sequence error rather than end whole or as cancelled.
 TEST_P(Statements, AStopThatComesAsTheStatementEndsLeavesItsResultWholeOrCancelled) {
     TestDatabase db = fresh();
-    fillStates(db);
+    dbtest::fillStates(db);
     Lease lease = Pool::checkout(db.connectStr());
     struct SeamOff {
         ~SeamOff() { plat::db::faults::off(); }

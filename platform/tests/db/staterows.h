@@ -1,9 +1,15 @@
-// The record set over the state table that the database tests write and
-// read through: its id, name and abbreviation.
+// The state table that the database tests write and read through: its
+// record set (id, name and abbreviation), 200 rows of it, and the stepped
+// clock the run-beat tests read.
 #pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/clock.h"
 #include "platform/cstring.h"
 #include "platform/recordset.h"
 #include "platform/types.h"
+#include "testsupport/testdatabase.h"
 
 namespace dbtest {
 
@@ -19,6 +25,27 @@ public:
         RFX_Text(fx, "[name]", name);
         RFX_Text(fx, "[abbrv]", abbrv);
     }
+};
+
+// States S1 to S200.
+inline void fillStates(testsupport::TestDatabase& db) {
+    std::string values;
+    for (int i = 1; i <= 200; ++i) values += (i > 1 ? ", ('S" : "('S") + std::to_string(i) + "', 'XX')";
+    db.exec("insert into state (name, abbrv) values " + values);
+}
+
+// For the scope, the clock fixed at 1 May 2026 and moving 10 ms at each read.
+struct SteppedClock {
+    SteppedClock() {
+        plat::clock::setFixed(plat::clock::localMillis(2026, 5, 1));
+        plat::clock::setStepPerRead(10);
+    }
+    ~SteppedClock() {
+        plat::clock::setStepPerRead(0);
+        plat::clock::useReal();
+    }
+    SteppedClock(const SteppedClock&) = delete;
+    SteppedClock& operator=(const SteppedClock&) = delete;
 };
 
 }  // namespace dbtest

@@ -313,17 +313,8 @@ bool aLongRun(const std::string& connectStr, std::string& phase) {
 // the beat. A run the beat never stops commits.
 TEST_P(UnitsOfWork, ARunStoppedByItsBeatAtAnyMomentChangesNothing) {
     TestDatabase db = fresh();
-    std::string values;
-    for (int i = 1; i <= 200; ++i) values += (i > 1 ? ", ('S" : "('S") + std::to_string(i) + "', 'XX')";
-    db.exec("insert into state (name, abbrv) values " + values);
-    struct ClockBack {
-        ~ClockBack() {
-            plat::clock::setStepPerRead(0);
-            plat::clock::useReal();
-        }
-    } clockBack;
-    plat::clock::setFixed(plat::clock::localMillis(2026, 5, 1));
-    plat::clock::setStepPerRead(10);
+    dbtest::fillStates(db);
+    const dbtest::SteppedClock clock;
 
     // Where the beat is asked in a run it never stops.
     std::string phase;
