@@ -6,15 +6,14 @@
 //     "Reports" page's "User Orders"), "orders-as-user" (its "Order" button
 //     over every source type with "As User" checked), "projections" (its
 //     "Usage Projections") and "year-stat" (the "User Reports" page's "Year
-//     Stat" for the holder given), and the Reports page's district-wide
-//     lists as their buttons run them: "user-inventory" ("Primary User
-//     Inventory"), "share-lease" ("Share w/Lease"), "inventory"
-//     ("Inventory"), both over every source type with "As User" checked as
-//     the page starts, "gate-orders" ("Meter/Gate Order") and "certificates"
-//     ("Certificate");
+//     Stat" for the holder given), and the Reports page's reports as their
+//     buttons run them (kListReports: "user-inventory" is "Primary User
+//     Inventory", "share-lease" "Share w/Lease", "gate-orders" "Meter/Gate
+//     Order", ...), those over the list with every source type and "As User"
+//     checked as the page starts;
 //   bench_report --sql <from> <to> [report]
 //     the report's rows by one select, for the shell beside it ("User
-//     Orders": its own select).
+//     Orders": its own select); the button reports that have one.
 // BENCH_REPORT_TEXT=<file> writes the text shown there (BENCH_VIEW_LIMIT=<characters> lets the view hold more than
 // its megabyte); BENCH_GAPS=<ms> prints every gap of the timer over that many
 // ms, when it began (the monotonic clock's seconds, as `perf record -k mono` stamps its samples) and how long the
@@ -54,15 +53,41 @@ constexpr UINT kSourceTypes = 1;      // the list's source types (every one sele
 constexpr UINT kProjections = 45;     // "Usage Projections" (report 147)
 constexpr UINT kYearStatCode = 0x2A;  // "Year Stat" (report 144)
 
-// The district-wide lists of the Reports page, each run by its button.
+// The reports of the Reports page run by a click on their button, over the
+// calendars' range and the page's list as it starts (every source type, "As
+// User" checked).
 struct ListReport {
     const char* kind;
     int button;
 };
+using Page = bookpageSQLReport;
 constexpr ListReport kListReports[] = {
-    {"user-inventory", bookpageSQLReport::kUserInventory}, {"share-lease", bookpageSQLReport::kShareWithLease},
-    {"inventory", bookpageSQLReport::kInventory},          {"gate-orders", bookpageSQLReport::kGateOrder},
-    {"certificates", bookpageSQLReport::kCertificate},
+    {"user-inventory", Page::kUserInventory},
+    {"share-lease", Page::kShareWithLease},
+    {"inventory", Page::kInventory},
+    {"gate-orders", Page::kGateOrder},
+    {"certificates", Page::kCertificate},
+    {"primary-share", Page::kPrimaryShare},
+    {"source-type-user-orders", Page::kSourceTypeUserOrder},
+    {"source-user-orders", Page::kSourceUserOrder},
+    {"volume", Page::kVolume},
+    {"order-itemized", Page::kOrderItemized},
+    {"scheduled-orders", Page::kScheduledOrder},
+    {"chrono-sched-orders", Page::kChronoSchedOrder},
+    {"order-balances", Page::kUserOrderBalance},
+    {"primary-threshold", Page::kPrimaryThreshold},
+    {"leases", Page::kLease},
+    {"leases-current", Page::kLeaseCurrent},
+    {"lease-inventory", Page::kLeaseInventory},
+    {"users", Page::kUser},
+    {"user-gates", Page::kUserGate},
+    {"category", Page::kCategory},
+    {"category-none", Page::kCategoryNone},
+    {"labels", Page::kLabels},
+    {"inventory-extra", Page::kInventoryExtra},
+    {"invalid-leases", Page::kInvalidLease},
+    {"certificate-inventory", Page::kCertificateInventory},
+    {"certificate-orders", Page::kCertificateOrder},
 };
 const ListReport* listReport(const std::string& kind) {
     for (const ListReport& r : kListReports)
@@ -237,6 +262,7 @@ std::string listSql(const std::string& kind, CTime from, CTime to, LONG sourceTy
                "( select name from WaterGate g where g.watergateID = a.watergateID ), e.nameL, e.nameF, e.nameM" +
                sql.substr(placeholders + std::strlen("e.addr_ln_2 as Gate, e.addr_ln_2 as Name"));
     }
+    if (kind != "certificates") return std::string();
     return "select a.watercertificateID, b.nameL, b.nameF, b.nameM, a.certificateName, s.name, t.name, coalesce( "
            "k.abbrv, k.name ), a.amtShares, a.dtTo from watercertificate a join users b on b.userID = a.userIDTo left "
            "join WaterSource s on s.watersourceID = a.watersourceID left join WaterType t on t.waterTypeID = "
@@ -257,7 +283,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: %s <database file or connect string> | --sql  <from yyyy-mm-dd> <to yyyy-mm-dd> "
                      "[orders | orders-as-user | projections | year-stat <holder> | user-inventory | share-lease | "
-                     "inventory | gate-orders | certificates]\n",
+                     "inventory | gate-orders | certificates | ... (kListReports)]\n",
                      argv[0]);
         return 2;
     }
@@ -266,7 +292,11 @@ int main(int argc, char** argv) {
         const CTime first(from.wYear, from.wMonth, from.wDay, 0, 0, 0), last(to.wYear, to.wMonth, to.wDay, 23, 59, 59);
         if (kind == "orders-as-user") return std::puts(ordersAsUserSql(first, last, holder).GetString()) < 0;
         if (kind == "projections") return std::puts(projectionsSql(first, last).GetString()) < 0;
-        if (listReport(kind)) return std::puts(listSql(kind, first, last, holder).c_str()) < 0;
+        if (listReport(kind)) {
+            const std::string sql = listSql(kind, first, last, holder);
+            if (sql.empty()) std::fprintf(stderr, "no select for %s\n", kind.c_str());
+            return sql.empty() ? 2 : std::puts(sql.c_str()) < 0;
+        }
         _ReportIDOrderWeekUsers range;
         range.from = first;
         range.to = last;

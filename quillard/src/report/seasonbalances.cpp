@@ -4,12 +4,18 @@
 // a lease's validity.
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "brastow/bookmfcsql.h"
 #include "brastow/booknumber.h"
 #include "quillard/kestranecdatabase.h"
+#include "quillard/kestranewatertypeuser.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
+#include "quillard/rows.h"
+#include "readonce.h"
 #include "reportcolumns.h"
 #include "seasonblocks.h"
 
@@ -26,9 +32,22 @@ constexpr const char* kTransferMark = "ZVP(IT)";
 struct BalanceRow {
     LONG holdingID = -1, leaseID = -1, inventoryID = -1, ownerID = -1;
     CString categoryLabel, categoryAbbreviation, reason;
+    double holdingInventory = 0.0;
+};
+
+// What a holding's line shows: its holder, its category's name and
+// abbreviation, and its inventory.
+struct HoldingFacts {
+    LONG ownerID = -1;
+    CString categoryLabel, categoryAbbreviation;
+    double inventory = 0.0;
 };
 
 struct BalanceState {
+    // The holdings the run has named (every one at once past a few) and the
+    // categories' names and abbreviations, read once for the run.
+    quillard::report::ReadOnce<HoldingFacts> holdings;
+    std::unordered_map<LONG, std::pair<CString, CString>> categories;
     LONG previousOwner = -1;
     CString previousLast;
     STR_BINDING* first = nullptr;
@@ -70,6 +89,49 @@ void receivingCategory(kestraneCDatabase& db, LONG inventoryID, CString* name, C
     }
 }
 
+// A holding's facts as GetWaterTypeUser and the sum of its inventory read them.
+HoldingFacts holdingFacts(kestraneCDatabase& db, LONG holdingID) {
+    HoldingFacts f;
+    CString name;
+    db.GetWaterTypeUser(holdingID, &f.ownerID, /*watersourcetypeID=*/nullptr, /*waterShares=*/nullptr,
+                        /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr, &name,
+                        &f.categoryAbbreviation, nullptr);
+    f.categoryLabel = name;
+    CString sql;
+    sql.Format("select sum( a.waterAcreFt ) from watertypeuser a where a.watertypeuserID = %ld",
+               static_cast<long>(holdingID));
+    f.inventory = db.GetTableDouble(sql);
+    return f;
+}
+
+// Every holding's facts by one select, each category's names read once.
+bool everyHoldingFacts(kestraneCDatabase& db, BalanceState& s, std::unordered_map<LONG, HoldingFacts>* facts) {
+    struct Read {
+        LONG id, category;
+        HoldingFacts f;
+    };
+    std::vector<Read> read;
+    if (!quillard::rows::eachRow<kestraneWaterTypeUser>(
+            db.GetDatabase(), "select * from WaterTypeUser", [&](const kestraneWaterTypeUser& h) {
+                read.push_back({h.watertypeuserID, h.watersharecategoryID, {h.userID, {}, {}, h.waterAcreFt}});
+            }))
+        return false;
+    for (Read& r : read) {
+        if (r.category > 0) {
+            auto c = s.categories.find(r.category);
+            if (c == s.categories.end()) {
+                CString abbreviation;
+                const CString name = db.GetWaterShareCategoryName(r.category, &abbreviation);
+                c = s.categories.emplace(r.category, std::make_pair(name, abbreviation)).first;
+            }
+            r.f.categoryLabel = c->second.first;
+            r.f.categoryAbbreviation = c->second.second;
+        }
+        facts->emplace(r.id, std::move(r.f));
+    }
+    return true;
+}
+
 void balanceBreak(quillardbookReport& w, BalanceState& s, LONG* row, LONG column, void* hstmt) {
     bookMfcSQL* e = w.pMfcSQL;
     if (!e) return;
@@ -94,6 +156,8 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
         s.previousLast.Empty();
         s.previousOwner = -1;
         s.first = &cell;
+        s.holdings = {};
+        s.categories.clear();
         s.titlePending = true;
         s.rowDone = true;
     }
@@ -109,11 +173,13 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
         case orderbalances::Holding:
             r.holdingID = id;
             if (db && id > 0) {
-                CString name;
-                db->GetWaterTypeUser(id, &r.ownerID, /*watersourcetypeID=*/nullptr, /*waterShares=*/nullptr,
-                                     /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
-                                     &name, &r.categoryAbbreviation, nullptr);
-                r.categoryLabel = name;
+                const HoldingFacts& f = s.holdings.get(
+                    id, [&](LONG one) { return holdingFacts(*db, one); },
+                    [&](std::unordered_map<LONG, HoldingFacts>* all) { return everyHoldingFacts(*db, s, all); });
+                r.ownerID = f.ownerID;
+                r.categoryLabel = f.categoryLabel;
+                r.categoryAbbreviation = f.categoryAbbreviation;
+                r.holdingInventory = f.inventory;
             }
             break;
         case orderbalances::Lease:
@@ -187,7 +253,7 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
             break;
         case orderbalances::Inventory:
             if (!null) {
-                double inventory = 0.0;
+                double inventory = r.holdingInventory;
                 CString sql;
                 if (r.inventoryID > 0)
                     sql.Format("select sum( a.inventory ) from inventory a where a.inventoryID = %ld",
@@ -195,9 +261,6 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
                 else if (r.leaseID > 0)
                     sql.Format("select sum( a.waterAcreFt ) from waterlease a where a.waterleaseID = %ld",
                                static_cast<long>(r.leaseID));
-                else if (r.holdingID > 0)
-                    sql.Format("select sum( a.waterAcreFt ) from watertypeuser a where a.watertypeuserID = %ld",
-                               static_cast<long>(r.holdingID));
                 if (db && !sql.IsEmpty()) inventory = db->GetTableDouble(sql);
                 amountCell(w, cell, inventory);
             }
