@@ -494,6 +494,10 @@ public:
     bool UserNames(std::unordered_map<LONG, CString>* names);
     // Every gate's name as GetGateName gives it, by id.
     bool GateNames(std::unordered_map<LONG, CString>* names);
+    // Each user's first "In Care Of" link (by userCOID) as the report's
+    // look-up reads it: the other user's id, -1 for none; a user without a
+    // link is absent.
+    bool UsersCareOf(std::unordered_map<LONG, LONG>* careOf);
     // Of every source type, or of one (above 0).
     bool WaterTypeUserSharesByCategory(CategoryShares* shares, LONG watersourcetypeID = 0);
     // bValid of each holding's first (or last) certificate inventory row by

@@ -123,6 +123,13 @@ bool kestraneCDatabase::GateNames(std::unordered_map<LONG, CString>* names) {
     });
 }
 
+bool kestraneCDatabase::UsersCareOf(std::unordered_map<LONG, LONG>* careOf) {
+    return eachCells(*this, "select userID, userIDCO from usersCO order by userCOID", [&](const Cells& c) {
+        const LONG other = longOf(c, 1);
+        careOf->emplace(longOf(c, 0), other > 0 ? other : -1);
+    });
+}
+
 LONG kestraneCDatabase::WaterTypeGetCount() {
     return countRows<kestraneListWaterType>(m_pDatabase, "select * from WaterType");
 }
