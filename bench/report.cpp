@@ -237,7 +237,24 @@ constexpr const char* kHolderFiguresSql =
     "li.sh, li.inv, lo.sh from o left join x on x.u = o.u and x.st = o.st left join li on li.u = o.u and li.st = o.st "
     "left join lo on lo.u = o.u and lo.st = o.st;";
 
-// A district-wide list done by the database: its own statement (the rows)
+// `sql` with `placeholder` read as `columns`; "" without it.
+std::string replaced(const std::string& sql, const char* placeholder, const std::string& columns) {
+    const size_t at = sql.find(placeholder);
+    return at == std::string::npos ? std::string()
+                                   : sql.substr(0, at) + columns + sql.substr(at + std::strlen(placeholder));
+}
+
+// The statement of a dated report built in code.
+template <class Record>
+std::string datedStatement(LONG id, CTime from, CTime to) {
+    Record range;
+    range.from = from;
+    range.to = to;
+    bookpageSQLReport page;
+    return page.reportStatement(id, &range).str();
+}
+
+// A report of the Reports page done by the database: its own statement (the rows)
 // and the figures its lines show (the holders' figures; the names of gates
 // and holders; the certificates' holders, sources, types and categories).
 std::string listSql(const std::string& kind, CTime from, CTime to, LONG sourceTypes) {
@@ -245,8 +262,10 @@ std::string listSql(const std::string& kind, CTime from, CTime to, LONG sourceTy
     namespace id = quillard::reportid;
     if (kind == "user-inventory")
         return std::string(quillard::reportFile(id::MasterUserInventory)->text) + " " + kHolderFiguresSql;
-    if (kind == "share-lease" || kind == "inventory")
-        return page.reportStatement(kind == "inventory" ? id::SourceTypeInventory : id::SourceTypeShares,
+    if (kind == "share-lease" || kind == "inventory" || kind == "primary-share")
+        return page.reportStatement(kind == "inventory"     ? id::SourceTypeInventory
+                                    : kind == "share-lease" ? id::SourceTypeShares
+                                                            : id::SourceTypePrimaryShares,
                                     sourceTypeChain(from, to, sourceTypes).get())
                    .str() +
                " " + kHolderFiguresSql;
@@ -262,6 +281,31 @@ std::string listSql(const std::string& kind, CTime from, CTime to, LONG sourceTy
                "( select name from WaterGate g where g.watergateID = a.watergateID ), e.nameL, e.nameF, e.nameM" +
                sql.substr(placeholders + std::strlen("e.addr_ln_2 as Gate, e.addr_ln_2 as Name"));
     }
+    // The order lists with the names their placeholders stand for.
+    if (kind == "source-type-user-orders" || kind == "source-user-orders")
+        return replaced(datedStatement<_ReportIDUserOrderTotalsSource>(
+                            kind == "source-user-orders" ? id::SourceUserOrders : id::SourceTypeUserOrders, from, to),
+                        "e.addr_ln_1 as Source, e.addr_ln_1 as Name", "c.name, d.name, e.nameL, e.nameF, e.nameM");
+    if (kind == "order-itemized")
+        return replaced(datedStatement<_ReportIDOrderItemized>(id::UserOrdersItemized, from, to), "e.addr_ln_2 as Gate",
+                        "( select name from WaterGate g where g.watergateID = a.watergateID )");
+    if (kind == "scheduled-orders" || kind == "chrono-sched-orders")
+        return replaced(datedStatement<_ReportIDSchedule>(
+                            kind == "scheduled-orders" ? id::OrderSchedules : id::ChronologicalSchedules, from, to),
+                        "a.addr_ln_1 as Name, a.addr_ln_1 as Source", "a.nameL, a.nameF, a.nameM");
+    // The balances, each holding's holder, category and inventory, and each
+    // extra inventory's reason, amount and the side a transfer made it for.
+    if (kind == "order-balances")
+        return datedStatement<_ReportIDOrderBalance>(id::OrderBalances, from, to) +
+               " select a.watertypeuserID, a.userID, a.waterAcreFt, k.name, k.abbrv from WaterTypeUser a left join "
+               "WaterShareCategory k on k.watersharecategoryID = a.watersharecategoryID; select i.inventoryID, "
+               "i.Reason, i.inventory, t.watertypeuserIDto, t.waterleaseIDto from Inventory i left join "
+               "waterinventorytransfer t on t.inventoryID = i.inventoryID;";
+    // The SQL-file lists; the labels with each holder's "In Care Of" link.
+    if (kind == "category") return quillard::reportFile(id::UsersCategory)->text;
+    if (kind == "labels")
+        return std::string(quillard::reportFile(id::MailingLabels)->text) +
+               " select userID, userIDCO from usersCO order by userCOID;";
     if (kind != "certificates") return std::string();
     return "select a.watercertificateID, b.nameL, b.nameF, b.nameM, a.certificateName, s.name, t.name, coalesce( "
            "k.abbrv, k.name ), a.amtShares, a.dtTo from watercertificate a join users b on b.userID = a.userIDTo left "
