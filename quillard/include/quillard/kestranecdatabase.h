@@ -482,12 +482,12 @@ public:
         // As the allocations show it: rounded down to the decimal places.
         double shown(LONG watersourcetypeID, LONG watersharecategoryID) const;
     };
-    // Every holding's key, holder, source type, category and shares (NULL
-    // read as 0), in the order of their ids: of every source type, or of one
-    // (above 0).
+    // Every holding's key, holder, source type, category, shares and
+    // inventory (NULL read as 0), in the order of their ids: of every source
+    // type, or of one (above 0).
     struct HoldingShares {
         LONG watertypeuserID, userID, watersourcetypeID, watersharecategoryID;
-        double waterShares;
+        double waterShares, waterAcreFt;
     };
     bool WaterTypeUserHoldingShares(std::vector<HoldingShares>* holdings, LONG watersourcetypeID = 0);
     // Every user's name as GetName gives it, by id.

@@ -11,10 +11,8 @@
 #include "brastow/bookmfcsql.h"
 #include "brastow/booknumber.h"
 #include "quillard/kestranecdatabase.h"
-#include "quillard/kestranewatertypeuser.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
-#include "quillard/rows.h"
 #include "readonce.h"
 #include "reportcolumns.h"
 #include "seasonblocks.h"
@@ -106,28 +104,21 @@ HoldingFacts holdingFacts(kestraneCDatabase& db, LONG holdingID) {
 
 // Every holding's facts by one select, each category's names read once.
 bool everyHoldingFacts(kestraneCDatabase& db, BalanceState& s, std::unordered_map<LONG, HoldingFacts>* facts) {
-    struct Read {
-        LONG id, category;
-        HoldingFacts f;
-    };
-    std::vector<Read> read;
-    if (!quillard::rows::eachRow<kestraneWaterTypeUser>(
-            db.GetDatabase(), "select * from WaterTypeUser", [&](const kestraneWaterTypeUser& h) {
-                read.push_back({h.watertypeuserID, h.watersharecategoryID, {h.userID, {}, {}, h.waterAcreFt}});
-            }))
-        return false;
-    for (Read& r : read) {
-        if (r.category > 0) {
-            auto c = s.categories.find(r.category);
+    std::vector<kestraneCDatabase::HoldingShares> holdings;
+    if (!db.WaterTypeUserHoldingShares(&holdings)) return false;
+    for (const kestraneCDatabase::HoldingShares& h : holdings) {
+        HoldingFacts f{h.userID, {}, {}, h.waterAcreFt};
+        if (h.watersharecategoryID > 0) {
+            auto c = s.categories.find(h.watersharecategoryID);
             if (c == s.categories.end()) {
                 CString abbreviation;
-                const CString name = db.GetWaterShareCategoryName(r.category, &abbreviation);
-                c = s.categories.emplace(r.category, std::make_pair(name, abbreviation)).first;
+                const CString name = db.GetWaterShareCategoryName(h.watersharecategoryID, &abbreviation);
+                c = s.categories.emplace(h.watersharecategoryID, std::make_pair(name, abbreviation)).first;
             }
-            r.f.categoryLabel = c->second.first;
-            r.f.categoryAbbreviation = c->second.second;
+            f.categoryLabel = c->second.first;
+            f.categoryAbbreviation = c->second.second;
         }
-        facts->emplace(r.id, std::move(r.f));
+        facts->emplace(h.watertypeuserID, std::move(f));
     }
     return true;
 }
