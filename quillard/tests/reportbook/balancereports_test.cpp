@@ -122,7 +122,7 @@ TEST_P(BalanceReportTest, BalancesPastAFewHoldingsShowEachHoldingsOwnCategoryAnd
     for (int i = 1; i <= kMany; ++i) {
         char last[16];
         std::snprintf(last, sizeof last, "H%03d", i);
-        const std::optional<LONG> category = i % 3 == 0 ? std::optional<LONG>(2)
+        const std::optional<LONG> category = i % 3 == 0   ? std::optional<LONG>(2)
                                              : i % 3 == 1 ? std::optional<LONG>(1)
                                                           : std::nullopt;
         holdings.push_back(district->holding(district->user(last, "Hugh", "H"), kNorthA,
