@@ -10,6 +10,7 @@
 
 #include "brastow/bookmfcsql.h"
 #include "brastow/booknumber.h"
+#include "platform/dbconnection.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
@@ -107,6 +108,8 @@ bool everyHoldingFacts(kestraneCDatabase& db, BalanceState& s, std::unordered_ma
     std::vector<kestraneCDatabase::HoldingShares> holdings;
     if (!db.WaterTypeUserHoldingShares(&holdings)) return false;
     for (const kestraneCDatabase::HoldingShares& h : holdings) {
+        // The window answers through a large district's holdings; a Cancel stops here.
+        if (!plat::db::runBeat()) return false;
         HoldingFacts f{h.userID, {}, {}, h.waterAcreFt};
         if (h.watersharecategoryID > 0) {
             auto c = s.categories.find(h.watersharecategoryID);
