@@ -400,9 +400,16 @@ int main(int argc, char** argv) {
         } else if (kind == "projections") {
             ran = page->ReportProjectionsCreate(page->window(), kProjections);
         } else if (const ListReport* list = listReport(kind)) {
-            // A click on the button: the page runs the report as it does for a person.
-            SendMessage(page->window(), WM_COMMAND, MAKEWPARAM(list->button, BN_CLICKED), 0);
-            ran = S_OK;
+            if (list->button == bookpageSQLReport::kPrimaryThreshold) {
+                // Its button asks for the percentage in a box first: the box's own 10.
+                _ReportIDThreshold threshold;
+                threshold.threshold = 10.0;
+                ran = page->bookpageReportExecReport(quillard::reportid::InventoryThreshold, &threshold);
+            } else {
+                // A click on the button: the page runs the report as it does for a person.
+                SendMessage(page->window(), WM_COMMAND, MAKEWPARAM(list->button, BN_CLICKED), 0);
+                ran = S_OK;
+            }
         } else {
             ran = userPage->ReportUserCreate(userPage->window(), holder, kYearStatCode);
         }
