@@ -968,6 +968,14 @@ public:
         std::optional<LONG> grpID, userID, watersourcetypeID, watersharecategoryID;
     };
     bool InventoryOwners(bool deliver, std::unordered_map<LONG, InventoryOwner>* owners);
+    // Every row's reason, amount and holder as GetInventory gives them (a
+    // holder it leaves is -1), read together; a row not there is absent.
+    struct InventoryReason {
+        CString reason;
+        double inventory = 0.0;
+        LONG userID = -1;
+    };
+    bool InventoryReasons(std::unordered_map<LONG, InventoryReason>* reasons);
     // An extra-inventory group as its first row (lowest inventoryID) has it,
     // with the names of its source type ("source type") and category; a lease
     // row counts under its holding's. 0; E_FAIL when the group has no row

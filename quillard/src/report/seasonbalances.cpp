@@ -31,7 +31,7 @@ constexpr const char* kTransferMark = "ZVP(IT)";
 struct BalanceRow {
     LONG holdingID = -1, leaseID = -1, inventoryID = -1, ownerID = -1;
     CString categoryLabel, categoryAbbreviation, reason;
-    double holdingInventory = 0.0;
+    double inventory = 0.0;  // of the line's holding or extra inventory
 };
 
 // What a holding's line shows: its holder, its category's name and
@@ -43,9 +43,11 @@ struct HoldingFacts {
 };
 
 struct BalanceState {
-    // The holdings the run has named (every one at once past a few) and the
-    // categories' names and abbreviations, read once for the run.
+    // The holdings and extra inventories the run has named (every one at
+    // once past a few) and the categories' names and abbreviations, read
+    // once for the run.
     quillard::report::ReadOnce<HoldingFacts> holdings;
+    quillard::report::ReadOnce<kestraneCDatabase::InventoryReason> inventories;
     std::unordered_map<LONG, std::pair<CString, CString>> categories;
     LONG previousOwner = -1;
     CString previousLast;
@@ -103,6 +105,19 @@ HoldingFacts holdingFacts(kestraneCDatabase& db, LONG holdingID) {
     return f;
 }
 
+// An extra inventory's reason, holder and amount as GetInventory and the sum
+// of its row read them.
+kestraneCDatabase::InventoryReason inventoryReason(kestraneCDatabase& db, LONG inventoryID) {
+    kestraneCDatabase::InventoryReason r;
+    db.GetInventory(inventoryID, /*grpID=*/nullptr, /*watertypeuserID=*/nullptr, /*waterleaseID=*/nullptr,
+                    /*watersourcetypeID=*/nullptr, /*strt_dt=*/nullptr, /*end_dt=*/nullptr,
+                    /*shareAllocation=*/nullptr, &r.reason, nullptr, nullptr, nullptr, &r.userID);
+    CString sql;
+    sql.Format("select sum( a.inventory ) from inventory a where a.inventoryID = %ld", static_cast<long>(inventoryID));
+    r.inventory = db.GetTableDouble(sql);
+    return r;
+}
+
 // Every holding's facts by one select, each category's names read once.
 bool everyHoldingFacts(kestraneCDatabase& db, BalanceState& s, std::unordered_map<LONG, HoldingFacts>* facts) {
     std::vector<kestraneCDatabase::HoldingShares> holdings;
@@ -151,6 +166,7 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
         s.previousOwner = -1;
         s.first = &cell;
         s.holdings = {};
+        s.inventories = {};
         s.categories.clear();
         s.titlePending = true;
         s.rowDone = true;
@@ -173,7 +189,7 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
                 r.ownerID = f.ownerID;
                 r.categoryLabel = f.categoryLabel;
                 r.categoryAbbreviation = f.categoryAbbreviation;
-                r.holdingInventory = f.inventory;
+                r.inventory = f.inventory;
             }
             break;
         case orderbalances::Lease:
@@ -189,11 +205,14 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
         case orderbalances::ExtraInventory:
             r.inventoryID = id;
             if (db && id > 0) {
-                LONG owner = -1;
-                db->GetInventory(id, /*grpID=*/nullptr, /*watertypeuserID=*/nullptr, /*waterleaseID=*/nullptr,
-                                 /*watersourcetypeID=*/nullptr, /*strt_dt=*/nullptr, /*end_dt=*/nullptr,
-                                 /*shareAllocation=*/nullptr, &r.reason, nullptr, nullptr, nullptr, &owner);
-                if (owner > 0) r.ownerID = owner;
+                const kestraneCDatabase::InventoryReason line = s.inventories.get(
+                    id, [&](LONG one) { return inventoryReason(*db, one); },
+                    [&](std::unordered_map<LONG, kestraneCDatabase::InventoryReason>* all) {
+                        return db->InventoryReasons(all);
+                    });
+                r.reason = line.reason;
+                r.inventory = line.inventory;
+                if (line.userID > 0) r.ownerID = line.userID;
                 r.categoryAbbreviation.Empty();
                 r.categoryLabel.Empty();
                 if (transferred(r.reason))
@@ -247,12 +266,9 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
             break;
         case orderbalances::Inventory:
             if (!null) {
-                double inventory = r.holdingInventory;
+                double inventory = r.inventory;
                 CString sql;
-                if (r.inventoryID > 0)
-                    sql.Format("select sum( a.inventory ) from inventory a where a.inventoryID = %ld",
-                               static_cast<long>(r.inventoryID));
-                else if (r.leaseID > 0)
+                if (r.inventoryID <= 0 && r.leaseID > 0)
                     sql.Format("select sum( a.waterAcreFt ) from waterlease a where a.waterleaseID = %ld",
                                static_cast<long>(r.leaseID));
                 if (db && !sql.IsEmpty()) inventory = db->GetTableDouble(sql);
