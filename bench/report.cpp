@@ -6,15 +6,14 @@
 //     "Reports" page's "User Orders"), "orders-as-user" (its "Order" button
 //     over every source type with "As User" checked), "projections" (its
 //     "Usage Projections") and "year-stat" (the "User Reports" page's "Year
-//     Stat" for the holder given), and the Reports page's district-wide
-//     lists as their buttons run them: "user-inventory" ("Primary User
-//     Inventory"), "share-lease" ("Share w/Lease"), "inventory"
-//     ("Inventory"), both over every source type with "As User" checked as
-//     the page starts, "gate-orders" ("Meter/Gate Order") and "certificates"
-//     ("Certificate");
+//     Stat" for the holder given), and the Reports page's reports as their
+//     buttons run them (kListReports: "user-inventory" is "Primary User
+//     Inventory", "share-lease" "Share w/Lease", "gate-orders" "Meter/Gate
+//     Order", ...), those over the list with every source type and "As User"
+//     checked as the page starts;
 //   bench_report --sql <from> <to> [report]
 //     the report's rows by one select, for the shell beside it ("User
-//     Orders": its own select).
+//     Orders": its own select); the button reports that have one.
 // BENCH_REPORT_TEXT=<file> writes the text shown there (BENCH_VIEW_LIMIT=<characters> lets the view hold more than
 // its megabyte); BENCH_GAPS=<ms> prints every gap of the timer over that many
 // ms, when it began (the monotonic clock's seconds, as `perf record -k mono` stamps its samples) and how long the
@@ -54,15 +53,41 @@ constexpr UINT kSourceTypes = 1;      // the list's source types (every one sele
 constexpr UINT kProjections = 45;     // "Usage Projections" (report 147)
 constexpr UINT kYearStatCode = 0x2A;  // "Year Stat" (report 144)
 
-// The district-wide lists of the Reports page, each run by its button.
+// The reports of the Reports page run by a click on their button, over the
+// calendars' range and the page's list as it starts (every source type, "As
+// User" checked).
 struct ListReport {
     const char* kind;
     int button;
 };
+using Page = bookpageSQLReport;
 constexpr ListReport kListReports[] = {
-    {"user-inventory", bookpageSQLReport::kUserInventory}, {"share-lease", bookpageSQLReport::kShareWithLease},
-    {"inventory", bookpageSQLReport::kInventory},          {"gate-orders", bookpageSQLReport::kGateOrder},
-    {"certificates", bookpageSQLReport::kCertificate},
+    {"user-inventory", Page::kUserInventory},
+    {"share-lease", Page::kShareWithLease},
+    {"inventory", Page::kInventory},
+    {"gate-orders", Page::kGateOrder},
+    {"certificates", Page::kCertificate},
+    {"primary-share", Page::kPrimaryShare},
+    {"source-type-user-orders", Page::kSourceTypeUserOrder},
+    {"source-user-orders", Page::kSourceUserOrder},
+    {"volume", Page::kVolume},
+    {"order-itemized", Page::kOrderItemized},
+    {"scheduled-orders", Page::kScheduledOrder},
+    {"chrono-sched-orders", Page::kChronoSchedOrder},
+    {"order-balances", Page::kUserOrderBalance},
+    {"primary-threshold", Page::kPrimaryThreshold},
+    {"leases", Page::kLease},
+    {"leases-current", Page::kLeaseCurrent},
+    {"lease-inventory", Page::kLeaseInventory},
+    {"users", Page::kUser},
+    {"user-gates", Page::kUserGate},
+    {"category", Page::kCategory},
+    {"category-none", Page::kCategoryNone},
+    {"labels", Page::kLabels},
+    {"inventory-extra", Page::kInventoryExtra},
+    {"invalid-leases", Page::kInvalidLease},
+    {"certificate-inventory", Page::kCertificateInventory},
+    {"certificate-orders", Page::kCertificateOrder},
 };
 const ListReport* listReport(const std::string& kind) {
     for (const ListReport& r : kListReports)
@@ -212,7 +237,24 @@ constexpr const char* kHolderFiguresSql =
     "li.sh, li.inv, lo.sh from o left join x on x.u = o.u and x.st = o.st left join li on li.u = o.u and li.st = o.st "
     "left join lo on lo.u = o.u and lo.st = o.st;";
 
-// A district-wide list done by the database: its own statement (the rows)
+// `sql` with `placeholder` read as `columns`; "" without it.
+std::string replaced(const std::string& sql, const char* placeholder, const std::string& columns) {
+    const size_t at = sql.find(placeholder);
+    return at == std::string::npos ? std::string()
+                                   : sql.substr(0, at) + columns + sql.substr(at + std::strlen(placeholder));
+}
+
+// The statement of a dated report built in code.
+template <class Record>
+std::string datedStatement(LONG id, CTime from, CTime to) {
+    Record range;
+    range.from = from;
+    range.to = to;
+    bookpageSQLReport page;
+    return page.reportStatement(id, &range).str();
+}
+
+// A report of the Reports page done by the database: its own statement (the rows)
 // and the figures its lines show (the holders' figures; the names of gates
 // and holders; the certificates' holders, sources, types and categories).
 std::string listSql(const std::string& kind, CTime from, CTime to, LONG sourceTypes) {
@@ -220,8 +262,10 @@ std::string listSql(const std::string& kind, CTime from, CTime to, LONG sourceTy
     namespace id = quillard::reportid;
     if (kind == "user-inventory")
         return std::string(quillard::reportFile(id::MasterUserInventory)->text) + " " + kHolderFiguresSql;
-    if (kind == "share-lease" || kind == "inventory")
-        return page.reportStatement(kind == "inventory" ? id::SourceTypeInventory : id::SourceTypeShares,
+    if (kind == "share-lease" || kind == "inventory" || kind == "primary-share")
+        return page.reportStatement(kind == "inventory"     ? id::SourceTypeInventory
+                                    : kind == "share-lease" ? id::SourceTypeShares
+                                                            : id::SourceTypePrimaryShares,
                                     sourceTypeChain(from, to, sourceTypes).get())
                    .str() +
                " " + kHolderFiguresSql;
@@ -237,6 +281,32 @@ std::string listSql(const std::string& kind, CTime from, CTime to, LONG sourceTy
                "( select name from WaterGate g where g.watergateID = a.watergateID ), e.nameL, e.nameF, e.nameM" +
                sql.substr(placeholders + std::strlen("e.addr_ln_2 as Gate, e.addr_ln_2 as Name"));
     }
+    // The order lists with the names their placeholders stand for.
+    if (kind == "source-type-user-orders" || kind == "source-user-orders")
+        return replaced(datedStatement<_ReportIDUserOrderTotalsSource>(
+                            kind == "source-user-orders" ? id::SourceUserOrders : id::SourceTypeUserOrders, from, to),
+                        "e.addr_ln_1 as Source, e.addr_ln_1 as Name", "c.name, d.name, e.nameL, e.nameF, e.nameM");
+    if (kind == "order-itemized")
+        return replaced(datedStatement<_ReportIDOrderItemized>(id::UserOrdersItemized, from, to), "e.addr_ln_2 as Gate",
+                        "( select name from WaterGate g where g.watergateID = a.watergateID )");
+    if (kind == "scheduled-orders" || kind == "chrono-sched-orders")
+        return replaced(datedStatement<_ReportIDSchedule>(
+                            kind == "scheduled-orders" ? id::OrderSchedules : id::ChronologicalSchedules, from, to),
+                        "a.addr_ln_1 as Name, a.addr_ln_1 as Source", "a.nameL, a.nameF, a.nameM");
+    // The balances, each holding's holder, category and inventory, and each
+    // extra inventory's reason, amount and the side a transfer made it for.
+    if (kind == "order-balances")
+        return datedStatement<_ReportIDOrderBalance>(id::OrderBalances, from, to) +
+               " select a.watertypeuserID, a.userID, a.waterAcreFt, k.name, k.abbrv from WaterTypeUser a left join "
+               "WaterShareCategory k on k.watersharecategoryID = a.watersharecategoryID; select i.inventoryID, "
+               "i.Reason, i.inventory, t.watertypeuserIDto, t.waterleaseIDto from Inventory i left join "
+               "waterinventorytransfer t on t.inventoryID = i.inventoryID;";
+    // The SQL-file lists; the labels with each holder's "In Care Of" link.
+    if (kind == "category") return quillard::reportFile(id::UsersCategory)->text;
+    if (kind == "labels")
+        return std::string(quillard::reportFile(id::MailingLabels)->text) +
+               " select userID, userIDCO from usersCO order by userCOID;";
+    if (kind != "certificates") return std::string();
     return "select a.watercertificateID, b.nameL, b.nameF, b.nameM, a.certificateName, s.name, t.name, coalesce( "
            "k.abbrv, k.name ), a.amtShares, a.dtTo from watercertificate a join users b on b.userID = a.userIDTo left "
            "join WaterSource s on s.watersourceID = a.watersourceID left join WaterType t on t.waterTypeID = "
@@ -257,7 +327,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "usage: %s <database file or connect string> | --sql  <from yyyy-mm-dd> <to yyyy-mm-dd> "
                      "[orders | orders-as-user | projections | year-stat <holder> | user-inventory | share-lease | "
-                     "inventory | gate-orders | certificates]\n",
+                     "inventory | gate-orders | certificates | ... (kListReports)]\n",
                      argv[0]);
         return 2;
     }
@@ -266,7 +336,11 @@ int main(int argc, char** argv) {
         const CTime first(from.wYear, from.wMonth, from.wDay, 0, 0, 0), last(to.wYear, to.wMonth, to.wDay, 23, 59, 59);
         if (kind == "orders-as-user") return std::puts(ordersAsUserSql(first, last, holder).GetString()) < 0;
         if (kind == "projections") return std::puts(projectionsSql(first, last).GetString()) < 0;
-        if (listReport(kind)) return std::puts(listSql(kind, first, last, holder).c_str()) < 0;
+        if (listReport(kind)) {
+            const std::string sql = listSql(kind, first, last, holder);
+            if (sql.empty()) std::fprintf(stderr, "no select for %s\n", kind.c_str());
+            return sql.empty() ? 2 : std::puts(sql.c_str()) < 0;
+        }
         _ReportIDOrderWeekUsers range;
         range.from = first;
         range.to = last;
@@ -326,9 +400,16 @@ int main(int argc, char** argv) {
         } else if (kind == "projections") {
             ran = page->ReportProjectionsCreate(page->window(), kProjections);
         } else if (const ListReport* list = listReport(kind)) {
-            // A click on the button: the page runs the report as it does for a person.
-            SendMessage(page->window(), WM_COMMAND, MAKEWPARAM(list->button, BN_CLICKED), 0);
-            ran = S_OK;
+            if (list->button == bookpageSQLReport::kPrimaryThreshold) {
+                // Its button asks for the percentage in a box first: the box's own 10.
+                _ReportIDThreshold threshold;
+                threshold.threshold = 10.0;
+                ran = page->bookpageReportExecReport(quillard::reportid::InventoryThreshold, &threshold);
+            } else {
+                // A click on the button: the page runs the report as it does for a person.
+                SendMessage(page->window(), WM_COMMAND, MAKEWPARAM(list->button, BN_CLICKED), 0);
+                ran = S_OK;
+            }
         } else {
             ran = userPage->ReportUserCreate(userPage->window(), holder, kYearStatCode);
         }

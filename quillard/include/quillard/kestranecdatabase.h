@@ -482,18 +482,22 @@ public:
         // As the allocations show it: rounded down to the decimal places.
         double shown(LONG watersourcetypeID, LONG watersharecategoryID) const;
     };
-    // Every holding's key, holder, source type, category and shares (NULL
-    // read as 0), in the order of their ids: of every source type, or of one
-    // (above 0).
+    // Every holding's key, holder, source type, category, shares and
+    // inventory (NULL read as 0), in the order of their ids: of every source
+    // type, or of one (above 0).
     struct HoldingShares {
         LONG watertypeuserID, userID, watersourcetypeID, watersharecategoryID;
-        double waterShares;
+        double waterShares, waterAcreFt;
     };
     bool WaterTypeUserHoldingShares(std::vector<HoldingShares>* holdings, LONG watersourcetypeID = 0);
     // Every user's name as GetName gives it, by id.
     bool UserNames(std::unordered_map<LONG, CString>* names);
     // Every gate's name as GetGateName gives it, by id.
     bool GateNames(std::unordered_map<LONG, CString>* names);
+    // Each user's first "In Care Of" link (by userCOID) as the report's
+    // look-up reads it: the other user's id, -1 for none; a user without a
+    // link is absent.
+    bool UsersCareOf(std::unordered_map<LONG, LONG>* careOf);
     // Of every source type, or of one (above 0).
     bool WaterTypeUserSharesByCategory(CategoryShares* shares, LONG watersourcetypeID = 0);
     // bValid of each holding's first (or last) certificate inventory row by
@@ -964,6 +968,14 @@ public:
         std::optional<LONG> grpID, userID, watersourcetypeID, watersharecategoryID;
     };
     bool InventoryOwners(bool deliver, std::unordered_map<LONG, InventoryOwner>* owners);
+    // Every row's reason, amount and holder as GetInventory gives them (a
+    // holder it leaves is -1), read together; a row not there is absent.
+    struct InventoryReason {
+        CString reason;
+        double inventory = 0.0;
+        LONG userID = -1;
+    };
+    bool InventoryReasons(std::unordered_map<LONG, InventoryReason>* reasons);
     // An extra-inventory group as its first row (lowest inventoryID) has it,
     // with the names of its source type ("source type") and category; a lease
     // row counts under its holding's. 0; E_FAIL when the group has no row

@@ -237,13 +237,40 @@ LONG kestraneCDatabase::GetInventoryGrp(LONG grpID, LONG* watersourcetypeID, LON
     return 0;
 }
 
-bool kestraneCDatabase::InventoryOwners(bool deliver, std::unordered_map<LONG, InventoryOwner>* owners) {
-    if (!owners) return false;
+namespace {
+
+// Every row's id, read into `ids`; false when they could not be.
+bool everyInventoryID(kestraneCDatabase& d, std::set<LONG>* ids) {
     std::vector<Cells> rows;
-    if (queryRows(m_strConnect, "select inventoryID from inventory", &rows) != S_OK) return false;
-    std::set<LONG> ids;
+    if (queryRows(d.m_strConnect, "select inventoryID from inventory", &rows) != S_OK) return false;
     for (const Cells& c : rows)
-        if (!c.empty() && c[0]) ids.insert(std::atol(c[0]->c_str()));
+        if (!c.empty() && c[0]) ids->insert(std::atol(c[0]->c_str()));
+    return true;
+}
+
+}  // namespace
+
+bool kestraneCDatabase::InventoryReasons(std::unordered_map<LONG, InventoryReason>* reasons) {
+    std::set<LONG> ids;
+    if (!reasons || !everyInventoryID(*this, &ids)) return false;
+    FillFacts facts(*this);
+    facts.readInventories(ids);
+    reasons->reserve(ids.size());
+    for (LONG id : ids) {
+        if (!plat::db::runBeat()) return false;  // a long run's Cancel
+        InventoryReason r;
+        if (GetInventory(id, /*grpID=*/nullptr, /*watertypeuserID=*/nullptr, /*waterleaseID=*/nullptr,
+                         /*watersourcetypeID=*/nullptr, /*strt_dt=*/nullptr, /*end_dt=*/nullptr,
+                         /*shareAllocation=*/nullptr, &r.reason, &r.inventory, /*waterShares=*/nullptr,
+                         /*bIncludeLeases=*/nullptr, &r.userID) == 0)
+            reasons->emplace(id, r);
+    }
+    return true;
+}
+
+bool kestraneCDatabase::InventoryOwners(bool deliver, std::unordered_map<LONG, InventoryOwner>* owners) {
+    std::set<LONG> ids;
+    if (!owners || !everyInventoryID(*this, &ids)) return false;
     FillFacts facts(*this);
     facts.readInventories(ids);
     // A value no row has marks an out the short form left.

@@ -97,14 +97,15 @@ bool kestraneCDatabase::WaterTypeUserSharesByCategory(CategoryShares* shares, LO
 
 bool kestraneCDatabase::WaterTypeUserHoldingShares(std::vector<HoldingShares>* holdings, LONG watersourcetypeID) {
     CString sql =
-        "select watertypeuserID, userID, watersourcetypeID, watersharecategoryID, waterShares from WaterTypeUser ";
+        "select watertypeuserID, userID, watersourcetypeID, watersharecategoryID, waterShares, waterAcreFt from "
+        "WaterTypeUser ";
     if (watersourcetypeID > 0) sql += withNumber("where watersourcetypeID = ", watersourcetypeID);
     // Room for every holding at once: a large district's list, grown by
     // doubling, would copy itself whole with the run's window waiting.
     eachCells(*this, "select count(*) " + sql.Mid(sql.Find("from ")),
               [&](const Cells& n) { holdings->reserve(holdings->size() + static_cast<size_t>(longOf(n, 0))); });
     return eachCells(*this, sql + " order by watertypeuserID", [&](const Cells& h) {
-        holdings->push_back({longOf(h, 0), longOf(h, 1), longOf(h, 2), longOf(h, 3), doubleOf(h, 4)});
+        holdings->push_back({longOf(h, 0), longOf(h, 1), longOf(h, 2), longOf(h, 3), doubleOf(h, 4), doubleOf(h, 5)});
     });
 }
 
@@ -120,6 +121,13 @@ bool kestraneCDatabase::UserNames(std::unordered_map<LONG, CString>* names) {
 bool kestraneCDatabase::GateNames(std::unordered_map<LONG, CString>* names) {
     return eachCells(*this, "select watergateID, name from WaterGate", [&](const Cells& g) {
         names->emplace(longOf(g, 0), g.size() > 1 && g[1] ? CString(*g[1]) : CString());
+    });
+}
+
+bool kestraneCDatabase::UsersCareOf(std::unordered_map<LONG, LONG>* careOf) {
+    return eachCells(*this, "select userID, userIDCO from usersCO order by userCOID", [&](const Cells& c) {
+        const LONG other = longOf(c, 1);
+        careOf->emplace(longOf(c, 0), other > 0 ? other : -1);
     });
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "brastow/bookpagesql.h"
@@ -155,7 +156,11 @@ void quillardbookReport::reportLabelShow(CString name, CString careOfName, CStri
 
 void quillardbookReport::reportLabelShowCO(CString name, LONG userId) {
     if (!reportAllOutput()) return;
-    const LONG careOf = reportGetNameCOID(userId);
+    const LONG careOf = layoutState && pDatabase
+                            ? layoutState->careOf.get(
+                                  userId, [&](LONG one) { return reportGetNameCOID(one); },
+                                  [&](std::unordered_map<LONG, LONG>* all) { return pDatabase->UsersCareOf(all); }, -1)
+                            : reportGetNameCOID(userId);
     if (careOf <= 0) return;
     CString address, zip;
     LONG cityId = -1, stateId = -1;

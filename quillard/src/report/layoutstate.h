@@ -41,6 +41,8 @@ struct quillardbookReport::LayoutState {
     bool newLabel = true;
     LONG labelUser = -1;
     std::string fields[8];  // by reportcolumns::labels
+    // each user's "In Care Of" link, read once for the run
+    quillard::report::ReadOnce<LONG> careOf;
 
     // 144: the order of the row
     struct OrderLine {

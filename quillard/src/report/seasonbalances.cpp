@@ -4,12 +4,17 @@
 // a lease's validity.
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "brastow/bookmfcsql.h"
 #include "brastow/booknumber.h"
+#include "platform/dbconnection.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
+#include "readonce.h"
 #include "reportcolumns.h"
 #include "seasonblocks.h"
 
@@ -26,9 +31,24 @@ constexpr const char* kTransferMark = "ZVP(IT)";
 struct BalanceRow {
     LONG holdingID = -1, leaseID = -1, inventoryID = -1, ownerID = -1;
     CString categoryLabel, categoryAbbreviation, reason;
+    double inventory = 0.0;  // of the line's holding or extra inventory
+};
+
+// What a holding's line shows: its holder, its category's name and
+// abbreviation, and its inventory.
+struct HoldingFacts {
+    LONG ownerID = -1;
+    CString categoryLabel, categoryAbbreviation;
+    double inventory = 0.0;
 };
 
 struct BalanceState {
+    // The holdings and extra inventories the run has named (every one at
+    // once past a few) and the categories' names and abbreviations, read
+    // once for the run.
+    quillard::report::ReadOnce<HoldingFacts> holdings;
+    quillard::report::ReadOnce<kestraneCDatabase::InventoryReason> inventories;
+    std::unordered_map<LONG, std::pair<CString, CString>> categories;
     LONG previousOwner = -1;
     CString previousLast;
     STR_BINDING* first = nullptr;
@@ -70,6 +90,57 @@ void receivingCategory(kestraneCDatabase& db, LONG inventoryID, CString* name, C
     }
 }
 
+// A holding's facts as GetWaterTypeUser and the sum of its inventory read them.
+HoldingFacts holdingFacts(kestraneCDatabase& db, LONG holdingID) {
+    HoldingFacts f;
+    CString name;
+    db.GetWaterTypeUser(holdingID, &f.ownerID, /*watersourcetypeID=*/nullptr, /*waterShares=*/nullptr,
+                        /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr, &name,
+                        &f.categoryAbbreviation, nullptr);
+    f.categoryLabel = name;
+    CString sql;
+    sql.Format("select sum( a.waterAcreFt ) from watertypeuser a where a.watertypeuserID = %ld",
+               static_cast<long>(holdingID));
+    f.inventory = db.GetTableDouble(sql);
+    return f;
+}
+
+// An extra inventory's reason, holder and amount as GetInventory and the sum
+// of its row read them.
+kestraneCDatabase::InventoryReason inventoryReason(kestraneCDatabase& db, LONG inventoryID) {
+    kestraneCDatabase::InventoryReason r;
+    db.GetInventory(inventoryID, /*grpID=*/nullptr, /*watertypeuserID=*/nullptr, /*waterleaseID=*/nullptr,
+                    /*watersourcetypeID=*/nullptr, /*strt_dt=*/nullptr, /*end_dt=*/nullptr,
+                    /*shareAllocation=*/nullptr, &r.reason, nullptr, nullptr, nullptr, &r.userID);
+    CString sql;
+    sql.Format("select sum( a.inventory ) from inventory a where a.inventoryID = %ld", static_cast<long>(inventoryID));
+    r.inventory = db.GetTableDouble(sql);
+    return r;
+}
+
+// Every holding's facts by one select, each category's names read once.
+bool everyHoldingFacts(kestraneCDatabase& db, BalanceState& s, std::unordered_map<LONG, HoldingFacts>* facts) {
+    std::vector<kestraneCDatabase::HoldingShares> holdings;
+    if (!db.WaterTypeUserHoldingShares(&holdings)) return false;
+    for (const kestraneCDatabase::HoldingShares& h : holdings) {
+        // The window answers through a large district's holdings; a Cancel stops here.
+        if (!plat::db::runBeat()) return false;
+        HoldingFacts f{h.userID, {}, {}, h.waterAcreFt};
+        if (h.watersharecategoryID > 0) {
+            auto c = s.categories.find(h.watersharecategoryID);
+            if (c == s.categories.end()) {
+                CString abbreviation;
+                const CString name = db.GetWaterShareCategoryName(h.watersharecategoryID, &abbreviation);
+                c = s.categories.emplace(h.watersharecategoryID, std::make_pair(name, abbreviation)).first;
+            }
+            f.categoryLabel = c->second.first;
+            f.categoryAbbreviation = c->second.second;
+        }
+        facts->emplace(h.watertypeuserID, std::move(f));
+    }
+    return true;
+}
+
 void balanceBreak(quillardbookReport& w, BalanceState& s, LONG* row, LONG column, void* hstmt) {
     bookMfcSQL* e = w.pMfcSQL;
     if (!e) return;
@@ -94,6 +165,9 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
         s.previousLast.Empty();
         s.previousOwner = -1;
         s.first = &cell;
+        s.holdings = {};
+        s.inventories = {};
+        s.categories.clear();
         s.titlePending = true;
         s.rowDone = true;
     }
@@ -109,11 +183,13 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
         case orderbalances::Holding:
             r.holdingID = id;
             if (db && id > 0) {
-                CString name;
-                db->GetWaterTypeUser(id, &r.ownerID, /*watersourcetypeID=*/nullptr, /*waterShares=*/nullptr,
-                                     /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
-                                     &name, &r.categoryAbbreviation, nullptr);
-                r.categoryLabel = name;
+                const HoldingFacts& f = s.holdings.get(
+                    id, [&](LONG one) { return holdingFacts(*db, one); },
+                    [&](std::unordered_map<LONG, HoldingFacts>* all) { return everyHoldingFacts(*db, s, all); });
+                r.ownerID = f.ownerID;
+                r.categoryLabel = f.categoryLabel;
+                r.categoryAbbreviation = f.categoryAbbreviation;
+                r.inventory = f.inventory;
             }
             break;
         case orderbalances::Lease:
@@ -129,11 +205,14 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
         case orderbalances::ExtraInventory:
             r.inventoryID = id;
             if (db && id > 0) {
-                LONG owner = -1;
-                db->GetInventory(id, /*grpID=*/nullptr, /*watertypeuserID=*/nullptr, /*waterleaseID=*/nullptr,
-                                 /*watersourcetypeID=*/nullptr, /*strt_dt=*/nullptr, /*end_dt=*/nullptr,
-                                 /*shareAllocation=*/nullptr, &r.reason, nullptr, nullptr, nullptr, &owner);
-                if (owner > 0) r.ownerID = owner;
+                const kestraneCDatabase::InventoryReason line = s.inventories.get(
+                    id, [&](LONG one) { return inventoryReason(*db, one); },
+                    [&](std::unordered_map<LONG, kestraneCDatabase::InventoryReason>* all) {
+                        return db->InventoryReasons(all);
+                    });
+                r.reason = line.reason;
+                r.inventory = line.inventory;
+                if (line.userID > 0) r.ownerID = line.userID;
                 r.categoryAbbreviation.Empty();
                 r.categoryLabel.Empty();
                 if (transferred(r.reason))
@@ -187,17 +266,11 @@ LONG balanceField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG colu
             break;
         case orderbalances::Inventory:
             if (!null) {
-                double inventory = 0.0;
+                double inventory = r.inventory;
                 CString sql;
-                if (r.inventoryID > 0)
-                    sql.Format("select sum( a.inventory ) from inventory a where a.inventoryID = %ld",
-                               static_cast<long>(r.inventoryID));
-                else if (r.leaseID > 0)
+                if (r.inventoryID <= 0 && r.leaseID > 0)
                     sql.Format("select sum( a.waterAcreFt ) from waterlease a where a.waterleaseID = %ld",
                                static_cast<long>(r.leaseID));
-                else if (r.holdingID > 0)
-                    sql.Format("select sum( a.waterAcreFt ) from watertypeuser a where a.watertypeuserID = %ld",
-                               static_cast<long>(r.holdingID));
                 if (db && !sql.IsEmpty()) inventory = db->GetTableDouble(sql);
                 amountCell(w, cell, inventory);
             }

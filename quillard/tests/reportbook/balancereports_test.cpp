@@ -2,6 +2,8 @@
 // run from the "Reports" page.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,68 @@ TEST_P(BalanceReportTest, EachOwnerGroupsItsBalancesMarkingLeasesAndExtraInvento
     const std::string again = balances();
     EXPECT_EQ(lineWith(again, "Abbott"), "Abbott Ann A North Canal Class A P 10.00 20.00") << again;
     EXPECT_EQ(lineWith(again, "Baker"), "Baker Ben B (I)Smith's Creek Class A () 1.00 6.00") << again;
+}
+
+TEST_P(BalanceReportTest, BalancesPastAFewHoldingsAndExtraInventoriesShowEachOnesOwnFigures) {
+    // Past 64 holdings and extra inventories a run reads every one at once:
+    // each line still shows its own holding's category (of one, another or
+    // none) and inventory, its own extra inventory's reason, holder and
+    // amount, as the first ones read alone do; a second run reads afresh.
+    constexpr int kMany = 70;
+    std::vector<LONG> holdings, inventories;
+    for (int i = 1; i <= kMany; ++i) {
+        char last[16], reason[16];
+        std::snprintf(last, sizeof last, "H%03d", i);
+        const std::optional<LONG> category = i % 3 == 0   ? std::optional<LONG>(2)
+                                             : i % 3 == 1 ? std::optional<LONG>(1)
+                                                          : std::nullopt;
+        holdings.push_back(district->holding(district->user(last, "Hugh", "H"), kNorthA,
+                                             {.shares = 1.0, .units = static_cast<double>(i), .category = category}));
+        order(holdings.back(), -1, -1, static_cast<double>(i), "2026-03-02", "2026-03-03");
+        // Another holder's extra inventory, ordered on alone.
+        std::snprintf(last, sizeof last, "J%03d", i);
+        std::snprintf(reason, sizeof reason, "r%03d", i);
+        const LONG held = district->holding(district->user(last, "Jay", "J"), kNorthA, {.shares = 1.0});
+        inventories.push_back(district->inventory(held, -1,
+                                                  {.amount = 100.0 + i,
+                                                   .start = "2026-03-01 00:00:00",
+                                                   .end = "2026-03-31 23:59:59",
+                                                   .allocation = 2.0,
+                                                   .reason = reason,
+                                                   .sourceType = kNorthA}));
+        order(-1, -1, inventories.back(), static_cast<double>(i), "2026-03-02", "2026-03-03");
+    }
+    const auto expected = [&](int changed) {
+        std::vector<std::string> lines;
+        char line[96];
+        for (int i = 1; i <= kMany; ++i) {
+            const char* category = i == changed ? " S" : i % 3 == 0 ? " S" : i % 3 == 1 ? " P" : "";
+            std::snprintf(line, sizeof line, "H%03d Hugh H North Canal Class A%s %d.00 %d.00", i, category, i,
+                          i == changed ? 99 : i);
+            lines.emplace_back(line);
+        }
+        for (int i = 1; i <= kMany; ++i) {
+            if (i == changed)
+                std::snprintf(line, sizeof line, "J%03d Jay J (I)North Canal Class A (later) %d.00 9.00", i, i);
+            else
+                std::snprintf(line, sizeof line, "J%03d Jay J (I)North Canal Class A (r%03d) %d.00 %d.00", i, i, i,
+                              100 + i);
+            lines.emplace_back(line);
+        }
+        return lines;
+    };
+    const auto shown = [&] {
+        std::vector<std::string> lines;
+        for (const std::string& line : quillardtest::reportWords(balances(), '\r'))
+            if (line.rfind("H0", 0) == 0 || line.rfind("J0", 0) == 0) lines.push_back(line);
+        return lines;
+    };
+    EXPECT_EQ(shown(), expected(0));
+    exec("update WaterTypeUser set watersharecategoryID = 2, waterAcreFt = 99 where watertypeuserID = " +
+         std::to_string(holdings.back()));
+    exec("update Inventory set Reason = 'later', inventory = 9 where inventoryID = " +
+         std::to_string(inventories.back()));
+    EXPECT_EQ(shown(), expected(kMany));
 }
 
 TEST_P(BalanceReportTest, LeaseAndCategoryListsSpellOutValidityAndShowARepeatedFirstColumnOnce) {

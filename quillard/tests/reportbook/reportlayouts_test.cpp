@@ -475,6 +475,36 @@ TEST_P(Layouts, LabelsFillTheGridWithACareOfLabelAfterItsUser) {
     allOutput(true);
 }
 
+TEST_P(Layouts, LabelsPastAFewUsersShowEachUsersFirstCareOfLink) {
+    // Past 64 users a run reads every "In Care Of" link at once: each user
+    // still gets the label of its first link (none when that one names no
+    // user), as the first users read alone do; a second run reads afresh.
+    for (int i = 1; i <= 70; ++i) {
+        char last[16];
+        std::snprintf(last, sizeof last, "Z%03d", i);
+        const LONG user = district->user(last, "Z", "", {.line1 = "9 Road", .zip = "99999", .city = 1, .state = 1});
+        const std::string links[4][2] = {{"2", "3"}, {"3", ""}, {"-1", "3"}, {"", ""}};
+        for (const std::string& other : links[i % 4])
+            if (!other.empty())
+                exec("insert into usersCO (userID, userIDCO) values (" + std::to_string(user) + ", " + other + ")");
+    }
+    std::string why;
+    ASSERT_GE(quillard::installReportFiles(&why), 0) << why;
+    const auto count = [&](const std::string& label) {
+        EXPECT_EQ(reports->bookpageReportExecReport(reportid::MailingLabels), S_OK);
+        const std::string text = resultText();
+        size_t n = 0;
+        for (size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1)) ++n;
+        return n;
+    };
+    // Abbott and every fourth from Z001 in care of Carter; every fourth from Z004 of Baker.
+    EXPECT_EQ(count("C/O:Carter, Cal"), 19u);
+    EXPECT_EQ(count("C/O:Baker, Ben B"), 17u);
+    exec("delete from usersCO where userIDCO = 2");
+    EXPECT_EQ(count("C/O:Baker, Ben B"), 0u);
+    EXPECT_EQ(count("C/O:Carter, Cal"), 36u);
+}
+
 TEST_P(Layouts, TheThirtyFirstLabelStartsTheSecondPageAndLongTextsKeepToTheirRoom) {
     exec("delete from usersCO");
     for (int i = 0; i < 26; ++i) {
