@@ -1,5 +1,6 @@
 #include "runwatch.h"
 
+#include <sstream>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,20 @@ void CALLBACK look(HWND, UINT, UINT_PTR, DWORD) {
     w.over = !l.running && w.shown > 0;
     if (w.over) KillTimer(nullptr, w.timer);  // the page's own pumps go on without looks
     w.seen.looks.push_back(std::move(l));
+}
+
+// The lines of `after` not as in `before`, each with the one it replaced.
+std::string changedLines(const std::string& before, const std::string& after) {
+    std::istringstream was(before), now(after);
+    std::string out, a, b;
+    while (true) {
+        const bool more = static_cast<bool>(std::getline(was, a));
+        const bool moreNow = static_cast<bool>(std::getline(now, b));
+        if (!more && !moreNow) return out;
+        if (!more) a.clear();
+        if (!moreNow) b.clear();
+        if (a != b) out += a + " -> " + b + "\n";
+    }
 }
 
 }  // namespace
@@ -132,8 +147,8 @@ void expectLongRun(const LongRun& run) {
             }
             ++shown;
         }
-        EXPECT_GT(at, 0) << "no look in the phase " << phase;
-        if (at > 0) moments.emplace_back("the first look of " + phase, at);
+        EXPECT_GE(at, 0) << "no look in the phase " << phase;
+        if (at > 0) moments.emplace_back("the first look of " + phase, at);  // 0: the first look
     }
     moments.emplace_back("the last look", RunWatch::kLast);
     for (const auto& [moment, at] : moments) {
@@ -144,8 +159,8 @@ void expectLongRun(const LongRun& run) {
         EXPECT_TRUE(seen.clicked);
         EXPECT_EQ(seen.faults(), std::vector<std::string>{});
         EXPECT_EQ(changed(), "");
-        EXPECT_EQ(run.said(), RunProgress::kCancelled) << "clicked at " << seen.clickedAt;
-        EXPECT_EQ(windowStates(run.windows), states);
+        EXPECT_EQ(run.said(), run.cancelled) << "clicked at " << seen.clickedAt;
+        EXPECT_EQ(changedLines(states, windowStates(run.windows)), "");
     }
 }
 

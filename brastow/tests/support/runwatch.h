@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "brastow/runprogress.h"
 #include "platform/winapi.h"
 
 namespace testsupport {
@@ -60,16 +61,17 @@ struct LongRun {
     std::vector<std::string> phases;
     // Keeps the rows now; the function it gives says what changed since.
     std::function<std::function<std::string()>()> rowsSince;
-    std::vector<HWND> windows;          // their children's states are kept by a cancel
-    std::function<std::string()> said;  // what the page said last (its box)
-    std::function<void()> again;        // after a whole run: the page ready for the next press
+    std::vector<HWND> windows;                        // their children's states are kept by a cancel
+    std::function<std::string()> said;                // what the page said last (its box)
+    std::string cancelled = RunProgress::kCancelled;  // what it says of a cancelled run
+    std::function<void()> again;                      // after a whole run: the page ready for the next press
 };
 
 // Runs it whole twice (the second from the rows it writes, as the cancelled
 // runs then start), then with a click on Cancel at the first look Running is
 // up, at the first of each phase and at the last look before the run's end:
 // Running is up from a second on until the run ends, with no still stretch,
-// and a cancelled run changes no row, says RunProgress::kCancelled and leaves
+// and a cancelled run changes no row, says so and leaves
 // the page's windows (enabled, shown, focus) as before the press.
 void expectLongRun(const LongRun& run);
 
