@@ -108,7 +108,7 @@ RunSeen RunWatch::run(int cancelAt) {
     KillTimer(nullptr, w.timer);
     g_watching = nullptr;
     w.seen.lasted = plat::clock::nowMillis() - w.start;
-    if (w.cancelAt == kNever) lastShown_ = w.shown - 1;
+    if (!w.seen.clicked) lastShown_ = w.shown - 1;  // a whole run
     return w.seen;
 }
 
@@ -153,9 +153,19 @@ void expectLongRun(const LongRun& run) {
     moments.emplace_back("the last look", RunWatch::kLast);
     for (const auto& [moment, at] : moments) {
         SCOPED_TRACE("Cancel at " + moment);
-        const auto changed = run.rowsSince();
-        const std::string states = windowStates(run.windows);
-        const RunSeen seen = watch.run(at);
+        auto changed = run.rowsSince();
+        std::string states = windowStates(run.windows);
+        RunSeen seen = watch.run(at);
+        // A read's end frees its rows on a worker while the run's beat is
+        // asked every 10 ms of real time, so a run may have a look or two
+        // fewer than the one before: that run went whole and tells where
+        // its last look is for the next.
+        for (int again = 0; at == RunWatch::kLast && !seen.clicked && again < 3; ++again) {
+            if (run.again) run.again();
+            changed = run.rowsSince();
+            states = windowStates(run.windows);
+            seen = watch.run(at);
+        }
         EXPECT_TRUE(seen.clicked);
         EXPECT_EQ(seen.faults(), std::vector<std::string>{});
         EXPECT_EQ(changed(), "");
