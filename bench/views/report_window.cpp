@@ -39,6 +39,7 @@
 #include <string>
 
 #include "printfigures.h"
+#include "startbook.h"
 #include "brastow/brastowapp.h"
 #include "desktop/desktop.h"
 #include "host/books.h"
@@ -61,14 +62,6 @@ bool dayOf(const char* text, SYSTEMTIME* day) {
     day->wMonth = static_cast<WORD>(m);
     day->wDay = static_cast<WORD>(d);
     return true;
-}
-
-HWND childWithId(HWND parent, int id) {
-    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
-        if (GetDlgCtrlID(c) == id && IsWindowVisible(c)) return c;
-        if (HWND found = childWithId(c, id)) return found;
-    }
-    return nullptr;
 }
 
 // The page's two calendars, in the order it made them (start, end).
@@ -167,7 +160,7 @@ struct Watch {
     }
     // The result view's widget holds the model's whole text.
     bool viewWhole() {
-        if (!view || !IsWindow(view)) view = childWithId(frame, kResultView);
+        if (!view || !IsWindow(view)) view = benchviews::childWithId(frame, kResultView);
         auto* edit = view ? qobject_cast<QTextEdit*>(desktop->widget(view)) : nullptr;
         if (!edit || !edit->isVisible()) return false;
         shown = GetWindowTextLength(view);
@@ -210,30 +203,10 @@ int main(int argc, char** argv) {
         dayOf("2026-07-12", &from);
         dayOf("2026-07-18", &to);
     }
-    desktop.setUnattended(true);
-    host::useScreenFonts();
     plat::sleeps::setRecording(true);
-    const std::string given = argv[1];
-    BrastowApp.writeProfileString(
-        "ConnectStr",
-        (given.find('=') != std::string::npos ? given : "Driver=SQLite3;Database=" + given + ";").c_str());
-    host::Options options;
-    host::MainFrame* frame = host::start(options, host::libraryBooks());
+    host::MainFrame* frame = benchviews::startOnBook(desktop, argv[1], "&Reports");
     if (!frame) return 1;
-    desktop.sync();
-    const std::vector<host::BookEntry>& books = host::libraryBooks();
-    size_t reports = 0;
-    while (reports < books.size() && books[reports].caption != "&Reports") ++reports;
-    if (reports == books.size() || !frame->openBook(reports)) return 1;
-    desktop.sync();
-    // What the books posted while opening (the Order page's first list) is
-    // done before the click, as it is before anyone clicks.
-    for (MSG m; PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);) {
-        TranslateMessage(&m);
-        DispatchMessage(&m);
-    }
-    desktop.sync();
-    HWND order = childWithId(frame->m_hWnd, kListOrder);
+    HWND order = benchviews::childWithId(frame->m_hWnd, kListOrder);
     HWND start = nullptr, end = nullptr;
     if (order) calendarsOf(GetParent(order), &start, &end);
     if (!order || !start || !end) {

@@ -6,7 +6,7 @@
 // thread's database run beat for its length, so the run's reads and writes
 // ask it too (before the first step it says "Reading..."), and a Cancel
 // ends a statement under way as a failure. The held windows are given back at
-// the end.
+// the end. The run's pauses (Sleep) ask it too, every 10 ms of theirs.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/cstring.h"
 #include "platform/dbconnection.h"
 #include "platform/winapi.h"
@@ -99,7 +100,7 @@ public:
     LONG result(LONG hr) const { return hr != 0 && cancelled() ? E_ABORT : hr; }
 
 private:
-    bool step();
+    bool step(bool whenever = false);
     HeldWindows m_held;
     Show m_show;
     std::string m_noun;
@@ -107,6 +108,8 @@ private:
     int64_t m_started = 0;
     int64_t m_last = 0;
     bool m_stepping = false;
+    HWND m_focus = nullptr;                    // at the press
     std::unique_ptr<RunningWindow> m_running;  // from a second on
-    plat::db::ScopedRunBeat m_beat;            // last: gone first
+    plat::sleeps::ScopedBetween m_pauses;
+    plat::db::ScopedRunBeat m_beat;  // last: gone first
 };

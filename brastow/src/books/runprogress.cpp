@@ -96,12 +96,18 @@ RunProgress::RunProgress(std::initializer_list<HWND> hold, Show show, const char
       m_noun(noun ? noun : ""),
       m_started(plat::clock::nowMillis()),
       m_last(m_started),
-      m_beat([this] { return step(); }) {}
+      m_focus(GetFocus()),
+      m_pauses([this] { return step(); }),
+      // The database asks the beat at its own pace (a unit's last look
+      // before its commit among them): it always looks at the input.
+      m_beat([this] { return step(true); }) {}
 
 RunProgress::~RunProgress() {
     // The held windows first, so that the owner takes the activation back.
     const bool gaveBack = m_held.giveBack();
     m_running.reset();
+    // The focus goes back where the press left it (the Running window took it).
+    if (m_focus && IsWindow(m_focus) && GetFocus() != m_focus) SetFocus(m_focus);
     if (gaveBack) plat::ui::backend().poll();
 }
 
@@ -112,10 +118,11 @@ bool RunProgress::at(LONG done, LONG total, const char* noun) {
     return step();
 }
 
-// Asked by the run between its rows and by its statements while they work.
-bool RunProgress::step() {
+// Asked by the run between its rows and by its statements while they work;
+// `whenever`: however soon after the last step.
+bool RunProgress::step(bool whenever) {
     const int64_t now = plat::clock::nowMillis();
-    if (m_stepping || now - m_last < kEveryMillis) return !cancelled();
+    if (m_stepping || (!whenever && now - m_last < kEveryMillis)) return !cancelled();
     m_stepping = true;
     struct Stepped {
         bool& stepping;

@@ -136,4 +136,32 @@ TEST_F(RunProgressTest, TheRunsReadsAskItTooAndACancelThereMakesTheRunCancelled)
     EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
+// Once cancelled, what the run still does before it ends (its reads
+// answered false, a statement winding down) keeps the windows answered: the
+// Running window saying "Cancelling..." is painted while it waits.
+int g_ticks = 0;
+void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) { ++g_ticks; }
+
+TEST_F(RunProgressTest, ACancelledRunKeepsItsWindowsAnsweredUntilItEnds) {
+    RunProgress progress({owner}, nullptr, "Holder");
+    plat::clock::advance(1000);
+    ASSERT_TRUE(progress.at(1, 2));
+    HWND window = running();
+    ASSERT_NE(window, nullptr);
+    HWND cancel = GetDlgItem(window, IDCANCEL);
+    plat::ui::input::click(cancel, testsupport::itemCenter(cancel, -1));
+    plat::clock::advance(10);
+    ASSERT_FALSE(plat::db::runBeatNow());
+    EXPECT_EQ(textOf(window, RunningWindow::kText), "Cancelling...");
+
+    g_ticks = 0;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, tick);
+    for (int look = 0; look < 3; ++look) {
+        plat::clock::advance(10);
+        EXPECT_FALSE(plat::db::runBeatNow());
+    }
+    KillTimer(nullptr, timer);
+    EXPECT_EQ(g_ticks, 3);
+}
+
 }  // namespace

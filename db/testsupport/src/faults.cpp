@@ -51,6 +51,10 @@ std::map<std::string, Rows> everyRow(const TestDatabase& db) {
     return out;
 }
 
+std::function<std::string()> rowsSince(const TestDatabase& db) {
+    return [&db, before = everyRow(db)] { return differences(before, everyRow(db)); };
+}
+
 int atEachFailurePoint(const TestDatabase& db, const std::function<void()>& change) {
     // A run that met its failure left every row as it was: the rows before
     // the next run are the same.

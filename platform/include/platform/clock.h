@@ -2,6 +2,7 @@
 // time and record pauses instead of waiting. Production reads the real clock.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/types.h"
@@ -34,6 +35,22 @@ void setRecording(bool on);
 bool isRecording();
 std::vector<DWORD> recorded();
 void clear();
+
+// A long run on this thread sets `between` for its length: its pauses are
+// waited in slices of kSliceMillis, asking it after each (it keeps the
+// windows answered), and a pause ends early once it answers false (the run
+// was cancelled). Not asked from inside itself.
+constexpr DWORD kSliceMillis = 10;
+class ScopedBetween {
+public:
+    explicit ScopedBetween(std::function<bool()> between);
+    ~ScopedBetween();
+    ScopedBetween(const ScopedBetween&) = delete;
+    ScopedBetween& operator=(const ScopedBetween&) = delete;
+
+private:
+    std::function<bool()> before_;
+};
 }  // namespace plat::sleeps
 
 void Sleep(DWORD millis);

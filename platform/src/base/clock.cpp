@@ -1,11 +1,13 @@
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace {
 std::atomic<bool> g_fixed{false};
@@ -14,6 +16,10 @@ std::atomic<int64_t> g_step{0};
 std::atomic<bool> g_recordSleeps{false};
 std::mutex g_sleepMutex;
 std::vector<DWORD> g_sleeps;
+
+// This thread's run between the slices of a pause (ScopedBetween).
+thread_local std::function<bool()> t_between;
+thread_local bool t_inBetween = false;
 
 int64_t realMillis() {
     using namespace std::chrono;
@@ -77,18 +83,39 @@ void clear() {
     std::lock_guard<std::mutex> lock(g_sleepMutex);
     g_sleeps.clear();
 }
+ScopedBetween::ScopedBetween(std::function<bool()> between) : before_(std::move(t_between)) {
+    t_between = std::move(between);
+}
+ScopedBetween::~ScopedBetween() { t_between = std::move(before_); }
 }  // namespace plat::sleeps
 
-void Sleep(DWORD millis) {
-    if (g_recordSleeps.load(std::memory_order_relaxed)) {
-        {
-            std::lock_guard<std::mutex> lock(g_sleepMutex);
-            g_sleeps.push_back(millis);
-        }
+namespace {
+void wait(DWORD millis, bool recorded) {
+    if (recorded) {
         if (g_fixed) g_fixedNow += millis;
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(millis));
+}
+}  // namespace
+
+void Sleep(DWORD millis) {
+    const bool recorded = g_recordSleeps.load(std::memory_order_relaxed);
+    if (recorded) {
+        std::lock_guard<std::mutex> lock(g_sleepMutex);
+        g_sleeps.push_back(millis);
+    }
+    if (!t_between || t_inBetween || (recorded && !g_fixed)) return wait(millis, recorded);
+    for (DWORD left = millis; left > 0;) {
+        const DWORD slice = std::min(left, plat::sleeps::kSliceMillis);
+        wait(slice, recorded);
+        left -= slice;
+        struct Asking {
+            Asking() { t_inBetween = true; }
+            ~Asking() { t_inBetween = false; }
+        } asking;
+        if (!t_between()) return;
+    }
 }
 
 ULONGLONG GetTickCount64() { return static_cast<ULONGLONG>(plat::clock::nowMillis() - g_processStart); }

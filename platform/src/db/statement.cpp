@@ -121,11 +121,12 @@ thread_local Beat t_beat;
 // beat's way (not from inside the beat itself).
 bool beatWatches() { return t_beat.beat && !t_beat.asking; }
 
-// Asks the beat now; true without one or from inside it.
+// Asks the beat now; true without one or from inside it. Once it answered
+// false it is still asked (the run's windows are painted while the run
+// ends), and the answer stays false.
 bool askBeat() {
     Beat& b = t_beat;
     if (!b.beat || b.asking) return true;
-    if (b.stopped) return false;
     b.asking = true;
     struct Asked {
         Beat& b;
@@ -140,8 +141,7 @@ bool askBeat() {
 bool beatIfDue() {
     const Beat& b = t_beat;
     if (!b.beat || b.asking) return true;
-    if (b.stopped) return false;
-    if (plat::clock::nowMillis() - b.last < Statement::kWatchMillis) return true;
+    if (plat::clock::nowMillis() - b.last < Statement::kWatchMillis) return !b.stopped;
     return askBeat();
 }
 

@@ -92,7 +92,12 @@ Queue& q() {
     return *queue;
 }
 
-int64_t now() { return plat::clock::nowMillis(); }
+// While a long run's pump looks for messages, the time it started: what was
+// due then is handled, and a timer it fires falls due again after that pump
+// however the clock moved within it (a test's clock moves at each read).
+thread_local int64_t t_pumpStarted = -1;
+
+int64_t now() { return t_pumpStarted >= 0 ? t_pumpStarted : plat::clock::nowMillis(); }
 
 bool isMouse(UINT msg) {
     return (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) || (msg >= WM_NCMOUSEMOVE && msg <= WM_NCRBUTTONUP);
@@ -651,8 +656,16 @@ int pumpWhileBusy(HWND dialog) {
     backend().poll();
     int count = 0;
     MSG m{};
+    const int64_t started = plat::clock::nowMillis();
+    auto next = [&] {
+        const int64_t before = t_pumpStarted;
+        t_pumpStarted = started;
+        const bool found = peek(&m, nullptr, 0, 0, PM_REMOVE, false);
+        t_pumpStarted = before;
+        return found;
+    };
     // Bounded: a timer that falls due again at once must not hold the run.
-    while (count < 1000 && peek(&m, nullptr, 0, 0, PM_REMOVE, false)) {
+    while (count < 1000 && next()) {
         ++count;
         const bool keys = m.message >= WM_KEYFIRST && m.message <= WM_KEYLAST;
         if (keys && (!dialog || (m.hwnd != dialog && !IsChild(dialog, m.hwnd)))) continue;

@@ -660,6 +660,8 @@ void OrderMeterVolumeDisbursement::takeTypedAmount() {
 LONG OrderMeterVolumeDisbursement::cancelledRun() {
     MessageBox(RunProgress::kCancelled, "Create Orders", MB_OK);
     enable({kCreateOrders}, true);
+    // The press took the focus there; its button was disabled for the run.
+    if (CWnd* button = GetDlgItem(kCreateOrders)) ::SetFocus(button->GetSafeHwnd());
     return E_ABORT;
 }
 

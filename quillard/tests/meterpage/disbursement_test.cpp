@@ -4,11 +4,13 @@
 #include <algorithm>
 
 #include <string>
+#include <utility>
 
 #include "brastow/runprogress.h"
 #include "meterpagefixture.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
+#include "runwatch.h"
 #include "testsupport/faults.h"
 
 using namespace metertest;
@@ -378,6 +380,46 @@ TEST_P(MeterDisbursement, CreateOrdersCancelledAtAnyRowChangesNothing) {
     EXPECT_EQ(orders(), 3);
     EXPECT_EQ(links(), 3);
     EXPECT_EQ(acreFt(first) + acreFt(second) + acreFt(third), 40);
+}
+
+// Create Orders pauses after each write of its rows: Running is up from a
+// second on until the run ends, the window answering through the pauses,
+// and a Cancel clicked at any moment of it makes no order and takes no
+// water, says so and offers Create Orders again.
+TEST_P(MeterDisbursement, ALongCreateOrdersShowsRunningThroughoutAndACancelAtAnyMomentChangesNothing) {
+    Dialog dlg = open(60);
+    const auto ready = [&] {
+        if (dlg.items(MeterWaterTypeUserList::kId).empty()) {
+            dlg.selectAt(MeterShareHolderList::kId, 0);
+            addAll(dlg);
+        }
+        dlg.click(Dlg::kWeight).click(Dlg::kCalculate);
+        SetFocus(GetDlgItem(dlg.hwnd(), Dlg::kCreateOrders));  // where the press leaves it
+        desk.clearBoxes();
+    };
+    ready();
+    testsupport::expectLongRun({
+        .press =
+            [&] {
+                dlg.click(Dlg::kCreateOrders);
+                desk.pump();
+            },
+        .phases = {"Order 2 of 3", "Order 3 of 3"},
+        .rowsSince = [&] { return testsupport::rowsSince(db()); },
+        .windows = {dlg.hwnd(), GetAncestor(pageDialog.hwnd(), GA_ROOT)},
+        .said = [&] { return desk.boxes().empty() ? std::string() : desk.boxes().back().text; },
+        .again =
+            [&] {
+                exec("delete from WaterMeterOrder");
+                exec("delete from WaterOrder");
+                for (const auto& [holding, acreFt] : {std::pair{first, 30}, {second, 50}, {third, 20}})
+                    exec("update WaterTypeUser set waterAcreFt = " + n(acreFt) +
+                         " where watertypeuserID = " + n(holding));
+                dlg.setChecked(Dlg::kShowExisting, false);
+                ready();
+            },
+    });
+    EXPECT_EQ(orders(), 0);
 }
 
 TEST_P(MeterDisbursement, ACloseRequestEndsTheDialogAndItsListsStayUntilItGoes) {

@@ -8,6 +8,8 @@
 #include "bookpagewatertypeuser.h"
 #include "pagetest.h"
 #include "platform/clock.h"
+#include "runwatch.h"
+#include "testsupport/faults.h"
 
 using namespace quillardtest;
 
@@ -107,6 +109,29 @@ TEST_P(SystemResetButton, ALongResetSaysHowFarItIsWhileTheWindowKeepsAnswering) 
     EXPECT_TRUE(shown.back().ends_with(" of 151")) << shown.back();
     EXPECT_EQ(p.text(Page::kInitializations), "Initializations");
     EXPECT_TRUE(IsWindowEnabled(during.main));
+}
+
+// A reset of 256 holdings lasts past a second of the clock: Running is up
+// from a second on until the reset ends, and a Cancel clicked at any moment
+// of it changes nothing and says so.
+TEST_P(SystemResetButton, ALongResetShowsRunningThroughoutAndACancelAtAnyMomentChangesNothing) {
+    for (int i = 0; i < 8; ++i)
+        exec(
+            "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) "
+            "select userID, watersourcetypeID, waterShares, waterAcreFt from WaterTypeUser");
+    Dialog p = page("User Shares");
+    testsupport::expectLongRun({
+        .press =
+            [&] {
+                desk.answers({IDYES, IDYES, IDYES});
+                p.click(Page::kSystemReset);
+            },
+        .phases = {"Holding "},
+        .rowsSince = [&] { return testsupport::rowsSince(db()); },
+        .windows = {GetAncestor(p.hwnd(), GA_ROOT)},
+        .said = [&] { return desk.boxes().empty() ? std::string() : desk.boxes().back().text; },
+        .cancelled = kestraneCDatabase::kResetCancelled,
+    });
 }
 
 }  // namespace

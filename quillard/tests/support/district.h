@@ -124,6 +124,21 @@ public:
                           ", " + orNull(c.kind) + ", " + orNull(c.shares) + ", " + orNull(c.value) + ", " +
                           orNull(c.active) + ", " + orNull(c.splitFrom) + ", " + orNull(c.combineTo));
     }
+    // `count` holders "Many, 0" on, each with a holding of `shares` on North
+    // Irrigation, Primary and Secondary in turn: a district whose runs last.
+    void holders(int count, double shares) {
+        const LONG first = db_.scalarLong("select coalesce(max(userID), 0) from users") + 1;
+        for (int from = 0; from < count; from += 500) {
+            std::string values;
+            for (int i = from; i < count && i < from + 500; ++i)
+                values += (i > from ? ", ('Many', '" : "('Many', '") + std::to_string(i) + "')";
+            db_.exec("insert into users (nameL, nameF) values " + values);
+        }
+        db_.exec(
+            "insert into WaterTypeUser (userID, watersourcetypeID, watersharecategoryID, waterShares) "
+            "select userID, 1, 1 + userID % 2, " +
+            d(shares) + " from users where userID >= " + n(first));
+    }
     // An entity; without a due date, null.
     LONG entity(const std::string& name, double tax, double taxMin = 0.0,
                 const std::optional<std::string>& due = std::nullopt) {

@@ -1,6 +1,7 @@
 // The Company Assessments page (see the header).
 #include "bookpageassessmentctrct.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -273,6 +274,17 @@ LONG AssessmentPage::entityRows(LONG row, Totals& totals) {
     kestraneWaterTax taxes(m_pDatabase->GetDatabase());
     kestraneWaterTaxEntity allocations(m_pDatabase->GetDatabase());
     const int places = m_pDatabase->DecimalPlaces();
+    // The counted shares of every source type and category, read once for
+    // the list (a read per allocation took seconds on a large district).
+    std::optional<kestraneCDatabase::CategoryShares> counted;
+    const auto currentShares = [&](LONG watersourcetypeID, LONG watersharecategoryID) {
+        if (watersourcetypeID < 1) return 0.0;
+        if (!counted) {
+            counted.emplace();
+            if (!m_pDatabase->WaterTypeUserSharesByCategory(&*counted)) *counted = {};
+        }
+        return counted->shown(watersourcetypeID, watersharecategoryID);
+    };
     if (openSnapshot(taxes, "select * from WaterTax order by name")) {
         eachLiveRow(taxes, [&](const kestraneWaterTax& tax) {
             if (m_pDatabase->WaterTaxIsGlobal(tax.watertaxID)) return;
@@ -285,9 +297,11 @@ LONG AssessmentPage::entityRows(LONG row, Totals& totals) {
                 eachLiveRow(allocations, [&](const kestraneWaterTaxEntity& a) {
                     double current = 0.0;
                     CString caption;
-                    if (a.watertaxID > 0)
-                        caption = m_pDatabase->WaterTaxEntityGetName(a.watersourcetypeID, a.watersharecategoryID,
-                                                                     &current, 1);
+                    if (a.watertaxID > 0) {
+                        caption =
+                            m_pDatabase->WaterTaxEntityGetName(a.watersourcetypeID, a.watersharecategoryID, nullptr, 1);
+                        current = currentShares(a.watersourcetypeID, a.watersharecategoryID);
+                    }
                     double storedShares = 0.0, perShare = 0.0;
                     m_pDatabase->WaterAssessmentGet(a.watertaxentityID, &storedShares, &perShare, FALSE);
                     const double allocation = a.taxPercent / 100.0 * tax.tax;

@@ -476,12 +476,15 @@ LONG UserAssessmentPage::WaterAssessmentShow(int regenerate, const tamsett::AsSh
     LONG result = E_FAIL;
     if (m_pDatabase && regenerate) {
         const CString minimum = BrastowApp.getProfileString("AssessBillMinimumAmount", "0.0");
-        RunProgress progress(
-            {GetAncestor(m_hDlg, GA_ROOT), dialogOf(m_pCreateAssessments)},
-            [this](const CString& text) { progressShow(text); }, "Holder");
-        result = progress.result(tamsett::IndividualAssessmentsCreate(
-            *m_pDatabase, minimum, [this](const CString& line) { statusShow(line); },
-            [&](LONG done, LONG total) { return progress.at(done, total); }, asShown));
+        {
+            RunProgress progress(
+                {GetAncestor(m_hDlg, GA_ROOT), dialogOf(m_pCreateAssessments)},
+                [this](const CString& text) { progressShow(text); }, "Holder");
+            result = progress.result(tamsett::IndividualAssessmentsCreate(
+                *m_pDatabase, minimum, [this](const CString& line) { statusShow(line); },
+                [&](LONG done, LONG total) { return progress.at(done, total); }, asShown));
+        }
+        // Past the run: its Running window (and Cancel) gone.
         Sleep(1500);
     }
     setCursor(IDC_ARROW);

@@ -248,10 +248,7 @@ LONG IndividualAssessmentsCreate(kestraneCDatabase& d, const CString& minimumTex
                 unit.fail();
         }
         if (!added.write()) unit.fail();
-        if (unit.commit()) {
-            run.say("Assessments Creation Completed.");
-            return 0;
-        }
+        if (unit.commit()) return 0;  // its caller says so once the run's window is gone
         if (cancelled) return E_ABORT;
         plat::diag::log("individual assessments: the run did not complete; the previous rows and bills stay");
     } catch (const CException& e) {

@@ -121,6 +121,7 @@ void bookpageCreateAssessments::OnOK() {
     m_nBusy = 1;
     const LONG result = m_pPage->WaterAssessmentShow(1, shown.check());
     if (result == 0) {
+        statusShow("Assessments Creation Completed.");
         setCursor(IDC_WAIT);
         const HWND page = m_pPage->window();
         m_pPage->showView(UserAssessmentPage::kAssessmentsOnView);

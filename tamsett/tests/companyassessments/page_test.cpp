@@ -17,6 +17,7 @@
 #include "platform/profile.h"
 #include "platform/ui.h"
 #include "testsupport/faults.h"
+#include "runwatch.h"
 #include "bookpageassessmentctrct.h"
 
 using Page = bookpageAssessmentCTRCT;
@@ -217,6 +218,23 @@ TEST_P(CompanyPage, ARunStillReadingShowsTheRunningWindowAndItsCancelChangesNoth
     EXPECT_EQ(desk.boxes()[0].caption, "Create Assessments");
     EXPECT_EQ(desk.boxes()[0].text, RunProgress::kCancelled);
     EXPECT_TRUE(IsWindowEnabled(GetAncestor(page.hwnd(), GA_ROOT)));
+}
+
+// Create on a district whose run lasts past a second of the clock both in
+// its reads and in its entities: Running is up from a second on until the
+// run ends, and a Cancel clicked at any moment of it changes nothing.
+TEST_P(CompanyPage, ALongCreateShowsRunningThroughoutAndACancelAtAnyMomentChangesNothing) {
+    quillardtest::District district(db(), quillardtest::District::kEmpty);
+    district.holders(500, 10);
+    for (int i = 0; i < 10; ++i) district.entityShare(district.entity("Entity " + std::to_string(i), 100), 1, 2, 50);
+    Dialog page = openPage();
+    testsupport::expectLongRun({
+        .press = [&] { page.click(Page::kCreate); },
+        .phases = {"Entity "},
+        .rowsSince = [&] { return testsupport::rowsSince(db()); },
+        .windows = {GetAncestor(page.hwnd(), GA_ROOT)},
+        .said = [&] { return desk.boxes().empty() ? std::string() : desk.boxes().back().text; },
+    });
 }
 
 TEST_P(CompanyPage, ReadOnlyKeepsCreateAssessmentsHiddenThroughEveryLayout) {

@@ -3,6 +3,7 @@
 // book closing idle dialogs.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +16,8 @@
 #include "platform/dbconnection.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
+#include "runwatch.h"
+#include "testsupport/faults.h"
 #include "bookpageassessmentctrct.h"
 #include "bookpageassessmentctrctind.h"
 #include "createassessments.h"
@@ -170,6 +173,48 @@ TEST_P(UserAssessmentsPage, ALongRunSaysWhichHolderItIsOnAndTheWindowsKeepAnswer
     EXPECT_EQ(lines.back(), "Assessments Creation Completed.");
     EXPECT_TRUE(IsWindowEnabled(during.main));
     EXPECT_TRUE(IsWindowEnabled(dialog.hwnd()));
+}
+
+// Create Assessments and Create Billing on a district whose runs last past a
+// second of the clock in their reads and in their holders or bills: Running
+// is up from a second on until each run ends, and a Cancel clicked at any
+// moment of it changes nothing and says so in the dialog's status lines.
+TEST_P(UserAssessmentsPage, EachLongRunShowsRunningThroughoutAndACancelAtAnyMomentChangesNothing) {
+    district->holders(300, 10);
+    district->allocation(district->entity("Canal", 1000), 1, 1, 0.5);
+    district->global(district->entity("Ditch", 1000), 1.0);
+    Dialog page = openPage();
+    const auto lastLine = [](Dialog dialog, int list) {
+        const Items lines = dialog.items(list);
+        return lines.empty() ? std::string() : lines.back();
+    };
+    const auto check = [&](Dialog dialog, int status, const char* phase, const std::function<void()>& press) {
+        testsupport::expectLongRun({
+            .press = press,
+            .phases = {phase},
+            .rowsSince = [&] { return testsupport::rowsSince(db()); },
+            .windows = {GetAncestor(page.hwnd(), GA_ROOT), dialog.hwnd()},
+            .said = [&] { return lastLine(dialog, status); },
+        });
+    };
+    {
+        SCOPED_TRACE("Create Assessments");
+        Dialog dialog = createAssessments(page, "0");
+        check(dialog, Assess::kStatus, "Holder ", [&] {
+            dialog.click(IDOK);
+            desk.pump();
+        });
+        dialog.click(IDCANCEL);  // Done
+    }
+    {
+        SCOPED_TRACE("Create Billing");
+        page.click(Page::kCreateBilling);
+        Dialog billing = billingDialog();
+        check(billing, Billing::kStatus, "Bill ", [&] {
+            billing.click(IDOK);
+            desk.pump();
+        });
+    }
 }
 
 TEST_P(UserAssessmentsPage, TheListsShowEachUsersRowsCaptionsAndTotals) {

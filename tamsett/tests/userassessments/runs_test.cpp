@@ -55,9 +55,8 @@ TEST_P(IndividualRuns, AUserBelowTheMinimumIsToppedUp) {
         ASSERT_EQ(assess(c.minimum), 0) << c.minimum;
         EXPECT_EQ(individual(), c.rows) << c.minimum;
     }
-    EXPECT_EQ(lines,
-              (std::vector<std::string>{"Beginning with Assessment Minimum  : $50", "Assessment Calculations...",
-                                        "Global Assessment Calculations...", "Assessments Creation Completed."}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Beginning with Assessment Minimum  : $50", "Assessment Calculations...",
+                                               "Global Assessment Calculations..."}));
 }
 
 TEST_P(IndividualRuns, AHoldingWithAnInvalidCertificateInventoryGetsNoAllocationRows) {

@@ -24,6 +24,9 @@ namespace testsupport {
 // Every table of the database (by the database's own catalogue) with its
 // rows as text, in sorted order.
 std::map<std::string, Rows> everyRow(const TestDatabase& db);
+// Every row kept now; the function returned says which tables' rows differ
+// from them then (empty: none).
+std::function<std::string()> rowsSince(const TestDatabase& db);
 
 // Runs the change once per failure point and at last whole, as above; gives
 // the number of failure points tried (the statements of the whole run).

@@ -1,0 +1,81 @@
+// A person at the desk through a long run on the window's thread: a timer of
+// the program looks at the desk at every step the run pumps, on a clock that
+// moves kStepMillis at each read (no real waits), notes whether the "Running"
+// window is up and what it says, and clicks its Cancel at a chosen look. Each
+// watched statement asks the run's beat once as it ends, so the looks of a
+// run fall the same way every time it runs on the same rows.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "brastow/runprogress.h"
+#include "platform/winapi.h"
+
+namespace testsupport {
+
+struct RunLook {
+    int64_t at = 0;  // platform clock millis since the press
+    bool running = false;
+    std::string said;  // the Running window's line
+};
+
+struct RunSeen {
+    std::vector<RunLook> looks;
+    int64_t lasted = 0;  // from the press until the run gave the window back
+    bool clicked = false;
+    std::string clickedAt;  // what Running said then
+    // Looks where Running was up.
+    int shown() const;
+    // What a person would have seen wrong: Running not up at a look a second
+    // into the run (or not gone at its end), the window still for more than
+    // kStillMillis of the clock (no look), or a click not yet seen.
+    std::vector<std::string> faults() const;
+};
+
+class RunWatch {
+public:
+    static constexpr int64_t kStepMillis = 10;
+    static constexpr int64_t kStillMillis = 250;
+    static constexpr int kNever = -1;
+    static constexpr int kLast = -2;  // the last look of a run seen before
+
+    // `press` starts the run and returns when it is over (its boxes answered).
+    explicit RunWatch(std::function<void()> press) : press_(std::move(press)) {}
+
+    // A run with a click on Cancel at look `cancelAt` counted from the first
+    // where Running is up (kLast: the last such look of the run before).
+    RunSeen run(int cancelAt = kNever);
+
+private:
+    std::function<void()> press_;
+    int lastShown_ = -1;
+};
+
+// A page's long run as the office meets it, for expectLongRun.
+struct LongRun {
+    std::function<void()> press;
+    // The run's prefixes of what Running says in each phase after the
+    // first ("Reading..."), like "Entity ": a Cancel is clicked in each.
+    std::vector<std::string> phases;
+    // Keeps the rows now; the function it gives says what changed since.
+    std::function<std::function<std::string()>()> rowsSince;
+    std::vector<HWND> windows;                        // their children's states are kept by a cancel
+    std::function<std::string()> said;                // what the page said last (its box)
+    std::string cancelled = RunProgress::kCancelled;  // what it says of a cancelled run
+    std::function<void()> again;                      // after a whole run: the page ready for the next press
+};
+
+// Runs it whole twice (the second from the rows it writes, as the cancelled
+// runs then start), then with a click on Cancel at the first look Running is
+// up, at the first of each phase and at the last look before the run's end:
+// Running is up from a second on until the run ends, with no still stretch,
+// and a cancelled run changes no row, says so and leaves
+// the page's windows (enabled, shown, focus) as before the press.
+void expectLongRun(const LongRun& run);
+
+// The enabled and shown state of each child of the windows, and which has the focus.
+std::string windowStates(const std::vector<HWND>& windows);
+
+}  // namespace testsupport
