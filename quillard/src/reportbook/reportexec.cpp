@@ -112,7 +112,10 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
             if (r->dates) r->dates->firstRow = 1;
             e.bWantTotals = TRUE;
             e.bTotalsAtEnd = TRUE;
-            hr = run(r);
+            {
+                const StreamedReads streamed(e, true);
+                hr = run(r);
+            }
             if (FAILED(hr)) return hr;
             // The writer's share and inventory totals, when it kept them,
             // stand for the first statement's PrimShares and Inventory
@@ -203,7 +206,10 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
             if (id == reportid::Certificates) e.bResultRecreate = TRUE;
             e.bResultShow = TRUE;
             totals(e, TRUE, TRUE, FALSE);
-            hr = run(r);
+            {
+                const StreamedReads streamed(e, true);
+                hr = run(r);
+            }
             if (FAILED(hr)) return hr;
             groupTotals(e, rows);
             return hr;
