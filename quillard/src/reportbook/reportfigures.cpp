@@ -326,12 +326,11 @@ using quillard::rows::RowsQuery;
 
 // Each row of a select; false (logged) when it did not run.
 bool eachOf(kestraneCDatabase& db, const CString& sql, const std::function<void(const Cells&)>& visit) {
-    std::vector<Cells> rows;
-    if (FAILED(quillard::rows::queryRows(db.m_strConnect, sql, &rows))) {
+    // Each row as it is read: the caller drops every figure on a failure.
+    if (FAILED(quillard::rows::eachQueryRow(db.m_strConnect, sql, visit))) {
         plat::diag::log("report figures: the holders' figures could not be read: %s", sql.GetString());
         return false;
     }
-    for (const Cells& row : rows) visit(row);
     return true;
 }
 
