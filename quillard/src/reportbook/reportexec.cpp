@@ -10,10 +10,8 @@
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
-#include "reportframe.h"
 
 namespace reportid = quillard::reportid;
-using quillard::reportframe::StreamedReads;
 
 namespace {
 
@@ -32,6 +30,23 @@ void groupTotals(bookMfcSQL& e, LONG* rows) {
     e.MfcSQLSupplySubTotalsSubTotals(rows);
     e.MfcSQLSupplyTotals(rows);
 }
+
+// A run whose statements only read, on the engine's streaming connection
+// (MfcSQLStreamReads) unless a run around it streams already.
+class StreamedReads {
+public:
+    StreamedReads(bookMfcSQL& e, bool on) : e_(on && !e.MfcSQLStreaming() ? &e : nullptr) {
+        if (e_) e_->MfcSQLStreamReads(TRUE);
+    }
+    ~StreamedReads() {
+        if (e_) e_->MfcSQLStreamReads(FALSE);
+    }
+    StreamedReads(const StreamedReads&) = delete;
+    StreamedReads& operator=(const StreamedReads&) = delete;
+
+private:
+    bookMfcSQL* e_;
+};
 
 // The reports that read no record; every other one needs its own.
 bool runsWithoutRecord(LONG id) {
@@ -97,10 +112,7 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
             if (r->dates) r->dates->firstRow = 1;
             e.bWantTotals = TRUE;
             e.bTotalsAtEnd = TRUE;
-            {
-                const StreamedReads streamed(e, true);
-                hr = run(r);
-            }
+            hr = run(r);
             if (FAILED(hr)) return hr;
             // The writer's share and inventory totals, when it kept them,
             // stand for the first statement's PrimShares and Inventory
@@ -191,10 +203,7 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
             if (id == reportid::Certificates) e.bResultRecreate = TRUE;
             e.bResultShow = TRUE;
             totals(e, TRUE, TRUE, FALSE);
-            {
-                const StreamedReads streamed(e, true);
-                hr = run(r);
-            }
+            hr = run(r);
             if (FAILED(hr)) return hr;
             groupTotals(e, rows);
             return hr;

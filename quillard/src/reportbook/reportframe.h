@@ -32,23 +32,6 @@ namespace quillard::reportframe {
 // The wait cursor for the length of a run, the arrow after it.
 using brastow::WaitCursor;
 
-// A run whose statements only read, on the engine's streaming connection
-// (MfcSQLStreamReads) unless a run around it streams already.
-class StreamedReads {
-public:
-    StreamedReads(bookMfcSQL& e, bool on) : e_(on && !e.MfcSQLStreaming() ? &e : nullptr) {
-        if (e_) e_->MfcSQLStreamReads(TRUE);
-    }
-    ~StreamedReads() {
-        if (e_) e_->MfcSQLStreamReads(FALSE);
-    }
-    StreamedReads(const StreamedReads&) = delete;
-    StreamedReads& operator=(const StreamedReads&) = delete;
-
-private:
-    bookMfcSQL* e_;
-};
-
 // The most characters a text field of a report page holds.
 inline constexpr int kFieldSize = 255;
 

@@ -34,7 +34,6 @@ BOOL ReportPageWriter::reportPageCalendars(HWND* start, HWND* end) {
 namespace {
 
 using quillard::reportframe::RunFrame;
-using quillard::reportframe::StreamedReads;
 
 // The reports built in code: each id's statement from its record.
 struct CodeReport {
@@ -88,8 +87,6 @@ LONG bookpageSQLReport::bookpageReportExecReport(LONG id) {
             const CString name = CString(quillard::kReportFolder) + "\\" + file->name;
             m_pReport->reportSetFile(name.GetString());
             m_pReport->reportSetParm(gate.get());
-            // Every holder's holdings stream from the database, as they are written.
-            const StreamedReads streamed(*engine(), id == reportid::MasterUserInventory);
             return m_pReport->reportExecFromFile(rows);
         },
         noGate ? E_FAIL : E_UNEXPECTED);
