@@ -327,7 +327,7 @@ using quillard::rows::RowsQuery;
 // Each row of a select; false (logged) when it did not run.
 bool eachOf(kestraneCDatabase& db, const CString& sql, const std::function<void(const Cells&)>& visit) {
     // Each row as it is read: the caller drops every figure on a failure.
-    if (FAILED(quillard::rows::eachQueryRow(db.m_strConnect, sql, visit))) {
+    if (!db.EachRowCells(sql, visit)) {
         plat::diag::log("report figures: the holders' figures could not be read: %s", sql.GetString());
         return false;
     }
