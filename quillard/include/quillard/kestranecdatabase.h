@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -490,6 +491,11 @@ public:
         double waterShares, waterAcreFt;
     };
     bool WaterTypeUserHoldingShares(std::vector<HoldingShares>* holdings, LONG watersourcetypeID = 0);
+    // Each row of a select, its cells as text (nullopt for NULL), handed to
+    // `visit` as it is read on this object's connection: false (logged) when
+    // it did not run or failed part way.
+    bool EachRowCells(const CString& sql,
+                      const std::function<void(const std::vector<std::optional<std::string>>&)>& visit);
     // Every user's name as GetName gives it, by id.
     bool UserNames(std::unordered_map<LONG, CString>* names);
     // Every gate's name as GetGateName gives it, by id.

@@ -109,6 +109,10 @@ bool kestraneCDatabase::WaterTypeUserHoldingShares(std::vector<HoldingShares>* h
     });
 }
 
+bool kestraneCDatabase::EachRowCells(const CString& sql, const std::function<void(const Cells&)>& visit) {
+    return eachCells(*this, sql, visit);
+}
+
 bool kestraneCDatabase::UserNames(std::unordered_map<LONG, CString>* names) {
     const auto text = [](const Cells& row, size_t i) {
         return i < row.size() && row[i] ? CString(*row[i]) : CString();

@@ -63,20 +63,24 @@ const CertificateColumns& certificateColumns(LONG id) {
 }
 
 // "source type category" of a certificate; a part that is not there is "--".
-// Made once per run for each source, type and category.
+// Made once per run for each source, type and category, each part read once.
 CString certificateSource(kestraneCDatabase& d, State& s, const _WaterCertificate& c) {
     const std::array<LONG, 3> key{c.watersourceID, c.watertypeID, c.watersharecategoryID};
     if (const auto known = s.sourceTexts.find(key); known != s.sourceTexts.end()) return known->second;
-    auto part = [](const CString& text) { return text.IsEmpty() ? CString("--") : text; };
-    const CString source = c.watersourceID > 0 ? d.GetWaterSource(c.watersourceID) : CString();
-    const CString type = c.watertypeID > 0 ? d.GetWaterType(c.watertypeID) : CString();
-    CString category;
-    if (c.watersharecategoryID > 0) {
+    auto part = [&](size_t at, auto read) {
+        if (key[at] <= 0) return CString("--");
+        auto found = s.sourceParts[at].find(key[at]);
+        if (found == s.sourceParts[at].end()) found = s.sourceParts[at].emplace(key[at], read(key[at])).first;
+        return found->second.IsEmpty() ? CString("--") : found->second;
+    };
+    const CString source = part(0, [&](LONG id) { return d.GetWaterSource(id); });
+    const CString type = part(1, [&](LONG id) { return d.GetWaterType(id); });
+    const CString category = part(2, [&](LONG id) {
         CString abbreviation;
-        const CString name = d.GetWaterShareCategoryName(c.watersharecategoryID, &abbreviation);
-        if (!name.IsEmpty()) category = abbreviation.IsEmpty() ? name : abbreviation;
-    }
-    return s.sourceTexts.emplace(key, part(source) + " " + part(type) + " " + part(category)).first->second;
+        const CString name = d.GetWaterShareCategoryName(id, &abbreviation);
+        return name.IsEmpty() || abbreviation.IsEmpty() ? name : abbreviation;
+    });
+    return s.sourceTexts.emplace(key, source + " " + type + " " + category).first->second;
 }
 
 // The holder's name on the holder's first row; empty on the others.
@@ -113,7 +117,15 @@ LONG certificateField(quillardbookReport& w, State& s, STR_BINDING& cell, LONG* 
     const LONG id = w.reportGetCurrReportID();
     auto* record = static_cast<_ReportIDCertificate*>(w.pReportParm);
     const bool first = s.runStart || (record && record->firstRow);
-    if (first) s.previousHolder = -1;
+    if (first) {
+        s.previousHolder = -1;
+        // Every holder's certificates: each certificate and holder is named,
+        // so all are read at the first rather than a few one by one first.
+        if (id == reportid::Certificates && record && record->userID < 0) {
+            s.certificateOwners.readAllNext();
+            s.holderNames.readAllNext();
+        }
+    }
     kestraneCDatabase* d = record && record->database ? record->database : w.pDatabase;
     if (!d) return 0;
     if (s.recordReset) {

@@ -17,6 +17,11 @@ struct ReadOnce {
     int lookedUp = 0;
     bool every = false;  // every id was read: one not known is not there
 
+    // The next id not known reads every one: for a run that names most of them.
+    void readAllNext() {
+        if (!every && lookedUp < kLookUpsOneByOne - 1) lookedUp = kLookUpsOneByOne - 1;
+    }
+
     // The value of `id`: `one(id)` reads one, `all(&map)` every one (false
     // when it could not, and the ids are read one by one still); `none` for
     // an id not there once every one was read.

@@ -326,12 +326,11 @@ using quillard::rows::RowsQuery;
 
 // Each row of a select; false (logged) when it did not run.
 bool eachOf(kestraneCDatabase& db, const CString& sql, const std::function<void(const Cells&)>& visit) {
-    std::vector<Cells> rows;
-    if (FAILED(quillard::rows::queryRows(db.m_strConnect, sql, &rows))) {
+    // Each row as it is read: the caller drops every figure on a failure.
+    if (!db.EachRowCells(sql, visit)) {
         plat::diag::log("report figures: the holders' figures could not be read: %s", sql.GetString());
         return false;
     }
-    for (const Cells& row : rows) visit(row);
     return true;
 }
 
@@ -358,16 +357,17 @@ std::shared_ptr<const HolderFigures> bookpageSQLReport::reportHolderFigures(bool
     auto figures = std::make_shared<HolderFigures>();
     const CString when = today ? inEffectToday() : " AND " + overlap(from, to);
     using Of = HolderFigures::Of;
-    bool read =
-        addSums(db,
-                "select b.userID, b.watersourcetypeID, sum( b.waterShares ) from WaterTypeUser b where b.waterShares "
-                "> 0 and not exists ( select f.watertypeuserID from watercertificateinventory f where "
-                "f.watertypeuserID = b.watertypeuserID and f.bValid <> 1 ) group by b.userID, b.watersourcetypeID",
-                *figures, &Of::shares) &&
-        addSums(db,
-                "select userID, watersourcetypeID, sum( waterAcreFt ) from WaterTypeUser group by userID, "
-                "watersourcetypeID",
-                *figures, &Of::inventory);
+    // The holdings' shares (those of no inactive certificate) and inventory in one pass.
+    bool read = eachOf(db,
+                       "select b.userID, b.watersourcetypeID, sum( case when b.waterShares > 0 and not exists ( select "
+                       "f.watertypeuserID from watercertificateinventory f where f.watertypeuserID = "
+                       "b.watertypeuserID and f.bValid <> 1 ) then b.waterShares end ), sum( b.waterAcreFt ) from "
+                       "WaterTypeUser b group by b.userID, b.watersourcetypeID",
+                       [&](const Cells& row) {
+                           Of& of = figures->byHolder[HolderFigures::key(idAt(row, 0), idAt(row, 1))];
+                           of.shares += numberAt(row, 2);
+                           of.inventory += numberAt(row, 3);
+                       });
     // The extra inventories: own ones, then those of leases the user took.
     read = read &&
            addSums(db,

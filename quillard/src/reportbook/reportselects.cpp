@@ -85,13 +85,21 @@ CString orderOwners(const CString& when, Owners owners, bool orderColumns = fals
     const bool own = owners == Owners::ByOwnSourceType, category = owners == Owners::WithCategory;
     const CString dated = when.IsEmpty() ? CString() : "and " + when;
     // One kind: the source type (and category) of holding or lease `st`, the
-    // user of `user`, from these tables on this join.
-    auto kind = [&](const char* st, const char* user, const char* tables, const CString& join) {
+    // user of `user`, from these tables on this join. The few orders of
+    // leases and extra inventories (`few`) are found from the first table by
+    // the orders' index on it, not among every order of the dates: CROSS
+    // JOIN keeps SQLite to that order.
+    auto kind = [&](const char* st, const char* user, const char* tables, const CString& join, bool few = true) {
         CString text =
             CString("select a.waterorderID, ") +
             (orderColumns ? "a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, a.waterOrder, " : "") + st +
             ".watersourcetypeID, " + user + ".userID" + (orderColumns ? " as ownerID" : "");
         if (category) text += CString(", ") + st + ".watersharecategoryID";
+        const CString from = tables;
+        const int rest = from.Find(", ");
+        if (few)
+            return text + " from " + (rest < 0 ? from : from.Left(rest)) + " cross join waterOrder a" +
+                   (rest < 0 ? CString() : from.Mid(rest)) + " where " + join + dated;
         return text + " from waterOrder a, " + tables + " where " + join + dated;
     };
     // g the lease, h its lessor holding; o and q an extra inventory.
@@ -102,7 +110,7 @@ CString orderOwners(const CString& when, Owners owners, bool orderColumns = fals
                                    "h.watertypeuserID = g.watertypeuserID ";
     const char* byHolding = own ? "and g.watersourcetypeID <= 0 " : "";
     const char* byOwn = "and g.watersourcetypeID > 0 ";
-    CString text = "( " + kind("f", "f", "watertypeuser f", "+a.userID > 0 and f.watertypeuserID = a.userID ");
+    CString text = "( " + kind("f", "f", "watertypeuser f", "+a.userID > 0 and f.watertypeuserID = a.userID ", false);
     text += "union " + kind("h", "g", "waterlease g, watertypeuser h",
                             lease + "and h.watertypeuserID = g.watertypeuserID " + byHolding);
     if (own) text += "union " + kind("g", "g", "waterlease g", lease + byOwn);

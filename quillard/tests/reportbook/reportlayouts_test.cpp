@@ -24,6 +24,7 @@
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookrichedit.h"
 #include "databook.h"
+#include "platform/dbconnection.h"
 #include "platform/mfc.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/inventorytransfer.h"
@@ -306,6 +307,46 @@ TEST_P(Layouts, CertificatesPastAFewHoldersNameEachAsOneByOne) {
         ASSERT_EQ(runUser(reportid::Certificates, -1, &r), S_OK);
         EXPECT_EQ(printed(), expected);
     }
+}
+
+TEST_P(Layouts, EveryHoldersCertificatesReadInStatementsThatDoNotGrowWithThem) {
+    // The district-wide list reads every certificate's holder and source and
+    // every name at its first row, and each source, type and category once:
+    // 8 certificates or 40, over sources, types and categories in turn, run
+    // the same statements.
+    district->source("South Canal");
+    int added = 0;
+    auto add = [&](int upTo) {
+        for (; added < upTo; ++added) {
+            char holder[16], name[16];
+            std::snprintf(holder, sizeof holder, "H%03d", added);
+            std::snprintf(name, sizeof name, "K%03d", added);
+            district->certificate({.from = -1,
+                                   .to = district->user(holder, "Hugh", "H"),
+                                   .toDate = "2026-01-05 00:00:00",
+                                   .type = 1 + added % 2,
+                                   .source = 1 + added / 2 % 2,
+                                   .category = 1 + added / 4 % 2,
+                                   .name = name,
+                                   .shares = 1.0});
+        }
+    };
+    _ReportIDCertificate r;
+    r.database = &database();
+    r.certificateID = 0;
+    std::vector<long long> statements;
+    for (int upTo : {8, 40}) {
+        add(upTo);
+        const long long before = plat::db::statementsRun();
+        ASSERT_EQ(runUser(reportid::Certificates, -1, &r), S_OK);
+        statements.push_back(plat::db::statementsRun() - before);
+        const std::string text = resultText();
+        EXPECT_NE(text.find("K000"), std::string::npos);
+        EXPECT_NE(text.find(upTo == 8 ? "K007" : "K039"), std::string::npos);
+        EXPECT_NE(text.find("North Canal Class A P"), std::string::npos);
+        EXPECT_NE(text.find("South Canal Class B P"), std::string::npos);
+    }
+    EXPECT_EQ(statements[0], statements[1]);
 }
 
 TEST_P(Layouts, HoldingsAndOrdersGroupByTheHoldingsHolderAndTheHistoryHasNoSubTotals) {
