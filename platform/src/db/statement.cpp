@@ -564,9 +564,10 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
                         const std::function<bool(short)>& then) {
     // The worker touches the statement handle only by `call` and, after a
     // cancel, to see whether the call left a result (or, left with it, to
-    // end it); this thread only by SQLCancel, under the state's lock and only
-    // while the call has not answered (a cancel of a statement at rest
-    // closes its result). `call` holds what it works on, never this object.
+    // end it); this thread only by the connection's cancel, under the
+    // state's lock and only while the call has not answered (the driver's
+    // cancel of a statement at rest closes its result). `call` holds what it
+    // works on, never this object.
     const auto state = std::make_shared<CallState>();
     const SQLHSTMT h = hstmt_;
     auto task = [state, call, h] {
@@ -617,7 +618,7 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
                 // A cancel that came before the driver began the statement
                 // is lost (SQLite's interrupt is a no-op then): ask again
                 // until the worker is back.
-                SQLCancel(hstmt_);
+                connection_.cancel(hstmt_);
                 continue;
             }
             lock.unlock();
@@ -630,7 +631,7 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
             lock.lock();
             if (!on && !c.done) {
                 if (ahead_) ahead_->stop = true;
-                SQLCancel(hstmt_);
+                connection_.cancel(hstmt_);
                 c.cancelSent = true;
             }
         }
