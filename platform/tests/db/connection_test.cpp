@@ -634,9 +634,10 @@ bool heldStatementRuns(sqlite3* db) {
 
 // A Cancel while the worker is in the driver's work on a watched read (inside
 // a step of the first block of rows read ahead or of a later one; about to
-// fetch a block) leaves the statement to the worker: the cancel
-// only interrupts, it never closes the statement under the worker (SQLite's
-// driver would free the rows the worker's fetch is making). The call answers
+// fetch a block) leaves the statement to the worker: the cancel only
+// interrupts, it never closes the statement under the worker nor lets go of
+// anything SQLite holds for it (SQLite's driver would free the rows the
+// worker's fetch is making, and its fetch frees them too). The call answers
 // cancelled while the worker is still held, and the connection's next
 // statement waits for the worker's close. The worker is held inside a step by
 // a function of the test's own, or before the driver's fetch by the seam.
@@ -700,9 +701,15 @@ TEST_P(Statements, ACancelWhileTheWorkerIsInTheDriverLeavesTheStatementToIt) {
                 hold.inside = hold.answered = hold.timedOut = hold.ranWhenLetGo = false;
             }
             bool seamArmed = false;
+            // What SQLite holds when the watch says stop: nothing of it is
+            // let go until the worker goes on (the driver's own cancel
+            // freed the statement's rows from this thread).
+            sqlite3_int64 heldAtStop = -1;
             const auto goesOn = [&] {
                 std::lock_guard lock(hold.m);
-                return !hold.inside && !seamArmed;
+                const bool on = !hold.inside && !seamArmed;
+                if (!on && heldAtStop < 0) heldAtStop = sqlite3_memory_used();
+                return on;
             };
             Statement st(lease);
             std::optional<ScopedRunBeat> beat;
@@ -718,6 +725,7 @@ TEST_P(Statements, ACancelWhileTheWorkerIsInTheDriverLeavesTheStatementToIt) {
                     ++rows;
                 }
             }
+            const sqlite3_int64 heldWhenAnswered = sqlite3_memory_used();
             // SQLite steps the read at its first fetch, not at the execute.
             const bool ranWhenAnswered = moment.seamFrom > 0 && heldStatementRuns(engine);
             {
@@ -730,6 +738,7 @@ TEST_P(Statements, ACancelWhileTheWorkerIsInTheDriverLeavesTheStatementToIt) {
             EXPECT_TRUE(st.cancelled());
             EXPECT_EQ(st.error().sqlState, "HY008");
             EXPECT_EQ(count(), "0") << "the next statement runs once the worker has closed the one left";
+            EXPECT_EQ(heldWhenAnswered, heldAtStop) << "the cancel let go of the statement's rows under its worker";
             if (moment.heldAt > 0) {
                 EXPECT_TRUE(hold.inside);
                 EXPECT_LT(rows, moment.heldAt);
