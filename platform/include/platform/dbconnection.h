@@ -465,6 +465,7 @@ private:
     friend class Connection;
     void allocate();
     bool prepare(std::string_view sql);
+    bool stoppedRead(std::string_view sql);
     bool bindAndArm();
     bool finish(short rc);
     void takeError(short rc);

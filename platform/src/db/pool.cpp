@@ -792,6 +792,9 @@ void* engineHandle(Connection& c, const char* sql) {
 }  // namespace
 
 std::unique_ptr<Connection> Entry::connect() {
+    // The pool's own statements are no run's: a connection made during a run
+    // (also one its Cancel stopped) is made whole.
+    const BeatSetAside aside;
     const Schema* schema = registeredSchema();
     if (!schema) refuse("No schema is registered with the database layer: the program registers it at start.");
     // A file this process has open passed this check when it was opened, and
@@ -903,6 +906,7 @@ std::unique_ptr<Connection> Entry::take() {
 }
 
 void Entry::giveBack(std::unique_ptr<Connection> c) {
+    const BeatSetAside aside;  // what a read-only session's end undoes is undone whole
     if (c && c->readOnly_ && !c->lost_) {
         // psqlODBC knows the server's transaction state: nothing is sent when none is open.
         SQLEndTran(SQL_HANDLE_DBC, c->hdbc_, SQL_ROLLBACK);

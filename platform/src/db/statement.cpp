@@ -478,7 +478,24 @@ bool Statement::finish(short rc) {
     return true;
 }
 
+// A read of a run whose beat has said stop: it fails cancelled at once,
+// before the driver (or a close left to a worker) is waited for.
+bool Statement::stoppedRead(std::string_view sql) {
+    if (!beatWatches() || !t_beat.stopped || mayWrite(sql)) return false;
+    params_.clear();
+    ahead_.reset();
+    rowCount_ = 0;
+    columnCount_ = 0;
+    columns_.emplace();
+    fetched_ = 0;
+    watchedRows_ = false;
+    ownGoesOn_ = nullptr;
+    noteCancelled();
+    return true;
+}
+
 bool Statement::execute(std::string_view sql) {
+    if (stoppedRead(sql)) return false;
     if (!prepare(sql)) return false;
     const Connection::Writing writing(connection_, connection_.onFile_ && mayWrite(sql_));
     if (beatWatches()) {
@@ -783,6 +800,11 @@ bool Statement::fetchAhead() {
     Ahead& a = *ahead_;
     if (a.rows > 0 && ++a.at < a.rows) return true;
     a.rows = a.at = 0;
+    if (!a.ended && !ownGoesOn_ && beatWatches() && t_beat.stopped) {
+        // The run stopped: its read goes no further, without a block's wait.
+        noteCancelled();
+        return false;
+    }
     if (!a.ended) {
         const std::function<bool()> beat = askBeat;
         const bool read =

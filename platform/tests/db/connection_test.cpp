@@ -545,6 +545,21 @@ TEST_P(Statements, TheRunBeatWatchesPlainStatementsAndACancelFailsTheRead) {
         EXPECT_TRUE(st.cancelled());
         EXPECT_EQ(st.error().sqlState, "HY008");
         EXPECT_FALSE(runBeat()) << "a stopped beat stays stopped";
+        // Stopped, the run reads nothing more: its next read fails cancelled
+        // before it reaches the driver, a change still goes the watched way,
+        // and a connection made now is made whole (the pool's own reads).
+        asked = 0;
+        const long long ran = statementsRun();
+        EXPECT_EQ(readAll(st, false), -1);
+        EXPECT_EQ(statementsRun(), ran) << "the read reached the driver";
+        EXPECT_TRUE(st.cancelled());
+        EXPECT_TRUE(st.execute("update state set abbrv = abbrv where name = 'S1'"));
+        EXPECT_EQ(asked, 0);
+        {
+            TestDatabase other = fresh();
+            Lease made = Pool::checkout(other.connectStr());
+            EXPECT_TRUE(made.connection().hasAccessFunctions());
+        }
         Statement own(lease);
         EXPECT_EQ(readAll(own, true), 200) << "a statement watched by its caller is not cut by the beat";
     }
