@@ -349,15 +349,10 @@ LONG MfcSQL::ProcessSQL(unsigned char* statement, unsigned int length, LONG* row
             // Watched, the driver's execute runs on a worker thread while the
             // watch, asked at each of the statement's pauses, keeps the
             // windows answering; a Cancel then stops it in the driver.
-            // A statement of a run already cancelled (a report's query for
-            // its row's next field) is not begun: it ends as cancelled at once
-            // rather than after a turn of the watch.
-            const bool stopped = m_watch && m_bCancelled;
             const bool ran =
-                stopped   ? false
-                : m_watch ? st.execute(sql, [this] { return !m_bCancelled && askWatch(plat::clock::nowMillis()); })
-                          : st.execute(sql);
-            if (!ran && (stopped || st.cancelled())) {
+                m_watch ? st.execute(sql, [this] { return !m_bCancelled && askWatch(plat::clock::nowMillis()); })
+                        : st.execute(sql);
+            if (!ran && st.cancelled()) {
                 MfcSQLOutputErr(CString(plat::format("Run cancelled after %ld rows.\n", 0L)));
             } else if (!ran) {
                 SQLHandleError(st.handle(), brastow::odbc::kHandleStmt, st.error().retCode);
