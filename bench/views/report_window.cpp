@@ -1,6 +1,7 @@
 // How kestrane40's own Qt window answers around a long report, for
 // bench/run-district:
-//   bench_report_window <database file or connect string> [<from yyyy-mm-dd> <to yyyy-mm-dd>] [--cancel <ms>]
+//   bench_report_window <database file or connect string> [<from yyyy-mm-dd> <to yyyy-mm-dd>]
+//                       [--button <id>] [--cancel <ms>]
 // kestrane40 as it starts (the desktop, offscreen unless QT_QPA_PLATFORM
 // says, the real fonts, its books), Books > Reports, the Reports page's
 // calendars set to the range (default 2026-07-12 to 2026-07-18), "As User"
@@ -12,7 +13,9 @@
 // window back) and after it (until the result view shows the whole text and
 // the window has nothing left to do), with the most the window's thread ran
 // on a processor between two ticks (the pause's own work on a loaded
-// machine); at the first tick after the run a click
+// machine); --button runs another report of the page instead, by its
+// button's id (Inventory 1132, Meter/Gate Order 1303, Primary Share 1267);
+// at the first tick after the run a click
 // on File is posted to the menu bar as the window system posts one (once the
 // bar takes clicks again), and the time until its menu is open is noted. To stdout the characters shown; to
 // stderr
@@ -73,8 +76,6 @@ void calendarsOf(HWND page, HWND* start, HWND* end) {
         if (std::string(cls) != MONTHCAL_CLASS) continue;
         (*start ? *end : *start) = c;
     }
-    // The list of children is in z-order, the last made on top.
-    if (*start && *end) std::swap(*start, *end);
 }
 
 // The time the calling thread has run on a processor, in milliseconds, as
@@ -187,15 +188,19 @@ int main(int argc, char** argv) {
     plat::desktop::Desktop desktop(argc, argv);
     SYSTEMTIME from{}, to{};
     qint64 cancelAfter = -1;
-    if (argc >= 4 && std::string(argv[argc - 2]) == "--cancel") {
-        cancelAfter = std::atoi(argv[argc - 1]);
-        argc -= 2;
+    int button = kListOrder;
+    for (bool more = true; more && argc >= 4;) {
+        const std::string option = argv[argc - 2];
+        more = option == "--cancel" || option == "--button";
+        if (option == "--cancel") cancelAfter = std::atoi(argv[argc - 1]);
+        if (option == "--button") button = std::atoi(argv[argc - 1]);
+        if (more) argc -= 2;
     }
     const bool dated = argc == 4 && dayOf(argv[2], &from) && dayOf(argv[3], &to);
     if (argc != 2 && !dated) {
         std::fprintf(stderr,
                      "usage: %s <database file or connect string> [<from yyyy-mm-dd> <to yyyy-mm-dd>] "
-                     "[--cancel <ms>]\n",
+                     "[--button <id>] [--cancel <ms>]\n",
                      argv[0]);
         return 2;
     }
@@ -206,11 +211,11 @@ int main(int argc, char** argv) {
     plat::sleeps::setRecording(true);
     host::MainFrame* frame = benchviews::startOnBook(desktop, argv[1], "&Reports");
     if (!frame) return 1;
-    HWND order = benchviews::childWithId(frame->m_hWnd, kListOrder);
+    HWND order = benchviews::childWithId(frame->m_hWnd, button);
     HWND start = nullptr, end = nullptr;
     if (order) calendarsOf(GetParent(order), &start, &end);
     if (!order || !start || !end) {
-        std::fprintf(stderr, "the Reports page has no Order button or calendars\n");
+        std::fprintf(stderr, "the Reports page has no button %d or no calendars\n", button);
         return 1;
     }
     SendMessage(start, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&from));

@@ -15,6 +15,7 @@ SQLITE_EXTENSION_INIT1
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -872,6 +873,30 @@ const Fn kFunctions[] = {
     {"Format", 2, fnFormat, 0},
 };
 
+// ------------------------------------------------------ the connection
+
+// A number no SQL text can know, made once per process: the key to the
+// connection's handle below. Given to the program through
+// kestrane_sqlext_key(), never through SQL.
+const char* processKey() {
+    static const std::string key = [] {
+        std::random_device random;
+        char text[33];
+        std::snprintf(text, sizeof text, "%08x%08x%08x%08x", random(), random(), random(), random());
+        return std::string(text);
+    }();
+    return key.c_str();
+}
+
+// kestrane_connection(key): the connection's own sqlite3 handle as a number,
+// for the program that opened it (its cancel interrupts the connection
+// without the driver's close); NULL for any other key.
+void fnConnection(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    const unsigned char* key = sqlite3_value_text(argv[0]);
+    if (!key || std::strcmp(reinterpret_cast<const char*>(key), processKey()) != 0) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(reinterpret_cast<intptr_t>(sqlite3_context_db_handle(ctx))));
+}
+
 int registerAll(sqlite3* db, char** err) {
     for (const auto& f : kFunctions) {
         int rc = sqlite3_create_function(db, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
@@ -881,7 +906,11 @@ int registerAll(sqlite3* db, char** err) {
             return rc;
         }
     }
-    return SQLITE_OK;
+    // Only from a statement's own text: never from a view, a trigger or a schema.
+    const int rc = sqlite3_create_function(db, "kestrane_connection", 1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr,
+                                           fnConnection, nullptr, nullptr);
+    if (rc != SQLITE_OK && err) *err = sqlite3_mprintf("cannot register kestrane_connection");
+    return rc;
 }
 
 }  // namespace
@@ -896,6 +925,16 @@ extern "C" __attribute__((visibility("default"))) int sqlite3_extension_init(sql
     // off again (also load_extension() from SQL), whoever turned it on.
     sqlite3_enable_load_extension(db, 0);
     return rc;
+}
+
+// The key kestrane_connection() answers to, for the program that loaded this
+// extension (it finds this by dlsym on the loaded module).
+extern "C" __attribute__((visibility("default"))) const char* kestrane_sqlext_key() { return processKey(); }
+
+// Interrupts what runs on `db` (a handle kestrane_connection() gave), through
+// the SQLite that loaded this extension: the driver's own library.
+extern "C" __attribute__((visibility("default"))) void kestrane_sqlext_interrupt(void* db) {
+    sqlite3_interrupt(static_cast<sqlite3*>(db));
 }
 
 extern "C" __attribute__((visibility("default"))) int sqlite3_kestranesqlext_init(sqlite3* db, char** err,

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -215,6 +216,13 @@ private:
     std::deque<std::string> preparedOrder_;
     std::shared_ptr<Closing> closing_;
     void awaitClosing();
+    // Stops what the driver runs for `hstmt` (a statement of this connection)
+    // from another thread. SQLite's driver would also close the statement's
+    // result while the worker reads it, so there the connection is only
+    // interrupted, by the handle its extension gave at connect.
+    void cancel(void* hstmt);
+    std::mutex engineMutex_;  // the cancel's hold on engine_; the disconnect takes it away
+    void* engine_ = nullptr;  // SQLite's own handle of the connection; null: cancel through the driver
 };
 
 // A connection lent by the pool; it goes back to the pool's idle list when the
@@ -457,6 +465,7 @@ private:
     friend class Connection;
     void allocate();
     bool prepare(std::string_view sql);
+    bool stoppedRead(std::string_view sql);
     bool bindAndArm();
     bool finish(short rc);
     void takeError(short rc);

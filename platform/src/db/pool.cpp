@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -239,6 +241,9 @@ struct Driver {
     // with; nullptr: none.
     const char* streamingKey;
     std::vector<std::string> streamingSession;
+    // A select answering the connection's own handle of the database engine,
+    // given the key as its parameter (Connection::cancel); nullptr: none.
+    const char* engineHandle;
 };
 
 namespace {
@@ -276,7 +281,8 @@ const std::vector<Driver>& drivers() {
          // (SQLite's own is 2 MB) keeps those tables of 80,000 holders in
          // memory rather than reading their pages again for each row. The
          // sorter takes as much before it writes to its temporary files.
-         {"PRAGMA cache_size = -32768"}},
+         {"PRAGMA cache_size = -32768"},
+         "select kestrane_connection(?)"},
         // A server: no file; the keys' values name the database. Units take
         // the database's one writer lock (a transaction-level advisory lock,
         // released at commit or rollback, also when the process dies), waiting
@@ -309,7 +315,8 @@ const std::vector<Driver>& drivers() {
          {"select pg_advisory_unlock_all()"},
          postgresRoleMayWriteSql("current_user"),
          nullptr,
-         {}},
+         {},
+         nullptr},
     };
     return all;
 }
@@ -745,7 +752,49 @@ void checkFile(Entry& e) {
 
 }  // namespace
 
+namespace {
+
+// What the SQLite extension gives for a cancel without the driver's close:
+// the key its kestrane_connection() answers to, and its interrupt through
+// the SQLite that loaded it. The module, once loaded by a connection, is
+// held loaded from here on. Nothing where it is not loaded.
+struct EngineInterrupt {
+    const char* (*key)() = nullptr;
+    void (*interrupt)(void* engine) = nullptr;
+};
+
+const EngineInterrupt& engineInterrupt() {
+    static const EngineInterrupt found = [] {
+        EngineInterrupt e;
+        const std::string path = sqliteExtension();
+        void* module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (!module) return e;
+        e.key = reinterpret_cast<const char* (*)()>(dlsym(module, "kestrane_sqlext_key"));
+        e.interrupt = reinterpret_cast<void (*)(void*)>(dlsym(module, "kestrane_sqlext_interrupt"));
+        if (!e.key || !e.interrupt) e = {};
+        return e;
+    }();
+    return found;
+}
+
+// The connection's own engine handle, asked with the key as a parameter
+// (never in the text, so never in a log); null when it does not answer.
+void* engineHandle(Connection& c, const char* sql) {
+    const EngineInterrupt& e = engineInterrupt();
+    if (!e.key) return nullptr;
+    Statement st(c);
+    st.bindText(1, e.key());
+    std::string handle;
+    if (!st.execute(sql) || !st.fetch() || !st.text(1, handle)) return nullptr;
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(std::strtoull(handle.c_str(), nullptr, 10)));
+}
+
+}  // namespace
+
 std::unique_ptr<Connection> Entry::connect() {
+    // The pool's own statements are no run's: a connection made during a run
+    // (also one its Cancel stopped) is made whole.
+    const BeatSetAside aside;
     const Schema* schema = registeredSchema();
     if (!schema) refuse("No schema is registered with the database layer: the program registers it at start.");
     // A file this process has open passed this check when it was opened, and
@@ -824,6 +873,7 @@ std::unique_ptr<Connection> Entry::connect() {
                             probe.error().message.c_str());
         }
     }
+    if (c->accessFunctions_ && driver->engineHandle) c->engine_ = engineHandle(*c, driver->engineHandle);
     if (!schemaChecked) {
         // Bringing the schema up to date writes: a read-only desk refuses an
         // older one, and the desk that may write does it.
@@ -856,6 +906,7 @@ std::unique_ptr<Connection> Entry::take() {
 }
 
 void Entry::giveBack(std::unique_ptr<Connection> c) {
+    const BeatSetAside aside;  // what a read-only session's end undoes is undone whole
     if (c && c->readOnly_ && !c->lost_) {
         // psqlODBC knows the server's transaction state: nothing is sent when none is open.
         SQLEndTran(SQL_HANDLE_DBC, c->hdbc_, SQL_ROLLBACK);
@@ -903,6 +954,11 @@ std::unique_ptr<Connection> Entry::startUnit() {
 Connection::~Connection() {
     prepared_.clear();  // their handles before the connection's
     awaitClosing();
+    {
+        // No cancel reaches the engine once it may be closed.
+        std::lock_guard lock(engineMutex_);
+        engine_ = nullptr;
+    }
     if (onFile_) openFiles().closing(*onFile_);
     if (hdbc_) {
         SQLDisconnect(hdbc_);
@@ -911,6 +967,17 @@ Connection::~Connection() {
 }
 
 Dialect Connection::dialect() const { return driver_->dialect; }
+
+void Connection::cancel(void* hstmt) {
+    {
+        std::lock_guard lock(engineMutex_);
+        if (engine_) {
+            engineInterrupt().interrupt(engine_);
+            return;
+        }
+    }
+    SQLCancel(hstmt);
+}
 
 void Connection::writeBegins() {
     if (onFile_) openFiles().writeBegins(*onFile_);

@@ -478,7 +478,24 @@ bool Statement::finish(short rc) {
     return true;
 }
 
+// A read of a run whose beat has said stop: it fails cancelled at once,
+// before the driver (or a close left to a worker) is waited for.
+bool Statement::stoppedRead(std::string_view sql) {
+    if (!beatWatches() || !t_beat.stopped || mayWrite(sql)) return false;
+    params_.clear();
+    ahead_.reset();
+    rowCount_ = 0;
+    columnCount_ = 0;
+    columns_.emplace();
+    fetched_ = 0;
+    watchedRows_ = false;
+    ownGoesOn_ = nullptr;
+    noteCancelled();
+    return true;
+}
+
 bool Statement::execute(std::string_view sql) {
+    if (stoppedRead(sql)) return false;
     if (!prepare(sql)) return false;
     const Connection::Writing writing(connection_, connection_.onFile_ && mayWrite(sql_));
     if (beatWatches()) {
@@ -564,9 +581,10 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
                         const std::function<bool(short)>& then) {
     // The worker touches the statement handle only by `call` and, after a
     // cancel, to see whether the call left a result (or, left with it, to
-    // end it); this thread only by SQLCancel, under the state's lock and only
-    // while the call has not answered (a cancel of a statement at rest
-    // closes its result). `call` holds what it works on, never this object.
+    // end it); this thread only by the connection's cancel, under the
+    // state's lock and only while the call has not answered (the driver's
+    // cancel of a statement at rest closes its result). `call` holds what it
+    // works on, never this object.
     const auto state = std::make_shared<CallState>();
     const SQLHSTMT h = hstmt_;
     auto task = [state, call, h] {
@@ -617,7 +635,7 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
                 // A cancel that came before the driver began the statement
                 // is lost (SQLite's interrupt is a no-op then): ask again
                 // until the worker is back.
-                SQLCancel(hstmt_);
+                connection_.cancel(hstmt_);
                 continue;
             }
             lock.unlock();
@@ -630,7 +648,7 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
             lock.lock();
             if (!on && !c.done) {
                 if (ahead_) ahead_->stop = true;
-                SQLCancel(hstmt_);
+                connection_.cancel(hstmt_);
                 c.cancelSent = true;
             }
         }
@@ -782,6 +800,11 @@ bool Statement::fetchAhead() {
     Ahead& a = *ahead_;
     if (a.rows > 0 && ++a.at < a.rows) return true;
     a.rows = a.at = 0;
+    if (!a.ended && !ownGoesOn_ && beatWatches() && t_beat.stopped) {
+        // The run stopped: its read goes no further, without a block's wait.
+        noteCancelled();
+        return false;
+    }
     if (!a.ended) {
         const std::function<bool()> beat = askBeat;
         const bool read =

@@ -1,5 +1,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -167,6 +168,49 @@ TEST(Connect, AConnectionLoadsOurExtensionAndNoOther) {
     Statement st(lease.connection());
     EXPECT_FALSE(st.execute("select load_extension(" + plat::db::quote(ours) + ")"));
     EXPECT_NE(st.error().message.find("not authorized"), std::string::npos) << st.error().message;
+}
+
+namespace {
+// The key our extension gives its connection's handle for, as the pool reads it.
+std::string extensionKey() {
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void*>(&plat::db::quote), &info)) return "";
+    const auto ours = std::filesystem::path(info.dli_fname).parent_path() / "libkestrane_sqlext.so";
+    void* module = dlopen(ours.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    auto key = module ? reinterpret_cast<const char* (*)()>(dlsym(module, "kestrane_sqlext_key")) : nullptr;
+    return key ? key() : "";
+}
+
+// SQLite's handle of the connection, as the extension gives it for `key`; null for none.
+sqlite3* engineOf(Connection& connection, const std::optional<std::string>& key) {
+    Statement st(connection);
+    if (key) st.bindText(1, *key);
+    std::string handle;
+    const bool answered = st.execute(key ? "select kestrane_connection(?)" : "select kestrane_connection(null)") &&
+                          st.fetch() && st.text(1, handle);
+    return answered ? reinterpret_cast<sqlite3*>(std::stoull(handle)) : nullptr;
+}
+}  // namespace
+
+// The connection's handle, which the cancel interrupts, is given only for
+// the process's key: typed SQL (a console's) gets NULL, and a view or a
+// trigger cannot call for it at all.
+TEST(Connect, TheExtensionGivesTheConnectionsHandleOnlyForTheProcessKey) {
+    TestDatabase db = TestDatabase::fresh();
+    Lease lease = Pool::checkout(db.connectStr());
+    const std::string key = extensionKey();  // from the extension the connection loaded
+    ASSERT_EQ(key.size(), 32u);
+    sqlite3* engine = engineOf(lease.connection(), key);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_STREQ(sqlite3_db_filename(engine, "main"), std::filesystem::canonical(db.path()).c_str());
+    for (const std::optional<std::string>& guess :
+         {std::optional<std::string>(), std::optional<std::string>(""), std::optional<std::string>("0"),
+          std::optional<std::string>(key.substr(1)), std::optional<std::string>(key + "0")})
+        EXPECT_EQ(engineOf(lease.connection(), guess), nullptr) << guess.value_or("NULL");
+    Statement st(lease.connection());
+    ASSERT_TRUE(st.execute("create view handle_seen as select kestrane_connection(" + quote(key) + ") as h"));
+    EXPECT_FALSE(st.execute("select h from handle_seen"));
+    EXPECT_NE(st.error().message.find("unsafe use"), std::string::npos) << st.error().message;
 }
 
 TEST(Connect, ThePoolLendsIdleConnectionsAgain) {
@@ -501,6 +545,21 @@ TEST_P(Statements, TheRunBeatWatchesPlainStatementsAndACancelFailsTheRead) {
         EXPECT_TRUE(st.cancelled());
         EXPECT_EQ(st.error().sqlState, "HY008");
         EXPECT_FALSE(runBeat()) << "a stopped beat stays stopped";
+        // Stopped, the run reads nothing more: its next read fails cancelled
+        // before it reaches the driver, a change still goes the watched way,
+        // and a connection made now is made whole (the pool's own reads).
+        asked = 0;
+        const long long ran = statementsRun();
+        EXPECT_EQ(readAll(st, false), -1);
+        EXPECT_EQ(statementsRun(), ran) << "the read reached the driver";
+        EXPECT_TRUE(st.cancelled());
+        EXPECT_TRUE(st.execute("update state set abbrv = abbrv where name = 'S1'"));
+        EXPECT_EQ(asked, 0);
+        {
+            TestDatabase other = fresh();
+            Lease made = Pool::checkout(other.connectStr());
+            EXPECT_TRUE(made.connection().hasAccessFunctions());
+        }
         Statement own(lease);
         EXPECT_EQ(readAll(own, true), 200) << "a statement watched by its caller is not cut by the beat";
     }
@@ -575,6 +634,137 @@ TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
         EXPECT_EQ(count(next), "200");
         EXPECT_EQ(count(st), "200") << "a new handle for the statement left";
         release.join();
+    }
+}
+
+namespace {
+// Whether the statement of `db` whose text calls held() is running (SQLite's own view).
+bool heldStatementRuns(sqlite3* db) {
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db, nullptr); s; s = sqlite3_next_stmt(db, s))
+        if (std::string_view(sqlite3_sql(s)).find("held(") != std::string_view::npos && sqlite3_stmt_busy(s))
+            return true;
+    return false;
+}
+}  // namespace
+
+// A Cancel while the worker is in the driver's work on a watched read (inside
+// a step of the first block of rows read ahead or of a later one; about to
+// fetch a block) leaves the statement to the worker: the cancel only
+// interrupts, it never closes the statement under the worker nor lets go of
+// anything SQLite holds for it (SQLite's driver would free the rows the
+// worker's fetch is making, and its fetch frees them too). The call answers
+// cancelled while the worker is still held, and the connection's next
+// statement waits for the worker's close. The worker is held inside a step by
+// a function of the test's own, or before the driver's fetch by the seam.
+TEST_P(Statements, ACancelWhileTheWorkerIsInTheDriverLeavesTheStatementToIt) {
+    if (onPostgres()) GTEST_SKIP() << "PostgreSQL's driver reads the whole result at the execute";
+    TestDatabase db = fresh();
+    Lease lease = Pool::checkout(streamingForm(db.connectStr()));
+    sqlite3* engine = engineOf(lease.connection(), extensionKey());
+    ASSERT_NE(engine, nullptr);
+    struct SeamOff {
+        ~SeamOff() { plat::db::faults::off(); }
+    } seamOff;
+    struct Hold {
+        long long at = 0;
+        std::mutex m;
+        std::condition_variable changed;
+        bool inside = false, answered = false, timedOut = false, ranWhenLetGo = false;
+    } hold;
+    // held(i): i; the step where i is hold.at waits inside until the call has answered.
+    const auto held = [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+        Hold& h = *static_cast<Hold*>(sqlite3_user_data(ctx));
+        const long long i = sqlite3_value_int64(argv[0]);
+        if (i == h.at) {
+            std::unique_lock lock(h.m);
+            h.inside = true;
+            h.timedOut = !h.changed.wait_for(lock, std::chrono::seconds(60), [&] { return h.answered; });
+            h.ranWhenLetGo = heldStatementRuns(sqlite3_context_db_handle(ctx));
+        }
+        sqlite3_result_int64(ctx, i);
+    };
+    ASSERT_EQ(sqlite3_create_function(engine, "held", 1, SQLITE_UTF8, &hold, held, nullptr, nullptr), SQLITE_OK);
+    struct Unregister {
+        sqlite3* engine;
+        ~Unregister() { sqlite3_create_function(engine, "held", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr); }
+    } unregister{engine};
+    const auto count = [&] {
+        Statement st(lease);
+        std::string n;
+        if (st.execute("select count(*) from state") && st.fetch()) st.text(1, n);
+        return n;
+    };
+    const std::string sql =
+        "with recursive n(i) as (select 1 union all select i + 1 from n where i < 3000) select i, held(i) from n";
+    const auto block = static_cast<long long>(Statement::kAheadRows);
+    struct Moment {
+        const char* name;
+        long long heldAt;    // the row whose step is held; 0: none
+        long long seamFrom;  // the seam holds the fetch after this many rows; -1: none
+    };
+    const Moment moments[] = {{"inside the first step", 1, -1},
+                              {"inside a step of the first block", 2, -1},
+                              {"inside a step of a later block", block + 2, -1},
+                              {"before the fetch of the first block", 0, 0},
+                              {"before the fetch of a later block", 0, block}};
+    for (const bool byBeat : {false, true}) {
+        for (const Moment& moment : moments) {
+            SCOPED_TRACE(std::string(byBeat ? "the run beat, " : "its own watch, ") + moment.name);
+            {
+                std::lock_guard lock(hold.m);
+                hold.at = moment.heldAt;
+                hold.inside = hold.answered = hold.timedOut = hold.ranWhenLetGo = false;
+            }
+            bool seamArmed = false;
+            // What SQLite holds when the watch says stop: nothing of it is
+            // let go until the worker goes on (the driver's own cancel
+            // freed the statement's rows from this thread).
+            sqlite3_int64 heldAtStop = -1;
+            const auto goesOn = [&] {
+                std::lock_guard lock(hold.m);
+                const bool on = !hold.inside && !seamArmed;
+                if (!on && heldAtStop < 0) heldAtStop = sqlite3_memory_used();
+                return on;
+            };
+            Statement st(lease);
+            std::optional<ScopedRunBeat> beat;
+            if (byBeat) beat.emplace(goesOn);
+            long long rows = 0;
+            if (byBeat ? st.execute(sql) : st.execute(sql, goesOn)) {
+                for (;;) {
+                    if (rows == moment.seamFrom && !seamArmed) {
+                        plat::db::faults::holdCall();
+                        seamArmed = true;
+                    }
+                    if (!st.fetch()) break;
+                    ++rows;
+                }
+            }
+            const sqlite3_int64 heldWhenAnswered = sqlite3_memory_used();
+            // SQLite steps the read at its first fetch, not at the execute.
+            const bool ranWhenAnswered = moment.seamFrom > 0 && heldStatementRuns(engine);
+            {
+                std::lock_guard lock(hold.m);
+                hold.answered = true;
+            }
+            hold.changed.notify_all();
+            plat::db::faults::releaseCall();
+            beat.reset();
+            EXPECT_TRUE(st.cancelled());
+            EXPECT_EQ(st.error().sqlState, "HY008");
+            EXPECT_EQ(count(), "0") << "the next statement runs once the worker has closed the one left";
+            EXPECT_EQ(heldWhenAnswered, heldAtStop) << "the cancel let go of the statement's rows under its worker";
+            if (moment.heldAt > 0) {
+                EXPECT_TRUE(hold.inside);
+                EXPECT_LT(rows, moment.heldAt);
+                EXPECT_FALSE(hold.timedOut) << "the cancelled call answered only once the step was let go";
+                EXPECT_TRUE(hold.ranWhenLetGo) << "the cancel closed the statement under the step";
+            } else {
+                EXPECT_EQ(rows, moment.seamFrom);
+                if (moment.seamFrom > 0)
+                    EXPECT_TRUE(ranWhenAnswered) << "the cancel closed the statement the worker was to fetch from";
+            }
+        }
     }
 }
 
