@@ -806,7 +806,9 @@ TEST_P(Statements, AStreamingSelectsFirstFetchIsWatchedByItsExecutesWatch) {
 // a merge of the sort's files now and then, their freeing after the last
 // row). Here the row after the first block's is a count that never ends by
 // itself: the watch is asked meanwhile and its "no" stops the read,
-// cancelled, never a short result.
+// cancelled, never a short result. The watch says "no" once the first block
+// is taken, however long that block took to read (on PostgreSQL, whose
+// driver reads the whole result at the execute, at its third ask).
 TEST_P(Statements, EveryBlockOfAWatchedReadIsReadUnderItsWatch) {
     TestDatabase db = fresh();
     Lease lease = Pool::checkout(streamingForm(db.connectStr()));
@@ -817,9 +819,10 @@ TEST_P(Statements, EveryBlockOfAWatchedReadIsReadUnderItsWatch) {
     int asked = 0;
     size_t rows = 0;
     Statement st(lease);
-    if (st.execute(sql, [&] { return ++asked < 3; }))
+    const bool wholeAtExecute = onPostgres();
+    if (st.execute(sql, [&] { return ++asked < 3 || (!wholeAtExecute && rows < Statement::kAheadRows); }))
         while (st.fetch()) ++rows;
-    EXPECT_EQ(asked, 3);
+    EXPECT_GE(asked, 3);
     EXPECT_TRUE(st.cancelled());
     EXPECT_EQ(st.error().sqlState, "HY008");
     // PostgreSQL's driver reads the whole result at the execute: stopped there.
