@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -25,9 +26,16 @@ namespace {
 
 using brastow::celltext::fitInto;
 
-// The length of the first `n` characters of s without the spaces that end them.
+// The length of the first `n` characters of s without the spaces that end
+// them; a cell is padded to its column's display size, often thousands of
+// spaces, so they are passed eight at a time.
 size_t trimmedLength(std::string_view s, size_t n) {
+    constexpr uint64_t kSpaces = 0x2020202020202020;
     n = std::min(n, s.size());
+    for (uint64_t word = 0; n >= sizeof word; n -= sizeof word) {
+        std::memcpy(&word, s.data() + n - sizeof word, sizeof word);
+        if (word != kSpaces) break;
+    }
     while (n > 0 && s[n - 1] == ' ') --n;
     return n;
 }
