@@ -231,15 +231,16 @@ private:
         // (starts from 0, each run to the next one's start, the last to count).
         void replace(LONG from, LONG to, std::span<const Span> with, LONG count);
         void fill(LONG from, LONG to, uint32_t value);
-        void clear() { runs_.clear(), size_ = 0; }
+        void clear() { runs_.clear(), size_ = 0, hint_ = 0; }
         // f(from, to, value) for each run over [from, to), clipped to it.
         template <class F>
         void each(LONG from, LONG to, F&& f) const;
 
     private:
         size_t runAt(LONG cp) const;  // the run holding cp
-        std::vector<Span> runs_;       // starts ascending from 0; neighbours differ
+        std::vector<Span> runs_;      // starts ascending from 0; neighbours differ
         LONG size_ = 0;
+        mutable size_t hint_ = 0;  // the run runAt found last (the model is one thread's, as its control is)
     };
 
     uint32_t intern(const CharFormat& f);
@@ -256,8 +257,8 @@ private:
     CHARRANGE clampRange(LONG cpMin, LONG cpMax) const;
 
     std::string text_;
-    ValueRuns cf_;  // the character formats
-    ValueRuns pf_;  // meaningful on CRs: the format of the paragraph the CR ends
+    ValueRuns cf_;      // the character formats
+    ValueRuns pf_;      // meaningful on CRs: the format of the paragraph the CR ends
     LONG crCount_ = 0;  // line ends in text_, kept as it changes
     uint32_t endPf_;    // format of the last paragraph (no CR ends it)
     std::vector<CharFormat> charFormats_;

@@ -93,9 +93,15 @@ std::string Content::text() const {
 // Value runs -----------------------------------------------------------------------------
 
 size_t Document::ValueRuns::runAt(LONG cp) const {
+    // Layout and streams read character after character: the run found last,
+    // or the one after it, mostly holds the next.
+    const auto c = static_cast<uint32_t>(cp);
+    for (size_t i = hint_; i < runs_.size() && i <= hint_ + 1 && runs_[i].start <= c; ++i) {
+        if (i + 1 == runs_.size() || c < runs_[i + 1].start) return hint_ = i;
+    }
     auto after = std::upper_bound(runs_.begin(), runs_.end(), static_cast<uint32_t>(cp),
                                   [](uint32_t c, const Span& r) { return c < r.start; });
-    return static_cast<size_t>(after - runs_.begin()) - 1;
+    return hint_ = static_cast<size_t>(after - runs_.begin()) - 1;
 }
 
 uint32_t Document::ValueRuns::at(LONG cp) const { return runs_[runAt(cp)].value; }
@@ -111,10 +117,9 @@ void Document::ValueRuns::replace(LONG from, LONG to, std::span<const Span> with
     // start past `to` and move by what the length changes; those between go.
     const auto head = static_cast<size_t>(
         std::lower_bound(runs_.begin(), runs_.end(), static_cast<uint32_t>(from), starts) - runs_.begin());
-    const auto tail = static_cast<size_t>(
-        std::upper_bound(runs_.begin(), runs_.end(), static_cast<uint32_t>(to),
-                         [](uint32_t c, const Span& r) { return c < r.start; }) -
-        runs_.begin());
+    const auto tail = static_cast<size_t>(std::upper_bound(runs_.begin(), runs_.end(), static_cast<uint32_t>(to),
+                                                           [](uint32_t c, const Span& r) { return c < r.start; }) -
+                                          runs_.begin());
     std::vector<Span> middle;
     bool hasLast = head > 0;
     uint32_t last = hasLast ? runs_[head - 1].value : 0;
@@ -135,7 +140,8 @@ void Document::ValueRuns::replace(LONG from, LONG to, std::span<const Span> with
     if (middle.size() == tail - head) {
         std::copy(middle.begin(), middle.end(), runs_.begin() + static_cast<std::ptrdiff_t>(head));
     } else {
-        runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(head), runs_.begin() + static_cast<std::ptrdiff_t>(tail));
+        runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(head),
+                    runs_.begin() + static_cast<std::ptrdiff_t>(tail));
         runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(head), middle.begin(), middle.end());
     }
     size_ += count - (to - from);
@@ -236,7 +242,8 @@ bool Document::allowed(LONG cpMin, LONG cpMax, bool insertion, UINT defaultMsg, 
     auto isProtected = [&](LONG cp) { return (charFormats_[cf_.at(cp)].effects & CFE_PROTECTED) != 0; };
     bool touches = false;
     if (cpMin < cpMax) {
-        cf_.each(cpMin, cpMax, [&](LONG, LONG, uint32_t cf) { touches |= (charFormats_[cf].effects & CFE_PROTECTED) != 0; });
+        cf_.each(cpMin, cpMax,
+                 [&](LONG, LONG, uint32_t cf) { touches |= (charFormats_[cf].effects & CFE_PROTECTED) != 0; });
     } else if (insertion) {
         // Between two protected characters: inside a protected run.
         touches = cpMin > 0 && cpMin < length() && isProtected(cpMin - 1) && isProtected(cpMin);
@@ -451,8 +458,7 @@ DWORD Document::charFormat(UINT scope, CHARFORMAT2& out) const {
     } else {
         const CharFormat& first = formatAt(sel_.cpMin);
         DWORD mask = kHeldMask;
-        cf_.each(sel_.cpMin, sel_.cpMax,
-                 [&](LONG, LONG, uint32_t idx) { mask &= sameBits(first, charFormats_[idx]); });
+        cf_.each(sel_.cpMin, sel_.cpMax, [&](LONG, LONG, uint32_t idx) { mask &= sameBits(first, charFormats_[idx]); });
         fill(out, first, mask);
     }
     return out.dwMask;
