@@ -248,7 +248,10 @@ private:
     bool allowed(LONG cpMin, LONG cpMax, bool insertion, UINT defaultMsg, const Request& why);
     bool insertContent(const Content& content, const Request& why, bool* truncated);
     bool replaceRange(LONG cpMin, LONG cpMax, std::string_view text, uint32_t cf, const Request& why, UINT defaultMsg);
-    void insertCells(LONG at, std::string_view text, std::span<const uint32_t> cfs, const std::vector<uint32_t>* pfs);
+    // Text with its formats as runs (starts from 0), cut to `room`: true if cut.
+    bool gather(const Content& content, LONG room, std::string& text, std::vector<ValueRuns::Span>& formats);
+    void insertCells(LONG at, std::string_view text, std::span<const ValueRuns::Span> cfs,
+                     const std::vector<uint32_t>* pfs);
     void eraseCells(LONG cpMin, LONG cpMax);
     void applyCharFormat(LONG cpMin, LONG cpMax, DWORD mask, const CHARFORMAT2& cf);
     uint32_t paraIndexAt(LONG cp) const;

@@ -262,9 +262,8 @@ void Document::eraseCells(LONG cpMin, LONG cpMax) {
     pf_.replace(cpMin, cpMax, {}, 0);
 }
 
-void Document::insertCells(LONG at, std::string_view text, std::span<const uint32_t> cfs,
+void Document::insertCells(LONG at, std::string_view text, std::span<const ValueRuns::Span> cfs,
                            const std::vector<uint32_t>* pfs) {
-    // The formats go in as runs: one format in cfs serves every character.
     const uint32_t pf = paraIndexAt(at);
     const size_t length = text_.size() + text.size();
     const size_t room = std::min(static_cast<size_t>(limit_), kRoomMost);
@@ -276,8 +275,7 @@ void Document::insertCells(LONG at, std::string_view text, std::span<const uint3
         if (!runs.empty() && runs.back().start == i) runs.pop_back();
         if (runs.empty() || runs.back().value != value) runs.push_back({static_cast<uint32_t>(i), value});
     };
-    for (size_t i = 0; i < cfs.size(); ++i) add(i, cfs[i]);
-    cf_.replace(at, at, runs, count);
+    cf_.replace(at, at, cfs, count);
     // A CR carries the format of the paragraph it ends; the other characters
     // take the one of the paragraph they go into.
     runs.clear();
@@ -306,7 +304,8 @@ bool Document::replaceRange(LONG cpMin, LONG cpMax, std::string_view in, uint32_
     bool cut = static_cast<LONG>(text.size()) > room;
     if (cut) text = text.substr(0, static_cast<size_t>(room));
     if (cpMin != cpMax) eraseCells(cpMin, cpMax);
-    insertCells(cpMin, text, std::span(&cf, 1), nullptr);
+    const ValueRuns::Span one{0, cf};
+    insertCells(cpMin, text, std::span(&one, 1), nullptr);
     LONG caret = cpMin + static_cast<LONG>(text.size());
     sel_ = {caret, caret};
     insertionCf_ = cf;
@@ -353,24 +352,28 @@ void Document::setText(std::string_view in) {
     setContent(c);
 }
 
+bool Document::gather(const Content& content, LONG room, std::string& text, std::vector<ValueRuns::Span>& formats) {
+    for (const Run& r : content.runs) {
+        const uint32_t cf = intern(r.format);
+        const auto start = static_cast<uint32_t>(text.size());
+        text += normalizeLineEnds(r.text);
+        if (text.size() == start || (!formats.empty() && formats.back().value == cf)) continue;
+        formats.push_back({start, cf});
+    }
+    if (static_cast<LONG>(text.size()) <= room) return false;
+    text.resize(static_cast<size_t>(room));
+    while (!formats.empty() && formats.back().start >= text.size()) formats.pop_back();
+    return true;
+}
+
 void Document::setContent(const Content& content) {
     text_.clear();
     cf_.clear();
     pf_.clear();
     crCount_ = 0;
     std::string text;
-    std::vector<uint32_t> cfs;
-    for (const Run& r : content.runs) {
-        std::string t = normalizeLineEnds(r.text);
-        uint32_t cf = intern(r.format);
-        text += t;
-        cfs.insert(cfs.end(), t.size(), cf);
-    }
-    bool cut = static_cast<LONG>(text.size()) > limit_;
-    if (cut) {
-        text.resize(static_cast<size_t>(limit_));
-        cfs.resize(text.size());
-    }
+    std::vector<ValueRuns::Span> cfs;
+    bool cut = gather(content, limit_, text, cfs);
     std::vector<uint32_t> pfs;
     for (const ParaFormat& p : content.paras) pfs.push_back(intern(p));
     size_t crs = static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
@@ -666,18 +669,8 @@ bool Document::insertContent(const Content& in, const Request& why, bool* trunca
     CHARRANGE r = sel_;
     if (!allowed(r.cpMin, r.cpMax, true, EM_REPLACESEL, why)) return false;
     std::string text;
-    std::vector<uint32_t> cfs;
-    for (const Run& run : in.runs) {
-        std::string t = normalizeLineEnds(run.text);
-        text += t;
-        cfs.insert(cfs.end(), t.size(), intern(run.format));
-    }
-    LONG room = std::max(LONG{0}, limit_ - (length() - (r.cpMax - r.cpMin)));
-    bool cut = static_cast<LONG>(text.size()) > room;
-    if (cut) {
-        text.resize(static_cast<size_t>(room));
-        cfs.resize(text.size());
-    }
+    std::vector<ValueRuns::Span> cfs;
+    bool cut = gather(in, std::max(LONG{0}, limit_ - (length() - (r.cpMax - r.cpMin))), text, cfs);
     if (truncated) *truncated = cut;
     std::vector<uint32_t> pfs;
     for (const ParaFormat& p : in.paras) pfs.push_back(intern(p));
