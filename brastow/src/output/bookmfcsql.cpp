@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "brastow/celltext.h"
 #include "brastow/mfcsqleditoutput.h"
@@ -24,7 +26,21 @@ namespace {
 
 using brastow::celltext::fitInto;
 
-void trimRight(std::string& s) { s.erase(s.find_last_not_of(' ') + 1); }
+// The length of the first `n` characters of s without the spaces that end
+// them; a cell is padded to its column's display size, often thousands of
+// spaces, so they are passed eight at a time.
+size_t trimmedLength(std::string_view s, size_t n) {
+    constexpr uint64_t kSpaces = 0x2020202020202020;
+    n = std::min(n, s.size());
+    for (uint64_t word = 0; n >= sizeof word; n -= sizeof word) {
+        std::memcpy(&word, s.data() + n - sizeof word, sizeof word);
+        if (word != kSpaces) break;
+    }
+    while (n > 0 && s[n - 1] == ' ') --n;
+    return n;
+}
+
+void trimRight(std::string& s) { s.resize(trimmedLength(s, s.size())); }
 
 void trim(std::string& s) {
     trimRight(s);
@@ -282,10 +298,10 @@ void bookMfcSQL::cellLayout(STR_BINDING& binding, LONG column, size_t size, _boo
     const size_t width = static_cast<size_t>(std::max<LONG>(layout.lWidth, 0));
     if (layout.bWrap && size > width) {
         if (binding.bIsChar) {
-            std::string shown = m_cell;
-            trimRight(shown);
             // A hidden column (width 0) shows nothing, and so wraps nothing.
-            if (shown.size() > width && bWantFieldWrapping && width > 0) {
+            if (trimmedLength(m_cell, m_cell.size()) > width && bWantFieldWrapping && width > 0) {
+                std::string shown = m_cell;
+                trimRight(shown);
                 size_t next = 0;
                 m_cellShown = brastow::celltext::wrapPiece(shown, width, &next);
                 m_cellRest = shown.substr(next);
@@ -349,10 +365,9 @@ void bookMfcSQL::cellWrite(STR_BINDING& binding, LONG* row, LONG column, SHORT d
         }
         if (laidOut) {
             // Fitted to the column: cut to its width, then padded to it.
-            std::string fitted = cell.substr(0, std::min(shownSize, m_cellShown));
-            trimRight(fitted);
-            padTo(fitted, shownSize);
-            m_piece += fitted;
+            const size_t start = m_piece.size();
+            m_piece.append(cell, 0, trimmedLength(cell, std::min(shownSize, m_cellShown)));
+            padTo(m_piece, start + shownSize);
         } else {
             const size_t start = m_piece.size();
             m_piece += cell;

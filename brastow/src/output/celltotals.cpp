@@ -71,14 +71,13 @@ std::optional<Decimal> parseDecimal(std::string_view s) {
 // binary rounding of each addition (a column of cents totals to the cent);
 // past 36 digits, or for a text that is no plain number, an addition of doubles.
 double addDecimal(double total, const char* cell) {
-    const double value = std::atof(cell);
     char shortest[64];
     const auto [end, ec] = std::to_chars(shortest, shortest + sizeof shortest, total);
     const std::optional<Decimal> a = std::isfinite(total) && ec == std::errc()
                                          ? parseDecimal(std::string_view(shortest, end - shortest))
                                          : std::nullopt;
     const std::optional<Decimal> b = parseDecimal(cell);
-    if (!a || !b) return total + value;
+    if (!a || !b) return total + std::atof(cell);
     const int exponent = std::min(a->exponent, b->exponent);
     const int shiftA = a->exponent - exponent, shiftB = b->exponent - exponent;
     const __int128 limit = powerOfTen(kMaxDigits);
@@ -87,19 +86,24 @@ double addDecimal(double total, const char* cell) {
         const __int128 magnitude = d.digits < 0 ? -d.digits : d.digits;
         return magnitude < limit / powerOfTen(shift);
     };
-    if (!fits(*a, shiftA) || !fits(*b, shiftB)) return total + value;
+    if (!fits(*a, shiftA) || !fits(*b, shiftB)) return total + std::atof(cell);
     __int128 sum = (shiftA > kMaxDigits ? 0 : a->digits * powerOfTen(shiftA)) +
                    (shiftB > kMaxDigits ? 0 : b->digits * powerOfTen(shiftB));
-    std::string text;
+    // "[-]digits" then "e<exponent>", written from the digits' end backwards.
+    char text[96];
+    char* digitsEnd = text + 48;
+    char* first = digitsEnd;
     const bool negative = sum < 0;
     if (negative) sum = -sum;
     do {
-        text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(sum % 10)));
+        *--first = static_cast<char>('0' + static_cast<int>(sum % 10));
         sum /= 10;
     } while (sum != 0);
-    if (negative) text.insert(text.begin(), '-');
-    text += "e" + std::to_string(exponent);
-    return std::strtod(text.c_str(), nullptr);
+    if (negative) *--first = '-';
+    *digitsEnd = 'e';
+    char* last = std::to_chars(digitsEnd + 1, text + sizeof text - 1, exponent).ptr;
+    *last = '\0';
+    return std::strtod(first, nullptr);
 }
 
 // An integer cell's value, in 64 bits.

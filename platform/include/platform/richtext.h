@@ -9,6 +9,7 @@
 #include <compare>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -217,9 +218,29 @@ public:
     std::function<void()> onMaxText;  // text cut at the limit
 
 private:
-    struct Cell {
-        uint32_t cf;
-        uint32_t pf;  // meaningful on CRs: the format of the paragraph the CR ends
+    // A value per character kept as runs of one value: a run of text in one
+    // format costs one entry, however long it is.
+    class ValueRuns {
+    public:
+        struct Span {
+            uint32_t start;  // the first character of the run
+            uint32_t value;
+        };
+        uint32_t at(LONG cp) const;  // 0 <= cp < the characters covered
+        // Replaces the values of [from, to) by `count` values given as runs
+        // (starts from 0, each run to the next one's start, the last to count).
+        void replace(LONG from, LONG to, std::span<const Span> with, LONG count);
+        void fill(LONG from, LONG to, uint32_t value);
+        void clear() { runs_.clear(), size_ = 0, hint_ = 0; }
+        // f(from, to, value) for each run over [from, to), clipped to it.
+        template <class F>
+        void each(LONG from, LONG to, F&& f) const;
+
+    private:
+        size_t runAt(LONG cp) const;  // the run holding cp
+        std::vector<Span> runs_;      // starts ascending from 0; neighbours differ
+        LONG size_ = 0;
+        mutable size_t hint_ = 0;  // the run runAt found last (the model is one thread's, as its control is)
     };
 
     uint32_t intern(const CharFormat& f);
@@ -227,7 +248,9 @@ private:
     bool allowed(LONG cpMin, LONG cpMax, bool insertion, UINT defaultMsg, const Request& why);
     bool insertContent(const Content& content, const Request& why, bool* truncated);
     bool replaceRange(LONG cpMin, LONG cpMax, std::string_view text, uint32_t cf, const Request& why, UINT defaultMsg);
-    void insertCells(LONG at, std::string_view text, const std::vector<uint32_t>& cfs,
+    // Text with its formats as runs (starts from 0), cut to `room`: true if cut.
+    bool gather(const Content& content, LONG room, std::string& text, std::vector<ValueRuns::Span>& formats);
+    void insertCells(LONG at, std::string_view text, std::span<const ValueRuns::Span> cfs,
                      const std::vector<uint32_t>* pfs);
     void eraseCells(LONG cpMin, LONG cpMax);
     void applyCharFormat(LONG cpMin, LONG cpMax, DWORD mask, const CHARFORMAT2& cf);
@@ -237,7 +260,8 @@ private:
     CHARRANGE clampRange(LONG cpMin, LONG cpMax) const;
 
     std::string text_;
-    std::vector<Cell> cells_;
+    ValueRuns cf_;      // the character formats
+    ValueRuns pf_;      // meaningful on CRs: the format of the paragraph the CR ends
     LONG crCount_ = 0;  // line ends in text_, kept as it changes
     uint32_t endPf_;    // format of the last paragraph (no CR ends it)
     std::vector<CharFormat> charFormats_;

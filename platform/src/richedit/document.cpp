@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "platform/richtext.h"
 #include "platform/winapi.h"
@@ -89,6 +90,72 @@ std::string Content::text() const {
     return t;
 }
 
+// Value runs -----------------------------------------------------------------------------
+
+size_t Document::ValueRuns::runAt(LONG cp) const {
+    // Layout and streams read character after character: the run found last,
+    // or the one after it, mostly holds the next.
+    const auto c = static_cast<uint32_t>(cp);
+    for (size_t i = hint_; i < runs_.size() && i <= hint_ + 1 && runs_[i].start <= c; ++i) {
+        if (i + 1 == runs_.size() || c < runs_[i + 1].start) return hint_ = i;
+    }
+    auto after = std::upper_bound(runs_.begin(), runs_.end(), static_cast<uint32_t>(cp),
+                                  [](uint32_t c, const Span& r) { return c < r.start; });
+    return hint_ = static_cast<size_t>(after - runs_.begin()) - 1;
+}
+
+uint32_t Document::ValueRuns::at(LONG cp) const { return runs_[runAt(cp)].value; }
+
+void Document::ValueRuns::fill(LONG from, LONG to, uint32_t value) {
+    const Span one{0, value};
+    replace(from, to, std::span(&one, 1), to - from);
+}
+
+void Document::ValueRuns::replace(LONG from, LONG to, std::span<const Span> with, LONG count) {
+    auto starts = [](const Span& r, uint32_t c) { return r.start < c; };
+    // Runs before `head` start before `from` and stay; runs from `tail` on
+    // start past `to` and move by what the length changes; those between go.
+    const auto head = static_cast<size_t>(
+        std::lower_bound(runs_.begin(), runs_.end(), static_cast<uint32_t>(from), starts) - runs_.begin());
+    const auto tail = static_cast<size_t>(std::upper_bound(runs_.begin(), runs_.end(), static_cast<uint32_t>(to),
+                                                           [](uint32_t c, const Span& r) { return c < r.start; }) -
+                                          runs_.begin());
+    std::vector<Span> middle;
+    bool hasLast = head > 0;
+    uint32_t last = hasLast ? runs_[head - 1].value : 0;
+    auto add = [&](uint32_t start, uint32_t value) {
+        if (hasLast && value == last) return;
+        middle.push_back({start, value});
+        hasLast = true;
+        last = value;
+    };
+    if (count > 0) {
+        for (const Span& r : with) add(static_cast<uint32_t>(from) + r.start, r.value);
+    }
+    // What was at `to` goes on after the new values.
+    if (to < size_) add(static_cast<uint32_t>(from + count), runs_[tail - 1].value);
+    // The run after `to` differs from what was at `to`, so nothing joins it.
+    const auto shift = static_cast<uint32_t>(count - (to - from));
+    for (size_t i = tail; i < runs_.size(); ++i) runs_[i].start += shift;
+    if (middle.size() == tail - head) {
+        std::copy(middle.begin(), middle.end(), runs_.begin() + static_cast<std::ptrdiff_t>(head));
+    } else {
+        runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(head),
+                    runs_.begin() + static_cast<std::ptrdiff_t>(tail));
+        runs_.insert(runs_.begin() + static_cast<std::ptrdiff_t>(head), middle.begin(), middle.end());
+    }
+    size_ += count - (to - from);
+}
+
+template <class F>
+void Document::ValueRuns::each(LONG from, LONG to, F&& f) const {
+    if (from >= to) return;
+    for (size_t i = runAt(from); i < runs_.size() && static_cast<LONG>(runs_[i].start) < to; ++i) {
+        const LONG end = i + 1 < runs_.size() ? static_cast<LONG>(runs_[i + 1].start) : size_;
+        f(std::max(from, static_cast<LONG>(runs_[i].start)), std::min(end, to), runs_[i].value);
+    }
+}
+
 Document::Document() {
     defaultCf_ = intern(CharFormat{});
     insertionCf_ = defaultCf_;
@@ -122,8 +189,8 @@ std::string Document::textRange(LONG cpMin, LONG cpMax) const {
 }
 
 const CharFormat& Document::formatAt(LONG cp) const {
-    if (cp < 0 || cp >= length()) return charFormats_[cp == length() && cp > 0 ? cells_[cp - 1].cf : defaultCf_];
-    return charFormats_[cells_[static_cast<size_t>(cp)].cf];
+    if (cp < 0 || cp >= length()) return charFormats_[cp == length() && cp > 0 ? cf_.at(cp - 1) : defaultCf_];
+    return charFormats_[cf_.at(cp)];
 }
 
 const CharFormat& Document::defaultFormat() const { return charFormats_[defaultCf_]; }
@@ -131,7 +198,7 @@ const CharFormat& Document::insertionFormat() const { return charFormats_[insert
 
 uint32_t Document::paraIndexAt(LONG cp) const {
     size_t cr = text_.find('\r', static_cast<size_t>(std::clamp(cp, LONG{0}, length())));
-    return cr == std::string::npos ? endPf_ : cells_[cr].pf;
+    return cr == std::string::npos ? endPf_ : pf_.at(static_cast<LONG>(cr));
 }
 
 ParaFormat Document::paraFormatAt(LONG cp) const { return paraFormats_[paraIndexAt(cp)]; }
@@ -140,11 +207,11 @@ void Document::caretMoved() {
     ++revision_;
     LONG a = sel_.cpMin;
     if (sel_.cpMin != sel_.cpMax) {
-        insertionCf_ = cells_[static_cast<size_t>(a)].cf;
+        insertionCf_ = cf_.at(a);
     } else if (a > 0) {
-        insertionCf_ = cells_[static_cast<size_t>(a - 1)].cf;
+        insertionCf_ = cf_.at(a - 1);
     } else {
-        insertionCf_ = cells_.empty() ? defaultCf_ : cells_[0].cf;
+        insertionCf_ = text_.empty() ? defaultCf_ : cf_.at(0);
     }
 }
 
@@ -172,12 +239,11 @@ void Document::select(LONG cpMin, LONG cpMax) {
 
 bool Document::allowed(LONG cpMin, LONG cpMax, bool insertion, UINT defaultMsg, const Request& why) {
     if (!(eventMask_ & ENM_PROTECTED) || !onProtected) return true;
-    auto isProtected = [&](LONG cp) {
-        return (charFormats_[cells_[static_cast<size_t>(cp)].cf].effects & CFE_PROTECTED) != 0;
-    };
+    auto isProtected = [&](LONG cp) { return (charFormats_[cf_.at(cp)].effects & CFE_PROTECTED) != 0; };
     bool touches = false;
     if (cpMin < cpMax) {
-        for (LONG cp = cpMin; cp < cpMax && !touches; ++cp) touches = isProtected(cp);
+        cf_.each(cpMin, cpMax,
+                 [&](LONG, LONG, uint32_t cf) { touches |= (charFormats_[cf].effects & CFE_PROTECTED) != 0; });
     } else if (insertion) {
         // Between two protected characters: inside a protected run.
         touches = cpMin > 0 && cpMin < length() && isProtected(cpMin - 1) && isProtected(cpMin);
@@ -192,42 +258,54 @@ bool Document::allowed(LONG cpMin, LONG cpMax, bool insertion, UINT defaultMsg, 
 void Document::eraseCells(LONG cpMin, LONG cpMax) {
     crCount_ -= static_cast<LONG>(std::count(text_.begin() + cpMin, text_.begin() + cpMax, '\r'));
     text_.erase(static_cast<size_t>(cpMin), static_cast<size_t>(cpMax - cpMin));
-    cells_.erase(cells_.begin() + cpMin, cells_.begin() + cpMax);
+    cf_.replace(cpMin, cpMax, {}, 0);
+    pf_.replace(cpMin, cpMax, {}, 0);
 }
 
-void Document::insertCells(LONG at, std::string_view text, const std::vector<uint32_t>& cfs,
+void Document::insertCells(LONG at, std::string_view text, std::span<const ValueRuns::Span> cfs,
                            const std::vector<uint32_t>* pfs) {
-    uint32_t pf = paraIndexAt(at);
-    std::vector<Cell> cells(text.size());
-    size_t paragraph = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        cells[i].cf = cfs.size() == 1 ? cfs[0] : cfs[i];
-        cells[i].pf = pf;
-        if (text[i] == '\r') {
-            if (pfs && paragraph < pfs->size()) cells[i].pf = (*pfs)[paragraph];
-            ++paragraph;
-        }
-    }
-    crCount_ += static_cast<LONG>(paragraph);
+    const uint32_t pf = paraIndexAt(at);
     const size_t length = text_.size() + text.size();
     const size_t room = std::min(static_cast<size_t>(limit_), kRoomMost);
-    if (length > cells_.capacity() && length > kRoomAt && room > length) {
-        text_.reserve(room);
-        cells_.reserve(room);
-    }
+    if (length > text_.capacity() && length > kRoomAt && room > length) text_.reserve(room);
     text_.insert(static_cast<size_t>(at), text);
-    cells_.insert(cells_.begin() + at, cells.begin(), cells.end());
+    const auto count = static_cast<LONG>(text.size());
+    std::vector<ValueRuns::Span> runs;
+    auto add = [&runs](size_t i, uint32_t value) {
+        if (!runs.empty() && runs.back().start == i) runs.pop_back();
+        if (runs.empty() || runs.back().value != value) runs.push_back({static_cast<uint32_t>(i), value});
+    };
+    cf_.replace(at, at, cfs, count);
+    // A CR carries the format of the paragraph it ends; the other characters
+    // take the one of the paragraph they go into.
+    runs.clear();
+    add(0, pf);
+    size_t paragraph = 0;
+    for (size_t cr = text.find('\r'); cr != std::string_view::npos; cr = text.find('\r', cr + 1)) {
+        if (pfs && paragraph < pfs->size()) {
+            add(cr, (*pfs)[paragraph]);
+            add(cr + 1, pf);
+        }
+        ++paragraph;
+    }
+    if (!runs.empty() && runs.back().start >= text.size()) runs.pop_back();
+    pf_.replace(at, at, runs, count);
+    crCount_ += static_cast<LONG>(paragraph);
 }
 
 bool Document::replaceRange(LONG cpMin, LONG cpMax, std::string_view in, uint32_t cf, const Request& why,
                             UINT defaultMsg) {
-    std::string text = normalizeLineEnds(in);
+    // Text without a LF goes in as it stands, without a copy.
+    std::string normalized;
+    std::string_view text = in;
+    if (in.find('\n') != std::string_view::npos) text = normalized = normalizeLineEnds(in);
     if (!allowed(cpMin, cpMax, true, defaultMsg, why)) return false;
     LONG room = std::max(LONG{0}, limit_ - (length() - (cpMax - cpMin)));
     bool cut = static_cast<LONG>(text.size()) > room;
-    if (cut) text.resize(static_cast<size_t>(room));
-    eraseCells(cpMin, cpMax);
-    insertCells(cpMin, text, {cf}, nullptr);
+    if (cut) text = text.substr(0, static_cast<size_t>(room));
+    if (cpMin != cpMax) eraseCells(cpMin, cpMax);
+    const ValueRuns::Span one{0, cf};
+    insertCells(cpMin, text, std::span(&one, 1), nullptr);
     LONG caret = cpMin + static_cast<LONG>(text.size());
     sel_ = {caret, caret};
     insertionCf_ = cf;
@@ -260,7 +338,7 @@ bool Document::deleteKey(bool backward) {
     Request why{WM_KEYDOWN, backward ? VK_BACK : VK_DELETE, 0};
     CHARRANGE before = sel_;
     sel_ = r;  // the question names the range the key removes
-    if (!replaceRange(r.cpMin, r.cpMax, "", cells_[static_cast<size_t>(r.cpMin)].cf, why, WM_KEYDOWN)) {
+    if (!replaceRange(r.cpMin, r.cpMax, "", cf_.at(r.cpMin), why, WM_KEYDOWN)) {
         sel_ = before;
         return false;
     }
@@ -274,23 +352,28 @@ void Document::setText(std::string_view in) {
     setContent(c);
 }
 
+bool Document::gather(const Content& content, LONG room, std::string& text, std::vector<ValueRuns::Span>& formats) {
+    for (const Run& r : content.runs) {
+        const uint32_t cf = intern(r.format);
+        const auto start = static_cast<uint32_t>(text.size());
+        text += normalizeLineEnds(r.text);
+        if (text.size() == start || (!formats.empty() && formats.back().value == cf)) continue;
+        formats.push_back({start, cf});
+    }
+    if (static_cast<LONG>(text.size()) <= room) return false;
+    text.resize(static_cast<size_t>(room));
+    while (!formats.empty() && formats.back().start >= text.size()) formats.pop_back();
+    return true;
+}
+
 void Document::setContent(const Content& content) {
     text_.clear();
-    cells_.clear();
+    cf_.clear();
+    pf_.clear();
     crCount_ = 0;
     std::string text;
-    std::vector<uint32_t> cfs;
-    for (const Run& r : content.runs) {
-        std::string t = normalizeLineEnds(r.text);
-        uint32_t cf = intern(r.format);
-        text += t;
-        cfs.insert(cfs.end(), t.size(), cf);
-    }
-    bool cut = static_cast<LONG>(text.size()) > limit_;
-    if (cut) {
-        text.resize(static_cast<size_t>(limit_));
-        cfs.resize(text.size());
-    }
+    std::vector<ValueRuns::Span> cfs;
+    bool cut = gather(content, limit_, text, cfs);
     std::vector<uint32_t> pfs;
     for (const ParaFormat& p : content.paras) pfs.push_back(intern(p));
     size_t crs = static_cast<size_t>(std::count(text.begin(), text.end(), '\r'));
@@ -306,15 +389,12 @@ void Document::setContent(const Content& content) {
 Content Document::content(LONG cpMin, LONG cpMax) const {
     CHARRANGE r = clampRange(cpMin, cpMax);
     Content c;
-    for (LONG cp = r.cpMin; cp < r.cpMax;) {
-        uint32_t cf = cells_[static_cast<size_t>(cp)].cf;
-        LONG end = cp;
-        while (end < r.cpMax && cells_[static_cast<size_t>(end)].cf == cf) ++end;
-        c.runs.push_back({charFormats_[cf], text_.substr(static_cast<size_t>(cp), static_cast<size_t>(end - cp))});
-        cp = end;
-    }
-    for (LONG cp = r.cpMin; cp < r.cpMax; ++cp) {
-        if (text_[static_cast<size_t>(cp)] == '\r') c.paras.push_back(paraFormats_[cells_[static_cast<size_t>(cp)].pf]);
+    cf_.each(r.cpMin, r.cpMax, [&](LONG from, LONG to, uint32_t cf) {
+        c.runs.push_back({charFormats_[cf], text_.substr(static_cast<size_t>(from), static_cast<size_t>(to - from))});
+    });
+    for (size_t cr = text_.find('\r', static_cast<size_t>(r.cpMin)); cr < static_cast<size_t>(r.cpMax);
+         cr = text_.find('\r', cr + 1)) {
+        c.paras.push_back(paraFormats_[pf_.at(static_cast<LONG>(cr))]);
     }
     c.paras.push_back(paraFormats_[paraIndexAt(r.cpMax)]);
     return c;
@@ -325,15 +405,15 @@ Content Document::content(LONG cpMin, LONG cpMax) const {
 void Document::applyCharFormat(LONG cpMin, LONG cpMax, DWORD mask, const CHARFORMAT2& cf) {
     ++revision_;
     // Runs share a format, so each distinct format is merged once.
-    uint32_t lastFrom = UINT32_MAX, lastTo = 0;
-    for (LONG cp = cpMin; cp < cpMax; ++cp) {
-        uint32_t& idx = cells_[static_cast<size_t>(cp)].cf;
-        if (idx != lastFrom) {
-            lastFrom = idx;
-            lastTo = intern(merged(charFormats_[idx], mask, cf));
-        }
-        idx = lastTo;
-    }
+    std::map<uint32_t, uint32_t> to;
+    std::vector<ValueRuns::Span> runs;
+    cf_.each(cpMin, cpMax, [&](LONG from, LONG, uint32_t idx) {
+        auto [it, added] = to.try_emplace(idx, 0);
+        if (added) it->second = intern(merged(charFormats_[idx], mask, cf));
+        if (runs.empty() || runs.back().value != it->second)
+            runs.push_back({static_cast<uint32_t>(from - cpMin), it->second});
+    });
+    cf_.replace(cpMin, cpMax, runs, cpMax - cpMin);
 }
 
 bool Document::setCharFormat(UINT scope, const CHARFORMAT2& cf, const Request& why) {
@@ -369,7 +449,7 @@ bool Document::setCharFormat(UINT scope, const CHARFORMAT2& cf, const Request& w
         return true;
     }
     defaultCf_ = intern(merged(charFormats_[defaultCf_], mask, cf));
-    if (cells_.empty()) insertionCf_ = defaultCf_;
+    if (text_.empty()) insertionCf_ = defaultCf_;
     return true;
 }
 
@@ -381,12 +461,7 @@ DWORD Document::charFormat(UINT scope, CHARFORMAT2& out) const {
     } else {
         const CharFormat& first = formatAt(sel_.cpMin);
         DWORD mask = kHeldMask;
-        uint32_t last = UINT32_MAX;
-        for (LONG cp = sel_.cpMin; cp < sel_.cpMax; ++cp) {
-            uint32_t idx = cells_[static_cast<size_t>(cp)].cf;
-            if (idx != last) mask &= sameBits(first, charFormats_[idx]);
-            last = idx;
-        }
+        cf_.each(sel_.cpMin, sel_.cpMax, [&](LONG, LONG, uint32_t idx) { mask &= sameBits(first, charFormats_[idx]); });
         fill(out, first, mask);
     }
     return out.dwMask;
@@ -402,17 +477,16 @@ bool Document::setParaFormat(const PARAFORMAT& pf) {
     uint32_t idx = intern(ParaFormat{align});
     ++revision_;
     LONG last = sel_.cpMin == sel_.cpMax ? sel_.cpMin : sel_.cpMax - 1;
-    size_t pos = static_cast<size_t>(sel_.cpMin);
-    for (;;) {
-        size_t cr = text_.find('\r', pos);
-        if (cr == std::string::npos) {
-            endPf_ = idx;
-            break;
-        }
-        cells_[cr].pf = idx;
-        if (static_cast<LONG>(cr) >= last) break;
-        pos = cr + 1;
+    // Every CR from the selection's start to the first at or past its last
+    // character ends a paragraph it touches; past the last CR, the last paragraph.
+    size_t cr = text_.find('\r', static_cast<size_t>(sel_.cpMin));
+    while (cr != std::string::npos && static_cast<LONG>(cr) < last) cr = text_.find('\r', cr + 1);
+    if (cr == std::string::npos) {
+        endPf_ = idx;
+        cr = text_.size() - 1;
     }
+    // Only a CR's value is read: the characters between take the same, in one run.
+    if (sel_.cpMin <= static_cast<LONG>(cr) && !text_.empty()) pf_.fill(sel_.cpMin, static_cast<LONG>(cr) + 1, idx);
     return true;
 }
 
@@ -595,18 +669,8 @@ bool Document::insertContent(const Content& in, const Request& why, bool* trunca
     CHARRANGE r = sel_;
     if (!allowed(r.cpMin, r.cpMax, true, EM_REPLACESEL, why)) return false;
     std::string text;
-    std::vector<uint32_t> cfs;
-    for (const Run& run : in.runs) {
-        std::string t = normalizeLineEnds(run.text);
-        text += t;
-        cfs.insert(cfs.end(), t.size(), intern(run.format));
-    }
-    LONG room = std::max(LONG{0}, limit_ - (length() - (r.cpMax - r.cpMin)));
-    bool cut = static_cast<LONG>(text.size()) > room;
-    if (cut) {
-        text.resize(static_cast<size_t>(room));
-        cfs.resize(text.size());
-    }
+    std::vector<ValueRuns::Span> cfs;
+    bool cut = gather(in, std::max(LONG{0}, limit_ - (length() - (r.cpMax - r.cpMin))), text, cfs);
     if (truncated) *truncated = cut;
     std::vector<uint32_t> pfs;
     for (const ParaFormat& p : in.paras) pfs.push_back(intern(p));

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/richtext.h"
 #include "platform/winapi.h"
@@ -366,4 +369,178 @@ TEST_F(Protection, OnlyAskedUnderTheEventMask) {
     d.select(8, 8);
     EXPECT_TRUE(d.replaceSelection("X"));
     EXPECT_TRUE(asked.empty());
+}
+
+// Formats are held as runs over the text; a model that keeps a format for
+// every character, driven by the same edits, must read the same everywhere.
+namespace {
+
+struct Held {
+    char c;
+    DWORD effects;  // bold, italic, underline (the rest of the format is the default's)
+    WORD align;     // meaningful on CRs
+};
+struct PerCharacter {
+    std::vector<Held> cells;
+    WORD endAlign = PFA_LEFT;
+
+    WORD alignAt(size_t at) const {
+        for (size_t i = at; i < cells.size(); ++i)
+            if (cells[i].c == '\r') return cells[i].align;
+        return endAlign;
+    }
+    void replace(LONG from, LONG to, std::string_view text, DWORD effects) {
+        cells.erase(cells.begin() + from, cells.begin() + to);
+        const WORD align = alignAt(static_cast<size_t>(from));
+        std::vector<Held> in;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            in.push_back({text[i] == '\n' ? '\r' : text[i], effects, align});
+        }
+        cells.insert(cells.begin() + from, in.begin(), in.end());
+    }
+    void format(LONG from, LONG to, DWORD mask, DWORD effects) {
+        for (LONG i = from; i < to; ++i) cells[i].effects = (cells[i].effects & ~mask) | (effects & mask);
+    }
+    void setAlign(LONG from, LONG to, WORD align) {
+        const LONG last = from == to ? from : to - 1;
+        for (size_t i = static_cast<size_t>(from);; ++i) {
+            if (i >= cells.size()) {
+                endAlign = align;
+                return;
+            }
+            if (cells[i].c != '\r') continue;
+            cells[i].align = align;
+            if (static_cast<LONG>(i) >= last) return;
+        }
+    }
+    plat::rich::Content content(LONG from, LONG to) const {
+        plat::rich::Content c;
+        for (LONG i = from; i < to; ++i) {
+            plat::rich::CharFormat f;
+            f.effects |= cells[i].effects;
+            if (c.runs.empty() || c.runs.back().format != f) c.runs.push_back({f, ""});
+            c.runs.back().text += cells[i].c;
+            if (cells[i].c == '\r') c.paras.push_back({cells[i].align});
+        }
+        c.paras.push_back({alignAt(static_cast<size_t>(to))});
+        return c;
+    }
+};
+
+constexpr DWORD kEffects = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE;
+
+// One edit: text written over [from, to) (-1: the end) in `effects`; with
+// `mask`, those effects set on [from, to) instead; with `align`, that
+// alignment on the paragraphs [from, to) touches.
+struct Edit {
+    LONG from;
+    LONG to;
+    const char* text = "";
+    DWORD effects = 0;
+    DWORD mask = 0;
+    WORD align = 0;
+};
+
+void apply(Document& d, PerCharacter& m, const Edit& e) {
+    const LONG from = e.from < 0 ? d.length() : e.from;
+    const LONG to = e.to < 0 ? d.length() : e.to;
+    d.select(from, to);
+    if (e.align) {
+        d.setParaFormat(align(e.align));
+        m.setAlign(from, to, e.align);
+    } else if (e.mask) {
+        d.setCharFormat(SCF_SELECTION, effects(e.mask, e.effects));
+        m.format(from, to, e.mask, e.effects);
+    } else {
+        d.setCharFormat(SCF_SELECTION, effects(kEffects, e.effects));
+        d.replaceSelection(e.text);
+        m.replace(from, to, e.text, e.effects);
+    }
+}
+
+void expectSame(const Document& d, const PerCharacter& m, const std::string& where) {
+    const LONG n = static_cast<LONG>(m.cells.size());
+    ASSERT_EQ(d.length(), n) << where;
+    EXPECT_EQ(d.content(0, -1), m.content(0, n)) << where;
+    for (LONG cp = 0; cp < n; ++cp)
+        ASSERT_EQ(d.formatAt(cp).effects, CFE_AUTOCOLOR | m.cells[cp].effects) << where << " at " << cp;
+    for (LONG from : {LONG{1}, n / 3, n / 2})
+        for (LONG to : {from, n / 2 + 1, n - 1})
+            if (from >= 0 && from <= to && to <= n) EXPECT_EQ(d.content(from, to), m.content(from, to)) << where;
+}
+
+}  // namespace
+
+TEST(RichModel, EditsReadTheSameAsAFormatPerCharacter) {
+    constexpr DWORD B = CFE_BOLD, U = CFE_UNDERLINE, I = CFE_ITALIC;
+    struct Case {
+        const char* name;
+        std::vector<Edit> edits;
+    };
+    const Case cases[] = {
+        {"appends in turn",
+         {{-1, -1, "Title\r\n", B | U},
+          {-1, -1, "a b ", 0},
+          {-1, -1, "c\r\n", 0},
+          {-1, -1, "Sub", B},
+          {-1, -1, "-Totals\r\n", B},
+          {-1, -1, "", I},
+          {-1, -1, "x\ry\nz", I}}},
+        {"inserted inside a run and at its edges",
+         {{-1, -1, "aaaa", 0},
+          {-1, -1, "bbbb", B},
+          {2, 2, "XX", U},
+          {6, 6, "YY", B},
+          {0, 0, "Z", 0},
+          {-1, -1, "W", B},
+          {11, 11, "\r\n", I}}},
+        {"replaced and erased across runs",
+         {{-1, -1, "one\r", 0},
+          {-1, -1, "two\r", B},
+          {-1, -1, "three", U},
+          {2, 6, "", 0},
+          {1, 5, "Q", U},
+          {0, 3, "", 0},
+          {0, -1, "", 0},
+          {-1, -1, "again", B}}},
+        {"formats set on ranges join and split runs",
+         {{-1, -1, "abcdefghij", 0},
+          {2, 5, "", B, CFM_BOLD},
+          {5, 8, "", B, CFM_BOLD},
+          {3, 4, "", 0, CFM_BOLD},
+          {0, 10, "", U, CFM_UNDERLINE},
+          {0, 10, "", 0, CFM_BOLD | CFM_UNDERLINE}}},
+        {"paragraph alignments with text written among them",
+         {{-1, -1, "p1\rp2\rp3\rp4", 0},
+          {3, 7, "", 0, 0, PFA_CENTER},
+          {-1, -1, "", 0, 0, PFA_RIGHT},
+          {4, 4, "new\r", B},
+          {0, 0, "\r", 0},
+          {5, 9, "", 0},
+          {0, -1, "", 0, 0, PFA_CENTER},
+          {2, 2, "x", 0}}},
+    };
+    for (const Case& c : cases) {
+        Document d;
+        d.setTextLimit(1 << 20);
+        PerCharacter m;
+        for (size_t i = 0; i < c.edits.size(); ++i) {
+            apply(d, m, c.edits[i]);
+            expectSame(d, m, std::string(c.name) + ", edit " + std::to_string(i));
+        }
+    }
+}
+
+TEST(RichModel, AReportWrittenRowByRowReadsTheSameAsAFormatPerCharacter) {
+    Document d;
+    d.setTextLimit(1 << 20);
+    PerCharacter m;
+    for (int row = 0; row < 3000; ++row) {
+        const std::string cells[] = {"Holder " + std::to_string(row) + "   ", "12.50 ", "\r\n"};
+        if (row % 40 == 0) apply(d, m, {-1, -1, "Category  Last  First\r\n", CFE_BOLD | CFE_UNDERLINE});
+        for (const std::string& cell : cells) apply(d, m, {-1, -1, cell.c_str(), 0});
+        if (row % 40 == 39) apply(d, m, {-1, -1, "Sub-Totals 500.00\r\n", CFE_BOLD});
+    }
+    expectSame(d, m, "3000 rows");
 }
