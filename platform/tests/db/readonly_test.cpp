@@ -4,6 +4,7 @@
 // rather than brought up to date.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -374,8 +375,18 @@ TEST(ReadOnlyLogin, NothingADeskSendsHoldsAnotherDeskOrChangesTheServer) {
     const Desk desks[] = {{"the reader's login, -RO1", reader, true},
                           {"the reader's login, -RO0", reader, false},
                           {"a login that may write, -RO1", db.connectStr(), true}};
-    auto rolesBefore =
-        db.rows("select rolname, coalesce(array_to_string(rolconfig, ','), '') from pg_roles order by 1");
+    // The roles there both before and now, as they were and as they are:
+    // other tests on the cluster make and drop logins of their own beside
+    // this one (the reader's login is logged in again at the end).
+    const std::string rolesSql =
+        "select rolname, coalesce(array_to_string(rolconfig, ','), '') from pg_roles order by 1";
+    const testsupport::Rows rolesBefore = db.rows(rolesSql);
+    auto onlyNamedIn = [](testsupport::Rows roles, const testsupport::Rows& names) {
+        std::erase_if(roles, [&](const auto& role) {
+            return std::none_of(names.begin(), names.end(), [&](const auto& other) { return other[0] == role[0]; });
+        });
+        return roles;
+    };
     auto nothingHeld = [&] {
         testsupport::AsWritingDesk writing;
         // This database's only: the cluster serves other tests' units beside it.
@@ -383,8 +394,8 @@ TEST(ReadOnlyLogin, NothingADeskSendsHoldsAnotherDeskOrChangesTheServer) {
                           "where l.locktype = 'advisory' and d.datname = current_database()"),
                   (testsupport::Rows{{"0"}}));
         EXPECT_EQ(db.rows("select count(*) from pg_largeobject_metadata"), (testsupport::Rows{{"0"}}));
-        EXPECT_EQ(db.rows("select rolname, coalesce(array_to_string(rolconfig, ','), '') from pg_roles order by 1"),
-                  rolesBefore);
+        const testsupport::Rows rolesNow = db.rows(rolesSql);
+        EXPECT_EQ(onlyNamedIn(rolesNow, rolesBefore), onlyNamedIn(rolesBefore, rolesNow));
         // A schema change and another desk's unit go ahead at once.
         Lease lease = Pool::checkout(db.connectStr());
         Connection& c = lease.connection();
