@@ -144,14 +144,14 @@ constexpr const char* kOrderOwnership =
     "own.userID and c.watersourceID = b.watersourceID and d.watertypeID = b.watertypeID ";
 
 // The same for a list over most orders, sorted by keys that leave no ties:
-// the owners' rows carry the orders' columns (a), each order read once by a
-// scan rather than looked up again in the owners' order. `ownersFirst`: the
-// owners' rows are read in turn, each joined by its keys (CROSS JOIN keeps
-// SQLite to that order), not found by a temporary index built on them.
-CString everyOrderFrom(const CString& when, Owners owners, bool ownersFirst) {
+// `orders` (a) are the owners' rows carrying the orders' columns, each order
+// read once by a scan rather than looked up again in the owners' order.
+// `ownersFirst`: those rows are read in turn, each joined by its keys (CROSS
+// JOIN keeps SQLite to that order), not found by a temporary index on them.
+CString everyOrderFrom(const CString& orders, bool ownersFirst) {
     const char* join = ownersFirst ? " cross join " : ", ";
-    return "from " + orderOwners(when, owners, true, true) + "a" + join + "watersourcetype b" + join + "watersource c" +
-           join + "watertype d" + join + "users e ";
+    return "from " + orders + "a" + join + "watersourcetype b" + join + "watersource c" + join + "watertype d" + join +
+           "users e ";
 }
 constexpr const char* kEveryOrderOwnership =
     "where b.watersourcetypeID = a.watersourcetypeID and e.userID = a.ownerID and c.watersourceID = b.watersourceID "
@@ -392,7 +392,16 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                        "select a.userID, a.waterleaseID, a.inventoryID, e.nameL as Last, e.nameF as First, e.nameM "
                        "as M, c.name as Source, d.name as TypeCat, sum( a.waterOrder ) as Orders, sum( a.waterOrder "
                        ") as Inventory ") +
-                   everyOrderFrom(CString(), Owners::ByOwnSourceType, false) + kEveryOrderOwnership +
+                   // Summed per owner, source type and holding, lease or
+                   // inventory first: the names are joined to and sorted
+                   // with the sums, not with every order.
+                   everyOrderFrom(
+                       "( select ownerID, watersourcetypeID, userID, waterleaseID, inventoryID, sum( "
+                       "waterOrder ) as waterOrder from " +
+                           orderOwners(CString(), Owners::ByOwnSourceType, true, true) +
+                           "o group by ownerID, watersourcetypeID, userID, waterleaseID, inventoryID ) ",
+                       false) +
+                   kEveryOrderOwnership +
                    "group by e.nameL, e.nameF, e.nameM, c.name, d.name, a.userID, a.waterleaseID, a.inventoryID "
                    "order by e.nameL, e.nameF, e.nameM, c.name, d.name, a.userID, a.waterleaseID, a.inventoryID;";
         case reportid::LeasesSummary:
@@ -443,7 +452,8 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                        "select a.watergateID, a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, "
                        "e.addr_ln_2 as Gate, e.addr_ln_2 as Name, a.waterOrder as Orders, a.waterOrder as PerDay, "
                        "e.addr_ln_2 as Delivered ") +
-                   everyOrderFrom(dateOverlapA(r->from, r->to) + "and a.watergateID > 0 ", Owners::ByLessorHolding,
+                   everyOrderFrom(orderOwners(dateOverlapA(r->from, r->to) + "and a.watergateID > 0 ",
+                                              Owners::ByLessorHolding, true, true),
                                   true) +
                    "cross join ( select watergateID, dense_rank() over ( order by name ) as place from WaterGate ) k "
                    "cross join ( select userID, dense_rank() over ( order by nameL, nameF, nameM ) as place from "
