@@ -80,10 +80,20 @@ constexpr const char* kNoInactiveCertificate =
 enum class Owners { ByOwnSourceType, ByLessorHolding, WithCategory };
 
 // `orderColumns`: each owner row carries the order's own columns too, its
-// user as ownerID (the union's rows stay one per order and owner).
-CString orderOwners(const CString& when, Owners owners, bool orderColumns = false) {
+// user as ownerID (the union's rows stay one per order and owner), so the
+// orders need not be looked up again one by one in the owners' order.
+// `scanned`: `when` covers most orders (a season): the holdings' orders are
+// read by a scan, not fetched one by one by their dates' or gates' index.
+CString orderOwners(const CString& when, Owners owners, bool orderColumns = false, bool scanned = false) {
     const bool own = owners == Owners::ByOwnSourceType, category = owners == Owners::WithCategory;
     const CString dated = when.IsEmpty() ? CString() : "and " + when;
+    CString scan = dated;
+    if (scanned) {
+        // An expression, not the column, in each comparison: no index serves it.
+        scan.Replace("a.strt_dt ", "coalesce( a.strt_dt, a.strt_dt ) ");
+        scan.Replace("a.end_dt ", "coalesce( a.end_dt, a.end_dt ) ");
+        scan.Replace("a.watergateID ", "+a.watergateID ");
+    }
     // One kind: the source type (and category) of holding or lease `st`, the
     // user of `user`, from these tables on this join. The few orders of
     // leases and extra inventories (`few`) are found from the first table by
@@ -92,15 +102,17 @@ CString orderOwners(const CString& when, Owners owners, bool orderColumns = fals
     auto kind = [&](const char* st, const char* user, const char* tables, const CString& join, bool few = true) {
         CString text =
             CString("select a.waterorderID, ") +
-            (orderColumns ? "a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, a.waterOrder, " : "") + st +
-            ".watersourcetypeID, " + user + ".userID" + (orderColumns ? " as ownerID" : "");
+            (orderColumns
+                 ? "a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, a.waterOrder, a.watergateID, "
+                 : "") +
+            st + ".watersourcetypeID, " + user + ".userID" + (orderColumns ? " as ownerID" : "");
         if (category) text += CString(", ") + st + ".watersharecategoryID";
         const CString from = tables;
         const int rest = from.Find(", ");
         if (few)
             return text + " from " + (rest < 0 ? from : from.Left(rest)) + " cross join waterOrder a" +
                    (rest < 0 ? CString() : from.Mid(rest)) + " where " + join + dated;
-        return text + " from waterOrder a, " + tables + " where " + join + dated;
+        return text + " from waterOrder a, " + tables + " where " + join + scan;
     };
     // g the lease, h its lessor holding; o and q an extra inventory.
     const CString lease = "a.waterleaseID > 0 and g.waterleaseID = a.waterleaseID ";
@@ -130,6 +142,20 @@ CString orderFrom(const CString& when, Owners owners = Owners::ByOwnSourceType) 
 constexpr const char* kOrderOwnership =
     "where a.waterorderID = own.waterorderID and b.watersourcetypeID = own.watersourcetypeID and e.userID = "
     "own.userID and c.watersourceID = b.watersourceID and d.watertypeID = b.watertypeID ";
+
+// The same for a list over most orders, sorted by keys that leave no ties:
+// `orders` (a) are the owners' rows carrying the orders' columns, each order
+// read once by a scan rather than looked up again in the owners' order.
+// `ownersFirst`: those rows are read in turn, each joined by its keys (CROSS
+// JOIN keeps SQLite to that order), not found by a temporary index on them.
+CString everyOrderFrom(const CString& orders, bool ownersFirst) {
+    const char* join = ownersFirst ? " cross join " : ", ";
+    return "from " + orders + "a" + join + "watersourcetype b" + join + "watersource c" + join + "watertype d" + join +
+           "users e ";
+}
+constexpr const char* kEveryOrderOwnership =
+    "where b.watersourcetypeID = a.watersourcetypeID and e.userID = a.ownerID and c.watersourceID = b.watersourceID "
+    "and d.watertypeID = b.watertypeID ";
 
 CString dateOverlapA(CTime from, CTime to) { return quillard::GetDateSQLWHEREDateOverlapA(from, to); }
 
@@ -366,7 +392,16 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                        "select a.userID, a.waterleaseID, a.inventoryID, e.nameL as Last, e.nameF as First, e.nameM "
                        "as M, c.name as Source, d.name as TypeCat, sum( a.waterOrder ) as Orders, sum( a.waterOrder "
                        ") as Inventory ") +
-                   orderFrom(CString()) + kOrderOwnership +
+                   // Summed per owner, source type and holding, lease or
+                   // inventory first: the names are joined to and sorted
+                   // with the sums, not with every order.
+                   everyOrderFrom(
+                       "( select ownerID, watersourcetypeID, userID, waterleaseID, inventoryID, sum( "
+                       "waterOrder ) as waterOrder from " +
+                           orderOwners(CString(), Owners::ByOwnSourceType, true, true) +
+                           "o group by ownerID, watersourcetypeID, userID, waterleaseID, inventoryID ) ",
+                       false) +
+                   kEveryOrderOwnership +
                    "group by e.nameL, e.nameF, e.nameM, c.name, d.name, a.userID, a.waterleaseID, a.inventoryID "
                    "order by e.nameL, e.nameF, e.nameM, c.name, d.name, a.userID, a.waterleaseID, a.inventoryID;";
         case reportid::LeasesSummary:
@@ -417,10 +452,13 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                        "select a.watergateID, a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, "
                        "e.addr_ln_2 as Gate, e.addr_ln_2 as Name, a.waterOrder as Orders, a.waterOrder as PerDay, "
                        "e.addr_ln_2 as Delivered ") +
-                   orderFrom(dateOverlapA(r->from, r->to) + "and a.watergateID > 0 ", Owners::ByLessorHolding) +
-                   ", ( select watergateID, dense_rank() over ( order by name ) as place from WaterGate ) k, ( select "
-                   "userID, dense_rank() over ( order by nameL, nameF, nameM ) as place from users ) u " +
-                   kOrderOwnership +
+                   everyOrderFrom(orderOwners(dateOverlapA(r->from, r->to) + "and a.watergateID > 0 ",
+                                              Owners::ByLessorHolding, true, true),
+                                  true) +
+                   "cross join ( select watergateID, dense_rank() over ( order by name ) as place from WaterGate ) k "
+                   "cross join ( select userID, dense_rank() over ( order by nameL, nameF, nameM ) as place from "
+                   "users ) u " +
+                   kEveryOrderOwnership +
                    "and k.watergateID = a.watergateID and u.userID = e.userID order by k.place, u.place, "
                    "a.waterorderID;";
         }

@@ -304,7 +304,10 @@ std::string everyOwnerTried(const std::string& sql, bool gates, const std::strin
                "and c.watersourceID = b.watersourceID and " + joined + (when.empty() ? "" : "and " + when) +
                sql.substr(list + joined.size(), chosen - list - joined.size());
     }
-    const size_t from = sql.find("from waterOrder a, ( select");
+    // The others join the owners to the orders, or read the orders with
+    // their owners as one table.
+    size_t from = sql.find("from waterOrder a, ( select");
+    if (from == std::string::npos) from = sql.find("from ( select");
     const size_t end = sql.find(joined, from);
     if (from == std::string::npos || end == std::string::npos) return std::string();
     return sql.substr(0, from) + "from waterOrder a, watersourcetype b, watersource c, watertype d, users e" +
