@@ -577,9 +577,7 @@ TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
     TestDatabase db = fresh();
     dbtest::fillStates(db);
     Lease lease = Pool::checkout(db.connectStr());
-    struct SeamOff {
-        ~SeamOff() { plat::db::faults::off(); }
-    } seamOff;
+    const dbtest::FaultsOffAtEnd faultsOff;
     const auto count = [](Statement& st) {
         std::string n;
         if (st.execute("select count(*) from state") && st.fetch()) st.text(1, n);
@@ -662,9 +660,7 @@ TEST_P(Statements, ACancelWhileTheWorkerIsInTheDriverLeavesTheStatementToIt) {
     Lease lease = Pool::checkout(streamingForm(db.connectStr()));
     sqlite3* engine = engineOf(lease.connection(), extensionKey());
     ASSERT_NE(engine, nullptr);
-    struct SeamOff {
-        ~SeamOff() { plat::db::faults::off(); }
-    } seamOff;
+    const dbtest::FaultsOffAtEnd faultsOff;
     struct Hold {
         long long at = 0;
         std::mutex m;
@@ -907,9 +903,7 @@ TEST_P(Statements, AStopThatComesAsTheStatementEndsLeavesItsResultWholeOrCancell
     TestDatabase db = fresh();
     dbtest::fillStates(db);
     Lease lease = Pool::checkout(db.connectStr());
-    struct SeamOff {
-        ~SeamOff() { plat::db::faults::off(); }
-    } seamOff;
+    const dbtest::FaultsOffAtEnd faultsOff;
     const auto rowsRead = [](Statement& st) {
         int rows = 0;
         while (st.fetch()) ++rows;

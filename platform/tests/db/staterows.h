@@ -1,12 +1,13 @@
 // The state table that the database tests write and read through: its
 // record set (id, name and abbreviation), 200 rows of it, and the stepped
-// clock the run-beat tests read.
+// clock the run-beat tests read, and the end of a test's armed driver faults.
 #pragma once
 #include <cstdint>
 #include <string>
 
 #include "platform/clock.h"
 #include "platform/cstring.h"
+#include "platform/dbconnection.h"
 #include "platform/recordset.h"
 #include "platform/types.h"
 #include "testsupport/testdatabase.h"
@@ -46,6 +47,14 @@ struct SteppedClock {
     }
     SteppedClock(const SteppedClock&) = delete;
     SteppedClock& operator=(const SteppedClock&) = delete;
+};
+
+// Whatever driver fault a test armed ends with the test, passed or not.
+struct FaultsOffAtEnd {
+    FaultsOffAtEnd() = default;
+    ~FaultsOffAtEnd() { plat::db::faults::off(); }
+    FaultsOffAtEnd(const FaultsOffAtEnd&) = delete;
+    FaultsOffAtEnd& operator=(const FaultsOffAtEnd&) = delete;
 };
 
 }  // namespace dbtest

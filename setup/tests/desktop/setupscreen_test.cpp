@@ -10,12 +10,22 @@
 #include "platform/paths.h"
 #include "setup/setup.h"
 
-TEST(SetupOnScreen, ShowsTheFrameAndTheSettingsAndSavesThem) {
+namespace {
+
+// Fendlow40 started as from its install folder, with room on the drive, and shown.
+setup::CMainFrame* startSetup(desktoptest::Screen& screen) {
     plat::drives::setFreeBytes('C', 500ull * 1048576);
-    desktoptest::Screen screen;
     setup::CMainFrame* frame = setup::start("/opt/kestrane/bin/Fendlow40");
-    ASSERT_NE(frame, nullptr);
     screen.settle();
+    return frame;
+}
+
+}  // namespace
+
+TEST(SetupOnScreen, ShowsTheFrameAndTheSettingsAndSavesThem) {
+    desktoptest::Screen screen;
+    setup::CMainFrame* frame = startSetup(screen);
+    ASSERT_NE(frame, nullptr);
     QWidget* window = screen.widget(frame->m_hWnd);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), "Vantorel Setup");
@@ -53,11 +63,9 @@ TEST(SetupOnScreen, ShowsTheFrameAndTheSettingsAndSavesThem) {
 // The lock keys pressed in the settings light the status bar's CAP, NUM and
 // SCRL as the window system gives them, and type nothing into the field.
 TEST(SetupOnScreen, TheLockKeysLightTheStatusBar) {
-    plat::drives::setFreeBytes('C', 500ull * 1048576);
     desktoptest::Screen screen;
-    setup::CMainFrame* frame = setup::start("/opt/kestrane/bin/Fendlow40");
+    setup::CMainFrame* frame = startSetup(screen);
     ASSERT_NE(frame, nullptr);
-    screen.settle();
     screen.click(GetDlgItem(frame->m_pQuickHelp->m_hWnd, setup::guide::Close));
     const HWND company = GetDlgItem(frame->m_hDlgSettings, setup::ctl::Company);
     ASSERT_TRUE(screen.shown(frame->m_hDlgSettings));
