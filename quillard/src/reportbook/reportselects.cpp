@@ -369,7 +369,7 @@ CString bookpageSQLReport::certificateList(LONG userID, LONG certificateID) {
     CString sql =
         "select a.watercertificateID || ' ' || a.userIDTo || ' ' || coalesce( a.watersourceID, 0 ) || ' ' || "
         "coalesce( a.watertypeID, 0 ) || ' ' || coalesce( a.watersharecategoryID, 0 ) as watercertificateID, "
-        "b.addr_ln_2 as Name, a.certificateName as ID, b.addr_ln_2 as Source, a.amtShares as Shares, a.dtTo as "
+        "null as Name, a.certificateName as ID, null as Source, a.amtShares as Shares, a.dtTo as "
         "DateOf from watercertificate a, users b where b.userID = a.userIDTo ";
     if (certificateID > 0)
         sql += "and ( a.watercertificateID = " + numberText(certificateID) + " ) ";
