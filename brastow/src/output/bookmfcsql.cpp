@@ -232,7 +232,8 @@ LONG bookMfcSQL::MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG 
     // is only counted and summed: its cells are neither formatted nor fitted.
     const bool shown = !pOutputRichEdit || !richLeftRowsOut() || pOutputList || pOutputEdit;
     const bool counted = column >= 0 && column < MFCSQL_COLUMNS;
-    if (shown || (counted && bWantTotals && !isNull && (sqltype::isInteger(binding->siSqlType) || sqltype::isFloating(binding->siSqlType))))
+    if (shown || (counted && bWantTotals && !isNull &&
+                  (sqltype::isInteger(binding->siSqlType) || sqltype::isFloating(binding->siSqlType))))
         cellText(*binding, size, isNull);
     // Columns past the tables are written but neither recorded nor summed.
     if (counted) cellTotals(*binding, column, size, isNull, layout);
