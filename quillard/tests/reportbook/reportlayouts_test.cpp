@@ -684,6 +684,30 @@ TEST_P(Layouts, TheThirtyFirstLabelStartsTheSecondPageAndLongTextsKeepToTheirRoo
     EXPECT_EQ(lines[5].substr(0, address.size() - room), address.substr(room));
 }
 
+TEST_P(Layouts, AFullViewKeepsTheLabelsTextUpToItsLimit) {
+    // A view that fills part way through the grid (in a row block's first,
+    // second or last label, or at a page's empty line) keeps the text of the
+    // whole sheet up to its limit, whatever the labels after it.
+    exec("delete from usersCO");
+    for (int i = 0; i < 40; ++i) {
+        const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+        district->user("Yuser" + n, "Y", "", {.line1 = n + " Road", .zip = "99999", .city = 1, .state = 1});
+    }
+    std::string why;
+    ASSERT_GE(quillard::installReportFiles(&why), 0) << why;
+    ASSERT_EQ(reports->bookpageReportExecReport(reportid::MailingLabels), S_OK);
+    const std::string whole = resultText();
+    const LONG width = reports->writer()->reportGetLineWidth();
+    const long block = 8 * (width + 8);
+    ASSERT_GT(static_cast<long>(whole.size()), 11 * block);
+    for (const long limit : {block + 40, block + width / 2 + 40, 3 * block - 5, 10 * block + 2, 10 * block + 3}) {
+        SCOPED_TRACE(limit);
+        report->pPageRslt->bookpageSetViewLimit(limit);
+        ASSERT_EQ(reports->bookpageReportExecReport(reportid::MailingLabels), S_OK);
+        EXPECT_EQ(resultText(), whole.substr(0, static_cast<size_t>(limit)));
+    }
+}
+
 TEST_P(Layouts, TheUserPagesLabelsWriteTheGridToo) {
     district->order(3.0, "2026-04-01", "2026-04-07",
                     {.holding = 3, .lease = -1, .inventory = -1, .sourceType = 1, .allocation = 2.0});
