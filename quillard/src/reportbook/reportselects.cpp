@@ -358,13 +358,10 @@ CString bookpageSQLReport::reportVolumeSQL(int section, CTime from, CTime to) {
            bounds + "order by b.name, c.name, a.volume_dt ASC;";
 }
 
-// The columns of 100, 102, 104, 106, 121 to 123, 134, 138 to 140 and 147
-// have names in reportcolumns.h (userorders, orderbalances, leasesinventory,
-// itemized, sourceorders, gateorders, threshold, certificates,
-// certificateinventory, certificateorders, projection).
 // The first column carries the certificate's id, holder, source, type and
 // category as numbers apart (0 for none), so the report's block names the
-// holder and the source without reading the certificate again.
+// holder and the source without reading the certificate again. A holder's
+// certificates come together, also beside a holder of the same name.
 CString bookpageSQLReport::certificateList(LONG userID, LONG certificateID) {
     CString sql =
         "select a.watercertificateID || ' ' || a.userIDTo || ' ' || coalesce( a.watersourceID, 0 ) || ' ' || "
@@ -375,9 +372,13 @@ CString bookpageSQLReport::certificateList(LONG userID, LONG certificateID) {
         sql += "and ( a.watercertificateID = " + numberText(certificateID) + " ) ";
     else if (userID > 0)
         sql += "and ( a.userIDTo = " + numberText(userID) + " ) ";
-    return sql + "order by b.nameL, b.nameF, b.nameM, a.certificateName, a.dtTo, a.userIDTo, a.userIDFrom;";
+    return sql + "order by b.nameL, b.nameF, b.nameM, a.userIDTo, a.certificateName, a.dtTo, a.userIDFrom;";
 }
 
+// The columns of 100, 102, 104, 106, 121 to 123, 134, 138 to 140 and 147
+// have names in reportcolumns.h (userorders, orderbalances, leasesinventory,
+// itemized, sourceorders, gateorders, threshold, certificates,
+// certificateinventory, certificateorders, projection).
 CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
     switch (id) {
         case reportid::SourceTypeInventory:

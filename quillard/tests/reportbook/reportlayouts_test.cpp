@@ -393,21 +393,22 @@ TEST_P(Layouts, OneHoldersCertificatesReadInStatementsThatDoNotGrowWithThem) {
 }
 
 TEST_P(Layouts, CertificateLinesTakeABlankANegativeOrATextAmountAndPartsThatAreNotThere) {
-    // Two holders of one name are two groups; a certificate without a
-    // source, type or category (null), or with a source that is not there,
-    // shows "--" for each; a blank amount adds nothing, a negative one takes
-    // away, and a text (SQLite keeps one where a number belongs) is 0.
+    // Two holders of one name, whose certificates' names alternate, are two
+    // groups, each listed whole; a certificate without a source, type or
+    // category (null), or with a source that is not there, shows "--" for
+    // each; a blank amount adds nothing, a negative one takes away, and a
+    // text (SQLite keeps one where a number belongs) is 0.
     const LONG other = district->user("Abbott", "Ann", "A");
     using C = quillardtest::District::Certificate;
     for (const C& c : {C{.from = -1, .to = 1, .toDate = "2026-01-05 00:00:00", .name = "C-1", .shares = 3.0},
-                       C{.from = -1, .to = 1, .toDate = "2026-01-06 00:00:00", .source = 7, .name = "C-2"},
                        C{.from = -1,
                        .to = other,
                        .toDate = "2026-01-07 00:00:00",
                        .type = 2,
                        .source = 1,
-                       .name = "C-3",
+                       .name = "C-2",
                        .shares = -2.5},
+                       C{.from = -1, .to = 1, .toDate = "2026-01-06 00:00:00", .source = 7, .name = "C-3"},
                        C{.from = -1,
                        .to = other,
                        .toDate = "2026-01-08 00:00:00",
@@ -430,13 +431,13 @@ TEST_P(Layouts, CertificateLinesTakeABlankANegativeOrATextAmountAndPartsThatAreN
                          "[-[138]-]",
                          "Name ID Source Shares DateOf",
                          "Abbott, Ann A C-1 -- -- -- 3.00 01/05/26",
-                         "C-2 -- -- -- 01/06/26",
+                         "C-3 -- -- -- 01/06/26",
                          sub,
                          "3.00"};
     const Lines comments = {"Water Certificate Comments", "[-[142]-]", "certificateName certificatecomment"};
     Lines every = first;
     for (const std::string& line : {std::string("Name ID Source Shares DateOf"),
-                                    std::string("Abbott, Ann A C-3 North Canal Class B -- -2.50 01/07/26"),
+                                    std::string("Abbott, Ann A C-2 North Canal Class B -- -2.50 01/07/26"),
                                     std::string("C-4 North Canal Class A P 4.00 01/08/26")})
         every.push_back(line);
     if (!onPostgres()) every.push_back("C-5 -- -- -- 0.00 01/09/26");
