@@ -311,7 +311,7 @@ std::string listSql(const std::string& kind, CTime from, CTime to, LONG sourceTy
            "k.abbrv, k.name ), a.amtShares, a.dtTo from watercertificate a join users b on b.userID = a.userIDTo left "
            "join WaterSource s on s.watersourceID = a.watersourceID left join WaterType t on t.waterTypeID = "
            "a.watertypeID left join WaterShareCategory k on k.watersharecategoryID = a.watersharecategoryID order by "
-           "b.nameL, b.nameF, b.nameM, a.certificateName, a.dtTo, a.userIDTo, a.userIDFrom;";
+           "b.nameL, b.nameF, b.nameM, a.userIDTo, a.certificateName, a.dtTo, a.userIDFrom;";
 }
 
 }  // namespace

@@ -228,12 +228,21 @@ LONG bookMfcSQL::MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG 
     const size_t size = static_cast<size_t>(std::max<SHORT>(displaySize, 0));
     const bool isNull = binding->lIndicator == STR_BINDING_NULL_DATA || !binding->pBuffer;
 
-    cellText(*binding, size, isNull);
+    // A row no output shows (the rich view full, no list or text beside it)
+    // is only counted and summed: its cells are neither formatted nor fitted.
+    const bool shown = !pOutputRichEdit || !richLeftRowsOut() || pOutputList || pOutputEdit;
+    const bool counted = column >= 0 && column < MFCSQL_COLUMNS;
+    if (shown || (counted && bWantTotals && !isNull &&
+                  (sqltype::isInteger(binding->siSqlType) || sqltype::isFloating(binding->siSqlType))))
+        cellText(*binding, size, isNull);
     // Columns past the tables are written but neither recorded nor summed.
-    if (column >= 0 && column < MFCSQL_COLUMNS) cellTotals(*binding, column, size, isNull, layout);
-    if (!isNull) cellByType(*binding, column, size, layout);
+    if (counted) cellTotals(*binding, column, size, isNull, layout);
+    if (shown && !isNull) cellByType(*binding, column, size, layout);
     const bool laidOut = layout && pOutputRichEdit;
-    if (laidOut) cellLayout(*binding, column, size, *layout);
+    if (laidOut && shown)
+        cellLayout(*binding, column, size, *layout);
+    else if (laidOut && counted)
+        brastow::totals::recordColumn(longTotals[column], doubleTotals[column], column, layout->lWidth);
     cellWrite(*binding, row, column, displaySize, laidOut ? layout : nullptr);
 
     binding->siDisplaySize = displaySize;

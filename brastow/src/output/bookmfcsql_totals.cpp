@@ -73,6 +73,14 @@ void bookMfcSQL::writeTotals(LONG* row, Block block) {
                             : block == Block::SubTotals ? kSubTotals
                                                         : kSubTotalsOfSubTotals;
     if (MfcODBCTotals() == 0) return;
+    // A full view shows no sub-totals over rows it left out; the totals of
+    // the whole result follow its notice of the cut.
+    const bool leftOut = block == Block::Totals ? richIsCut() : richLeftRowsOut();
+    if (!pOutputList && !pOutputEdit && (!pOutputRichEdit || leftOut)) {
+        // Nothing would show the block: it is not made.
+        if (pOutputRichEdit && row && *row >= 0) ++*row;
+        return;
+    }
     bool isLong = false, isDouble = false;
 
     if (pOutputList) {
@@ -134,9 +142,6 @@ void bookMfcSQL::writeTotals(LONG* row, Block block) {
 
     const CString blockText("\r\n" + ruleLine + "\r\n" + line + "\r\n");
     if (pOutputEdit) pOutputEdit->outputAppend(blockText, FALSE);
-    // A full view shows no sub-totals over rows it left out; the totals of
-    // the whole result follow its notice of the cut.
-    const bool leftOut = block == Block::Totals ? richIsCut() : richLeftRowsOut();
     if (pOutputRichEdit && !leftOut) pOutputRichEdit->outputAppendTotals(blockText, kind.reportEnd);
     if (row && *row >= 0) ++*row;
 }

@@ -1382,12 +1382,6 @@ public:
     // when no row has the key (the record stays as it was); 0 without a
     // connection.
     LONG wcGet(_WaterCertificate* certificate);
-    // Every certificate's holder and source, type and category by id, as
-    // wcGet reads them (-1 for NULL): a report's read of every holder.
-    struct CertificateOwner {
-        LONG userIDTo = -1, watersourceID = -1, watertypeID = -1, watersharecategoryID = -1;
-    };
-    bool wcOwners(std::unordered_map<LONG, CertificateOwner>* owners);
     LONG wchGet(_WaterCertificateHist* history);
 
     // -- writes

@@ -137,17 +137,6 @@ LONG kestraneCDatabase::wcGet(_WaterCertificate* c) {
                    });
 }
 
-bool kestraneCDatabase::wcOwners(std::unordered_map<LONG, CertificateOwner>* owners) {
-    return quillard::detail::eachCells(
-        *this,
-        "select watercertificateID, userIDTo, watersourceID, watertypeID, watersharecategoryID from "
-        "watercertificate",
-        [&](const Cells& row) {
-            owners->emplace(toLong(row, 0, -1), CertificateOwner{toLong(row, 1, -1), toLong(row, 2, -1),
-                                                                 toLong(row, 3, -1), toLong(row, 4, -1)});
-        });
-}
-
 LONG kestraneCDatabase::wchGet(_WaterCertificateHist* h) {
     if (!h || h->watercertificatehist <= 0) return E_FAIL;
     return readOne(*this,

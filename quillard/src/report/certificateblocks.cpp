@@ -119,12 +119,9 @@ LONG certificateField(quillardbookReport& w, State& s, STR_BINDING& cell, LONG* 
     const bool first = s.runStart || (record && record->firstRow);
     if (first) {
         s.previousHolder = -1;
-        // Every holder's certificates: each certificate and holder is named,
-        // so all are read at the first rather than a few one by one first.
-        if (id == reportid::Certificates && record && record->userID < 0) {
-            s.certificateOwners.readAllNext();
-            s.holderNames.readAllNext();
-        }
+        // Every holder's certificates: each holder is named, so all names
+        // are read at the first rather than a few one by one first.
+        if (id == reportid::Certificates && record && record->userID < 0) s.holderNames.readAllNext();
     }
     kestraneCDatabase* d = record && record->database ? record->database : w.pDatabase;
     if (!d) return 0;
@@ -149,21 +146,17 @@ LONG certificateField(quillardbookReport& w, State& s, STR_BINDING& cell, LONG* 
                 s.history.watercertificatehist = cellLong(cell);
                 d->wchGet(&s.history);
             } else {
-                // Its holder and source parts: past a few, every certificate's read at once.
+                // The certificate's id, holder, source, type and category, as
+                // the statement gives them (certificateList).
                 _WaterCertificate& read = s.certificate;
-                read.watercertificateID = cellLong(cell);
-                const kestraneCDatabase::CertificateOwner owner = s.certificateOwners.get(
-                    read.watercertificateID,
-                    [&](LONG) {
-                        d->wcGet(&read);
-                        return kestraneCDatabase::CertificateOwner{read.userIDTo, read.watersourceID, read.watertypeID,
-                                                                   read.watersharecategoryID};
-                    },
-                    [&](auto* every) { return d->wcOwners(every); });
-                read.userIDTo = owner.userIDTo;
-                read.watersourceID = owner.watersourceID;
-                read.watertypeID = owner.watertypeID;
-                read.watersharecategoryID = owner.watersharecategoryID;
+                LONG* parts[] = {&read.watercertificateID, &read.userIDTo, &read.watersourceID, &read.watertypeID,
+                                 &read.watersharecategoryID};
+                const char* at = isNull(cell) ? "" : cell.pBuffer;
+                for (LONG* part : parts) {
+                    char* end = nullptr;
+                    *part = static_cast<LONG>(std::strtol(at, &end, 10));
+                    at = end;
+                }
             }
             s.rowHolder = c.userIDTo;
             holderBreak(w, s, row, at.sums, first, cell);

@@ -96,6 +96,20 @@ void quillardbookReport::reportLabelShow(CString name, CString careOfName, CStri
         edit.SetSel(0, -1);
         edit.ReplaceSel("\r\n\r\n", FALSE);
     }
+    auto nextPlace = [l] {
+        if (++l->column >= l->across) {
+            l->column = 0;
+            ++l->row;
+            if (l->row > 0 && l->row % l->down == 0) ++l->page;
+        }
+    };
+    // A full view takes no more text: a label that would start a row block
+    // or fill one past its end only takes its place on the grid.
+    const LONG length = edit.GetTextLength();
+    if (length >= static_cast<LONG>(edit.GetLimitText()) && (l->column == 0 || start >= length)) {
+        nextPlace();
+        return;
+    }
     std::vector<std::string> block(static_cast<size_t>(lines), std::string(lineChars, ' '));
     if (l->column > 0) {
         CString held;
@@ -146,12 +160,7 @@ void quillardbookReport::reportLabelShow(CString name, CString careOfName, CStri
     edit.ReplaceSel(text.c_str(), FALSE);
     const long end = edit.GetTextLength();
     edit.SetSel(end, end);
-
-    if (++l->column >= l->across) {
-        l->column = 0;
-        ++l->row;
-        if (l->row > 0 && l->row % l->down == 0) ++l->page;
-    }
+    nextPlace();
 }
 
 void quillardbookReport::reportLabelShowCO(CString name, LONG userId) {

@@ -23,10 +23,8 @@ struct quillardbookReport::LayoutState {
     LONG previousHolder = -1;
     LONG rowHolder = -1;
     bool recordReset = true;
-    // 138's certificates and the holders' names, read once for the run, and
-    // each source text made once from its source, type and category, each
-    // read once.
-    quillard::report::ReadOnce<kestraneCDatabase::CertificateOwner> certificateOwners;
+    // 138's holders' names, read once for the run, and each source text
+    // made once from its source, type and category, each read once.
     quillard::report::ReadOnce<CString> holderNames;
     std::map<std::array<LONG, 3>, CString> sourceTexts;
     std::array<std::map<LONG, CString>, 3> sourceParts;

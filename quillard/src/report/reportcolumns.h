@@ -384,7 +384,8 @@ static_assert(samePlace(holdingsusage::Name, leasesusage::Name));
 // ---- The certificate reports, the transfers and the statement's order lines
 // (certificateblocks.cpp, userstats.cpp).
 
-// 138, certificates (reportuserruns.cpp: kCertificateList; reportselects.cpp: reportStatement).
+// 138, certificates (reportselects.cpp: bookpageSQLReport::certificateList, for both pages). Certificate: the
+// certificate's id, holder, source, type and category as numbers apart.
 namespace certificates {
 enum Column : LONG { Certificate, Name, ID, Source, Shares, Date, Count };
 }

@@ -121,6 +121,9 @@ public:
     // Report 113's section 1 (deliveries of a whole source) or 2 (of a
     // source type) over the days of from and to.
     static CString reportVolumeSQL(int section, CTime from, CTime to);
+    // Report 138: every holder's certificates, or one holder's (userID > 0),
+    // or one certificate (certificateID > 0).
+    static CString certificateList(LONG userID, LONG certificateID);
 
     // ---- figures about one holder and one source type (reportfigures.cpp)
     // Texts are the amount with two decimals; the double handed back is the

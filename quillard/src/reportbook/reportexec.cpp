@@ -10,8 +10,10 @@
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
+#include "reportframe.h"
 
 namespace reportid = quillard::reportid;
+using quillard::reportframe::StreamedReads;
 
 namespace {
 
@@ -30,23 +32,6 @@ void groupTotals(bookMfcSQL& e, LONG* rows) {
     e.MfcSQLSupplySubTotalsSubTotals(rows);
     e.MfcSQLSupplyTotals(rows);
 }
-
-// A run whose statements only read, on the engine's streaming connection
-// (MfcSQLStreamReads) unless a run around it streams already.
-class StreamedReads {
-public:
-    StreamedReads(bookMfcSQL& e, bool on) : e_(on && !e.MfcSQLStreaming() ? &e : nullptr) {
-        if (e_) e_->MfcSQLStreamReads(TRUE);
-    }
-    ~StreamedReads() {
-        if (e_) e_->MfcSQLStreamReads(FALSE);
-    }
-    StreamedReads(const StreamedReads&) = delete;
-    StreamedReads& operator=(const StreamedReads&) = delete;
-
-private:
-    bookMfcSQL* e_;
-};
 
 // The reports that read no record; every other one needs its own.
 bool runsWithoutRecord(LONG id) {

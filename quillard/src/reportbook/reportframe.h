@@ -41,6 +41,23 @@ using brastow::controls::fieldText;
 // The text as an SQL literal; an empty one for none.
 CString quoted(const char* text);
 
+// A run whose statements only read, on the engine's streaming connection
+// (MfcSQLStreamReads) unless a run around it streams already.
+class StreamedReads {
+public:
+    StreamedReads(bookMfcSQL& e, bool on) : e_(on && !e.MfcSQLStreaming() ? &e : nullptr) {
+        if (e_) e_->MfcSQLStreamReads(TRUE);
+    }
+    ~StreamedReads() {
+        if (e_) e_->MfcSQLStreamReads(FALSE);
+    }
+    StreamedReads(const StreamedReads&) = delete;
+    StreamedReads& operator=(const StreamedReads&) = delete;
+
+private:
+    bookMfcSQL* e_;
+};
+
 // A new record of a report's kind; null when memory is short.
 template <class Record>
 std::unique_ptr<Record> make() {

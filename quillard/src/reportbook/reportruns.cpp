@@ -87,6 +87,9 @@ LONG bookpageSQLReport::bookpageReportExecReport(LONG id) {
             const CString name = CString(quillard::kReportFolder) + "\\" + file->name;
             m_pReport->reportSetFile(name.GetString());
             m_pReport->reportSetParm(gate.get());
+            // The labels' select only reads and each row becomes a label as
+            // it comes: its rows stream rather than the driver holding them.
+            const quillard::reportframe::StreamedReads streamed(*engine(), id == reportid::MailingLabels);
             return m_pReport->reportExecFromFile(rows);
         },
         noGate ? E_FAIL : E_UNEXPECTED);

@@ -358,6 +358,23 @@ CString bookpageSQLReport::reportVolumeSQL(int section, CTime from, CTime to) {
            bounds + "order by b.name, c.name, a.volume_dt ASC;";
 }
 
+// The first column carries the certificate's id, holder, source, type and
+// category as numbers apart (0 for none), so the report's block names the
+// holder and the source without reading the certificate again. A holder's
+// certificates come together, also beside a holder of the same name.
+CString bookpageSQLReport::certificateList(LONG userID, LONG certificateID) {
+    CString sql =
+        "select a.watercertificateID || ' ' || a.userIDTo || ' ' || coalesce( a.watersourceID, 0 ) || ' ' || "
+        "coalesce( a.watertypeID, 0 ) || ' ' || coalesce( a.watersharecategoryID, 0 ) as watercertificateID, "
+        "null as Name, a.certificateName as ID, null as Source, a.amtShares as Shares, a.dtTo as "
+        "DateOf from watercertificate a, users b where b.userID = a.userIDTo ";
+    if (certificateID > 0)
+        sql += "and ( a.watercertificateID = " + numberText(certificateID) + " ) ";
+    else if (userID > 0)
+        sql += "and ( a.userIDTo = " + numberText(userID) + " ) ";
+    return sql + "order by b.nameL, b.nameF, b.nameM, a.userIDTo, a.certificateName, a.dtTo, a.userIDFrom;";
+}
+
 // The columns of 100, 102, 104, 106, 121 to 123, 134, 138 to 140 and 147
 // have names in reportcolumns.h (userorders, orderbalances, leasesinventory,
 // itemized, sourceorders, gateorders, threshold, certificates,
@@ -470,10 +487,7 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                    "= a.watersourcetypeID and d.watersourceID = c.watersourceID and e.watertypeID = c.watertypeID "
                    "order by a.userID, d.name;";
         case reportid::Certificates:
-            return "select a.watercertificateID, b.addr_ln_2 as Name, a.certificateName as ID, b.addr_ln_2 as Source, "
-                   "a.amtShares as Shares, a.dtTo as DateOf from watercertificate a, users b where b.userID = "
-                   "a.userIDTo order by b.nameL, b.nameF, b.nameM, a.certificateName, a.dtTo, a.userIDTo, "
-                   "a.userIDFrom;";
+            return certificateList(-1, 0);
         case reportid::CertificateInventory:
             return "select b.watercertificateinventoryID, c.addr_ln_2 as Name, a.certificateName as ID, c.addr_ln_2 as "
                    "Source, d.waterShares as Shares, d.waterAcreFt as Inventory from watercertificate a, "

@@ -13,6 +13,7 @@
 #include "report/statementqueries.h"
 #include "report/reportview.h"
 #include "bookpageassessment.h"
+#include "bookpagesqlreport.h"
 #include "bookpagesqlreportuser.h"
 #include "brastow/bookmfcsql.h"
 #include "brastow/booknumber.h"
@@ -49,19 +50,8 @@ using frame::Runs;
 // ---- the certificate reports
 
 // Report 138 (columns: reportcolumns.h, certificates).
-const char* const kCertificateList =
-    "select a.watercertificateID, b.addr_ln_2 as Name, a.certificateName as ID, b.addr_ln_2 as Source, a.amtShares "
-    "as Shares, a.dtTo as DateOf from watercertificate a, users b where b.userID = a.userIDTo ";
-const char* const kCertificateListOrder =
-    "order by b.nameL, b.nameF, b.nameM, a.certificateName, a.dtTo, a.userIDTo, a.userIDFrom;";
-
 CString certificates(const _ReportIDCertificate& r, LONG userID, bool single) {
-    CString sql = kCertificateList;
-    if (single && r.certificateID > 0)
-        sql += "and ( a.watercertificateID = " + numberText(r.certificateID) + " ) ";
-    else if (userID > 0)
-        sql += "and ( a.userIDTo = " + numberText(userID) + " ) ";
-    return sql + kCertificateListOrder;
+    return bookpageSQLReport::certificateList(userID, single ? r.certificateID : 0);
 }
 
 // Report 142 (columns: reportcolumns.h, certificatecomments).

@@ -349,6 +349,115 @@ TEST_P(Layouts, EveryHoldersCertificatesReadInStatementsThatDoNotGrowWithThem) {
     EXPECT_EQ(statements[0], statements[1]);
 }
 
+TEST_P(Layouts, OneHoldersCertificatesReadInStatementsThatDoNotGrowWithThem) {
+    // The holder and source of each line come with its row: 3 certificates
+    // of one holder or 12, listed for every holder or for that holder alone
+    // (the User Reports page), run the same statements.
+    const LONG holder = district->user("Hill", "Hugh", "H");
+    int added = 0;
+    auto add = [&](int upTo) {
+        for (; added < upTo; ++added) {
+            char name[16];
+            std::snprintf(name, sizeof name, "K%03d", added);
+            district->certificate({.from = -1,
+                                   .to = holder,
+                                   .toDate = "2026-01-05 00:00:00",
+                                   .type = 1 + added % 2,
+                                   .source = 1,
+                                   .category = 1,
+                                   .name = name,
+                                   .shares = 1.0});
+        }
+    };
+    for (const LONG listed : {holder, LONG{-1}}) {
+        SCOPED_TRACE(listed);
+        exec("delete from watercertificate");
+        added = 0;
+        _ReportIDCertificate r;
+        r.database = &database();
+        r.userID = listed;
+        r.certificateID = 0;
+        std::vector<long long> statements;
+        for (int upTo : {3, 12}) {
+            add(upTo);
+            const long long before = plat::db::statementsRun();
+            ASSERT_EQ(runUser(reportid::Certificates, listed, &r), S_OK);
+            statements.push_back(plat::db::statementsRun() - before);
+            const std::string text = resultText();
+            EXPECT_NE(text.find(upTo == 3 ? "K002" : "K011"), std::string::npos);
+            EXPECT_NE(text.find("Hill, Hugh H"), std::string::npos);
+            EXPECT_NE(text.find("North Canal Class B P"), std::string::npos);
+        }
+        EXPECT_EQ(statements[0], statements[1]);
+    }
+}
+
+TEST_P(Layouts, CertificateLinesTakeABlankANegativeOrATextAmountAndPartsThatAreNotThere) {
+    // Two holders of one name, whose certificates' names alternate, are two
+    // groups, each listed whole; a certificate without a source, type or
+    // category (null), or with a source that is not there, shows "--" for
+    // each; a blank amount adds nothing, a negative one takes away, and a
+    // text (SQLite keeps one where a number belongs) is 0.
+    const LONG other = district->user("Abbott", "Ann", "A");
+    using C = quillardtest::District::Certificate;
+    for (const C& c : {C{.from = -1, .to = 1, .toDate = "2026-01-05 00:00:00", .name = "C-1", .shares = 3.0},
+                       C{.from = -1,
+                       .to = other,
+                       .toDate = "2026-01-07 00:00:00",
+                       .type = 2,
+                       .source = 1,
+                       .name = "C-2",
+                       .shares = -2.5},
+                       C{.from = -1, .to = 1, .toDate = "2026-01-06 00:00:00", .source = 7, .name = "C-3"},
+                       C{.from = -1,
+                       .to = other,
+                       .toDate = "2026-01-08 00:00:00",
+                       .type = 1,
+                       .source = 1,
+                       .category = 1,
+                       .name = "C-4",
+                       .shares = 4.0}})
+        district->certificate(c);
+    if (!onPostgres()) {
+        district->certificate({.from = -1, .to = other, .toDate = "2026-01-09 00:00:00", .name = "C-5"});
+        exec("update watercertificate set amtShares = 'n/a' where certificateName = 'C-5'");
+    }
+    const std::string sub =
+        "------------------------------------------------ Sub-Totals ------------------------------------------------";
+    const std::string totals =
+        "-------------------------------------------------- Totals --------------------------------------------------";
+    const Lines first = {"January 7,2026",
+                         "Water Certificates",
+                         "[-[138]-]",
+                         "Name ID Source Shares DateOf",
+                         "Abbott, Ann A C-1 -- -- -- 3.00 01/05/26",
+                         "C-3 -- -- -- 01/06/26",
+                         sub,
+                         "3.00"};
+    const Lines comments = {"Water Certificate Comments", "[-[142]-]", "certificateName certificatecomment"};
+    Lines every = first;
+    for (const std::string& line : {std::string("Name ID Source Shares DateOf"),
+                                    std::string("Abbott, Ann A C-2 North Canal Class B -- -2.50 01/07/26"),
+                                    std::string("C-4 North Canal Class A P 4.00 01/08/26")})
+        every.push_back(line);
+    if (!onPostgres()) every.push_back("C-5 -- -- -- 0.00 01/09/26");
+    for (const std::string& line : {sub, std::string("1.50"), totals, std::string("4.50")}) every.push_back(line);
+    every.insert(every.end(), comments.begin(), comments.end());
+    Lines one = first;
+    for (const std::string& line : {totals, std::string("3.00")}) one.push_back(line);
+    one.insert(one.end(), comments.begin(), comments.end());
+
+    _ReportIDCertificate r;
+    r.database = &database();
+    r.certificateID = 0;
+    for (const auto& [listed, expected] : {std::pair{LONG{-1}, every}, std::pair{LONG{1}, one}}) {
+        SCOPED_TRACE(listed);
+        r.userID = listed;
+        ASSERT_EQ(runUser(reportid::Certificates, listed, &r), S_OK);
+        EXPECT_EQ(printed(), expected);
+    }
+}
+
 TEST_P(Layouts, HoldingsAndOrdersGroupByTheHoldingsHolderAndTheHistoryHasNoSubTotals) {
     certificates();
     _ReportIDCertificate r;
@@ -574,6 +683,30 @@ TEST_P(Layouts, TheThirtyFirstLabelStartsTheSecondPageAndLongTextsKeepToTheirRoo
     const std::string address = "1234 Long Irrigation Canal Service Road East";
     EXPECT_EQ(lines[4].substr(0, room), address.substr(0, room));
     EXPECT_EQ(lines[5].substr(0, address.size() - room), address.substr(room));
+}
+
+TEST_P(Layouts, AFullViewKeepsTheLabelsTextUpToItsLimit) {
+    // A view that fills part way through the grid (in a row block's first,
+    // second or last label, or at a page's empty line) keeps the text of the
+    // whole sheet up to its limit, whatever the labels after it.
+    exec("delete from usersCO");
+    for (int i = 0; i < 40; ++i) {
+        const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+        district->user("Yuser" + n, "Y", "", {.line1 = n + " Road", .zip = "99999", .city = 1, .state = 1});
+    }
+    std::string why;
+    ASSERT_GE(quillard::installReportFiles(&why), 0) << why;
+    ASSERT_EQ(reports->bookpageReportExecReport(reportid::MailingLabels), S_OK);
+    const std::string whole = resultText();
+    const LONG width = reports->writer()->reportGetLineWidth();
+    const long block = 8 * (width + 8);
+    ASSERT_GT(static_cast<long>(whole.size()), 11 * block);
+    for (const long limit : {block + 40, block + width / 2 + 40, 3 * block - 5, 10 * block + 2, 10 * block + 3}) {
+        SCOPED_TRACE(limit);
+        report->pPageRslt->bookpageSetViewLimit(limit);
+        ASSERT_EQ(reports->bookpageReportExecReport(reportid::MailingLabels), S_OK);
+        EXPECT_EQ(resultText(), whole.substr(0, static_cast<size_t>(limit)));
+    }
 }
 
 TEST_P(Layouts, TheUserPagesLabelsWriteTheGridToo) {

@@ -83,6 +83,7 @@ const DistrictReport kDistrictReports[] = {
          reporttest::setCalendar(page.endCalendar(), 2026, 10, 31);
          d.click(P::kSourceTypeUserOrder);
      }},
+    {"Certificate", [](P&, Dialog& d) { d.click(P::kCertificate); }},
 };
 
 // The lines of a report as words, without the lines in `left` (a printed
