@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "brastow/bookmfcsqlbooksql.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportdistrict.h"
