@@ -278,7 +278,8 @@ std::string listSql(const std::string& kind, CTime from, CTime to, LONG sourceTy
         const size_t placeholders = sql.find("e.addr_ln_2 as Gate, e.addr_ln_2 as Name");
         if (placeholders == std::string::npos) return std::string();
         return sql.substr(0, placeholders) +
-               "( select name from WaterGate g where g.watergateID = a.watergateID ), e.nameL, e.nameF, e.nameM" +
+               "( select name from WaterGate g where g.watergateID = a.watergateID ), ( select n.nameL || ', ' || "
+               "n.nameF || ' ' || coalesce( n.nameM, '' ) from users n where n.userID = e.userID )" +
                sql.substr(placeholders + std::strlen("e.addr_ln_2 as Gate, e.addr_ln_2 as Name"));
     }
     // The order lists with the names their placeholders stand for.

@@ -140,8 +140,11 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
             if (id == reportid::GateOrders) static_cast<_ReportIDGateOrder*>(parm)->firstRow = 1;
             totals(e, TRUE, TRUE, FALSE);
             {
-                // The gates' orders of a range stream, as the holders' orders do.
-                const StreamedReads streamed(e, id == reportid::GateOrders);
+                // The gates' orders of a range and the balances stream, as the
+                // holders' orders do: the balances' grouping of every order
+                // sorts with the streaming connection's larger cache, in a
+                // few temporary files rather than many merged twice.
+                const StreamedReads streamed(e, id == reportid::GateOrders || id == reportid::OrderBalances);
                 hr = run(parm);
             }
             if (FAILED(hr)) return hr;
@@ -169,7 +172,12 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
         case reportid::LeasesInventory:
         case reportid::CurrentLeasesSummary:
             return run(nullptr);
-        case reportid::UserOrdersItemized:
+        case reportid::UserOrdersItemized: {
+            // Every order, a line each: the rows stream rather than the
+            // driver holding them all, sorted with the larger cache.
+            const StreamedReads streamed(e, true);
+            return run(parm);
+        }
         case reportid::SourceTypeShares:
         case reportid::SourceShares:
         case reportid::TypeShares:

@@ -84,7 +84,14 @@ enum class Owners { ByOwnSourceType, ByLessorHolding, WithCategory };
 // orders need not be looked up again one by one in the owners' order.
 // `scanned`: `when` covers most orders (a season): the holdings' orders are
 // read by a scan, not fetched one by one by their dates' or gates' index.
-CString orderOwners(const CString& when, Owners owners, bool orderColumns = false, bool scanned = false) {
+// `holdingsApart`: the holdings' rows (one per order, distinct already) are
+// joined by UNION ALL after the other kinds, which are made distinct among
+// themselves and leave out an owner the order's holding already gives: no
+// temporary B-tree over every order's row. The rows come in another order,
+// so only a select whose ORDER BY leaves no ties, or none that shows, asks
+// for it.
+CString orderOwners(const CString& when, Owners owners, bool orderColumns = false, bool scanned = false,
+                    bool holdingsApart = false) {
     const bool own = owners == Owners::ByOwnSourceType, category = owners == Owners::WithCategory;
     const CString dated = when.IsEmpty() ? CString() : "and " + when;
     CString scan = dated;
@@ -109,10 +116,17 @@ CString orderOwners(const CString& when, Owners owners, bool orderColumns = fals
         if (category) text += CString(", ") + st + ".watersharecategoryID";
         const CString from = tables;
         const int rest = from.Find(", ");
-        if (few)
-            return text + " from " + (rest < 0 ? from : from.Left(rest)) + " cross join waterOrder a" +
-                   (rest < 0 ? CString() : from.Mid(rest)) + " where " + join + dated;
-        return text + " from waterOrder a, " + tables + " where " + join + scan;
+        if (!few) return text + " from waterOrder a, " + tables + " where " + join + scan;
+        text += " from " + (rest < 0 ? from : from.Left(rest)) + " cross join waterOrder a" +
+                (rest < 0 ? CString() : from.Mid(rest)) + " where " + join + dated;
+        if (holdingsApart)
+            text += CString(
+                        "and not exists ( select z.watertypeuserID from watertypeuser z where a.userID > 0 and "
+                        "z.watertypeuserID = a.userID and z.watersourcetypeID = ") +
+                    st + ".watersourcetypeID and z.userID = " + user + ".userID " +
+                    (category ? CString("and z.watersharecategoryID = ") + st + ".watersharecategoryID " : CString()) +
+                    ") ";
+        return text;
     };
     // g the lease, h its lessor holding; o and q an extra inventory.
     const CString lease = "a.waterleaseID > 0 and g.waterleaseID = a.waterleaseID ";
@@ -122,21 +136,24 @@ CString orderOwners(const CString& when, Owners owners, bool orderColumns = fals
                                    "h.watertypeuserID = g.watertypeuserID ";
     const char* byHolding = own ? "and g.watersourcetypeID <= 0 " : "";
     const char* byOwn = "and g.watersourcetypeID > 0 ";
-    CString text = "( " + kind("f", "f", "watertypeuser f", "+a.userID > 0 and f.watertypeuserID = a.userID ", false);
-    text += "union " + kind("h", "g", "waterlease g, watertypeuser h",
-                            lease + "and h.watertypeuserID = g.watertypeuserID " + byHolding);
-    if (own) text += "union " + kind("g", "g", "waterlease g", lease + byOwn);
-    text += "union " + kind("p", "p", "Inventory o, watertypeuser p",
-                            inventory + "o.inventoryID = a.inventoryID and p.watertypeuserID = o.watertypeuserID ");
-    text += "union " + kind("h", "g", "Inventory q, waterlease g, watertypeuser h", inventoryLease + byHolding);
-    if (own) text += "union " + kind("g", "g", "Inventory q, waterlease g, watertypeuser h", inventoryLease + byOwn);
-    return text + ") ";
+    const CString holdings =
+        kind("f", "f", "watertypeuser f", "+a.userID > 0 and f.watertypeuserID = a.userID ", false);
+    CString others = kind("h", "g", "waterlease g, watertypeuser h",
+                          lease + "and h.watertypeuserID = g.watertypeuserID " + byHolding);
+    if (own) others += "union " + kind("g", "g", "waterlease g", lease + byOwn);
+    others += "union " + kind("p", "p", "Inventory o, watertypeuser p",
+                              inventory + "o.inventoryID = a.inventoryID and p.watertypeuserID = o.watertypeuserID ");
+    others += "union " + kind("h", "g", "Inventory q, waterlease g, watertypeuser h", inventoryLease + byHolding);
+    if (own) others += "union " + kind("g", "g", "Inventory q, waterlease g, watertypeuser h", inventoryLease + byOwn);
+    // UNION and UNION ALL bind alike, from the left: the others are made
+    // distinct before the holdings' rows are added.
+    return holdingsApart ? "( " + others + "union all " + holdings + ") " : "( " + holdings + "union " + others + ") ";
 }
 
 // The orders (a) with their owners (e) and source types (b, c its source,
 // d its type), and the join of the owners that opens the where clause.
-CString orderFrom(const CString& when, Owners owners = Owners::ByOwnSourceType) {
-    return "from waterOrder a, " + orderOwners(when, owners) +
+CString orderFrom(const CString& when, Owners owners = Owners::ByOwnSourceType, bool holdingsApart = false) {
+    return "from waterOrder a, " + orderOwners(when, owners, false, false, holdingsApart) +
            "own , watersourcetype b, watersource c, watertype d, users e ";
 }
 constexpr const char* kOrderOwnership =
@@ -148,10 +165,11 @@ constexpr const char* kOrderOwnership =
 // read once by a scan rather than looked up again in the owners' order.
 // `ownersFirst`: those rows are read in turn, each joined by its keys (CROSS
 // JOIN keeps SQLite to that order), not found by a temporary index on them.
-CString everyOrderFrom(const CString& orders, bool ownersFirst) {
+// `users`: the owners (e), the users table or a select of its columns.
+CString everyOrderFrom(const CString& orders, bool ownersFirst, const char* users = "users") {
     const char* join = ownersFirst ? " cross join " : ", ";
     return "from " + orders + "a" + join + "watersourcetype b" + join + "watersource c" + join + "watertype d" + join +
-           "users e ";
+           users + " e ";
 }
 constexpr const char* kEveryOrderOwnership =
     "where b.watersourcetypeID = a.watersourcetypeID and e.userID = a.ownerID and c.watersourceID = b.watersourceID "
@@ -287,10 +305,14 @@ CString bookpageSQLReport::reportPrimaryShareSELECT(CString* groupBy, CString* o
                                                     int asUser) {
     shareClauses(groupBy, orderBy, asUser);
     CString text = CString(asUser ? kShareListUser : kShareListSource) + kShareFrom;
+    // The holdings are read by a scan (no index serves "+b.watersourcetypeID"):
+    // fetched by their source type's index, each cost a page read once they
+    // outgrew the page cache; for one source type of twenty the scan costs
+    // about what the index did.
     if (where)
         text += CString(
                     "WHERE ( b.userID = a.userID and b.waterShares > 0.0 and c.watersourcetypeID = "
-                    "b.watersourcetypeID  ) and d.watersourceID = c.watersourceID and e.waterTypeID = c.watertypeID "
+                    "+b.watersourcetypeID  ) and d.watersourceID = c.watersourceID and e.waterTypeID = c.watertypeID "
                     "and ") +
                 kNoInactiveCertificate;
     return text;
@@ -415,7 +437,7 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                    everyOrderFrom(
                        "( select ownerID, watersourcetypeID, userID, waterleaseID, inventoryID, sum( "
                        "waterOrder ) as waterOrder from " +
-                           orderOwners(CString(), Owners::ByOwnSourceType, true, true) +
+                           orderOwners(CString(), Owners::ByOwnSourceType, true, true, true) +
                            "o group by ownerID, watersourcetypeID, userID, waterleaseID, inventoryID ) ",
                        false) +
                    kEveryOrderOwnership +
@@ -435,7 +457,10 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                        "select e.nameL as Last, e.nameF as First, e.nameM as M, a.userID, a.waterleaseID as LeaseID, "
                        "a.inventoryID, c.name as Source, a.waterOrder as Orders, a.watergateID, e.addr_ln_2 as Gate, "
                        "a.strt_dt as Start ") +
-                   orderFrom(CString()) + kOrderOwnership + "order by a.strt_dt, a.end_dt, a.waterorderID;";
+                   // An order's owners by source type and user: the order
+                   // SQLite gave them when the owners' union came sorted.
+                   orderFrom(CString(), Owners::ByOwnSourceType, true) + kOrderOwnership +
+                   "order by a.strt_dt, a.end_dt, a.waterorderID, b.watersourcetypeID, e.userID;";
         case reportid::OrderSchedules:
         case reportid::ChronologicalSchedules: {
             const auto* r = static_cast<const _ReportIDSchedule*>(parm);
@@ -465,19 +490,24 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
         case reportid::GateOrders: {
             const auto* r = static_cast<const _ReportIDGateOrder*>(parm);
             if (!r) return CString();
+            // The owners (e) are their place in the name order beside the
+            // column the names' cells stand on, found by one small index
+            // rather than a row of users and another of places per order.
+            // Rows tie only where an order reaches two owners of the same
+            // names; their lines are the same, as the names shown are found
+            // from the order's own columns.
             return CString(
                        "select a.watergateID, a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, "
                        "e.addr_ln_2 as Gate, e.addr_ln_2 as Name, a.waterOrder as Orders, a.waterOrder as PerDay, "
                        "e.addr_ln_2 as Delivered ") +
                    everyOrderFrom(orderOwners(dateOverlapA(r->from, r->to) + "and a.watergateID > 0 ",
-                                              Owners::ByLessorHolding, true, true),
-                                  true) +
-                   "cross join ( select watergateID, dense_rank() over ( order by name ) as place from WaterGate ) k "
-                   "cross join ( select userID, dense_rank() over ( order by nameL, nameF, nameM ) as place from "
-                   "users ) u " +
+                                              Owners::ByLessorHolding, true, true, true),
+                                  true,
+                                  "( select userID, addr_ln_2, dense_rank() over ( order by nameL, nameF, nameM ) as "
+                                  "place from users )") +
+                   "cross join ( select watergateID, dense_rank() over ( order by name ) as place from WaterGate ) k " +
                    kEveryOrderOwnership +
-                   "and k.watergateID = a.watergateID and u.userID = e.userID order by k.place, u.place, "
-                   "a.waterorderID;";
+                   "and k.watergateID = a.watergateID order by k.place, e.place, a.waterorderID;";
         }
         case reportid::InventoryThreshold:
             return "select a.userID, a.watersourcetypeID, a.watersharecategoryID, a.watertypeuserID, "

@@ -285,10 +285,10 @@ constexpr const char* kEveryScheduleOwnerTried =
 // A report's statement with its owners found the first way: its from
 // clause and the owners' join replaced, `when` (the orders' conditions)
 // moved to the where clause.
-// The gate orders' gates and holders, each numbered once in its name order.
-constexpr const char* kGatesAndHoldersNumbered =
-    ", ( select watergateID, dense_rank() over ( order by name ) as place from WaterGate ) k, ( select userID, "
-    "dense_rank() over ( order by nameL, nameF, nameM ) as place from users ) u";
+// The gate orders' holders and gates, each numbered once in its name order.
+constexpr const char* kHoldersAndGatesNumbered =
+    "( select userID, addr_ln_2, dense_rank() over ( order by nameL, nameF, nameM ) as place from users ) e, ( "
+    "select watergateID, dense_rank() over ( order by name ) as place from WaterGate ) k";
 
 std::string everyOwnerTried(const std::string& sql, bool gates, const std::string& when) {
     const std::string joined = "d.watertypeID = b.watertypeID ";
@@ -310,10 +310,10 @@ std::string everyOwnerTried(const std::string& sql, bool gates, const std::strin
     if (from == std::string::npos) from = sql.find("from ( select");
     const size_t end = sql.find(joined, from);
     if (from == std::string::npos || end == std::string::npos) return std::string();
-    return sql.substr(0, from) + "from waterOrder a, watersourcetype b, watersource c, watertype d, users e" +
-           (gates ? kGatesAndHoldersNumbered : "") + " where " + (gates ? kEveryOwnerTriedForGates : kEveryOwnerTried) +
-           "and c.watersourceID = b.watersourceID and " + joined + (when.empty() ? "" : "and " + when) +
-           sql.substr(end + joined.size());
+    return sql.substr(0, from) + "from waterOrder a, watersourcetype b, watersource c, watertype d, " +
+           (gates ? kHoldersAndGatesNumbered : "users e") + " where " +
+           (gates ? kEveryOwnerTriedForGates : kEveryOwnerTried) + "and c.watersourceID = b.watersourceID and " +
+           joined + (when.empty() ? "" : "and " + when) + sql.substr(end + joined.size());
 }
 
 // A schedule report's statement so, `when` the orders' (alias b) dates.
