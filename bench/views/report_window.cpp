@@ -1,7 +1,7 @@
 // How kestrane40's own Qt window answers around a long report, for
 // bench/run-district:
 //   bench_report_window <database file or connect string> [<from yyyy-mm-dd> <to yyyy-mm-dd>]
-//                       [--button <id>] [--cancel <ms>]
+//                       [--page <caption>] [--button <id>] [--cancel <ms>]
 // kestrane40 as it starts (the desktop, offscreen unless QT_QPA_PLATFORM
 // says, the real fonts, its books), Books > Reports, the Reports page's
 // calendars set to the range (default 2026-07-12 to 2026-07-18), "As User"
@@ -14,7 +14,11 @@
 // the window has nothing left to do), with the most the window's thread ran
 // on a processor between two ticks (the pause's own work on a loaded
 // machine); --button runs another report of the page instead, by its
-// button's id (Inventory 1132, Meter/Gate Order 1303, Primary Share 1267);
+// button's id (Inventory 1132, Meter/Gate Order 1303, Primary Share 1267),
+// and --page first clicks the tab of another page of the book ("User
+// Reports", "Meter Reports", "Assessments/Billing"), whose calendars are set
+// to the range as the Reports page's are (a page without them runs on its
+// own);
 // at the first tick after the run a click
 // on File is posted to the menu bar as the window system posts one (once the
 // bar takes clicks again), and the time until its menu is open is noted. To stdout the characters shown; to
@@ -51,6 +55,7 @@
 #include "platform/commoncontrols.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
+#include "quillard/quillardreport.h"
 
 namespace {
 
@@ -85,6 +90,36 @@ double threadRunMs() {
     std::ifstream in("/proc/thread-self/schedstat");
     long long ran = 0;
     return in >> ran ? static_cast<double>(ran) / 1e6 : 0.0;
+}
+
+// The button of that id on the page shown, hidden or not.
+HWND buttonOnShownPage(HWND parent, int id) {
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(c) == id && IsWindowVisible(parent)) return c;
+        if (HWND found = buttonOnShownPage(c, id)) return found;
+    }
+    return nullptr;
+}
+
+// The book's page of that caption shown by a click on its tab.
+bool showPage(plat::desktop::Desktop& desktop, host::MainFrame* frame, const std::string& caption) {
+    auto* hosted = dynamic_cast<host::BookOf<quillardReport>*>(frame->current());
+    if (!hosted) return false;
+    int tab = -1;
+    for (const quillardReport::PageSlot& slot : quillardReport::kPages)
+        if (caption == slot.caption) tab = hosted->book()->*slot.number;
+    RECT at{};
+    HWND tabs = hosted->book()->m_hWnd;
+    if (tab < 0 || !SendMessage(tabs, TCM_GETITEMRECT, tab, reinterpret_cast<LPARAM>(&at))) return false;
+    plat::ui::input::click(tabs, POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2});
+    for (int round = 0; round < 2; ++round) {
+        for (MSG m; PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+        desktop.sync();
+    }
+    return true;
 }
 
 struct Watch {
@@ -189,18 +224,20 @@ int main(int argc, char** argv) {
     SYSTEMTIME from{}, to{};
     qint64 cancelAfter = -1;
     int button = kListOrder;
+    std::string page = "Reports";
     for (bool more = true; more && argc >= 4;) {
         const std::string option = argv[argc - 2];
-        more = option == "--cancel" || option == "--button";
+        more = option == "--cancel" || option == "--button" || option == "--page";
         if (option == "--cancel") cancelAfter = std::atoi(argv[argc - 1]);
         if (option == "--button") button = std::atoi(argv[argc - 1]);
+        if (option == "--page") page = argv[argc - 1];
         if (more) argc -= 2;
     }
     const bool dated = argc == 4 && dayOf(argv[2], &from) && dayOf(argv[3], &to);
     if (argc != 2 && !dated) {
         std::fprintf(stderr,
                      "usage: %s <database file or connect string> [<from yyyy-mm-dd> <to yyyy-mm-dd>] "
-                     "[--button <id>] [--cancel <ms>]\n",
+                     "[--page <caption>] [--button <id>] [--cancel <ms>]\n",
                      argv[0]);
         return 2;
     }
@@ -211,15 +248,22 @@ int main(int argc, char** argv) {
     plat::sleeps::setRecording(true);
     host::MainFrame* frame = benchviews::startOnBook(desktop, argv[1], "&Reports");
     if (!frame) return 1;
-    HWND order = benchviews::childWithId(frame->m_hWnd, button);
-    HWND start = nullptr, end = nullptr;
-    if (order) calendarsOf(GetParent(order), &start, &end);
-    if (!order || !start || !end) {
-        std::fprintf(stderr, "the Reports page has no button %d or no calendars\n", button);
+    if (page != "Reports" && !showPage(desktop, frame, page)) {
+        std::fprintf(stderr, "the book has no page %s\n", page.c_str());
         return 1;
     }
-    SendMessage(start, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&from));
-    SendMessage(end, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&to));
+    HWND order = buttonOnShownPage(frame->m_hWnd, button);
+    HWND start = nullptr, end = nullptr;
+    if (order) calendarsOf(GetParent(order), &start, &end);
+    if (!order) {
+        std::fprintf(stderr, "the %s page has no button %d\n", page.c_str(), button);
+        return 1;
+    }
+    // A page without calendars (Assessments/Billing) runs on its own range.
+    if (start && end) {
+        SendMessage(start, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&from));
+        SendMessage(end, MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&to));
+    }
 
     Watch watch;
     watch.cancelAfter = cancelAfter;
@@ -233,7 +277,12 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, [&] {
         cpu = benchfigures::cpuSeconds();
         watch.clicked = watch.clock.elapsed();
-        SendMessage(order, BM_CLICK, 0, 0);
+        // A button the page keeps hidden (Order Itemized, Labels, ...) runs
+        // as the page's command, as bench_report runs it.
+        if (IsWindowVisible(order) && IsWindowEnabled(order))
+            SendMessage(order, BM_CLICK, 0, 0);
+        else
+            SendMessage(GetParent(order), WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
         watch.runEnded = watch.clock.elapsed();
         cpu = benchfigures::cpuSeconds() - cpu;
     });

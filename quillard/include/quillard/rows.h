@@ -19,6 +19,7 @@
 
 #include "platform/cstring.h"
 #include "platform/ctime.h"
+#include "platform/dbconnection.h"
 #include "platform/recordset.h"
 
 namespace quillard::rows {
@@ -45,21 +46,29 @@ struct OneRow {
     const Set* operator->() const { return &set; }
 };
 
-// Each row of an open set that is still there, from where it stands.
+// Each row of an open set that is still there, from where it stands. With
+// `beat` the walk asks the run beat (plat::db::runBeat) at each row, as a
+// read of the driver's rows does, and ends answering false once it says stop.
 template <class Set, class Visit>
-void eachLiveRow(Set& set, Visit visit) {
-    for (; set.GetRecordCount() > 0 && !set.IsEOF(); set.MoveNext())
+bool eachLiveRow(Set& set, Visit visit, bool beat = false) {
+    for (; set.GetRecordCount() > 0 && !set.IsEOF(); set.MoveNext()) {
+        if (beat && !plat::db::runBeat()) return false;
         if (!set.IsDeleted()) visit(std::as_const(set));
+    }
+    return true;
 }
 
-// Each row of a select that is still there; false when the select did not run.
+// Each row of a select that is still there; false when the select did not
+// run, or when the run beat said stop during the walk: the set holds its rows
+// at open, so a long one (a district's leases) is walked with the run's
+// window answering, and a cancelled walk is never taken for a whole one.
 template <class Set, class Visit>
 bool eachRow(CDatabase* db, const CString& sql, Visit visit) {
     Set set(db);
     if (!openSnapshot(set, sql)) return false;
-    eachLiveRow(set, visit);
+    const bool whole = eachLiveRow(set, visit, /*beat=*/true);
     set.Close();
-    return true;
+    return whole;
 }
 
 // The sum of `weigh(row)` over the rows of a select; 0.0 when it did not run.

@@ -357,8 +357,15 @@ std::shared_ptr<const HolderFigures> bookpageSQLReport::reportHolderFigures(bool
     auto figures = std::make_shared<HolderFigures>();
     const CString when = today ? inEffectToday() : " AND " + overlap(from, to);
     using Of = HolderFigures::Of;
+    // Room for a holder and source type per holding at once: grown as the
+    // rows come, a large district's figures would be rehashed whole (tens of
+    // ms at 320,000 holdings) with the run's window waiting.
+    bool read = eachOf(db, "select count(*) from WaterTypeUser", [&](const Cells& row) {
+        if (const LONG holdings = idAt(row, 0); holdings > 0) figures->byHolder.reserve(static_cast<size_t>(holdings));
+    });
     // The holdings' shares (those of no inactive certificate) and inventory in one pass.
-    bool read = eachOf(db,
+    read =
+        read && eachOf(db,
                        "select b.userID, b.watersourcetypeID, sum( case when b.waterShares > 0 and not exists ( select "
                        "f.watertypeuserID from watercertificateinventory f where f.watertypeuserID = "
                        "b.watertypeuserID and f.bValid <> 1 ) then b.waterShares end ), sum( b.waterAcreFt ) from "

@@ -6,12 +6,16 @@
 
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "brastow/brastowappinterface.h"
+#include "platform/clock.h"
+#include "platform/dbconnection.h"
 #include "platform/inunit.h"
 #include "platform/profile.h"
 #include "quillard/kestranecdatabase.h"
+#include "quillard/kestranecity.h"
 #include "quillard/quillard.h"
 #include "quillard/rows.h"
 #include "testsupport/eachdatabase.h"
@@ -104,6 +108,42 @@ TEST_P(SingleValues, RowsAsTextAndOneWriteTellAFailureFromNoRows) {
     });
     EXPECT_EQ(unit, E_FAIL);
     EXPECT_EQ(db().count("city"), 2);
+}
+
+// A record set holds its rows from its open on: a walk of a long one (a
+// district's leases) asks the run beat as a read of the driver does, so a
+// cancelled run's window is given back within the walk, and a walk the beat
+// stopped answers false, never as a whole one.
+TEST_P(SingleValues, AWalkOfARecordSetAsksTheRunBeatAndEndsWhenItSaysStop) {
+    constexpr int kCities = 300;
+    std::string values;
+    for (int i = 0; i < kCities; ++i) values += std::string(i ? ", " : "") + "('Town " + std::to_string(i) + "', 3)";
+    exec("insert into city (name, stateID) values " + values);
+    struct Case {
+        const char* name;
+        bool beat;   // a run beat is set
+        bool stops;  // it says stop once the walk has begun
+        bool whole;  // the walk answers whole
+    };
+    for (const Case& c : {Case{"no run", false, false, true}, Case{"a run going on", true, false, true},
+                          Case{"a run cancelled during the walk", true, true, false}}) {
+        SCOPED_TRACE(c.name);
+        int visited = 0, askedWalking = 0;
+        std::optional<plat::db::ScopedRunBeat> beat;
+        if (c.beat)
+            beat.emplace([&] {
+                if (visited == 0) return true;  // the open reads the rows
+                ++askedWalking;
+                return !c.stops;
+            });
+        plat::clock::setStepPerRead(10);
+        const bool whole = quillard::rows::eachRow<kestraneCity>(d_->GetDatabase(), "select * from city",
+                                                                 [&](const kestraneCity&) { ++visited; });
+        plat::clock::setStepPerRead(0);
+        EXPECT_EQ(whole, c.whole);
+        EXPECT_EQ(visited == kCities, c.whole) << visited;
+        EXPECT_EQ(askedWalking > 0, c.beat);
+    }
 }
 
 KESTRANE_ON_EACH_DATABASE(SingleValues);
