@@ -1,5 +1,6 @@
 #include "runwatch.h"
 
+#include <algorithm>
 #include <sstream>
 #include <utility>
 
@@ -19,7 +20,8 @@ namespace {
 struct Watching {
     int64_t start = 0;
     int cancelAt = RunWatch::kNever;
-    int shown = 0;      // looks so far with Running up
+    int shown = 0;      // looks so far with Running's Cancel offered
+    bool up = false;    // Running came
     bool over = false;  // Running came and went
     UINT_PTR timer = 0;
     RunSeen seen;
@@ -37,15 +39,20 @@ void CALLBACK look(HWND, UINT, UINT_PTR, DWORD) {
         char text[128] = {};
         GetDlgItemText(running, RunningWindow::kText, text, sizeof text);
         l.said = text;
-        if (w.shown++ == w.cancelAt) {
-            HWND cancel = GetDlgItem(running, IDCANCEL);
+        HWND cancel = GetDlgItem(running, IDCANCEL);
+        l.cancellable = IsWindowEnabled(cancel);
+        if (l.cancellable && w.shown++ == w.cancelAt) {
             plat::ui::input::click(cancel, itemCenter(cancel, -1));
             w.seen.clicked = true;
             w.seen.clickedAt = l.said;
         }
     }
-    w.over = !l.running && w.shown > 0;
-    if (w.over) KillTimer(nullptr, w.timer);  // the page's own pumps go on without looks
+    w.over = !l.running && w.up;
+    w.up = w.up || l.running;
+    if (w.over) {
+        KillTimer(nullptr, w.timer);  // the page's own pumps go on without looks
+        w.seen.gone = l.at;
+    }
     w.seen.looks.push_back(std::move(l));
 }
 
@@ -74,21 +81,41 @@ int RunSeen::shown() const {
 std::vector<std::string> RunSeen::faults() const {
     std::vector<std::string> out;
     const auto at = [](int64_t ms) { return std::to_string(ms) + " ms"; };
+    // The moments the window answered: its looks and its boxes (a box is
+    // answering from when it comes up until it is answered).
+    struct Answering {
+        int64_t from, to;
+    };
+    std::vector<Answering> answering;
+    for (const RunLook& l : looks) answering.push_back({l.at, l.at});
+    for (const RunBox& b : boxes) answering.push_back({b.at, b.closed});
+    std::sort(answering.begin(), answering.end(),
+              [](const Answering& a, const Answering& b) { return a.from < b.from; });
     int64_t before = 0;
-    bool up = false;
-    for (const RunLook& l : looks) {
-        // Once Running is gone the run is over (its commit ran after its
-        // last look): what the page does next is its own.
-        if (!l.running && up) break;
-        if (l.at - before > RunWatch::kStillMillis)
-            out.push_back("the window sat still from " + at(before) + " to " + at(l.at));
-        if (!l.running && l.at >= RunProgress::kShowAfterMillis + RunWatch::kStillMillis)
-            out.push_back("no Running window at " + at(l.at));
-        up = up || l.running;
-        before = l.at;
+    for (const Answering& a : answering) {
+        if (a.from - before > RunWatch::kStillMillis)
+            out.push_back("the window sat still from " + at(before) + " to " + at(a.from));
+        before = std::max(before, a.to);
     }
-    if (looks.empty() && lasted >= RunProgress::kShowAfterMillis)
-        out.push_back("the window sat still for the whole run, " + at(lasted));
+    if (lasted - before > RunWatch::kStillMillis)
+        out.push_back("the window sat still from " + at(before) + " to the end of the press at " + at(lasted));
+    // Running is up from a second after the press, or after the last box
+    // answered (the clerk's time is not the run's), until it goes.
+    bool soon = false;  // said once
+    for (const RunLook& l : looks) {
+        if (gone >= 0 && l.at >= gone) break;
+        int64_t start = 0;
+        for (const RunBox& b : boxes)
+            if (b.closed <= l.at) start = std::max(start, b.closed);
+        if (!l.running && l.at - start >= RunProgress::kShowAfterMillis + RunWatch::kStillMillis)
+            out.push_back("no Running window at " + at(l.at));
+        if (l.running && !soon && l.at - start < RunProgress::kShowAfterMillis - RunWatch::kStillMillis) {
+            out.push_back("Running up at " + at(l.at) + ", " + at(l.at - start) + " into the run");
+            soon = true;
+        }
+    }
+    for (const RunBox& b : boxes)
+        if (b.underRunning) out.push_back("the box \"" + b.caption + "\" under Running at " + at(b.at));
     return out;
 }
 
@@ -100,11 +127,25 @@ RunSeen RunWatch::run(int cancelAt) {
     g_watching = &w;
     // Due at every step of the run: each pump falls due once.
     w.timer = SetTimer(nullptr, 0, kStepMillis, look);
+    // Each box of the press as it comes up and is read.
+    if (desk_)
+        desk_->whileShown([&](const Box& shown) {
+            RunBox box;
+            box.at = plat::clock::nowMillis() - w.start;
+            HWND running = FindWindow(nullptr, "Running");
+            box.underRunning = running && IsWindowVisible(running);
+            box.caption = shown.caption;
+            box.text = shown.text;
+            plat::clock::advance(boxMillis_);
+            box.closed = plat::clock::nowMillis() - w.start;
+            w.seen.boxes.push_back(box);
+        });
     plat::db::faults::askAfterCall(1 << 30);  // every statement asks the beat once, as it ends
     plat::clock::setStepPerRead(kStepMillis);
     press_();
     plat::clock::setStepPerRead(0);
     plat::db::faults::askAfterCall(0);
+    if (desk_) desk_->whileShown({});
     KillTimer(nullptr, w.timer);
     g_watching = nullptr;
     w.seen.lasted = plat::clock::nowMillis() - w.start;
@@ -128,7 +169,7 @@ std::string windowStates(const std::vector<HWND>& windows) {
 }
 
 void expectLongRun(const LongRun& run) {
-    RunWatch watch(run.press);
+    RunWatch watch(run.press, run.desk, run.boxMillis);
     watch.run();
     if (run.again) run.again();
     const RunSeen whole = watch.run();
@@ -140,7 +181,7 @@ void expectLongRun(const LongRun& run) {
     for (const std::string& phase : run.phases) {
         int at = -1, shown = 0;
         for (const RunLook& l : whole.looks) {
-            if (!l.running) continue;
+            if (!l.cancellable) continue;
             if (l.said.rfind(phase, 0) == 0) {
                 at = shown;
                 break;
@@ -170,6 +211,11 @@ void expectLongRun(const LongRun& run) {
         EXPECT_EQ(seen.faults(), std::vector<std::string>{});
         EXPECT_EQ(changed(), "");
         EXPECT_EQ(run.said(), run.cancelled) << "clicked at " << seen.clickedAt;
+        // Nor does any box once the run is under way say otherwise.
+        const auto up = std::find_if(seen.looks.begin(), seen.looks.end(), [](const RunLook& l) { return l.running; });
+        for (const RunBox& box : seen.boxes)
+            if (up != seen.looks.end() && box.at >= up->at)
+                EXPECT_EQ(box.text, run.cancelled) << "the box \"" << box.caption << "\" at " << box.at << " ms";
         EXPECT_EQ(changedLines(states, windowStates(run.windows)), "");
     }
 }

@@ -222,7 +222,8 @@ TEST_P(CompanyPage, ARunStillReadingShowsTheRunningWindowAndItsCancelChangesNoth
 
 // Create on a district whose run lasts past a second of the clock both in
 // its reads and in its entities: Running is up from a second on until the
-// run ends, and a Cancel clicked at any moment of it changes nothing.
+// press is over (the pause and the list filled again after the commit
+// too), and a Cancel clicked at any moment it is offered changes nothing.
 TEST_P(CompanyPage, ALongCreateShowsRunningThroughoutAndACancelAtAnyMomentChangesNothing) {
     quillardtest::District district(db(), quillardtest::District::kEmpty);
     district.holders(500, 10);
@@ -234,6 +235,7 @@ TEST_P(CompanyPage, ALongCreateShowsRunningThroughoutAndACancelAtAnyMomentChange
         .rowsSince = [&] { return testsupport::rowsSince(db()); },
         .windows = {GetAncestor(page.hwnd(), GA_ROOT)},
         .said = [&] { return desk.boxes().empty() ? std::string() : desk.boxes().back().text; },
+        .desk = &desk,
     });
 }
 

@@ -177,8 +177,9 @@ TEST_P(UserAssessmentsPage, ALongRunSaysWhichHolderItIsOnAndTheWindowsKeepAnswer
 
 // Create Assessments and Create Billing on a district whose runs last past a
 // second of the clock in their reads and in their holders or bills: Running
-// is up from a second on until each run ends, and a Cancel clicked at any
-// moment of it changes nothing and says so in the dialog's status lines.
+// is up from a second on until each press is over (its pause and its list
+// filled again after the commit too), and a Cancel clicked at any moment it
+// is offered changes nothing and says so in the dialog's status lines.
 TEST_P(UserAssessmentsPage, EachLongRunShowsRunningThroughoutAndACancelAtAnyMomentChangesNothing) {
     district->holders(300, 10);
     district->allocation(district->entity("Canal", 1000), 1, 1, 0.5);
@@ -195,6 +196,7 @@ TEST_P(UserAssessmentsPage, EachLongRunShowsRunningThroughoutAndACancelAtAnyMome
             .rowsSince = [&] { return testsupport::rowsSince(db()); },
             .windows = {GetAncestor(page.hwnd(), GA_ROOT), dialog.hwnd()},
             .said = [&] { return lastLine(dialog, status); },
+            .desk = &desk,
         });
     };
     {
