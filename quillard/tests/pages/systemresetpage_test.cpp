@@ -112,8 +112,9 @@ TEST_P(SystemResetButton, ALongResetSaysHowFarItIsWhileTheWindowKeepsAnswering) 
 }
 
 // A reset of 256 holdings lasts past a second of the clock: Running is up
-// from a second on until the reset ends, and a Cancel clicked at any moment
-// of it changes nothing and says so.
+// from a second after the last question is answered (however long it was
+// read) until the reset ends, and a Cancel clicked at any moment of it
+// changes nothing and says so, with no failure box.
 TEST_P(SystemResetButton, ALongResetShowsRunningThroughoutAndACancelAtAnyMomentChangesNothing) {
     for (int i = 0; i < 8; ++i)
         exec(
@@ -131,6 +132,8 @@ TEST_P(SystemResetButton, ALongResetShowsRunningThroughoutAndACancelAtAnyMomentC
         .windows = {GetAncestor(p.hwnd(), GA_ROOT)},
         .said = [&] { return desk.boxes().empty() ? std::string() : desk.boxes().back().text; },
         .cancelled = kestraneCDatabase::kResetCancelled,
+        .desk = &desk,
+        .boxMillis = 3000,  // the clerk reads each question: not the run's time
     });
 }
 
