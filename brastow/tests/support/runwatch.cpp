@@ -153,70 +153,119 @@ RunSeen RunWatch::run(int cancelAt) {
     return w.seen;
 }
 
-std::string windowStates(const std::vector<HWND>& windows) {
-    std::string out;
+std::string windowStates(const std::vector<HWND>& windows, bool withFocus) {
+    struct Seen {
+        std::string text;
+        bool withFocus;
+    } seen{"", withFocus};
     for (HWND window : windows)
         EnumChildWindows(
             window,
             [](HWND child, LPARAM param) -> BOOL {
-                auto& text = *reinterpret_cast<std::string*>(param);
-                text += std::to_string(GetDlgCtrlID(child)) + (IsWindowEnabled(child) ? " on" : " off") +
-                        (IsWindowVisible(child) ? " shown" : " hidden") + (GetFocus() == child ? " focus" : "") + "\n";
+                auto& s = *reinterpret_cast<Seen*>(param);
+                s.text += std::to_string(GetDlgCtrlID(child)) + (IsWindowEnabled(child) ? " on" : " off") +
+                          (IsWindowVisible(child) ? " shown" : " hidden") +
+                          (s.withFocus && GetFocus() == child ? " focus" : "") + "\n";
                 return TRUE;
             },
-            reinterpret_cast<LPARAM>(&out));
-    return out;
+            reinterpret_cast<LPARAM>(&seen));
+    return seen.text;
 }
+
+namespace {
+
+// A run with a click on Cancel at look `at`: nothing changed, the page says
+// so and its windows are as before the press.
+void expectCancelled(const LongRun& run, RunWatch& watch, int at) {
+    auto changed = run.rowsSince();
+    std::string states = windowStates(run.windows, false);
+    HWND focus = run.pressFocus ? run.pressFocus() : GetFocus();
+    RunSeen seen = watch.run(at);
+    // A read's end frees its rows on a worker while the run's beat is
+    // asked every 10 ms of real time, so a run may have a look or two
+    // fewer than the one before: that run went whole and tells where
+    // its last look is for the next.
+    for (int again = 0; at == RunWatch::kLast && !seen.clicked && again < 3; ++again) {
+        if (run.again) run.again();
+        changed = run.rowsSince();
+        states = windowStates(run.windows, false);
+        focus = run.pressFocus ? run.pressFocus() : GetFocus();
+        seen = watch.run(at);
+    }
+    EXPECT_TRUE(seen.clicked);
+    EXPECT_EQ(seen.faults(), std::vector<std::string>{});
+    EXPECT_EQ(changed(), "");
+    EXPECT_EQ(run.said(), run.cancelled) << "clicked at " << seen.clickedAt;
+    // Nor does any box once the run is under way say otherwise.
+    const auto up = std::find_if(seen.looks.begin(), seen.looks.end(), [](const RunLook& l) { return l.running; });
+    for (const RunBox& box : seen.boxes)
+        if (up != seen.looks.end() && box.at >= up->at)
+            EXPECT_EQ(box.text, run.cancelled) << "the box \"" << box.caption << "\" at " << box.at << " ms";
+    EXPECT_EQ(changedLines(states, windowStates(run.windows, false)), "");
+    EXPECT_EQ(GetFocus(), focus) << "the focus is where the press put it";
+}
+
+// A whole run: Running through the press, the page saying it is done.
+RunSeen expectWhole(const LongRun& run, RunWatch& watch) {
+    const RunSeen whole = watch.run();
+    EXPECT_EQ(whole.faults(), std::vector<std::string>{});
+    EXPECT_GT(whole.shown(), 0) << "the run lasted " << whole.lasted << " ms";
+    if (!run.completed.empty()) EXPECT_EQ(run.said(), run.completed);
+    if (run.again) run.again();
+    return whole;
+}
+
+}  // namespace
 
 void expectLongRun(const LongRun& run) {
     RunWatch watch(run.press, run.desk, run.boxMillis);
-    watch.run();
-    if (run.again) run.again();
-    const RunSeen whole = watch.run();
-    if (run.again) run.again();
-    EXPECT_EQ(whole.faults(), std::vector<std::string>{});
-    ASSERT_GT(whole.shown(), 0) << "the run lasted " << whole.lasted << " ms";
-    // The looks to cancel at: the first with Running up, the first of each phase, the last.
-    std::vector<std::pair<std::string, int>> moments{{"the first look", 0}};
-    for (const std::string& phase : run.phases) {
-        int at = -1, shown = 0;
-        for (const RunLook& l : whole.looks) {
-            if (!l.cancellable) continue;
-            if (l.said.rfind(phase, 0) == 0) {
-                at = shown;
-                break;
-            }
-            ++shown;
-        }
-        EXPECT_GE(at, 0) << "no look in the phase " << phase;
-        if (at > 0) moments.emplace_back("the first look of " + phase, at);  // 0: the first look
+    {
+        SCOPED_TRACE("the first whole run");
+        expectWhole(run, watch);
     }
-    moments.emplace_back("the last look", RunWatch::kLast);
+    const RunSeen whole = expectWhole(run, watch);
+    if (whole.shown() == 0) return;
+    // The looks to cancel at: the first and the last where Cancel is
+    // offered in each phase (the first phase is the reads before the others).
+    std::vector<int> phaseOf;
+    for (const RunLook& l : whole.looks) {
+        if (!l.cancellable) continue;
+        int phase = phaseOf.empty() ? 0 : phaseOf.back();
+        for (size_t i = 0; i < run.phases.size(); ++i)
+            if (l.said.rfind(run.phases[i], 0) == 0) phase = static_cast<int>(i) + 1;
+        phaseOf.push_back(phase);
+    }
+    std::vector<std::pair<std::string, int>> moments;
+    const auto named = [&](int phase) { return phase == 0 ? std::string("the reads") : run.phases[phase - 1]; };
+    for (int phase = 0; phase <= static_cast<int>(run.phases.size()); ++phase) {
+        const auto first = std::find(phaseOf.begin(), phaseOf.end(), phase);
+        if (first == phaseOf.end()) {
+            EXPECT_EQ(phase, 0) << "no look in the phase " << named(phase);
+            continue;
+        }
+        const auto last = std::find(phaseOf.rbegin(), phaseOf.rend(), phase);
+        const int firstAt = static_cast<int>(first - phaseOf.begin());
+        const int lastAt = static_cast<int>(phaseOf.rend() - last) - 1;
+        moments.emplace_back("the first look of " + named(phase), firstAt);
+        if (lastAt == static_cast<int>(phaseOf.size()) - 1)
+            moments.emplace_back("the last look", RunWatch::kLast);
+        else if (lastAt != firstAt)
+            moments.emplace_back("the last look of " + named(phase), lastAt);
+    }
     for (const auto& [moment, at] : moments) {
         SCOPED_TRACE("Cancel at " + moment);
-        auto changed = run.rowsSince();
-        std::string states = windowStates(run.windows);
-        RunSeen seen = watch.run(at);
-        // A read's end frees its rows on a worker while the run's beat is
-        // asked every 10 ms of real time, so a run may have a look or two
-        // fewer than the one before: that run went whole and tells where
-        // its last look is for the next.
-        for (int again = 0; at == RunWatch::kLast && !seen.clicked && again < 3; ++again) {
-            if (run.again) run.again();
-            changed = run.rowsSince();
-            states = windowStates(run.windows);
-            seen = watch.run(at);
+        expectCancelled(run, watch, at);
+    }
+    for (const RunPath& path : run.paths) {
+        SCOPED_TRACE(path.name);
+        RunWatch along(path.press ? path.press : run.press, run.desk, run.boxMillis);
+        if (path.before) path.before();
+        {
+            SCOPED_TRACE("Cancel at the first look");
+            expectCancelled(run, along, 0);
         }
-        EXPECT_TRUE(seen.clicked);
-        EXPECT_EQ(seen.faults(), std::vector<std::string>{});
-        EXPECT_EQ(changed(), "");
-        EXPECT_EQ(run.said(), run.cancelled) << "clicked at " << seen.clickedAt;
-        // Nor does any box once the run is under way say otherwise.
-        const auto up = std::find_if(seen.looks.begin(), seen.looks.end(), [](const RunLook& l) { return l.running; });
-        for (const RunBox& box : seen.boxes)
-            if (up != seen.looks.end() && box.at >= up->at)
-                EXPECT_EQ(box.text, run.cancelled) << "the box \"" << box.caption << "\" at " << box.at << " ms";
-        EXPECT_EQ(changedLines(states, windowStates(run.windows)), "");
+        if (path.before) path.before();
+        expectWhole(run, along);
     }
 }
 

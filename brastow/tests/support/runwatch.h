@@ -71,6 +71,16 @@ private:
     int lastShown_ = -1;
 };
 
+// Another way to a page's run, a row of expectLongRun's table: `before`
+// brings the page to the press (a refusal box first, another page and back
+// by its tab or Ctrl+Tab...), then the run goes by `press` (the run's own
+// when empty).
+struct RunPath {
+    std::string name;
+    std::function<void()> before;
+    std::function<void()> press;
+};
+
 // A page's long run as the office meets it, for expectLongRun.
 struct LongRun {
     std::function<void()> press;
@@ -85,17 +95,22 @@ struct LongRun {
     std::function<void()> again;                      // after a whole run: the page ready for the next press
     TestDesktop* desk = nullptr;                      // where its boxes are answered
     int64_t boxMillis = 0;                            // how long each box of the press is read
+    std::string completed;                            // what it says of a whole run ("": not looked at)
+    std::function<HWND()> pressFocus;                 // where the press puts the focus (none: it stays)
+    std::vector<RunPath> paths;
 };
 
 // Runs it whole twice (the second from the rows it writes, as the cancelled
-// runs then start), then with a click on Cancel at the first look Running is
-// up, at the first of each phase and at the last look before the run's end:
-// Running is up from a second on until the run ends, with no still stretch,
-// and a cancelled run changes no row, says so and leaves
-// the page's windows (enabled, shown, focus) as before the press.
+// runs then start), then with a click on Cancel at the first and the last
+// look Running offers it in each phase ("Reading..." and the given ones):
+// Running is up from a second on until the press is over, with no still
+// stretch, and a cancelled run changes no row, says so and leaves the page's
+// windows (enabled, shown) as before the press and the focus where the
+// press put it. Then along each path:
+// a Cancel at the first look, as above, and the run again to its end.
 void expectLongRun(const LongRun& run);
 
 // The enabled and shown state of each child of the windows, and which has the focus.
-std::string windowStates(const std::vector<HWND>& windows);
+std::string windowStates(const std::vector<HWND>& windows, bool withFocus = true);
 
 }  // namespace testsupport
