@@ -176,10 +176,10 @@ namespace {
 
 // A run with a click on Cancel at look `at`: nothing changed, the page says
 // so and its windows are as before the press.
-void expectCancelled(const LongRun& run, RunWatch& watch, int at) {
+void expectCancelled(const LongRun& run, RunWatch& watch, int at, const std::function<HWND()>& pressFocus) {
     auto changed = run.rowsSince();
     std::string states = windowStates(run.windows, false);
-    HWND focus = run.pressFocus ? run.pressFocus() : GetFocus();
+    HWND focus = pressFocus ? pressFocus() : GetFocus();
     RunSeen seen = watch.run(at);
     // A read's end frees its rows on a worker while the run's beat is
     // asked every 10 ms of real time, so a run may have a look or two
@@ -189,7 +189,7 @@ void expectCancelled(const LongRun& run, RunWatch& watch, int at) {
         if (run.again) run.again();
         changed = run.rowsSince();
         states = windowStates(run.windows, false);
-        focus = run.pressFocus ? run.pressFocus() : GetFocus();
+        focus = pressFocus ? pressFocus() : GetFocus();
         seen = watch.run(at);
     }
     EXPECT_TRUE(seen.clicked);
@@ -254,7 +254,7 @@ void expectLongRun(const LongRun& run) {
     }
     for (const auto& [moment, at] : moments) {
         SCOPED_TRACE("Cancel at " + moment);
-        expectCancelled(run, watch, at);
+        expectCancelled(run, watch, at, run.pressFocus);
     }
     for (const RunPath& path : run.paths) {
         SCOPED_TRACE(path.name);
@@ -262,7 +262,7 @@ void expectLongRun(const LongRun& run) {
         if (path.before) path.before();
         {
             SCOPED_TRACE("Cancel at the first look");
-            expectCancelled(run, along, 0);
+            expectCancelled(run, along, 0, path.pressFocus ? path.pressFocus : run.pressFocus);
         }
         if (path.before) path.before();
         expectWhole(run, along);

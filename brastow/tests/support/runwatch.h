@@ -79,6 +79,7 @@ struct RunPath {
     std::string name;
     std::function<void()> before;
     std::function<void()> press;
+    std::function<HWND()> pressFocus;  // where its press puts the focus (none: as the run's)
 };
 
 // A page's long run as the office meets it, for expectLongRun.

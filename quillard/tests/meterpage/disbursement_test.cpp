@@ -420,6 +420,11 @@ TEST_P(MeterDisbursement, ALongCreateOrdersShowsRunningThroughoutAndACancelAtAny
                 ready();
             },
         .desk = &desk,
+        .paths = {{"Space on Create Orders with the focus", nullptr,
+                   [&] {
+                       plat::ui::input::key(GetFocus(), VK_SPACE);
+                       desk.pump();
+                   }}},
     });
     EXPECT_EQ(orders(), 0);
 }

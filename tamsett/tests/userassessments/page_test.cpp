@@ -189,7 +189,8 @@ TEST_P(UserAssessmentsPage, EachLongRunShowsRunningThroughoutAndACancelAtAnyMome
         const Items lines = dialog.items(list);
         return lines.empty() ? std::string() : lines.back();
     };
-    const auto check = [&](Dialog dialog, int status, const char* phase, const std::function<void()>& press) {
+    const auto check = [&](Dialog dialog, int status, const char* phase, const std::function<void()>& press,
+                           const char* completed, std::vector<testsupport::RunPath> paths) {
         testsupport::expectLongRun({
             .press = press,
             .phases = {phase},
@@ -197,25 +198,48 @@ TEST_P(UserAssessmentsPage, EachLongRunShowsRunningThroughoutAndACancelAtAnyMome
             .windows = {GetAncestor(page.hwnd(), GA_ROOT), dialog.hwnd()},
             .said = [&] { return lastLine(dialog, status); },
             .desk = &desk,
+            .completed = completed,
+            .pressFocus = [dialog] { return GetDlgItem(dialog.hwnd(), IDOK); },
+            .paths = std::move(paths),
         });
+    };
+    // Enter in the field with the focus, after a box closed.
+    const auto enter = [&] {
+        plat::ui::input::key(GetFocus(), VK_RETURN);
+        desk.pump();
     };
     {
         SCOPED_TRACE("Create Assessments");
         Dialog dialog = createAssessments(page, "0");
-        check(dialog, Assess::kStatus, "Holder ", [&] {
-            dialog.click(IDOK);
-            desk.pump();
-        });
+        // A minimum refused by its box, then typed again.
+        const auto refused = [&] {
+            desk.clearBoxes();
+            dialog.type(Assess::kMinimum, "1.2.3").click(IDOK);
+            ASSERT_EQ(desk.boxes().size(), 1u);
+            EXPECT_EQ(desk.boxes()[0].text, "Invalid Minimum Assessment Amount.");
+            dialog.type(Assess::kMinimum, "0");
+        };
+        check(dialog, Assess::kStatus, "Holder ",
+              [&] {
+                  dialog.click(IDOK);
+                  desk.pump();
+              },
+              "Assessments Creation Completed.",
+              {{"after a minimum refused", refused, nullptr, nullptr},
+               {"Enter in the minimum after its box", refused, enter,
+                [&] { return GetDlgItem(dialog.hwnd(), Assess::kMinimum); }}});
         dialog.click(IDCANCEL);  // Done
     }
     {
         SCOPED_TRACE("Create Billing");
         page.click(Page::kCreateBilling);
         Dialog billing = billingDialog();
-        check(billing, Billing::kStatus, "Bill ", [&] {
-            billing.click(IDOK);
-            desk.pump();
-        });
+        check(billing, Billing::kStatus, "Bill ",
+              [&] {
+                  billing.click(IDOK);
+                  desk.pump();
+              },
+              "Billing Records Created.", {});
     }
 }
 
