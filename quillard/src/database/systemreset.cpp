@@ -232,8 +232,7 @@ LONG quillard::reset::run(kestraneCDatabase& d, HWND owner, bool assessments,
         cancelled = cancelled || (failed && !plat::db::runBeat());
     }
     if (cancelled) {
-        const char* said = kestraneCDatabase::kResetCancelled;
-        if (book) book->bookLog(said, sizeof kestraneCDatabase::kResetCancelled - 1);
+        if (book) book->bookLog(kestraneCDatabase::kResetCancelled, sizeof kestraneCDatabase::kResetCancelled - 1);
         if (book) book->bookLogEnd("END - PROCESS SYSTEM RESET");
         return E_ABORT;
     }
