@@ -234,12 +234,23 @@ TEST_P(UserAssessmentsPage, EachLongRunShowsRunningThroughoutAndACancelAtAnyMome
         SCOPED_TRACE("Create Billing");
         page.click(Page::kCreateBilling);
         Dialog billing = billingDialog();
+        // A percentage refused by its box, then typed again.
+        const auto refused = [&] {
+            desk.clearBoxes();
+            billing.type(Billing::kPercent, "2%").click(IDOK);
+            ASSERT_EQ(desk.boxes().size(), 1u);
+            EXPECT_EQ(desk.boxes()[0].caption, "Invalid Entry");
+            billing.type(Billing::kPercent, "0");
+        };
         check(billing, Billing::kStatus, "Bill ",
               [&] {
                   billing.click(IDOK);
                   desk.pump();
               },
-              "Billing Records Created.", {});
+              "Billing Records Created.",
+              {{"after a percentage refused", refused, nullptr, nullptr},
+               {"Enter in the percentage after its box", refused, enter,
+                [&] { return GetDlgItem(billing.hwnd(), Billing::kPercent); }}});
     }
 }
 
