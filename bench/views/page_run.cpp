@@ -1,13 +1,16 @@
-// Company Assessments > Create as a clerk runs it, for the figures of a long
-// run's "Running" window:
+// A page's long run as a clerk runs it, for the figures of its "Running"
+// window:
 //   bench_page_run <database file or connect string> [--cancel <ms>]
+//   bench_page_run <database file or connect string> --orders <gate> <reading's end, mm-dd-yy>
 // kestrane40 as it starts (the desktop, offscreen unless QT_QPA_PLATFORM
-// says, its books), Books > Contracts, the "Company Assessments" tab
-// clicked, then its Create clicked (BM_CLICK, from the window's loop). A
-// 5 ms timer of the window's thread ticks throughout: when the "Running"
-// window first and last showed, the longest gap between ticks while the
-// press lasted, and (--cancel) its Cancel clicked <ms> after the press, as
-// a person's click reaches it. To stderr
+// says, its books), then Books > Contracts, the "Company Assessments" tab
+// clicked and its Create clicked (BM_CLICK, from the window's loop); or
+// (--orders) Books > Data, the "Meter" tab, the gate chosen, the reading
+// selected and disbursed, every inventory of the gate's holders added,
+// Weight, Calculate, and Create Orders clicked. A 5 ms timer of the window's
+// thread ticks throughout: when the "Running" window first and last showed,
+// the longest gap between ticks while the press lasted, and (--cancel) its
+// Cancel clicked <ms> after the press, as a person's click reaches it. To stderr
 //   the press: <s> s, Running from <s> s to <s> s, longest pause <ms> ms[, Cancel at <s> s]
 // and the last message box the page showed. Run it in a home of its own
 // (XDG_CONFIG_HOME, XDG_DATA_HOME): it writes the connect string to the
@@ -19,12 +22,17 @@
 
 #include "platform/commoncontrols.h"
 #include "platform/ui.h"
+#include "quillard/quillardbook.h"
 #include "startbook.h"
 #include "tamsett/tamsettbook.h"
 
 namespace {
 
 constexpr int kCreate = 1;  // the page's Create Assessments
+// The Meter page and its disbursement dialog.
+constexpr int kMeter = 1320, kReadings = 1641, kDisburse = 1331;
+constexpr int kHolders = 1642, kInventories = 1643, kAdd = 1334, kWeight = 1344, kCalculate = 1347,
+              kCreateOrders = 1351;
 
 void pump() {
     for (MSG m; PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);) {
@@ -57,42 +65,130 @@ struct Watch {
 Watch* g_watch = nullptr;
 void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) { g_watch->tick(); }
 
+// Clicks the tab of the book on view with this caption.
+bool clickTab(plat::desktop::Desktop& desktop, HWND tabs, int tab) {
+    RECT at{};
+    if (tab < 0 || !SendMessage(tabs, TCM_GETITEMRECT, tab, reinterpret_cast<LPARAM>(&at))) return false;
+    plat::ui::input::click(tabs, POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2});
+    pump();
+    desktop.sync();
+    pump();
+    return true;
+}
+
+void selectRow(HWND list, int row) {
+    LVITEM item{};
+    item.mask = LVIF_STATE;
+    item.state = item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessage(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    pump();
+}
+
+std::string rowText(HWND list, int row) {
+    char text[64] = {};
+    LVITEM item{};
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessage(list, LVM_GETITEMTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+int rows(HWND list) { return static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0)); }
+
+void click(HWND window, int id) {
+    SendMessage(GetDlgItem(window, id), BM_CLICK, 0, 0);
+    pump();
+}
+
+// The Meter page up to Create Orders: the gate, its reading disbursed, every
+// inventory of its holders added and weighed. Create Orders, or null.
+HWND readyOrders(plat::desktop::Desktop& desktop, host::MainFrame* frame, const std::string& gate,
+                 const std::string& reading) {
+    auto* hosted = dynamic_cast<host::BookOf<quillardbook>*>(frame->current());
+    int tab = -1;
+    for (const quillardbook::PageSlot& slot : quillardbook::kPages)
+        if (std::string(slot.caption) == "Meter") tab = static_cast<int>(slot.index);
+    if (!hosted || !clickTab(desktop, hosted->book()->m_hWnd, tab)) return nullptr;
+    HWND combo = benchviews::childWithId(frame->m_hWnd, kMeter);
+    if (!combo) return nullptr;
+    HWND page = GetParent(combo);
+    SetWindowText(combo, gate.c_str());
+    SendMessage(page, WM_COMMAND, MAKEWPARAM(kMeter, CBN_DROPDOWN), reinterpret_cast<LPARAM>(combo));
+    const LRESULT at =
+        SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(gate.c_str()));
+    if (at < 0) return nullptr;
+    SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    SendMessage(page, WM_COMMAND, MAKEWPARAM(kMeter, CBN_CLOSEUP), reinterpret_cast<LPARAM>(combo));
+    pump();
+    HWND readings = GetDlgItem(page, kReadings);
+    int row = 0;
+    while (row < rows(readings) && rowText(readings, row).rfind(reading, 0) != 0) ++row;
+    if (row == rows(readings)) return nullptr;
+    selectRow(readings, row);
+    click(page, kDisburse);
+    desktop.sync();
+    pump();
+    HWND dialog = FindWindow(nullptr, "Meter Volume Disbursements");
+    if (!dialog) return nullptr;
+    HWND holders = GetDlgItem(dialog, kHolders), inventories = GetDlgItem(dialog, kInventories);
+    for (int holder = 0, n = rows(holders); holder < n; ++holder) {
+        selectRow(holders, holder);
+        for (int inventory = 0, m = rows(inventories); inventory < m; ++inventory) {
+            selectRow(inventories, inventory);
+            click(dialog, kAdd);
+        }
+    }
+    click(dialog, kWeight);
+    click(dialog, kCalculate);
+    desktop.sync();
+    pump();
+    HWND create = GetDlgItem(dialog, kCreateOrders);
+    return create && IsWindowEnabled(create) ? create : nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     plat::desktop::Desktop desktop(argc, argv);
     Watch watch;
+    const bool orders = argc == 5 && std::string(argv[2]) == "--orders";
     if (argc == 4 && std::string(argv[2]) == "--cancel") {
         watch.cancelAfter = std::atof(argv[3]);
         argc = 2;
     }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <database file or connect string> [--cancel <ms>]\n", argv[0]);
+    if (argc != 2 && !orders) {
+        std::fprintf(stderr,
+                     "usage: %s <database file or connect string> [--cancel <ms>]\n"
+                     "       %s <database file or connect string> --orders <gate> <reading's end, mm-dd-yy>\n",
+                     argv[0], argv[0]);
         return 2;
     }
-    host::MainFrame* frame = benchviews::startOnBook(desktop, argv[1], "&Contracts");
-    auto* hosted = frame ? dynamic_cast<host::BookOf<tamsettbook>*>(frame->current()) : nullptr;
-    if (!hosted) {
-        std::fprintf(stderr, "the Contracts book did not open\n");
+    host::MainFrame* frame = benchviews::startOnBook(desktop, argv[1], orders ? "&Data" : "&Contracts");
+    if (!frame) {
+        std::fprintf(stderr, "the book did not open\n");
         return 1;
     }
-    HWND tabs = hosted->book()->m_hWnd;
-    int tab = -1;
-    for (const tamsettbook::PageSlot& slot : tamsettbook::kPages)
-        if (std::string(slot.caption) == "Company Assessments") tab = static_cast<int>(slot.index);
-    RECT at{};
-    if (tab < 0 || !SendMessage(tabs, TCM_GETITEMRECT, tab, reinterpret_cast<LPARAM>(&at))) {
-        std::fprintf(stderr, "the book has no Company Assessments tab\n");
-        return 1;
-    }
-    plat::ui::input::click(tabs, POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2});
-    pump();
-    desktop.sync();
-    pump();
-    HWND create = benchviews::childWithId(frame->m_hWnd, kCreate);
-    if (!create) {
-        std::fprintf(stderr, "the page has no Create\n");
-        return 1;
+    HWND create = nullptr;
+    if (orders) {
+        create = readyOrders(desktop, frame, argv[3], argv[4]);
+        if (!create) {
+            std::fprintf(stderr, "no disbursement of that gate and reading to create orders of\n");
+            return 1;
+        }
+    } else {
+        auto* hosted = dynamic_cast<host::BookOf<tamsettbook>*>(frame->current());
+        int tab = -1;
+        for (const tamsettbook::PageSlot& slot : tamsettbook::kPages)
+            if (std::string(slot.caption) == "Company Assessments") tab = static_cast<int>(slot.index);
+        if (!hosted || !clickTab(desktop, hosted->book()->m_hWnd, tab)) {
+            std::fprintf(stderr, "the book has no Company Assessments tab\n");
+            return 1;
+        }
+        create = benchviews::childWithId(frame->m_hWnd, kCreate);
+        if (!create) {
+            std::fprintf(stderr, "the page has no Create\n");
+            return 1;
+        }
     }
     g_watch = &watch;
     SetTimer(nullptr, 0, 5, tick);

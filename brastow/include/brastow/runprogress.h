@@ -55,25 +55,32 @@ private:
 // The small "Running" window of a long run on the window's thread: a line
 // saying how far the run is, and Cancel, over the middle of its owner. Cancel
 // (the button, Enter, Escape or the close box) marks it cancelled and says
-// "Cancelling...". Gone with the object.
+// "Cancelling...". Gone with the object. It takes the focus (to its Cancel)
+// unless told not to.
 class RunningWindow {
 public:
     static constexpr UINT kTemplate = 1030;
     static constexpr int kText = 1031;
 
-    explicit RunningWindow(HWND owner);
+    explicit RunningWindow(HWND owner, bool takeFocus = true);
     ~RunningWindow();
     RunningWindow(const RunningWindow&) = delete;
     RunningWindow& operator=(const RunningWindow&) = delete;
 
     HWND window() const { return m_dialog; }
+    // The window or one of its children has the focus.
+    bool hasFocus() const;
     void say(const std::string& text);
     bool cancelled() const { return m_cancelled; }
+    // The run is past its commit: Cancel is no longer offered (nor taken by
+    // a key or the close box) and one not yet honoured is dropped.
+    void settle(const std::string& text);
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
     HWND m_dialog = nullptr;
     bool m_cancelled = false;
+    bool m_settled = false;
 };
 
 class RunProgress {
@@ -82,6 +89,8 @@ public:
     static constexpr int64_t kShowAfterMillis = 1000;
     // What a run's page says after a cancel.
     static constexpr char kCancelled[] = "Cancelled: nothing was changed.";
+    // What the Running window says once the run is committed.
+    static constexpr char kFinishing[] = "Done: showing the result...";
     using Show = std::function<void(const CString& text)>;
 
     // `hold`: windows (null ones skipped) that take no input during the run.
@@ -98,6 +107,12 @@ public:
     // The run's result as its page is to take it: E_ABORT for a run that
     // failed once cancelled (a statement the Cancel ended), else `hr`.
     LONG result(LONG hr) const { return hr != 0 && cancelled() ? E_ABORT : hr; }
+    // The run's work is committed: what its page does next before any box
+    // (its pause, its lists filled again) goes on under the Running window,
+    // which says kFinishing and offers no Cancel, as nothing is left to undo.
+    // The focus is the press's again then, and where the page puts it from
+    // now on stays at the end.
+    void committed();
 
 private:
     bool step(bool whenever = false);
@@ -108,6 +123,7 @@ private:
     int64_t m_started = 0;
     int64_t m_last = 0;
     bool m_stepping = false;
+    bool m_committed = false;
     HWND m_focus = nullptr;                    // at the press
     std::unique_ptr<RunningWindow> m_running;  // from a second on
     plat::sleeps::ScopedBetween m_pauses;

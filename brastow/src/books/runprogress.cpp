@@ -57,13 +57,18 @@ bool HeldWindows::giveBack() {
     return any;
 }
 
-RunningWindow::RunningWindow(HWND owner) {
+RunningWindow::RunningWindow(HWND owner, bool takeFocus) {
     m_dialog = CreateDialogParam(brastow::moduleHandle(), MAKEINTRESOURCE(kTemplate), owner, DialogProc,
                                  reinterpret_cast<LPARAM>(this));
     if (!m_dialog) return;
     centreOver(m_dialog, owner);
-    ShowWindow(m_dialog, SW_SHOW);
-    SetFocus(GetDlgItem(m_dialog, IDCANCEL));
+    ShowWindow(m_dialog, takeFocus ? SW_SHOW : SW_SHOWNOACTIVATE);
+    if (takeFocus) SetFocus(GetDlgItem(m_dialog, IDCANCEL));
+}
+
+bool RunningWindow::hasFocus() const {
+    const HWND focus = GetFocus();
+    return m_dialog && focus && (focus == m_dialog || IsChild(m_dialog, focus));
 }
 
 RunningWindow::~RunningWindow() {
@@ -74,6 +79,14 @@ void RunningWindow::say(const std::string& text) {
     if (m_dialog && !m_cancelled) SetDlgItemText(m_dialog, kText, text.c_str());
 }
 
+void RunningWindow::settle(const std::string& text) {
+    m_settled = true;
+    m_cancelled = false;
+    if (!m_dialog) return;
+    EnableWindow(GetDlgItem(m_dialog, IDCANCEL), FALSE);
+    SetDlgItemText(m_dialog, kText, text.c_str());
+}
+
 INT_PTR CALLBACK RunningWindow::DialogProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_INITDIALOG) {
         SetWindowLongPtr(dialog, DWLP_USER, lParam);
@@ -82,6 +95,7 @@ INT_PTR CALLBACK RunningWindow::DialogProc(HWND dialog, UINT msg, WPARAM wParam,
     auto* self = reinterpret_cast<RunningWindow*>(GetWindowLongPtr(dialog, DWLP_USER));
     if (!self) return FALSE;
     if (asksToCancel(msg, wParam)) {
+        if (self->m_settled) return TRUE;
         self->m_cancelled = true;
         EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
         SetDlgItemText(dialog, kText, "Cancelling...");
@@ -103,12 +117,22 @@ RunProgress::RunProgress(std::initializer_list<HWND> hold, Show show, const char
       m_beat([this] { return step(true); }) {}
 
 RunProgress::~RunProgress() {
+    // Where the page put the focus once the run was committed stays.
+    const bool placed = m_committed && GetFocus() && !(m_running && m_running->hasFocus());
     // The held windows first, so that the owner takes the activation back.
     const bool gaveBack = m_held.giveBack();
     m_running.reset();
-    // The focus goes back where the press left it (the Running window took it).
-    if (m_focus && IsWindow(m_focus) && GetFocus() != m_focus) SetFocus(m_focus);
+    // Else it goes back where the press left it (the Running window took it).
+    if (!placed && m_focus && IsWindow(m_focus) && GetFocus() != m_focus) SetFocus(m_focus);
     if (gaveBack) plat::ui::backend().poll();
+}
+
+void RunProgress::committed() {
+    m_committed = true;
+    if (!m_running) return;
+    const bool tookFocus = m_running->hasFocus();
+    m_running->settle(kFinishing);
+    if (tookFocus && m_focus && IsWindow(m_focus)) SetFocus(m_focus);
 }
 
 bool RunProgress::at(LONG done, LONG total, const char* noun) {
@@ -131,11 +155,18 @@ bool RunProgress::step(bool whenever) {
     m_last = now;
     m_held.hold();
     if (now - m_started >= kShowAfterMillis) {
-        const std::string text = m_total > 0 ? m_noun + " " + groupedNumber(m_done) + " of " + groupedNumber(m_total)
-                                             : std::string("Reading...");
-        if (m_show) m_show(CString(text));
-        if (!m_running) m_running = std::make_unique<RunningWindow>(m_held.first());
-        m_running->say(text);
+        if (!m_running) {
+            // Past the commit it offers nothing to press: the focus stays.
+            m_running = std::make_unique<RunningWindow>(m_held.first(), !m_committed);
+            if (m_committed) m_running->settle(kFinishing);
+        }
+        if (!m_committed) {
+            const std::string text = m_total > 0
+                                         ? m_noun + " " + groupedNumber(m_done) + " of " + groupedNumber(m_total)
+                                         : std::string("Reading...");
+            if (m_show) m_show(CString(text));
+            m_running->say(text);
+        }
     }
     plat::ui::pumpWhileBusy(m_running ? m_running->window() : nullptr);
     return !cancelled();

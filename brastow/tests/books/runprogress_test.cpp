@@ -164,4 +164,61 @@ TEST_F(RunProgressTest, ACancelledRunKeepsItsWindowsAnsweredUntilItEnds) {
     EXPECT_EQ(g_ticks, 3);
 }
 
+// Past its commit a run's page still works under the Running window (a
+// pause, a list filled again), whether the window came before the commit or
+// only after it: it says so and offers no Cancel; a click, Escape, Enter or
+// the close box there stops nothing, and the pause is waited whole with the
+// windows answered. The focus is the press's, and where the page puts it
+// then stays.
+TEST_F(RunProgressTest, PastTheCommitRunningStaysUpAndNothingCancelsTheRest) {
+    HWND button =
+        CreateWindowEx(0, "Button", "Create", WS_CHILD | WS_VISIBLE, 10, 10, 80, 24, owner, nullptr, nullptr, nullptr);
+    HWND list =
+        CreateWindowEx(0, "ListBox", "", WS_CHILD | WS_VISIBLE, 10, 40, 80, 80, owner, nullptr, nullptr, nullptr);
+    const struct Case {
+        const char* what;
+        int64_t beforeCommit;  // of the clock
+        bool pagePlacesFocus;
+    } cases[] = {
+        {"Running up before the commit", 1000, false},
+        {"Running only after the commit", 500, false},
+        {"the page puts the focus on its list", 1000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetFocus(button);
+        {
+            RunProgress progress({owner}, nullptr, "Entity");
+            plat::clock::advance(c.beforeCommit);
+            ASSERT_TRUE(progress.at(2, 2));
+            progress.committed();
+            EXPECT_EQ(GetFocus(), button);
+            plat::clock::advance(1000);
+            ASSERT_TRUE(plat::db::runBeatNow());
+            HWND window = running();
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(textOf(window, RunningWindow::kText), RunProgress::kFinishing);
+            HWND cancel = GetDlgItem(window, IDCANCEL);
+            EXPECT_FALSE(IsWindowEnabled(cancel));
+            plat::ui::input::click(cancel, testsupport::itemCenter(cancel, -1));
+            for (WPARAM id : {IDCANCEL, IDOK}) SendMessage(window, WM_COMMAND, id, 0);
+            SendMessage(window, WM_SYSCOMMAND, 0xF060, 0);  // the close box
+            EXPECT_TRUE(plat::db::runBeatNow());
+            EXPECT_FALSE(progress.cancelled());
+            EXPECT_EQ(progress.result(0), 0);
+            const int64_t before = plat::clock::nowMillis();
+            plat::sleeps::setRecording(true);
+            Sleep(1500);
+            plat::sleeps::setRecording(false);
+            EXPECT_EQ(plat::clock::nowMillis() - before, 1500) << "the pause is waited whole";
+            EXPECT_EQ(running(), window);
+            if (c.pagePlacesFocus) SetFocus(list);
+        }
+        EXPECT_EQ(running(), nullptr);
+        EXPECT_TRUE(IsWindowEnabled(owner));
+        EXPECT_EQ(GetFocus(), c.pagePlacesFocus ? list : button);
+    }
+    plat::sleeps::clear();
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "runwatch.h"
 
+#include <algorithm>
 #include <sstream>
 #include <utility>
 
@@ -19,7 +20,8 @@ namespace {
 struct Watching {
     int64_t start = 0;
     int cancelAt = RunWatch::kNever;
-    int shown = 0;      // looks so far with Running up
+    int shown = 0;      // looks so far with Running's Cancel offered
+    bool up = false;    // Running came
     bool over = false;  // Running came and went
     UINT_PTR timer = 0;
     RunSeen seen;
@@ -37,15 +39,20 @@ void CALLBACK look(HWND, UINT, UINT_PTR, DWORD) {
         char text[128] = {};
         GetDlgItemText(running, RunningWindow::kText, text, sizeof text);
         l.said = text;
-        if (w.shown++ == w.cancelAt) {
-            HWND cancel = GetDlgItem(running, IDCANCEL);
+        HWND cancel = GetDlgItem(running, IDCANCEL);
+        l.cancellable = IsWindowEnabled(cancel);
+        if (l.cancellable && w.shown++ == w.cancelAt) {
             plat::ui::input::click(cancel, itemCenter(cancel, -1));
             w.seen.clicked = true;
             w.seen.clickedAt = l.said;
         }
     }
-    w.over = !l.running && w.shown > 0;
-    if (w.over) KillTimer(nullptr, w.timer);  // the page's own pumps go on without looks
+    w.over = !l.running && w.up;
+    w.up = w.up || l.running;
+    if (w.over) {
+        KillTimer(nullptr, w.timer);  // the page's own pumps go on without looks
+        w.seen.gone = l.at;
+    }
     w.seen.looks.push_back(std::move(l));
 }
 
@@ -74,21 +81,41 @@ int RunSeen::shown() const {
 std::vector<std::string> RunSeen::faults() const {
     std::vector<std::string> out;
     const auto at = [](int64_t ms) { return std::to_string(ms) + " ms"; };
+    // The moments the window answered: its looks and its boxes (a box is
+    // answering from when it comes up until it is answered).
+    struct Answering {
+        int64_t from, to;
+    };
+    std::vector<Answering> answering;
+    for (const RunLook& l : looks) answering.push_back({l.at, l.at});
+    for (const RunBox& b : boxes) answering.push_back({b.at, b.closed});
+    std::sort(answering.begin(), answering.end(),
+              [](const Answering& a, const Answering& b) { return a.from < b.from; });
     int64_t before = 0;
-    bool up = false;
-    for (const RunLook& l : looks) {
-        // Once Running is gone the run is over (its commit ran after its
-        // last look): what the page does next is its own.
-        if (!l.running && up) break;
-        if (l.at - before > RunWatch::kStillMillis)
-            out.push_back("the window sat still from " + at(before) + " to " + at(l.at));
-        if (!l.running && l.at >= RunProgress::kShowAfterMillis + RunWatch::kStillMillis)
-            out.push_back("no Running window at " + at(l.at));
-        up = up || l.running;
-        before = l.at;
+    for (const Answering& a : answering) {
+        if (a.from - before > RunWatch::kStillMillis)
+            out.push_back("the window sat still from " + at(before) + " to " + at(a.from));
+        before = std::max(before, a.to);
     }
-    if (looks.empty() && lasted >= RunProgress::kShowAfterMillis)
-        out.push_back("the window sat still for the whole run, " + at(lasted));
+    if (lasted - before > RunWatch::kStillMillis)
+        out.push_back("the window sat still from " + at(before) + " to the end of the press at " + at(lasted));
+    // Running is up from a second after the press, or after the last box
+    // answered (the clerk's time is not the run's), until it goes.
+    bool soon = false;  // said once
+    for (const RunLook& l : looks) {
+        if (gone >= 0 && l.at >= gone) break;
+        int64_t start = 0;
+        for (const RunBox& b : boxes)
+            if (b.closed <= l.at) start = std::max(start, b.closed);
+        if (!l.running && l.at - start >= RunProgress::kShowAfterMillis + RunWatch::kStillMillis)
+            out.push_back("no Running window at " + at(l.at));
+        if (l.running && !soon && l.at - start < RunProgress::kShowAfterMillis - RunWatch::kStillMillis) {
+            out.push_back("Running up at " + at(l.at) + ", " + at(l.at - start) + " into the run");
+            soon = true;
+        }
+    }
+    for (const RunBox& b : boxes)
+        if (b.underRunning) out.push_back("the box \"" + b.caption + "\" under Running at " + at(b.at));
     return out;
 }
 
@@ -100,11 +127,25 @@ RunSeen RunWatch::run(int cancelAt) {
     g_watching = &w;
     // Due at every step of the run: each pump falls due once.
     w.timer = SetTimer(nullptr, 0, kStepMillis, look);
+    // Each box of the press as it comes up and is read.
+    if (desk_)
+        desk_->whileShown([&](const Box& shown) {
+            RunBox box;
+            box.at = plat::clock::nowMillis() - w.start;
+            HWND running = FindWindow(nullptr, "Running");
+            box.underRunning = running && IsWindowVisible(running);
+            box.caption = shown.caption;
+            box.text = shown.text;
+            plat::clock::advance(boxMillis_);
+            box.closed = plat::clock::nowMillis() - w.start;
+            w.seen.boxes.push_back(box);
+        });
     plat::db::faults::askAfterCall(1 << 30);  // every statement asks the beat once, as it ends
     plat::clock::setStepPerRead(kStepMillis);
     press_();
     plat::clock::setStepPerRead(0);
     plat::db::faults::askAfterCall(0);
+    if (desk_) desk_->whileShown({});
     KillTimer(nullptr, w.timer);
     g_watching = nullptr;
     w.seen.lasted = plat::clock::nowMillis() - w.start;
@@ -112,65 +153,119 @@ RunSeen RunWatch::run(int cancelAt) {
     return w.seen;
 }
 
-std::string windowStates(const std::vector<HWND>& windows) {
-    std::string out;
+std::string windowStates(const std::vector<HWND>& windows, bool withFocus) {
+    struct Seen {
+        std::string text;
+        bool withFocus;
+    } seen{"", withFocus};
     for (HWND window : windows)
         EnumChildWindows(
             window,
             [](HWND child, LPARAM param) -> BOOL {
-                auto& text = *reinterpret_cast<std::string*>(param);
-                text += std::to_string(GetDlgCtrlID(child)) + (IsWindowEnabled(child) ? " on" : " off") +
-                        (IsWindowVisible(child) ? " shown" : " hidden") + (GetFocus() == child ? " focus" : "") + "\n";
+                auto& s = *reinterpret_cast<Seen*>(param);
+                s.text += std::to_string(GetDlgCtrlID(child)) + (IsWindowEnabled(child) ? " on" : " off") +
+                          (IsWindowVisible(child) ? " shown" : " hidden") +
+                          (s.withFocus && GetFocus() == child ? " focus" : "") + "\n";
                 return TRUE;
             },
-            reinterpret_cast<LPARAM>(&out));
-    return out;
+            reinterpret_cast<LPARAM>(&seen));
+    return seen.text;
 }
 
-void expectLongRun(const LongRun& run) {
-    RunWatch watch(run.press);
-    watch.run();
-    if (run.again) run.again();
-    const RunSeen whole = watch.run();
-    if (run.again) run.again();
-    EXPECT_EQ(whole.faults(), std::vector<std::string>{});
-    ASSERT_GT(whole.shown(), 0) << "the run lasted " << whole.lasted << " ms";
-    // The looks to cancel at: the first with Running up, the first of each phase, the last.
-    std::vector<std::pair<std::string, int>> moments{{"the first look", 0}};
-    for (const std::string& phase : run.phases) {
-        int at = -1, shown = 0;
-        for (const RunLook& l : whole.looks) {
-            if (!l.running) continue;
-            if (l.said.rfind(phase, 0) == 0) {
-                at = shown;
-                break;
-            }
-            ++shown;
-        }
-        EXPECT_GE(at, 0) << "no look in the phase " << phase;
-        if (at > 0) moments.emplace_back("the first look of " + phase, at);  // 0: the first look
+namespace {
+
+// A run with a click on Cancel at look `at`: nothing changed, the page says
+// so and its windows are as before the press.
+void expectCancelled(const LongRun& run, RunWatch& watch, int at, const std::function<HWND()>& pressFocus) {
+    auto changed = run.rowsSince();
+    std::string states = windowStates(run.windows, false);
+    HWND focus = pressFocus ? pressFocus() : GetFocus();
+    RunSeen seen = watch.run(at);
+    // A read's end frees its rows on a worker while the run's beat is
+    // asked every 10 ms of real time, so a run may have a look or two
+    // fewer than the one before: that run went whole and tells where
+    // its last look is for the next.
+    for (int again = 0; at == RunWatch::kLast && !seen.clicked && again < 3; ++again) {
+        if (run.again) run.again();
+        changed = run.rowsSince();
+        states = windowStates(run.windows, false);
+        focus = pressFocus ? pressFocus() : GetFocus();
+        seen = watch.run(at);
     }
-    moments.emplace_back("the last look", RunWatch::kLast);
+    EXPECT_TRUE(seen.clicked);
+    EXPECT_EQ(seen.faults(), std::vector<std::string>{});
+    EXPECT_EQ(changed(), "");
+    EXPECT_EQ(run.said(), run.cancelled) << "clicked at " << seen.clickedAt;
+    // Nor does any box once the run is under way say otherwise.
+    const auto up = std::find_if(seen.looks.begin(), seen.looks.end(), [](const RunLook& l) { return l.running; });
+    for (const RunBox& box : seen.boxes)
+        if (up != seen.looks.end() && box.at >= up->at)
+            EXPECT_EQ(box.text, run.cancelled) << "the box \"" << box.caption << "\" at " << box.at << " ms";
+    EXPECT_EQ(changedLines(states, windowStates(run.windows, false)), "");
+    EXPECT_EQ(GetFocus(), focus) << "the focus is where the press put it";
+}
+
+// A whole run: Running through the press, the page saying it is done.
+RunSeen expectWhole(const LongRun& run, RunWatch& watch) {
+    const RunSeen whole = watch.run();
+    EXPECT_EQ(whole.faults(), std::vector<std::string>{});
+    EXPECT_GT(whole.shown(), 0) << "the run lasted " << whole.lasted << " ms";
+    if (!run.completed.empty()) EXPECT_EQ(run.said(), run.completed);
+    if (run.again) run.again();
+    return whole;
+}
+
+}  // namespace
+
+void expectLongRun(const LongRun& run) {
+    RunWatch watch(run.press, run.desk, run.boxMillis);
+    {
+        SCOPED_TRACE("the first whole run");
+        expectWhole(run, watch);
+    }
+    const RunSeen whole = expectWhole(run, watch);
+    if (whole.shown() == 0) return;
+    // The looks to cancel at: the first and the last where Cancel is
+    // offered in each phase (the first phase is the reads before the others).
+    std::vector<int> phaseOf;
+    for (const RunLook& l : whole.looks) {
+        if (!l.cancellable) continue;
+        int phase = phaseOf.empty() ? 0 : phaseOf.back();
+        for (size_t i = 0; i < run.phases.size(); ++i)
+            if (l.said.rfind(run.phases[i], 0) == 0) phase = static_cast<int>(i) + 1;
+        phaseOf.push_back(phase);
+    }
+    std::vector<std::pair<std::string, int>> moments;
+    const auto named = [&](int phase) { return phase == 0 ? std::string("the reads") : run.phases[phase - 1]; };
+    for (int phase = 0; phase <= static_cast<int>(run.phases.size()); ++phase) {
+        const auto first = std::find(phaseOf.begin(), phaseOf.end(), phase);
+        if (first == phaseOf.end()) {
+            EXPECT_EQ(phase, 0) << "no look in the phase " << named(phase);
+            continue;
+        }
+        const auto last = std::find(phaseOf.rbegin(), phaseOf.rend(), phase);
+        const int firstAt = static_cast<int>(first - phaseOf.begin());
+        const int lastAt = static_cast<int>(phaseOf.rend() - last) - 1;
+        moments.emplace_back("the first look of " + named(phase), firstAt);
+        if (lastAt == static_cast<int>(phaseOf.size()) - 1)
+            moments.emplace_back("the last look", RunWatch::kLast);
+        else if (lastAt != firstAt)
+            moments.emplace_back("the last look of " + named(phase), lastAt);
+    }
     for (const auto& [moment, at] : moments) {
         SCOPED_TRACE("Cancel at " + moment);
-        auto changed = run.rowsSince();
-        std::string states = windowStates(run.windows);
-        RunSeen seen = watch.run(at);
-        // A read's end frees its rows on a worker while the run's beat is
-        // asked every 10 ms of real time, so a run may have a look or two
-        // fewer than the one before: that run went whole and tells where
-        // its last look is for the next.
-        for (int again = 0; at == RunWatch::kLast && !seen.clicked && again < 3; ++again) {
-            if (run.again) run.again();
-            changed = run.rowsSince();
-            states = windowStates(run.windows);
-            seen = watch.run(at);
+        expectCancelled(run, watch, at, run.pressFocus);
+    }
+    for (const RunPath& path : run.paths) {
+        SCOPED_TRACE(path.name);
+        RunWatch along(path.press ? path.press : run.press, run.desk, run.boxMillis);
+        if (path.before) path.before();
+        {
+            SCOPED_TRACE("Cancel at the first look");
+            expectCancelled(run, along, 0, path.pressFocus ? path.pressFocus : run.pressFocus);
         }
-        EXPECT_TRUE(seen.clicked);
-        EXPECT_EQ(seen.faults(), std::vector<std::string>{});
-        EXPECT_EQ(changed(), "");
-        EXPECT_EQ(run.said(), run.cancelled) << "clicked at " << seen.clickedAt;
-        EXPECT_EQ(changedLines(states, windowStates(run.windows)), "");
+        if (path.before) path.before();
+        expectWhole(run, along);
     }
 }
 

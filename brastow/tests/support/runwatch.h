@@ -12,25 +12,38 @@
 
 #include "brastow/runprogress.h"
 #include "platform/winapi.h"
+#include "testsupport/desktop.h"
 
 namespace testsupport {
 
 struct RunLook {
     int64_t at = 0;  // platform clock millis since the press
     bool running = false;
-    std::string said;  // the Running window's line
+    bool cancellable = false;  // its Cancel offered
+    std::string said;          // the Running window's line
+};
+
+// A message box of the press, from when it came up until it was answered.
+struct RunBox {
+    int64_t at = 0, closed = 0;
+    bool underRunning = false;  // the Running window was up
+    std::string caption, text;
 };
 
 struct RunSeen {
     std::vector<RunLook> looks;
-    int64_t lasted = 0;  // from the press until the run gave the window back
+    std::vector<RunBox> boxes;
+    int64_t lasted = 0;  // from the press until it returned
+    int64_t gone = -1;   // when Running went (-1: never up)
     bool clicked = false;
     std::string clickedAt;  // what Running said then
     // Looks where Running was up.
     int shown() const;
     // What a person would have seen wrong: Running not up at a look a second
-    // into the run (or not gone at its end), the window still for more than
-    // kStillMillis of the clock (no look), or a click not yet seen.
+    // into the run (its time counted from the last box answered), up sooner,
+    // up under a box, the window still for more than kStillMillis of the
+    // clock (no look; the time in a box not counted), also once Running is
+    // gone until the press is over.
     std::vector<std::string> faults() const;
 };
 
@@ -41,16 +54,32 @@ public:
     static constexpr int kNever = -1;
     static constexpr int kLast = -2;  // the last look of a run seen before
 
-    // `press` starts the run and returns when it is over (its boxes answered).
-    explicit RunWatch(std::function<void()> press) : press_(std::move(press)) {}
+    // `press` starts the run and returns when it is over (its boxes answered
+    // on `desk`, each after `boxMillis` of the clock: a clerk reading it;
+    // the desk's whileShown is the watch's then).
+    explicit RunWatch(std::function<void()> press, TestDesktop* desk = nullptr, int64_t boxMillis = 0)
+        : press_(std::move(press)), desk_(desk), boxMillis_(boxMillis) {}
 
     // A run with a click on Cancel at look `cancelAt` counted from the first
-    // where Running is up (kLast: the last such look of the run before).
+    // where Running offers it (kLast: the last such look of the run before).
     RunSeen run(int cancelAt = kNever);
 
 private:
     std::function<void()> press_;
+    TestDesktop* desk_ = nullptr;
+    int64_t boxMillis_ = 0;
     int lastShown_ = -1;
+};
+
+// Another way to a page's run, a row of expectLongRun's table: `before`
+// brings the page to the press (a refusal box first, another page and back
+// by its tab or Ctrl+Tab...), then the run goes by `press` (the run's own
+// when empty).
+struct RunPath {
+    std::string name;
+    std::function<void()> before;
+    std::function<void()> press;
+    std::function<HWND()> pressFocus;  // where its press puts the focus (none: as the run's)
 };
 
 // A page's long run as the office meets it, for expectLongRun.
@@ -65,17 +94,24 @@ struct LongRun {
     std::function<std::string()> said;                // what the page said last (its box)
     std::string cancelled = RunProgress::kCancelled;  // what it says of a cancelled run
     std::function<void()> again;                      // after a whole run: the page ready for the next press
+    TestDesktop* desk = nullptr;                      // where its boxes are answered
+    int64_t boxMillis = 0;                            // how long each box of the press is read
+    std::string completed;                            // what it says of a whole run ("": not looked at)
+    std::function<HWND()> pressFocus;                 // where the press puts the focus (none: it stays)
+    std::vector<RunPath> paths;
 };
 
 // Runs it whole twice (the second from the rows it writes, as the cancelled
-// runs then start), then with a click on Cancel at the first look Running is
-// up, at the first of each phase and at the last look before the run's end:
-// Running is up from a second on until the run ends, with no still stretch,
-// and a cancelled run changes no row, says so and leaves
-// the page's windows (enabled, shown, focus) as before the press.
+// runs then start), then with a click on Cancel at the first and the last
+// look Running offers it in each phase ("Reading..." and the given ones):
+// Running is up from a second on until the press is over, with no still
+// stretch, and a cancelled run changes no row, says so and leaves the page's
+// windows (enabled, shown) as before the press and the focus where the
+// press put it. Then along each path:
+// a Cancel at the first look, as above, and the run again to its end.
 void expectLongRun(const LongRun& run);
 
 // The enabled and shown state of each child of the windows, and which has the focus.
-std::string windowStates(const std::vector<HWND>& windows);
+std::string windowStates(const std::vector<HWND>& windows, bool withFocus = true);
 
 }  // namespace testsupport

@@ -22,6 +22,7 @@
 #include "quillard/kestranewaterlease.h"
 #include "quillard/rounding.h"
 #include "quillard/rowmarkers.h"
+#include "quillard/systemreset.h"
 #include "transfers.h"
 
 using namespace quillard::detail;
@@ -197,40 +198,55 @@ const Failure* runSteps(kestraneCDatabase& d, HWND owner, bool assessments) {
 }  // namespace
 
 LONG kestraneCDatabase::SystemReset(HWND owner, const ResetProgress& progress) {
-    if (MessageBox(owner, kFirstQuestion, kWarningCaption, MB_YESNO) != IDYES) return E_FAIL;
-    const bool assessments =
-        MessageBox(owner, kAssessmentsQuestion, "Initialize Assessments and Billing ?", MB_YESNO) == IDYES;
-    if (MessageBox(owner, lastQuestion(assessments), kWarningCaption, MB_YESNO) != IDYES) return E_FAIL;
-    if (m_pBook) m_pBook->bookLogStart("PROCESS RESET SYSTEM RESET");
-    const Failure* failed = &kOrders;
+    bool assessments = false;
+    if (!quillard::reset::ask(owner, &assessments)) return E_FAIL;
+    return quillard::reset::run(*this, owner, assessments, progress);
+}
+
+bool quillard::reset::ask(HWND owner, bool* assessments) {
+    if (MessageBox(owner, kFirstQuestion, kWarningCaption, MB_YESNO) != IDYES) return false;
+    *assessments = MessageBox(owner, kAssessmentsQuestion, "Initialize Assessments and Billing ?", MB_YESNO) == IDYES;
+    return MessageBox(owner, lastQuestion(*assessments), kWarningCaption, MB_YESNO) == IDYES;
+}
+
+LONG quillard::reset::run(kestraneCDatabase& d, HWND owner, bool assessments,
+                          const kestraneCDatabase::ResetProgress& progress, Failure* failure) {
+    auto* book = d.m_pBook;
+    if (book) book->bookLogStart("PROCESS RESET SYSTEM RESET");
+    const ::Failure* failed = &kOrders;
     bool cancelled = false;
-    if (m_pDatabase) {
+    if (d.m_pDatabase) {
         // The progress is heard for this run only; once it says stop, the
         // run's steps stop and everything rolls back.
         struct Hearing {
             kestraneCDatabase& d;
             ~Hearing() { d.m_pResetProgress = nullptr; }
-        } hearing{*this};
-        const ResetProgress heard = [&](const char* noun, LONG done, LONG total) {
+        } hearing{d};
+        const kestraneCDatabase::ResetProgress heard = [&](const char* noun, LONG done, LONG total) {
             if (!cancelled && progress && !progress(noun, done, total)) cancelled = true;
             return !cancelled;
         };
-        m_pResetProgress = &heard;
-        failed = runSteps(*this, owner, assessments);
+        d.m_pResetProgress = &heard;
+        failed = runSteps(d, owner, assessments);
+        // A statement the run's Cancel ended failed its step: cancelled, not failed.
+        cancelled = cancelled || (failed && !plat::db::runBeat());
     }
     if (cancelled) {
-        if (m_pBook) m_pBook->bookLog(kResetCancelled, sizeof kResetCancelled - 1);
-        if (m_pBook) m_pBook->bookLogEnd("END - PROCESS SYSTEM RESET");
+        if (book) book->bookLog(kestraneCDatabase::kResetCancelled, sizeof kestraneCDatabase::kResetCancelled - 1);
+        if (book) book->bookLogEnd("END - PROCESS SYSTEM RESET");
         return E_ABORT;
     }
     if (failed) {
-        MessageBox(owner, failed->text, failed->caption, MB_OK);
-        if (m_pBook) {
+        if (failure)
+            *failure = {failed->text, failed->caption};
+        else
+            MessageBox(owner, failed->text, failed->caption, MB_OK);
+        if (book) {
             const CString text(failed->text);
-            m_pBook->bookLogErr(text.GetString(), text.GetLength());
+            book->bookLogErr(text.GetString(), text.GetLength());
         }
     }
-    if (m_pBook) m_pBook->bookLogEnd("END - PROCESS SYSTEM RESET");
+    if (book) book->bookLogEnd("END - PROCESS SYSTEM RESET");
     return failed ? E_FAIL : 0;
 }
 

@@ -21,6 +21,7 @@
 #include "quillard/quillardbook.h"
 #include "quillard/rounding.h"
 #include "quillard/rows.h"
+#include "quillard/systemreset.h"
 
 using brastow::controls::chosenListRecord;
 using brastow::controls::fieldText;
@@ -347,22 +348,34 @@ void bookpageWaterTypeUser::systemReset(HWND dialog) {
     m_bLeaving = false;
     send(dialog, kUser, CB_SETCURSEL, static_cast<WPARAM>(-1));
     SendMessage(dialog, WM_COMMAND, kExtraReset, 0);
-    SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    bool cancelled = false;
-    if (m_pDatabase) {
+    bool cancelled = false, shown = false;
+    // The questions come before the run: the time they are read is not the run's.
+    bool assessments = false;
+    if (m_pDatabase && quillard::reset::ask(dialog, &assessments)) {
+        SetCursor(LoadCursor(nullptr, IDC_WAIT));
         // A long run keeps the windows painted and says how far it is in the
         // caption of the group around the button.
         char caption[64] = {};
         GetDlgItemText(dialog, kInitializations, caption, sizeof caption);
+        quillard::reset::Failure failure;
         {
             RunProgress progress(
                 {GetAncestor(dialog, GA_ROOT)},
                 [&](const CString& text) { SetDlgItemText(dialog, kInitializations, text); }, "Row");
-            cancelled = progress.result(m_pDatabase->SystemReset(dialog, [&](const char* noun, LONG done, LONG total) {
-                return progress.at(done, total, noun);
-            })) == E_ABORT;
+            const LONG result = progress.result(quillard::reset::run(
+                *m_pDatabase, dialog, assessments,
+                [&](const char* noun, LONG done, LONG total) { return progress.at(done, total, noun); }, &failure));
+            cancelled = result == E_ABORT;
+            if (result == 0) {
+                // The page shown again is the press's too.
+                progress.committed();
+                SetDlgItemText(dialog, kInitializations, caption);
+                bookpageChange();
+                shown = true;
+            }
         }
         SetDlgItemText(dialog, kInitializations, caption);
+        if (!failure.text.IsEmpty()) MessageBox(dialog, failure.text, failure.caption, MB_OK);
     }
     if (cancelled)
         MessageBox(dialog, kestraneCDatabase::kResetCancelled, "System Reset", MB_OK);
@@ -379,7 +392,7 @@ void bookpageWaterTypeUser::systemReset(HWND dialog) {
                    "System Reset", MB_OK);
     if (book) book->bookLogSetErrorCount(errors);
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
-    bookpageChange();
+    if (!shown) bookpageChange();
 }
 
 // ---- the holdings

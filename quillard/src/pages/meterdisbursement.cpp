@@ -348,7 +348,7 @@ void OrderMeterVolumeDisbursement::InventoryCalcDisbursementsReset() {
     enable({kCreateOrders}, false);
 }
 
-LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsCreateOrders() {
+LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsCreateOrders(const std::function<void()>& made) {
     if (!m_pDisbursements || !m_pDisbursements->GetSafeHwnd() || !m_pDatabase) return 0;
     const LONG n = m_pDisbursements->GetListCtrl().GetItemCount();
     if (n < 1) return nothingToDisburse();
@@ -526,7 +526,12 @@ LONG OrderMeterVolumeDisbursement::InventoryCalcDisbursementsCreateOrders() {
         ++failures;
         if (itemAt(m_pDisbursements, i) && entry.message[0]) failed += CString(entry.message) + "\n";
     }
-    if (failures == 0) return 0;
+    if (failures == 0) {
+        // The orders shown again are the press's too.
+        progress->committed();
+        if (made) made();
+        return 0;
+    }
     say(failed + "\n\n" + kAdviceLines, "Meter Processing Errors");
     return E_FAIL;
 }
@@ -742,7 +747,10 @@ void OrderMeterVolumeDisbursement::OnButtonCreateorders() {
         enable({kCreateOrders}, true);
         return;
     }
-    if (InventoryCalcDisbursementsCreateOrders() != 0) return;
+    InventoryCalcDisbursementsCreateOrders([this] { showOrdersMade(); });
+}
+
+void OrderMeterVolumeDisbursement::showOrdersMade() {
     m_bCalculated = 0;
     if (readVitals()) ShowMeterVitalsTitle();
     if (m_pHolders && m_pInventories && m_pDatabase) {

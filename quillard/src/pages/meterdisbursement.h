@@ -6,6 +6,7 @@
 // per row with a positive amount. A reading that already has orders shows
 // them, and they can be deleted.
 #pragma once
+#include <functional>
 #include <initializer_list>
 
 #include "platform/cstring.h"
@@ -43,7 +44,9 @@ public:
     // of work; rows refused by their checks are reported and left out. 0, or
     // a failure after its message (nothing written then; also when no row
     // has an amount).
-    LONG InventoryCalcDisbursementsCreateOrders();
+    // `made`: what follows a run that made every order, under its Running window.
+    LONG InventoryCalcDisbursementsCreateOrders(const std::function<void()>& made = {});
+    void showOrdersMade();
 
     // ---- the lists
     void ShowMeterInit();

@@ -383,7 +383,8 @@ TEST_P(MeterDisbursement, CreateOrdersCancelledAtAnyRowChangesNothing) {
 }
 
 // Create Orders pauses after each write of its rows: Running is up from a
-// second on until the run ends, the window answering through the pauses,
+// second on until the press is over (the orders shown again after the
+// commit too), the window answering through the pauses,
 // and a Cancel clicked at any moment of it makes no order and takes no
 // water, says so and offers Create Orders again.
 TEST_P(MeterDisbursement, ALongCreateOrdersShowsRunningThroughoutAndACancelAtAnyMomentChangesNothing) {
@@ -418,6 +419,12 @@ TEST_P(MeterDisbursement, ALongCreateOrdersShowsRunningThroughoutAndACancelAtAny
                 dlg.setChecked(Dlg::kShowExisting, false);
                 ready();
             },
+        .desk = &desk,
+        .paths = {{"Space on Create Orders with the focus", nullptr,
+                   [&] {
+                       plat::ui::input::key(GetFocus(), VK_SPACE);
+                       desk.pump();
+                   }}},
     });
     EXPECT_EQ(orders(), 0);
 }

@@ -1,6 +1,7 @@
 // "System Reset" on the "User Shares" page: the reset's own questions, the
 // page's summary box only for errors logged by this reset, and the book's
 // error count left as it was.
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,25 +113,60 @@ TEST_P(SystemResetButton, ALongResetSaysHowFarItIsWhileTheWindowKeepsAnswering) 
 }
 
 // A reset of 256 holdings lasts past a second of the clock: Running is up
-// from a second on until the reset ends, and a Cancel clicked at any moment
-// of it changes nothing and says so.
+// from a second after the last question is answered (however long it was
+// read) until the reset ends, and a Cancel clicked at any moment of it
+// changes nothing and says so, with no failure box.
 TEST_P(SystemResetButton, ALongResetShowsRunningThroughoutAndACancelAtAnyMomentChangesNothing) {
     for (int i = 0; i < 8; ++i)
         exec(
             "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) "
             "select userID, watersourcetypeID, waterShares, waterAcreFt from WaterTypeUser");
-    Dialog p = page("User Shares");
+    page("User Shares");
+    const int shares = book().bookGetPageCurrentIdx();
+    const auto said = [&] { return desk.boxes().empty() ? std::string() : desk.boxes().back().text; };
+    const auto declined = [&](std::initializer_list<int> answers) {
+        return [this, answers] {
+            desk.answers(answers);
+            dialog().click(Page::kSystemReset);
+            EXPECT_EQ(desk.boxes().back().caption, "Resetting Inventory Warning");
+        };
+    };
     testsupport::expectLongRun({
         .press =
             [&] {
                 desk.answers({IDYES, IDYES, IDYES});
-                p.click(Page::kSystemReset);
+                dialog().click(Page::kSystemReset);
             },
         .phases = {"Holding "},
         .rowsSince = [&] { return testsupport::rowsSince(db()); },
-        .windows = {GetAncestor(p.hwnd(), GA_ROOT)},
-        .said = [&] { return desk.boxes().empty() ? std::string() : desk.boxes().back().text; },
+        .windows = {GetAncestor(dialog().hwnd(), GA_ROOT)},
+        .said = said,
         .cancelled = kestraneCDatabase::kResetCancelled,
+        .desk = &desk,
+        .boxMillis = 3000,  // the clerk reads each question: not the run's time
+        .paths =
+            {
+                {"after No to the first question", declined({IDNO}), nullptr},
+                {"after No to the last question", declined({IDYES, IDNO, IDNO}), nullptr},
+                {"back on the page by a click on its tab",
+                 [&] {
+                     page("Order");
+                     page("User Shares");
+                 },
+                 nullptr},
+                {"back on the page by Ctrl+Tab",
+                 [&] {
+                     Dialog before = page("Order");
+                     // The main window hands its keys to the book on view.
+                     plat::ui::setMessageFilter([&](MSG& m) {
+                         return book().bookPreTranslateMessage(&m) || plat::ui::defaultPreTranslate(m);
+                     });
+                     plat::ui::input::key(GetFocus() ? GetFocus() : before.hwnd(), VK_TAB, MK_CONTROL);
+                     desk.pump();
+                     ASSERT_EQ(book().bookGetPageCurrentIdx(), shares);
+                 },
+                 nullptr},
+            },
     });
 }
 

@@ -376,6 +376,14 @@ void AssessmentPage::createAssessments() {
         RunProgress progress({GetAncestor(m_hDlg, GA_ROOT)}, nullptr, "Entity");
         result = progress.result(tamsett::CompanyAssessmentsCreate(
             *m_pDatabase, shown.check(), [&](LONG done, LONG total) { return progress.at(done, total); }));
+        if (result == 0) {
+            // The pause and the list filled again are the press's too.
+            progress.committed();
+            Sleep(1500);
+            SendMessage(m_hDlg, WM_COMMAND, kShow, 0);
+            m_dPayments = 0.0;
+            if (tamsettbook* book = owner()) book->NotifyPayments(0.0);
+        }
     }
     setCursor(IDC_ARROW);
     if (result == E_ABORT) {
@@ -392,12 +400,6 @@ void AssessmentPage::createAssessments() {
         MessageBox(m_hDlg, "Unable to create Company Assessments.", "Create Assessments failed", MB_OK);
         return;
     }
-    setCursor(IDC_WAIT);
-    Sleep(1500);
-    SendMessage(m_hDlg, WM_COMMAND, kShow, 0);
-    m_dPayments = 0.0;
-    if (tamsettbook* book = owner()) book->NotifyPayments(0.0);
-    setCursor(IDC_ARROW);
     MessageBox(m_hDlg, kCreatedNotice, "Assessments Out of Sync !", MB_OK);
 }
 

@@ -456,6 +456,12 @@ void UserAssessmentPage::refresh() {
     bookpageSize(static_cast<UINT>(-1), -1, -1);
 }
 
+void UserAssessmentPage::showNow(int listOnView) {
+    m_nListOnView = listOnView;
+    showView(listOnView);
+    refresh();
+}
+
 void UserAssessmentPage::switchShow() {
     if (m_pAssessmentList && m_nListOnView == kAssessmentsOnView) {
         m_pAssessmentList->ShowWindow(SW_HIDE);
@@ -470,7 +476,8 @@ void UserAssessmentPage::switchShow() {
 
 // ---- the runs
 
-LONG UserAssessmentPage::WaterAssessmentShow(int regenerate, const tamsett::AsShown& asShown) {
+LONG UserAssessmentPage::WaterAssessmentShow(int regenerate, const tamsett::AsShown& asShown,
+                                             const std::function<void()>& made) {
     setCursor(IDC_WAIT);
     WaterAssessmentInit(kAssessmentsOnView);
     LONG result = E_FAIL;
@@ -483,16 +490,19 @@ LONG UserAssessmentPage::WaterAssessmentShow(int regenerate, const tamsett::AsSh
             result = progress.result(tamsett::IndividualAssessmentsCreate(
                 *m_pDatabase, minimum, [this](const CString& line) { statusShow(line); },
                 [&](LONG done, LONG total) { return progress.at(done, total); }, asShown));
+            if (result == 0) {
+                progress.committed();
+                Sleep(1500);
+                if (made) made();
+            }
         }
-        // Past the run: its Running window (and Cancel) gone.
-        Sleep(1500);
     }
     setCursor(IDC_ARROW);
     return result;
 }
 
 LONG UserAssessmentPage::WaterBillingShow(int create, CTime* dateDue, double* pastduePrcnt,
-                                          const tamsett::AsShown& asShown) {
+                                          const tamsett::AsShown& asShown, const std::function<void()>& made) {
     setCursor(IDC_WAIT);
     WaterAssessmentInit(kBillsOnView);
     LONG result = E_FAIL;
@@ -503,6 +513,10 @@ LONG UserAssessmentPage::WaterBillingShow(int create, CTime* dateDue, double* pa
         result = progress.result(tamsett::WaterBillsCreate(
             *m_pDatabase, dateDue, pastduePrcnt, [&](LONG done, LONG total) { return progress.at(done, total); },
             asShown));
+        if (result == 0) {
+            progress.committed();
+            if (made) made();
+        }
     }
     setCursor(IDC_ARROW);
     return result;

@@ -7,6 +7,8 @@
 // The page window is the modeless dialog of template 4004; the lists are
 // children of the main window, filled only by the refresh message.
 #pragma once
+#include <functional>
+
 #include "platform/cstring.h"
 #include "platform/ctime.h"
 #include "contractbookpage.h"
@@ -83,9 +85,13 @@ public:
     // The runs, with the assessment list and the bill list on view in turn:
     // 0, or E_FAIL when the run could not complete (nothing changed).
     // Given `asShown`, the run checks first that what its question showed
-    // still holds, and writes nothing when it does not.
-    LONG WaterAssessmentShow(int regenerate, const tamsett::AsShown& asShown = {});
-    LONG WaterBillingShow(int create, CTime* dateDue, double* pastduePrcnt, const tamsett::AsShown& asShown = {});
+    // still holds, and writes nothing when it does not. `made` follows a
+    // completed run (after the assessments' 1.5 s pause) under its Running
+    // window.
+    LONG WaterAssessmentShow(int regenerate, const tamsett::AsShown& asShown = {},
+                             const std::function<void()>& made = {});
+    LONG WaterBillingShow(int create, CTime* dateDue, double* pastduePrcnt, const tamsett::AsShown& asShown = {},
+                          const std::function<void()>& made = {});
 
     // The payments total before a run deletes bills: looked up when
     // unknown, and then told to the book.
@@ -112,6 +118,8 @@ public:
     void progressShow(const CString& text);
     // Shows the label in 1065 and the matching Switch Show text.
     void showView(int listOnView);
+    // That list on view, filled now (not by a posted refresh).
+    void showNow(int listOnView);
 
 private:
     friend INT_PTR CALLBACK dlgbookpageAssessmentCTRCTInd(HWND, UINT, WPARAM, LPARAM);

@@ -119,13 +119,11 @@ void bookpageCreateAssessments::OnOK() {
     statusShow("Proceeding...overwriting existing Payments.");
     ::EnableWindow(::GetDlgItem(GetSafeHwnd(), IDCANCEL), FALSE);
     m_nBusy = 1;
-    const LONG result = m_pPage->WaterAssessmentShow(1, shown.check());
-    if (result == 0) {
+    const LONG result = m_pPage->WaterAssessmentShow(1, shown.check(), [this] {
         statusShow("Assessments Creation Completed.");
-        setCursor(IDC_WAIT);
-        const HWND page = m_pPage->window();
-        m_pPage->showView(UserAssessmentPage::kAssessmentsOnView);
-        if (page) ::SendMessage(page, WM_COMMAND, UserAssessmentPage::kShowAssessments, 0);
+        m_pPage->showNow(UserAssessmentPage::kAssessmentsOnView);
+    });
+    if (result == 0) {
         setCursor(IDC_ARROW);
         MessageBox(CString(kBillsDeleted) + (recorded ? kReEnter : ""), rules::kPaymentsCaption, MB_OK);
         m_pPage->notifyPayments(0.0, 0.0);

@@ -162,11 +162,11 @@ void bookpageCreateBilling::OnButtonDocreatebilling() {
     m_bPaymentsKnown = false;
     m_nBusy = 1;
     setCursor(IDC_WAIT);
-    const LONG result = m_pPage->WaterBillingShow(1, &m_tDueDate, &m_dPercent, m_payments.check());
-    if (result == 0) {
-        m_pPage->showView(UserAssessmentPage::kBillsOnView);
-        if (const HWND page = m_pPage->window()) ::SendMessage(page, WM_COMMAND, UserAssessmentPage::kShowBilling, 0);
+    const LONG result = m_pPage->WaterBillingShow(1, &m_tDueDate, &m_dPercent, m_payments.check(), [this] {
+        m_pPage->showNow(UserAssessmentPage::kBillsOnView);
         m_pPage->notifyPayments(0.0, rules::kNoPayments);
+    });
+    if (result == 0) {
         m_nBusy = 0;
         statusShow("Billing Records Created.");
     } else if (result == E_ABORT) {

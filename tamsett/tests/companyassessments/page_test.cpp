@@ -3,6 +3,7 @@
 // that cannot complete.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <string>
@@ -221,19 +222,67 @@ TEST_P(CompanyPage, ARunStillReadingShowsTheRunningWindowAndItsCancelChangesNoth
 }
 
 // Create on a district whose run lasts past a second of the clock both in
-// its reads and in its entities: Running is up from a second on until the
-// run ends, and a Cancel clicked at any moment of it changes nothing.
+// its reads and in its entities, while payments are recorded (each press
+// asks first): Running is up from a second after the question on until the
+// press is over (the pause and the list filled again after the commit too),
+// and a Cancel clicked at any moment it is offered changes nothing; so
+// along every way to the press, each a Cancel first, then a whole run.
 TEST_P(CompanyPage, ALongCreateShowsRunningThroughoutAndACancelAtAnyMomentChangesNothing) {
     quillardtest::District district(db(), quillardtest::District::kEmpty);
     district.holders(500, 10);
     for (int i = 0; i < 10; ++i) district.entityShare(district.entity("Entity " + std::to_string(i), 100), 1, 2, 50);
-    Dialog page = openPage();
+    exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values (3, 1, 10, 40)");
+    exec("insert into WaterBill (waterassessmentindID, waterbillBalance, watertaxID) values (1, 27.651, 1)");
+    openPage();
+    const auto press = [&] {
+        desk.answer(IDYES);
+        book->pageOnView().click(Page::kCreate);
+    };
+    const auto refused = [&] {
+        desk.answer(IDNO);
+        book->pageOnView().click(Page::kCreate);
+        ASSERT_EQ(desk.boxes().back().caption, "Payments exist");
+    };
+    const std::vector<std::string> tabs = book->tabs();
+    const auto here = std::find(tabs.begin(), tabs.end(), "Company Assessments");
+    ASSERT_NE(here, tabs.begin());
     testsupport::expectLongRun({
-        .press = [&] { page.click(Page::kCreate); },
+        .press = press,
         .phases = {"Entity "},
         .rowsSince = [&] { return testsupport::rowsSince(db()); },
-        .windows = {GetAncestor(page.hwnd(), GA_ROOT)},
+        .windows = {GetAncestor(book->pageOnView().hwnd(), GA_ROOT)},
         .said = [&] { return desk.boxes().empty() ? std::string() : desk.boxes().back().text; },
+        .desk = &desk,
+        .completed = kCreatedNotice,
+        .pressFocus = [&] { return GetDlgItem(book->pageOnView().hwnd(), Page::kCreate); },
+        .paths =
+            {
+                {"after No to the payments question", refused, nullptr},
+                {"Space on the button with the focus after No to the question", refused,
+                 [&] {
+                     desk.answer(IDYES);
+                     plat::ui::input::key(GetFocus(), VK_SPACE);
+                     desk.pump();
+                 }},
+                {"back on the page by a click on its tab",
+                 [&] {
+                     book->page(*(here - 1));
+                     book->page("Company Assessments");
+                 },
+                 nullptr},
+                {"back on the page by Ctrl+Tab",
+                 [&] {
+                     Dialog before = book->page(*(here - 1));
+                     // The main window hands its keys to the book on view.
+                     plat::ui::setMessageFilter([&](MSG& m) {
+                         return book->book().bookPreTranslateMessage(&m) || plat::ui::defaultPreTranslate(m);
+                     });
+                     plat::ui::input::key(GetFocus() ? GetFocus() : before.hwnd(), VK_TAB, MK_CONTROL);
+                     desk.pump();
+                     ASSERT_EQ(book->frame().selected(tamsetttest::ContractBook::kBookId), "Company Assessments");
+                 },
+                 nullptr},
+            },
     });
 }
 

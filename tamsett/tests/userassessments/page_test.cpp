@@ -177,8 +177,9 @@ TEST_P(UserAssessmentsPage, ALongRunSaysWhichHolderItIsOnAndTheWindowsKeepAnswer
 
 // Create Assessments and Create Billing on a district whose runs last past a
 // second of the clock in their reads and in their holders or bills: Running
-// is up from a second on until each run ends, and a Cancel clicked at any
-// moment of it changes nothing and says so in the dialog's status lines.
+// is up from a second on until each press is over (its pause and its list
+// filled again after the commit too), and a Cancel clicked at any moment it
+// is offered changes nothing and says so in the dialog's status lines.
 TEST_P(UserAssessmentsPage, EachLongRunShowsRunningThroughoutAndACancelAtAnyMomentChangesNothing) {
     district->holders(300, 10);
     district->allocation(district->entity("Canal", 1000), 1, 1, 0.5);
@@ -188,32 +189,68 @@ TEST_P(UserAssessmentsPage, EachLongRunShowsRunningThroughoutAndACancelAtAnyMome
         const Items lines = dialog.items(list);
         return lines.empty() ? std::string() : lines.back();
     };
-    const auto check = [&](Dialog dialog, int status, const char* phase, const std::function<void()>& press) {
+    const auto check = [&](Dialog dialog, int status, const char* phase, const std::function<void()>& press,
+                           const char* completed, std::vector<testsupport::RunPath> paths) {
         testsupport::expectLongRun({
             .press = press,
             .phases = {phase},
             .rowsSince = [&] { return testsupport::rowsSince(db()); },
             .windows = {GetAncestor(page.hwnd(), GA_ROOT), dialog.hwnd()},
             .said = [&] { return lastLine(dialog, status); },
+            .desk = &desk,
+            .completed = completed,
+            .pressFocus = [dialog] { return GetDlgItem(dialog.hwnd(), IDOK); },
+            .paths = std::move(paths),
         });
+    };
+    // Enter in the field with the focus, after a box closed.
+    const auto enter = [&] {
+        plat::ui::input::key(GetFocus(), VK_RETURN);
+        desk.pump();
     };
     {
         SCOPED_TRACE("Create Assessments");
         Dialog dialog = createAssessments(page, "0");
-        check(dialog, Assess::kStatus, "Holder ", [&] {
-            dialog.click(IDOK);
-            desk.pump();
-        });
+        // A minimum refused by its box, then typed again.
+        const auto refused = [&] {
+            desk.clearBoxes();
+            dialog.type(Assess::kMinimum, "1.2.3").click(IDOK);
+            ASSERT_EQ(desk.boxes().size(), 1u);
+            EXPECT_EQ(desk.boxes()[0].text, "Invalid Minimum Assessment Amount.");
+            dialog.type(Assess::kMinimum, "0");
+        };
+        check(dialog, Assess::kStatus, "Holder ",
+              [&] {
+                  dialog.click(IDOK);
+                  desk.pump();
+              },
+              "Assessments Creation Completed.",
+              {{"after a minimum refused", refused, nullptr, nullptr},
+               {"Enter in the minimum after its box", refused, enter,
+                [&] { return GetDlgItem(dialog.hwnd(), Assess::kMinimum); }}});
         dialog.click(IDCANCEL);  // Done
     }
     {
         SCOPED_TRACE("Create Billing");
         page.click(Page::kCreateBilling);
         Dialog billing = billingDialog();
-        check(billing, Billing::kStatus, "Bill ", [&] {
-            billing.click(IDOK);
-            desk.pump();
-        });
+        // A percentage refused by its box, then typed again.
+        const auto refused = [&] {
+            desk.clearBoxes();
+            billing.type(Billing::kPercent, "2%").click(IDOK);
+            ASSERT_EQ(desk.boxes().size(), 1u);
+            EXPECT_EQ(desk.boxes()[0].caption, "Invalid Entry");
+            billing.type(Billing::kPercent, "0");
+        };
+        check(billing, Billing::kStatus, "Bill ",
+              [&] {
+                  billing.click(IDOK);
+                  desk.pump();
+              },
+              "Billing Records Created.",
+              {{"after a percentage refused", refused, nullptr, nullptr},
+               {"Enter in the percentage after its box", refused, enter,
+                [&] { return GetDlgItem(billing.hwnd(), Billing::kPercent); }}});
     }
 }
 
