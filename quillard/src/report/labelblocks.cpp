@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "brastow/bookpagesql.h"
 #include "brastow/bookmfcsql.h"
+#include "brastow/bookpagesql.h"
 #include "brastow/bookrichedit.h"
 #include "brastow/booksql.h"
 #include "brastow/mfcsql.h"

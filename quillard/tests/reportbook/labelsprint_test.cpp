@@ -16,9 +16,9 @@
 #include "brastow/mfcsql.h"
 #include "district/district.h"  // the generator (bench/district), not the test support's builder
 #include "duringrun.h"
+#include "quillard/reportfiles.h"
 #include "reportbookfixture.h"
 #include "reporttext.h"
-#include "quillard/reportfiles.h"
 #include "testsupport/eachdatabase.h"
 #include "testsupport/printers.h"
 
