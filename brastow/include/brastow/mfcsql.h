@@ -166,6 +166,15 @@ public:
     MfcSQLRunWatch* MfcSQLGetRunWatch() const { return m_watch; }
     // The last run was stopped by its watch.
     BOOL MfcSQLCancelled() const { return m_bCancelled; }
+    // A runner that writes the rich output itself says that it has no room
+    // for the result's `row` (the first it leaves out) nor any after it: once
+    // the result's rows are in, the output is told of the cut and shows its
+    // notice, as when the engine's own rows outgrow it. The room it keeps for
+    // that notice: kRichCutNoticeRoom.
+    void MfcSQLRichNoRoom(LONG row) {
+        if (!richLeftRowsOut()) m_lRichCutAt = row;
+    }
+    static constexpr LONG kRichCutNoticeRoom = 96;
 
     // Text columns as wide as their widest cell in the result (never below
     // the title, nor 6), not as their declared size: every row is fetched
@@ -235,7 +244,6 @@ protected:
     plat::db::Statement* statementOf(void* hstmt) const;
     // The fetch loop of SQLDisplayResults and MfcSQLExec::MfcSQLDisplayResults.
     LONG displayRows(void* hstmt, short columns, bool titles);
-    static constexpr LONG kRichCutNoticeRoom = 96;
     // The characters a row takes in the text outputs: a line break, then
     // each cell at its column's width and a blank.
     static size_t rowTextWidth(const STR_BINDING* first);

@@ -271,7 +271,10 @@ public:
     _ReportIDLabel* reportGetLabel(LONG* kind);
     // One label at the next place of the grid, written straight into the
     // view; the first of a run clears the view. Nothing while "All Output"
-    // is off or without a layout. The user id is not used.
+    // is off or without a layout. A row block the view has no room for (with
+    // the notice of a cut after it) ends the labels in the view: the engine
+    // is told the row, and no label is written after it. The user id is not
+    // used.
     void reportLabelShow(CString name, CString careOfName, CString address, CString cityStateZip, LONG userId);
     // The user's second label, addressed in care of the user's care-of user
     // at that user's address; nothing for a user without one.

@@ -305,7 +305,10 @@ LONG quillardbookReport::layoutOutput(STR_BINDING* binding, LONG* row, LONG colu
     State& s = *layoutState;
     STR_BINDING& cell = *binding;
     const LONG id = lReportID;
-    if (reportid::isLabels(id)) return quillard::labels::labelField(*this, s, cell, column);
+    if (reportid::isLabels(id)) {
+        if (row) s.labelRow = *row;
+        return quillard::labels::labelField(*this, s, cell, column);
+    }
     switch (id) {
         case reportid::InventoryTransfers:
             return transferField(*this, s, cell, column);

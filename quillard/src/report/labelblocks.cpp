@@ -10,9 +10,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "brastow/bookmfcsql.h"
 #include "brastow/bookpagesql.h"
 #include "brastow/bookrichedit.h"
 #include "brastow/booksql.h"
+#include "brastow/mfcsql.h"
 #include "platform/memory.h"
 #include "quillard/quillardbookreport.h"
 #include "layoutstate.h"
@@ -87,8 +89,9 @@ void quillardbookReport::reportLabelShow(CString name, CString careOfName, CStri
     const size_t lineChars = static_cast<size_t>(std::max<LONG>(lLineWidth, 0)) + 7;
     const LONG lines = l->labelLines + 2;
     const LONG blockLength = static_cast<LONG>(lineChars + 1) * lines;
-    // Two empty lines at the top, one more before each later page.
-    const LONG start = 2 + l->row * blockLength + l->row / l->down;
+    if (!layoutState) layoutRunStart();
+    LayoutState& s = *layoutState;
+    if (s.labelsCut) return;
 
     if (l->column == 0 && l->row == 0 && l->page == 0) {
         edit.SetSel(0, -1);
@@ -96,20 +99,22 @@ void quillardbookReport::reportLabelShow(CString name, CString careOfName, CStri
         edit.SetSel(0, -1);
         edit.ReplaceSel("\r\n\r\n", FALSE);
     }
-    auto nextPlace = [l] {
-        if (++l->column >= l->across) {
-            l->column = 0;
-            ++l->row;
-            if (l->row > 0 && l->row % l->down == 0) ++l->page;
+    // One more empty line before each later page.
+    const bool pageStarts = l->column == 0 && l->row > 0 && l->row % l->down == 0;
+    if (l->column == 0) {
+        // A row block the view has no room for, with the notice of the cut
+        // after it, is not begun: the view ends with whole row blocks, and
+        // no label is written after (a print makes the run again whole).
+        if (view->outputRoom() < blockLength + (pageStarts ? 1 : 0) + MfcSQL::kRichCutNoticeRoom) {
+            s.labelsCut = true;
+            if (pMfcSQL) pMfcSQL->MfcSQLRichNoRoom(s.labelRow);
+            return;
         }
-    };
-    // A full view takes no more text: a label that would start a row block
-    // or fill one past its end only takes its place on the grid.
-    const LONG length = edit.GetTextLength();
-    if (length >= static_cast<LONG>(edit.GetLimitText()) && (l->column == 0 || start >= length)) {
-        nextPlace();
-        return;
+        // Where it starts: a print fed page by page holds only the text of
+        // the pages not printed yet.
+        s.blockAt = edit.GetTextLength() + (pageStarts ? 1 : 0);
     }
+    const LONG start = s.blockAt;
     std::vector<std::string> block(static_cast<size_t>(lines), std::string(lineChars, ' '));
     if (l->column > 0) {
         CString held;
@@ -146,7 +151,7 @@ void quillardbookReport::reportLabelShow(CString name, CString careOfName, CStri
     if (shown < street.size()) put(3, street.substr(shown));
     put(4, city);
 
-    std::string text = l->column == 0 && l->row > 0 && l->row % l->down == 0 ? "\r" : "";
+    std::string text = pageStarts ? "\r" : "";
     for (const std::string& line : block) text += line + "\r";
     if (l->column == 0) {
         quillard::reportview::plainAtEnd(view);
@@ -160,7 +165,11 @@ void quillardbookReport::reportLabelShow(CString name, CString careOfName, CStri
     edit.ReplaceSel(text.c_str(), FALSE);
     const long end = edit.GetTextLength();
     edit.SetSel(end, end);
-    nextPlace();
+    if (++l->column >= l->across) {
+        l->column = 0;
+        ++l->row;
+        if (l->row > 0 && l->row % l->down == 0) ++l->page;
+    }
 }
 
 void quillardbookReport::reportLabelShowCO(CString name, LONG userId) {

@@ -43,6 +43,11 @@ struct quillardbookReport::LayoutState {
     std::string fields[8];  // by reportcolumns::labels
     // each user's "In Care Of" link, read once for the run
     quillard::report::ReadOnce<LONG> careOf;
+    // the result's row of the label being read; where the row block being
+    // filled starts in the view; the view full (no label written after)
+    LONG labelRow = -1;
+    LONG blockAt = -1;
+    bool labelsCut = false;
 
     // 144: the order of the row
     struct OrderLine {

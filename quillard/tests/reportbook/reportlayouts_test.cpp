@@ -23,6 +23,7 @@
 #include "brastow/bookpagesqlset.h"
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookrichedit.h"
+#include "brastow/mfcsql.h"
 #include "databook.h"
 #include "platform/dbconnection.h"
 #include "platform/mfc.h"
@@ -685,10 +686,10 @@ TEST_P(Layouts, TheThirtyFirstLabelStartsTheSecondPageAndLongTextsKeepToTheirRoo
     EXPECT_EQ(lines[5].substr(0, address.size() - room), address.substr(room));
 }
 
-TEST_P(Layouts, AFullViewKeepsTheLabelsTextUpToItsLimit) {
+TEST_P(Layouts, AFullViewEndsWithWholeRowBlocksOfLabelsAndTheNotice) {
     // A view that fills part way through the grid (in a row block's first,
-    // second or last label, or at a page's empty line) keeps the text of the
-    // whole sheet up to its limit, whatever the labels after it.
+    // second or last label, or at a page's empty line) holds the sheet's
+    // row blocks that fit whole, then the notice of the cut.
     exec("delete from usersCO");
     for (int i = 0; i < 40; ++i) {
         const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
@@ -705,7 +706,13 @@ TEST_P(Layouts, AFullViewKeepsTheLabelsTextUpToItsLimit) {
         SCOPED_TRACE(limit);
         report->pPageRslt->bookpageSetViewLimit(limit);
         ASSERT_EQ(reports->bookpageReportExecReport(reportid::MailingLabels), S_OK);
-        EXPECT_EQ(resultText(), whole.substr(0, static_cast<size_t>(limit)));
+        const std::string shown = resultText();
+        const size_t notice = shown.find("\rOutput cut at ");
+        ASSERT_NE(notice, std::string::npos) << shown.substr(0, 400);
+        EXPECT_EQ(shown.substr(0, notice), whole.substr(0, notice));
+        EXPECT_EQ((notice - 2) % static_cast<size_t>(block), 0u) << "a row block cut";
+        EXPECT_GT(static_cast<long>(notice) + block + MfcSQL::kRichCutNoticeRoom, limit) << "a row block left out";
+        EXPECT_TRUE(report->pPageRslt->pRichEdit->bookEditIsCut());
     }
 }
 
