@@ -458,6 +458,39 @@ TEST_P(Layouts, CertificateLinesTakeABlankANegativeOrATextAmountAndPartsThatAreN
     }
 }
 
+TEST_P(Layouts, HoldingsUsageListsReadTheirNamesAndSourcesInStatementsThatDoNotGrowWithThem) {
+    // A holdings list over the district names most holders: every name is
+    // read at its first row and each source and category once, so 8 unused
+    // holdings or 40, over two types and two categories, run the same
+    // statements, each row named as one by one.
+    quillardtest::District& d = *district;
+    const LONG south = d.source("South Canal");
+    const LONG types[] = {d.sourceType(south, 1), d.sourceType(south, 2)};
+    int added = 0;
+    auto add = [&](int upTo) {
+        for (; added < upTo; ++added) {
+            char holder[16];
+            std::snprintf(holder, sizeof holder, "H%03d", added);
+            d.holding(d.user(holder, "Hugh", "H"), types[added % 2], 1 + added / 2 % 2, 1.0);
+        }
+    };
+    _ReportIDUsage usage;
+    std::vector<long long> statements;
+    for (int upTo : {8, 40}) {
+        add(upTo);
+        const long long before = plat::db::statementsRun();
+        ASSERT_EQ(runUser(reportid::HoldingsNoUsage, -1, &usage), S_OK);
+        statements.push_back(plat::db::statementsRun() - before);
+        const std::string text = resultText();
+        EXPECT_NE(text.find("H000, Hugh H"), std::string::npos) << text;
+        EXPECT_NE(text.find(upTo == 8 ? "H007, Hugh H" : "H039, Hugh H"), std::string::npos) << text;
+        EXPECT_NE(text.find("South Canal Class A P"), std::string::npos) << text;
+        EXPECT_NE(text.find("South Canal Class B Secondary"), std::string::npos) << text;
+        EXPECT_NE(text.find("North Canal Class A P"), std::string::npos) << text;  // Abbott's
+    }
+    EXPECT_EQ(statements[0], statements[1]);
+}
+
 TEST_P(Layouts, HoldingsAndOrdersGroupByTheHoldingsHolderAndTheHistoryHasNoSubTotals) {
     certificates();
     _ReportIDCertificate r;
