@@ -10,7 +10,9 @@
 //     buttons run them (kListReports: "user-inventory" is "Primary User
 //     Inventory", "share-lease" "Share w/Lease", "gate-orders" "Meter/Gate
 //     Order", ...), those over the list with every source type and "As User"
-//     checked as the page starts;
+//     checked as the page starts, and the User Reports and Meter Reports
+//     pages' buttons with no holder or meter chosen ("primary-used",
+//     "lease-unused-labels", "meter-balance", ...);
 //   bench_report --sql <from> <to> [report]
 //     the report's rows by one select, for the shell beside it ("User
 //     Orders": its own select); the button reports that have one.
