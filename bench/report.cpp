@@ -337,8 +337,9 @@ std::string listSql(const std::string& kind, CTime from, CTime to, LONG sourceTy
                "WaterShareCategory k on k.watersharecategoryID = a.watersharecategoryID; select i.inventoryID, "
                "i.Reason, i.inventory, t.watertypeuserIDto, t.waterleaseIDto from Inventory i left join "
                "waterinventorytransfer t on t.inventoryID = i.inventoryID;";
-    // The User Reports page's usage lists with the names and source texts
-    // their placeholders stand for; their labels by their own select.
+    // The User Reports page's usage lists and its leases' certificates with
+    // the names and source texts their placeholders stand for; the usage
+    // labels by their own select.
     constexpr std::pair<const char*, LONG> kUsage[] = {{"primary-used", id::HoldingsUsage},
                                                        {"primary-unused", id::HoldingsNoUsage},
                                                        {"lease-used", id::LeasesUsage},
@@ -346,11 +347,14 @@ std::string listSql(const std::string& kind, CTime from, CTime to, LONG sourceTy
                                                        {"primary-used-labels", id::HoldingsUsageLabels},
                                                        {"primary-unused-labels", id::HoldingsNoUsageLabels},
                                                        {"lease-used-labels", id::LeasesUsageLabels},
-                                                       {"lease-unused-labels", id::LeasesNoUsageLabels}};
+                                                       {"lease-unused-labels", id::LeasesNoUsageLabels},
+                                                       {"certificates-leases", id::LeaseCertificates}};
     for (const auto& [usageKind, usageId] : kUsage) {
         if (kind != usageKind) continue;
         kestraneCDatabase none;
-        const std::string sql = bookpageSQLReportUser::reportStatement(none, usageId, 0, nullptr).str();
+        _ReportIDUser everyone;
+        everyone.userID = -1;
+        const std::string sql = bookpageSQLReportUser::reportStatement(none, usageId, -1, &everyone).str();
         const auto category = [](const char* holding) {
             return std::string(
                        ", ( select coalesce( k.abbrv, k.name ) from WaterShareCategory k where "
@@ -360,6 +364,8 @@ std::string listSql(const std::string& kind, CTime from, CTime to, LONG sourceTy
         if (usageId == id::HoldingsUsage || usageId == id::HoldingsNoUsage)
             return replaced(sql, "b.addr_ln_1 as Name, b.addr_ln_1 as Source",
                             "b.nameL, b.nameF, b.nameM, d.name, e.name" + category("a"));
+        if (usageId == id::LeaseCertificates)
+            return replaced(sql, "b.addr_ln_1 as Name", "b.nameL, b.nameF, b.nameM" + category("a"));
         if (usageId == id::LeasesUsage || usageId == id::LeasesNoUsage)
             return replaced(replaced(sql, "c.addr_ln_1 as Name", "c.nameL, c.nameF, c.nameM"), "c.addr_ln_1 as Source",
                             "e.name, f.name" + category("b"));

@@ -400,7 +400,7 @@ bool g_usageRowDone = true;
 // every one is read at once) and each source text, read once.
 struct UsageLookUps {
     quillard::report::ReadOnce<CString> names;
-    std::map<std::pair<LONG, LONG>, CString> sources;
+    SourceTexts sources;
 };
 UsageLookUps g_usageLookUps;
 
@@ -484,13 +484,8 @@ LONG usageField(quillardbookReport& w, STR_BINDING& cell, LONG column) {
                      g_usage.userID, [&](LONG user) { return d.GetName(user, nullptr, nullptr, nullptr, nullptr); },
                      [&](auto* every) { return d.UserNames(every); }));
     }
-    if (column == sourceColumn) {
-        const std::pair<LONG, LONG> key{g_usage.sourceTypeID, g_usage.categoryID};
-        auto known = g_usageLookUps.sources.find(key);
-        if (known == g_usageLookUps.sources.end())
-            known = g_usageLookUps.sources.emplace(key, sourceWithCategory(w, key.first, key.second)).first;
-        textCell(cell, known->second);
-    }
+    if (column == sourceColumn)
+        textCell(cell, sourceWithCategory(w, g_usageLookUps.sources, g_usage.sourceTypeID, g_usage.categoryID));
     if (column >= firstAmount && column <= lastColumn && !null) amountCell(w, cell, cellDouble(cell));
     if (column == lastColumn) g_usageRowDone = true;
     return 0;
