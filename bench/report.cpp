@@ -10,7 +10,9 @@
 //     buttons run them (kListReports: "user-inventory" is "Primary User
 //     Inventory", "share-lease" "Share w/Lease", "gate-orders" "Meter/Gate
 //     Order", ...), those over the list with every source type and "As User"
-//     checked as the page starts;
+//     checked as the page starts, and the User Reports and Meter Reports
+//     pages' buttons with no holder or meter chosen ("primary-used",
+//     "lease-unused-labels", "meter-balance", ...);
 //   bench_report --sql <from> <to> [report]
 //     the report's rows by one select, for the shell beside it ("User
 //     Orders": its own select); the button reports that have one.
@@ -29,15 +31,19 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "bookpagesqlreport.h"
+#include "bookpagesqlreportmeter.h"
 #include "bookpagesqlreportuser.h"
+#include "reportpage.h"
 #include "brastow/bookpagesqlrslt.h"
 #include "brastow/bookrichedit.h"
 #include "kdb/register.h"
 #include "platform/clock.h"
 #include "platform/commoncontrols.h"
 #include "platform/mfc.h"
+#include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
 #include "quillard/quillardbook.h"
 #include "quillard/quillardreport.h"
@@ -53,14 +59,19 @@ constexpr UINT kSourceTypes = 1;      // the list's source types (every one sele
 constexpr UINT kProjections = 45;     // "Usage Projections" (report 147)
 constexpr UINT kYearStatCode = 0x2A;  // "Year Stat" (report 144)
 
-// The reports of the Reports page run by a click on their button, over the
-// calendars' range and the page's list as it starts (every source type, "As
-// User" checked).
+// The reports run by a click on their button, over the calendars' range:
+// the Reports page's over its list as it starts (every source type, "As User"
+// checked), the User Reports and Meter Reports pages' with no holder or
+// meter chosen (the book's page of that number).
 struct ListReport {
     const char* kind;
     int button;
+    int page = 0;
 };
 using Page = bookpageSQLReport;
+using UserPage = bookpageSQLReportUser;
+using MeterPage = bookpageSQLReportMeter;
+constexpr int kUserReports = 1, kMeterReports = 2;
 constexpr ListReport kListReports[] = {
     {"user-inventory", Page::kUserInventory},
     {"share-lease", Page::kShareWithLease},
@@ -88,6 +99,30 @@ constexpr ListReport kListReports[] = {
     {"invalid-leases", Page::kInvalidLease},
     {"certificate-inventory", Page::kCertificateInventory},
     {"certificate-orders", Page::kCertificateOrder},
+    {"primary-used", UserPage::kPrimaryUsed, kUserReports},
+    {"primary-unused", UserPage::kPrimaryUnused, kUserReports},
+    {"lease-used", UserPage::kLeaseUsed, kUserReports},
+    {"lease-unused", UserPage::kLeaseUnused, kUserReports},
+    {"primary-used-labels", UserPage::kPrimaryUsedLabel, kUserReports},
+    {"primary-unused-labels", UserPage::kPrimaryUnusedLabel, kUserReports},
+    {"lease-used-labels", UserPage::kLeaseUsedLabel, kUserReports},
+    {"lease-unused-labels", UserPage::kLeaseUnusedLabel, kUserReports},
+    {"user-certificates", UserPage::kCertificates, kUserReports},
+    {"certificates-leases", UserPage::kCertificatesLeases, kUserReports},
+    {"transfers", UserPage::kTransfers, kUserReports},
+    {"user-meter-orders", UserPage::kMeterOrder, kUserReports},
+    {"user-meter-readings", UserPage::kMeterReading, kUserReports},
+    {"user-certificate", UserPage::kCertificate, kUserReports},
+    {"user-certificate-inventory", UserPage::kCertificateInventory, kUserReports},
+    {"user-certificate-orders", UserPage::kCertificateOrder, kUserReports},
+    {"user-certificate-history", UserPage::kCertificateHistory, kUserReports},
+    {"meter-reading", MeterPage::kReading, kMeterReports},
+    {"meter-orders", MeterPage::kOrder, kMeterReports},
+    {"meter-balance", MeterPage::kBalance, kMeterReports},
+    {"meter-range-reading", MeterPage::kRangeReading, kMeterReports},
+    {"meter-range-orders", MeterPage::kRangeOrder, kMeterReports},
+    {"meter-users", MeterPage::kUsers, kMeterReports},
+    {"meter-range-balance", MeterPage::kRangeBalance, kMeterReports},
 };
 const ListReport* listReport(const std::string& kind) {
     for (const ListReport& r : kListReports)
@@ -302,6 +337,59 @@ std::string listSql(const std::string& kind, CTime from, CTime to, LONG sourceTy
                "WaterShareCategory k on k.watersharecategoryID = a.watersharecategoryID; select i.inventoryID, "
                "i.Reason, i.inventory, t.watertypeuserIDto, t.waterleaseIDto from Inventory i left join "
                "waterinventorytransfer t on t.inventoryID = i.inventoryID;";
+    // The User Reports page's usage lists and its leases' certificates with
+    // the names and source texts their placeholders stand for; the usage
+    // labels by their own select.
+    constexpr std::pair<const char*, LONG> kUsage[] = {{"primary-used", id::HoldingsUsage},
+                                                       {"primary-unused", id::HoldingsNoUsage},
+                                                       {"lease-used", id::LeasesUsage},
+                                                       {"lease-unused", id::LeasesNoUsage},
+                                                       {"primary-used-labels", id::HoldingsUsageLabels},
+                                                       {"primary-unused-labels", id::HoldingsNoUsageLabels},
+                                                       {"lease-used-labels", id::LeasesUsageLabels},
+                                                       {"lease-unused-labels", id::LeasesNoUsageLabels},
+                                                       {"certificates-leases", id::LeaseCertificates}};
+    for (const auto& [usageKind, usageId] : kUsage) {
+        if (kind != usageKind) continue;
+        kestraneCDatabase none;
+        _ReportIDUser everyone;
+        everyone.userID = -1;
+        const std::string sql = bookpageSQLReportUser::reportStatement(none, usageId, -1, &everyone).str();
+        const auto category = [](const char* holding) {
+            return std::string(
+                       ", ( select coalesce( k.abbrv, k.name ) from WaterShareCategory k where "
+                       "k.watersharecategoryID = ") +
+                   holding + ".watersharecategoryID )";
+        };
+        if (usageId == id::HoldingsUsage || usageId == id::HoldingsNoUsage)
+            return replaced(sql, "b.addr_ln_1 as Name, b.addr_ln_1 as Source",
+                            "b.nameL, b.nameF, b.nameM, d.name, e.name" + category("a"));
+        if (usageId == id::LeaseCertificates)
+            return replaced(sql, "b.addr_ln_1 as Name", "b.nameL, b.nameF, b.nameM" + category("a"));
+        if (usageId == id::LeasesUsage || usageId == id::LeasesNoUsage)
+            return replaced(replaced(sql, "c.addr_ln_1 as Name", "c.nameL, c.nameF, c.nameM"), "c.addr_ln_1 as Source",
+                            "e.name, f.name" + category("b"));
+        return sql;
+    }
+    // The Meter Reports page's readings and balances over every meter by
+    // their own selects, each balance's disbursed total by a sum beside it.
+    constexpr std::pair<const char*, LONG> kMeter[] = {{"meter-reading", id::MeterReadings},
+                                                       {"meter-range-reading", id::MeterReadingsDated},
+                                                       {"meter-balance", id::MeterBalance},
+                                                       {"meter-range-balance", id::MeterBalanceDated}};
+    for (const auto& [meterKind, meterId] : kMeter) {
+        if (kind != meterKind) continue;
+        kestraneCDatabase none;
+        _ReportIDMeter range;
+        range.gateID = -1;
+        range.from = from;
+        range.to = to;
+        const std::string sql = bookpageSQLReportMeter::meterStatement(none, meterId, &range).str();
+        if (meterId == id::MeterReadings || meterId == id::MeterReadingsDated) return sql;
+        return replaced(sql, "a.waterUoMvolume as Disbursed",
+                        "( select sum( o.waterOrder ) from WaterMeterOrder m, WaterOrder o where m.watermeterreadID = "
+                        "a.watermeterreadID and o.waterorderID = m.waterorderID )");
+    }
     // The SQL-file lists; the labels with each holder's "In Care Of" link.
     if (kind == "category") return quillard::reportFile(id::UsersCategory)->text;
     if (kind == "labels")
@@ -378,11 +466,16 @@ int main(int argc, char** argv) {
         }
         SendMessage(page->startCalendar(), MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&from));
         SendMessage(page->endCalendar(), MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&to));
-        if (kind == "year-stat") {
-            // The User Reports page's calendars are made when it is first shown.
-            report.bookToPage(1);
-            SendMessage(userPage->startCalendar(), MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&from));
-            SendMessage(userPage->endCalendar(), MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&to));
+        // The User Reports and Meter Reports pages' calendars are made when the page is first shown.
+        const ListReport* list = listReport(kind);
+        auto* shownPage = dynamic_cast<reportPage*>(kind == "year-stat"          ? report.m_pPageReportUser
+                                                    : !list || list->page == 0   ? nullptr
+                                                    : list->page == kUserReports ? report.m_pPageReportUser
+                                                                                 : report.m_pPageReportMeter);
+        if (shownPage) {
+            report.bookToPage(kind == "year-stat" ? kUserReports : static_cast<UINT>(list->page));
+            SendMessage(shownPage->startCalendar(), MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&from));
+            SendMessage(shownPage->endCalendar(), MCM_SETCURSEL, 0, reinterpret_cast<LPARAM>(&to));
         }
         // BENCH_VIEW_LIMIT=<characters>: a result view that holds more than
         // its megabyte, to compare whole reports of two builds.
@@ -400,7 +493,7 @@ int main(int argc, char** argv) {
             ran = page->ReportWaterOrderCreate(page->window(), kSourceTypes);
         } else if (kind == "projections") {
             ran = page->ReportProjectionsCreate(page->window(), kProjections);
-        } else if (const ListReport* list = listReport(kind)) {
+        } else if (list) {
             if (list->button == bookpageSQLReport::kPrimaryThreshold) {
                 // Its button asks for the percentage in a box first: the box's own 10.
                 _ReportIDThreshold threshold;
@@ -408,7 +501,8 @@ int main(int argc, char** argv) {
                 ran = page->bookpageReportExecReport(quillard::reportid::InventoryThreshold, &threshold);
             } else {
                 // A click on the button: the page runs the report as it does for a person.
-                SendMessage(page->window(), WM_COMMAND, MAKEWPARAM(list->button, BN_CLICKED), 0);
+                SendMessage(shownPage ? shownPage->window() : page->window(), WM_COMMAND,
+                            MAKEWPARAM(list->button, BN_CLICKED), 0);
                 ran = S_OK;
             }
         } else {

@@ -500,6 +500,9 @@ public:
     bool UserNames(std::unordered_map<LONG, CString>* names);
     // Every gate's name as GetGateName gives it, by id.
     bool GateNames(std::unordered_map<LONG, CString>* names);
+    // Every reading's disbursed total as GetWaterMeterOrderTotal gives it,
+    // by reading id; a reading without orders is not there (its total is 0).
+    bool WaterMeterOrderTotals(std::unordered_map<LONG, double>* totals);
     // Each user's first "In Care Of" link (by userCOID) as the report's
     // look-up reads it: the other user's id, -1 for none; a user without a
     // link is absent.

@@ -5,6 +5,8 @@
 // A run's orders are the reading's own: stamped with the run's time and
 // written for the reading's meter and period, so an order another writer
 // stamped in the same second is never taken for one of them.
+#include <unordered_map>
+
 #include "brastow/booklistsql.h"
 #include "meters.h"
 #include "quillard/meterrecords.h"
@@ -95,6 +97,17 @@ double kestraneCDatabase::GetWaterMeterOrderTotal(LONG readingID, HRESULT* statu
     if (!sum) return 0.0;
     const double total = rounded(*this, *sum);
     return total > 0.0 ? total : 0.0;
+}
+
+bool kestraneCDatabase::WaterMeterOrderTotals(std::unordered_map<LONG, double>* totals) {
+    return eachCells(*this,
+                     "select a.watermeterreadID, sum( b.waterOrder ) from WaterMeterOrder a, WaterOrder b where "
+                     "b.waterorderID = a.waterorderID group by a.watermeterreadID",
+                     [&](const Cells& t) {
+                         if (t.size() < 2 || !t[1]) return;
+                         const double total = rounded(*this, doubleOf(t, 1));
+                         totals->emplace(longOf(t, 0), total > 0.0 ? total : 0.0);
+                     });
 }
 
 LONG kestraneCDatabase::GetWaterMeterOrderIDs(_MeterInventoryOrder* order, CTime written, _WaterMeterOrderOrderIDs* ids,

@@ -212,6 +212,8 @@ LONG certificateListField(quillardbookReport& w, State& s, STR_BINDING& cell, LO
         s.previousUser = -1;
         s.rowDone = true;
         s.runStart = false;
+        // Every holder's list names most holders: all names at the first.
+        if (w.pReportParm && static_cast<const _ReportIDUser*>(w.pReportParm)->userID <= 0) s.holderNames.readAllNext();
     }
     if (s.rowDone) {
         s.user = s.sourceType = s.category = s.lease = -1;
@@ -229,7 +231,12 @@ LONG certificateListField(quillardbookReport& w, State& s, STR_BINDING& cell, LO
         id = cellLong(cell);
     } else if (column == holding::Name) {
         if (s.user > 0 && s.user != s.previousUser && d) {
-            textCell(cell, d->GetName(s.user, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr));
+            textCell(cell, s.holderNames.get(
+                               s.user,
+                               [&](LONG user) {
+                                   return d->GetName(user, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr);
+                               },
+                               [&](auto* every) { return d->UserNames(every); }));
             s.previousUser = s.user;
         } else if (!isNull(cell)) {
             textCell(cell, CString());
@@ -237,7 +244,8 @@ LONG certificateListField(quillardbookReport& w, State& s, STR_BINDING& cell, LO
     } else if (leases && column == lease::Lease) {
         s.lease = isNull(cell) ? -1 : cellLong(cell);
     } else if (column == sourceAt) {
-        if (!isNull(cell) && s.sourceType > 0) textCell(cell, sourceWithCategory(w, s.sourceType, s.category));
+        if (!isNull(cell) && s.sourceType > 0)
+            textCell(cell, sourceWithCategory(w, s.sourceTypeTexts, s.sourceType, s.category));
     } else if (column == lastAt) {
         s.rowDone = true;
     }

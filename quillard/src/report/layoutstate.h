@@ -12,6 +12,7 @@
 #include "quillard/watercertificate.h"
 #include "quillard/watercertificateinventory.h"
 #include "readonce.h"
+#include "seasonblocks.h"
 
 struct quillardbookReport::LayoutState {
     bool runStart = true;  // set at title time, cleared by the run's first row
@@ -29,7 +30,8 @@ struct quillardbookReport::LayoutState {
     std::map<std::array<LONG, 3>, CString> sourceTexts;
     std::array<std::map<LONG, CString>, 3> sourceParts;
 
-    // 145, 146
+    // 145, 146 (their names by holderNames, each source text once)
+    quillard::season::SourceTexts sourceTypeTexts;
     LONG previousUser = -1;
     LONG user = -1, sourceType = -1, category = -1, lease = -1;
     bool rowDone = true;

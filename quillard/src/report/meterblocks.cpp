@@ -12,6 +12,7 @@
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
+#include "readonce.h"
 #include "reportcells.h"
 #include "reportcolumns.h"
 #include "seasonblocks.h"
@@ -26,6 +27,10 @@ namespace meterbalance = quillard::reportcolumns::meterbalance;
 namespace {
 
 enum class Family { Readings, Orders, Balance };
+
+// The readings' disbursed totals of the run: a few read one by one, every
+// one at once past them, as a balance over every meter reads them all.
+quillard::report::ReadOnce<double> g_disbursed;
 
 Family familyOf(LONG id) {
     if (id == reportid::MeterOrders || id == reportid::MeterOrdersDated) return Family::Orders;
@@ -102,7 +107,13 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
             firstRow = family == Family::Orders ? &static_cast<_ReportIDMeterOrder*>(pReportParm)->count
                                                 : &static_cast<_ReportIDMeter*>(pReportParm)->count;
         const bool first = (firstRow && *firstRow) || bReportFirstField;
-        if (first) m = MeterRows{};
+        if (first) {
+            m = MeterRows{};
+            g_disbursed = {};
+            // A balance over every meter reads every reading's total at its first row.
+            if (family == Family::Balance && (!pReportParm || static_cast<_ReportIDMeter*>(pReportParm)->gateID <= 0))
+                g_disbursed.readAllNext();
+        }
         if (firstRow) *firstRow = 0;
         if (isNull) return 0;
         const CString name(cells::shown(*binding));
@@ -161,7 +172,10 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
                 m.volume = isNull ? 0.0 : shownDouble(*binding);
             } else if (column == meterbalance::Disbursed) {
                 if (pDatabase && m.readingID > 0) {
-                    m.disbursed = pDatabase->GetWaterMeterOrderTotal(m.readingID);
+                    kestraneCDatabase& d = *pDatabase;
+                    m.disbursed = g_disbursed.get(
+                        m.readingID, [&](LONG reading) { return d.GetWaterMeterOrderTotal(reading); },
+                        [&](auto* every) { return d.WaterMeterOrderTotals(every); });
                     cells::setNumber(*binding, m.disbursed, pMfcSQL ? static_cast<int>(pMfcSQL->uDecimalPlaces) : 2);
                 } else {
                     m.disbursed = isNull ? 0.0 : shownDouble(*binding);

@@ -25,6 +25,7 @@
 #include "quillard/rows.h"
 #include "quillard/rowsquery.h"
 #include "quillard/usageprojection.h"
+#include "readonce.h"
 #include "reportcolumns.h"
 #include "seasonblocks.h"
 
@@ -395,6 +396,13 @@ struct UsageRow {
 };
 UsageRow g_usage;
 bool g_usageRowDone = true;
+// The run's look-ups: the holders' names (a list names most of them, so
+// every one is read at once) and each source text, read once.
+struct UsageLookUps {
+    quillard::report::ReadOnce<CString> names;
+    SourceTexts sources;
+};
+UsageLookUps g_usageLookUps;
 
 }  // namespace
 
@@ -453,6 +461,10 @@ LONG projectionField(quillardbookReport& w, STR_BINDING& cell, LONG*, LONG colum
 
 LONG usageField(quillardbookReport& w, STR_BINDING& cell, LONG column) {
     if (!laidOut(w, column)) return 0;
+    if (w.bReportFirstField) {
+        g_usageLookUps = UsageLookUps{};
+        g_usageLookUps.names.readAllNext();
+    }
     if (w.bReportFirstField || g_usageRowDone) {
         g_usage = UsageRow{};
         g_usageRowDone = false;
@@ -465,9 +477,15 @@ LONG usageField(quillardbookReport& w, STR_BINDING& cell, LONG column) {
     if (column == holdingsusage::User && !null) g_usage.userID = cellLong(cell);
     if (column == holdingsusage::SourceType && !null) g_usage.sourceTypeID = cellLong(cell);
     if (column == holdingsusage::Category && !null) g_usage.categoryID = cellLong(cell);
-    if (column == holdingsusage::Name && g_usage.userID > 0 && w.pDatabase)
-        textCell(cell, w.pDatabase->GetName(g_usage.userID, nullptr, nullptr, nullptr, nullptr));
-    if (column == sourceColumn) textCell(cell, sourceWithCategory(w, g_usage.sourceTypeID, g_usage.categoryID));
+    if (column == holdingsusage::Name && g_usage.userID > 0 && w.pDatabase) {
+        kestraneCDatabase& d = *w.pDatabase;
+        textCell(cell,
+                 g_usageLookUps.names.get(
+                     g_usage.userID, [&](LONG user) { return d.GetName(user, nullptr, nullptr, nullptr, nullptr); },
+                     [&](auto* every) { return d.UserNames(every); }));
+    }
+    if (column == sourceColumn)
+        textCell(cell, sourceWithCategory(w, g_usageLookUps.sources, g_usage.sourceTypeID, g_usage.categoryID));
     if (column >= firstAmount && column <= lastColumn && !null) amountCell(w, cell, cellDouble(cell));
     if (column == lastColumn) g_usageRowDone = true;
     return 0;

@@ -45,6 +45,15 @@ CString sourceWithCategory(quillardbookReport& w, LONG watersourcetypeID, LONG w
     return text;
 }
 
+const CString& sourceWithCategory(quillardbookReport& w, SourceTexts& known, LONG watersourcetypeID,
+                                  LONG watersharecategoryID) {
+    const std::pair<LONG, LONG> key{watersourcetypeID, watersharecategoryID};
+    auto found = known.find(key);
+    if (found == known.end())
+        found = known.emplace(key, sourceWithCategory(w, watersourcetypeID, watersharecategoryID)).first;
+    return found->second;
+}
+
 }  // namespace quillard::season
 
 using namespace quillard::season;

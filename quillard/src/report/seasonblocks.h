@@ -1,6 +1,9 @@
 // The season reports' blocks of the report writer, one function per family,
 // and the cell writing they share.
 #pragma once
+#include <map>
+#include <utility>
+
 #include "brastow/strbinding.h"
 #include "platform/cstring.h"
 #include "quillard/quillardbookreport.h"
@@ -19,6 +22,10 @@ bool laidOut(quillardbookReport& w, LONG column);
 // The source type's text ("source type"), with a blank and the category's
 // abbreviation, else its name, when the category has one.
 CString sourceWithCategory(quillardbookReport& w, LONG watersourcetypeID, LONG watersharecategoryID);
+// The same made once per run: `known` keeps each source type's and category's text.
+using SourceTexts = std::map<std::pair<LONG, LONG>, CString>;
+const CString& sourceWithCategory(quillardbookReport& w, SourceTexts& known, LONG watersourcetypeID,
+                                  LONG watersharecategoryID);
 
 // Families; each returns what the field hook returns.
 LONG projectionField(quillardbookReport& w, STR_BINDING& cell, LONG* row, LONG column);

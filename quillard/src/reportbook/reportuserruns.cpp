@@ -226,15 +226,19 @@ CString accountStatus(LONG userID, int year) {
 
 // ---- the usage lists and labels: a list and its labels share one condition
 
+// The tests of -1 are written +w.column so that the database seeks the
+// orders of the holding or lease by their index, never those of no extra
+// inventory (nearly every order) once for each holding or lease.
+
 // A holding (by its alias) is used when an order of more than 0.0 draws on it directly.
 CString holdingUsed(const char* holding) {
     return CString("( select distinct w.userID from WaterOrder w where w.userID = ") + holding +
-           ".watertypeuserID and w.waterleaseID = -1 and w.inventoryID = -1 and w.waterOrder > 0.0 ) ";
+           ".watertypeuserID and +w.waterleaseID = -1 and +w.inventoryID = -1 and w.waterOrder > 0.0 ) ";
 }
 // A lease is used when an order of more than 0.0 draws on it and on no extra inventory.
 CString leaseUsed(const char* lease) {
     return CString("( select distinct w.waterleaseID from WaterOrder w where w.waterleaseID = ") + lease +
-           ".waterleaseID and w.inventoryID = -1 and w.waterOrder > 0.0 ) ";
+           ".waterleaseID and +w.inventoryID = -1 and w.waterOrder > 0.0 ) ";
 }
 // A lease has an order of more than 0.0, on an extra inventory or not.
 CString leaseOrdered(const char* lease) {

@@ -459,6 +459,49 @@ TEST_P(Layouts, CertificateLinesTakeABlankANegativeOrATextAmountAndPartsThatAreN
     }
 }
 
+TEST_P(Layouts, HolderListsReadTheirNamesAndSourcesInStatementsThatDoNotGrowWithThem) {
+    // A list over the district names most holders: every name is read at
+    // its first row and each source and category once, so 8 holders or 40,
+    // over two types and two categories, run the same statements, each row
+    // named as one by one: the unused holdings and the leases' certificates.
+    quillardtest::District& d = *district;
+    const LONG south = d.source("South Canal");
+    const LONG types[] = {d.sourceType(south, 1), d.sourceType(south, 2)};
+    int added = 0;
+    auto add = [&](int upTo) {
+        for (; added < upTo; ++added) {
+            char holder[16];
+            std::snprintf(holder, sizeof holder, "H%03d", added);
+            const LONG user = d.user(holder, "Hugh", "H");
+            d.lease(d.holding(user, types[added % 2], 1 + added / 2 % 2, 1.0), user);
+        }
+        exec("update WaterLease set certificate = 'L-' || waterleaseID");
+    };
+    _ReportIDUsage usage;
+    _ReportIDUser everyone;
+    everyone.userID = -1;
+    struct List {
+        LONG id;
+        void* record;
+        std::vector<long long> statements;
+    };
+    List lists[] = {{reportid::HoldingsNoUsage, &usage, {}}, {reportid::LeaseCertificates, &everyone, {}}};
+    for (int upTo : {8, 40}) {
+        add(upTo);
+        for (List& list : lists) {
+            const long long before = plat::db::statementsRun();
+            ASSERT_EQ(runUser(list.id, -1, list.record), S_OK);
+            list.statements.push_back(plat::db::statementsRun() - before);
+            const std::string text = resultText();
+            EXPECT_NE(text.find("H000, Hugh H"), std::string::npos) << list.id << text;
+            EXPECT_NE(text.find(upTo == 8 ? "H007, Hugh H" : "H039, Hugh H"), std::string::npos) << list.id << text;
+            EXPECT_NE(text.find("South Canal Class A P"), std::string::npos) << list.id << text;
+            EXPECT_NE(text.find("South Canal Class B Secondary"), std::string::npos) << list.id << text;
+        }
+    }
+    for (const List& list : lists) EXPECT_EQ(list.statements[0], list.statements[1]) << list.id;
+}
+
 TEST_P(Layouts, HoldingsAndOrdersGroupByTheHoldingsHolderAndTheHistoryHasNoSubTotals) {
     certificates();
     _ReportIDCertificate r;

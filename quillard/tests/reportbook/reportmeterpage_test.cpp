@@ -15,6 +15,7 @@
 #include "brastow/bookcalendar.h"
 #include "brastow/bookmfcsql.h"
 #include "brastow/bookmfcsqlbooksql.h"
+#include "platform/dbconnection.h"
 #include "platform/memory.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportids.h"
@@ -524,6 +525,32 @@ TEST_P(MeterReportsTest, PrintedBalancesPutEachReadingsDisbursedTotalAndWhatIsLe
     // 10.7 with orders of 10.5, reset by the system and at the meter.
     EXPECT_EQ(lines[static_cast<size_t>(first + 1)], "SMR 03/04/26 03/06/26 250.00 10.70 10.50 0.20");
     EXPECT_EQ(lines[static_cast<size_t>(first + 2)], "R 03/07/26 03/09/26 300.00 10.20 1.00 9.20");
+}
+
+TEST_P(MeterReportsTest, ABalanceOverEveryMeterRunsTheSameStatementsForAFewReadingsOrMany) {
+    // Every reading's disbursed total is read at the run's first row: the
+    // five readings of the fixture or 45 more, each with an order of its
+    // own, run the same statements, and the last one shows its total.
+    _ReportIDMeter all = readings(-1);
+    std::vector<long long> statements;
+    for (int more : {0, 45}) {
+        for (int i = 0; i < more; ++i) {
+            const LONG reading = district->reading(kGate9, {.reading = 100.0 + i,
+                                                            .volume = 20.0,
+                                                            .start = "2026-03-10 00:00:00",
+                                                            .end = "2026-03-11 00:00:00",
+                                                            .flags = 0});
+            order(reporttest::kBakerSmithsA, -1, -1, 0.25 * (i + 1), "2026-03-10", "2026-03-11", kGate9);
+            district->meterOrder(8 + i, reading);
+        }
+        const long long before = plat::db::statementsRun();
+        run(reportid::MeterBalanceDated, &all);
+        statements.push_back(plat::db::statementsRun() - before);
+    }
+    EXPECT_EQ(statements[0], statements[1]);
+    const std::vector<std::string> lines = printed();
+    EXPECT_GE(lineOf(lines, "03/10/26 03/11/26 144.00 20.00 11.25 8.75"), 0);
+    EXPECT_GE(lineOf(lines, "Gate 7 03/01/26 03/03/26 100.00 100.00 60.00 40.00"), 0);
 }
 
 TEST_P(MeterReportsTest, TheUserReadingsAreTitledWithTheUsersName) {
