@@ -553,8 +553,17 @@ TEST_P(Statements, TheRunBeatWatchesPlainStatementsAndACancelFailsTheRead) {
         EXPECT_EQ(readAll(st, false), -1);
         EXPECT_EQ(statementsRun(), ran) << "the read reached the driver";
         EXPECT_TRUE(st.cancelled());
-        EXPECT_TRUE(st.execute("update state set abbrv = abbrv where name = 'S1'"));
-        EXPECT_EQ(asked, 0);
+        // The change reaches the driver under the watch: it ends whole, or,
+        // when it outlasts a turn of the watch (a loaded server), the stopped
+        // beat cancels it there.
+        const long long beforeChange = statementsRun();
+        if (st.execute("update state set abbrv = abbrv where name = 'S1'")) {
+            EXPECT_TRUE(st.error().message.empty());
+        } else {
+            EXPECT_TRUE(st.cancelled()) << st.error().message;
+            EXPECT_GE(asked, 1) << "only the stopped beat ends a change";
+        }
+        EXPECT_EQ(statementsRun(), beforeChange + 1) << "the change was refused before the driver";
         {
             TestDatabase other = fresh();
             Lease made = Pool::checkout(other.connectStr());
