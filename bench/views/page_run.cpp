@@ -1,7 +1,7 @@
 // A page's long run as a clerk runs it, for the figures of its "Running"
 // window:
 //   bench_page_run <database file or connect string> [--cancel <ms>]
-//   bench_page_run <database file or connect string> --orders <gate> <reading's end, mm-dd-yy>
+//   bench_page_run <database file or connect string> --orders <gate> <reading's end, mm-dd-yy> [--skip-pauses]
 // kestrane40 as it starts (the desktop, offscreen unless QT_QPA_PLATFORM
 // says, its books), then Books > Contracts, the "Company Assessments" tab
 // clicked and its Create clicked (BM_CLICK, from the window's loop); or
@@ -12,15 +12,21 @@
 // the longest gap between ticks while the press lasted, and (--cancel) its
 // Cancel clicked <ms> after the press, as a person's click reaches it. To stderr
 //   the press: <s> s, Running from <s> s to <s> s, longest pause <ms> ms[, Cancel at <s> s]
-// and the last message box the page showed. Run it in a home of its own
+// and the last message box the page showed. With --skip-pauses the run's
+// pauses return at once and are counted apart, with the statements sent:
+//   pauses skipped: <n> (<s> s), statements: <n>
+// so the press's time is its work alone. Run it in a home of its own
 // (XDG_CONFIG_HOME, XDG_DATA_HOME): it writes the connect string to the
 // settings.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "platform/clock.h"
 #include "platform/commoncontrols.h"
+#include "platform/dbconnection.h"
 #include "platform/ui.h"
 #include "quillard/quillardbook.h"
 #include "startbook.h"
@@ -151,7 +157,8 @@ HWND readyOrders(plat::desktop::Desktop& desktop, host::MainFrame* frame, const 
 int main(int argc, char** argv) {
     plat::desktop::Desktop desktop(argc, argv);
     Watch watch;
-    const bool orders = argc == 5 && std::string(argv[2]) == "--orders";
+    const bool skipPauses = argc == 6 && std::string(argv[5]) == "--skip-pauses";
+    const bool orders = (argc == 5 || skipPauses) && std::string(argv[2]) == "--orders";
     if (argc == 4 && std::string(argv[2]) == "--cancel") {
         watch.cancelAfter = std::atof(argv[3]);
         argc = 2;
@@ -159,7 +166,8 @@ int main(int argc, char** argv) {
     if (argc != 2 && !orders) {
         std::fprintf(stderr,
                      "usage: %s <database file or connect string> [--cancel <ms>]\n"
-                     "       %s <database file or connect string> --orders <gate> <reading's end, mm-dd-yy>\n",
+                     "       %s <database file or connect string> --orders <gate> <reading's end, mm-dd-yy> "
+                     "[--skip-pauses]\n",
                      argv[0], argv[0]);
         return 2;
     }
@@ -192,15 +200,26 @@ int main(int argc, char** argv) {
     }
     g_watch = &watch;
     SetTimer(nullptr, 0, 5, tick);
+    plat::sleeps::setRecording(skipPauses);
+    const long long statementsBefore = plat::db::statementsRun();
     watch.pressed = Watch::Clock::now();
     watch.pressing = true;
     SendMessage(create, BM_CLICK, 0, 0);
     watch.pressing = false;
+    const long long statements = plat::db::statementsRun() - statementsBefore;
+    plat::sleeps::setRecording(false);
     const double lasted = watch.now();
     if (lasted - watch.last > watch.longest) watch.longest = lasted - watch.last;
     std::fprintf(stderr, "the press: %.3f s, Running from %.3f s to %.3f s, longest pause %.0f ms", lasted / 1000,
                  watch.shownFrom / 1000, watch.shownTo / 1000, watch.longest);
     if (watch.cancelAt >= 0) std::fprintf(stderr, ", Cancel at %.3f s", watch.cancelAt / 1000);
     std::fprintf(stderr, "\n");
+    if (skipPauses) {
+        const std::vector<DWORD> pauses = plat::sleeps::recorded();
+        double paused = 0;
+        for (DWORD p : pauses) paused += p;
+        std::fprintf(stderr, "pauses skipped: %zu (%.1f s), statements: %lld\n", pauses.size(), paused / 1000,
+                     statements);
+    }
     return 0;
 }

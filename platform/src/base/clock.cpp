@@ -97,8 +97,18 @@ void wait(DWORD millis, bool recorded) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(millis));
 }
+
+// The clock a pause with slices keeps to: the fixed one while its pauses are
+// recorded (they move it; read without its step), else a steady one.
+int64_t pauseClock(bool recorded) {
+    if (recorded && g_fixed.load(std::memory_order_relaxed)) return g_fixedNow.load();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 }  // namespace
 
+// A pause with slices ends when its length has passed on the clock: the time
+// the asking between them takes is part of it, not added to it.
 void Sleep(DWORD millis) {
     const bool recorded = g_recordSleeps.load(std::memory_order_relaxed);
     if (recorded) {
@@ -106,10 +116,9 @@ void Sleep(DWORD millis) {
         g_sleeps.push_back(millis);
     }
     if (!t_between || t_inBetween || (recorded && !g_fixed)) return wait(millis, recorded);
-    for (DWORD left = millis; left > 0;) {
-        const DWORD slice = std::min(left, plat::sleeps::kSliceMillis);
-        wait(slice, recorded);
-        left -= slice;
+    const int64_t end = pauseClock(recorded) + millis;
+    for (int64_t left = millis; left > 0; left = end - pauseClock(recorded)) {
+        wait(static_cast<DWORD>(std::min<int64_t>(left, plat::sleeps::kSliceMillis)), recorded);
         struct Asking {
             Asking() { t_inBetween = true; }
             ~Asking() { t_inBetween = false; }

@@ -74,6 +74,33 @@ TEST(Sleep, RecordsInOrderAndMovesTheFixedClockOnly) {
     EXPECT_EQ(GetTickCount() - tick, 3100u);
 }
 
+// A run asks between the slices of its pauses (it pumps its windows, which
+// takes time): a pause still lasts its length, the asking inside it, and a
+// "no" from it ends the pause there.
+TEST(Sleep, APauseAskedBetweenItsSlicesLastsItsLengthWhateverTheAskingTakes) {
+    struct Case {
+        int64_t asking;  // what each asking takes on the clock
+        int stopAfter;   // the asking that says the run was cancelled (0: none)
+        int64_t lasts, asked;
+    };
+    for (const Case& c : {Case{0, 0, 500, 50}, Case{5, 0, 505, 34}, Case{10, 0, 500, 25}, Case{40, 0, 500, 10},
+                          Case{700, 0, 710, 1}, Case{5, 3, 45, 3}}) {
+        SCOPED_TRACE(testing::Message() << "asking takes " << c.asking << " ms, stops at " << c.stopAfter);
+        testsupport::setNow(2026, 1, 7);
+        int asked = 0;
+        {
+            plat::sleeps::ScopedBetween between([&] {
+                plat::clock::advance(c.asking);
+                return ++asked != c.stopAfter;
+            });
+            const int64_t before = plat::clock::nowMillis();
+            Sleep(500);
+            EXPECT_EQ(plat::clock::nowMillis() - before, c.lasts);
+        }
+        EXPECT_EQ(asked, c.asked);
+    }
+}
+
 TEST(Clock, StepsOnEachReadWhenAsked) {
     testsupport::setNow(2026, 1, 7);
     plat::clock::setStepPerRead(1000);
