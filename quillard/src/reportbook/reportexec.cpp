@@ -159,7 +159,15 @@ LONG bookpageSQLReport::reportExecBuilt(LONG id, void* parm, LONG* rows) {
             r->firstRow = 1;
             e.bWantTotals = FALSE;
             e.bTotalsAtEnd = FALSE;
-            hr = run(r);
+            {
+                // The rows stream, as the order reports' do: a driver holding
+                // every order of the range would free them cell by cell at
+                // the close, and the allocator would merge those small blocks
+                // at the statement's free on the window's thread, a pause that
+                // grows with the district as the run ends.
+                const StreamedReads streamed(e, true);
+                hr = run(r);
+            }
             if (FAILED(hr)) return hr;
             e.bWantTotals = TRUE;
             e.bTotalsAtEnd = TRUE;

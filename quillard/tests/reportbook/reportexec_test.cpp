@@ -282,6 +282,22 @@ TEST_P(ReportExecTest, TheOrderReportStreamsItsRowsAndLeavesAnOuterStreamOn) {
     EXPECT_EQ(run(1), alone);
     EXPECT_TRUE(engine->MfcSQLStreaming());
     engine->MfcSQLStreamReads(FALSE);
+
+    // So do the orders per holder within each source type or source.
+    for (LONG id : {reportid::SourceTypeUserOrders, reportid::SourceUserOrders}) {
+        SCOPED_TRACE(id);
+        plat::db::Pool::closeIdle(streaming);
+        _ReportIDUserOrderTotalsSource r{};
+        r.from = CTime(2026, 3, 2, 0, 0, 0);
+        r.to = CTime(2026, 3, 8, 23, 59, 59);
+        EXPECT_EQ(page->bookpageReportExecReport(id, &r), S_OK);
+        const std::string text = resultText();
+        EXPECT_NE(text.find("10.00"), std::string::npos) << text;
+        EXPECT_FALSE(engine->MfcSQLStreaming());
+        if (!onPostgres()) {
+            EXPECT_EQ(plat::db::Pool::idleCount(streaming), 1u);
+        }
+    }
 }
 
 KESTRANE_ON_EACH_DATABASE(ReportExecTest);
