@@ -52,16 +52,6 @@ protected:
         ASSERT_GE(quillard::installReportFiles(&why), 0) << why;
     }
 
-    // The report book opened afresh, its views holding `limit`.
-    void reopenReportBook(int limit) {
-        report.reset();
-        LONG hr = S_OK;
-        report = std::make_unique<quillardReport>(&frame, kReportId, &data->book(), &hr);
-        ASSERT_EQ(hr, S_OK);
-        desk.pump();
-        report->pPageRslt->bookpageSetViewLimit(limit);
-    }
-
     void press(const LabelReport& r) {
         showPage(r.page);
         auto* page = dynamic_cast<reportPage*>(report->bookGetPage(report->bookGetPageCurrentIdx()));

@@ -47,6 +47,16 @@ protected:
         ASSERT_EQ(hr, S_OK);
         desk.pump();
     }
+    // The report book closed and opened again, as in a program just
+    // started: its engine's switches as they start; its views hold `limit`.
+    void reopenReportBook(int limit) {
+        report.reset();
+        LONG hr = S_OK;
+        report = std::make_unique<quillardReport>(&frame, kReportId, &data->book(), &hr);
+        ASSERT_EQ(hr, S_OK);
+        desk.pump();
+        report->pPageRslt->bookpageSetViewLimit(limit);
+    }
     void TearDown() override {
         recording.reset();
         report.reset();  // before the data book whose database it borrows

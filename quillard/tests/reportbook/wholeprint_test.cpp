@@ -40,17 +40,6 @@ protected:
         Dialog(page->window()).click(P::kSourceTypes).click(P::kPrimaryShare);
     }
 
-    // The report book closed and opened again, as in a program just
-    // started: its engine's switches as they start; its views hold `limit`.
-    void reopenReportBook(int limit) {
-        report.reset();
-        LONG hr = S_OK;
-        report = std::make_unique<quillardReport>(&frame, kReportId, &data->book(), &hr);
-        ASSERT_EQ(hr, S_OK);
-        desk.pump();
-        report->pPageRslt->bookpageSetViewLimit(limit);
-    }
-
     // Typed SQL run from the "Query" page: typed into its entry, and
     // Execute's command handed to the book, as the main window hands it.
     void consoleQuery(const char* sql) {
