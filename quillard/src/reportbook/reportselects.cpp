@@ -79,19 +79,25 @@ constexpr const char* kNoInactiveCertificate =
 // userID would fetch nearly every order one by one.
 enum class Owners { ByOwnSourceType, ByLessorHolding, WithCategory };
 
-// `orderColumns`: each owner row carries the order's own columns too, its
-// user as ownerID (the union's rows stay one per order and owner), so the
-// orders need not be looked up again one by one in the owners' order.
-// `scanned`: `when` covers most orders (a season): the holdings' orders are
-// read by a scan, not fetched one by one by their dates' or gates' index.
-// `holdingsApart`: the holdings' rows (one per order, distinct already) are
-// joined by UNION ALL after the other kinds, which are made distinct among
-// themselves and leave out an owner the order's holding already gives: no
-// temporary B-tree over every order's row. The rows come in another order,
-// so only a select whose ORDER BY leaves no ties, or none that shows, asks
-// for it.
-CString orderOwners(const CString& when, Owners owners, bool orderColumns = false, bool scanned = false,
-                    bool holdingsApart = false) {
+struct OwnerRows {
+    // Each owner row carries the order's own columns too, its user as
+    // ownerID (the union's rows stay one per order and owner), so the orders
+    // need not be looked up again one by one in the owners' order.
+    bool orderColumns = false;
+    // `when` covers most orders (a season): the holdings' orders are read by
+    // a scan, not fetched one by one by their dates' or gates' index.
+    bool scanned = false;
+    // The holdings' rows (one per order, distinct already) are joined by
+    // UNION ALL after the other kinds, which are made distinct among
+    // themselves and leave out an owner the order's holding already gives:
+    // no temporary B-tree over every order's row. The rows come in another
+    // order, so only a select whose ORDER BY leaves no ties, or none that
+    // shows, asks for it.
+    bool holdingsApart = false;
+};
+
+CString orderOwners(const CString& when, Owners owners, OwnerRows rows = {}) {
+    const bool orderColumns = rows.orderColumns, scanned = rows.scanned, holdingsApart = rows.holdingsApart;
     const bool own = owners == Owners::ByOwnSourceType, category = owners == Owners::WithCategory;
     const CString dated = when.IsEmpty() ? CString() : "and " + when;
     CString scan = dated;
@@ -152,8 +158,8 @@ CString orderOwners(const CString& when, Owners owners, bool orderColumns = fals
 
 // The orders (a) with their owners (e) and source types (b, c its source,
 // d its type), and the join of the owners that opens the where clause.
-CString orderFrom(const CString& when, Owners owners = Owners::ByOwnSourceType, bool holdingsApart = false) {
-    return "from waterOrder a, " + orderOwners(when, owners, false, false, holdingsApart) +
+CString orderFrom(const CString& when, Owners owners = Owners::ByOwnSourceType, OwnerRows rows = {}) {
+    return "from waterOrder a, " + orderOwners(when, owners, rows) +
            "own , watersourcetype b, watersource c, watertype d, users e ";
 }
 constexpr const char* kOrderOwnership =
@@ -334,7 +340,9 @@ CString bookpageSQLReport::reportOrderSELECT(CString*, CString* orderBy, CString
                             "Name, e.addr_ln_1 as SourceType, a.waterOrder as Orders, a.waterOrder as PerDay "
                           : "select a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, e.addr_ln_1 as "
                             "SourceType, a.waterOrder as Orders, a.waterOrder as PerDay, e.addr_ln_1 as Name ") +
-           "from " + orderOwners(dateRange ? dateOverlapA(from, to) : CString(), Owners::ByOwnSourceType, true) +
+           "from " +
+           orderOwners(dateRange ? dateOverlapA(from, to) : CString(), Owners::ByOwnSourceType,
+                       {.orderColumns = true}) +
            "a cross join ( select b.watersourcetypeID, dense_rank() over ( order by c.name, d.name ) as place from "
            "watersourcetype b, watersource c, watertype d where c.watersourceID = b.watersourceID and d.watertypeID = "
            "b.watertypeID " +
@@ -437,7 +445,8 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                    everyOrderFrom(
                        "( select ownerID, watersourcetypeID, userID, waterleaseID, inventoryID, sum( "
                        "waterOrder ) as waterOrder from " +
-                           orderOwners(CString(), Owners::ByOwnSourceType, true, true, true) +
+                           orderOwners(CString(), Owners::ByOwnSourceType,
+                                       {.orderColumns = true, .scanned = true, .holdingsApart = true}) +
                            "o group by ownerID, watersourcetypeID, userID, waterleaseID, inventoryID ) ",
                        false) +
                    kEveryOrderOwnership +
@@ -459,7 +468,7 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                        "a.strt_dt as Start ") +
                    // An order's owners by source type and user: the order
                    // SQLite gave them when the owners' union came sorted.
-                   orderFrom(CString(), Owners::ByOwnSourceType, true) + kOrderOwnership +
+                   orderFrom(CString(), Owners::ByOwnSourceType, {.holdingsApart = true}) + kOrderOwnership +
                    "order by a.strt_dt, a.end_dt, a.waterorderID, b.watersourcetypeID, e.userID;";
         case reportid::OrderSchedules:
         case reportid::ChronologicalSchedules: {
@@ -500,11 +509,12 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                        "select a.watergateID, a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, "
                        "e.addr_ln_2 as Gate, e.addr_ln_2 as Name, a.waterOrder as Orders, a.waterOrder as PerDay, "
                        "e.addr_ln_2 as Delivered ") +
-                   everyOrderFrom(orderOwners(dateOverlapA(r->from, r->to) + "and a.watergateID > 0 ",
-                                              Owners::ByLessorHolding, true, true, true),
-                                  true,
-                                  "( select userID, addr_ln_2, dense_rank() over ( order by nameL, nameF, nameM ) as "
-                                  "place from users )") +
+                   everyOrderFrom(
+                       orderOwners(dateOverlapA(r->from, r->to) + "and a.watergateID > 0 ", Owners::ByLessorHolding,
+                                   {.orderColumns = true, .scanned = true, .holdingsApart = true}),
+                       true,
+                       "( select userID, addr_ln_2, dense_rank() over ( order by nameL, nameF, nameM ) as "
+                       "place from users )") +
                    "cross join ( select watergateID, dense_rank() over ( order by name ) as place from WaterGate ) k " +
                    kEveryOrderOwnership +
                    "and k.watergateID = a.watergateID order by k.place, e.place, a.waterorderID;";
