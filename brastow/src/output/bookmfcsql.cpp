@@ -221,7 +221,13 @@ CString bookMfcSQL::MfcSQLColumnName(void* hstmt, LONG column) {
 LONG bookMfcSQL::MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
     if (!binding || !row) return 0;
     MfcSQLReportRunner* report = pBookReport;
-    if (report && !bInLastRow && report->reportOutput(text, binding, row, column, hstmt) != 0) return 0;
+    // The row's cells gathered so far go to the view before the hook can
+    // write lines of its own after them.
+    if (report && !m_richRow.empty() && report->reportWritesAt(column)) richRowOut();
+    if (report && !bInLastRow && report->reportOutput(text, binding, row, column, hstmt) != 0) {
+        if (!binding->pNext) richRowOut();
+        return 0;
+    }
 
     _bookReportColumn* layout = report ? report->reportColumn(column) : nullptr;
     const SHORT displaySize = binding->siDisplaySize;
@@ -392,16 +398,23 @@ void bookMfcSQL::cellWrite(STR_BINDING& binding, LONG* row, LONG column, SHORT d
                 m_richRow.clear();
             }
         } else {
-            pOutputRichEdit->outputAppend(CString(m_piece), TRUE);
+            m_richRow += m_piece;
             // The runner sees the binding as it was bound.
             binding.siDisplaySize = displaySize;
             if (laidOut && laidOut->pszRest) report->reportColumnInsert(column);
             if (!binding.pNext) {
+                richRowOut();
                 report->reportLineInsert(pOutputRichEdit);
                 report->reportLineClear();
             }
         }
     }
+}
+
+void bookMfcSQL::richRowOut() {
+    if (m_richRow.empty()) return;
+    if (pOutputRichEdit) pOutputRichEdit->outputAppend(CString(m_richRow), TRUE);
+    m_richRow.clear();
 }
 
 CString bookMfcSQL::MfcSQLOutputGetText() { return pOutputRichEdit ? pOutputRichEdit->outputText() : CString(); }
