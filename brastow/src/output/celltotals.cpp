@@ -189,8 +189,7 @@ void addCell(_MfcSQLLongTotals& longTotal, _MfcSQLDoubleTotals& doubleTotal, SHO
     else if (sqltype::isFloating(sqlType))
         count(
             doubleTotal, doubleTotal.dTotal, doubleTotal.dSubTotal,
-            [cell, value = parseDecimal(cell)](double t) { return addDecimal(t, cell, value); }, column, width,
-            summed);
+            [cell, value = parseDecimal(cell)](double t) { return addDecimal(t, cell, value); }, column, width, summed);
     else if (!sqltype::isDate(sqlType))
         recordColumn(longTotal, doubleTotal, column, width);
 }

@@ -90,18 +90,10 @@ TEST_P(Namesakes, OrderBalancesGiveEachHolderOneGroupWithItsOwnSubTotals) {
     const std::string sub =
         "----------------------------------------------- Sub-Totals ------------------------------------------------";
     const std::string titles = "Last First M Source TypeCat Orders Inventory";
-    EXPECT_EQ(namesakesLines(text), (Lines{"Allred Clara L North Canal Class A P 1.25 10.00",
-                                           "Clara L Smith's Creek Class A P 3.25 30.00",
-                                           sub,
-                                           "4.50 40.00",
-                                           titles,
-                                           "Allred Clara L North Canal Class B P 2.25 20.00",
-                                           sub,
-                                           "2.25 20.00",
-                                           titles,
-                                           "Allred Clara L North Canal Class B P 4.25 40.00",
-                                           sub,
-                                           "4.25 40.00"}))
+    EXPECT_EQ(namesakesLines(text),
+              (Lines{"Allred Clara L North Canal Class A P 1.25 10.00", "Clara L Smith's Creek Class A P 3.25 30.00",
+                     sub, "4.50 40.00", titles, "Allred Clara L North Canal Class B P 2.25 20.00", sub, "2.25 20.00",
+                     titles, "Allred Clara L North Canal Class B P 4.25 40.00", sub, "4.25 40.00"}))
         << text;
     EXPECT_EQ(quillardtest::lineWith(text, "11.00 100.00"), "11.00 100.00") << "the totals: " << text;
 }
