@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "brastow/celltext.h"
@@ -17,6 +18,7 @@
 #include "brastow/mfcsqlrichoutput.h"
 #include "celltotals.h"
 #include "platform/dbcolumns.h"
+#include "platform/number.h"
 #include "reportdates.h"
 
 namespace reportdates = brastow::reportdates;
@@ -299,9 +301,13 @@ void bookMfcSQL::cellByType(const STR_BINDING& binding, LONG column, size_t size
         const LONG places = layout                                   ? layout->lDecimalPlaces
                             : column >= 0 && column < MFCSQL_COLUMNS ? doubleTotals[column].lDecimalPlaces
                                                                      : static_cast<LONG>(uDecimalPlaces);
-        CString formatted;
-        MfcSQLFormatDecimalPlace(&formatted, -1, static_cast<UINT>(size), &value, static_cast<int>(places), 0, 0);
-        m_cell = formatted.str();
+        // As MfcSQLFormatDecimalPlace writes it in the column's width.
+        if (size == 0) {
+            m_cell.clear();
+        } else {
+            m_cell = plat::formatFixed(value, places < 0 ? 0 : static_cast<int>(places));
+            if (m_cell.size() < size) m_cell.insert(0, size - m_cell.size(), ' ');
+        }
     }
 }
 

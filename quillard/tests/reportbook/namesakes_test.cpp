@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bookpagesqlreportuser.h"
+#include "brastow/bookmfcsqlbooksql.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportdistrict.h"
