@@ -118,6 +118,8 @@ private:
     void cellByType(const STR_BINDING& binding, LONG column, size_t size, const _bookReportColumn* layout);
     void cellLayout(STR_BINDING& binding, LONG column, size_t size, _bookReportColumn& layout);
     void cellWrite(STR_BINDING& binding, LONG* row, LONG column, SHORT displaySize, const _bookReportColumn* laidOut);
+    // The row's gathered pieces to the rich view, if any.
+    void richRowOut();
 
     enum class Block { Totals, SubTotals, SubTotalsOfSubTotals };
     void writeTotals(LONG* row, Block block);

@@ -37,6 +37,10 @@ public:
     // The field hook, for every field before the output writes it: non-zero
     // when the runner wrote the field (or chose to write nothing).
     virtual LONG reportOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) { return 0; }
+    // Whether the field hook may write lines of its own to the output at
+    // this column (sub-totals, titles): where it may not, the output gathers
+    // the row's cells and writes them at once.
+    virtual BOOL reportWritesAt(LONG column) { return TRUE; }
     // The closing-line hook, once per column after the last row, with a copy
     // of the row counter.
     virtual LONG reportOutputLast(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "brastow/celltext.h"
@@ -17,6 +18,7 @@
 #include "brastow/mfcsqlrichoutput.h"
 #include "celltotals.h"
 #include "platform/dbcolumns.h"
+#include "platform/number.h"
 #include "reportdates.h"
 
 namespace reportdates = brastow::reportdates;
@@ -221,7 +223,13 @@ CString bookMfcSQL::MfcSQLColumnName(void* hstmt, LONG column) {
 LONG bookMfcSQL::MfcSQLOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
     if (!binding || !row) return 0;
     MfcSQLReportRunner* report = pBookReport;
-    if (report && !bInLastRow && report->reportOutput(text, binding, row, column, hstmt) != 0) return 0;
+    // The row's cells gathered so far go to the view before the hook can
+    // write lines of its own after them.
+    if (report && !m_richRow.empty() && report->reportWritesAt(column)) richRowOut();
+    if (report && !bInLastRow && report->reportOutput(text, binding, row, column, hstmt) != 0) {
+        if (!binding->pNext) richRowOut();
+        return 0;
+    }
 
     _bookReportColumn* layout = report ? report->reportColumn(column) : nullptr;
     const SHORT displaySize = binding->siDisplaySize;
@@ -293,9 +301,13 @@ void bookMfcSQL::cellByType(const STR_BINDING& binding, LONG column, size_t size
         const LONG places = layout                                   ? layout->lDecimalPlaces
                             : column >= 0 && column < MFCSQL_COLUMNS ? doubleTotals[column].lDecimalPlaces
                                                                      : static_cast<LONG>(uDecimalPlaces);
-        CString formatted;
-        MfcSQLFormatDecimalPlace(&formatted, -1, static_cast<UINT>(size), &value, static_cast<int>(places), 0, 0);
-        m_cell = formatted.str();
+        // As MfcSQLFormatDecimalPlace writes it in the column's width.
+        if (size == 0) {
+            m_cell.clear();
+        } else {
+            m_cell = plat::formatFixed(value, places < 0 ? 0 : static_cast<int>(places));
+            if (m_cell.size() < size) m_cell.insert(0, size - m_cell.size(), ' ');
+        }
     }
 }
 
@@ -392,16 +404,23 @@ void bookMfcSQL::cellWrite(STR_BINDING& binding, LONG* row, LONG column, SHORT d
                 m_richRow.clear();
             }
         } else {
-            pOutputRichEdit->outputAppend(CString(m_piece), TRUE);
+            m_richRow += m_piece;
             // The runner sees the binding as it was bound.
             binding.siDisplaySize = displaySize;
             if (laidOut && laidOut->pszRest) report->reportColumnInsert(column);
             if (!binding.pNext) {
+                richRowOut();
                 report->reportLineInsert(pOutputRichEdit);
                 report->reportLineClear();
             }
         }
     }
+}
+
+void bookMfcSQL::richRowOut() {
+    if (m_richRow.empty()) return;
+    if (pOutputRichEdit) pOutputRichEdit->outputAppend(CString(m_richRow), TRUE);
+    m_richRow.clear();
 }
 
 CString bookMfcSQL::MfcSQLOutputGetText() { return pOutputRichEdit ? pOutputRichEdit->outputText() : CString(); }

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <string>
 #include <locale.h>
 
 namespace plat {
@@ -83,6 +85,25 @@ std::string formatFixed(double v, int decimals) {
     if (!std::isfinite(v)) return std::string(std::isnan(v) ? "0" : (v > 0 ? "inf" : "-inf"));
     bool negative = std::signbit(v);
     double a = std::fabs(v);
+    // A value whose product by 10^decimals is a whole number below 2^50 lies
+    // within a sixteenth of that many units of the last place (the product
+    // is off by half its own last bit at most), so it rounds to them whatever
+    // its binary tail: its text comes from the units (12.5 at two places).
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
+    if (decimals < static_cast<int>(std::size(kPowers))) {
+        const double units = a * kPowers[decimals];
+        if (units < 0x1p50 && units == std::floor(units)) {
+            const auto whole = static_cast<unsigned long long>(units);
+            std::string text = std::to_string(whole);
+            if (decimals > 0) {
+                if (text.size() <= static_cast<size_t>(decimals))
+                    text.insert(0, static_cast<size_t>(decimals) + 1 - text.size(), '0');
+                text.insert(text.size() - static_cast<size_t>(decimals), 1, '.');
+            }
+            if (negative && whole != 0) text.insert(text.begin(), '-');
+            return text;
+        }
+    }
     // The whole text, however long (1e308 has 309 digits before the point).
     // (to_chars prints what printf's %.*f prints, without its cost.)
     auto printed = [a](int places) {

@@ -66,6 +66,15 @@ TEST(Rounding, RoundsTheExactBinaryValueWithHalvesAwayFromZero) {
         {250000.0, 2, "250000.00"},
         {5e-324, 15, "0.000000000000000"},
         {-5e-324, 15, "0.000000000000000"},
+        // Whole numbers of the last place's units, whatever the binary tail
+        // below them, and a half just under 2^50 units.
+        {0.1, 2, "0.10"},
+        {0.05, 2, "0.05"},
+        {12.5, 2, "12.50"},
+        {-0.0, 2, "0.00"},
+        {-7.25, 13, "-7.2500000000000"},
+        {1e14, 0, "100000000000000"},
+        {1125899906842623.5, 0, "1125899906842624"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(plat::formatFixed(c.v, c.decimals), c.text) << c.v << " @" << c.decimals;

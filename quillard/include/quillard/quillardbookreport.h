@@ -142,6 +142,7 @@ public:
     // it (or chose to write nothing); 0 leaves it to the engine, from the
     // binding as the writer left it.
     LONG reportOutput(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) override;
+    BOOL reportWritesAt(LONG column) override;
     // After the last row, once per column.
     LONG reportOutputLast(char* text, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) override;
 

@@ -6,6 +6,7 @@
 
 #include "brastow/booknumber.h"
 #include "platform/cstring.h"
+#include "platform/number.h"
 
 namespace quillard::reportcells {
 
@@ -97,12 +98,10 @@ bool setTextCut(STR_BINDING& cell, std::string_view text) {
 }
 
 bool setNumber(STR_BINDING& cell, double value, int places) {
-    CString text;
-    bookNumber::FormatDecimalPlace(&text, 0, 0, places, 12, &value);
-    text.Trim();
+    // The system's one rounding, as bookNumber::FormatDecimalPlace writes it.
     cell.bIsChar = FALSE;
     cell.siSqlType = brastow::sqltype::kDouble;
-    return setText(cell, text.str());
+    return setText(cell, plat::formatFixed(value, places));
 }
 
 }  // namespace quillard::reportcells

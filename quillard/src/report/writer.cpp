@@ -101,6 +101,14 @@ LONG quillardbookReport::reportOutput(char*, STR_BINDING* binding, LONG* row, LO
     return 0;
 }
 
+// The meter reports and the certificate list write their sub-totals and
+// titles at a row's first column only (the meter; the certificate's key),
+// before any cell of the row: their rows go to the view whole.
+BOOL quillardbookReport::reportWritesAt(LONG column) {
+    if (column == 0) return TRUE;
+    return isMeterReport(lReportID) || lReportID == reportid::Certificates ? FALSE : TRUE;
+}
+
 LONG quillardbookReport::reportOutputLast(char*, STR_BINDING* binding, LONG* row, LONG column, void* hstmt) {
     if (isSummaryReport(lReportID)) return summaryOutputLast(binding, row, column, hstmt);
     if (isBillingReport(lReportID)) return billingOutputLast(binding, row, column, hstmt);

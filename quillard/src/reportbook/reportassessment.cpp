@@ -50,7 +50,7 @@ CString assessmentBilling(LONG userID) {
         "and c.watertaxID = b.watertaxID and d.waterassessmentindID = b.waterassessmentindID and d.watertaxID = "
         "b.watertaxID ";
     if (userID <= 0 && nonZeroBalancesOnly()) sql += "and d.waterbillBalance <> 0.0 ";
-    return sql + "order by a.nameL, a.nameF, a.nameM, c.name;";
+    return sql + "order by a.nameL, a.nameF, a.nameM, a.userID, c.name;";
 }
 
 // Report 120 (columns: reportcolumns.h, orderbilling): the holder's order bills of real rates.
@@ -64,8 +64,8 @@ CString orderBilling(LONG userID, bool nonZeroOnly) {
         "= d.watersourceID and f.waterTypeID = d.watertypeID ";
     if (userID <= 0 && nonZeroOnly && nonZeroBalancesOnly()) sql += "and b.balance <> 0.0 ";
     return sql +
-           "order by a.nameL, a.nameF, a.nameM, e.name, f.name, c.watersourcetypeID, c.watersharecategoryID, "
-           "b.dateDue;";
+           "order by a.nameL, a.nameF, a.nameM, a.userID, e.name, f.name, c.watersourcetypeID, "
+           "c.watersharecategoryID, b.dateDue;";
 }
 
 // Report 110 (columns: reportcolumns.h, company): the taxes without entities,
@@ -87,7 +87,7 @@ const char* const kEntityAssessments =
 const char* const kUserAssessments =
     "select a.userID, a.nameL as Last, a.nameF as First, a.nameM as M, c.name as AssessEntity, b.waterShares as "
     "Shares, b.waterAssessment as Assessment from users a, WaterAssessmentInd b, WaterTax c where b.userID = "
-    "a.userID and ( c.watertaxID = b.watertaxID  ) order by a.nameL, a.nameF, a.nameM, c.name;";
+    "a.userID and ( c.watertaxID = b.watertaxID  ) order by a.nameL, a.nameF, a.nameM, a.userID, c.name;";
 
 // Reports 124 and 125 (columns: reportcolumns.h, billinghistory).
 CString waterBillHistory(LONG userID) {

@@ -450,8 +450,10 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                            "o group by ownerID, watersourcetypeID, userID, waterleaseID, inventoryID ) ",
                        false) +
                    kEveryOrderOwnership +
-                   "group by e.nameL, e.nameF, e.nameM, c.name, d.name, a.userID, a.waterleaseID, a.inventoryID "
-                   "order by e.nameL, e.nameF, e.nameM, c.name, d.name, a.userID, a.waterleaseID, a.inventoryID;";
+                   // A holder's lines come together, also beside a holder of the same name.
+                   "group by e.nameL, e.nameF, e.nameM, e.userID, c.name, d.name, a.userID, a.waterleaseID, "
+                   "a.inventoryID order by e.nameL, e.nameF, e.nameM, e.userID, c.name, d.name, a.userID, "
+                   "a.waterleaseID, a.inventoryID;";
         case reportid::LeasesSummary:
             return CString(kLeaseSummary) + kLeaseSummaryTail;
         case reportid::CurrentLeasesSummary:
@@ -476,7 +478,7 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
             if (!r) return CString();
             return id == reportid::OrderSchedules
                        ? scheduleSQL(kSchedule118,
-                                     "order by a.nameL, a.nameF, a.nameM, c.watersourcetypeID, "
+                                     "order by a.nameL, a.nameF, a.nameM, a.userID, c.watersourcetypeID, "
                                      "c.watersharecategoryID, c.strt_time, c.waterorderID DESC;",
                                      r->from, r->to)
                        : scheduleSQL(kSchedule119,
@@ -502,9 +504,8 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
             // The owners (e) are their place in the name order beside the
             // column the names' cells stand on, found by one small index
             // rather than a row of users and another of places per order.
-            // Rows tie only where an order reaches two owners of the same
-            // names; their lines are the same, as the names shown are found
-            // from the order's own columns.
+            // Holders of one name have places of their own (by their ids),
+            // so each one's orders at a gate come together.
             return CString(
                        "select a.watergateID, a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, "
                        "e.addr_ln_2 as Gate, e.addr_ln_2 as Name, a.waterOrder as Orders, a.waterOrder as PerDay, "
@@ -513,7 +514,7 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                        orderOwners(dateOverlapA(r->from, r->to) + "and a.watergateID > 0 ", Owners::ByLessorHolding,
                                    {.orderColumns = true, .scanned = true, .holdingsApart = true}),
                        true,
-                       "( select userID, addr_ln_2, dense_rank() over ( order by nameL, nameF, nameM ) as "
+                       "( select userID, addr_ln_2, row_number() over ( order by nameL, nameF, nameM, userID ) as "
                        "place from users )") +
                    "cross join ( select watergateID, dense_rank() over ( order by name ) as place from WaterGate ) k " +
                    kEveryOrderOwnership +
@@ -535,14 +536,14 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                    "a.watercertificateID and b.bValid = " +
                    numberText(1) +
                    " and c.userID = a.userIDTo and d.watertypeuserID = b.watertypeuserID order by a.certificateName, "
-                   "c.nameL, c.nameF, c.nameM, a.dtTo;";
+                   "c.nameL, c.nameF, c.nameM, a.userIDTo, a.dtTo;";
         case reportid::CertificateOrders:
             return "select b.watercertificateinventoryID, e.waterorderID, c.addr_ln_2 as Name, a.certificateName as "
                    "ID, c.addr_ln_2 as Source, e.waterOrder as Orders, e.strt_dt as Start, e.end_dt as End from "
                    "watercertificate a, watercertificateinventory b, users c, watertypeuser d, waterorder e where "
                    "b.watercertificateID = a.watercertificateID and c.userID = a.userIDTo and d.watertypeuserID = "
                    "b.watertypeuserID and e.userID = d.watertypeuserID order by a.certificateName, c.nameL, c.nameF, "
-                   "c.nameM, e.strt_dt, e.end_dt;";
+                   "c.nameM, a.userIDTo, e.strt_dt, e.end_dt;";
         case reportid::UsageProjection:
             return "select distinct a.watersourcetypeID, a.watersharecategoryID, d.name, c.name as Source, 0.0 as "
                    "AvgUoMPerDay, 0.0 as UoMMinimum, 0.0 as UoMAverage, 0.0 as UoMMaximum from WaterTypeUser a, "

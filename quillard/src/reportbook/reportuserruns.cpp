@@ -69,8 +69,8 @@ CString certificateInventory(LONG userID) {
         "users c, watertypeuser d where b.watercertificateID = a.watercertificateID and c.userID = a.userIDTo ";
     if (userID > 0) sql += "and a.userIDTo = " + numberText(userID) + " ";
     return sql +
-           "and d.watertypeuserID = b.watertypeuserID order by c.nameL, c.nameF, c.nameM, a.certificateName, "
-           "a.dtTo;";
+           "and d.watertypeuserID = b.watertypeuserID order by c.nameL, c.nameF, c.nameM, a.userIDTo, "
+           "a.certificateName, a.dtTo;";
 }
 
 // Report 140 (columns: reportcolumns.h, certificateorders).
@@ -83,7 +83,7 @@ CString certificateOrders(LONG userID) {
     if (userID > 0) sql += "and a.userIDTo = " + numberText(userID) + " ";
     return sql +
            "and d.watertypeuserID = b.watertypeuserID and e.userID = d.watertypeuserID order by c.nameL, "
-           "c.nameF, c.nameM, e.strt_dt, e.end_dt, a.certificateName;";
+           "c.nameF, c.nameM, a.userIDTo, e.strt_dt, e.end_dt, a.certificateName;";
 }
 
 // Report 141 (columns: reportcolumns.h, certificatehistory).
@@ -108,7 +108,7 @@ CString holdingCertificates(LONG userID) {
     return sql +
            "and c.watertypeuserID = a.watertypeuserID and d.watersourcetypeID = a.watersourcetypeID and "
            "e.watersourceID = d.watersourceID and f.watertypeID = d.watertypeID order by b.nameL, b.nameF, "
-           "b.nameM, e.name, c.name;";
+           "b.nameM, a.userID, e.name, c.name;";
 }
 
 // Report 146 (columns: reportcolumns.h, leasecertificates).
@@ -124,7 +124,7 @@ CString leaseCertificates(LONG userID) {
     return sql +
            "and b.userID = g.userID and d.watersourcetypeID = a.watersourcetypeID and e.watersourceID = "
            "d.watersourceID and f.watertypeID = d.watertypeID and g.certificate is not null order by b.nameL, "
-           "b.nameF, b.nameM, e.name, g.certificate;";
+           "b.nameF, b.nameM, g.userID, e.name, g.certificate;";
 }
 
 // ---- the user and date-range reports

@@ -225,6 +225,28 @@ TEST_P(AssessmentPage, UserAssessmentsCloseEachHolderWithItsMinimumAndPastDueLin
     EXPECT_TRUE(has(run(reportid::UserAssessments, -1, &r), "Raised To Minimum"));
 }
 
+TEST_P(AssessmentPage, AHolderOfAnothersNameIsAGroupOfItsOwnWithItsOwnClosingLines) {
+    // A second "Abbott, Ann A" with a levee tax, whose name sorts between the
+    // first one's canal and road taxes, and a past-due charge of its own.
+    const LONG namesake = district->user("Abbott", "Ann", "A");
+    const LONG levee = district->entity("Levee Tax", 20.0);
+    district->assessed(namesake, levee, 2.0, 20.0, 20.0, 0.0, "2026-04-01 00:00:00");
+    district->assessed(namesake, -3, 0.0, 1.0, 1.0, 0.0, "2026-04-01 00:00:00");
+    _ReportIDAssessUser users;
+    EXPECT_EQ(section(lines(run(reportid::UserAssessments, -1, &users)), "Abbott", "Baker"),
+              (std::vector<std::string>{"Abbott Ann A Canal Tax 11.00 150.00", "- - A Road Tax 11.00 36.67",
+                                        "Abbott Ann A AdjustToMinimum 0.00 5.25", "Abbott Ann A Past Due 0.00 7.50",
+                                        "Abbott Ann A Levee Tax 2.00 20.00", "Abbott Ann A Past Due 0.00 1.00"}));
+    _ReportIDAssessBilling bills;
+    EXPECT_EQ(section(lines(run(reportid::AssessmentBilling, -1, &bills)), "Abbott", "Baker"),
+              (std::vector<std::string>{"Abbott, Ann A Canal Tax 11.00 150.00 04/01/26 0.00 150.00",
+                                        "Abbott, Ann A Road Tax 11.00 36.67 04/01/26 10.00 26.67",
+                                        "Abbott, Ann A AdjustToMinimum 0.00 5.25 04/01/26 0.00 5.25",
+                                        "Abbott, Ann A Past Due 0.00 7.50 04/01/26 0.00 7.50",
+                                        "Abbott, Ann A Levee Tax 2.00 20.00 04/01/26 0.00 20.00",
+                                        "Abbott, Ann A Past Due 0.00 1.00 04/01/26 0.00 1.00"}));
+}
+
 TEST_P(AssessmentPage, BillingListsEachHoldersBillsWithTheirMinimumAndPastDueLines) {
     QuillardApp.writeProfileString("AssessBillMinimum", "Minimum Charge");
     QuillardApp.writeProfileString("UomBillMinimum", "UoM Minimum");
