@@ -937,6 +937,51 @@ extern "C" __attribute__((visibility("default"))) void kestrane_sqlext_interrupt
     sqlite3_interrupt(static_cast<sqlite3*>(db));
 }
 
+namespace {
+
+// The pragmas that take an argument and only read what it names.
+bool readsWhatItNames(const char* pragma) {
+    static const char* const kReads[] = {"table_info",      "table_xinfo", "table_list",       "index_info",
+                                         "index_xinfo",     "index_list",  "foreign_key_list", "foreign_key_check",
+                                         "integrity_check", "quick_check"};
+    for (const char* r : kReads)
+        if (sqlite3_stricmp(pragma, r) == 0) return true;
+    return false;
+}
+
+// A read-only connection's authorizer: reads, functions and transactions
+// (a read-only desk's units) are prepared; a write, a change of the schema,
+// a database attached and a pragma that sets a value (query_only = 0
+// among them) or writes without one are refused as the statement is
+// prepared, whatever text spelled them.
+int authorizeReads(void*, int action, const char* first, const char* second, const char*, const char*) {
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+        return SQLITE_OK;
+    case SQLITE_PRAGMA:
+        if (!first) return SQLITE_DENY;
+        if (second) return readsWhatItNames(first) ? SQLITE_OK : SQLITE_DENY;
+        for (const char* writes : {"wal_checkpoint", "incremental_vacuum", "optimize"})
+            if (sqlite3_stricmp(first, writes) == 0) return SQLITE_DENY;
+        return SQLITE_OK;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+}  // namespace
+
+// A read-only desk's connection: from now on the engine prepares nothing on
+// `db` (a handle kestrane_connection() gave) but reads; 0 when set.
+extern "C" __attribute__((visibility("default"))) int kestrane_sqlext_reads_only(void* db) {
+    return sqlite3_set_authorizer(static_cast<sqlite3*>(db), authorizeReads, nullptr);
+}
+
 extern "C" __attribute__((visibility("default"))) int sqlite3_kestranesqlext_init(sqlite3* db, char** err,
                                                                                   const sqlite3_api_routines* api) {
     return sqlite3_extension_init(db, err, api);
