@@ -110,9 +110,16 @@ Reading readAs(std::string_view sql, Dialect dialect) {
             continue;
         }
         if (std::isdigit(static_cast<unsigned char>(c))) {
-            // Digits (and what a number reads on) never hold a quote: E or
-            // U after them starts what it would start anywhere.
-            while (i < n && (std::isdigit(static_cast<unsigned char>(sql[i])) || sql[i] == '.')) ++i;
+            // A number, with its exponent when digits follow the E; an E
+            // without them starts what it would start anywhere (E'...').
+            auto digit = [&](size_t k) { return k < n && std::isdigit(static_cast<unsigned char>(sql[k])); };
+            while (i < n && (digit(i) || sql[i] == '.')) ++i;
+            if (i < n && (sql[i] == 'e' || sql[i] == 'E')) {
+                size_t k = i + 1;
+                if (k < n && (sql[k] == '+' || sql[k] == '-')) ++k;
+                if (digit(k))
+                    for (i = k; digit(i);) ++i;
+            }
             continue;
         }
         if (c == '\'' || c == '"' || (!pg && (c == '`' || c == '['))) {
