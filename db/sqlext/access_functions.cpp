@@ -19,6 +19,8 @@ SQLITE_EXTENSION_INIT1
 #include <string>
 #include <string_view>
 
+#include "platform/sqlitepragmas.h"
+
 namespace {
 
 // ---------------------------------------------------------------- dates
@@ -939,13 +941,9 @@ extern "C" __attribute__((visibility("default"))) void kestrane_sqlext_interrupt
 
 namespace {
 
-// The pragmas that take an argument and only read what it names.
-bool readsWhatItNames(const char* pragma) {
-    static const char* const kReads[] = {"table_info",      "table_xinfo", "table_list",       "index_info",
-                                         "index_xinfo",     "index_list",  "foreign_key_list", "foreign_key_check",
-                                         "integrity_check", "quick_check"};
-    for (const char* r : kReads)
-        if (sqlite3_stricmp(pragma, r) == 0) return true;
+bool named(const char* pragma, const auto& names) {
+    for (const char* n : names)
+        if (sqlite3_stricmp(pragma, n) == 0) return true;
     return false;
 }
 
@@ -956,21 +954,19 @@ bool readsWhatItNames(const char* pragma) {
 // prepared, whatever text spelled them.
 int authorizeReads(void*, int action, const char* first, const char* second, const char*, const char*) {
     switch (action) {
-    case SQLITE_SELECT:
-    case SQLITE_READ:
-    case SQLITE_FUNCTION:
-    case SQLITE_RECURSIVE:
-    case SQLITE_TRANSACTION:
-    case SQLITE_SAVEPOINT:
-        return SQLITE_OK;
-    case SQLITE_PRAGMA:
-        if (!first) return SQLITE_DENY;
-        if (second) return readsWhatItNames(first) ? SQLITE_OK : SQLITE_DENY;
-        for (const char* writes : {"wal_checkpoint", "incremental_vacuum", "optimize"})
-            if (sqlite3_stricmp(first, writes) == 0) return SQLITE_DENY;
-        return SQLITE_OK;
-    default:
-        return SQLITE_DENY;
+        case SQLITE_SELECT:
+        case SQLITE_READ:
+        case SQLITE_FUNCTION:
+        case SQLITE_RECURSIVE:
+        case SQLITE_TRANSACTION:
+        case SQLITE_SAVEPOINT:
+            return SQLITE_OK;
+        case SQLITE_PRAGMA:
+            if (!first) return SQLITE_DENY;
+            if (second) return named(first, plat::db::sqlitepragmas::kReadWhatTheyName) ? SQLITE_OK : SQLITE_DENY;
+            return named(first, plat::db::sqlitepragmas::kWriteWithoutValue) ? SQLITE_DENY : SQLITE_OK;
+        default:
+            return SQLITE_DENY;
     }
 }
 

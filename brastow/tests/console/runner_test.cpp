@@ -178,6 +178,13 @@ TEST_F(Runner, AtAReadOnlyDeskARefusedWriteSaysThatNothingWasChanged) {
         EXPECT_NE(text.find(plat::db::kReadOnlyRefusal), std::string::npos) << text;
         EXPECT_EQ(text.find("readonly"), std::string::npos) << text;
     }
+    // A file whose [ PostgreSQL reads as a subscript, SQLite as a name: it
+    // fails, and the desk's session stays read-only for what follows.
+    reportFile("E:\\Kestrane40\\Reports\\Subscript.sql",
+               "select array[']']; SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE; select ']';\r\n"
+               "update state set name = 'Deseret';\r\n");
+    writer->reportSetFile("\\Kestrane40\\Reports\\Subscript.sql");
+    EXPECT_EQ(writer->reportExecFromFile(nullptr), E_FAIL);
     for (const char* typed : {"delete from state;", "pragma query_only = 0;"}) {
         SCOPED_TRACE(typed);
         EXPECT_EQ(writer->reportExecFromSQL(typed, nullptr), E_FAIL);

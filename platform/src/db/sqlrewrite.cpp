@@ -6,6 +6,7 @@
 
 #include "platform/cstring.h"
 #include "platform/dbschema.h"
+#include "platform/sqlitepragmas.h"
 
 namespace plat::db {
 
@@ -163,7 +164,8 @@ std::vector<Token> tokenizeAs(std::string_view s, Dialect dialect, bool brackets
         } else if (c == '\'') {
             kind = TokenKind::Literal;
             j = quotedEnd(s, i, '\'');
-        } else if (c == '"' || ((c == '`' || c == '[') && (!postgres || (brackets && !(c == '[' && opensSubscript(out)))))) {
+        } else if (c == '"' ||
+                   ((c == '`' || c == '[') && (!postgres || (brackets && !(c == '[' && opensSubscript(out)))))) {
             kind = TokenKind::Name;
             j = quotedEnd(s, i, c == '[' ? ']' : static_cast<char>(c));
         }
@@ -568,10 +570,7 @@ std::string unicodeEscaped(std::string_view body, char escape) {
 
 // The pragmas that take an argument and only read (what it names).
 bool readingPragma(std::string_view name) {
-    static const char* const kReads[] = {"table_info",      "table_xinfo", "table_list",       "index_info",
-                                         "index_xinfo",     "index_list",  "foreign_key_list", "foreign_key_check",
-                                         "integrity_check", "quick_check"};
-    for (const char* r : kReads)
+    for (const char* r : sqlitepragmas::kReadWhatTheyName)
         if (plat::equalsNoCase(name, r)) return true;
     return false;
 }
@@ -593,7 +592,7 @@ bool writingPragma(const std::vector<Token>& tokens, size_t at) {
     const std::string name = inner(tokens[n]);
     const bool givesValue = after < tokens.size() && (tokens[after].text == "=" || tokens[after].text == "(");
     if (givesValue) return !readingPragma(name);
-    for (const char* w : {"wal_checkpoint", "incremental_vacuum", "optimize"})
+    for (const char* w : sqlitepragmas::kWriteWithoutValue)
         if (plat::equalsNoCase(name, w)) return true;
     return false;
 }

@@ -277,6 +277,39 @@ TEST_P(ReadOnlyDesk, ARefusedStatementLeavesNoFileBehind) {
     }
 }
 
+// Each call of the desk ends its own transaction (PostgreSQL), also a call
+// that failed: a read left open reads on across the calls after it (a
+// prepared look-up among them), and a failed call leaves the next working.
+TEST_P(ReadOnlyDesk, AReadLeftOpenReadsOnAcrossTheCallsAfterIt) {
+    TestDatabase db = fresh();
+    for (const char* name : {"Utah", "Idaho", "Nevada"})
+        db.exec(std::string("insert into state (name, abbrv) values ('") + name + "', 'XX')");
+    setReadOnly(true);
+    Lease lease = Pool::checkout(db.readOnlyConnectStr());
+    Connection& c = lease.connection();
+    Statement open(c);
+    ASSERT_TRUE(open.execute("select name from state order by name")) << open.error().message;
+    std::string name;
+    ASSERT_TRUE(open.fetch() && open.text(1, name));
+    EXPECT_EQ(name, "Idaho");
+    Statement failed(c);
+    EXPECT_FALSE(failed.execute("select no_such_column from state"));
+    Statement other(c);
+    ASSERT_TRUE(other.execute("select count(*) from state") && other.fetch() && other.text(1, name))
+        << other.error().message;
+    EXPECT_EQ(name, "3");
+    other.closeResult();
+    Statement& lookUp = c.prepared("select abbrv from state where name = ?");
+    lookUp.bindText(1, "Utah");
+    ASSERT_TRUE(lookUp.run() && lookUp.fetch() && lookUp.text(1, name)) << lookUp.error().message;
+    EXPECT_EQ(name, "XX");
+    lookUp.closeResult();
+    std::vector<std::string> rest;
+    while (open.fetch() && open.text(1, name)) rest.push_back(name);
+    EXPECT_EQ(rest, (std::vector<std::string>{"Nevada", "Utah"}));
+    EXPECT_TRUE(open.error().message.empty()) << open.error().message;
+}
+
 TEST_P(ReadOnlyDesk, ItsUnitsReadTogetherWithoutHoldingTheWriterLock) {
     TestDatabase db = fresh();
     db.exec("insert into state (name, abbrv) values ('Utah', 'UT')");
@@ -350,10 +383,13 @@ TEST_P(ReadOnlyDesk, TheCheckAgreesWithWhatTheDatabaseDidWithEachText) {
         std::string connectStr;
     };
     std::vector<Desk> desks = {{"started -RO1", db.readOnlyConnectStr()}};
-    if (onPostgres()) desks = {{"the office login started -RO1", db.connectStr()}, {"the reader's login", db.readOnlyConnectStr()}};
+    if (onPostgres())
+        desks = {{"the office login started -RO1", db.connectStr()}, {"the reader's login", db.readOnlyConnectStr()}};
     const std::string mode = onPostgres() ? "show default_transaction_read_only" : "pragma query_only";
-    const std::string rolesSql = "select rolname, coalesce(array_to_string(rolconfig, ','), '') from pg_roles "
-                                 "where rolname in (current_user, '" + std::string(onPostgres() ? std::getenv("KESTRANE_PG_READER") : "") + "') order by 1";
+    const std::string rolesSql =
+        "select rolname, coalesce(array_to_string(rolconfig, ','), '') from pg_roles "
+        "where rolname in (current_user, '" +
+        std::string(onPostgres() ? std::getenv("KESTRANE_PG_READER") : "") + "') order by 1";
     const testsupport::Rows rolesBefore = onPostgres() ? db.rows(rolesSql) : testsupport::Rows{};
     const auto rowsBefore = testsupport::everyRow(db);
     setReadOnly(true);
