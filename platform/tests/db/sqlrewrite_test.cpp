@@ -153,7 +153,9 @@ TEST(SqlRewrite, BracketsAreReadAsEachDatabaseReadsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
         const std::string sent = rewriteSql(c.sql, Dialect::PostgreSQL);
-        if (c.postgres) EXPECT_EQ(sent, c.postgres);
+        if (c.postgres) {
+            EXPECT_EQ(sent, c.postgres);
+        }
         EXPECT_EQ(plat::db::statementCount(plat::db::tokenizeAsServer(c.sql, Dialect::SQLite)), c.sqliteStatements);
         EXPECT_EQ(plat::db::statementCount(plat::db::tokenizeAsServer(sent, Dialect::PostgreSQL)),
                   c.postgresStatements);
