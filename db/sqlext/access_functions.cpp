@@ -978,6 +978,12 @@ extern "C" __attribute__((visibility("default"))) int kestrane_sqlext_reads_only
     return sqlite3_set_authorizer(static_cast<sqlite3*>(db), authorizeReads, nullptr);
 }
 
+// Whether a transaction is open on `db` (one a statement began with BEGIN,
+// which the driver's end of a transaction does not end).
+extern "C" __attribute__((visibility("default"))) int kestrane_sqlext_in_transaction(void* db) {
+    return sqlite3_get_autocommit(static_cast<sqlite3*>(db)) ? 0 : 1;
+}
+
 extern "C" __attribute__((visibility("default"))) int sqlite3_kestranesqlext_init(sqlite3* db, char** err,
                                                                                   const sqlite3_api_routines* api) {
     return sqlite3_extension_init(db, err, api);

@@ -776,6 +776,8 @@ struct EngineInterrupt {
     void (*interrupt)(void* engine) = nullptr;
     // Lets the engine prepare reads only on the connection (an authorizer).
     int (*readsOnly)(void* engine) = nullptr;
+    // Whether a transaction is open on the connection.
+    int (*inTransaction)(void* engine) = nullptr;
 };
 
 const EngineInterrupt& engineInterrupt() {
@@ -787,7 +789,8 @@ const EngineInterrupt& engineInterrupt() {
         e.key = reinterpret_cast<const char* (*)()>(dlsym(module, "kestrane_sqlext_key"));
         e.interrupt = reinterpret_cast<void (*)(void*)>(dlsym(module, "kestrane_sqlext_interrupt"));
         e.readsOnly = reinterpret_cast<int (*)(void*)>(dlsym(module, "kestrane_sqlext_reads_only"));
-        if (!e.key || !e.interrupt || !e.readsOnly) e = {};
+        e.inTransaction = reinterpret_cast<int (*)(void*)>(dlsym(module, "kestrane_sqlext_in_transaction"));
+        if (!e.key || !e.interrupt || !e.readsOnly || !e.inTransaction) e = {};
         return e;
     }();
     return found;
@@ -935,6 +938,10 @@ void Entry::giveBack(std::unique_ptr<Connection> c) {
         // psqlODBC knows the server's transaction state: nothing is sent when none is open.
         SQLEndTran(SQL_HANDLE_DBC, c->hdbc_, SQL_ROLLBACK);
         c->callOpen_ = false;
+        // SQLite's driver ends only the transactions it began: one a
+        // statement began (BEGIN) would keep its snapshot, and the WAL
+        // behind it, for the connection's next lease.
+        if (c->engine_ && engineInterrupt().inTransaction(c->engine_)) Statement(*c).execute(driver->rollback);
         for (const auto& sql : driver->readOnlyReturn) Statement(*c).execute(sql);
     }
     if (c && c->lost_) return drop(std::move(c));

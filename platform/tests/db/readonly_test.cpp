@@ -310,6 +310,31 @@ TEST_P(ReadOnlyDesk, AReadLeftOpenReadsOnAcrossTheCallsAfterIt) {
     EXPECT_TRUE(open.error().message.empty()) << open.error().message;
 }
 
+// A transaction a text began (BEGIN) ends with its call (PostgreSQL) or its
+// lease (SQLite, whose driver ends only what it began): the next lease of
+// the connection reads what another desk wrote meanwhile.
+TEST_P(ReadOnlyDesk, ATransactionATextBeganEndsWithItsLease) {
+    TestDatabase db = fresh();
+    setReadOnly(true);
+    const std::string count = "select count(*) from state where name = 'Other desk'";
+    {
+        Lease lease = Pool::checkout(db.readOnlyConnectStr());
+        Statement begin(lease.connection());
+        ASSERT_TRUE(begin.execute("begin")) << begin.error().message;
+        Statement read(lease.connection());
+        std::string n;
+        ASSERT_TRUE(read.execute(count) && read.fetch() && read.text(1, n));
+        EXPECT_EQ(n, "0");
+        read.closeResult();
+        ASSERT_TRUE(testsupport::anotherDeskWrites(db.connectStr()));
+    }
+    Lease next = Pool::checkout(db.readOnlyConnectStr());
+    Statement read(next.connection());
+    std::string n;
+    ASSERT_TRUE(read.execute(count) && read.fetch() && read.text(1, n)) << read.error().message;
+    EXPECT_EQ(n, "1");
+}
+
 TEST_P(ReadOnlyDesk, ItsUnitsReadTogetherWithoutHoldingTheWriterLock) {
     TestDatabase db = fresh();
     db.exec("insert into state (name, abbrv) values ('Utah', 'UT')");
