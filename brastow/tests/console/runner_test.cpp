@@ -176,9 +176,7 @@ TEST_F(Runner, ReportFilesOutsideTheReportsFolderAreRefused) {
 
 TEST_F(Runner, AtAReadOnlyDeskARefusedWriteSaysThatNothingWasChanged) { readOnlyDeskSaysNothingWasChanged(); }
 
-TEST_F(RunnerOnPostgres, AtAReadOnlyDeskARefusedWriteSaysThatNothingWasChanged) {
-    readOnlyDeskSaysNothingWasChanged();
-}
+TEST_F(RunnerOnPostgres, AtAReadOnlyDeskARefusedWriteSaysThatNothingWasChanged) { readOnlyDeskSaysNothingWasChanged(); }
 
 void Runner::readOnlyDeskSaysNothingWasChanged() {
     setting("InstallDrive", "E:\\");
