@@ -19,6 +19,8 @@ SQLITE_EXTENSION_INIT1
 #include <string>
 #include <string_view>
 
+#include "platform/sqlitepragmas.h"
+
 namespace {
 
 // ---------------------------------------------------------------- dates
@@ -935,6 +937,51 @@ extern "C" __attribute__((visibility("default"))) const char* kestrane_sqlext_ke
 // the SQLite that loaded this extension: the driver's own library.
 extern "C" __attribute__((visibility("default"))) void kestrane_sqlext_interrupt(void* db) {
     sqlite3_interrupt(static_cast<sqlite3*>(db));
+}
+
+namespace {
+
+bool named(const char* pragma, const auto& names) {
+    for (const char* n : names)
+        if (sqlite3_stricmp(pragma, n) == 0) return true;
+    return false;
+}
+
+// A read-only connection's authorizer: reads, functions and transactions
+// (a read-only desk's units) are prepared; a write, a change of the schema,
+// a database attached and a pragma that sets a value (query_only = 0
+// among them) or writes without one are refused as the statement is
+// prepared, whatever text spelled them.
+int authorizeReads(void*, int action, const char* first, const char* second, const char*, const char*) {
+    switch (action) {
+        case SQLITE_SELECT:
+        case SQLITE_READ:
+        case SQLITE_FUNCTION:
+        case SQLITE_RECURSIVE:
+        case SQLITE_TRANSACTION:
+        case SQLITE_SAVEPOINT:
+            return SQLITE_OK;
+        case SQLITE_PRAGMA:
+            if (!first) return SQLITE_DENY;
+            if (second) return named(first, plat::db::sqlitepragmas::kReadWhatTheyName) ? SQLITE_OK : SQLITE_DENY;
+            return named(first, plat::db::sqlitepragmas::kWriteWithoutValue) ? SQLITE_DENY : SQLITE_OK;
+        default:
+            return SQLITE_DENY;
+    }
+}
+
+}  // namespace
+
+// A read-only desk's connection: from now on the engine prepares nothing on
+// `db` (a handle kestrane_connection() gave) but reads; 0 when set.
+extern "C" __attribute__((visibility("default"))) int kestrane_sqlext_reads_only(void* db) {
+    return sqlite3_set_authorizer(static_cast<sqlite3*>(db), authorizeReads, nullptr);
+}
+
+// Whether a transaction is open on `db` (one a statement began with BEGIN,
+// which the driver's end of a transaction does not end).
+extern "C" __attribute__((visibility("default"))) int kestrane_sqlext_in_transaction(void* db) {
+    return sqlite3_get_autocommit(static_cast<sqlite3*>(db)) ? 0 : 1;
 }
 
 extern "C" __attribute__((visibility("default"))) int sqlite3_kestranesqlext_init(sqlite3* db, char** err,

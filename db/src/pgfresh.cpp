@@ -9,6 +9,7 @@
 
 #include "kdb/postgres.h"
 #include "platform/dbconnection.h"
+#include "platform/diaglog.h"
 #include "platform/lazylibrary.h"
 
 namespace kdb {
@@ -210,6 +211,12 @@ bool grantReaderOn(PGconn* c, const std::string& role, std::string* error) {
         return fail(error, "The role " + role +
                                " may still change the database (a superuser, a member of its owner, or given other "
                                "rights): a read-only workstation needs a login with read rights only.");
+    // Every session of the reader starts read-only on the server's side too.
+    // Only a login that may change roles sets it; the workstation's own
+    // session setting and its transaction of each call hold without it.
+    std::string unset;
+    if (!exec(c, "alter role " + ident + " set default_transaction_read_only = on", &unset))
+        plat::diag::log("database: the role %s is not set read-only by default: %s", role.c_str(), unset.c_str());
     return true;
 }
 

@@ -2,7 +2,7 @@
 // and the column descriptions made from them: any text without a fault; the
 // tokens cover the text exactly, and the SQLite rewrite keeps every literal
 // and comment as it was, in order; the access-mode check read with the
-// rewrite agrees with the check of the rewritten text.
+// rewrite agrees with the read-only desk's check of the text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string checked = plat::db::rewriteSql(sql, dialect, &changesMode);
         const std::string plain = dialect == plat::db::Dialect::SQLite ? sqlite : plat::db::rewriteSql(sql, dialect);
         FUZZ_CHECK(checked == plain, sql);
-        FUZZ_CHECK(changesMode == plat::db::refusedWhenReadOnly(plain, dialect), sql);
+        FUZZ_CHECK(changesMode == plat::db::refusedAtReadOnlyDesk(sql, dialect), sql);
     }
     const auto items = plat::db::selectItems(sql);
     for (const auto& item : items) {

@@ -53,7 +53,7 @@ public:
 class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        db.emplace(testsupport::TestDatabase::fresh());
+        db.emplace(testsupport::TestDatabase::fresh(dialect));
         setting("ConnectStr", db->connectStr().c_str());
         ASSERT_TRUE(frame.create("Kestrane"));
     }
@@ -96,6 +96,7 @@ protected:
 
     testsupport::TestDesktop desk;
     testsupport::CommonDialogs dialogs;
+    kdb::Dialect dialect = kdb::Dialect::SQLite;  // the database a fixture sets before SetUp
     std::optional<testsupport::TestDatabase> db;
     Frame frame;
     std::unique_ptr<BookSQL> console;

@@ -78,7 +78,22 @@ protected:
         std::ofstream(path, std::ios::binary) << sql;
         return path;
     }
+    // A read-only desk: a refused write of a report file or of typed SQL says
+    // the one sentence on the "Result" page, never the driver's words, also in
+    // a file that only writes; a text refused before it reached the database
+    // says it too; nothing changes.
+    void readOnlyDeskSaysNothingWasChanged();
     std::unique_ptr<TestWriter> writer;
+};
+
+// The same runner on PostgreSQL, the office login started read-only.
+class RunnerOnPostgres : public Runner {
+protected:
+    RunnerOnPostgres() { dialect = kdb::Dialect::PostgreSQL; }
+    void SetUp() override {
+        if (!testsupport::TestDatabase::postgresAvailable()) GTEST_SKIP() << "no PostgreSQL cluster";
+        Runner::SetUp();
+    }
 };
 }  // namespace
 
@@ -159,11 +174,11 @@ TEST_F(Runner, ReportFilesOutsideTheReportsFolderAreRefused) {
     EXPECT_EQ(db->count("state"), 2);
 }
 
-// A read-only desk: a refused write of a report file or of typed SQL says
-// the one sentence on the "Result" page, never the driver's words, also in
-// a file that only writes; a text refused before it reached the database
-// says it too.
-TEST_F(Runner, AtAReadOnlyDeskARefusedWriteSaysThatNothingWasChanged) {
+TEST_F(Runner, AtAReadOnlyDeskARefusedWriteSaysThatNothingWasChanged) { readOnlyDeskSaysNothingWasChanged(); }
+
+TEST_F(RunnerOnPostgres, AtAReadOnlyDeskARefusedWriteSaysThatNothingWasChanged) { readOnlyDeskSaysNothingWasChanged(); }
+
+void Runner::readOnlyDeskSaysNothingWasChanged() {
     setting("InstallDrive", "E:\\");
     reportFile("E:\\Kestrane40\\Reports\\Rename.sql", "update state set name = 'Deseret' where abbrv = 'UT';\r\n");
     reportFile("E:\\Kestrane40\\Reports\\Both.sql",
@@ -178,6 +193,13 @@ TEST_F(Runner, AtAReadOnlyDeskARefusedWriteSaysThatNothingWasChanged) {
         EXPECT_NE(text.find(plat::db::kReadOnlyRefusal), std::string::npos) << text;
         EXPECT_EQ(text.find("readonly"), std::string::npos) << text;
     }
+    // A file whose [ PostgreSQL reads as a subscript, SQLite as a name: it
+    // fails, and the desk's session stays read-only for what follows.
+    reportFile("E:\\Kestrane40\\Reports\\Subscript.sql",
+               "select array[']']; SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE; select ']';\r\n"
+               "update state set name = 'Deseret';\r\n");
+    writer->reportSetFile("\\Kestrane40\\Reports\\Subscript.sql");
+    EXPECT_EQ(writer->reportExecFromFile(nullptr), E_FAIL);
     for (const char* typed : {"delete from state;", "pragma query_only = 0;"}) {
         SCOPED_TRACE(typed);
         EXPECT_EQ(writer->reportExecFromSQL(typed, nullptr), E_FAIL);

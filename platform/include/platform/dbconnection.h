@@ -158,6 +158,9 @@ public:
     bool lost() const { return lost_; }
     // Whether the database keeps this connection from writing (setReadOnly).
     bool readOnly() const { return readOnly_; }
+    // Whether its calls go through the server's prepare, which refuses a
+    // text of more than one statement (a read-only desk on a server).
+    bool callsPrepared() const;
     // Whether a statement of this connection is running on a worker thread
     // (Statement::execute with a watch): no other statement may use it then.
     bool running() const { return running_; }
@@ -190,6 +193,25 @@ private:
     bool lost_ = false;
     bool readOnly_ = false;
     bool running_ = false;
+    // A read-only desk on a server: each statement's call outside a unit
+    // runs in a transaction begun read-only for it (beginCall, false with
+    // `error` when it could not begin) and rolled back after it (endCall),
+    // so no setting it made outlives it and the server refuses every write.
+    bool inUnit_ = false;
+    bool callOpen_ = false;
+    bool beginCall(DbError& error);
+    void endCall();
+    class Call {
+    public:
+        explicit Call(Connection& c) : c_(c) {}
+        ~Call() { c_.endCall(); }
+        bool begin(DbError& error) { return c_.beginCall(error); }
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+
+    private:
+        Connection& c_;
+    };
     // Around a statement that may write: the pool tells our writes to the
     // database file from another program's (pool.cpp, OpenFiles).
     void writeBegins();
@@ -330,6 +352,10 @@ void releaseCall();
 // clock would not show); this remembers it for a file just written too.
 // off() ends it.
 void rememberFreshChecks(bool on);
+// A read-only desk's word check (refusedAtReadOnlyDesk) lets every text
+// through to the database, whose own walls alone hold: what a test
+// compares the check's verdict with. off() ends it.
+void passWordCheck(bool on);
 }  // namespace faults
 
 // How many statements this process has sent to a database (every execute and
@@ -468,6 +494,7 @@ private:
     bool stoppedRead(std::string_view sql);
     bool bindAndArm();
     bool finish(short rc);
+    bool beginFailed();
     void takeError(short rc);
     DbError errorOf(short rc) const;
     // Stopped by a cancel: a failure (HY008), never a short result.

@@ -16,7 +16,7 @@ enum class TokenKind {
     Space,    // blanks, tabs, line ends
     Comment,  // -- to the end of the line, or /* ... */ (nested on PostgreSQL)
     Literal,  // '...' with '' inside
-    Name,     // "...", [...] or `...`
+    Name,     // "...", [...] or `...` ([ and ` not in PostgreSQL's reading, tokenizeAsServer)
     Word,     // keyword or bare name
     Number,
     Punct,  // one character of anything else
@@ -32,6 +32,12 @@ struct Token {
 // backslash escapes, U&"..." and U&'...', and $tag$...$tag$ as literals.
 std::vector<Token> tokenize(std::string_view sql);
 std::vector<Token> tokenize(std::string_view sql, Dialect dialect);
+// The tokens as the database reads the text it is sent (what rewriteSql
+// gave): on PostgreSQL [ and ] are punctuation (array subscripts) and ` an
+// operator's character; on SQLite as tokenize.
+std::vector<Token> tokenizeAsServer(std::string_view sql, Dialect dialect);
+// The statements in the tokens: runs of significant tokens between ";".
+size_t statementCount(const std::vector<Token>& tokens);
 
 // Rewrites the plain syntax the database does not take:
 //   both:   "select [distinct] top N ..." -> "select [distinct] ... limit N"
@@ -46,7 +52,7 @@ std::vector<Token> tokenize(std::string_view sql, Dialect dialect);
 // rewritten: the database has them as functions of its own.
 std::string rewriteSql(std::string_view sql, Dialect dialect);
 // The same, and into *refused whether a read-only desk refuses the caller's
-// text (refusedWhenReadOnly, below), from one reading of its tokens shared
+// text (refusedAtReadOnlyDesk, below), from one reading of its tokens shared
 // with the rewrite.
 std::string rewriteSql(std::string_view sql, Dialect dialect, bool* refused);
 
@@ -85,6 +91,13 @@ std::string quoteLikeContaining(std::string_view typed);
 // database's own rights hold whatever passes it (a PostgreSQL read-only desk
 // logs in with read rights).
 bool refusedWhenReadOnly(std::string_view sql, Dialect dialect);
+// The whole check of a read-only desk: refusedWhenReadOnly of the text as
+// given (the Access dialect's [name]) and of the text rewriteSql sends as
+// the database reads it (tokenizeAsServer), and more than one statement in
+// the latter (a trailing ";" is none). It is the second wall: the database
+// itself runs each call of the desk as one statement, in a transaction
+// begun read-only for it (docs/database.md, "Read-only desks").
+bool refusedAtReadOnlyDesk(std::string_view sql, Dialect dialect);
 
 // One item of the top-level select list of a statement.
 struct SelectItem {

@@ -227,6 +227,12 @@ struct Driver {
     std::vector<std::string> readOnlySession;
     std::vector<const char*> writingKeys;
     const char* readOnlyBegin;
+    // A server's: the begin of the transaction each call of a read-only
+    // desk runs in, outside a unit, rolled back after it
+    // (Connection::beginCall); nullptr: none. And the connect keys such a
+    // connection is made with.
+    const char* readOnlyCall;
+    std::vector<std::pair<const char*, const char*>> readOnlyKeys;
     // Run as a read-only connection comes back to the pool, after the
     // driver has rolled back a transaction a statement left open, failures
     // ignored: what its statements began ends with their lease (a lock held
@@ -273,6 +279,8 @@ const std::vector<Driver>& drivers() {
          // Setting WAL on a database in another journal mode writes its header.
          {"JournalMode"},
          "BEGIN",
+         nullptr,
+         {},
          {},
          {},
          "StepAPI",
@@ -292,7 +300,7 @@ const std::vector<Driver>& drivers() {
          Dialect::PostgreSQL,
          nullptr,
          &postgresKeys,
-         {"ConnSettings", "CommLog", "Debug", "UseServerSidePrepare"},
+         {"ConnSettings", "CommLog", "Debug", "UseServerSidePrepare", "Protocol"},
          "BEGIN",
          {"set local lock_timeout = " + std::to_string(kBusyTimeoutMs),
           "select pg_advisory_xact_lock(" + std::to_string(kUnitLockKey) + ")"},
@@ -311,7 +319,12 @@ const std::vector<Driver>& drivers() {
          {{"CommLog", "0"}, {"Debug", "0"}},
          {"set default_transaction_read_only = on"},
          {},
-         "BEGIN",
+         "START TRANSACTION READ ONLY",
+         "START TRANSACTION READ ONLY",
+         // A failed statement rolls back its transaction, not only itself:
+         // psqlODBC's savepoint before each statement is one more round trip,
+         // of no use in a transaction of one call.
+         {{"Protocol", "7.4-1"}},
          {"select pg_advisory_unlock_all()"},
          postgresRoleMayWriteSql("current_user"),
          nullptr,
@@ -761,6 +774,10 @@ namespace {
 struct EngineInterrupt {
     const char* (*key)() = nullptr;
     void (*interrupt)(void* engine) = nullptr;
+    // Lets the engine prepare reads only on the connection (an authorizer).
+    int (*readsOnly)(void* engine) = nullptr;
+    // Whether a transaction is open on the connection.
+    int (*inTransaction)(void* engine) = nullptr;
 };
 
 const EngineInterrupt& engineInterrupt() {
@@ -771,7 +788,9 @@ const EngineInterrupt& engineInterrupt() {
         if (!module) return e;
         e.key = reinterpret_cast<const char* (*)()>(dlsym(module, "kestrane_sqlext_key"));
         e.interrupt = reinterpret_cast<void (*)(void*)>(dlsym(module, "kestrane_sqlext_interrupt"));
-        if (!e.key || !e.interrupt) e = {};
+        e.readsOnly = reinterpret_cast<int (*)(void*)>(dlsym(module, "kestrane_sqlext_reads_only"));
+        e.inTransaction = reinterpret_cast<int (*)(void*)>(dlsym(module, "kestrane_sqlext_in_transaction"));
+        if (!e.key || !e.interrupt || !e.readsOnly || !e.inTransaction) e = {};
         return e;
     }();
     return found;
@@ -809,10 +828,11 @@ std::unique_ptr<Connection> Entry::connect() {
     SQLCHAR out[1024];
     SQLSMALLINT outLen = 0;
     std::string text = connectText;
-    if (readsOnly() && !driver->writingKeys.empty()) {
-        ConnectString without(text);
-        for (const char* k : driver->writingKeys) without.remove(k);
-        text = without.str();
+    if (readsOnly()) {
+        ConnectString readOnlyText(text);
+        for (const char* k : driver->writingKeys) readOnlyText.remove(k);
+        for (const auto& [k, v] : driver->readOnlyKeys) readOnlyText.set(k, v);
+        text = readOnlyText.str();
     }
     SQLRETURN rc = SQLDriverConnect(h, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, out, sizeof out,
                                     &outLen, SQL_DRIVER_NOPROMPT);
@@ -874,6 +894,13 @@ std::unique_ptr<Connection> Entry::connect() {
         }
     }
     if (c->accessFunctions_ && driver->engineHandle) c->engine_ = engineHandle(*c, driver->engineHandle);
+    // SQLite: the engine itself prepares nothing but reads on a read-only
+    // connection; the driver already refuses a text of more than one statement.
+    if (c->readOnly_ && driver->engineHandle) {
+        if (!c->engine_ || engineInterrupt().readsOnly(c->engine_) != 0)
+            refuse("The database " + named() + " could not be opened read-only: the engine's guard of reads " +
+                   "could not be set (" + (sqliteExtension().empty() ? "no extension" : sqliteExtension()) + ").");
+    }
     if (!schemaChecked) {
         // Bringing the schema up to date writes: a read-only desk refuses an
         // older one, and the desk that may write does it.
@@ -910,6 +937,11 @@ void Entry::giveBack(std::unique_ptr<Connection> c) {
     if (c && c->readOnly_ && !c->lost_) {
         // psqlODBC knows the server's transaction state: nothing is sent when none is open.
         SQLEndTran(SQL_HANDLE_DBC, c->hdbc_, SQL_ROLLBACK);
+        c->callOpen_ = false;
+        // SQLite's driver ends only the transactions it began: one a
+        // statement began (BEGIN) would keep its snapshot, and the WAL
+        // behind it, for the connection's next lease.
+        if (c->engine_ && engineInterrupt().inTransaction(c->engine_)) Statement(*c).execute(driver->rollback);
         for (const auto& sql : driver->readOnlyReturn) Statement(*c).execute(sql);
     }
     if (c && c->lost_) return drop(std::move(c));
@@ -938,6 +970,7 @@ std::unique_ptr<Connection> Entry::startUnit() {
     for (int attempt = 0;; ++attempt) {
         std::unique_ptr<Connection> c = take();
         try {
+            c->inUnit_ = true;  // its statements run in the unit's transaction
             c->execute(c->readOnly_ ? driver->readOnlyBegin : driver->begin);
             if (!c->readOnly_)
                 for (const auto& sql : driver->unitStart) c->execute(sql);
@@ -995,6 +1028,38 @@ void Connection::noteFailure(const DbError& error) {
 void Connection::execute(std::string_view sql) {
     Statement st(*this);
     st.executeOrThrow(sql);
+}
+
+bool Connection::beginCall(DbError& error) {
+    if (!readOnly_ || inUnit_ || !driver_->readOnlyCall) return true;
+    endCall();  // one a cancelled call left to its worker
+    SQLHSTMT h = SQL_NULL_HSTMT;
+    SQLRETURN rc = SQLAllocHandle(SQL_HANDLE_STMT, hdbc_, &h);
+    if (SQL_SUCCEEDED(rc)) {
+        std::string begin = driver_->readOnlyCall;
+        rc = SQLExecDirect(h, reinterpret_cast<SQLCHAR*>(begin.data()), static_cast<SQLINTEGER>(begin.size()));
+        if (!SQL_SUCCEEDED(rc)) error = readError(SQL_HANDLE_STMT, h, rc);
+        SQLFreeHandle(SQL_HANDLE_STMT, h);
+    } else {
+        error = readError(SQL_HANDLE_DBC, hdbc_, rc);
+    }
+    if (!SQL_SUCCEEDED(rc)) {
+        noteFailure(error);
+        return false;
+    }
+    callOpen_ = true;
+    return true;
+}
+
+bool Connection::callsPrepared() const { return readOnly_ && driver_->readOnlyCall; }
+
+void Connection::endCall() {
+    // Not while a call left to its worker still runs: the next call ends it.
+    if (!callOpen_ || closing_) return;
+    // psqlODBC knows the server's transaction state: nothing is sent when the
+    // statement itself ended the transaction.
+    SQLEndTran(SQL_HANDLE_DBC, hdbc_, SQL_ROLLBACK);
+    callOpen_ = false;
 }
 
 LONG Connection::lastInsertId() {
@@ -1180,8 +1245,10 @@ void UnitOfWork::finish(bool wantCommit) {
         const BeatSetAside decided;  // past the last look: the end goes through whole
         bool committed = false;
         if (wantCommit && !c->failed_) {
+            // A read-only unit wrote nothing: it ends rolled back, so no
+            // setting made in it outlives it.
             Statement st(*c);
-            committed = st.execute(d.commit);
+            committed = st.execute(c->readOnly_ ? d.rollback : d.commit);
             if (!committed)
                 plat::diag::log("database: a unit of work could not commit on %s: %s", e.shown.c_str(),
                                 st.error().message.c_str());
@@ -1204,6 +1271,7 @@ void UnitOfWork::finish(bool wantCommit) {
             }
         }
         lastCommitted_ = committed;
+        c->inUnit_ = false;
         e.giveBack(std::move(c));
     }();
     // The write lock is given back: what waited for it may wait for the user.

@@ -6,6 +6,7 @@
 
 #include "platform/cstring.h"
 #include "platform/dbschema.h"
+#include "platform/sqlitepragmas.h"
 
 namespace plat::db {
 
@@ -107,11 +108,26 @@ size_t blockCommentEnd(std::string_view s, size_t i, bool nested) {
     return std::string_view::npos;
 }
 
-}  // namespace
+// Whether a [ at tokens' end opens an array subscript on PostgreSQL rather
+// than a bracketed name: after ARRAY, or right after what ends a value (a
+// name, a word, a closing bracket), with no blank between.
+bool opensSubscript(const std::vector<Token>& tokens) {
+    for (size_t k = tokens.size(); k-- > 0;) {
+        const Token& t = tokens[k];
+        if (!significant(t)) {
+            if (k + 1 == tokens.size()) continue;  // blanks between: only ARRAY [ takes them
+            return false;
+        }
+        if (is(t, "array")) return true;
+        if (k + 1 != tokens.size()) return false;
+        return t.kind == TokenKind::Word || t.kind == TokenKind::Name || t.text == "]" || t.text == ")";
+    }
+    return false;
+}
 
-std::vector<Token> tokenize(std::string_view s) { return tokenize(s, Dialect::SQLite); }
-
-std::vector<Token> tokenize(std::string_view s, Dialect dialect) {
+// `brackets`: [name] and `name` are names (the Access dialect the system
+// writes); else PostgreSQL's own reading, where [ ] and ` are punctuation.
+std::vector<Token> tokenizeAs(std::string_view s, Dialect dialect, bool brackets) {
     const bool postgres = dialect == Dialect::PostgreSQL;
     std::vector<Token> out;
     size_t i = 0;
@@ -148,7 +164,8 @@ std::vector<Token> tokenize(std::string_view s, Dialect dialect) {
         } else if (c == '\'') {
             kind = TokenKind::Literal;
             j = quotedEnd(s, i, '\'');
-        } else if (c == '"' || c == '`' || c == '[') {
+        } else if (c == '"' ||
+                   ((c == '`' || c == '[') && (!postgres || (brackets && !(c == '[' && opensSubscript(out)))))) {
             kind = TokenKind::Name;
             j = quotedEnd(s, i, c == '[' ? ']' : static_cast<char>(c));
         }
@@ -176,6 +193,29 @@ std::vector<Token> tokenize(std::string_view s, Dialect dialect) {
         i = j;
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<Token> tokenize(std::string_view s) { return tokenize(s, Dialect::SQLite); }
+
+std::vector<Token> tokenize(std::string_view s, Dialect dialect) { return tokenizeAs(s, dialect, true); }
+
+std::vector<Token> tokenizeAsServer(std::string_view s, Dialect dialect) { return tokenizeAs(s, dialect, false); }
+
+size_t statementCount(const std::vector<Token>& tokens) {
+    size_t count = 0;
+    bool inStatement = false;
+    for (const Token& t : tokens) {
+        if (!significant(t)) continue;
+        if (t.kind == TokenKind::Punct && t.text == ";") {
+            inStatement = false;
+        } else if (!inStatement) {
+            inStatement = true;
+            ++count;
+        }
+    }
+    return count;
 }
 
 static std::string rewriteForPostgres(std::string_view sql, const std::vector<Token>* read);
@@ -530,10 +570,7 @@ std::string unicodeEscaped(std::string_view body, char escape) {
 
 // The pragmas that take an argument and only read (what it names).
 bool readingPragma(std::string_view name) {
-    static const char* const kReads[] = {"table_info",      "table_xinfo", "table_list",       "index_info",
-                                         "index_xinfo",     "index_list",  "foreign_key_list", "foreign_key_check",
-                                         "integrity_check", "quick_check"};
-    for (const char* r : kReads)
+    for (const char* r : sqlitepragmas::kReadWhatTheyName)
         if (plat::equalsNoCase(name, r)) return true;
     return false;
 }
@@ -555,7 +592,7 @@ bool writingPragma(const std::vector<Token>& tokens, size_t at) {
     const std::string name = inner(tokens[n]);
     const bool givesValue = after < tokens.size() && (tokens[after].text == "=" || tokens[after].text == "(");
     if (givesValue) return !readingPragma(name);
-    for (const char* w : {"wal_checkpoint", "incremental_vacuum", "optimize"})
+    for (const char* w : sqlitepragmas::kWriteWithoutValue)
         if (plat::equalsNoCase(name, w)) return true;
     return false;
 }
@@ -598,7 +635,7 @@ bool refusedWhenReadOnly(const std::vector<Token>& tokens) {
     static const char* const kStarts[] = {"reset",      "discard", "do",      "vacuum",   "analyze",  "analyse",
                                           "reindex",    "cluster", "lock",    "alter",    "create",   "drop",
                                           "grant",      "revoke",  "comment", "security", "reassign", "copy",
-                                          "checkpoint", "refresh", "load",    "truncate"};
+                                          "checkpoint", "refresh", "load",    "truncate", "attach",   "detach"};
     bool statementStarts = true;
     const Token* before = nullptr;  // the significant token before
     for (size_t i = 0; i < tokens.size(); ++i) {
@@ -629,6 +666,11 @@ bool refusedWhenReadOnly(const std::vector<Token>& tokens) {
             for (const char* w : kStarts)
                 if (is(t, w)) return true;
             if (is(t, "pragma") && writingPragma(tokens, i)) return true;
+            // SQLite's BEGIN IMMEDIATE or EXCLUSIVE takes the writer's lock.
+            if (is(t, "begin")) {
+                const size_t n = nextSignificant(tokens, i + 1);
+                if (n < tokens.size() && (is(tokens[n], "immediate") || is(tokens[n], "exclusive"))) return true;
+            }
         }
         if (before && is(*before, "read") && is(t, "write")) return true;
         statementStarts = false;
@@ -641,6 +683,8 @@ bool refusedWhenReadOnly(const std::vector<Token>& tokens) {
 
 // With `refused`, the tokens of the caller's text are read once, for the
 // check and for each step of the rewrite that reads that same text.
+// The text sent is read once more as the database reads it (PostgreSQL: [
+// and ] are subscripts there), and must hold one statement.
 std::string rewriteSql(std::string_view sql, Dialect dialect, bool* refused) {
     std::vector<Token> tokens;
     if (refused) {
@@ -649,13 +693,25 @@ std::string rewriteSql(std::string_view sql, Dialect dialect, bool* refused) {
     }
     const std::vector<Token>* read = refused ? &tokens : nullptr;
     std::string out = plainSyntax(sql, dialect, read);
-    if (dialect != Dialect::PostgreSQL) return out;
-    return rewriteForPostgres(out, read && out == sql ? read : nullptr);
+    if (dialect == Dialect::PostgreSQL) out = rewriteForPostgres(out, read && out == sql ? read : nullptr);
+    if (refused && !*refused) {
+        const bool same = dialect == Dialect::SQLite && out == sql;
+        const std::vector<Token> sent = same ? std::vector<Token>() : tokenizeAsServer(out, dialect);
+        const std::vector<Token>& asSent = same ? tokens : sent;
+        *refused = statementCount(asSent) > 1 || refusedWhenReadOnly(asSent);
+    }
+    return out;
 }
 
 std::string rewriteSql(std::string_view sql, Dialect dialect) { return rewriteSql(sql, dialect, nullptr); }
 
 bool refusedWhenReadOnly(std::string_view sql, Dialect dialect) { return refusedWhenReadOnly(tokenize(sql, dialect)); }
+
+bool refusedAtReadOnlyDesk(std::string_view sql, Dialect dialect) {
+    bool refused = false;
+    rewriteSql(sql, dialect, &refused);
+    return refused;
+}
 
 std::string quote(std::string_view text) {
     std::string out;

@@ -28,6 +28,7 @@ std::mutex g_faultMutex;
 bool g_faultFired = false;
 std::string g_faultSql;
 std::atomic<int> g_holdClose{0};
+std::atomic<bool> g_passWordCheck{false};
 std::atomic<int> g_askAfterCall{0};
 std::mutex g_holdCallMutex;
 std::condition_variable g_holdCallEnded;
@@ -48,6 +49,16 @@ SQLRETURN execDirect(SQLHSTMT h, std::string& sql) {
 // copy of the text, so a call left to the worker outlives the statement.
 std::function<short()> directCall(SQLHSTMT h, std::string sql) {
     return [h, sql = std::move(sql)]() mutable { return execDirect(h, sql); };
+}
+// The same through the server's prepare (Connection::callsPrepared): one
+// statement, or the server refuses the text.
+SQLRETURN prepareAndExecute(SQLHSTMT h, std::string& sql) {
+    const SQLRETURN rc = SQLPrepare(h, reinterpret_cast<SQLCHAR*>(sql.data()), static_cast<SQLINTEGER>(sql.size()));
+    return SQL_SUCCEEDED(rc) ? SQLExecute(h) : rc;
+}
+std::function<short()> callOf(const Connection& c, SQLHSTMT h, std::string sql) {
+    if (!c.callsPrepared()) return directCall(h, std::move(sql));
+    return [h, sql = std::move(sql)]() mutable { return prepareAndExecute(h, sql); };
 }
 // Texts read from the driver straight into memory that grows, never
 // cleared to zeros: the fields of the rows read ahead, one after another.
@@ -196,6 +207,7 @@ void off() {
     rememberFreshChecks(false);
     askAfterCall(0);
     releaseCall();
+    passWordCheck(false);
 }
 bool fired() {
     std::lock_guard lock(g_faultMutex);
@@ -206,6 +218,7 @@ std::string firedSql() {
     return g_faultSql;
 }
 void holdClose(int calls) { g_holdClose = calls > 0 ? calls : 0; }
+void passWordCheck(bool on) { g_passWordCheck = on; }
 void askAfterCall(int calls) { g_askAfterCall = calls > 0 ? calls : 0; }
 void holdCall() {
     std::lock_guard lock(g_holdCallMutex);
@@ -341,11 +354,13 @@ Statement::~Statement() {
 
 namespace {
 // The database's refusal of a write on a read-only connection: SQLite's
-// SQLITE_READONLY, PostgreSQL's read_only_sql_transaction, or its
-// insufficient_privilege (the desk's login has read rights only).
+// SQLITE_READONLY or its SQLITE_AUTH (the read-only connection's authorizer),
+// PostgreSQL's read_only_sql_transaction, or its insufficient_privilege (the
+// desk's login has read rights only).
 bool refusedAsReadOnly(const DbError& e, Dialect dialect) {
     if (dialect == Dialect::PostgreSQL) return e.sqlState == "25006" || e.sqlState == "42501";
-    return e.nativeError == 8 || e.message.find("readonly database") != std::string::npos;
+    return e.nativeError == 8 || e.nativeError == 23 || e.message.find("readonly database") != std::string::npos ||
+           e.message.find("not authorized") != std::string::npos;
 }
 }  // namespace
 
@@ -449,7 +464,7 @@ bool Statement::bindAndArm() {
         }
     }
     g_statementsRun.fetch_add(1, std::memory_order_relaxed);
-    if (connection_.readOnly_ && changesMode_) {
+    if (connection_.readOnly_ && changesMode_ && !g_passWordCheck) {
         params_.clear();
         plat::diag::log("database: refused on a read-only workstation: %s", sql_.c_str());
         error_ = {SQL_ERROR, "25006", 0, kReadOnlyRefusal};
@@ -463,6 +478,12 @@ bool Statement::bindAndArm() {
         return false;
     }
     return true;
+}
+
+// A call whose read-only transaction could not begin (beginCall set error_).
+bool Statement::beginFailed() {
+    params_.clear();
+    return false;
 }
 
 // What the driver's SQLExecDirect answered.
@@ -497,12 +518,14 @@ bool Statement::stoppedRead(std::string_view sql) {
 bool Statement::execute(std::string_view sql) {
     if (stoppedRead(sql)) return false;
     if (!prepare(sql)) return false;
+    Connection::Call call(connection_);
+    if (!call.begin(error_)) return beginFailed();
     const Connection::Writing writing(connection_, connection_.onFile_ && mayWrite(sql_));
     if (beatWatches()) {
         watchedRows_ = true;
-        return watched(directCall(hstmt_, sql_), askBeat, finishing());
+        return watched(callOf(connection_, hstmt_, sql_), askBeat, finishing());
     }
-    return finish(execDirect(hstmt_, sql_));
+    return finish(callOf(connection_, hstmt_, sql_)());
 }
 
 bool Statement::run() {
@@ -514,6 +537,8 @@ bool Statement::run() {
         return false;
     }
     if (!bindAndArm()) return false;
+    Connection::Call call(connection_);
+    if (!call.begin(error_)) return beginFailed();
     if (!preparedByDriver_) {
         const SQLRETURN rc =
             SQLPrepare(hstmt_, reinterpret_cast<SQLCHAR*>(sql_.data()), static_cast<SQLINTEGER>(sql_.size()));
@@ -530,10 +555,12 @@ bool Statement::run() {
 bool Statement::execute(std::string_view sql, const std::function<bool()>& goesOn) {
     if (!goesOn) return execute(sql);
     if (!prepare(sql)) return false;
+    Connection::Call call(connection_);
+    if (!call.begin(error_)) return beginFailed();
     const Connection::Writing writing(connection_, connection_.onFile_ && mayWrite(sql_));
     ownGoesOn_ = goesOn;
     watchedRows_ = true;
-    return watched(directCall(hstmt_, sql_), goesOn, finishing());
+    return watched(callOf(connection_, hstmt_, sql_), goesOn, finishing());
 }
 
 // Each field's text in `texts` (its place, and its length or -1 for NULL),

@@ -26,6 +26,7 @@
 // The driver manager's call, declared here: the ODBC headers clash with the
 // platform's Win32 types outside the platform.
 extern "C" short SQLExecDirect(void* statement, unsigned char* text, int length);
+extern "C" short SQLMoreResults(void* statement);
 
 using namespace plat::db;
 using dbtest::StateSet;
@@ -276,6 +277,64 @@ TEST_P(ReadOnlyDesk, ARefusedStatementLeavesNoFileBehind) {
     }
 }
 
+// Each call of the desk ends its own transaction (PostgreSQL), also a call
+// that failed: a read left open reads on across the calls after it (a
+// prepared look-up among them), and a failed call leaves the next working.
+TEST_P(ReadOnlyDesk, AReadLeftOpenReadsOnAcrossTheCallsAfterIt) {
+    TestDatabase db = fresh();
+    for (const char* name : {"Utah", "Idaho", "Nevada"})
+        db.exec(std::string("insert into state (name, abbrv) values ('") + name + "', 'XX')");
+    setReadOnly(true);
+    Lease lease = Pool::checkout(db.readOnlyConnectStr());
+    Connection& c = lease.connection();
+    Statement open(c);
+    ASSERT_TRUE(open.execute("select name from state order by name")) << open.error().message;
+    std::string name;
+    ASSERT_TRUE(open.fetch() && open.text(1, name));
+    EXPECT_EQ(name, "Idaho");
+    Statement failed(c);
+    EXPECT_FALSE(failed.execute("select no_such_column from state"));
+    Statement other(c);
+    ASSERT_TRUE(other.execute("select count(*) from state") && other.fetch() && other.text(1, name))
+        << other.error().message;
+    EXPECT_EQ(name, "3");
+    other.closeResult();
+    Statement& lookUp = c.prepared("select abbrv from state where name = ?");
+    lookUp.bindText(1, "Utah");
+    ASSERT_TRUE(lookUp.run() && lookUp.fetch() && lookUp.text(1, name)) << lookUp.error().message;
+    EXPECT_EQ(name, "XX");
+    lookUp.closeResult();
+    std::vector<std::string> rest;
+    while (open.fetch() && open.text(1, name)) rest.push_back(name);
+    EXPECT_EQ(rest, (std::vector<std::string>{"Nevada", "Utah"}));
+    EXPECT_TRUE(open.error().message.empty()) << open.error().message;
+}
+
+// A transaction a text began (BEGIN) ends with its call (PostgreSQL) or its
+// lease (SQLite, whose driver ends only what it began): the next lease of
+// the connection reads what another desk wrote meanwhile.
+TEST_P(ReadOnlyDesk, ATransactionATextBeganEndsWithItsLease) {
+    TestDatabase db = fresh();
+    setReadOnly(true);
+    const std::string count = "select count(*) from state where name = 'Other desk'";
+    {
+        Lease lease = Pool::checkout(db.readOnlyConnectStr());
+        Statement begin(lease.connection());
+        ASSERT_TRUE(begin.execute("begin")) << begin.error().message;
+        Statement read(lease.connection());
+        std::string n;
+        ASSERT_TRUE(read.execute(count) && read.fetch() && read.text(1, n));
+        EXPECT_EQ(n, "0");
+        read.closeResult();
+        ASSERT_TRUE(testsupport::anotherDeskWrites(db.connectStr()));
+    }
+    Lease next = Pool::checkout(db.readOnlyConnectStr());
+    Statement read(next.connection());
+    std::string n;
+    ASSERT_TRUE(read.execute(count) && read.fetch() && read.text(1, n)) << read.error().message;
+    EXPECT_EQ(n, "1");
+}
+
 TEST_P(ReadOnlyDesk, ItsUnitsReadTogetherWithoutHoldingTheWriterLock) {
     TestDatabase db = fresh();
     db.exec("insert into state (name, abbrv) values ('Utah', 'UT')");
@@ -297,6 +356,115 @@ TEST_P(ReadOnlyDesk, ItsUnitsReadTogetherWithoutHoldingTheWriterLock) {
     EXPECT_FALSE(lease.connection().readOnly());
     lease.connection().execute("insert into state (name, abbrv) values ('Idaho', 'ID')");
     EXPECT_EQ(db.count("state"), 3);
+}
+
+// The check's verdict against what the database did with the text, with
+// the check out of the way (faults::passWordCheck): texts that mix quotes,
+// brackets, array subscripts, comments of both kinds ended by either line
+// end, dollar quotes, E'' and U&'', on each desk (PostgreSQL: the office
+// login started read-only and the reader's login). Whatever the check said,
+// the database alone changed nothing: no row, not the session's read-only
+// mode (the next call's write is refused), not a role's settings, nor the
+// reader's password. A text the check lets through ran as one statement at
+// most; one the database ran as more the check refuses.
+TEST_P(ReadOnlyDesk, TheCheckAgreesWithWhatTheDatabaseDidWithEachText) {
+    TestDatabase db = fresh();
+    db.exec("insert into state (name, abbrv) values ('Utah', 'UT')");
+    const Dialect dialect = onPostgres() ? Dialect::PostgreSQL : Dialect::SQLite;
+    struct Text {
+        const char* sql;
+        bool sqliteRefuses;
+        bool postgresRefuses;
+    };
+    const Text texts[] = {
+        {"select array[']']; SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE; select ']'", false, true},
+        {"select array[']']; ALTER ROLE CURRENT_USER PASSWORD 'changed'; select ']'", false, true},
+        {"select array[']']; ALTER ROLE CURRENT_USER SET statement_timeout = 1; select ']'", false, true},
+        {"select a[']']; update state set name = 'x'; select 1", false, true},
+        {"select 1 as a; set session characteristics as transaction read write", true, true},
+        {"set session characteristics as transaction read write", true, true},
+        {"set transaction read write", true, true},
+        {"commit", false, false},
+        {"begin", false, false},
+        {"update state set name = 'x'", false, false},
+        {"insert into state (name, abbrv) values ('Idaho', 'ID')", false, false},
+        {"select 1 -- x\r; set session characteristics as transaction read write", false, true},
+        {"select 1 -- x\r\n; select 2", true, true},
+        {"select 1 /* ; /* ; */ ; */", true, false},
+        {"select 1 /* a */; update state set name = 'x' /* b */", true, true},
+        {"select $$;$$ as a", true, false},
+        {"select $$ ' $$ as a; update state set name = 'x'; select ' $$", false, true},
+        {"select E'\\';' as a; update state set name = 'x'; select 1 --'", true, true},
+        {"select U&'\\0027;' as a; update state set name = 'x'", true, true},
+        {"select [name] from state; select ']'", true, true},
+        {"select name from state where abbrv = ']' ;", false, false},
+        {"select \"a;\"\"b\" from (select 1 as \"a;\"\"b\") s", false, false},
+        {"select 'x' as a; pragma query_only = 0", true, true},
+        {"pragma query_only = 0", true, true},
+        {"select pg_advisory_lock(1)", true, true},
+    };
+    struct Desk {
+        const char* what;
+        std::string connectStr;
+    };
+    std::vector<Desk> desks = {{"started -RO1", db.readOnlyConnectStr()}};
+    if (onPostgres())
+        desks = {{"the office login started -RO1", db.connectStr()}, {"the reader's login", db.readOnlyConnectStr()}};
+    const std::string mode = onPostgres() ? "show default_transaction_read_only" : "pragma query_only";
+    const std::string rolesSql =
+        "select rolname, coalesce(array_to_string(rolconfig, ','), '') from pg_roles "
+        "where rolname in (current_user, '" +
+        std::string(onPostgres() ? std::getenv("KESTRANE_PG_READER") : "") + "') order by 1";
+    const testsupport::Rows rolesBefore = onPostgres() ? db.rows(rolesSql) : testsupport::Rows{};
+    const auto rowsBefore = testsupport::everyRow(db);
+    setReadOnly(true);
+    for (const Desk& desk : desks) {
+        SCOPED_TRACE(desk.what);
+        for (const Text& text : texts) {
+            SCOPED_TRACE(text.sql);
+            const bool refused = refusedAtReadOnlyDesk(text.sql, dialect);
+            EXPECT_EQ(refused, onPostgres() ? text.postgresRefuses : text.sqliteRefuses);
+            Lease lease = Pool::checkout(desk.connectStr);
+            Connection& c = lease.connection();
+            ASSERT_TRUE(c.readOnly());
+            {
+                Statement checked(c);
+                if (refused) {
+                    EXPECT_FALSE(checked.execute(text.sql));
+                    EXPECT_EQ(checked.error().message, kReadOnlyRefusal);
+                }
+            }
+            int results = 0;
+            {
+                plat::db::faults::passWordCheck(true);
+                Statement st(c);
+                if (st.execute(text.sql))
+                    for (results = 1; SQLMoreResults(st.handle()) == 0;) ++results;
+                plat::db::faults::passWordCheck(false);
+            }
+            EXPECT_LE(results, refused ? 3 : 1) << "statements the database ran";
+            // The same connection: still read-only (asked past the check,
+            // which refuses the setting's name), a write refused.
+            plat::db::faults::passWordCheck(true);
+            Statement asked(c);
+            std::string now;
+            ASSERT_TRUE(asked.execute(mode) && asked.fetch() && asked.text(1, now)) << asked.error().message;
+            asked.closeResult();
+            plat::db::faults::passWordCheck(false);
+            EXPECT_TRUE(now == "on" || now == "1") << now;
+            Statement write(c);
+            EXPECT_FALSE(write.execute("update state set name = 'Nevada'"));
+            EXPECT_EQ(write.error().message, kReadOnlyRefusal);
+        }
+    }
+    setReadOnly(false);
+    Pool::closeIdle(db.readOnlyConnectStr());
+    EXPECT_EQ(testsupport::everyRow(db), rowsBefore);
+    if (onPostgres()) {
+        EXPECT_EQ(db.rows(rolesSql), rolesBefore);
+        Statement login(Pool::checkout(db.readOnlyConnectStr()).connection());
+        EXPECT_TRUE(login.execute("select 1")) << login.error().message;  // the reader's password as it was
+    }
 }
 
 KESTRANE_ON_EACH_DATABASE(ReadOnlyDesk);
@@ -366,7 +534,7 @@ TEST(ReadOnlyLogin, NothingADeskSendsHoldsAnotherDeskOrChangesTheServer) {
     };
     // A read left open on the connection given back to the pool ends with
     // its lease: it held the tables it read against a schema change.
-    const std::string passed[] = {"begin; select count(*) from schema_version", "select count(*) from state"};
+    const std::string passed[] = {"begin", "select count(*) from schema_version", "select count(*) from state"};
     struct Desk {
         const char* what;
         std::string connectStr;

@@ -117,15 +117,53 @@ TEST(SqlRewrite, TheAccessModeCheckReadWithTheRewriteAnswersAsTheRewrittenText) 
         {"select name from users where nameL = 'read write reset'", false},
         {"delete from users a where a.userID = 1", false},
     };
-    for (const auto& c : kCases) cases.push_back({c.before, false});
+    // A read-only desk sends one statement a call (a trailing ";" is none).
+    for (const auto& c : kCases)
+        cases.push_back({c.before, std::string_view(c.before).find("; ") != std::string_view::npos});
     for (const Case& c : cases)
         for (const Dialect dialect : {Dialect::SQLite, Dialect::PostgreSQL}) {
             bool changesMode = !c.changesMode;
             const std::string text = rewriteSql(c.sql, dialect, &changesMode);
             EXPECT_EQ(text, rewriteSql(c.sql, dialect)) << c.sql;
             EXPECT_EQ(changesMode, c.changesMode) << c.sql;
-            EXPECT_EQ(changesMode, plat::db::refusedWhenReadOnly(text, dialect)) << c.sql;
+            EXPECT_EQ(changesMode, plat::db::refusedAtReadOnlyDesk(text, dialect)) << c.sql;
         }
+}
+
+// PostgreSQL reads [ as an array's subscript, SQLite (and the Access
+// dialect the system writes) as a bracketed name: the check reads the text
+// the server is sent as the server does, so no statement hides in what one
+// reading takes for a name and the other for texts.
+TEST(SqlRewrite, BracketsAreReadAsEachDatabaseReadsThem) {
+    struct Case {
+        const char* sql;
+        size_t sqliteStatements;
+        size_t postgresStatements;  // as the server reads the text sent
+        const char* postgres;       // the rewrite; nullptr: unchanged
+    };
+    const Case cases[] = {
+        {"select array[']']; SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE; select ']'", 1, 3, nullptr},
+        {"select array [1, 2], a[1], (b)[2][3] from t", 1, 1, nullptr},
+        {"select [Holder Name], t.[a;b] from t", 1, 1, "select \"holder name\", t.\"a;b\" from t"},
+        {"select [x']; select 1 --'] from t", 2, 2, "select \"x'\"; select 1 --'] from t"},
+        {"select a[']']; select 2", 1, 2, "select a[']']; select 2"},
+        {"select `a;b`; select 1", 2, 2, "select \"a;b\"; select 1"},
+        {"select x from t where a = ']' ; select 2", 2, 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const std::string sent = rewriteSql(c.sql, Dialect::PostgreSQL);
+        if (c.postgres) {
+            EXPECT_EQ(sent, c.postgres);
+        }
+        EXPECT_EQ(plat::db::statementCount(plat::db::tokenizeAsServer(c.sql, Dialect::SQLite)), c.sqliteStatements);
+        EXPECT_EQ(plat::db::statementCount(plat::db::tokenizeAsServer(sent, Dialect::PostgreSQL)),
+                  c.postgresStatements);
+        EXPECT_EQ(plat::db::refusedAtReadOnlyDesk(c.sql, Dialect::SQLite), c.sqliteStatements > 1);
+        EXPECT_EQ(plat::db::refusedAtReadOnlyDesk(c.sql, Dialect::PostgreSQL), c.postgresStatements > 1);
+    }
+    for (const auto& t : plat::db::tokenizeAsServer("select a[1], `b` from t", Dialect::PostgreSQL))
+        EXPECT_NE(t.kind, plat::db::TokenKind::Name) << t.text;
 }
 
 // PostgreSQL's own quoting is read as the server reads it: a text or name
