@@ -363,16 +363,17 @@ LONG bookpageWaterSourceType::WaterSourceTypeGetWaterTypesInvalid(HWND) {
 LONG bookpageWaterSourceType::WaterSourceTypeSetWaterTypeAllocations(HWND dialog, int) {
     CString list;
     LONG count = 0;
-    if (!quillard::rows::eachRow<kestraneWaterSourceType>(
-            m_pDatabase->GetDatabase(), "select * from WaterSourceType", [&](const kestraneWaterSourceType& st) {
-                if (st.shareAllocation > 0.0) return;
-                list += "\n" + WaterSourceTypeGetSourceName(st.watersourceID) + " " +
-                        WaterSourceTypeGetTypeName(st.watertypeID);
-                ++count;
-            }))
-        return E_UNEXPECTED;
-    m_nInvalid = count;
-    MessageBox(dialog, al::sourceTypesReminder(list, count), "WARNING", MB_OK);
+    // A list not read whole is said to be so, never shown as if it were all.
+    const bool read = quillard::rows::eachRow<kestraneWaterSourceType>(
+        m_pDatabase->GetDatabase(), "select * from WaterSourceType", [&](const kestraneWaterSourceType& st) {
+            if (st.shareAllocation > 0.0) return;
+            list += "\n" + WaterSourceTypeGetSourceName(st.watersourceID) + " " +
+                    WaterSourceTypeGetTypeName(st.watertypeID);
+            ++count;
+        });
+    if (read) m_nInvalid = count;
+    MessageBox(dialog, al::sourceTypesReminder(list, count) + (read ? CString() : CString(al::kUnlistedText)),
+               "WARNING", MB_OK);
     return 0;
 }
 

@@ -339,14 +339,14 @@ LONG bookpageWaterType::WaterTypeGetWaterTypesInvalid(HWND) {
 LONG bookpageWaterType::WaterTypeSetWaterTypeAllocations(HWND dialog, int request) {
     CString names;
     LONG count = 0;
-    if (!quillard::rows::eachRow<kestraneWaterType>(m_pDatabase->GetDatabase(), "select * from WaterType",
-                                                    [&](const kestraneWaterType& t) {
-                                                        if (t.shareAllocation > 0.0) return;
-                                                        names += "\n" + t.name;
-                                                        ++count;
-                                                    }))
-        return E_UNEXPECTED;
-    m_nInvalid = count;
+    // A list not read whole is said to be so, never shown as if it were all.
+    const bool read = quillard::rows::eachRow<kestraneWaterType>(m_pDatabase->GetDatabase(), "select * from WaterType",
+                                                                 [&](const kestraneWaterType& t) {
+                                                                     if (t.shareAllocation > 0.0) return;
+                                                                     names += "\n" + t.name;
+                                                                     ++count;
+                                                                 });
+    if (read) m_nInvalid = count;
     CString text = request ? "You are requesting to change from using the Share Allocation\n"
                            : "You have requested to change from using the Share Allocation\n";
     text += "for Water Source and Types\nto using the Share Allocation for Water Types.\n\n";
@@ -367,6 +367,7 @@ LONG bookpageWaterType::WaterTypeSetWaterTypeAllocations(HWND dialog, int reques
                     "the Share Allocation for each on the Water Type\n"
                     "page.\n") +
                 names + "\n\n";
+    if (!read) text += al::kUnlistedText;
     if (!request) {
         MessageBox(dialog, text, "WARNING", MB_OK);
         return 0;
