@@ -241,10 +241,11 @@ private:
     // Stops what the driver runs for `hstmt` (a statement of this connection)
     // from another thread. SQLite's driver would also close the statement's
     // result while the worker reads it, so there the connection is only
-    // interrupted, by the handle its extension gave at connect.
+    // interrupted, by the handle its extension gave at connect; without that
+    // handle nothing is sent (the read stops at its next row).
     void cancel(void* hstmt);
     std::mutex engineMutex_;  // the cancel's hold on engine_; the disconnect takes it away
-    void* engine_ = nullptr;  // SQLite's own handle of the connection; null: cancel through the driver
+    void* engine_ = nullptr;  // SQLite's own handle of the connection; null: no cancel reaches SQLite
 };
 
 // A connection lent by the pool; it goes back to the pool's idle list when the
@@ -344,6 +345,7 @@ void holdClose(int calls);
 void askAfterCall(int calls);
 // The next watched call's worker waits before the driver's call until
 // releaseCall() (or off()): a driver that is slow to answer its cancel.
+// Called again before that call came, the one after it waits too.
 void holdCall();
 void releaseCall();
 // A SQLite file is remembered clean (after its quick check, or as the
@@ -435,8 +437,11 @@ public:
     // The same, with the driver's work on a worker thread while this thread
     // asks `goesOn` about every kWatchMillis of real time until it ends (the
     // caller's windows keep answering meanwhile). Once `goesOn` answers false
-    // the statement is cancelled (SQLCancel): a run the driver stopped answers
-    // false with cancelled() true and error() HY008. Until it ends nothing
+    // the statement is cancelled (Connection::cancel: PostgreSQL's SQLCancel,
+    // SQLite's engine interrupt, never a call that closes the statement under
+    // its worker): a run the driver stopped answers false with cancelled()
+    // true and error() HY008; one still in its driver is left to the worker
+    // and answers so at once. Until it ends nothing
     // else may use the connection: another statement on it is refused (HY010).
     // Its rows are read ahead the same way (readsAhead()): any fetch of a
     // streaming connection may do long work (the sort before the first row,

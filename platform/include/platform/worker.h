@@ -23,6 +23,11 @@ public:
     // start; false when work is under way or no thread could be made, and
     // `work` was not started.
     bool start(std::function<void()> work);
+    // The same, answering false at once also while the thread holds the
+    // worker's own lock for a moment (between two pieces of work): the
+    // caller never waits for a thread that may itself be waiting for a
+    // processor.
+    bool tryStart(std::function<void()> work);
     // True once the work under way has ended (at once when there is none);
     // waits `millis` at most.
     bool waitFor(int millis);
@@ -30,6 +35,7 @@ public:
 
 private:
     void loop();
+    bool startHeld(std::function<void()>& work);  // with mutex_ held
     std::mutex mutex_;
     std::condition_variable wake_;
     std::function<void()> work_;

@@ -42,6 +42,15 @@ Worker::~Worker() {
 
 bool Worker::start(std::function<void()> work) {
     std::lock_guard lock(mutex_);
+    return startHeld(work);
+}
+
+bool Worker::tryStart(std::function<void()> work) {
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    return lock.owns_lock() && startHeld(work);
+}
+
+bool Worker::startHeld(std::function<void()>& work) {
     if (busy_) return false;
     if (!thread_.joinable()) {
         try {

@@ -165,11 +165,70 @@ std::string sqliteExtension() {
     return path;
 }
 
+// Whether the SQLite driver takes `path` as its LoadExt as it is: its
+// connect string ends a value at ";" whatever braces it stands in, it splits
+// the value at "," into a list of paths, and it copies each into a buffer of
+// its own (of 512 bytes). Braces and blanks are kept out too.
+bool driverTakesPath(const std::string& path) {
+    constexpr size_t kDriverPathMax = 256;
+    return path.size() < kDriverPathMax && path.find_first_of(",;{} \t\n\r") == std::string::npos;
+}
+
+// A folder of this user's own for the process: made with a name no one can
+// guess (mode 0700), and checked to be a folder (not a link) owned by this
+// user with no rights for others. Empty when none could be made under a base
+// with a plain path. It is removed as the process ends.
+std::string privateFolder() {
+    std::vector<std::string> bases;
+    for (const char* var : {"XDG_RUNTIME_DIR", "TMPDIR"})
+        if (const char* v = std::getenv(var); v && *v == '/') bases.emplace_back(v);
+    bases.emplace_back("/tmp");
+    for (const std::string& base : bases) {
+        if (!driverTakesPath(base + "/kestrane-XXXXXX/libkestrane_sqlext.so")) continue;
+        std::string folder = base + "/kestrane-XXXXXX";
+        if (!mkdtemp(folder.data())) continue;
+        struct stat st {};
+        if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+            (st.st_mode & 0777) != 0700) {
+            rmdir(folder.c_str());
+            continue;
+        }
+        return folder;
+    }
+    return std::string();
+}
+
+// The path of our extension as the SQLite driver is given it: its own
+// when the driver takes it, else a link to it (under its own name, from
+// which SQLite finds its entry point) in a folder of this user's own
+// (privateFolder). Empty without the extension, or when no link could be
+// made (then logged).
+std::string driverExtension() {
+    static const std::string path = [] {
+        const std::string ext = sqliteExtension();
+        if (ext.empty() || driverTakesPath(ext)) return ext;
+        const std::string folder = privateFolder();
+        const std::string link = folder + "/" + std::filesystem::path(ext).filename().string();
+        if (folder.empty() || symlink(ext.c_str(), link.c_str()) != 0) {
+            if (!folder.empty()) rmdir(folder.c_str());
+            plat::diag::log("database: no link to the SQLite extension %s could be made for the driver", ext.c_str());
+            return std::string();
+        }
+        static std::string made[2];  // removed at the end; a module loaded from the link stays loaded
+        made[0] = link;
+        made[1] = folder;
+        std::atexit([] {
+            unlink(made[0].c_str());
+            rmdir(made[1].c_str());
+        });
+        return link;
+    }();
+    return path;
+}
+
 std::vector<std::pair<std::string, std::string>> sqliteKeys() {
     std::vector<std::pair<std::string, std::string>> keys;
-    // The driver reads LoadExt as a list split at ","; a path with one cannot be given.
-    std::string ext = sqliteExtension();
-    if (!ext.empty() && ext.find_first_of(",;{}") == std::string::npos) keys.emplace_back("LoadExt", ext);
+    if (std::string ext = driverExtension(); !ext.empty()) keys.emplace_back("LoadExt", ext);
     keys.emplace_back("JournalMode", "WAL");
     keys.emplace_back("Timeout", std::to_string(kBusyTimeoutMs));
     keys.emplace_back("NoCreat", "1");
@@ -248,7 +307,8 @@ struct Driver {
     const char* streamingKey;
     std::vector<std::string> streamingSession;
     // A select answering the connection's own handle of the database engine,
-    // given the key as its parameter (Connection::cancel); nullptr: none.
+    // given the key as its parameter (Connection::cancel, which never calls
+    // the driver's SQLCancel where this is set); nullptr: none.
     const char* engineHandle;
 };
 
@@ -783,7 +843,7 @@ struct EngineInterrupt {
 const EngineInterrupt& engineInterrupt() {
     static const EngineInterrupt found = [] {
         EngineInterrupt e;
-        const std::string path = sqliteExtension();
+        const std::string path = driverExtension();
         void* module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
         if (!module) return e;
         e.key = reinterpret_cast<const char* (*)()>(dlsym(module, "kestrane_sqlext_key"));
@@ -888,7 +948,8 @@ std::unique_ptr<Connection> Entry::connect() {
             probeReported = true;
             const std::string where = !driver->fileKey            ? "the schema's first step installs them"
                                       : sqliteExtension().empty() ? "no extension beside libplatform.so"
-                                                                  : sqliteExtension();
+                                      : driverExtension().empty() ? "the driver could not be given " + sqliteExtension()
+                                                                  : driverExtension();
             plat::diag::log("database: the Access functions are missing on %s (%s): %s", shown.c_str(), where.c_str(),
                             probe.error().message.c_str());
         }
@@ -1009,6 +1070,12 @@ void Connection::cancel(void* hstmt) {
             return;
         }
     }
+    // A driver whose cancel goes to its engine (SQLite's) closes the
+    // statement's result with its own SQLCancel, under the worker that
+    // fetches from it: without the engine's handle nothing is sent. A read
+    // ahead stops at its next row (Ahead::stop) and a step runs to its end,
+    // left to the worker.
+    if (driver_->engineHandle) return;
     SQLCancel(hstmt);
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "odbc.h"
 #include "platform/clock.h"
@@ -32,14 +33,15 @@ std::atomic<bool> g_passWordCheck{false};
 std::atomic<int> g_askAfterCall{0};
 std::mutex g_holdCallMutex;
 std::condition_variable g_holdCallEnded;
-bool g_holdNextCall = false, g_holdingCall = false;
+int g_holdNextCalls = 0;           // calls still to hold
+unsigned long g_callReleases = 0;  // releaseCall()s so far
 // Test seam (faults::holdCall): the worker waits here before the driver's call.
 void holdIfAsked() {
     std::unique_lock lock(g_holdCallMutex);
-    if (!g_holdNextCall) return;
-    g_holdNextCall = false;
-    g_holdingCall = true;
-    g_holdCallEnded.wait(lock, [] { return !g_holdingCall; });
+    if (g_holdNextCalls == 0) return;
+    --g_holdNextCalls;
+    const unsigned long releases = g_callReleases;
+    g_holdCallEnded.wait(lock, [&] { return g_callReleases != releases; });
 }
 std::atomic<long long> g_statementsRun{0};
 SQLRETURN execDirect(SQLHSTMT h, std::string& sql) {
@@ -156,10 +158,32 @@ bool beatIfDue() {
     return askBeat();
 }
 
-// The thread that runs the driver calls this thread hands it, one at a time,
-// kept while this thread lives: a watched statement costs a hand-over, not a
-// thread's start (a report's run makes thousands).
-thread_local plat::Worker t_worker;
+// The threads that run the driver calls this thread hands them, kept while
+// this thread lives: a watched statement costs a hand-over, not a thread's
+// start (a report's run makes thousands). Mostly the first does them all; a
+// worker is busy while a cancelled call left to it is still in its driver
+// (of any connection), or while a call it runs makes a watched call of its
+// own, and the next free one (or one made now) takes the call.
+constexpr size_t kWorkersKept = 4;
+thread_local std::vector<std::unique_ptr<plat::Worker>> t_workers;
+
+// Starts `task` on a free worker of this thread, or, when all those kept
+// are busy, on a thread nobody waits for. This thread never waits for a
+// worker: not for its lock (a worker may hold it, between two pieces of
+// work, while it waits for a processor), not for the end of its turn, never
+// to join one whose driver works. False when no thread could be had.
+bool startOnWorker(const std::function<void()>& task) {
+    for (const auto& w : t_workers)
+        if (w->tryStart(task)) return true;
+    if (t_workers.size() < kWorkersKept) {
+        auto made = std::make_unique<plat::Worker>();
+        if (made->tryStart(task)) {
+            t_workers.push_back(std::move(made));
+            return true;
+        }
+    }
+    return plat::startDetached(task);
+}
 
 // Whether a statement may write to the database: any but a select.
 bool mayWrite(std::string_view sql) {
@@ -222,11 +246,12 @@ void passWordCheck(bool on) { g_passWordCheck = on; }
 void askAfterCall(int calls) { g_askAfterCall = calls > 0 ? calls : 0; }
 void holdCall() {
     std::lock_guard lock(g_holdCallMutex);
-    g_holdNextCall = true;
+    ++g_holdNextCalls;
 }
 void releaseCall() {
     std::lock_guard lock(g_holdCallMutex);
-    g_holdNextCall = g_holdingCall = false;
+    g_holdNextCalls = 0;
+    ++g_callReleases;
     g_holdCallEnded.notify_all();
 }
 }  // namespace faults
@@ -632,13 +657,13 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
             closing->done();
             return;
         }
+        // Told once the lock is let go: the waiting thread, woken, never
+        // waits for this one to let go of it.
+        lock.unlock();
         state->ended.notify_one();
     };
-    // This thread's worker; one of its own when that one is busy (a watched
-    // call from inside a watch). No thread to be had: it runs here, unwatched.
-    plat::Worker own;
-    plat::Worker& worker = t_worker.start(task) ? t_worker : own;
-    if (&worker == &own && !own.start(task)) return then(call());
+    // No thread to be had: it runs here, unwatched.
+    if (!startOnWorker(task)) return then(call());
     connection_.running_ = true;
     std::exception_ptr thrown;
     bool leave = false;
@@ -682,9 +707,7 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
     }
     connection_.running_ = false;
     if (leave) {
-        // The worker ends the statement; a new execute takes a new handle. A
-        // worker of this call's own is waited for as it goes (a watched call
-        // from inside a watch: seldom).
+        // The worker ends the statement; a new execute takes a new handle.
         hstmt_ = nullptr;
         preparedByDriver_ = false;
         ahead_.reset();
@@ -692,13 +715,22 @@ bool Statement::watched(const std::function<short()>& call, const std::function<
         if (thrown) std::rethrow_exception(thrown);
         return false;
     }
-    worker.wait();
+    // The call has answered: the rest of the worker's turn touches nothing
+    // of this statement (it lets go of its own copies), and is not waited for.
     // Stopped by the cancel: a failure in the driver's own words (they vary),
     // or a read that answered as the cancel came, whose rows are not to be
     // read. A change that answered was made and says so.
     const bool stopped = SQL_SUCCEEDED(state->rc) ? state->columnsLeft != 0 : state->rc != SQL_NO_DATA;
     if (state->cancelSent && stopped) {
-        SQLFreeStmt(hstmt_, SQL_CLOSE);
+        // The driver's statement is let go of whole, not only closed: SQLite's
+        // driver keeps a streamed select running on a close, and an interrupt
+        // that came as the call ended would stay with the connection while
+        // any statement of it runs, failing the next one ("interrupted"). A
+        // new execute takes a new handle.
+        SQLFreeHandle(SQL_HANDLE_STMT, hstmt_);
+        hstmt_ = nullptr;
+        preparedByDriver_ = false;
+        ahead_.reset();
         params_.clear();
         noteCancelled();
         if (thrown) std::rethrow_exception(thrown);
@@ -715,21 +747,27 @@ int Statement::closeResult(const std::function<void()>& meanwhile) {
         SQLFreeStmt(hstmt_, SQL_CLOSE);
         return 0;
     }
-    std::mutex m;
-    std::condition_variable ended, called;
-    bool done = false;
-    int calls = 0;
+    // Shared with the worker, which may still be ending its turn when this
+    // thread has gone on.
+    struct Close {
+        std::mutex m;
+        std::condition_variable ended, called;
+        bool done = false;
+        int calls = 0;
+    };
+    const auto c = std::make_shared<Close>();
     const int hold = g_holdClose.exchange(0);
-    plat::Worker closer;
-    const bool started = closer.start([&] {
+    const bool started = startOnWorker([c, hold, h = hstmt_] {
         if (hold > 0) {
-            std::unique_lock lock(m);
-            called.wait(lock, [&] { return calls >= hold; });
+            std::unique_lock lock(c->m);
+            c->called.wait(lock, [&] { return c->calls >= hold; });
         }
-        SQLFreeStmt(hstmt_, SQL_CLOSE);
-        std::lock_guard lock(m);
-        done = true;
-        ended.notify_one();
+        SQLFreeStmt(h, SQL_CLOSE);
+        {
+            std::lock_guard lock(c->m);
+            c->done = true;
+        }
+        c->ended.notify_one();
     });
     if (!started) {
         SQLFreeStmt(hstmt_, SQL_CLOSE);  // no thread to be had
@@ -737,9 +775,10 @@ int Statement::closeResult(const std::function<void()>& meanwhile) {
     }
     connection_.running_ = true;
     std::exception_ptr thrown;
+    int calls = 0;
     {
-        std::unique_lock lock(m);
-        while (!ended.wait_for(lock, std::chrono::milliseconds(kWatchMillis), [&] { return done; })) {
+        std::unique_lock lock(c->m);
+        while (!c->ended.wait_for(lock, std::chrono::milliseconds(kWatchMillis), [&] { return c->done; })) {
             lock.unlock();
             try {
                 if (!thrown) meanwhile();
@@ -747,11 +786,10 @@ int Statement::closeResult(const std::function<void()>& meanwhile) {
                 thrown = std::current_exception();
             }
             lock.lock();
-            ++calls;
-            called.notify_one();
+            calls = ++c->calls;
+            c->called.notify_one();
         }
     }
-    closer.wait();
     connection_.running_ = false;
     if (thrown) std::rethrow_exception(thrown);
     return calls;

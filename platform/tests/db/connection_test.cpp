@@ -644,6 +644,51 @@ TEST_P(Statements, ACancelledCallTheDriverHoldsIsLeftToTheWorker) {
     }
 }
 
+// A Cancel is heard at once while a cancelled call of another connection is
+// still left to a worker of this thread: the second call, whose driver is
+// held as well, answers cancelled without waiting for either driver, and
+// both connections run again once their drivers are let go.
+TEST_P(Statements, ACancelIsHeardWhileAnotherConnectionsCallIsLeftToTheWorker) {
+    TestDatabase db = fresh();
+    dbtest::fillStates(db);
+    Lease first = Pool::checkout(db.connectStr());
+    Lease second = Pool::checkout(db.connectStr());
+    const dbtest::FaultsOffAtEnd faultsOff;
+    std::mutex m;
+    std::condition_variable answeredNow;
+    bool answered = false;
+    std::atomic<bool> releasedUnanswered{false};
+    std::thread release([&] {
+        {
+            std::unique_lock lock(m);
+            if (!answeredNow.wait_for(lock, std::chrono::seconds(60), [&] { return answered; }))
+                releasedUnanswered = true;
+        }
+        plat::db::faults::releaseCall();
+    });
+    const char* sql = "select name from state order by name";
+    plat::db::faults::holdCall();
+    plat::db::faults::holdCall();  // the second connection's call too
+    Statement a(first), b(second);
+    EXPECT_FALSE(a.execute(sql, [] { return false; }));
+    EXPECT_FALSE(b.execute(sql, [] { return false; }));
+    {
+        std::lock_guard lock(m);
+        answered = true;
+    }
+    answeredNow.notify_one();
+    release.join();
+    EXPECT_FALSE(releasedUnanswered) << "a cancelled call waited for a driver";
+    EXPECT_TRUE(a.cancelled());
+    EXPECT_TRUE(b.cancelled());
+    for (Statement* st : {&a, &b}) {
+        std::string n;
+        ASSERT_TRUE(st->execute("select count(*) from state") && st->fetch());
+        st->text(1, n);
+        EXPECT_EQ(n, "200");
+    }
+}
+
 namespace {
 // Whether the statement of `db` whose text calls held() is running (SQLite's own view).
 bool heldStatementRuns(sqlite3* db) {
@@ -766,8 +811,9 @@ TEST_P(Statements, ACancelWhileTheWorkerIsInTheDriverLeavesTheStatementToIt) {
                 EXPECT_TRUE(hold.ranWhenLetGo) << "the cancel closed the statement under the step";
             } else {
                 EXPECT_EQ(rows, moment.seamFrom);
-                if (moment.seamFrom > 0)
+                if (moment.seamFrom > 0) {
                     EXPECT_TRUE(ranWhenAnswered) << "the cancel closed the statement the worker was to fetch from";
+                }
             }
         }
     }
@@ -868,7 +914,9 @@ TEST_P(Statements, AReadGivesTheSameFieldsReadAheadOrNot) {
             for (int c = 1; c <= st.columnCount(); ++c) {
                 std::string text;
                 const bool notNull = st.text(c, text);
-                if (st.readsAhead()) EXPECT_EQ(st.field(c).value_or("<NULL>"), notNull ? text : "<NULL>");
+                if (st.readsAhead()) {
+                    EXPECT_EQ(st.field(c).value_or("<NULL>"), notNull ? text : "<NULL>");
+                }
                 r.fields.push_back(notNull ? text : "<NULL>");
             }
         }
@@ -901,7 +949,9 @@ TEST_P(Statements, AReadGivesTheSameFieldsReadAheadOrNot) {
         EXPECT_NE(r.error, "") << "the failure is told";
         // PostgreSQL's driver reads the whole result at the execute: failed there.
         EXPECT_EQ(r.fields.size(), onPostgres() ? 0u : 300u);
-        if (!r.fields.empty()) EXPECT_EQ(r.fields.back(), "300");
+        if (!r.fields.empty()) {
+            EXPECT_EQ(r.fields.back(), "300");
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Writers in other processes (platform_db_writer): two processes doing
-// read-then-write units at once lose no update, and a process killed inside
-// a unit leaves the database as it was.
+// read-then-write units at once lose no update, a process killed inside a
+// unit leaves the database as it was, and Cancels during reads let go of
+// nothing under the worker wherever the program is installed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,6 +9,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -22,8 +25,9 @@ namespace {
 // The writer program on a database, spoken to in lines through two pipes.
 class Writer {
 public:
-    Writer(const std::string& connectStr, std::vector<std::string> args) {
-        args.insert(args.begin(), {KESTRANE_DB_WRITER, connectStr});
+    Writer(const std::string& connectStr, std::vector<std::string> args,
+           const std::string& program = KESTRANE_DB_WRITER) {
+        args.insert(args.begin(), {program, connectStr});
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -124,3 +128,61 @@ TEST_P(Writers, AProcessKilledInsideAUnitLeavesTheDatabaseAsBefore) {
 }
 
 KESTRANE_ON_EACH_DATABASE(Writers);
+
+namespace {
+// The writer program installed in `folder` (bin/ and lib/, as the build lays
+// them out): its own copy, beside links to the build's libraries, our SQLite
+// extension among them only `withExtension`.
+std::string installedWriter(const std::filesystem::path& folder, bool withExtension) {
+    namespace fs = std::filesystem;
+    const fs::path built = KESTRANE_DB_WRITER;
+    fs::create_directories(folder / "bin");
+    fs::create_directories(folder / "lib");
+    const fs::path program = folder / "bin" / built.filename();
+    fs::copy_file(built, program, fs::copy_options::overwrite_existing);
+    for (const auto& entry : fs::directory_iterator(built.parent_path().parent_path() / "lib")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find("sqlext") != std::string::npos && !withExtension) continue;
+        fs::create_symlink(entry.path(), folder / "lib" / name);
+    }
+    return program.string();
+}
+}  // namespace
+
+// A Cancel that comes while the worker fetches a read's rows never lets go of
+// them under it (SQLite's driver would free them with its own cancel): random
+// Cancels during the reads of the program as built, of the program installed
+// in a folder whose path holds the characters the driver's connect string
+// cannot carry (it reaches the extension all the same, and cancels by the
+// engine's interrupt), and of one installed without the extension (no cancel
+// reaches the driver: the read stops at its next row, or its step is left to
+// the worker). Each read ends whole or cancelled, and the next statement runs.
+TEST(CancelledReads, RandomCancelsDuringFetchesLetGoOfNothingUnderTheWorker) {
+    const TestDatabase db = TestDatabase::fresh();
+    const std::filesystem::path folder = std::filesystem::path(db.path()).parent_path();
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    struct Install {
+        const char* name;
+        std::string program;
+        const char* extension;
+    };
+    const Install installs[] = {
+        {"as built", KESTRANE_DB_WRITER, "1"},
+        {"in a folder with , ; { } and blanks", installedWriter(folder / "in,st;al{l} ed", true), "1"},
+        {"without the extension", installedWriter(folder / "bare", false), "0"},
+    };
+    constexpr int kReads = 4;  // on each of the two connections
+    for (const Install& install : installs) {
+        SCOPED_TRACE(install.name);
+        Writer w(db.connectStr(), {"cancels", std::to_string(kReads), std::to_string(seed)}, install.program);
+        int whole = -1, cancelled = -1;
+        char extension[8] = "";
+        const std::string said = w.line();
+        ASSERT_EQ(std::sscanf(said.c_str(), "extension %7s whole %d cancelled %d", extension, &whole, &cancelled), 3)
+            << said;
+        EXPECT_STREQ(extension, install.extension);
+        EXPECT_EQ(whole + cancelled, 2 * kReads);
+        EXPECT_EQ(w.end(), 0) << "the writer failed (a sanitizer's report ends it so)";
+    }
+}

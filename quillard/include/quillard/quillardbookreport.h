@@ -318,10 +318,11 @@ public:
     // Output" is off.
     void reportUserStatsShow(LONG userID, _ReportIDUserStatus* status);
     // The leases the user takes / the leases of the caller's select, each
-    // summed into the totals that are given.
-    void reportShowWaterLeased(LONG userID, double* currentTotal, double* originalTotal, int activeOnly);
-    void reportShowWaterLeases(LONG userID, double* currentTotal, double* originalTotal, int activeOnly,
-                               CString select);
+    // summed into the totals that are given; false when their read did not
+    // run or the run's Cancel stopped it (the totals then hold a part).
+    [[nodiscard]] bool reportShowWaterLeased(LONG userID, double* currentTotal, double* originalTotal, int activeOnly);
+    [[nodiscard]] bool reportShowWaterLeases(LONG userID, double* currentTotal, double* originalTotal, int activeOnly,
+                                             CString select);
     // The user's extra inventories, summed: transfer-made ones into
     // *transferTotal, the others into *extraTotal.
     void reportShowInventory(LONG userID, double* extraTotal, double* transferTotal);

@@ -62,8 +62,10 @@ bool eachLiveRow(Set& set, Visit visit, bool beat = false) {
 // run, or when the run beat said stop during the walk: the set holds its rows
 // at open, so a long one (a district's leases) is walked with the run's
 // window answering, and a cancelled walk is never taken for a whole one.
+// Every caller looks at the answer: what a walk that stopped half way read
+// is never used as if it were all.
 template <class Set, class Visit>
-bool eachRow(CDatabase* db, const CString& sql, Visit visit) {
+[[nodiscard]] bool eachRow(CDatabase* db, const CString& sql, Visit visit) {
     Set set(db);
     if (!openSnapshot(set, sql)) return false;
     const bool whole = eachLiveRow(set, visit, /*beat=*/true);
@@ -71,11 +73,13 @@ bool eachRow(CDatabase* db, const CString& sql, Visit visit) {
     return whole;
 }
 
-// The sum of `weigh(row)` over the rows of a select; 0.0 when it did not run.
+// The sum of `weigh(row)` over the rows of a select; nullopt when the
+// select did not run or the walk was stopped (eachRow): never the sum of
+// the rows read before the stop.
 template <class Set, class Weigh>
-double sumRows(CDatabase* db, const CString& sql, Weigh weigh) {
+[[nodiscard]] std::optional<double> sumRows(CDatabase* db, const CString& sql, Weigh weigh) {
     double total = 0.0;
-    eachRow<Set>(db, sql, [&](const Set& row) { total += weigh(row); });
+    if (!eachRow<Set>(db, sql, [&](const Set& row) { total += weigh(row); })) return std::nullopt;
     return total;
 }
 

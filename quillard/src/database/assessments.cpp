@@ -397,22 +397,25 @@ BOOL kestraneCDatabase::WaterAssessmentNeedRegenerate() {
              return result;
          });
 
+    // A read that did not run or was stopped finds nothing newer: no part
+    // of the rows decides.
     bool taxes = false;
-    if (!result)
-        eachRow<kestraneListWaterTax>(m_pDatabase, "select * from WaterTax order by watertaxID",
-                                      [&](const kestraneListWaterTax& row) {
-                                          if (result) return;
-                                          taxes = true;
-                                          if (company)
-                                              result = row.updt_dt > reference.value();
-                                          else
-                                              reference.takeIfUnset(row.updt_dt);
-                                      });
+    if (!result && !eachRow<kestraneListWaterTax>(m_pDatabase, "select * from WaterTax order by watertaxID",
+                                                  [&](const kestraneListWaterTax& row) {
+                                                      if (result) return;
+                                                      taxes = true;
+                                                      if (company)
+                                                          result = row.updt_dt > reference.value();
+                                                      else
+                                                          reference.takeIfUnset(row.updt_dt);
+                                                  }))
+        return FALSE;
 
-    if (!result && (individual || company || taxes))
-        eachRow<kestraneListWaterTaxEntity>(m_pDatabase, "select * from WaterTaxEntity order by watertaxentityID",
-                                            [&](const kestraneListWaterTaxEntity& row) {
-                                                if (!result) result = row.updt_dt > reference.value();
-                                            });
+    if (!result && (individual || company || taxes) &&
+        !eachRow<kestraneListWaterTaxEntity>(m_pDatabase, "select * from WaterTaxEntity order by watertaxentityID",
+                                             [&](const kestraneListWaterTaxEntity& row) {
+                                                 if (!result) result = row.updt_dt > reference.value();
+                                             }))
+        return FALSE;
     return result ? TRUE : FALSE;
 }

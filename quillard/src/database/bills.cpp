@@ -51,9 +51,11 @@ LONG kestraneCDatabase::WaterBillGetCountPayments(double* payments) {
     LONG count = 0;
     double paid = 0.0;
     std::vector<std::pair<LONG, double>> bills;
-    eachRow<kestraneListWaterBill>(
-        m_pDatabase, "select * from WaterBill order by waterbillID",
-        [&](const kestraneListWaterBill& row) { bills.emplace_back(row.waterassessmentindID, row.waterbillBalance); });
+    if (!eachRow<kestraneListWaterBill>(m_pDatabase, "select * from WaterBill order by waterbillID",
+                                        [&](const kestraneListWaterBill& row) {
+                                            bills.emplace_back(row.waterassessmentindID, row.waterbillBalance);
+                                        }))
+        return 0;  // not run, or stopped: no count or payments of a part
     for (const auto& [assessment, balance] : bills) {
         ++count;
         const double amount = WaterAssessmentIndGet(assessment, nullptr, nullptr, nullptr);
@@ -120,7 +122,8 @@ LONG kestraneCDatabase::WaterBillingInsert(LONG waterassessmentindID, double bal
 
 LONG kestraneCDatabase::WaterBillGetCount() {
     LONG count = 0;
-    eachRow<kestraneListWaterBill>(m_pDatabase, "select * from WaterBill", [&](const auto&) { ++count; });
+    if (!eachRow<kestraneListWaterBill>(m_pDatabase, "select * from WaterBill", [&](const auto&) { ++count; }))
+        return 0;
     return count;
 }
 

@@ -15,7 +15,7 @@ CString kestraneCDatabase::PaymentsDue() {
     const CTime today = dayOf(now), tomorrow = dayOf(now, 1);
     const int places = DecimalPlaces();
     CString text;
-    eachRow<kestraneListWaterTax>(
+    const bool read = eachRow<kestraneListWaterTax>(
         m_pDatabase,
         "select * from WaterTax where dateDue > " + cdate(CTime(1990, 1, 1, 0, 0, 0), "%m/%d/%Y") + " order by dateDue",
         [&](const kestraneListWaterTax& tax) {
@@ -26,7 +26,7 @@ CString kestraneCDatabase::PaymentsDue() {
             if (!text.IsEmpty()) text += "\n";
             text += tax.name + "  " + due.Format("%m/%d/%y") + " $" + amount;
         });
-    return text;
+    return read ? text : CString();  // not run, or stopped: no part of the list
 }
 
 // The week of the book's water calendars, its last day at 00:00:00.

@@ -28,6 +28,11 @@ using quillard::rows::onLiveRow;
 using quillard::rows::openSnapshot;
 using quillard::rows::sumRows;
 
+// A total the database object answers from sumRows: 0.0 when the select did
+// not run or its walk was stopped by the run's Cancel (the run's beat says
+// so from then on), never the part read before the stop.
+inline double whole(const std::optional<double>& sum) { return sum.value_or(0.0); }
+
 // Opens the set on `table` only to add rows to it: no row is read. False
 // when it did not open (logged).
 bool openForAdding(CRecordset& set, const char* table);

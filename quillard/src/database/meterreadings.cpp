@@ -151,11 +151,12 @@ LONG kestraneCDatabase::bookpageShowMeterReadingsLastRec(LONG skipID, LONG water
         sql += withNumber(watergateID > 0 ? "and watermeterreadID <> " : "where watermeterreadID <> ", skipID) + " ";
     sql += "order by end_dt DESC, strt_dt DESC, updt_dt, watermeterreadID";
     LONG found = -1;
-    eachRow<kestraneListWaterMeterReadings>(m_pDatabase, sql, [&](const kestraneListWaterMeterReadings& row) {
-        if (found > 0 || (skipID >= 0 && row.watermeterreadID == skipID)) return;
-        found = row.watermeterreadID;
-        copyReading(row, reading, volume, start, end, flags);
-    });
+    if (!eachRow<kestraneListWaterMeterReadings>(m_pDatabase, sql, [&](const kestraneListWaterMeterReadings& row) {
+            if (found > 0 || (skipID >= 0 && row.watermeterreadID == skipID)) return;
+            found = row.watermeterreadID;
+            copyReading(row, reading, volume, start, end, flags);
+        }))
+        return -1;
     return found;
 }
 
@@ -164,9 +165,11 @@ LONG kestraneCDatabase::bookpageShowMeterReadingsList(bookListSQL* list, LONG wa
     if (watergateID > 0) sql += withNumber("where watergateID = ", watergateID) + " ";
     sql += "order by watergateID, end_dt DESC, strt_dt DESC";
     std::vector<WaterMeterReadingsTable> rows;
-    eachRow<kestraneListWaterMeterReadings>(m_pDatabase, sql, [&](const kestraneListWaterMeterReadings& row) {
-        rows.push_back(static_cast<const WaterMeterReadingsTable&>(row));
-    });
+    // Not run, or stopped: nothing listed, never a part of the list.
+    if (!eachRow<kestraneListWaterMeterReadings>(m_pDatabase, sql, [&](const kestraneListWaterMeterReadings& row) {
+            rows.push_back(static_cast<const WaterMeterReadingsTable&>(row));
+        }))
+        return 0;
     const int places = DecimalPlaces();
     for (const WaterMeterReadingsTable& row : rows) {
         if (!list) continue;
@@ -209,8 +212,9 @@ LONG kestraneCDatabase::bookpageShowMetersList(bookListSQL* list, LONG watergate
     if (watergateID > 0) sql += withNumber("where watergateID = ", watergateID) + " ";
     sql += "order by userID, watergateuserID";
     std::vector<LONG> users;
-    eachRow<kestraneListWaterGateUser>(m_pDatabase, sql,
-                                       [&](const kestraneListWaterGateUser& row) { users.push_back(row.userID); });
+    if (!eachRow<kestraneListWaterGateUser>(m_pDatabase, sql,
+                                            [&](const kestraneListWaterGateUser& row) { users.push_back(row.userID); }))
+        return 0;  // not run, or stopped: nothing listed
     for (LONG user : users)
         if (list) list->listInsertItem(list->listItemCount(), GetName(user, nullptr, nullptr, nullptr, nullptr), user);
     return static_cast<LONG>(users.size());

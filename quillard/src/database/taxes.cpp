@@ -130,9 +130,9 @@ double kestraneCDatabase::WaterTaxEntityGetTotal(_WaterTaxEntityListItem* entity
             where += withNumber(" AND watersourcetypeID = ", entity->watersourcetypeID) +
                      withNumber(" AND watersharecategoryID = ", entity->watersharecategoryID);
     }
-    return sumRows<kestraneListWaterTaxEntity>(
+    return whole(sumRows<kestraneListWaterTaxEntity>(
         m_pDatabase, "select * from WaterTaxEntity where " + where,
-        [](const kestraneListWaterTaxEntity& row) { return row.taxPercent > 0.0 ? row.taxPercent : 0.0; });
+        [](const kestraneListWaterTaxEntity& row) { return row.taxPercent > 0.0 ? row.taxPercent : 0.0; }));
 }
 
 // ---- lists

@@ -18,10 +18,11 @@ namespace {
 
 double positive(double value) { return value > 0.0 ? value : 0.0; }
 
+// The rows of a select; 0 when it did not run or its walk was stopped.
 template <class Set>
 LONG countRows(CDatabase* db, const CString& sql) {
     LONG count = 0;
-    eachRow<Set>(db, sql, [&](const Set&) { ++count; });
+    if (!eachRow<Set>(db, sql, [&](const Set&) { ++count; })) return 0;
     return count;
 }
 
@@ -147,63 +148,67 @@ LONG kestraneCDatabase::WaterTypeUserGetCount(LONG userID) {
 // ---- leases and orders
 
 double kestraneCDatabase::GetLeaseOrderTotal(LONG waterleaseID) {
-    return sumRows<kestraneWaterOrder>(m_pDatabase, leaseOrders(waterleaseID),
-                                       [](const kestraneWaterOrder& o) { return positive(o.waterOrder); });
+    return whole(sumRows<kestraneWaterOrder>(m_pDatabase, leaseOrders(waterleaseID),
+                                             [](const kestraneWaterOrder& o) { return positive(o.waterOrder); }));
 }
 
 double kestraneCDatabase::GetLeaseOrderTotal(LONG waterleaseID, double shareAllocation) {
-    return sumRows<kestraneWaterOrder>(m_pDatabase, leaseOrders(waterleaseID), [&](const kestraneWaterOrder& o) {
+    return whole(sumRows<kestraneWaterOrder>(m_pDatabase, leaseOrders(waterleaseID), [&](const kestraneWaterOrder& o) {
         return o.waterOrder > 0.0 ? positive(reexpressed(o, shareAllocation)) : 0.0;
-    });
+    }));
 }
 
 double kestraneCDatabase::GetLeaseWaterTypeUserTotal(LONG watertypeuserID, double* runningTotal) {
-    return sumRows<kestraneWaterLease>(
+    double running = 0.0;
+    const std::optional<double> total = sumRows<kestraneWaterLease>(
         m_pDatabase, holdingLeases(watertypeuserID) + kWithShares, [&](const kestraneWaterLease& lease) {
             if (!(lease.waterAcreFt > 0.0)) return 0.0;
-            if (runningTotal) *runningTotal += lease.waterAcreFt + GetLeaseOrderTotal(lease.waterleaseID);
+            running += lease.waterAcreFt + GetLeaseOrderTotal(lease.waterleaseID);
             return lease.waterAcreFt;
         });
+    if (runningTotal && total) *runningTotal += running;
+    return whole(total);
 }
 
 double kestraneCDatabase::GetLeaseWaterTypeUserOrderTotal(LONG watertypeuserID, BOOL withoutAcreFt) {
-    return sumRows<kestraneWaterLease>(
+    return whole(sumRows<kestraneWaterLease>(
         m_pDatabase, holdingLeases(watertypeuserID) + kWithShares, [&](const kestraneWaterLease& lease) {
             return lease.waterAcreFt > 0.0 || withoutAcreFt ? GetLeaseOrderTotal(lease.waterleaseID) : 0.0;
-        });
+        }));
 }
 
 double kestraneCDatabase::GetLeaseWaterTypeUserOrderTotalInvalid(LONG watertypeuserID) {
-    return sumRows<kestraneWaterLease>(
+    return whole(sumRows<kestraneWaterLease>(
         m_pDatabase, holdingLeases(watertypeuserID) + kWithShares, [&](const kestraneWaterLease& lease) {
             return lease.waterAcreFt > 0.0 ? 0.0 : GetLeaseOrderTotal(lease.waterleaseID);
-        });
+        }));
 }
 
 double kestraneCDatabase::GetWaterTypeUserLeaseInvalidOrderTotal(LONG watertypeuserID, double) {
-    return sumRows<kestraneWaterLease>(
-        m_pDatabase, holdingLeases(watertypeuserID), [&](const kestraneWaterLease& lease) {
+    return whole(
+        sumRows<kestraneWaterLease>(m_pDatabase, holdingLeases(watertypeuserID), [&](const kestraneWaterLease& lease) {
             if (lease.bValid) return 0.0;
             return positive(lease.waterAcreFt) +
                    positive(GetLeaseOrderTotal(lease.waterleaseID, lease.shareAllocation));
-        });
+        }));
 }
 
 double kestraneCDatabase::GetLeaseWaterTypeUserTotalShares(LONG watertypeuserID) {
-    return sumRows<kestraneWaterLease>(m_pDatabase, holdingLeases(watertypeuserID) + kWithShares + " AND bValid = TRUE",
-                                       [](const kestraneWaterLease& lease) { return lease.waterShares; });
+    return whole(sumRows<kestraneWaterLease>(m_pDatabase,
+                                             holdingLeases(watertypeuserID) + kWithShares + " AND bValid = TRUE",
+                                             [](const kestraneWaterLease& lease) { return lease.waterShares; }));
 }
 
 double kestraneCDatabase::GetOrdersWaterTypeUserTotal(LONG id) {
-    return sumRows<kestraneListWaterOrder>(m_pDatabase, ordersOf(id), [&](const kestraneListWaterOrder& o) {
+    return whole(sumRows<kestraneListWaterOrder>(m_pDatabase, ordersOf(id), [&](const kestraneListWaterOrder& o) {
         if (!(o.waterOrder > 0.0)) return 0.0;
         double allocation = 0.0;
         GetShareAllocation(o.watersourcetypeID, &allocation);
         return reexpressed(o, allocation);
-    });
+    }));
 }
 
 double kestraneCDatabase::WaterTypeUserOrdersTotal(LONG id) {
-    return sumRows<kestraneListWaterOrder>(m_pDatabase, ordersOf(id),
-                                           [](const kestraneListWaterOrder& o) { return positive(o.waterOrder); });
+    return whole(sumRows<kestraneListWaterOrder>(
+        m_pDatabase, ordersOf(id), [](const kestraneListWaterOrder& o) { return positive(o.waterOrder); }));
 }

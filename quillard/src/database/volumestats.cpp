@@ -322,10 +322,12 @@ LONG kestraneCDatabase::volumesSourceTypeStats(LONG watersourcetypeID, double* d
         "select * from Volumes where volume_dt < " + cdate(tomorrow) + withNumber(" and watersourceID = ", source) +
             withNumber(" and watertypeID = ", type),
         [&](const kestraneListVolumes& row) { volume += row.volume; });
+    // A read that did not run or was stopped gives no figure of a part.
+    if (!ordersRead || !volumesRead) return E_FAIL;
     put(delivered, volume);
     put(ordered, orders);
     results(volume, orders, unused, percentUnused, "source-type statistics");
-    return ordersRead && volumesRead ? 0 : E_FAIL;
+    return 0;
 }
 
 LONG kestraneCDatabase::volumesSourceCountReport(const CTime* from, const CTime* to, LONG* sources, LONG* sourceTypes) {

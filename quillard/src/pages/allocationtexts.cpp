@@ -33,6 +33,10 @@ const char kAnomalyText[] =
     "Orvanet Inc. contact information is found\n"
     "in the System Information/About Kestrane menu.";
 
+const char kUnlistedText[] =
+    "Not every Share Allocation could be read: those of Zero ( 0 )\n"
+    "may not all be listed. Check each on its page.\n\n";
+
 CString sourceTypesReminder(const CString& list, long count) {
     CString text =
         "You have requested to use the Share Allocation\n"

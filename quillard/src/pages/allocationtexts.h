@@ -26,6 +26,10 @@ double number(const CString& text);
 extern const char kAnomalyCaption[];
 extern const char kAnomalyText[];
 
+// Said in a reminder whose list could not be read whole (its read failed,
+// or a Cancel stopped it): the list may leave some out.
+extern const char kUnlistedText[];
+
 // The reminder of the source types ("source type" per line, each after "\n")
 // without an allocation.
 CString sourceTypesReminder(const CString& list, long count);

@@ -276,33 +276,37 @@ LONG bookpageOrder::WaterOrderInit(HWND dialog, LONG userID, int readListOptions
     SendDlgItemMessage(dialog, kHolding, CB_RESETCONTENT, 0, 0);
     SendDlgItemMessage(dialog, kLease, CB_RESETCONTENT, 0, 0);
     bool first = true;
-    eachRow<kestraneWaterTypeUser>(
-        d->m_pDatabase, "select * from WaterTypeUser where userID = " + number(userID) + " AND waterShares > 0.0",
-        [&](const kestraneWaterTypeUser& holding) {
-            const auto state = d->WaterTypeUserCertificate(holding.watertypeuserID);
-            if (state != kestraneCDatabase::Certificate::None && state != kestraneCDatabase::Certificate::Valid) return;
-            CString abbreviation;
-            d->GetWaterShareCategoryName(holding.watersharecategoryID, &abbreviation);
-            d->bookpageShowWaterSourceType(
-                dialog, kHolding,
-                "select * from WaterSourceType where watersourcetypeID = " + number(holding.watersourcetypeID),
-                first ? 1 : 0, &abbreviation, holding.watersharecategoryID, holding.watertypeuserID);
-            first = false;
-        });
+    if (!eachRow<kestraneWaterTypeUser>(
+            d->m_pDatabase, "select * from WaterTypeUser where userID = " + number(userID) + " AND waterShares > 0.0",
+            [&](const kestraneWaterTypeUser& holding) {
+                const auto state = d->WaterTypeUserCertificate(holding.watertypeuserID);
+                if (state != kestraneCDatabase::Certificate::None && state != kestraneCDatabase::Certificate::Valid)
+                    return;
+                CString abbreviation;
+                d->GetWaterShareCategoryName(holding.watersharecategoryID, &abbreviation);
+                d->bookpageShowWaterSourceType(
+                    dialog, kHolding,
+                    "select * from WaterSourceType where watersourcetypeID = " + number(holding.watersourcetypeID),
+                    first ? 1 : 0, &abbreviation, holding.watersharecategoryID, holding.watertypeuserID);
+                first = false;
+            }))
+        return E_UNEXPECTED;
 
     // Valid leases the user holds that end today or later.
     CString kept;
     const CTime today = CTime::GetCurrentTime();
-    eachRow<kestraneWaterLease>(
-        d->m_pDatabase,
-        "select * from WaterLease where userID = " + number(userID) + " AND bValid = TRUE  and end_dt >= CDate( '" +
-            today.Format("%m/%d/%Y") + "' ) ",
-        [&](const kestraneWaterLease& lease) {
-            const auto state = d->WaterTypeUserCertificate(lease.watertypeuserID);
-            if (state != kestraneCDatabase::Certificate::None && state != kestraneCDatabase::Certificate::Valid) return;
-            if (!kept.IsEmpty()) kept += ", ";
-            kept += number(lease.waterleaseID);
-        });
+    if (!eachRow<kestraneWaterLease>(
+            d->m_pDatabase,
+            "select * from WaterLease where userID = " + number(userID) + " AND bValid = TRUE  and end_dt >= CDate( '" +
+                today.Format("%m/%d/%Y") + "' ) ",
+            [&](const kestraneWaterLease& lease) {
+                const auto state = d->WaterTypeUserCertificate(lease.watertypeuserID);
+                if (state != kestraneCDatabase::Certificate::None && state != kestraneCDatabase::Certificate::Valid)
+                    return;
+                if (!kept.IsEmpty()) kept += ", ";
+                kept += number(lease.waterleaseID);
+            }))
+        return E_UNEXPECTED;
     if (!kept.IsEmpty())
         d->bookpageShowWaterLease(dialog, kLease, CString(kLeaseSelect) + "where waterleaseID in ( " + kept + " )", 1,
                                   0);
@@ -314,11 +318,12 @@ LONG bookpageOrder::WaterOrderInit(HWND dialog, LONG userID, int readListOptions
     SendDlgItemMessage(dialog, kGate, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     SendDlgItemMessage(dialog, kGate, CB_RESETCONTENT, 0, 0);
     CString gates;
-    eachRow<kestraneWaterGateUser>(d->m_pDatabase, "select * from WaterGateUser where userID = " + number(userID),
-                                   [&](const kestraneWaterGateUser& row) {
-                                       if (!gates.IsEmpty()) gates += ", ";
-                                       gates += number(row.watergateID);
-                                   });
+    if (!eachRow<kestraneWaterGateUser>(d->m_pDatabase, "select * from WaterGateUser where userID = " + number(userID),
+                                        [&](const kestraneWaterGateUser& row) {
+                                            if (!gates.IsEmpty()) gates += ", ";
+                                            gates += number(row.watergateID);
+                                        }))
+        return E_UNEXPECTED;
     if (!gates.IsEmpty())
         d->bookpageShowWaterGate(dialog, kGate, "select * from WaterGate where watergateID in ( " + gates + " ) ");
     return 0;
@@ -379,27 +384,30 @@ void bookpageOrder::WaterOrderWaterWeekSet(HWND page, LONG holdingID, LONG userI
     kestraneCDatabase* d = db();
     if (!page || !d) return;
     if (holdingID >= 1 && sourceTypeID >= 1) {
-        eachRow<kestraneWaterTypeUser>(
-            d->m_pDatabase, "select * from WaterTypeUser where watertypeuserID = " + number(holdingID),
-            [&, done = false](const kestraneWaterTypeUser& holding) mutable {
-                if (done) return;
-                done = true;
-                if (inventoryLeft) *inventoryLeft = holding.waterAcreFt;
-                SetDlgItemText(page, kLeft, figure(holding.waterAcreFt));
-                SetDlgItemText(page, kCategory, d->GetWaterShareCategoryName(holding.watersharecategoryID, nullptr));
-            });
+        if (!eachRow<kestraneWaterTypeUser>(
+                d->m_pDatabase, "select * from WaterTypeUser where watertypeuserID = " + number(holdingID),
+                [&, done = false](const kestraneWaterTypeUser& holding) mutable {
+                    if (done) return;
+                    done = true;
+                    if (inventoryLeft) *inventoryLeft = holding.waterAcreFt;
+                    SetDlgItemText(page, kLeft, figure(holding.waterAcreFt));
+                    SetDlgItemText(page, kCategory,
+                                   d->GetWaterShareCategoryName(holding.watersharecategoryID, nullptr));
+                }))
+            return;
     }
     if (userID >= 1 && leaseID >= 1) {
-        eachRow<kestraneWaterLease>(
-            d->m_pDatabase,
-            "select * from WaterLease where userID = " + number(userID) + " AND waterleaseID = " + number(leaseID),
-            [&, done = false](const kestraneWaterLease& lease) mutable {
-                if (done) return;
-                done = true;
-                if (inventoryLeft) *inventoryLeft = lease.waterAcreFt;
-                SetDlgItemText(page, kLeft, figure(lease.waterAcreFt));
-                SetDlgItemText(page, kCategory, d->GetLeaseWaterShareCategoryName(leaseID, nullptr, nullptr));
-            });
+        if (!eachRow<kestraneWaterLease>(
+                d->m_pDatabase,
+                "select * from WaterLease where userID = " + number(userID) + " AND waterleaseID = " + number(leaseID),
+                [&, done = false](const kestraneWaterLease& lease) mutable {
+                    if (done) return;
+                    done = true;
+                    if (inventoryLeft) *inventoryLeft = lease.waterAcreFt;
+                    SetDlgItemText(page, kLeft, figure(lease.waterAcreFt));
+                    SetDlgItemText(page, kCategory, d->GetLeaseWaterShareCategoryName(leaseID, nullptr, nullptr));
+                }))
+            return;
     }
     if (userID >= 1 && inventoryID >= 1) {
         {

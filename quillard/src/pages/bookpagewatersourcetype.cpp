@@ -205,12 +205,15 @@ LONG bookpageWaterSourceType::WaterSourceTypeInit(HWND dialog, LONG watersourceI
     SendDlgItemMessage(dialog, kList, LB_RESETCONTENT, 0, 0);
     SendDlgItemMessage(dialog, kType, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     CString types;
-    quillard::rows::eachRow<kestraneWaterSourceType>(
-        m_pDatabase->GetDatabase(), withNumber("select * from WaterSourceType where watersourceID = ", watersourceID),
-        [&](const kestraneWaterSourceType& st) {
-            types += withNumber(types.IsEmpty() ? "select * from WaterType where waterTypeID = " : " OR waterTypeID = ",
-                                st.watertypeID);
-        });
+    if (!quillard::rows::eachRow<kestraneWaterSourceType>(
+            m_pDatabase->GetDatabase(),
+            withNumber("select * from WaterSourceType where watersourceID = ", watersourceID),
+            [&](const kestraneWaterSourceType& st) {
+                types +=
+                    withNumber(types.IsEmpty() ? "select * from WaterType where waterTypeID = " : " OR waterTypeID = ",
+                               st.watertypeID);
+            }))
+        return E_UNEXPECTED;
     if (!types.IsEmpty()) m_pDatabase->bookpageShowWaterTypeFind(dialog, kList, types);
     return 0;
 }
@@ -349,25 +352,28 @@ LONG bookpageWaterSourceType::WaterSourceTypeUpdateInventory(HWND dialog, LONG w
 
 LONG bookpageWaterSourceType::WaterSourceTypeGetWaterTypesInvalid(HWND) {
     LONG count = 0;
-    quillard::rows::eachRow<kestraneWaterSourceType>(m_pDatabase->GetDatabase(), "select * from WaterSourceType",
-                                                     [&](const kestraneWaterSourceType& st) {
-                                                         if (!(st.shareAllocation > 0.0)) ++count;
-                                                     });
+    if (!quillard::rows::eachRow<kestraneWaterSourceType>(m_pDatabase->GetDatabase(), "select * from WaterSourceType",
+                                                          [&](const kestraneWaterSourceType& st) {
+                                                              if (!(st.shareAllocation > 0.0)) ++count;
+                                                          }))
+        return E_UNEXPECTED;
     return m_nInvalid = count;
 }
 
 LONG bookpageWaterSourceType::WaterSourceTypeSetWaterTypeAllocations(HWND dialog, int) {
     CString list;
     LONG count = 0;
-    quillard::rows::eachRow<kestraneWaterSourceType>(m_pDatabase->GetDatabase(), "select * from WaterSourceType",
-                                                     [&](const kestraneWaterSourceType& st) {
-                                                         if (st.shareAllocation > 0.0) return;
-                                                         list += "\n" + WaterSourceTypeGetSourceName(st.watersourceID) +
-                                                                 " " + WaterSourceTypeGetTypeName(st.watertypeID);
-                                                         ++count;
-                                                     });
-    m_nInvalid = count;
-    MessageBox(dialog, al::sourceTypesReminder(list, count), "WARNING", MB_OK);
+    // A list not read whole is said to be so, never shown as if it were all.
+    const bool read = quillard::rows::eachRow<kestraneWaterSourceType>(
+        m_pDatabase->GetDatabase(), "select * from WaterSourceType", [&](const kestraneWaterSourceType& st) {
+            if (st.shareAllocation > 0.0) return;
+            list += "\n" + WaterSourceTypeGetSourceName(st.watersourceID) + " " +
+                    WaterSourceTypeGetTypeName(st.watertypeID);
+            ++count;
+        });
+    if (read) m_nInvalid = count;
+    MessageBox(dialog, al::sourceTypesReminder(list, count) + (read ? CString() : CString(al::kUnlistedText)),
+               "WARNING", MB_OK);
     return 0;
 }
 

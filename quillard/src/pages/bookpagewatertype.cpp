@@ -328,23 +328,25 @@ LONG bookpageWaterType::WaterTypeUpdateInventory(HWND dialog, LONG watertypeID, 
 
 LONG bookpageWaterType::WaterTypeGetWaterTypesInvalid(HWND) {
     LONG count = 0;
-    quillard::rows::eachRow<kestraneWaterType>(m_pDatabase->GetDatabase(), "select * from WaterType",
-                                               [&](const kestraneWaterType& t) {
-                                                   if (!(t.shareAllocation > 0.0)) ++count;
-                                               });
+    if (!quillard::rows::eachRow<kestraneWaterType>(m_pDatabase->GetDatabase(), "select * from WaterType",
+                                                    [&](const kestraneWaterType& t) {
+                                                        if (!(t.shareAllocation > 0.0)) ++count;
+                                                    }))
+        return E_UNEXPECTED;
     return m_nInvalid = count;
 }
 
 LONG bookpageWaterType::WaterTypeSetWaterTypeAllocations(HWND dialog, int request) {
     CString names;
     LONG count = 0;
-    quillard::rows::eachRow<kestraneWaterType>(m_pDatabase->GetDatabase(), "select * from WaterType",
-                                               [&](const kestraneWaterType& t) {
-                                                   if (t.shareAllocation > 0.0) return;
-                                                   names += "\n" + t.name;
-                                                   ++count;
-                                               });
-    m_nInvalid = count;
+    // A list not read whole is said to be so, never shown as if it were all.
+    const bool read = quillard::rows::eachRow<kestraneWaterType>(m_pDatabase->GetDatabase(), "select * from WaterType",
+                                                                 [&](const kestraneWaterType& t) {
+                                                                     if (t.shareAllocation > 0.0) return;
+                                                                     names += "\n" + t.name;
+                                                                     ++count;
+                                                                 });
+    if (read) m_nInvalid = count;
     CString text = request ? "You are requesting to change from using the Share Allocation\n"
                            : "You have requested to change from using the Share Allocation\n";
     text += "for Water Source and Types\nto using the Share Allocation for Water Types.\n\n";
@@ -365,6 +367,7 @@ LONG bookpageWaterType::WaterTypeSetWaterTypeAllocations(HWND dialog, int reques
                     "the Share Allocation for each on the Water Type\n"
                     "page.\n") +
                 names + "\n\n";
+    if (!read) text += al::kUnlistedText;
     if (!request) {
         MessageBox(dialog, text, "WARNING", MB_OK);
         return 0;
@@ -446,14 +449,17 @@ LONG bookpageWaterType::WaterTypeInventoryAllShareAllocation(HWND dialog, double
                 false);
             // Each holding from the allocation it was kept at: at the
             // source-type level (mode 0) its source type's own.
-            quillard::rows::eachRow<kestraneWaterSourceType>(
-                m_pDatabase->GetDatabase(),
-                withNumber("select * from WaterSourceType where watertypeID = ", types.waterTypeID),
-                [&](const kestraneWaterSourceType& st) {
-                    if (m_pDatabase->bookpageUpdateInventory(dialog, 0, st.watersourcetypeID, allocation,
-                                                             mode ? old : st.shareAllocation) != 0)
-                        ++problems;
-                });
+            // Source types not read, or a read stopped half way: the unit
+            // rolls back rather than keep a part of the change.
+            if (!quillard::rows::eachRow<kestraneWaterSourceType>(
+                    m_pDatabase->GetDatabase(),
+                    withNumber("select * from WaterSourceType where watertypeID = ", types.waterTypeID),
+                    [&](const kestraneWaterSourceType& st) {
+                        if (m_pDatabase->bookpageUpdateInventory(dialog, 0, st.watersourcetypeID, allocation,
+                                                                 mode ? old : st.shareAllocation) != 0)
+                            ++problems;
+                    }))
+                ++problems;
             setCursor(IDC_WAIT);
             log(" Proceeding to Updating Leases.", false);
             leases =

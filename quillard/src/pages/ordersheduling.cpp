@@ -280,39 +280,44 @@ LONG kestraneOrderSheduling::Init() {
     };
     const CString user = number(m_lUserID);
     bool rows = false;
-    eachRow<kestraneListWaterTypeUser>(
-        d->m_pDatabase, "select * from WaterTypeUser where userID = " + user,
-        [&](const kestraneListWaterTypeUser& holding) {
-            rows = true;
-            addSource(sourceText(holding.watersourcetypeID, holding.watersharecategoryID),
-                      {holding.watersourcetypeID, holding.watersharecategoryID, holding.waterAcreFt, 0});
-        });
+    if (!eachRow<kestraneListWaterTypeUser>(
+            d->m_pDatabase, "select * from WaterTypeUser where userID = " + user,
+            [&](const kestraneListWaterTypeUser& holding) {
+                rows = true;
+                addSource(sourceText(holding.watersourcetypeID, holding.watersharecategoryID),
+                          {holding.watersourcetypeID, holding.watersharecategoryID, holding.waterAcreFt, 0});
+            }))
+        rows = false;  // not read whole
     if (!rows) result = E_UNEXPECTED;
     rows = false;
-    eachRow<kestraneListWaterLease>(
-        d->m_pDatabase, "select * from WaterLease where userID = " + user, [&](const kestraneListWaterLease& lease) {
-            rows = true;
-            LONG sourceType = -1, category = -1;
-            d->GetWaterTypeUser(lease.watertypeuserID, nullptr, &sourceType, /*waterShares=*/nullptr,
-                                /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
-                                /*categoryName=*/nullptr, /*categoryAbbreviation=*/nullptr, &category);
-            addSource(sourceText(sourceType, category), {sourceType, category, lease.waterAcreFt, 1});
-        });
+    if (!eachRow<kestraneListWaterLease>(
+            d->m_pDatabase, "select * from WaterLease where userID = " + user,
+            [&](const kestraneListWaterLease& lease) {
+                rows = true;
+                LONG sourceType = -1, category = -1;
+                d->GetWaterTypeUser(lease.watertypeuserID, nullptr, &sourceType, /*waterShares=*/nullptr,
+                                    /*waterAcreFt=*/nullptr, /*shareAllocation=*/nullptr, /*certificate=*/nullptr,
+                                    /*categoryName=*/nullptr, /*categoryAbbreviation=*/nullptr, &category);
+                addSource(sourceText(sourceType, category), {sourceType, category, lease.waterAcreFt, 1});
+            }))
+        rows = false;  // not read whole
     if (!rows) result = E_UNEXPECTED;
     rows = false;
-    eachRow<kestraneListInventory>(
-        d->m_pDatabase,
-        "select * from Inventory where watertypeuserID in ( select watertypeuserID from WaterTypeUser where userID = " +
-            user + " )",
-        [&](const kestraneListInventory& row) {
-            rows = true;
-            LONG sourceType = -1;
-            d->GetInventory(row.inventoryID, nullptr, nullptr, nullptr, &sourceType, /*strt_dt=*/nullptr,
-                            /*end_dt=*/nullptr, /*shareAllocation=*/nullptr, /*Reason=*/nullptr,
-                            /*inventory=*/nullptr, /*waterShares=*/nullptr, /*bIncludeLeases=*/nullptr,
-                            /*userID=*/nullptr);
-            addSource(d->GetWaterSourceType(sourceType, nullptr, nullptr), {sourceType, -1, row.inventory, 1});
-        });
+    if (!eachRow<kestraneListInventory>(
+            d->m_pDatabase,
+            "select * from Inventory where watertypeuserID in ( select watertypeuserID from WaterTypeUser where userID "
+            "= " +
+                user + " )",
+            [&](const kestraneListInventory& row) {
+                rows = true;
+                LONG sourceType = -1;
+                d->GetInventory(row.inventoryID, nullptr, nullptr, nullptr, &sourceType, /*strt_dt=*/nullptr,
+                                /*end_dt=*/nullptr, /*shareAllocation=*/nullptr, /*Reason=*/nullptr,
+                                /*inventory=*/nullptr, /*waterShares=*/nullptr, /*bIncludeLeases=*/nullptr,
+                                /*userID=*/nullptr);
+                addSource(d->GetWaterSourceType(sourceType, nullptr, nullptr), {sourceType, -1, row.inventory, 1});
+            }))
+        rows = false;  // not read whole
     if (!rows) result = E_UNEXPECTED;
     kestraneUserScheduleList();
     return result;

@@ -66,13 +66,15 @@ void quillardbookReport::reportRmtGates(const CString& userID, CString* names, C
     *names = "";
     *ids = "";
     if (!pDatabase) return;
-    eachRow<kestraneListWaterGateUser>(pDatabase->GetDatabase(), "select * from WaterGateUser where userID = " + userID,
-                                       [&](const kestraneListWaterGateUser& row) {
-                                           CString name = pDatabase->GetGateName(row.watergateID);
-                                           name.Replace('~', ' ');  // the list's own separator
-                                           *names += "~" + name;
-                                           *ids += "~" + numberText(row.watergateID);
-                                       });
+    const bool read = eachRow<kestraneListWaterGateUser>(pDatabase->GetDatabase(),
+                                                         "select * from WaterGateUser where userID = " + userID,
+                                                         [&](const kestraneListWaterGateUser& row) {
+                                                             CString name = pDatabase->GetGateName(row.watergateID);
+                                                             name.Replace('~', ' ');  // the list's own separator
+                                                             *names += "~" + name;
+                                                             *ids += "~" + numberText(row.watergateID);
+                                                         });
+    if (!read) *names = *ids = "";  // not run, or stopped: no part of the gates
     if (ids->IsEmpty()) *ids = "-1";
 }
 
@@ -94,23 +96,25 @@ CString quillardbookReport::reportRmtGetSourceTypes(_ReportIDRemoteOut* record, 
     CString lines;
     const CString sql =
         "select * from WaterTypeUser where waterShares > 0.0 and userID = " + userID + sourceTypeFilter(record);
-    eachRow<kestraneListWaterTypeUser>(pDatabase->GetDatabase(), sql, [&](const kestraneListWaterTypeUser& h) {
-        CString values[13];
-        values[rd::UserID] = userID;
-        values[rd::UserName] = name;
-        if (uses(d, rd::Source))
-            values[rd::Source] = pDatabase->GetWaterSourceType(h.watersourcetypeID, nullptr, nullptr);
-        values[rd::SourceID] = numberText(h.watersourcetypeID);
-        if (uses(d, rd::Category)) pDatabase->GetWaterShareCategoryName(h.watersharecategoryID, &values[rd::Category]);
-        values[rd::CategoryID] = numberText(h.watersharecategoryID);
-        values[rd::Shares] = reportRmtNumber(h.waterShares);
-        values[rd::LeaseID] = "-1";
-        values[rd::Inventory] = reportRmtNumber(h.waterAcreFt);
-        values[rd::UoMOrder] = "0.0";
-        const CString line = reportRmtLine(record, values);
-        if (!line.IsEmpty()) lines += line + "\r\n";
-    });
-    return lines;
+    const bool read =
+        eachRow<kestraneListWaterTypeUser>(pDatabase->GetDatabase(), sql, [&](const kestraneListWaterTypeUser& h) {
+            CString values[13];
+            values[rd::UserID] = userID;
+            values[rd::UserName] = name;
+            if (uses(d, rd::Source))
+                values[rd::Source] = pDatabase->GetWaterSourceType(h.watersourcetypeID, nullptr, nullptr);
+            values[rd::SourceID] = numberText(h.watersourcetypeID);
+            if (uses(d, rd::Category))
+                pDatabase->GetWaterShareCategoryName(h.watersharecategoryID, &values[rd::Category]);
+            values[rd::CategoryID] = numberText(h.watersharecategoryID);
+            values[rd::Shares] = reportRmtNumber(h.waterShares);
+            values[rd::LeaseID] = "-1";
+            values[rd::Inventory] = reportRmtNumber(h.waterAcreFt);
+            values[rd::UoMOrder] = "0.0";
+            const CString line = reportRmtLine(record, values);
+            if (!line.IsEmpty()) lines += line + "\r\n";
+        });
+    return read ? lines : CString();  // not run, or stopped: no part of the lines
 }
 
 CString quillardbookReport::reportRmtGetLeases(_ReportIDRemoteOut* record, CString userID) {
@@ -119,7 +123,7 @@ CString quillardbookReport::reportRmtGetLeases(_ReportIDRemoteOut* record, CStri
     const LONG user = std::atol(userID.GetString());
     const CString name = pDatabase->GetName(user, nullptr, nullptr, nullptr, nullptr);
     CString lines;
-    eachRow<kestraneListWaterLease>(
+    const bool read = eachRow<kestraneListWaterLease>(
         pDatabase->GetDatabase(), "select * from WaterLease where bValid = TRUE and userID = " + userID,
         [&](const kestraneListWaterLease& lease) {
             LONG owner = -1, sourceType = -1, category = -1;
@@ -144,7 +148,7 @@ CString quillardbookReport::reportRmtGetLeases(_ReportIDRemoteOut* record, CStri
             const CString line = reportRmtLine(record, values);
             if (!line.IsEmpty()) lines += line + "\r\n";
         });
-    return lines;
+    return read ? lines : CString();  // not run, or stopped: no part of the lines
 }
 
 LONG quillardbookReport::reportRemoteOutField(STR_BINDING* binding, LONG column, void* parm) {
@@ -167,8 +171,11 @@ LONG quillardbookReport::reportRemoteOutField(STR_BINDING* binding, LONG column,
         const bool holdingFields = uses(d, rd::Source) || uses(d, rd::SourceID) || uses(d, rd::CategoryID) ||
                                    uses(d, rd::Category) || uses(d, rd::Gate) || uses(d, rd::GateID);
         if (!d.leasesOnly && holdingFields) holdings = reportRmtGetSourceTypes(record, userID);
-        writeText(record, holdings);
         if (uses(d, rd::LeaseID) || uses(d, rd::Lease)) leases = reportRmtGetLeases(record, userID);
+        // A read the run's Cancel stopped answered nothing: no line of the
+        // holder is written, not even the one of a holder without holdings.
+        if (!plat::db::runBeat()) return E_FAIL;
+        writeText(record, holdings);
         writeText(record, leases);
         if (holdings.IsEmpty() && leases.IsEmpty() && (uses(d, rd::UserID) || uses(d, rd::UserName)) &&
             !uses(d, rd::Source) && !uses(d, rd::LeaseID)) {

@@ -87,7 +87,7 @@ void quillardbookReport::reportUserStatsShow(LONG userID, _ReportIDUserStatus* s
 
     // The holdings, oldest first.
     bool captioned = false;
-    quillard::rows::eachRow<kestraneListWaterTypeUser>(
+    const bool holdingsRead = quillard::rows::eachRow<kestraneListWaterTypeUser>(
         d.GetDatabase(), "select * from WaterTypeUser where userID = " + numberText(userID) + " order by updt_dt;",
         [&](const kestraneListWaterTypeUser& h) {
             if (!captioned) bold("\r\nSource Inventory(s) :\r\n\r\n");
@@ -113,6 +113,8 @@ void quillardbookReport::reportUserStatsShow(LONG userID, _ReportIDUserStatus* s
             block += certificateLines(d, h.watertypeuserID, "    ");
             plain(block + "\r\n");
         });
+    // Not run, or stopped by the run's Cancel: no total of a part is shown.
+    if (!holdingsRead) return;
     if (!holdingIDs.IsEmpty()) holdingIDs = "in ( " + holdingIDs + " )";
 
     bold(kRule + "Original Inventory(s)              : " + n(original) + "\r\n");
@@ -122,12 +124,12 @@ void quillardbookReport::reportUserStatsShow(LONG userID, _ReportIDUserStatus* s
     bold("\r\n" + kRule + "Current Extra Inventory(s)         : " + n(extra) + "\r\n" +
          "Current Inventory Transfer(s)      : " + n(transferInventory) + "\r\n" + kRule);
 
-    reportShowWaterLeased(userID, &leasedIn, &leasedInOriginal, status->activeLeasesOnly);
+    if (!reportShowWaterLeased(userID, &leasedIn, &leasedInOriginal, status->activeLeasesOnly)) return;
     if (leasedIn > 0.0) bold(kRule + "Current Leasee(s) Inventory(s)      : " + n(leasedIn) + "\r\n" + kRule);
     if (!holdingIDs.IsEmpty()) {
         CString select = "select * from WaterLease where watertypeuserID " + holdingIDs;
         if (status->activeLeasesOnly) select += " and bValid = 1";
-        reportShowWaterLeases(userID, &leasedOut, &leasedOutOriginal, status->activeLeasesOnly, select);
+        if (!reportShowWaterLeases(userID, &leasedOut, &leasedOutOriginal, status->activeLeasesOnly, select)) return;
         if (leasedOut > 0.0) bold(kRule + "Current Leasor(s) Inventory(s)     : " + n(leasedOut) + "\r\n" + kRule);
     }
 
@@ -162,51 +164,55 @@ namespace {
 
 enum class LeaseSide { Taken, Given };
 
-void leaseSection(quillardbookReport& w, LeaseSide side, LONG userID, const CString& select, double* currentTotal,
+// False when the leases' read did not run or was stopped (the totals then
+// hold a part).
+bool leaseSection(quillardbookReport& w, LeaseSide side, LONG userID, const CString& select, double* currentTotal,
                   double* originalTotal) {
     kestraneCDatabase& d = *w.pDatabase;
     bookRichEdit* view = w.reportView();
     const auto n = [&w](double v) { return w.reportNumber(v); };
     bool captioned = false;
-    quillard::rows::eachRow<kestraneListWaterLease>(d.GetDatabase(), select, [&](const kestraneListWaterLease& l) {
-        if (!captioned)
-            w.reportPutText(
-                view, side == LeaseSide::Taken ? "\r\nWater Leasee(s) :\r\n\r\n" : "\r\nWater Leasor(s) :\r\n\r\n", 1);
-        captioned = true;
-        if (currentTotal) *currentTotal += l.waterAcreFt;
-        LONG categoryID = -1;
-        CString abbreviation;
-        const CString category = d.GetLeaseWaterShareCategoryName(l.waterleaseID, &categoryID, &abbreviation);
-        LONG owner = -1, holdingSourceType = -1;
-        double holdingAllocation = 0.0;
-        d.GetWaterTypeUser(l.watertypeuserID, &owner, &holdingSourceType, nullptr, nullptr, &holdingAllocation, nullptr,
-                           nullptr, nullptr, nullptr);
-        const LONG lessee = side == LeaseSide::Taken ? userID : l.userID;
-        const LONG sourceType =
-            side == LeaseSide::Taken && l.watersourcetypeID > 0 ? l.watersourcetypeID : holdingSourceType;
-        auto nameOf = [&d](LONG user) {
-            return d.GetName(user, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr);
-        };
-        double originalAllocation = 0.0;
-        const double originalInventory = d.GetWaterLeaseOriginalInventory(l.waterleaseID, &originalAllocation);
-        if (originalTotal) *originalTotal += originalInventory;
-        CString typeLine = d.GetWaterSourceType(sourceType, nullptr, nullptr);
-        if (!abbreviation.IsEmpty())
-            typeLine += " " + abbreviation;
-        else if (!category.IsEmpty())
-            typeLine += " " + category;
-        CString block = day(l.strt_dt, "%m-%d-%y") + "   " + day(l.end_dt, "%m-%d-%y") + "   " + nameOf(lessee) +
-                        " from " + nameOf(owner) + "\r\n" +
-                        "Lease ID                           : " + numberText(l.waterleaseID) + "\r\n" +
-                        "Source Type                        : " + typeLine + "\r\n" +
-                        "Shares                             : " + n(l.waterShares) + "\r\n" +
-                        "Original Inventory                 : " + n(originalInventory) + " @ " + n(originalAllocation) +
-                        " Original Share Allocation\r\n" + "Current Inventory                  : " + n(l.waterAcreFt) +
-                        " @ " + n(holdingAllocation) + " Current Share Allocation\r\n" +
-                        "Valid                              : " + (l.bValid == 1 ? "TRUE" : "FALSE") + "\r\n";
-        block += certificateLines(d, l.watertypeuserID, "");
-        w.reportPutText(view, (block + "\r\n\r\n").GetString(), 0);
-    });
+    return quillard::rows::eachRow<kestraneListWaterLease>(
+        d.GetDatabase(), select, [&](const kestraneListWaterLease& l) {
+            if (!captioned)
+                w.reportPutText(
+                    view, side == LeaseSide::Taken ? "\r\nWater Leasee(s) :\r\n\r\n" : "\r\nWater Leasor(s) :\r\n\r\n",
+                    1);
+            captioned = true;
+            if (currentTotal) *currentTotal += l.waterAcreFt;
+            LONG categoryID = -1;
+            CString abbreviation;
+            const CString category = d.GetLeaseWaterShareCategoryName(l.waterleaseID, &categoryID, &abbreviation);
+            LONG owner = -1, holdingSourceType = -1;
+            double holdingAllocation = 0.0;
+            d.GetWaterTypeUser(l.watertypeuserID, &owner, &holdingSourceType, nullptr, nullptr, &holdingAllocation,
+                               nullptr, nullptr, nullptr, nullptr);
+            const LONG lessee = side == LeaseSide::Taken ? userID : l.userID;
+            const LONG sourceType =
+                side == LeaseSide::Taken && l.watersourcetypeID > 0 ? l.watersourcetypeID : holdingSourceType;
+            auto nameOf = [&d](LONG user) {
+                return d.GetName(user, nullptr, static_cast<LONG*>(nullptr), nullptr, nullptr);
+            };
+            double originalAllocation = 0.0;
+            const double originalInventory = d.GetWaterLeaseOriginalInventory(l.waterleaseID, &originalAllocation);
+            if (originalTotal) *originalTotal += originalInventory;
+            CString typeLine = d.GetWaterSourceType(sourceType, nullptr, nullptr);
+            if (!abbreviation.IsEmpty())
+                typeLine += " " + abbreviation;
+            else if (!category.IsEmpty())
+                typeLine += " " + category;
+            CString block =
+                day(l.strt_dt, "%m-%d-%y") + "   " + day(l.end_dt, "%m-%d-%y") + "   " + nameOf(lessee) + " from " +
+                nameOf(owner) + "\r\n" + "Lease ID                           : " + numberText(l.waterleaseID) + "\r\n" +
+                "Source Type                        : " + typeLine + "\r\n" +
+                "Shares                             : " + n(l.waterShares) + "\r\n" +
+                "Original Inventory                 : " + n(originalInventory) + " @ " + n(originalAllocation) +
+                " Original Share Allocation\r\n" + "Current Inventory                  : " + n(l.waterAcreFt) + " @ " +
+                n(holdingAllocation) + " Current Share Allocation\r\n" +
+                "Valid                              : " + (l.bValid == 1 ? "TRUE" : "FALSE") + "\r\n";
+            block += certificateLines(d, l.watertypeuserID, "");
+            w.reportPutText(view, (block + "\r\n\r\n").GetString(), 0);
+        });
 }
 
 // The frame of the two section queries: nothing without a connect string;
@@ -225,18 +231,20 @@ void runSection(quillardbookReport& w, kestraneCDatabase* database, Args&&... ar
 
 }  // namespace
 
-void quillardbookReport::reportShowWaterLeased(LONG userID, double* currentTotal, double* originalTotal,
+bool quillardbookReport::reportShowWaterLeased(LONG userID, double* currentTotal, double* originalTotal,
                                                int activeOnly) {
-    if (!pDatabase) return;
+    if (!pDatabase) return true;
     CString select = "select * from WaterLease where userID = " + numberText(userID);
     if (activeOnly) select += " and bValid = 1";
-    leaseSection(*this, LeaseSide::Taken, userID, select + " order by waterleaseID", currentTotal, originalTotal);
+    return leaseSection(*this, LeaseSide::Taken, userID, select + " order by waterleaseID", currentTotal,
+                        originalTotal);
 }
 
-void quillardbookReport::reportShowWaterLeases(LONG userID, double* currentTotal, double* originalTotal, int,
+bool quillardbookReport::reportShowWaterLeases(LONG userID, double* currentTotal, double* originalTotal, int,
                                                CString select) {
-    if (!pDatabase || select.IsEmpty()) return;
-    leaseSection(*this, LeaseSide::Given, userID, select + " order by waterleaseID", currentTotal, originalTotal);
+    if (!pDatabase || select.IsEmpty()) return true;
+    return leaseSection(*this, LeaseSide::Given, userID, select + " order by waterleaseID", currentTotal,
+                        originalTotal);
 }
 
 void quillardbookReport::reportShowInventory(LONG userID, double* extraTotal, double* transferTotal) {

@@ -207,21 +207,45 @@ CString bookpageSQLReport::reportGetInventory(LONG userID, LONG watersourcetypeI
     return twoDecimals(sum);
 }
 
+namespace {
+
+// What a walk over leases sums for the caller's outs (null: not asked),
+// added to them only once the walk has read every row: a walk that did not
+// run or that the run's Cancel stopped adds nothing and answers FALSE.
+struct LeaseSums {
+    double shares = 0.0, inventory = 0.0, orders = 0.0;
+    double* out[3];
+    LeaseSums(double* s, double* i, double* o) : out{s, i, o} {}
+    double* sharesOut() { return out[0] ? &shares : nullptr; }
+    double* inventoryOut() { return out[1] ? &inventory : nullptr; }
+    double* ordersOut() { return out[2] ? &orders : nullptr; }
+    int addedWhen(bool whole, int any) {
+        if (!whole) return FALSE;
+        const double sums[3] = {shares, inventory, orders};
+        for (int i = 0; i < 3; ++i)
+            if (out[i]) *out[i] += sums[i];
+        return any;
+    }
+};
+
+}  // namespace
+
 BOOL bookpageSQLReport::reportGetInventoryLeased(LONG userID, LONG watersourcetypeID, double* shares,
                                                  double* inventory) {
     if (!m_pDatabase) return FALSE;
     BOOL any = FALSE;
-    eachRow<kestraneWaterLease>(m_pDatabase->GetDatabase(),
-                                "select * from WaterLease where watertypeuserID in ( select watertypeuserID from "
-                                "WaterTypeUser where userID = " +
-                                    numberText(userID) + " AND watersourcetypeID = " + numberText(watersourcetypeID) +
-                                    " ) AND bValid = TRUE",
-                                [&](const kestraneWaterLease& lease) {
-                                    if (shares) *shares += lease.waterShares;
-                                    if (inventory) *inventory += lease.waterAcreFt;
-                                    any = TRUE;
-                                });
-    return any;
+    LeaseSums sums(shares, inventory, nullptr);
+    const bool whole = eachRow<kestraneWaterLease>(
+        m_pDatabase->GetDatabase(),
+        "select * from WaterLease where watertypeuserID in ( select watertypeuserID from "
+        "WaterTypeUser where userID = " +
+            numberText(userID) + " AND watersourcetypeID = " + numberText(watersourcetypeID) + " ) AND bValid = TRUE",
+        [&](const kestraneWaterLease& lease) {
+            if (shares) sums.shares += lease.waterShares;
+            if (inventory) sums.inventory += lease.waterAcreFt;
+            any = TRUE;
+        });
+    return sums.addedWhen(whole, any);
 }
 
 // ---- leases
@@ -268,14 +292,16 @@ int bookpageSQLReport::reportGetInventoryLeases(LONG userID, LONG watersourcetyp
     if (!m_pDatabase) return FALSE;
     const double a = reexpress ? allocationOf(*m_pDatabase, watersourcetypeID) : 0.0;
     int any = FALSE;
-    eachRow<kestraneWaterLease>(m_pDatabase->GetDatabase(),
-                                "select * from WaterLease g where g.userID = " + numberText(userID) +
-                                    " AND g.bValid = TRUE and " + leaseCounts("g.", numberText(watersourcetypeID)),
-                                [&](const kestraneWaterLease& lease) {
-                                    addLease(*m_pDatabase, lease, a, shares, inventory, orders, reexpress);
-                                    any = TRUE;
-                                });
-    return any;
+    LeaseSums sums(shares, inventory, orders);
+    const bool whole = eachRow<kestraneWaterLease>(
+        m_pDatabase->GetDatabase(),
+        "select * from WaterLease g where g.userID = " + numberText(userID) + " AND g.bValid = TRUE and " +
+            leaseCounts("g.", numberText(watersourcetypeID)),
+        [&](const kestraneWaterLease& lease) {
+            addLease(*m_pDatabase, lease, a, sums.sharesOut(), sums.inventoryOut(), sums.ordersOut(), reexpress);
+            any = TRUE;
+        });
+    return sums.addedWhen(whole, any);
 }
 
 int bookpageSQLReport::reportGetInventoryLeases(LONG userID, const char* waterType, double* shares, double* inventory,
@@ -284,9 +310,10 @@ int bookpageSQLReport::reportGetInventoryLeases(LONG userID, const char* waterTy
     const LONG type = reportGetWaterTypeID(waterType);
     if (type < 0) return FALSE;
     int any = FALSE;
+    LeaseSums sums(shares, inventory, orders);
     // Each active lease whose source type (its own, else its lessor
     // holding's) is of the water type.
-    eachRow<kestraneWaterLease>(
+    const bool whole = eachRow<kestraneWaterLease>(
         m_pDatabase->GetDatabase(),
         "select * from WaterLease g where g.userID = " + numberText(userID) + " AND g.bValid = TRUE",
         [&](const kestraneWaterLease& lease) {
@@ -295,11 +322,11 @@ int bookpageSQLReport::reportGetInventoryLeases(LONG userID, const char* waterTy
             if (firstId(*m_pDatabase,
                         "select watertypeID from WaterSourceType where watersourcetypeID = " + numberText(st)) != type)
                 return;
-            addLease(*m_pDatabase, lease, reexpress ? allocationOf(*m_pDatabase, st) : 0.0, shares, inventory, orders,
-                     reexpress);
+            addLease(*m_pDatabase, lease, reexpress ? allocationOf(*m_pDatabase, st) : 0.0, sums.sharesOut(),
+                     sums.inventoryOut(), sums.ordersOut(), reexpress);
             any = TRUE;
         });
-    return any;
+    return sums.addedWhen(whole, any);
 }
 
 int bookpageSQLReport::reportGetInventoryLeases(LONG watersourcetypeID, double* shares, double* inventory,
@@ -307,14 +334,15 @@ int bookpageSQLReport::reportGetInventoryLeases(LONG watersourcetypeID, double* 
     if (!m_pDatabase) return FALSE;
     const double a = reexpress ? allocationOf(*m_pDatabase, watersourcetypeID) : 0.0;
     int any = FALSE;
-    eachRow<kestraneWaterLease>(
+    LeaseSums sums(shares, inventory, orders);
+    const bool whole = eachRow<kestraneWaterLease>(
         m_pDatabase->GetDatabase(),
         "select * from WaterLease g where g.bValid = TRUE and " + leaseCounts("g.", numberText(watersourcetypeID)),
         [&](const kestraneWaterLease& lease) {
-            addLease(*m_pDatabase, lease, a, shares, inventory, orders, reexpress);
+            addLease(*m_pDatabase, lease, a, sums.sharesOut(), sums.inventoryOut(), sums.ordersOut(), reexpress);
             any = TRUE;
         });
-    return any;
+    return sums.addedWhen(whole, any);
 }
 
 // ---- every holder's figures at once
@@ -502,7 +530,8 @@ int bookpageSQLReport::reportGetOrdersLeases(LONG userID, LONG waterTypeID, doub
     // Each source type of the water type that an active lease of the user
     // counts for, once however many leases reach it.
     int any = FALSE;
-    eachRow<kestraneWaterSourceType>(
+    LeaseSums sums(nullptr, nullptr, total);
+    const bool whole = eachRow<kestraneWaterSourceType>(
         m_pDatabase->GetDatabase(),
         "select * from WaterSourceType k where k.watertypeID = " + numberText(waterTypeID) +
             " and exists ( select g.waterleaseID from WaterLease g where g.userID = " + numberText(userID) +
@@ -510,10 +539,10 @@ int bookpageSQLReport::reportGetOrdersLeases(LONG userID, LONG waterTypeID, doub
         [&](const kestraneWaterSourceType& st) {
             double v = 0.0;
             reportUserOrderTotalLeases(userID, st.watersourcetypeID, from, to, &v, 1);
-            if (v > 0.0 && total) *total += v;
+            if (v > 0.0 && total) sums.orders += v;
             any = TRUE;
         });
-    return any;
+    return sums.addedWhen(whole, any);
 }
 
 int bookpageSQLReport::reportGetOrdersLeases(LONG userID, const char* waterType, double* total, int flag) {
@@ -527,17 +556,18 @@ BOOL bookpageSQLReport::reportGetOrdersLeasesSourceType(LONG userID, LONG waters
     // The user's first lease that counts for the source type.
     LONG leaseCategory = -2;
     LONG holdingID = -1;
-    eachRow<kestraneWaterLease>(m_pDatabase->GetDatabase(),
-                                "select * from WaterLease g where g.userID = " + numberText(userID) + " and " +
-                                    leaseCounts("g.", numberText(watersourcetypeID)) + " order by g.waterleaseID",
-                                [&](const kestraneWaterLease& lease) {
-                                    if (leaseCategory != -2 || holdingID != -1) return;
-                                    if (lease.watersourcetypeID > 0)
-                                        leaseCategory = lease.watersharecategoryID;
-                                    else
-                                        holdingID = lease.watertypeuserID;
-                                });
-    if (leaseCategory == -2 && holdingID == -1) return FALSE;
+    const bool read =
+        eachRow<kestraneWaterLease>(m_pDatabase->GetDatabase(),
+                                    "select * from WaterLease g where g.userID = " + numberText(userID) + " and " +
+                                        leaseCounts("g.", numberText(watersourcetypeID)) + " order by g.waterleaseID",
+                                    [&](const kestraneWaterLease& lease) {
+                                        if (leaseCategory != -2 || holdingID != -1) return;
+                                        if (lease.watersourcetypeID > 0)
+                                            leaseCategory = lease.watersharecategoryID;
+                                        else
+                                            holdingID = lease.watertypeuserID;
+                                    });
+    if (!read || (leaseCategory == -2 && holdingID == -1)) return FALSE;
     const LONG category =
         holdingID != -1
             ? firstId(*m_pDatabase,

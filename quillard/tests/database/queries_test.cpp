@@ -16,6 +16,7 @@
 #include "platform/profile.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/kestranecity.h"
+#include "quillard/kestranewaterorder.h"
 #include "quillard/quillard.h"
 #include "quillard/rows.h"
 #include "testsupport/eachdatabase.h"
@@ -143,6 +144,49 @@ TEST_P(SingleValues, AWalkOfARecordSetAsksTheRunBeatAndEndsWhenItSaysStop) {
         EXPECT_EQ(whole, c.whole);
         EXPECT_EQ(visited == kCities, c.whole) << visited;
         EXPECT_EQ(askedWalking > 0, c.beat);
+    }
+}
+
+// A sum over a walk the run's Cancel stopped is no sum at all, never the part
+// read before the stop: sumRows answers none, and the database object's totals
+// that it makes answer 0.0 as for a select that did not run, while the run's
+// beat says the run was stopped.
+TEST_P(SingleValues, ASumOverAWalkACancelStoppedIsNoSum) {
+    constexpr int kOrders = 300;
+    std::string values;
+    for (int i = 0; i < kOrders; ++i) values += std::string(i ? ", " : "") + "(7, 2.0)";
+    exec("insert into WaterOrder (waterleaseID, waterOrder) values " + values);
+    const CString orders = "select * from WaterOrder where waterleaseID = 7";
+    int visited = 0;
+    const auto weigh = [&](const kestraneWaterOrder& o) {
+        ++visited;
+        return o.waterOrder;
+    };
+    struct Case {
+        const char* name;
+        bool beat, stops;
+    };
+    for (const Case& c : {Case{"no run", false, false}, Case{"a run going on", true, false},
+                          Case{"a run cancelled during the walk", true, true}}) {
+        SCOPED_TRACE(c.name);
+        visited = 0;
+        std::optional<plat::db::ScopedRunBeat> beat;
+        // The open reads the rows; the walk's looks at the beat come after.
+        if (c.beat) beat.emplace([&] { return visited == 0 || !c.stops; });
+        plat::clock::setStepPerRead(10);
+        const std::optional<double> sum = quillard::rows::sumRows<kestraneWaterOrder>(d_->GetDatabase(), orders, weigh);
+        plat::clock::setStepPerRead(0);
+        if (c.stops) {
+            EXPECT_GT(visited, 0);
+            EXPECT_LT(visited, kOrders) << "the walk was stopped half way";
+            EXPECT_FALSE(sum.has_value()) << *sum;
+            EXPECT_FALSE(plat::db::runBeat()) << "the run says it was stopped";
+            EXPECT_DOUBLE_EQ(d_->GetLeaseOrderTotal(7), 0.0) << "a stopped run's total is no part of it";
+        } else {
+            ASSERT_TRUE(sum.has_value());
+            EXPECT_DOUBLE_EQ(*sum, 2.0 * kOrders);
+            EXPECT_DOUBLE_EQ(d_->GetLeaseOrderTotal(7), 2.0 * kOrders);
+        }
     }
 }
 

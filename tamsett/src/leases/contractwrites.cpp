@@ -69,10 +69,12 @@ struct LeaseSet {
 
 }  // namespace
 
-// The stored holding's acre-feet, through *acreFt; false without the row.
+// The stored holding's acre-feet, through *acreFt; false without the row,
+// or when its read did not run or was stopped.
 static bool holdingAcreFt(kestraneCDatabase* d, LONG watertypeuserID, double* acreFt) {
     bool found = false;
-    if (d && d->m_pDatabase)
+    const bool ran =
+        d && d->m_pDatabase &&
         eachRow<kestraneWaterTypeUser>(
             d->m_pDatabase, "select * from WaterTypeUser where watertypeuserID = " + numberText(watertypeuserID),
             [&](const kestraneWaterTypeUser& h) {
@@ -80,7 +82,7 @@ static bool holdingAcreFt(kestraneCDatabase* d, LONG watertypeuserID, double* ac
                 found = true;
                 *acreFt = h.waterAcreFt;
             });
-    return found;
+    return ran && found;
 }
 
 LONG ContractPage::ContractInitNew(HWND) { return m_pDatabase ? m_pDatabase->LeaseAdd() : E_FAIL; }

@@ -22,13 +22,14 @@ namespace {
 template <class Read>
 bool readLease(CDatabase* database, LONG waterleaseID, Read read) {
     bool found = false;
-    eachRow<kestraneWaterLease>(database, "select * from WaterLease where waterleaseID = " + numberText(waterleaseID),
-                                [&](const kestraneWaterLease& lease) {
-                                    if (found) return;
-                                    found = true;
-                                    read(lease);
-                                });
-    return found;
+    const bool ran = eachRow<kestraneWaterLease>(
+        database, "select * from WaterLease where waterleaseID = " + numberText(waterleaseID),
+        [&](const kestraneWaterLease& lease) {
+            if (found) return;
+            found = true;
+            read(lease);
+        });
+    return ran && found;
 }
 
 }  // namespace
@@ -57,7 +58,7 @@ double bookpageLease::WaterLeaseGetOrders(const CString& sql, BOOL convert, doub
     if (converted) *converted = 0.0;
     kestraneCDatabase* d = db();
     if (!d) return 0.0;
-    eachRow<kestraneWaterOrder>(d->m_pDatabase, sql, [&](const kestraneWaterOrder& order) {
+    const bool whole = eachRow<kestraneWaterOrder>(d->m_pDatabase, sql, [&](const kestraneWaterOrder& order) {
         if (!(order.waterOrder > 0)) return;
         double amount = order.waterOrder;
         if (convert || converted) {
@@ -82,6 +83,11 @@ double bookpageLease::WaterLeaseGetOrders(const CString& sql, BOOL convert, doub
         }
         if (amount > 0) total += amount;
     });
+    if (!whole) {
+        // Not run, or stopped by the run's Cancel: no part of a total.
+        if (converted) *converted = 0.0;
+        return 0.0;
+    }
     return total;
 }
 
@@ -97,10 +103,11 @@ LONG bookpageLease::WaterLeaseGetID(LONG watertypeuserID, LONG userID, double sh
                         end.Format("%m/%d/%Y %H:%M:%S") + "' ) and updt_dt = CDate( '" +
                         updated.Format("%m/%d/%Y %H:%M:%S") + "' ) ";
     LONG id = -1, n = 0;
-    eachRow<kestraneListWaterLease>(d->m_pDatabase, sql, [&](const kestraneListWaterLease& lease) {
-        ++n;
-        id = lease.waterleaseID;
-    });
+    if (!eachRow<kestraneListWaterLease>(d->m_pDatabase, sql, [&](const kestraneListWaterLease& lease) {
+            ++n;
+            id = lease.waterleaseID;
+        }))
+        return -1;
     if (count) *count = n;
     return id;
 }
