@@ -15,7 +15,9 @@
 //     "lease-unused-labels", "meter-balance", ...);
 //   bench_report --sql <from> <to> [report]
 //     the report's rows by one select, for the shell beside it ("User
-//     Orders": its own select); the button reports that have one.
+//     Orders": its own select); the button reports that have one;
+//   bench_report --list
+//     the button reports' names.
 // BENCH_REPORT_TEXT=<file> writes the text shown there (BENCH_VIEW_LIMIT=<characters> lets the view hold more than
 // its megabyte); BENCH_GAPS=<ms> prints every gap of the timer over that many
 // ms, when it began (the monotonic clock's seconds, as `perf record -k mono` stamps its samples) and how long the
@@ -42,6 +44,7 @@
 #include "kdb/register.h"
 #include "platform/clock.h"
 #include "platform/commoncontrols.h"
+#include "platform/dbconnection.h"
 #include "platform/mfc.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillard.h"
@@ -58,6 +61,7 @@ constexpr UINT kUserOrders = 7;       // the page's "User Orders" (report 100)
 constexpr UINT kSourceTypes = 1;      // the list's source types (every one selected)
 constexpr UINT kProjections = 45;     // "Usage Projections" (report 147)
 constexpr UINT kYearStatCode = 0x2A;  // "Year Stat" (report 144)
+constexpr const char* kRunStarts = "select 'bench_report: the run starts'";
 
 // The reports run by a click on their button, over the calendars' range:
 // the Reports page's over its list as it starts (every source type, "As User"
@@ -406,6 +410,10 @@ std::string listSql(const std::string& kind, CTime from, CTime to, LONG sourceTy
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
+        for (const ListReport& r : kListReports) std::puts(r.kind);
+        return 0;
+    }
     SYSTEMTIME from{}, to{};
     const std::string kind = argc >= 5 ? argv[4] : "orders";
     const LONG holder = argc >= 6 ? std::atol(argv[5]) : 0;
@@ -438,9 +446,9 @@ int main(int argc, char** argv) {
     }
     kdb::registerSchema();
     const std::string given = argv[1];
-    QuillardApp.writeProfileString(
-        "ConnectStr",
-        (given.find('=') != std::string::npos ? given : "Driver=SQLite3;Database=" + given + ";").c_str());
+    const std::string connectStr =
+        given.find('=') != std::string::npos ? given : "Driver=SQLite3;Database=" + given + ";";
+    QuillardApp.writeProfileString("ConnectStr", connectStr.c_str());
     QuillardApp.writeProfileString("ScaleOrders", "0");
     // The report SQL files, as kestrane40 installs them at its start.
     quillard::installReportFiles(nullptr);
@@ -482,6 +490,9 @@ int main(int argc, char** argv) {
         if (const char* limit = std::getenv("BENCH_VIEW_LIMIT"); limit && report.pPageRslt)
             report.pPageRslt->bookpageSetViewLimit(std::atoi(limit));
         if (kind == "orders-as-user") CheckDlgButton(page->window(), bookpageSQLReport::kAsUser, BST_CHECKED);
+        // The run's start marked in a server's statement log: bench/run-district runs the statements
+        // logged after it again in psql.
+        plat::db::Pool::checkout(connectStr).connection().execute(kRunStarts);
         SetTimer(frame.m_hWnd, 1, 5, &Pauses::tick);
         const double cpu = cpuSeconds();
         Pauses::start();

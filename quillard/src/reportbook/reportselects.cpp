@@ -256,16 +256,27 @@ CString selectionSQL(bookpageSQLReport& page, LONG id, const _ReportIDWaterSourc
 
 // ---- the select builders
 
+// Reports 7 to 9: each holder's holdings of a source type, and the holdings
+// the holder leases, by the lease's own source type when it names one (above
+// 0), else the holding's. The pairs of holder and holding of a source type
+// are one table (o) made distinct by UNION, as one condition with an IN over
+// the leases and an OR made them: such an OR of a subquery and a join left
+// PostgreSQL a nested loop of users, holdings and source types.
+constexpr const char* kShareWithLeaseFrom =
+    "from users a, ( select m.userID as ownerID, m.watertypeuserID as holdingID, m.watersourcetypeID as "
+    "sourcetypeID from WaterTypeUser m union select g.userID, g.watertypeuserID, case when g.watersourcetypeID > 0 "
+    "then g.watersourcetypeID when g.watersourcetypeID <= 0 then h.watersourcetypeID end from waterlease g, "
+    "WaterTypeUser h where h.watertypeuserID = g.watertypeuserID and g.bValid = 1 ) o, WaterTypeUser b, "
+    "WaterSourceType c, WaterSource d, WaterType e ";
+
 CString bookpageSQLReport::reportSharewLeaseSELECT(CString* groupBy, CString* orderBy, CString* where, int,
                                                    int asUser) {
     shareClauses(groupBy, orderBy, asUser);
-    CString text = CString(asUser ? kShareListUser : kShareListSource) + kShareFrom;
+    CString text = CString(asUser ? kShareListUser : kShareListSource) + kShareWithLeaseFrom;
     if (where)
         text += CString(
-                    "where ( a.userID in ( select g.userID from waterlease g where g.watertypeuserID = "
-                    "b.watertypeuserID and g.bValid = 1 and ( ( g.watersourcetypeID <= 0 and c.watersourcetypeID = "
-                    "b.watersourcetypeID ) or ( g.watersourcetypeID > 0 and c.watersourcetypeID = g.watersourcetypeID "
-                    ") ) ) or ( a.userID = b.userID and c.watersourcetypeID = b.watersourcetypeID ) ) and ") +
+                    "where a.userID = o.ownerID and b.watertypeuserID = o.holdingID and c.watersourcetypeID = "
+                    "o.sourcetypeID and ") +
                 kNoInactiveCertificate + "and d.watersourceID = c.watersourceID and e.waterTypeID = c.watertypeID ";
     return text;
 }

@@ -194,12 +194,16 @@ CString accountStatus(LONG userID, int year) {
     // user's holdings, leases and extra inventories to their orders, never
     // through every order of the district for each source type. The tests
     // of -1 stay out of the plan (unary +): each branch reads the orders by a
-    // key of the user's, never by a -1 most of them hold.
+    // key of the user's, never by a -1 most of them hold. PostgreSQL reads
+    // "+column" as an expression and a join on a column nearly all -1 as
+    // one reading every order per lease: "f1.waterleaseID > 0" (a lease's
+    // key always is) lets it seek the few lease orders by their index.
     const CString own =
         "( select f1.waterorderID as waterorderID, h.watersourcetypeID as watersourcetypeID from WaterLease g, "
         "WaterTypeUser h, WaterOrder f1 where g.userID = " +
         user +
-        " and h.watertypeuserID = g.watertypeuserID and f1.waterleaseID = g.waterleaseID and +f1.userID = -1 and "
+        " and h.watertypeuserID = g.watertypeuserID and f1.waterleaseID = g.waterleaseID and f1.waterleaseID > 0 and "
+        "+f1.userID = -1 and "
         "+f1.inventoryID = -1 union select f2.waterorderID, m.watersourcetypeID from WaterTypeUser m, WaterOrder f2 "
         "where m.userID = " +
         user +

@@ -239,6 +239,59 @@ TEST_P(SummaryReports, SharesNetOfLeasesAndAsUserSubTotalsEachHolder) {
     }
 }
 
+TEST_P(SummaryReports, SharesListAHolderOnceForEachSourceTypeHeldOrLeased) {
+    // Each way a holder comes to a source type's line, on either database:
+    // Abbott holds North A and leases it from himself too (one line);
+    // Baker holds Smith's A and leases Abbott's Smith's A (a lease of source
+    // type 0 counts by its holding's: one line); O'Brien only leases; Evans
+    // leases Abbott's North B naming Smith's A (his line is Smith's A's);
+    // Dunn's only lease is inactive (no line for Dunn).
+    const auto lease = [&](LONG holding, LONG lessee, double shares, LONG sourceType, bool valid = true) {
+        district->lease(holding, lessee,
+                        {.shares = shares,
+                         .units = 1.0,
+                         .allocation = 1.0,
+                         .start = "2026-01-01 00:00:00",
+                         .end = "2026-12-31 23:59:59",
+                         .valid = valid,
+                         .sourceType = sourceType,
+                         .category = 1});
+    };
+    const LONG dunn = district->user("Dunn", "Dee", "D"), evans = district->user("Evans", "Eve", "E");
+    lease(kAbbottNorthA, kAbbott, 3.0, kNorthA);
+    lease(kAbbottSmithsA, kBaker, 0.5, 0);
+    lease(kAbbottNorthB, evans, 1.0, kSmithsA);
+    lease(kBakerSmithsA, dunn, 1.0, -1, false);
+    auto r = selection({kNorthA, kNorthB, kSmithsA}, from, to, true);
+    // Abbott's North A: 10 held, 2 and 3 leased out, 3 leased in; North B
+    // has no shares and 1 leased out; Smith's A 1 held, 0.5 leased out.
+    const Lines expected = {
+        "Name Source Type Shares",
+        "Abbott, Ann A North Canal Class A 8.00",
+        "Abbott, Ann A North Canal Class B -1.00",
+        "Abbott, Ann A Smith's Creek Class A 0.50",
+        "------------------------------------------- Sub-Totals -------------------------------------------",
+        "7.50",
+        "Name Source Type Shares",
+        "Baker, Ben B Smith's Creek Class A 3.50",
+        "------------------------------------------- Sub-Totals -------------------------------------------",
+        "3.50",
+        "Name Source Type Shares",
+        "Evans, Eve E Smith's Creek Class A 1.00",
+        "------------------------------------------- Sub-Totals -------------------------------------------",
+        "1.00",
+        "Name Source Type Shares",
+        "O'Brien, Owen O North Canal Class A 2.00",
+        "O'Brien, Owen O Smith's Creek Class A 1.00",
+        "------------------------------------------- Sub-Totals -------------------------------------------",
+        "3.00",
+        "--------------------------------------------- Totals ---------------------------------------------",
+        "15.00",
+    };
+    EXPECT_EQ(page->bookpageReportExecReport(reportid::SourceTypeShares, r.get()), S_OK);
+    EXPECT_EQ(printed(), expected);
+}
+
 TEST_P(SummaryReports, SourceTypeOrdersProrateOnlyWithTheOrderDateRange) {
     // 30.0 over 30 days, 10 of them in the range; a lease naming North B
     // sums under North B and its lessee.
