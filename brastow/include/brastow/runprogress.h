@@ -110,6 +110,8 @@ public:
     // The run's work is committed: what its page does next before any box
     // (its pause, its lists filled again) goes on under the Running window,
     // which says kFinishing and offers no Cancel, as nothing is left to undo.
+    // The beat calls it itself at the last look of a unit about to commit
+    // (plat::db::beatDeciding), in the step that found no Cancel.
     // The focus is the press's again then, and where the page puts it from
     // now on stays at the end.
     void committed();

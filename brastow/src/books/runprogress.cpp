@@ -169,5 +169,12 @@ bool RunProgress::step(bool whenever) {
         }
     }
     plat::ui::pumpWhileBusy(m_running ? m_running->window() : nullptr);
+    // The unit's last look before its commit: a Cancel handled by now stops
+    // the run; from this answer on Cancel is not offered (and is shown so
+    // before the commit), so no Cancel clicked while it is offered is lost.
+    if (!cancelled() && !m_committed && plat::db::beatDeciding()) {
+        committed();
+        if (m_running) plat::ui::pumpWhileBusy(m_running->window());
+    }
     return !cancelled();
 }

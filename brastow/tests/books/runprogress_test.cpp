@@ -221,4 +221,47 @@ TEST_F(RunProgressTest, PastTheCommitRunningStaysUpAndNothingCancelsTheRest) {
     plat::sleeps::clear();
 }
 
+// The last look of a unit about to commit is the run's point of no return:
+// a Cancel the window handled by then stops the run, and in the same step
+// Cancel is taken away (greyed, the window saying so) before the commit is
+// sent, so a click after it is no Cancel that was offered. The last look of
+// a unit that failed, which rolls back, leaves Cancel as it was.
+TEST_F(RunProgressTest, TheLastLookBeforeACommitTakesCancelAwayInTheSameStep) {
+    const struct Case {
+        const char* what;
+        bool clickedBefore;  // Cancel clicked before the last look
+        bool deciding;       // the unit commits on a true answer
+        bool goesOn;         // what the look answers
+        bool offeredAfter;   // Cancel offered after the look
+    } cases[] = {
+        {"nothing clicked", false, true, true, false},
+        {"Cancel clicked just before the last look", true, true, false, false},
+        {"a failed unit's last look", false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunProgress progress({owner}, nullptr, "Bill");
+        plat::clock::advance(1000);
+        ASSERT_TRUE(progress.at(20000, 20000));
+        HWND window = running();
+        ASSERT_NE(window, nullptr);
+        HWND cancel = GetDlgItem(window, IDCANCEL);
+        ASSERT_TRUE(IsWindowEnabled(cancel));
+        if (c.clickedBefore) plat::ui::input::click(cancel, testsupport::itemCenter(cancel, -1));
+        EXPECT_EQ(plat::db::runBeatNow(c.deciding), c.goesOn);
+        EXPECT_EQ(IsWindowEnabled(cancel) != FALSE, c.offeredAfter);
+        EXPECT_EQ(progress.cancelled(), c.clickedBefore);
+        if (c.deciding && c.goesOn) {
+            EXPECT_EQ(textOf(window, RunningWindow::kText), RunProgress::kFinishing);
+            // A click reaching the greyed Cancel now (the commit under way)
+            // stops nothing.
+            plat::ui::input::click(cancel, testsupport::itemCenter(cancel, -1));
+            SendMessage(window, WM_COMMAND, IDCANCEL, 0);
+            EXPECT_TRUE(plat::db::runBeatNow());
+            EXPECT_FALSE(progress.cancelled());
+            EXPECT_EQ(progress.result(0), 0);
+        }
+    }
+}
+
 }  // namespace

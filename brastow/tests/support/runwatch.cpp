@@ -116,6 +116,17 @@ std::vector<std::string> RunSeen::faults() const {
     }
     for (const RunBox& b : boxes)
         if (b.underRunning) out.push_back("the box \"" + b.caption + "\" under Running at " + at(b.at));
+    // Cancel once taken away (the run past its point of no return, or
+    // cancelling) is never offered again.
+    int64_t takenAway = -1;
+    for (const RunLook& l : looks) {
+        if (!l.running) continue;
+        if (!l.cancellable && takenAway < 0) takenAway = l.at;
+        if (l.cancellable && takenAway >= 0) {
+            out.push_back("Cancel offered at " + at(l.at) + " after it was taken away at " + at(takenAway));
+            break;
+        }
+    }
     return out;
 }
 

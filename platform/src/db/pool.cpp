@@ -1161,7 +1161,7 @@ void UnitOfWork::finish(bool wantCommit) {
     if (done_) return;
     // A run cancelled up to here changes nothing: the outermost unit asks the
     // run's beat before it commits and rolls back once it said stop.
-    if (wantCommit && outer_ && !runBeatNow()) wantCommit = false;
+    if (wantCommit && outer_ && !runBeatNow(!failed())) wantCommit = false;
     done_ = true;
     std::vector<std::function<void()>> later;
     [&] {
