@@ -93,8 +93,11 @@ public:
     static constexpr char kFinishing[] = "Done: showing the result...";
     using Show = std::function<void(const CString& text)>;
 
-    // `hold`: windows (null ones skipped) that take no input during the run.
-    RunProgress(std::initializer_list<HWND> hold, Show show, const char* noun);
+    // `hold`: windows (null ones skipped) that take no input during the run;
+    // `pressed`: when the press began, by the platform clock (now when not
+    // given), so that what its page read before the run counts towards the
+    // second before Running comes.
+    RunProgress(std::initializer_list<HWND> hold, Show show, const char* noun, int64_t pressed = -1);
     ~RunProgress();
     RunProgress(const RunProgress&) = delete;
     RunProgress& operator=(const RunProgress&) = delete;

@@ -104,11 +104,11 @@ INT_PTR CALLBACK RunningWindow::DialogProc(HWND dialog, UINT msg, WPARAM wParam,
     return FALSE;
 }
 
-RunProgress::RunProgress(std::initializer_list<HWND> hold, Show show, const char* noun)
+RunProgress::RunProgress(std::initializer_list<HWND> hold, Show show, const char* noun, int64_t pressed)
     : m_held(hold),
       m_show(std::move(show)),
       m_noun(noun ? noun : ""),
-      m_started(plat::clock::nowMillis()),
+      m_started(pressed >= 0 ? pressed : plat::clock::nowMillis()),
       m_last(m_started),
       m_focus(GetFocus()),
       m_pauses([this] { return step(); }),

@@ -78,6 +78,21 @@ TEST_F(RunProgressTest, AfterASecondARunningWindowSaysHowFarAndItsCancelStopsThe
     EXPECT_TRUE(IsWindowEnabled(owner));
 }
 
+// What the page read before its run (the payments looked up at the press)
+// counts towards the run's second: Running comes a second after the press.
+TEST_F(RunProgressTest, ThePagesReadsBeforeTheRunCountTowardsItsSecond) {
+    const int64_t pressed = plat::clock::nowMillis();
+    plat::clock::advance(600);
+    RunProgress progress({owner}, nullptr, "Bill", pressed);
+    plat::clock::advance(390);
+    ASSERT_TRUE(progress.at(1, 2));
+    EXPECT_EQ(running(), nullptr);
+    plat::clock::advance(10);
+    ASSERT_TRUE(progress.at(2, 2));
+    ASSERT_NE(running(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(running(), IDCANCEL)));
+}
+
 // Escape in the window cancels as the button does; a run that ends before
 // anyone answers leaves nothing behind.
 TEST_F(RunProgressTest, EscapeCancelsAndARunThatEndsTakesItsWindowAway) {

@@ -62,6 +62,16 @@ protected:
         desk.pump();
         return dialog;
     }
+    // Create Assessments with no minimum, then Create Billing, each dialog
+    // closed after its run.
+    void billed(Dialog& page) {
+        createAssessments(page, "0.0");
+        assessDialog().click(IDCANCEL);
+        page.click(Page::kCreateBilling);
+        billingDialog().click(IDOK);
+        desk.pump();
+        billingDialog().click(IDCANCEL);
+    }
 
     std::unique_ptr<quillardtest::District> district;
 };
@@ -380,12 +390,7 @@ TEST_P(UserAssessmentsPage, TheMinimumIsKeptOnlyWhenItIsADecimalText) {
 TEST_P(UserAssessmentsPage, RecordedPaymentsAreAskedAboutBeforeEitherRun) {
     assessed();
     Dialog page = openPage();
-    createAssessments(page, "0.0");
-    assessDialog().click(IDCANCEL);
-    page.click(Page::kCreateBilling);
-    billingDialog().click(IDOK);
-    desk.pump();
-    billingDialog().click(IDCANCEL);
+    billed(page);
     exec("update WaterBill set waterbillBalance = 55, waterbillPayment = 25");  // 80.00 billed, 25.00 paid
     // Another page made the total unknown again: it is looked up before acting.
     book->book().NotifyPayments(0.0);
@@ -427,12 +432,7 @@ TEST_P(UserAssessmentsPage, BalancesThatAddUpToLessThanACentAreNoPayment) {
     district->holding(bo, 1, 1, 20);
     district->global(district->entity("Canal", 1000), 0.03);
     Dialog page = openPage();
-    createAssessments(page, "0.0");
-    assessDialog().click(IDCANCEL);
-    page.click(Page::kCreateBilling);
-    billingDialog().click(IDOK);
-    desk.pump();
-    billingDialog().click(IDCANCEL);
+    billed(page);
     ASSERT_EQ(db().count("WaterBill"), 2);
     exec("update WaterAssessmentInd set waterAssessment = 0.3");
     exec("update WaterBill set waterbillBalance = cast(0.1 as double precision) + cast(0.2 as double precision)");
