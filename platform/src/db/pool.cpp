@@ -1181,7 +1181,9 @@ void UnitOfWork::finish(bool wantCommit) {
         bool committed = false;
         if (wantCommit && !c->failed_) {
             Statement st(*c);
-            committed = st.execute(d.commit);
+            // Watched: a long COMMIT (a district's reset) keeps the run's
+            // windows answering; nothing stops it.
+            committed = st.execute(d.commit, beatThroughCommit());
             if (!committed)
                 plat::diag::log("database: a unit of work could not commit on %s: %s", e.shown.c_str(),
                                 st.error().message.c_str());

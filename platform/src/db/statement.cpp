@@ -243,6 +243,18 @@ bool runBeatNow(bool deciding) {
 
 bool beatDeciding() { return t_beat.deciding; }
 
+std::function<bool()> beatThroughCommit() {
+    if (!t_beat.beat) return {};
+    return [] {
+        Beat& b = t_beat;
+        if (b.beat) {
+            b.last = plat::clock::nowMillis();
+            b.beat();
+        }
+        return true;
+    };
+}
+
 bool runBeat() {
     Beat& b = t_beat;
     if (!b.beat) return true;
