@@ -1,6 +1,6 @@
 // A page's long run as a clerk runs it, for the figures of its "Running"
 // window:
-//   bench_page_run <database file or connect string> [--run <kind>] [--cancel <ms>]
+//   bench_page_run <database file or connect string> [--run <kind>] [--cancel <ms>] [--skip-pauses]
 //   bench_page_run <database file or connect string> --orders <gate> <reading's end, mm-dd-yy> [--skip-pauses]
 // kestrane40 as it starts (the desktop, offscreen unless QT_QPA_PLATFORM
 // says, its books), then the run's button clicked (BM_CLICK, from the
@@ -179,13 +179,18 @@ HWND readyOrders(plat::desktop::Desktop& desktop, host::MainFrame* frame, const 
 int main(int argc, char** argv) {
     plat::desktop::Desktop desktop(argc, argv);
     Watch watch;
-    const bool skipPauses = argc == 6 && std::string(argv[5]) == "--skip-pauses";
+    bool skipPauses = argc == 6 && std::string(argv[5]) == "--skip-pauses";
     const bool orders = (argc == 5 || skipPauses) && std::string(argv[2]) == "--orders";
     std::string run = "company";
     bool usage = false;
     if (!orders)
         for (int i = 2; i < argc; i += 2) {
             const std::string option = argv[i];
+            if (option == "--skip-pauses") {
+                skipPauses = true;
+                --i;
+                continue;
+            }
             if (i + 1 >= argc || (option != "--run" && option != "--cancel")) {
                 usage = true;
                 break;
@@ -199,7 +204,7 @@ int main(int argc, char** argv) {
     if (argc < 2 || usage) {
         std::fprintf(stderr,
                      "usage: %s <database file or connect string> [--run company|user-assessments|billing|reset] "
-                     "[--cancel <ms>]\n"
+                     "[--cancel <ms>] [--skip-pauses]\n"
                      "       %s <database file or connect string> --orders <gate> <reading's end, mm-dd-yy> "
                      "[--skip-pauses]\n",
                      argv[0], argv[0]);
