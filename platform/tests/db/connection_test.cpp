@@ -795,8 +795,9 @@ TEST_P(Statements, ACancelWhileTheWorkerIsInTheDriverLeavesTheStatementToIt) {
                 EXPECT_TRUE(hold.ranWhenLetGo) << "the cancel closed the statement under the step";
             } else {
                 EXPECT_EQ(rows, moment.seamFrom);
-                if (moment.seamFrom > 0)
+                if (moment.seamFrom > 0) {
                     EXPECT_TRUE(ranWhenAnswered) << "the cancel closed the statement the worker was to fetch from";
+                }
             }
         }
     }
@@ -897,7 +898,9 @@ TEST_P(Statements, AReadGivesTheSameFieldsReadAheadOrNot) {
             for (int c = 1; c <= st.columnCount(); ++c) {
                 std::string text;
                 const bool notNull = st.text(c, text);
-                if (st.readsAhead()) EXPECT_EQ(st.field(c).value_or("<NULL>"), notNull ? text : "<NULL>");
+                if (st.readsAhead()) {
+                    EXPECT_EQ(st.field(c).value_or("<NULL>"), notNull ? text : "<NULL>");
+                }
                 r.fields.push_back(notNull ? text : "<NULL>");
             }
         }
@@ -930,7 +933,9 @@ TEST_P(Statements, AReadGivesTheSameFieldsReadAheadOrNot) {
         EXPECT_NE(r.error, "") << "the failure is told";
         // PostgreSQL's driver reads the whole result at the execute: failed there.
         EXPECT_EQ(r.fields.size(), onPostgres() ? 0u : 300u);
-        if (!r.fields.empty()) EXPECT_EQ(r.fields.back(), "300");
+        if (!r.fields.empty()) {
+            EXPECT_EQ(r.fields.back(), "300");
+        }
     }
 }
 
