@@ -42,6 +42,15 @@ protected:
     HWND owner = nullptr;
 };
 
+// A second into the run: Running up with its Cancel, which is given (null
+// when Running is not up: the caller's ASSERT fails).
+HWND cancelASecondIn(RunProgress& progress, LONG done, LONG total) {
+    plat::clock::advance(1000);
+    if (!progress.at(done, total)) return nullptr;
+    HWND window = running();
+    return window ? GetDlgItem(window, IDCANCEL) : nullptr;
+}
+
 TEST_F(RunProgressTest, AfterASecondARunningWindowSaysHowFarAndItsCancelStopsTheRun) {
     std::string shown;
     {
@@ -159,11 +168,9 @@ void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) { ++g_ticks; }
 
 TEST_F(RunProgressTest, ACancelledRunKeepsItsWindowsAnsweredUntilItEnds) {
     RunProgress progress({owner}, nullptr, "Holder");
-    plat::clock::advance(1000);
-    ASSERT_TRUE(progress.at(1, 2));
+    HWND cancel = cancelASecondIn(progress, 1, 2);
+    ASSERT_NE(cancel, nullptr);
     HWND window = running();
-    ASSERT_NE(window, nullptr);
-    HWND cancel = GetDlgItem(window, IDCANCEL);
     plat::ui::input::click(cancel, testsupport::itemCenter(cancel, -1));
     plat::clock::advance(10);
     ASSERT_FALSE(plat::db::runBeatNow());
@@ -256,11 +263,9 @@ TEST_F(RunProgressTest, TheLastLookBeforeACommitTakesCancelAwayInTheSameStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RunProgress progress({owner}, nullptr, "Bill");
-        plat::clock::advance(1000);
-        ASSERT_TRUE(progress.at(20000, 20000));
+        HWND cancel = cancelASecondIn(progress, 20000, 20000);
+        ASSERT_NE(cancel, nullptr);
         HWND window = running();
-        ASSERT_NE(window, nullptr);
-        HWND cancel = GetDlgItem(window, IDCANCEL);
         ASSERT_TRUE(IsWindowEnabled(cancel));
         if (c.clickedBefore) plat::ui::input::click(cancel, testsupport::itemCenter(cancel, -1));
         EXPECT_EQ(plat::db::runBeatNow(c.deciding), c.goesOn);
