@@ -1,23 +1,33 @@
 // A page's long run as a clerk runs it, for the figures of its "Running"
 // window:
-//   bench_page_run <database file or connect string> [--cancel <ms>]
+//   bench_page_run <database file or connect string> [--run <kind>] [--cancel <ms>] [--skip-pauses]
 //   bench_page_run <database file or connect string> --orders <gate> <reading's end, mm-dd-yy> [--skip-pauses]
 // kestrane40 as it starts (the desktop, offscreen unless QT_QPA_PLATFORM
-// says, its books), then Books > Contracts, the "Company Assessments" tab
-// clicked and its Create clicked (BM_CLICK, from the window's loop); or
-// (--orders) Books > Data, the "Meter" tab, the gate chosen, the reading
+// says, its books), then the run's button clicked (BM_CLICK, from the
+// window's loop), its boxes answered with their default (Yes, OK). The runs
+// (--run, company when not given):
+//   company              Books > Contracts, "Company Assessments", Create
+//   user-assessments     Books > Contracts, "User Assessments/Billing",
+//                        Create Assessments, minimum 0, OK
+//   billing              the same page, Create Billing, OK (individual
+//                        assessments first: user-assessments, on the copy)
+//   reset                Books > Data, "User Shares", System Reset, Yes to
+//                        its three questions (assessments and bills too)
+// or (--orders) Books > Data, the "Meter" tab, the gate chosen, the reading
 // selected and disbursed, every inventory of the gate's holders added,
 // Weight, Calculate, and Create Orders clicked. A 5 ms timer of the window's
 // thread ticks throughout: when the "Running" window first and last showed,
-// the longest gap between ticks while the press lasted, and (--cancel) its
-// Cancel clicked <ms> after the press, as a person's click reaches it. To stderr
-//   the press: <s> s, Running from <s> s to <s> s, longest pause <ms> ms[, Cancel at <s> s]
-// and the last message box the page showed. With --skip-pauses the run's
+// from when to when its Cancel was offered, the longest gap between ticks
+// while the press lasted, and (--cancel) its Cancel clicked <ms> after the
+// press, as a person's click reaches it. To stderr
+//   the press: <s> s, Running from <s> s to <s> s, Cancel offered from <s> s to <s> s, longest pause <ms> ms[, Cancel
+//   at <s> s]
+// and the message boxes the page showed. With --skip-pauses the run's
 // pauses return at once and are counted apart, with the statements sent:
 //   pauses skipped: <n> (<s> s), statements: <n>
 // so the press's time is its work alone. Run it in a home of its own
-// (XDG_CONFIG_HOME, XDG_DATA_HOME): it writes the connect string to the
-// settings.
+// (XDG_CONFIG_HOME, XDG_DATA_HOME) on a copy of a district: it writes the
+// connect string to the settings and the run writes the database.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +44,8 @@
 
 namespace {
 
-constexpr int kCreate = 1;  // the page's Create Assessments
+constexpr int kCreate = 1;  // Company Assessments' Create; User Assessments/Billing's Create Assessments
+constexpr int kCreateBilling = 1060, kMinimum = 1114, kSystemReset = 1160;
 // The Meter page and its disbursement dialog.
 constexpr int kMeter = 1320, kReadings = 1641, kDisburse = 1331;
 constexpr int kHolders = 1642, kInventories = 1643, kAdd = 1334, kWeight = 1344, kCalculate = 1347,
@@ -51,6 +62,7 @@ struct Watch {
     using Clock = std::chrono::steady_clock;
     Clock::time_point pressed;
     double last = 0, longest = 0, shownFrom = -1, shownTo = -1, cancelAt = -1, cancelAfter = -1;
+    double offeredFrom = -1, offeredTo = -1;
     bool pressing = false;
     double now() const { return std::chrono::duration<double, std::milli>(Clock::now() - pressed).count(); }
     void tick() {
@@ -62,6 +74,10 @@ struct Watch {
         if (!running || !IsWindowVisible(running)) return;
         if (shownFrom < 0) shownFrom = t;
         shownTo = t;
+        if (IsWindowEnabled(GetDlgItem(running, IDCANCEL))) {
+            if (offeredFrom < 0) offeredFrom = t;
+            offeredTo = t;
+        }
         if (cancelAfter >= 0 && cancelAt < 0 && t >= cancelAfter) {
             PostMessage(GetDlgItem(running, IDCANCEL), BM_CLICK, 0, 0);
             cancelAt = t;
@@ -80,6 +96,16 @@ bool clickTab(plat::desktop::Desktop& desktop, HWND tabs, int tab) {
     desktop.sync();
     pump();
     return true;
+}
+
+// Clicks the tab of that caption in the book on view, a book of kind B.
+template <class B>
+bool pageTab(plat::desktop::Desktop& desktop, host::MainFrame* frame, const std::string& caption) {
+    auto* hosted = dynamic_cast<host::BookOf<B>*>(frame->current());
+    int tab = -1;
+    for (const typename B::PageSlot& slot : B::kPages)
+        if (caption == slot.caption) tab = static_cast<int>(slot.index);
+    return hosted && clickTab(desktop, hosted->book()->m_hWnd, tab);
 }
 
 void selectRow(HWND list, int row) {
@@ -110,11 +136,7 @@ void click(HWND window, int id) {
 // inventory of its holders added and weighed. Create Orders, or null.
 HWND readyOrders(plat::desktop::Desktop& desktop, host::MainFrame* frame, const std::string& gate,
                  const std::string& reading) {
-    auto* hosted = dynamic_cast<host::BookOf<quillardbook>*>(frame->current());
-    int tab = -1;
-    for (const quillardbook::PageSlot& slot : quillardbook::kPages)
-        if (std::string(slot.caption) == "Meter") tab = static_cast<int>(slot.index);
-    if (!hosted || !clickTab(desktop, hosted->book()->m_hWnd, tab)) return nullptr;
+    if (!pageTab<quillardbook>(desktop, frame, "Meter")) return nullptr;
     HWND combo = benchviews::childWithId(frame->m_hWnd, kMeter);
     if (!combo) return nullptr;
     HWND page = GetParent(combo);
@@ -157,21 +179,39 @@ HWND readyOrders(plat::desktop::Desktop& desktop, host::MainFrame* frame, const 
 int main(int argc, char** argv) {
     plat::desktop::Desktop desktop(argc, argv);
     Watch watch;
-    const bool skipPauses = argc == 6 && std::string(argv[5]) == "--skip-pauses";
+    bool skipPauses = argc == 6 && std::string(argv[5]) == "--skip-pauses";
     const bool orders = (argc == 5 || skipPauses) && std::string(argv[2]) == "--orders";
-    if (argc == 4 && std::string(argv[2]) == "--cancel") {
-        watch.cancelAfter = std::atof(argv[3]);
-        argc = 2;
-    }
-    if (argc != 2 && !orders) {
+    std::string run = "company";
+    bool usage = false;
+    if (!orders)
+        for (int i = 2; i < argc; i += 2) {
+            const std::string option = argv[i];
+            if (option == "--skip-pauses") {
+                skipPauses = true;
+                --i;
+                continue;
+            }
+            if (i + 1 >= argc || (option != "--run" && option != "--cancel")) {
+                usage = true;
+                break;
+            }
+            if (option == "--run")
+                run = argv[i + 1];
+            else
+                watch.cancelAfter = std::atof(argv[i + 1]);
+        }
+    if (run != "company" && run != "user-assessments" && run != "billing" && run != "reset") usage = true;
+    if (argc < 2 || usage) {
         std::fprintf(stderr,
-                     "usage: %s <database file or connect string> [--cancel <ms>]\n"
+                     "usage: %s <database file or connect string> [--run company|user-assessments|billing|reset] "
+                     "[--cancel <ms>] [--skip-pauses]\n"
                      "       %s <database file or connect string> --orders <gate> <reading's end, mm-dd-yy> "
                      "[--skip-pauses]\n",
                      argv[0], argv[0]);
         return 2;
     }
-    host::MainFrame* frame = benchviews::startOnBook(desktop, argv[1], orders ? "&Data" : "&Contracts");
+    host::MainFrame* frame =
+        benchviews::startOnBook(desktop, argv[1], orders || run == "reset" ? "&Data" : "&Contracts");
     if (!frame) {
         std::fprintf(stderr, "the book did not open\n");
         return 1;
@@ -184,18 +224,33 @@ int main(int argc, char** argv) {
             return 1;
         }
     } else {
-        auto* hosted = dynamic_cast<host::BookOf<tamsettbook>*>(frame->current());
-        int tab = -1;
-        for (const tamsettbook::PageSlot& slot : tamsettbook::kPages)
-            if (std::string(slot.caption) == "Company Assessments") tab = static_cast<int>(slot.index);
-        if (!hosted || !clickTab(desktop, hosted->book()->m_hWnd, tab)) {
-            std::fprintf(stderr, "the book has no Company Assessments tab\n");
+        const char* caption = run == "reset"     ? "User Shares"
+                              : run == "company" ? "Company Assessments"
+                                                 : "User Assessments/Billing";
+        const bool onTab = run == "reset" ? pageTab<quillardbook>(desktop, frame, caption)
+                                          : pageTab<tamsettbook>(desktop, frame, caption);
+        if (!onTab) {
+            std::fprintf(stderr, "the book has no %s tab\n", caption);
             return 1;
         }
-        create = benchviews::childWithId(frame->m_hWnd, kCreate);
+        const int id = run == "reset" ? kSystemReset : run == "billing" ? kCreateBilling : kCreate;
+        create = benchviews::childWithId(frame->m_hWnd, id);
         if (!create) {
-            std::fprintf(stderr, "the page has no Create\n");
+            std::fprintf(stderr, "the page has no button %d\n", id);
             return 1;
+        }
+        if (run == "user-assessments" || run == "billing") {
+            // The button opens the run's dialog; its OK is the press.
+            SendMessage(create, BM_CLICK, 0, 0);
+            pump();
+            desktop.sync();
+            HWND dialog = FindWindow(nullptr, run == "billing" ? "Create Billing" : "Create Assessments");
+            if (!dialog) {
+                std::fprintf(stderr, "no Create dialog\n");
+                return 1;
+            }
+            if (run == "user-assessments") SetDlgItemText(dialog, kMinimum, "0");
+            create = GetDlgItem(dialog, IDOK);
         }
     }
     g_watch = &watch;
@@ -205,13 +260,17 @@ int main(int argc, char** argv) {
     watch.pressed = Watch::Clock::now();
     watch.pressing = true;
     SendMessage(create, BM_CLICK, 0, 0);
+    pump();  // Create Billing's run is posted by its OK
     watch.pressing = false;
     const long long statements = plat::db::statementsRun() - statementsBefore;
     plat::sleeps::setRecording(false);
     const double lasted = watch.now();
     if (lasted - watch.last > watch.longest) watch.longest = lasted - watch.last;
-    std::fprintf(stderr, "the press: %.3f s, Running from %.3f s to %.3f s, longest pause %.0f ms", lasted / 1000,
-                 watch.shownFrom / 1000, watch.shownTo / 1000, watch.longest);
+    std::fprintf(stderr,
+                 "the press: %.3f s, Running from %.3f s to %.3f s, Cancel offered from %.3f s to %.3f s, longest "
+                 "pause %.0f ms",
+                 lasted / 1000, watch.shownFrom / 1000, watch.shownTo / 1000, watch.offeredFrom / 1000,
+                 watch.offeredTo / 1000, watch.longest);
     if (watch.cancelAt >= 0) std::fprintf(stderr, ", Cancel at %.3f s", watch.cancelAt / 1000);
     std::fprintf(stderr, "\n");
     if (skipPauses) {

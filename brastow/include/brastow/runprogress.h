@@ -93,8 +93,11 @@ public:
     static constexpr char kFinishing[] = "Done: showing the result...";
     using Show = std::function<void(const CString& text)>;
 
-    // `hold`: windows (null ones skipped) that take no input during the run.
-    RunProgress(std::initializer_list<HWND> hold, Show show, const char* noun);
+    // `hold`: windows (null ones skipped) that take no input during the run;
+    // `pressed`: when the press began, by the platform clock (now when not
+    // given), so that what its page read before the run counts towards the
+    // second before Running comes.
+    RunProgress(std::initializer_list<HWND> hold, Show show, const char* noun, int64_t pressed = -1);
     ~RunProgress();
     RunProgress(const RunProgress&) = delete;
     RunProgress& operator=(const RunProgress&) = delete;
@@ -110,6 +113,8 @@ public:
     // The run's work is committed: what its page does next before any box
     // (its pause, its lists filled again) goes on under the Running window,
     // which says kFinishing and offers no Cancel, as nothing is left to undo.
+    // The beat calls it itself at the last look of a unit about to commit
+    // (plat::db::beatDeciding), in the step that found no Cancel.
     // The focus is the press's again then, and where the page puts it from
     // now on stays at the end.
     void committed();

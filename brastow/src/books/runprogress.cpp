@@ -104,11 +104,11 @@ INT_PTR CALLBACK RunningWindow::DialogProc(HWND dialog, UINT msg, WPARAM wParam,
     return FALSE;
 }
 
-RunProgress::RunProgress(std::initializer_list<HWND> hold, Show show, const char* noun)
+RunProgress::RunProgress(std::initializer_list<HWND> hold, Show show, const char* noun, int64_t pressed)
     : m_held(hold),
       m_show(std::move(show)),
       m_noun(noun ? noun : ""),
-      m_started(plat::clock::nowMillis()),
+      m_started(pressed >= 0 ? pressed : plat::clock::nowMillis()),
       m_last(m_started),
       m_focus(GetFocus()),
       m_pauses([this] { return step(); }),
@@ -169,5 +169,12 @@ bool RunProgress::step(bool whenever) {
         }
     }
     plat::ui::pumpWhileBusy(m_running ? m_running->window() : nullptr);
+    // The unit's last look before its commit: a Cancel handled by now stops
+    // the run; from this answer on Cancel is not offered (and is shown so
+    // before the commit), so no Cancel clicked while it is offered is lost.
+    if (!cancelled() && !m_committed && plat::db::beatDeciding()) {
+        committed();
+        if (m_running) plat::ui::pumpWhileBusy(m_running->window());
+    }
     return !cancelled();
 }

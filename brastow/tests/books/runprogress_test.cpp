@@ -42,6 +42,15 @@ protected:
     HWND owner = nullptr;
 };
 
+// A second into the run: Running up with its Cancel, which is given (null
+// when Running is not up: the caller's ASSERT fails).
+HWND cancelASecondIn(RunProgress& progress, LONG done, LONG total) {
+    plat::clock::advance(1000);
+    if (!progress.at(done, total)) return nullptr;
+    HWND window = running();
+    return window ? GetDlgItem(window, IDCANCEL) : nullptr;
+}
+
 TEST_F(RunProgressTest, AfterASecondARunningWindowSaysHowFarAndItsCancelStopsTheRun) {
     std::string shown;
     {
@@ -76,6 +85,21 @@ TEST_F(RunProgressTest, AfterASecondARunningWindowSaysHowFarAndItsCancelStopsThe
     }
     EXPECT_EQ(running(), nullptr);
     EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+// What the page read before its run (the payments looked up at the press)
+// counts towards the run's second: Running comes a second after the press.
+TEST_F(RunProgressTest, ThePagesReadsBeforeTheRunCountTowardsItsSecond) {
+    const int64_t pressed = plat::clock::nowMillis();
+    plat::clock::advance(600);
+    RunProgress progress({owner}, nullptr, "Bill", pressed);
+    plat::clock::advance(390);
+    ASSERT_TRUE(progress.at(1, 2));
+    EXPECT_EQ(running(), nullptr);
+    plat::clock::advance(10);
+    ASSERT_TRUE(progress.at(2, 2));
+    ASSERT_NE(running(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(running(), IDCANCEL)));
 }
 
 // Escape in the window cancels as the button does; a run that ends before
@@ -144,11 +168,9 @@ void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) { ++g_ticks; }
 
 TEST_F(RunProgressTest, ACancelledRunKeepsItsWindowsAnsweredUntilItEnds) {
     RunProgress progress({owner}, nullptr, "Holder");
-    plat::clock::advance(1000);
-    ASSERT_TRUE(progress.at(1, 2));
+    HWND cancel = cancelASecondIn(progress, 1, 2);
+    ASSERT_NE(cancel, nullptr);
     HWND window = running();
-    ASSERT_NE(window, nullptr);
-    HWND cancel = GetDlgItem(window, IDCANCEL);
     plat::ui::input::click(cancel, testsupport::itemCenter(cancel, -1));
     plat::clock::advance(10);
     ASSERT_FALSE(plat::db::runBeatNow());
@@ -219,6 +241,47 @@ TEST_F(RunProgressTest, PastTheCommitRunningStaysUpAndNothingCancelsTheRest) {
         EXPECT_EQ(GetFocus(), c.pagePlacesFocus ? list : button);
     }
     plat::sleeps::clear();
+}
+
+// The last look of a unit about to commit is the run's point of no return:
+// a Cancel the window handled by then stops the run, and in the same step
+// Cancel is taken away (greyed, the window saying so) before the commit is
+// sent, so a click after it is no Cancel that was offered. The last look of
+// a unit that failed, which rolls back, leaves Cancel as it was.
+TEST_F(RunProgressTest, TheLastLookBeforeACommitTakesCancelAwayInTheSameStep) {
+    const struct Case {
+        const char* what;
+        bool clickedBefore;  // Cancel clicked before the last look
+        bool deciding;       // the unit commits on a true answer
+        bool goesOn;         // what the look answers
+        bool offeredAfter;   // Cancel offered after the look
+    } cases[] = {
+        {"nothing clicked", false, true, true, false},
+        {"Cancel clicked just before the last look", true, true, false, false},
+        {"a failed unit's last look", false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RunProgress progress({owner}, nullptr, "Bill");
+        HWND cancel = cancelASecondIn(progress, 20000, 20000);
+        ASSERT_NE(cancel, nullptr);
+        HWND window = running();
+        ASSERT_TRUE(IsWindowEnabled(cancel));
+        if (c.clickedBefore) plat::ui::input::click(cancel, testsupport::itemCenter(cancel, -1));
+        EXPECT_EQ(plat::db::runBeatNow(c.deciding), c.goesOn);
+        EXPECT_EQ(IsWindowEnabled(cancel) != FALSE, c.offeredAfter);
+        EXPECT_EQ(progress.cancelled(), c.clickedBefore);
+        if (c.deciding && c.goesOn) {
+            EXPECT_EQ(textOf(window, RunningWindow::kText), RunProgress::kFinishing);
+            // A click reaching the greyed Cancel now (the commit under way)
+            // stops nothing.
+            plat::ui::input::click(cancel, testsupport::itemCenter(cancel, -1));
+            SendMessage(window, WM_COMMAND, IDCANCEL, 0);
+            EXPECT_TRUE(plat::db::runBeatNow());
+            EXPECT_FALSE(progress.cancelled());
+            EXPECT_EQ(progress.result(0), 0);
+        }
+    }
 }
 
 }  // namespace

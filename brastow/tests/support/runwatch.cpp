@@ -116,6 +116,17 @@ std::vector<std::string> RunSeen::faults() const {
     }
     for (const RunBox& b : boxes)
         if (b.underRunning) out.push_back("the box \"" + b.caption + "\" under Running at " + at(b.at));
+    // Cancel once taken away (the run past its point of no return, or
+    // cancelling) is never offered again.
+    int64_t takenAway = -1;
+    for (const RunLook& l : looks) {
+        if (!l.running) continue;
+        if (!l.cancellable && takenAway < 0) takenAway = l.at;
+        if (l.cancellable && takenAway >= 0) {
+            out.push_back("Cancel offered at " + at(l.at) + " after it was taken away at " + at(takenAway));
+            break;
+        }
+    }
     return out;
 }
 
@@ -199,8 +210,9 @@ void expectCancelled(const LongRun& run, RunWatch& watch, int at, const std::fun
     // Nor does any box once the run is under way say otherwise.
     const auto up = std::find_if(seen.looks.begin(), seen.looks.end(), [](const RunLook& l) { return l.running; });
     for (const RunBox& box : seen.boxes)
-        if (up != seen.looks.end() && box.at >= up->at)
+        if (up != seen.looks.end() && box.at >= up->at) {
             EXPECT_EQ(box.text, run.cancelled) << "the box \"" << box.caption << "\" at " << box.at << " ms";
+        }
     EXPECT_EQ(changedLines(states, windowStates(run.windows, false)), "");
     EXPECT_EQ(GetFocus(), focus) << "the focus is where the press put it";
 }
@@ -210,7 +222,9 @@ RunSeen expectWhole(const LongRun& run, RunWatch& watch) {
     const RunSeen whole = watch.run();
     EXPECT_EQ(whole.faults(), std::vector<std::string>{});
     EXPECT_GT(whole.shown(), 0) << "the run lasted " << whole.lasted << " ms";
-    if (!run.completed.empty()) EXPECT_EQ(run.said(), run.completed);
+    if (!run.completed.empty()) {
+        EXPECT_EQ(run.said(), run.completed);
+    }
     if (run.again) run.again();
     return whole;
 }

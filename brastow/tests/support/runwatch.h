@@ -43,7 +43,7 @@ struct RunSeen {
     // into the run (its time counted from the last box answered), up sooner,
     // up under a box, the window still for more than kStillMillis of the
     // clock (no look; the time in a box not counted), also once Running is
-    // gone until the press is over.
+    // gone until the press is over, Cancel offered again once taken away.
     std::vector<std::string> faults() const;
 };
 

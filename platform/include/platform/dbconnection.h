@@ -383,8 +383,13 @@ RunBeat setRunBeat(RunBeat beat);  // this thread's; returns the one before
 bool runBeat();
 // Asks this thread's beat now, whenever it was last asked: a unit of work's
 // last look before it commits, so a Cancel the beat has not yet seen is not
-// lost. True without a beat.
-bool runBeatNow();
+// lost. True without a beat. `deciding`: the unit commits when it answers
+// true (beatDeciding() says so to the beat while it is asked).
+bool runBeatNow(bool deciding = false);
+// True while this thread's beat is asked as the last look of a unit that
+// commits on a true answer: a run's window that answers true then offers its
+// Cancel no longer, so a Cancel is either seen by that look or not offered.
+bool beatDeciding();
 // The rows fetched on this thread since its beat was set (what a beat shows).
 long long runBeatRows();
 // For the scope, this thread's statements run without asking its beat: a

@@ -1,6 +1,9 @@
 // The ODBC headers, made to live beside the platform's own Win32 types: they
-// would otherwise declare BOOL, HWND and ULONG their own way.
+// would otherwise declare BOOL, HWND and ULONG their own way; and what the
+// database's sources share beside them.
 #pragma once
+#include <functional>
+
 #include "platform/handles.h"
 #include "platform/types.h"
 
@@ -41,4 +44,9 @@ SQLHENV environment();
 // The diagnostics of a failed call on a handle.
 struct DbError;
 DbError readError(SQLSMALLINT handleType, SQLHANDLE handle, SQLRETURN rc);
+// The watch of a unit's COMMIT, sent past its last look at this thread's run
+// beat: it asks the beat (the run's windows answer while a long COMMIT
+// stores) and never stops the statement, whatever the beat answers. Empty
+// without a beat.
+std::function<bool()> beatThroughCommit();
 }  // namespace plat::db

@@ -1293,7 +1293,7 @@ void UnitOfWork::finish(bool wantCommit) {
     if (done_) return;
     // A run cancelled up to here changes nothing: the outermost unit asks the
     // run's beat before it commits and rolls back once it said stop.
-    if (wantCommit && outer_ && !runBeatNow()) wantCommit = false;
+    if (wantCommit && outer_ && !runBeatNow(!failed())) wantCommit = false;
     done_ = true;
     std::vector<std::function<void()>> later;
     [&] {
@@ -1315,7 +1315,9 @@ void UnitOfWork::finish(bool wantCommit) {
             // A read-only unit wrote nothing: it ends rolled back, so no
             // setting made in it outlives it.
             Statement st(*c);
-            committed = st.execute(c->readOnly_ ? d.rollback : d.commit);
+            // Watched: a long COMMIT (a district's reset) keeps the run's
+            // windows answering; nothing stops it.
+            committed = st.execute(c->readOnly_ ? d.rollback : d.commit, beatThroughCommit());
             if (!committed)
                 plat::diag::log("database: a unit of work could not commit on %s: %s", e.shown.c_str(),
                                 st.error().message.c_str());

@@ -122,11 +122,12 @@ SQLRETURN readField(SQLHSTMT h, int column, Texts& out, bool& null) {
 // This thread's run beat (setRunBeat).
 struct Beat {
     RunBeat beat;
-    int64_t last = 0;      // when it was last asked, by the platform clock
-    bool stopped = false;  // it answered false
-    bool asking = false;   // it is being asked: not again from inside
-    unsigned calls = 0;    // runBeat() calls, to look at the clock every kRowsPerLook
-    long long rows = 0;    // rows fetched on this thread since it was set
+    int64_t last = 0;       // when it was last asked, by the platform clock
+    bool stopped = false;   // it answered false
+    bool asking = false;    // it is being asked: not again from inside
+    bool deciding = false;  // it is asked as a unit's last look before its commit
+    unsigned calls = 0;     // runBeat() calls, to look at the clock every kRowsPerLook
+    long long rows = 0;     // rows fetched on this thread since it was set
 };
 thread_local Beat t_beat;
 
@@ -269,7 +270,28 @@ long long runBeatRows() { return t_beat.rows; }
 BeatSetAside::BeatSetAside() : before_(t_beat.asking) { t_beat.asking = true; }
 BeatSetAside::~BeatSetAside() { t_beat.asking = before_; }
 
-bool runBeatNow() { return askBeat(); }
+bool runBeatNow(bool deciding) {
+    Beat& b = t_beat;
+    const bool before = b.deciding;
+    b.deciding = deciding;
+    const bool on = askBeat();
+    b.deciding = before;
+    return on;
+}
+
+bool beatDeciding() { return t_beat.deciding; }
+
+std::function<bool()> beatThroughCommit() {
+    if (!t_beat.beat) return {};
+    return [] {
+        Beat& b = t_beat;
+        if (b.beat) {
+            b.last = plat::clock::nowMillis();
+            b.beat();
+        }
+        return true;
+    };
+}
 
 bool runBeat() {
     Beat& b = t_beat;
@@ -548,7 +570,12 @@ bool Statement::execute(std::string_view sql) {
     const Connection::Writing writing(connection_, connection_.onFile_ && mayWrite(sql_));
     if (beatWatches()) {
         watchedRows_ = true;
-        return watched(callOf(connection_, hstmt_, sql_), askBeat, finishing());
+        const int64_t asked = t_beat.last;
+        const bool done = watched(callOf(connection_, hstmt_, sql_), askBeat, finishing());
+        // A statement shorter than its watch's first wait asked nothing: a
+        // run of many such asks the beat by the clock as they end.
+        if (t_beat.last == asked) beatIfDue();
+        return done;
     }
     return finish(callOf(connection_, hstmt_, sql_)());
 }

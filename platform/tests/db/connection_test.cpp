@@ -576,6 +576,35 @@ TEST_P(Statements, TheRunBeatWatchesPlainStatementsAndACancelFailsTheRead) {
     EXPECT_EQ(readAll(st, false), 200) << "without a beat nothing asks";
 }
 
+// Statements shorter than their watch's first wait (a run's keyed writes,
+// the small reads of a list filled holder by holder) ask the run's beat as
+// they end once the clock says it is due: a run of thousands of them keeps
+// its windows answering, and the first after a Cancel stops the run's reads.
+TEST_P(Statements, ARunOfShortStatementsAsksItsBeatByTheClock) {
+    TestDatabase db = fresh();
+    dbtest::fillStates(db);
+    Lease lease = Pool::checkout(db.connectStr());
+    const dbtest::SteppedClock clock;
+    int asked = 0;
+    bool goOn = true;
+    const ScopedRunBeat beat([&] {
+        ++asked;
+        return goOn;
+    });
+    Statement st(lease);
+    for (int i = 0; i < 20; ++i) {
+        const int before = asked;
+        ASSERT_TRUE(st.execute("update state set abbrv = abbrv where name = 'S1'"));
+        EXPECT_GT(asked, before) << "statement " << i;
+    }
+    goOn = false;
+    EXPECT_TRUE(st.execute("update state set abbrv = abbrv where name = 'S2'") || st.cancelled());
+    EXPECT_FALSE(runBeat());
+    Statement read(lease);
+    EXPECT_FALSE(read.execute("select name from state where name = 'S1'"));
+    EXPECT_TRUE(read.cancelled());
+}
+
 // A cancelled statement whose driver does not come back (a sort that does
 // not look at the cancel) does not hold its caller: the execute answers
 // cancelled at once and the worker lets go of the statement when the driver

@@ -305,12 +305,17 @@ bool aLongRun(const std::string& connectStr, std::string& phase) {
     return unit.commit();
 }
 
+// Past the unit's last look (its decision) the beat is asked only to keep
+// the windows answering while the COMMIT stores: those asks stop nothing.
+bool pastDecision(const std::string& phase) { return phase == "commit" && !beatDeciding(); }
+
 }  // namespace
 
 // A Cancel seen by the run's beat at any moment of a run, in any phase
 // (the first and the last time the beat is asked there), is never lost: the
 // run's next statement fails and the unit rolls back, the commit too asking
-// the beat. A run the beat never stops commits.
+// the beat. A run the beat never stops commits. The asks while the COMMIT
+// stores stop nothing.
 TEST_P(UnitsOfWork, ARunStoppedByItsBeatAtAnyMomentChangesNothing) {
     TestDatabase db = fresh();
     dbtest::fillStates(db);
@@ -321,6 +326,7 @@ TEST_P(UnitsOfWork, ARunStoppedByItsBeatAtAnyMomentChangesNothing) {
     std::vector<std::string> asked;
     {
         const ScopedRunBeat beat([&] {
+            if (pastDecision(phase)) return true;
             asked.push_back(phase);
             return true;
         });
@@ -343,6 +349,7 @@ TEST_P(UnitsOfWork, ARunStoppedByItsBeatAtAnyMomentChangesNothing) {
             {
                 long asks = 0;
                 const ScopedRunBeat beat([&] {
+                    if (pastDecision(phase)) return true;
                     const size_t now = std::find(phases.begin(), phases.end(), phase) - phases.begin();
                     if (now < p || now == phases.size()) return true;  // not yet in a phase
                     return now == p && asks++ < at;
@@ -354,4 +361,31 @@ TEST_P(UnitsOfWork, ARunStoppedByItsBeatAtAnyMomentChangesNothing) {
             EXPECT_EQ(db.count("city"), cities);
         }
     }
+}
+
+// Past its last look the unit's COMMIT is watched: it asks the run's beat
+// while it stores (here once, as it ends), so the run's windows answer
+// through a long one, and a "no" then stops nothing: the rows stand.
+TEST_P(UnitsOfWork, TheCommitAsksTheBeatWhileItStoresAndNothingStopsIt) {
+    TestDatabase db = fresh();
+    dbtest::fillStates(db);
+    const dbtest::FaultsOffAtEnd faultsOff;
+    std::string phase;
+    int deciding = 0, storing = 0;
+    {
+        const ScopedRunBeat beat([&] {
+            if (phase != "commit") return true;
+            if (beatDeciding()) {
+                ++deciding;
+                faults::askAfterCall(1);  // the COMMIT, the next watched call
+                return true;
+            }
+            ++storing;
+            return false;
+        });
+        EXPECT_TRUE(aLongRun(db.connectStr(), phase));
+    }
+    EXPECT_EQ(deciding, 1);
+    EXPECT_EQ(storing, 1);
+    EXPECT_EQ(db.count("city"), 200);
 }

@@ -15,6 +15,8 @@ struct Failure {
 
 // False when a question is declined; `assessments`: they and the billing go too.
 bool ask(HWND owner, bool* assessments);
+// What a completed reset says: what it deleted and reset.
+CString completedText(bool assessments);
 // 0, E_FAIL (its box's text and caption in `failure` when given one, else
 // the box shown over `owner`) or E_ABORT.
 LONG run(kestraneCDatabase& d, HWND owner, bool assessments, const kestraneCDatabase::ResetProgress& progress,

@@ -209,6 +209,18 @@ bool quillard::reset::ask(HWND owner, bool* assessments) {
     return MessageBox(owner, lastQuestion(*assessments), kWarningCaption, MB_YESNO) == IDYES;
 }
 
+CString quillard::reset::completedText(bool assessments) {
+    CString text =
+        "System Reset is complete.\n\n"
+        "Every Order, Delivery Volume, Inventory Transfer and\n"
+        "Extra-Inventory was deleted, every meter restarts\n"
+        "from its last reading, and every User's water\n"
+        "inventory and every valid Lease was reset to\n"
+        "100% Inventory.\n";
+    if (assessments) text += "\nThe Individual Assessments and all Billing records\nwere deleted.\n";
+    return text;
+}
+
 LONG quillard::reset::run(kestraneCDatabase& d, HWND owner, bool assessments,
                           const kestraneCDatabase::ResetProgress& progress, Failure* failure) {
     auto* book = d.m_pBook;

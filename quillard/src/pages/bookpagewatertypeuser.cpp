@@ -337,8 +337,8 @@ void bookpageWaterTypeUser::userStats(HWND dialog) {
 }
 
 // The season reset asks its own questions and logs its own failures; the
-// page tells of errors logged during this reset only, or that it was
-// cancelled, and leaves the book's count as it was.
+// page tells of errors logged during this reset only, that it was cancelled
+// or what it reset, and leaves the book's count as it was.
 void bookpageWaterTypeUser::systemReset(HWND dialog) {
     quillardbook* book = dataBook();
     const LONG errors = book ? book->bookLogGetErrorCount() : 0;
@@ -390,6 +390,8 @@ void bookpageWaterTypeUser::systemReset(HWND dialog) {
                    "the last portions that pertain to the SYSTEM RESET.\n\n"
                    "Log information will help determine the anomaly.\n",
                    "System Reset", MB_OK);
+    else if (shown)
+        MessageBox(dialog, quillard::reset::completedText(assessments), "System Reset", MB_OK);
     if (book) book->bookLogSetErrorCount(errors);
     SetCursor(LoadCursor(nullptr, IDC_ARROW));
     if (!shown) bookpageChange();

@@ -9,6 +9,7 @@
 #include "bookpagewatertypeuser.h"
 #include "pagetest.h"
 #include "platform/clock.h"
+#include "quillard/systemreset.h"
 #include "runwatch.h"
 #include "testsupport/faults.h"
 
@@ -39,16 +40,26 @@ protected:
     }
 };
 
-TEST_P(SystemResetButton, ARunWithoutErrorsEndsWithoutASummary) {
+// A reset that went through says so, and what it reset (the assessments
+// and bills only when asked), in its one box after the questions.
+TEST_P(SystemResetButton, ARunWithoutErrorsEndsSayingWhatItReset) {
     Dialog p = page("User Shares");
     book().bookLogSetErrorCount(7);  // errors of earlier work
-    desk.answers({IDYES, IDNO, IDYES});
-    p.click(Page::kSystemReset);
-    EXPECT_EQ(captions(),
-              (std::vector<std::string>{"Resetting Inventory Warning", "Initialize Assessments and Billing ?",
-                                        "Resetting Inventory Warning"}));
-    EXPECT_EQ(db().scalarDouble("select waterAcreFt from WaterTypeUser"), 8.0);
-    EXPECT_EQ(book().bookLogGetErrorCount(), 7);
+    for (const bool assessments : {false, true}) {
+        SCOPED_TRACE(assessments ? "with the assessments" : "without the assessments");
+        desk.clearBoxes();
+        desk.answers({IDYES, assessments ? IDYES : IDNO, IDYES});
+        p.click(Page::kSystemReset);
+        EXPECT_EQ(captions(),
+                  (std::vector<std::string>{"Resetting Inventory Warning", "Initialize Assessments and Billing ?",
+                                            "Resetting Inventory Warning", "System Reset"}));
+        const std::string said = desk.boxes().back().text;
+        EXPECT_EQ(said, quillard::reset::completedText(assessments).str());
+        EXPECT_EQ(said.rfind("System Reset is complete.\n", 0), 0u);
+        EXPECT_EQ(said.find("Assessments") != std::string::npos, assessments);
+        EXPECT_EQ(db().scalarDouble("select waterAcreFt from WaterTypeUser"), 8.0);
+        EXPECT_EQ(book().bookLogGetErrorCount(), 7);
+    }
 }
 
 TEST_P(SystemResetButton, ErrorsOfTheRunAreSummedUpAndNothingIsChanged) {
@@ -121,6 +132,28 @@ TEST_P(SystemResetButton, ALongResetShowsRunningThroughoutAndACancelAtAnyMomentC
         exec(
             "insert into WaterTypeUser (userID, watersourcetypeID, waterShares, waterAcreFt) "
             "select userID, watersourcetypeID, waterShares, waterAcreFt from WaterTypeUser");
+    // Each phase of rows lasts past a look: 300 meter readings of 5 gates
+    // (Running comes in their phase; a whole reset keeps the last of each, so
+    // they are added again after it), 40 valid leases, then the 256 holdings.
+    const auto addReadings = [&] {
+        for (int gate = 1; gate <= 5; ++gate)
+            for (int day = 1; day <= 60; ++day) {
+                const int ofMonth = (day - 1) % 28 + 1, hour = (day - 1) / 28;
+                const std::string date = "'2026-04-" + std::string(ofMonth < 10 ? "0" : "") + std::to_string(ofMonth) +
+                                         " 0" + std::to_string(hour) + ":00:00'";
+                exec(
+                    "insert into WaterMeterReadings (watergateID, watermeterreading, waterUoMvolume, strt_dt, end_dt, "
+                    "flags, updt_dt) values (" +
+                    std::to_string(gate) + ", " + std::to_string(day * 10) + ", 10, " + date + ", " + date + ", 0, " +
+                    date + ")");
+            }
+    };
+    addReadings();
+    ASSERT_EQ(db().count("WaterMeterReadings"), 300);
+    for (int lease = 0; lease < 40; ++lease)
+        exec(
+            "insert into WaterLease (watertypeuserID, userID, waterShares, waterAcreFt, shareAllocation, bValid, "
+            "strt_dt, end_dt) values (1, 1, 0.1, 0, 0.8, TRUE, '2026-04-01 00:00:00', '2026-10-31 23:59:59')");
     page("User Shares");
     const int shares = book().bookGetPageCurrentIdx();
     const auto said = [&] { return desk.boxes().empty() ? std::string() : desk.boxes().back().text; };
@@ -137,13 +170,15 @@ TEST_P(SystemResetButton, ALongResetShowsRunningThroughoutAndACancelAtAnyMomentC
                 desk.answers({IDYES, IDYES, IDYES});
                 dialog().click(Page::kSystemReset);
             },
-        .phases = {"Holding "},
+        .phases = {"Reading ", "Lease ", "Holding "},
         .rowsSince = [&] { return testsupport::rowsSince(db()); },
         .windows = {GetAncestor(dialog().hwnd(), GA_ROOT)},
         .said = said,
         .cancelled = kestraneCDatabase::kResetCancelled,
+        .again = addReadings,
         .desk = &desk,
         .boxMillis = 3000,  // the clerk reads each question: not the run's time
+        .completed = quillard::reset::completedText(true).str(),
         .paths =
             {
                 {"after No to the first question", declined({IDNO}), nullptr},

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "brastow/booknumber.h"
+#include "platform/number.h"
 #include "quillard/rounding.h"
 
 namespace tamsett::assessmententity {
@@ -29,13 +30,18 @@ CString dueDateText(CTime due) {
 
 CString pickedDueDateText(CTime picked) { return picked.Format("%m-%d-%Y"); }
 
+namespace {
+// Whether a payments total is a payment: not zero in whole cents.
+bool inCents(double total) { return plat::roundTo(total, 2) != 0.0; }
+}  // namespace
+
 double paymentsKnown(double total, const std::function<double()>& lookUp) {
     if (total != 0.0) return total;
     const double sum = lookUp ? lookUp() : 0.0;
-    return sum == 0.0 ? kNoPayments : sum;
+    return inCents(sum) ? sum : kNoPayments;
 }
 
-bool paymentsAsk(double total) { return total != 0.0 && total != kNoPayments; }
+bool paymentsAsk(double total) { return total != kNoPayments && inCents(total); }
 
 CString paymentsLine(double total) { return "Payments : $" + amountText(total); }
 

@@ -33,10 +33,13 @@ CString dueDateText(CTime due);
 CString pickedDueDateText(CTime picked);
 
 // The payments total before a command that deletes or re-creates assessments:
-// an unknown total (0.0) is looked up first, and a sum of 0 becomes
-// kNoPayments, so the question is never skipped for want of a look-up.
+// an unknown total (0.0) is looked up first, and a sum that is 0 in whole
+// cents becomes kNoPayments, so the question is never skipped for want of a
+// look-up.
 double paymentsKnown(double total, const std::function<double()>& lookUp);
-// Whether the "Payments exist" question is asked for a known total.
+// Whether the "Payments exist" question is asked for a known total: only for
+// payments, a total that is not 0 in whole cents (a sum a hair below 0 is
+// none, where "Payments : $-0.01" would be asked).
 bool paymentsAsk(double total);
 // "Payments : $" and the total rounded down to 2 decimals.
 CString paymentsLine(double total);

@@ -362,6 +362,9 @@ void AssessmentPage::settlePayments() {
 // individual assessments are now out of step.
 void AssessmentPage::createAssessments() {
     if (!m_pDatabase) return;
+    // The run's second before Running counts from the press (the payments
+    // read first is the run's), or from the answer to its question.
+    int64_t pressed = plat::clock::nowMillis();
     settlePayments();
     // The run writes nothing when the payments changed since the question.
     tamsett::ShownFigures shown = tamsett::paymentsFigures(*m_pDatabase);
@@ -369,11 +372,12 @@ void AssessmentPage::createAssessments() {
     if (rules::paymentsAsk(m_dPayments)) {
         const CString text = CString(kPaymentsText) + rules::paymentsLine(m_dPayments) + kReassessPaymentsTail;
         if (MessageBox(m_hDlg, text, rules::kPaymentsCaption, MB_YESNO) != IDYES) return;
+        pressed = plat::clock::nowMillis();
     }
     setCursor(IDC_WAIT);
     LONG result = E_FAIL;
     {
-        RunProgress progress({GetAncestor(m_hDlg, GA_ROOT)}, nullptr, "Entity");
+        RunProgress progress({GetAncestor(m_hDlg, GA_ROOT)}, nullptr, "Entity", pressed);
         result = progress.result(tamsett::CompanyAssessmentsCreate(
             *m_pDatabase, shown.check(), [&](LONG done, LONG total) { return progress.at(done, total); }));
         if (result == 0) {

@@ -477,7 +477,7 @@ void UserAssessmentPage::switchShow() {
 // ---- the runs
 
 LONG UserAssessmentPage::WaterAssessmentShow(int regenerate, const tamsett::AsShown& asShown,
-                                             const std::function<void()>& made) {
+                                             const std::function<void()>& made, int64_t pressed) {
     setCursor(IDC_WAIT);
     WaterAssessmentInit(kAssessmentsOnView);
     LONG result = E_FAIL;
@@ -486,7 +486,7 @@ LONG UserAssessmentPage::WaterAssessmentShow(int regenerate, const tamsett::AsSh
         {
             RunProgress progress(
                 {GetAncestor(m_hDlg, GA_ROOT), dialogOf(m_pCreateAssessments)},
-                [this](const CString& text) { progressShow(text); }, "Holder");
+                [this](const CString& text) { progressShow(text); }, "Holder", pressed);
             result = progress.result(tamsett::IndividualAssessmentsCreate(
                 *m_pDatabase, minimum, [this](const CString& line) { statusShow(line); },
                 [&](LONG done, LONG total) { return progress.at(done, total); }, asShown));
@@ -502,14 +502,15 @@ LONG UserAssessmentPage::WaterAssessmentShow(int regenerate, const tamsett::AsSh
 }
 
 LONG UserAssessmentPage::WaterBillingShow(int create, CTime* dateDue, double* pastduePrcnt,
-                                          const tamsett::AsShown& asShown, const std::function<void()>& made) {
+                                          const tamsett::AsShown& asShown, const std::function<void()>& made,
+                                          int64_t pressed) {
     setCursor(IDC_WAIT);
     WaterAssessmentInit(kBillsOnView);
     LONG result = E_FAIL;
     if (m_pDatabase && create) {
         RunProgress progress(
             {GetAncestor(m_hDlg, GA_ROOT), dialogOf(m_pCreateBilling)},
-            [this](const CString& text) { progressShow(text); }, "Bill");
+            [this](const CString& text) { progressShow(text); }, "Bill", pressed);
         result = progress.result(tamsett::WaterBillsCreate(
             *m_pDatabase, dateDue, pastduePrcnt, [&](LONG done, LONG total) { return progress.at(done, total); },
             asShown));

@@ -7,6 +7,7 @@
 // The page window is the modeless dialog of template 4004; the lists are
 // children of the main window, filled only by the refresh message.
 #pragma once
+#include <cstdint>
 #include <functional>
 
 #include "platform/cstring.h"
@@ -87,11 +88,11 @@ public:
     // Given `asShown`, the run checks first that what its question showed
     // still holds, and writes nothing when it does not. `made` follows a
     // completed run (after the assessments' 1.5 s pause) under its Running
-    // window.
+    // window. `pressed`: when the press began (RunProgress).
     LONG WaterAssessmentShow(int regenerate, const tamsett::AsShown& asShown = {},
-                             const std::function<void()>& made = {});
+                             const std::function<void()>& made = {}, int64_t pressed = -1);
     LONG WaterBillingShow(int create, CTime* dateDue, double* pastduePrcnt, const tamsett::AsShown& asShown = {},
-                          const std::function<void()>& made = {});
+                          const std::function<void()>& made = {}, int64_t pressed = -1);
 
     // The payments total before a run deletes bills: looked up when
     // unknown, and then told to the book.

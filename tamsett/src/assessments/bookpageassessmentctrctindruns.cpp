@@ -211,10 +211,11 @@ LONG IndividualAssessmentsCreate(kestraneCDatabase& d, const CString& minimumTex
         std::vector<LONG> users;
         if (!unit.failed()) {
             kestraneUsers set(d.GetDatabase());
-            if (!openSnapshot(set, "select * from Users order by nameL, nameF, nameM"))
+            // A district's walks ask the run's beat (a Cancel there stops it).
+            if (!openSnapshot(set, "select * from Users order by nameL, nameF, nameM") ||
+                !eachLiveRow(
+                    set, [&](const kestraneUsers& u) { users.push_back(u.userID); }, /*beat=*/true))
                 unit.fail();
-            else
-                eachLiveRow(set, [&](const kestraneUsers& u) { users.push_back(u.userID); });
             if (set.IsOpen()) set.Close();
         }
         if (!unit.failed() && !users.empty() && !run.read()) unit.fail();
@@ -272,12 +273,14 @@ LONG WaterBillsCreate(kestraneCDatabase& d, const CTime* dateDue, const double* 
         std::vector<Row> rows;
         if (!unit.failed()) {
             kestraneWaterAssessmentInd set(d.GetDatabase());
-            if (!openSnapshot(set, "select * from WaterAssessmentInd order by waterassessmentindID"))
+            if (!openSnapshot(set, "select * from WaterAssessmentInd order by waterassessmentindID") ||
+                !eachLiveRow(
+                    set,
+                    [&](const kestraneWaterAssessmentInd& r) {
+                        rows.push_back({r.waterassessmentindID, r.watertaxID, r.waterAssessment});
+                    },
+                    /*beat=*/true))
                 unit.fail();
-            else
-                eachLiveRow(set, [&](const kestraneWaterAssessmentInd& r) {
-                    rows.push_back({r.waterassessmentindID, r.watertaxID, r.waterAssessment});
-                });
             if (set.IsOpen()) set.Close();
         }
         CTime due = dateDue ? *dateDue : CTime(2036, 12, 31, 23, 59, 59);

@@ -8,6 +8,7 @@
 #include "brastow/cursor.h"
 #include "brastow/pagecontrols.h"
 #include "brastow/runprogress.h"
+#include "platform/clock.h"
 #include "quillard/rounding.h"
 #include "assessmententityrules.h"
 #include "bookpageassessmentctrctind.h"
@@ -86,6 +87,9 @@ void bookpageCreateAssessments::bookpageButtonProcessReadOnly() {
 // look-up. A run that cannot complete deletes nothing and says so; so does a
 // run that finds the payments changed since they were looked at.
 void bookpageCreateAssessments::OnOK() {
+    // The run's second before Running counts from here (the payments read
+    // first is the run's), or from the answer to the payments question.
+    int64_t pressed = plat::clock::nowMillis();
     setCursor(IDC_WAIT);
     CString minimum, label;
     GetDlgItemText(kMinimum, minimum);
@@ -114,15 +118,19 @@ void bookpageCreateAssessments::OnOK() {
             statusShow("Aborting...");
             return;
         }
+        pressed = plat::clock::nowMillis();
         setCursor(IDC_WAIT);
     }
     statusShow("Proceeding...overwriting existing Payments.");
     ::EnableWindow(::GetDlgItem(GetSafeHwnd(), IDCANCEL), FALSE);
     m_nBusy = 1;
-    const LONG result = m_pPage->WaterAssessmentShow(1, shown.check(), [this] {
-        statusShow("Assessments Creation Completed.");
-        m_pPage->showNow(UserAssessmentPage::kAssessmentsOnView);
-    });
+    const LONG result = m_pPage->WaterAssessmentShow(
+        1, shown.check(),
+        [this] {
+            statusShow("Assessments Creation Completed.");
+            m_pPage->showNow(UserAssessmentPage::kAssessmentsOnView);
+        },
+        pressed);
     if (result == 0) {
         setCursor(IDC_ARROW);
         MessageBox(CString(kBillsDeleted) + (recorded ? kReEnter : ""), rules::kPaymentsCaption, MB_OK);

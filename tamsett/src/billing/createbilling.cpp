@@ -9,6 +9,7 @@
 #include "brastow/mfcdatesel.h"
 #include "brastow/pagecontrols.h"
 #include "brastow/runprogress.h"
+#include "platform/clock.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/pastduebills.h"
 #include "assessmententityrules.h"
@@ -116,6 +117,7 @@ void bookpageCreateBilling::OnButtonDuedatehide(bool picked) {
 // A percentage that is not a decimal text is refused and nothing happens.
 // The bills are deleted and made by the posted DoCreateBilling, in one unit.
 void bookpageCreateBilling::OnOK() {
+    m_pressed = plat::clock::nowMillis();
     CString typed;
     GetDlgItemText(kPercent, typed);
     typed = typed.Left(49);
@@ -146,6 +148,7 @@ void bookpageCreateBilling::OnOK() {
             m_nBusy = 0;
             return;
         }
+        m_pressed = plat::clock::nowMillis();
     }
     statusShow("Proceeding...overwriting existing Payments.");
     PostMessage(WM_COMMAND, kDoCreateBilling, 0);
@@ -162,10 +165,13 @@ void bookpageCreateBilling::OnButtonDocreatebilling() {
     m_bPaymentsKnown = false;
     m_nBusy = 1;
     setCursor(IDC_WAIT);
-    const LONG result = m_pPage->WaterBillingShow(1, &m_tDueDate, &m_dPercent, m_payments.check(), [this] {
-        m_pPage->showNow(UserAssessmentPage::kBillsOnView);
-        m_pPage->notifyPayments(0.0, rules::kNoPayments);
-    });
+    const LONG result = m_pPage->WaterBillingShow(
+        1, &m_tDueDate, &m_dPercent, m_payments.check(),
+        [this] {
+            m_pPage->showNow(UserAssessmentPage::kBillsOnView);
+            m_pPage->notifyPayments(0.0, rules::kNoPayments);
+        },
+        m_pressed);
     if (result == 0) {
         m_nBusy = 0;
         statusShow("Billing Records Created.");

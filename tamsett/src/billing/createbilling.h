@@ -8,6 +8,8 @@
 // them (another desk took a payment meanwhile). "Generate Past Due" charges the
 // open balances due before today (SQLGenPastDueWaterBilling).
 #pragma once
+#include <cstdint>
+
 #include "platform/ctime.h"
 #include "platform/mfc.h"
 #include "shownfigures.h"
@@ -66,4 +68,6 @@ private:
     // taken by that run, so a second post runs nothing.
     tamsett::ShownFigures m_payments;
     bool m_bPaymentsKnown = false;
+    // When that press began (or its question was answered), for the run's Running.
+    int64_t m_pressed = -1;
 };

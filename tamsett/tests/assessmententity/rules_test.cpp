@@ -64,6 +64,26 @@ TEST(AssessmentEntityPayments, AnUnknownTotalIsLookedUpBeforeTheQuestion) {
     EXPECT_DOUBLE_EQ(rules::paymentsKnown(5.0, none), 5.0);
     EXPECT_EQ(lookUps, 2);
     EXPECT_FALSE(rules::paymentsAsk(-1e-08));
+
+    // A payment is a total of a cent or more once rounded to cents: a sum
+    // of amounts and balances that are the same figures written otherwise
+    // (0.3 less 0.1 + 0.2) is none, though two places rounded down show it
+    // as -0.01.
+    const double hair = 0.3 - (0.1 + 0.2);
+    ASSERT_LT(hair, 0.0);
+    EXPECT_EQ(rules::amountText(hair), CString("-0.01"));
+    const struct {
+        double sum;
+        bool asked;
+    } cases[] = {{hair, false}, {-hair, false}, {0.0049, false}, {-0.0049, false},
+                 {0.005, true}, {-0.01, true},  {12.349, true}};
+    for (const auto& c : cases) {
+        const double known = rules::paymentsKnown(0.0, [&] { return c.sum; });
+        EXPECT_EQ(rules::paymentsAsk(known), c.asked) << c.sum;
+        EXPECT_EQ(known == rules::kNoPayments, !c.asked) << c.sum;
+        EXPECT_EQ(rules::paymentsAsk(c.sum), c.asked) << c.sum;
+        EXPECT_EQ(rules::paymentsFigure(known).IsEmpty(), !c.asked) << c.sum;
+    }
 }
 
 TEST(AssessmentEntityAllocations, PercentIsADecimalFromZeroToAHundred) {

@@ -62,6 +62,16 @@ protected:
         desk.pump();
         return dialog;
     }
+    // Create Assessments with no minimum, then Create Billing, each dialog
+    // closed after its run.
+    void billed(Dialog& page) {
+        createAssessments(page, "0.0");
+        assessDialog().click(IDCANCEL);
+        page.click(Page::kCreateBilling);
+        billingDialog().click(IDOK);
+        desk.pump();
+        billingDialog().click(IDCANCEL);
+    }
 
     std::unique_ptr<quillardtest::District> district;
 };
@@ -380,12 +390,7 @@ TEST_P(UserAssessmentsPage, TheMinimumIsKeptOnlyWhenItIsADecimalText) {
 TEST_P(UserAssessmentsPage, RecordedPaymentsAreAskedAboutBeforeEitherRun) {
     assessed();
     Dialog page = openPage();
-    createAssessments(page, "0.0");
-    assessDialog().click(IDCANCEL);
-    page.click(Page::kCreateBilling);
-    billingDialog().click(IDOK);
-    desk.pump();
-    billingDialog().click(IDCANCEL);
+    billed(page);
     exec("update WaterBill set waterbillBalance = 55, waterbillPayment = 25");  // 80.00 billed, 25.00 paid
     // Another page made the total unknown again: it is looked up before acting.
     book->book().NotifyPayments(0.0);
@@ -416,6 +421,50 @@ TEST_P(UserAssessmentsPage, RecordedPaymentsAreAskedAboutBeforeEitherRun) {
     EXPECT_EQ(book->book().GetPayments(), 0.0);
     EXPECT_EQ(pageObject().payments(), 0.0);
     EXPECT_EQ(dynamic_cast<bookpageAssessmentCTRCT*>(book->book().m_pPageAssessment)->payments(), 0.0);
+}
+
+// No payment was ever made, but each bill's balance is its amount's figure
+// written otherwise (0.1 + 0.2 for 0.3): their sum is a hair below 0, which
+// rounded down to two places read "Payments : $-0.01". Neither run asks.
+TEST_P(UserAssessmentsPage, BalancesThatAddUpToLessThanACentAreNoPayment) {
+    const LONG ann = district->user("Avery", "Ann"), bo = district->user("Bell", "Bo");
+    district->holding(ann, 1, 1, 10);
+    district->holding(bo, 1, 1, 20);
+    district->global(district->entity("Canal", 1000), 0.03);
+    Dialog page = openPage();
+    billed(page);
+    ASSERT_EQ(db().count("WaterBill"), 2);
+    exec("update WaterAssessmentInd set waterAssessment = 0.3");
+    exec("update WaterBill set waterbillBalance = cast(0.1 as double precision) + cast(0.2 as double precision)");
+    const double sum = db().scalarDouble(
+        "select sum( b.waterAssessment - a.waterbillBalance ) from WaterBill a, WaterAssessmentInd b "
+        "where b.waterassessmentindID = a.waterassessmentindID");
+    ASSERT_LT(sum, 0.0);
+    ASSERT_GT(sum, -1e-9);
+
+    for (const char* run : {"Create Billing", "Create Assessments"}) {
+        SCOPED_TRACE(run);
+        book->book().NotifyPayments(0.0);  // unknown: looked up before the run
+        desk.clearBoxes();
+        if (std::string(run) == "Create Billing") {
+            page.click(Page::kCreateBilling);
+            billingDialog().click(IDOK);
+            desk.pump();
+            EXPECT_EQ(desk.boxes().size(), 0u);
+            EXPECT_EQ(billingDialog().items(Billing::kStatus).back(), "Billing Records Created.");
+            billingDialog().click(IDCANCEL);
+            exec(
+                "update WaterBill set waterbillBalance = cast(0.1 as double precision) + cast(0.2 as double "
+                "precision)");
+        } else {
+            createAssessments(page, "0.0");
+            ASSERT_EQ(desk.boxes().size(), 1u);
+            EXPECT_EQ(desk.boxes()[0].text, kNoPaymentsNotice);
+            assessDialog().click(IDCANCEL);
+        }
+    }
+    EXPECT_EQ(db().count("WaterBill"), 0);
+    EXPECT_EQ(db().count("WaterAssessmentInd"), 2);
 }
 
 TEST_P(UserAssessmentsPage, CreateBillingWithoutIndividualAssessmentsSaysSo) {
