@@ -224,6 +224,9 @@ bool InputFilter::eventFilter(QObject* obj, QEvent* e) {
     auto* w = static_cast<QWidget*>(obj);
     View* view = views().owning(w);
     if (!view || !view->widget() || w->window() != view->widget()->window()) return false;
+    // A window manager raises the window pressed on: the model's topmost
+    // windows go in front again.
+    if (e->type() == QEvent::MouseButtonPress) views().keepTopmostInFront();
     switch (e->type()) {
         case QEvent::MouseMove:
             return moved(*view, w, static_cast<QMouseEvent*>(e));
