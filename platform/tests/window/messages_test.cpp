@@ -226,8 +226,8 @@ TEST_F(Messages, TopmostWindowsStayInFrontOfTheOthers) {
     EXPECT_EQ(order(), "box running dialog page") << "no longer topmost: first of the others";
     BringWindowToTop(page);
     EXPECT_EQ(order(), "box page running dialog");
-    POINT middle{50, 50};
-    EXPECT_EQ(WindowFromPoint(middle), box);
+    POINT inside{20, 20};
+    EXPECT_EQ(WindowFromPoint(inside), box);
 }
 
 TEST_F(Messages, VisibilityEnablingAndFocus) {
