@@ -246,8 +246,8 @@ TEST(FocusOnScreen, EveryTabStopOfUserAssessmentsShowsAMark) {
         if (GetFocus() == focused) break;
         EXPECT_NE(picture(widget), marked) << focusedOne(focused) << " shows no focus mark";
     }
-    const bool gridSeen = std::any_of(seen.begin(), seen.end(),
-                                      [](const std::string& s) { return s.rfind("SysListView32", 0) == 0; });
+    const bool gridSeen =
+        std::any_of(seen.begin(), seen.end(), [](const std::string& s) { return s.rfind("SysListView32", 0) == 0; });
     EXPECT_TRUE(gridSeen) << "Tab never came to the grid";
 }
 

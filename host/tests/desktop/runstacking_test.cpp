@@ -31,7 +31,7 @@ struct Seen {
     HWND dialog = nullptr;  // the dialog the run was started from, if any
     int looks = 0;          // with Running up
     bool overDialog = false;
-    QStringList said;      // Running's lines, each once
+    QStringList said;     // Running's lines, each once
     std::string covered;  // the first window seen in front of Running, and when
 };
 Seen* g_seen = nullptr;
@@ -160,9 +160,8 @@ TEST(RunStackingOnScreen, RunningStaysInFrontOfTheCreateDialogsThroughTheirRuns)
     host.screen.click(host.control(1));  // Create Assessments
     HWND assess = shownWindow("Create Assessments");
     ASSERT_NE(assess, nullptr);
-    Seen seen = watched(host, assess, [&] {
-        answeringBoxes({"OK"}, [&] { host.screen.click(GetDlgItem(assess, IDOK)); });
-    });
+    Seen seen =
+        watched(host, assess, [&] { answeringBoxes({"OK"}, [&] { host.screen.click(GetDlgItem(assess, IDOK)); }); });
     expectInFront(seen, "Create Assessments");
     EXPECT_TRUE(seen.overDialog) << "Running lies beside the dialog: the test shows nothing";
     EXPECT_TRUE(seen.said.contains(RunProgress::kFinishing)) << seen.said.join(" | ").toStdString();
@@ -190,7 +189,9 @@ TEST(RunStackingOnScreen, RunningStaysInFrontThroughTheRunsOfAPage) {
 
     host.clickTab("User Shares");
     HWND reset = host.control(1160);
-    Seen seen = watched(host, nullptr, [&] { answeringBoxes({"Yes", "No", "Yes"}, [&] { host.screen.click(reset); }); });
+    Seen seen = watched(host, nullptr, [&] {
+        answeringBoxes({"Yes", "No", "Yes"}, [&] { host.screen.click(reset); });
+    });
     expectInFront(seen, "System Reset");
     EXPECT_EQ(hosttest::firstCell("select ActionCD from WaterTypeUser where userID = 1500"), "SysRs");
 

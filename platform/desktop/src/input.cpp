@@ -173,7 +173,8 @@ void openMenuOfLetter(HWND top, int qtKey) {
     for (QAction* a : bar->actions()) {
         const QString text = a->text();
         const qsizetype amp = text.indexOf(u'&');
-        if (a->isEnabled() && a->isVisible() && amp >= 0 && amp + 1 < text.size() && text[amp + 1].toLower() == letter) {
+        if (a->isEnabled() && a->isVisible() && amp >= 0 && amp + 1 < text.size() &&
+            text[amp + 1].toLower() == letter) {
             bar->setActiveAction(a);
             return;
         }
@@ -269,8 +270,7 @@ bool InputFilter::eventFilter(QObject* obj, QEvent* e) {
     // A menu bar with Qt's focus (its titles walked by the keys after Alt, or
     // after a menu closed with Escape) takes the keys: Escape gives the focus
     // back to the field, which shows its mark again.
-    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && qobject_cast<QMenuBar*>(w))
-        return false;
+    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && qobject_cast<QMenuBar*>(w)) return false;
     View* view = views().owning(w);
     if (!view || !view->widget() || w->window() != view->widget()->window()) return false;
     // A window manager raises the window pressed on: the model's topmost
