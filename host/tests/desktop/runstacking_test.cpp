@@ -17,7 +17,6 @@
 #include <thread>
 
 #include "brastow/runprogress.h"
-#include "platform/clock.h"
 #include "support/hostscreen.h"
 
 using hosttest::execute;
@@ -71,17 +70,13 @@ void CALLBACK lookAtRunning(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 // Does `press` with the clock moving 1 ms at each read and Running looked
-// at every 20 ms of it; the boxes that come are answered with `answers`.
+// at every 20 ms of it.
 Seen watched(HostOnScreen& host, HWND dialog, const std::function<void()>& press) {
     Seen seen;
     seen.host = &host;
     seen.dialog = dialog;
     g_seen = &seen;
-    SetTimer(host.window, 79, 20, lookAtRunning);
-    plat::clock::setStepPerRead(1);  // time moves on as the run reads the clock
-    press();
-    plat::clock::setStepPerRead(0);
-    KillTimer(host.window, 79);
+    hosttest::withTicks(host.window, lookAtRunning, press);
     g_seen = nullptr;
     host.screen.settle();
     return seen;
