@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -226,11 +227,13 @@ TEST(FocusOnScreen, EveryControlTheFocusComesToShowsAMark) {
     EXPECT_NE(picture(host.screen.widget(stats)), clicked) << "a clicked button shows no focus mark";
 }
 
-// Tab through the User Assessments/Billing page, its grid among its buttons:
-// every stop the focus comes to shows its mark.
-TEST(FocusOnScreen, EveryTabStopOfUserAssessmentsShowsAMark) {
+namespace {
+
+// With the rows `data` adds, Tab once round the User Assessments/Billing page
+// from Switch Show: each stop shows its mark.
+void tabThroughUserAssessments(const std::function<void()>& data) {
     HostOnScreen host;
-    hosttest::addAnAssessment();
+    data();
     host.chooseMenu("Books", "Contracts");
     host.clickTab("User Assessments/Billing");
     host.screen.click(host.control(1061));  // Switch Show: the focus on the page
@@ -249,6 +252,19 @@ TEST(FocusOnScreen, EveryTabStopOfUserAssessmentsShowsAMark) {
     const bool gridSeen =
         std::any_of(seen.begin(), seen.end(), [](const std::string& s) { return s.rfind("SysListView32", 0) == 0; });
     EXPECT_TRUE(gridSeen) << "Tab never came to the grid";
+}
+
+}  // namespace
+
+// Tab through the User Assessments/Billing page, its grid among its buttons,
+// the grid empty and with a row: every stop the focus comes to shows its mark.
+TEST(FocusOnScreen, EveryTabStopOfUserAssessmentsShowsAMark) {
+    tabThroughUserAssessments([] { hosttest::addAnAssessment(); });
+    tabThroughUserAssessments([] {
+        hosttest::execute(
+            "insert into WaterAssessmentInd (userID, waterShares, waterAssessment, watertaxID, updt_dt) "
+            "values (1, 80, 80, 1, '2026-01-02 08:00:00')");
+    });
 }
 
 // A menu closed with Escape, opened by a click on its title or by Alt with
