@@ -216,9 +216,11 @@ void expectCancelled(const LongRun& run, RunWatch& watch, int at, const std::fun
     EXPECT_EQ(run.said(), run.cancelled) << "clicked at " << seen.clickedAt;
     // Nor does any box once the run is under way say otherwise.
     const auto up = std::find_if(seen.looks.begin(), seen.looks.end(), [](const RunLook& l) { return l.running; });
-    for (const RunBox& box : seen.boxes)
-        if (up != seen.looks.end() && box.at >= up->at)
+    for (const RunBox& box : seen.boxes) {
+        if (up != seen.looks.end() && box.at >= up->at) {
             EXPECT_EQ(box.text, run.cancelled) << "the box \"" << box.caption << "\" at " << box.at << " ms";
+        }
+    }
     EXPECT_EQ(changedLines(states, windowStates(run.windows, false)), "");
     EXPECT_EQ(GetFocus(), focus) << "the focus is where the press put it";
 }
@@ -228,7 +230,9 @@ RunSeen expectWhole(const LongRun& run, RunWatch& watch) {
     const RunSeen whole = watch.run();
     EXPECT_EQ(whole.faults(), std::vector<std::string>{});
     EXPECT_GT(whole.shown(), 0) << "the run lasted " << whole.lasted << " ms";
-    if (!run.completed.empty()) EXPECT_EQ(run.said(), run.completed);
+    if (!run.completed.empty()) {
+        EXPECT_EQ(run.said(), run.completed);
+    }
     if (run.again) run.again();
     return whole;
 }
