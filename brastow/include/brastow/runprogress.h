@@ -56,7 +56,8 @@ private:
 // saying how far the run is, and Cancel, over the middle of its owner. Cancel
 // (the button, Enter, Escape or the close box) marks it cancelled and says
 // "Cancelling...". Gone with the object. It takes the focus (to its Cancel)
-// unless told not to.
+// unless told not to. It is topmost (WS_EX_TOPMOST): no other window of the
+// program comes in front of it, in the model or on the screen.
 class RunningWindow {
 public:
     static constexpr UINT kTemplate = 1030;

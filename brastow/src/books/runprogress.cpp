@@ -61,6 +61,9 @@ RunningWindow::RunningWindow(HWND owner, bool takeFocus) {
     m_dialog = CreateDialogParam(brastow::moduleHandle(), MAKEINTRESOURCE(kTemplate), owner, DialogProc,
                                  reinterpret_cast<LPARAM>(this));
     if (!m_dialog) return;
+    // Topmost: in front of every other window of the program while it is up,
+    // whatever the run's page, its dialogs or a box bring to the front.
+    SetWindowPos(m_dialog, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     centreOver(m_dialog, owner);
     ShowWindow(m_dialog, takeFocus ? SW_SHOW : SW_SHOWNOACTIVATE);
     if (takeFocus) SetFocus(GetDlgItem(m_dialog, IDCANCEL));

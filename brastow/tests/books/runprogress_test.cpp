@@ -3,6 +3,7 @@
 // can click; the run hears it at its next step, and the held windows come back.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "brastow/runprogress.h"
@@ -282,6 +283,67 @@ TEST_F(RunProgressTest, TheLastLookBeforeACommitTakesCancelAwayInTheSameStep) {
             EXPECT_EQ(progress.result(0), 0);
         }
     }
+}
+
+// The first shown top-level window in the model's z-order.
+HWND inFront() {
+    for (HWND t = GetTopWindow(nullptr); t; t = GetWindow(t, GW_HWNDNEXT))
+        if (IsWindowVisible(t)) return t;
+    return nullptr;
+}
+
+// Running stays in front of every other window of the program while it is
+// up: the dialog the run was started from given the focus back at the
+// commit, a window brought to the top, a box or a dialog made during the
+// run, the owner shown again. Gone, it leaves the order to the others.
+TEST_F(RunProgressTest, RunningStaysInFrontWhateverComesToTheTop) {
+    HWND dialog = CreateWindowEx(0, "#32770", "Create Assessments", WS_POPUP | WS_CAPTION | WS_VISIBLE, 100, 100, 300,
+                                 200, owner, nullptr, nullptr, nullptr);
+    HWND ok =
+        CreateWindowEx(0, "Button", "OK", WS_CHILD | WS_VISIBLE, 10, 10, 80, 24, dialog, nullptr, nullptr, nullptr);
+    SetFocus(ok);
+    HWND made = nullptr;
+    {
+        RunProgress progress({owner, dialog}, nullptr, "Holder");
+        plat::clock::advance(1000);
+        ASSERT_TRUE(progress.at(1, 2));
+        HWND window = running();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(inFront(), window);
+        const struct {
+            const char* what;
+            std::function<void()> raise;
+        } raises[] = {
+            {"the dialog brought to the top", [&] { BringWindowToTop(dialog); }},
+            {"the owner put first", [&] { SetWindowPos(owner, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE); }},
+            {"the owner shown again",
+             [&] {
+                 ShowWindow(owner, SW_HIDE);
+                 ShowWindow(owner, SW_SHOW);
+             }},
+            {"a window made during the run",
+             [&] {
+                 made = CreateWindowEx(0, "#32770", "Box", WS_POPUP | WS_CAPTION | WS_VISIBLE, 120, 120, 100, 60,
+                                       dialog, nullptr, nullptr, nullptr);
+             }},
+            {"the focus back in the dialog at the commit", [&] { progress.committed(); }},
+        };
+        for (const auto& r : raises) {
+            SCOPED_TRACE(r.what);
+            r.raise();
+            EXPECT_EQ(inFront(), window);
+            EXPECT_EQ(GetWindow(GetTopWindow(nullptr), GW_HWNDFIRST), window);
+        }
+        EXPECT_EQ(GetFocus(), ok) << "the commit gave the focus back to the press";
+        POINT middle{10, 10};
+        ClientToScreen(window, &middle);
+        EXPECT_EQ(GetAncestor(WindowFromPoint(middle), GA_ROOT), window) << "a click there reaches Running";
+    }
+    EXPECT_EQ(running(), nullptr);
+    BringWindowToTop(dialog);
+    EXPECT_EQ(inFront(), dialog) << "the windows left are stacked as they are raised";
+    DestroyWindow(made);
+    DestroyWindow(dialog);
 }
 
 }  // namespace

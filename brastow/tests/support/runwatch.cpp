@@ -28,6 +28,18 @@ struct Watching {
 };
 Watching* g_watching = nullptr;
 
+// The caption of the first shown window in front of `running` in the
+// model's z-order ("" when none is).
+std::string inFrontOf(HWND running) {
+    for (HWND t = GetTopWindow(nullptr); t && t != running; t = GetWindow(t, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(t)) continue;
+        char caption[128] = {};
+        GetWindowText(t, caption, sizeof caption);
+        return caption[0] ? caption : "a window without a caption";
+    }
+    return "";
+}
+
 void CALLBACK look(HWND, UINT, UINT_PTR, DWORD) {
     if (!g_watching || g_watching->over) return;
     Watching& w = *g_watching;
@@ -39,6 +51,7 @@ void CALLBACK look(HWND, UINT, UINT_PTR, DWORD) {
         char text[128] = {};
         GetDlgItemText(running, RunningWindow::kText, text, sizeof text);
         l.said = text;
+        l.inFront = inFrontOf(running);
         HWND cancel = GetDlgItem(running, IDCANCEL);
         l.cancellable = IsWindowEnabled(cancel);
         if (l.cancellable && w.shown++ == w.cancelAt) {
@@ -114,6 +127,11 @@ std::vector<std::string> RunSeen::faults() const {
             soon = true;
         }
     }
+    for (const RunLook& l : looks)
+        if (l.running && !l.inFront.empty()) {
+            out.push_back("\"" + l.inFront + "\" in front of Running at " + at(l.at));
+            break;
+        }
     for (const RunBox& b : boxes)
         if (b.underRunning) out.push_back("the box \"" + b.caption + "\" under Running at " + at(b.at));
     // Cancel once taken away (the run past its point of no return, or
@@ -209,10 +227,11 @@ void expectCancelled(const LongRun& run, RunWatch& watch, int at, const std::fun
     EXPECT_EQ(run.said(), run.cancelled) << "clicked at " << seen.clickedAt;
     // Nor does any box once the run is under way say otherwise.
     const auto up = std::find_if(seen.looks.begin(), seen.looks.end(), [](const RunLook& l) { return l.running; });
-    for (const RunBox& box : seen.boxes)
+    for (const RunBox& box : seen.boxes) {
         if (up != seen.looks.end() && box.at >= up->at) {
             EXPECT_EQ(box.text, run.cancelled) << "the box \"" << box.caption << "\" at " << box.at << " ms";
         }
+    }
     EXPECT_EQ(changedLines(states, windowStates(run.windows, false)), "");
     EXPECT_EQ(GetFocus(), focus) << "the focus is where the press put it";
 }

@@ -21,6 +21,7 @@ struct RunLook {
     bool running = false;
     bool cancellable = false;  // its Cancel offered
     std::string said;          // the Running window's line
+    std::string inFront;       // a window of the program in front of Running (its caption), if any
 };
 
 // A message box of the press, from when it came up until it was answered.
@@ -41,7 +42,8 @@ struct RunSeen {
     int shown() const;
     // What a person would have seen wrong: Running not up at a look a second
     // into the run (its time counted from the last box answered), up sooner,
-    // up under a box, the window still for more than kStillMillis of the
+    // up under a box, another window in front of it, the window still for
+    // more than kStillMillis of the
     // clock (no look; the time in a box not counted), also once Running is
     // gone until the press is over, Cancel offered again once taken away.
     std::vector<std::string> faults() const;

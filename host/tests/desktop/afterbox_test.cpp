@@ -216,3 +216,26 @@ TEST(AfterABoxOnScreen, AltWithALetterOpensItsMenu) {
         }
     }
 }
+
+// In the moment after a box closes the window system may not yet have made
+// the window active again (a "printed to" box, half a second): Alt with a
+// menu's letter given then still opens that menu.
+TEST(AfterABoxOnScreen, AltWithALetterOpensItsMenuBeforeTheWindowIsActiveAgain) {
+    HostOnScreen host;
+    {
+        BoxesTakeKey enter(Qt::Key_Return);
+        host.chooseMenu("Books", "Contracts");
+        host.clickTab("User Assessments/Billing");
+        host.screen.click(host.control(1060));  // Create Billing with nothing assessed: a box
+        ASSERT_GT(enter.answered(), 0) << "no box came";
+    }
+    QWidget* focused = host.screen.widget(GetFocus());
+    ASSERT_NE(focused, nullptr);
+    QApplication::setActiveWindow(nullptr);  // the window system has not given the activation back yet
+    QTest::keyClick(focused, Qt::Key_B, Qt::AltModifier);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "Alt+B opened no menu";
+    EXPECT_EQ(menu->title().remove(u'&'), "Books");
+    menu->close();
+    host.screen.settle();
+}

@@ -16,7 +16,6 @@
 #include <QTextEdit>
 #include <QTreeView>
 
-#include "platform/clock.h"
 #include "platform/dbconnection.h"
 #include "platform/richedit.h"
 #include "brastow/bookmfcsqlbooksql.h"
@@ -162,11 +161,7 @@ DuringRun watched(HostOnScreen& host, TIMERPROC onTick, const std::function<void
     DuringRun during;
     during.host = &host;
     g_run = &during;
-    SetTimer(host.window, 77, 20, onTick);
-    plat::clock::setStepPerRead(1);  // time moves on as the run reads the clock
-    act();
-    plat::clock::setStepPerRead(0);
-    KillTimer(host.window, 77);
+    hosttest::withTicks(host.window, onTick, act);
     g_run = nullptr;
     if (during.watched) during.watched->removeEventFilter(&g_paints);
     return during;

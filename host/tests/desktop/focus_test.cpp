@@ -3,12 +3,16 @@
 // screen, and whatever control holds it shows a mark a person can see.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QMessageBox>
 #include <QTest>
+#include <QMenuBar>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -221,4 +225,80 @@ TEST(FocusOnScreen, EveryControlTheFocusComesToShowsAMark) {
     const QImage clicked = picture(host.screen.widget(stats));
     host.screen.key(Qt::Key_Tab);
     EXPECT_NE(picture(host.screen.widget(stats)), clicked) << "a clicked button shows no focus mark";
+}
+
+namespace {
+
+// With the rows `data` adds, Tab once round the User Assessments/Billing page
+// from Switch Show: each stop shows its mark.
+void tabThroughUserAssessments(const std::function<void()>& data) {
+    HostOnScreen host;
+    data();
+    host.chooseMenu("Books", "Contracts");
+    host.clickTab("User Assessments/Billing");
+    host.screen.click(host.control(1061));  // Switch Show: the focus on the page
+    std::set<std::string> seen;
+    for (int presses = 0; presses < 12; ++presses) {
+        const HWND focused = GetFocus();
+        ASSERT_NE(focused, nullptr);
+        if (!seen.insert(focusedOne(focused)).second) break;  // round the page once
+        QWidget* widget = shownBy(host, focused);
+        ASSERT_NE(widget, nullptr);
+        const QImage marked = picture(widget);
+        host.screen.key(Qt::Key_Tab);
+        if (GetFocus() == focused) break;
+        EXPECT_NE(picture(widget), marked) << focusedOne(focused) << " shows no focus mark";
+    }
+    const bool gridSeen =
+        std::any_of(seen.begin(), seen.end(), [](const std::string& s) { return s.rfind("SysListView32", 0) == 0; });
+    EXPECT_TRUE(gridSeen) << "Tab never came to the grid";
+}
+
+}  // namespace
+
+// Tab through the User Assessments/Billing page, its grid among its buttons,
+// the grid empty and with a row: every stop the focus comes to shows its mark.
+TEST(FocusOnScreen, EveryTabStopOfUserAssessmentsShowsAMark) {
+    tabThroughUserAssessments([] { hosttest::addAnAssessment(); });
+    tabThroughUserAssessments([] {
+        hosttest::execute(
+            "insert into WaterAssessmentInd (userID, waterShares, waterAssessment, watertaxID, updt_dt) "
+            "values (1, 80, 80, 1, '2026-01-02 08:00:00')");
+    });
+}
+
+// A menu closed with Escape, opened by a click on its title or by Alt with
+// its letter: the field that had the focus shows its mark again.
+TEST(FocusOnScreen, TheMarkComesBackAfterAMenuClosedWithEscape) {
+    HostOnScreen host;
+    host.clickTab("User Shares");
+    const HWND field = host.control(1020);
+    host.screen.click(field);
+    const HWND focused = GetFocus();
+    for (const char* opening : {"a click on File", "Alt+F"}) {
+        SCOPED_TRACE(opening);
+        auto* bar = host.screen.widget(host.window)->findChild<QMenuBar*>();
+        ASSERT_NE(bar, nullptr);
+        if (std::string(opening) == "Alt+F") {
+            host.screen.key(Qt::Key_F, Qt::AltModifier);
+        } else {
+            QAction* file = hosttest::detail::actionNamed(bar, "File");
+            ASSERT_NE(file, nullptr);
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(file).center());
+            host.screen.settle();
+        }
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "no menu opened";
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        host.screen.settle();
+        // As in Windows, the menu bar keeps the keys, its title marked, until
+        // a second Escape.
+        if (QApplication::focusWidget() == bar) host.screen.key(Qt::Key_Escape);
+        ASSERT_EQ(GetFocus(), focused);
+        QWidget* widget = shownBy(host, focused);
+        expectFocusOn(host, focused, "after the menu");
+        const QImage marked = picture(widget);
+        host.screen.key(Qt::Key_Tab);
+        EXPECT_NE(picture(widget), marked) << "the field shows no focus mark after the menu";
+        host.screen.key(Qt::Key_Tab, Qt::ShiftModifier);
+    }
 }

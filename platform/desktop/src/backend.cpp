@@ -105,7 +105,7 @@ void QtBackend::messagePosted() {
 void QtBackend::runModal(const plat::ui::ModalInfo& info) {
     views().flush();
     if (QWidget* w = views().topWidget(info.dialog)) {
-        w->raise();
+        views().raise(GetAncestor(info.dialog, GA_ROOT));
         w->activateWindow();
     }
     plat::ui::runModalLoop(info.dialog);

@@ -113,6 +113,38 @@ private:
     GroupFrame* box_;
 };
 
+// A push button's focus mark is a dotted rectangle inside it, as Windows
+// draws it: unlike the frame of the default button (Qt's styles draw the two
+// alike), so the one the keyboard is on is never taken for the one Enter
+// presses, nor two buttons for focused.
+class PushButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        QPushButton::paintEvent(e);
+        if (!hasFocus()) return;
+        QPainter p(this);
+        QPen pen(palette().color(QPalette::ButtonText), 1, Qt::DotLine);
+        p.setPen(pen);
+        p.drawRect(rect().adjusted(4, 4, -5, -5));
+    }
+};
+
+// As in Windows, the push button Enter presses wears the default frame: the
+// push button with the focus, else the dialog's default (DM_GETDEFID), while
+// the focus is in the dialog; only the template's default otherwise.
+bool pressedByEnter(HWND button) {
+    const HWND dialog = GetParent(button), focus = GetFocus();
+    const bool focusIn = focus && dialog && IsChild(dialog, focus);
+    if (focusIn && (SendMessage(focus, WM_GETDLGCODE, 0, 0) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+        return focus == button;
+    if (!focusIn) return (styleOf(button) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    const LRESULT id = SendMessage(dialog, DM_GETDEFID, 0, 0);
+    return HIWORD(id) == DC_HASDEFID && static_cast<int>(LOWORD(id)) == GetDlgCtrlID(button);
+}
+
 // Push buttons, check boxes and radio buttons show the model's check and
 // push states; Qt never toggles them itself, as every click goes to the model.
 template <class Button, Kind K>
@@ -127,7 +159,7 @@ public:
         if (!(changes & (plat::ui::Selection | plat::ui::State | plat::ui::Style))) return;
         auto state = static_cast<UINT>(send(hwnd_, BM_GETSTATE));
         if constexpr (K == Kind::PushButton) {
-            button_->setDefault((styleOf(hwnd_) & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+            button_->setDefault(pressedByEnter(hwnd_));
             button_->setDown((state & BST_PUSHED) != 0);
         } else if constexpr (K == Kind::CheckBox) {
             DWORD type = styleOf(hwnd_) & BS_TYPEMASK;
@@ -160,7 +192,7 @@ std::unique_ptr<View> makeButtonView(HWND hwnd, Kind kind, QWidget* parent) {
         case Kind::RadioButton:
             return std::make_unique<ButtonView<QRadioButton, Kind::RadioButton>>(hwnd, parent);
         default:
-            return std::make_unique<ButtonView<QPushButton, Kind::PushButton>>(hwnd, parent);
+            return std::make_unique<ButtonView<PushButton, Kind::PushButton>>(hwnd, parent);
     }
 }
 

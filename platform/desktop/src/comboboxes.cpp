@@ -1,6 +1,8 @@
 // Views of the combo boxes: a drop-down box whose list opens when the
 // model's drops down, and a simple box with its list always shown.
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollBar>
@@ -31,6 +33,12 @@ public:
     bool syncing = false;
     void showPopup() override {
         QComboBox::showPopup();
+        // With nothing chosen nothing is highlighted, and Down goes to the
+        // first entry (Qt's list kept its first row as its current one).
+        if (currentIndex() < 0) {
+            view()->selectionModel()->clear();
+            view()->setCurrentIndex(QModelIndex());
+        }
         QWidget* list = view()->parentWidget();
         if (!list) return;
         if (!watching_) {

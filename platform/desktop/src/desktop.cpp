@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <clocale>
 
 #include "backend.h"
@@ -70,6 +71,12 @@ Desktop::Desktop(int& argc, char** argv) {
     // event) are shown as soon as the loop is free.
     views().setWakeUp([] {
         if (g_state && !g_state->flushSoon.isActive()) g_state->flushSoon.start(0);
+    });
+    // A window the window system made active (a window manager raises it
+    // then), a box or a dialog of Qt's own among them, leaves the model's
+    // topmost windows in front. An open popup menu stays over them.
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &g_state->flushSoon, [](QWindow* now) {
+        if (now && now->type() != Qt::Popup) views().keepTopmostInFront();
     });
     qApp->installEventFilter(&g_state->filter);
     plat::ui::addObserver(&views());

@@ -1,5 +1,6 @@
 // Views of the edits: a one-line edit and a multi-line one, each showing
 // the model's text and selection.
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <memory>
@@ -14,6 +15,15 @@ namespace plat::desktop {
 
 namespace {
 
+// A read-only edit is drawn on the dialog's colour, as Windows draws it, not
+// on a field's white: it is seen to take no typing.
+void showReadOnly(QWidget* edit, bool readOnly) {
+    const QPalette plain = QApplication::palette(edit);
+    QPalette p = edit->palette();
+    p.setColor(QPalette::Base, plain.color(readOnly ? QPalette::Window : QPalette::Base));
+    edit->setPalette(p);
+}
+
 class LineEditView : public View {
 public:
     LineEditView(HWND hwnd, QWidget* parent) : View(hwnd, Kind::Edit), edit_(new QLineEdit(parent)) {
@@ -24,6 +34,7 @@ public:
         if (changes & plat::ui::Style) {
             DWORD style = styleOf(hwnd_);
             edit_->setReadOnly(style & ES_READONLY);
+            showReadOnly(edit_, style & ES_READONLY);
             edit_->setEchoMode((style & ES_PASSWORD) ? QLineEdit::Password : QLineEdit::Normal);
             edit_->setAlignment((style & ES_RIGHT)    ? Qt::AlignRight
                                 : (style & ES_CENTER) ? Qt::AlignHCenter
@@ -65,6 +76,7 @@ public:
         if (changes & plat::ui::Style) {
             DWORD style = styleOf(hwnd_);
             edit_->setReadOnly(style & ES_READONLY);
+            showReadOnly(edit_, style & ES_READONLY);
             edit_->setLineWrapMode((style & (ES_AUTOHSCROLL | WS_HSCROLL)) ? QPlainTextEdit::NoWrap
                                                                            : QPlainTextEdit::WidgetWidth);
             edit_->setFrameStyle((style & WS_BORDER) || (exStyleOf(hwnd_) & WS_EX_CLIENTEDGE)

@@ -10,9 +10,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include "platform/keyboardinput.h"
 #include "platform/ui.h"
 #include "text.h"
 #include "views.h"
@@ -161,6 +163,24 @@ bool moved(View& view, QWidget* w, QMouseEvent* me) {
     return true;
 }
 
+// Opens the menu of the window's menu bar whose title has the letter as its
+// mnemonic ("&File" for F).
+void openMenuOfLetter(HWND top, int qtKey) {
+    QWidget* window = views().topWidget(top);
+    auto* bar = window ? window->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!bar || !bar->isEnabled() || !bar->isVisible() || qtKey < Qt::Key_A || qtKey > Qt::Key_Z) return;
+    const QChar letter(u'a' + (qtKey - Qt::Key_A));
+    for (QAction* a : bar->actions()) {
+        const QString text = a->text();
+        const qsizetype amp = text.indexOf(u'&');
+        if (a->isEnabled() && a->isVisible() && amp >= 0 && amp + 1 < text.size() &&
+            text[amp + 1].toLower() == letter) {
+            bar->setActiveAction(a);
+            return;
+        }
+    }
+}
+
 bool key(View& view, QKeyEvent* k) {
     HWND root = GetAncestor(view.hwnd(), GA_ROOT);
     HWND target = GetFocus();
@@ -191,22 +211,47 @@ bool key(View& view, QKeyEvent* k) {
     if (UINT vk = virtualKey(k->key())) {
         // A lock key held down turns its lock over once.
         if ((vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL) && k->isAutoRepeat()) return true;
-        plat::ui::input::key(target, vk, keysOf(mods) | ((mods & Qt::AltModifier) ? MK_ALT : 0));
+        const UINT keys = keysOf(mods) | ((mods & Qt::AltModifier) ? MK_ALT : 0);
+        if (target == GetFocus())
+            plat::ui::input::keyToFocus(target, vk, keys);
+        else
+            plat::ui::input::key(target, vk, keys);
         return true;
     }
     if (mods & Qt::ControlModifier) return false;
     // Alt with a letter is a menu's (Windows sends no character): a letter no
-    // menu took is never typed into the field.
-    if (mods & Qt::AltModifier) return true;
+    // menu took is never typed into the field. Qt's menu bar takes it only
+    // in the window the window system has made active; in the moment after
+    // a box closes, before the window system gives the activation back, the
+    // letter reaches the window with the focus: its menu bar opens the menu.
+    if (mods & Qt::AltModifier) {
+        openMenuOfLetter(root, k->key());
+        return true;
+    }
     QString text = k->text();
     if (text.isEmpty() || text[0] < u' ' || text[0] == QChar(0x7F)) return false;
-    plat::ui::input::type(target, fromQt(text));
+    if (target == GetFocus())
+        plat::ui::input::typeToFocus(target, fromQt(text));
+    else
+        plat::ui::input::type(target, fromQt(text));
     return true;
 }
 
 }  // namespace
 
 bool InputFilter::eventFilter(QObject* obj, QEvent* e) {
+    if (e->type() == QEvent::FocusIn && obj->isWidgetType()) {
+        // Qt's focus back on the model's (a menu or a box closed, the window
+        // made active again): its mark shows again, as Qt's styles forget it
+        // at a click on a menu and at an activation.
+        auto* w = static_cast<QWidget*>(obj);
+        View* focus = views().find(GetFocus());
+        if (focus && focus->focusWidget() == w) {
+            w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            w->update();
+        }
+        return false;
+    }
     switch (e->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
@@ -222,8 +267,15 @@ bool InputFilter::eventFilter(QObject* obj, QEvent* e) {
     }
     if (!obj->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(obj);
+    // A menu bar with Qt's focus (its titles walked by the keys after Alt, or
+    // after a menu closed with Escape) takes the keys: Escape gives the focus
+    // back to the field, which shows its mark again.
+    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && qobject_cast<QMenuBar*>(w)) return false;
     View* view = views().owning(w);
     if (!view || !view->widget() || w->window() != view->widget()->window()) return false;
+    // A window manager raises the window pressed on: the model's topmost
+    // windows go in front again.
+    if (e->type() == QEvent::MouseButtonPress) views().keepTopmostInFront();
     switch (e->type()) {
         case QEvent::MouseMove:
             return moved(*view, w, static_cast<QMouseEvent*>(e));

@@ -475,22 +475,46 @@ void Views::apply(View& view, unsigned changes) {
         // front of the others, as in Windows; a window system puts a window
         // shown again, or made before, where it was among the others.
         if (view.kind() == Kind::TopLevel && w->isVisible() && GetActiveWindow() == hwnd) {
-            raiseWithOwned(hwnd);
+            raise(hwnd);
             w->activateWindow();
         }
     }
+    // A window shown, or moved in the model's z-order, may come in front of
+    // a topmost one on the screen: the topmost ones go in front again.
+    if (view.kind() == Kind::TopLevel && (changes & (plat::ui::Visibility | plat::ui::Geometry)) && w->isVisible())
+        keepTopmostInFront();
     if ((changes & plat::ui::Focus) && GetFocus() == hwnd) focusPending_ = true;
 }
 
 // A top-level window comes to the front with the windows it owns still in
 // front of it, as Windows keeps them (a modeless dialog over the main
 // window): a window system without a manager stacks only what it is told.
+// The owned ones are raised in the model's z-order, the lowest first, so the
+// one the model keeps in front ends in front.
 void Views::raiseWithOwned(HWND top) {
     View* v = find(top);
     if (!v || !v->widget() || !v->widget()->isVisible()) return;
     v->widget()->raise();
+    std::vector<HWND> owned;
     for (HWND t = GetTopWindow(nullptr); t; t = GetWindow(t, GW_HWNDNEXT))
-        if (t != top && GetWindow(t, GW_OWNER) == top) raiseWithOwned(t);
+        if (t != top && GetWindow(t, GW_OWNER) == top) owned.push_back(t);
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) raiseWithOwned(*it);
+}
+
+void Views::raise(HWND top) {
+    raiseWithOwned(top);
+    keepTopmostInFront();
+}
+
+// The model's topmost windows (WS_EX_TOPMOST: a long run's "Running") stay
+// in front of every other window of the program on the screen, whatever
+// came to the front: a window the program or the window system raised or
+// activated, a box, a dialog, the window a click went to.
+void Views::keepTopmostInFront() {
+    std::vector<HWND> topmost;
+    for (HWND t = GetTopWindow(nullptr); t; t = GetWindow(t, GW_HWNDNEXT))
+        if ((GetWindowLong(t, GWL_EXSTYLE) & WS_EX_TOPMOST) && IsWindowVisible(t)) topmost.push_back(t);
+    for (auto it = topmost.rbegin(); it != topmost.rend(); ++it) raiseWithOwned(*it);
 }
 
 void Views::activated(HWND top) {
@@ -504,13 +528,20 @@ void Views::activated(HWND top) {
 // field may get the focus before the page it is on is shown).
 void Views::syncFocus() {
     HWND focus = GetFocus();
+    if (focus != lastFocus_) {
+        // The default frame goes with the focus among a dialog's push buttons.
+        for (HWND dialog : {GetParent(lastFocus_), GetParent(focus)})
+            for (HWND c = dialog ? GetWindow(dialog, GW_CHILD) : nullptr; c; c = GetWindow(c, GW_HWNDNEXT))
+                if (View* v = find(c); v && v->kind() == Kind::PushButton) v->refresh(plat::ui::Style);
+        lastFocus_ = focus;
+    }
     View* view = focus ? find(focus) : nullptr;
     QWidget* f = view ? view->focusWidget() : nullptr;
     if (!f || !f->isVisible()) return;
     focusPending_ = false;
     if (!f->window()->isActiveWindow()) {
         // The window the program moved the focus into comes to the front.
-        raiseWithOwned(GetAncestor(focus, GA_ROOT));
+        raise(GetAncestor(focus, GA_ROOT));
         f->window()->activateWindow();
     }
     // The control shows its focus mark however the focus came there: Qt's

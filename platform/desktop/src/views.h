@@ -123,6 +123,11 @@ public:
         focusPending_ = true;
         flush();
     }
+    // A top-level window comes to the front with the windows it owns, the
+    // model's topmost windows still in front of it.
+    void raise(HWND top);
+    // The model's topmost windows that are shown go in front of all others.
+    void keepTopmostInFront();
     // The window system made a top-level window active: the model's focus in
     // it shows its mark again (Qt's styles forget it at an activation).
     void activated(HWND top);
@@ -147,6 +152,7 @@ private:
     std::function<void()> wakeUp_;
     bool flushing_ = false;
     bool focusPending_ = false;  // the model's focus moved and Qt's has not followed yet
+    HWND lastFocus_ = nullptr;   // the focus at the last sync
 };
 
 Views& views();

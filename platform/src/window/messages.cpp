@@ -18,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/diaglog.h"
 #include "platform/exception.h"
+#include "platform/keyboardinput.h"
 #include "private.h"
 
 struct HookRecord {
@@ -184,12 +185,28 @@ bool takeTimer(MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove) {
     return true;
 }
 
+// Keyboard input given to whatever has the focus (keyToFocus, typeToFocus)
+// goes to the focus as it is taken, as a window system's queue binds it: a
+// Tab taken before it has moved it on. The focus gone to another top-level
+// window meanwhile (a box, a dialog), it is dropped; with no focus at all it
+// goes where it was given.
+constexpr UINT kToFocus = 0x10000;
+
+bool toFocusNow(MSG& m) {
+    const HWND focus = GetFocus();
+    if (!focus) return true;  // to the window it was given to, as without a focus then
+    if (GetAncestor(focus, GA_ROOT) != GetAncestor(m.hwnd, GA_ROOT)) return false;
+    m.hwnd = focus;
+    return true;
+}
+
 bool peek(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags, bool allowQuit) {
     Queue& qq = q();
     bool remove = flags & PM_REMOVE;
     for (;;) {
         bool found = false;
         bool fromInput = false;
+        bool toFocus = false;
         {
             std::lock_guard<std::mutex> lock(qq.mutex);
             for (auto* dq : {&qq.posted, &qq.input}) {
@@ -200,7 +217,8 @@ bool peek(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags, bool allowQuit) {
                     fromInput = dq == &qq.input;
                     if (remove && fromInput) {
                         auto keys = qq.inputKeys.begin() + (it - dq->begin());
-                        qq.keys = *keys;
+                        toFocus = (*keys & kToFocus) != 0;
+                        qq.keys = *keys & ~kToFocus;
                         qq.inputKeys.erase(keys);
                         // A lock key turns its lock over as its press is taken (not its repeats).
                         const bool press = out->message == WM_KEYDOWN || out->message == WM_SYSKEYDOWN;
@@ -214,6 +232,7 @@ bool peek(MSG* out, HWND hwnd, UINT lo, UINT hi, UINT flags, bool allowQuit) {
         }
         if (found) {
             if (fromInput && remove) {
+                if (toFocus && !toFocusNow(*out)) continue;
                 if (!inputStillDeliverable(*out)) continue;
                 if (isMouse(out->message) && swallowedByHooks(*out)) continue;
             }
@@ -237,7 +256,7 @@ void postInput(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT keys = 0)
     {
         std::lock_guard<std::mutex> lock(qq.mutex);
         qq.input.push_back(m);
-        qq.inputKeys.push_back(keys & (MK_CONTROL | MK_SHIFT | MK_ALT));
+        qq.inputKeys.push_back(keys & (MK_CONTROL | MK_SHIFT | MK_ALT | kToFocus));
     }
     plat::ui::backend().messagePosted();
 }
@@ -754,27 +773,44 @@ void nonClientRightClick(HWND hwnd, POINT screen) {
     postInput(hwnd, WM_NCRBUTTONUP, HTCAPTION, pack(screen));
 }
 
-void key(HWND hwnd, UINT vk, UINT keys) {
-    if (!find(hwnd)) return;
-    if (GetFocus() != hwnd) SetFocus(hwnd);
-    // With Alt held a key is a system key, its context bit set.
+namespace {
+// A key's press and release; with Alt held a system key, its context bit set.
+void postKey(HWND hwnd, UINT vk, UINT keys) {
     const bool alt = keys & MK_ALT;
     const LPARAM context = alt ? 0x20000000 : 0;
     postInput(hwnd, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, 1 | context, keys);
     postInput(hwnd, alt ? WM_SYSKEYUP : WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u) | context, keys);
 }
 
+void postTyped(HWND hwnd, std::string_view text, UINT keys) {
+    for (char c : text) {
+        if (c == '\r') continue;
+        if (c == '\n')
+            postKey(hwnd, VK_RETURN, keys);
+        else
+            postInput(hwnd, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1, keys);
+    }
+}
+}  // namespace
+
+void key(HWND hwnd, UINT vk, UINT keys) {
+    if (!find(hwnd)) return;
+    if (GetFocus() != hwnd) SetFocus(hwnd);
+    postKey(hwnd, vk, keys);
+}
+
 void type(HWND hwnd, std::string_view text) {
     if (!find(hwnd)) return;
     if (GetFocus() != hwnd) SetFocus(hwnd);
-    for (char c : text) {
-        if (c == '\r') continue;
-        if (c == '\n') {
-            key(hwnd, VK_RETURN);
-            continue;
-        }
-        postInput(hwnd, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1);
-    }
+    postTyped(hwnd, text, 0);
+}
+
+void keyToFocus(HWND hwnd, UINT vk, UINT keys) {
+    if (find(hwnd)) postKey(hwnd, vk, keys | kToFocus);
+}
+
+void typeToFocus(HWND hwnd, std::string_view text) {
+    if (find(hwnd)) postTyped(hwnd, text, kToFocus);
 }
 
 void selectAll(HWND hwnd) {

@@ -82,6 +82,16 @@ void unlink(Window& w) {
     list.erase(std::remove(list.begin(), list.end(), w.handle), list.end());
 }
 
+// Top-level windows with WS_EX_TOPMOST stay in front of all the others,
+// whatever is made, shown or brought to the top after them, as in Windows.
+void keepTopmostInFront() {
+    auto& list = reg().topLevel;
+    std::stable_partition(list.begin(), list.end(), [](HWND h) {
+        const Window* w = find(h);
+        return w && (w->exStyle & WS_EX_TOPMOST);
+    });
+}
+
 // WM_MOVE's position: the client area's corner in the parent's client area
 // (in screen coordinates for top-level windows).
 LPARAM clientPosition(const Window& w) {
@@ -402,6 +412,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     }
     if (plat::equalsNoCase(cls->name, "#32770")) w->dialog = std::make_unique<DialogInfo>();
     r.windows[numberOf(w->handle)] = w;
+    if (!(style & WS_CHILD)) keepTopmostInFront();
     HWND h = w->handle;
     if (attach) mfcAttachCreated(attach, h);
 
@@ -525,6 +536,7 @@ void reorder(Window& w, HWND insertAfter) {
         auto it = std::find(list.begin(), list.end(), insertAfter);
         list.insert(it == list.end() ? list.begin() : it + 1, w.handle);
     }
+    if (&list == &reg().topLevel) keepTopmostInFront();
 }
 constexpr UINT kNoClientSize = 0x0800;  // SWP_NOCLIENTSIZE
 constexpr UINT kNoClientMove = 0x1000;  // SWP_NOCLIENTMOVE
@@ -690,6 +702,7 @@ HWND SetParent(HWND hwnd, HWND newParent) {
         find(newParent)->children.insert(find(newParent)->children.begin(), hwnd);
     else
         reg().topLevel.insert(reg().topLevel.begin(), hwnd);
+    if (!newParent) keepTopmostInFront();
     changed(*w, plat::ui::Parent);
     return old ? old : GetDesktopWindow();
 }

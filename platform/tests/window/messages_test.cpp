@@ -148,7 +148,7 @@ LRESULT recordingProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProc(h, msg, wp, lp);
 }
 
-HWND make(const char* name, DWORD style, HWND parent, int x = 0, int y = 0, int w = 100, int h = 50) {
+HWND make(const char* name, DWORD style, HWND parent, int x = 0, int y = 0, int w = 100, int h = 50, DWORD ex = 0) {
     static bool registered = false;
     if (!registered) {
         WNDCLASS wc{};
@@ -156,7 +156,7 @@ HWND make(const char* name, DWORD style, HWND parent, int x = 0, int y = 0, int 
         wc.lpszClassName = "Recording";
         registered = RegisterClass(&wc) != 0;
     }
-    return CreateWindowEx(0, "Recording", name, style, x, y, w, h, parent, nullptr, nullptr, nullptr);
+    return CreateWindowEx(ex, "Recording", name, style, x, y, w, h, parent, nullptr, nullptr, nullptr);
 }
 
 TEST_F(Messages, DestroyingGoesParentFirstAndHandlesStayDead) {
@@ -195,6 +195,39 @@ TEST_F(Messages, MovingAndSizingTellTheWindow) {
     ClientToScreen(parent, &origin);
     EXPECT_EQ(window.left, origin.x + 2);
     EXPECT_EQ(window.top, origin.y + 27);
+}
+
+// Top-level windows with WS_EX_TOPMOST stay in front of the others: a
+// window made, brought to the top or put after one of them goes behind them.
+TEST_F(Messages, TopmostWindowsStayInFrontOfTheOthers) {
+    auto top = [](const char* name) { return make(name, WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 100, 100); };
+    HWND page = top("page"), running = top("running");
+    auto order = [] {
+        std::string out;
+        for (HWND t = GetTopWindow(nullptr); t; t = GetWindow(t, GW_HWNDNEXT)) {
+            char name[32] = {};
+            GetWindowText(t, name, sizeof name);
+            if (name[0]) out += std::string(out.empty() ? "" : " ") + name;
+        }
+        return out;
+    };
+    EXPECT_EQ(order(), "running page");
+    SetWindowPos(running, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_TRUE(GetWindowLong(running, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    HWND dialog = top("dialog");
+    EXPECT_EQ(order(), "running dialog page") << "made after it";
+    BringWindowToTop(page);
+    EXPECT_EQ(order(), "running page dialog");
+    SetWindowPos(dialog, running, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(order(), "running dialog page") << "put after it";
+    HWND box = make("box", WS_POPUP | WS_VISIBLE, nullptr, 0, 0, 50, 50, WS_EX_TOPMOST);
+    EXPECT_EQ(order(), "box running dialog page") << "made topmost: in front of all";
+    SetWindowPos(running, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(order(), "box running dialog page") << "no longer topmost: first of the others";
+    BringWindowToTop(page);
+    EXPECT_EQ(order(), "box page running dialog");
+    POINT inside{20, 20};
+    EXPECT_EQ(WindowFromPoint(inside), box);
 }
 
 TEST_F(Messages, VisibilityEnablingAndFocus) {

@@ -38,6 +38,7 @@
 #include "host/mainframe.h"
 #include "host/startup.h"
 #include "kdb/schema.h"
+#include "platform/clock.h"
 #include "platform/commoncontrols.h"
 #include "district.h"
 #include "platform/dbconnection.h"
@@ -180,6 +181,18 @@ inline void okThePrintDialogWhenOpen() {
         if (auto self = weak.lock()) QTimer::singleShot(5, [self] { (*self)(); });
     };
     QTimer::singleShot(0, [answering] { (*answering)(); });
+}
+
+// Does `act` (a press that starts a long run) with the program's timer
+// calling `tick` every 20 ms and time moving on 1 ms as the run reads the
+// clock, so the run lasts past its Running window's second.
+inline void withTicks(HWND window, TIMERPROC tick, const std::function<void()>& act) {
+    constexpr UINT_PTR kTimer = 77;
+    SetTimer(window, kTimer, 20, tick);
+    plat::clock::setStepPerRead(1);
+    act();
+    plat::clock::setStepPerRead(0);
+    KillTimer(window, kTimer);
 }
 
 // Runs `act` once `ready` holds, looking every few milliseconds while the
