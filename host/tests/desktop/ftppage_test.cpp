@@ -120,9 +120,9 @@ TEST(FtpPageOnScreen, AClerkConnectsPutsAFileAndFindsItsRecordInTheLog) {
             }
             // Each entry shows its kind's icon: the drive, the folder (named by
             // its path once open), the file.
-            for (auto [name, picture] : {std::pair{"C:", QStyle::SP_DriveHDIcon},
-                                         std::pair{"C:\\out", QStyle::SP_DirIcon},
-                                         std::pair{"up.txt ( 5 )", QStyle::SP_FileIcon}})
+            for (auto [name, picture] :
+                 {std::pair{"C:", QStyle::SP_DriveHDIcon}, std::pair{"C:\\out", QStyle::SP_DirIcon},
+                  std::pair{"up.txt ( 5 )", QStyle::SP_FileIcon}})
                 if (QTreeWidgetItem* entry = itemNamed(local, name)) {
                     EXPECT_TRUE(desktoptest::showsPicture(entry->icon(0), picture)) << name;
                 }
