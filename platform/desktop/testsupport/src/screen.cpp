@@ -278,11 +278,14 @@ namespace {
 // Where a keyboard's keys go: the widget with Qt's focus, else the active
 // window. Offscreen a window is active as soon as the program activates it;
 // an X server answers in its own time, so the keys wait (a few seconds at
-// most) for the window the program made active to be active on the screen.
+// most) for the window the program made active to be active on the screen,
+// while Qt's active window is none or another of the program's.
 QWidget* keyboardTarget(plat::desktop::Desktop& desktop) {
-    if (!QApplication::focusWidget() && !QApplication::activeWindow())
+    QWidget* before = QApplication::activeWindow();
+    if (!before || desktop.window(before))
         if (HWND active = GetActiveWindow(); active && IsWindowVisible(active))
-            if (QWidget* shown = desktop.widget(active)) (void)QTest::qWaitForWindowActive(shown);
+            if (QWidget* shown = desktop.widget(active); shown && shown != before)
+                (void)QTest::qWaitForWindowActive(shown);
     if (QWidget* focus = QApplication::focusWidget()) return focus;
     return QApplication::activeWindow();
 }
