@@ -18,13 +18,15 @@ public:
 
     // Members only: no tab, no registration, no dialog.
     BookPageHttp();
-    // Registers the page in `owner` and makes its dialog, hidden, as a child
-    // of the book. *result: S_OK, or 0x80004005 when the dialog cannot be made
-    // (the registration stays for the destructor to undo).
+    // Adds the page's tab to `owner`, makes its dialog, hidden, as a child of
+    // the book, and registers the page. *result: S_OK, or 0x80004005 when the
+    // dialog cannot be made: then no tab, dialog or registration is left.
     BookPageHttp(book* owner, const char* caption, UINT index, LONG* result);
     ~BookPageHttp() override;
 
-    // The report view, inside the dialog (only with a dialog and no view yet).
+    // The dialog when it is missing (as the page is added), else the report
+    // view inside it when it is missing. S_OK, or 0x80004005 when the window
+    // cannot be made.
     LONG bookpageCreate() override;
     // View, held window and dialog go. 0.
     LONG bookpageDestroy() override;

@@ -53,20 +53,23 @@ BookPageHttp::BookPageHttp() = default;
 BookPageHttp::BookPageHttp(book* owner, const char* caption, UINT index, LONG* result)
     : bookpage(owner, caption, index, result) {
     LONG hr = result ? *result : S_OK;
+    // The dialog is made as the page is added (bookpageCreate): a dialog that
+    // cannot be made fails the page and leaves no tab behind.
     if (hr == S_OK) hr = bookpageInit(caption, index);
-    if (hr == S_OK) {
-        m_hDlg =
-            CreateDialogParam(brastow::moduleHandle(), MAKEINTRESOURCE(kTemplate),
-                              owner ? owner->GetSafeHwnd() : nullptr, dlgBookPageHttp, reinterpret_cast<LPARAM>(this));
-        if (!m_hDlg) hr = static_cast<LONG>(0x80004005);
-    }
     if (result) *result = hr;
 }
 
 BookPageHttp::~BookPageHttp() { bookpageDestroy(); }
 
 LONG BookPageHttp::bookpageCreate() {
-    if (!m_hDlg || m_pView) return S_OK;
+    if (!m_hDlg) {
+        m_hDlg = CreateDialogParam(brastow::moduleHandle(), MAKEINTRESOURCE(kTemplate),
+                                   m_pBook ? m_pBook->GetSafeHwnd() : nullptr, dlgBookPageHttp,
+                                   reinterpret_cast<LPARAM>(this));
+        // The view waits until the page first comes into view.
+        return m_hDlg ? S_OK : static_cast<LONG>(0x80004005);
+    }
+    if (m_pView) return S_OK;
     const CRect client = ownerClient(m_pBook);
     const CRect rect(2, 25, client.right - 10, client.bottom - 60);
     m_pView = new bookRichEdit(m_pBook ? m_pBook->bookGetOwner() : nullptr, nullptr);

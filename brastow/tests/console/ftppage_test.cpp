@@ -2,6 +2,8 @@
 // lie, what the main program's commands do on it, and its "Ftp" button.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "brastow/bookpagehttp.h"
 #include "brastow/brastowapp.h"
 #include "brastow/dlgftp.h"
@@ -141,6 +143,42 @@ TEST_F(FtpPage, DestroyedWithTheConsoleItLeavesNoWindowBehind) {
     console.reset();
     EXPECT_FALSE(IsWindow(dialog));
     EXPECT_FALSE(IsWindow(view));
+}
+
+// The window system refuses the page's dialog (here the book destroys each
+// child as it is made): the page fails, its tab goes with it, and the console
+// keeps its other pages, with the slot free for a page made later.
+using FtpPageRefused = ConsoleTest;
+
+WNDPROC g_bookProc = nullptr;
+LRESULT CALLBACK refusingChildren(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_PARENTNOTIFY && LOWORD(wParam) == WM_CREATE) {
+        DestroyWindow(reinterpret_cast<HWND>(lParam));
+        return 0;
+    }
+    return CallWindowProc(g_bookProc, hwnd, msg, wParam, lParam);
+}
+
+TEST_F(FtpPageRefused, APageWhoseDialogCannotBeMadeLeavesNoTab) {
+    open();
+    g_bookProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtr(console->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&refusingChildren)));
+    LONG hr = S_OK;
+    auto refused = std::make_unique<BookPageHttp>(console.get(), "FTP", 3, &hr);
+    SetWindowLongPtr(console->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_bookProc));
+    EXPECT_EQ(hr, static_cast<LONG>(0x80004005));
+    EXPECT_EQ(refused->m_hDlg, nullptr);
+    EXPECT_EQ(console->bookGetPage(3), nullptr);
+    EXPECT_EQ(window().items(kBookId), (testsupport::Items{"Query", "Result", "Settings"}));
+    refused.reset();
+    EXPECT_EQ(window().items(kBookId), (testsupport::Items{"Query", "Result", "Settings"}));
+
+    hr = E_FAIL;
+    console->pPage4 = new BookPageHttp(console.get(), "FTP", 3, &hr);  // the console deletes it
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_EQ(window().items(kBookId), (testsupport::Items{"Query", "Result", "Settings", "FTP"}));
+    toPage("FTP");
+    EXPECT_TRUE(Dialog(static_cast<BookPageHttp*>(console->pPage4)->m_hDlg).shown());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeView>
+#include <QWindow>
 
 #include "platform/dbconnection.h"
 #include "platform/richedit.h"
@@ -98,6 +99,13 @@ HWND noteTick(DuringRun& r) {
     if (label && r.watched != label) {
         label->installEventFilter(&g_paints);
         r.watched = label;
+        // The count is painted, and seen, once the window system has put the
+        // window on the screen: at once offscreen, after the X server's answer
+        // under X. The run waits here (its time is the program's clock, which
+        // moves only as it reads it), so no count goes by unpainted.
+        if (QWindow* shown = label->window()->windowHandle()) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(shown)) << "the Running window never came on the screen";
+        }
     }
     const QString shown = screen.text(GetDlgItem(running, 1031));
     if (r.counts.isEmpty() || r.counts.back() != shown) r.counts << shown;

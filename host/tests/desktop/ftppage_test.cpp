@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "brastow/brastowapp.h"
 #include "brastow/dlgftplistedit.h"
@@ -39,11 +40,35 @@ HWND visibleWindow(const std::string& caption, bool prefix = false) {
     return nullptr;
 }
 
+// The tree's item of this text. The view builds its items anew whenever the
+// model's tree changes (a press on an item scrolls it into view), so an item
+// is looked up again after every click and never kept across one.
 QTreeWidgetItem* itemNamed(QTreeWidget* tree, const QString& text) {
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
         if ((*it)->text(0) == text) return *it;
     ADD_FAILURE() << "no tree item " << text.toStdString();
     return nullptr;
+}
+
+// Where a click on the item of this text lands now, in the tree's viewport
+// (the test fails when there is none).
+std::optional<QPoint> itemCentre(QTreeWidget* tree, const QString& text) {
+    if (QTreeWidgetItem* item = itemNamed(tree, text)) return tree->visualItemRect(item).center();
+    return std::nullopt;
+}
+
+// The open right-click menu's item of this text, clicked; the menu closes.
+void chooseFromMenu(const QString& text) {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* a : menu->actions()) {
+        if (a->text().remove(u'&') == text) {
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+            return;
+        }
+    }
+    ADD_FAILURE() << "no menu item " << text.toStdString();
+    menu->close();
 }
 
 // Done of the FTP dialog at the end of a test's steps, also when one failed,
@@ -89,21 +114,21 @@ TEST(FtpPageOnScreen, AClerkConnectsPutsAFileAndFindsItsRecordInTheLog) {
             auto* local = screen.widgetAs<QTreeWidget>(GetDlgItem(ftp, 3056));
             ASSERT_NE(local, nullptr);
             for (const char* folder : {"C:", "out"}) {
-                QTreeWidgetItem* item = itemNamed(local, folder);
-                ASSERT_NE(item, nullptr);
-                screen.doubleClickAt(local->viewport(), local->visualItemRect(item).center());
+                const auto at = itemCentre(local, folder);
+                ASSERT_TRUE(at);
+                screen.doubleClickAt(local->viewport(), *at);
             }
-            QTreeWidgetItem* file = itemNamed(local, "up.txt ( 5 )");
-            ASSERT_NE(file, nullptr);
             // Each entry shows its kind's icon: the drive, the folder (named by
             // its path once open), the file.
             for (auto [name, picture] :
-                 {std::pair{"C:", QStyle::SP_DriveHDIcon}, std::pair{"C:\\out", QStyle::SP_DirIcon}})
+                 {std::pair{"C:", QStyle::SP_DriveHDIcon}, std::pair{"C:\\out", QStyle::SP_DirIcon},
+                  std::pair{"up.txt ( 5 )", QStyle::SP_FileIcon}})
                 if (QTreeWidgetItem* entry = itemNamed(local, name)) {
                     EXPECT_TRUE(desktoptest::showsPicture(entry->icon(0), picture)) << name;
                 }
-            EXPECT_TRUE(desktoptest::showsPicture(file->icon(0), QStyle::SP_FileIcon));
-            screen.clickAt(local->viewport(), local->visualItemRect(file).center());
+            const auto file = itemCentre(local, "up.txt ( 5 )");
+            ASSERT_TRUE(file);
+            screen.clickAt(local->viewport(), *file);
             EXPECT_EQ(screen.text(GetDlgItem(ftp, 3063)), "C:\\out\\up.txt");
 
             // Put opens the progress dialog ("Ftp : " and the file); its Transfer starts the copy.
@@ -116,15 +141,10 @@ TEST(FtpPageOnScreen, AClerkConnectsPutsAFileAndFindsItsRecordInTheLog) {
             once(
                 "the right-click menu",
                 [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
-                [] {
-                    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                    for (QAction* a : menu->actions())
-                        if (a->text().remove(u'&') == "Ftp Log")
-                            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
-                });
-            file = itemNamed(local, "up.txt ( 5 )");
-            ASSERT_NE(file, nullptr);
-            screen.clickAt(local->viewport(), local->visualItemRect(file).center(), true);
+                [] { chooseFromMenu("Ftp Log"); });
+            const auto fileNow = itemCentre(local, "up.txt ( 5 )");
+            ASSERT_TRUE(fileNow);
+            screen.clickAt(local->viewport(), *fileNow, true);
             HWND log = visibleWindow("C:\\ftp.flg");  // the log dialog shows its file
             ASSERT_NE(log, nullptr);
             logged = screen.rows(GetDlgItem(log, 3099));
@@ -164,24 +184,16 @@ TEST(FtpPageOnScreen, TheTransferListOpensInFrontOfTheFtpDialog) {
                 SCOPED_TRACE(opening);
                 if (opening == openings[2]) {
                     // A drive chosen, then Add of the right-click menu puts it on the list and shows it.
-                    QTreeWidgetItem* drive = itemNamed(local, "C:");
-                    ASSERT_NE(drive, nullptr);
-                    screen.clickAt(local->viewport(), local->visualItemRect(drive).center());
+                    const auto drive = itemCentre(local, "C:");
+                    ASSERT_TRUE(drive);
+                    screen.clickAt(local->viewport(), *drive);
                     once(
                         "the right-click menu",
                         [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
-                        [] {
-                            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                            for (QAction* a : menu->actions())
-                                if (a->text().remove(u'&') == "Add to Transfer List")
-                                    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                                                      menu->actionGeometry(a).center());
-                            if (QApplication::activePopupWidget() == menu) {
-                                ADD_FAILURE() << "no Add to Transfer List";
-                                menu->close();
-                            }
-                        });
-                    screen.clickAt(local->viewport(), local->visualItemRect(drive).center(), true);
+                        [] { chooseFromMenu("Add to Transfer List"); });
+                    const auto driveNow = itemCentre(local, "C:");  // the click built the items anew
+                    ASSERT_TRUE(driveNow);
+                    screen.clickAt(local->viewport(), *driveNow, true);
                 } else {
                     screen.click(GetDlgItem(ftp, 3062));  // Transfer List
                 }
@@ -190,6 +202,8 @@ TEST(FtpPageOnScreen, TheTransferListOpensInFrontOfTheFtpDialog) {
                 EXPECT_EQ(GetActiveWindow(), list);
                 EXPECT_TRUE(IsChild(list, GetFocus())) << "the focus stayed in the FTP dialog";
                 QWidget* shown = screen.widget(list);
+                // An X server makes a window active in its own time (offscreen: at once).
+                (void)QTest::qWaitForWindowActive(shown);
                 EXPECT_EQ(QApplication::activeWindow(), shown);
                 const QRect both = shown->frameGeometry().intersected(screen.widget(ftp)->frameGeometry());
                 ASSERT_FALSE(both.isEmpty());
@@ -233,9 +247,9 @@ TEST(FtpPageOnScreen, ReadOnlyShowsNoPutAndNoTransferListChanges) {
                 });
             auto* local = screen.widgetAs<QTreeWidget>(GetDlgItem(ftp, 3056));
             ASSERT_NE(local, nullptr);
-            QTreeWidgetItem* drive = itemNamed(local, "C:");
-            ASSERT_NE(drive, nullptr);
-            screen.clickAt(local->viewport(), local->visualItemRect(drive).center(), true);
+            const auto drive = itemCentre(local, "C:");
+            ASSERT_TRUE(drive);
+            screen.clickAt(local->viewport(), *drive, true);
             EXPECT_EQ(offered, QStringList{"Ftp Log"});
 
             screen.click(GetDlgItem(ftp, 3062));  // Transfer List

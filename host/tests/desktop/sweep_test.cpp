@@ -236,6 +236,9 @@ void everyGestureOn(HostOnScreen& host, HWND c) {
         } else {
             screen.click(c);
         }
+        // Asked for again, as the views are: the gesture may have taken the box away.
+        combo = IsWindow(c) ? qobject_cast<QComboBox*>(screen.desktop().widget(c)) : nullptr;
+        if (!combo) return;
         if (combo->view()->isVisible() && combo->count() > 0)
             screen.clickAt(combo->view()->viewport(), combo->view()->visualRect(combo->model()->index(0, 0)).center());
         else if (combo->view()->isVisible())

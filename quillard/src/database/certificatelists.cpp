@@ -1,6 +1,8 @@
 // The certificate screens' lists and pickers: certificates found by holder,
 // one certificate's row, a certificate's comments, and the source, type,
 // category and source-type combo boxes.
+#include <string>
+
 #include "brastow/booklistsql.h"
 #include "certificates.h"
 #include "platform/sqlrewrite.h"
@@ -72,10 +74,16 @@ LONG kestraneCDatabase::wcShowFind(CString search, bookListSQL* list) {
     const std::string text = search.str();
     if (text != "*" && !text.empty()) {
         const quillard::detail::NameParts parts = quillard::detail::splitHolderName(text);
-        if (!parts.last.empty()) sql += "and b.nameL like " + CString(plat::db::quoteLikePrefix(parts.last)) + " ";
-        if (!parts.first.empty()) sql += "and b.nameF like " + CString(plat::db::quoteLikePrefix(parts.first)) + " ";
-        if (!parts.middle.empty())
-            sql += "and b.nameM like " + CString(plat::db::quoteLikeContaining(parts.middle)) + " ";
+        std::string byParts;
+        const auto add = [&byParts](const std::string& condition) {
+            byParts += (byParts.empty() ? "" : " and ") + condition;
+        };
+        if (!parts.last.empty()) add("b.nameL like " + plat::db::quoteLikePrefix(parts.last));
+        if (!parts.first.empty()) add("b.nameF like " + plat::db::quoteLikePrefix(parts.first));
+        if (!parts.middle.empty()) add("b.nameM like " + plat::db::quoteLikeContaining(parts.middle));
+        // Or the holder's name as an entry shows it, for a part that holds a comma.
+        if (!byParts.empty())
+            sql += CString("and ( ( " + byParts + " ) or " + quillard::detail::shownNameStarts(text, "b.") + " ) ");
     }
     sql += "order by b.nameL, b.nameF, b.nameM, a.certificateName, a.dtTo, a.updt_dt";
     std::vector<Cells> rows;

@@ -146,6 +146,13 @@ struct NameParts {
 };
 NameParts splitHolderName(std::string text);
 
+// The condition of a users select (columns named with `alias`, such as "b.")
+// that holds for the holders whose shown name (displayName) starts with the
+// holder text, what an entry adds to tell a name apart left out. A part that
+// holds a comma ("Smith, Jr") splits no way that finds it by its parts; its
+// entry's own text finds it through this.
+std::string shownNameStarts(std::string text, const std::string& alias = "");
+
 // A holder row as a holder box lists it.
 struct HolderRow {
     CString name;     // displayName

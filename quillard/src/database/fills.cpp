@@ -51,10 +51,16 @@ CString displayName(const CString& nameL, const CString& nameF, const CString& n
 namespace {
 // Where an entry's telling-apart begins (holderEntries).
 constexpr const char* kApart = "  (";
+
+// The name of a holder text: what an entry adds to tell it apart left out.
+std::string nameOnly(std::string text) {
+    if (const size_t apart = text.find(kApart); apart != std::string::npos) text.resize(apart);
+    return text;
+}
 }  // namespace
 
 NameParts splitHolderName(std::string text) {
-    if (const size_t apart = text.find(kApart); apart != std::string::npos) text.resize(apart);
+    text = nameOnly(std::move(text));
     NameParts parts;
     const size_t comma = text.find(',');
     if (comma == std::string::npos) {
@@ -71,6 +77,16 @@ NameParts splitHolderName(std::string text) {
     }
     parts.first = rest;
     return parts;
+}
+
+std::string shownNameStarts(std::string text, const std::string& alias) {
+    // displayName in SQL: each part without its trailing blanks; no last
+    // name, no ", "; no middle name, no blank before it.
+    const std::string last = "rtrim(coalesce(" + alias + "nameL, ''))",
+                      first = "rtrim(coalesce(" + alias + "nameF, ''))",
+                      middle = "rtrim(coalesce(" + alias + "nameM, ''))";
+    return "case when " + last + " = '' then '' else " + last + " || ', ' end || " + first + " || case when " + middle +
+           " = '' then '' else ' ' || " + middle + " end like " + plat::db::quoteLikePrefix(nameOnly(text));
 }
 
 std::vector<CString> holderEntries(const std::vector<HolderRow>& rows) {
@@ -185,20 +201,21 @@ void kestraneCDatabase::bookpageShowWaterGateFind(HWND dialog, UINT id, const ch
 }
 
 // The typed text is a last name, optionally followed by a comma, a first name
-// and, after a blank, a middle name. Each part goes into its LIKE pattern as
-// typed, so a name such as O'Neill, 50% Farms or one with a backslash finds
-// itself on every database.
+// and, after a blank, a middle name; or the start of a name as a holder box
+// shows it. Each part goes into its LIKE pattern as typed, so a name such as
+// O'Neill, 50% Farms or one with a backslash finds itself on every database.
 CString kestraneCDatabase::bookpageUsersQueryFormat(const char* typed) {
     if (!typed || !*typed) return CString();
     const quillard::detail::NameParts parts = quillard::detail::splitHolderName(typed);
     const auto starting = [](const std::string& part) { return CString(plat::db::quoteLikePrefix(part)); };
     const auto holding = [](const std::string& part) { return CString(plat::db::quoteLikeContaining(part)); };
-    CString sql = "select * from users where nameL like " + starting(trimmed(parts.last.c_str()).str());
+    CString sql = "select * from users where ( nameL like " + starting(trimmed(parts.last.c_str()).str());
     if (!parts.last.empty()) {
-        if (!parts.first.empty()) sql += " and nameF like " + starting(parts.first) + " ";
-        if (!parts.middle.empty()) sql += "and nameM like " + holding(parts.middle) + " ";
+        if (!parts.first.empty()) sql += " and nameF like " + starting(parts.first);
+        if (!parts.middle.empty()) sql += " and nameM like " + holding(parts.middle);
     }
-    return sql;
+    // Or the name as an entry shows it, for a part that holds a comma.
+    return sql + " ) or " + CString(shownNameStarts(typed)) + " ";
 }
 
 // ---- find lists

@@ -130,6 +130,12 @@ TEST_P(CertificateFind, CertificatesAreFoundByTheNameOfTheirHolderOrPreviousHold
     EXPECT_EQ(find("O'Brien"), Keys{});  // a quote is a letter of the name
     // Wildcards typed are letters of the name too.
     for (const char* typed : {"S%", "Sm_th", "Smith, %", "Smith, John %"}) EXPECT_EQ(find(typed), Keys{}) << typed;
+
+    // A last name with a comma: the holder's name as a holder box shows it finds it.
+    const LONG junior = insert("users", "userID", "nameL, nameF, nameM", "'Smith, Jr', 'Al', ''");
+    const LONG juniorCert = added(junior, "S-400").watercertificateID;
+    EXPECT_EQ(find("Smith, Jr, Al"), Keys{juniorCert});
+    EXPECT_EQ(find("Smith, J"), (Keys{jonesCert, smithCert, juniorCert}));
 }
 
 TEST_P(CertificateFind, ARowShowsTheCertificate) {

@@ -1,5 +1,8 @@
 // The database object's list and combo fills, find lists and source-type
 // item data.
+#include <algorithm>
+#include <vector>
+
 #include "filltest.h"
 #include "quillard/watersourcetypelistitem.h"
 
@@ -168,36 +171,88 @@ TEST_P(Fills, CompaniesAreListedOnceEachWithoutTheEmptyOnes) {
     EXPECT_EQ(dialog().items(kCombo), (Items{"Acme Water", "Smith Farms", "Acme Water", "Smith Farms"}));
 }
 
+// A typed name is read by its parts, or as the start of the name a holder
+// box shows (every part without its trailing blanks, "last, first middle").
 TEST_P(Fills, TypedNamesBecomeAUserSelect) {
+    const auto select = [](const std::string& parts, const std::string& shown) {
+        return "select * from users where ( " + parts +
+               " ) or case when rtrim(coalesce(nameL, '')) = '' then '' else rtrim(coalesce(nameL, '')) || ', ' end "
+               "|| rtrim(coalesce(nameF, '')) || case when rtrim(coalesce(nameM, '')) = '' then '' else ' ' || "
+               "rtrim(coalesce(nameM, '')) end like " +
+               shown + " ";
+    };
     struct Case {
-        const char *typed, *sql;
+        const char *typed, *parts, *shown;
     };
     const Case cases[] = {
-        {"Smith", "select * from users where nameL like 'Smith%' escape '\\'"},
-        {"Smith, John",
-         "select * from users where nameL like 'Smith%' escape '\\' and nameF like 'John%' escape '\\' "},
+        {"Smith", "nameL like 'Smith%' escape '\\'", "'Smith%' escape '\\'"},
+        {"Smith, John", "nameL like 'Smith%' escape '\\' and nameF like 'John%' escape '\\'",
+         "'Smith, John%' escape '\\'"},
         {"Smith, John Quincy",
-         "select * from users where nameL like 'Smith%' escape '\\' and nameF like 'John%' escape '\\' "
-         "and nameM like '%Quincy%' escape '\\' "},
-        {"Smith ,John",
-         "select * from users where nameL like 'Smith%' escape '\\' and nameF like 'John%' escape '\\' "},
-        {"Smith,", "select * from users where nameL like 'Smith%' escape '\\'"},
-        {", John", "select * from users where nameL like '%' escape '\\'"},
-        {"Smith John", "select * from users where nameL like 'Smith John%' escape '\\'"},
-        {"O'Neill", "select * from users where nameL like 'O''Neill%' escape '\\'"},
-        {"C:\\Back", "select * from users where nameL like 'C:\\\\Back%' escape '\\'"},
-        {"", ""},
+         "nameL like 'Smith%' escape '\\' and nameF like 'John%' escape '\\' and nameM like '%Quincy%' escape '\\'",
+         "'Smith, John Quincy%' escape '\\'"},
+        {"Smith ,John", "nameL like 'Smith%' escape '\\' and nameF like 'John%' escape '\\'",
+         "'Smith ,John%' escape '\\'"},
+        {"Smith,", "nameL like 'Smith%' escape '\\'", "'Smith,%' escape '\\'"},
+        {", John", "nameL like '%' escape '\\'", "', John%' escape '\\'"},
+        {"Smith John", "nameL like 'Smith John%' escape '\\'", "'Smith John%' escape '\\'"},
+        {"O'Neill", "nameL like 'O''Neill%' escape '\\'", "'O''Neill%' escape '\\'"},
+        {"C:\\Back", "nameL like 'C:\\\\Back%' escape '\\'", "'C:\\\\Back%' escape '\\'"},
+        // What an entry adds to tell a name apart is no part of either reading.
+        {"Valdez, Ty K  (#6)",
+         "nameL like 'Valdez%' escape '\\' and nameF like 'Ty%' escape '\\' and nameM like '%K%' escape '\\'",
+         "'Valdez, Ty K%' escape '\\'"},
     };
-    for (const Case& c : cases) EXPECT_EQ(d().bookpageUsersQueryFormat(c.typed), c.sql) << c.typed;
+    for (const Case& c : cases) EXPECT_EQ(d().bookpageUsersQueryFormat(c.typed), select(c.parts, c.shown)) << c.typed;
+    EXPECT_EQ(d().bookpageUsersQueryFormat(""), "");
     EXPECT_EQ(d().bookpageUsersQueryFormat(nullptr), "");
     // Taken as typed: the wildcards match only themselves.
     EXPECT_EQ(d().bookpageUsersQueryFormat("50%_off, J_n Q%"),
-              "select * from users where nameL like '50\\%\\_off%' escape '\\' and nameF like 'J\\_n%' escape "
-              "'\\' and nameM like '%Q\\%%' escape '\\' ");
+              select("nameL like '50\\%\\_off%' escape '\\' and nameF like 'J\\_n%' escape '\\' and nameM like "
+                     "'%Q\\%%' escape '\\'",
+                     "'50\\%\\_off, J\\_n Q\\%%' escape '\\'"));
 
     exec("insert into users (nameL, nameF) values ('O''Neill', 'Pat'), ('Smith', 'John')");
     EXPECT_EQ(d().bookpageShowUsers(hwnd(), kCombo, d().bookpageUsersQueryFormat("O'Neill, P")), 1);
     EXPECT_EQ(dialog().items(kCombo), Items{"O'Neill, Pat"});
+}
+
+// A comma in a last, first or middle name ("Smith, Jr"), or a holder without
+// a last name: the text of every entry of the box finds its own holder, and a
+// start of it the holders whose names start so, on every database.
+TEST_P(Fills, EveryEntrysOwnTextFindsItsHolderWhateverItsCommas) {
+    exec(
+        "insert into users (userID, nameL, nameF, nameM, addr_ln_1) values "
+        "(1, 'Smith, Jr', 'Ann', NULL, ''), (2, 'Smith', 'Ann', NULL, ''), (3, 'Smith', 'Ann, B', 'K', ''), "
+        "(4, 'Lee', 'Ty', 'B, C', ''), (5, NULL, 'Acme, Inc', NULL, ''), (6, 'Smith, Jr', '', NULL, ''), "
+        "(7, 'Smith, Jr', 'Ann', '', '9 Oak Ave'), (8, 'Smithers', 'Jo', NULL, '')");
+    ASSERT_EQ(d().bookpageShowUsers(hwnd(), kCombo, nullptr), 8);
+    const Entries all = entries(kCombo);
+    for (const auto& entry : all) {
+        SCOPED_TRACE(entry.first);
+        d().bookpageShowUsers(hwnd(), kCombo, d().bookpageUsersQueryFormat(entry.first.c_str()));
+        const Entries found = entries(kCombo);
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const auto& e) { return e.second == entry.second; }));
+    }
+
+    struct Case {
+        const char* typed;
+        std::vector<LONG_PTR> found;
+    };
+    const Case cases[] = {
+        {"Smith, Jr, Ann", {1, 7}},    {"Smith, Jr", {1, 6, 7}}, {"Smith, Ann, B K", {3}},
+        {"Smith, A", {1, 2, 3, 7}},  // by the parts as before: a last name that starts "Smith"
+        {"Lee, Ty B, C", {4}},         {"Acme, Inc", {5}},       {"Acme", {5}},
+        {"Smith", {1, 2, 3, 6, 7, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        d().bookpageShowUsers(hwnd(), kCombo, d().bookpageUsersQueryFormat(c.typed));
+        std::vector<LONG_PTR> ids;
+        for (const auto& entry : entries(kCombo)) ids.push_back(entry.second);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, c.found);
+    }
 }
 
 TEST_P(Fills, TypedNamesWithABackslashFindThemselvesOnEveryDatabase) {

@@ -336,13 +336,20 @@ inline void HostOnScreen::clickRow(HWND list, int row) {
 inline void HostOnScreen::pick(HWND comboBox, const QString& entry) {
     if (QWidget* box = screen.widget(comboBox); box && box->property("simpleComboBox").toBool()) {
         // A simple box's list is always open: scrolled to the entry, which is clicked.
+        // The entry is found again after the scroll has settled: the model
+        // hears of the scroll and may give the list its rows anew.
         auto* list = box->findChild<QListWidget*>();
         ASSERT_NE(list, nullptr);
-        const QList<QListWidgetItem*> found = list->findItems(entry, Qt::MatchExactly);
-        ASSERT_FALSE(found.isEmpty()) << entry.toStdString();
-        list->scrollToItem(found.first());
+        const auto entryNow = [&] {
+            const QList<QListWidgetItem*> found = list->findItems(entry, Qt::MatchExactly);
+            return found.isEmpty() ? nullptr : found.first();
+        };
+        ASSERT_NE(entryNow(), nullptr) << entry.toStdString();
+        list->scrollToItem(entryNow());
         screen.settle();
-        screen.clickAt(list->viewport(), list->visualItemRect(found.first()).center());
+        QListWidgetItem* shown = entryNow();
+        ASSERT_NE(shown, nullptr) << entry.toStdString();
+        screen.clickAt(list->viewport(), list->visualItemRect(shown).center());
         return;
     }
     auto* combo = screen.widgetAs<QComboBox>(comboBox);

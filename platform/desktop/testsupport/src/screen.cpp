@@ -275,8 +275,17 @@ void Screen::doubleClickAt(QWidget* w, QPoint at) {
 }
 
 namespace {
-// Where a keyboard's keys go: the widget with Qt's focus, else the active window.
-QWidget* keyboardTarget() {
+// Where a keyboard's keys go: the widget with Qt's focus, else the active
+// window. Offscreen a window is active as soon as the program activates it;
+// an X server answers in its own time, so the keys wait (a few seconds at
+// most) for the window the program made active to be active on the screen,
+// while Qt's active window is none or another of the program's.
+QWidget* keyboardTarget(plat::desktop::Desktop& desktop) {
+    QWidget* before = QApplication::activeWindow();
+    if (!before || desktop.window(before))
+        if (HWND active = GetActiveWindow(); active && IsWindowVisible(active))
+            if (QWidget* shown = desktop.widget(active); shown && shown != before)
+                (void)QTest::qWaitForWindowActive(shown);
     if (QWidget* focus = QApplication::focusWidget()) return focus;
     return QApplication::activeWindow();
 }
@@ -284,7 +293,7 @@ QWidget* keyboardTarget() {
 
 void Screen::type(HWND control, const QString& text) {
     click(control);
-    QWidget* focus = keyboardTarget();
+    QWidget* focus = keyboardTarget(*desktop_);
     QWidget* own = desktop_->widget(control);
     if (!focus || !own || !within(focus, own)) {
         ADD_FAILURE() << "typing meant for " << describe(control) << " goes to " << describe(*desktop_, focus);
@@ -301,7 +310,7 @@ void Screen::type(HWND control, const QString& text) {
 }
 
 void Screen::key(int qtKey, Qt::KeyboardModifiers modifiers) {
-    QWidget* target = keyboardTarget();
+    QWidget* target = keyboardTarget(*desktop_);
     if (!target) {
         ADD_FAILURE() << "no window takes the keyboard";
         return;
