@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "assessmentlists.h"
 #include "assessmentrows.h"
 #include "brastow/book.h"
 #include "brastow/booklistsql.h"
@@ -14,11 +16,7 @@
 #include "platform/diaglog.h"
 #include "platform/exception.h"
 #include "quillard/kestranecdatabase.h"
-#include "quillard/kestranewaterassessment.h"
-#include "quillard/kestranewatertax.h"
-#include "quillard/kestranewatertaxentity.h"
 #include "quillard/rounding.h"
-#include "quillard/rows.h"
 #include "assessmententityrules.h"
 #include "bookpageassessmentctrctindruns.h"
 #include "companyassessments.h"
@@ -42,9 +40,6 @@ CString amount(double value) {
 using tamsett::assessmentrows::floorText;
 
 using tamsett::assessmentrows::positive;
-
-using quillard::rows::eachLiveRow;
-using quillard::rows::openSnapshot;
 
 using tamsett::assessmentrows::Column;
 constexpr Column kColumns[] = {
@@ -240,39 +235,35 @@ LONG AssessmentPage::WaterAssessmentShowCurrent(BOOL) {
     return 0;
 }
 
+// The company-wide rows, by key, with their taxes' names and amounts.
 LONG AssessmentPage::globalRows(LONG row, Totals& totals) {
-    kestraneWaterAssessment set(m_pDatabase->GetDatabase());
-    if (!openSnapshot(set, "select * from WaterAssessment where bIsGlobal = TRUE order by waterassessmentID"))
-        return row;
+    std::vector<tamsett::assessmentlists::GlobalRow> rows;
+    tamsett::assessmentlists::readGlobals(*m_pDatabase, &rows);
     const int places = m_pDatabase->DecimalPlaces();
-    eachLiveRow(set, [&](const kestraneWaterAssessment& a) {
-        double tax = 0.0;
-        const CString name = m_pDatabase->WaterTaxGetName(a.watertaxentityID, &tax, nullptr);
-        tax = positive(tax);
-        const double allocation = 100.0 / 100.0 * tax;
+    for (const auto& a : rows) {
+        const double allocation = 100.0 / 100.0 * a.tax;
         CString perShareText;
         const double perShare = quillard::dbRoundDoubleRoundFloor(a.perShare, places, &perShareText, 1);
-        const double billable = a.waterShares * perShare;
-        row = addRow(row, {{0, name},
-                           {1, amount(tax)},
+        const double billable = a.shares * perShare;
+        row = addRow(row, {{0, a.name},
+                           {1, amount(a.tax)},
                            {2, "Global"},
                            {3, floorText(100.0, 2)},
                            {4, amount(allocation)},
-                           {5, floorText(a.waterShares, 2)},
+                           {5, floorText(a.shares, 2)},
                            {6, perShareText},
                            {7, floorText(billable, 2)}});
-        totals.amount += positive(tax);
-        totals.shares += positive(a.waterShares);
+        totals.amount += positive(a.tax);
+        totals.shares += positive(a.shares);
         totals.allocation += positive(allocation);
         totals.billable += positive(billable);
-    });
-    set.Close();
+    }
     return row;
 }
 
+// Each tax that is allocated (a tax without allocations is company-wide),
+// its allocations under it and its sub-total.
 LONG AssessmentPage::entityRows(LONG row, Totals& totals) {
-    kestraneWaterTax taxes(m_pDatabase->GetDatabase());
-    kestraneWaterTaxEntity allocations(m_pDatabase->GetDatabase());
     const int places = m_pDatabase->DecimalPlaces();
     // The counted shares of every source type and category, read once for
     // the list (a read per allocation took seconds on a large district).
@@ -285,53 +276,40 @@ LONG AssessmentPage::entityRows(LONG row, Totals& totals) {
         }
         return counted->shown(watersourcetypeID, watersharecategoryID);
     };
-    if (openSnapshot(taxes, "select * from WaterTax order by name")) {
-        eachLiveRow(taxes, [&](const kestraneWaterTax& tax) {
-            if (m_pDatabase->WaterTaxIsGlobal(tax.watertaxID)) return;
-            double shares = 0.0, percent = 0.0, allocated = 0.0, billable = 0.0;
-            row = addRow(row, {{0, tax.name}, {1, amount(tax.tax)}});
-            totals.amount += positive(tax.tax);
-            CString sql;
-            sql.Format("select * from WaterTaxEntity where watertaxID = %d order by watertaxentityID", tax.watertaxID);
-            if (openSnapshot(allocations, sql)) {
-                eachLiveRow(allocations, [&](const kestraneWaterTaxEntity& a) {
-                    double current = 0.0;
-                    CString caption;
-                    if (a.watertaxID > 0) {
-                        caption =
-                            m_pDatabase->WaterTaxEntityGetName(a.watersourcetypeID, a.watersharecategoryID, nullptr, 1);
-                        current = currentShares(a.watersourcetypeID, a.watersharecategoryID);
-                    }
-                    double storedShares = 0.0, perShare = 0.0;
-                    m_pDatabase->WaterAssessmentGet(a.watertaxentityID, &storedShares, &perShare, FALSE);
-                    const double allocation = a.taxPercent / 100.0 * tax.tax;
-                    const double bill = perShare * storedShares;
-                    row = addRow(row, {{0, "-"},
-                                       {2, caption},
-                                       {5, floorText(current, 2)},
-                                       {3, floorText(a.taxPercent, 2)},
-                                       {4, amount(allocation)},
-                                       {6, floorText(perShare, places)},
-                                       {7, floorText(bill, 2)}});
-                    totals.shares += positive(current);
-                    shares += positive(current);
-                    percent += positive(a.taxPercent);
-                    totals.allocation += positive(allocation);
-                    allocated += positive(allocation);
-                    totals.billable += positive(bill);
-                    billable += positive(bill);
-                });
-                allocations.Close();
-            }
-            row = addRow(row, {{0, "Sub-Total........................."},
-                               {1, floorText(totals.amount, 2)},
-                               {5, floorText(shares, 2)},
-                               {3, floorText(percent, 2)},
-                               {4, floorText(allocated, 2)},
-                               {7, floorText(billable, 2)}});
-            row = addRow(row, {});
-        });
-        taxes.Close();
+    std::vector<tamsett::assessmentlists::AllocationRow> allocations;
+    tamsett::assessmentlists::readAllocations(*m_pDatabase, &allocations);
+    for (size_t at = 0; at < allocations.size();) {
+        const auto& tax = allocations[at];
+        double shares = 0.0, percent = 0.0, allocated = 0.0, billable = 0.0;
+        row = addRow(row, {{0, tax.taxName}, {1, amount(tax.tax)}});
+        totals.amount += positive(tax.tax);
+        for (; at < allocations.size() && allocations[at].watertaxID == tax.watertaxID; ++at) {
+            const auto& a = allocations[at];
+            const double current = currentShares(a.watersourcetypeID, a.watersharecategoryID);
+            const double allocation = a.taxPercent / 100.0 * tax.tax;
+            const double bill = a.perShare * a.shares;
+            row = addRow(row, {{0, "-"},
+                               {2, a.caption},
+                               {5, floorText(current, 2)},
+                               {3, floorText(a.taxPercent, 2)},
+                               {4, amount(allocation)},
+                               {6, floorText(a.perShare, places)},
+                               {7, floorText(bill, 2)}});
+            totals.shares += positive(current);
+            shares += positive(current);
+            percent += positive(a.taxPercent);
+            totals.allocation += positive(allocation);
+            allocated += positive(allocation);
+            totals.billable += positive(bill);
+            billable += positive(bill);
+        }
+        row = addRow(row, {{0, "Sub-Total........................."},
+                           {1, floorText(totals.amount, 2)},
+                           {5, floorText(shares, 2)},
+                           {3, floorText(percent, 2)},
+                           {4, floorText(allocated, 2)},
+                           {7, floorText(billable, 2)}});
+        row = addRow(row, {});
     }
     row = addRow(row, {});
     return addRow(row, {{0, "Totals............................"},
