@@ -66,8 +66,7 @@ bool clickTab(plat::desktop::Desktop& desktop, host::MainFrame* frame, const cha
     for (const tamsettbook::PageSlot& slot : tamsettbook::kPages)
         if (std::strcmp(slot.caption, caption) == 0) tab = static_cast<int>(slot.index);
     RECT at{};
-    if (!hosted || tab < 0 ||
-        !SendMessage(hosted->book()->m_hWnd, TCM_GETITEMRECT, tab, reinterpret_cast<LPARAM>(&at)))
+    if (!hosted || tab < 0 || !SendMessage(hosted->book()->m_hWnd, TCM_GETITEMRECT, tab, reinterpret_cast<LPARAM>(&at)))
         return false;
     plat::ui::input::click(hosted->book()->m_hWnd, POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2});
     pump();
@@ -120,7 +119,8 @@ int main(int argc, char** argv) {
     if (lasted - watch.last > watch.longest) watch.longest = lasted - watch.last;
     HWND list = benchviews::childWithId(frame->m_hWnd, listId);
     const long rows = list ? static_cast<long>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0)) : -1;
-    std::fprintf(stderr, "the fill: %.4f s CPU, %.4f s wall, %ld rows, Running from %.3f s to %.3f s, longest pause %.0f ms\n",
+    std::fprintf(stderr,
+                 "the fill: %.4f s CPU, %.4f s wall, %ld rows, Running from %.3f s to %.3f s, longest pause %.0f ms\n",
                  used, lasted / 1000, rows, watch.shownFrom / 1000, watch.shownTo / 1000, watch.longest);
     return rows > 0 ? 0 : 1;
 }

@@ -357,13 +357,14 @@ TEST_P(UserAssessmentsPage, TheListsReadEveryRowTogetherWithTheFiguresARowByRowR
     district->holders(100, 10);
     exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) select userID, " +
          std::to_string(canal) + ", 10, 10 from users where nameL = 'Many'");
-    exec("insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID) select "
-         "waterassessmentindID, 10, 0, watertaxID from WaterAssessmentInd where waterassessmentindID > 7");
+    exec(
+        "insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID) select "
+        "waterassessmentindID, 10, 0, watertaxID from WaterAssessmentInd where waterassessmentindID > 7");
     EXPECT_EQ(statementsOf(Page::kShowAssessments), assessmentReads);
     EXPECT_EQ(assessments().size(), 108u);
     EXPECT_EQ(statementsOf(Page::kShowBilling), billReads);
-    EXPECT_EQ(bills().back(), (std::vector<std::string>{"Totals............................", "", "1131.34",
-                                                        "(1077.00)", "42.00"}));
+    EXPECT_EQ(bills().back(),
+              (std::vector<std::string>{"Totals............................", "", "1131.34", "(1077.00)", "42.00"}));
 }
 
 namespace {
@@ -393,18 +394,20 @@ TEST_P(UserAssessmentsPage, ALongFillRunsUnderRunningAndWhatIsGivenMeanwhileActs
     district->holders(2500, 10);
     exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) select userID, " +
          std::to_string(canal) + ", 10, 10 from users");
-    exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) select userID, -2, 0, "
-         "1 from users");
-    exec("insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID) select "
-         "waterassessmentindID, waterAssessment, 0, watertaxID from WaterAssessmentInd");
+    exec(
+        "insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) select userID, -2, 0, "
+        "1 from users");
+    exec(
+        "insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID) select "
+        "waterassessmentindID, waterAssessment, 0, watertaxID from WaterAssessmentInd");
     Dialog page = openPage();
     testsupport::RunWatch watch([&] { page.click(Page::kShowBilling); }, &desk);
     const testsupport::RunSeen whole = watch.run();
     EXPECT_EQ(whole.faults(), std::vector<std::string>{});
     EXPECT_GT(whole.shown(), 0);
     EXPECT_EQ(bills().size(), 5002u);
-    EXPECT_EQ(bills().back(), (std::vector<std::string>{"Totals............................", "", "27500.00",
-                                                        "27500.00", "0.00"}));
+    EXPECT_EQ(bills().back(),
+              (std::vector<std::string>{"Totals............................", "", "27500.00", "27500.00", "0.00"}));
     EXPECT_TRUE(desk.boxes().empty());
 
     // Cancelled while the rows are read: the list keeps the rows it had.
