@@ -8,7 +8,7 @@
 // Assessments/Billing page) or Show (the Company Assessments page) clicked
 // (BM_CLICK from the window's loop) until the list is filled. A 5 ms timer of
 // the window's thread ticks throughout. To stderr
-//   the fill: <s> s CPU, <s> s wall, <n> rows, Running from <s> s to <s> s, longest pause <ms> ms
+//   the fill: <s> s CPU, <s> s wall, <n> rows, Running from <s> s to <s> s, longest pause <ms> ms, <n> statements
 // (the fill alone: opening the books is the start-up line's). --sql prints
 // the list's select, as the page sends it. Run it in a home of its own
 // (XDG_CONFIG_HOME, XDG_DATA_HOME): it writes the connect string to the
@@ -20,6 +20,7 @@
 
 #include "assessmentlists.h"
 #include "platform/commoncontrols.h"
+#include "platform/dbconnection.h"
 #include "platform/ui.h"
 #include "printfigures.h"
 #include "startbook.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
     Watch watch;
     g_watch = &watch;
     SetTimer(nullptr, 0, 5, tick);
+    const long long statementsBefore = plat::db::statementsRun();
     const double cpu = benchfigures::cpuSeconds();
     watch.pressed = Watch::Clock::now();
     watch.pressing = true;
@@ -116,11 +118,13 @@ int main(int argc, char** argv) {
     watch.pressing = false;
     const double lasted = watch.now();
     const double used = benchfigures::cpuSeconds() - cpu;
+    const long long statements = plat::db::statementsRun() - statementsBefore;
     if (lasted - watch.last > watch.longest) watch.longest = lasted - watch.last;
     HWND list = benchviews::childWithId(frame->m_hWnd, listId);
     const long rows = list ? static_cast<long>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0)) : -1;
     std::fprintf(stderr,
-                 "the fill: %.4f s CPU, %.4f s wall, %ld rows, Running from %.3f s to %.3f s, longest pause %.0f ms\n",
-                 used, lasted / 1000, rows, watch.shownFrom / 1000, watch.shownTo / 1000, watch.longest);
+                 "the fill: %.4f s CPU, %.4f s wall, %ld rows, Running from %.3f s to %.3f s, longest pause %.0f ms, "
+                 "%lld statements\n",
+                 used, lasted / 1000, rows, watch.shownFrom / 1000, watch.shownTo / 1000, watch.longest, statements);
     return rows > 0 ? 0 : 1;
 }

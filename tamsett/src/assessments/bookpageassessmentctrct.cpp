@@ -1,6 +1,7 @@
 // The Company Assessments page (see the header).
 #include "bookpageassessmentctrct.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -222,25 +223,53 @@ LONG AssessmentPage::addRow(LONG row, std::initializer_list<std::pair<int, CStri
     return index + 1;
 }
 
-LONG AssessmentPage::WaterAssessmentShowCurrent(BOOL) {
+struct AssessmentPage::ListRows {
+    std::vector<tamsett::assessmentlists::GlobalRow> globals;
+    std::vector<tamsett::assessmentlists::AllocationRow> allocations;
+    kestraneCDatabase::CategoryShares counted;
+};
+
+// The counted shares of every source type and category are read once for
+// the list (a read per allocation took seconds on a large district).
+bool AssessmentPage::readRows(ListRows& rows) {
+    bool read = tamsett::assessmentlists::readGlobals(*m_pDatabase, &rows.globals);
+    read = tamsett::assessmentlists::readAllocations(*m_pDatabase, &rows.allocations) && read;
+    const bool counted = std::any_of(rows.allocations.begin(), rows.allocations.end(),
+                                     [](const auto& a) { return a.watersourcetypeID >= 1; });
+    if (counted && !m_pDatabase->WaterTypeUserSharesByCategory(&rows.counted)) rows.counted = {};
+    return read;
+}
+
+LONG AssessmentPage::WaterAssessmentShowCurrent(BOOL pressed) {
     if (!m_pList || !m_pList->GetSafeHwnd() || !m_pDatabase) return 0;
     setCursor(IDC_WAIT);
-    Totals totals;
-    m_pList->ShowWindow(SW_HIDE);
-    m_pList->ShowWindow(SW_SHOW);
-    m_pList->listDeleteAllItems();
-    const LONG next = globalRows(0, totals);
-    entityRows(next, totals);
+    {
+        // A press's fill holds the window as a run does: past a second it
+        // shows Running, and nothing given meanwhile acts.
+        std::optional<RunProgress> progress;
+        if (pressed) progress.emplace(std::initializer_list<HWND>{GetAncestor(m_hDlg, GA_ROOT)}, nullptr, nullptr);
+        ListRows rows;
+        readRows(rows);
+        if (progress && progress->cancelled()) {
+            setCursor(IDC_ARROW);
+            return 0;
+        }
+        if (progress) progress->committed();
+        Totals totals;
+        m_pList->ShowWindow(SW_HIDE);
+        m_pList->ShowWindow(SW_SHOW);
+        m_pList->listDeleteAllItems();
+        const LONG next = globalRows(0, rows, totals);
+        entityRows(next, rows, totals);
+    }
     setCursor(IDC_ARROW);
     return 0;
 }
 
 // The company-wide rows, by key, with their taxes' names and amounts.
-LONG AssessmentPage::globalRows(LONG row, Totals& totals) {
-    std::vector<tamsett::assessmentlists::GlobalRow> rows;
-    tamsett::assessmentlists::readGlobals(*m_pDatabase, &rows);
+LONG AssessmentPage::globalRows(LONG row, const ListRows& rows, Totals& totals) {
     const int places = m_pDatabase->DecimalPlaces();
-    for (const auto& a : rows) {
+    for (const auto& a : rows.globals) {
         const double allocation = 100.0 / 100.0 * a.tax;
         CString perShareText;
         const double perShare = quillard::dbRoundDoubleRoundFloor(a.perShare, places, &perShareText, 1);
@@ -263,21 +292,9 @@ LONG AssessmentPage::globalRows(LONG row, Totals& totals) {
 
 // Each tax that is allocated (a tax without allocations is company-wide),
 // its allocations under it and its sub-total.
-LONG AssessmentPage::entityRows(LONG row, Totals& totals) {
+LONG AssessmentPage::entityRows(LONG row, const ListRows& rows, Totals& totals) {
     const int places = m_pDatabase->DecimalPlaces();
-    // The counted shares of every source type and category, read once for
-    // the list (a read per allocation took seconds on a large district).
-    std::optional<kestraneCDatabase::CategoryShares> counted;
-    const auto currentShares = [&](LONG watersourcetypeID, LONG watersharecategoryID) {
-        if (watersourcetypeID < 1) return 0.0;
-        if (!counted) {
-            counted.emplace();
-            if (!m_pDatabase->WaterTypeUserSharesByCategory(&*counted)) *counted = {};
-        }
-        return counted->shown(watersourcetypeID, watersharecategoryID);
-    };
-    std::vector<tamsett::assessmentlists::AllocationRow> allocations;
-    tamsett::assessmentlists::readAllocations(*m_pDatabase, &allocations);
+    const auto& allocations = rows.allocations;
     for (size_t at = 0; at < allocations.size();) {
         const auto& tax = allocations[at];
         double shares = 0.0, percent = 0.0, allocated = 0.0, billable = 0.0;
@@ -285,7 +302,8 @@ LONG AssessmentPage::entityRows(LONG row, Totals& totals) {
         totals.amount += positive(tax.tax);
         for (; at < allocations.size() && allocations[at].watertaxID == tax.watertaxID; ++at) {
             const auto& a = allocations[at];
-            const double current = currentShares(a.watersourcetypeID, a.watersharecategoryID);
+            const double current =
+                a.watersourcetypeID < 1 ? 0.0 : rows.counted.shown(a.watersourcetypeID, a.watersharecategoryID);
             const double allocation = a.taxPercent / 100.0 * tax.tax;
             const double bill = a.perShare * a.shares;
             row = addRow(row, {{0, "-"},
@@ -395,7 +413,9 @@ INT_PTR CALLBACK dlgbookpageAssessmentCTRCT(HWND dialog, UINT message, WPARAM wP
             page->createAssessments();
             return TRUE;
         case AssessmentPage::kShow:
-            page->WaterAssessmentShowCurrent();
+            // Its button's click names the button; a run showing its result
+            // sends the command without one, under its own Running.
+            page->WaterAssessmentShowCurrent(lParam != 0);
             return TRUE;
         case AssessmentPage::kReset:
             return TRUE;

@@ -37,6 +37,7 @@ constexpr int kListLeft = 8, kListTop = 25;
 using tamsett::assessmentrows::positive;
 
 using tamsett::assessmentrows::floorText;
+using tamsett::assessmentrows::FloorTexts;
 
 // A Create dialog's window while it is open, else none.
 HWND dialogOf(CWnd* dialog) { return dialog ? dialog->GetSafeHwnd() : nullptr; }
@@ -330,18 +331,28 @@ using tamsett::assessmentlists::Row;
 // own, or the run whose result it shows), which keeps the windows answering.
 bool beat(LONG) { return plat::db::runBeat(); }
 
-void showAssessments(ListFill& fill, const std::vector<Row>& rows, int places, const CString& minimumLabel) {
-    double total = 0.0;
+// Each row as an item of its own, with the entity's caption; `cells` writes
+// the rest of it.
+template <class Cells>
+void eachRowItem(ListFill& fill, const std::vector<Row>& rows, const CString& minimumLabel, Cells cells) {
     const Row* before = nullptr;
     for (const Row& row : rows) {
         beat(0);
         const LONG item = fill.add(before && before->userID == row.userID ? CString("-") : row.name);
         before = &row;
         fill.set(item, 1, entityCaption(row, minimumLabel));
-        fill.set(item, 2, floorText(row.shares, places));
-        fill.set(item, 3, floorText(row.amount, 2));
-        total += row.amount;
+        cells(item, row);
     }
+}
+
+void showAssessments(ListFill& fill, const std::vector<Row>& rows, int places, const CString& minimumLabel) {
+    double total = 0.0;
+    FloorTexts shares(places), amounts(2);
+    eachRowItem(fill, rows, minimumLabel, [&](LONG item, const Row& row) {
+        fill.set(item, 2, shares(row.shares));
+        fill.set(item, 3, amounts(row.amount));
+        total += row.amount;
+    });
     fill.add("");
     const LONG totals = fill.add(kTotals);
     fill.set(totals, 3, floorText(total, 2));
@@ -352,20 +363,16 @@ void showAssessments(ListFill& fill, const std::vector<Row>& rows, int places, c
 void showBills(ListFill& fill, const std::vector<Row>& rows, const CString& minimumLabel) {
     double assessed = 0.0, balances = 0.0, billed = 0.0;
     bool credit = false;
-    const Row* before = nullptr;
-    for (const Row& row : rows) {
-        beat(0);
-        const LONG item = fill.add(before && before->userID == row.userID ? CString("-") : row.name);
-        before = &row;
-        fill.set(item, 1, entityCaption(row, minimumLabel));
-        fill.set(item, 2, floorText(positive(row.amount), 2));
-        fill.set(item, 3, row.balance == 0.0 ? CString("0.0") : floorText(row.balance, 2));
-        fill.set(item, 4, floorText(row.payment, 2));
+    FloorTexts figures(2);
+    eachRowItem(fill, rows, minimumLabel, [&](LONG item, const Row& row) {
+        fill.set(item, 2, figures(positive(row.amount)));
+        fill.set(item, 3, row.balance == 0.0 ? CString("0.0") : figures(row.balance));
+        fill.set(item, 4, figures(row.payment));
         assessed += positive(row.amount);
         balances += row.balance;
         if (row.balance < 0.0) credit = true;
         if (row.hasBill) billed += positive(row.amount);
-    }
+    });
     fill.add("");
     const LONG totals = fill.add(kTotals);
     CString balanceText;

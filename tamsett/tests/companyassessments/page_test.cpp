@@ -140,6 +140,46 @@ TEST_P(CompanyPage, ShowReadsTheListTogetherWithTheFiguresARowByRowReadGave) {
     EXPECT_EQ(listed().size(), 19u);
 }
 
+namespace {
+// The looks of a timer while Show fills: whether the main window took
+// input, and a click on Create given at the first look it took none.
+struct ShowLook {
+    HWND main = nullptr, create = nullptr;
+    std::vector<bool> enabled;
+};
+ShowLook* g_look = nullptr;
+void CALLBACK lookDuringShow(HWND, UINT, UINT_PTR, DWORD) {
+    if (!g_look) return;
+    const bool enabled = IsWindowEnabled(g_look->main) != FALSE;
+    const bool first = std::find(g_look->enabled.begin(), g_look->enabled.end(), false) == g_look->enabled.end();
+    g_look->enabled.push_back(enabled);
+    if (!enabled && first) plat::ui::input::click(g_look->create, testsupport::itemCenter(g_look->create, -1));
+}
+}  // namespace
+
+// Show holds the window while it fills, as a run does: a click on Create
+// given meanwhile runs nothing, then or after.
+TEST_P(CompanyPage, ShowHoldsTheWindowWhileItFillsAndWhatIsClickedMeanwhileActsOnNothing) {
+    Dialog page = openPage();
+    ShowLook look;
+    look.main = GetAncestor(page.hwnd(), GA_ROOT);
+    look.create = page.control(Page::kCreate);
+    g_look = &look;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, lookDuringShow);
+    plat::clock::setStepPerRead(10);
+    page.click(Page::kShow);
+    desk.pump();
+    plat::clock::setStepPerRead(0);
+    KillTimer(nullptr, timer);
+    g_look = nullptr;
+    // Held while it filled, and a click given then.
+    EXPECT_NE(std::find(look.enabled.begin(), look.enabled.end(), false), look.enabled.end());
+    EXPECT_EQ(db().count("WaterAssessment"), 0);
+    EXPECT_TRUE(desk.boxes().empty());
+    EXPECT_TRUE(IsWindowEnabled(look.main));
+    EXPECT_EQ(listed().back()[0], "Totals............................");
+}
+
 TEST_P(CompanyPage, PerShareFollowsTheDecimalPlacesSetting) {
     WriteProfileString("brastow40", "DecimalPlaces", "4");
     Dialog page = openPage();

@@ -368,8 +368,8 @@ TEST_P(UserAssessmentsPage, TheListsReadEveryRowTogetherWithTheFiguresARowByRowR
 }
 
 namespace {
-// Clicks and keys given at the first look of a fill: Create Assessments,
-// the Company Assessments tab, and Enter to the page.
+// Clicks and keys given at the first look of a fill that holds the window:
+// Create Assessments, the Company Assessments tab, and Enter to the page.
 struct GivenDuringFill {
     HWND create = nullptr, tabs = nullptr, page = nullptr;
     int tab = -1;
@@ -377,7 +377,8 @@ struct GivenDuringFill {
 };
 GivenDuringFill* g_given = nullptr;
 void CALLBACK giveDuringFill(HWND, UINT, UINT_PTR, DWORD) {
-    if (!g_given || g_given->given) return;
+    // Once the fill holds the window.
+    if (!g_given || g_given->given || IsWindowEnabled(GetAncestor(g_given->page, GA_ROOT))) return;
     g_given->given = true;
     plat::ui::input::click(g_given->tabs, testsupport::itemCenter(g_given->tabs, g_given->tab));
     plat::ui::input::click(g_given->create, testsupport::itemCenter(g_given->create, -1));
