@@ -307,7 +307,8 @@ TEST_P(UserAssessmentsPage, TheListsShowEachUsersRowsCaptionsAndTotals) {
 // with their name on their first row; a holder without rows, and rows whose
 // holder is gone, are not listed; a row of a tax that is gone has no
 // caption; a row's first bill is the one shown; a row without a bill owes
-// nothing and counts in no payment.
+// nothing and counts in no payment. A select that fails leaves one line
+// saying so.
 TEST_P(UserAssessmentsPage, TheListsReadEveryRowTogetherWithTheFiguresARowByRowReadGave) {
     const LONG ann = district->user("Avery", "Ann", "May");
     const LONG twin = district->user("Avery", "Ann", "May");
@@ -365,6 +366,14 @@ TEST_P(UserAssessmentsPage, TheListsReadEveryRowTogetherWithTheFiguresARowByRowR
     EXPECT_EQ(statementsOf(Page::kShowBilling), billReads);
     EXPECT_EQ(bills().back(),
               (std::vector<std::string>{"Totals............................", "", "1131.34", "(1077.00)", "42.00"}));
+
+    // A select the database refuses: the list says so, with no totals.
+    plat::db::faults::failStatement(1);
+    page.click(Page::kShowBilling);
+    desk.pump();
+    EXPECT_TRUE(plat::db::faults::fired());
+    plat::db::faults::off();
+    EXPECT_EQ(bills(), (Rows{{"The rows could not be read.", "", "", "", ""}}));
 }
 
 namespace {
