@@ -142,18 +142,21 @@ TEST_P(CompanyPage, ShowReadsTheListTogetherWithTheFiguresARowByRowReadGave) {
 
 namespace {
 // The looks of a timer while Show fills: whether the main window took
-// input, and a click on Create given at the first look it took none.
+// input, and a click on Create given at the first look it took none, the
+// last look.
 struct ShowLook {
     HWND main = nullptr, create = nullptr;
     std::vector<bool> enabled;
 };
 ShowLook* g_look = nullptr;
-void CALLBACK lookDuringShow(HWND, UINT, UINT_PTR, DWORD) {
+void CALLBACK lookDuringShow(HWND window, UINT, UINT_PTR timer, DWORD) {
     if (!g_look) return;
     const bool enabled = IsWindowEnabled(g_look->main) != FALSE;
-    const bool first = std::find(g_look->enabled.begin(), g_look->enabled.end(), false) == g_look->enabled.end();
     g_look->enabled.push_back(enabled);
-    if (!enabled && first) plat::ui::input::click(g_look->create, testsupport::itemCenter(g_look->create, -1));
+    if (g_look->enabled.size() > 1000) KillTimer(window, timer);  // never held: the test fails, not hangs
+    if (enabled) return;
+    plat::ui::input::click(g_look->create, testsupport::itemCenter(g_look->create, -1));
+    KillTimer(window, timer);  // no more looks: the clock moves at each read
 }
 }  // namespace
 
@@ -166,10 +169,12 @@ TEST_P(CompanyPage, ShowHoldsTheWindowWhileItFillsAndWhatIsClickedMeanwhileActsO
     look.create = page.control(Page::kCreate);
     g_look = &look;
     const UINT_PTR timer = SetTimer(nullptr, 0, 10, lookDuringShow);
+    plat::db::faults::askAfterCall(1 << 30);  // each statement asks the beat as it ends, however quick
     plat::clock::setStepPerRead(10);
     page.click(Page::kShow);
     desk.pump();
     plat::clock::setStepPerRead(0);
+    plat::db::faults::askAfterCall(0);
     KillTimer(nullptr, timer);
     g_look = nullptr;
     // Held while it filled, and a click given then.

@@ -383,15 +383,18 @@ struct GivenDuringFill {
     HWND create = nullptr, tabs = nullptr, page = nullptr;
     int tab = -1;
     bool given = false;
+    int looks = 0;
 };
 GivenDuringFill* g_given = nullptr;
-void CALLBACK giveDuringFill(HWND, UINT, UINT_PTR, DWORD) {
-    // Once the fill holds the window.
+void CALLBACK giveDuringFill(HWND window, UINT, UINT_PTR timer, DWORD) {
+    // Once the fill holds the window (a fill that never does fails the test, not hangs it).
+    if (g_given && ++g_given->looks > 1000) KillTimer(window, timer);
     if (!g_given || g_given->given || IsWindowEnabled(GetAncestor(g_given->page, GA_ROOT))) return;
     g_given->given = true;
     plat::ui::input::click(g_given->tabs, testsupport::itemCenter(g_given->tabs, g_given->tab));
     plat::ui::input::click(g_given->create, testsupport::itemCenter(g_given->create, -1));
     plat::ui::input::key(g_given->page, VK_RETURN);
+    KillTimer(window, timer);  // no more looks: the clock moves at each read
 }
 }  // namespace
 
