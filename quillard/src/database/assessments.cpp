@@ -8,6 +8,7 @@
 // the database object's list slot of that table while it runs.
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "brastow/booknumber.h"
 #include "detail.h"
@@ -98,12 +99,15 @@ constexpr int kMarkRows = 5;
 bool markIndividualRows(kestraneCDatabase& d, Mark& mark) {
     bool any = false;
     int taken = 0;
-    walk(d.m_pListWaterAssessmentInd, d.m_pDatabase, "select * from WaterAssessmentInd order by waterassessmentindID",
-         [&](const kestraneListWaterAssessmentInd& row) {
-             mark.takeLatest(row.updt_dt);
-             any = true;
-             return ++taken == kMarkRows;
-         });
+    // Only those five are read: the table holds a row per holder and entity.
+    walk(
+        d.m_pListWaterAssessmentInd, d.m_pDatabase,
+        "select top " + CString(std::to_string(kMarkRows)) + " * from WaterAssessmentInd order by waterassessmentindID",
+        [&](const kestraneListWaterAssessmentInd& row) {
+            mark.takeLatest(row.updt_dt);
+            any = true;
+            return ++taken == kMarkRows;
+        });
     return any;
 }
 
@@ -365,16 +369,18 @@ int kestraneCDatabase::WaterAssessmentIndNeedRegenerate(int withBills) {
     if (!result && withBills) {
         bool bills = false;
         int seen = 0;
-        const bool read = eachRow<kestraneListWaterBill>(
-            m_pDatabase, "select * from WaterBill where waterbillPayment = 0.0 order by waterbillID",
-            [&](const kestraneListWaterBill& row) {
-                if (result || seen++ >= kMarkRows) return;
-                bills = true;
-                if (individual || company)
-                    result = row.updt_dt < mark.value();
-                else
-                    mark.takeLatest(row.updt_dt);
-            });
+        const bool read =
+            eachRow<kestraneListWaterBill>(m_pDatabase,
+                                           "select top " + CString(std::to_string(kMarkRows)) +
+                                               " * from WaterBill where waterbillPayment = 0.0 order by waterbillID",
+                                           [&](const kestraneListWaterBill& row) {
+                                               if (result || seen++ >= kMarkRows) return;
+                                               bills = true;
+                                               if (individual || company)
+                                                   result = row.updt_dt < mark.value();
+                                               else
+                                                   mark.takeLatest(row.updt_dt);
+                                           });
         if (read && !bills) result = true;
     }
     return result ? TRUE : FALSE;

@@ -2,6 +2,10 @@
 // still owed and what was paid. Reading, writing and counting them, the
 // balances of a user, the assessment lines of a bill, and clearing a billing
 // run.
+#include <map>
+#include <set>
+#include <string>
+
 #include "billing.h"
 #include "platform/winapi.h"
 #include "quillard/kestranelistwaterbill.h"
@@ -140,13 +144,32 @@ void kestraneCDatabase::bookpageShowWaterBillingFind(HWND dialog, UINT id, const
             lines.push_back({row.waterassessmentindID, row.watertaxID, row.waterAssessment});
         });
     if (!read) return;
+    // The taxes' names, read together for the fill: one statement for the
+    // rows' taxes, not one a row.
+    std::map<LONG, CString> taxNames;
+    std::set<LONG> taxes;
+    for (const Line& line : lines)
+        if (line.tax != quillard::kMinimumRow && line.tax != quillard::kPastDueRow) taxes.insert(line.tax);
+    if (!taxes.empty()) {
+        CString in;
+        for (LONG tax : taxes) in += (in.IsEmpty() ? "" : ", ") + CString(std::to_string(tax));
+        eachCells(*this, "select watertaxID, name from WaterTax where watertaxID in (" + in + ") order by watertaxID",
+                  [&](const Cells& row) {
+                      taxNames.emplace(longOf(row, 0), row.size() > 1 && row[1] ? CString(*row[1]) : CString());
+                  });
+    }
+    const CString minimumLabel = QuillardApp.getProfileString("AssessBillMinimum", "AdjustToMinimum");
     if (reset) SendDlgItemMessage(dialog, static_cast<int>(id), LB_RESETCONTENT, 0, 0);
     for (const Line& line : lines) {
         // A tax that is gone has no name: its row is not listed.
-        const CString caption = line.tax == quillard::kMinimumRow
-                                    ? QuillardApp.getProfileString("AssessBillMinimum", "AdjustToMinimum")
-                                : line.tax == quillard::kPastDueRow ? CString("Past Due Adjust")
-                                                                    : WaterTaxGetName(line.tax, nullptr, nullptr);
+        CString caption;
+        if (line.tax == quillard::kMinimumRow) {
+            caption = minimumLabel;
+        } else if (line.tax == quillard::kPastDueRow) {
+            caption = "Past Due Adjust";
+        } else if (const auto named = taxNames.find(line.tax); named != taxNames.end()) {
+            caption = named->second;
+        }
         if (caption.IsEmpty()) continue;
         const LRESULT at = SendDlgItemMessage(dialog, static_cast<int>(id), LB_ADDSTRING, 0,
                                               reinterpret_cast<LPARAM>(caption.GetString()));

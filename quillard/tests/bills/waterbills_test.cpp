@@ -164,7 +164,9 @@ TEST_P(WaterBills, AUsersAssessmentLinesNameTheirTaxOrAdjustment) {
 
     double total = 1.0;
     const char* mine = "select * from WaterAssessmentInd where userID = 3 order by waterassessmentindID";
+    const long long before = plat::db::statementsRun();
     d().bookpageShowWaterBillingFind(hwnd(), kList, mine, 1, &total);
+    EXPECT_EQ(plat::db::statementsRun() - before, 2);  // the lines, then their taxes' names together
     EXPECT_EQ(entries(kList),
               (Entries{{"Canal O&M", 1}, {"AdjustToMinimum", 2}, {"Past Due Adjust", 3}, {"Canal O&M", 5}}));
     EXPECT_DOUBLE_EQ(total, 1.0 + 40 + 5 + 2.5);

@@ -1,10 +1,13 @@
 // The Company Assessments page (see the header).
 #include "bookpageassessmentctrct.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "assessmentlists.h"
 #include "assessmentrows.h"
 #include "brastow/book.h"
 #include "brastow/booklistsql.h"
@@ -14,11 +17,7 @@
 #include "platform/diaglog.h"
 #include "platform/exception.h"
 #include "quillard/kestranecdatabase.h"
-#include "quillard/kestranewaterassessment.h"
-#include "quillard/kestranewatertax.h"
-#include "quillard/kestranewatertaxentity.h"
 #include "quillard/rounding.h"
-#include "quillard/rows.h"
 #include "assessmententityrules.h"
 #include "bookpageassessmentctrctindruns.h"
 #include "companyassessments.h"
@@ -42,9 +41,6 @@ CString amount(double value) {
 using tamsett::assessmentrows::floorText;
 
 using tamsett::assessmentrows::positive;
-
-using quillard::rows::eachLiveRow;
-using quillard::rows::openSnapshot;
 
 using tamsett::assessmentrows::Column;
 constexpr Column kColumns[] = {
@@ -227,111 +223,111 @@ LONG AssessmentPage::addRow(LONG row, std::initializer_list<std::pair<int, CStri
     return index + 1;
 }
 
-LONG AssessmentPage::WaterAssessmentShowCurrent(BOOL) {
+struct AssessmentPage::ListRows {
+    std::vector<tamsett::assessmentlists::GlobalRow> globals;
+    std::vector<tamsett::assessmentlists::AllocationRow> allocations;
+    kestraneCDatabase::CategoryShares counted;
+};
+
+// The counted shares of every source type and category are read once for
+// the list (a read per allocation took seconds on a large district).
+bool AssessmentPage::readRows(ListRows& rows) {
+    bool read = tamsett::assessmentlists::readGlobals(*m_pDatabase, &rows.globals);
+    read = tamsett::assessmentlists::readAllocations(*m_pDatabase, &rows.allocations) && read;
+    const bool counted = std::any_of(rows.allocations.begin(), rows.allocations.end(),
+                                     [](const auto& a) { return a.watersourcetypeID >= 1; });
+    if (counted && !m_pDatabase->WaterTypeUserSharesByCategory(&rows.counted)) rows.counted = {};
+    return read;
+}
+
+LONG AssessmentPage::WaterAssessmentShowCurrent(BOOL pressed) {
     if (!m_pList || !m_pList->GetSafeHwnd() || !m_pDatabase) return 0;
     setCursor(IDC_WAIT);
-    Totals totals;
-    m_pList->ShowWindow(SW_HIDE);
-    m_pList->ShowWindow(SW_SHOW);
-    m_pList->listDeleteAllItems();
-    const LONG next = globalRows(0, totals);
-    entityRows(next, totals);
+    {
+        // A press's fill holds the window as a run does: past a second it
+        // shows Running, and nothing given meanwhile acts.
+        std::optional<RunProgress> progress;
+        if (pressed) progress.emplace(std::initializer_list<HWND>{GetAncestor(m_hDlg, GA_ROOT)}, nullptr, nullptr);
+        ListRows rows;
+        readRows(rows);
+        if (progress && progress->cancelled()) {
+            setCursor(IDC_ARROW);
+            return 0;
+        }
+        if (progress) progress->committed();
+        Totals totals;
+        m_pList->ShowWindow(SW_HIDE);
+        m_pList->ShowWindow(SW_SHOW);
+        m_pList->listDeleteAllItems();
+        const LONG next = globalRows(0, rows, totals);
+        entityRows(next, rows, totals);
+    }
     setCursor(IDC_ARROW);
     return 0;
 }
 
-LONG AssessmentPage::globalRows(LONG row, Totals& totals) {
-    kestraneWaterAssessment set(m_pDatabase->GetDatabase());
-    if (!openSnapshot(set, "select * from WaterAssessment where bIsGlobal = TRUE order by waterassessmentID"))
-        return row;
+// The company-wide rows, by key, with their taxes' names and amounts.
+LONG AssessmentPage::globalRows(LONG row, const ListRows& rows, Totals& totals) {
     const int places = m_pDatabase->DecimalPlaces();
-    eachLiveRow(set, [&](const kestraneWaterAssessment& a) {
-        double tax = 0.0;
-        const CString name = m_pDatabase->WaterTaxGetName(a.watertaxentityID, &tax, nullptr);
-        tax = positive(tax);
-        const double allocation = 100.0 / 100.0 * tax;
+    for (const auto& a : rows.globals) {
+        const double allocation = 100.0 / 100.0 * a.tax;
         CString perShareText;
         const double perShare = quillard::dbRoundDoubleRoundFloor(a.perShare, places, &perShareText, 1);
-        const double billable = a.waterShares * perShare;
-        row = addRow(row, {{0, name},
-                           {1, amount(tax)},
+        const double billable = a.shares * perShare;
+        row = addRow(row, {{0, a.name},
+                           {1, amount(a.tax)},
                            {2, "Global"},
                            {3, floorText(100.0, 2)},
                            {4, amount(allocation)},
-                           {5, floorText(a.waterShares, 2)},
+                           {5, floorText(a.shares, 2)},
                            {6, perShareText},
                            {7, floorText(billable, 2)}});
-        totals.amount += positive(tax);
-        totals.shares += positive(a.waterShares);
+        totals.amount += positive(a.tax);
+        totals.shares += positive(a.shares);
         totals.allocation += positive(allocation);
         totals.billable += positive(billable);
-    });
-    set.Close();
+    }
     return row;
 }
 
-LONG AssessmentPage::entityRows(LONG row, Totals& totals) {
-    kestraneWaterTax taxes(m_pDatabase->GetDatabase());
-    kestraneWaterTaxEntity allocations(m_pDatabase->GetDatabase());
+// Each tax that is allocated (a tax without allocations is company-wide),
+// its allocations under it and its sub-total.
+LONG AssessmentPage::entityRows(LONG row, const ListRows& rows, Totals& totals) {
     const int places = m_pDatabase->DecimalPlaces();
-    // The counted shares of every source type and category, read once for
-    // the list (a read per allocation took seconds on a large district).
-    std::optional<kestraneCDatabase::CategoryShares> counted;
-    const auto currentShares = [&](LONG watersourcetypeID, LONG watersharecategoryID) {
-        if (watersourcetypeID < 1) return 0.0;
-        if (!counted) {
-            counted.emplace();
-            if (!m_pDatabase->WaterTypeUserSharesByCategory(&*counted)) *counted = {};
+    const auto& allocations = rows.allocations;
+    for (size_t at = 0; at < allocations.size();) {
+        const auto& tax = allocations[at];
+        double shares = 0.0, percent = 0.0, allocated = 0.0, billable = 0.0;
+        row = addRow(row, {{0, tax.taxName}, {1, amount(tax.tax)}});
+        totals.amount += positive(tax.tax);
+        for (; at < allocations.size() && allocations[at].watertaxID == tax.watertaxID; ++at) {
+            const auto& a = allocations[at];
+            const double current =
+                a.watersourcetypeID < 1 ? 0.0 : rows.counted.shown(a.watersourcetypeID, a.watersharecategoryID);
+            const double allocation = a.taxPercent / 100.0 * tax.tax;
+            const double bill = a.perShare * a.shares;
+            row = addRow(row, {{0, "-"},
+                               {2, a.caption},
+                               {5, floorText(current, 2)},
+                               {3, floorText(a.taxPercent, 2)},
+                               {4, amount(allocation)},
+                               {6, floorText(a.perShare, places)},
+                               {7, floorText(bill, 2)}});
+            totals.shares += positive(current);
+            shares += positive(current);
+            percent += positive(a.taxPercent);
+            totals.allocation += positive(allocation);
+            allocated += positive(allocation);
+            totals.billable += positive(bill);
+            billable += positive(bill);
         }
-        return counted->shown(watersourcetypeID, watersharecategoryID);
-    };
-    if (openSnapshot(taxes, "select * from WaterTax order by name")) {
-        eachLiveRow(taxes, [&](const kestraneWaterTax& tax) {
-            if (m_pDatabase->WaterTaxIsGlobal(tax.watertaxID)) return;
-            double shares = 0.0, percent = 0.0, allocated = 0.0, billable = 0.0;
-            row = addRow(row, {{0, tax.name}, {1, amount(tax.tax)}});
-            totals.amount += positive(tax.tax);
-            CString sql;
-            sql.Format("select * from WaterTaxEntity where watertaxID = %d order by watertaxentityID", tax.watertaxID);
-            if (openSnapshot(allocations, sql)) {
-                eachLiveRow(allocations, [&](const kestraneWaterTaxEntity& a) {
-                    double current = 0.0;
-                    CString caption;
-                    if (a.watertaxID > 0) {
-                        caption =
-                            m_pDatabase->WaterTaxEntityGetName(a.watersourcetypeID, a.watersharecategoryID, nullptr, 1);
-                        current = currentShares(a.watersourcetypeID, a.watersharecategoryID);
-                    }
-                    double storedShares = 0.0, perShare = 0.0;
-                    m_pDatabase->WaterAssessmentGet(a.watertaxentityID, &storedShares, &perShare, FALSE);
-                    const double allocation = a.taxPercent / 100.0 * tax.tax;
-                    const double bill = perShare * storedShares;
-                    row = addRow(row, {{0, "-"},
-                                       {2, caption},
-                                       {5, floorText(current, 2)},
-                                       {3, floorText(a.taxPercent, 2)},
-                                       {4, amount(allocation)},
-                                       {6, floorText(perShare, places)},
-                                       {7, floorText(bill, 2)}});
-                    totals.shares += positive(current);
-                    shares += positive(current);
-                    percent += positive(a.taxPercent);
-                    totals.allocation += positive(allocation);
-                    allocated += positive(allocation);
-                    totals.billable += positive(bill);
-                    billable += positive(bill);
-                });
-                allocations.Close();
-            }
-            row = addRow(row, {{0, "Sub-Total........................."},
-                               {1, floorText(totals.amount, 2)},
-                               {5, floorText(shares, 2)},
-                               {3, floorText(percent, 2)},
-                               {4, floorText(allocated, 2)},
-                               {7, floorText(billable, 2)}});
-            row = addRow(row, {});
-        });
-        taxes.Close();
+        row = addRow(row, {{0, "Sub-Total........................."},
+                           {1, floorText(totals.amount, 2)},
+                           {5, floorText(shares, 2)},
+                           {3, floorText(percent, 2)},
+                           {4, floorText(allocated, 2)},
+                           {7, floorText(billable, 2)}});
+        row = addRow(row, {});
     }
     row = addRow(row, {});
     return addRow(row, {{0, "Totals............................"},
@@ -421,7 +417,9 @@ INT_PTR CALLBACK dlgbookpageAssessmentCTRCT(HWND dialog, UINT message, WPARAM wP
             page->createAssessments();
             return TRUE;
         case AssessmentPage::kShow:
-            page->WaterAssessmentShowCurrent();
+            // Its button's click names the button; a run showing its result
+            // sends the command without one, under its own Running.
+            page->WaterAssessmentShowCurrent(lParam != 0);
             return TRUE;
         case AssessmentPage::kReset:
             return TRUE;

@@ -54,16 +54,23 @@ public:
     LONG WaterAssessmentInit();
     LONG WaterAssessmentShowTitles();
     // Fills the list: the global rows, then the entities with allocations
-    // and the totals.
-    LONG WaterAssessmentShowCurrent(BOOL unused = FALSE);
+    // and the totals. `pressed` (Show clicked): under a RunProgress of its
+    // own, whose Cancel while the rows are read leaves the list as it was;
+    // else inside the run that shows its result.
+    LONG WaterAssessmentShowCurrent(BOOL pressed = FALSE);
 
 private:
     friend INT_PTR CALLBACK dlgbookpageAssessmentCTRCT(HWND, UINT, WPARAM, LPARAM);
     struct Totals {
         double amount = 0.0, shares = 0.0, allocation = 0.0, billable = 0.0;
     };
-    LONG globalRows(LONG row, Totals& totals);
-    LONG entityRows(LONG row, Totals& totals);
+    // The list's rows as read: the global rows, the allocations and the
+    // counted shares of every source type and category (when any allocation
+    // has a source type).
+    struct ListRows;
+    bool readRows(ListRows& rows);
+    LONG globalRows(LONG row, const ListRows& rows, Totals& totals);
+    LONG entityRows(LONG row, const ListRows& rows, Totals& totals);
     LONG addRow(LONG row, std::initializer_list<std::pair<int, CString>> cells);
     void createAssessments();
     void settlePayments();

@@ -1,10 +1,10 @@
 // The User Assessments/Billing page (see the header).
 #include "bookpageassessmentctrctind.h"
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "assessmentlists.h"
 #include "assessmentrows.h"
 #include "brastow/book.h"
 #include "brastow/booklistsql.h"
@@ -12,14 +12,12 @@
 #include "brastow/cursor.h"
 #include "brastow/runprogress.h"
 #include "platform/clock.h"
+#include "platform/dbconnection.h"
 #include "platform/diaglog.h"
 #include "platform/exception.h"
 #include "quillard/kestranecdatabase.h"
-#include "quillard/kestraneusers.h"
-#include "quillard/kestranewaterassessmentind.h"
 #include "quillard/rounding.h"
 #include "quillard/rowmarkers.h"
-#include "quillard/rows.h"
 #include "assessmententityrules.h"
 #include "bookpageassessmentctrctindruns.h"
 #include "createassessments.h"
@@ -39,6 +37,7 @@ constexpr int kListLeft = 8, kListTop = 25;
 using tamsett::assessmentrows::positive;
 
 using tamsett::assessmentrows::floorText;
+using tamsett::assessmentrows::FloorTexts;
 
 // A Create dialog's window while it is open, else none.
 HWND dialogOf(CWnd* dialog) { return dialog ? dialog->GetSafeHwnd() : nullptr; }
@@ -55,6 +54,7 @@ constexpr Column kBillColumns[] = {{"Share Holder", FALSE, 32},
                                    {"(Last) Payment $", TRUE, 16}};
 
 const char* const kTotals = "Totals............................";
+const char* const kNotRead = "The rows could not be read.";
 
 const char* const kOutOfSync =
     "Currently, the Individual User Assessments\n"
@@ -77,22 +77,6 @@ const char* const kNoAssessments =
     "no Individual User Assessments Created, hence\n"
     "Billing cannot be Created.\n\n"
     "Please Create Assessments.\n";
-
-// One user's individual rows as the lists read them.
-struct IndRow {
-    LONG id, watertaxID;
-    double shares, amount;
-};
-struct UserRows {
-    CString name;
-    std::vector<IndRow> rows;
-};
-
-CString holderName(const CString& last, const CString& first, const CString& middle) {
-    CString name = last + ", " + first + " " + middle;
-    name.TrimRight();
-    return name;
-}
 
 }  // namespace
 
@@ -301,37 +285,12 @@ void makeColumns(bookListSQL* list, const Column* columns, size_t count) {
     }
 }
 
-// Every user's rows, users by name; users without rows are left out.
-std::vector<UserRows> readRows(kestraneCDatabase& d, bool* read) {
-    std::vector<UserRows> result;
-    *read = false;
-    kestraneUsers users(d.GetDatabase());
-    kestraneWaterAssessmentInd rows(d.GetDatabase());
-    if (!quillard::rows::openSnapshot(users, "select * from Users order by nameL, nameF, nameM")) return result;
-    *read = true;
-    std::vector<std::pair<LONG, CString>> names;
-    for (; users.GetRecordCount() > 0 && !users.IsEOF(); users.MoveNext())
-        if (!users.IsDeleted()) names.emplace_back(users.userID, holderName(users.nameL, users.nameF, users.nameM));
-    users.Close();
-    for (const auto& [userID, name] : names) {
-        if (!quillard::rows::openSnapshot(rows, "select * from WaterAssessmentInd where userID = " +
-                                                    CString(std::to_string(userID)) + " order by waterassessmentindID"))
-            continue;
-        UserRows user{name, {}};
-        for (; rows.GetRecordCount() > 0 && !rows.IsEOF(); rows.MoveNext())
-            if (!rows.IsDeleted())
-                user.rows.push_back(
-                    {rows.waterassessmentindID, rows.watertaxID, rows.waterShares, rows.waterAssessment});
-        rows.Close();
-        if (!user.rows.empty()) result.push_back(std::move(user));
-    }
-    return result;
-}
-
-CString entityCaption(kestraneCDatabase& d, LONG watertaxID) {
-    if (watertaxID > 0) return d.WaterTaxGetName(watertaxID, nullptr, nullptr);
-    if (watertaxID == quillard::kMinimumRow) return BrastowApp.getProfileString("AssessBillMinimum", "AdjustToMinimum");
-    if (watertaxID == quillard::kPastDueRow) return "Past Due";
+// The caption of a row's entity: its tax's name, or the label of a minimum
+// or past-due row (the minimum's label read once for the fill).
+CString entityCaption(const tamsett::assessmentlists::Row& row, const CString& minimumLabel) {
+    if (row.watertaxID > 0) return row.taxName;
+    if (row.watertaxID == quillard::kMinimumRow) return minimumLabel;
+    if (row.watertaxID == quillard::kPastDueRow) return "Past Due";
     return CString();
 }
 
@@ -341,11 +300,9 @@ class ListFill {
 public:
     explicit ListFill(bookListSQL* list) : list_(list) {}
     LONG add(const CString& first) {
-        const LONG at = list_->listInsertItem(next_, "", static_cast<LPARAM>(next_));
-        const LONG index = at >= 0 ? at : next_;
-        list_->listSetItemText(index, 0, first);
+        const LONG at = list_->listInsertItem(next_, first, static_cast<LPARAM>(next_));
         ++next_;
-        return index;
+        return at >= 0 ? at : next_ - 1;
     }
     void set(LONG item, LONG column, const CString& text) { list_->listSetItemText(item, column, text); }
 
@@ -366,26 +323,36 @@ LONG UserAssessmentPage::WaterBillingShowTitles() {
     return 0;
 }
 
-void UserAssessmentPage::WaterAssessmentShowWaterAssessmentList(bookListSQL*, int clear) {
-    bookListSQL* list = m_pAssessmentList;
-    if (!list || !m_pDatabase) return;
-    bool read = false;
-    const std::vector<UserRows> users = readRows(*m_pDatabase, &read);
-    if (clear) list->listDeleteAllItems();
-    const int places = m_pDatabase->DecimalPlaces();
-    ListFill fill(list);
-    double total = 0.0;
-    for (const UserRows& user : users) {
-        bool first = true;
-        for (const IndRow& row : user.rows) {
-            const LONG item = fill.add(first ? user.name : CString("-"));
-            first = false;
-            fill.set(item, 1, entityCaption(*m_pDatabase, row.watertaxID));
-            fill.set(item, 2, floorText(row.shares, places));
-            fill.set(item, 3, floorText(row.amount, 2));
-            total += row.amount;
-        }
+namespace {
+
+using tamsett::assessmentlists::Row;
+
+// Asked between the rows of a fill: the beat of the run it is part of (its
+// own, or the run whose result it shows), which keeps the windows answering.
+bool beat(LONG) { return plat::db::runBeat(); }
+
+// Each row as an item of its own, with the entity's caption; `cells` writes
+// the rest of it.
+template <class Cells>
+void eachRowItem(ListFill& fill, const std::vector<Row>& rows, const CString& minimumLabel, Cells cells) {
+    const Row* before = nullptr;
+    for (const Row& row : rows) {
+        beat(0);
+        const LONG item = fill.add(before && before->userID == row.userID ? CString("-") : row.name);
+        before = &row;
+        fill.set(item, 1, entityCaption(row, minimumLabel));
+        cells(item, row);
     }
+}
+
+void showAssessments(ListFill& fill, const std::vector<Row>& rows, int places, const CString& minimumLabel) {
+    double total = 0.0;
+    FloorTexts shares(places), amounts(2);
+    eachRowItem(fill, rows, minimumLabel, [&](LONG item, const Row& row) {
+        fill.set(item, 2, shares(row.shares));
+        fill.set(item, 3, amounts(row.amount));
+        total += row.amount;
+    });
     fill.add("");
     const LONG totals = fill.add(kTotals);
     fill.set(totals, 3, floorText(total, 2));
@@ -393,36 +360,19 @@ void UserAssessmentPage::WaterAssessmentShowWaterAssessmentList(bookListSQL*, in
 
 // The paid total counts the rows that have a bill only: what was assessed
 // less what is still owed on them.
-void UserAssessmentPage::WaterBillingShowWaterBillList(bookListSQL*, int clear) {
-    bookListSQL* list = m_pBillList;
-    if (!list || !m_pDatabase) return;
-    bool read = false;
-    const std::vector<UserRows> users = readRows(*m_pDatabase, &read);
-    if (clear) list->listDeleteAllItems();
-    ListFill fill(list);
+void showBills(ListFill& fill, const std::vector<Row>& rows, const CString& minimumLabel) {
     double assessed = 0.0, balances = 0.0, billed = 0.0;
     bool credit = false;
-    for (const UserRows& user : users) {
-        bool first = true;
-        for (const IndRow& row : user.rows) {
-            const LONG item = fill.add(first ? user.name : CString("-"));
-            first = false;
-            // The bill's tax id is always written when there is a bill.
-            constexpr LONG kNoBill = INT32_MIN;
-            double payment = 0.0;
-            LONG billTax = kNoBill;
-            const double balance = m_pDatabase->WaterBillGet(row.id, &payment, &billTax, nullptr, nullptr, nullptr);
-            const bool hasBill = billTax != kNoBill;
-            fill.set(item, 1, entityCaption(*m_pDatabase, row.watertaxID));
-            fill.set(item, 2, floorText(positive(row.amount), 2));
-            fill.set(item, 3, balance == 0.0 ? CString("0.0") : floorText(balance, 2));
-            fill.set(item, 4, floorText(payment, 2));
-            assessed += positive(row.amount);
-            balances += balance;
-            if (balance < 0.0) credit = true;
-            if (hasBill) billed += positive(row.amount);
-        }
-    }
+    FloorTexts figures(2);
+    eachRowItem(fill, rows, minimumLabel, [&](LONG item, const Row& row) {
+        fill.set(item, 2, figures(positive(row.amount)));
+        fill.set(item, 3, row.balance == 0.0 ? CString("0.0") : figures(row.balance));
+        fill.set(item, 4, figures(row.payment));
+        assessed += positive(row.amount);
+        balances += row.balance;
+        if (row.balance < 0.0) credit = true;
+        if (row.hasBill) billed += positive(row.amount);
+    });
     fill.add("");
     const LONG totals = fill.add(kTotals);
     CString balanceText;
@@ -430,6 +380,40 @@ void UserAssessmentPage::WaterBillingShowWaterBillList(bookListSQL*, int clear) 
     fill.set(totals, 2, floorText(assessed, 2));
     fill.set(totals, 3, credit ? "(" + balanceText + ")" : balanceText);
     fill.set(totals, 4, floorText(billed > 0.0 ? billed - roundedBalances : 0.0, 2));
+}
+
+}  // namespace
+
+// The rows are read whole first: a read that is cancelled leaves the list as
+// it was, one that fails empties it and says so in its one line.
+bool UserAssessmentPage::fillList(int listOnView, int clear, RunProgress* progress) {
+    const bool bills = listOnView == kBillsOnView;
+    bookListSQL* list = bills ? m_pBillList : m_pAssessmentList;
+    if (!list || !m_pDatabase) return true;
+    std::vector<Row> rows;
+    const bool read = tamsett::assessmentlists::read(*m_pDatabase, bills, &rows, beat);
+    if (!read && progress && progress->cancelled()) return false;
+    if (progress) progress->committed();
+    if (clear) list->listDeleteAllItems();
+    ListFill fill(list);
+    if (!read) {
+        fill.add(kNotRead);
+        return false;
+    }
+    const CString minimumLabel = BrastowApp.getProfileString("AssessBillMinimum", "AdjustToMinimum");
+    if (bills)
+        showBills(fill, rows, minimumLabel);
+    else
+        showAssessments(fill, rows, m_pDatabase->DecimalPlaces(), minimumLabel);
+    return true;
+}
+
+void UserAssessmentPage::WaterAssessmentShowWaterAssessmentList(bookListSQL*, int clear) {
+    fillList(kAssessmentsOnView, clear, nullptr);
+}
+
+void UserAssessmentPage::WaterBillingShowWaterBillList(bookListSQL*, int clear) {
+    fillList(kBillsOnView, clear, nullptr);
 }
 
 LONG UserAssessmentPage::WaterAssessmentShowCurrent(int) {
@@ -444,22 +428,33 @@ LONG UserAssessmentPage::WaterBillingShowCurrent(int) {
     return 0;
 }
 
+// Show Assessments and Show Billing: a long fill (a large district's rows)
+// goes on under Running, the page's windows taking no input meanwhile, so no
+// click or key given then acts once it is over.
 void UserAssessmentPage::refresh() {
     setCursor(IDC_WAIT);
-    bookListSQL* hidden = m_nListOnView == kAssessmentsOnView ? m_pBillList : m_pAssessmentList;
-    if (m_nListOnView == kAssessmentsOnView)
-        WaterAssessmentShowWaterAssessmentList(m_pAssessmentList, 1);
-    else
-        WaterBillingShowWaterBillList(m_pBillList, 1);
-    if (hidden && hidden->GetSafeHwnd()) hidden->ShowWindow(SW_HIDE);
-    setCursor(IDC_ARROW);
-    bookpageSize(static_cast<UINT>(-1), -1, -1);
+    {
+        RunProgress progress({GetAncestor(m_hDlg, GA_ROOT), dialogOf(m_pCreateAssessments), dialogOf(m_pCreateBilling)},
+                             nullptr, "Row");
+        fillList(m_nListOnView, 1, &progress);
+    }
+    placeLists();
 }
 
+// Inside a run, after its commit: the run's Running window stays up.
 void UserAssessmentPage::showNow(int listOnView) {
     m_nListOnView = listOnView;
     showView(listOnView);
-    refresh();
+    setCursor(IDC_WAIT);
+    fillList(listOnView, 1, nullptr);
+    placeLists();
+}
+
+void UserAssessmentPage::placeLists() {
+    bookListSQL* hidden = m_nListOnView == kAssessmentsOnView ? m_pBillList : m_pAssessmentList;
+    if (hidden && hidden->GetSafeHwnd()) hidden->ShowWindow(SW_HIDE);
+    setCursor(IDC_ARROW);
+    bookpageSize(static_cast<UINT>(-1), -1, -1);
 }
 
 void UserAssessmentPage::switchShow() {

@@ -16,6 +16,7 @@
 #include "contractpages.h"
 #include "shownfigures.h"
 
+class RunProgress;
 class bookListSQL;
 class bookpageCreateAssessments;
 class bookpageCreateBilling;
@@ -128,6 +129,12 @@ private:
     void createBilling();
     void switchShow();
     void refresh();
+    // The list's rows read and shown (the old ones gone first with `clear`);
+    // `progress` is the fill's own run, none inside another's. False when
+    // the rows were not read: cancelled (the list as it was) or failed.
+    bool fillList(int listOnView, int clear, RunProgress* progress);
+    // The list on view laid over the page, the other hidden.
+    void placeLists();
     void closeDialogs(bool idleOnly);
 
     HWND m_hDlg = nullptr;

@@ -88,6 +88,103 @@ TEST_P(CompanyPage, CreateAssessmentsWritesTheRowsAndListsThem) {
               }));
 }
 
+// Show reads the list in a few statements however many allocations there
+// are: taxes by name, each allocation's caption from its source type (none
+// when it is gone) and its category's abbreviation, its figures from its
+// first company row (none: 0); a company-wide row whose tax is gone has no
+// name and no amount.
+TEST_P(CompanyPage, ShowReadsTheListTogetherWithTheFiguresARowByRowReadGave) {
+    quillardtest::District district(db(), quillardtest::District::kEmpty);
+    const LONG basin = district.entity("Basin", 500);
+    const LONG south = district.entityShare(basin, 2, 0, 10);
+    district.entityShare(basin, 9, 2, 20);
+    const LONG north = district.entityShare(basin, 1, 1, 5);
+    const auto company = [&](LONG entity, double shares, double perShare, int global) {
+        exec("insert into WaterAssessment (watertaxentityID, waterShares, perShare, bIsGlobal, updt_dt) values (" +
+             std::to_string(entity) + ", " + std::to_string(shares) + ", " + std::to_string(perShare) + ", " +
+             std::to_string(global) + ", '2026-01-02 08:00:00')");
+    };
+    company(1, 400, 0.625, 0);
+    company(south, 100, 0.5, 0);
+    company(south, 9, 9, 0);  // not its first
+    company(north, 10, 1, 0);
+    company(2, 8000, 0.125, 1);
+    company(42, 5, 1, 1);  // its tax is gone
+    Dialog page = openPage();
+    const auto statementsOfShow = [&] {
+        const long long before = plat::db::statementsRun();
+        page.click(Page::kShow);
+        return plat::db::statementsRun() - before;
+    };
+    const long long reads = statementsOfShow();
+    EXPECT_EQ(listed(),
+              (Rows{
+                  {"Ditch", "1000.00", "Global", "100.00", "1000.00", "8000.00", "0.12", "960.00"},
+                  {"", "0.00", "Global", "100.00", "0.00", "5.00", "1.00", "5.00"},
+                  {"Basin", "500.00", "", "", "", "", "", ""},
+                  {"-", "", "South Stock", "10.00", "50.00", "0.00", "0.50", "50.00"},
+                  {"-", "", "SE", "20.00", "100.00", "0.00", "0.00", "0.00"},
+                  {"-", "", "North Irrigation PR", "5.00", "25.00", "400.00", "1.00", "10.00"},
+                  {"Sub-Total.........................", "1500.00", "", "35.00", "175.00", "400.00", "", "60.00"},
+                  {"", "", "", "", "", "", "", ""},
+                  {"Canal", "1000.00", "", "", "", "", "", ""},
+                  {"-", "", "North Irrigation PR", "25.00", "250.00", "400.00", "0.62", "250.00"},
+                  {"Sub-Total.........................", "2500.00", "", "25.00", "250.00", "400.00", "", "250.00"},
+                  {"", "", "", "", "", "", "", ""},
+                  {"", "", "", "", "", "", "", ""},
+                  {"Totals............................", "2500.00", "", "", "1425.00", "", "", "1275.00"},
+              }));
+    EXPECT_LE(reads, 5);
+    for (int i = 0; i < 5; ++i) district.entityShare(basin, 2, 2, 1);
+    EXPECT_EQ(statementsOfShow(), reads);
+    EXPECT_EQ(listed().size(), 19u);
+}
+
+namespace {
+// The looks of a timer while Show fills: whether the main window took
+// input, and a click on Create given at the first look it took none, the
+// last look.
+struct ShowLook {
+    HWND main = nullptr, create = nullptr;
+    std::vector<bool> enabled;
+};
+ShowLook* g_look = nullptr;
+void CALLBACK lookDuringShow(HWND window, UINT, UINT_PTR timer, DWORD) {
+    if (!g_look) return;
+    const bool enabled = IsWindowEnabled(g_look->main) != FALSE;
+    g_look->enabled.push_back(enabled);
+    if (g_look->enabled.size() > 1000) KillTimer(window, timer);  // never held: the test fails, not hangs
+    if (enabled) return;
+    plat::ui::input::click(g_look->create, testsupport::itemCenter(g_look->create, -1));
+    KillTimer(window, timer);  // no more looks: the clock moves at each read
+}
+}  // namespace
+
+// Show holds the window while it fills, as a run does: a click on Create
+// given meanwhile runs nothing, then or after.
+TEST_P(CompanyPage, ShowHoldsTheWindowWhileItFillsAndWhatIsClickedMeanwhileActsOnNothing) {
+    Dialog page = openPage();
+    ShowLook look;
+    look.main = GetAncestor(page.hwnd(), GA_ROOT);
+    look.create = page.control(Page::kCreate);
+    g_look = &look;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, lookDuringShow);
+    plat::db::faults::askAfterCall(1 << 30);  // each statement asks the beat as it ends, however quick
+    plat::clock::setStepPerRead(10);
+    page.click(Page::kShow);
+    desk.pump();
+    plat::clock::setStepPerRead(0);
+    plat::db::faults::askAfterCall(0);
+    KillTimer(nullptr, timer);
+    g_look = nullptr;
+    // Held while it filled, and a click given then.
+    EXPECT_NE(std::find(look.enabled.begin(), look.enabled.end(), false), look.enabled.end());
+    EXPECT_EQ(db().count("WaterAssessment"), 0);
+    EXPECT_TRUE(desk.boxes().empty());
+    EXPECT_TRUE(IsWindowEnabled(look.main));
+    EXPECT_EQ(listed().back()[0], "Totals............................");
+}
+
 TEST_P(CompanyPage, PerShareFollowsTheDecimalPlacesSetting) {
     WriteProfileString("brastow40", "DecimalPlaces", "4");
     Dialog page = openPage();

@@ -13,6 +13,7 @@
 #include "brastow/brastowapp.h"
 #include "contractbooktest.h"
 #include "district.h"
+#include "platform/clock.h"
 #include "platform/dbconnection.h"
 #include "platform/profile.h"
 #include "platform/ui.h"
@@ -309,6 +310,157 @@ TEST_P(UserAssessmentsPage, TheListsShowEachUsersRowsCaptionsAndTotals) {
     page.click(Page::kShowAssessments);
     desk.pump();
     EXPECT_EQ(assessments()[1][1], "Top Up");
+}
+
+// The lists read their rows together, in a few statements whatever the
+// district holds: holders sharing a name (case aside) come by number, each
+// with their name on their first row; a holder without rows, and rows whose
+// holder is gone, are not listed; a row of a tax that is gone has no
+// caption; a row's first bill is the one shown; a row without a bill owes
+// nothing and counts in no payment. A select that fails leaves one line
+// saying so.
+TEST_P(UserAssessmentsPage, TheListsReadEveryRowTogetherWithTheFiguresARowByRowReadGave) {
+    const LONG ann = district->user("Avery", "Ann", "May");
+    const LONG twin = district->user("Avery", "Ann", "May");
+    district->user("Baker", "Bob");
+    const LONG upper = district->user("AVERY", "ann", "may");
+    const LONG dee = district->user("Cole", "Dee", std::nullopt);
+    const LONG canal = district->entity("Canal", 1000);
+    district->assessed(ann, canal, 80, 80, 50, 30);
+    district->assessed(ann, -2, 0, 20, 20);
+    district->assessed(ann, -3, 0, 5, 5);
+    exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) values (" +
+         std::to_string(twin) + ", " + std::to_string(canal) + ", 10, 12.349)");
+    const LONG first = district->assessed(upper, canal, 3, 10, 7, 3);
+    exec("insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID) values (" +
+         std::to_string(district->assessmentOf(first)) + ", 100, 0, " + std::to_string(canal) + ")");
+    district->assessed(dee, 99, 1, 4, -5);
+    district->assessed(9999, canal, 1, 1000, 1000);  // no such holder
+    Dialog page = openPage();
+
+    const auto statementsOf = [&](int show) {
+        const long long before = plat::db::statementsRun();
+        page.click(show);
+        desk.pump();
+        return plat::db::statementsRun() - before;
+    };
+    const long long assessmentReads = statementsOf(Page::kShowAssessments);
+    EXPECT_EQ(assessments(), (Rows{{"Avery, Ann May", "Canal", "80.00", "80.00"},
+                                   {"-", "AdjustToMinimum", "0.00", "20.00"},
+                                   {"-", "Past Due", "0.00", "5.00"},
+                                   {"Avery, Ann May", "Canal", "10.00", "12.34"},
+                                   {"AVERY, ann may", "Canal", "3.00", "10.00"},
+                                   {"Cole, Dee", "", "1.00", "4.00"},
+                                   {"", "", "", ""},
+                                   {"Totals............................", "", "", "131.34"}}));
+    const long long billReads = statementsOf(Page::kShowBilling);
+    EXPECT_EQ(bills(), (Rows{{"Avery, Ann May", "Canal", "80.00", "50.00", "30.00"},
+                             {"-", "AdjustToMinimum", "20.00", "20.00", "0.00"},
+                             {"-", "Past Due", "5.00", "5.00", "0.00"},
+                             {"Avery, Ann May", "Canal", "12.34", "0.0", "0.00"},
+                             {"AVERY, ann may", "Canal", "10.00", "7.00", "3.00"},
+                             {"Cole, Dee", "", "4.00", "-5.00", "0.00"},
+                             {"", "", "", "", ""},
+                             {"Totals............................", "", "131.34", "(77.00)", "42.00"}}));
+    EXPECT_LE(billReads, 3);
+
+    // A hundred holders more, each with a billed row: no more statements.
+    district->holders(100, 10);
+    exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) select userID, " +
+         std::to_string(canal) + ", 10, 10 from users where nameL = 'Many'");
+    exec(
+        "insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID) select "
+        "waterassessmentindID, 10, 0, watertaxID from WaterAssessmentInd where waterassessmentindID > 7");
+    EXPECT_EQ(statementsOf(Page::kShowAssessments), assessmentReads);
+    EXPECT_EQ(assessments().size(), 108u);
+    EXPECT_EQ(statementsOf(Page::kShowBilling), billReads);
+    EXPECT_EQ(bills().back(),
+              (std::vector<std::string>{"Totals............................", "", "1131.34", "(1077.00)", "42.00"}));
+
+    // A select the database refuses: the list says so, with no totals.
+    plat::db::faults::failStatement(1);
+    page.click(Page::kShowBilling);
+    desk.pump();
+    EXPECT_TRUE(plat::db::faults::fired());
+    plat::db::faults::off();
+    EXPECT_EQ(bills(), (Rows{{"The rows could not be read.", "", "", "", ""}}));
+}
+
+namespace {
+// Clicks and keys given at the first look of a fill that holds the window:
+// Create Assessments, the Company Assessments tab, and Enter to the page.
+struct GivenDuringFill {
+    HWND create = nullptr, tabs = nullptr, page = nullptr;
+    int tab = -1;
+    bool given = false;
+    int looks = 0;
+};
+GivenDuringFill* g_given = nullptr;
+void CALLBACK giveDuringFill(HWND window, UINT, UINT_PTR timer, DWORD) {
+    // Once the fill holds the window (a fill that never does fails the test, not hangs it).
+    if (g_given && ++g_given->looks > 1000) KillTimer(window, timer);
+    if (!g_given || g_given->given || IsWindowEnabled(GetAncestor(g_given->page, GA_ROOT))) return;
+    g_given->given = true;
+    plat::ui::input::click(g_given->tabs, testsupport::itemCenter(g_given->tabs, g_given->tab));
+    plat::ui::input::click(g_given->create, testsupport::itemCenter(g_given->create, -1));
+    plat::ui::input::key(g_given->page, VK_RETURN);
+    KillTimer(window, timer);  // no more looks: the clock moves at each read
+}
+}  // namespace
+
+// A district's list takes a while: Show Billing's fill goes on under Running
+// from a second on, the window answering throughout; a Cancel while the rows
+// are read leaves the list as it was; what is clicked or typed meanwhile acts
+// on nothing, neither then nor once the fill is over.
+TEST_P(UserAssessmentsPage, ALongFillRunsUnderRunningAndWhatIsGivenMeanwhileActsOnNothing) {
+    const LONG canal = district->entity("Canal", 1000);
+    district->holders(2500, 10);
+    exec("insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) select userID, " +
+         std::to_string(canal) + ", 10, 10 from users");
+    exec(
+        "insert into WaterAssessmentInd (userID, watertaxID, waterShares, waterAssessment) select userID, -2, 0, "
+        "1 from users");
+    exec(
+        "insert into WaterBill (waterassessmentindID, waterbillBalance, waterbillPayment, watertaxID) select "
+        "waterassessmentindID, waterAssessment, 0, watertaxID from WaterAssessmentInd");
+    Dialog page = openPage();
+    testsupport::RunWatch watch([&] { page.click(Page::kShowBilling); }, &desk);
+    const testsupport::RunSeen whole = watch.run();
+    EXPECT_EQ(whole.faults(), std::vector<std::string>{});
+    EXPECT_GT(whole.shown(), 0);
+    EXPECT_EQ(bills().size(), 5002u);
+    EXPECT_EQ(bills().back(),
+              (std::vector<std::string>{"Totals............................", "", "27500.00", "27500.00", "0.00"}));
+    EXPECT_TRUE(desk.boxes().empty());
+
+    // Cancelled while the rows are read: the list keeps the rows it had.
+    exec("update WaterBill set waterbillPayment = 1, waterbillBalance = waterbillBalance - 1");
+    const testsupport::RunSeen cancelled = watch.run(0);
+    EXPECT_TRUE(cancelled.clicked);
+    EXPECT_EQ(cancelled.clickedAt, "Reading...");
+    EXPECT_EQ(cancelled.faults(), std::vector<std::string>{});
+    EXPECT_EQ(bills().back()[4], "0.00");
+    EXPECT_TRUE(IsWindowEnabled(GetAncestor(page.hwnd(), GA_ROOT)));
+
+    GivenDuringFill given;
+    given.create = page.control(Page::kCreateAssessments);
+    given.tabs = book->book().m_hWnd;
+    given.page = page.hwnd();
+    for (const tamsettbook::PageSlot& slot : tamsettbook::kPages)
+        if (std::string(slot.caption) == "Company Assessments") given.tab = static_cast<int>(slot.index);
+    g_given = &given;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, giveDuringFill);
+    plat::clock::setStepPerRead(10);
+    page.click(Page::kShowBilling);
+    desk.pump();
+    plat::clock::setStepPerRead(0);
+    KillTimer(nullptr, timer);
+    g_given = nullptr;
+    EXPECT_TRUE(given.given);
+    EXPECT_EQ(bills().back()[4], "5000.00");
+    EXPECT_EQ(pageObject().createAssessmentsDialog(), nullptr);
+    EXPECT_TRUE(book->pageOnView().hwnd() == page.hwnd());
+    EXPECT_TRUE(desk.boxes().empty());
 }
 
 TEST_P(UserAssessmentsPage, ACreditBalanceTotalIsEnclosedAndRowsWithoutBillsPayNothing) {
