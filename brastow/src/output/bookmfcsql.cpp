@@ -46,7 +46,7 @@ void trimRight(std::string& s) { s.resize(trimmedLength(s, s.size())); }
 
 void trim(std::string& s) {
     trimRight(s);
-    s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
+    s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
 }
 
 void padTo(std::string& s, size_t width) {
@@ -330,14 +330,12 @@ void bookMfcSQL::cellLayout(STR_BINDING& binding, LONG column, size_t size, _boo
                 layout.lRestLength = static_cast<LONG>(m_cellRest.size());
             }
         } else {
-            std::string t = m_cell;
-            trim(t);
-            if (t.size() < width) {
-                std::string fill(width - t.size(), ' ');
-                if (layout.bCurrency) fill.back() = '$';
-                m_cell = fill + t;
-            } else {
-                m_cell = t;
+            // Trimmed, then right-aligned in the width, in place.
+            trim(m_cell);
+            if (m_cell.size() < width) {
+                const size_t fill = width - m_cell.size();
+                m_cell.insert(0, fill, ' ');
+                if (layout.bCurrency) m_cell[fill - 1] = '$';
             }
         }
     }

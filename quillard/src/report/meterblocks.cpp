@@ -115,6 +115,7 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
                 g_disbursed.readAllNext();
         }
         if (firstRow) *firstRow = 0;
+        m.named = !isNull;
         if (isNull) return 0;
         const CString name(cells::shown(*binding));
         if (m.anyMeter && name == m.meter) {
@@ -161,13 +162,12 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
             } else if (column == meterbalance::Flags) {
                 m.flags = isNull ? 0 : cellLongOrMinusOne(*binding);
             } else if (column == meterbalance::Type) {
-                if (!isNull) {
-                    const char* text = marker(m.flags, family);
-                    if (*text)
-                        cells::setText(*binding, text);
-                    else
-                        cells::blank(*binding);
-                }
+                // The select leaves the marker NULL; a meter without a name shows none.
+                const char* text = m.named ? marker(m.flags, family) : "";
+                if (*text)
+                    cells::setText(*binding, text);
+                else
+                    cells::blank(*binding);
             } else if (column == meterbalance::Volume) {
                 m.volume = isNull ? 0.0 : shownDouble(*binding);
             } else if (column == meterbalance::Disbursed) {
