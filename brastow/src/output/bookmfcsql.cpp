@@ -297,7 +297,7 @@ void bookMfcSQL::cellByType(const STR_BINDING& binding, LONG column, size_t size
     } else if ((bWantTotals || (layout && layout->bWrap)) && sqltype::isFloating(binding.siSqlType)) {
         // With totals on, or in a column a report laid out: every number of
         // the column at its places (never the driver's "7.0" beside "9.38").
-        double value = std::atof(m_cell.c_str());
+        double value = plat::leadingNumber(m_cell);
         const LONG places = layout                                   ? layout->lDecimalPlaces
                             : column >= 0 && column < MFCSQL_COLUMNS ? doubleTotals[column].lDecimalPlaces
                                                                      : static_cast<LONG>(uDecimalPlaces);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "brastow/bookmfcsql.h"
+#include "platform/number.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportids.h"
@@ -52,7 +53,7 @@ LONG cellLongOrMinusOne(const STR_BINDING& cell) {
     return static_cast<LONG>(std::atol(cells::shown(cell).c_str()));
 }
 
-double shownDouble(const STR_BINDING& cell) { return std::atof(cells::shown(cell).c_str()); }
+double shownDouble(const STR_BINDING& cell) { return plat::leadingNumber(cells::shown(cell)); }
 
 }  // namespace
 
