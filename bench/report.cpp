@@ -389,7 +389,8 @@ std::string listSql(const std::string& kind, CTime from, CTime to, LONG sourceTy
         // The marker (NULL in the report's select, the block writes it) as the
         // meter again, and each reading's disbursed total by a sum beside it.
         const std::string type = meterId == id::MeterBalance ? "_____" : "Type";
-        return replaced(replaced(sql, ("null as " + type).c_str(), "c.name as " + type), "a.waterUoMvolume as Disbursed",
+        return replaced(replaced(sql, ("null as " + type).c_str(), "c.name as " + type),
+                        "a.waterUoMvolume as Disbursed",
                         "( select sum( o.waterOrder ) from WaterMeterOrder m, WaterOrder o where m.watermeterreadID = "
                         "a.watermeterreadID and o.waterorderID = m.waterorderID )");
     }

@@ -37,9 +37,28 @@ TEST(NumberGrammar, AcceptsTypedAmountsAndRejectsTheRest) {
 
 TEST(NumberGrammar, LeadingNumberReadsACellAsAtofDoes) {
     // Every form atof takes, and what it makes of the rest, to the bit.
-    const char* const texts[] = {"12.50",  "  1362.5", "-0.125", "+3",   "0x10", "-0x1p3", "1e3",      ".5",
-                                 "5.",     "12abc",    "abc",    "",     " ",    "-",      "1e400",    "-1e-400",
-                                 "inf",    "-nan",     "\t7",    "0.1",  "2.675", "9007199254740993",
+    const char* const texts[] = {"12.50",
+                                 "  1362.5",
+                                 "-0.125",
+                                 "+3",
+                                 "0x10",
+                                 "-0x1p3",
+                                 "1e3",
+                                 ".5",
+                                 "5.",
+                                 "12abc",
+                                 "abc",
+                                 "",
+                                 " ",
+                                 "-",
+                                 "1e400",
+                                 "-1e-400",
+                                 "inf",
+                                 "-nan",
+                                 "\t7",
+                                 "0.1",
+                                 "2.675",
+                                 "9007199254740993",
                                  "123456789012345678901234567890.5"};
     for (const char* text : texts) {
         const double want = std::atof(text), got = plat::leadingNumber(text);

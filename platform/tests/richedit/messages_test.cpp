@@ -28,9 +28,8 @@ TEST(RichMessages, EveryLineEndBecomesOneCarriageReturn) {
         const char* stored;
     };
     const Case cases[] = {
-        {"a\r\nb", "a\rb"},     {"a\nb", "a\rb"},           {"a\rb", "a\rb"},
-        {"a\r\r\nb", "a\r\rb"}, {"\n\n", "\r\r"},           {"\r\n\r\n", "\r\r"},
-        {"a\n\rb", "a\r\rb"},   {"no end", "no end"},       {"end\r\n", "end\r"},
+        {"a\r\nb", "a\rb"},   {"a\nb", "a\rb"},     {"a\rb", "a\rb"},     {"a\r\r\nb", "a\r\rb"}, {"\n\n", "\r\r"},
+        {"\r\n\r\n", "\r\r"}, {"a\n\rb", "a\r\rb"}, {"no end", "no end"}, {"end\r\n", "end\r"},
     };
     for (const Case& c : cases) {
         Document d;
