@@ -390,7 +390,11 @@ std::string listSql(const std::string& kind, CTime from, CTime to, LONG sourceTy
         range.to = to;
         const std::string sql = bookpageSQLReportMeter::meterStatement(none, meterId, &range).str();
         if (meterId == id::MeterReadings || meterId == id::MeterReadingsDated) return sql;
-        return replaced(sql, "a.waterUoMvolume as Disbursed",
+        // The marker (NULL in the report's select, the block writes it) as the
+        // meter again, and each reading's disbursed total by a sum beside it.
+        const std::string type = meterId == id::MeterBalance ? "_____" : "Type";
+        return replaced(replaced(sql, ("null as " + type).c_str(), "c.name as " + type),
+                        "a.waterUoMvolume as Disbursed",
                         "( select sum( o.waterOrder ) from WaterMeterOrder m, WaterOrder o where m.watermeterreadID = "
                         "a.watermeterreadID and o.waterorderID = m.waterorderID )");
     }

@@ -49,7 +49,7 @@ struct _bookReportLine {
     LONG lWidth;
     _bookReportLine* pNext;  // null at the end
     BOOL bWritten;           // put into the rich-text output
-    BOOL bUsed;              // some column's rest was copied into it
+    BOOL bUsed;              // some column's rest was copied into it since it was blanked
 };
 
 constexpr LONG BOOKREPORT_COLUMNS = MFCSQL_COLUMNS;
@@ -125,7 +125,8 @@ public:
     // Makes sure count lines of width characters exist, then blanks them.
     LONG reportLineCreate(LONG count, LONG width, BOOL renew);
     void reportLineDestroy();
-    // Blanks every line; E_FAIL when there are none.
+    // Blanks the lines a column's rest was copied into since they were last
+    // blanked (the used ones) and marks them unused; E_FAIL when there are none.
     LONG reportLineClear() override;
     static BOOL reportLineIsClear(const _bookReportLine* line);
     // Spreads the column's rest over the lines at the column's start.
@@ -134,6 +135,10 @@ public:
     // break, keeping the user's selection.
     void reportLineInsert(MfcSQLRichOutput* output) override;
 
+private:
+    static void blankLine(_bookReportLine& line);
+
+public:
     // ---- date texts for writers: "April 01,2006" and "04/01/2006";
     // out is left alone when the text has no date.
     LONG reportFormatDate(const char* text, CString* out);

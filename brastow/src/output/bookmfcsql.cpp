@@ -46,7 +46,7 @@ void trimRight(std::string& s) { s.resize(trimmedLength(s, s.size())); }
 
 void trim(std::string& s) {
     trimRight(s);
-    s.erase(0, s.find_first_not_of(' ') == std::string::npos ? s.size() : s.find_first_not_of(' '));
+    s.erase(0, std::min(s.find_first_not_of(' '), s.size()));
 }
 
 void padTo(std::string& s, size_t width) {
@@ -297,7 +297,7 @@ void bookMfcSQL::cellByType(const STR_BINDING& binding, LONG column, size_t size
     } else if ((bWantTotals || (layout && layout->bWrap)) && sqltype::isFloating(binding.siSqlType)) {
         // With totals on, or in a column a report laid out: every number of
         // the column at its places (never the driver's "7.0" beside "9.38").
-        double value = std::atof(m_cell.c_str());
+        double value = plat::leadingNumber(m_cell);
         const LONG places = layout                                   ? layout->lDecimalPlaces
                             : column >= 0 && column < MFCSQL_COLUMNS ? doubleTotals[column].lDecimalPlaces
                                                                      : static_cast<LONG>(uDecimalPlaces);
@@ -330,14 +330,12 @@ void bookMfcSQL::cellLayout(STR_BINDING& binding, LONG column, size_t size, _boo
                 layout.lRestLength = static_cast<LONG>(m_cellRest.size());
             }
         } else {
-            std::string t = m_cell;
-            trim(t);
-            if (t.size() < width) {
-                std::string fill(width - t.size(), ' ');
-                if (layout.bCurrency) fill.back() = '$';
-                m_cell = fill + t;
-            } else {
-                m_cell = t;
+            // Trimmed, then right-aligned in the width, in place.
+            trim(m_cell);
+            if (m_cell.size() < width) {
+                const size_t fill = width - m_cell.size();
+                m_cell.insert(0, fill, ' ');
+                if (layout.bCurrency) m_cell[fill - 1] = '$';
             }
         }
     }

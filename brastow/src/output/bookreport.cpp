@@ -150,7 +150,7 @@ LONG bookReport::reportLineCreate(LONG count, LONG width, BOOL renew) {
         }
         link = &line->pNext;
     }
-    reportLineClear();
+    for (_bookReportLine* line = pReportLines; line; line = line->pNext) blankLine(*line);
     return S_OK;
 }
 
@@ -164,13 +164,20 @@ void bookReport::reportLineDestroy() {
     lReportLinesMade = 0;
 }
 
+void bookReport::blankLine(_bookReportLine& line) {
+    if (line.pszText) {
+        std::memset(line.pszText, ' ', static_cast<size_t>(line.lWidth));
+        line.pszText[line.lWidth] = '\0';
+    }
+    line.bUsed = FALSE;
+}
+
 LONG bookReport::reportLineClear() {
     if (!pReportLines) return E_FAIL;
-    for (_bookReportLine* line = pReportLines; line; line = line->pNext) {
-        if (!line->pszText) continue;
-        std::memset(line->pszText, ' ', static_cast<size_t>(line->lWidth));
-        line->pszText[line->lWidth] = '\0';
-    }
+    // Only the lines a column's rest was copied into hold text, and they come
+    // first (reportColumnInsert fills them from the first): a report of many
+    // lines blanks none for a row that wrapped nothing.
+    for (_bookReportLine* line = pReportLines; line && line->bUsed; line = line->pNext) blankLine(*line);
     return S_OK;
 }
 

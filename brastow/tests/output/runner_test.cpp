@@ -316,6 +316,39 @@ TEST(ReportRunner, ColumnRestGoesOntoTheLinesAtTheColumnsStart) {
     EXPECT_EQ(std::string(runner.pReportLines->pszText).size(), 30u);
 }
 
+TEST(ReportRunner, ClearingBlanksTheLinesARestWroteAndMarksThemUnused) {
+    LONG hr = S_OK;
+    bookMfcSQL output(&hr);
+    bookReport runner(nullptr, &output, &hr);
+    runner.reportLineCreate(4, 20, TRUE);
+    char rest[] = "abcdefghijklmnopqrstuvwxy";
+    _bookReportColumn& c = runner.reportColumns[1];
+    c.lWidth = 10;
+    c.lStart = 2;
+    const auto insert = [&](LONG length) {
+        c.pszRest = rest;
+        c.lRestLength = length;
+        EXPECT_EQ(runner.reportColumnInsert(1), S_OK);
+    };
+    const auto used = [&] {
+        std::vector<bool> out;
+        for (_bookReportLine* l = runner.pReportLines; l; l = l->pNext) out.push_back(l->bUsed != FALSE);
+        return out;
+    };
+    insert(25);  // three lines
+    EXPECT_EQ(used(), (std::vector<bool>{true, true, true, false}));
+    EXPECT_EQ(runner.reportLineClear(), S_OK);
+    EXPECT_EQ(used(), (std::vector<bool>{false, false, false, false}));
+    for (_bookReportLine* l = runner.pReportLines; l; l = l->pNext)
+        EXPECT_TRUE(bookReport::reportLineIsClear(l)) << "line " << l->lNumber;
+
+    // The next row's shorter rest: its one line, and nothing of the last row's.
+    insert(4);
+    EXPECT_EQ(used(), (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(std::string(runner.pReportLines->pszText), left("  abcd", 20));
+    EXPECT_TRUE(bookReport::reportLineIsClear(runner.pReportLines->pNext));
+}
+
 TEST(ReportRunner, LinesAreNumberedFromOneAgainAfterTheyAreDestroyed) {
     LONG hr = S_OK;
     bookMfcSQL output(&hr);

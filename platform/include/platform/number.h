@@ -10,6 +10,10 @@ namespace plat {
 // On success gives the value and whether a decimal point was present.
 bool parseNumber(std::string_view text, double* value = nullptr, bool* hasPoint = nullptr);
 
+// The number at the start of `text` as std::atof reads it (blanks first; 0
+// when none is there), the common decimal forms read without strtod.
+double leadingNumber(std::string_view text);
+
 // Decimal places are 0 to kMaxDecimalPlaces: a double holds no more
 // significant digits than that.
 constexpr int kMaxDecimalPlaces = 15;

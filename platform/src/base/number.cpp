@@ -70,6 +70,21 @@ bool parseNumber(std::string_view text, double* value, bool* hasPoint) {
     return true;
 }
 
+double leadingNumber(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    const char* first = text.data() + i;
+    const char* last = text.data() + text.size();
+    // A sign of "+" or a hexadecimal number: strtod's own forms.
+    const bool plain =
+        first != last && *first != '+' &&
+        !(last - first >= 2 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X')) &&
+        !(last - first >= 3 && first[0] == '-' && first[1] == '0' && (first[2] == 'x' || first[2] == 'X'));
+    double value = 0.0;
+    if (plain && std::from_chars(first, last, value).ec == std::errc()) return value;
+    return std::atof(std::string(text).c_str());
+}
+
 int boundedDecimalPlaces(long long places) {
     return static_cast<int>(std::clamp<long long>(places, 0, kMaxDecimalPlaces));
 }

@@ -23,15 +23,15 @@ constexpr size_t kMaxStreamIn = size_t{256} << 20;
 std::string normalizeLineEnds(std::string_view in) {
     std::string out;
     out.reserve(in.size());
-    for (size_t i = 0; i < in.size(); ++i) {
-        char c = in[i];
-        if (c == '\r' && i + 1 < in.size() && in[i + 1] == '\n') {
-            ++i;
-        } else if (c == '\n') {
-            c = '\r';
-        }
-        out += c;
+    size_t from = 0;
+    for (size_t lf = in.find('\n'); lf != std::string_view::npos; lf = in.find('\n', from)) {
+        // The run before the LF, less a CR that ends it; the pair or the LF becomes one CR.
+        const size_t end = lf > from && in[lf - 1] == '\r' ? lf - 1 : lf;
+        out.append(in, from, end - from);
+        out += '\r';
+        from = lf + 1;
     }
+    out.append(in, from);
     return out;
 }
 

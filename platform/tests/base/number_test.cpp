@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
 #include "platform/number.h"
 
 TEST(NumberGrammar, AcceptsTypedAmountsAndRejectsTheRest) {
@@ -27,6 +32,40 @@ TEST(NumberGrammar, AcceptsTypedAmountsAndRejectsTheRest) {
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
             EXPECT_EQ(point, c.point) << c.text;
         }
+    }
+}
+
+TEST(NumberGrammar, LeadingNumberReadsACellAsAtofDoes) {
+    // Every form atof takes, and what it makes of the rest, to the bit.
+    const char* const texts[] = {"12.50",
+                                 "  1362.5",
+                                 "-0.125",
+                                 "+3",
+                                 "0x10",
+                                 "-0x1p3",
+                                 "1e3",
+                                 ".5",
+                                 "5.",
+                                 "12abc",
+                                 "abc",
+                                 "",
+                                 " ",
+                                 "-",
+                                 "1e400",
+                                 "-1e-400",
+                                 "inf",
+                                 "-nan",
+                                 "\t7",
+                                 "0.1",
+                                 "2.675",
+                                 "9007199254740993",
+                                 "123456789012345678901234567890.5"};
+    for (const char* text : texts) {
+        const double want = std::atof(text), got = plat::leadingNumber(text);
+        if (std::isnan(want))
+            EXPECT_TRUE(std::isnan(got)) << '"' << text << '"';
+        else
+            EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(want)) << '"' << text << '"';
     }
 }
 

@@ -22,6 +22,26 @@ LPARAM ptr(T* p) {
 }
 }  // namespace
 
+TEST(RichMessages, EveryLineEndBecomesOneCarriageReturn) {
+    struct Case {
+        const char* in;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"a\r\nb", "a\rb"},   {"a\nb", "a\rb"},     {"a\rb", "a\rb"},     {"a\r\r\nb", "a\r\rb"}, {"\n\n", "\r\r"},
+        {"\r\n\r\n", "\r\r"}, {"a\n\rb", "a\r\rb"}, {"no end", "no end"}, {"end\r\n", "end\r"},
+    };
+    for (const Case& c : cases) {
+        Document d;
+        EXPECT_EQ(send(d, WM_SETTEXT, 0, ptr(c.in)), TRUE);
+        CHARRANGE all{0, -1};
+        send(d, EM_EXSETSEL, 0, ptr(&all));
+        char buf[64] = {};
+        send(d, EM_GETSELTEXT, 0, ptr(buf));
+        EXPECT_STREQ(buf, c.stored) << c.in;
+    }
+}
+
 TEST(RichMessages, SelectionAndTextReadBackWithCarriageReturns) {
     Document d;
     EXPECT_EQ(send(d, WM_SETTEXT, 0, ptr("Totals\r\n 12.50\r\n")), TRUE);

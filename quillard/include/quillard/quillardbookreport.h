@@ -225,6 +225,7 @@ public:
     struct MeterRows {
         CString meter;          // the previous row's meter name
         bool anyMeter = false;  // a meter row was written in this run
+        bool named = false;     // the row's meter has a name
         LONG readingID = -1, flags = 0;
         double volume = 0.0, disbursed = 0.0;
         CString reading, volumeText, date;  // the orders' previous row

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "brastow/bookmfcsql.h"
+#include "platform/number.h"
 #include "quillard/kestranecdatabase.h"
 #include "quillard/quillardbookreport.h"
 #include "quillard/reportids.h"
@@ -52,7 +53,7 @@ LONG cellLongOrMinusOne(const STR_BINDING& cell) {
     return static_cast<LONG>(std::atol(cells::shown(cell).c_str()));
 }
 
-double shownDouble(const STR_BINDING& cell) { return std::atof(cells::shown(cell).c_str()); }
+double shownDouble(const STR_BINDING& cell) { return plat::leadingNumber(cells::shown(cell)); }
 
 }  // namespace
 
@@ -115,6 +116,7 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
                 g_disbursed.readAllNext();
         }
         if (firstRow) *firstRow = 0;
+        m.named = !isNull;
         if (isNull) return 0;
         const CString name(cells::shown(*binding));
         if (m.anyMeter && name == m.meter) {
@@ -161,13 +163,12 @@ LONG quillardbookReport::meterOutput(STR_BINDING* binding, LONG* row, LONG colum
             } else if (column == meterbalance::Flags) {
                 m.flags = isNull ? 0 : cellLongOrMinusOne(*binding);
             } else if (column == meterbalance::Type) {
-                if (!isNull) {
-                    const char* text = marker(m.flags, family);
-                    if (*text)
-                        cells::setText(*binding, text);
-                    else
-                        cells::blank(*binding);
-                }
+                // The select leaves the marker NULL; a meter without a name shows none.
+                const char* text = m.named ? marker(m.flags, family) : "";
+                if (*text)
+                    cells::setText(*binding, text);
+                else
+                    cells::blank(*binding);
             } else if (column == meterbalance::Volume) {
                 m.volume = isNull ? 0.0 : shownDouble(*binding);
             } else if (column == meterbalance::Disbursed) {

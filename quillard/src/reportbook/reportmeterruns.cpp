@@ -45,9 +45,10 @@ const char* const kOrders =
     "a.watermeterreadID and c.waterorderID = b.waterorderID and d.watergateID = c.watergateID ";
 
 // Reports 132 and 133 (columns: reportcolumns.h, meterbalance); `type` is the
-// alias of the flags' marker column.
+// alias of the flags' marker column, which the select leaves NULL for the
+// block to write (the driver reads and copies no text for it).
 CString balance(const char* type) {
-    return CString("select c.name as Meter, a.watermeterreadID, a.flags, c.name as ") + type +
+    return CString("select c.name as Meter, a.watermeterreadID, a.flags, null as ") + type +
            ", a.strt_dt as StartDt, a.end_dt as EndDt, a.watermeterreading as Reading, a.waterUoMvolume as "
            "UoMVolume, a.waterUoMvolume as Disbursed, ( a.waterUoMvolume - a.waterUoMvolume ) as Balance from "
            "watermeterreadings a, watergate c where c.watergateID = a.watergateID ";
