@@ -89,10 +89,12 @@ CString bookpageSQLReportMeter::meterStatement(kestraneCDatabase& d, LONG id, co
     }
     switch (id) {
         case reportid::MeterReadings:
-            return CString(kReadings) + "where b.watergateID = a.watergateID order by b.name, a.end_dt, a.watermeterreadID;";
+            return CString(kReadings) +
+                   "where b.watergateID = a.watergateID order by b.name, a.end_dt, a.watermeterreadID;";
         case reportid::MeterReadingsDated:
             return CString(kReadings) + "where b.waterGateID = a.waterGateID  and " +
-                   d.GetDateSQLWHEREDateOverlapA(from, to) + " " + oneMeter + "order by b.name, a.end_dt, a.watermeterreadID;";
+                   d.GetDateSQLWHEREDateOverlapA(from, to) + " " + oneMeter +
+                   "order by b.name, a.end_dt, a.watermeterreadID;";
         case reportid::MeterOrders:
             return CString(kOrders) + "order by d.name, a.end_dt, c.end_dt, c.waterorderID; ";
         case reportid::MeterOrdersDated:

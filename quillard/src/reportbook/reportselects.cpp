@@ -413,8 +413,9 @@ CString bookpageSQLReport::certificateList(LONG userID, LONG certificateID) {
         sql += "and ( a.watercertificateID = " + numberText(certificateID) + " ) ";
     else if (userID > 0)
         sql += "and ( a.userIDTo = " + numberText(userID) + " ) ";
-    return sql + "order by b.nameL, b.nameF, b.nameM, a.userIDTo, a.certificateName, a.dtTo, a.userIDFrom, "
-                 "a.watercertificateID;";
+    return sql +
+           "order by b.nameL, b.nameF, b.nameM, a.userIDTo, a.certificateName, a.dtTo, a.userIDFrom, "
+           "a.watercertificateID;";
 }
 
 // The columns of 100, 102, 104, 106, 121 to 123, 134, 138 to 140 and 147

@@ -94,7 +94,8 @@ CString certificateHistory(LONG userID) {
         "c.addr_ln_2 as Source, b.amtShares as Shares, b.dtTo as DateOf from watercertificate a, watercertificatehist "
         "b, users c where b.watercertificateID = a.watercertificateID and c.userID = a.userIDTo ";
     if (userID > 0) sql += "and a.userIDTo = " + numberText(userID) + " ";
-    return sql + "order by a.watercertificateID, b.updt_dt DESC, a.dtTo, c.nameL, c.nameF, c.nameM, b.watercertificatehist;";
+    return sql +
+           "order by a.watercertificateID, b.updt_dt DESC, a.dtTo, c.nameL, c.nameF, c.nameM, b.watercertificatehist;";
 }
 
 // Report 145 (columns: reportcolumns.h, holdingcertificates).
@@ -142,7 +143,8 @@ CString meterReadings(kestraneCDatabase& d, const _ReportIDMeter& r) {
         sql += "and c.userID = " + numberText(r.userID) + " ";
     else
         sql += "and 1 = 0 ";
-    return sql + " AND " + d.GetDateSQLWHEREDateOverlap(r.from, r.to) + " " + "order by b.name, a.end_dt, a.watermeterreadID;";
+    return sql + " AND " + d.GetDateSQLWHEREDateOverlap(r.from, r.to) + " " +
+           "order by b.name, a.end_dt, a.watermeterreadID;";
 }
 
 // An order is the user's (e) when it draws on a lease the user took, on one

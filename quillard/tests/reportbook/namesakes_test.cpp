@@ -160,7 +160,8 @@ KESTRANE_ON_EACH_DATABASE(Namesakes);
 // leases of one term and share. They go in largest key first, so that a
 // database's own order of the ties would show (the server gives them as
 // they went in, SQLite by key); each list puts them by holder and then by
-// key, the same text on either database.
+// key (the category, which sorts a holder's holdings by their source, by
+// key alone), the same text on either database.
 class TiedRows : public ReportDistrict {
 protected:
     void SetUp() override {
@@ -176,20 +177,22 @@ protected:
         // Holdings 60 and 50 of holder 10, 40 of 20, 30 of 30, each with its
         // key and a half as its inventory; 50 and 40 have an order.
         for (const auto& [holding, user] : {std::pair{60, 10}, {50, 10}, {40, 20}, {30, 30}}) {
-            exec("insert into WaterTypeUser (watertypeuserID, userID, watersourcetypeID, watersharecategoryID, "
-                 "waterShares, waterAcreFt) values (" +
-                 std::to_string(holding) + ", " + std::to_string(user) + ", " + std::to_string(kNorthA) + ", 1, 1.0, " +
-                 std::to_string(holding) + ".5)");
+            exec(
+                "insert into WaterTypeUser (watertypeuserID, userID, watersourcetypeID, watersharecategoryID, "
+                "waterShares, waterAcreFt) values (" +
+                std::to_string(holding) + ", " + std::to_string(user) + ", " + std::to_string(kNorthA) + ", 1, 1.0, " +
+                std::to_string(holding) + ".5)");
             if (holding == 50 || holding == 40) order(holding, -1, -1, 1.0, "2026-06-02", "2026-06-02");
         }
         // Leases 90 and 70 to holder 10, 80 to 20, of Abbott's North A: no
         // order draws on them; certificate and inventory tell them apart.
         for (const auto& [lease, user] : {std::pair{90, 10}, {80, 20}, {70, 10}})
-            exec("insert into WaterLease (waterleaseID, watertypeuserID, userID, waterShares, waterAcreFt, "
-                 "shareAllocation, strt_dt, end_dt, bValid, certificate) values (" +
-                 std::to_string(lease) + ", " + std::to_string(kAbbottNorthA) + ", " + std::to_string(user) +
-                 ", 2.0, " + std::to_string(lease) + ".25, 2.0, '2026-01-01 00:00:00', '2026-12-31 23:59:59', 1, 'C-" +
-                 std::to_string(lease) + "')");
+            exec(
+                "insert into WaterLease (waterleaseID, watertypeuserID, userID, waterShares, waterAcreFt, "
+                "shareAllocation, strt_dt, end_dt, bValid, certificate) values (" +
+                std::to_string(lease) + ", " + std::to_string(kAbbottNorthA) + ", " + std::to_string(user) + ", 2.0, " +
+                std::to_string(lease) + ".25, 2.0, '2026-01-01 00:00:00', '2026-12-31 23:59:59', 1, 'C-" +
+                std::to_string(lease) + "')");
     }
 };
 
@@ -209,7 +212,7 @@ TEST_P(TiedRows, ListsPutTiedRowsByHolderAndKey) {
     const Case cases[] = {
         {"users", Run::Reports, reportid::MasterUserList, address, "10 20 30"},
         {"labels", Run::ReportFile, reportid::MailingLabels, address, "10 20 30"},
-        {"category", Run::ReportFile, reportid::UsersCategory, holding, "50 60 40 30"},
+        {"category", Run::ReportFile, reportid::UsersCategory, holding, "30 40 50 60"},
         {"leases", Run::Reports, reportid::LeasesSummary, certificate, "70 90 80"},
         {"current leases", Run::Reports, reportid::CurrentLeasesSummary, certificate, "70 90 80"},
         {"lease inventory", Run::Reports, reportid::LeasesInventory, certificate, "70 90 80"},
@@ -237,7 +240,8 @@ TEST_P(TiedRows, ListsPutTiedRowsByHolderAndKey) {
                 EXPECT_EQ(page->bookpageReportExecReport(c.id), S_OK);
                 break;
             case Run::UserReports:
-                EXPECT_EQ(users->bookpageReportExecReport(c.id, -1, labels ? static_cast<void*>(&label) : &usage), S_OK);
+                EXPECT_EQ(users->bookpageReportExecReport(c.id, -1, labels ? static_cast<void*>(&label) : &usage),
+                          S_OK);
                 break;
         }
         const std::string text = resultText();
