@@ -1,4 +1,4 @@
 select a.nameL as Last, a.nameF as First, a.nameM as M, b.strt_dt as Start, b.end_dt as EndDate, b.waterAcreFt as Inventory
 from users a, WaterLease b
 where b.userID = a.userID and b.bValid = FALSE
-order by a.nameL, a.nameF, a.nameM, b.strt_dt;
+order by a.nameL, a.nameF, a.nameM, a.userID, b.strt_dt, b.waterleaseID;

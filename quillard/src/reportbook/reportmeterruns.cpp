@@ -90,10 +90,12 @@ CString bookpageSQLReportMeter::meterStatement(kestraneCDatabase& d, LONG id, co
     }
     switch (id) {
         case reportid::MeterReadings:
-            return CString(kReadings) + "where b.watergateID = a.watergateID order by b.name, a.end_dt;";
+            return CString(kReadings) +
+                   "where b.watergateID = a.watergateID order by b.name, a.end_dt, a.watermeterreadID;";
         case reportid::MeterReadingsDated:
             return CString(kReadings) + "where b.waterGateID = a.waterGateID  and " +
-                   d.GetDateSQLWHEREDateOverlapA(from, to) + " " + oneMeter + "order by b.name, a.end_dt;";
+                   d.GetDateSQLWHEREDateOverlapA(from, to) + " " + oneMeter +
+                   "order by b.name, a.end_dt, a.watermeterreadID;";
         case reportid::MeterOrders:
             return CString(kOrders) + "order by d.name, a.end_dt, c.end_dt, c.waterorderID; ";
         case reportid::MeterOrdersDated:
@@ -105,12 +107,12 @@ CString bookpageSQLReportMeter::meterStatement(kestraneCDatabase& d, LONG id, co
             if (gate <= 0) return CString();
             return "select b.nameL as Last, b.nameF as First, b.nameM as Middle, c.name as Meter from WaterGateUser a, "
                    "users b, WaterGate c where b.userID = a.userID " +
-                   oneMeter + "and c.watergateID = a.watergateID order by c.name;";
+                   oneMeter + "and c.watergateID = a.watergateID order by c.name, b.nameL, b.nameF, b.nameM, b.userID;";
         case reportid::MeterBalance:
-            return balance("_____") + "order by c.name, a.end_dt;";
+            return balance("_____") + "order by c.name, a.end_dt, a.watermeterreadID;";
         case reportid::MeterBalanceDated:
             return balance("Type") + oneMeter + " AND " + d.GetDateSQLWHEREDateOverlapA(from, to) + " " +
-                   "order by c.name, a.end_dt;";
+                   "order by c.name, a.end_dt, a.watermeterreadID;";
         default:
             return CString();
     }

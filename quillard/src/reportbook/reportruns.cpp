@@ -44,7 +44,7 @@ struct CodeReport {
 CString masterUserList(void*) {
     return "select a.nameL as Last, a.nameF as First, a.nameM as M, a.addr_ln_1 as Address, b.name as City, "
            "c.abbrv as ST, a.zip as Zip from users a, city b, state c where b.cityID = a.cityID and c.stateID = "
-           "a.stateID order by a.nameL, a.nameF, a.nameM;";
+           "a.stateID order by a.nameL, a.nameF, a.nameM, a.userID;";
 }
 
 // The labels come from their report SQL file: in code the report has no statement.

@@ -212,7 +212,7 @@ constexpr const char* kLeaseSummary =
     "as Cert from WaterLease a, WaterTypeUser b, users c, users d where ";
 constexpr const char* kLeaseSummaryTail =
     "b.watertypeuserID = a.watertypeuserID and c.userID = b.userID and d.userID = a.userID order by d.nameL, "
-    "d.nameF, d.nameM, a.strt_dt, a.end_dt, d.nameL, d.nameF, d.nameM, a.waterShares;";
+    "d.nameF, d.nameM, d.userID, a.strt_dt, a.end_dt, a.waterShares, a.waterleaseID;";
 
 // The statement of the selection reports 4 to 9, 115 to 117 and 135 to 137.
 CString selectionSQL(bookpageSQLReport& page, LONG id, const _ReportIDWaterSourceType* first) {
@@ -413,7 +413,9 @@ CString bookpageSQLReport::certificateList(LONG userID, LONG certificateID) {
         sql += "and ( a.watercertificateID = " + numberText(certificateID) + " ) ";
     else if (userID > 0)
         sql += "and ( a.userIDTo = " + numberText(userID) + " ) ";
-    return sql + "order by b.nameL, b.nameF, b.nameM, a.userIDTo, a.certificateName, a.dtTo, a.userIDFrom;";
+    return sql +
+           "order by b.nameL, b.nameF, b.nameM, a.userIDTo, a.certificateName, a.dtTo, a.userIDFrom, "
+           "a.watercertificateID;";
 }
 
 // The columns of 100, 102, 104, 106, 121 to 123, 134, 138 to 140 and 147
@@ -443,7 +445,7 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                        "e.addr_ln_1 as SourceType, a.waterOrder as Orders, a.waterOrder as PerDay, a.strt_dt as "
                        "Start ") +
                    orderFrom(dateOverlapA(r->from, r->to)) + kOrderOwnership +
-                   "order by e.nameL, e.nameF, e.nameM, e.userID, a.strt_dt, c.name, d.name;";
+                   "order by e.nameL, e.nameF, e.nameM, e.userID, a.strt_dt, c.name, d.name, a.waterorderID;";
         }
         case reportid::OrderBalances:
             return CString(
@@ -473,7 +475,7 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
             return "select a.waterleaseID as LeaseID, a.strt_dt as Start, a.end_dt as End, b.nameL as Last, b.nameF as "
                    "First, b.nameM as M, a.waterShares as Shares, a.waterAcreFt as Inventory, a.shareAllocation as "
                    "Alloc, a.certificate as Cert, a.bValid as Valid from WaterLease a, users b where b.userID = "
-                   "a.userID order by b.nameL, b.nameF, b.nameM, a.strt_dt, a.end_dt;";
+                   "a.userID order by b.nameL, b.nameF, b.nameM, b.userID, a.strt_dt, a.end_dt, a.waterleaseID;";
         case reportid::UserOrdersItemized:
             return CString(
                        "select e.nameL as Last, e.nameF as First, e.nameM as M, a.userID, a.waterleaseID as LeaseID, "
@@ -537,7 +539,7 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                    "a.waterAcreFt as Inventory100, a.waterAcreFt as Inventory from watertypeuser a, users b, "
                    "watersourcetype c, watersource d, watertype e where b.userID = a.userID and c.watersourcetypeID "
                    "= a.watersourcetypeID and d.watersourceID = c.watersourceID and e.watertypeID = c.watertypeID "
-                   "order by a.userID, d.name;";
+                   "order by a.userID, d.name, a.watertypeuserID;";
         case reportid::Certificates:
             return certificateList(-1, 0);
         case reportid::CertificateInventory:
@@ -547,20 +549,20 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                    "a.watercertificateID and b.bValid = " +
                    numberText(1) +
                    " and c.userID = a.userIDTo and d.watertypeuserID = b.watertypeuserID order by a.certificateName, "
-                   "c.nameL, c.nameF, c.nameM, a.userIDTo, a.dtTo;";
+                   "c.nameL, c.nameF, c.nameM, a.userIDTo, a.dtTo, b.watercertificateinventoryID;";
         case reportid::CertificateOrders:
             return "select b.watercertificateinventoryID, e.waterorderID, c.addr_ln_2 as Name, a.certificateName as "
                    "ID, c.addr_ln_2 as Source, e.waterOrder as Orders, e.strt_dt as Start, e.end_dt as End from "
                    "watercertificate a, watercertificateinventory b, users c, watertypeuser d, waterorder e where "
                    "b.watercertificateID = a.watercertificateID and c.userID = a.userIDTo and d.watertypeuserID = "
                    "b.watertypeuserID and e.userID = d.watertypeuserID order by a.certificateName, c.nameL, c.nameF, "
-                   "c.nameM, a.userIDTo, e.strt_dt, e.end_dt;";
+                   "c.nameM, a.userIDTo, e.strt_dt, e.end_dt, b.watercertificateinventoryID, e.waterorderID;";
         case reportid::UsageProjection:
             return "select distinct a.watersourcetypeID, a.watersharecategoryID, d.name, c.name as Source, 0.0 as "
                    "AvgUoMPerDay, 0.0 as UoMMinimum, 0.0 as UoMAverage, 0.0 as UoMMaximum from WaterTypeUser a, "
                    "WaterSourceType b, WaterSource c, WaterType d where b.watersourcetypeID = a.watersourcetypeID and "
                    "c.watersourceID = b.watersourceID and d.watertypeID = b.watertypeID order by c.name, d.name, "
-                   "a.watersharecategoryID;";
+                   "a.watersharecategoryID, a.watersourcetypeID;";
         default:
             return CString();
     }

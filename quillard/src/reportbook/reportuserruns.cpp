@@ -58,7 +58,7 @@ CString certificates(const _ReportIDCertificate& r, LONG userID, bool single) {
 CString certificateComments(LONG userID) {
     return "select a.certificateName, b.certificatecomment from watercertificate a,watercertificatecomment b where "
            "b.watercertificateID = a.watercertificateID and a.userIDTo = " +
-           numberText(userID) + " order by a.certificateName, b.seq;";
+           numberText(userID) + " order by a.certificateName, a.watercertificateID, b.seq;";
 }
 
 // Report 139 (columns: reportcolumns.h, certificateinventory).
@@ -70,7 +70,7 @@ CString certificateInventory(LONG userID) {
     if (userID > 0) sql += "and a.userIDTo = " + numberText(userID) + " ";
     return sql +
            "and d.watertypeuserID = b.watertypeuserID order by c.nameL, c.nameF, c.nameM, a.userIDTo, "
-           "a.certificateName, a.dtTo;";
+           "a.certificateName, a.dtTo, b.watercertificateinventoryID;";
 }
 
 // Report 140 (columns: reportcolumns.h, certificateorders).
@@ -83,7 +83,8 @@ CString certificateOrders(LONG userID) {
     if (userID > 0) sql += "and a.userIDTo = " + numberText(userID) + " ";
     return sql +
            "and d.watertypeuserID = b.watertypeuserID and e.userID = d.watertypeuserID order by c.nameL, "
-           "c.nameF, c.nameM, a.userIDTo, e.strt_dt, e.end_dt, a.certificateName;";
+           "c.nameF, c.nameM, a.userIDTo, e.strt_dt, e.end_dt, a.certificateName, b.watercertificateinventoryID, "
+           "e.waterorderID;";
 }
 
 // Report 141 (columns: reportcolumns.h, certificatehistory).
@@ -93,7 +94,8 @@ CString certificateHistory(LONG userID) {
         "c.addr_ln_2 as Source, b.amtShares as Shares, b.dtTo as DateOf from watercertificate a, watercertificatehist "
         "b, users c where b.watercertificateID = a.watercertificateID and c.userID = a.userIDTo ";
     if (userID > 0) sql += "and a.userIDTo = " + numberText(userID) + " ";
-    return sql + "order by a.watercertificateID, b.updt_dt DESC, a.dtTo, c.nameL, c.nameF, c.nameM;";
+    return sql +
+           "order by a.watercertificateID, b.updt_dt DESC, a.dtTo, c.nameL, c.nameF, c.nameM, b.watercertificatehist;";
 }
 
 // Report 145 (columns: reportcolumns.h, holdingcertificates).
@@ -108,7 +110,7 @@ CString holdingCertificates(LONG userID) {
     return sql +
            "and c.watertypeuserID = a.watertypeuserID and d.watersourcetypeID = a.watersourcetypeID and "
            "e.watersourceID = d.watersourceID and f.watertypeID = d.watertypeID order by b.nameL, b.nameF, "
-           "b.nameM, a.userID, e.name, c.name;";
+           "b.nameM, a.userID, e.name, c.name, c.certificateID;";
 }
 
 // Report 146 (columns: reportcolumns.h, leasecertificates).
@@ -124,7 +126,7 @@ CString leaseCertificates(LONG userID) {
     return sql +
            "and b.userID = g.userID and d.watersourcetypeID = a.watersourcetypeID and e.watersourceID = "
            "d.watersourceID and f.watertypeID = d.watertypeID and g.certificate is not null order by b.nameL, "
-           "b.nameF, b.nameM, g.userID, e.name, g.certificate;";
+           "b.nameF, b.nameM, g.userID, e.name, g.certificate, g.waterleaseID;";
 }
 
 // ---- the user and date-range reports
@@ -141,7 +143,8 @@ CString meterReadings(kestraneCDatabase& d, const _ReportIDMeter& r) {
         sql += "and c.userID = " + numberText(r.userID) + " ";
     else
         sql += "and 1 = 0 ";
-    return sql + " AND " + d.GetDateSQLWHEREDateOverlap(r.from, r.to) + " " + "order by b.name, a.end_dt;";
+    return sql + " AND " + d.GetDateSQLWHEREDateOverlap(r.from, r.to) + " " +
+           "order by b.name, a.end_dt, a.watermeterreadID;";
 }
 
 // An order is the user's (e) when it draws on a lease the user took, on one
@@ -263,7 +266,7 @@ CString holdingsList(bool used) {
                "watersourcetype c, watersource d, watertype e where b.userID = a.userID and c.watersourcetypeID = "
                "a.watersourcetypeID and d.watersourceID = c.watersourceID and e.watertypeID = c.watertypeID ") +
            (used ? "and exists " : "and not exists ") + holdingUsed("a") +
-           "order by b.nameL, b.nameF, b.nameM, d.name, e.name;";
+           "order by b.nameL, b.nameF, b.nameM, b.userID, d.name, e.name, a.watertypeuserID;";
 }
 
 // Reports 150 and 151 (columns: reportcolumns.h, leasesusage).
@@ -274,7 +277,7 @@ CString leasesList(bool used) {
                "watertypeuser b, users c, watersourcetype d, watersource e, watertype f where b.watertypeuserID = "
                "a.watertypeuserID and c.userID = a.userID and d.watersourcetypeID = b.watersourcetypeID and "
                "e.watersourceID = d.watersourceID and f.watertypeID = d.watertypeID and ") +
-           leaseCondition(used, "a") + "order by c.nameL, c.nameF, c.nameM, e.name, f.name;";
+           leaseCondition(used, "a") + "order by c.nameL, c.nameF, c.nameM, c.userID, e.name, f.name, a.waterleaseID;";
 }
 
 // One label a user, for the users with a city and a state (reports 152 to
@@ -289,7 +292,7 @@ CString holdingsLabels(bool used) {
            "select d.userID from watertypeuser d, users e, watersourcetype f, watersource g, watertype h where "
            "e.userID = d.userID and f.watersourcetypeID = d.watersourcetypeID and g.watersourceID = f.watersourceID "
            "and h.watertypeID = f.watertypeID and " +
-           (used ? "exists " : "not exists ") + holdingUsed("d") + ") order by a.nameL, a.nameF, a.nameM;";
+           (used ? "exists " : "not exists ") + holdingUsed("d") + ") order by a.nameL, a.nameF, a.nameM, a.userID;";
 }
 
 // Both lease labels ask whether the lease is used as list 150 does: a lessee
@@ -299,7 +302,7 @@ CString leasesLabels(bool used) {
            "select distinct d.userID from waterlease d,  watertypeuser e, users f, watersourcetype g, watersource h, "
            "watertype i where e.watertypeuserID = d.watertypeuserID and f.userID = d.userID and g.watersourcetypeID = "
            "e.watersourcetypeID and h.watersourceID = g.watersourceID and i.watertypeID = g.watertypeID and " +
-           (used ? "exists " : "not exists ") + leaseUsed("d") + ") order by a.nameL, a.nameF, a.nameM;";
+           (used ? "exists " : "not exists ") + leaseUsed("d") + ") order by a.nameL, a.nameF, a.nameM, a.userID;";
 }
 
 // The rich-text view of the book's result page; null without one.

@@ -9,6 +9,7 @@
 
 #include "bookpagesqlreportuser.h"
 #include "brastow/bookmfcsqlbooksql.h"
+#include "quillard/reportfiles.h"
 #include "quillard/reportids.h"
 #include "quillard/reportparms.h"
 #include "reportdistrict.h"
@@ -153,5 +154,105 @@ TEST_P(Namesakes, ListsByHolderKeepEachHoldersLinesTogether) {
 }
 
 KESTRANE_ON_EACH_DATABASE(Namesakes);
+
+// Rows that tie on every key a list sorts them by: three holders "Dunn, Esme
+// R" at one zip, their holdings of one source type and category, and their
+// leases of one term and share. They go in largest key first, so that a
+// database's own order of the ties would show (the server gives them as
+// they went in, SQLite by key); each list puts them by holder and then by
+// key (the category, which sorts a holder's holdings by their source, by
+// key alone), the same text on either database.
+class TiedRows : public ReportDistrict {
+protected:
+    void SetUp() override {
+        ReportDistrict::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        const std::string city = std::to_string(db().scalarLong("select min(cityID) from city"));
+        const std::string state = std::to_string(db().scalarLong("select min(stateID) from state"));
+        // Each holder's address line is its key: "10 Mill Rd".
+        for (const int user : {30, 20, 10})
+            exec("insert into users (userID, nameL, nameF, nameM, addr_ln_1, zip, cityID, stateID) values (" +
+                 std::to_string(user) + ", 'Dunn', 'Esme', 'R', '" + std::to_string(user) + " Mill Rd', '84532', " +
+                 city + ", " + state + ")");
+        // Holdings 60 and 50 of holder 10, 40 of 20, 30 of 30, each with its
+        // key and a half as its inventory; 50 and 40 have an order.
+        for (const auto& [holding, user] : {std::pair{60, 10}, {50, 10}, {40, 20}, {30, 30}}) {
+            exec(
+                "insert into WaterTypeUser (watertypeuserID, userID, watersourcetypeID, watersharecategoryID, "
+                "waterShares, waterAcreFt) values (" +
+                std::to_string(holding) + ", " + std::to_string(user) + ", " + std::to_string(kNorthA) + ", 1, 1.0, " +
+                std::to_string(holding) + ".5)");
+            if (holding == 50 || holding == 40) order(holding, -1, -1, 1.0, "2026-06-02", "2026-06-02");
+        }
+        // Leases 90 and 70 to holder 10, 80 to 20, of Abbott's North A: no
+        // order draws on them; certificate and inventory tell them apart.
+        for (const auto& [lease, user] : {std::pair{90, 10}, {80, 20}, {70, 10}})
+            exec(
+                "insert into WaterLease (waterleaseID, watertypeuserID, userID, waterShares, waterAcreFt, "
+                "shareAllocation, strt_dt, end_dt, bValid, certificate) values (" +
+                std::to_string(lease) + ", " + std::to_string(kAbbottNorthA) + ", " + std::to_string(user) + ", 2.0, " +
+                std::to_string(lease) + ".25, 2.0, '2026-01-01 00:00:00', '2026-12-31 23:59:59', 1, 'C-" +
+                std::to_string(lease) + "')");
+    }
+};
+
+TEST_P(TiedRows, ListsPutTiedRowsByHolderAndKey) {
+    enum class Run { Reports, ReportFile, UserReports };
+    struct Case {
+        const char* what;
+        Run run;
+        LONG id;
+        const char* key;  // a row's key in its text
+        std::string expected;
+    };
+    const char* const address = R"(\b([0-9]0) Mill Rd)";
+    const char* const holding = R"(\b([0-9]0)\.50\b)";
+    const char* const certificate = R"(\bC-([0-9]0)\b)";
+    const char* const leaseInventory = R"(\b([0-9]0)\.25\b)";
+    const Case cases[] = {
+        {"users", Run::Reports, reportid::MasterUserList, address, "10 20 30"},
+        {"labels", Run::ReportFile, reportid::MailingLabels, address, "10 20 30"},
+        {"category", Run::ReportFile, reportid::UsersCategory, holding, "30 40 50 60"},
+        {"leases", Run::Reports, reportid::LeasesSummary, certificate, "70 90 80"},
+        {"current leases", Run::Reports, reportid::CurrentLeasesSummary, certificate, "70 90 80"},
+        {"lease inventory", Run::Reports, reportid::LeasesInventory, certificate, "70 90 80"},
+        {"primary used", Run::UserReports, reportid::HoldingsUsage, holding, "50 40"},
+        {"primary unused", Run::UserReports, reportid::HoldingsNoUsage, holding, "60 30"},
+        {"lease unused", Run::UserReports, reportid::LeasesNoUsage, leaseInventory, "70 90 80"},
+        {"primary used labels", Run::UserReports, reportid::HoldingsUsageLabels, address, "10 20"},
+        {"primary unused labels", Run::UserReports, reportid::HoldingsNoUsageLabels, address, "10 30"},
+        {"lease unused labels", Run::UserReports, reportid::LeasesNoUsageLabels, address, "10 20"},
+    };
+    std::string why;
+    ASSERT_GE(quillard::installReportFiles(&why), 0) << why;
+    auto* users = dynamic_cast<bookpageSQLReportUser*>(report->m_pPageReportUser);
+    ASSERT_NE(users, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        _ReportIDUsage usage;
+        _ReportIDUsageLabel label;
+        const bool labels = reportid::within(c.id, reportid::HoldingsUsageLabels, reportid::LeasesNoUsageLabels);
+        switch (c.run) {
+            case Run::Reports:
+                EXPECT_EQ(page->bookpageReportExecReport(c.id, nullptr), S_OK);
+                break;
+            case Run::ReportFile:
+                EXPECT_EQ(page->bookpageReportExecReport(c.id), S_OK);
+                break;
+            case Run::UserReports:
+                EXPECT_EQ(users->bookpageReportExecReport(c.id, -1, labels ? static_cast<void*>(&label) : &usage),
+                          S_OK);
+                break;
+        }
+        const std::string text = resultText();
+        std::string keys;
+        const std::regex key(c.key);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), key); it != std::sregex_iterator(); ++it)
+            keys += (keys.empty() ? "" : " ") + (*it)[1].str();
+        EXPECT_EQ(keys, c.expected) << text;
+    }
+}
+
+KESTRANE_ON_EACH_DATABASE(TiedRows);
 
 }  // namespace
