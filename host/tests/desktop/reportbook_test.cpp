@@ -77,3 +77,27 @@ TEST(ReportBookOnScreen, MasterUserListRunsFromItsReportFileAndPrintsToPdfWithIt
     EXPECT_NE(pages[0].find("Master User List"), std::string::npos) << pages[0];
     EXPECT_NE(pages[0].find("Abbott"), std::string::npos) << pages[0];
 }
+
+// File > Print on the "Reports" page before any run: a box says there is no
+// report to print; once it is answered the focus is where it was, and Enter
+// runs no report.
+TEST(ReportBookOnScreen, PrintBeforeAnyRunSaysSoAndTheNextEnterRunsNoReport) {
+    testsupport::PrintedJobs printed;
+    HostOnScreen host;
+    host.chooseMenu("Books", "Reports");
+    ASSERT_EQ(host.currentTab(), "Reports");
+    host.screen.click(host.control(1105));  // the list of sources or types
+    const HWND focus = GetFocus();
+    ASSERT_EQ(GetDlgCtrlID(focus), 1105);
+
+    const desktoptest::ShownBox told = host.screen.answerBox("OK", [&] { host.chooseMenu("File", "Print..."); });
+    EXPECT_EQ(told.title, "Print");
+    EXPECT_EQ(told.text, "There is no report to print: run a report first.");
+    EXPECT_EQ(GetFocus(), focus) << "the focus moved to " << GetDlgCtrlID(GetFocus());
+
+    const int asked = host.screen.desktop().questionsAsked();
+    host.screen.key(Qt::Key_Return);
+    EXPECT_EQ(host.currentTab(), "Reports") << "a report ran";
+    EXPECT_TRUE(printed.all().empty());
+    EXPECT_EQ(host.screen.desktop().questionsAsked(), asked) << "a report asked";
+}
