@@ -79,16 +79,18 @@ TEST(ReportBookOnScreen, MasterUserListRunsFromItsReportFileAndPrintsToPdfWithIt
 }
 
 // File > Print on the "Reports" page before any run: a box says there is no
-// report to print; once it is answered the focus is where it was, and Enter
-// runs no report.
+// report to print; once it is answered the focus is where it was (the page
+// opens on its start calendar, not on a report's button), and Enter runs no
+// report.
 TEST(ReportBookOnScreen, PrintBeforeAnyRunSaysSoAndTheNextEnterRunsNoReport) {
     testsupport::PrintedJobs printed;
     HostOnScreen host;
     host.chooseMenu("Books", "Reports");
     ASSERT_EQ(host.currentTab(), "Reports");
-    host.screen.click(host.control(1105));  // the list of sources or types
     const HWND focus = GetFocus();
-    ASSERT_EQ(GetDlgCtrlID(focus), 1105);
+    char cls[32] = {};
+    GetClassName(focus, cls, sizeof cls);
+    ASSERT_STREQ(cls, "SysMonthCal32") << "the page opens on " << hosttest::windowText(focus);
 
     const desktoptest::ShownBox told = host.screen.answerBox("OK", [&] { host.chooseMenu("File", "Print..."); });
     EXPECT_EQ(told.title, "Print");
