@@ -77,3 +77,29 @@ TEST(ReportBookOnScreen, MasterUserListRunsFromItsReportFileAndPrintsToPdfWithIt
     EXPECT_NE(pages[0].find("Master User List"), std::string::npos) << pages[0];
     EXPECT_NE(pages[0].find("Abbott"), std::string::npos) << pages[0];
 }
+
+// File > Print on the "Reports" page before any run: a box says there is no
+// report to print; once it is answered the focus is where it was (the page
+// opens on its start calendar, not on a report's button), and Enter runs no
+// report.
+TEST(ReportBookOnScreen, PrintBeforeAnyRunSaysSoAndTheNextEnterRunsNoReport) {
+    testsupport::PrintedJobs printed;
+    HostOnScreen host;
+    host.chooseMenu("Books", "Reports");
+    ASSERT_EQ(host.currentTab(), "Reports");
+    const HWND focus = GetFocus();
+    char cls[32] = {};
+    GetClassName(focus, cls, sizeof cls);
+    ASSERT_STREQ(cls, "SysMonthCal32") << "the page opens on " << hosttest::windowText(focus);
+
+    const desktoptest::ShownBox told = host.screen.answerBox("OK", [&] { host.chooseMenu("File", "Print..."); });
+    EXPECT_EQ(told.title, "Print");
+    EXPECT_EQ(told.text, "There is no report to print: run a report first.");
+    EXPECT_EQ(GetFocus(), focus) << "the focus moved to " << GetDlgCtrlID(GetFocus());
+
+    const int asked = host.screen.desktop().questionsAsked();
+    host.screen.key(Qt::Key_Return);
+    EXPECT_EQ(host.currentTab(), "Reports") << "a report ran";
+    EXPECT_TRUE(printed.all().empty());
+    EXPECT_EQ(host.screen.desktop().questionsAsked(), asked) << "a report asked";
+}

@@ -173,6 +173,17 @@ INT_PTR CALLBACK bookpageSQLReport::dlgbookpageSQLReport(HWND dialog, UINT messa
 INT_PTR bookpageSQLReport::onInitDialog(HWND dialog) {
     m_hDlg = dialog;
     frame::makeCalendars(dialog, this, &m_hCalStart, &m_hCalEnd);
+    // The calendars come first in the tab order: the page opens with the
+    // focus on the start day, not on a report's button that Enter would press.
+    HWND after = HWND_TOP;
+    for (HWND calendar : {m_hCalStart, m_hCalEnd}) {
+        if (!calendar) continue;
+        SetWindowLong(calendar, GWL_STYLE, GetWindowLong(calendar, GWL_STYLE) | WS_TABSTOP);
+        // A stop of its own, not a frame the dialog looks into for stops.
+        SetWindowLong(calendar, GWL_EXSTYLE, GetWindowLong(calendar, GWL_EXSTYLE) & ~WS_EX_CONTROLPARENT);
+        SetWindowPos(calendar, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = calendar;
+    }
     SYSTEMTIME today{};
     GetLocalTime(&today);
     setDate(m_hCalStart, today);

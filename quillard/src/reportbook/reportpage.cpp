@@ -1,7 +1,10 @@
 #include "reportpage.h"
 
 #include "brastow/book.h"
+#include "brastow/bookedit.h"
+#include "brastow/booklistsql.h"
 #include "brastow/bookpagesqlrslt.h"
+#include "brastow/bookrichedit.h"
 #include "brastow/booksql.h"
 #include "platform/winapi.h"
 #include "quillard/quillard.h"
@@ -48,6 +51,42 @@ LONG reportPage::bookpageDestroy() {
         m_hDlg = nullptr;
     }
     return bookpage::bookpageDestroy();
+}
+
+namespace {
+
+// A view of the result page holds something to print: text, or a list's
+// columns or rows (a run's heading alone is a result).
+bool holdsResult(const BookPageSQLRslt& result) {
+    if (result.pRichEdit && result.pRichEdit->GetRichEditCtrl().GetTextLength() > 0) return true;
+    if (result.pEdit && result.pEdit->GetWindowTextLength() > 0) return true;
+    if (!result.pList) return false;
+    CListCtrl& list = result.pList->GetListCtrl();
+    const CHeaderCtrl* header = list.GetHeaderCtrl();
+    return list.GetItemCount() > 0 || (header && header->GetItemCount() > 0);
+}
+
+}  // namespace
+
+BookPageSQLRslt* reportPage::printedResult() {
+    auto* console = dynamic_cast<BookSQL*>(m_pBook);
+    if (console && console->pPageRslt && holdsResult(*console->pPageRslt)) return console->pPageRslt;
+    // The box goes back to the control that had the focus: a push button
+    // the box's answer left it on would take the next Enter.
+    const HWND focus = GetFocus();
+    MessageBox(m_hDlg, "There is no report to print: run a report first.", "Print", MB_OK | MB_ICONINFORMATION);
+    if (focus && IsWindow(focus)) SetFocus(focus);
+    return nullptr;
+}
+
+LONG reportPage::bookpagePrint() {
+    BookPageSQLRslt* result = printedResult();
+    return result ? result->bookpagePrint() : S_FALSE;
+}
+
+LONG reportPage::bookpagePrintPreview() {
+    BookPageSQLRslt* result = printedResult();
+    return result ? result->bookpagePrintPreview() : S_FALSE;
 }
 
 bookMfcSQL* reportPage::engine() const { return frame::engineOf(m_pBook); }

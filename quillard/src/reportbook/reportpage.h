@@ -14,6 +14,7 @@
 #include "platform/cstring.h"
 #include "quillard/odbcrslt.h"
 
+class BookPageSQLRslt;
 class bookMfcSQL;
 class kestraneCDatabase;
 class quillardbookReport;
@@ -44,6 +45,12 @@ public:
     kestraneCDatabase* database() const { return m_pDatabase; }
     // The report book's query engine; null outside a report book.
     bookMfcSQL* engine() const;
+
+    // File > Print (Print Preview) on a report page: the report on the
+    // "Result" page. With none there a box says so, nothing is printed and
+    // the focus stays where it was: S_FALSE.
+    LONG bookpagePrint() override;
+    LONG bookpagePrintPreview() override;
 
     // The writer goes before the page leaves its book.
     LONG bookpageDeInit() override;
@@ -106,6 +113,9 @@ protected:
     std::vector<MONTHDAYSTATE> m_dayStates;  // the calendars' answer: no bold day
 
 private:
+    // The "Result" page when it holds a report to print; else the box, null.
+    BookPageSQLRslt* printedResult();
+
     struct Press {
         bool kept = false;  // a result page to keep it on
         unsigned views = 0;
