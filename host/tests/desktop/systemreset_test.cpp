@@ -1,6 +1,7 @@
 // "System Reset" on the "User Shares" page on the desktop: the clerk clicks
 // the button and answers its three questions with the mouse; the season's
-// orders go and the holding gets its full inventory again.
+// orders go, the holding gets its full inventory again, and a last box says
+// what was reset.
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
@@ -64,14 +65,17 @@ TEST(SystemResetOnScreen, TheButtonAsksThreeTimesThenStartsTheSeasonAfresh) {
     host.clickTab("User Shares");
     HWND button = host.control(1160);
     EXPECT_EQ(host.screen.text(button), "System Reset");
-    const auto boxes = answerBoxes(host.screen, {"Yes", "No", "Yes"}, [&] { host.screen.click(button); });
+    const auto boxes = answerBoxes(host.screen, {"Yes", "No", "Yes", "OK"}, [&] { host.screen.click(button); });
 
-    ASSERT_EQ(boxes.size(), 3u);
+    ASSERT_EQ(boxes.size(), 4u);
     EXPECT_EQ(boxes[0].title, "Resetting Inventory Warning");
     EXPECT_EQ(boxes[1].title, "Initialize Assessments and Billing ?");
     EXPECT_TRUE(boxes[2].text.startsWith("LAST CHANCE TO STOP SYSTEM RESET"));
     EXPECT_FALSE(boxes[2].text.contains("Assessments and Billing"));
-    EXPECT_EQ(host.screen.desktop().questionsAsked(), 3);  // no error box followed
+    EXPECT_EQ(boxes[3].title, "System Reset");
+    EXPECT_TRUE(boxes[3].text.startsWith("System Reset is complete.")) << boxes[3].text.toStdString();
+    EXPECT_FALSE(boxes[3].text.contains("Assessments and all Billing"));
+    EXPECT_EQ(host.screen.desktop().questionsAsked(), 4);  // no error box followed
 
     EXPECT_EQ(hosttest::firstCell("select count(*) from WaterOrder"), "0");
     EXPECT_EQ(hosttest::firstCell("select cast(waterAcreFt * 10 as integer) from WaterTypeUser"), "250");
