@@ -23,6 +23,7 @@
 #include "platform/dbconnection.h"
 #include "platform/ui.h"
 #include "printfigures.h"
+#include "runningwatch.h"
 #include "startbook.h"
 #include "tamsett/tamsettbook.h"
 
@@ -33,23 +34,7 @@ namespace {
 constexpr int kShowAssessments = 1062, kShowBilling = 1064, kAssessmentList = 257, kBillList = 258;
 constexpr int kCompanyShow = 1062, kCompanyList = 256;
 
-struct Watch {
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point pressed;
-    double last = 0, longest = 0, shownFrom = -1, shownTo = -1;
-    bool pressing = false;
-    double now() const { return std::chrono::duration<double, std::milli>(Clock::now() - pressed).count(); }
-    void tick() {
-        if (!pressing) return;
-        const double t = now();
-        if (t - last > longest) longest = t - last;
-        last = t;
-        HWND running = FindWindow(nullptr, "Running");
-        if (!running || !IsWindowVisible(running)) return;
-        if (shownFrom < 0) shownFrom = t;
-        shownTo = t;
-    }
-};
+using Watch = RunningWatch;
 Watch* g_watch = nullptr;
 void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) { g_watch->tick(); }
 

@@ -39,6 +39,7 @@
 #include "platform/dbconnection.h"
 #include "platform/ui.h"
 #include "quillard/quillardbook.h"
+#include "runningwatch.h"
 #include "startbook.h"
 #include "tamsett/tamsettbook.h"
 
@@ -58,22 +59,14 @@ void pump() {
     }
 }
 
-struct Watch {
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point pressed;
-    double last = 0, longest = 0, shownFrom = -1, shownTo = -1, cancelAt = -1, cancelAfter = -1;
-    double offeredFrom = -1, offeredTo = -1;
-    bool pressing = false;
-    double now() const { return std::chrono::duration<double, std::milli>(Clock::now() - pressed).count(); }
+// The look at Running, with when its Cancel was offered, and a click on it
+// `cancelAfter` ms after the press when asked.
+struct Watch : RunningWatch {
+    double cancelAt = -1, cancelAfter = -1, offeredFrom = -1, offeredTo = -1;
     void tick() {
-        if (!pressing) return;
-        const double t = now();
-        if (t - last > longest) longest = t - last;
-        last = t;
-        HWND running = FindWindow(nullptr, "Running");
-        if (!running || !IsWindowVisible(running)) return;
-        if (shownFrom < 0) shownFrom = t;
-        shownTo = t;
+        HWND running = RunningWatch::tick();
+        if (!running) return;
+        const double t = last;
         if (IsWindowEnabled(GetDlgItem(running, IDCANCEL))) {
             if (offeredFrom < 0) offeredFrom = t;
             offeredTo = t;
