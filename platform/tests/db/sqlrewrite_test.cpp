@@ -126,8 +126,8 @@ TEST(SqlRewrite, TheAccessModeCheckReadWithTheRewriteAnswersAsTheRewrittenText) 
             const std::string text = rewriteSql(c.sql, dialect, &changesMode);
             // PostgreSQL's is sent without the trailing ";"s and blanks.
             std::string plain = rewriteSql(c.sql, dialect);
-            while (dialect == Dialect::PostgreSQL && !plain.empty() && (plain.back() == ';' || plain.back() == ' ' ||
-                                                                         plain.back() == '\n'))
+            while (dialect == Dialect::PostgreSQL && !plain.empty() &&
+                   (plain.back() == ';' || plain.back() == ' ' || plain.back() == '\n'))
                 plain.pop_back();
             EXPECT_EQ(text, plain) << c.sql;
             EXPECT_EQ(changesMode, c.changesMode) << c.sql;
@@ -228,8 +228,9 @@ TEST(SqlRewrite, AReadOnlyDeskSendsPostgresNoSemicolon) {
         {"select 1 /* a /* b */; select 2 */", "select 1", false},
         {"select U&'a;!0062' uescape '!'", nullptr, true},
         {"select N'a;b'", nullptr, true},
-        {"select $$;$$; commit; alter role current_user password 'x'", "select U&'\\003B'; commit; alter role "
-                                                                        "current_user password 'x'",
+        {"select $$;$$; commit; alter role current_user password 'x'",
+         "select U&'\\003B'; commit; alter role "
+         "current_user password 'x'",
          true},
     };
     for (const Case& c : cases) {
@@ -239,7 +240,9 @@ TEST(SqlRewrite, AReadOnlyDeskSendsPostgresNoSemicolon) {
         EXPECT_EQ(sent, c.sent ? c.sent : c.sql);
         EXPECT_EQ(refused, c.refused);
         EXPECT_EQ(refused, plat::db::refusedAtReadOnlyDesk(c.sql, Dialect::PostgreSQL));
-        if (!refused) EXPECT_EQ(sent.find(';'), std::string::npos);
+        if (!refused) {
+            EXPECT_EQ(sent.find(';'), std::string::npos);
+        }
     }
 }
 
