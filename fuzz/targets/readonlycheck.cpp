@@ -276,8 +276,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 for (size_t k = 0; k < before.size() && k < after.size(); ++k) {
                     if (before[k].text == after[k].text) continue;
                     FUZZ_CHECK(before[k].kind == after[k].kind, sql);
+                    // A token the server refuses as written may be spelled
+                    // to any value: the call fails or reads, one statement.
                     const auto was = valueOf(before[k].text), now = valueOf(after[k].text);
-                    FUZZ_CHECK(was && now && *was == *now, sql);
+                    FUZZ_CHECK(!was || (now && *was == *now), sql);
                 }
             }
         }

@@ -698,14 +698,16 @@ std::string unicodeSpelled(std::string_view value, char quote) {
     return out;
 }
 
-// The body of an E'...' or U&'...'/U&"..." token with each ";" as `escaped`:
-// a backslash and the character after it stay a pair (E'\;' is a ";" too).
-std::string escapedSemicolons(std::string_view text, std::string_view escaped) {
+// An E'...' or U&'...'/U&"..." token with each ";" as `escaped`: a
+// backslash and the character after it stay a pair (E'\;' is a ";" too;
+// in U&'\;', which the server refuses, it is left, nullopt).
+std::optional<std::string> escapedSemicolons(std::string_view text, std::string_view escaped, bool unicode) {
     std::string out;
     out.reserve(text.size() + 8);
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 1 < text.size()) {
             if (text[i + 1] == ';') {
+                if (unicode) return std::nullopt;
                 out += escaped;
             } else {
                 out += text[i];
@@ -734,8 +736,8 @@ std::optional<std::string> withoutSemicolon(const std::vector<Token>& tokens, si
     const size_t next = nextSignificant(tokens, i + 1);
     if (next < tokens.size() && is(tokens[next], "uescape")) return std::nullopt;
     const char first = t.text.front();
-    if (first == 'e' || first == 'E') return escapedSemicolons(t.text, "\\073");
-    if (first == 'u' || first == 'U') return escapedSemicolons(t.text, "\\003B");
+    if (first == 'e' || first == 'E') return escapedSemicolons(t.text, "\\073", false);
+    if (first == 'u' || first == 'U') return escapedSemicolons(t.text, "\\003B", true);
     if (i > 0) {
         const TokenKind before = tokens[i - 1].kind;
         if (before == TokenKind::Word || before == TokenKind::Number || before == TokenKind::Name ||
@@ -755,7 +757,7 @@ std::optional<std::string> withoutSemicolon(const std::vector<Token>& tokens, si
 // (withoutSemicolon), and the trailing ";"s and blanks left off. psqlODBC
 // sends a text as separate statements only where it finds a ";", and the
 // server reads a second statement only after one: a ";" still in it is a
-// statement's end, and the desk refuses the text (semicolonLeft).
+// statement's end, and the desk refuses the text (Statement never sends it).
 std::string oneStatementText(std::string_view sent, const std::vector<Token>& tokens) {
     std::string out;
     if (sent.find(';') == std::string_view::npos) {

@@ -227,6 +227,7 @@ TEST(SqlRewrite, AReadOnlyDeskSendsPostgresNoSemicolon) {
         {"select 1 -- x\r; select 2", nullptr, true},
         {"select 1 /* a /* b */; select 2 */", "select 1", false},
         {"select U&'a;!0062' uescape '!'", nullptr, true},
+        {"select U&'a\\;b;'", nullptr, true},  // \; is no escape: the server refuses it
         {"select N'a;b'", nullptr, true},
         {"select $$;$$; commit; alter role current_user password 'x'",
          "select U&'\\003B'; commit; alter role "
