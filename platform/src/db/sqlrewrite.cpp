@@ -727,7 +727,7 @@ std::optional<std::string> escapedSemicolons(std::string_view text, std::string_
 // nullopt when it cannot be (it is left as it is). A literal or name that a
 // word, number, name or text touches before it (N'...', x"...") keeps its
 // spelling, and so does one UESCAPE follows: U& in front of it would read
-// otherwise.
+// otherwise; so does a dollar quote a text touches after it.
 std::optional<std::string> withoutSemicolon(const std::vector<Token>& tokens, size_t i) {
     const Token& t = tokens[i];
     if (t.unterminated) return std::nullopt;
@@ -745,6 +745,9 @@ std::optional<std::string> withoutSemicolon(const std::vector<Token>& tokens, si
             return std::nullopt;
     }
     if (first == '$') {
+        // U&'...' ends in a quote where the dollar quote did not: a text
+        // right after it would read as part of it.
+        if (i + 1 < tokens.size() && tokens[i + 1].text.front() == '\'') return std::nullopt;
         const size_t tag = t.text.find('$', 1) + 1;
         return unicodeSpelled(t.text.substr(tag, t.text.size() - 2 * tag), '\'');
     }

@@ -229,6 +229,7 @@ TEST(SqlRewrite, AReadOnlyDeskSendsPostgresNoSemicolon) {
         {"select U&'a;!0062' uescape '!'", nullptr, true},
         {"select U&'a\\;b;'", nullptr, true},  // \; is no escape: the server refuses it
         {"select N'a;b'", nullptr, true},
+        {"select $$;$$'x'", nullptr, true},
         {"select $$;$$; commit; alter role current_user password 'x'",
          "select U&'\\003B'; commit; alter role "
          "current_user password 'x'",
