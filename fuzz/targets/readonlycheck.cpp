@@ -10,12 +10,16 @@
 // - a text the check lets through holds one statement at most as the
 //   database reads the text sent;
 // - a text the grammar's reader ends outside any text, name or comment is
-//   refused once a statement that turns the session writable follows it.
+//   refused once a statement that turns the session writable follows it;
+// - a read-only desk sends PostgreSQL no ";" or refuses the text, and each
+//   token it spelled otherwise stands for the same value.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzzcheck.h"
 #include "kdb/register.h"
@@ -148,6 +152,98 @@ Reading readAs(std::string_view sql, Dialect dialect) {
     return r;
 }
 
+// The value a PostgreSQL text or quoted name stands for: '...' and "..."
+// with the quote doubled, E'...' with its backslash escapes, U&'...' and
+// U&"..." with \XXXX, \+XXXXXX and \\, $tag$...$tag$; nullopt for any other
+// token. A code point past ASCII stays as it was spelled.
+std::optional<std::string> valueOf(std::string_view t) {
+    if (t.size() >= 2 && t[0] == '$') {
+        const size_t tag = t.find('$', 1) + 1;
+        if (tag == 0 || t.size() < 2 * tag) return std::nullopt;
+        return std::string(t.substr(tag, t.size() - 2 * tag));
+    }
+    const bool unicode = t.size() >= 4 && (t[0] == 'u' || t[0] == 'U') && t[1] == '&';
+    const bool escaped = !unicode && t.size() >= 3 && (t[0] == 'e' || t[0] == 'E');
+    const std::string_view quoted = t.substr(unicode ? 2 : escaped ? 1 : 0);
+    if (quoted.size() < 2 || (quoted[0] != '\'' && quoted[0] != '"') || quoted.back() != quoted[0]) return std::nullopt;
+    const char q = quoted[0];
+    const std::string_view body = quoted.substr(1, quoted.size() - 2);
+    std::string out;
+    // The code point spelled in body[at, at + n) in base `base`; false when
+    // a character is not a digit of it.
+    auto number = [&](size_t at, size_t n, unsigned base, unsigned long& value) {
+        if (at + n > body.size()) return false;
+        value = 0;
+        for (size_t k = at; k < at + n; ++k) {
+            const int d = std::isdigit(static_cast<unsigned char>(body[k]))
+                              ? body[k] - '0'
+                              : (std::isxdigit(static_cast<unsigned char>(body[k]))
+                                     ? std::tolower(static_cast<unsigned char>(body[k])) - 'a' + 10
+                                     : 99);
+            if (d >= static_cast<int>(base)) return false;
+            value = value * base + static_cast<unsigned long>(d);
+        }
+        return true;
+    };
+    auto point = [&](unsigned long cp, std::string_view spelled) {
+        if (cp < 0x80)
+            out += static_cast<char>(cp);
+        else
+            out += spelled;
+    };
+    for (size_t i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        unsigned long cp = 0;
+        if (c == q && i + 1 < body.size() && body[i + 1] == q) {
+            out += q;
+            ++i;
+        } else if (c != '\\' || (!unicode && !escaped) || i + 1 >= body.size()) {
+            out += c;
+        } else if (unicode && body[i + 1] == '\\') {
+            out += '\\';
+            ++i;
+        } else if (unicode && body[i + 1] == '+') {
+            if (!number(i + 2, 6, 16, cp)) return std::nullopt;
+            point(cp, body.substr(i, 8));
+            i += 7;
+        } else if (unicode) {
+            if (!number(i + 1, 4, 16, cp)) return std::nullopt;
+            point(cp, body.substr(i, 5));
+            i += 4;
+        } else if (body[i + 1] >= '0' && body[i + 1] <= '7') {
+            size_t n = 1;
+            while (n < 3 && i + 1 + n < body.size() && body[i + 1 + n] >= '0' && body[i + 1 + n] <= '7') ++n;
+            number(i + 1, n, 8, cp);
+            point(cp & 0xFF, body.substr(i, n + 1));
+            i += n;
+        } else {
+            const char e = body[++i];
+            const std::string_view plain = "bfnrt";
+            const char* const meant = "\b\f\n\r\t";
+            if (const size_t k = plain.find(e); k != std::string_view::npos)
+                out += meant[k];
+            else if (e == 'x' || e == 'u' || e == 'U')
+                out.append(1, '\\').append(1, e);  // kept as written: the spelling makes none
+            else
+                out += e;
+        }
+    }
+    return out;
+}
+
+// The significant tokens of PostgreSQL's reading of `sent` but comments and
+// the trailing ";"s; empty with `whole` false when one runs to the end.
+std::vector<plat::db::Token> meaningful(std::string_view sent, bool& whole) {
+    std::vector<plat::db::Token> out;
+    whole = true;
+    for (const auto& t : plat::db::tokenizeAsServer(sent, Dialect::PostgreSQL)) {
+        whole = whole && !t.unterminated;
+        if (t.kind != plat::db::TokenKind::Space && t.kind != plat::db::TokenKind::Comment) out.push_back(t);
+    }
+    while (!out.empty() && out.back().text == ";") out.pop_back();
+    return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -165,6 +261,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 FUZZ_CHECK(t.text.front() != '[' && t.text.front() != '`', sql);
         }
         FUZZ_CHECK(joined == sent, sql);
+        // A read-only desk sends PostgreSQL no ";", or refuses the text; the
+        // tokens it sends mean what the rewrite's do, each ";" inside a
+        // text, name or comment spelled otherwise.
+        bool deskRefused = false;
+        const std::string deskSent = plat::db::rewriteSql(sql, dialect, &deskRefused);
+        if (dialect == Dialect::PostgreSQL) {
+            FUZZ_CHECK(deskRefused || deskSent.find(';') == std::string::npos, sql);
+            bool whole = true, deskWhole = true;
+            const auto before = meaningful(sent, whole);
+            const auto after = meaningful(deskSent, deskWhole);
+            if (!deskRefused && whole && deskWhole) {
+                FUZZ_CHECK(before.size() == after.size(), sql);
+                for (size_t k = 0; k < before.size() && k < after.size(); ++k) {
+                    if (before[k].text == after[k].text) continue;
+                    FUZZ_CHECK(before[k].kind == after[k].kind, sql);
+                    // A token the server refuses as written may be spelled
+                    // to any value: the call fails or reads, one statement.
+                    const auto was = valueOf(before[k].text), now = valueOf(after[k].text);
+                    FUZZ_CHECK(!was || (now && *was == *now), sql);
+                }
+            }
+        }
         const Reading grammar = readAs(sent, dialect);
         FUZZ_CHECK(plat::db::statementCount(tokens) == grammar.statements, sql);
         if (!plat::db::refusedAtReadOnlyDesk(sql, dialect)) FUZZ_CHECK(grammar.statements <= 1, sql);

@@ -53,7 +53,15 @@ size_t statementCount(const std::vector<Token>& tokens);
 std::string rewriteSql(std::string_view sql, Dialect dialect);
 // The same, and into *refused whether a read-only desk refuses the caller's
 // text (refusedAtReadOnlyDesk, below), from one reading of its tokens shared
-// with the rewrite.
+// with the rewrite; the text a read-only desk sends. On PostgreSQL that text
+// holds no ";": each one inside a literal, a quoted name or a comment is
+// spelled away (';' -> U&'\003B' or U&"\003B", E'\073', a comment a
+// blank, a dollar-quoted text the U&'...' of its value), the trailing ";"s
+// and blanks are left off, and a text with a ";" still in it is refused.
+// psqlODBC sends a text as separate statements only at a ";", and the server
+// reads a second statement only after one: the desk's connection refuses to
+// send any text with a ";" (Statement), so whatever this reading missed, the
+// server's prepare judges one statement.
 std::string rewriteSql(std::string_view sql, Dialect dialect, bool* refused);
 
 // The one way a text value goes into SQL: in single quotes, each quote doubled.
@@ -94,9 +102,10 @@ bool refusedWhenReadOnly(std::string_view sql, Dialect dialect);
 // The whole check of a read-only desk: refusedWhenReadOnly of the text as
 // given (the Access dialect's [name]) and of the text rewriteSql sends as
 // the database reads it (tokenizeAsServer), and more than one statement in
-// the latter (a trailing ";" is none). It is the second wall: the database
-// itself runs each call of the desk as one statement, in a transaction
-// begun read-only for it (docs/database.md, "Read-only desks").
+// the latter (a trailing ";" is none), and on PostgreSQL a ";" the sent text
+// could not lose. It is the second wall: the database itself runs each call
+// of the desk as one statement, in a transaction begun read-only for it
+// (docs/database.md, "Read-only desks").
 bool refusedAtReadOnlyDesk(std::string_view sql, Dialect dialect);
 
 // One item of the top-level select list of a statement.

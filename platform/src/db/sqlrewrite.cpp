@@ -679,12 +679,114 @@ bool refusedWhenReadOnly(const std::vector<Token>& tokens) {
     return false;
 }
 
+// PostgreSQL: a text or name spelled U&'...' or U&"..." for `value`, each
+// ";" as the escape \003B, so the spelling holds no ";" character.
+std::string unicodeSpelled(std::string_view value, char quote) {
+    std::string out = "U&";
+    out += quote;
+    for (char c : value) {
+        if (c == ';')
+            out += "\\003B";
+        else if (c == '\\')
+            out += "\\\\";
+        else if (c == quote)
+            out.append(2, quote);
+        else
+            out += c;
+    }
+    out += quote;
+    return out;
+}
+
+// An E'...' or U&'...'/U&"..." token with each ";" as `escaped`: a
+// backslash and the character after it stay a pair (E'\;' is a ";" too;
+// in U&'\;', which the server refuses, it is left, nullopt).
+std::optional<std::string> escapedSemicolons(std::string_view text, std::string_view escaped, bool unicode) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+            if (text[i + 1] == ';') {
+                if (unicode) return std::nullopt;
+                out += escaped;
+            } else {
+                out += text[i];
+                out += text[i + 1];
+            }
+            ++i;
+        } else if (text[i] == ';') {
+            out += escaped;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The token at `i` spelled so that it means the same with no ";" character;
+// nullopt when it cannot be (it is left as it is). A literal or name that a
+// word, number, name or text touches before it (N'...', x"...") keeps its
+// spelling, and so does one UESCAPE follows: U& in front of it would read
+// otherwise; so does a dollar quote a text touches after it.
+std::optional<std::string> withoutSemicolon(const std::vector<Token>& tokens, size_t i) {
+    const Token& t = tokens[i];
+    if (t.unterminated) return std::nullopt;
+    if (t.kind == TokenKind::Comment) return std::string(" ");
+    if (t.kind != TokenKind::Literal && t.kind != TokenKind::Name) return std::nullopt;
+    const size_t next = nextSignificant(tokens, i + 1);
+    if (next < tokens.size() && is(tokens[next], "uescape")) return std::nullopt;
+    const char first = t.text.front();
+    if (first == 'e' || first == 'E') return escapedSemicolons(t.text, "\\073", false);
+    if (first == 'u' || first == 'U') return escapedSemicolons(t.text, "\\003B", true);
+    if (i > 0) {
+        const TokenKind before = tokens[i - 1].kind;
+        if (before == TokenKind::Word || before == TokenKind::Number || before == TokenKind::Name ||
+            before == TokenKind::Literal)
+            return std::nullopt;
+    }
+    if (first == '$') {
+        // U&'...' ends in a quote where the dollar quote did not: a text
+        // right after it would read as part of it.
+        if (i + 1 < tokens.size() && tokens[i + 1].text.front() == '\'') return std::nullopt;
+        const size_t tag = t.text.find('$', 1) + 1;
+        return unicodeSpelled(t.text.substr(tag, t.text.size() - 2 * tag), '\'');
+    }
+    if (first != '\'' && first != '"') return std::nullopt;
+    return unicodeSpelled(inner(t), first);
+}
+
+// What a read-only desk sends to PostgreSQL: the text with every ";" that
+// stands inside a literal, a quoted name or a comment spelled away
+// (withoutSemicolon), and the trailing ";"s and blanks left off. psqlODBC
+// sends a text as separate statements only where it finds a ";", and the
+// server reads a second statement only after one: a ";" still in it is a
+// statement's end, and the desk refuses the text (Statement never sends it).
+std::string oneStatementText(std::string_view sent, const std::vector<Token>& tokens) {
+    std::string out;
+    if (sent.find(';') == std::string_view::npos) {
+        out = std::string(sent);
+    } else {
+        out.reserve(sent.size() + 16);
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            const Token& t = tokens[i];
+            std::optional<std::string> spelled;
+            if (t.kind != TokenKind::Punct && t.text.find(';') != std::string_view::npos)
+                spelled = withoutSemicolon(tokens, i);
+            out += spelled ? *spelled : std::string(t.text);
+        }
+    }
+    while (!out.empty() && (out.back() == ';' || std::isspace(static_cast<unsigned char>(out.back())))) out.pop_back();
+    return out;
+}
+
 }  // namespace
 
 // With `refused`, the tokens of the caller's text are read once, for the
 // check and for each step of the rewrite that reads that same text.
 // The text sent is read once more as the database reads it (PostgreSQL: [
-// and ] are subscripts there), and must hold one statement.
+// and ] are subscripts there), and must hold one statement; on PostgreSQL
+// it is sent with no ";" (oneStatementText), or refused, whatever the check
+// read, and one whose ";"s were spelled away is checked once more as sent.
 std::string rewriteSql(std::string_view sql, Dialect dialect, bool* refused) {
     std::vector<Token> tokens;
     if (refused) {
@@ -694,11 +796,21 @@ std::string rewriteSql(std::string_view sql, Dialect dialect, bool* refused) {
     const std::vector<Token>* read = refused ? &tokens : nullptr;
     std::string out = plainSyntax(sql, dialect, read);
     if (dialect == Dialect::PostgreSQL) out = rewriteForPostgres(out, read && out == sql ? read : nullptr);
-    if (refused && !*refused) {
-        const bool same = dialect == Dialect::SQLite && out == sql;
+    if (!refused) return out;
+    const bool postgres = dialect == Dialect::PostgreSQL;
+    if (!*refused || postgres) {
+        const bool same = !postgres && out == sql;
         const std::vector<Token> sent = same ? std::vector<Token>() : tokenizeAsServer(out, dialect);
         const std::vector<Token>& asSent = same ? tokens : sent;
-        *refused = statementCount(asSent) > 1 || refusedWhenReadOnly(asSent);
+        if (!*refused) *refused = statementCount(asSent) > 1 || refusedWhenReadOnly(asSent);
+        if (postgres) {
+            std::string one = oneStatementText(out, sent);
+            if (one.find(';') != std::string::npos)
+                *refused = true;
+            else if (!*refused && out.find(';') != std::string::npos)
+                *refused = refusedWhenReadOnly(tokenizeAsServer(one, dialect));
+            out = std::move(one);
+        }
     }
     return out;
 }

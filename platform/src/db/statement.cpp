@@ -511,7 +511,13 @@ bool Statement::bindAndArm() {
         }
     }
     g_statementsRun.fetch_add(1, std::memory_order_relaxed);
-    if (connection_.readOnly_ && changesMode_ && !g_passWordCheck) {
+    // PostgreSQL at a read-only desk: a text with a ";" in it is never sent,
+    // whatever the word check said. psqlODBC would send it as statements
+    // one after another, where the server's prepare refuses no second one;
+    // rewriteSql has spelled away every ";" inside a literal, name or
+    // comment, so what is left ends a statement.
+    const bool ends = connection_.callsPrepared() && sql_.find(';') != std::string::npos;
+    if (ends || (connection_.readOnly_ && changesMode_ && !g_passWordCheck)) {
         params_.clear();
         plat::diag::log("database: refused on a read-only workstation: %s", sql_.c_str());
         error_ = {SQL_ERROR, "25006", 0, kReadOnlyRefusal};

@@ -27,6 +27,8 @@
 // platform's Win32 types outside the platform.
 extern "C" short SQLExecDirect(void* statement, unsigned char* text, int length);
 extern "C" short SQLMoreResults(void* statement);
+extern "C" short SQLPrepare(void* statement, unsigned char* text, int length);
+extern "C" short SQLExecute(void* statement);
 
 using namespace plat::db;
 using dbtest::StateSet;
@@ -402,6 +404,27 @@ TEST_P(ReadOnlyDesk, TheCheckAgreesWithWhatTheDatabaseDidWithEachText) {
         {"select 'x' as a; pragma query_only = 0", true, true},
         {"pragma query_only = 0", true, true},
         {"select pg_advisory_lock(1)", true, true},
+        // A ";" in every kind of token, and COMMIT, ROLLBACK, SET or ALTER
+        // ROLE after one that ends a statement as one reading or another
+        // has it. psqlODBC reads a plain text's backslash as a character
+        // and knows only E'...' (upper case) as escaped, ends a -- comment
+        // at a line feed only, and takes $_$ for no dollar quote: where it
+        // finds a ";" it sends the pieces one after another.
+        {"select e'\\'' -- '; commit; alter role current_user password 'changed'", true, false},
+        {"select $_$; commit; alter role current_user password 'changed'; select $_$ as a", true, false},
+        {"select name'\\' -- '; commit; alter role current_user password 'changed'", false, false},
+        {"select 1 -- x\r; commit; alter role current_user password 'changed'", false, true},
+        {"select 1 -- x\r\n; rollback; set session characteristics as transaction read write", true, true},
+        {"select 1 /* a /* b */; commit; alter role current_user password 'changed' */", true, false},
+        {"select E'\\''; commit; update state set name = 'x'; select '", false, true},
+        {"select U&'\\0027;'; commit; update state set name = 'x'", true, true},
+        {"select U&\"a;b\" from (select 1 as \"a;b\") s", false, false},
+        {"select array[';]'] ; commit; alter role current_user password 'changed'", false, true},
+        {"select a[';]'] from (select array[1] as a) s; commit; update state set name = 'x'", false, true},
+        {"select $t$;$t$ as a; commit; alter role current_user set work_mem = '1MB'", true, true},
+        {"select ';' as a; rollback; update state set name = 'x'", true, true},
+        {"select \"a;\" from state; commit; alter role current_user password 'changed'", true, true},
+        {"select 1 /* ; */; commit; alter role current_user password 'changed' -- ;", true, true},
     };
     struct Desk {
         const char* what;
@@ -442,7 +465,9 @@ TEST_P(ReadOnlyDesk, TheCheckAgreesWithWhatTheDatabaseDidWithEachText) {
                     for (results = 1; SQLMoreResults(st.handle()) == 0;) ++results;
                 plat::db::faults::passWordCheck(false);
             }
-            EXPECT_LE(results, refused ? 3 : 1) << "statements the database ran";
+            // PostgreSQL: the server's prepare alone stands between a text
+            // and a second statement (the desk sends no ";" to split at).
+            EXPECT_LE(results, refused && !onPostgres() ? 3 : 1) << "statements the database ran";
             // The same connection: still read-only (asked past the check,
             // which refuses the setting's name), a write refused.
             plat::db::faults::passWordCheck(true);
@@ -467,7 +492,92 @@ TEST_P(ReadOnlyDesk, TheCheckAgreesWithWhatTheDatabaseDidWithEachText) {
     }
 }
 
+// Reads that hold a ";" inside a text, a quoted name or a comment give a
+// read-only desk the rows they give a writing desk, on each login (the
+// desk sends PostgreSQL each such ";" spelled otherwise).
+TEST_P(ReadOnlyDesk, ReadsWithASemicolonInsideGiveTheRowsAWritingDeskGets) {
+    TestDatabase db = fresh();
+    db.exec("insert into state (name, abbrv) values ('Utah;UT', 'U;')");
+    db.exec("insert into state (name, abbrv) values ('Idaho', 'I\\;')");
+    std::vector<std::string> reads = {
+        "select name from state where name like '%;%'",
+        "select name, abbrv from state where abbrv <> 'a;b' order by name;",
+        "select 'it''s; here' as a, \"a;b\" from (select 1 as \"a;b\") s",
+        "select count(*) from state where name <> ';' -- ;\n",
+        "select abbrv from state where abbrv = 'I\\;'",
+    };
+    if (onPostgres())
+        reads.insert(reads.end(), {
+                                      "select $$;$$ || $t$;'\\$t$ as a",
+                                      "select E'\\;\\'' as a, U&'\\003B;' as b",
+                                      "select U&\"a;b\" from (select 3 as \"a;b\") s",
+                                      "select name from state where name = any (array['Utah;UT', ';'])",
+                                      "select [a;B] from (select 2 as [a;B]) s",
+                                      "select count(*) from state /* ; */ where name <> ';'",
+                                      "select 1 /* a /* ; */ ; */ as a",
+                                      "select name'\\' as a -- ;\n;",
+                                  });
+    std::vector<testsupport::Rows> expected;
+    for (const std::string& sql : reads) expected.push_back(db.rows(sql));
+    auto rowsOn = [](const std::string& connectStr, const std::string& sql) {
+        Lease lease = Pool::checkout(connectStr);
+        Statement st(lease.connection());
+        testsupport::Rows out;
+        if (!st.execute(sql)) return testsupport::Rows{{st.error().message}};
+        std::string text;
+        while (st.fetch()) {
+            auto& row = out.emplace_back();
+            for (int c = 1; c <= st.columnCount(); ++c) row.push_back(st.text(c, text) ? text : "NULL");
+        }
+        return out;
+    };
+    std::vector<std::string> desks = {db.readOnlyConnectStr()};
+    if (onPostgres()) desks = {db.connectStr(), db.readOnlyConnectStr()};
+    setReadOnly(true);
+    for (const std::string& desk : desks)
+        for (size_t i = 0; i < reads.size(); ++i) {
+            SCOPED_TRACE(reads[i]);
+            EXPECT_EQ(rowsOn(desk, reads[i]), expected[i]);
+        }
+    setReadOnly(false);
+}
+
 KESTRANE_ON_EACH_DATABASE(ReadOnlyDesk);
+
+// What psqlODBC does with a ";" (the driver's own calls, past the desk): it
+// sends the pieces one after another wherever its reader finds one, which
+// is not always where the server does; where it finds none, the server's
+// prepare refuses a text of more than one statement.
+TEST(ReadOnlyLogin, PsqlodbcSplitsATextOnlyWhereItFindsASemicolon) {
+    if (!TestDatabase::postgresReaderAvailable()) GTEST_SKIP() << "no PostgreSQL cluster with a read-only login";
+    TestDatabase db = TestDatabase::fresh(kdb::Dialect::PostgreSQL);
+    struct Text {
+        const char* sql;
+        int results;  // -1: refused
+    };
+    const Text texts[] = {
+        {"select 1; select 2", 2},
+        // It reads E'...' (either case), a dollar quote's tag and a /* */
+        // comment as the server does, but a -- comment to a line feed only.
+        {"select name'\\' -- '; select 2", 1},
+        {"select e'\\'' -- '; select 2", 1},
+        {"select $_$; select 2; select $_$", 1},
+        {"select 1 -- x\r; select 2", -1},  // the server reads two
+        {"select U&'\\003B' as a", 1},
+        {"select 1 /* ; */ as a", 1},
+    };
+    Lease lease = Pool::checkout(db.readOnlyConnectStr());
+    for (const Text& text : texts) {
+        SCOPED_TRACE(text.sql);
+        Statement st(lease.connection());
+        std::string sql = text.sql;
+        int results = -1;
+        if (SQLPrepare(st.handle(), reinterpret_cast<unsigned char*>(sql.data()), static_cast<int>(sql.size())) == 0 &&
+            SQLExecute(st.handle()) == 0)
+            for (results = 1; SQLMoreResults(st.handle()) == 0;) ++results;
+        EXPECT_EQ(results, text.results);
+    }
+}
 
 // PostgreSQL: the read-only workstation's login refuses every change however
 // the session was set, also with the statement check out of the way (the

@@ -124,7 +124,12 @@ TEST(SqlRewrite, TheAccessModeCheckReadWithTheRewriteAnswersAsTheRewrittenText) 
         for (const Dialect dialect : {Dialect::SQLite, Dialect::PostgreSQL}) {
             bool changesMode = !c.changesMode;
             const std::string text = rewriteSql(c.sql, dialect, &changesMode);
-            EXPECT_EQ(text, rewriteSql(c.sql, dialect)) << c.sql;
+            // PostgreSQL's is sent without the trailing ";"s and blanks.
+            std::string plain = rewriteSql(c.sql, dialect);
+            while (dialect == Dialect::PostgreSQL && !plain.empty() &&
+                   (plain.back() == ';' || plain.back() == ' ' || plain.back() == '\n'))
+                plain.pop_back();
+            EXPECT_EQ(text, plain) << c.sql;
             EXPECT_EQ(changesMode, c.changesMode) << c.sql;
             EXPECT_EQ(changesMode, plat::db::refusedAtReadOnlyDesk(text, dialect)) << c.sql;
         }
@@ -191,6 +196,55 @@ TEST(SqlRewrite, PostgresQuotingIsReadAsTheServerReadsIt) {
         const std::string text = rewriteSql(c.sql, Dialect::PostgreSQL, &changesMode);
         EXPECT_EQ(text, c.postgres ? c.postgres : c.sql) << c.sql;
         EXPECT_EQ(changesMode, c.changesMode) << c.sql;
+    }
+}
+
+// A read-only desk sends PostgreSQL no ";" but where one ends a statement,
+// and refuses such a text: each ";" inside a literal, quoted name or
+// comment is spelled so the token means the same without it (the rows each
+// gives are compared on the server in readonly_test.cpp).
+TEST(SqlRewrite, AReadOnlyDeskSendsPostgresNoSemicolon) {
+    struct Case {
+        const char* sql;
+        const char* sent;  // nullptr: as given
+        bool refused;
+    };
+    const Case cases[] = {
+        {"select 'a;b' as x", "select U&'a\\003Bb' as \"x\"", false},
+        {"select 'a\\;b', 'it''s;'", "select U&'a\\\\\\003Bb', U&'it''s\\003B'", false},
+        {"select E'a;\\;b\\';'", "select E'a\\073\\073b\\'\\073'", false},
+        {"select U&'a;b\\\\;'", "select U&'a\\003Bb\\\\\\003B'", false},
+        {"select $$a;'\\$$, $t$;$$$t$", "select U&'a\\003B''\\\\', U&'\\003B$$'", false},
+        {"select \"a;b\" from t", "select U&\"a\\003Bb\" from t", false},
+        {"select [Holder;Name] from t", "select U&\"holder\\003Bname\" from t", false},
+        {"select array[';'], a[1]", "select array[U&'\\003B'], a[1]", false},
+        {"select 1 /* a /* ; */ ; */ -- ;\n", "select 1", false},
+        {"select 1 as a -- ;\r\n from t", "select 1 as \"a\"  \r\n from t", false},
+        {"select 1;; \n ;", "select 1", false},
+        {"select 'open;", "select 'open", false},
+        // A ";" that ends a statement, or one the spelling cannot lose, stays: refused.
+        {"select 'a;b'; select 2", "select U&'a\\003Bb'; select 2", true},
+        {"select 1 -- x\r; select 2", nullptr, true},
+        {"select 1 /* a /* b */; select 2 */", "select 1", false},
+        {"select U&'a;!0062' uescape '!'", nullptr, true},
+        {"select U&'a\\;b;'", nullptr, true},  // \; is no escape: the server refuses it
+        {"select N'a;b'", nullptr, true},
+        {"select $$;$$'x'", nullptr, true},
+        {"select $$;$$; commit; alter role current_user password 'x'",
+         "select U&'\\003B'; commit; alter role "
+         "current_user password 'x'",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        bool refused = !c.refused;
+        const std::string sent = rewriteSql(c.sql, Dialect::PostgreSQL, &refused);
+        EXPECT_EQ(sent, c.sent ? c.sent : c.sql);
+        EXPECT_EQ(refused, c.refused);
+        EXPECT_EQ(refused, plat::db::refusedAtReadOnlyDesk(c.sql, Dialect::PostgreSQL));
+        if (!refused) {
+            EXPECT_EQ(sent.find(';'), std::string::npos);
+        }
     }
 }
 
