@@ -8,6 +8,7 @@
 #include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT1
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -982,6 +983,36 @@ extern "C" __attribute__((visibility("default"))) int kestrane_sqlext_reads_only
 // which the driver's end of a transaction does not end).
 extern "C" __attribute__((visibility("default"))) int kestrane_sqlext_in_transaction(void* db) {
     return sqlite3_get_autocommit(static_cast<sqlite3*>(db)) ? 0 : 1;
+}
+
+// How many statements the engine reads in `sql` on `db` (prepared one after
+// another, none run; a part the engine refuses counts as one, and as two
+// where it holds a ";" before its end). SQLite's ODBC driver finds
+// the statements of a text by its own reading and runs some kinds one after
+// another: the engine's reading is the one a read-only desk goes by.
+extern "C" __attribute__((visibility("default"))) int kestrane_sqlext_statements(void* db, const char* sql) {
+    auto* engine = static_cast<sqlite3*>(db);
+    int count = 0;
+    const char* rest = sql;
+    while (rest && *rest) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(engine, rest, -1, &stmt, &tail);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            if (count > 0) return count + 1;
+            // Where a text the engine refuses ends is unknown: one with a ";"
+            // before its last words may hold more statements.
+            const char* end = rest + std::strlen(rest);
+            while (end > rest && (end[-1] == ';' || std::isspace(static_cast<unsigned char>(end[-1])))) --end;
+            return std::find(rest, end, ';') == end ? 1 : 2;
+        }
+        if (stmt) ++count;  // a text of blanks, comments or ";" alone prepares none
+        sqlite3_finalize(stmt);
+        if (!tail || tail == rest) break;
+        rest = tail;
+    }
+    return count;
 }
 
 extern "C" __attribute__((visibility("default"))) int sqlite3_kestranesqlext_init(sqlite3* db, char** err,

@@ -161,6 +161,10 @@ public:
     // Whether its calls go through the server's prepare, which refuses a
     // text of more than one statement (a read-only desk on a server).
     bool callsPrepared() const;
+    // Whether SQLite's engine reads more than one statement in `sql` on a
+    // read-only connection (its driver finds statements by a reading of its
+    // own, and runs some texts one statement after another).
+    bool engineReadsMoreThanOne(const std::string& sql) const;
     // Whether a statement of this connection is running on a worker thread
     // (Statement::execute with a watch): no other statement may use it then.
     bool running() const { return running_; }

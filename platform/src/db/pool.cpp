@@ -838,6 +838,8 @@ struct EngineInterrupt {
     int (*readsOnly)(void* engine) = nullptr;
     // Whether a transaction is open on the connection.
     int (*inTransaction)(void* engine) = nullptr;
+    // How many statements the engine reads in a text.
+    int (*statements)(void* engine, const char* sql) = nullptr;
 };
 
 const EngineInterrupt& engineInterrupt() {
@@ -850,7 +852,8 @@ const EngineInterrupt& engineInterrupt() {
         e.interrupt = reinterpret_cast<void (*)(void*)>(dlsym(module, "kestrane_sqlext_interrupt"));
         e.readsOnly = reinterpret_cast<int (*)(void*)>(dlsym(module, "kestrane_sqlext_reads_only"));
         e.inTransaction = reinterpret_cast<int (*)(void*)>(dlsym(module, "kestrane_sqlext_in_transaction"));
-        if (!e.key || !e.interrupt || !e.readsOnly || !e.inTransaction) e = {};
+        e.statements = reinterpret_cast<int (*)(void*, const char*)>(dlsym(module, "kestrane_sqlext_statements"));
+        if (!e.key || !e.interrupt || !e.readsOnly || !e.inTransaction || !e.statements) e = {};
         return e;
     }();
     return found;
@@ -1119,6 +1122,11 @@ bool Connection::beginCall(DbError& error) {
 }
 
 bool Connection::callsPrepared() const { return readOnly_ && driver_->readOnlyCall; }
+
+bool Connection::engineReadsMoreThanOne(const std::string& sql) const {
+    // Only while no call of the connection is at the driver (bindAndArm).
+    return readOnly_ && engine_ && engineInterrupt().statements(engine_, sql.c_str()) > 1;
+}
 
 void Connection::endCall() {
     // Not while a call left to its worker still runs: the next call ends it.

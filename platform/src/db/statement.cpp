@@ -516,7 +516,10 @@ bool Statement::bindAndArm() {
     // one after another, where the server's prepare refuses no second one;
     // rewriteSql has spelled away every ";" inside a literal, name or
     // comment, so what is left ends a statement.
-    const bool ends = connection_.callsPrepared() && sql_.find(';') != std::string::npos;
+    // SQLite: nor more than one statement as the engine reads the text
+    // (asked once for a text the driver keeps prepared).
+    const bool ends = (connection_.callsPrepared() && sql_.find(';') != std::string::npos) ||
+                      (!preparedByDriver_ && connection_.engineReadsMoreThanOne(sql_));
     if (ends || (connection_.readOnly_ && changesMode_ && !g_passWordCheck)) {
         params_.clear();
         plat::diag::log("database: refused on a read-only workstation: %s", sql_.c_str());

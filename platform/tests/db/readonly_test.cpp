@@ -792,6 +792,50 @@ TEST(ReadOnlyDeskSqlite, NoPragmaWritesTheFileOrHoldsItAndReadsWork) {
     EXPECT_TRUE(fileBytes(db.path()) == before) << "the database file changed";
 }
 
+// SQLite's driver finds a text's statements by a reading of its own and
+// runs a text led by SAVEPOINT, CREATE and the like one statement after
+// another: a read-only desk goes by the engine's reading instead, so with
+// the word check out of the way no text of two statements runs (none
+// leaves a transaction open behind its call), and one with a ";" inside a
+// text or a name runs.
+TEST(ReadOnlyDeskSqlite, TheEngineAloneKeepsATextToOneStatement) {
+    TestDatabase db = TestDatabase::fresh();
+    db.exec("insert into state (name, abbrv) values ('Utah', 'UT')");
+    struct Text {
+        const char* sql;
+        bool runs;
+    };
+    const Text texts[] = {
+        {"savepoint s; release s; savepoint t", false},
+        {"savepoint s; release s; begin immediate", false},
+        {"savepoint s; release s; begin exclusive; select 1", false},
+        {"SAVEPOINT s;\nRELEASE s;\nBEGIN IMMEDIATE;", false},
+        {"savepoint s; rollback; begin immediate", false},
+        {"select 1; begin immediate", false},
+        {"select nosuchcolumn from state; begin immediate", false},
+        {"select 'a;b' as a", true},
+        {"select \"a;b\" from (select 1 as \"a;b\")", true},
+        {"select 1 as a;;  ", true},
+    };
+    setReadOnly(true);
+    plat::db::faults::passWordCheck(true);
+    for (const Text& text : texts) {
+        SCOPED_TRACE(text.sql);
+        Lease lease = Pool::checkout(db.connectStr());
+        Connection& c = lease.connection();
+        Statement st(c);
+        EXPECT_EQ(st.execute(text.sql), text.runs) << st.error().message;
+        if (!text.runs) EXPECT_EQ(st.error().message, kReadOnlyRefusal);
+        st.closeResult();
+        // Nothing of the text left a transaction open on the connection.
+        EXPECT_FALSE(Statement(c).execute("rollback")) << "a transaction was left open";
+    }
+    plat::db::faults::passWordCheck(false);
+    Pool::closeIdle(db.connectStr());
+    setReadOnly(false);
+    EXPECT_EQ(db.count("state"), 1);
+}
+
 TEST(ReadOnlyDeskSchema, AnOlderDatabaseIsRefusedAndLeftAsItIs) {
     const std::string path = testsupport::tempDir() + "/older.db";
     {
