@@ -344,8 +344,8 @@ CString bookpageSQLReport::reportPrimaryShareSELECT(CString* groupBy, CString* o
 // source types of the same names share a place.
 CString bookpageSQLReport::reportOrderSELECT(CString*, CString* orderBy, CString* where, int, int asUser, int dateRange,
                                              CTime from, CTime to, const CString& selection) {
-    put(orderBy,
-        asUser ? "order by u.place, s.place, a.strt_dt, a.end_dt" : "order by s.place, u.place, a.strt_dt, a.end_dt");
+    put(orderBy, asUser ? "order by u.place, s.place, a.strt_dt, a.end_dt, a.waterorderID, a.watersourcetypeID"
+                        : "order by s.place, u.place, a.strt_dt, a.end_dt, a.waterorderID, a.watersourcetypeID");
     put(where, "where s.watersourcetypeID = a.watersourcetypeID and u.userID = a.ownerID and e.userID = a.ownerID ");
     return CString(asUser ? "select a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, e.addr_ln_1 as "
                             "Name, e.addr_ln_1 as SourceType, a.waterOrder as Orders, a.waterOrder as PerDay "
@@ -391,12 +391,12 @@ CString bookpageSQLReport::reportVolumeSQL(int section, CTime from, CTime to) {
                "Source, a.comment as Comment, a.volume as Volume, a.volume as Orders, a.volume as Unused, a.volume "
                "as PcntUnused from Volumes a, WaterSource b  where b.watersourceID = a.watersourceID and "
                "a.watertypeID = -1 and " +
-               bounds + "order by b.name, a.volume_dt ASC;";
+               bounds + "order by b.name, a.volume_dt ASC, a.volumeID;";
     return "select a.watersourceID as SourceID, a.watertypeID as TypeID, a.volume_dt as DeliverDt, b.name as Source, "
            "a.comment as Comment, a.volume as Volume, a.volume as Orders, a.volume as Unused, a.volume as PcntUnused "
            "from Volumes a, WaterSource b, WaterType c where b.watersourceID = a.watersourceID and c.watertypeID = "
            "a.watertypeID and " +
-           bounds + "order by b.name, c.name, a.volume_dt ASC;";
+           bounds + "order by b.name, c.name, a.volume_dt ASC, a.volumeID;";
 }
 
 // The first column carries the certificate's id, holder, source, type and
@@ -492,11 +492,13 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
             return id == reportid::OrderSchedules
                        ? scheduleSQL(kSchedule118,
                                      "order by a.nameL, a.nameF, a.nameM, a.userID, c.watersourcetypeID, "
-                                     "c.watersharecategoryID, c.strt_time, c.waterorderID DESC;",
+                                     "c.watersharecategoryID, c.strt_time, c.waterorderID DESC, c.scheduleID, "
+                                     "b.waterorderID;",
                                      r->from, r->to)
                        : scheduleSQL(kSchedule119,
-                                     "order by c.strt_time, a.nameL, a.nameF, a.nameM, c.watersourcetypeID, "
-                                     "c.watersharecategoryID, c.waterorderID DESC;",
+                                     "order by c.strt_time, a.nameL, a.nameF, a.nameM, a.userID, "
+                                     "c.watersourcetypeID, c.watersharecategoryID, c.waterorderID DESC, "
+                                     "c.scheduleID, b.waterorderID;",
                                      r->from, r->to);
         }
         case reportid::SourceTypeUserOrders:
@@ -507,9 +509,13 @@ CString bookpageSQLReport::reportStatement(LONG id, void* parm) {
                        "select a.userID, a.waterleaseID, a.inventoryID, a.strt_dt, a.end_dt, e.addr_ln_1 as Source, "
                        "e.addr_ln_1 as Name, a.waterOrder as Orders, a.waterOrder as PerDay ") +
                    orderFrom(dateOverlapA(r->from, r->to)) + kOrderOwnership +
-                   (id == reportid::SourceUserOrders ? "order by c.name, e.nameL, e.nameF, e.nameM, e.userID"
-                                                     : "order by c.name, d.name, e.nameL, e.nameF, e.nameM, e.userID") +
-                   ";";
+                   // A source (or source type) is one group, also beside
+                   // another of the same names; the order's key last.
+                   (id == reportid::SourceUserOrders
+                        ? "order by c.name, c.watersourceID, e.nameL, e.nameF, e.nameM, e.userID, a.waterorderID, "
+                          "b.watersourcetypeID;"
+                        : "order by c.name, d.name, b.watersourcetypeID, e.nameL, e.nameF, e.nameM, e.userID, "
+                          "a.waterorderID;");
         }
         case reportid::GateOrders: {
             const auto* r = static_cast<const _ReportIDGateOrder*>(parm);
